@@ -7,6 +7,7 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"

@@ -62,12 +62,41 @@ struct SerializeTraits<GenericBinding>
         PPtr<Object> script = PPtr<Object>::FromInstanceID(data.script);
         transfer.Transfer(script, "script");
         data.script = script.GetInstanceID();
-        transfer.Transfer(data.classID, "typeID");
+        if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+        {
+            if (transfer.FileVersionAtMost(1))
+                TransferOldClass(data.classID, transfer);
+            else
+                transfer.Transfer(data.classID, "typeID");
+        }
+        else
+            transfer.Transfer(data.classID, "typeID");
         transfer.Transfer(data.customType, "customType");
         uint8_t isPPtrCurve = data.isPPtrCurve ? 1 : 0;
         transfer.Transfer(isPPtrCurve, "isPPtrCurve");
         data.isPPtrCurve = isPPtrCurve != 0;
         transfer.Align();
+    }
+    // The first form named the class by a class record, "classID"; its class ID is kept
+    // whether or not the class is registered. No such field keeps the value.
+    template<class TransferFunction>
+    static void TransferOldClass(int32_t& classID, TransferFunction& transfer)
+    {
+        bool (*converter)(void*, TransferFunction&) = nullptr;
+        const int result = transfer.BeginTransfer("classID", "Type*", &converter);
+        if (result == TransferFunction::kFieldAbsent)
+            return;
+        if (result > 0)
+            transfer.ReadValue(&classID, sizeof(classID));
+        else if (converter != nullptr)
+        {
+            ClipClassReference type;
+            const RuntimeTypeInfo* stored = nullptr;
+            converter(&stored, transfer);
+            type.Set(stored);
+            classID = type.classID;
+        }
+        transfer.EndTransfer();
     }
 };
 

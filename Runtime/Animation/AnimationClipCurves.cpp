@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 
+#include <limits>
+
 const RuntimeTypeInfo* ClipClassReference::Type() const
 {
     return classID == -1 ? nullptr : FindRuntimeTypeByClassID(classID);
@@ -18,6 +20,15 @@ void CompressRotationCurve(const QuaternionCurve& curve, CompressedAnimationCurv
     // A clip keeps its out-slopes whenever one differs from its in-slope: all in-slopes, then
     // all out-slopes.
     const int keys = curve.curve.GetKeyCount();
+    if (keys == 0)
+    {
+        // Stored clips keep an empty curve's slope range untouched (no value lowered the
+        // minimum or raised the maximum) and the six bits asked for.
+        out.m_Slopes.m_Start = std::numeric_limits<float>::infinity();
+        out.m_Slopes.m_Range = -std::numeric_limits<float>::infinity();
+        out.m_Slopes.m_BitSize = 6;
+        return;
+    }
     bool same = true;
     for (int k = 0; k < keys && same; ++k)
     {

@@ -169,4 +169,93 @@ TEST(ClipCurveTests, CompressedCurvesWhoseCountsDisagreeAreRefused)
         EXPECT_EQ(0, out.curve.GetKeyCount());
     }
 }
+// The packed forms' own numbers: what a stored clip holds bit for bit.
+TEST(ClipCurveTests, CompressedCurvesHoldTheirTicksCodesAndSlopeRangesBitForBit)
+{
+    auto bits = [](const dynamic_array<uint8_t>& data, uint32_t first, uint32_t count) {
+        uint32_t value = 0;
+        for (uint32_t b = 0; b < count; ++b)
+            value |= uint32_t((data[(first + b) / 8] >> ((first + b) % 8)) & 1) << b;
+        return value;
+    };
+    struct Key
+    {
+        float time;
+        Quaternionf value;
+        float slope; // every slope component
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Key> keys;
+        std::vector<uint32_t> timeCodes;
+        uint8_t timeBits;
+        std::vector<float> expandedTimes;
+        uint8_t slopeBits;
+    };
+    const Quaternionf identity(0, 0, 0, 1);
+    const Quaternionf negativeW(0.3f, -0.2f, std::sqrt(1.0f - 0.09f - 0.04f - 0.81f), -0.9f);
+    const Case cases[] = {
+        {"no keys", {}, {}, 0, {}, 6},
+        {"ticks of 0, 0.5 and 1", {{0.0f, identity, 0.5f}, {0.5f, identity, 1.0f}, {1.0f, identity, 0.0f}}, {0, 50, 50}, 6, {0.0f, 0.5f, 1.0f}, 6},
+        {"truncated to the hundredth", {{0.0149f, identity, 0.0f}}, {1}, 1, {0.01f}, 0},
+        {"equal slopes take no bits", {{0.0f, negativeW, 0.25f}, {0.25f, identity, 0.25f}}, {0, 25}, 5, {0.0f, 0.25f}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<KeyframeTpl<Quaternionf>> keys;
+        for (const Key& key : c.keys)
+        {
+            KeyframeTpl<Quaternionf> k(key.time, key.value);
+            k.inSlope = k.outSlope = Quaternionf(key.slope, key.slope, key.slope, key.slope);
+            keys.push_back(k);
+        }
+        QuaternionCurve curve;
+        curve.curve.Assign(keys.data(), keys.data() + keys.size());
+        CompressedAnimationCurve compressed;
+        CompressRotationCurve(curve, compressed);
+        const uint32_t n = uint32_t(keys.size());
+        ASSERT_EQ(n, compressed.m_Times.m_NumItems) << c.what;
+        EXPECT_EQ(c.timeBits, compressed.m_Times.m_BitSize) << c.what;
+        EXPECT_EQ((n * c.timeBits + 7) / 8, compressed.m_Times.m_Data.size()) << c.what;
+        for (uint32_t k = 0; k < n; ++k)
+            EXPECT_EQ(c.timeCodes[k], bits(compressed.m_Times.m_Data, k * c.timeBits, c.timeBits)) << c.what << " key " << k;
+        EXPECT_EQ(n, compressed.m_Values.m_NumItems) << c.what;
+        EXPECT_EQ(4 * n, compressed.m_Values.m_Data.size()) << c.what;
+        EXPECT_EQ(4 * n, compressed.m_Slopes.m_NumItems) << c.what;
+        EXPECT_EQ(c.slopeBits, compressed.m_Slopes.m_BitSize) << c.what;
+        EXPECT_EQ((4 * n * c.slopeBits + 7) / 8, compressed.m_Slopes.m_Data.size()) << c.what;
+        if (n == 0)
+        {
+            EXPECT_EQ(INFINITY, compressed.m_Slopes.m_Start);
+            EXPECT_EQ(-INFINITY, compressed.m_Slopes.m_Range);
+        }
+        QuaternionCurve expanded;
+        ASSERT_TRUE(ExpandRotationCurve(compressed, expanded)) << c.what;
+        ASSERT_EQ(int(n), expanded.curve.GetKeyCount()) << c.what;
+        EXPECT_EQ(4, expanded.curve.GetRotationOrder()) << c.what;
+        for (uint32_t k = 0; k < n; ++k)
+        {
+            const KeyframeTpl<Quaternionf>& key = expanded.curve.GetKey(int(k));
+            EXPECT_EQ(float(double(uint32_t(c.expandedTimes[k] * 100.0f + 0.5f)) * 0.01), key.time) << c.what << " key " << k;
+            EXPECT_EQ(keys[k].value.w < 0, key.value.w < 0) << c.what << " key " << k;
+            EXPECT_NEAR(keys[k].value.w, key.value.w, 2.0f / 511.0f) << c.what << " key " << k;
+            if (c.slopeBits == 0)
+                EXPECT_EQ(keys[k].inSlope.x, key.outSlope.x) << c.what << " key " << k;
+        }
+    }
+
+    // The identity: index 3, positive, x at its 9-bit mid code, y and z at their 10-bit ones.
+    CompressedAnimationCurve compressed;
+    QuaternionCurve curve;
+    const KeyframeTpl<Quaternionf> key(0.0f, identity);
+    curve.curve.Assign(&key, &key + 1);
+    CompressRotationCurve(curve, compressed);
+    const dynamic_array<uint8_t>& data = compressed.m_Values.m_Data;
+    EXPECT_EQ(3u, bits(data, 0, 2));
+    EXPECT_EQ(0u, bits(data, 2, 1));
+    EXPECT_EQ(255u, bits(data, 3, 9));
+    EXPECT_EQ(511u, bits(data, 12, 10));
+    EXPECT_EQ(511u, bits(data, 22, 10));
+}
 }

@@ -100,7 +100,7 @@ void BuildHumanCurveNames()
         [](const HumanCurveNameIndexEntry& a, const HumanCurveNameIndexEntry& b) { return a.hash < b.hash; });
 }
 
-void ReleaseHumanCurveNames()
+void FreeHumanCurveNames()
 {
     delete s_CurveNames;
     delete s_CurveIndex;

@@ -22,7 +22,7 @@ struct HumanCurveNameIndexEntry
 
 // Built at the animation module's start, freed at its end; Build twice keeps the first.
 void BuildHumanCurveNames();
-void ReleaseHumanCurveNames();
+void FreeHumanCurveNames();
 // Null before Build.
 const dynamic_array<EngineString>* GetHumanCurveNames();
 // The (value index, name hash) pairs by ascending hash.

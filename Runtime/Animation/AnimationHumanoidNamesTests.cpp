@@ -19,7 +19,7 @@ protected:
     void TearDown() override
     {
         FreeHumanDisplayNames();
-        ReleaseHumanCurveNames();
+        FreeHumanCurveNames();
     }
 };
 

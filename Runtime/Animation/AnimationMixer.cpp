@@ -8,15 +8,11 @@
 
 #include <cstring>
 
-using namespace vuzuriz::animation;
-using vuzuriz::human::HumanPose;
-using vuzuriz::human::HumanPoseMask;
-
 namespace
 {
-const HumanPoseMask& BodyMaskOf(const AnimationEvaluationInput& input)
+const vuzuriz::human::HumanPoseMask& BodyMaskOf(const AnimationEvaluationInput& input)
 {
-    static const HumanPoseMask kAllParts;
+    static const vuzuriz::human::HumanPoseMask kAllParts;
     return input.bodyMask != nullptr ? *input.bodyMask : kAllParts;
 }
 
@@ -25,9 +21,9 @@ bool TracksMotion(const AnimationEvaluationConstant& constant, const AnimationEv
     return (constant.rootMotionWanted || constant.humanoid) && result.motion != nullptr;
 }
 
-HumanPoseMask BodyMaskOfLayer(const AnimationLayerMixerPlayable::Layer& layer)
+vuzuriz::human::HumanPoseMask BodyMaskOfLayer(const AnimationLayerMixerPlayable::Layer& layer)
 {
-    HumanPoseMask mask;
+    vuzuriz::human::HumanPoseMask mask;
     mask.word0 = layer.bodyMask[0];
     mask.word1 = layer.bodyMask[1];
     mask.word2 = layer.bodyMask[2];
@@ -36,7 +32,7 @@ HumanPoseMask BodyMaskOfLayer(const AnimationLayerMixerPlayable::Layer& layer)
 
 void ClearPosesForBlend(AnimationEvaluationResult& result)
 {
-    for (HumanPose* pose : {result.humanPose, result.humanPoseBase})
+    for (vuzuriz::human::HumanPose* pose : {result.humanPose, result.humanPoseBase})
         if (pose != nullptr)
             vuzuriz::human::HumanPoseClearForBlend(*pose);
 }
@@ -116,7 +112,7 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationEvaluationConstant& c
     const bool values = pass == Pass::kPose || input.valuesWanted;
     const bool motion = pass == Pass::kRootMotion && TracksMotion(constant, result);
     const bool poses = pass == Pass::kPose && constant.humanoid;
-    const HumanPoseMask& bodyMask = BodyMaskOf(input);
+    const vuzuriz::human::HumanPoseMask& bodyMask = BodyMaskOf(input);
     const int humanoid = constant.humanoid ? 1 : 0;
     if (mixedCount == 0)
     {
@@ -146,7 +142,7 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationEvaluationConstant& c
     if (poses)
         ClearPosesForBlend(result);
     vuzuriz::memory::VuzurizAllocator temp(kMemTempAlloc);
-    ValueWeights* weights = CreateValueWeights(constant.values, temp);
+    vuzuriz::animation::ValueWeights* weights = CreateValueWeights(constant.values, temp);
     AnimationEvaluationResult* scratch = CreateEvaluationResult(constant, temp);
     float sum = 0;
     for (int i = 0; i < GetInputCount(); ++i)
@@ -177,7 +173,7 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationEvaluationConstant& c
     // Finish: the weights' shortfall from the defaults, none for an additive input.
     if (values)
     {
-        const ValueArray* defaults = input.additive ? nullptr : (input.defaults != nullptr ? input.defaults : constant.defaults);
+        const vuzuriz::animation::ValueArray* defaults = input.additive ? nullptr : (input.defaults != nullptr ? input.defaults : constant.defaults);
         CompleteWithDefaults(defaults, *result.mask, *weights, *result.values);
     }
     if (keepFloatMask)
@@ -185,11 +181,11 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationEvaluationConstant& c
     if (motion)
         MotionOutputBlendEnd(*result.motion, constant.rootMotionWanted, humanoid, bodyMask, sum);
     if (poses)
-        for (HumanPose* pose : {result.humanPose, result.humanPoseBase})
+        for (vuzuriz::human::HumanPose* pose : {result.humanPose, result.humanPoseBase})
             if (pose != nullptr)
                 vuzuriz::human::HumanPoseBlendEnd(*pose, &sum);
     DestroyEvaluationResult(scratch, temp);
-    DestroyValueWeights(weights, temp);
+    vuzuriz::animation::DestroyValueWeights(weights, temp);
 }
 
 // Layer mixer.
@@ -327,24 +323,24 @@ void AnimationLayerMixerPlayable::AllocateBindings(const AnimationEvaluationCons
     for (size_t i = 0; i < count; ++i)
     {
         CopyValues(*constant.defaults, *m_LayerOutputs[i]->values);
-        ValueMask* mask = CreateValueMask(constant.values, m_Allocator);
-        SetValueMask(*mask, 1);
+        vuzuriz::animation::ValueMask* mask = CreateValueMask(constant.values, m_Allocator);
+        vuzuriz::animation::SetValueMask(*mask, 1);
         const AnimationSkeletonMask* skeleton = m_Layers[i].skeletonMask;
         for (uint32_t e = 0; e < constant.genericBindingCount; ++e)
         {
             const AnimationGenericBindingEntry& entry = constant.genericBindings[e];
-            bool on = skeleton == nullptr || skeleton->count == 0 || entry.type == kFloatType;
+            bool on = skeleton == nullptr || skeleton->count == 0 || entry.type == vuzuriz::animation::kFloatType;
             for (uint32_t k = 0; !on && k < skeleton->count; ++k)
                 on = skeleton->elements[k].weight > 0 && (entry.pathHash == 0 || skeleton->elements[k].pathHash == entry.pathHash);
             uint8_t* section = nullptr;
             uint32_t sectionCount = 0;
             switch (entry.type)
             {
-            case kFloatType: section = mask->m_FloatValues.Get(), sectionCount = mask->m_FloatCount; break;
-            case kIntType: section = mask->m_IntValues.Get(), sectionCount = mask->m_IntCount; break;
-            case kPositionType: section = mask->m_PositionValues.Get(), sectionCount = mask->m_PositionCount; break;
-            case kQuaternionType: section = mask->m_QuaternionValues.Get(), sectionCount = mask->m_QuaternionCount; break;
-            case kScaleType: section = mask->m_ScaleValues.Get(), sectionCount = mask->m_ScaleCount; break;
+            case vuzuriz::animation::kFloatType: section = mask->m_FloatValues.Get(), sectionCount = mask->m_FloatCount; break;
+            case vuzuriz::animation::kIntType: section = mask->m_IntValues.Get(), sectionCount = mask->m_IntCount; break;
+            case vuzuriz::animation::kPositionType: section = mask->m_PositionValues.Get(), sectionCount = mask->m_PositionCount; break;
+            case vuzuriz::animation::kQuaternionType: section = mask->m_QuaternionValues.Get(), sectionCount = mask->m_QuaternionCount; break;
+            case vuzuriz::animation::kScaleType: section = mask->m_ScaleValues.Get(), sectionCount = mask->m_ScaleCount; break;
             default: break;
             }
             if (section != nullptr && entry.index < sectionCount)
@@ -359,7 +355,7 @@ void AnimationLayerMixerPlayable::AllocateBindings(const AnimationEvaluationCons
 
 void AnimationLayerMixerPlayable::DeallocateBindings()
 {
-    for (ValueMask* mask : m_LayerMasks)
+    for (vuzuriz::animation::ValueMask* mask : m_LayerMasks)
         DestroyValueMask(mask, m_Allocator);
     m_LayerMasks.clear();
     m_LayerRootMotion.clear();
@@ -401,7 +397,7 @@ void AnimationLayerMixerPlayable::Layered(bool pose, const AnimationEvaluationCo
         AnimationPlayable* node = ResolveInput(0);
         if (node == nullptr)
             return;
-        const HumanPoseMask bodyMask = BodyMaskOfLayer(m_Layers[0]);
+        const vuzuriz::human::HumanPoseMask bodyMask = BodyMaskOfLayer(m_Layers[0]);
         AnimationEvaluationInput in = input;
         in.additive = false;
         in.bodyMask = &bodyMask;
@@ -418,7 +414,7 @@ void AnimationLayerMixerPlayable::Layered(bool pose, const AnimationEvaluationCo
         }
         if (pose && constant.humanoid)
         {
-            for (HumanPose* part : {result.humanPose, result.humanPoseBase})
+            for (vuzuriz::human::HumanPose* part : {result.humanPose, result.humanPoseBase})
                 if (part != nullptr)
                     vuzuriz::human::HumanPoseResetMasked(*part, bodyMask);
             CopyHumanPoses(result, layer);
@@ -435,9 +431,9 @@ void AnimationLayerMixerPlayable::Layered(bool pose, const AnimationEvaluationCo
         SetValueMask(*result.mask, 0);
     if (count == 0)
         return;
-    const ValueArray* defaults = input.defaults != nullptr ? input.defaults : constant.defaults;
+    const vuzuriz::animation::ValueArray* defaults = input.defaults != nullptr ? input.defaults : constant.defaults;
     vuzuriz::memory::VuzurizAllocator temp(kMemTempAlloc);
-    ValueArray* sofar = CreateValueArray(constant.values, temp);
+    vuzuriz::animation::ValueArray* sofar = CreateValueArray(constant.values, temp);
     CopyValues(*result.values, *sofar);
     for (int i = 0; i < count; ++i)
     {
@@ -450,7 +446,7 @@ void AnimationLayerMixerPlayable::Layered(bool pose, const AnimationEvaluationCo
         // A layer's reference values are the result of the layers before it.
         CopyValuesMasked(*result.values, *sofar, *result.mask);
         const bool additive = m_Layers[i].additive;
-        const HumanPoseMask bodyMask = BodyMaskOfLayer(m_Layers[i]);
+        const vuzuriz::human::HumanPoseMask bodyMask = BodyMaskOfLayer(m_Layers[i]);
         AnimationEvaluationInput in = input;
         in.additive = additive;
         in.bodyMask = &bodyMask;
@@ -480,7 +476,7 @@ void AnimationLayerMixerPlayable::Layered(bool pose, const AnimationEvaluationCo
         if (pose)
             result.extraPoseFlag = result.extraPoseFlag || layer.extraPoseFlag;
     }
-    DestroyValueArray(sofar, temp);
+    vuzuriz::animation::DestroyValueArray(sofar, temp);
 }
 
 void AnimationLayerMixerPlayable::CollectEvents(float weight, std::vector<AnimationEventRecord>& events)

@@ -95,6 +95,6 @@ void CleanupAnimationModule()
     delete s_Module;
     s_Module = nullptr;
     FreeHumanDisplayNames();
-    ReleaseHumanCurveNames();
+    FreeHumanCurveNames();
     DestroyGenericAnimationBindingCache();
 }

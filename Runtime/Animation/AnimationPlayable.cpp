@@ -18,9 +18,6 @@
 #include <cstring>
 #include <new>
 
-using namespace vuzuriz::animation;
-using vuzuriz::memory::VuzurizAllocator;
-
 namespace
 {
 // Passthrough chains longer than this are taken for a cycle.
@@ -47,7 +44,7 @@ AnimationEvaluationResult* CreateEvaluationResult(const AnimationEvaluationConst
     result->mask = CreateValueMask(constant.values, alloc);
     if (constant.rootMotionWanted || constant.humanoid)
     {
-        result->motion = new (alloc.Allocate(sizeof(MotionOutput), alignof(MotionOutput))) MotionOutput();
+        result->motion = new (alloc.Allocate(sizeof(vuzuriz::animation::MotionOutput), alignof(vuzuriz::animation::MotionOutput))) vuzuriz::animation::MotionOutput();
         MotionOutputReset(*result->motion);
     }
     if (constant.humanoid)
@@ -426,9 +423,9 @@ void AnimationClipPlayable::AllocateBindings(const AnimationEvaluationConstant& 
         m_ClipConstant = &entry->data->GetConstant();
         m_LastEventWeight = 0;
         m_ClipBindings = entry;
-        const Clip& clip = entry->data->GetClip();
-        m_ClipMemory = CreateStreamCache(clip, entry->data->GetCurveCount(), m_Allocator);
-        m_ClipOutput = CreateClipOutput(clip, m_Allocator);
+        const vuzuriz::animation::Clip& clip = entry->data->GetClip();
+        m_ClipMemory = vuzuriz::animation::CreateStreamCache(clip, entry->data->GetCurveCount(), m_Allocator);
+        m_ClipOutput = vuzuriz::animation::CreateClipOutput(clip, m_Allocator);
     }
     m_BindingsAllocated = true;
     m_BindingsDirty = false;
@@ -467,30 +464,30 @@ AnimationClipPlayable::TimeRecord AnimationClipPlayable::BuildTimeRecord(const A
 
 float AnimationClipPlayable::ClipTimeAt(float normalized, float* cycle) const
 {
-    return ClipTimeFromNormalized(normalized, m_ClipConstant->m_StartTime, m_ClipConstant->m_StopTime, m_CycleOffset + m_ClipConstant->m_CycleOffset,
+    return vuzuriz::animation::ClipTimeFromNormalized(normalized, m_ClipConstant->m_StartTime, m_ClipConstant->m_StopTime, m_CycleOffset + m_ClipConstant->m_CycleOffset,
         m_ClipConstant->m_LoopTime, m_SpeedFactor, nullptr, cycle, GetTime() < 0);
 }
 
 void AnimationClipPlayable::SampleValues(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output)
 {
     AnimationEvaluationResult& result = *output.result;
-    const ValueArray* defaults = input.defaults != nullptr ? input.defaults : constant.defaults;
-    const ValueArray* against = m_SampleAgainstDefaults || input.additive || input.reference == nullptr ? defaults : input.reference;
-    const ClipBindings& bindings = m_ClipBindings->bindings;
+    const vuzuriz::animation::ValueArray* defaults = input.defaults != nullptr ? input.defaults : constant.defaults;
+    const vuzuriz::animation::ValueArray* against = m_SampleAgainstDefaults || input.additive || input.reference == nullptr ? defaults : input.reference;
+    const vuzuriz::animation::ClipBindings& bindings = m_ClipBindings->bindings;
     ValuesFromClip(*against, m_ClipOutput->m_Values, bindings, *result.values, *result.mask, false, input.wantedMask);
     FloatValuesFromClip(*against, m_ClipOutput->m_Values, bindings, *result.values, *result.mask, false, input.wantedMask);
     // An additive clip gives its values relative to its reference pose (its start without one).
     if (input.additive && !m_ClipConstant->m_ValueArrayDelta.IsNull())
     {
-        VuzurizAllocator temp(kMemTempAlloc);
-        ValueArray* start = CreateValueArray(constant.values, temp);
-        ValueArray* stop = CreateValueArray(constant.values, temp);
-        ValueArray* reference = CreateValueArray(constant.values, temp);
-        CopyValues(*against, *reference);
+        vuzuriz::memory::VuzurizAllocator temp(kMemTempAlloc);
+        vuzuriz::animation::ValueArray* start = CreateValueArray(constant.values, temp);
+        vuzuriz::animation::ValueArray* stop = CreateValueArray(constant.values, temp);
+        vuzuriz::animation::ValueArray* reference = CreateValueArray(constant.values, temp);
+        vuzuriz::animation::CopyValues(*against, *reference);
         ClipStartStopValues(*m_ClipConstant, bindings, *result.mask, *start, *stop, *reference);
         SubtractReference(*result.values, *reference, *result.mask);
-        DestroyValueArray(reference, temp);
-        DestroyValueArray(stop, temp);
+        vuzuriz::animation::DestroyValueArray(reference, temp);
+        vuzuriz::animation::DestroyValueArray(stop, temp);
         DestroyValueArray(start, temp);
     }
 }
@@ -515,19 +512,19 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
         return;
     }
     const TimeRecord record = BuildTimeRecord(constant);
-    ClipPlayableTime time;
+    vuzuriz::animation::ClipPlayableTime time;
     time.normalizedTime = record.normalizedTime;
     time.cycleOffset = record.cycleOffset;
     time.speed = record.speed;
     time.timeIsNegative = GetTime() < 0;
     // Root motion is the step from the clip at the previous time to the clip now.
     const bool motion = (constant.rootMotionWanted || constant.humanoid) && result.motion != nullptr && !m_ClipConstant->m_Clip.IsNull();
-    VuzurizAllocator temp(kMemAnimation);
-    ClipOutput* previous = nullptr;
+    vuzuriz::memory::VuzurizAllocator temp(kMemAnimation);
+    vuzuriz::animation::ClipOutput* previous = nullptr;
     if (motion)
     {
         previous = CreateClipOutput(*m_ClipConstant->m_Clip.Get(), temp);
-        ClipPlayableTime before = time;
+        vuzuriz::animation::ClipPlayableTime before = time;
         before.normalizedTime = record.normalizedPreviousTime;
         SampleClipAtPlayableTime(*m_ClipConstant, before, *m_ClipMemory, *previous, nullptr);
     }
@@ -542,15 +539,15 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
     }
     if (motion)
     {
-        ClipMotionInput step;
+        vuzuriz::animation::ClipMotionInput step;
         step.time = record.normalizedTime;
         step.previousTime = record.normalizedPreviousTime;
         step.speed = record.speed;
         step.mirror = record.mirror;
         step.cycleOffset = record.cycleOffset;
-        MotionOutput& out = *result.motion;
+        vuzuriz::animation::MotionOutput& out = *result.motion;
         EvaluateClipMotion(*m_ClipConstant, step, previous->m_Values, m_ClipOutput->m_Values, out, constant.humanoid ? 1 : 0);
-        DestroyClipOutput(previous, temp);
+        vuzuriz::animation::DestroyClipOutput(previous, temp);
         // The step's velocities as displacements over the step.
         out.velocity = out.velocity * out.deltaTime;
         out.angularVelocity = out.angularVelocity * out.deltaTime;

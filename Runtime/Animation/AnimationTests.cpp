@@ -1,8 +1,10 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <cmath>
@@ -520,4 +522,43 @@ TEST_F(AnimationTests, AddedClipsAreCutToTheirFrameRangeIntoCopiesTheComponentOw
     DestroySingleObject(&animation);
     EXPECT_EQ(nullptr, Object::IDToPointer(copyID));
     EXPECT_NE(nullptr, Object::IDToPointer(source.GetInstanceID()));
+}
+
+// What a network view sends and receives of a legacy animation: each state's enabled flag,
+// weight and time, the time wrapped again on arrival.
+TEST_F(AnimationTests, NetworkViewsReadAndWriteEachStatesFlagWeightAndTime)
+{
+    InstallAnimationStateNetworkProvider();
+    IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
+    ASSERT_NE(nullptr, provider);
+    AnimationClip& walk = MakeClip("Walk");
+    AnimationClip& wave = MakeClip("Wave");
+    for (AnimationClip* clip : {&walk, &wave})
+    {
+        clip->GetPositionCurves().push_back(Constant("", Vector3f(0, 0, 0), 1.0f));
+        clip->MarkRangeStale();
+    }
+    Animation& animation = MakeAnimated(MakeObject("Signalman"), {&walk, &wave});
+    ASSERT_EQ(2, provider->GetStateCount(animation));
+    animation.GetStateAtIndex(0)->SetWrapMode(AnimationState::kWrapLoop);
+
+    using Record = IAnimationStateNetworkProvider::StateRecord;
+    const Record sent[] = {{1, 0.5f, 1.25f}, {0, 0.0f, 0.0f}};
+    provider->SetStates(animation, sent, 1);
+    const AnimationState& first = *animation.GetStateAtIndex(0);
+    EXPECT_TRUE(first.GetEnabled());
+    EXPECT_FLOAT_EQ(0.5f, first.GetWeight());
+    EXPECT_DOUBLE_EQ(1.25, first.GetTime());
+    EXPECT_FLOAT_EQ(0.25f, first.GetWrappedTime());
+    provider->SetStates(animation, sent, 0); // nothing to apply
+
+    Record read[2] = {{9, 9.0f, 9.0f}, {9, 9.0f, 9.0f}};
+    provider->GetStates(animation, read, 2);
+    EXPECT_EQ(1, read[0].enabled);
+    EXPECT_FLOAT_EQ(0.5f, read[0].weight);
+    EXPECT_FLOAT_EQ(1.25f, read[0].time);
+    EXPECT_EQ(0, read[1].enabled);
+    EXPECT_FLOAT_EQ(0.0f, read[1].time);
+    RemoveAnimationStateNetworkProvider();
+    EXPECT_EQ(nullptr, GetIAnimationStateNetworkProvider());
 }

@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Serialize/CommonStringTable.h"
+#include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -611,5 +613,148 @@ TEST(BlobAllocatorTests, AConstantReadIntoOneBufferStaysWholeWhenMovedByteForByt
     ExpectSameAsFilled(*reinterpret_cast<const ClipMuscleConstant*>(moved));
     memory::InPlaceAllocator tooSmall(first, 64);
     EXPECT_EQ(nullptr, tooSmall.Allocate(sizeof(ClipMuscleConstant), 16));
+}
+TEST(BlobAllocatorTests, AChainedAllocatorGrowsByWholeBlocksAndARefusedBlockChangesNothing)
+{
+    // Past this the memory manager refuses a block.
+    const size_t tooLarge = 4294901760u;
+    memory::ChainedAllocator chain(kMemAnimation);
+    struct Step
+    {
+        const char* what;
+        size_t reserve; // 0: allocate instead
+        size_t size;
+        size_t alignment;
+        bool granted;
+        size_t blocks;
+        bool sameBlock; // follows the previous block in the same block
+    };
+    const Step steps[] = {
+        {"first block", 0, 40, 4, true, 1, false},
+        {"fills the default block", 0, 4096 - 40, 4, true, 1, true},
+        {"one byte more", 0, 1, 1, true, 2, false},
+        {"larger than a block", 0, 5000, 16, true, 3, false},
+        {"that block held exactly its size", 0, 4, 4, true, 4, false},
+        {"refused block", 0, tooLarge, 16, false, 4, false},
+        {"after the refusal", 0, 8, 4, true, 4, true},
+        {"refused reserve", tooLarge, 0, 0, false, 4, false},
+        {"after the refused reserve", 0, 8, 4, true, 4, true},
+        {"reserve", 64, 0, 0, false, 5, false},
+        {"inside the reserve", 0, 64, 16, true, 5, false},
+        {"past the reserve", 0, 1, 1, true, 6, false},
+        {"aligned past its header", 0, 4096, 64, true, 7, false},
+    };
+    const uint8_t* previousEnd = nullptr;
+    for (const Step& step : steps)
+    {
+        ScopedLogCapture log;
+        if (step.reserve != 0)
+            chain.Reserve(step.reserve);
+        else
+        {
+            uint8_t* block = static_cast<uint8_t*>(chain.Allocate(step.size, step.alignment));
+            EXPECT_EQ(step.granted, block != nullptr) << step.what;
+            if (block != nullptr)
+            {
+                EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % step.alignment) << step.what;
+                if (step.sameBlock)
+                    EXPECT_EQ(previousEnd, block) << step.what;
+                std::memset(block, 0xA5, step.size); // the sanitizer checks that it is all there
+                previousEnd = block + step.size;
+            }
+        }
+        EXPECT_EQ(step.blocks, chain.GetBlockCount()) << step.what;
+        if (step.size == tooLarge || step.reserve == tooLarge)
+            EXPECT_EQ(std::vector<std::string> {"Overflow in memory allocator."}, log.Messages()) << step.what;
+    }
+    chain.Reset();
+    EXPECT_EQ(0u, chain.GetBlockCount());
+    chain.Reserve(0);
+    EXPECT_EQ(0u, chain.GetBlockCount());
+    EXPECT_NE(nullptr, chain.Allocate(16, 16));
+    EXPECT_EQ(1u, chain.GetBlockCount());
+}
+// A binding as the first form stored it: the class as a class record named "classID".
+struct FirstFormBinding
+{
+    uint32_t path = 0;
+    uint32_t attribute = 0;
+    PPtr<Object> script;
+    int32_t classID = -1;
+    bool withClass = true;
+    uint8_t customType = 0;
+    uint8_t isPPtrCurve = 0;
+
+    static const char* GetTypeString() { return "GenericBinding"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(path, "path");
+        transfer.Transfer(attribute, "attribute");
+        transfer.Transfer(script, "script");
+        if (withClass)
+            transfer.Transfer(classID, "classID");
+        transfer.Transfer(customType, "customType");
+        transfer.Transfer(isPPtrCurve, "isPPtrCurve");
+        transfer.Align();
+    }
+};
+
+TEST(ClipBindingFormTests, BindingsOfTheFirstFormTakeTheirClassFromTheClassRecord)
+{
+    RegisterStandardConversions();
+    const char* common = GetCommonStringTable();
+    uint32_t classRecordType = 0;
+    for (uint32_t at = 0; at < kCommonStringTableSize; at += uint32_t(std::strlen(common + at)) + 1)
+        if (std::strcmp(common + at, "Type*") == 0)
+            classRecordType = kCommonStringBit | at;
+    ASSERT_NE(0u, classRecordType);
+    struct Case
+    {
+        const char* what;
+        int32_t stored;
+        bool withClass;
+        bool asClassRecord; // else stored as a plain "int", converted
+        int32_t expected;   // the binding held 33 before the read
+    };
+    const Case cases[] = {
+        {"no class", -1, true, true, -1},
+        {"a registered class", 74, true, true, 74},
+        {"a class no one registered", 9999, true, true, 9999},
+        {"converted from an integer", 9998, true, false, 9998},
+        {"converted from an integer, no class", -1, true, false, -1},
+        {"no field", 0, false, true, 33},
+    };
+    for (const Case& c : cases)
+    {
+        FirstFormBinding stored;
+        stored.path = 0x1234;
+        stored.attribute = 0xBEEF;
+        stored.classID = c.stored;
+        stored.withClass = c.withClass;
+        stored.customType = 7;
+        stored.isPPtrCurve = 1;
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(stored, "Base");
+        if (c.asClassRecord)
+            for (int node = 0; node < tree.NodeCount(); ++node)
+                if (std::strcmp(tree.Name(node), "classID") == 0)
+                    tree.Node(node).m_Type = classRecordType;
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        BinaryWriteTransfer write(bytes, 0);
+        write.Transfer(stored, "Base");
+
+        GenericBinding read;
+        read.classID = 33;
+        CheckedReadTransfer transfer(tree, bytes.data(), bytes.size(), 0);
+        transfer.Transfer(read, "Base");
+        EXPECT_EQ(c.expected, read.classID) << c.what;
+        EXPECT_EQ(0x1234u, read.path) << c.what;
+        EXPECT_EQ(0xBEEFu, read.attribute) << c.what;
+        EXPECT_EQ(7, read.customType) << c.what;
+        EXPECT_TRUE(read.isPPtrCurve) << c.what;
+    }
 }
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vuzuriz::memory
 {
@@ -16,14 +17,17 @@ void VuzurizAllocator::Deallocate(void* block)
     MemFree(block, m_Label);
 }
 
-struct ChainedAllocator::Block
+namespace
 {
-    Block* next;
-};
+uintptr_t AlignUp(uintptr_t at, size_t alignment)
+{
+    return (at + alignment - 1) & ~(uintptr_t(alignment) - 1);
+}
+}
 
 ChainedAllocator::ChainedAllocator(MemLabelId label, size_t blockSize)
-    : m_Label(label)
-    , m_BlockSize(blockSize)
+    : m_BlockSize(blockSize)
+    , m_Label(label)
 {
 }
 
@@ -32,37 +36,59 @@ ChainedAllocator::~ChainedAllocator()
     Reset();
 }
 
-void ChainedAllocator::AddBlock(size_t size)
+ChainedAllocator::Block* ChainedAllocator::NewBlock(size_t capacity, size_t alignment)
 {
-    const size_t total = sizeof(Block) + size;
-    Block* block = static_cast<Block*>(MemAlloc(total, 16, m_Label, 0, __FILE__, __LINE__));
-    block->next = m_Blocks;
-    m_Blocks = block;
-    m_Cursor = reinterpret_cast<uint8_t*>(block) + sizeof(Block);
-    m_End = reinterpret_cast<uint8_t*>(block) + total;
+    // The usable area starts at the first multiple of the alignment past the header; the
+    // request holds the header, the capacity raised to max(alignment, 16) and that much again
+    // for the padding.
+    const size_t room = std::max<size_t>(alignment, 16);
+    const size_t headerRoom = sizeof(Block) + room;
+    if (capacity > SIZE_MAX - headerRoom - room)
+        return nullptr;
+    const size_t request = AlignUp(capacity, room) + headerRoom;
+    Block* block = static_cast<Block*>(MemAlloc(request, 16, m_Label, 0, __FILE__, __LINE__));
+    if (block == nullptr)
+        return nullptr;
+    block->next = nullptr;
+    block->first = reinterpret_cast<uint8_t*>(AlignUp(reinterpret_cast<uintptr_t>(block) + sizeof(Block), alignment));
+    block->capacity = capacity;
+    return block;
+}
+
+void ChainedAllocator::Append(Block* block)
+{
+    if (m_Tail == nullptr)
+        m_Head = block;
+    else
+        m_Tail->next = block;
+    m_Tail = block;
+    m_Cursor = block->first;
 }
 
 void ChainedAllocator::Reserve(size_t size)
 {
-    if (size != 0)
-        AddBlock(size);
+    if (size == 0)
+        return;
+    if (Block* block = NewBlock(size, 16))
+        Append(block);
 }
 
 void* ChainedAllocator::Allocate(size_t size, size_t alignment)
 {
     if (alignment == 0)
         alignment = 1;
-    auto fits = [&](uintptr_t& at) {
-        if (m_Cursor == nullptr)
-            return false;
-        at = (reinterpret_cast<uintptr_t>(m_Cursor) + alignment - 1) & ~(uintptr_t(alignment) - 1);
-        return at <= reinterpret_cast<uintptr_t>(m_End) && size <= reinterpret_cast<uintptr_t>(m_End) - at;
+    auto fits = [&](uintptr_t at) {
+        const uintptr_t end = reinterpret_cast<uintptr_t>(m_Tail->first) + m_Tail->capacity;
+        return at <= end && size <= end - at;
     };
-    uintptr_t at = 0;
-    if (!fits(at))
+    uintptr_t at = m_Tail != nullptr ? AlignUp(reinterpret_cast<uintptr_t>(m_Cursor), alignment) : 0;
+    if (m_Tail == nullptr || !fits(at))
     {
-        AddBlock(std::max(m_BlockSize, size + alignment));
-        fits(at);
+        Block* block = NewBlock(std::max(m_BlockSize, size), alignment);
+        if (block == nullptr)
+            return nullptr;
+        Append(block);
+        at = AlignUp(reinterpret_cast<uintptr_t>(m_Cursor), alignment);
     }
     m_Cursor = reinterpret_cast<uint8_t*>(at + size);
     return reinterpret_cast<void*>(at);
@@ -70,19 +96,20 @@ void* ChainedAllocator::Allocate(size_t size, size_t alignment)
 
 void ChainedAllocator::Reset()
 {
-    while (m_Blocks != nullptr)
+    while (m_Head != nullptr)
     {
-        Block* next = m_Blocks->next;
-        MemFree(m_Blocks, m_Label);
-        m_Blocks = next;
+        Block* next = m_Head->next;
+        MemFree(m_Head, m_Label);
+        m_Head = next;
     }
-    m_Cursor = m_End = nullptr;
+    m_Tail = nullptr;
+    m_Cursor = nullptr;
 }
 
 size_t ChainedAllocator::GetBlockCount() const
 {
     size_t count = 0;
-    for (const Block* block = m_Blocks; block != nullptr; block = block->next)
+    for (const Block* block = m_Head; block != nullptr; block = block->next)
         ++count;
     return count;
 }
@@ -91,7 +118,7 @@ void* InPlaceAllocator::Allocate(size_t size, size_t alignment)
 {
     if (alignment == 0)
         alignment = 1;
-    const uintptr_t at = (reinterpret_cast<uintptr_t>(m_Cursor) + alignment - 1) & ~(uintptr_t(alignment) - 1);
+    const uintptr_t at = AlignUp(reinterpret_cast<uintptr_t>(m_Cursor), alignment);
     const uintptr_t end = reinterpret_cast<uintptr_t>(m_Start) + m_Size;
     if (at > end || size > end - at)
         return nullptr;

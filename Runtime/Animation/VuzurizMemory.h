@@ -102,32 +102,41 @@ private:
 };
 
 // Bump allocation from a chain of blocks that all go at once: a compiled constant and what is
-// built from it live and die together. Deallocate frees nothing.
+// built from it live and die together. Deallocate frees nothing. A block the memory manager
+// refuses leaves the chain as it was, and the request gets null.
 class ChainedAllocator : public Allocator
 {
 public:
-    ChainedAllocator(MemLabelId label, size_t blockSize);
+    static constexpr size_t kDefaultBlockSize = 4096;
+
+    explicit ChainedAllocator(MemLabelId label, size_t blockSize = kDefaultBlockSize);
     ~ChainedAllocator() override;
     ChainedAllocator(const ChainedAllocator&) = delete;
     ChainedAllocator& operator=(const ChainedAllocator&) = delete;
 
-    // Starts a block of at least `size` bytes so that the next allocations share it.
+    // Starts a block of `size` bytes behind the chain, so that the next allocations share it.
     void Reserve(size_t size);
     void* Allocate(size_t size, size_t alignment) override;
     void Deallocate(void*) override {}
-    // Frees every block.
+    // Frees every block; the block size and label stay.
     void Reset();
     size_t GetBlockCount() const;
 
 private:
-    struct Block;
-    void AddBlock(size_t size);
+    struct Block
+    {
+        Block* next;
+        uint8_t* first;
+        size_t capacity;
+    };
+    Block* NewBlock(size_t capacity, size_t alignment);
+    void Append(Block* block);
 
-    MemLabelId m_Label;
-    size_t m_BlockSize;
-    Block* m_Blocks = nullptr;
+    Block* m_Head = nullptr;
+    Block* m_Tail = nullptr;
     uint8_t* m_Cursor = nullptr;
-    uint8_t* m_End = nullptr;
+    size_t m_BlockSize;
+    MemLabelId m_Label;
 };
 
 // Hands out a buffer its caller already owns, front to back, and never grows: a copy of a

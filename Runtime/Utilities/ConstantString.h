@@ -17,6 +17,8 @@ public:
     ConstantString& operator=(const ConstantString& other);
 
     void assign(const char* text, MemLabelId label);
+    // Lets go of the text (freeing it with its last holder) and holds the empty text.
+    void Clear() { Release(); }
     const char* c_str() const { return m_Text; }
     bool empty() const { return m_Text[0] == '\0'; }
     // Whether this string and the other share one text.

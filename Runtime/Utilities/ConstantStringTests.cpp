@@ -44,6 +44,24 @@ TEST(ConstantString, CopiesShareOneBlockFreedWithTheLast)
     EXPECT_EQ(before, allocator->GetAllocationCount());
 }
 
+TEST(ConstantString, ClearLetsGoOfTheTextAndFreesItWithTheLastHolder)
+{
+    BaseAllocator* allocator = GetMemoryManager().GetAllocatorForLabel(kMemBaseObject);
+    const size_t before = allocator->GetAllocationCount();
+    ConstantString name("Signal Box", kMemBaseObject);
+    ConstantString copy(name);
+    name.Clear();
+    EXPECT_TRUE(name.empty());
+    EXPECT_STREQ("Signal Box", copy.c_str());
+    EXPECT_EQ(before + 1, allocator->GetAllocationCount());
+    copy.Clear();
+    EXPECT_TRUE(copy.empty());
+    EXPECT_TRUE(copy.SharesTextWith(ConstantString()));
+    EXPECT_EQ(before, allocator->GetAllocationCount());
+    copy.Clear();
+    EXPECT_TRUE(copy.empty());
+}
+
 namespace
 {
 constexpr char kTestBlock[] = "Transform\0m_Name\0float\0";
