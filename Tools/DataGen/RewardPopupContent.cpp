@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/rewards/RewardPopup.h"
