@@ -10,6 +10,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Promo.h"
 #include "Content/Manifest/RegionBar.h"
+#include "Content/Manifest/RewardPopupLook.h"
 #include "Content/Manifest/Shop.h"
 #include "Content/Manifest/StoreCatalogue.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -1812,6 +1813,83 @@ TEST_F(GameShopStartup, TheStoreManagerSellsItsCatalogueForMoneyAndCoinsGrantsOn
         StoreManager::remove_OnPurchaseSucceeded(StoreManager::PurchaseHandler::Bind<&RecordStoreSucceeded>());
         StoreManager::remove_OnPurchaseFailed(StoreManager::PurchaseHandler::Bind<&RecordStoreFailed>());
         StoreManager::remove_OnProductsLoaded(StoreManager::ProductsHandler::Bind<&RecordStoreLoaded>());
+        Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
+    }));
+}
+
+TEST_F(GameShopStartup, ABoughtOfferShowsTheMenusDrawnRewardPopupInFrontOfTheMenu)
+{
+    namespace Look = Manifest::RewardPopupLook;
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu());
+    // The menu holds the popup, hidden, with its two texts.
+    Cobblecart::RewardPopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { popup = Cobblecart::GenericSingleton<Cobblecart::RewardPopup>::GetInstance(); }));
+    ASSERT_NE(nullptr, popup);
+    EXPECT_EQ(Look::kObject, Text(popup->get_gameObject()->get_name()));
+    EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(IsAlive(popup->titleText));
+    ASSERT_TRUE(IsAlive(popup->valueText));
+
+    ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+    ASSERT_NE(nullptr, camera);
+    const auto pixelAt = [&](const plat::CapturedFrame& frame, ZizavEngine::Vector3 world) {
+        const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(world);
+        return frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+    };
+    const auto channel = [](std::uint32_t pixel, int shift) { return int((pixel >> shift) & 0xff); };
+    // On the plate, clear of its texts and stars: left of the middle, a little low.
+    const auto platePoint = [&] {
+        ZizavEngine::Vector3 at = popup->get_transform()->get_position();
+        at.x -= Look::kPlateWidth * 0.5f - 0.7f;
+        at.y -= 0.3f;
+        return at;
+    };
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::Vector3 beforeAt {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
+        eye.z += Cobblecart::RewardPopup::kCameraDistance;
+        popup->get_transform()->set_position(eye);
+        beforeAt = platePoint();
+    }));
+    const std::uint32_t before = pixelAt(plat::LastPresentedFrame(), beforeAt);
+
+    // An offer bought through the store manager shows it with the offer's value.
+    bool savedFlag7 = false;
+    ZizavEngine::GameObject* object = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+        Cobblecart::GameConfig::get_Settings()->Flag7 = false;
+        object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStore"));
+        auto* store = Cobblecart::AddComponentTo<Cobblecart::StoreManager>(object);
+        EXPECT_TRUE(store->Grant(49));
+    }));
+    EXPECT_TRUE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Manifest::StoreCatalogue::kRewardPopupTitle, Text(popup->titleText->get_text()));
+    EXPECT_EQ("0.00", Text(popup->valueText->get_text()));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    ASSERT_GT(frame.width, 0u);
+    if (const char* shot = std::getenv("COBBLE_POPUP_SHOT"))
+        plat::WritePNG(std::string(shot) + ".popup.png", frame);
+    // On screen in front of the menu: the plate's shaded gold where the menu was.
+    const std::uint32_t plate = pixelAt(frame, platePoint());
+    EXPECT_GT(channel(plate, 24), 190) << std::hex << plate;
+    EXPECT_GT(channel(plate, 24), channel(plate, 8) + 80) << std::hex << plate;
+    EXPECT_GT(channel(plate, 16), channel(plate, 8) + 40) << std::hex << plate;
+    EXPECT_NE(before, plate) << std::hex << before;
+    // Its value text is drawn: the plate's band behind it is not plain at the text's middle.
+    const ZizavEngine::Vector3 valueAt = popup->valueText->get_transform()->get_position();
+    int lit = 0;
+    for (float dx = -0.4f; dx <= 0.4f; dx += 0.05f)
+        if (channel(pixelAt(frame, ZizavEngine::Vector3 {valueAt.x + dx, valueAt.y, valueAt.z}), 8) > 200)
+            ++lit;
+    EXPECT_GT(lit, 0) << "no light text pixels over the value band";
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::DestroyImmediate(object);
+        popup->get_gameObject()->SetActive(false);
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
     }));
 }

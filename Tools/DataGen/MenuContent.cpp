@@ -79,6 +79,7 @@
 #include "Tools/DataGen/LevelArt.h"
 #include "Tools/DataGen/RegionBarContent.h"
 #include "Tools/DataGen/ShopContent.h"
+#include "Tools/DataGen/RewardPopupContent.h"
 #include "Tools/DataGen/GameCenterContent.h"
 #include "Tools/DataGen/ItemPreviewContent.h"
 #include "Tools/DataGen/LeagueResultContent.h"
@@ -827,6 +828,7 @@ void MenuMakeMainMenu(MenuBuilder& b)
     MenuShopAuthoring shopAuthoring(b);
     GameObject& shop = MakeShopPanelContent(shopAuthoring, menu);
     MakeRegionBarContent(shopAuthoring, main);
+    MakeRewardPopupContent(shopAuthoring);
     menu.shopPanel = MenuWrap(shop);
 
     GameObject& daily = MenuPanel(b, Menus::kDailyPanel, Menus::kDailyText, 0.0f);

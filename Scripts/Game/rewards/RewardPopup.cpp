@@ -10,6 +10,8 @@ namespace Cobblecart
 void RewardPopup::Awake()
 {
     GenericSingleton<RewardPopup>::SetPersistentInstance(this);
+    // A scene's popup waits hidden until an offer shows it.
+    get_gameObject()->SetActive(false);
 }
 
 void RewardPopup::Show(std::int32_t style, std::int32_t mode, ZizavEngine::Component* camera, System::String* title, System::String* value)

@@ -20,7 +20,7 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, style)
     DO2RUR_FIELD(Public, std::int32_t, mode)
 
-    // Found later even while hidden.
+    // Found later even while hidden; hides itself until shown.
     void Awake();
     DO2RUR_METHOD(Awake)
     // The scene's popup shows the texts; nothing when the scene has none.
