@@ -26,6 +26,7 @@
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/BillboardCameraState.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -891,6 +892,11 @@ void Camera::SetupRender(GfxDevice& device, bool clear)
         m_CurrentTarget = GetTargetTexture();
     BindTarget(device);
     RenderTexture* target = m_CurrentTarget;
+    m_TargetIsHDR = target != nullptr && IsHDRRenderTextureFormat(target->GetRenderTextureDesc().colorFormat);
+    if (m_TargetIsHDR)
+        ShaderLab::GetGlobalShaderKeywords().Enable(kKeywordHDROn);
+    else
+        ShaderLab::GetGlobalShaderKeywords().Disable(kKeywordHDROn);
     RectInt pixels = CameraPixelRect(*this);
     // A stack's intermediate has the camera's pixel size and is drawn whole.
     if (target != nullptr && target != GetTargetTexture())
@@ -911,6 +917,11 @@ void Camera::SetupRender(GfxDevice& device, bool clear)
     device.SetViewMatrix(GetWorldToCameraMatrix());
     ShaderLab::SetBuiltinTimeValues(-1.0f);
     SetCameraShaderParameters(device);
+    // Billboard shaders turn their quads toward this camera.
+    const QualitySettings* quality = FindQualitySettings();
+    const bool faceCameraPosition = quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition;
+    SetupBillboardCameraParams(ShaderLab::GetGlobalShaderKeywords(), device.GetBuiltinParamValues(), faceCameraPosition, GetWorldToCameraMatrix(),
+        GetCameraToWorldMatrix().MultiplyPoint3(Vector3f(0, 0, 0)));
 }
 
 namespace

@@ -129,6 +129,8 @@ public:
     bool IsRegistered() const { return m_Registered; }
     bool IsRendering() const { return m_IsRendering; }
     bool IsRenderingInProgress() const { return m_IsRendering; }
+    // Whether the target of the last render set-up has a high-dynamic-range colour format.
+    bool GetTargetIsHDR() const { return m_TargetIsHDR; }
     // What the camera draws into while it renders: its stack's intermediate or target; null is
     // the screen.
     RenderTexture* GetCurrentTarget() const { return m_CurrentTarget; }
@@ -422,6 +424,7 @@ private:
     bool m_Registered;
     bool m_IsRendering;
     bool m_IsCulling;
+    bool m_TargetIsHDR = false;
     CameraRenderMatrices m_RenderMatrices;
     mutable Matrix4x4f m_WorldToCamera;
     mutable Matrix4x4f m_Projection;

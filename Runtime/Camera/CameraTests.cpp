@@ -4,11 +4,14 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/ImageEffects.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -68,6 +71,7 @@ protected:
         Material::RegisterClass();
         RenderSettings::RegisterClass();
         PlayerSettings::RegisterClass();
+        QualitySettings::RegisterClass();
     }
 
     Camera& MakeCamera(const char* name, const Vector3f& position)
@@ -246,6 +250,48 @@ TEST_F(CameraTests, CameraShaderParametersDescribeTheCamera)
     ExpectVectorNear({8, 5, 0, 1}, BuiltinVector(device, "zizav_OrthoParams"), 1e-4f, "zizav_OrthoParams");
     ExpectVectorNear({1, 0.3f, 1000, 0.001f}, BuiltinVector(device, "_ProjectionParams"), 0.5f, "orthographic _ProjectionParams");
     EXPECT_NEAR(0.3f, BuiltinVector(device, "_ProjectionParams").y, 1e-3f);
+}
+
+// Billboards face each camera: the tangent is the view's horizontal right, the normal points
+// back at the camera, the yaw lies in [0, 2 pi), and the quality level picks the keyword.
+TEST_F(CameraTests, EachCameraSetsTheBillboardVectorsAndTheQualityLevelsKeyword)
+{
+    QualitySettings* quality = CreateObjectOfType<QualitySettings>();
+    quality->Reset();
+    SetGlobalManager(kQualitySettingsSlot, quality);
+    const int keyword = GetShaderKeywordIndex("BILLBOARD_FACE_CAMERA_POS");
+    const float s = std::sqrt(0.5f);
+    struct Case
+    {
+        const char* what;
+        Quaternionf rotation;
+        int level; // 3 faces the camera position, 0 does not
+        float tangent[4], normal[4], cameraParams[4];
+    } cases[] = {
+        {"ahead +z", Quaternionf(0, 0, 0, 1), 3, {1, 0, 0, 0}, {0, 0, -1, 0}, {1, 2, -5, 4.712389f}},
+        {"turned to +x", Quaternionf(0, s, 0, s), 0, {0, 0, -1, 0}, {-1, 0, 0, 0}, {1, 2, -5, 3.1415927f}},
+        {"straight down: its right axis", Quaternionf(s, 0, 0, s), 3, {1, 0, 0, 0}, {0, 0, -1, 0}, {1, 2, -5, 4.712389f}},
+    };
+    Camera& camera = MakeCamera("Eye", Vector3f(1, 2, -5));
+    for (const Case& c : cases)
+    {
+        quality->SetCurrentIndex(c.level);
+        // The previous camera's state must not survive.
+        if (c.level == 0)
+            ShaderLab::GetGlobalShaderKeywords().Enable(keyword);
+        else
+            ShaderLab::GetGlobalShaderKeywords().Disable(keyword);
+        camera.GetGameObject().GetTransform().SetRotation(c.rotation);
+        device.GetBuiltinParamValues().dirty = 0;
+        camera.SetupRender(device);
+        ExpectVectorNear(c.tangent, BuiltinVector(device, "zizav_BillboardTangent"), 1e-5f, c.what);
+        ExpectVectorNear(c.normal, BuiltinVector(device, "zizav_BillboardNormal"), 1e-5f, c.what);
+        ExpectVectorNear(c.cameraParams, BuiltinVector(device, "zizav_BillboardCameraParams"), 1e-4f, c.what);
+        EXPECT_EQ(c.level == 3, ShaderLab::GetGlobalShaderKeywords().IsEnabled(keyword)) << c.what;
+        EXPECT_NE(0, device.GetBuiltinParamValues().dirty) << c.what;
+    }
+    ShaderLab::GetGlobalShaderKeywords().Disable(keyword);
+    SetGlobalManager(kQualitySettingsSlot, nullptr);
 }
 
 TEST_F(CameraTests, TheReflectionMatrixMirrorsTheViewsY)
@@ -486,6 +532,52 @@ protected:
 private:
     GraphicsCaps m_SavedCaps;
 };
+
+// Each render set-up tells shaders whether the target keeps high-dynamic-range colours.
+TEST_F(CameraTargetTests, TheRenderSetupSwitchesTheHDRKeywordByTheTargetsFormat)
+{
+    struct Case
+    {
+        const char* what;
+        int format; // -1: no target
+        bool hdr;
+    } cases[] = {
+        {"half floats", 2, true},
+        {"8-bit colours", 0, false},
+        {"one float channel", 14, true},
+        {"the screen", -1, false},
+    };
+    for (int format : {2, 14})
+        GetGraphicsCaps().renderTextures.supportsFormat[format] = true;
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    for (const Case& c : cases)
+    {
+        RenderTexture* target = nullptr;
+        if (c.format >= 0)
+        {
+            target = CreateObjectOfType<RenderTexture>();
+            target->Reset();
+            target->SetWidth(16);
+            target->SetHeight(16);
+            target->SetColorFormat(c.format);
+            target->OnLoaded(4);
+        }
+        camera.SetTargetTexture(target);
+        // What the previous case left must not decide.
+        if (c.hdr)
+            keywords.Disable(kKeywordHDROn);
+        else
+            keywords.Enable(kKeywordHDROn);
+        camera.SetupRender(device);
+        EXPECT_EQ(c.hdr, camera.GetTargetIsHDR()) << c.what;
+        EXPECT_EQ(c.hdr, keywords.IsEnabled(kKeywordHDROn)) << c.what;
+        camera.SetTargetTexture(nullptr);
+        if (target != nullptr)
+            DestroySingleObject(target);
+    }
+    keywords.Disable(kKeywordHDROn);
+}
 
 TEST_F(CameraTargetTests, ADisabledCameraLosesADestroyedTargetSilently)
 {

@@ -20,6 +20,7 @@ enum BuiltinShaderKeyword
     kKeywordFogExp = 18,
     kKeywordFogExp2 = 19,
     kKeywordSoftParticlesOn = 22,
+    kKeywordHDROn = 23,
     kKeywordInstancingOn = 26,
     kKeywordProceduralInstancingOn = 27,
     kKeywordEditorVisualization = 32,

@@ -96,7 +96,7 @@ private:
 
 class GenericPropertyBinding;
 // The animation module's binding kind of the line's animated properties.
-constexpr int kBindLineRendererProperties = 28;
+constexpr int kBindLineRendererProperties = 29;
 // Exposes "m_Parameters.widthMultiplier" to animation clips; made when the line class starts with
 // the animation module present, else null.
 const GenericPropertyBinding* GetLineRendererAnimationBinding();

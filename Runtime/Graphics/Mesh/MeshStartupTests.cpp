@@ -552,7 +552,7 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
                 // And line renderers, for their width.
                 if (std::string(r.type->className) == "LineRenderer")
                 {
-                    EXPECT_EQ(28, r.kind);
+                    EXPECT_EQ(29, r.kind);
                     continue;
                 }
                 (r.type == TypeOf<Renderer>() ? rendererKinds : spriteKinds).push_back(r.kind);
