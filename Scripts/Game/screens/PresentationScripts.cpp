@@ -47,6 +47,7 @@
 #include "Scripts/Game/screens/ObjectivesPanel.h"
 #include "Scripts/Game/common/SharedResources.h"
 #include "Scripts/Game/ui/PopupController.h"
+#include "Scripts/Game/ui/CellGridLayout.h"
 #include "Scripts/Game/ui/LevelGrid.h"
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/ui/PageScroller.h"
@@ -143,6 +144,7 @@ DO2RUR_DEFINE(Cobblecart::PageDot, "Cobblecart.dll", "Cobblecart", "PageDot")
 DO2RUR_DEFINE(Cobblecart::PageChangedEvent, "Cobblecart.dll", "Cobblecart", "PageChangedEvent")
 DO2RUR_DEFINE(Cobblecart::PageScroller, "Cobblecart.dll", "Cobblecart", "PageScroller")
 DO2RUR_DEFINE(Cobblecart::LevelGrid, "Cobblecart.dll", "Cobblecart", "LevelGrid")
+DO2RUR_DEFINE(Cobblecart::CellGridLayout, "Cobblecart.dll", "Cobblecart", "CellGridLayout")
 DO2RUR_DEFINE(Cobblecart::MenuPanelLayout, "Cobblecart.dll", "Cobblecart", "MenuPanelLayout")
 DO2RUR_DEFINE(Cobblecart::SkeletonReveal, "Cobblecart.dll", "Cobblecart", "SkeletonReveal")
 DO2RUR_DEFINE(Cobblecart::CollectionCompleteDisplay, "Cobblecart.dll", "Cobblecart", "CollectionCompleteDisplay")
@@ -224,7 +226,7 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RandomIdleAnimator>().Reg<AudioSourceBehaviour>().Reg<RandomPitch>().Reg<SoundCue>().Reg<StateGatedPart>();
     a.Reg<DragLever::Pair>().Reg<DragLever>();
     a.Reg<SharedResources>().Reg<GoalIcon>().Reg<ObjectivesPanel>().Reg<PopupController>();
-    a.Reg<PageDot>().Reg<PageChangedEvent>().Reg<PageScroller>().Reg<LevelGrid>();
+    a.Reg<PageDot>().Reg<PageChangedEvent>().Reg<PageScroller>().Reg<LevelGrid>().Reg<CellGridLayout>();
     a.Reg<ModelPreview>().Reg<MenuPanelLayout>().Reg<SkeletonReveal>().Reg<CollectionCompleteDisplay>();
     a.Reg<ScrollingPanel>().Reg<HorizontalDrifter>().Reg<ParallaxBasePosition>().Reg<ParallaxCustomLayer>().Reg<ParallaxBackground>();
     a.Reg<TripleAnimationTrigger>().Reg<ChildHider>().Reg<HideFlagsClearer>().Reg<RealtimeAnimation>().Reg<RealtimeParticles>().Reg<TuningComponent>();
