@@ -13,6 +13,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
@@ -441,4 +442,58 @@ TEST_F(GameSceneToolsStartup, AnAnalyticsBootstrapKeepsItsObjectAndReportsItsSta
         EXPECT_EQ(before + (enabled ? 1 : 0), flow_testing::NativeEvents(Manifest::SceneTools::kStartupEventName).size());
     }
 }
+}
+
+// The hider adds its event at the end of its state's clip, or of the default clip without a
+// state name; the target goes as the clip ends, not before.
+TEST_F(GameSceneToolsStartup, AnAnimationEndHiderHidesItsTargetAsItsStatesOrTheDefaultClipEnds)
+{
+    for (bool named : {true, false})
+    {
+        SCOPED_TRACE(named ? "named state" : "default clip");
+        ZizavEngine::GameObject* holder = nullptr;
+        ZizavEngine::GameObject* target = nullptr;
+        ZizavEngine::Animation* animation = nullptr;
+        float length = 0.0f;
+        System::String* played = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::GameObject* marker = ZizavEngine::GameObject::Find(S(Manifest::GameAnimation::kGoalMarker));
+            auto* source = IsAlive(marker) ? Cobblecart::GetComponentOf<ZizavEngine::Animation>(marker) : nullptr;
+            ASSERT_NE(nullptr, source);
+            // A copy of the clip: the event goes on the copy alone.
+            auto* clip = plat::do2rur::As<ZizavEngine::AnimationClip>(ZizavEngine::Object::Instantiate(source->GetClip(S(Manifest::GameAnimation::kGoalMarkerBob))));
+            ASSERT_NE(nullptr, clip);
+            length = clip->get_length();
+            holder = Made("TestHideAtEnd");
+            holder->SetActive(false);
+            target = Made("TestHideAtEndTarget", holder);
+            animation = AddComponentTo<ZizavEngine::Animation>(holder);
+            animation->set_playAutomatically(false);
+            // A state of another name plays a copy of the clip; the default clip keeps its own.
+            played = named ? S("Hide") : clip->get_name();
+            animation->AddClip(clip, played);
+            if (!named)
+                animation->set_clip(clip);
+            auto* hider = AddComponentTo<Cobblecart::HideOnAnimationEnd>(holder);
+            hider->target = target;
+            hider->stateName = S(named ? "Hide" : "");
+            holder->SetActive(true);
+        }));
+        ASSERT_GT(length, 0.1f);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(named ? animation->Play(played) : animation->Play()); }));
+        // The state's own time, read between frames.
+        const auto time = [&] {
+            float seconds = 0.0f;
+            EXPECT_TRUE(s_Harness->Step([&] { seconds = animation->GetState(played)->get_time(); }));
+            return seconds;
+        };
+        for (int frame = 0; frame < 600 && time() < length * 0.9f; ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_TRUE(target->get_activeSelf());
+        for (int frame = 0; frame < 600 && time() < length + 0.05f; ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_FALSE(target->get_activeSelf());
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(holder); }));
+    }
 }

@@ -1,5 +1,6 @@
 #include "Scripts/Game/screens/SmallUtilities.h"
 
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Transform.h"
@@ -75,6 +76,33 @@ void SimplePanel::OnInputCode(std::int32_t code)
 {
     if (code == 27)
         Hide();
+}
+
+void HideOnAnimationEnd::Start()
+{
+    auto* animation = GetComponentOf<ZizavEngine::Animation>(get_gameObject());
+    if (!IsAlive(animation))
+        return;
+    ZizavEngine::AnimationClip* clip = nullptr;
+    if (stateName != nullptr && stateName->get_Length() > 0)
+    {
+        ZizavEngine::AnimationState* state = animation->GetState(stateName);
+        clip = state != nullptr ? state->get_clip() : nullptr;
+    }
+    else
+        clip = animation->get_clip();
+    if (!IsAlive(target) || !IsAlive(clip))
+        return;
+    auto* event = plat::do2rur::New<ZizavEngine::AnimationEvent>();
+    event->set_time(clip->get_length());
+    event->set_functionName(System::String::New(kHideTargetMethodName));
+    clip->AddEvent(event);
+}
+
+void HideOnAnimationEnd::HideTarget()
+{
+    if (IsAlive(target))
+        target->SetActive(false);
 }
 
 bool ExclusivePart::CanBeAdded()

@@ -9,7 +9,8 @@
 
 // The scenes' housekeeping pieces: an editor box, objects that remove themselves once their
 // sound is over or once their references are all set, one that switches itself off, a panel
-// with shown and hidden events that closes on the back code, and a part a contraption holds once.
+// with shown and hidden events that closes on the back code, one that hides an object as an
+// animation ends, and a part a contraption holds once.
 namespace Cobblecart
 {
 class GizmoBox : public ZizavEngine::NuboBehaviour
@@ -40,6 +41,23 @@ public:
 
     void Update();
     DO2RUR_METHOD(Update)
+    DO2RUR_END
+};
+
+// Hides its target as the clip of its animation state (or its animation's default clip) ends,
+// through an event it adds at the clip's end.
+class HideOnAnimationEnd : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(HideOnAnimationEnd, ZizavEngine::NuboBehaviour)
+public:
+    static constexpr const char* kHideTargetMethodName = "HideTarget";
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, target)
+    DO2RUR_FIELD(Public, System::String*, stateName)
+
+    void Start();
+    DO2RUR_METHOD(Start)
+    void HideTarget();
+    DO2RUR_METHOD(HideTarget)
     DO2RUR_END
 };
 
