@@ -13,6 +13,8 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Game/screens/AmbientBehaviours.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
@@ -496,4 +498,86 @@ TEST_F(GameSceneToolsStartup, AnAnimationEndHiderHidesItsTargetAsItsStatesOrTheD
         EXPECT_FALSE(target->get_activeSelf());
         ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(holder); }));
     }
+}
+
+// The idle animation waits its random delay, then plays its clip unless it already plays; an
+// empty name plays nothing.
+TEST_F(GameSceneToolsStartup, AnIdleAnimationPlaysItsClipAfterItsDelayAndNothingWithoutAName)
+{
+    for (bool named : {true, false})
+    {
+        SCOPED_TRACE(named ? "named" : "no name");
+        ZizavEngine::GameObject* holder = nullptr;
+        ZizavEngine::Animation* animation = nullptr;
+        System::String* bob = S(Manifest::GameAnimation::kGoalMarkerBob);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::GameObject* marker = ZizavEngine::GameObject::Find(S(Manifest::GameAnimation::kGoalMarker));
+            auto* source = IsAlive(marker) ? Cobblecart::GetComponentOf<ZizavEngine::Animation>(marker) : nullptr;
+            ASSERT_NE(nullptr, source);
+            holder = Made("TestIdleAnimation");
+            holder->SetActive(false);
+            animation = AddComponentTo<ZizavEngine::Animation>(holder);
+            animation->set_playAutomatically(false);
+            animation->AddClip(source->GetClip(bob), bob);
+            auto* idle = AddComponentTo<Cobblecart::RandomIdleAnimation>(holder);
+            idle->animationName = S(named ? Manifest::GameAnimation::kGoalMarkerBob : "");
+            idle->minDelay = 0.5f;
+            idle->maxDelay = 0.5f;
+            holder->SetActive(true);
+        }));
+        // A quarter of a second in, nothing plays yet; past the half second the clip plays.
+        const auto playing = [&] {
+            bool on = false;
+            EXPECT_TRUE(s_Harness->Step([&] { on = animation->IsPlaying(bob); }));
+            return on;
+        };
+        float waited = 0.0f;
+        ASSERT_TRUE(s_Harness->Step([&] { waited = 0.0f; }));
+        for (int frame = 0; frame < 600 && waited < 0.25f; ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            ASSERT_TRUE(s_Harness->Step([&] { waited += ZizavEngine::Time::get_deltaTime(); }));
+        }
+        EXPECT_FALSE(playing());
+        for (int frame = 0; frame < 600 && waited < 0.75f; ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            ASSERT_TRUE(s_Harness->Step([&] { waited += ZizavEngine::Time::get_deltaTime(); }));
+        }
+        EXPECT_EQ(named, playing());
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(holder); }));
+    }
+}
+
+// Its object goes once its sound is silent; while the sound plays, or without a source, it
+// stays.
+TEST_F(GameSceneToolsStartup, ASilentSoundsObjectRemovesItselfAndAPlayingOneStays)
+{
+    ZizavEngine::GameObject* silent = nullptr;
+    ZizavEngine::GameObject* playing = nullptr;
+    ZizavEngine::GameObject* bare = nullptr;
+    ZizavEngine::AudioSource* sound = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::AudioSource* library = s_Level->soundLibrary->GetSound(Cobblecart::SoundLibrary::kBurstSound);
+        ASSERT_NE(nullptr, library);
+        silent = Made("TestSilentSound");
+        AddComponentTo<ZizavEngine::AudioSource>(silent)->set_clip(library->get_clip());
+        AddComponentTo<Cobblecart::DestroyWhenSilent>(silent);
+        playing = Made("TestPlayingSound");
+        sound = AddComponentTo<ZizavEngine::AudioSource>(playing);
+        sound->set_clip(library->get_clip());
+        sound->set_loop(true);
+        sound->Play();
+        AddComponentTo<Cobblecart::DestroyWhenSilent>(playing);
+        bare = Made("TestNoSound");
+        AddComponentTo<Cobblecart::DestroyWhenSilent>(bare);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_FALSE(IsAlive(silent));
+    EXPECT_TRUE(IsAlive(playing));
+    EXPECT_TRUE(IsAlive(bare));
+    ASSERT_TRUE(s_Harness->Step([&] { sound->Stop(); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_FALSE(IsAlive(playing));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(bare); }));
 }
