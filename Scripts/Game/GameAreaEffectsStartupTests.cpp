@@ -35,6 +35,7 @@
 #include "Scripts/Game/parts/DriveWheelPart.h"
 #include "Scripts/Game/parts/PulsingSpherePart.h"
 #include "Scripts/Game/parts/EffectPartVariants.h"
+#include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Game/parts/TogglePart.h"
 
 #include <gtest/gtest.h>
@@ -599,5 +600,36 @@ TEST_F(GameAreaEffectsStartup, TheEffectToggleVariantStartsInItsStateAndAnActiva
         EXPECT_TRUE(passive->GetQueryFlag());
         ZizavEngine::Object::DestroyImmediate(passive->get_gameObject());
         ZizavEngine::Object::DestroyImmediate(copy);
+    }));
+}
+
+TEST_F(GameAreaEffectsStartup, AnExclusivePartCanBeAddedUntilTheMachineHoldsOneOfItsTypeAndItsPreviewShowsThePrefabsLook)
+{
+    Cobblecart::LevelManager* level = LoadSwitchyard();
+    ASSERT_NE(nullptr, level);
+    ZizavEngine::GameObject* holder = nullptr;
+    Cobblecart::ExclusivePart* exclusive = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestExclusivePart"));
+        exclusive = Cobblecart::AddComponentTo<Cobblecart::ExclusivePart>(holder);
+        exclusive->partType = PartTypes::kPulsingSphere;
+        EXPECT_TRUE(exclusive->CanBeAdded());
+        EXPECT_FALSE(exclusive->GetQueryFlag());
+        // Without previews nothing is linked; with one, it shows the prefab's drawn object.
+        exclusive->LinkPreviewVisual();
+        exclusive->previews = plat::do2rur::New<System::Collections::Generic::List<Cobblecart::ExclusivePartPreview*>>();
+        exclusive->previews->Add(plat::do2rur::New<Cobblecart::ExclusivePartPreview>());
+        exclusive->LinkPreviewVisual();
+        // The data set's catalogue holds no part prefabs: the level's own prefab of the type.
+        ZizavEngine::GameObject* prefab = level->PrefabFor(PartTypes::kPulsingSphere)->get_gameObject();
+        ZizavEngine::GameObject* shown = (*exclusive->previews)[0]->visual;
+        ASSERT_TRUE(IsAlive(shown));
+        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::Renderer>(shown));
+        EXPECT_TRUE(shown == prefab || shown->get_transform()->IsChildOf(prefab->get_transform()));
+    }));
+    ASSERT_TRUE(Place(level, {2, 2, PartTypes::kPulsingSphere, 0, 0, false}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(exclusive->CanBeAdded());
+        ZizavEngine::Object::DestroyImmediate(holder);
     }));
 }

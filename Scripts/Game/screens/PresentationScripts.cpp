@@ -96,6 +96,7 @@ DO2RUR_DEFINE(Cobblecart::DestroyWhenSilent, "Cobblecart.dll", "Cobblecart", "De
 DO2RUR_DEFINE(Cobblecart::DestroyWhenAllSet, "Cobblecart.dll", "Cobblecart", "DestroyWhenAllSet")
 DO2RUR_DEFINE(Cobblecart::DeactivateSelf, "Cobblecart.dll", "Cobblecart", "DeactivateSelf")
 DO2RUR_DEFINE(Cobblecart::HideOnAnimationEnd, "Cobblecart.dll", "Cobblecart", "HideOnAnimationEnd")
+DO2RUR_DEFINE(Cobblecart::ExclusivePartPreview, "Cobblecart.dll", "Cobblecart", "ExclusivePartPreview")
 DO2RUR_DEFINE(Cobblecart::SimplePanel, "Cobblecart.dll", "Cobblecart", "SimplePanel")
 DO2RUR_DEFINE(Cobblecart::ExclusivePart, "Cobblecart.dll", "Cobblecart", "ExclusivePart")
 DO2RUR_DEFINE(Cobblecart::BobbingMotion, "Cobblecart.dll", "Cobblecart", "BobbingMotion")
@@ -212,7 +213,7 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<TriggerZone::ValueA>().Reg<TriggerZone::ValueB>().Reg<TriggerZone>().Reg<CollisionFeedback>();
     a.Reg<FallingDebris>().Reg<DiscMeshBuilder>().Reg<BusySpinner>().Reg<TapToCollect>();
     a.Reg<RandomIdleAnimation>().Reg<RandomVariantSelector>().Reg<RandomSpinner>();
-    a.Reg<GizmoBox>().Reg<DestroyWhenSilent>().Reg<DestroyWhenAllSet>().Reg<DeactivateSelf>().Reg<HideOnAnimationEnd>().Reg<SimplePanel>().Reg<ExclusivePart>();
+    a.Reg<GizmoBox>().Reg<DestroyWhenSilent>().Reg<DestroyWhenAllSet>().Reg<DeactivateSelf>().Reg<HideOnAnimationEnd>().Reg<SimplePanel>().Reg<ExclusivePartPreview>().Reg<ExclusivePart>();
     a.Reg<BobbingMotion>().Reg<DataDrivenActivation>().Reg<RealtimeDeadline>();
     a.Reg<PausedParticleEmitter>().Reg<SharedRenderQueue>().Reg<RenderQueueSetter>().Reg<PrefabReplacer>();
     a.Reg<ColorKey>().Reg<ColorSequencePlayer>().Reg<NamedPanel>();

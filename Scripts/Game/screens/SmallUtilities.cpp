@@ -7,7 +7,9 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 namespace Cobblecart
@@ -110,5 +112,25 @@ bool ExclusivePart::CanBeAdded()
     LevelManager* level = CachedBehaviour::get_sceneRef3();
     ContraptionController* contraption = IsAlive(level) ? level->GetGameModeValueA() : nullptr;
     return !plat::do2rur::Ref<ContraptionController>(contraption)->HasPartOfType(partType);
+}
+
+void ExclusivePart::LinkPreviewVisual()
+{
+    if (previews == nullptr || previews->Count() == 0)
+        return;
+    // The catalogue's prefab of the type, else the running level's own.
+    LevelCatalog* catalog = CachedBehaviour::get_sceneRef4();
+    ZizavEngine::GameObject* prefab = catalog != nullptr ? catalog->GetPartPrefab(partType, 0) : nullptr;
+    if (!IsAlive(prefab))
+    {
+        LevelManager* level = CachedBehaviour::get_sceneRef3();
+        BasePart* part = IsAlive(level) ? level->PrefabFor(partType) : nullptr;
+        prefab = IsAlive(part) ? part->get_gameObject() : nullptr;
+    }
+    if (!IsAlive(prefab))
+        return;
+    // The prefab's drawn object: its first renderer's, itself when it draws.
+    auto* drawn = plat::do2rur::As<ZizavEngine::Renderer>(prefab->GetComponentInChildren(TypeOfClass<ZizavEngine::Renderer>(), true));
+    (*previews)[0]->visual = IsAlive(drawn) ? drawn->get_gameObject() : prefab;
 }
 }

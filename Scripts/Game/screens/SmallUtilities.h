@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/InputBlocker.h"
@@ -101,16 +102,29 @@ private:
     static inline HiddenHandler* s_Hidden = nullptr;
 };
 
+// One preview of an exclusive part: the object that shows the part's look.
+class ExclusivePartPreview : public System::Object
+{
+    DO2RUR_CLASS(ExclusivePartPreview, System::Object)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, visual)
+    DO2RUR_END
+};
+
 class ExclusivePart : public PartBehaviourBase
 {
     DO2RUR_CLASS(ExclusivePart, PartBehaviourBase)
 public:
     DO2RUR_FIELD(Public, std::int32_t, partType)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<ExclusivePartPreview*>*, previews)
 
     // False once the contraption holds a part of this type.
     bool CanBeAdded();
     DO2RUR_METHOD(CanBeAdded)
     bool GetQueryFlag() override { return false; }
+    // The first preview shows the drawn object of the part type's prefab.
+    void LinkPreviewVisual();
+    DO2RUR_METHOD(LinkPreviewVisual)
     DO2RUR_END
 };
 }
