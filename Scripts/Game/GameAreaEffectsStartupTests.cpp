@@ -34,6 +34,8 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/DriveWheelPart.h"
 #include "Scripts/Game/parts/PulsingSpherePart.h"
+#include "Scripts/Game/parts/EffectPartVariants.h"
+#include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Game/parts/TogglePart.h"
 
 #include <gtest/gtest.h>
@@ -549,4 +551,85 @@ TEST_F(GameAreaEffectsStartup, AConeIsDrawnAsItsBaseDiscThenItsConeAndASecondBat
     }));
     ASSERT_TRUE(s_Harness->Frames(3));
 }
+}
+
+TEST_F(GameAreaEffectsStartup, TheEffectToggleVariantStartsInItsStateAndAnActivationOnlySwitchesItOn)
+{
+    Cobblecart::LevelManager* level = LoadSwitchyard();
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(Place(level, {0, 2, PartTypes::kEffectToggle, 0, 0, false}));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    Cobblecart::TogglePart* toggle = plat::do2rur::As<Cobblecart::TogglePart>(level->get_Contraption()->FindPartAt(0, 2));
+    ASSERT_TRUE(IsAlive(toggle));
+    // The placed toggle's object again, with the variant in place of the toggle.
+    ZizavEngine::GameObject* copy = nullptr;
+    Cobblecart::ToggleEffectPartVariant* variant = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(toggle->get_gameObject()));
+        copy->SetActive(false);
+        ZizavEngine::Object::DestroyImmediate(Cobblecart::GetComponentOf<Cobblecart::TogglePart>(copy));
+        variant = Cobblecart::AddComponentTo<Cobblecart::ToggleEffectPartVariant>(copy);
+        variant->onObject = copy->get_transform()->Find(toggle->onObject->get_name())->get_gameObject();
+        variant->offObject = copy->get_transform()->Find(toggle->offObject->get_name())->get_gameObject();
+        variant->isOn = false;
+        copy->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    Cobblecart::CurveEffect* effect = variant->get_Effect();
+    ASSERT_TRUE(IsAlive(effect));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(variant->onObject->get_activeSelf());
+        EXPECT_TRUE(variant->offObject->get_activeSelf());
+        EXPECT_FALSE(effect->IsActive());
+        EXPECT_FALSE(variant->IsFlagD());
+        EXPECT_FALSE(variant->IsFlagH());
+        EXPECT_FALSE(variant->IsPowerConsumer());
+        effect->animate = false;
+        // Activated twice: on, and on it stays, its area with it.
+        for (int press = 0; press < 2; ++press)
+        {
+            variant->OnActivated();
+            EXPECT_TRUE(variant->isOn) << press;
+            EXPECT_TRUE(variant->onObject->get_activeSelf()) << press;
+            EXPECT_FALSE(variant->offObject->get_activeSelf()) << press;
+            EXPECT_TRUE(effect->IsActive()) << press;
+        }
+        // The passive variant answers its two queries with fixed values.
+        auto* passive = Cobblecart::AddComponentTo<Cobblecart::PassivePartVariant>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Passive")));
+        EXPECT_EQ(0, passive->GetQueryValue());
+        EXPECT_TRUE(passive->GetQueryFlag());
+        ZizavEngine::Object::DestroyImmediate(passive->get_gameObject());
+        ZizavEngine::Object::DestroyImmediate(copy);
+    }));
+}
+
+TEST_F(GameAreaEffectsStartup, AnExclusivePartCanBeAddedUntilTheMachineHoldsOneOfItsTypeAndItsPreviewShowsThePrefabsLook)
+{
+    Cobblecart::LevelManager* level = LoadSwitchyard();
+    ASSERT_NE(nullptr, level);
+    ZizavEngine::GameObject* holder = nullptr;
+    Cobblecart::ExclusivePart* exclusive = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestExclusivePart"));
+        exclusive = Cobblecart::AddComponentTo<Cobblecart::ExclusivePart>(holder);
+        exclusive->partType = PartTypes::kPulsingSphere;
+        EXPECT_TRUE(exclusive->CanBeAdded());
+        EXPECT_FALSE(exclusive->GetQueryFlag());
+        // Without previews nothing is linked; with one, it shows the prefab's drawn object.
+        exclusive->LinkPreviewVisual();
+        exclusive->previews = plat::do2rur::New<System::Collections::Generic::List<Cobblecart::ExclusivePartPreview*>>();
+        exclusive->previews->Add(plat::do2rur::New<Cobblecart::ExclusivePartPreview>());
+        exclusive->LinkPreviewVisual();
+        // The data set's catalogue holds no part prefabs: the level's own prefab of the type.
+        ZizavEngine::GameObject* prefab = level->PrefabFor(PartTypes::kPulsingSphere)->get_gameObject();
+        ZizavEngine::GameObject* shown = (*exclusive->previews)[0]->visual;
+        ASSERT_TRUE(IsAlive(shown));
+        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::Renderer>(shown));
+        EXPECT_TRUE(shown == prefab || shown->get_transform()->IsChildOf(prefab->get_transform()));
+    }));
+    ASSERT_TRUE(Place(level, {2, 2, PartTypes::kPulsingSphere, 0, 0, false}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(exclusive->CanBeAdded());
+        ZizavEngine::Object::DestroyImmediate(holder);
+    }));
 }

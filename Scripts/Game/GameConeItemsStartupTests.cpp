@@ -108,13 +108,13 @@ TEST_F(GameConeItemsStartup, AnAreaThatReachesTheItemCollectsItOnceAndTheLevelRe
         item->OnTriggerStay(circle);
         m_Level->gameState = state;
     }));
-    EXPECT_FALSE(item->get_Consumed());
+    EXPECT_FALSE(item->get_Inactive());
     EXPECT_EQ(0, meter->get_Points());
 
     // A circular area collects it: 11 points with the count one short, its own area lights up,
     // the count and the level's flag are written.
     ASSERT_TRUE(s_Harness->Step([&] { item->OnTriggerEnter(circle); }));
-    EXPECT_TRUE(item->get_Consumed());
+    EXPECT_TRUE(item->get_Inactive());
     EXPECT_EQ(11, meter->get_Points());
     EXPECT_TRUE(item->get_Curve()->IsActive());
     EXPECT_EQ(GameProgress::get_CounterTotalH(), GameProgress::GetCounterH());
@@ -174,10 +174,10 @@ TEST_F(GameConeItemsStartup, AConeCollectsNearItsTipOrWithinItsOpeningAngle)
         ASSERT_TRUE(s_Harness->Step([&] { GameProgress::DeleteKey(item->ProgressKey()); }));
         ZizavEngine::Collider* cone = Toucher(1, origin, c.turn, 1.0f, c.centre);
         ASSERT_TRUE(s_Harness->Step([&] {
-            item->SetConsumed(false);
+            item->SetCollected(false);
             item->TestContact(cone);
         }));
-        EXPECT_EQ(c.collected, item->get_Consumed()) << c.what;
+        EXPECT_EQ(c.collected, item->get_Inactive()) << c.what;
         ASSERT_TRUE(s_Harness->Step([&] {
             GameProgress::DeleteKey(item->ProgressKey());
             ZizavEngine::Object::DestroyImmediate(item->get_gameObject());

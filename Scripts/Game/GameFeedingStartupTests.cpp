@@ -116,6 +116,11 @@ void OnBoostReady(bool)
 {
     ++s_ReadyHeard;
 }
+int s_FailuresHeard = 0;
+void OnBoostFailed()
+{
+    ++s_FailuresHeard;
+}
 
 class GameFeedingStartup : public ::testing::Test
 {
@@ -446,6 +451,19 @@ TEST_F(GameFeedingStartup, TheBoostRunsOnFromTheSavedRewardTimeAndAWatchedVideoR
         Cobblecart::AdPlacements::OnRewardResult(placement, Cobblecart::AdPlacement::kRewardCompleted, "");
     }));
     EXPECT_EQ(1, s_RewardsHeard);
+    // A failed video tells its failure listener once and lets it go; a listener waiting for the
+    // next video still hears it.
+    s_FailuresHeard = 0;
+    s_ReadyHeard = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        boost->add_AdFailed(Cobblecart::Cooldown::Action::Bind<&OnBoostFailed>());
+        boost->add_AdReady(Cobblecart::Cooldown::ReadyAction::Bind<&OnBoostReady>());
+        boost->OnAdFailed();
+        boost->OnAdFailed();
+        boost->OnAdLoaded();
+    }));
+    EXPECT_EQ(1, s_FailuresHeard);
+    EXPECT_EQ(1, s_ReadyHeard);
     // A synchronisation that fails changes nothing; the next one starts the boost from the
     // network's time and shows the countdown.
     ASSERT_EQ(1u, net.AnswerAll(false, 0));

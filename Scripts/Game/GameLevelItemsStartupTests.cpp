@@ -69,11 +69,11 @@ TEST_F(GameLevelItemsStartup, ACollectedItemGrantsExperiencePopsAwayAndStaysGone
     ASSERT_NE(nullptr, item);
     key = item->ProgressKey();
     ASSERT_TRUE(s_Harness->Step([&] { GameProgress::DeleteKey(key); }));
-    EXPECT_FALSE(item->get_Consumed());
+    EXPECT_FALSE(item->get_Inactive());
     EXPECT_TRUE(RendererOn(item));
     // Something that is not a part of the machine does not collect it.
     ASSERT_TRUE(s_Harness->Step([&] { item->OnTriggerEnter(Cobblecart::GetComponentOf<ZizavEngine::Collider>(item->get_gameObject())); }));
-    EXPECT_FALSE(item->get_Consumed());
+    EXPECT_FALSE(item->get_Inactive());
 
     // Collected with the count at 44: 9 points, no bonus; the count and the level's flag are
     // written; the burst stands where it was.
@@ -93,7 +93,7 @@ TEST_F(GameLevelItemsStartup, ACollectedItemGrantsExperiencePopsAwayAndStaysGone
     EXPECT_EQ(9, meter->get_Points());
     EXPECT_EQ(GameProgress::get_CounterTotal(), GameProgress::GetCounterG());
     EXPECT_TRUE(GameProgress::GetBool(key, false));
-    EXPECT_TRUE(item->get_Consumed());
+    EXPECT_TRUE(item->get_Inactive());
     EXPECT_TRUE(item->get_Popping());
     EXPECT_EQ(burstsBefore + 1, bursts());
     // Collecting again does nothing.
@@ -120,7 +120,7 @@ TEST_F(GameLevelItemsStartup, ACollectedItemGrantsExperiencePopsAwayAndStaysGone
     // A later copy in the scene starts consumed and grants nothing.
     LevelCollectible* again = Place(at);
     ASSERT_NE(nullptr, again);
-    EXPECT_TRUE(again->get_Consumed());
+    EXPECT_TRUE(again->get_Inactive());
     EXPECT_FALSE(RendererOn(again));
     ASSERT_TRUE(s_Harness->Step([&] { again->Collect(); }));
     EXPECT_EQ(9, meter->get_Points());
@@ -129,7 +129,7 @@ TEST_F(GameLevelItemsStartup, ACollectedItemGrantsExperiencePopsAwayAndStaysGone
     ASSERT_TRUE(s_Harness->Step([&] { GameProgress::DeleteKey(key); }));
     LevelCollectible* last = Place(at);
     ASSERT_NE(nullptr, last);
-    EXPECT_FALSE(last->get_Consumed());
+    EXPECT_FALSE(last->get_Inactive());
     ASSERT_TRUE(s_Harness->Step([&] { last->Collect(); }));
     EXPECT_EQ(9 + 9 + 10, meter->get_Points());
     EXPECT_EQ(GameProgress::get_CounterTotal() + 1, GameProgress::GetCounterG());

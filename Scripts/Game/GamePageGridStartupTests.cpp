@@ -18,6 +18,8 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Game/ui/CellGridLayout.h"
 #include "Scripts/Game/ui/LevelGrid.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"
 #include "Scripts/Game/ui/PageDot.h"
@@ -342,4 +344,68 @@ TEST_F(GamePageGridStartup, APageScrollerFollowsTheDragTurnsOnALongReleaseAndRep
         ZizavEngine::Object::Destroy(scroller->get_gameObject());
     }));
 }
+}
+
+TEST_F(GamePageGridStartup, ACellGridPlacesItsVisibleChildrenByAlignmentAndBalancesAShortListOverTwoRows)
+{
+    constexpr float w = 1.5f, h = 2.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* holder = NewObject("CellGrid");
+        auto* grid = Cobblecart::AddComponentTo<Cobblecart::CellGridLayout>(holder);
+        EXPECT_EQ(4, grid->columns);
+        grid->cellWidth = w;
+        grid->cellHeight = h;
+        std::vector<ZizavEngine::Transform*> children;
+        for (int i = 0; i < 7; ++i)
+        {
+            ZizavEngine::GameObject* child = NewObject(("Cell" + std::to_string(i)).c_str(), holder->get_transform());
+            Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(child);
+            child->get_transform()->set_localPosition(Vector3 {9.0f, 9.0f, 9.0f});
+            children.push_back(child->get_transform());
+        }
+        // The second child is switched off and the fifth draws nothing: both keep their place.
+        children[1]->get_gameObject()->SetActive(false);
+        Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(children[4]->get_gameObject())->set_enabled(false);
+        EXPECT_EQ(5, grid->VisibleCount());
+        grid->Layout();
+        const std::vector<std::pair<int, Vector3>> left = {{0, {0, 0, 0}}, {2, {w, 0, 0}}, {3, {2 * w, 0, 0}}, {5, {3 * w, 0, 0}}, {6, {0, h, 0}}, {1, {9, 9, 9}}, {4, {9, 9, 9}}};
+        for (const auto& [index, at] : left)
+        {
+            const Vector3 got = children[index]->get_localPosition();
+            EXPECT_NEAR(at.x, got.x, 1e-5f) << index;
+            EXPECT_NEAR(at.y, got.y, 1e-5f) << index;
+            EXPECT_NEAR(at.z, got.z, 1e-5f) << index;
+        }
+        // Right-aligned x grows to the left.
+        grid->alignment = Cobblecart::CellGridLayout::kRight;
+        grid->Layout();
+        EXPECT_NEAR(-3 * w, children[5]->get_localPosition().x, 1e-5f);
+        // Balanced, five visible in four columns take three a row.
+        grid->balanceRows = true;
+        EXPECT_EQ(3, grid->Columns());
+        EXPECT_EQ(2, grid->Rows());
+        EXPECT_EQ(3, grid->ItemsInRow(0));
+        EXPECT_EQ(2, grid->ItemsInRow(1));
+        EXPECT_EQ(0, grid->ItemsInRow(2));
+        EXPECT_EQ(1, grid->ColumnOf(4));
+        grid->balanceRows = false;
+
+        // Centred, three visible in four columns: cell centres around zero in one row.
+        for (int i : {5, 6})
+            children[i]->get_gameObject()->SetActive(false);
+        grid->alignment = Cobblecart::CellGridLayout::kCentred;
+        EXPECT_EQ(1, grid->Rows());
+        grid->Layout();
+        const std::vector<std::pair<int, float>> centred = {{0, -w}, {2, 0.0f}, {3, w}};
+        for (const auto& [index, x] : centred)
+        {
+            EXPECT_NEAR(x, children[index]->get_localPosition().x, 1e-5f) << index;
+            EXPECT_NEAR(0.0f, children[index]->get_localPosition().y, 1e-5f) << index;
+        }
+        // An alignment it does not know puts every counted child at the origin.
+        grid->alignment = 7;
+        grid->Layout();
+        EXPECT_NEAR(0.0f, children[3]->get_localPosition().x, 1e-5f);
+        ZizavEngine::Object::DestroyImmediate(holder);
+    }));
 }

@@ -102,10 +102,10 @@ protected:
                 bubble->get_transform()->set_position(part->Position());
             }))
             return ::testing::AssertionFailure() << "frames stopped";
-        for (int frame = 0; frame < 30 && !bubble->get_Consumed(); ++frame)
+        for (int frame = 0; frame < 30 && !bubble->get_Inactive(); ++frame)
             if (!s_Harness->Frames(1))
                 return ::testing::AssertionFailure() << "frames stopped";
-        if (!bubble->get_Consumed())
+        if (!bubble->get_Inactive())
             return ::testing::AssertionFailure() << "the machine never took the bubble";
         return ::testing::AssertionSuccess();
     }

@@ -8,6 +8,7 @@
 #include "Scripts/Game/GameRewardsTesting.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 #include "Scripts/Engine/Mathf.h"
@@ -31,6 +32,7 @@
 #include "Runtime/Settings/BuildSettings.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/rewards/RewardReveal.h"
+#include "Scripts/Game/rewards/RewardSlotIndicator.h"
 #include "Scripts/Game/rewards/PrizeWheelDialog.h"
 #include "Scripts/Engine/Material.h"
 #include "Content/Manifest/Shaders.h"
@@ -1426,4 +1428,101 @@ TEST_F(GameRewardsRestart, SecondStartKeepsTheGrantedBoxOnceAndTheRunningUnlock)
     EXPECT_EQ(930 + 50, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(gems + 100 + 25, Cobblecart::GameProgress::GetCurrencyA());
 }
+}
+
+TEST_F(GameRewardsStartup, ASlotIndicatorShowsTheReadyBoxIconsOrWaitsForTheSoonestUnlock)
+{
+    using Cobblecart::GameProgress;
+    using Cobblecart::RewardBoxSlotBar;
+    Cobblecart::ServerClock* clock = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
+    ASSERT_NE(nullptr, clock);
+    if (!clock->IsLoaded())
+    {
+        ASSERT_EQ(clock, SyncedClock(kRewardServerStart));
+    }
+    ASSERT_TRUE(clock->IsLoaded());
+    // The four slots start empty, without timers.
+    const auto clear = [&] {
+        for (int i = 0; i < 4; ++i)
+        {
+            GameProgress::DeleteKey(RewardBoxSlotBar::SlotKey(i));
+            clock->RemoveTimer(System::String::New(RewardBoxSlotBar::SlotKey(i).c_str()));
+        }
+    };
+    const std::string ready = Cobblecart::RewardSlotStateName(Cobblecart::kSlotReady);
+    const std::string unlocking = Cobblecart::RewardSlotStateName(Cobblecart::kSlotUnlocking);
+    const std::string iron = Cobblecart::RewardBoxTypeName(1);
+    Cobblecart::RewardSlotIndicator* mark = nullptr;
+    ZizavEngine::GameObject* holder = nullptr;
+    // A fresh indicator on the menu's layer 5 each time, enabled after the records are set.
+    const auto make = [&](const std::function<void()>& records) {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            if (holder != nullptr)
+                ZizavEngine::Object::DestroyImmediate(holder);
+            clear();
+            records();
+            holder = NewObject("SlotIndicator");
+            holder->SetActive(false);
+            holder->set_layer(5);
+            mark = Cobblecart::AddComponentTo<Cobblecart::RewardSlotIndicator>(holder);
+            mark->slotCount = 4;
+            mark->indicator = NewObject("Badge", holder);
+            holder->SetActive(true);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    };
+    const auto icons = [&] { return holder->get_transform()->get_childCount() - 1; };
+
+    // Nothing ready and no timer: nothing shown, nothing waited for.
+    make([] {});
+    EXPECT_FALSE(mark->indicator->get_activeSelf());
+    EXPECT_EQ(0, icons());
+    std::int32_t slot = 7;
+    EXPECT_FALSE(mark->FindSoonestSlot(slot));
+    EXPECT_EQ(-1, slot);
+
+    // A ready record of an iron box: its icon at the object's place and its second visual a
+    // tenth behind, both on the object's layer, and the indicator shown.
+    make([&] { GameProgress::SetString(RewardBoxSlotBar::SlotKey(3), ready + "," + iron); });
+    EXPECT_TRUE(mark->indicator->get_activeSelf());
+    ASSERT_EQ(2, icons());
+    ZizavEngine::Transform* icon = holder->get_transform()->GetChild(1);
+    ZizavEngine::Transform* second = holder->get_transform()->GetChild(2);
+    EXPECT_NEAR(0.0f, icon->get_localPosition().z, 1e-5f);
+    EXPECT_NEAR(-0.1f, second->get_localPosition().z, 1e-5f);
+    EXPECT_NEAR(1.0f, second->get_localScale().x, 1e-5f);
+    EXPECT_EQ(5, icon->get_gameObject()->get_layer());
+    EXPECT_EQ(5, second->get_gameObject()->get_layer());
+    EXPECT_EQ(1, Cobblecart::RewardSlotIndicator::ReadRewardKind(3));
+
+    // A ready record without its kind shows nothing.
+    make([&] { GameProgress::SetString(RewardBoxSlotBar::SlotKey(0), ready); });
+    EXPECT_FALSE(mark->indicator->get_activeSelf());
+    EXPECT_EQ(0, icons());
+    EXPECT_EQ(-1, Cobblecart::RewardSlotIndicator::ReadRewardKind(0));
+
+    // Two unlocks running: it waits on the game clock for the one that ends first; once its
+    // timer has run out the slot counts as ready though its record still says unlocking.
+    make([&] {
+        GameProgress::SetString(RewardBoxSlotBar::SlotKey(1), unlocking + "," + Cobblecart::RewardBoxTypeName(2));
+        clock->AddTimer(System::String::New(RewardBoxSlotBar::SlotKey(1).c_str()), clock->GetGameTime() + 60, nullptr, nullptr);
+        GameProgress::SetString(RewardBoxSlotBar::SlotKey(2), unlocking + "," + iron);
+        clock->AddTimer(System::String::New(RewardBoxSlotBar::SlotKey(2).c_str()), clock->GetGameTime() + 3, nullptr, nullptr);
+    });
+    EXPECT_TRUE(mark->FindSoonestSlot(slot));
+    EXPECT_EQ(2, slot);
+    EXPECT_FALSE(mark->indicator->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(4, 0.5));
+    EXPECT_FALSE(mark->indicator->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(8, 0.5));
+    EXPECT_TRUE(mark->indicator->get_activeSelf());
+    EXPECT_EQ(2, icons());
+    EXPECT_TRUE(mark->FindReadySlot(slot));
+    EXPECT_EQ(2, slot);
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::DestroyImmediate(holder);
+        clear();
+    }));
 }

@@ -13,6 +13,9 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Game/screens/AmbientBehaviours.h"
+#include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
@@ -441,4 +444,140 @@ TEST_F(GameSceneToolsStartup, AnAnalyticsBootstrapKeepsItsObjectAndReportsItsSta
         EXPECT_EQ(before + (enabled ? 1 : 0), flow_testing::NativeEvents(Manifest::SceneTools::kStartupEventName).size());
     }
 }
+}
+
+// The hider adds its event at the end of its state's clip, or of the default clip without a
+// state name; the target goes as the clip ends, not before.
+TEST_F(GameSceneToolsStartup, AnAnimationEndHiderHidesItsTargetAsItsStatesOrTheDefaultClipEnds)
+{
+    for (bool named : {true, false})
+    {
+        SCOPED_TRACE(named ? "named state" : "default clip");
+        ZizavEngine::GameObject* holder = nullptr;
+        ZizavEngine::GameObject* target = nullptr;
+        ZizavEngine::Animation* animation = nullptr;
+        float length = 0.0f;
+        System::String* played = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::GameObject* marker = ZizavEngine::GameObject::Find(S(Manifest::GameAnimation::kGoalMarker));
+            auto* source = IsAlive(marker) ? Cobblecart::GetComponentOf<ZizavEngine::Animation>(marker) : nullptr;
+            ASSERT_NE(nullptr, source);
+            // A copy of the clip: the event goes on the copy alone.
+            auto* clip = plat::do2rur::As<ZizavEngine::AnimationClip>(ZizavEngine::Object::Instantiate(source->GetClip(S(Manifest::GameAnimation::kGoalMarkerBob))));
+            ASSERT_NE(nullptr, clip);
+            length = clip->get_length();
+            holder = Made("TestHideAtEnd");
+            holder->SetActive(false);
+            target = Made("TestHideAtEndTarget", holder);
+            animation = AddComponentTo<ZizavEngine::Animation>(holder);
+            animation->set_playAutomatically(false);
+            // A state of another name plays a copy of the clip; the default clip keeps its own.
+            played = named ? S("Hide") : clip->get_name();
+            animation->AddClip(clip, played);
+            if (!named)
+                animation->set_clip(clip);
+            auto* hider = AddComponentTo<Cobblecart::HideOnAnimationEnd>(holder);
+            hider->target = target;
+            hider->stateName = S(named ? "Hide" : "");
+            holder->SetActive(true);
+        }));
+        ASSERT_GT(length, 0.1f);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(named ? animation->Play(played) : animation->Play()); }));
+        // The state's own time, read between frames.
+        const auto time = [&] {
+            float seconds = 0.0f;
+            EXPECT_TRUE(s_Harness->Step([&] { seconds = animation->GetState(played)->get_time(); }));
+            return seconds;
+        };
+        for (int frame = 0; frame < 600 && time() < length * 0.9f; ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_TRUE(target->get_activeSelf());
+        for (int frame = 0; frame < 600 && time() < length + 0.05f; ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_FALSE(target->get_activeSelf());
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(holder); }));
+    }
+}
+
+// The idle animation waits its random delay, then plays its clip unless it already plays; an
+// empty name plays nothing.
+TEST_F(GameSceneToolsStartup, AnIdleAnimationPlaysItsClipAfterItsDelayAndNothingWithoutAName)
+{
+    for (bool named : {true, false})
+    {
+        SCOPED_TRACE(named ? "named" : "no name");
+        ZizavEngine::GameObject* holder = nullptr;
+        ZizavEngine::Animation* animation = nullptr;
+        System::String* bob = S(Manifest::GameAnimation::kGoalMarkerBob);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::GameObject* marker = ZizavEngine::GameObject::Find(S(Manifest::GameAnimation::kGoalMarker));
+            auto* source = IsAlive(marker) ? Cobblecart::GetComponentOf<ZizavEngine::Animation>(marker) : nullptr;
+            ASSERT_NE(nullptr, source);
+            holder = Made("TestIdleAnimation");
+            holder->SetActive(false);
+            animation = AddComponentTo<ZizavEngine::Animation>(holder);
+            animation->set_playAutomatically(false);
+            animation->AddClip(source->GetClip(bob), bob);
+            auto* idle = AddComponentTo<Cobblecart::RandomIdleAnimation>(holder);
+            idle->animationName = S(named ? Manifest::GameAnimation::kGoalMarkerBob : "");
+            idle->minDelay = 0.5f;
+            idle->maxDelay = 0.5f;
+            holder->SetActive(true);
+        }));
+        // A quarter of a second in, nothing plays yet; past the half second the clip plays.
+        const auto playing = [&] {
+            bool on = false;
+            EXPECT_TRUE(s_Harness->Step([&] { on = animation->IsPlaying(bob); }));
+            return on;
+        };
+        float waited = 0.0f;
+        ASSERT_TRUE(s_Harness->Step([&] { waited = 0.0f; }));
+        for (int frame = 0; frame < 600 && waited < 0.25f; ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            ASSERT_TRUE(s_Harness->Step([&] { waited += ZizavEngine::Time::get_deltaTime(); }));
+        }
+        EXPECT_FALSE(playing());
+        for (int frame = 0; frame < 600 && waited < 0.75f; ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            ASSERT_TRUE(s_Harness->Step([&] { waited += ZizavEngine::Time::get_deltaTime(); }));
+        }
+        EXPECT_EQ(named, playing());
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(holder); }));
+    }
+}
+
+// Its object goes once its sound is silent; while the sound plays, or without a source, it
+// stays.
+TEST_F(GameSceneToolsStartup, ASilentSoundsObjectRemovesItselfAndAPlayingOneStays)
+{
+    ZizavEngine::GameObject* silent = nullptr;
+    ZizavEngine::GameObject* playing = nullptr;
+    ZizavEngine::GameObject* bare = nullptr;
+    ZizavEngine::AudioSource* sound = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::AudioSource* library = s_Level->soundLibrary->GetSound(Cobblecart::SoundLibrary::kBurstSound);
+        ASSERT_NE(nullptr, library);
+        silent = Made("TestSilentSound");
+        AddComponentTo<ZizavEngine::AudioSource>(silent)->set_clip(library->get_clip());
+        AddComponentTo<Cobblecart::DestroyWhenSilent>(silent);
+        playing = Made("TestPlayingSound");
+        sound = AddComponentTo<ZizavEngine::AudioSource>(playing);
+        sound->set_clip(library->get_clip());
+        sound->set_loop(true);
+        sound->Play();
+        AddComponentTo<Cobblecart::DestroyWhenSilent>(playing);
+        bare = Made("TestNoSound");
+        AddComponentTo<Cobblecart::DestroyWhenSilent>(bare);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_FALSE(IsAlive(silent));
+    EXPECT_TRUE(IsAlive(playing));
+    EXPECT_TRUE(IsAlive(bare));
+    ASSERT_TRUE(s_Harness->Step([&] { sound->Stop(); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_FALSE(IsAlive(playing));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(bare); }));
 }

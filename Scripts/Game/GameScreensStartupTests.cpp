@@ -656,7 +656,7 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(touch(coins[0], 0, 1));
-    EXPECT_TRUE(coins[0]->get_Consumed());
+    EXPECT_TRUE(coins[0]->get_Inactive());
     EXPECT_EQ(coinsBefore + 3, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(1, s_CollectEvents);
     EXPECT_TRUE(counter->get_gameObject()->get_activeSelf());

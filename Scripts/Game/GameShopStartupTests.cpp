@@ -61,6 +61,7 @@
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/progress/GrowthMeter.h"
 #include "Scripts/Game/rewards/RewardPopup.h"
+#include "Scripts/Game/shop/NullStoreService.h"
 #include "Scripts/Game/shop/ProductButton.h"
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
@@ -2029,6 +2030,44 @@ TEST_F(GameShopStartup, AProductButtonShowsLoadingThenThePriceOrUnavailableAndBl
     }));
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::DestroyImmediate(buttonObject);
+        ZizavEngine::Object::DestroyImmediate(storeObject);
+        Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
+    }));
+}
+
+TEST_F(GameShopStartup, OverTheInertStoreTheStoreManagerStartsAndSubscribesButNothingIsBoughtOrGranted)
+{
+    using Cobblecart::StoreManager;
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu());
+    bool savedFlag7 = false;
+    ZizavEngine::GameObject* storeObject = nullptr;
+    std::int32_t coins = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+        coins = Cobblecart::GameProgress::GetCurrencyB();
+        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+        StoreManager::SetServiceFactory([] { return std::make_unique<Cobblecart::NullStoreService>(); });
+        storeObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("InertStore"));
+        Cobblecart::AddComponentTo<StoreManager>(storeObject);
+        StoreManager::SetServiceFactory(nullptr);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        StoreManager* store = StoreManager::get_Instance();
+        ASSERT_NE(nullptr, store);
+        Cobblecart::IStoreService* service = StoreManager::get_Service();
+        ASSERT_NE(nullptr, dynamic_cast<Cobblecart::NullStoreService*>(service));
+        // The manager's own handlers stay on the events; a store purchase is refused at once.
+        EXPECT_FALSE(service->AvailabilityChanged.Empty());
+        EXPECT_FALSE(service->ItemDelivered.Empty());
+        EXPECT_NE(Cobblecart::kStoreReady, store->get_State());
+        store->Purchase(36);
+        EXPECT_NE(Cobblecart::kStorePurchasing, store->get_State());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
+    ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::DestroyImmediate(storeObject);
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
     }));

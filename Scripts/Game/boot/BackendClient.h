@@ -34,6 +34,8 @@ public:
     std::int32_t mode = 0;
     BackendHeaders headers;
     std::string queueKey;
+    // Where the call goes on the backend; empty for requests that name none.
+    std::string path;
 };
 
 class BackendSession
@@ -123,6 +125,8 @@ void BackendClientApi::Send(const TRequest& request, std::int32_t mode, std::fun
     call->mode = mode;
     call->headers = headers != nullptr ? *headers : BackendHeaders {};
     call->queueKey = queueKey;
+    if constexpr (requires { TRequest::kPath; })
+        call->path = TRequest::kPath;
     call->onSuccess = std::move(onSuccess);
     call->onFailure = std::move(onFailure);
     Dispatch(std::move(call), queueWhenNotReady);

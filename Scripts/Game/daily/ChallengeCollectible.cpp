@@ -16,7 +16,7 @@ void ChallengeCollectible::Init(std::int32_t challengeSlot, bool isRevealed)
 
 void ChallengeCollectible::OnTriggerEnter(ZizavEngine::Collider* other)
 {
-    if (get_Consumed() || !IsAlive(other))
+    if (inactive || !IsAlive(other))
         return;
     if (!IsAlive(plat::do2rur::As<BasePart>(other->GetComponentInParent(TypeOfClass<BasePart>()))))
         return;
@@ -25,9 +25,9 @@ void ChallengeCollectible::OnTriggerEnter(ZizavEngine::Collider* other)
 
 void ChallengeCollectible::Collect()
 {
-    if (get_Consumed())
+    if (inactive)
         return;
-    SetConsumed(true);
+    SetHidden(true);
     if (!IsAlive(manager))
         return;
     granted = manager->AwardExperience();

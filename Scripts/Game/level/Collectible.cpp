@@ -194,7 +194,7 @@ std::string Collectible::GetId()
 
 void Collectible::OnTriggerEnter(ZizavEngine::Collider* other)
 {
-    if (get_Consumed() || !IsAlive(other))
+    if (inactive || !IsAlive(other))
         return;
     // Only a part of the machine takes it.
     if (!IsAlive(plat::do2rur::As<BasePart>(other->GetComponentInParent(TypeOfClass<BasePart>()))))
@@ -215,7 +215,7 @@ void Collectible::Collect()
             SetState(scene, id, 1);
             const std::int32_t amount = Cooldown::get_IsActive() ? reward * 2 : reward;
             GameProgress::AddToCounterF(amount);
-            SetConsumed(true);
+            SetHidden(true);
         }
         else if (state < 1)
             SetState(scene, id, 0);
@@ -225,14 +225,14 @@ void Collectible::Collect()
 
 void Collectible::ResetItem()
 {
-    SetConsumed(false);
+    SetHidden(false);
 }
 
 void Collectible::OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event)
 {
     // A level completed with the item taken: it pays no more.
     auto* collectible = static_cast<Collectible*>(target);
-    if (event.newState != kStateLevelEnd || !IsAlive(collectible) || !collectible->get_Consumed())
+    if (event.newState != kStateLevelEnd || !IsAlive(collectible) || !collectible->get_Inactive())
         return;
     const std::string scene = SceneName();
     const std::string id = collectible->GetId();

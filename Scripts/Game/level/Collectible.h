@@ -38,23 +38,17 @@ struct CollectedEvent
     std::int32_t value;
 };
 
-// The collectibles' base: the effect shown where an item is collected, the consumed switch
-// (a consumed item hides and stops its trigger), the hidden switch that also hides the item's
-// children, the collect request and its follow-up.
+// The collectibles' base: the effect shown where an item is collected, the inactive switch (an
+// inactive item is not collected again), the hidden switch that hides the item with its
+// children and makes it inactive, the collect request and its follow-up.
 class IntermediateBehaviour : public CachedBehaviour
 {
     DO2RUR_CLASS(IntermediateBehaviour, CachedBehaviour)
 public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, collectEffectPrefab)
-    DO2RUR_FIELD(Private, bool, consumed)
     DO2RUR_FIELD(Public, bool, inactive)
     DO2RUR_FIELD(Public, bool, hidden)
     DO2RUR_FIELD(Private, System::String*, id)
-    virtual void SetConsumed(bool state)
-    {
-        consumed = state;
-        SetVisible(!state);
-    }
     // The object's renderer and collider, and every child (its renderer and itself, depth
     // first), shown or hidden; the item is inactive while hidden.
     virtual void SetHidden(bool state);
@@ -70,7 +64,7 @@ public:
     // The start-up step the kinds run first in their Start.
     void StartUp() {}
     void SetVisible(bool visible);
-    bool get_Consumed() { return consumed; }
+    bool get_Inactive() { return inactive; }
     // The collect effect at the item's place, when there is one, for a moment.
     static constexpr float kCollectEffectSeconds = 1.0f;
     void SpawnCollectEffect();

@@ -34,10 +34,10 @@ void ConeCollectible::Start()
     curve = GetComponentOf<CurveEffect>(get_gameObject());
     colliders = get_gameObject()->GetComponents(TypeOfClass<ZizavEngine::Collider>());
     if (GameProgress::GetBool(ProgressKey(), false, kStorageLocal))
-        SetConsumed(true);
+        SetCollected(true);
 }
 
-void ConeCollectible::SetConsumed(bool state)
+void ConeCollectible::SetCollected(bool state)
 {
     collected = state;
     for (std::int32_t i = 0; colliders != nullptr && i < colliders->Length(); ++i)
@@ -90,7 +90,7 @@ void ConeCollectible::TestContact(ZizavEngine::Collider* other)
 
 void ConeCollectible::Collect()
 {
-    if (get_Consumed())
+    if (inactive)
         return;
     SpawnCollectEffect();
     LevelManager* level = LevelManager::Current();
@@ -104,7 +104,7 @@ void ConeCollectible::Collect()
         if (GameProgress::GetCounterH() == GameProgress::get_CounterTotalH())
             meter->AddExperience(ExperienceSource::ConeCollectiblesAll);
     }
-    consumed = true;
+    inactive = true;
     if (curve == nullptr)
         plat::do2rur::RaiseNullReference();
     curve->SetActive(true);

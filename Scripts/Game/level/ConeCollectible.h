@@ -43,7 +43,7 @@ public:
     void OnTriggerStay(ZizavEngine::Collider* other) { TestContact(other); }
     DO2RUR_METHOD(OnTriggerStay)
 
-    void SetConsumed(bool state) override;
+    void SetCollected(bool state);
     void Collect() override;
     void OnCollected() override;
     // The contact test both trigger messages run.

@@ -31,12 +31,12 @@ void LevelCollectible::Start()
     StartUp();
     popping = false;
     if (GameProgress::GetBool(ProgressKey(), false, kStorageLocal))
-        SetConsumed(true);
+        SetHidden(true);
 }
 
 void LevelCollectible::OnTriggerEnter(ZizavEngine::Collider* other)
 {
-    if (get_Consumed() || !IsAlive(other))
+    if (inactive || !IsAlive(other))
         return;
     // Only a part of the machine collects it.
     if (!IsAlive(plat::do2rur::As<BasePart>(other->GetComponentInParent(TypeOfClass<BasePart>()))))
@@ -46,7 +46,7 @@ void LevelCollectible::OnTriggerEnter(ZizavEngine::Collider* other)
 
 void LevelCollectible::Collect()
 {
-    if (get_Consumed())
+    if (inactive)
         return;
     SpawnCollectEffect();
     // The level's sound set holds this game's pickup clip.
@@ -63,7 +63,7 @@ void LevelCollectible::Collect()
     }
     popTime = 0.0f;
     popping = true;
-    consumed = true;
+    inactive = true;
     OnCollected();
 }
 
@@ -106,7 +106,7 @@ void LevelCollectible::Update()
         transform->set_localScale(ZizavEngine::Vector3 {scale.x - dt, scale.y - dt, scale.z - dt});
     else
     {
-        SetConsumed(true);
+        SetHidden(true);
         popping = false;
     }
 }

@@ -183,7 +183,7 @@ void PartCollectible::PrepareDisplay()
 
 void PartCollectible::OnTriggerEnter(ZizavEngine::Collider* other)
 {
-    if (get_Consumed() || !IsAlive(other))
+    if (inactive || !IsAlive(other))
         return;
     // Only a part of the machine takes it.
     if (!IsAlive(plat::do2rur::As<BasePart>(other->GetComponentInParent(TypeOfClass<BasePart>()))))
@@ -193,9 +193,10 @@ void PartCollectible::OnTriggerEnter(ZizavEngine::Collider* other)
 
 void PartCollectible::Collect()
 {
-    if (get_Consumed())
+    if (inactive)
         return;
-    SetConsumed(true);
+    inactive = true;
+    SetHidden(true);
     OnCollected();
 }
 

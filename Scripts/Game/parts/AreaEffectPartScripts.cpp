@@ -13,6 +13,7 @@
 #include "Scripts/Game/parts/DriveWheelPart.h"
 #include "Scripts/Game/parts/FaceController.h"
 #include "Scripts/Game/parts/FaceSpriteSelector.h"
+#include "Scripts/Game/parts/EffectPartVariants.h"
 #include "Scripts/Game/parts/PulsingSpherePart.h"
 #include "Scripts/Game/parts/TogglePart.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
@@ -31,6 +32,8 @@ DO2RUR_DEFINE(Cobblecart::CoroutineRunner, "Cobblecart.dll", "Cobblecart", "Coro
 DO2RUR_DEFINE(Cobblecart::DriveWheelPart, "Cobblecart.dll", "Cobblecart", "DriveWheelPart")
 DO2RUR_DEFINE(Cobblecart::TogglePart, "Cobblecart.dll", "Cobblecart", "TogglePart")
 DO2RUR_DEFINE(Cobblecart::PulseThrusterPart, "Cobblecart.dll", "Cobblecart", "PulseThrusterPart")
+DO2RUR_DEFINE(Cobblecart::ToggleEffectPartVariant, "Cobblecart.dll", "Cobblecart", "ToggleEffectPartVariant")
+DO2RUR_DEFINE(Cobblecart::PassivePartVariant, "Cobblecart.dll", "Cobblecart", "PassivePartVariant")
 DO2RUR_DEFINE(Cobblecart::PulsingSpherePart, "Cobblecart.dll", "Cobblecart", "PulsingSpherePart")
 DO2RUR_DEFINE(Cobblecart::FaceSpriteSelector, "Cobblecart.dll", "Cobblecart", "FaceSpriteSelector")
 DO2RUR_DEFINE(Cobblecart::FaceController, "Cobblecart.dll", "Cobblecart", "FaceController")
@@ -50,7 +53,7 @@ void RegisterAreaEffectPartClasses(plat::do2rur::AssemblyBuilder& a)
     using namespace Cobblecart;
     a.Reg<EffectTriggerRelay>().Reg<CurveEffect>().Reg<EffectSegment>().Reg<ConeSegment>().Reg<EffectVisualBatcher>().Reg<EffectBatchRebuildTrigger>().Reg<EffectBatchHost>();
     a.Reg<CoroutineRunner>();
-    a.Reg<DriveWheelPart>().Reg<TogglePart>().Reg<PulseThrusterPart>().Reg<PulsingSpherePart>();
+    a.Reg<DriveWheelPart>().Reg<TogglePart>().Reg<PulseThrusterPart>().Reg<PulsingSpherePart>().Reg<ToggleEffectPartVariant>().Reg<PassivePartVariant>();
     a.Reg<FaceSpriteSelector>().Reg<FaceController>().Reg<ReactionTable>().Reg<CharacterPart>();
     a.Reg<VariantSet>().Reg<PartVariantPanelEntry>().Reg<PartVariantPanel>().Reg<ScrollMarker>().Reg<ScrollThumb>().Reg<DragHandle>();
     a.Reg<ParameterSlot>().Reg<MethodInvocation>();

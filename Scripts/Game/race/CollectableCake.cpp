@@ -60,7 +60,7 @@ void CollectableCake::Collect()
         return;
     sounds->PlaySound(level->soundLibrary->get_PickupSound());
     Collected = true;
-    SetConsumed(true);
+    SetHidden(true);
     EventChannel<CakeCollectedEvent>::Send(CakeCollectedEvent {this});
     RaiseCollected();
 }
@@ -74,6 +74,6 @@ void CollectableCake::RaiseCollected()
 void CollectableCake::ResetCake()
 {
     Collected = false;
-    SetConsumed(false);
+    SetHidden(false);
 }
 }

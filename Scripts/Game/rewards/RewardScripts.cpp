@@ -35,6 +35,7 @@
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
 #include "Scripts/Game/rewards/RewardBoxScreen.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
+#include "Scripts/Game/rewards/RewardSlotIndicator.h"
 #include "Scripts/Game/rewards/DailyGiftDialog.h"
 
 DO2RUR_DEFINE(Cobblecart::RewardBoxStage, "Cobblecart.dll", "Cobblecart", "RewardBoxStage")
@@ -44,6 +45,7 @@ DO2RUR_DEFINE(Cobblecart::RewardBoxPrefabs, "Cobblecart.dll", "Cobblecart", "Rew
 DO2RUR_DEFINE(Cobblecart::RewardSlotDialogCallback, "Cobblecart.dll", "Cobblecart", "RewardSlotDialogCallback")
 DO2RUR_DEFINE(Cobblecart::RewardBoxSlot, "Cobblecart.dll", "Cobblecart", "RewardBoxSlot")
 DO2RUR_DEFINE(Cobblecart::RewardBoxSlotBar, "Cobblecart.dll", "Cobblecart", "RewardBoxSlotBar")
+DO2RUR_DEFINE(Cobblecart::RewardSlotIndicator, "Cobblecart.dll", "Cobblecart", "RewardSlotIndicator")
 DO2RUR_DEFINE(Cobblecart::LootWheelReward, "Cobblecart.dll", "Cobblecart", "LootWheelReward")
 DO2RUR_DEFINE(Cobblecart::LootWheelSegment, "Cobblecart.dll", "Cobblecart", "LootWheelSegment")
 DO2RUR_DEFINE(Cobblecart::LootWheelSector, "Cobblecart.dll", "Cobblecart", "LootWheelSector")
@@ -102,7 +104,7 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     using namespace Cobblecart;
     a.Reg<RewardClaimDialog>().Reg<RewardedAdDialog>();
     a.Reg<RewardBoxStage>().Reg<RewardBoxScreen>().Reg<RewardBoxPickup>().Reg<RewardBoxPrefabs>();
-    a.Reg<RewardSlotDialogCallback>().Reg<RewardBoxSlot>().Reg<RewardBoxSlotBar>();
+    a.Reg<RewardSlotDialogCallback>().Reg<RewardBoxSlot>().Reg<RewardBoxSlotBar>().Reg<RewardSlotIndicator>();
     a.Reg<LootWheelReward>().Reg<LootWheelSegment>().Reg<LootWheelSector>().Reg<WheelSpinner>().Reg<RewardReveal>().Reg<PrizeWheelDialog>().Reg<SimplePopup>().Reg<HouseAdPopup>().Reg<LootWheelConfig>().Reg<LootWheel>();
     a.Reg<GameCenterService>();
     a.Reg<SkeletonAnimation>().Reg<GameTimeSkeletonAnimation>().Reg<SiblingAppReward>().Reg<AdPlacement>().Reg<TextPrompt>().Reg<RewardItemView>();

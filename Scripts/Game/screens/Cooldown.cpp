@@ -145,10 +145,11 @@ void Cooldown::OnAdFailed()
 {
     isReady = false;
     isShowing = false;
+    // The failure's listeners are let go as the reward's are; the availability listeners stay.
     if (Action* handlers = adFailed)
     {
         handlers->Invoke();
-        adReady = nullptr;
+        adFailed = nullptr;
     }
 }
 

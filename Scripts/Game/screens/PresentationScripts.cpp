@@ -47,6 +47,7 @@
 #include "Scripts/Game/screens/ObjectivesPanel.h"
 #include "Scripts/Game/common/SharedResources.h"
 #include "Scripts/Game/ui/PopupController.h"
+#include "Scripts/Game/ui/CellGridLayout.h"
 #include "Scripts/Game/ui/LevelGrid.h"
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/ui/PageScroller.h"
@@ -94,6 +95,8 @@ DO2RUR_DEFINE(Cobblecart::GizmoBox, "Cobblecart.dll", "Cobblecart", "GizmoBox")
 DO2RUR_DEFINE(Cobblecart::DestroyWhenSilent, "Cobblecart.dll", "Cobblecart", "DestroyWhenSilent")
 DO2RUR_DEFINE(Cobblecart::DestroyWhenAllSet, "Cobblecart.dll", "Cobblecart", "DestroyWhenAllSet")
 DO2RUR_DEFINE(Cobblecart::DeactivateSelf, "Cobblecart.dll", "Cobblecart", "DeactivateSelf")
+DO2RUR_DEFINE(Cobblecart::HideOnAnimationEnd, "Cobblecart.dll", "Cobblecart", "HideOnAnimationEnd")
+DO2RUR_DEFINE(Cobblecart::ExclusivePartPreview, "Cobblecart.dll", "Cobblecart", "ExclusivePartPreview")
 DO2RUR_DEFINE(Cobblecart::SimplePanel, "Cobblecart.dll", "Cobblecart", "SimplePanel")
 DO2RUR_DEFINE(Cobblecart::ExclusivePart, "Cobblecart.dll", "Cobblecart", "ExclusivePart")
 DO2RUR_DEFINE(Cobblecart::BobbingMotion, "Cobblecart.dll", "Cobblecart", "BobbingMotion")
@@ -143,6 +146,7 @@ DO2RUR_DEFINE(Cobblecart::PageDot, "Cobblecart.dll", "Cobblecart", "PageDot")
 DO2RUR_DEFINE(Cobblecart::PageChangedEvent, "Cobblecart.dll", "Cobblecart", "PageChangedEvent")
 DO2RUR_DEFINE(Cobblecart::PageScroller, "Cobblecart.dll", "Cobblecart", "PageScroller")
 DO2RUR_DEFINE(Cobblecart::LevelGrid, "Cobblecart.dll", "Cobblecart", "LevelGrid")
+DO2RUR_DEFINE(Cobblecart::CellGridLayout, "Cobblecart.dll", "Cobblecart", "CellGridLayout")
 DO2RUR_DEFINE(Cobblecart::MenuPanelLayout, "Cobblecart.dll", "Cobblecart", "MenuPanelLayout")
 DO2RUR_DEFINE(Cobblecart::SkeletonReveal, "Cobblecart.dll", "Cobblecart", "SkeletonReveal")
 DO2RUR_DEFINE(Cobblecart::CollectionCompleteDisplay, "Cobblecart.dll", "Cobblecart", "CollectionCompleteDisplay")
@@ -209,7 +213,7 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<TriggerZone::ValueA>().Reg<TriggerZone::ValueB>().Reg<TriggerZone>().Reg<CollisionFeedback>();
     a.Reg<FallingDebris>().Reg<DiscMeshBuilder>().Reg<BusySpinner>().Reg<TapToCollect>();
     a.Reg<RandomIdleAnimation>().Reg<RandomVariantSelector>().Reg<RandomSpinner>();
-    a.Reg<GizmoBox>().Reg<DestroyWhenSilent>().Reg<DestroyWhenAllSet>().Reg<DeactivateSelf>().Reg<SimplePanel>().Reg<ExclusivePart>();
+    a.Reg<GizmoBox>().Reg<DestroyWhenSilent>().Reg<DestroyWhenAllSet>().Reg<DeactivateSelf>().Reg<HideOnAnimationEnd>().Reg<SimplePanel>().Reg<ExclusivePartPreview>().Reg<ExclusivePart>();
     a.Reg<BobbingMotion>().Reg<DataDrivenActivation>().Reg<RealtimeDeadline>();
     a.Reg<PausedParticleEmitter>().Reg<SharedRenderQueue>().Reg<RenderQueueSetter>().Reg<PrefabReplacer>();
     a.Reg<ColorKey>().Reg<ColorSequencePlayer>().Reg<NamedPanel>();
@@ -224,7 +228,7 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RandomIdleAnimator>().Reg<AudioSourceBehaviour>().Reg<RandomPitch>().Reg<SoundCue>().Reg<StateGatedPart>();
     a.Reg<DragLever::Pair>().Reg<DragLever>();
     a.Reg<SharedResources>().Reg<GoalIcon>().Reg<ObjectivesPanel>().Reg<PopupController>();
-    a.Reg<PageDot>().Reg<PageChangedEvent>().Reg<PageScroller>().Reg<LevelGrid>();
+    a.Reg<PageDot>().Reg<PageChangedEvent>().Reg<PageScroller>().Reg<LevelGrid>().Reg<CellGridLayout>();
     a.Reg<ModelPreview>().Reg<MenuPanelLayout>().Reg<SkeletonReveal>().Reg<CollectionCompleteDisplay>();
     a.Reg<ScrollingPanel>().Reg<HorizontalDrifter>().Reg<ParallaxBasePosition>().Reg<ParallaxCustomLayer>().Reg<ParallaxBackground>();
     a.Reg<TripleAnimationTrigger>().Reg<ChildHider>().Reg<HideFlagsClearer>().Reg<RealtimeAnimation>().Reg<RealtimeParticles>().Reg<TuningComponent>();

@@ -1,12 +1,15 @@
 #include "Scripts/Game/screens/SmallUtilities.h"
 
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 namespace Cobblecart
@@ -77,10 +80,57 @@ void SimplePanel::OnInputCode(std::int32_t code)
         Hide();
 }
 
+void HideOnAnimationEnd::Start()
+{
+    auto* animation = GetComponentOf<ZizavEngine::Animation>(get_gameObject());
+    if (!IsAlive(animation))
+        return;
+    ZizavEngine::AnimationClip* clip = nullptr;
+    if (stateName != nullptr && stateName->get_Length() > 0)
+    {
+        ZizavEngine::AnimationState* state = animation->GetState(stateName);
+        clip = state != nullptr ? state->get_clip() : nullptr;
+    }
+    else
+        clip = animation->get_clip();
+    if (!IsAlive(target) || !IsAlive(clip))
+        return;
+    auto* event = plat::do2rur::New<ZizavEngine::AnimationEvent>();
+    event->set_time(clip->get_length());
+    event->set_functionName(System::String::New(kHideTargetMethodName));
+    clip->AddEvent(event);
+}
+
+void HideOnAnimationEnd::HideTarget()
+{
+    if (IsAlive(target))
+        target->SetActive(false);
+}
+
 bool ExclusivePart::CanBeAdded()
 {
     LevelManager* level = CachedBehaviour::get_sceneRef3();
     ContraptionController* contraption = IsAlive(level) ? level->GetGameModeValueA() : nullptr;
     return !plat::do2rur::Ref<ContraptionController>(contraption)->HasPartOfType(partType);
+}
+
+void ExclusivePart::LinkPreviewVisual()
+{
+    if (previews == nullptr || previews->Count() == 0)
+        return;
+    // The catalogue's prefab of the type, else the running level's own.
+    LevelCatalog* catalog = CachedBehaviour::get_sceneRef4();
+    ZizavEngine::GameObject* prefab = catalog != nullptr ? catalog->GetPartPrefab(partType, 0) : nullptr;
+    if (!IsAlive(prefab))
+    {
+        LevelManager* level = CachedBehaviour::get_sceneRef3();
+        BasePart* part = IsAlive(level) ? level->PrefabFor(partType) : nullptr;
+        prefab = IsAlive(part) ? part->get_gameObject() : nullptr;
+    }
+    if (!IsAlive(prefab))
+        return;
+    // The prefab's drawn object: its first renderer's, itself when it draws.
+    auto* drawn = plat::do2rur::As<ZizavEngine::Renderer>(prefab->GetComponentInChildren(TypeOfClass<ZizavEngine::Renderer>(), true));
+    (*previews)[0]->visual = IsAlive(drawn) ? drawn->get_gameObject() : prefab;
 }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/InputBlocker.h"
@@ -9,7 +10,8 @@
 
 // The scenes' housekeeping pieces: an editor box, objects that remove themselves once their
 // sound is over or once their references are all set, one that switches itself off, a panel
-// with shown and hidden events that closes on the back code, and a part a contraption holds once.
+// with shown and hidden events that closes on the back code, one that hides an object as an
+// animation ends, and a part a contraption holds once.
 namespace Cobblecart
 {
 class GizmoBox : public ZizavEngine::NuboBehaviour
@@ -40,6 +42,23 @@ public:
 
     void Update();
     DO2RUR_METHOD(Update)
+    DO2RUR_END
+};
+
+// Hides its target as the clip of its animation state (or its animation's default clip) ends,
+// through an event it adds at the clip's end.
+class HideOnAnimationEnd : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(HideOnAnimationEnd, ZizavEngine::NuboBehaviour)
+public:
+    static constexpr const char* kHideTargetMethodName = "HideTarget";
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, target)
+    DO2RUR_FIELD(Public, System::String*, stateName)
+
+    void Start();
+    DO2RUR_METHOD(Start)
+    void HideTarget();
+    DO2RUR_METHOD(HideTarget)
     DO2RUR_END
 };
 
@@ -83,16 +102,29 @@ private:
     static inline HiddenHandler* s_Hidden = nullptr;
 };
 
+// One preview of an exclusive part: the object that shows the part's look.
+class ExclusivePartPreview : public System::Object
+{
+    DO2RUR_CLASS(ExclusivePartPreview, System::Object)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, visual)
+    DO2RUR_END
+};
+
 class ExclusivePart : public PartBehaviourBase
 {
     DO2RUR_CLASS(ExclusivePart, PartBehaviourBase)
 public:
     DO2RUR_FIELD(Public, std::int32_t, partType)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<ExclusivePartPreview*>*, previews)
 
     // False once the contraption holds a part of this type.
     bool CanBeAdded();
     DO2RUR_METHOD(CanBeAdded)
     bool GetQueryFlag() override { return false; }
+    // The first preview shows the drawn object of the part type's prefab.
+    void LinkPreviewVisual();
+    DO2RUR_METHOD(LinkPreviewVisual)
     DO2RUR_END
 };
 }

@@ -1,0 +1,112 @@
+#include "Scripts/Game/boot/ServerFunctions.h"
+
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Debug.h"
+
+#include <utility>
+
+namespace Cobblecart
+{
+void ServerFunctions::CallFunctionA(std::int32_t first, const BackendJsonValue& second, std::int32_t third, TextCallback callback)
+{
+    if (!BackendConnection::get_Instance().get_IsConnected())
+        return;
+    ServerFunctionRequest request;
+    request.functionName = kFunctionNameA;
+    request.functionParameter = BackendJsonValue::object();
+    request.functionParameter[kParameterNames[0]] = first;
+    request.functionParameter[kParameterNames[1]] = second;
+    request.functionParameter[kParameterNames[2]] = third;
+    BackendApi::CallServerFunction(
+        request, [callback](const ServerFunctionResult& result) { OnResultA(result, callback); },
+        [callback](const BackendFailure&) {
+            BackendStatus::SetFailed(true);
+            if (callback)
+                callback(std::string());
+        });
+}
+
+void ServerFunctions::OnResultA(const ServerFunctionResult& result, const TextCallback& callback)
+{
+    const std::string line = std::string(kResultLogPrefix) + BackendJson::Serialize(result.functionResult);
+    ZizavEngine::Debug::Log(System::String::New(line.c_str()));
+    std::string text;
+    const BackendJsonValue& value = result.functionResult;
+    if (!value.is_null())
+    {
+        bool found = false;
+        if (BackendJson::ContainsKey(value, kResultKeyOuter))
+        {
+            // A value under the outer key that is no object is an invalid cast.
+            const BackendJsonValue& outer = BackendJson::GetValue(value, kResultKeyOuter);
+            if (!outer.is_object())
+                plat::do2rur::RaiseInvalidCast();
+            if (BackendJson::ContainsKey(outer, kResultKeyInner))
+            {
+                text = BackendJson::TextOf(BackendJson::GetValue(outer, kResultKeyInner));
+                found = true;
+            }
+        }
+        if (!found)
+            BackendStatus::SetFailed(true);
+    }
+    if (callback)
+        callback(text);
+}
+
+void ServerFunctions::CallFunctionB(TextPairCallback callback)
+{
+    if (!BackendConnection::get_Instance().get_IsConnected())
+        return;
+    ServerFunctionRequest request;
+    request.functionName = kFunctionNameB;
+    BackendApi::CallServerFunction(
+        request, [callback](const ServerFunctionResult& result) { OnResultB(result, callback); },
+        [callback](const BackendFailure&) {
+            if (callback)
+                callback(std::string(), std::string());
+        });
+}
+
+void ServerFunctions::OnResultB(const ServerFunctionResult& result, const TextPairCallback& callback)
+{
+    std::string first, second;
+    const BackendJsonValue& value = result.functionResult;
+    if (value.is_object())
+    {
+        if (BackendJson::ContainsKey(value, kResultKeyFirst))
+            first = BackendJson::TextOf(BackendJson::GetValue(value, kResultKeyFirst));
+        if (BackendJson::ContainsKey(value, kResultKeySecond))
+            second = BackendJson::TextOf(BackendJson::GetValue(value, kResultKeySecond));
+    }
+    if (callback)
+        callback(first, second);
+}
+
+void StoredValuesRequester::Start()
+{
+    valueKeys = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+    for (std::int32_t i = 0; i < kValueCount; ++i)
+        valueKeys->Add(System::String::New((std::string(kStoredValueKeyPrefix) + std::to_string(i)).c_str()));
+}
+
+void StoredValuesRequester::RequestStoredValues(const std::string& playerId, std::function<void(const StoredValuesResult&)> onSuccess, BackendApi::FailureHandler onError)
+{
+    StoredValuesRequest request;
+    for (std::int32_t i = 0; valueKeys != nullptr && i < valueKeys->Count(); ++i)
+        request.keys.push_back((*valueKeys)[i]->ToUtf8());
+    request.playerId = playerId;
+    BackendApi::GetStoredValues(request, std::move(onSuccess), std::move(onError));
+}
+
+void ClientSettingsAsset::Ctor()
+{
+    titleId = System::String::New("");
+    timeoutMilliseconds = 2000;
+    compressRequests = true;
+    retryRequests = true;
+    retryLimit = 12;
+    serverAddress = System::String::New("");
+    batchSeconds = 30;
+}
+}
