@@ -402,14 +402,21 @@ public:
                 m_CopyBytes / m_Best.at("Memcpy_PastTheCache") / 1e6);
         for (const char* name : {"HandFloor_TableWalkMemcpy", "ReadObjects_InDeclarationOrder", "ReadObjects_PlainFieldCopy", "ReadObjects_BigEndianFieldByField", "HandFloor_MallocPerObject", "LoadWholeFile_PersistentManager", "LoadWholeFile_PersistentManager_FreedInLoadOrder"})
             std::printf("%s: %.1f MB/s\n", name, rate(name));
-        std::printf("ReadObjects_InDeclarationOrder / table-walk floor: %.2fx (goal: at most 2x)\n",
-            over("ReadObjects_InDeclarationOrder", "HandFloor_TableWalkMemcpy"));
-        std::printf("ReadObjects_PlainFieldCopy / table-walk floor: %.2fx (goal: at most 2x)\n",
-            over("ReadObjects_PlainFieldCopy", "HandFloor_TableWalkMemcpy"));
-        std::printf("LoadWholeFile_PersistentManager / malloc-per-object floor: %.2fx (goal: at most 5x)\n",
-            over("LoadWholeFile_PersistentManager", "HandFloor_MallocPerObject"));
-        std::printf("LoadWholeFile_PersistentManager_FreedInLoadOrder / malloc-per-object floor: %.2fx\n",
-            over("LoadWholeFile_PersistentManager_FreedInLoadOrder", "HandFloor_MallocPerObject"));
+        // Beside each ratio to its floor, the reader's time over copying the file's bytes at the
+        // bandwidth of the copy past the cache: the memory's scale, the same on any cache size.
+        auto overCopy = [&](const char* name) {
+            const auto copy = m_Best.find("Memcpy_PastTheCache");
+            if (m_Best.count(name) == 0 || copy == m_Best.end() || m_CopyBytes <= 0)
+                return 0.0;
+            return m_Best.at(name) / (copy->second * double(bytes) / m_CopyBytes);
+        };
+        const auto ratios = [&](const char* name, const char* floor, const char* floorName, const char* goal) {
+            std::printf("%s / %s floor: %.2fx%s; / memcpy past the cache: %.1fx\n", name, floorName, over(name, floor), goal, overCopy(name));
+        };
+        ratios("ReadObjects_InDeclarationOrder", "HandFloor_TableWalkMemcpy", "table-walk", " (goal: at most 2x)");
+        ratios("ReadObjects_PlainFieldCopy", "HandFloor_TableWalkMemcpy", "table-walk", " (goal: at most 2x)");
+        ratios("LoadWholeFile_PersistentManager", "HandFloor_MallocPerObject", "malloc-per-object", " (goal: at most 5x)");
+        ratios("LoadWholeFile_PersistentManager_FreedInLoadOrder", "HandFloor_MallocPerObject", "malloc-per-object", "");
     }
 
 private:

@@ -501,6 +501,9 @@ struct SceneBackend
     std::vector<KeyedIndex> touchingKeys, nextTouchingKeys;
     std::vector<PxContactPairPoint> touchingPoints, pairPoints;
     std::vector<Candidate> candidates;
+    // The candidates' keys in the order found, this step's and the last step's, and this step's
+    // sorted with each candidate's index.
+    std::vector<PairKey> foundKeys, lastFoundKeys;
     std::vector<KeyedIndex> candidateKeys;
     std::vector<char> matched;
     // Shapes and actors released since the last step, and those whose events the next fetch

@@ -199,11 +199,12 @@ void SceneBackend::RefineContacts()
         // A static coefficient below the dynamic one gives way at once to the dynamic one.
         const float staticFriction = std::max(dynamicFriction, Combine(modeA, modeB, ma->getStaticFriction(), mb->getStaticFriction()));
         // Points that do not slip hold with static friction; slipping ones use dynamic friction.
-        // Between two bodies at rest (a box asleep on the ground) no point slips.
+        // Between two bodies at rest (a box asleep on the ground) no point slips, and where the
+        // two coefficients are one, whether a point slips does not matter.
         constexpr float kSlipSpeed = 0.02f;
         const btVector3 still(0.0f, 0.0f, 0.0f);
-        if (body0->getLinearVelocity() == still && body0->getAngularVelocity() == still && body1->getLinearVelocity() == still &&
-            body1->getAngularVelocity() == still)
+        if (staticFriction == dynamicFriction || (body0->getLinearVelocity() == still && body0->getAngularVelocity() == still &&
+                                                     body1->getLinearVelocity() == still && body1->getAngularVelocity() == still))
         {
             for (int c = 0; c < manifold->getNumContacts(); ++c)
                 manifold->getContactPoint(c).m_combinedFriction = staticFriction;
@@ -267,10 +268,10 @@ void SceneBackend::Step(float dt)
         const btTransform& com = dynamic.m_BodyFlags.isSet(PxRigidBodyFlag::eKINEMATIC) && actor->m_Backend->motionState
                                      ? body.getWorldTransform()
                                      : body.getWorldTransform();
-        // The actor's frame is the centre-of-mass frame times the inverse mass pose.
-        actor->m_Pose = FromBt(com) * dynamic.m_CMassLocalPose.getInverse();
-        if (dynamic.m_CMassLocalPose == PxTransform())
-            actor->m_Pose = FromBt(com);
+        // The actor's frame is the centre-of-mass frame times the inverse mass pose; the frame
+        // itself where that pose is the identity.
+        const PxTransform massFrame = FromBt(com);
+        actor->m_Pose = dynamic.m_CMassLocalPose == PxTransform() ? massFrame : massFrame * dynamic.m_CMassLocalPose.getInverse();
     }
 }
 
@@ -279,7 +280,8 @@ void SceneBackend::Step(float dt)
 void SceneBackend::GatherCandidates()
 {
     candidates.clear();
-    candidateKeys.clear();
+    std::swap(foundKeys, lastFoundKeys);
+    foundKeys.clear();
     const int manifoldCount = dispatcher.getNumManifolds();
     for (int m = 0; m < manifoldCount; ++m)
     {
@@ -294,11 +296,18 @@ void SceneBackend::GatherCandidates()
                 continue;
             const PairKey key = a->m_Backend->serial > b->m_Backend->serial ? PairKey {b->m_Backend->serial, a->m_Backend->serial}
                                                                             : PairKey {a->m_Backend->serial, b->m_Backend->serial};
-            candidateKeys.push_back({key, static_cast<uint32_t>(candidates.size())});
+            foundKeys.push_back(key);
             candidates.push_back({manifold, first, a, b, false, false, TouchingPair()});
             break;
         }
     }
+    // Manifolds keep their order while their pairs go on touching: where every pair comes as it
+    // came the step before, the sorted keys of that step are this step's.
+    if (foundKeys == lastFoundKeys && candidateKeys.size() == foundKeys.size())
+        return;
+    candidateKeys.clear();
+    for (size_t i = 0; i < foundKeys.size(); ++i)
+        candidateKeys.push_back({foundKeys[i], static_cast<uint32_t>(i)});
     std::sort(candidateKeys.begin(), candidateKeys.end(), [](const KeyedIndex& x, const KeyedIndex& y) { return x.key < y.key; });
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -73,6 +74,11 @@ struct Events : PxSimulationEventCallback
                 touchedShapes.push_back(pairs[i].shapes[0]);
                 touchedShapes.push_back(pairs[i].shapes[1]);
             }
+            if (pairs[i].events & PxPairFlag::eNOTIFY_TOUCH_LOST)
+            {
+                lostShapes.push_back(pairs[i].shapes[0]);
+                lostShapes.push_back(pairs[i].shapes[1]);
+            }
         }
     }
     void onTrigger(PxTriggerPair* pairs, PxU32 count) override
@@ -90,8 +96,9 @@ struct Events : PxSimulationEventCallback
     std::vector<PxU16> contactEvents;
     std::vector<PxU16> triggerEvents;
     std::vector<PxJoint*> brokenJoints;
-    // Both shapes of every pair that began touching.
+    // Both shapes of every pair that began touching, and of every pair that stopped.
     std::vector<PxShape*> touchedShapes;
+    std::vector<PxShape*> lostShapes;
     int points = 0;
 };
 
@@ -246,6 +253,36 @@ TEST_F(PhysXTests, ContactsAreFoundPersistAndAreLostOnce)
     box->setGlobalPose(PxTransform(PxVec3(0.0f, 10.0f, 0.0f)));
     Step(*scene, 2);
     EXPECT_EQ(1, events.Count(events.contactEvents, PxPairFlag::eNOTIFY_TOUCH_LOST));
+}
+
+// One pair stops touching and another begins in the same step: as many pairs touch as before,
+// in another order, and each is reported as its own.
+TEST_F(PhysXTests, APairThatEndsAndOneThatBeginsInOneStepAreEachReportedOnce)
+{
+    PxRigidStatic* ground = Ground(*scene);
+    PxRigidDynamic* leaving = Box(*scene, PxVec3(-3.0f, 0.5f, 0.0f));
+    Box(*scene, PxVec3(0.0f, 0.5f, 0.0f));
+    PxRigidDynamic* arriving = Box(*scene, PxVec3(3.0f, 30.0f, 0.0f));
+    Step(*scene, 30);
+    events = Events();
+    leaving->setGlobalPose(PxTransform(PxVec3(-3.0f, 10.0f, 0.0f)));
+    arriving->setGlobalPose(PxTransform(PxVec3(3.0f, 0.5f, 0.0f)));
+    arriving->setLinearVelocity(PxVec3(0.0f, 0.0f, 0.0f));
+    Step(*scene, 2);
+    PxShape* groundShape = nullptr;
+    PxShape* leavingShape = nullptr;
+    PxShape* arrivingShape = nullptr;
+    ground->getShapes(&groundShape, 1);
+    leaving->getShapes(&leavingShape, 1);
+    arriving->getShapes(&arrivingShape, 1);
+    EXPECT_EQ(1, events.Count(events.contactEvents, PxPairFlag::eNOTIFY_TOUCH_FOUND));
+    EXPECT_EQ(1, events.Count(events.contactEvents, PxPairFlag::eNOTIFY_TOUCH_LOST));
+    const auto sorted = [](std::vector<PxShape*> shapes) {
+        std::sort(shapes.begin(), shapes.end());
+        return shapes;
+    };
+    EXPECT_EQ(sorted({groundShape, arrivingShape}), sorted(events.touchedShapes));
+    EXPECT_EQ(sorted({groundShape, leavingShape}), sorted(events.lostShapes));
 }
 
 TEST_F(PhysXTests, ABoxComesToRestOnAStaticBoxAndSleeps)
