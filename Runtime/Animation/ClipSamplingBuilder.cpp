@@ -143,12 +143,12 @@ float SampleClipAtPlayableTime(const ClipMuscleConstant& clip, const ClipPlayabl
     return normalized;
 }
 
-ClipCurveData::ClipCurveData(AnimationClip& clip, Form form)
-    : m_Alloc(kMemAnimation)
+namespace
 {
-    if (ReadStored(clip))
-        return;
-    const std::pair<float, float> range = clip.ComputeRange();
+// The clip's curves as groups of scalar curves, by kind: rotations, Euler rotations, positions,
+// scales, floats, then object curves (whose values are positions in `objects`).
+std::vector<PendingGroup> CollectGroups(AnimationClip& clip, std::pair<float, float> range, std::vector<int32_t>& objects)
+{
     std::vector<PendingGroup> pending;
     auto add = [&](uint32_t type, const EngineString& path, auto& curve, int components) {
         if (curve.GetKeyCount() == 0)
@@ -211,10 +211,10 @@ ClipCurveData::ClipCurveData(AnimationClip& clip, Form form)
             continue;
         auto objectAt = [&](size_t k) {
             const int32_t id = c.curve[k].value.GetInstanceID();
-            auto at = std::find(m_Objects.begin(), m_Objects.end(), id);
-            if (at == m_Objects.end())
-                at = m_Objects.insert(m_Objects.end(), id);
-            return float(at - m_Objects.begin());
+            auto at = std::find(objects.begin(), objects.end(), id);
+            if (at == objects.end())
+                at = objects.insert(objects.end(), id);
+            return float(at - objects.begin());
         };
         auto valueAt = [&](float time) {
             size_t k = 0;
@@ -246,17 +246,31 @@ ClipCurveData::ClipCurveData(AnimationClip& clip, Form form)
         pending.push_back(std::move(p));
     }
 
-    // Streamed groups first, then constant ones; a group's curves stay consecutive.
-    uint32_t streamedCurves = 0, constantCurves = 0;
-    for (const PendingGroup& p : pending)
-        (p.curves[0].streamed ? streamedCurves : constantCurves) += static_cast<uint32_t>(p.curves.size());
-    const bool dense = form == Form::kDense && streamedCurves > 0;
+    return pending;
+}
+
+// Where each group's curves go: streamed (or dense) ones first, then constant ones, each
+// group's curves consecutive; the groups are appended to `groups` in that order.
+struct CurveLayout
+{
+    uint32_t streamedCurves = 0;
+    uint32_t constantCurves = 0;
+    bool dense = false;
     std::vector<StreamKey> stream;
     std::vector<float> constants;
     std::vector<const ScalarCurve*> denseCurves;
-    std::vector<ValueDelta> deltas(streamedCurves + constantCurves);
-    uint32_t nextStreamed = 0, nextConstant = streamedCurves;
+    std::vector<ValueDelta> deltas;
     std::vector<std::pair<int, int32_t>> humanSlots;
+};
+
+CurveLayout LayOutCurves(std::vector<PendingGroup>& pending, bool denseForm, std::vector<ClipCurveGroup>& groups)
+{
+    CurveLayout out;
+    for (const PendingGroup& p : pending)
+        (p.curves[0].streamed ? out.streamedCurves : out.constantCurves) += static_cast<uint32_t>(p.curves.size());
+    out.dense = denseForm && out.streamedCurves > 0;
+    out.deltas.resize(out.streamedCurves + out.constantCurves);
+    uint32_t nextStreamed = 0, nextConstant = out.streamedCurves;
     for (int pass = 0; pass < 2; ++pass)
         for (PendingGroup& p : pending)
         {
@@ -267,23 +281,30 @@ ClipCurveData::ClipCurveData(AnimationClip& clip, Form form)
             p.group.firstCurve = static_cast<int16_t>(next);
             for (ScalarCurve& s : p.curves)
             {
-                deltas[next] = ValueDelta {s.start, s.stop};
-                if (streamed && dense)
-                    denseCurves.push_back(&s);
+                out.deltas[next] = ValueDelta {s.start, s.stop};
+                if (streamed && out.dense)
+                    out.denseCurves.push_back(&s);
                 else if (streamed)
                     for (StreamKey key : s.keys)
                     {
                         key.curve = next;
-                        stream.push_back(key);
+                        out.stream.push_back(key);
                     }
                 else
-                    constants.push_back(s.first);
+                    out.constants.push_back(s.first);
                 ++next;
             }
             if (p.humanSlot >= 0)
-                humanSlots.emplace_back(p.humanSlot, p.group.firstCurve);
-            m_Groups.push_back(p.group);
+                out.humanSlots.emplace_back(p.humanSlot, p.group.firstCurve);
+            groups.push_back(p.group);
         }
+    return out;
+}
+
+// The streamed keys as the clip's stream: by time, each time with its count and its keys'
+// curves and cubics, closed by the end marker.
+std::vector<uint32_t> EncodeStream(std::vector<StreamKey>& stream)
+{
     std::stable_sort(stream.begin(), stream.end(), [](const StreamKey& a, const StreamKey& b) { return a.time < b.time; });
     std::vector<uint32_t> words;
     for (size_t i = 0; i < stream.size();)
@@ -305,15 +326,33 @@ ClipCurveData::ClipCurveData(AnimationClip& clip, Form form)
         words.push_back(FloatWord(kClipStreamEnd));
         words.push_back(0);
     }
-    m_CurveCount = streamedCurves + constantCurves;
+    return words;
+}
+
+} // namespace
+
+ClipCurveData::ClipCurveData(AnimationClip& clip, Form form)
+    : m_Alloc(kMemAnimation)
+{
+    if (ReadStored(clip))
+        return;
+    const std::pair<float, float> range = clip.ComputeRange();
+    std::vector<PendingGroup> pending = CollectGroups(clip, range, m_Objects);
+    CurveLayout layout = LayOutCurves(pending, form == Form::kDense, m_Groups);
+    const uint32_t streamedCurves = layout.streamedCurves;
+    const bool dense = layout.dense;
+    const std::vector<float>& constants = layout.constants;
+    const std::vector<ValueDelta>& deltas = layout.deltas;
+    const std::vector<uint32_t> words = EncodeStream(layout.stream);
+    m_CurveCount = layout.streamedCurves + layout.constantCurves;
     // Dense: every varying curve sampled at the clip's rate over its range, the last frame
     // at the range's end or just past it.
     const float rate = clip.GetSampleRate() > 0 ? clip.GetSampleRate() : 30.0f;
     const int32_t frames = dense ? int32_t(std::ceil((range.second - range.first) * rate - 1e-3f)) + 1 : 0;
     std::vector<float> samples;
-    samples.reserve(size_t(frames) * denseCurves.size());
+    samples.reserve(size_t(frames) * layout.denseCurves.size());
     for (int32_t f = 0; f < frames; ++f)
-        for (const ScalarCurve* s : denseCurves)
+        for (const ScalarCurve* s : layout.denseCurves)
             samples.push_back(EvaluateScalar(*s, range.first + float(f) / rate));
 
     // One block, so that its offset pointers stay inside it.
@@ -331,12 +370,12 @@ ClipCurveData::ClipCurveData(AnimationClip& clip, Form form)
     m_Constant->m_StartTime = range.first;
     m_Constant->m_StopTime = range.second;
     m_Constant->m_LoopTime = clip.GetWrapMode() == 2;
-    for (const auto& [slot, curve] : humanSlots)
+    for (const auto& [slot, curve] : layout.humanSlots)
         m_Constant->m_IndexArray[slot] = curve;
     // Generic clips keep no root height of their own; a humanoid clip's body height stays in
     // its pose rather than becoming root motion.
-    m_Constant->m_KeepOriginalPositionY = !humanSlots.empty();
-    m_Constant->m_LoopBlendPositionY = !humanSlots.empty();
+    m_Constant->m_KeepOriginalPositionY = !layout.humanSlots.empty();
+    m_Constant->m_LoopBlendPositionY = !layout.humanSlots.empty();
     if (!words.empty())
     {
         std::memcpy(block + wordsAt, words.data(), sizeof(uint32_t) * words.size());
