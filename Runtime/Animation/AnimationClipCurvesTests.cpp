@@ -241,7 +241,9 @@ TEST(ClipCurveTests, CompressedCurvesHoldTheirTicksCodesAndSlopeRangesBitForBit)
             EXPECT_EQ(keys[k].value.w < 0, key.value.w < 0) << c.what << " key " << k;
             EXPECT_NEAR(keys[k].value.w, key.value.w, 2.0f / 511.0f) << c.what << " key " << k;
             if (c.slopeBits == 0)
+            {
                 EXPECT_EQ(keys[k].inSlope.x, key.outSlope.x) << c.what << " key " << k;
+            }
         }
     }
 

@@ -195,6 +195,10 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_Pending(true)
     , m_IsVisible(true)
     , m_Users(this)
+    , m_Recorder(label)
+    , m_RecorderMode(0)
+    , m_PendingRecorderDelta(0)
+    , m_RecorderTime(0)
 {
 }
 
@@ -364,6 +368,7 @@ void Animator::ClearBindings()
     m_AvatarLink.Clear();
     m_ClipUsers.Clear();
     m_HasAnimationEvents = false;
+    m_RecorderMode = 0;
 }
 
 AnimationPlayableOutput* Animator::GetOutput() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/BaseClasses/DependentList.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -132,6 +133,11 @@ public:
     const std::vector<int32_t>& GetTrackedRenderers() const { return m_TrackedRenderers; }
     // Objects that depend on the animator; told when a motion it plays goes.
     DependentList& GetUsers() { return m_Users; }
+    // The recorder and its mode: 0 off, 1 playing back, 2 recording; off again once the
+    // bindings go.
+    AvatarPlayback& GetRecorder() { return m_Recorder; }
+    int GetRecorderMode() const { return m_RecorderMode; }
+    void SetRecorderMode(int mode) { m_RecorderMode = mode; }
 
     // Parameters by name hash; answers a ParameterResult.
     int SetFloat(int32_t id, float value);
@@ -225,4 +231,8 @@ private:
     // Instance IDs of the renderers whose visibility events reach us.
     std::vector<int32_t> m_TrackedRenderers;
     DependentList m_Users;
+    AvatarPlayback m_Recorder;
+    int32_t m_RecorderMode;
+    float m_PendingRecorderDelta;
+    float m_RecorderTime;
 };

@@ -658,14 +658,18 @@ TEST(BlobAllocatorTests, AChainedAllocatorGrowsByWholeBlocksAndARefusedBlockChan
             {
                 EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % step.alignment) << step.what;
                 if (step.sameBlock)
+                {
                     EXPECT_EQ(previousEnd, block) << step.what;
+                }
                 std::memset(block, 0xA5, step.size); // the sanitizer checks that it is all there
                 previousEnd = block + step.size;
             }
         }
         EXPECT_EQ(step.blocks, chain.GetBlockCount()) << step.what;
         if (step.size == tooLarge || step.reserve == tooLarge)
+        {
             EXPECT_EQ(std::vector<std::string> {"Overflow in memory allocator."}, log.Messages()) << step.what;
+        }
     }
     chain.Reset();
     EXPECT_EQ(0u, chain.GetBlockCount());
