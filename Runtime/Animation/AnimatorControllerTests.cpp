@@ -418,6 +418,40 @@ TEST_F(AnimatorTests, WithoutAUsableControllerParametersReportIt)
     EXPECT_FALSE(animator.IsInTransition(0));
 }
 
+// Without an output (no director to make one) or without a controller node the parameter
+// calls answer their own codes and the queries their neutral values; an invalid layer of a
+// valid controller is warned about.
+TEST_F(AnimatorTests, ParameterCallsAnswerWhatTheAnimatorLacks)
+{
+    DestroyDirectorManager();
+    Animator& orphan = AddComponentOf<Animator>(MakeObject("Orphan"));
+    EXPECT_EQ(Animator::kNoBoundOutput, orphan.SetTrigger(Animator::StringToHash("Jump")));
+    EXPECT_EQ(-1.0f, orphan.GetLayerWeight(0));
+    CreateDirectorManager();
+
+    Animator& bare = AddComponentOf<Animator>(MakeObject("Bare"));
+    ScopedLogCapture logs;
+    EXPECT_EQ(Animator::kNoControllerPlayable, bare.SetTrigger(Animator::StringToHash("Jump")));
+    EXPECT_EQ(Animator::kNoControllerPlayable, bare.ResetTrigger(Animator::StringToHash("Jump")));
+    EXPECT_EQ(0, bare.GetLayerCount());
+    EXPECT_EQ(-1.0f, bare.GetLayerWeight(0));
+    AnimatorStateInfo info;
+    info.length = 5;
+    EXPECT_FALSE(bare.GetNextStateInfo(0, info));
+    EXPECT_EQ(0.0f, info.length);
+    EXPECT_EQ(0u, logs.Count());
+
+    Animator& animator = MakeAnimator(MakeController(TwoLayerController()));
+    animator.UpdatePass(0.1f);
+    EXPECT_EQ(1.0f, animator.GetLayerWeight(0));
+    EXPECT_EQ(0u, logs.Count());
+    EXPECT_EQ(0.0f, animator.GetLayerWeight(5));
+    ASSERT_EQ(1u, logs.Count());
+    EXPECT_EQ("Invalid Layer Index '5'", logs.Messages()[0]);
+    // Outside a transition there is no next state.
+    EXPECT_FALSE(animator.GetNextStateInfo(0, info));
+}
+
 TEST_F(AnimatorTests, DestroyingTheControllerUnbindsItsAnimators)
 {
     AnimatorController& controller = MakeController(TwoLayerController());
