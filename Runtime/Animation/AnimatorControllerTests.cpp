@@ -743,6 +743,57 @@ TEST_F(AnimatorWriteTests, AnInterruptedFadeGoesOnFromThePoseFrozenWhereItWasCut
     EXPECT_EQ(2, machineMixer->GetPoseSlot());
 }
 
+// A transform value two clips hold at values within 1e-6 of each other is constant for the
+// set; further apart, or moving in either clip, it varies.
+TEST_F(AnimatorWriteTests, AValueTheClipsHoldAtOneValueIsConstantForTheSet)
+{
+    struct Case
+    {
+        float apart;
+        bool moving;
+        bool constant;
+    };
+    const Case cases[] = {{0.0f, false, true}, {5e-7f, false, true}, {2e-6f, false, false}, {0.0f, true, false}};
+    for (const Case& c : cases)
+    {
+        AnimationClip& first = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(0, 7, 0))});
+        const Vector3f held(c.apart, 7, 0);
+        AnimationClip& second = Clip({Travel("Arm", held, c.moving ? Vector3f(1, 7, 0) : held)});
+        const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&first, &second});
+        ASSERT_EQ(1u, set->transformConstancy.size());
+        EXPECT_EQ(c.constant, set->transformConstancy[0].constant) << c.apart << (c.moving ? " moving" : "");
+        EXPECT_EQ(c.constant ? 0u : 1u, set->evaluatedTransformCount) << c.apart;
+    }
+}
+
+// An animator leaves out a trailing constant value its transform already holds within 1e-5:
+// it is neither evaluated nor written, so the transform keeps what it is given later; further
+// off, the value is written every frame.
+TEST_F(AnimatorWriteTests, ATrailingConstantValueTheTransformAlreadyHoldsIsLeftOut)
+{
+    struct Case
+    {
+        float off;
+        uint32_t evaluated;
+    };
+    const Case cases[] = {{5e-6f, 0u}, {2e-5f, 1u}};
+    for (const Case& c : cases)
+    {
+        const Vector3f held(0, 7 + c.off, 0);
+        AnimationClip& clip = Clip({Travel("Arm", held, held)});
+        Animator& animator = Hero(clip, clip);
+        Step(animator, 0.0f);
+        ASSERT_NE(nullptr, animator.GetOutput()->GetBinding());
+        EXPECT_EQ(c.evaluated, animator.GetOutput()->GetBinding()->GetEvaluatedTransformCount()) << c.off;
+        const Vector3f moved(3, 3, 3);
+        Arm(animator).SetLocalPosition(moved);
+        Step(animator, 0.1f);
+        const Vector3f expected = c.evaluated == 0 ? moved : held;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(expected[k], Arm(animator).GetLocalPosition()[k], 1e-7f) << c.off;
+    }
+}
+
 TEST_F(AnimatorWriteTests, AnimatorsOfOneControllerBindAgainstTheControllersSharedSet)
 {
     AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
