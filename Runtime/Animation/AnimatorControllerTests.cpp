@@ -487,6 +487,80 @@ TEST_F(AnimatorTests, SerializedFieldsRoundTrip)
 
 namespace
 {
+// Data of class version 2 chose the fixed step with "m_AnimatePhysics" after the velocity
+// blending flag: true reads as update mode 1, false or missing as 0, whatever else was stored.
+TEST_F(AnimatorTests, VersionTwoDataTakesTheUpdateModeFromTheAnimatePhysicsFlag)
+{
+    AnimatorController& controller = MakeController(TwoLayerController());
+    Animator& source = MakeAnimator(controller);
+    source.SetUpdateMode(Animator::kUnscaledTime);
+    auto written = [&](bool apply) {
+        source.SetApplyRootMotion(apply);
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, 0);
+        source.TransferWrite(write);
+        return bytes;
+    };
+    const dynamic_array<uint8_t> off = written(false);
+    const dynamic_array<uint8_t> bytes = written(true);
+    ASSERT_EQ(off.size(), bytes.size());
+    size_t applyAt = 0;
+    while (applyAt < bytes.size() && bytes[applyAt] == off[applyAt])
+        ++applyAt;
+    ASSERT_LT(applyAt + 2, bytes.size());
+    struct Case
+    {
+        int flag; // -1: the field is missing
+        int mode;
+    };
+    const Case cases[] = {{1, Animator::kAnimatePhysics}, {0, Animator::kNormal}, {-1, Animator::kNormal}};
+    for (const Case& c : cases)
+    {
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        source.TransferGenerateTypeTree(build);
+        tree.Node(0).m_Version = 2;
+        dynamic_array<uint8_t> stored = bytes;
+        if (c.flag >= 0)
+        {
+            // The flag takes the first padding byte after the velocity blending flag.
+            const int blending = tree.FindChild(0, "m_LinearVelocityBlending");
+            ASSERT_GE(blending, 0);
+            TypeTreeNode flag = tree.Node(blending);
+            tree.Node(blending).m_MetaFlag &= ~uint32_t(kAlignBytesMetaFlag);
+            tree.Nodes().insert(tree.Nodes().begin() + blending + 1, flag);
+            tree.SetNodeNames(blending + 1, "bool", "m_AnimatePhysics");
+            stored[applyAt + 2] = uint8_t(c.flag);
+        }
+        Animator& copy = MakeAnimator(controller);
+        CheckedReadTransfer safe(tree, stored.data(), stored.size(), 0);
+        copy.TransferSafeRead(safe);
+        EXPECT_EQ(c.mode, copy.GetUpdateMode()) << c.flag;
+        EXPECT_TRUE(copy.GetApplyRootMotion()) << c.flag;
+        EXPECT_EQ(&controller, copy.GetRuntimeAnimatorController()) << c.flag;
+    }
+}
+
+// Reset puts back the modes, the root motion and the hierarchy flag, and nothing else.
+TEST_F(AnimatorTests, ResetLeavesTheReferencesAndTheOtherFlagsAsTheyWere)
+{
+    AnimatorController& controller = MakeController(TwoLayerController());
+    Animator& animator = MakeAnimator(controller);
+    animator.SetCullingMode(Animator::kCullCompletely);
+    animator.SetUpdateMode(Animator::kAnimatePhysics);
+    animator.SetApplyRootMotion(true);
+    animator.SetHasTransformHierarchy(false);
+    animator.Reset();
+    EXPECT_EQ(Animator::kAlwaysAnimate, animator.GetCullingMode());
+    EXPECT_EQ(Animator::kNormal, animator.GetUpdateMode());
+    EXPECT_FALSE(animator.GetApplyRootMotion());
+    EXPECT_TRUE(animator.HasTransformHierarchy());
+    EXPECT_EQ(&controller, animator.GetRuntimeAnimatorController());
+}
+}
+
+namespace
+{
 class AnimatorWriteTests : public AnimatorTests
 {
 protected:
