@@ -877,6 +877,21 @@ TEST_F(AnimatorStartup, CulledFiguresFollowTheirRenderersVisibility)
     plat::testing::LifecycleHarness& harness = *s_Harness;
     RuntimeAnimatorController* controller = SignalmansController();
     ASSERT_NE(nullptr, controller);
+    // A renderer added to the animator's object is tracked at once; another component changes
+    // nothing.
+    {
+        Figure bare = MakeFigure("BareFigure", controller, true, false, Hidden());
+        bare.animator->SetCullingMode(Animator::kCullUpdateTransforms);
+        EXPECT_TRUE(bare.animator->GetTrackedRenderers().empty());
+        EXPECT_FALSE(bare.animator->IsVisible());
+        AddComponent(*bare.root, TypeOf<Rigidbody>());
+        EXPECT_TRUE(bare.animator->GetTrackedRenderers().empty());
+        Object* added = AddComponent(*bare.root, TypeOf<SpriteRenderer>());
+        ASSERT_NE(nullptr, added);
+        ASSERT_EQ(1u, bare.animator->GetTrackedRenderers().size());
+        EXPECT_EQ(added->GetInstanceID(), bare.animator->GetTrackedRenderers()[0]);
+        DestroyGameObjectHierarchy(*bare.root);
+    }
     Figure figure = MakeFigure("CulledFigure", controller, true, true, Hidden());
     Animator& animator = *figure.animator;
     animator.SetCullingMode(Animator::kCullUpdateTransforms);
