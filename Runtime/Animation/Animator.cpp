@@ -192,7 +192,17 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_Output(nullptr)
     , m_ControllerPlayable(nullptr)
     , m_DeltaPosition(0, 0, 0)
+    , m_DeltaRotation(0, 0, 0, 1)
     , m_Velocity(0, 0, 0)
+    , m_MatchStartTime(-1.0f)
+    , m_MatchEndTime(-1.0f)
+    , m_MatchLastTime(0)
+    , m_MatchStateHash(-1)
+    , m_MatchPosition(0, 0, 0)
+    , m_MatchRotation(0, 0, 0, 1)
+    , m_MatchPositionWeight(1, 1, 1)
+    , m_MatchRotationWeight(0)
+    , m_MatchInterrupted(false)
     , m_Pending(true)
     , m_IsVisible(true)
     , m_Users(this)
@@ -572,6 +582,7 @@ void Animator::UpdatePass(float deltaTime)
     Vector3f local;
     const bool moves = m_ControllerPlayable->GetRootPositionDelta(local);
     m_DeltaPosition = Vector3f(0, 0, 0);
+    m_DeltaRotation = Quaternionf(0, 0, 0, 1);
     m_Velocity = Vector3f(0, 0, 0);
     if (GameObject* gameObject = moves ? GetGameObjectPtr() : nullptr)
     {
@@ -580,11 +591,70 @@ void Animator::UpdatePass(float deltaTime)
         m_DeltaPosition = transform.TransformDirection(Vector3f(local.x * scale.x, local.y * scale.y, local.z * scale.z));
         m_Velocity = deltaTime != 0 ? m_DeltaPosition / deltaTime : Vector3f(0, 0, 0);
     }
+    UpdateTargetMatching(deltaTime);
     RootMotionStage();
     if (!visible && deltaTime != 0)
         m_Pending = false;
     else if (visible)
         m_Pending = true;
+}
+
+void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end)
+{
+    AnimatorStateInfo info;
+    if (!GetCurrentStateInfo(0, info))
+        return;
+    m_MatchStateHash = info.fullPathHash;
+    m_MatchStartTime = start < 0 ? 0.0f : start;
+    m_MatchEndTime = end;
+    m_MatchLastTime = m_MatchStartTime;
+    m_MatchPosition = position;
+    m_MatchRotation = Normalize(rotation);
+    m_MatchPositionWeight = positionWeight;
+    m_MatchRotationWeight = std::clamp(rotationWeight, 0.0f, 1.0f);
+    m_MatchInterrupted = false;
+}
+
+void Animator::UpdateTargetMatching(float deltaTime)
+{
+    AnimatorStateInfo info;
+    const bool playing = GetCurrentStateInfo(0, info);
+    if (m_MatchStartTime >= 0 &&
+        (IsInTransition(0) || !playing ||
+            (info.shortNameHash != m_MatchStateHash && info.pathHash != m_MatchStateHash && info.fullPathHash != m_MatchStateHash)))
+        m_MatchInterrupted = true;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (!IsBound() || m_MatchStartTime < 0 || gameObject == nullptr)
+        return;
+    if (!m_MatchInterrupted && info.normalizedTime < m_MatchStartTime)
+        return;
+    // The share of what is left of the window that this frame covers; all of it once the
+    // window is over or the match was interrupted.
+    const float from = std::max(m_MatchLastTime, m_MatchStartTime);
+    float factor = 1.0f;
+    if (!m_MatchInterrupted && m_MatchEndTime > from)
+        factor = std::clamp((info.normalizedTime - from) / (m_MatchEndTime - from), 0.0f, 1.0f);
+    m_MatchLastTime = info.normalizedTime;
+    const Transform& transform = gameObject->GetTransform();
+    const Vector3f gap = m_MatchPosition - (transform.GetPosition() + m_DeltaPosition);
+    m_DeltaPosition += Vector3f(gap.x * m_MatchPositionWeight.x, gap.y * m_MatchPositionWeight.y, gap.z * m_MatchPositionWeight.z) * factor;
+    m_Velocity = deltaTime != 0 ? m_DeltaPosition / deltaTime : Vector3f(0, 0, 0);
+    if (m_MatchRotationWeight > 0)
+    {
+        Quaternionf needed = Normalize(m_MatchRotation * Inverse(transform.GetRotation()));
+        if (needed.w < 0)
+            needed = needed * -1.0f;
+        const float f = factor * m_MatchRotationWeight;
+        const Quaternionf identity(0, 0, 0, 1);
+        m_DeltaRotation = Normalize(Quaternionf(identity.x + (needed.x - identity.x) * f, identity.y + (needed.y - identity.y) * f,
+            identity.z + (needed.z - identity.z) * f, identity.w + (needed.w - identity.w) * f));
+    }
+    m_MatchInterrupted = false;
+    if (factor >= 1.0f)
+    {
+        m_MatchStartTime = -1.0f;
+        m_MatchStateHash = -1;
+    }
 }
 
 void Animator::FireAnimationEvents()
@@ -635,12 +705,16 @@ void Animator::ApplyBuiltinRootMotion()
     Transform& transform = gameObject.GetTransform();
     RootMotionData data;
     data.deltaPosition = m_DeltaPosition;
-    data.rotation = transform.GetRotation();
+    data.rotation = m_DeltaRotation * transform.GetRotation();
     MessageData message;
     message.type = &PlainTypes::RootMotionData;
     message.data = reinterpret_cast<intptr_t>(&data);
     gameObject.SendMessage(kAnimatorMoveBuiltin, message);
-    if (data.handled != 0 || (m_Velocity.x == 0 && m_Velocity.y == 0 && m_Velocity.z == 0))
+    if (data.handled != 0)
+        return;
+    if (m_DeltaRotation.x != 0 || m_DeltaRotation.y != 0 || m_DeltaRotation.z != 0)
+        transform.SetRotation(data.rotation);
+    if (m_Velocity.x == 0 && m_Velocity.y == 0 && m_Velocity.z == 0)
         return;
     transform.SetPosition(transform.GetPosition() + m_DeltaPosition);
 }

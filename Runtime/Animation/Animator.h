@@ -121,6 +121,13 @@ public:
     void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
     // This frame's root motion in world space, as the update pass found it.
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+    const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
+    // Carries the root onto `position` and `rotation` (each axis and the rotation by its weight)
+    // while layer 0's current state plays from normalized time `start` to `end`; the root
+    // motion of those frames is corrected by the share of the window each frame covers. Leaving
+    // the state, or a transition on layer 0, completes the match in that frame.
+    void MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end);
+    bool IsMatchingTarget() const { return m_MatchStartTime >= 0; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     // Culling state: always true in culling mode 0, else whether a tracked renderer is visible.
     bool IsVisible() const { return m_IsVisible; }
@@ -187,6 +194,7 @@ private:
     // The output's source pauses while a fully culled animator is invisible.
     void UpdateOutputCulling();
     void RootMotionStage();
+    void UpdateTargetMatching(float deltaTime);
     void ApplyBuiltinRootMotion();
     // "OnAnimatorIK" with the layer, then the states' "OnStateIK".
     void SendAnimatorIK(int layer);
@@ -224,7 +232,19 @@ private:
     AnimatorOutput* m_Output;
     AnimatorControllerPlayable* m_ControllerPlayable;
     Vector3f m_DeltaPosition;
+    Quaternionf m_DeltaRotation;
     Vector3f m_Velocity;
+    // Target matching: no match while the start time is negative.
+    float m_MatchStartTime;
+    float m_MatchEndTime;
+    // Layer 0's state time when matching last ran.
+    float m_MatchLastTime;
+    int32_t m_MatchStateHash;
+    Vector3f m_MatchPosition;
+    Quaternionf m_MatchRotation;
+    Vector3f m_MatchPositionWeight;
+    float m_MatchRotationWeight;
+    bool m_MatchInterrupted;
     // Set while a newly visible animator still owes a full update (culling mode 2).
     bool m_Pending;
     bool m_IsVisible;

@@ -868,6 +868,57 @@ TEST_F(AnimatorWriteTests, ATrailingConstantValueTheTransformAlreadyHoldsIsLeftO
     }
 }
 
+// A match carries the root onto its target over its window by the share of what is left that
+// each frame covers: nothing before the window opens, the target when it closes. Leaving the
+// state before then completes the match in that frame.
+TEST_F(AnimatorWriteTests, TargetMatchingCarriesTheRootOntoItsTargetOverItsWindow)
+{
+    AnimationClip& travel = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(2, 7, 0))});
+    const Quaternionf turned(0, std::sin(0.25f * 3.14159265f), 0, std::cos(0.25f * 3.14159265f));
+    for (const bool leave : {false, true})
+    {
+        Animator& animator = Hero(travel, travel);
+        animator.SetApplyRootMotion(true);
+        Transform& root = animator.GetGameObject().GetTransform();
+        Step(animator, 0.0f);
+        animator.MatchTarget(Vector3f(5, 0, 0), turned, Vector3f(1, 0, 1), 1.0f, 0.25f, 0.75f);
+        ASSERT_TRUE(animator.IsMatchingTarget());
+        // State times 0.125 and 0.25: the window has not opened or covers nothing yet.
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            Step(animator, 0.125f);
+            EXPECT_NEAR(1.0f, root.GetPosition().x, 1e-5f) << frame;
+        }
+        Step(animator, 0.125f);
+        EXPECT_NEAR(2.0f, root.GetPosition().x, 1e-4f);
+        if (leave)
+        {
+            EXPECT_EQ(Animator::kParameterDone, animator.SetTrigger(Animator::StringToHash("Jump")));
+            Step(animator, 0.125f);
+            EXPECT_FALSE(animator.IsMatchingTarget());
+        }
+        else
+        {
+            for (const float x : {3.0f, 4.0f})
+            {
+                Step(animator, 0.125f);
+                EXPECT_NEAR(x, root.GetPosition().x, 1e-4f);
+                EXPECT_TRUE(animator.IsMatchingTarget());
+            }
+            Step(animator, 0.125f);
+            EXPECT_FALSE(animator.IsMatchingTarget());
+        }
+        EXPECT_NEAR(5.0f, root.GetPosition().x, 1e-4f) << (leave ? "left" : "window");
+        // The y axis has no weight.
+        EXPECT_NEAR(0.0f, root.GetPosition().y, 1e-5f);
+        const Quaternionf q = root.GetRotation();
+        EXPECT_NEAR(1.0f, std::fabs(q.x * turned.x + q.y * turned.y + q.z * turned.z + q.w * turned.w), 1e-4f);
+        // Matching is over: the root stays.
+        Step(animator, 0.125f);
+        EXPECT_NEAR(5.0f, root.GetPosition().x, 1e-4f);
+    }
+}
+
 TEST_F(AnimatorWriteTests, AnimatorsOfOneControllerBindAgainstTheControllersSharedSet)
 {
     AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
