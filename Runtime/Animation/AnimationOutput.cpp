@@ -61,22 +61,81 @@ void CollectNodes(AnimationPlayable& node, std::vector<AnimationPlayable*>& node
 }
 }
 
-AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, const AvatarConstant* avatar)
+AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, const AvatarConstant* avatar, bool dropConstants)
     : m_Alloc(kMemAnimation)
     , m_OwnedSet(BuildAnimationSetBindings(clips))
     , m_Set(m_OwnedSet.get())
 {
-    Bind(target, avatar);
+    Bind(target, avatar, dropConstants);
 }
 
-AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, const AvatarConstant* avatar)
+AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, const AvatarConstant* avatar, bool dropConstants)
     : m_Alloc(kMemAnimation)
     , m_Set(&set)
 {
-    Bind(target, avatar);
+    Bind(target, avatar, dropConstants);
 }
 
-void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avatar)
+namespace
+{
+constexpr float kConstantCut = 1e-5f;
+
+bool Near(const float4& a, const float4& b, int width)
+{
+    for (int k = 0; k < width; ++k)
+        if (std::fabs((&a.x)[k] - (&b.x)[k]) > kConstantCut)
+            return false;
+    return true;
+}
+}
+
+void AnimationOutputBinding::DropConstantTransforms()
+{
+    const AnimationSetBindings& set = *m_Set;
+    const uint32_t positions = uint32_t(m_PositionTargets.size()), quaternions = uint32_t(m_QuaternionTargets.size());
+    const uint32_t total = positions + quaternions + uint32_t(m_ScaleTargets.size());
+    if (set.transformConstancy.size() != total)
+        return;
+    // From the last varying value on, the cut moves behind each constant value its transform is
+    // not already at; a value without a transform has nothing to differ from.
+    uint32_t cut = set.evaluatedTransformCount;
+    for (uint32_t t = set.evaluatedTransformCount; t < total; ++t)
+    {
+        const float4& value = set.transformConstancy[t].value;
+        bool same = true;
+        if (t < positions)
+        {
+            if (const Transform* transform = m_PositionTargets[t].transform)
+                same = Near(value, ToFloat4(transform->GetLocalPosition(), 0), 3);
+        }
+        else if (t < positions + quaternions)
+        {
+            if (const Transform* transform = m_QuaternionTargets[t - positions].transform)
+            {
+                // A quaternion and its negation are the same rotation.
+                const Quaternionf q = transform->GetLocalRotation();
+                const float4 current(q.x, q.y, q.z, q.w);
+                same = Near(value, current, 4) || Near(value, current * -1.0f, 4);
+            }
+        }
+        else if (const Transform* transform = m_ScaleTargets[t - positions - quaternions].transform)
+            same = Near(value, ToFloat4(transform->GetLocalScale(), 0), 3);
+        if (!same)
+            cut = t + 1;
+    }
+    m_EvaluatedTransformCount = cut;
+    for (uint32_t t = cut; t < total; ++t)
+    {
+        if (t < positions)
+            m_Wanted->m_PositionValues[t] = 0;
+        else if (t < positions + quaternions)
+            m_Wanted->m_QuaternionValues[t - positions] = 0;
+        else
+            m_Wanted->m_ScaleValues[t - positions - quaternions] = 0;
+    }
+}
+
+void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avatar, bool dropConstants)
 {
     const AnimationSetBindings& set = *m_Set;
     m_Defaults = CreateValueArray(set.valueConstant, m_Alloc);
@@ -152,6 +211,10 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
         default: break;
         }
     }
+
+    m_EvaluatedTransformCount = uint32_t(m_PositionTargets.size() + m_QuaternionTargets.size() + m_ScaleTargets.size());
+    if (dropConstants)
+        DropConstantTransforms();
 
     std::map<const Transform*, size_t> writeOf;
     auto groupOf = [&](const Transform* transform) -> TransformWrite& {
@@ -391,7 +454,9 @@ void AnimationPlayableOutput::SyncBindings()
         node->DeallocateBindings();
     const AnimationSetBindings* shared = GetSharedSet(unique);
     const AvatarConstant* avatar = GetAvatarConstant();
-    m_Binding = shared != nullptr ? std::make_unique<AnimationOutputBinding>(*target, *shared, avatar) : std::make_unique<AnimationOutputBinding>(*target, unique, avatar);
+    const bool dropConstants = DropsConstantTransforms();
+    m_Binding = shared != nullptr ? std::make_unique<AnimationOutputBinding>(*target, *shared, avatar, dropConstants)
+                                  : std::make_unique<AnimationOutputBinding>(*target, unique, avatar, dropConstants);
     m_BoundSource = source->GetHandle();
     m_BoundClips = unique;
     for (AnimationPlayable* node : nodes)

@@ -31,9 +31,15 @@ class AnimationOutputBinding
 public:
     // Over a set of its own built from the clips. With a humanoid avatar (which outlives the
     // binding) the evaluation is humanoid and the human pose poses the avatar's bones.
-    AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, const vuzuriz::animation::AvatarConstant* avatar = nullptr);
+    // With `dropConstants`, the trailing transform values the clips hold constant at what the
+    // transforms already are are neither evaluated nor written.
+    AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, const vuzuriz::animation::AvatarConstant* avatar = nullptr,
+        bool dropConstants = false);
     // Over a set shared with other bindings (a controller's), which outlives this binding.
-    AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, const vuzuriz::animation::AvatarConstant* avatar = nullptr);
+    AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, const vuzuriz::animation::AvatarConstant* avatar = nullptr,
+        bool dropConstants = false);
+    // The transform values (in the set's order) evaluated each frame; the rest were dropped.
+    uint32_t GetEvaluatedTransformCount() const { return m_EvaluatedTransformCount; }
     ~AnimationOutputBinding();
     const AnimationSetBindings& GetSet() const { return *m_Set; }
     AnimationOutputBinding(const AnimationOutputBinding&) = delete;
@@ -59,7 +65,8 @@ private:
         bool object = false;
     };
 
-    void Bind(GameObject& target, const vuzuriz::animation::AvatarConstant* avatar);
+    void Bind(GameObject& target, const vuzuriz::animation::AvatarConstant* avatar, bool dropConstants);
+    void DropConstantTransforms();
 
     vuzuriz::memory::VuzurizAllocator m_Alloc;
     std::unique_ptr<AvatarPoseBinding> m_AvatarPose;
@@ -88,6 +95,7 @@ private:
         int32_t scale = -1;
     };
     std::vector<TransformWrite> m_TransformWrites;
+    uint32_t m_EvaluatedTransformCount = 0;
     uint64_t m_ValidatedErasures = 0;
     std::vector<FloatTarget> m_FloatTargets;
     std::vector<FloatTarget> m_IntTargets;
@@ -117,6 +125,8 @@ public:
     virtual const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>& clips) const;
     // The avatar the target is posed through; null for none.
     virtual const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const { return nullptr; }
+    // Whether the bindings may drop the transform values the clips hold constant.
+    virtual bool DropsConstantTransforms() const { return false; }
     // The first stage callback's work for this output: evaluate and write (see Write).
     void EvaluateAndWrite(const Transform* keepPlace = nullptr);
     // The second's: the animation events of the frame, gathered from the subtree, then sent to

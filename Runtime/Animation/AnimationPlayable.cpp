@@ -123,7 +123,7 @@ AnimationPlayable::~AnimationPlayable() = default;
 
 AnimationPlayable* AnimationPlayable::FromPlayable(Playable* playable)
 {
-    return dynamic_cast<AnimationPlayable*>(playable);
+    return playable != nullptr ? playable->AsAnimationPlayable() : nullptr;
 }
 
 bool AnimationPlayable::IsOfScriptType(ScriptingClassPtr klass) const

@@ -142,6 +142,7 @@ public:
     // Its own class, else whether `klass` is the playable class every node is.
     virtual bool IsOfScriptType(ScriptingClassPtr klass) const;
     ScriptingClassPtr GetScriptClass() const override { return GetScriptType(); }
+    AnimationPlayable* AsAnimationPlayable() override { return this; }
 
     virtual void PrepareBindings(const AnimationEvaluationConstant& constant);
     virtual void EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output);

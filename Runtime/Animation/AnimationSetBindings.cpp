@@ -5,12 +5,14 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
 
+#include <cmath>
 #include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
 
 using namespace vuzuriz::animation;
+using vuzuriz::math::float4;
 
 namespace
 {
@@ -57,6 +59,65 @@ AnimationSetBindings::AnimationSetBindings()
 AnimationSetBindings::~AnimationSetBindings()
 {
     DestroyValueArrayConstant(valueConstant, alloc);
+}
+
+namespace
+{
+constexpr float kConstantMatch = 1e-6f;
+
+// A transform value is constant when every clip that animates it does so with curves of its
+// constant part, all at the same values; a clip without it leaves it alone. A rotation some
+// clip gives by Euler curves is taken as varying.
+void FindConstantTransforms(AnimationSetBindings& set, uint32_t positions, uint32_t quaternions, uint32_t scales)
+{
+    set.transformConstancy.assign(positions + quaternions + scales, AnimationSetBindings::TransformConstancy {});
+    std::vector<uint8_t> seen(set.transformConstancy.size(), 0), varying(set.transformConstancy.size(), 0);
+    for (size_t c = 0; c < set.clips.size(); ++c)
+    {
+        const ClipCurveData* data = set.clipData[c].get();
+        if (data == nullptr)
+            continue;
+        const Clip& clip = data->GetClip();
+        const uint32_t firstConstant = clip.m_StreamedClip.curveCount + clip.m_DenseClip.m_CurveCount;
+        const float* constants = clip.m_ConstantClip.data.IsNull() ? nullptr : clip.m_ConstantClip.data.Get();
+        const int16_t* maps[3] = {set.indexStorage[c * 6].data(), set.indexStorage[c * 6 + 1].data(), set.indexStorage[c * 6 + 3].data()};
+        const int16_t* eulers = set.indexStorage[c * 6 + 2].data();
+        const uint32_t counts[3] = {positions, quaternions, scales};
+        for (uint32_t kind = 0, t = 0; kind < 3; ++kind)
+            for (uint32_t i = 0; i < counts[kind]; ++i, ++t)
+            {
+                const int16_t curve = maps[kind][i];
+                const bool euler = kind == 1 && eulers[i] >= 0;
+                if (curve < 0 && !euler)
+                    continue;
+                const uint32_t width = kind == 1 ? 4 : 3;
+                if (euler || constants == nullptr || uint32_t(curve) < firstConstant || uint32_t(curve) - firstConstant + width > clip.m_ConstantClip.dataSize)
+                {
+                    varying[t] = 1;
+                    continue;
+                }
+                const float* v = constants + (uint32_t(curve) - firstConstant);
+                const float4 value(v[0], v[1], v[2], width == 4 ? v[3] : 0.0f);
+                AnimationSetBindings::TransformConstancy& entry = set.transformConstancy[t];
+                if (!seen[t])
+                {
+                    seen[t] = 1;
+                    entry.value = value;
+                    continue;
+                }
+                for (uint32_t k = 0; k < width; ++k)
+                    if (std::fabs((&value.x)[k] - (&entry.value.x)[k]) > kConstantMatch)
+                        varying[t] = 1;
+            }
+    }
+    set.evaluatedTransformCount = 0;
+    for (uint32_t t = 0; t < set.transformConstancy.size(); ++t)
+    {
+        set.transformConstancy[t].constant = seen[t] && !varying[t];
+        if (!set.transformConstancy[t].constant)
+            set.evaluatedTransformCount = t + 1;
+    }
+}
 }
 
 std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vector<AnimationClip*>& clips)
@@ -151,6 +212,7 @@ std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vecto
         set->objectFlagStorage.push_back(std::move(objectFlags));
         set->clipTable.push_back(entry);
     }
+    FindConstantTransforms(*set, positions, quaternions, scales);
     // The maps stay where they are from here on.
     for (size_t c = 0; c < set->clipTable.size(); ++c)
     {

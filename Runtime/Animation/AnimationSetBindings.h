@@ -55,6 +55,17 @@ struct AnimationSetBindings
     int32_t gravityWeightIndex = -1;
     // Some clip animates the root's position (root motion can be taken from it).
     bool hasRootMotionCurves = false;
+    // Per transform value in the set's order (positions, then rotations, then scales): whether
+    // every clip that animates it holds it at one value (the clips' constant curves, within
+    // 1e-6 of each other), and that value.
+    struct TransformConstancy
+    {
+        bool constant = false;
+        vuzuriz::math::float4 value;
+    };
+    std::vector<TransformConstancy> transformConstancy;
+    // Transform values up to and including the last varying one.
+    uint32_t evaluatedTransformCount = 0;
 };
 
 // Clips that are null are skipped; the set keeps the list as given.

@@ -20,8 +20,10 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Misc/CRC32.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -44,6 +46,27 @@ void OnAnimatorAvatarModified(Object* receiver, int, MessageData&)
     static_cast<Animator*>(receiver)->ClearBindings();
 }
 
+// Clips resolved anew: the parameters and states carry on over bindings built again.
+void OnAnimatorOverrideClipModified(Object* receiver, int, MessageData&)
+{
+    static_cast<Animator*>(receiver)->Rebind();
+}
+
+void OnAnimatorComponentAdded(Object* receiver, int, MessageData& data)
+{
+    const Zizav::Component* component = data.GetData<Zizav::Component*>();
+    if (component != nullptr && component->Is<Renderer>())
+        static_cast<Animator*>(receiver)->SetupCulling();
+}
+
+}
+
+// A changed or deleted motion drops the bindings; our users hear that a motion went.
+void OnAnimatorMotionChanged(Object* receiver, int, MessageData&)
+{
+    Animator& animator = *static_cast<Animator*>(receiver);
+    animator.ClearBindings();
+    animator.m_Users.SendMessage(kOnDidDeleteMotion);
 }
 
 extern MessageIdentifier kOnDidChangeMotionEvents;
@@ -62,6 +85,10 @@ void InitializeAnimatorClass()
     GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidModifyAnimatorController, &OnAnimatorControllerModified, nullptr);
     GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidChangeMotionEvents, &OnAnimatorClipEventsChanged, nullptr);
     GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidModifyAvatar, &OnAnimatorAvatarModified, nullptr);
+    GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidModifyMotion, &OnAnimatorMotionChanged, nullptr);
+    GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidDeleteMotion, &OnAnimatorMotionChanged, nullptr);
+    GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidModifyOverrideClip, &OnAnimatorOverrideClipModified, nullptr);
+    GetMessageHandler().RegisterMessageCallback(TypeOf<Animator>(), kOnDidAddComponent, &OnAnimatorComponentAdded, nullptr);
     vuzuriz::animation::RegisterVuzurizFieldRenames();
     RegisterStateMachineBehaviourMethods();
 }
@@ -97,6 +124,7 @@ public:
     }
 
     const vuzuriz::animation::AvatarConstant* GetAvatarConstant() const override { return m_Animator != nullptr ? m_Animator->GetAvatarConstant() : nullptr; }
+    bool DropsConstantTransforms() const override { return m_Animator != nullptr && m_Animator->m_AllowConstantClipSamplingOptimization; }
 
     // The controller's shared set while the output plays the animator's own controller.
     const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>&) const override
@@ -164,8 +192,24 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_Output(nullptr)
     , m_ControllerPlayable(nullptr)
     , m_DeltaPosition(0, 0, 0)
+    , m_DeltaRotation(0, 0, 0, 1)
     , m_Velocity(0, 0, 0)
+    , m_MatchStartTime(-1.0f)
+    , m_MatchEndTime(-1.0f)
+    , m_MatchLastTime(0)
+    , m_MatchStateHash(-1)
+    , m_MatchPosition(0, 0, 0)
+    , m_MatchRotation(0, 0, 0, 1)
+    , m_MatchPositionWeight(1, 1, 1)
+    , m_MatchRotationWeight(0)
+    , m_MatchInterrupted(false)
     , m_Pending(true)
+    , m_IsVisible(true)
+    , m_Users(this)
+    , m_Recorder(label)
+    , m_RecorderMode(0)
+    , m_PendingRecorderDelta(0)
+    , m_RecorderTime(0)
 {
 }
 
@@ -173,10 +217,13 @@ Animator::~Animator() = default;
 
 void Animator::PreDestroyCleanup()
 {
+    // The renderers outlive us: their events must not reach a freed animator.
+    StopTrackingRenderers();
     DestroyGraph();
     m_ControllerLink.Clear();
     m_AvatarLink.Clear();
     m_ClipUsers.Clear();
+    m_Users.Clear();
     Super::PreDestroyCleanup();
 }
 
@@ -184,6 +231,8 @@ void Animator::OnLoaded(int mode)
 {
     ClearBindings();
     Super::OnLoaded(mode);
+    if ((m_StateFlags & kInWriteStage) == 0)
+        SetupCulling();
 }
 
 void Animator::Reset()
@@ -199,6 +248,7 @@ void Animator::DeactivateComponent(int mode)
 {
     DestroyGraph();
     Super::DeactivateComponent(mode);
+    StopTrackingRenderers();
 }
 
 void Animator::AddToManager()
@@ -320,6 +370,8 @@ bool Animator::IsHuman() const
 
 void Animator::ClearBindings()
 {
+    if ((m_StateFlags & kInWriteStage) != 0)
+        return;
     // The controller's constant may already be gone (its asset tells its users after freeing
     // it): the node goes without reading it, and the next update builds a new one.
     DestroyControllerPlayable();
@@ -327,6 +379,7 @@ void Animator::ClearBindings()
     m_AvatarLink.Clear();
     m_ClipUsers.Clear();
     m_HasAnimationEvents = false;
+    m_RecorderMode = 0;
 }
 
 AnimationPlayableOutput* Animator::GetOutput() const
@@ -336,6 +389,9 @@ AnimationPlayableOutput* Animator::GetOutput() const
 
 void Animator::Rebind()
 {
+    const GameObject* gameObject = GetGameObjectPtr();
+    if ((m_StateFlags & kInWriteStage) != 0 || gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+        return;
     if (m_Output != nullptr)
         m_Output->ClearBinding();
     Bind();
@@ -384,24 +440,117 @@ void Animator::LinkClips(RuntimeAnimatorController& controller)
         }
 }
 
+void Animator::SetCullingMode(int mode)
+{
+    if (mode == m_CullingMode)
+        return;
+    m_CullingMode = mode;
+    SetupCulling();
+}
+
+void Animator::StopTrackingRenderers()
+{
+    for (int32_t id : m_TrackedRenderers)
+        if (Object* renderer = Object::IDToPointer(id))
+            renderer->RemoveEvent(&OnTrackedRendererEvent, this);
+    m_TrackedRenderers.clear();
+}
+
 namespace
 {
-bool HasVisibleRenderer(const Transform& transform)
+// Depth first, children in order: the first renderer of each game object.
+void CollectRenderers(Transform& transform, std::vector<Renderer*>& renderers)
 {
-    if (const Renderer* renderer = transform.GetGameObject().QueryComponent<Renderer>())
-        if (renderer->IsVisibleInScene())
-            return true;
+    if (Renderer* renderer = transform.GetGameObject().QueryComponent<Renderer>())
+        renderers.push_back(renderer);
     for (int i = 0; i < transform.GetChildCount(); ++i)
-        if (HasVisibleRenderer(transform.GetChild(i)))
-            return true;
-    return false;
+        CollectRenderers(transform.GetChild(i), renderers);
 }
 }
 
-bool Animator::IsVisible() const
+void Animator::SetupCulling()
 {
-    const GameObject* gameObject = GetGameObjectPtr();
-    return gameObject != nullptr && HasVisibleRenderer(gameObject->GetTransform());
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+        return;
+    StopTrackingRenderers();
+    bool visible = true;
+    if (m_CullingMode != kAlwaysAnimate)
+    {
+        std::vector<Renderer*> renderers;
+        CollectRenderers(gameObject->GetTransform(), renderers);
+        for (Renderer* renderer : renderers)
+        {
+            m_TrackedRenderers.push_back(renderer->GetInstanceID());
+            if (!renderer->HasEvent(&OnTrackedRendererEvent, this))
+                renderer->AddEvent(&OnTrackedRendererEvent, this);
+        }
+        visible = IsAnyRendererVisible();
+    }
+    m_IsVisible = visible;
+}
+
+bool Animator::IsAnyRendererVisible() const
+{
+    for (int32_t id : m_TrackedRenderers)
+        if (const Renderer* renderer = static_cast<const Renderer*>(Object::IDToPointer(id)))
+            if (renderer->IsVisibleInScene())
+                return true;
+    return false;
+}
+
+void Animator::OnTrackedRendererEvent(void* userData, Object* renderer, int kind)
+{
+    Animator& animator = *static_cast<Animator*>(userData);
+    if (kind == 0)
+        animator.SetVisible(true);
+    else if (kind == 1)
+        animator.SetVisible(animator.IsAnyRendererVisible());
+    else if (kind == kObjectEventDestroy)
+    {
+        std::vector<int32_t>& tracked = animator.m_TrackedRenderers;
+        auto at = std::find(tracked.begin(), tracked.end(), renderer->GetInstanceID());
+        if (at != tracked.end())
+        {
+            *at = tracked.back();
+            tracked.pop_back();
+        }
+        animator.SetVisible(animator.IsAnyRendererVisible());
+    }
+}
+
+void Animator::SetVisible(bool visible)
+{
+    const bool becameVisible = visible && !m_IsVisible;
+    m_IsVisible = visible;
+    if (!IsAddedToManager())
+        return;
+    if (becameVisible)
+    {
+        const float delta = GetTimeManager().GetDeltaTime();
+        if (delta == 0 || m_Graph == nullptr)
+            return;
+        if (Bind())
+        {
+            const bool runUpdate = m_CullingMode == kCullCompletely || m_Pending;
+            m_Pending = true;
+            if (runUpdate)
+                UpdatePass(m_UpdateMode == kUnscaledTime ? GetTimeManager().GetUnscaledDeltaTime() : delta);
+            EvaluatePass();
+        }
+    }
+    UpdateOutputCulling();
+}
+
+void Animator::UpdateOutputCulling()
+{
+    Playable* source = m_Output != nullptr ? m_Output->GetSourcePlayable() : nullptr;
+    if (source == nullptr)
+        return;
+    if (!m_IsVisible && m_CullingMode == kCullCompletely)
+        source->Pause();
+    else if (source->GetPlayState() != Playable::kPlaying)
+        source->Play();
 }
 
 void Animator::UpdatePass(float deltaTime)
@@ -412,7 +561,7 @@ void Animator::UpdatePass(float deltaTime)
     if (AnimationOutputBinding* binding = m_Output->GetBinding())
         if (AvatarPoseBinding* pose = binding->GetAvatarPose())
             pose->ClearPoseReady();
-    const bool visible = m_CullingMode == kAlwaysAnimate || IsVisible();
+    const bool visible = m_IsVisible;
     // Fully culled animators stand still until seen again, and then owe one full update.
     if (!visible && m_CullingMode == kCullCompletely && !m_Pending)
         return;
@@ -433,6 +582,7 @@ void Animator::UpdatePass(float deltaTime)
     Vector3f local;
     const bool moves = m_ControllerPlayable->GetRootPositionDelta(local);
     m_DeltaPosition = Vector3f(0, 0, 0);
+    m_DeltaRotation = Quaternionf(0, 0, 0, 1);
     m_Velocity = Vector3f(0, 0, 0);
     if (GameObject* gameObject = moves ? GetGameObjectPtr() : nullptr)
     {
@@ -441,11 +591,70 @@ void Animator::UpdatePass(float deltaTime)
         m_DeltaPosition = transform.TransformDirection(Vector3f(local.x * scale.x, local.y * scale.y, local.z * scale.z));
         m_Velocity = deltaTime != 0 ? m_DeltaPosition / deltaTime : Vector3f(0, 0, 0);
     }
+    UpdateTargetMatching(deltaTime);
     RootMotionStage();
     if (!visible && deltaTime != 0)
         m_Pending = false;
     else if (visible)
         m_Pending = true;
+}
+
+void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end)
+{
+    AnimatorStateInfo info;
+    if (!GetCurrentStateInfo(0, info))
+        return;
+    m_MatchStateHash = info.fullPathHash;
+    m_MatchStartTime = start < 0 ? 0.0f : start;
+    m_MatchEndTime = end;
+    m_MatchLastTime = m_MatchStartTime;
+    m_MatchPosition = position;
+    m_MatchRotation = Normalize(rotation);
+    m_MatchPositionWeight = positionWeight;
+    m_MatchRotationWeight = std::clamp(rotationWeight, 0.0f, 1.0f);
+    m_MatchInterrupted = false;
+}
+
+void Animator::UpdateTargetMatching(float deltaTime)
+{
+    AnimatorStateInfo info;
+    const bool playing = GetCurrentStateInfo(0, info);
+    if (m_MatchStartTime >= 0 &&
+        (IsInTransition(0) || !playing ||
+            (info.shortNameHash != m_MatchStateHash && info.pathHash != m_MatchStateHash && info.fullPathHash != m_MatchStateHash)))
+        m_MatchInterrupted = true;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (!IsBound() || m_MatchStartTime < 0 || gameObject == nullptr)
+        return;
+    if (!m_MatchInterrupted && info.normalizedTime < m_MatchStartTime)
+        return;
+    // The share of what is left of the window that this frame covers; all of it once the
+    // window is over or the match was interrupted.
+    const float from = std::max(m_MatchLastTime, m_MatchStartTime);
+    float factor = 1.0f;
+    if (!m_MatchInterrupted && m_MatchEndTime > from)
+        factor = std::clamp((info.normalizedTime - from) / (m_MatchEndTime - from), 0.0f, 1.0f);
+    m_MatchLastTime = info.normalizedTime;
+    const Transform& transform = gameObject->GetTransform();
+    const Vector3f gap = m_MatchPosition - (transform.GetPosition() + m_DeltaPosition);
+    m_DeltaPosition += Vector3f(gap.x * m_MatchPositionWeight.x, gap.y * m_MatchPositionWeight.y, gap.z * m_MatchPositionWeight.z) * factor;
+    m_Velocity = deltaTime != 0 ? m_DeltaPosition / deltaTime : Vector3f(0, 0, 0);
+    if (m_MatchRotationWeight > 0)
+    {
+        Quaternionf needed = Normalize(m_MatchRotation * Inverse(transform.GetRotation()));
+        if (needed.w < 0)
+            needed = needed * -1.0f;
+        const float f = factor * m_MatchRotationWeight;
+        const Quaternionf identity(0, 0, 0, 1);
+        m_DeltaRotation = Normalize(Quaternionf(identity.x + (needed.x - identity.x) * f, identity.y + (needed.y - identity.y) * f,
+            identity.z + (needed.z - identity.z) * f, identity.w + (needed.w - identity.w) * f));
+    }
+    m_MatchInterrupted = false;
+    if (factor >= 1.0f)
+    {
+        m_MatchStartTime = -1.0f;
+        m_MatchStateHash = -1;
+    }
 }
 
 void Animator::FireAnimationEvents()
@@ -496,12 +705,16 @@ void Animator::ApplyBuiltinRootMotion()
     Transform& transform = gameObject.GetTransform();
     RootMotionData data;
     data.deltaPosition = m_DeltaPosition;
-    data.rotation = transform.GetRotation();
+    data.rotation = m_DeltaRotation * transform.GetRotation();
     MessageData message;
     message.type = &PlainTypes::RootMotionData;
     message.data = reinterpret_cast<intptr_t>(&data);
     gameObject.SendMessage(kAnimatorMoveBuiltin, message);
-    if (data.handled != 0 || (m_Velocity.x == 0 && m_Velocity.y == 0 && m_Velocity.z == 0))
+    if (data.handled != 0)
+        return;
+    if (m_DeltaRotation.x != 0 || m_DeltaRotation.y != 0 || m_DeltaRotation.z != 0)
+        transform.SetRotation(data.rotation);
+    if (m_Velocity.x == 0 && m_Velocity.y == 0 && m_Velocity.z == 0)
         return;
     transform.SetPosition(transform.GetPosition() + m_DeltaPosition);
 }
@@ -511,12 +724,14 @@ void Animator::EvaluatePass()
     if (m_ControllerPlayable == nullptr || !m_ControllerPlayable->IsValid())
         return;
     // Culled animators keep their last pose.
-    if (m_CullingMode != kAlwaysAnimate && !IsVisible())
+    if (!m_IsVisible)
         return;
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
+    m_StateFlags |= kInWriteStage;
     m_Output->EvaluateAndWrite(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr);
+    m_StateFlags &= ~kInWriteStage;
     // A humanoid's layers with an IK pass each give the scripts their IK callbacks, in order.
     if (IsHuman())
     {
@@ -554,61 +769,80 @@ int32_t Animator::StringToHash(const char* name)
     return int32_t(vuzuriz::animation::ValueNameID(name));
 }
 
+AnimatorControllerPlayable* Animator::ParameterNode(int& code)
+{
+    Bind();
+    code = m_Output == nullptr ? int(kNoBoundOutput) : int(kNoControllerPlayable);
+    return m_Output != nullptr ? m_ControllerPlayable : nullptr;
+}
+
 int Animator::SetFloat(int32_t id, float value)
 {
-    return Bind() || m_ControllerPlayable != nullptr ? m_ControllerPlayable->SetFloat(id, value) : int(kControllerNotValid);
+    int code = 0;
+    AnimatorControllerPlayable* node = ParameterNode(code);
+    return node != nullptr ? node->SetFloat(id, value) : code;
 }
 
 int Animator::SetInteger(int32_t id, int32_t value)
 {
-    return Bind() || m_ControllerPlayable != nullptr ? m_ControllerPlayable->SetInteger(id, value) : int(kControllerNotValid);
+    int code = 0;
+    AnimatorControllerPlayable* node = ParameterNode(code);
+    return node != nullptr ? node->SetInteger(id, value) : code;
 }
 
 int Animator::SetBool(int32_t id, bool value)
 {
-    return Bind() || m_ControllerPlayable != nullptr ? m_ControllerPlayable->SetBool(id, value) : int(kControllerNotValid);
+    int code = 0;
+    AnimatorControllerPlayable* node = ParameterNode(code);
+    return node != nullptr ? node->SetBool(id, value) : code;
 }
 
 int Animator::SetTrigger(int32_t id)
 {
-    return Bind() || m_ControllerPlayable != nullptr ? m_ControllerPlayable->SetTrigger(id) : int(kControllerNotValid);
+    int code = 0;
+    AnimatorControllerPlayable* node = ParameterNode(code);
+    return node != nullptr ? node->SetTrigger(id) : code;
 }
 
 int Animator::ResetTrigger(int32_t id)
 {
-    return Bind() || m_ControllerPlayable != nullptr ? m_ControllerPlayable->ResetTrigger(id) : int(kControllerNotValid);
+    int code = 0;
+    AnimatorControllerPlayable* node = ParameterNode(code);
+    return node != nullptr ? node->ResetTrigger(id) : code;
 }
 
 int Animator::GetFloat(int32_t id, float& value)
 {
     value = 0;
-    return Bind() || m_ControllerPlayable != nullptr ? m_ControllerPlayable->GetFloat(id, value) : int(kControllerNotValid);
+    int code = 0;
+    AnimatorControllerPlayable* node = ParameterNode(code);
+    return node != nullptr ? node->GetFloat(id, value) : code;
 }
 
 int Animator::GetInteger(int32_t id, int32_t& value)
 {
     value = 0;
-    return Bind() || m_ControllerPlayable != nullptr ? m_ControllerPlayable->GetInteger(id, value) : int(kControllerNotValid);
+    int code = 0;
+    AnimatorControllerPlayable* node = ParameterNode(code);
+    return node != nullptr ? node->GetInteger(id, value) : code;
 }
 
 int Animator::GetBool(int32_t id, bool& value)
 {
     value = false;
-    return Bind() || m_ControllerPlayable != nullptr ? m_ControllerPlayable->GetBool(id, value) : int(kControllerNotValid);
+    int code = 0;
+    AnimatorControllerPlayable* node = ParameterNode(code);
+    return node != nullptr ? node->GetBool(id, value) : code;
 }
 
 int Animator::GetLayerCount() const
 {
-    if (m_ControllerPlayable != nullptr)
-        return m_ControllerPlayable->GetLayerCount();
-    RuntimeAnimatorController* controller = m_Controller;
-    const vuzuriz::animation::ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
-    return constant == nullptr ? 0 : int(constant->m_LayerCount);
+    return m_Output != nullptr && m_ControllerPlayable != nullptr ? m_ControllerPlayable->GetLayerCount() : 0;
 }
 
 float Animator::GetLayerWeight(int layer) const
 {
-    return m_ControllerPlayable != nullptr ? m_ControllerPlayable->GetLayerWeight(layer) : 0.0f;
+    return m_Output != nullptr && m_ControllerPlayable != nullptr ? m_ControllerPlayable->GetLayerWeight(layer) : -1.0f;
 }
 
 bool Animator::GetCurrentStateInfo(int layer, AnimatorStateInfo& info) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/BaseClasses/DependentList.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 
 #include <cstdint>
+#include <vector>
 
 class AnimationPlayableOutput;
 class Avatar;
@@ -70,6 +72,9 @@ public:
         kParameterNotFound = 4,
         kControllerNotValid = 8,
         kParameterDrivenByCurve = 16,
+        // The animator has no output at all, or an output but no controller node.
+        kNoBoundOutput = 64,
+        kNoControllerPlayable = 0,
     };
 
     Animator(MemLabelId label, ObjectCreationMode mode);
@@ -106,7 +111,8 @@ public:
     bool HasAnimationEvents() const { return m_HasAnimationEvents; }
 
     int GetCullingMode() const { return m_CullingMode; }
-    void SetCullingMode(int mode) { m_CullingMode = mode; }
+    // A new mode tracks the hierarchy's renderers again (none are tracked in mode 0).
+    void SetCullingMode(int mode);
     int GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(int mode);
     float GetSpeed() const { return m_Speed; }
@@ -115,9 +121,30 @@ public:
     void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
     // This frame's root motion in world space, as the update pass found it.
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+    const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
+    // Carries the root onto `position` and `rotation` (each axis and the rotation by its weight)
+    // while layer 0's current state plays from normalized time `start` to `end`; the root
+    // motion of those frames is corrected by the share of the window each frame covers. Leaving
+    // the state, or a transition on layer 0, completes the match in that frame.
+    void MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end);
+    bool IsMatchingTarget() const { return m_MatchStartTime >= 0; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
-    // Some renderer of the hierarchy is visible (the culling modes ask).
-    bool IsVisible() const;
+    // Culling state: always true in culling mode 0, else whether a tracked renderer is visible.
+    bool IsVisible() const { return m_IsVisible; }
+    // Tracks the first renderer of each game object of the hierarchy (culling modes 1 and 2)
+    // and takes its visibility from them.
+    void SetupCulling();
+    // On becoming visible a fully culled animator (or one that owes an update) catches up at
+    // once, unless the game is paused.
+    void SetVisible(bool visible);
+    const std::vector<int32_t>& GetTrackedRenderers() const { return m_TrackedRenderers; }
+    // Objects that depend on the animator; told when a motion it plays goes.
+    DependentList& GetUsers() { return m_Users; }
+    // The recorder and its mode: 0 off, 1 playing back, 2 recording; off again once the
+    // bindings go.
+    AvatarPlayback& GetRecorder() { return m_Recorder; }
+    int GetRecorderMode() const { return m_RecorderMode; }
+    void SetRecorderMode(int mode) { m_RecorderMode = mode; }
 
     // Parameters by name hash; answers a ParameterResult.
     int SetFloat(int32_t id, float value);
@@ -152,13 +179,22 @@ private:
     friend class AnimatorOutput;
 
     bool Bind();
+    // The node parameter calls go to, binding first; null with the code to answer instead.
+    AnimatorControllerPlayable* ParameterNode(int& code);
     void CreateGraph();
     void DestroyGraph();
     void DestroyControllerPlayable();
     void FireAnimationEvents();
     void LinkClips(RuntimeAnimatorController& controller);
     friend void OnAnimatorClipEventsChanged(Object*, int, struct MessageData&);
+    friend void OnAnimatorMotionChanged(Object*, int, struct MessageData&);
+    static void OnTrackedRendererEvent(void* userData, Object* renderer, int kind);
+    void StopTrackingRenderers();
+    bool IsAnyRendererVisible() const;
+    // The output's source pauses while a fully culled animator is invisible.
+    void UpdateOutputCulling();
     void RootMotionStage();
+    void UpdateTargetMatching(float deltaTime);
     void ApplyBuiltinRootMotion();
     // "OnAnimatorIK" with the layer, then the states' "OnStateIK".
     void SendAnimatorIK(int layer);
@@ -169,6 +205,8 @@ private:
         kInRootMotionStage = 0x02,
         kInIKPass = 0x04,
         kFiringEvents = 0x08,
+        // Bindings are neither cleared nor rebuilt while values are written.
+        kInWriteStage = 0x10,
     };
 
     int32_t m_CullingMode;
@@ -194,7 +232,27 @@ private:
     AnimatorOutput* m_Output;
     AnimatorControllerPlayable* m_ControllerPlayable;
     Vector3f m_DeltaPosition;
+    Quaternionf m_DeltaRotation;
     Vector3f m_Velocity;
+    // Target matching: no match while the start time is negative.
+    float m_MatchStartTime;
+    float m_MatchEndTime;
+    // Layer 0's state time when matching last ran.
+    float m_MatchLastTime;
+    int32_t m_MatchStateHash;
+    Vector3f m_MatchPosition;
+    Quaternionf m_MatchRotation;
+    Vector3f m_MatchPositionWeight;
+    float m_MatchRotationWeight;
+    bool m_MatchInterrupted;
     // Set while a newly visible animator still owes a full update (culling mode 2).
     bool m_Pending;
+    bool m_IsVisible;
+    // Instance IDs of the renderers whose visibility events reach us.
+    std::vector<int32_t> m_TrackedRenderers;
+    DependentList m_Users;
+    AvatarPlayback m_Recorder;
+    int32_t m_RecorderMode;
+    float m_PendingRecorderDelta;
+    float m_RecorderTime;
 };

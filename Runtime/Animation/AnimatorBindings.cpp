@@ -83,14 +83,12 @@ void Animator_ResetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr nam
 
 int32_t Animator_get_layerCount(ScriptingObjectPtr self)
 {
-    const Animator& animator = SelfOf<Animator>(self);
-    return animator.GetControllerPlayable() != nullptr ? animator.GetLayerCount() : 0;
+    return SelfOf<Animator>(self).GetLayerCount();
 }
 
 float Animator_GetLayerWeight(ScriptingObjectPtr self, int32_t layer)
 {
-    const Animator& animator = SelfOf<Animator>(self);
-    return animator.GetControllerPlayable() != nullptr ? animator.GetLayerWeight(layer) : -1.0f;
+    return SelfOf<Animator>(self).GetLayerWeight(layer);
 }
 
 AnimatorStateInfo Animator_GetCurrentAnimatorStateInfo(ScriptingObjectPtr self, int32_t layer)
@@ -136,8 +134,8 @@ ScriptingArrayPtr Animator_GetNextAnimatorClipInfo(ScriptingObjectPtr self, int3
 
 bool Animator_get_hasBoundPlayables(ScriptingObjectPtr self)
 {
-    const Animator& animator = SelfOf<Animator>(self);
-    return animator.GetOutput() != nullptr && animator.GetControllerPlayable() != nullptr;
+    // The animator's own output targets it whenever it has one.
+    return SelfOf<Animator>(self).GetOutput() != nullptr;
 }
 
 bool Animator_GetBoolString(ScriptingObjectPtr self, ScriptingStringPtr name)

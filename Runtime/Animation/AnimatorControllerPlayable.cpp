@@ -721,7 +721,8 @@ int AnimatorControllerPlayable::GetLayerCount() const
 
 float AnimatorControllerPlayable::GetLayerWeight(int layer) const
 {
-    if (IsValid() && layer >= 0 && uint32_t(layer) < m_Runtime->m_LayerCount)
+    // An invalid layer of a valid controller is worth a warning.
+    if (IsLayerIndexValid(layer) && uint32_t(layer) < m_Runtime->m_LayerCount)
         return m_Runtime->m_LayerWeights[uint32_t(layer)];
     return layer == 0 ? 1.0f : 0.0f;
 }

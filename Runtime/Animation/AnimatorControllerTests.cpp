@@ -418,6 +418,40 @@ TEST_F(AnimatorTests, WithoutAUsableControllerParametersReportIt)
     EXPECT_FALSE(animator.IsInTransition(0));
 }
 
+// Without an output (no director to make one) or without a controller node the parameter
+// calls answer their own codes and the queries their neutral values; an invalid layer of a
+// valid controller is warned about.
+TEST_F(AnimatorTests, ParameterCallsAnswerWhatTheAnimatorLacks)
+{
+    DestroyDirectorManager();
+    Animator& orphan = AddComponentOf<Animator>(MakeObject("Orphan"));
+    EXPECT_EQ(Animator::kNoBoundOutput, orphan.SetTrigger(Animator::StringToHash("Jump")));
+    EXPECT_EQ(-1.0f, orphan.GetLayerWeight(0));
+    CreateDirectorManager();
+
+    Animator& bare = AddComponentOf<Animator>(MakeObject("Bare"));
+    ScopedLogCapture logs;
+    EXPECT_EQ(Animator::kNoControllerPlayable, bare.SetTrigger(Animator::StringToHash("Jump")));
+    EXPECT_EQ(Animator::kNoControllerPlayable, bare.ResetTrigger(Animator::StringToHash("Jump")));
+    EXPECT_EQ(0, bare.GetLayerCount());
+    EXPECT_EQ(-1.0f, bare.GetLayerWeight(0));
+    AnimatorStateInfo info;
+    info.length = 5;
+    EXPECT_FALSE(bare.GetNextStateInfo(0, info));
+    EXPECT_EQ(0.0f, info.length);
+    EXPECT_EQ(0u, logs.Count());
+
+    Animator& animator = MakeAnimator(MakeController(TwoLayerController()));
+    animator.UpdatePass(0.1f);
+    EXPECT_EQ(1.0f, animator.GetLayerWeight(0));
+    EXPECT_EQ(0u, logs.Count());
+    EXPECT_EQ(0.0f, animator.GetLayerWeight(5));
+    ASSERT_EQ(1u, logs.Count());
+    EXPECT_EQ("Invalid Layer Index '5'", logs.Messages()[0]);
+    // Outside a transition there is no next state.
+    EXPECT_FALSE(animator.GetNextStateInfo(0, info));
+}
+
 TEST_F(AnimatorTests, DestroyingTheControllerUnbindsItsAnimators)
 {
     AnimatorController& controller = MakeController(TwoLayerController());
@@ -448,6 +482,80 @@ TEST_F(AnimatorTests, SerializedFieldsRoundTrip)
     EXPECT_EQ(Animator::kCullCompletely, copy.GetCullingMode());
     EXPECT_EQ(Animator::kUnscaledTime, copy.GetUpdateMode());
     EXPECT_EQ(&controller, copy.GetRuntimeAnimatorController());
+}
+}
+
+namespace
+{
+// Data of class version 2 chose the fixed step with "m_AnimatePhysics" after the velocity
+// blending flag: true reads as update mode 1, false or missing as 0, whatever else was stored.
+TEST_F(AnimatorTests, VersionTwoDataTakesTheUpdateModeFromTheAnimatePhysicsFlag)
+{
+    AnimatorController& controller = MakeController(TwoLayerController());
+    Animator& source = MakeAnimator(controller);
+    source.SetUpdateMode(Animator::kUnscaledTime);
+    auto written = [&](bool apply) {
+        source.SetApplyRootMotion(apply);
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, 0);
+        source.TransferWrite(write);
+        return bytes;
+    };
+    const dynamic_array<uint8_t> off = written(false);
+    const dynamic_array<uint8_t> bytes = written(true);
+    ASSERT_EQ(off.size(), bytes.size());
+    size_t applyAt = 0;
+    while (applyAt < bytes.size() && bytes[applyAt] == off[applyAt])
+        ++applyAt;
+    ASSERT_LT(applyAt + 2, bytes.size());
+    struct Case
+    {
+        int flag; // -1: the field is missing
+        int mode;
+    };
+    const Case cases[] = {{1, Animator::kAnimatePhysics}, {0, Animator::kNormal}, {-1, Animator::kNormal}};
+    for (const Case& c : cases)
+    {
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        source.TransferGenerateTypeTree(build);
+        tree.Node(0).m_Version = 2;
+        dynamic_array<uint8_t> stored = bytes;
+        if (c.flag >= 0)
+        {
+            // The flag takes the first padding byte after the velocity blending flag.
+            const int blending = tree.FindChild(0, "m_LinearVelocityBlending");
+            ASSERT_GE(blending, 0);
+            TypeTreeNode flag = tree.Node(blending);
+            tree.Node(blending).m_MetaFlag &= ~uint32_t(kAlignBytesMetaFlag);
+            tree.Nodes().insert(tree.Nodes().begin() + blending + 1, flag);
+            tree.SetNodeNames(blending + 1, "bool", "m_AnimatePhysics");
+            stored[applyAt + 2] = uint8_t(c.flag);
+        }
+        Animator& copy = MakeAnimator(controller);
+        CheckedReadTransfer safe(tree, stored.data(), stored.size(), 0);
+        copy.TransferSafeRead(safe);
+        EXPECT_EQ(c.mode, copy.GetUpdateMode()) << c.flag;
+        EXPECT_TRUE(copy.GetApplyRootMotion()) << c.flag;
+        EXPECT_EQ(&controller, copy.GetRuntimeAnimatorController()) << c.flag;
+    }
+}
+
+// Reset puts back the modes, the root motion and the hierarchy flag, and nothing else.
+TEST_F(AnimatorTests, ResetLeavesTheReferencesAndTheOtherFlagsAsTheyWere)
+{
+    AnimatorController& controller = MakeController(TwoLayerController());
+    Animator& animator = MakeAnimator(controller);
+    animator.SetCullingMode(Animator::kCullCompletely);
+    animator.SetUpdateMode(Animator::kAnimatePhysics);
+    animator.SetApplyRootMotion(true);
+    animator.SetHasTransformHierarchy(false);
+    animator.Reset();
+    EXPECT_EQ(Animator::kAlwaysAnimate, animator.GetCullingMode());
+    EXPECT_EQ(Animator::kNormal, animator.GetUpdateMode());
+    EXPECT_FALSE(animator.GetApplyRootMotion());
+    EXPECT_TRUE(animator.HasTransformHierarchy());
+    EXPECT_EQ(&controller, animator.GetRuntimeAnimatorController());
 }
 }
 
@@ -707,6 +815,108 @@ TEST_F(AnimatorWriteTests, AnInterruptedFadeGoesOnFromThePoseFrozenWhereItWasCut
         animator.GetControllerPlayable()->GetLayerMixer()->ResolveInput(0));
     ASSERT_NE(nullptr, machineMixer);
     EXPECT_EQ(2, machineMixer->GetPoseSlot());
+}
+
+// A transform value two clips hold at values within 1e-6 of each other is constant for the
+// set; further apart, or moving in either clip, it varies.
+TEST_F(AnimatorWriteTests, AValueTheClipsHoldAtOneValueIsConstantForTheSet)
+{
+    struct Case
+    {
+        float apart;
+        bool moving;
+        bool constant;
+    };
+    const Case cases[] = {{0.0f, false, true}, {5e-7f, false, true}, {2e-6f, false, false}, {0.0f, true, false}};
+    for (const Case& c : cases)
+    {
+        AnimationClip& first = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(0, 7, 0))});
+        const Vector3f held(c.apart, 7, 0);
+        AnimationClip& second = Clip({Travel("Arm", held, c.moving ? Vector3f(1, 7, 0) : held)});
+        const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&first, &second});
+        ASSERT_EQ(1u, set->transformConstancy.size());
+        EXPECT_EQ(c.constant, set->transformConstancy[0].constant) << c.apart << (c.moving ? " moving" : "");
+        EXPECT_EQ(c.constant ? 0u : 1u, set->evaluatedTransformCount) << c.apart;
+    }
+}
+
+// An animator leaves out a trailing constant value its transform already holds within 1e-5:
+// it is neither evaluated nor written, so the transform keeps what it is given later; further
+// off, the value is written every frame.
+TEST_F(AnimatorWriteTests, ATrailingConstantValueTheTransformAlreadyHoldsIsLeftOut)
+{
+    struct Case
+    {
+        float off;
+        uint32_t evaluated;
+    };
+    const Case cases[] = {{5e-6f, 0u}, {2e-5f, 1u}};
+    for (const Case& c : cases)
+    {
+        const Vector3f held(0, 7 + c.off, 0);
+        AnimationClip& clip = Clip({Travel("Arm", held, held)});
+        Animator& animator = Hero(clip, clip);
+        Step(animator, 0.0f);
+        ASSERT_NE(nullptr, animator.GetOutput()->GetBinding());
+        EXPECT_EQ(c.evaluated, animator.GetOutput()->GetBinding()->GetEvaluatedTransformCount()) << c.off;
+        const Vector3f moved(3, 3, 3);
+        Arm(animator).SetLocalPosition(moved);
+        Step(animator, 0.1f);
+        const Vector3f expected = c.evaluated == 0 ? moved : held;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(expected[k], Arm(animator).GetLocalPosition()[k], 1e-7f) << c.off;
+    }
+}
+
+// A match carries the root onto its target over its window by the share of what is left that
+// each frame covers: nothing before the window opens, the target when it closes. Leaving the
+// state before then completes the match in that frame.
+TEST_F(AnimatorWriteTests, TargetMatchingCarriesTheRootOntoItsTargetOverItsWindow)
+{
+    AnimationClip& travel = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(2, 7, 0))});
+    const Quaternionf turned(0, std::sin(0.25f * 3.14159265f), 0, std::cos(0.25f * 3.14159265f));
+    for (const bool leave : {false, true})
+    {
+        Animator& animator = Hero(travel, travel);
+        animator.SetApplyRootMotion(true);
+        Transform& root = animator.GetGameObject().GetTransform();
+        Step(animator, 0.0f);
+        animator.MatchTarget(Vector3f(5, 0, 0), turned, Vector3f(1, 0, 1), 1.0f, 0.25f, 0.75f);
+        ASSERT_TRUE(animator.IsMatchingTarget());
+        // State times 0.125 and 0.25: the window has not opened or covers nothing yet.
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            Step(animator, 0.125f);
+            EXPECT_NEAR(1.0f, root.GetPosition().x, 1e-5f) << frame;
+        }
+        Step(animator, 0.125f);
+        EXPECT_NEAR(2.0f, root.GetPosition().x, 1e-4f);
+        if (leave)
+        {
+            EXPECT_EQ(Animator::kParameterDone, animator.SetTrigger(Animator::StringToHash("Jump")));
+            Step(animator, 0.125f);
+            EXPECT_FALSE(animator.IsMatchingTarget());
+        }
+        else
+        {
+            for (const float x : {3.0f, 4.0f})
+            {
+                Step(animator, 0.125f);
+                EXPECT_NEAR(x, root.GetPosition().x, 1e-4f);
+                EXPECT_TRUE(animator.IsMatchingTarget());
+            }
+            Step(animator, 0.125f);
+            EXPECT_FALSE(animator.IsMatchingTarget());
+        }
+        EXPECT_NEAR(5.0f, root.GetPosition().x, 1e-4f) << (leave ? "left" : "window");
+        // The y axis has no weight.
+        EXPECT_NEAR(0.0f, root.GetPosition().y, 1e-5f);
+        const Quaternionf q = root.GetRotation();
+        EXPECT_NEAR(1.0f, std::fabs(q.x * turned.x + q.y * turned.y + q.z * turned.z + q.w * turned.w), 1e-4f);
+        // Matching is over: the root stays.
+        Step(animator, 0.125f);
+        EXPECT_NEAR(5.0f, root.GetPosition().x, 1e-4f);
+    }
 }
 
 TEST_F(AnimatorWriteTests, AnimatorsOfOneControllerBindAgainstTheControllersSharedSet)

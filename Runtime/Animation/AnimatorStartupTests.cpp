@@ -9,7 +9,9 @@
 // Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
+#include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Signalman.h"
+#include "Content/Manifest/Worker.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -18,6 +20,12 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/ClipSampling.h"
 #include "Runtime/Animation/ClipSamplingBuilder.h"
@@ -717,5 +725,307 @@ TEST_F(AnimatorStartup, BehaviourMessageMethodsAreCheckedOncePerScriptClass)
         << refusals["Misfitting"][0];
     for (auto& [name, cache] : caches)
         cache->Release();
+}
+}
+
+namespace
+{
+// A figure of the signalman's shape (a torso, and an arm under it unless left out) on the data
+// set's controller; its parts are drawn with the badge's sprite when `drawn`.
+struct Figure
+{
+    GameObject* root = nullptr;
+    Transform* torso = nullptr;
+    Animator* animator = nullptr;
+};
+
+Figure MakeFigure(const char* name, RuntimeAnimatorController* controller, bool withArm, bool drawn, const Vector3f& at)
+{
+    Figure figure;
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    const GameObject* badge = scene != nullptr ? scene->FindRoot(Manifest::Garage::kBadge) : nullptr;
+    const SpriteRenderer* badgeRenderer = badge != nullptr ? badge->QueryComponent<SpriteRenderer>() : nullptr;
+    auto part = [&](const char* partName, Transform* parent, const Vector3f& position) {
+        GameObject& made = CreateGameObjectWithComponents(partName, "Transform", nullptr);
+        if (parent != nullptr)
+            made.GetTransform().SetParent(parent, Transform::kKeepLocalValues);
+        made.GetTransform().SetLocalPosition(position);
+        if (drawn && badgeRenderer != nullptr)
+        {
+            auto* renderer = static_cast<SpriteRenderer*>(AddComponent(made, TypeOf<SpriteRenderer>()));
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterial(badgeRenderer->GetMaterial(0), 0);
+            renderer->SetSprite(PPtr<Sprite>::FromInstanceID(badgeRenderer->GetSpriteInstanceID()));
+        }
+        return &made;
+    };
+    figure.root = part(name, nullptr, at);
+    figure.torso = &part(S::kTorso, &figure.root->GetTransform(), At(S::kTorsoPosition))->GetTransform();
+    if (withArm)
+        part(S::kArm, figure.torso, At(S::kArmPosition));
+    figure.animator = static_cast<Animator*>(AddComponent(*figure.root, TypeOf<Animator>()));
+    figure.animator->SetRuntimeAnimatorController(controller);
+    return figure;
+}
+
+float TorsoHeight(float time)
+{
+    return S::kTorsoPosition[1] + Triangle(time, S::kIdleBob);
+}
+
+// Behind the garage camera, where the signalman stands.
+Vector3f Hidden()
+{
+    return At(S::kPosition) + Vector3f(2, 0, 0);
+}
+
+// Beside the badge, in the camera's view.
+Vector3f InView()
+{
+    return Vector3f(Manifest::Garage::kBadgePosition[0] + 1.0f, Manifest::Garage::kBadgePosition[1] - S::kTorsoPosition[1], Manifest::Garage::kBadgePosition[2]);
+}
+
+template<class T>
+dynamic_array<uint8_t> Stored(T& asset)
+{
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    asset.TransferWrite(write);
+    return bytes;
+}
+
+template<class T>
+T* ReadBack(const dynamic_array<uint8_t>& bytes, size_t length)
+{
+    T* copy = CreateObjectOfType<T>();
+    BinaryReadTransfer read(bytes.data(), length, 0);
+    copy->TransferRead(read);
+    return copy;
+}
+
+RuntimeAnimatorController* SignalmansController()
+{
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    GameObject* signalman = scene != nullptr ? scene->FindRoot(S::kObject) : nullptr;
+    Animator* animator = signalman != nullptr ? signalman->QueryComponent<Animator>() : nullptr;
+    return animator != nullptr ? animator->GetRuntimeAnimatorController() : nullptr;
+}
+
+// Figures on the data set's controller in each update mode: a frozen clock stops the normal
+// and the physics figure while the unscaled one goes on by the frames' real time; on a running
+// clock the normal figure follows the game time and the physics figure the fixed steps.
+TEST_F(AnimatorStartup, EachUpdateModeRunsOnItsOwnClock)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* controller = SignalmansController();
+    ASSERT_NE(nullptr, controller);
+    const int modes[3] = {Animator::kNormal, Animator::kUnscaledTime, Animator::kAnimatePhysics};
+    Figure figures[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        figures[i] = MakeFigure("ClockFigure", controller, true, false, Hidden());
+        figures[i].animator->SetUpdateMode(modes[i]);
+    }
+    // Each figure's first update takes no time.
+    ASSERT_TRUE(harness.Frames(3));
+    TimeManager& time = GetTimeManager();
+    for (const float scale : {0.0f, 1.0f})
+    {
+        time.SetTimeScale(scale);
+        float start[3];
+        for (int i = 0; i < 3; ++i)
+            start[i] = Layer(*figures[i].animator, 0).time;
+        float game = 0, unscaled = 0;
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            ASSERT_TRUE(harness.Frames(1));
+            game += time.GetDeltaTime();
+            unscaled += time.GetUnscaledDeltaTime();
+            // Every figure's torso is where its state's time puts it.
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(TorsoHeight(Layer(*figures[i].animator, 0).time), figures[i].torso->GetLocalPosition().y, kWriteTolerance)
+                    << "mode " << modes[i] << " frame " << frame;
+        }
+        float advance[3];
+        for (int i = 0; i < 3; ++i)
+            advance[i] = Layer(*figures[i].animator, 0).time - start[i];
+        EXPECT_NEAR(game, advance[0], 1e-4f) << "time scale " << scale;
+        EXPECT_NEAR(unscaled, advance[1], 1e-4f) << "time scale " << scale;
+        EXPECT_GT(unscaled, 0.3f);
+        // Whole fixed steps, as many as the game time holds give or take one.
+        const float fixed = time.GetFixedDeltaTime();
+        const float steps = advance[2] / fixed;
+        EXPECT_NEAR(std::round(steps), steps, 1e-3f) << "time scale " << scale;
+        EXPECT_NEAR(game, advance[2], fixed + 1e-4f) << "time scale " << scale;
+        if (scale == 0)
+        {
+            EXPECT_EQ(0.0f, advance[2]);
+        }
+    }
+    time.SetTimeScale(1);
+    for (Figure& figure : figures)
+        DestroyGameObjectHierarchy(*figure.root);
+}
+
+// A drawn figure out of the camera's view: culling its pose it goes on through its states but
+// leaves its torso alone; culled completely its states stand still too. Brought into view it
+// is animated again from the frame its renderers are seen.
+TEST_F(AnimatorStartup, CulledFiguresFollowTheirRenderersVisibility)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* controller = SignalmansController();
+    ASSERT_NE(nullptr, controller);
+    // A renderer added to the animator's object is tracked at once; another component changes
+    // nothing.
+    {
+        Figure bare = MakeFigure("BareFigure", controller, true, false, Hidden());
+        bare.animator->SetCullingMode(Animator::kCullUpdateTransforms);
+        EXPECT_TRUE(bare.animator->GetTrackedRenderers().empty());
+        EXPECT_FALSE(bare.animator->IsVisible());
+        AddComponent(*bare.root, TypeOf<Rigidbody>());
+        EXPECT_TRUE(bare.animator->GetTrackedRenderers().empty());
+        Object* added = AddComponent(*bare.root, TypeOf<SpriteRenderer>());
+        ASSERT_NE(nullptr, added);
+        ASSERT_EQ(1u, bare.animator->GetTrackedRenderers().size());
+        EXPECT_EQ(added->GetInstanceID(), bare.animator->GetTrackedRenderers()[0]);
+        DestroyGameObjectHierarchy(*bare.root);
+    }
+    Figure figure = MakeFigure("CulledFigure", controller, true, true, Hidden());
+    Animator& animator = *figure.animator;
+    animator.SetCullingMode(Animator::kCullUpdateTransforms);
+    // The root has a renderer of its own, then the torso, then the arm: one each, in order.
+    ASSERT_EQ(3u, animator.GetTrackedRenderers().size());
+    EXPECT_EQ(figure.root->QueryComponent<Renderer>()->GetInstanceID(), animator.GetTrackedRenderers()[0]);
+    ASSERT_TRUE(harness.Frames(3));
+    EXPECT_FALSE(animator.IsVisible());
+    const Vector3f away(0, 5, 0);
+    figure.torso->SetLocalPosition(away);
+    float before = Layer(animator, 0).time;
+    float game = 0;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        game += GetTimeManager().GetDeltaTime();
+    }
+    EXPECT_NEAR(game, Layer(animator, 0).time - before, 1e-4f);
+    ExpectAt(away, figure.torso->GetLocalPosition(), GetTimeManager().GetFrameCount(), "torso of a figure whose pose is culled");
+
+    animator.SetCullingMode(Animator::kCullCompletely);
+    EXPECT_FALSE(animator.IsVisible());
+    ASSERT_TRUE(harness.Frames(2));
+    before = Layer(animator, 0).time;
+    ASSERT_TRUE(harness.Frames(10));
+    EXPECT_EQ(before, Layer(animator, 0).time);
+    ExpectAt(away, figure.torso->GetLocalPosition(), GetTimeManager().GetFrameCount(), "torso of a figure culled completely");
+
+    figure.root->GetTransform().SetPosition(InView());
+    bool seen = false;
+    for (int frame = 0; frame < 5 && !seen; ++frame)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        seen = animator.IsVisible();
+    }
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(figure.root->QueryComponent<Renderer>()->IsVisibleInScene());
+    EXPECT_GT(Layer(animator, 0).time, before);
+    EXPECT_NEAR(TorsoHeight(Layer(animator, 0).time), figure.torso->GetLocalPosition().y, kWriteTolerance);
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        const float last = Layer(animator, 0).time;
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_NEAR(GetTimeManager().GetDeltaTime(), Layer(animator, 0).time - last, 1e-4f);
+        EXPECT_NEAR(TorsoHeight(Layer(animator, 0).time), figure.torso->GetLocalPosition().y, kWriteTolerance);
+    }
+    // A renderer that goes is no longer tracked.
+    DestroyObjectImmediate(figure.root->QueryComponent<Renderer>());
+    ASSERT_TRUE(harness.Frames(1));
+    EXPECT_EQ(2u, animator.GetTrackedRenderers().size());
+    DestroyGameObjectHierarchy(*figure.root);
+}
+
+// A figure without its arm binds what it has; an arm added later is animated once the animator
+// rebinds, not before.
+TEST_F(AnimatorStartup, AnAddedChildIsAnimatedAfterRebinding)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* controller = SignalmansController();
+    ASSERT_NE(nullptr, controller);
+    Figure figure = MakeFigure("GrowingFigure", controller, false, false, Hidden());
+    ASSERT_TRUE(harness.Frames(3));
+    EXPECT_NEAR(TorsoHeight(Layer(*figure.animator, 0).time), figure.torso->GetLocalPosition().y, kWriteTolerance);
+    GameObject& arm = CreateGameObjectWithComponents(S::kArm, "Transform", nullptr);
+    arm.GetTransform().SetParent(figure.torso, Transform::kKeepLocalValues);
+    const Vector3f placed(7, 7, 7);
+    arm.GetTransform().SetLocalPosition(placed);
+    ASSERT_TRUE(harness.Frames(2));
+    ExpectAt(placed, arm.GetTransform().GetLocalPosition(), GetTimeManager().GetFrameCount(), "added arm before rebinding");
+    figure.animator->Rebind();
+    ASSERT_TRUE(harness.Frames(1));
+    ExpectAt(At(S::kArmPosition), arm.GetTransform().GetLocalPosition(), GetTimeManager().GetFrameCount(), "added arm after rebinding");
+    EXPECT_NEAR(TorsoHeight(Layer(*figure.animator, 0).time), figure.torso->GetLocalPosition().y, kWriteTolerance);
+    DestroyGameObjectHierarchy(*figure.root);
+}
+
+// The data set's controller and avatar, damaged in their stored form, are refused when read
+// with their fault; a figure on the refused controller says once that it is not valid, answers
+// so to its parameters and animates nothing, and one given the refused avatar animates its
+// transforms without it.
+TEST_F(AnimatorStartup, DamagedControllersAndAvatarsAreRefused)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    auto* controller = dynamic_cast<AnimatorController*>(SignalmansController());
+    ASSERT_NE(nullptr, controller);
+    AnimatorController* damaged = nullptr;
+    {
+        AnimatorController* sound = ReadBack<AnimatorController>(Stored(*controller), Stored(*controller).size());
+        ASSERT_NE(nullptr, sound->GetAsset());
+        sound->GetAsset()->m_LayerArray[1]->m_StateMachineIndex = 7;
+        ScopedLogCapture logs;
+        damaged = ReadBack<AnimatorController>(Stored(*sound), Stored(*sound).size());
+        EXPECT_EQ(nullptr, damaged->GetAsset());
+        ASSERT_EQ(1u, logs.Errors().size());
+        EXPECT_EQ(std::string("The animator controller '") + S::kController + "' is damaged (layer 1 plays state machine 7 of 2); it is not used.", logs.Errors()[0]);
+        DestroySingleObject(sound);
+    }
+    {
+        ScopedLogCapture logs;
+        Figure figure = MakeFigure("RefusedFigure", damaged, true, false, Hidden());
+        const Vector3f away(0, 5, 0);
+        figure.torso->SetLocalPosition(away);
+        ASSERT_TRUE(harness.Frames(3));
+        EXPECT_EQ(Animator::kControllerNotValid, figure.animator->SetFloat(Animator::StringToHash(S::kSpeed), 1));
+        EXPECT_EQ(0, figure.animator->GetLayerCount());
+        AnimatorStateInfo info;
+        EXPECT_FALSE(figure.animator->GetCurrentStateInfo(0, info));
+        ExpectAt(away, figure.torso->GetLocalPosition(), GetTimeManager().GetFrameCount(), "torso under a refused controller");
+        const std::vector<std::string> messages = logs.Messages();
+        EXPECT_EQ(1, std::count(messages.begin(), messages.end(), std::string("The Animator Controller (") + S::kController + ") you have used is not valid. Animations will not play"));
+        DestroyGameObjectHierarchy(*figure.root);
+    }
+
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    GameObject* worker = scene->FindRoot(Manifest::Worker::kObject);
+    ASSERT_NE(nullptr, worker);
+    Avatar* avatar = worker->QueryComponent<Animator>()->GetAvatar();
+    ASSERT_NE(nullptr, avatar);
+    const dynamic_array<uint8_t> bytes = Stored(*avatar);
+    ScopedLogCapture logs;
+    Avatar* cut = ReadBack<Avatar>(bytes, bytes.size() / 2);
+    EXPECT_EQ(nullptr, cut->GetAsset());
+    ASSERT_EQ(1u, logs.Errors().size());
+    EXPECT_EQ(std::string("The avatar '") + Manifest::Worker::kAvatar + "' is damaged (its stored data ends early); it is not used.", logs.Errors()[0]);
+    Figure figure = MakeFigure("AvatarlessFigure", controller, true, false, Hidden());
+    figure.animator->SetAvatar(cut);
+    ASSERT_TRUE(harness.Frames(3));
+    EXPECT_EQ(nullptr, figure.animator->GetAvatarConstant());
+    EXPECT_TRUE(figure.animator->IsBound());
+    EXPECT_NEAR(TorsoHeight(Layer(*figure.animator, 0).time), figure.torso->GetLocalPosition().y, kWriteTolerance);
+    DestroyGameObjectHierarchy(*figure.root);
+    DestroySingleObject(cut);
+    DestroySingleObject(damaged);
 }
 }

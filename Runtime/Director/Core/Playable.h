@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cstdint>
 
+class AnimationPlayable;
 class PlayableGraph;
 
 // A native object told a playable's time before each frame preparation, and released with it.
@@ -65,6 +66,9 @@ public:
     Playable& operator=(const Playable&) = delete;
 
     virtual bool IsNative() const { return m_ScriptEntry == 0; }
+    // The playable as an animation playable (null for other kinds): the evaluation walks its
+    // inputs every frame, where a cast by type information would cost more than this call.
+    virtual AnimationPlayable* AsAnimationPlayable() { return nullptr; }
     // The script class scripts see the playable as; null: the default behaviour class.
     virtual ScriptingClassPtr GetScriptClass() const { return nullptr; }
     // Negative counts are refused with the argument message; false then.
