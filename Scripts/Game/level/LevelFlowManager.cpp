@@ -461,6 +461,14 @@ bool LevelFlowManager::PlayOutroCutscene()
     return LoadScene(outroSceneName, kFlowCutscene);
 }
 
+void LevelFlowManager::RefreshLevelDisplay()
+{
+    if (plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(TypeOfClass<LevelButton>()))
+        for (std::int32_t i = 0; i < found->Length(); ++i)
+            if (auto* button = plat::do2rur::As<LevelButton>((*found)[i]))
+                button->Refresh();
+}
+
 System::String* LevelFlowManager::GetCurrentLevelName()
 {
     namespace Names = Manifest::Flow;
