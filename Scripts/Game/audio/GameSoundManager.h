@@ -14,6 +14,11 @@
 // sounds are listed so that mute and pause reach them; looping prefabs that many objects give
 // off at once play through one pool per prefab. A looping source with a fader fades in when it
 // starts and out before it stops.
+namespace ZizavEngine
+{
+class Material;
+}
+
 namespace Cobblecart
 {
 class LoopingSoundPool;
@@ -118,6 +123,13 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, frameCounter)
     DO2RUR_FIELD(Private, bool, isPaused)
     DO2RUR_FIELD(Private, bool, updatesSuspended)
+    // The shared materials that displays look up by name.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Material*>*, materials)
+
+    // The first material of the table with the name; null for none.
+    ZizavEngine::Material* FindMaterial(System::String* name);
+    // The manager, made on an object of its own when the scene has none.
+    static GameSoundManager* EnsureInstance();
     DO2RUR_END
 
 private:
