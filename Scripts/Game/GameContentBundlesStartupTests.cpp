@@ -83,10 +83,9 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes)
 
 // The assets service of the tests: it answers at once, with the hashes it was given (a key it
 // has none for is left out of the answer) and downloads that copy the shipped file, or fail.
-class TestAssets : public Cobblecart::GameServices::ContentLoader
+class TestAssets : public Cobblecart::Assets
 {
 public:
-    void Load(System::String*, Cobblecart::PlatformServiceListener*) override {}
     void LoadMetadata(StringArray* names, System::Object* target, MetadataLoaded loaded, AssetsFailed) override
     {
         metadataRequests.push_back(Keys(names));
@@ -99,7 +98,7 @@ public:
             }
         loaded(target, Array(keys), Array(values));
     }
-    void LoadAssets(StringArray* names, System::Object* target, FilesLoaded loaded, AssetsFailed failed, AssetsProgress progress) override
+    void Load(StringArray* names, System::Object* target, FilesLoaded loaded, AssetsFailed failed, AssetsProgress progress) override
     {
         downloadRequests.push_back(Keys(names));
         std::vector<std::string> keys, paths, failures;

@@ -139,8 +139,8 @@ void ProgressAnswer(System::Object* target, StringArray* resultKeys, StringArray
 
 void RequestDownload(ContentBundleManager* manager, StringArray* keys)
 {
-    if (GameServices::ContentLoader* loader = GameServices::get_ContentLoader())
-        loader->LoadAssets(keys, manager, &DownloadAnswer, &FailureAnswer, &ProgressAnswer);
+    if (Assets* loader = GameServices::get_ContentLoader())
+        loader->Load(keys, manager, &DownloadAnswer, &FailureAnswer, &ProgressAnswer);
     else
         manager->OnDownloadFailed(keys, nullptr, -1, nullptr);
 }
@@ -364,7 +364,7 @@ plat::do2rur::Iterator ContentBundleManager::CheckForUpdates(StringArray* keys)
     {
         ProgressIndex = i + 1;
         const std::int32_t answersBefore = metadataAnswers;
-        if (GameServices::ContentLoader* loader = GameServices::get_ContentLoader())
+        if (Assets* loader = GameServices::get_ContentLoader())
             loader->LoadMetadata(OneKey((*keys)[i]), this, &MetadataAnswer, &FailureAnswer);
         else
             OnDownloadFailed(OneKey((*keys)[i]), nullptr, -1, nullptr);
