@@ -18,7 +18,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/level/AssetRef.h"
@@ -299,12 +299,12 @@ TEST_F(GameContentBundlesStartup, TheBootScenesManagerLoadsTheShippedMenuArtOnce
 
     // Going back to the menus lets the level art go and keeps the menu art.
     ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::EventChannel<Cobblecart::SceneLoadingEvent>::Send(Cobblecart::SceneLoadingEvent {0, 0, System::String::New(Names::kReleaseScenes[1])});
+        Cobblecart::TypedEvent<Cobblecart::SceneLoadingEvent>::Send(Cobblecart::SceneLoadingEvent {0, 0, System::String::New(Names::kReleaseScenes[1])});
     }));
     EXPECT_FALSE(ContentBundleManager::IsBundleLoaded(Name(Names::kEntryNames[1])));
     EXPECT_TRUE(ContentBundleManager::IsBundleLoaded(Name(Names::kEntryNames[0])));
     ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::EventChannel<Cobblecart::SceneLoadingEvent>::Send(Cobblecart::SceneLoadingEvent {0, 0, System::String::New("Meadow")});
+        Cobblecart::TypedEvent<Cobblecart::SceneLoadingEvent>::Send(Cobblecart::SceneLoadingEvent {0, 0, System::String::New("Meadow")});
     }));
     EXPECT_TRUE(ContentBundleManager::IsBundleLoaded(Name(Names::kEntryNames[0])));
 }

@@ -18,7 +18,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SharedResources.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
@@ -154,11 +154,11 @@ TEST_F(GameKeyedCountersStartup, AKeyedLabelShowsTheTraysRemainingCountAndGreysI
     EXPECT_EQ(lit, plainPiece->get_sharedMaterial());
 
     // Another key's change leaves the label alone.
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::IntPairEvent>::Send(Cobblecart::IntPairEvent(key + 1000, 7)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::Send(Cobblecart::IntPairEvent(key + 1000, 7)); }));
     EXPECT_EQ(std::to_string(remaining), Text(mesh->get_text()));
 
     // None left: grey gold, and the slot's second material for the unmarked piece.
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::IntPairEvent>::Send(Cobblecart::IntPairEvent(key, 0)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::Send(Cobblecart::IntPairEvent(key, 0)); }));
     EXPECT_EQ("0", Text(mesh->get_text()));
     EXPECT_EQ(greyGold, goldPiece->get_sharedMaterial());
     EXPECT_EQ(unlit, plainPiece->get_sharedMaterial());
@@ -166,19 +166,19 @@ TEST_F(GameKeyedCountersStartup, AKeyedLabelShowsTheTraysRemainingCountAndGreysI
     // A slot with one material is short for zero: the text is set and the icon left as it was.
     ASSERT_TRUE(s_Harness->Step([&] {
         GetComponentOf<ZizavEngine::Renderer>(label->get_transform()->get_parent()->get_gameObject())->set_sharedMaterials(Materials({lit}));
-        Cobblecart::EventChannel<Cobblecart::IntPairEvent>::Send(Cobblecart::IntPairEvent(key, 5));
+        Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::Send(Cobblecart::IntPairEvent(key, 5));
     }));
     EXPECT_EQ("5", Text(mesh->get_text()));
     EXPECT_EQ(lit, plainPiece->get_sharedMaterial());
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::IntPairEvent>::Send(Cobblecart::IntPairEvent(key, 0)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::Send(Cobblecart::IntPairEvent(key, 0)); }));
     EXPECT_EQ("0", Text(mesh->get_text()));
     EXPECT_EQ(lit, plainPiece->get_sharedMaterial());
 
     // Destroyed, the label no longer listens.
-    const std::int32_t listeners = Cobblecart::EventChannel<Cobblecart::IntPairEvent>::ListenerCount();
+    const std::int32_t listeners = Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::ListenerCount();
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(label->get_transform()->get_parent()->get_gameObject()); }));
     ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(listeners - 1, Cobblecart::EventChannel<Cobblecart::IntPairEvent>::ListenerCount());
+    EXPECT_EQ(listeners - 1, Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::ListenerCount());
 }
 
 TEST_F(GameKeyedCountersStartup, AnAnimationSwitchedOffWhilePlayingGoesOnFromWhereItStopped)

@@ -93,8 +93,8 @@ TEST_F(GameServicesStartup, AchievementsReachGameCenterOnlySignedInAndStoredProg
     }));
     // Only the first record of the first menu's flow state started it: later ones do nothing.
     ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowSelection});
-        Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowScreen1});
+        Cobblecart::TypedEvent<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowSelection});
+        Cobblecart::TypedEvent<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowScreen1});
     }));
     ASSERT_TRUE(s_Harness->Frames(150));
     EXPECT_EQ(1, LocalPlayerFake::AuthenticationsStarted());
@@ -207,13 +207,13 @@ TEST_F(GameServicesStartup, AnAdBoxShowsWhileAVideoIsReadyAndAWatchedVideoOpensI
     EXPECT_TRUE(box->get_Model()->get_transform()->IsChildOf(box->modelParent));
     // A tap plays the video; watched, it opens the reward screen with a box of the kind.
     s_OpenedTypes.clear();
-    Cobblecart::EventChannel<Cobblecart::RewardBoxOpenedEvent>::AddListener(nullptr, &OnRewardBoxOpened);
+    Cobblecart::TypedEvent<Cobblecart::RewardBoxOpenedEvent>::AddListener(nullptr, &OnRewardBoxOpened);
     ASSERT_TRUE(s_Harness->Step([&] { box->OnPressed(); }));
     ASSERT_EQ(1u, ads.service.shown.size());
     ASSERT_TRUE(s_Harness->Step([&] { ads.Watched(); }));
     EXPECT_TRUE(Cobblecart::RewardBoxScreen::get_IsShowing());
     EXPECT_EQ((std::vector<int> {0}), s_OpenedTypes);
-    Cobblecart::EventChannel<Cobblecart::RewardBoxOpenedEvent>::RemoveListener(nullptr, &OnRewardBoxOpened);
+    Cobblecart::TypedEvent<Cobblecart::RewardBoxOpenedEvent>::RemoveListener(nullptr, &OnRewardBoxOpened);
     ASSERT_NO_FATAL_FAILURE(TapOpen(Cobblecart::RewardBoxScreen::get_Instance()->get_Stage()));
     ASSERT_TRUE(PressKey(27));
     EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
@@ -741,7 +741,7 @@ TEST_F(GameServicesStartup, TheSocialButtonLogsInThroughTheSdkAndLogsOutOnlyOnli
     ScriptedSocialSdk sdk;
     Cobblecart::SocialSdk::set_Current(&sdk);
     Cobblecart::InternetCheck::set_Provider([](System::Object* target, Cobblecart::InternetCheck::Answer answer) { answer(target, s_SocialOnline); });
-    Cobblecart::EventChannel<Cobblecart::SocialLoggedOutEvent>::AddListener(nullptr, &OnSocialLoggedOut);
+    Cobblecart::TypedEvent<Cobblecart::SocialLoggedOutEvent>::AddListener(nullptr, &OnSocialLoggedOut);
     s_SocialLogouts = 0;
     Cobblecart::FacebookLogin* login = nullptr;
     Cobblecart::FacebookButton* button = nullptr;
@@ -817,7 +817,7 @@ TEST_F(GameServicesStartup, TheSocialButtonLogsInThroughTheSdkAndLogsOutOnlyOnli
     sdk.acceptLogin = false;
     ASSERT_TRUE(s_Harness->Step([&] { login->Login(); }));
     EXPECT_TRUE(button->connectVisualA->get_activeSelf());
-    Cobblecart::EventChannel<Cobblecart::SocialLoggedOutEvent>::RemoveListener(nullptr, &OnSocialLoggedOut);
+    Cobblecart::TypedEvent<Cobblecart::SocialLoggedOutEvent>::RemoveListener(nullptr, &OnSocialLoggedOut);
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::Destroy(button->get_gameObject());
         ZizavEngine::Object::Destroy(login->get_gameObject());

@@ -33,7 +33,7 @@
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -306,11 +306,11 @@ TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachM
 
     // Only exceptions become the game's event.
     ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::EventChannel<Cobblecart::LoggedExceptionEvent>::AddListener(nullptr, &OnLoggedException);
+        Cobblecart::TypedEvent<Cobblecart::LoggedExceptionEvent>::AddListener(nullptr, &OnLoggedException);
         for (std::int32_t type : {0, 1, 2, 3})
             ZizavEngine::Application::CallLogCallback(System::String::New("not an exception"), System::String::New(""), type, true);
         ZizavEngine::Application::CallLogCallback(System::String::New("NullReferenceException: boom"), System::String::New("at Shop.Buy"), 4, true);
-        Cobblecart::EventChannel<Cobblecart::LoggedExceptionEvent>::RemoveListener(nullptr, &OnLoggedException);
+        Cobblecart::TypedEvent<Cobblecart::LoggedExceptionEvent>::RemoveListener(nullptr, &OnLoggedException);
     }));
     ASSERT_EQ(1u, s_Exceptions.size());
     EXPECT_EQ("NullReferenceException: boom", s_Exceptions[0].message);
@@ -497,7 +497,7 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
     static std::vector<std::int32_t> codes;
     codes.clear();
     const auto record = +[](System::Object*, const Cobblecart::NotificationCodeEvent& event) { codes.push_back(event.code); };
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, record); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, record); }));
     const std::int32_t dialogsBefore = Cobblecart::GuiManager::get_OpenDialogCount();
     ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kContentButton)));
     EXPECT_TRUE(stage->get_activeInHierarchy());
@@ -606,7 +606,7 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
     EXPECT_EQ(1, s_ShopClosed);
     EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, record); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, record); }));
 
     // Leaving the menu takes the content with its panel: coming back makes one, not two.
     ASSERT_TRUE(LoadScene(Menus::kEpisodeSelectScene));
@@ -653,7 +653,7 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
     static std::vector<std::int32_t> codes;
     codes.clear();
     const auto record = +[](System::Object*, const Cobblecart::NotificationCodeEvent& event) { codes.push_back(event.code); };
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, record); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, record); }));
     // Its card asks in the special dialog, made beside the panel: what it brings and its price.
     const int purchases = billing.get_PurchaseCount();
     ASSERT_TRUE(TapObject(pack));
@@ -696,7 +696,7 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
     EXPECT_TRUE(Cobblecart::PanelHost::IsOwned(Shop::kSpecialItemCode));
     EXPECT_EQ(1050, Cobblecart::GameProgress::GetCounterE());
     EXPECT_EQ("owned", PriceShown(pack));
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, record); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, record); }));
 
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
     ASSERT_TRUE(s_Harness->Frames(1));
@@ -914,7 +914,7 @@ TEST_F(GameShopStartup, AShopStartShowsTheRunningEventsRemindersAtMostTwiceADayA
     // sale's text from the text table, and keeps the promotion panel hidden.
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
     ASSERT_TRUE(menu->shopPanel->get_activeSelf());
-    const auto shopStart = [&] { return s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::Send(Cobblecart::NotificationCodeEvent {1}); }) && s_Harness->Frames(3); };
+    const auto shopStart = [&] { return s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::Send(Cobblecart::NotificationCodeEvent {1}); }) && s_Harness->Frames(3); };
     ASSERT_TRUE(shopStart());
     ZizavEngine::GameObject* sale = panel->shownReminder;
     ZizavEngine::GameObject* week = panel->shownDayReminder;

@@ -121,12 +121,12 @@ void GameSoundManager::Awake()
     GenericSingleton<GameSoundManager>::SetPersistentInstance(this);
     ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
     LoadMuteSetting();
-    EventChannel<GameStateChangedEvent>::AddListener(this, &SoundsOnStateChanged);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &SoundsOnStateChanged);
 }
 
 void GameSoundManager::OnDestroy()
 {
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &SoundsOnStateChanged);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &SoundsOnStateChanged);
 }
 
 void GameSoundManager::OnEnable()
@@ -200,7 +200,7 @@ void GameSoundManager::ToggleMute()
     SetMuteAll(positionedSources, positionedCount, isMuted);
     SetMuteAll(persistentSources, persistentCount, isMuted);
     SaveMuteSetting();
-    EventChannel<MuteChanged>::Send(MuteChanged {isMuted});
+    TypedEvent<MuteChanged>::Send(MuteChanged {isMuted});
 }
 
 void GameSoundManager::SetPaused(bool paused)

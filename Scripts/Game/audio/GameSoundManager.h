@@ -6,7 +6,7 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 
 // The one object through which the game plays its sounds: a sound is an audio-source prefab;
 // the manager makes a copy, plays it, lists it and destroys it when its clip has run out. At
@@ -28,7 +28,7 @@ struct MuteChanged
 {
     bool muted;
 };
-using MuteChangedHandler = EventChannel<MuteChanged>::Handler;
+using MuteChangedHandler = TypedEvent<MuteChanged>::Handler;
 
 class GameSoundManager : public ZizavEngine::NuboBehaviour
 {
@@ -89,8 +89,8 @@ public:
     // The S key toggles the mute setting.
     void OnKeyPressed(std::int32_t keyCode);
     static constexpr std::int32_t kMuteKeyCode = 115;
-    static void add_MuteChanged(System::Object* target, MuteChangedHandler handler) { EventChannel<MuteChanged>::AddListener(target, handler); }
-    static void remove_MuteChanged(System::Object* target, MuteChangedHandler handler) { EventChannel<MuteChanged>::RemoveListener(target, handler); }
+    static void add_MuteChanged(System::Object* target, MuteChangedHandler handler) { TypedEvent<MuteChanged>::AddListener(target, handler); }
+    static void remove_MuteChanged(System::Object* target, MuteChangedHandler handler) { TypedEvent<MuteChanged>::RemoveListener(target, handler); }
     // The game's pause states pause the sounds; leaving them resumes.
     void OnGameStateChanged(std::int32_t newState, std::int32_t oldState);
     // Pausing stops plain sounds for good; the other kinds pause and resume.

@@ -11,7 +11,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LoadingScreen.h"
@@ -241,7 +241,7 @@ void ContentBundleManager::Awake()
         return;
     }
     s_Instance = this;
-    EventChannel<SceneLoadingEvent>::AddListener(nullptr, &ContentBundleManager::OnGameEvent);
+    TypedEvent<SceneLoadingEvent>::AddListener(nullptr, &ContentBundleManager::OnGameEvent);
     if (s_RevalidateOnStart)
         RevalidateStoredBundles();
     s_IsChecking = true;
@@ -695,7 +695,7 @@ void ContentBundleManager::OnDestroy()
         return;
     for (std::int32_t i = 0; i < s_Count; ++i)
         UnloadBundle((*s_Bundles)[i]->Name, true);
-    EventChannel<SceneLoadingEvent>::RemoveListener(nullptr, &ContentBundleManager::OnGameEvent);
+    TypedEvent<SceneLoadingEvent>::RemoveListener(nullptr, &ContentBundleManager::OnGameEvent);
     StopListening(this);
     s_IsFinished = false;
     s_IsChecking = false;

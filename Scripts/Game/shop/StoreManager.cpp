@@ -7,7 +7,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -181,7 +181,7 @@ void StoreManager::Awake()
     });
     state = kStoreNotStarted;
     s_Service->Initialize();
-    EventChannel<GameCommandEvent>::AddListener(this, &StoreManager::OnGameCommand);
+    TypedEvent<GameCommandEvent>::AddListener(this, &StoreManager::OnGameCommand);
 }
 
 void StoreManager::OnGameCommand(System::Object* target, const GameCommandEvent& event)
@@ -196,7 +196,7 @@ void StoreManager::Shutdown()
 {
     if (s_Service != nullptr && get_Instance() == this)
         s_Service->Shutdown();
-    EventChannel<GameCommandEvent>::RemoveListener(this, &StoreManager::OnGameCommand);
+    TypedEvent<GameCommandEvent>::RemoveListener(this, &StoreManager::OnGameCommand);
 }
 
 void StoreManager::OnDestroy()
