@@ -1322,7 +1322,7 @@ TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingF
     done(second);
 
     // A damaged cached picture is refused and fetched again.
-    const std::string sheetFile = Cobblecart::PromoPanel::Cache().PathOf(Cobblecart::PromoCache::FileNameForUrl(server->URL("/promo/sheet.png")));
+    const std::string sheetFile = Cobblecart::PromoPanel::Downloader().PathOf(Cobblecart::PromoDownloader::FileNameForUrl(server->URL("/promo/sheet.png")));
     {
         std::fstream file(sheetFile, std::ios::in | std::ios::out | std::ios::binary);
         ASSERT_TRUE(file.good());
@@ -1346,7 +1346,7 @@ TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingF
 
     // A damaged cached content with the server gone: nothing to show, and the panel says so.
     {
-        const std::string contentFile = Cobblecart::PromoPanel::Cache().PathOf(Manifest::Promo::kContentFile);
+        const std::string contentFile = Cobblecart::PromoPanel::Downloader().PathOf(Manifest::Promo::kContentFile);
         std::fstream file(contentFile, std::ios::in | std::ios::out | std::ios::binary);
         ASSERT_TRUE(file.good());
         file.seekp(40);
@@ -1356,7 +1356,7 @@ TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingF
     EXPECT_TRUE(fifth->loadFailed);
     EXPECT_FALSE(fifth->contentReady);
     EXPECT_FALSE(fifth->contentBlocked);
-    EXPECT_FALSE(std::filesystem::exists(Cobblecart::PromoPanel::Cache().PathOf(Manifest::Promo::kContentFile)));
+    EXPECT_FALSE(std::filesystem::exists(Cobblecart::PromoPanel::Downloader().PathOf(Manifest::Promo::kContentFile)));
     done(fifth);
 }
 
