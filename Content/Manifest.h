@@ -128,6 +128,7 @@
 #include "Content/Manifest/Shop.h"
 #include "Content/Manifest/StoreCatalogue.h"
 #include "Content/Manifest/RewardPopupLook.h"
+#include "Content/Manifest/LevelReward.h"
 #include "Content/Manifest/SiblingReward.h"
 #include "Content/Manifest/Signalman.h"
 #include "Content/Manifest/Social.h"

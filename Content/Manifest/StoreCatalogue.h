@@ -121,5 +121,16 @@ struct Offer
 inline constexpr Offer kOffers[] = {{48, "offer_daily_reward", 0, 1}, {51, "offer_weekly_reward", 0, 1}, {49, "offer_coins_reward", 1, 1},
     {52, "offer_coins2_reward", 1, 1}, {50, "offer_chest_reward", 2, 1}, {53, "offer_chest2_reward", 2, 1}, {54, "offer_special_reward", 2, 3}};
 inline constexpr const char* kRewardPopupTitle = "Your reward";
+// The store manager's shop pop-up: its pop-up child, and the waiting indicator under it.
+inline constexpr const char* kShopPopupChild = "Popup";
+inline constexpr const char* kShopWaitingChild = "Waiting";
+// The level bonuses: what types 27 and 30, and type 28, add to the level value.
+inline constexpr int kLevelBonus = 10;
+inline constexpr int kLevelBonusLarge = 100;
+// The random marks: the fixed entry (marked 2), then this many random part entries (marked 1),
+// each logged as a place event of this kind.
+inline constexpr const char* kFixedMarkEntry = "store_marks";
+inline constexpr int kRandomMarkCount = 8;
+inline constexpr const char* kMarkPlaceKind = "store_mark";
 }
 }

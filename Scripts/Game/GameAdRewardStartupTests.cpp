@@ -11,7 +11,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/MachineTesting.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AdPlacements.h"
@@ -57,13 +57,13 @@ protected:
         ASSERT_TRUE(s_Harness->Step([&] {
             service.addPlacement(kPlacement);
             AdPlacements::set_Service(&service);
-            Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::AddListener(nullptr, &RecordCommand);
+            Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(nullptr, &RecordCommand);
         }));
     }
     void TearDown() override
     {
         ASSERT_TRUE(s_Harness->Step([&] {
-            Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &RecordCommand);
+            Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &RecordCommand);
             AdPlacements::SetImageAd("", nullptr);
             AdPlacements::set_Service(nullptr);
         }));

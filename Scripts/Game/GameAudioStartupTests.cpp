@@ -35,7 +35,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
 #include "Scripts/Game/parts/MotorWheel.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -688,12 +688,12 @@ TEST_F(GameAudioStartup, APersistentSoundOutlivesASceneLoadFollowsMuteAndPauseAn
     ASSERT_TRUE(s_Harness->Step([&] { sounds->ToggleMute(); }));
     EXPECT_EQ(sounds->IsMuted(), source->get_mute());
     // The game's pause states pause it; leaving them resumes it.
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStatePaused, Cobblecart::kStateBuilding}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStatePaused, Cobblecart::kStateBuilding}); }));
     EXPECT_TRUE(sounds->IsPaused());
     EXPECT_FALSE(source->get_isPlaying());
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStatePausedMenu, Cobblecart::kStatePaused}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStatePausedMenu, Cobblecart::kStatePaused}); }));
     EXPECT_TRUE(sounds->IsPaused());
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStateBuilding, Cobblecart::kStatePausedMenu}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStateBuilding, Cobblecart::kStatePausedMenu}); }));
     EXPECT_FALSE(sounds->IsPaused());
     EXPECT_TRUE(source->get_isPlaying());
     ASSERT_TRUE(s_Harness->Step([&] { sounds->DestroyPersistentSound(kept); }));

@@ -46,11 +46,10 @@ using Cobblecart::UpdateGate;
 
 // The content service of the tests: each asked name is fetched from the local server's
 // "/content/" folder into a file, and the answer given at once; a missing one fails the list.
-class ServedContentLoader : public Cobblecart::GameServices::ContentLoader
+class ServedContentLoader : public Cobblecart::Assets
 {
 public:
-    void Load(System::String*, Cobblecart::PlatformServiceListener*) override {}
-    void LoadFiles(plat::do2rur::Array<System::String*>* names, System::Object* target, FilesLoaded loaded, FilesFailed failed) override
+    void Load(Names* names, System::Object* target, FilesLoaded loaded, AssetsFailed failed, AssetsProgress) override
     {
         httplib::Client client("127.0.0.1", port);
         auto* paths = plat::do2rur::NewArray<System::String*>(names->Length());
@@ -61,7 +60,7 @@ public:
             const httplib::Result answer = client.Get("/content/" + name);
             if (!answer || answer->status != 200)
             {
-                failed(target);
+                failed(target, names, nullptr, -1, System::String::New("Assets not found"));
                 return;
             }
             const std::filesystem::path file = folder / name;

@@ -18,7 +18,7 @@
 #include "Scripts/Game/SolutionTesting.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -109,7 +109,7 @@ protected:
     }
     static void Command(std::int32_t command)
     {
-        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {command}); }));
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {command}); }));
     }
 
     static std::filesystem::path* s_Bundle;
@@ -405,7 +405,7 @@ TEST_F(GameBreakablesStartup, TheFloaterIsBackAtItsStartWhenTheRunStartsAndARele
     EXPECT_GT(floater->get_transform()->get_position().y, start.y + 1.5f);
     Vector3 back {};
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandBuild});
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandBuild});
         back = floater->get_transform()->get_position();
     }));
     EXPECT_FALSE(floater->get_Released());
@@ -448,10 +448,10 @@ TEST_F(GameBreakablesStartup, AStateSoundPlaysOnEachEntryOfItsStateAndOnlyOnceWh
             ASSERT_TRUE(s_Harness->Step([&] {
                 Cobblecart::GameSoundManager* manager = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
                 const bool before = sound->get_Played();
-                Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {Cobblecart::kStateBuilding, Cobblecart::kStateRunning});
+                Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {Cobblecart::kStateBuilding, Cobblecart::kStateRunning});
                 EXPECT_EQ(before, sound->get_Played());
                 const int copies = manager->GetSoundCount();
-                Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {Cobblecart::kStateRunning, Cobblecart::kStateBuilding});
+                Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {Cobblecart::kStateRunning, Cobblecart::kStateBuilding});
                 plays += manager->GetSoundCount() - copies;
                 EXPECT_TRUE(sound->get_Played());
             }));

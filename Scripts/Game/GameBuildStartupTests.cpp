@@ -20,7 +20,7 @@
 #include "Scripts/Game/parts/ConnectorDisplay.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/parts/ObjectAttractor.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -234,8 +234,8 @@ TEST_F(GameBuildStartup, TheArrowsShowWhereTheMachineCanStillShiftAndRefreshAfte
     // Shifting right shows the left arrow again; up, the down arrow. Each shift is an action.
     const int actions = tray->get_ActionCount();
     ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand});
-        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftUpCommand});
+        Cobblecart::TypedEvent<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand});
+        Cobblecart::TypedEvent<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftUpCommand});
     }));
     ASSERT_NE(nullptr, machine->FindPartAt(2, 1));
     EXPECT_EQ(nullptr, machine->FindPartAt(0, 0));
@@ -246,9 +246,9 @@ TEST_F(GameBuildStartup, TheArrowsShowWhereTheMachineCanStillShiftAndRefreshAfte
     // Up against the top and the last column those arrows hide; a further shift that way is
     // refused and keeps every part on its cell.
     ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftUpCommand});
-        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand});
-        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand});
+        Cobblecart::TypedEvent<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftUpCommand});
+        Cobblecart::TypedEvent<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand});
+        Cobblecart::TypedEvent<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand});
     }));
     ASSERT_NE(nullptr, machine->FindPartAt(Level::kBuildLastColumn, Level::kBuildHeight - 1));
     EXPECT_FALSE(ArrowShown(tray, 1, 0));
@@ -256,7 +256,7 @@ TEST_F(GameBuildStartup, TheArrowsShowWhereTheMachineCanStillShiftAndRefreshAfte
     EXPECT_TRUE(ArrowShown(tray, -1, 0));
     EXPECT_TRUE(ArrowShown(tray, 0, -1));
     const int before = tray->get_ActionCount();
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand}); }));
     EXPECT_EQ(before, tray->get_ActionCount());
     EXPECT_EQ(2, machine->GetPartCount());
     ASSERT_NE(nullptr, machine->FindPartAt(Level::kBuildLastColumn, Level::kBuildHeight - 1));
@@ -408,7 +408,7 @@ TEST_F(GameBuildStartup, AShiftOfTheMachineStopsAtACellItsRowsMaskLeavesOutAndTh
     EXPECT_FALSE(area.Contains(4, 2));
     EXPECT_FALSE(machine->CanShift(0, 1));
     EXPECT_TRUE(machine->CanShift(-1, 1));
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftUpCommand}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftUpCommand}); }));
     EXPECT_EQ(box, machine->FindPartAt(4, 1));
     // The side widgets stay one cell and their offset outside the buildable columns.
     ASSERT_TRUE(s_Harness->Frames(1));
@@ -439,7 +439,7 @@ TEST_F(GameBuildStartup, TheTrayFindsAPartsEntryByItsTypeAndAnnouncesAnEntrysCou
     ASSERT_NE(nullptr, tray);
     CountRecorder::s_Heard = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EventChannel<Cobblecart::IntPairEvent>::AddListener(nullptr, &CountRecorder::OnCount);
+        Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::AddListener(nullptr, &CountRecorder::OnCount);
         for (int i = 0; i < tray->GetEntryCount(); ++i)
         {
             Cobblecart::BasePart* part = m_Level->SpawnPartObject(tray->GetEntryType(i));
@@ -463,7 +463,7 @@ TEST_F(GameBuildStartup, TheTrayFindsAPartsEntryByItsTypeAndAnnouncesAnEntrysCou
         EXPECT_EQ(tray->GetRemaining(entry), CountRecorder::s_Remaining);
         tray->RefreshCount(PartTypes::kBalloon);
         EXPECT_EQ(1, CountRecorder::s_Heard);
-        Cobblecart::EventChannel<Cobblecart::IntPairEvent>::RemoveListener(nullptr, &CountRecorder::OnCount);
+        Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::RemoveListener(nullptr, &CountRecorder::OnCount);
     }));
 }
 
@@ -485,9 +485,9 @@ TEST_F(GameBuildStartup, TheModeAnnouncesEveryTrayEntrysTypeAndRemainingCountOnc
     ASSERT_GT(tray->GetEntryCount(), 1);
     CountLog::s_Heard.clear();
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EventChannel<Cobblecart::IntPairEvent>::AddListener(nullptr, &CountLog::OnCount);
+        Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::AddListener(nullptr, &CountLog::OnCount);
         m_Level->get_GameMode()->OnLevelUiReady();
-        Cobblecart::EventChannel<Cobblecart::IntPairEvent>::RemoveListener(nullptr, &CountLog::OnCount);
+        Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::RemoveListener(nullptr, &CountLog::OnCount);
     }));
     ASSERT_EQ(static_cast<size_t>(tray->GetEntryCount()), CountLog::s_Heard.size());
     for (int i = 0; i < tray->GetEntryCount(); ++i)
@@ -681,7 +681,7 @@ TEST_F(GameBuildStartup, APickUpConfirmedByItsReplyPutsThePartBackInItsCellAndAn
     ASSERT_EQ(1, tray->GetEntryUsed(box));
     Cobblecart::SetPointerProvider(&TrayPointer);
     PlacedRecorder::s_Heard = 0;
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::PartCellEvent>::AddListener(nullptr, &PlacedRecorder::OnPlaced); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::PartCellEvent>::AddListener(nullptr, &PlacedRecorder::OnPlaced); }));
     // A press on the box and a move past the pick-up distance take it off its cell.
     const auto pickUp = [&] {
         s_TrayPointer = Cobblecart::PointerRecord {};
@@ -708,7 +708,7 @@ TEST_F(GameBuildStartup, APickUpConfirmedByItsReplyPutsThePartBackInItsCellAndAn
     };
 
     pickUp();
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox}); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox}); }));
     EXPECT_FALSE(tray->get_PendingPlace());
     ASSERT_NE(nullptr, machine->FindPartAt(1, 1));
     EXPECT_EQ(PartTypes::kFrameBox, machine->FindPartAt(1, 1)->partType);
@@ -729,7 +729,7 @@ TEST_F(GameBuildStartup, APickUpConfirmedByItsReplyPutsThePartBackInItsCellAndAn
     pickUp();
     ASSERT_TRUE(s_Harness->Step([&] {
         tray->ClearPending();
-        Cobblecart::EventChannel<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox});
+        Cobblecart::TypedEvent<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox});
     }));
     EXPECT_EQ(nullptr, machine->FindPartAt(1, 1));
     EXPECT_EQ(1, PlacedRecorder::s_Heard);
@@ -747,16 +747,16 @@ TEST_F(GameBuildStartup, APickUpConfirmedByItsReplyPutsThePartBackInItsCellAndAn
     // A reply for another type only ends the wait: a later right one finds nothing waiting.
     pickUp();
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EventChannel<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kWheel});
+        Cobblecart::TypedEvent<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kWheel});
         EXPECT_FALSE(tray->get_PendingPlace());
-        Cobblecart::EventChannel<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox});
+        Cobblecart::TypedEvent<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox});
     }));
     EXPECT_EQ(nullptr, machine->FindPartAt(1, 1));
     EXPECT_EQ(2, PlacedRecorder::s_Heard);
     dropOutside();
     EXPECT_EQ(0, machine->GetPartCount());
     EXPECT_EQ(0, tray->GetEntryUsed(box));
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::PartCellEvent>::RemoveListener(nullptr, &PlacedRecorder::OnPlaced); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::PartCellEvent>::RemoveListener(nullptr, &PlacedRecorder::OnPlaced); }));
     Cobblecart::SetPointerProvider(nullptr);
 }
 
@@ -872,7 +872,7 @@ TEST_F(GameBuildStartup, ADragBrokenOffByTheRunsStartAPauseOrASecondFingerGivesI
 
     // Only a starting run breaks a drag off; then the run's start does.
     dragWheel();
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::RunStartingEvent>::Send(Cobblecart::RunStartingEvent {false}); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::RunStartingEvent>::Send(Cobblecart::RunStartingEvent {false}); }));
     EXPECT_TRUE(tray->IsDragging());
     ASSERT_TRUE(Run());
     EXPECT_TRUE(machine->get_IsPhysicsActive());

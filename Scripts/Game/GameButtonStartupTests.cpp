@@ -22,7 +22,7 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -537,7 +537,7 @@ TEST_F(GameButtonStartup, ARelayPlaysItsClipForEventsOfItsPanelAndAPressOnItsBut
     EXPECT_EQ(0, otherRelay->RelayId);
     auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(shop);
     auto* otherAnimation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(other);
-    using Channel = Cobblecart::EventChannel<Cobblecart::AnimationRelayEvent>;
+    using Channel = Cobblecart::TypedEvent<Cobblecart::AnimationRelayEvent>;
 
     ASSERT_TRUE(s_Harness->Step([&] { Channel::Send(Cobblecart::AnimationRelayEvent {static_cast<std::int32_t>(Cobblecart::RelayKind::Gift), true}); }));
     EXPECT_FALSE(animation->get_isPlaying());

@@ -12,7 +12,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/boot/BackendClient.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -94,7 +94,7 @@ protected:
     void TearDown() override
     {
         ASSERT_TRUE(s_Harness->Step([] {
-            Cobblecart::EventChannel<Cobblecart::CakeRaceEvent>::RemoveListener(nullptr, &CountRaceEvent);
+            Cobblecart::TypedEvent<Cobblecart::CakeRaceEvent>::RemoveListener(nullptr, &CountRaceEvent);
             CakeRaceMode::SetCurrentInfo(nullptr);
             CakeRaceMode::SetOpponentRecord(nullptr);
             CakeRaceMode::SetCurrentRecord(nullptr);
@@ -142,7 +142,7 @@ TEST_F(GameCakeRaceStartup, TheMachineTakesTheTrackCakesOnTheRaceClockAndTheWonR
     ZizavEngine::TextMesh* rivalName = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         g_ClockStarts = g_Finishes = 0;
-        Cobblecart::EventChannel<Cobblecart::CakeRaceEvent>::AddListener(nullptr, &CountRaceEvent);
+        Cobblecart::TypedEvent<Cobblecart::CakeRaceEvent>::AddListener(nullptr, &CountRaceEvent);
         for (int slot = 0; slot < Race::kRotationSlots; ++slot)
             Cobblecart::GameProgress::DeleteKey(CakeRaceMode::BestRecordKey(slot));
         Cobblecart::GameProgress::DeleteKey(Race::kSeasonIdKey);

@@ -5,7 +5,7 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/MachineTesting.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/parts/CharacterEvents.h"
 #include "Scripts/Game/parts/CharacterPart.h"
@@ -195,7 +195,7 @@ TEST_F(GameCharacterStartup, ReactionsNearbyRaiseItsMoodsByTheLevelsTableAndReli
     ASSERT_TRUE(s_Harness->Step([&] { character->set_Moods(0.0f, 0.0f); }));
     const Vector3 at = character->get_transform()->get_position();
     for (int frame = 0; frame < 3; ++frame)
-        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::CharacterReactionEvent>::Send(Cobblecart::CharacterReactionEvent {2, at}); }));
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::CharacterReactionEvent>::Send(Cobblecart::CharacterReactionEvent {2, at}); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_TRUE(character->get_Staring());
     EXPECT_GT(character->get_MoodB(), 59.0f);
@@ -203,17 +203,17 @@ TEST_F(GameCharacterStartup, ReactionsNearbyRaiseItsMoodsByTheLevelsTableAndReli
     EXPECT_GT(character->get_MoodA(), 9.0f);
     const float fear = character->get_MoodB();
     // Relief of the fright: both moods lose the entry again, not below 0.
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::CharacterReliefEvent>::Send(Cobblecart::CharacterReliefEvent {2}); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::CharacterReliefEvent>::Send(Cobblecart::CharacterReliefEvent {2}); }));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_NEAR(fear - 60.0f, character->get_MoodB(), 1.0f);
     EXPECT_GE(character->get_MoodA(), 0.0f);
     // An id the table does not hold changes no mood.
     const float joy = character->get_MoodA();
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::CharacterReactionEvent>::Send(Cobblecart::CharacterReactionEvent {99, at}); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::CharacterReactionEvent>::Send(Cobblecart::CharacterReactionEvent {99, at}); }));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_LE(character->get_MoodA(), joy);
     // A cheer shows the glad face for three seconds.
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::CharacterCheerEvent>::Send(Cobblecart::CharacterCheerEvent {0}); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::CharacterCheerEvent>::Send(Cobblecart::CharacterCheerEvent {0}); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(CharacterPart::kGlad, character->get_CurrentExpression());
     EXPECT_TRUE(character->get_ExpressionBusy());
@@ -269,7 +269,7 @@ TEST_F(GameCharacterStartup, AMachineStandingStillForFiveSecondsIsReportedOnce)
     ASSERT_NE(nullptr, machine);
     ASSERT_NE(nullptr, Character(machine));
     StillCounter::still = StillCounter::reset = StillCounter::outside = 0;
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::MachineStillEvent>::AddListener(nullptr, &StillCounter::OnStill); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::MachineStillEvent>::AddListener(nullptr, &StillCounter::OnStill); }));
     ASSERT_TRUE(Run());
     ASSERT_TRUE(s_Harness->Frames(240));
     EXPECT_EQ(0, StillCounter::still);
@@ -278,9 +278,9 @@ TEST_F(GameCharacterStartup, AMachineStandingStillForFiveSecondsIsReportedOnce)
     ASSERT_TRUE(s_Harness->Frames(60));
     EXPECT_EQ(1, StillCounter::still);
     // The reset event tells that the watch starts again.
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::CharacterStillResetEvent>::Send(Cobblecart::CharacterStillResetEvent {0}); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::CharacterStillResetEvent>::Send(Cobblecart::CharacterStillResetEvent {0}); }));
     EXPECT_EQ(1, StillCounter::reset);
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::MachineStillEvent>::RemoveListener(nullptr, &StillCounter::OnStill); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::MachineStillEvent>::RemoveListener(nullptr, &StillCounter::OnStill); }));
 }
 
 TEST_F(GameCharacterStartup, ACharacterOutsideTheLevelsAreaIsReportedEveryFrameUnlessItsCheckIsOff)
@@ -290,7 +290,7 @@ TEST_F(GameCharacterStartup, ACharacterOutsideTheLevelsAreaIsReportedEveryFrameU
     CharacterPart* character = Character(machine);
     ASSERT_NE(nullptr, character);
     StillCounter::outside = 0;
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::MachineOutOfBoundsEvent>::AddListener(nullptr, &StillCounter::OnOutside); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::MachineOutOfBoundsEvent>::AddListener(nullptr, &StillCounter::OnOutside); }));
     ASSERT_TRUE(Run());
     ASSERT_TRUE(s_Harness->Frames(30));
     EXPECT_EQ(0, StillCounter::outside);
@@ -309,6 +309,6 @@ TEST_F(GameCharacterStartup, ACharacterOutsideTheLevelsAreaIsReportedEveryFrameU
     const int counted = StillCounter::outside;
     ASSERT_TRUE(s_Harness->Frames(10));
     EXPECT_EQ(counted, StillCounter::outside);
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::MachineOutOfBoundsEvent>::RemoveListener(nullptr, &StillCounter::OnOutside); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::MachineOutOfBoundsEvent>::RemoveListener(nullptr, &StillCounter::OnOutside); }));
 }
 }

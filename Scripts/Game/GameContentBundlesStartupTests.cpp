@@ -18,7 +18,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/level/AssetRef.h"
@@ -83,10 +83,9 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes)
 
 // The assets service of the tests: it answers at once, with the hashes it was given (a key it
 // has none for is left out of the answer) and downloads that copy the shipped file, or fail.
-class TestAssets : public Cobblecart::GameServices::ContentLoader
+class TestAssets : public Cobblecart::Assets
 {
 public:
-    void Load(System::String*, Cobblecart::PlatformServiceListener*) override {}
     void LoadMetadata(StringArray* names, System::Object* target, MetadataLoaded loaded, AssetsFailed) override
     {
         metadataRequests.push_back(Keys(names));
@@ -99,7 +98,7 @@ public:
             }
         loaded(target, Array(keys), Array(values));
     }
-    void LoadAssets(StringArray* names, System::Object* target, FilesLoaded loaded, AssetsFailed failed, AssetsProgress progress) override
+    void Load(StringArray* names, System::Object* target, FilesLoaded loaded, AssetsFailed failed, AssetsProgress progress) override
     {
         downloadRequests.push_back(Keys(names));
         std::vector<std::string> keys, paths, failures;
@@ -300,12 +299,12 @@ TEST_F(GameContentBundlesStartup, TheBootScenesManagerLoadsTheShippedMenuArtOnce
 
     // Going back to the menus lets the level art go and keeps the menu art.
     ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::EventChannel<Cobblecart::SceneLoadingEvent>::Send(Cobblecart::SceneLoadingEvent {0, 0, System::String::New(Names::kReleaseScenes[1])});
+        Cobblecart::TypedEvent<Cobblecart::SceneLoadingEvent>::Send(Cobblecart::SceneLoadingEvent {0, 0, System::String::New(Names::kReleaseScenes[1])});
     }));
     EXPECT_FALSE(ContentBundleManager::IsBundleLoaded(Name(Names::kEntryNames[1])));
     EXPECT_TRUE(ContentBundleManager::IsBundleLoaded(Name(Names::kEntryNames[0])));
     ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::EventChannel<Cobblecart::SceneLoadingEvent>::Send(Cobblecart::SceneLoadingEvent {0, 0, System::String::New("Meadow")});
+        Cobblecart::TypedEvent<Cobblecart::SceneLoadingEvent>::Send(Cobblecart::SceneLoadingEvent {0, 0, System::String::New("Meadow")});
     }));
     EXPECT_TRUE(ContentBundleManager::IsBundleLoaded(Name(Names::kEntryNames[0])));
 }

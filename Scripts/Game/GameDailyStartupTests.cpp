@@ -219,11 +219,10 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
 
 // The cloud asset service of the tests: the challenges' pictures are the data set's files, each
 // answered at once on the main thread; a name it was told to lose answers a path with no file.
-class DailyPictureService : public Cobblecart::GameServices::ContentLoader
+class DailyPictureService : public Cobblecart::Assets
 {
 public:
-    void Load(System::String*, Cobblecart::PlatformServiceListener*) override {}
-    void LoadFiles(plat::do2rur::Array<System::String*>* names, System::Object* target, FilesLoaded loaded, FilesFailed) override
+    void Load(Names* names, System::Object* target, FilesLoaded loaded, AssetsFailed, AssetsProgress) override
     {
         auto* paths = plat::do2rur::NewArray<System::String*>(names->Length());
         for (std::int32_t i = 0; i < names->Length(); ++i)
@@ -266,7 +265,7 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
     pictures.folder = *s_Bundle / "Data" / Manifest::Daily::kPictureFolder;
     struct LoaderScope
     {
-        explicit LoaderScope(Cobblecart::GameServices::ContentLoader* loader) { Cobblecart::GameServices::set_ContentLoader(loader); }
+        explicit LoaderScope(Cobblecart::Assets* loader) { Cobblecart::GameServices::set_ContentLoader(loader); }
         ~LoaderScope() { Cobblecart::GameServices::set_ContentLoader(nullptr); }
     } loaderScope(&pictures);
     Cobblecart::MainMenu* menu = WaitForMenu();

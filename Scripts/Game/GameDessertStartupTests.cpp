@@ -17,7 +17,7 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -77,15 +77,15 @@ protected:
         ASSERT_TRUE(s_Harness->Step([&] {
             s_DessertEvents = s_CollectedEvents = 0;
             s_LastDessert = nullptr;
-            Cobblecart::EventChannel<Cobblecart::DessertCollectedEvent>::AddListener(nullptr, &HeardDessert);
-            Cobblecart::EventChannel<Cobblecart::CollectedEvent>::AddListener(nullptr, &HeardCollected);
+            Cobblecart::TypedEvent<Cobblecart::DessertCollectedEvent>::AddListener(nullptr, &HeardDessert);
+            Cobblecart::TypedEvent<Cobblecart::CollectedEvent>::AddListener(nullptr, &HeardCollected);
         }));
     }
     void TearDown() override
     {
         EXPECT_TRUE(s_Harness->Step([&] {
-            Cobblecart::EventChannel<Cobblecart::DessertCollectedEvent>::RemoveListener(nullptr, &HeardDessert);
-            Cobblecart::EventChannel<Cobblecart::CollectedEvent>::RemoveListener(nullptr, &HeardCollected);
+            Cobblecart::TypedEvent<Cobblecart::DessertCollectedEvent>::RemoveListener(nullptr, &HeardDessert);
+            Cobblecart::TypedEvent<Cobblecart::CollectedEvent>::RemoveListener(nullptr, &HeardCollected);
             PublishTouchesForTests(nullptr, 0);
         }));
     }
@@ -292,7 +292,7 @@ TEST_F(GameDessertStartup, TheCounterDisplayShowsTheLevelsCounterFromTheFirstFra
         EXPECT_FALSE(sparks->get_isPlaying());
         ASSERT_TRUE(s_Harness->Step([&] {
             m_Level->levelCounter = 12;
-            Cobblecart::EventChannel<Cobblecart::DessertCollectedEvent>::Send(Cobblecart::DessertCollectedEvent {nullptr});
+            Cobblecart::TypedEvent<Cobblecart::DessertCollectedEvent>::Send(Cobblecart::DessertCollectedEvent {nullptr});
             EXPECT_TRUE(display->get_TextPending());
             EXPECT_TRUE(display->get_EffectPending());
         }));
@@ -304,7 +304,7 @@ TEST_F(GameDessertStartup, TheCounterDisplayShowsTheLevelsCounterFromTheFirstFra
         // Gone, it hears no more.
         ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(display->get_gameObject()); }));
         ASSERT_TRUE(s_Harness->Frames(1));
-        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::DessertCollectedEvent>::Send(Cobblecart::DessertCollectedEvent {nullptr}); }));
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::DessertCollectedEvent>::Send(Cobblecart::DessertCollectedEvent {nullptr}); }));
     }
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(Names::kCounterVisibleKey); }));
 }

@@ -48,7 +48,7 @@
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/LevelTimerLabel.h"
 #include "Scripts/Game/rewards/AdPlacement.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/ui/RaisableItemGroup.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -835,7 +835,7 @@ TEST_F(GameEpisodeStartup, AVideoWatchedAfterTheGoalGivesItsSecondsToTheNextAtte
     // The goal reached, the video cannot be shown any more: the reward is granted as if it had
     // been watched, and kept for the next attempt.
     s_CarriedCodes.clear();
-    Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnCarriedCode);
+    Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnCarriedCode);
     const float limit = level->get_TimeLimit();
     ASSERT_TRUE(pieces.offer->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -843,7 +843,7 @@ TEST_F(GameEpisodeStartup, AVideoWatchedAfterTheGoalGivesItsSecondsToTheNextAtte
         pieces.offer->OnButtonPressed();
     }));
     EXPECT_TRUE(pieces.offer->get_gameObject()->get_activeSelf());
-    Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnCarriedCode);
+    Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnCarriedCode);
     EXPECT_EQ((std::vector<int> {Cobblecart::ExtraTimeOffer::kCarriedOverCode}), s_CarriedCodes);
     EXPECT_TRUE(Cobblecart::ExtraTimeOffer::get_CarryOver());
     EXPECT_EQ(limit, level->get_TimeLimit());
@@ -890,7 +890,7 @@ TEST_F(GameEpisodeStartup, AnItemGroupRaisesAndLowersItsCratesAndLightsItsSavedM
 
     // Only the three marker codes choose a marker; 41 is the second.
     const auto send = [&](std::int32_t code) {
-        return s_Harness->Step([code] { Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::Send(Cobblecart::NotificationCodeEvent {code}); });
+        return s_Harness->Step([code] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::Send(Cobblecart::NotificationCodeEvent {code}); });
     };
     ASSERT_TRUE(send(39));
     ASSERT_TRUE(send(43));

@@ -32,7 +32,7 @@
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/screens/CreatureAnimator.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
@@ -541,7 +541,7 @@ TEST_F(GameFeedingStartup, AFeedingRewardsExperienceThatTheBarCountsAsItsIconsAr
     Cobblecart::ExperienceBar* bar = Cobblecart::ExperienceBar::get_Instance();
     ASSERT_NE(nullptr, bar);
     EXPECT_EQ(1, bar->get_State());
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::ExperienceRefreshEvent>::Send(Cobblecart::ExperienceRefreshEvent {1}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::ExperienceRefreshEvent>::Send(Cobblecart::ExperienceRefreshEvent {1}); }));
     const auto points = [&] {
         std::string text;
         s_Harness->Step([&] { text = FeedingText((*bar->progressLabel)[0]->get_text()); });

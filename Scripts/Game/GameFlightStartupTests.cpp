@@ -22,7 +22,7 @@
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/EpisodeSuiteTesting.h"
 #include "Scripts/Game/SolutionTesting.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -383,7 +383,7 @@ TEST_F(GameFlightStartup, TheRunsStopCommandRemovesALiveBombAndHaltsTheBlower)
         ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_EQ(Cobblecart::WindBlower::kBlow, blower->phase);
     EXPECT_FALSE(blower->paused);
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandBuild}); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandBuild}); }));
     EXPECT_TRUE(blower->paused);
     EXPECT_FALSE(blower->blowing);
     EXPECT_EQ(Cobblecart::WindBlower::kWaitGust, blower->phase);
@@ -407,7 +407,7 @@ TEST_F(GameFlightStartup, TheRunsStopCommandRemovesALiveBombAndHaltsTheBlower)
     Cobblecart::BombProjectile* bomb = launcher->spawned;
     ASSERT_TRUE(IsAlive(bomb));
     ASSERT_TRUE(s_Harness->Frames(2));
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandBuild}); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandBuild}); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(IsAlive(bomb));
     EXPECT_FALSE(bomb->exploded);

@@ -86,8 +86,8 @@ void HeardCode(System::Object* target, const T& event)
     s_Codes.emplace_back(target, event.code);
 }
 template<class T>
-void ExpectTopDialogHearsCode(void (*add)(System::Object*, typename Cobblecart::EventChannel<T>::Handler),
-    void (*remove)(System::Object*, typename Cobblecart::EventChannel<T>::Handler))
+void ExpectTopDialogHearsCode(void (*add)(System::Object*, typename Cobblecart::TypedEvent<T>::Handler),
+    void (*remove)(System::Object*, typename Cobblecart::TypedEvent<T>::Handler))
 {
     s_Codes.clear();
     for (System::Object* target : {s_FirstDialog, s_SecondDialog, static_cast<System::Object*>(nullptr)})
@@ -124,12 +124,12 @@ TEST_F(GameFlowCommandsStartup, CommandsBecomeStatesThePauseStopsGameTimeAndOnly
     }
     Cobblecart::LevelManager* level = LoadLevel(1);
     ASSERT_NE(nullptr, level);
-    const auto command = [&](int code) { return s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({code}); }); };
+    const auto command = [&](int code) { return s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({code}); }); };
     const auto key = [&](int code) {
         return s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
                s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
     };
-    Cobblecart::EventChannel<Cobblecart::PauseChangedEvent>::AddListener(nullptr, &HeardPause);
+    Cobblecart::TypedEvent<Cobblecart::PauseChangedEvent>::AddListener(nullptr, &HeardPause);
 
     // The pause command from building pauses the game's clock; real frame time runs on.
     ASSERT_TRUE(command(Cobblecart::kCommandPause));
@@ -158,16 +158,16 @@ TEST_F(GameFlowCommandsStartup, CommandsBecomeStatesThePauseStopsGameTimeAndOnly
     ASSERT_TRUE(key(27));
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     // The same state requested again is still resolved and announced.
-    Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::AddListener(nullptr, &HeardState);
+    Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::AddListener(nullptr, &HeardState);
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
-    Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::RemoveListener(nullptr, &HeardState);
+    Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::RemoveListener(nullptr, &HeardState);
     EXPECT_EQ(1, s_SameStateEvents);
 
     // Dialogs stacked as blockers: only the topmost hears a key, then the one below, then all.
     s_FirstDialog = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("First Dialog"));
     s_SecondDialog = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Second Dialog"));
     for (System::Object* target : {s_FirstDialog, s_SecondDialog, static_cast<System::Object*>(nullptr)})
-        Cobblecart::EventChannel<Cobblecart::KeyPressedEvent>::AddListener(target, &HeardKey);
+        Cobblecart::TypedEvent<Cobblecart::KeyPressedEvent>::AddListener(target, &HeardKey);
     Cobblecart::InputBlocker::Register(s_FirstDialog);
     Cobblecart::InputBlocker::Register(s_SecondDialog);
     ASSERT_TRUE(key('k'));
@@ -184,14 +184,14 @@ TEST_F(GameFlowCommandsStartup, CommandsBecomeStatesThePauseStopsGameTimeAndOnly
     EXPECT_EQ(2, s_Keys.second);
     EXPECT_EQ(1, s_Keys.anyone);
     for (System::Object* target : {s_FirstDialog, s_SecondDialog, static_cast<System::Object*>(nullptr)})
-        Cobblecart::EventChannel<Cobblecart::KeyPressedEvent>::RemoveListener(target, &HeardKey);
+        Cobblecart::TypedEvent<Cobblecart::KeyPressedEvent>::RemoveListener(target, &HeardKey);
     // The blocker's three other code events follow the same rule, each on its own.
     ASSERT_TRUE(s_Harness->Step([] {
         ExpectTopDialogHearsCode<Cobblecart::CodeAEvent>(&Cobblecart::InputBlocker::add_OnCodeA, &Cobblecart::InputBlocker::remove_OnCodeA);
         ExpectTopDialogHearsCode<Cobblecart::CodeCEvent>(&Cobblecart::InputBlocker::add_OnCodeC, &Cobblecart::InputBlocker::remove_OnCodeC);
         ExpectTopDialogHearsCode<Cobblecart::CodeDEvent>(&Cobblecart::InputBlocker::add_OnCodeD, &Cobblecart::InputBlocker::remove_OnCodeD);
     }));
-    Cobblecart::EventChannel<Cobblecart::PauseChangedEvent>::RemoveListener(nullptr, &HeardPause);
+    Cobblecart::TypedEvent<Cobblecart::PauseChangedEvent>::RemoveListener(nullptr, &HeardPause);
     s_FirstDialog = s_SecondDialog = nullptr;
 }
 
@@ -210,7 +210,7 @@ TEST_F(GameFlowCommandsStartup, TheFlowNamesThePlaceOfEachLevelSourceAndALevelAf
     ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     ASSERT_TRUE(s_Harness->ResignActive() && s_Harness->Frames(2) && s_Harness->BecomeActive() && s_Harness->Frames(2));
     EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }));
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] {
         // In the level scene the scene name is the level's, the place its episode and label.
@@ -640,7 +640,7 @@ TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndThe
     ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
     Cobblecart::LevelManager* level = LoadLevel(1);
     ASSERT_NE(nullptr, level);
-    const auto command = [&](int code) { return s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({code}); }); };
+    const auto command = [&](int code) { return s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({code}); }); };
     const auto key = [&](int code) {
         return s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
                s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
@@ -676,11 +676,11 @@ TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndThe
 
     // The delayed help command comes one frame after it was asked for, once.
     s_Command9Heard = 0;
-    Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::AddListener(nullptr, &HeardCommand9);
+    Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(nullptr, &HeardCommand9);
     ASSERT_TRUE(s_Harness->Step([&] { level->StartCoroutine(Cobblecart::LevelManager::SendCommand9Delayed()); }));
     EXPECT_EQ(0, s_Command9Heard);
     ASSERT_TRUE(s_Harness->Frames(3));
-    Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &HeardCommand9);
+    Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &HeardCommand9);
     EXPECT_EQ(1, s_Command9Heard);
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
 
@@ -803,7 +803,7 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
         level->OnAppPause(false);
     }));
     EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }));
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
 
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -978,7 +978,7 @@ TEST_F(GameFlowCommandsStartup, TheMenuCommandShowsItsPromptOnceTheTunedLevelIsR
         }
         return shown;
     };
-    const auto command = [&] { return s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Prompt::kPromptCommand}); }); };
+    const auto command = [&] { return s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Prompt::kPromptCommand}); }); };
     const auto tune = [](const char* level) { Cobblecart::GameDataTable::SetValue(Cobblecart::RemoteTunedValue::kTunedValueTable, Prompt::kPromptLevelKey, level); };
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::DeleteKey(Prompt::kPromptShownKey);
@@ -1008,7 +1008,7 @@ TEST_F(GameFlowCommandsStartup, TheMenuCommandShowsItsPromptOnceTheTunedLevelIsR
 
     // Another command is not the prompt's.
     Cobblecart::LevelCommandGate::SetSuppressed(false);
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Prompt::kPromptCommand + 1}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Prompt::kPromptCommand + 1}); }));
     EXPECT_EQ(0, prompts());
 
     // At the tuned level (the touch surface hidden) it shows two units before the camera.
@@ -1051,9 +1051,9 @@ template<int N>
 void ListenPowerUp(bool on)
 {
     if (on)
-        Cobblecart::EventChannel<Cobblecart::PowerUpCounterChangedEvent<N>>::AddListener(nullptr, &HeardPowerUp<N>);
+        Cobblecart::TypedEvent<Cobblecart::PowerUpCounterChangedEvent<N>>::AddListener(nullptr, &HeardPowerUp<N>);
     else
-        Cobblecart::EventChannel<Cobblecart::PowerUpCounterChangedEvent<N>>::RemoveListener(nullptr, &HeardPowerUp<N>);
+        Cobblecart::TypedEvent<Cobblecart::PowerUpCounterChangedEvent<N>>::RemoveListener(nullptr, &HeardPowerUp<N>);
 }
 
 TEST_F(GameFlowCommandsStartup, APowerUpCommandUsesOneOfItsStockGivesItBackWhenSwitchedOffAndWithoutStockOnlyOffers)
@@ -1099,7 +1099,7 @@ TEST_F(GameFlowCommandsStartup, APowerUpCommandUsesOneOfItsStockGivesItBackWhenS
     {
         SCOPED_TRACE(testing::Message() << "command " << c.command << " to count " << c.countAfter);
         const size_t heardBefore = s_PowerUpEvents.size();
-        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({c.command}); }));
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({c.command}); }));
         EXPECT_EQ(c.countAfter, Cobblecart::GameProgress::GetCounter(c.powerUp));
         EXPECT_EQ(c.onAfter, machine->HasPowerUp(c.powerUp));
         ASSERT_EQ(heardBefore + (c.heard ? 1 : 0), s_PowerUpEvents.size());
@@ -1110,14 +1110,14 @@ TEST_F(GameFlowCommandsStartup, APowerUpCommandUsesOneOfItsStockGivesItBackWhenS
     }
     // The magnet is the core component and the turbo charge the boost.
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpA});
-        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpC});
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpA});
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpC});
     }));
     EXPECT_TRUE(machine->get_CoreComponentEnabled());
     EXPECT_TRUE(machine->get_BoostActive());
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpA});
-        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpC});
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpA});
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpC});
     }));
     EXPECT_FALSE(machine->get_CoreComponentEnabled());
     EXPECT_FALSE(machine->get_BoostActive());

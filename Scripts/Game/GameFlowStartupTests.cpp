@@ -444,7 +444,7 @@ TEST_F(GameFlowStartup, TheLastRunsMachineAssemblesItselfNewPartsAreDeliveredAnd
     ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(3));
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
     ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
 
     Cobblecart::ContraptionController* machine = level->get_Contraption();
@@ -577,7 +577,7 @@ TEST_F(GameFlowStartup, ARunSavesItsMachineFileAndADamagedOneGivesWayToTheLevels
     ASSERT_EQ(Cobblecart::ContraptionFiles::LoadResult::kLoaded, Cobblecart::ContraptionFiles::LoadDataset(name, saved));
     EXPECT_EQ(level->get_Contraption()->GetRecordedLayout()->GetUnits(), saved.GetUnits());
     EXPECT_EQ(solution.layout.GetUnits().size(), saved.GetUnits().size());
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
     ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
 
     // A byte changed inside the file.
@@ -811,9 +811,9 @@ TEST_F(GameFlowRestart, FirstStartEarnsTheFirstLevelsStarsAndCoins)
     ASSERT_FALSE(std::filesystem::exists(safetyCopy));
     // Every save past the first kept the file before it as the backup.
     EXPECT_TRUE(std::filesystem::exists(StoreFile() + Cobblecart::KeyValueStore::kBackupSuffix));
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandOverview}); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandOverview}); }));
     EXPECT_EQ(Cobblecart::kStateOverviewWhileBuilding, second->get_GameState());
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandLeaveOverview}); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandLeaveOverview}); }));
     EXPECT_EQ(Cobblecart::kStateBuilding, second->get_GameState());
     EXPECT_TRUE(std::filesystem::exists(safetyCopy));
 }

@@ -41,7 +41,7 @@
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/SolutionTesting.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Engine/Time.h"
@@ -232,15 +232,15 @@ protected:
             options.homeFolder = home;
         s_Harness = new plat::testing::LifecycleHarness(options);
         ASSERT_TRUE(BootPlayer(*s_Harness));
-        Cobblecart::EventChannel<Cobblecart::SceneLoadingEvent>::AddListener(nullptr, &HeardLoading);
-        Cobblecart::EventChannel<Cobblecart::SceneReadyEvent>::AddListener(nullptr, &HeardReady);
-        Cobblecart::EventChannel<Cobblecart::LevelStartedEvent>::AddListener(nullptr, &HeardStarted);
+        Cobblecart::TypedEvent<Cobblecart::SceneLoadingEvent>::AddListener(nullptr, &HeardLoading);
+        Cobblecart::TypedEvent<Cobblecart::SceneReadyEvent>::AddListener(nullptr, &HeardReady);
+        Cobblecart::TypedEvent<Cobblecart::LevelStartedEvent>::AddListener(nullptr, &HeardStarted);
     }
     static void TearDownTestSuite()
     {
-        Cobblecart::EventChannel<Cobblecart::SceneLoadingEvent>::RemoveListener(nullptr, &HeardLoading);
-        Cobblecart::EventChannel<Cobblecart::SceneReadyEvent>::RemoveListener(nullptr, &HeardReady);
-        Cobblecart::EventChannel<Cobblecart::LevelStartedEvent>::RemoveListener(nullptr, &HeardStarted);
+        Cobblecart::TypedEvent<Cobblecart::SceneLoadingEvent>::RemoveListener(nullptr, &HeardLoading);
+        Cobblecart::TypedEvent<Cobblecart::SceneReadyEvent>::RemoveListener(nullptr, &HeardReady);
+        Cobblecart::TypedEvent<Cobblecart::LevelStartedEvent>::RemoveListener(nullptr, &HeardStarted);
         EndPlayer(s_Harness);
         Cobblecart::SetPointerProvider(nullptr);
         RemoveBundle(s_Bundle);

@@ -45,7 +45,7 @@
 #include "Scripts/Game/parts/ConnectorDisplay.h"
 #include "Scripts/Game/parts/ObjectAttractor.h"
 #include "Scripts/Game/parts/PartVariants.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/AutoCreateSingleton.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -447,7 +447,7 @@ TEST_F(GameHelpersStartup, APickupIsCollectedOnceHidesAndComesBackOnAReset)
     ASSERT_NE(nullptr, Build({}));
     auto* pickup = ScriptOn<Cobblecart::LevelPickup>(Level::kPickup);
     ASSERT_NE(nullptr, pickup);
-    Cobblecart::EventChannel<Cobblecart::PickupCollectedEvent>::AddListener(nullptr, &CountPickup);
+    Cobblecart::TypedEvent<Cobblecart::PickupCollectedEvent>::AddListener(nullptr, &CountPickup);
     g_PickupEvents = 0;
     const std::string sound = std::string(Level::kSoundCopyPrefix) + Level::kCollectSound;
     const int soundsBefore = PlayingSourcesNamed(sound);
@@ -484,7 +484,7 @@ TEST_F(GameHelpersStartup, APickupIsCollectedOnceHidesAndComesBackOnAReset)
     EXPECT_EQ(Cobblecart::kStateLevelEnd, m_Level->get_GameState());
     EXPECT_FALSE(pickup->get_Collected());
     EXPECT_EQ(1, g_PickupEvents);
-    Cobblecart::EventChannel<Cobblecart::PickupCollectedEvent>::RemoveListener(nullptr, &CountPickup);
+    Cobblecart::TypedEvent<Cobblecart::PickupCollectedEvent>::RemoveListener(nullptr, &CountPickup);
 }
 
 TEST_F(GameHelpersStartup, AGoalGemReachedNearTheCoreSwellsRisesBurstsTellsTheLevelAndGoes)
@@ -980,7 +980,7 @@ TEST_F(GameHelpersStartup, TheLevelHelperBehavioursTickTheirSpriteAnnounceTheFlo
     ZizavEngine::GameObject* announcing = nullptr;
     std::int32_t state = -1;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EventChannel<Cobblecart::FlowStateAnnouncement>::AddListener(nullptr, &Announced);
+        Cobblecart::TypedEvent<Cobblecart::FlowStateAnnouncement>::AddListener(nullptr, &Announced);
         state = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->get_State();
         announcing = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("announcer"));
         Cobblecart::AddComponentTo<Cobblecart::FlowStateAnnouncer>(announcing);
@@ -988,7 +988,7 @@ TEST_F(GameHelpersStartup, TheLevelHelperBehavioursTickTheirSpriteAnnounceTheFlo
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ((std::vector<int> {state}), s_Announced);
     EXPECT_FALSE(Cobblecart::IsAlive(announcing));
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::FlowStateAnnouncement>::RemoveListener(nullptr, &Announced); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::FlowStateAnnouncement>::RemoveListener(nullptr, &Announced); }));
 
     // The trigger: its handlers in order, one removed, none at all; each fire takes its object.
     s_Heard.clear();

@@ -26,7 +26,7 @@
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameDataTable.h"
@@ -134,13 +134,13 @@ protected:
         ASSERT_TRUE(BootPlayer(*s_Harness, &RegisterItemButtonTestScripts));
         ASSERT_TRUE(WaitForMenu());
         ASSERT_NE(nullptr, EnterLevel());
-        Cobblecart::EventChannel<Cobblecart::ItemSelectedEvent>::AddListener(nullptr, &OnSelected);
-        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::AddListener(nullptr, &OnCommand);
+        Cobblecart::TypedEvent<Cobblecart::ItemSelectedEvent>::AddListener(nullptr, &OnSelected);
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(nullptr, &OnCommand);
     }
     static void TearDownTestSuite()
     {
-        Cobblecart::EventChannel<Cobblecart::ItemSelectedEvent>::RemoveListener(nullptr, &OnSelected);
-        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnCommand);
+        Cobblecart::TypedEvent<Cobblecart::ItemSelectedEvent>::RemoveListener(nullptr, &OnSelected);
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnCommand);
         EndPlayer(s_Harness);
         RemoveBundle(s_Bundle);
     }
@@ -349,7 +349,7 @@ TEST_F(GameItemButtonsStartup, MadeWhileTheProgressStoreIsClosedAnInventoryButto
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::SetProfile(profile);
         ASSERT_NE(nullptr, Cobblecart::GameProgress::get_Store());
-        Cobblecart::EventChannel<Cobblecart::ProfileLoadedEvent>::Send(Cobblecart::ProfileLoadedEvent {S(profile.c_str())});
+        Cobblecart::TypedEvent<Cobblecart::ProfileLoadedEvent>::Send(Cobblecart::ProfileLoadedEvent {S(profile.c_str())});
     }));
     EXPECT_EQ(6, button->count);
     EXPECT_EQ(std::string(Items::kCountPrefix) + "6", CountText(button));
@@ -357,7 +357,7 @@ TEST_F(GameItemButtonsStartup, MadeWhileTheProgressStoreIsClosedAnInventoryButto
     // Gone, it no longer listens.
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::DestroyImmediate(button->get_transform()->get_parent()->get_parent()->get_gameObject());
-        Cobblecart::EventChannel<Cobblecart::ProfileLoadedEvent>::Send(Cobblecart::ProfileLoadedEvent {S(profile.c_str())});
+        Cobblecart::TypedEvent<Cobblecart::ProfileLoadedEvent>::Send(Cobblecart::ProfileLoadedEvent {S(profile.c_str())});
     }));
 }
 

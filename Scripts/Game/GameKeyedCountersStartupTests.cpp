@@ -4,11 +4,13 @@
 #include "Content/Manifest/GameAnimation.h"
 #include "Content/Manifest/KeyedCounters.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelReward.h"
 #include "Content/Manifest/Shaders.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
@@ -16,7 +18,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SharedResources.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
@@ -26,6 +28,9 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/LiftForce.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/rewards/LevelRewardReveal.h"
 
 #include <gtest/gtest.h>
 
@@ -149,11 +154,11 @@ TEST_F(GameKeyedCountersStartup, AKeyedLabelShowsTheTraysRemainingCountAndGreysI
     EXPECT_EQ(lit, plainPiece->get_sharedMaterial());
 
     // Another key's change leaves the label alone.
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::IntPairEvent>::Send(Cobblecart::IntPairEvent(key + 1000, 7)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::Send(Cobblecart::IntPairEvent(key + 1000, 7)); }));
     EXPECT_EQ(std::to_string(remaining), Text(mesh->get_text()));
 
     // None left: grey gold, and the slot's second material for the unmarked piece.
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::IntPairEvent>::Send(Cobblecart::IntPairEvent(key, 0)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::Send(Cobblecart::IntPairEvent(key, 0)); }));
     EXPECT_EQ("0", Text(mesh->get_text()));
     EXPECT_EQ(greyGold, goldPiece->get_sharedMaterial());
     EXPECT_EQ(unlit, plainPiece->get_sharedMaterial());
@@ -161,19 +166,19 @@ TEST_F(GameKeyedCountersStartup, AKeyedLabelShowsTheTraysRemainingCountAndGreysI
     // A slot with one material is short for zero: the text is set and the icon left as it was.
     ASSERT_TRUE(s_Harness->Step([&] {
         GetComponentOf<ZizavEngine::Renderer>(label->get_transform()->get_parent()->get_gameObject())->set_sharedMaterials(Materials({lit}));
-        Cobblecart::EventChannel<Cobblecart::IntPairEvent>::Send(Cobblecart::IntPairEvent(key, 5));
+        Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::Send(Cobblecart::IntPairEvent(key, 5));
     }));
     EXPECT_EQ("5", Text(mesh->get_text()));
     EXPECT_EQ(lit, plainPiece->get_sharedMaterial());
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::IntPairEvent>::Send(Cobblecart::IntPairEvent(key, 0)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::Send(Cobblecart::IntPairEvent(key, 0)); }));
     EXPECT_EQ("0", Text(mesh->get_text()));
     EXPECT_EQ(lit, plainPiece->get_sharedMaterial());
 
     // Destroyed, the label no longer listens.
-    const std::int32_t listeners = Cobblecart::EventChannel<Cobblecart::IntPairEvent>::ListenerCount();
+    const std::int32_t listeners = Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::ListenerCount();
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(label->get_transform()->get_parent()->get_gameObject()); }));
     ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(listeners - 1, Cobblecart::EventChannel<Cobblecart::IntPairEvent>::ListenerCount());
+    EXPECT_EQ(listeners - 1, Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::ListenerCount());
 }
 
 TEST_F(GameKeyedCountersStartup, AnAnimationSwitchedOffWhilePlayingGoesOnFromWhereItStopped)
@@ -278,4 +283,179 @@ TEST_F(GameKeyedCountersStartup, ALiftPushesItsPartUpWithOneForceAloneAndAnother
     }));
     EXPECT_TRUE(s_Harness->Frames(5));
 }
+}
+
+TEST_F(GameKeyedCountersStartup, TheLevelsRewardDisplayShowsItsGroupsBuildsTheRewardAndPlaysItsCuesResumingAfterADisable)
+{
+    namespace Reward = Manifest::LevelReward;
+    using Cobblecart::LevelReward::RewardReveal;
+    using GameObject = ZizavEngine::GameObject;
+    RewardReveal* reveal = nullptr;
+    GameObject* root = nullptr;
+    GameObject* groupA = nullptr;
+    GameObject* cover = nullptr;
+    GameObject* sound = nullptr;
+    ZizavEngine::Animation* animation = nullptr;
+    ZizavEngine::ParticleSystem* burst = nullptr;
+    Material* decorationLook = nullptr;
+    Material* modelLook = nullptr;
+    Cobblecart::GameSoundManager* sounds = nullptr;
+    Cobblecart::LevelCatalog* holder = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, holder);
+    ZizavEngine::AudioSource* savedRevealSound = holder->revealSound;
+    plat::do2rur::Array<Material*>* savedMaterials = nullptr;
+    System::String* bob = System::String::New(Anim::kGoalMarkerBob);
+    const auto renderedOn = [](GameObject* object) { return GetComponentOf<ZizavEngine::Renderer>(object)->get_enabled(); };
+    const auto withLook = [](GameObject* object, Material* look) {
+        AddComponentTo<ZizavEngine::MeshRenderer>(object)->set_sharedMaterial(look);
+        return object;
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        GameObject* marker = GameObject::Find(System::String::New(Anim::kGoalMarker));
+        auto* source = IsAlive(marker) ? GetComponentOf<ZizavEngine::Animation>(marker) : nullptr;
+        ASSERT_TRUE(IsAlive(source));
+        // The shared looks and their reveal forms in the sound manager's table.
+        Material* plain = NamedMaterial("TestDecoration");
+        Material* plainModel = NamedMaterial("TestModel");
+        decorationLook = NamedMaterial(std::string("TestDecoration") + Reward::kMaterialSuffix);
+        modelLook = NamedMaterial(std::string("TestModel") + Reward::kMaterialSuffix);
+        sounds = Cobblecart::GameSoundManager::EnsureInstance();
+        ASSERT_NE(nullptr, sounds);
+        savedMaterials = sounds->materials;
+        sounds->materials = Materials({decorationLook, modelLook});
+        sound = Child("TestRevealSound", nullptr);
+        sound->SetActive(false);
+        holder->revealSound = AddComponentTo<ZizavEngine::AudioSource>(sound);
+
+        // The display: two groups; under the second the display's root with the animation, the
+        // cover and the burst.
+        root = Child("TestLevelReward", nullptr);
+        root->SetActive(false);
+        groupA = withLook(Child(Reward::kGroupA, root), plain);
+        AddComponentTo<ZizavEngine::BoxCollider>(groupA);
+        GameObject* groupB = withLook(Child(Reward::kGroupB, root), plain);
+        GameObject* display = Child(Reward::kDisplayParent, groupB);
+        GameObject* displayRoot = Child(Reward::kDisplayRoot, display);
+        animation = AddComponentTo<ZizavEngine::Animation>(displayRoot);
+        animation->set_playAutomatically(false);
+        animation->AddClip(source->GetClip(bob), bob);
+        animation->set_clip(source->GetClip(bob));
+        cover = withLook(Child(Reward::kHideOnAnimation, display), plain);
+        burst = AddComponentTo<ZizavEngine::ParticleSystem>(Child(Reward::kBurstObject, display));
+        reveal = AddComponentTo<RewardReveal>(root);
+        GameObject* decoration = withLook(Child("TestDecorationPrefab", nullptr), plain);
+        decoration->SetActive(false);
+        reveal->decorationPrefab = decoration;
+        GameObject* model = withLook(Child("TestModelPrefab", nullptr), plainModel);
+        model->SetActive(false);
+        GameObject* holderObject = Child("TestRewardHolder", nullptr);
+        AddComponentTo<Cobblecart::LevelReward::RewardHolder>(holderObject)->model = model;
+        auto* table = plat::do2rur::As<Cobblecart::LevelReward::RewardHolderTable>(ZizavEngine::ScriptableObject::CreateInstance(Cobblecart::TypeOfClass<Cobblecart::LevelReward::RewardHolderTable>()));
+        table->entries = plat::do2rur::NewArray<Cobblecart::LevelReward::RewardHolderEntry*>(2);
+        for (std::int32_t i = 0; i < 2; ++i)
+        {
+            (*table->entries)[i] = plat::do2rur::New<Cobblecart::LevelReward::RewardHolderEntry>();
+            (*table->entries)[i]->id = 6 + i;
+            (*table->entries)[i]->holder = i == 1 ? holderObject : nullptr;
+        }
+        reveal->itemTable = table;
+        root->SetActive(true);
+    }));
+    ASSERT_NE(nullptr, reveal);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    reveal = GetComponentOf<RewardReveal>(root);
+    GameObject* groupB = root->get_transform()->Find(System::String::New(Reward::kGroupB))->get_gameObject();
+    // Started: both groups hidden by their renderers and colliders, their objects still active.
+    EXPECT_TRUE(reveal->HasGroupA());
+    EXPECT_FALSE(renderedOn(groupA));
+    EXPECT_FALSE(GetComponentOf<ZizavEngine::Collider>(groupA)->get_enabled());
+    EXPECT_FALSE(renderedOn(groupB));
+    EXPECT_FALSE(renderedOn(cover));
+    EXPECT_TRUE(groupB->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The burst waits for its cue, not for its object's waking.
+        burst->Stop(true, 0);
+        reveal->ShowGroupA();
+        EXPECT_TRUE(renderedOn(groupA));
+        EXPECT_TRUE(GetComponentOf<ZizavEngine::Collider>(groupA)->get_enabled());
+        EXPECT_FALSE(renderedOn(groupB));
+        reveal->ShowGroupB();
+        EXPECT_FALSE(renderedOn(groupA));
+        EXPECT_TRUE(renderedOn(groupB));
+        EXPECT_TRUE(renderedOn(cover));
+
+        // The reward: three decorations and the model of the holder with the id, each drawn
+        // with its reveal material.
+        reveal->ShowReward(7);
+        ZizavEngine::Transform* display = reveal->get_DisplayRoot()->get_transform();
+        ASSERT_EQ(4, display->get_childCount());
+        for (std::int32_t i = 0; i < 4; ++i)
+        {
+            GameObject* shown = display->GetChild(i)->get_gameObject();
+            const bool isModel = i == 3;
+            EXPECT_EQ(isModel ? modelLook : decorationLook, GetComponentOf<ZizavEngine::Renderer>(shown)->get_sharedMaterial()) << i;
+            EXPECT_FLOAT_EQ(isModel ? 2.75f : 3.0f, shown->get_transform()->get_localScale().x) << i;
+            EXPECT_FLOAT_EQ(isModel ? 0.0f : 0.1f, shown->get_transform()->get_localPosition().z) << i;
+        }
+    }));
+    const std::string copyName = std::string(Manifest::Level::kSoundCopyPrefix) + "TestRevealSound";
+    const auto revealSounds = [&] {
+        int count = 0;
+        ZizavEngine::Transform* at = sounds->get_transform();
+        for (std::int32_t i = 0; i < at->get_childCount(); ++i)
+            if (Text(at->GetChild(i)->get_gameObject()->get_name()) == copyName)
+                ++count;
+        return count;
+    };
+    // The animation and its sound at 2.8 s, the cover hidden; the burst at 3.8 s.
+    ASSERT_TRUE(s_Harness->Frames(27, 0.1f));
+    EXPECT_FALSE(animation->get_isPlaying());
+    EXPECT_EQ(0, revealSounds());
+    EXPECT_TRUE(renderedOn(cover));
+    ASSERT_TRUE(s_Harness->Frames(2, 0.1f));
+    EXPECT_TRUE(animation->get_isPlaying());
+    EXPECT_EQ(animation, reveal->get_RunningAnimation());
+    EXPECT_EQ(1, revealSounds());
+    EXPECT_FALSE(renderedOn(cover));
+    EXPECT_FALSE(burst->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Frames(10, 0.1f));
+    EXPECT_TRUE(burst->get_isPlaying());
+
+    // Disabled halfway and enabled again, the animation goes on from the same time.
+    ASSERT_TRUE(s_Harness->Frames(2, 0.05f));
+    float before = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        before = reveal->get_AnimationTime();
+        root->SetActive(false);
+    }));
+    ASSERT_GT(before, 0.0f);
+    ASSERT_TRUE(s_Harness->Frames(5, 0.1f));
+    ASSERT_TRUE(s_Harness->Step([&] { root->SetActive(true); }));
+    EXPECT_TRUE(animation->get_isPlaying());
+    EXPECT_FLOAT_EQ(before, animation->get_Item(bob)->get_time());
+    ASSERT_TRUE(s_Harness->Frames(2, 0.05f));
+    EXPECT_GT(reveal->get_AnimationTime(), before);
+
+    // Without the first group: it answers so, and showing or hiding skips it.
+    GameObject* second = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        second = Child("TestLevelRewardB", nullptr);
+        withLook(Child(Reward::kGroupB, second), NamedMaterial("TestPlain"));
+        AddComponentTo<RewardReveal>(second);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* other = GetComponentOf<RewardReveal>(second);
+        EXPECT_FALSE(other->HasGroupA());
+        other->ShowGroupB();
+        GameObject* onlyGroup = second->get_transform()->Find(System::String::New(Reward::kGroupB))->get_gameObject();
+        EXPECT_TRUE(renderedOn(onlyGroup));
+        other->HideAll();
+        EXPECT_FALSE(renderedOn(onlyGroup));
+        ZizavEngine::Object::Destroy(second);
+        ZizavEngine::Object::Destroy(root);
+        ZizavEngine::Object::Destroy(sound);
+        holder->revealSound = savedRevealSound;
+        sounds->materials = savedMaterials;
+    }));
 }

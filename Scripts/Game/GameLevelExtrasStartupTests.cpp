@@ -348,7 +348,7 @@ TEST_F(GameLevelExtrasStartup, TheScreensAdWaitsOutAnOpenDialogAndShowsAtTheNext
         EXPECT_TRUE(service.shown.empty());
         EXPECT_TRUE(ad->showPending);
         // The next game state change shows it.
-        Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {1, 0});
+        Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {1, 0});
     }));
     EXPECT_FALSE(ad->showPending);
     ASSERT_EQ(1u, service.shown.size());
@@ -374,7 +374,7 @@ TEST_F(GameLevelExtrasStartup, TheScreensAdWaitsOutAnOpenDialogAndShowsAtTheNext
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::AdPlacements::set_Service(&service);
         service.ReportState(Cobblecart::AdPlacements::kFramed, Cobblecart::LevelAdPlacement::kAdReady);
-        Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {1, 0});
+        Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {1, 0});
         EXPECT_EQ(1u, service.shown.size());
     }));
 }

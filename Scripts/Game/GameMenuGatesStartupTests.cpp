@@ -22,7 +22,7 @@
 #include "Scripts/Game/PointerTesting.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Metadata.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/contraption/BindingUtilities.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -347,7 +347,7 @@ TEST_F(GameMenuGatesStartup, TheConnectDialogLogsInWithTheMenusOffAndShowsTheOut
     EXPECT_EQ((std::vector<std::string> {"Connected", "Welcome", "Have fun"}), LabelTexts(dialog));
     EXPECT_TRUE(GuiEnabled());
     // A logout closes the dialog and leaves the menus on.
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::SocialLoggedOutEvent>::Send(Cobblecart::SocialLoggedOutEvent {}); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::SocialLoggedOutEvent>::Send(Cobblecart::SocialLoggedOutEvent {}); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(dialog->get_IsOpen());
     EXPECT_TRUE(GuiEnabled());
@@ -426,7 +426,7 @@ TEST_F(GameMenuGatesStartup, TheGateLeavesOnlyAvailableLevelsButtonsOpeningTheir
     // The unlock request: with the panel switched off in the configuration the screen flow gets
     // command 31; with it on, the panel opens.
     s_UnlockCommands = 0;
-    Cobblecart::EventChannel<Cobblecart::GameCommand>::AddListener(nullptr, &OnCommand);
+    Cobblecart::TypedEvent<Cobblecart::GameCommand>::AddListener(nullptr, &OnCommand);
     ZizavEngine::GameObject* panel = nullptr;
     const bool flag8 = Cobblecart::GameConfig::get_Flag8();
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -445,7 +445,7 @@ TEST_F(GameMenuGatesStartup, TheGateLeavesOnlyAvailableLevelsButtonsOpeningTheir
     }));
     EXPECT_EQ(1, s_UnlockCommands);
     EXPECT_TRUE(panel->get_activeSelf());
-    Cobblecart::EventChannel<Cobblecart::GameCommand>::RemoveListener(nullptr, &OnCommand);
+    Cobblecart::TypedEvent<Cobblecart::GameCommand>::RemoveListener(nullptr, &OnCommand);
     Cobblecart::LevelButtonGate::set_UnlockPanel(nullptr);
 
     // The open level's button, activated, opens its level.
@@ -1070,8 +1070,8 @@ TEST_F(GameMenuGatesStartup, LevelCharactersPlayTheirIntroOnceIdleAndTheHintCrea
     if (somethingLeft)
     {
         ASSERT_TRUE(s_Harness->Step([&] {
-            Cobblecart::EventChannel<bool>::Send(true);
-            Cobblecart::EventChannel<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Characters::kHintCommandCode});
+            Cobblecart::TypedEvent<bool>::Send(true);
+            Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Characters::kHintCommandCode});
         }));
         ASSERT_TRUE(s_Harness->Frames(2));
         EXPECT_FALSE(creature->IsShowing());
@@ -1090,13 +1090,13 @@ TEST_F(GameMenuGatesStartup, LevelCharactersPlayTheirIntroOnceIdleAndTheHintCrea
     ASSERT_TRUE(creature->CanAppear());
     ASSERT_TRUE(s_Harness->Step([&] {
         creature->HideRenderers();
-        Cobblecart::EventChannel<bool>::Send(false);
+        Cobblecart::TypedEvent<bool>::Send(false);
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(creature->IsShowing());
     EXPECT_FALSE(drawn->get_enabled());
     // The unlock: the appearance starts, its start activates the creature in its other skin.
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<bool>::Send(true); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<bool>::Send(true); }));
     EXPECT_TRUE(creature->IsShowing());
     EXPECT_EQ(1, s_CreatureAppeared);
     EXPECT_EQ("appear", CurrentAnimation(creature->skeleton));
@@ -1125,8 +1125,8 @@ TEST_F(GameMenuGatesStartup, LevelCharactersPlayTheirIntroOnceIdleAndTheHintCrea
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EventChannel<bool>::Send(true);
-        Cobblecart::EventChannel<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Characters::kHintCommandCode});
+        Cobblecart::TypedEvent<bool>::Send(true);
+        Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Characters::kHintCommandCode});
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(creature->IsShowing());
@@ -1213,7 +1213,7 @@ TEST_F(GameMenuGatesStartup, TheLevelsHintSnailShowsItselfOnceEverythingIsFoundT
     EXPECT_TRUE(snail->CanAppear());
     EXPECT_FALSE(snail->IsShowing());
     // The unlock: it pops up in its plain shell on its clip, then turns golden.
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<bool>::Send(true); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<bool>::Send(true); }));
     EXPECT_TRUE(snail->IsShowing());
     auto* legacy = Cobblecart::GetComponentOf<ZizavEngine::Animation>(object);
     ASSERT_NE(nullptr, legacy);
@@ -1235,7 +1235,7 @@ TEST_F(GameMenuGatesStartup, TheLevelsHintSnailShowsItselfOnceEverythingIsFoundT
     object = ZizavEngine::GameObject::Find(System::String::New(Snail::kObject));
     ASSERT_NE(nullptr, object);
     snail = Cobblecart::GetComponentOf<Cobblecart::HintCreature>(object);
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<bool>::Send(true); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<bool>::Send(true); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(snail->IsShowing());
     EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(ChildObject(object, Snail::kPlainSkin))->get_enabled());

@@ -29,7 +29,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/MachineTesting.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -124,15 +124,15 @@ protected:
         s_Relayed.clear();
         ASSERT_NE(nullptr, Build({}));
         ASSERT_TRUE(s_Harness->Step([] {
-            Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::AddListener(nullptr, &OnCommand);
-            Cobblecart::EventChannel<Cobblecart::AnimationRelayEvent>::AddListener(nullptr, &OnRelayed);
+            Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(nullptr, &OnCommand);
+            Cobblecart::TypedEvent<Cobblecart::AnimationRelayEvent>::AddListener(nullptr, &OnRelayed);
         }));
     }
     void TearDown() override
     {
         ASSERT_TRUE(s_Harness->Step([&] {
-            Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnCommand);
-            Cobblecart::EventChannel<Cobblecart::AnimationRelayEvent>::RemoveListener(nullptr, &OnRelayed);
+            Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnCommand);
+            Cobblecart::TypedEvent<Cobblecart::AnimationRelayEvent>::RemoveListener(nullptr, &OnRelayed);
             for (GameObject* made : m_Made)
                 if (IsAlive(made))
                     ZizavEngine::Object::Destroy(made);
@@ -1134,7 +1134,7 @@ TEST_F(GamePanelsStartup, TheConnectOfferShowsTheBackendsTextAndItsBadgeUntilOpe
         EXPECT_EQ(std::vector<std::string>({std::to_string(Cobblecart::RemoteTunedValue::get_Target())}),
             Queued(m_Proxy, Cobblecart::ConnectOfferDialog::kBadgeEvent, Cobblecart::ConnectOfferDialog::kTunedKey));
         // A login made elsewhere takes the badge away.
-        Cobblecart::EventChannel<Cobblecart::SocialLoginChangedEvent>::Send(Cobblecart::SocialLoginChangedEvent {true});
+        Cobblecart::TypedEvent<Cobblecart::SocialLoginChangedEvent>::Send(Cobblecart::SocialLoginChangedEvent {true});
         EXPECT_FALSE(dialog->badge->get_activeSelf());
         ZizavEngine::Object::Destroy(dialog->get_gameObject());
     }));

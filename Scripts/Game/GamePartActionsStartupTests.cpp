@@ -20,7 +20,7 @@
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
 #include "Scripts/Game/parts/MotorWheel.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -216,8 +216,8 @@ TEST_F(GamePartActionsStartup, AnExplosivesVisualTurnsAndMirrorsInPlaceOfThePart
             EXPECT_EQ(c.expected.y, got.y);
             EXPECT_EQ(c.expected.z, got.z);
         }
-        Cobblecart::EventChannel<Cobblecart::ExplodedEvent>::AddListener(nullptr, &ExplosiveEventCounts::OnExploded);
-        Cobblecart::EventChannel<Cobblecart::OutOfLevelEvent>::AddListener(nullptr, &ExplosiveEventCounts::OnOutOfLevel);
+        Cobblecart::TypedEvent<Cobblecart::ExplodedEvent>::AddListener(nullptr, &ExplosiveEventCounts::OnExploded);
+        Cobblecart::TypedEvent<Cobblecart::OutOfLevelEvent>::AddListener(nullptr, &ExplosiveEventCounts::OnOutOfLevel);
     }));
     ExplosiveEventCounts::exploded = 0;
     ExplosiveEventCounts::outOfLevel = 0;
@@ -232,7 +232,7 @@ TEST_F(GamePartActionsStartup, AnExplosivesVisualTurnsAndMirrorsInPlaceOfThePart
         EXPECT_EQ(1, ExplosiveEventCounts::outOfLevel);
         bomb->get_transform()->set_position(at);
         EXPECT_EQ(0, ActiveObjectsNamed(Level::kExplosionEffect));
-        Cobblecart::EventChannel<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Cobblecart::kDetonateCommand});
+        Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Cobblecart::kDetonateCommand});
     }));
     EXPECT_TRUE(bomb->HasExploded());
     EXPECT_FALSE(machine->HasCount(PartTypes::kExplosive, 0));
@@ -240,8 +240,8 @@ TEST_F(GamePartActionsStartup, AnExplosivesVisualTurnsAndMirrorsInPlaceOfThePart
     EXPECT_EQ(1, ActiveObjectsNamed(Level::kExplosionEffect));
     EXPECT_EQ(0, ActiveObjectsNamed(Level::kExplosionSmoke));
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EventChannel<Cobblecart::ExplodedEvent>::RemoveListener(nullptr, &ExplosiveEventCounts::OnExploded);
-        Cobblecart::EventChannel<Cobblecart::OutOfLevelEvent>::RemoveListener(nullptr, &ExplosiveEventCounts::OnOutOfLevel);
+        Cobblecart::TypedEvent<Cobblecart::ExplodedEvent>::RemoveListener(nullptr, &ExplosiveEventCounts::OnExploded);
+        Cobblecart::TypedEvent<Cobblecart::OutOfLevelEvent>::RemoveListener(nullptr, &ExplosiveEventCounts::OnOutOfLevel);
     }));
 }
 
@@ -320,7 +320,7 @@ TEST_F(GamePartActionsStartup, ATapActivatesThePartUnderItUnlessItsOnTheNoTapLay
     ASSERT_TRUE(Run());
     ASSERT_TRUE(s_Harness->Step([&] {
         shielded->get_gameObject()->set_layer(Level::kNoTapLayer);
-        Cobblecart::EventChannel<Cobblecart::MachineTappedEvent>::AddListener(nullptr, &TapRecord::OnTapped);
+        Cobblecart::TypedEvent<Cobblecart::MachineTappedEvent>::AddListener(nullptr, &TapRecord::OnTapped);
         Cobblecart::SetPointerProvider(&TapRecord::Provide);
     }));
     TapRecord::tapped = 0;
@@ -347,7 +347,7 @@ TEST_F(GamePartActionsStartup, ATapActivatesThePartUnderItUnlessItsOnTheNoTapLay
     EXPECT_EQ(1, TapRecord::tapped);
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::SetPointerProvider(nullptr);
-        Cobblecart::EventChannel<Cobblecart::MachineTappedEvent>::RemoveListener(nullptr, &TapRecord::OnTapped);
+        Cobblecart::TypedEvent<Cobblecart::MachineTappedEvent>::RemoveListener(nullptr, &TapRecord::OnTapped);
     }));
 }
 

@@ -17,7 +17,7 @@
 #include "Scripts/Game/EpisodeSuiteTesting.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/GameDataTable.h"
@@ -129,7 +129,7 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     Cobblecart::GameDataTable::SetValue(Parts::kRewardTableKey, Parts::kRewardEntryKey, "3");
     Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "PartCollectibleTaken", "4");
     PartCollectible::add_AnyCollected(nullptr, &OnAnyCollected);
-    Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnNotified);
+    Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnNotified);
 
     // Placed: the copy of the motor wheel's picture waits hidden, holding the part's sprite.
     PartCollectible* bubble = Place("Gear#1");
@@ -225,7 +225,7 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     EXPECT_TRUE(Cobblecart::GameProgress::IsMarkedCollected(scene, "Old#3"));
 
     PartCollectible::remove_AnyCollected(nullptr, &OnAnyCollected);
-    Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnNotified);
+    Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnNotified);
     Cobblecart::GameDataTable::Clear();
 }
 }

@@ -26,7 +26,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -117,7 +117,7 @@ TEST_F(GamePartsStartup, AnExplosivePushesItsNeighboursAwayAndDropsItsJoints)
     ASSERT_NE(nullptr, bomb);
     const float leftX = left->Position().x;
     const float rightX = right->Position().x;
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Cobblecart::kDetonateCommand}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Cobblecart::kDetonateCommand}); }));
     EXPECT_TRUE(bomb->HasExploded());
     EXPECT_EQ(0, machine->GetJointCount());
     ASSERT_TRUE(s_Harness->Frames(20));

@@ -24,7 +24,7 @@
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Scripts/Engine/AnimationModule.h"
@@ -578,8 +578,8 @@ TEST_F(GamePresentationStartup, ATriggerZoneAnnouncesTheCartEnteringAndLeavingAf
         cart = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(tagged);
         stranger = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(MakeBox("TestStranger", ZizavEngine::Vector3 {400.0f, 420.0f, 0.0f}, 0.5f));
         s_ZoneEvents.clear();
-        Cobblecart::EventChannel<Cobblecart::ZoneEnteredEvent>::AddListener(nullptr, &OnZoneEntered);
-        Cobblecart::EventChannel<Cobblecart::ZoneLeftEvent>::AddListener(nullptr, &OnZoneLeft);
+        Cobblecart::TypedEvent<Cobblecart::ZoneEnteredEvent>::AddListener(nullptr, &OnZoneEntered);
+        Cobblecart::TypedEvent<Cobblecart::ZoneLeftEvent>::AddListener(nullptr, &OnZoneLeft);
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(indicator, zone->indicator);
@@ -620,7 +620,7 @@ TEST_F(GamePresentationStartup, ATriggerZoneAnnouncesTheCartEnteringAndLeavingAf
     s_ZoneEvents.clear();
     ASSERT_TRUE(s_Harness->Step([&] {
         for (std::int32_t state : {2, 1, 9, 1})
-            Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {state, 0});
+            Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {state, 0});
     }));
     EXPECT_EQ(std::vector<int> {-7}, s_ZoneEvents);
 
@@ -639,8 +639,8 @@ TEST_F(GamePresentationStartup, ATriggerZoneAnnouncesTheCartEnteringAndLeavingAf
     EXPECT_TRUE(zone->isOccupied);
 
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EventChannel<Cobblecart::ZoneEnteredEvent>::RemoveListener(nullptr, &OnZoneEntered);
-        Cobblecart::EventChannel<Cobblecart::ZoneLeftEvent>::RemoveListener(nullptr, &OnZoneLeft);
+        Cobblecart::TypedEvent<Cobblecart::ZoneEnteredEvent>::RemoveListener(nullptr, &OnZoneEntered);
+        Cobblecart::TypedEvent<Cobblecart::ZoneLeftEvent>::RemoveListener(nullptr, &OnZoneLeft);
         ZizavEngine::Object::Destroy(zone->get_gameObject());
         ZizavEngine::Object::Destroy(cart->get_gameObject());
         ZizavEngine::Object::Destroy(stranger->get_gameObject());
@@ -808,7 +808,7 @@ TEST_F(GamePresentationStartup, TheBusySpinnerShowsWhileABusyPeriodIsOpenAndSpin
     const auto send = [&](std::initializer_list<int> codes) {
         return s_Harness->Step([&] {
             for (int code : codes)
-                Cobblecart::EventChannel<Cobblecart::BusyStateEvent>::Send(Cobblecart::BusyStateEvent {code});
+                Cobblecart::TypedEvent<Cobblecart::BusyStateEvent>::Send(Cobblecart::BusyStateEvent {code});
         });
     };
     ASSERT_TRUE(send({1, 1, 2, 5, 0}));

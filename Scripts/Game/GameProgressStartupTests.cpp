@@ -12,7 +12,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/BoolEventRelay.h"
@@ -134,8 +134,8 @@ TEST_F(ProgressStartup, TheDailyButtonOpensOnceTheTunedLevelIsCollected)
     // The table's unreadable row is left out.
     EXPECT_EQ(3, meter->get_MaxLevel());
 
-    Cobblecart::EventChannel<ExperienceChangedEvent>::AddListener(nullptr, &OnMeterChanged);
-    Cobblecart::EventChannel<Cobblecart::LevelUpEvent>::AddListener(nullptr, &OnMeterLevelUp);
+    Cobblecart::TypedEvent<ExperienceChangedEvent>::AddListener(nullptr, &OnMeterChanged);
+    Cobblecart::TypedEvent<Cobblecart::LevelUpEvent>::AddListener(nullptr, &OnMeterLevelUp);
     ASSERT_TRUE(s_Harness->Step([&] { gate->set_OnUnlockedChanged(ZizavEngine::Events::ZizavAction<bool>::Bind<&OnGateDecided>()); }));
 
     // 130 points fill level 1's 100: the level-up waits with 30 over, the bar shows it full, and
@@ -184,8 +184,8 @@ TEST_F(ProgressStartup, TheDailyButtonOpensOnceTheTunedLevelIsCollected)
     EXPECT_EQ(3, Cobblecart::GameProgress::GetInt(ExperienceMeter::kLevelKey, 0));
     EXPECT_EQ(20, Cobblecart::GameProgress::GetInt(ExperienceMeter::kPointsKey, 0));
     EXPECT_EQ(-1, Cobblecart::GameProgress::GetInt(ExperienceMeter::kOverflowKey, 0));
-    Cobblecart::EventChannel<ExperienceChangedEvent>::RemoveListener(nullptr, &OnMeterChanged);
-    Cobblecart::EventChannel<Cobblecart::LevelUpEvent>::RemoveListener(nullptr, &OnMeterLevelUp);
+    Cobblecart::TypedEvent<ExperienceChangedEvent>::RemoveListener(nullptr, &OnMeterChanged);
+    Cobblecart::TypedEvent<Cobblecart::LevelUpEvent>::RemoveListener(nullptr, &OnMeterLevelUp);
 }
 }
 
@@ -216,7 +216,7 @@ TEST_F(ProgressStartup, TheCurrencyAccessorsRefuseToSpendMoreThanTheBalance)
         EXPECT_TRUE(GameProgress::AddClampedToCounter(0));
         EXPECT_EQ(5, GameProgress::GetCurrencyB());
 
-        Cobblecart::EventChannel<Cobblecart::CurrencyAChangedEvent>::AddListener(nullptr, &HeardCurrencyA);
+        Cobblecart::TypedEvent<Cobblecart::CurrencyAChangedEvent>::AddListener(nullptr, &HeardCurrencyA);
         s_CurrencyA.clear();
         GameProgress::SetCurrencyA(4);
         EXPECT_FALSE(GameProgress::SpendCurrencyA(5));
@@ -225,7 +225,7 @@ TEST_F(ProgressStartup, TheCurrencyAccessorsRefuseToSpendMoreThanTheBalance)
         EXPECT_TRUE(GameProgress::SpendCurrencyA(3));
         EXPECT_EQ(1, GameProgress::GetCurrencyA());
         GameProgress::AddToCounterAndNotify(0);
-        Cobblecart::EventChannel<Cobblecart::CurrencyAChangedEvent>::RemoveListener(nullptr, &HeardCurrencyA);
+        Cobblecart::TypedEvent<Cobblecart::CurrencyAChangedEvent>::RemoveListener(nullptr, &HeardCurrencyA);
         ASSERT_EQ(3u, s_CurrencyA.size());
         EXPECT_EQ(1, s_CurrencyA[1].balance);
         EXPECT_EQ(1, s_CurrencyA[2].balance);

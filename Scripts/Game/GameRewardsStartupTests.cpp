@@ -129,7 +129,7 @@ TEST_F(GameRewardsStartup, AWonBoxOpensOnItsScreenGrantsItsRewardsAndTheQueuedBo
     const std::int32_t gems = Cobblecart::GameProgress::GetCurrencyA();
     s_ClosedCount = 0;
     s_OpenedTypes.clear();
-    Cobblecart::EventChannel<Cobblecart::RewardBoxOpenedEvent>::AddListener(nullptr, &OnRewardBoxOpened);
+    Cobblecart::TypedEvent<Cobblecart::RewardBoxOpenedEvent>::AddListener(nullptr, &OnRewardBoxOpened);
     Cobblecart::RewardBoxScreen* screen = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         // Nothing shows before the flow has a state.
@@ -221,7 +221,7 @@ TEST_F(GameRewardsStartup, AWonBoxOpensOnItsScreenGrantsItsRewardsAndTheQueuedBo
     EXPECT_EQ(coins + 150, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(gems + 350, Cobblecart::GameProgress::GetCurrencyA());
     EXPECT_EQ(3, Cobblecart::GameProgress::GetInt(std::string(Texts::kOpenedPrefix) + "Wooden" + Texts::kOpenedSuffix, 0));
-    Cobblecart::EventChannel<Cobblecart::RewardBoxOpenedEvent>::RemoveListener(nullptr, &OnRewardBoxOpened);
+    Cobblecart::TypedEvent<Cobblecart::RewardBoxOpenedEvent>::RemoveListener(nullptr, &OnRewardBoxOpened);
     ASSERT_TRUE(s_Harness->Step([&] { screen->remove_Closed(nullptr, &OnRewardScreenClosed); }));
 }
 
@@ -626,7 +626,7 @@ TEST_F(GameRewardsStartup, ThePrizeWheelDialogOpensInFrontOfTheCameraQuietsTheSe
         return dialog;
     };
     s_WheelDialogCodes.clear();
-    Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::AddListener(nullptr, &OnWheelDialogCode);
+    Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(nullptr, &OnWheelDialogCode);
     Cobblecart::SlotPanel* panel = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] { panel = Cobblecart::SlotPanel::get_Instance(); }));
     ASSERT_NE(nullptr, panel);
@@ -691,7 +691,7 @@ TEST_F(GameRewardsStartup, ThePrizeWheelDialogOpensInFrontOfTheCameraQuietsTheSe
             renderer->set_sharedMaterials(ArrayOf<ZizavEngine::Material*>({stray}));
     }));
     EXPECT_NE(recorded[1], renderers[1]->get_sharedMaterial());
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::RestoreLooksEvent>::Send(Cobblecart::RestoreLooksEvent {}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::RestoreLooksEvent>::Send(Cobblecart::RestoreLooksEvent {}); }));
     EXPECT_EQ(recorded[0], renderers[0]->get_sharedMaterial());
     EXPECT_EQ(recorded[1], renderers[1]->get_sharedMaterial());
 
@@ -707,7 +707,7 @@ TEST_F(GameRewardsStartup, ThePrizeWheelDialogOpensInFrontOfTheCameraQuietsTheSe
     EXPECT_FALSE(panel->GetSlotShown(1));
     EXPECT_FALSE(panel->GetSlotActive(1));
     EXPECT_EQ((std::vector<std::int32_t> {45, 46, 45, 46}), s_WheelDialogCodes);
-    Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnWheelDialogCode);
+    Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnWheelDialogCode);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(dialog->get_gameObject()); }));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(nullptr, Cobblecart::PrizeWheelDialog::get_Instance());
@@ -731,7 +731,7 @@ TEST_F(GameRewardsStartup, TheHouseAdShowsFittedOverTheMainMenuAndReportsItsImpr
     Cobblecart::HouseAdPopup* popup = nullptr;
     s_HouseAdCodes.clear();
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnHouseAdCode);
+        Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnHouseAdCode);
         Cobblecart::AdPlacements::set_Service(&ads);
         ads.addPlacement(placement);
         auto* image = plat::do2rur::New<ZizavEngine::Texture2D>(2048, 1536);
@@ -777,7 +777,7 @@ TEST_F(GameRewardsStartup, TheHouseAdShowsFittedOverTheMainMenuAndReportsItsImpr
 
     // The next change of the flow brings it back; closing it shows the menu again and lets the
     // image go, so nothing brings it back after.
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {1, 1}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {1, 1}); }));
     ASSERT_TRUE(s_Harness->Frames(3));
     ASSERT_TRUE(popup->get_gameObject()->get_activeSelf());
     EXPECT_EQ((std::vector<std::int32_t> {Ad::kShownCode, Ad::kShownCode}), s_HouseAdCodes);
@@ -787,12 +787,12 @@ TEST_F(GameRewardsStartup, TheHouseAdShowsFittedOverTheMainMenuAndReportsItsImpr
     EXPECT_EQ(Ad::kClosedCode, s_HouseAdCodes.back());
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(nullptr, Cobblecart::AdPlacements::get_Image());
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {1, 1}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {1, 1}); }));
     ASSERT_TRUE(s_Harness->Frames(3));
     EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
     EXPECT_EQ(3u, s_HouseAdCodes.size());
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnHouseAdCode);
+        Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnHouseAdCode);
         Cobblecart::AdPlacements::SetImageAd("", nullptr);
         Cobblecart::AdPlacements::set_Service(previous);
         ZizavEngine::Object::Destroy(popup->get_gameObject());
@@ -837,7 +837,7 @@ TEST_F(GameRewardsStartup, TheItemsButtonWaitsForTheFirstItemsAndWearsItsBadgeUn
             EXPECT_FLOAT_EQ(1.3f, button->get_Badge()->get_transform()->get_localPosition().x);
         }
         // A refresh command keeps one badge at most.
-        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {46}); }));
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {46}); }));
         EXPECT_EQ(c.badge ? 1 : 0, button->get_transform()->get_childCount());
         ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(button->get_gameObject()); }));
         ASSERT_TRUE(s_Harness->Frames(1));
@@ -1142,7 +1142,7 @@ TEST_F(GameRewardsStartup, TheOnlineRewardShowsOnlyOnlineAndGivesItsBoxOnce)
     EXPECT_TRUE(badge->get_Visible());
     EXPECT_TRUE(Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(badge->get_gameObject())->get_enabled());
     s_OpenedTypes.clear();
-    Cobblecart::EventChannel<Cobblecart::RewardBoxOpenedEvent>::AddListener(nullptr, &OnRewardBoxOpened);
+    Cobblecart::TypedEvent<Cobblecart::RewardBoxOpenedEvent>::AddListener(nullptr, &OnRewardBoxOpened);
     ASSERT_TRUE(s_Harness->Step([&] { badge->Claim(); }));
     EXPECT_EQ(1, s_Claims);
     EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(badge->get_Key(), 0));
@@ -1161,7 +1161,7 @@ TEST_F(GameRewardsStartup, TheOnlineRewardShowsOnlyOnlineAndGivesItsBoxOnce)
     EXPECT_EQ(1, s_Claims);
     EXPECT_EQ((std::vector<int> {1}), s_OpenedTypes);
     EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
-    Cobblecart::EventChannel<Cobblecart::RewardBoxOpenedEvent>::RemoveListener(nullptr, &OnRewardBoxOpened);
+    Cobblecart::TypedEvent<Cobblecart::RewardBoxOpenedEvent>::RemoveListener(nullptr, &OnRewardBoxOpened);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(badge->get_gameObject()); }));
     Cobblecart::InternetCheck::set_Provider(nullptr);
     Cobblecart::OnlineRewardBadge::set_ClaimedCallback(nullptr);

@@ -36,7 +36,7 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/screens/ProgressRevealPlate.h"
 #include "Scripts/Game/screens/RisingPopup.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/rewards/RewardClaimDialog.h"
@@ -922,7 +922,7 @@ TEST_F(GameSceneBehavioursStartup, AMessageDialogShowsItsTextHoldsInputWhileOpen
         EXPECT_EQ("Saved", dialog->titleText->get_text()->ToUtf8());
         EXPECT_EQ("Saved", dialog->bodyText->get_text()->ToUtf8());
         s_Commands.clear();
-        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::AddListener(dialog, &RecordCommand);
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(dialog, &RecordCommand);
         const std::int32_t blockers = Cobblecart::InputBlocker::get_BlockerCount();
         dialog->Open();
         EXPECT_TRUE(root->get_activeSelf());
@@ -936,7 +936,7 @@ TEST_F(GameSceneBehavioursStartup, AMessageDialogShowsItsTextHoldsInputWhileOpen
         EXPECT_FALSE(Cobblecart::Dialog::get_IsDialogShown());
         EXPECT_EQ(blockers, Cobblecart::InputBlocker::get_BlockerCount());
         EXPECT_EQ(std::vector<int>({Cobblecart::MessageDialog::kOpenedCode, Cobblecart::MessageDialog::kClosedCode}), s_Commands);
-        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::RemoveListener(dialog, &RecordCommand);
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(dialog, &RecordCommand);
         ZizavEngine::Object::Destroy(root);
     }));
 }
@@ -964,7 +964,7 @@ TEST_F(GameSceneBehavioursStartup, TheClaimDialogGrantsItsClampedAmountOnceWhenI
             AddComponentTo<ZizavEngine::TextMesh>(line)->set_text(S("+{0}"));
             claim->label = line;
             s_Commands.clear();
-            Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::AddListener(claim, &RecordCommand);
+            Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(claim, &RecordCommand);
             // The table is not in yet: set up once it is.
             const std::int32_t requests = Cobblecart::BackgroundOverlay::get_RequestCount();
             dialog->Open();
@@ -983,7 +983,7 @@ TEST_F(GameSceneBehavioursStartup, TheClaimDialogGrantsItsClampedAmountOnceWhenI
             dialog->Close();
             EXPECT_EQ(before + c.granted, Cobblecart::GameProgress::GetCurrencyA()) << c.value;
             EXPECT_EQ(std::vector<int>({64, 65, 64, 65}), s_Commands);
-            Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::RemoveListener(claim, &RecordCommand);
+            Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(claim, &RecordCommand);
             if (!wasLoaded)
                 Cobblecart::GameDataTable::MarkUnloaded();
             ZizavEngine::Object::Destroy(root);

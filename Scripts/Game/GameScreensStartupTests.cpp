@@ -462,7 +462,7 @@ TEST_F(GameScreensStartup, TheServerClockSyncsKeepsItsOffsetAndFiresATimerOnlyWh
     // Another profile's progress starts the clock over, unsynced and without timers.
     ASSERT_TRUE(s_Harness->Step([&] {
         clock->AddTimer(gift, clock->GetGameTime() + 30, nullptr, nullptr);
-        Cobblecart::EventChannel<Cobblecart::ProfileLoadedEvent>::Send(Cobblecart::ProfileLoadedEvent {System::String::New("other")});
+        Cobblecart::TypedEvent<Cobblecart::ProfileLoadedEvent>::Send(Cobblecart::ProfileLoadedEvent {System::String::New("other")});
     }));
     EXPECT_FALSE(clock->IsSynced());
     EXPECT_FALSE(clock->HasTimer(gift));
@@ -474,7 +474,7 @@ TEST_F(GameScreensStartup, AToggleOpensAndClosesWithBothClipsAndSendsItsFirstTog
     ASSERT_NE(nullptr, LoadLevel());
     GameObject* prefab = FindRoot(Screens::kTogglePrefab);
     ASSERT_NE(nullptr, prefab);
-    Cobblecart::EventChannel<Cobblecart::GameCommand>::AddListener(nullptr, &OnCommand);
+    Cobblecart::TypedEvent<Cobblecart::GameCommand>::AddListener(nullptr, &OnCommand);
     s_FirstToggles = 0;
     Cobblecart::AnimatedToggle* toggle = nullptr;
     ZizavEngine::GameObject* sign = nullptr;
@@ -535,7 +535,7 @@ TEST_F(GameScreensStartup, AToggleOpensAndClosesWithBothClipsAndSendsItsFirstTog
     EXPECT_FALSE(sign->get_activeSelf());
     ASSERT_TRUE(s_Harness->Frames(40));
     EXPECT_TRUE(sign->get_activeSelf());
-    Cobblecart::EventChannel<Cobblecart::GameCommand>::RemoveListener(nullptr, &OnCommand);
+    Cobblecart::TypedEvent<Cobblecart::GameCommand>::RemoveListener(nullptr, &OnCommand);
 }
 
 TEST_F(GameScreensStartup, ACompletedAchievementIsStoredInItsProtectedFileAndAnnouncedOnce)
@@ -628,7 +628,7 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
 
     // The remote configuration pays 3 coins a collectible; the level places two coins.
     Cobblecart::GameDataTable::SetValue(Screens::kCollectibleRewardTable, Screens::kCollectibleRewardKey, "3");
-    Cobblecart::EventChannel<Cobblecart::CollectibleCollectedEvent>::AddListener(nullptr, &OnAnyCollected);
+    Cobblecart::TypedEvent<Cobblecart::CollectibleCollectedEvent>::AddListener(nullptr, &OnAnyCollected);
     s_CollectEvents = 0;
     Cobblecart::Collectible* coins[2] = {};
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -676,7 +676,7 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
     ASSERT_TRUE(touch(coins[0], 0, 1));
     EXPECT_EQ(coinsBefore + 12, Cobblecart::GameProgress::GetCurrencyB());
     const std::string scene = Level::kSceneName;
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {Cobblecart::kStateLevelEnd, Cobblecart::kStateRunning}); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {Cobblecart::kStateLevelEnd, Cobblecart::kStateRunning}); }));
     EXPECT_EQ(2, Cobblecart::Collectible::GetState(scene, "CoinA"));
     EXPECT_EQ(2, Cobblecart::Collectible::GetState(scene, "CoinB"));
     const int eventsBefore = s_CollectEvents;
@@ -684,7 +684,7 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
     EXPECT_EQ(coinsBefore + 12, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(eventsBefore + 1, s_CollectEvents);
     EXPECT_EQ("02/2", counter->mainText->get_text()->ToUtf8());
-    Cobblecart::EventChannel<Cobblecart::CollectibleCollectedEvent>::RemoveListener(nullptr, &OnAnyCollected);
+    Cobblecart::TypedEvent<Cobblecart::CollectibleCollectedEvent>::RemoveListener(nullptr, &OnAnyCollected);
     Cobblecart::GameDataTable::Clear();
 }
 
@@ -717,7 +717,7 @@ TEST_F(GameScreensStartup, TheAdPlacementsRegisterWithTheServiceReportTheirState
 
     // The network reports P1 ready; showing it counts an impression and restarts the
     // interstitial cool-down; P3 counts but leaves the cool-down alone.
-    Cobblecart::EventChannel<Cobblecart::AdStateChangedEvent>::AddListener(nullptr, &OnAdState);
+    Cobblecart::TypedEvent<Cobblecart::AdStateChangedEvent>::AddListener(nullptr, &OnAdState);
     s_AdStates.clear();
     const int impressions = AdPlacements::GetImpressions(AdPlacements::kP1);
     const int restarts = Cobblecart::InterstitialCooldown::get_RestartCount();
@@ -744,7 +744,7 @@ TEST_F(GameScreensStartup, TheAdPlacementsRegisterWithTheServiceReportTheirState
     EXPECT_EQ(impressions + 1, AdPlacements::GetImpressions(AdPlacements::kP1));
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(AdPlacements::Click(2)); }));
     EXPECT_EQ((std::vector<std::string> {AdPlacements::kContent[2]}), ads.clicks);
-    Cobblecart::EventChannel<Cobblecart::AdStateChangedEvent>::RemoveListener(nullptr, &OnAdState);
+    Cobblecart::TypedEvent<Cobblecart::AdStateChangedEvent>::RemoveListener(nullptr, &OnAdState);
     ASSERT_TRUE(s_Harness->Step([&] { AdPlacements::set_Service(nullptr); }));
 }
 
@@ -818,9 +818,9 @@ TEST_F(GameScreensRestart, SecondStartLoadsTheTimerWithTheDeviceClockSetBack)
     ASSERT_NE(nullptr, LoadLevel());
     // A day earlier on the device; the server is 100 seconds on.
     s_DeviceSeconds = kServerStart + kZoneSeconds - 86400;
-    Cobblecart::EventChannel<Cobblecart::TimersLoadedEvent>::AddListener(nullptr, &OnTimersLoaded);
+    Cobblecart::TypedEvent<Cobblecart::TimersLoadedEvent>::AddListener(nullptr, &OnTimersLoaded);
     Cobblecart::ServerClock* clock = SyncedClock(kServerStart + 100);
-    Cobblecart::EventChannel<Cobblecart::TimersLoadedEvent>::RemoveListener(nullptr, &OnTimersLoaded);
+    Cobblecart::TypedEvent<Cobblecart::TimersLoadedEvent>::RemoveListener(nullptr, &OnTimersLoaded);
     ASSERT_NE(nullptr, clock);
     ASSERT_TRUE(clock->IsLoaded());
     EXPECT_EQ(1, s_TimersLoaded);

@@ -22,7 +22,7 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/AtlasQuad.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameMode.h"
@@ -417,7 +417,7 @@ TEST_F(GameSelectionScreensStartup, TheChoiceDialogRunsItsWaysContinuationThenCl
     Cobblecart::ChoiceDialog* dialog = nullptr;
     ZizavEngine::GameObject* dialogObject = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::AddListener(nullptr, &OnCode);
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(nullptr, &OnCode);
         // The menu's slot strip; its slot 2 has no element, so the slot is held and the dialog's
         // request is read from what the strip keeps for its release.
         slots = Cobblecart::SlotPanel::get_Instance();
@@ -459,7 +459,7 @@ TEST_F(GameSelectionScreensStartup, TheChoiceDialogRunsItsWaysContinuationThenCl
         EXPECT_EQ(loads, Flow()->get_LoadCount());
         dialog = Cobblecart::AddComponentTo<Cobblecart::ChoiceDialog>(NewObject("Choice"));
         dialog->OnPositive(nullptr);
-        Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnCode);
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnCode);
     }));
     EXPECT_EQ((std::vector<int> {1, 2}), s_Continuations);
     EXPECT_EQ(loads + 1, Flow()->get_LoadCount());

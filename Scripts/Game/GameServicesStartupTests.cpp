@@ -100,8 +100,8 @@ TEST_F(GameServicesStartup, AchievementsReachGameCenterOnlySignedInAndStoredProg
     }));
     // Only the first record of the first menu's flow state started it: later ones do nothing.
     ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowSelection});
-        Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowScreen1});
+        Cobblecart::TypedEvent<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowSelection});
+        Cobblecart::TypedEvent<Cobblecart::FlowStateChangedEvent>::Send(Cobblecart::FlowStateChangedEvent {0, Cobblecart::kFlowScreen1});
     }));
     ASSERT_TRUE(s_Harness->Frames(150));
     EXPECT_EQ(1, LocalPlayerFake::AuthenticationsStarted());
@@ -214,13 +214,13 @@ TEST_F(GameServicesStartup, AnAdBoxShowsWhileAVideoIsReadyAndAWatchedVideoOpensI
     EXPECT_TRUE(box->get_Model()->get_transform()->IsChildOf(box->modelParent));
     // A tap plays the video; watched, it opens the reward screen with a box of the kind.
     s_OpenedTypes.clear();
-    Cobblecart::EventChannel<Cobblecart::RewardBoxOpenedEvent>::AddListener(nullptr, &OnRewardBoxOpened);
+    Cobblecart::TypedEvent<Cobblecart::RewardBoxOpenedEvent>::AddListener(nullptr, &OnRewardBoxOpened);
     ASSERT_TRUE(s_Harness->Step([&] { box->OnPressed(); }));
     ASSERT_EQ(1u, ads.service.shown.size());
     ASSERT_TRUE(s_Harness->Step([&] { ads.Watched(); }));
     EXPECT_TRUE(Cobblecart::RewardBoxScreen::get_IsShowing());
     EXPECT_EQ((std::vector<int> {0}), s_OpenedTypes);
-    Cobblecart::EventChannel<Cobblecart::RewardBoxOpenedEvent>::RemoveListener(nullptr, &OnRewardBoxOpened);
+    Cobblecart::TypedEvent<Cobblecart::RewardBoxOpenedEvent>::RemoveListener(nullptr, &OnRewardBoxOpened);
     ASSERT_NO_FATAL_FAILURE(TapOpen(Cobblecart::RewardBoxScreen::get_Instance()->get_Stage()));
     ASSERT_TRUE(PressKey(27));
     EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
@@ -748,7 +748,7 @@ TEST_F(GameServicesStartup, TheSocialButtonLogsInThroughTheSdkAndLogsOutOnlyOnli
     ScriptedSocialSdk sdk;
     Cobblecart::SocialSdk::set_Current(&sdk);
     Cobblecart::InternetCheck::set_Provider([](System::Object* target, Cobblecart::InternetCheck::Answer answer) { answer(target, s_SocialOnline); });
-    Cobblecart::EventChannel<Cobblecart::SocialLoggedOutEvent>::AddListener(nullptr, &OnSocialLoggedOut);
+    Cobblecart::TypedEvent<Cobblecart::SocialLoggedOutEvent>::AddListener(nullptr, &OnSocialLoggedOut);
     s_SocialLogouts = 0;
     Cobblecart::FacebookLogin* login = nullptr;
     Cobblecart::FacebookButton* button = nullptr;
@@ -824,7 +824,7 @@ TEST_F(GameServicesStartup, TheSocialButtonLogsInThroughTheSdkAndLogsOutOnlyOnli
     sdk.acceptLogin = false;
     ASSERT_TRUE(s_Harness->Step([&] { login->Login(); }));
     EXPECT_TRUE(button->connectVisualA->get_activeSelf());
-    Cobblecart::EventChannel<Cobblecart::SocialLoggedOutEvent>::RemoveListener(nullptr, &OnSocialLoggedOut);
+    Cobblecart::TypedEvent<Cobblecart::SocialLoggedOutEvent>::RemoveListener(nullptr, &OnSocialLoggedOut);
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::Destroy(button->get_gameObject());
         ZizavEngine::Object::Destroy(login->get_gameObject());
@@ -997,7 +997,7 @@ TEST_F(GameServicesStartup, ServerFunctionsStoredValuesAndTheSyncQueueReachTheBa
     // hearing the start and the end.
     Cobblecart::BackendSyncQueue* queue = nullptr;
     s_FlushCodes.clear();
-    Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &HeardFlushCode);
+    Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &HeardFlushCode);
     ASSERT_TRUE(s_Harness->Step([&] {
         queue = Cobblecart::AddComponentTo<Cobblecart::BackendSyncQueue>(holder);
         for (int i = 0; i < 10; ++i)
@@ -1037,7 +1037,7 @@ TEST_F(GameServicesStartup, ServerFunctionsStoredValuesAndTheSyncQueueReachTheBa
     EXPECT_EQ(false, Json::parse(synced[5].body)["alternate"]);
     EXPECT_EQ((Json {{1, 1}, {2, 2}, {3, 3}}), Json::parse(synced[6].body)["entries"]);
     EXPECT_EQ(true, Json::parse(synced[6].body)["alternate"]);
-    Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &HeardFlushCode);
+    Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &HeardFlushCode);
 
     // The cooldown holds its flag for ten seconds of the game clock.
     ASSERT_TRUE(s_Harness->Step([&] { queue->StartCooldown(); }));

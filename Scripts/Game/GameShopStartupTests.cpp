@@ -7,6 +7,7 @@
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Promo.h"
 #include "Content/Manifest/RegionBar.h"
@@ -32,7 +33,7 @@
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -64,6 +65,10 @@
 #include "Scripts/Game/shop/NullStoreService.h"
 #include "Scripts/Game/shop/ProductButton.h"
 #include "Scripts/Game/shop/StoreManager.h"
+#include "Scripts/Game/store/ShopPanel.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/ui/SimplePopup.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Core/AnalyticsClient.h"
@@ -83,6 +88,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -301,11 +307,11 @@ TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachM
 
     // Only exceptions become the game's event.
     ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::EventChannel<Cobblecart::LoggedExceptionEvent>::AddListener(nullptr, &OnLoggedException);
+        Cobblecart::TypedEvent<Cobblecart::LoggedExceptionEvent>::AddListener(nullptr, &OnLoggedException);
         for (std::int32_t type : {0, 1, 2, 3})
             ZizavEngine::Application::CallLogCallback(System::String::New("not an exception"), System::String::New(""), type, true);
         ZizavEngine::Application::CallLogCallback(System::String::New("NullReferenceException: boom"), System::String::New("at Shop.Buy"), 4, true);
-        Cobblecart::EventChannel<Cobblecart::LoggedExceptionEvent>::RemoveListener(nullptr, &OnLoggedException);
+        Cobblecart::TypedEvent<Cobblecart::LoggedExceptionEvent>::RemoveListener(nullptr, &OnLoggedException);
     }));
     ASSERT_EQ(1u, s_Exceptions.size());
     EXPECT_EQ("NullReferenceException: boom", s_Exceptions[0].message);
@@ -492,7 +498,7 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
     static std::vector<std::int32_t> codes;
     codes.clear();
     const auto record = +[](System::Object*, const Cobblecart::NotificationCodeEvent& event) { codes.push_back(event.code); };
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, record); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, record); }));
     const std::int32_t dialogsBefore = Cobblecart::GuiManager::get_OpenDialogCount();
     ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kContentButton)));
     EXPECT_TRUE(stage->get_activeInHierarchy());
@@ -601,7 +607,7 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
     EXPECT_EQ(1, s_ShopClosed);
     EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, record); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, record); }));
 
     // Leaving the menu takes the content with its panel: coming back makes one, not two.
     ASSERT_TRUE(LoadScene(Menus::kEpisodeSelectScene));
@@ -648,7 +654,7 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
     static std::vector<std::int32_t> codes;
     codes.clear();
     const auto record = +[](System::Object*, const Cobblecart::NotificationCodeEvent& event) { codes.push_back(event.code); };
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, record); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, record); }));
     // Its card asks in the special dialog, made beside the panel: what it brings and its price.
     const int purchases = billing.get_PurchaseCount();
     ASSERT_TRUE(TapObject(pack));
@@ -691,7 +697,7 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
     EXPECT_TRUE(Cobblecart::PanelHost::IsOwned(Shop::kSpecialItemCode));
     EXPECT_EQ(1050, Cobblecart::GameProgress::GetCounterE());
     EXPECT_EQ("owned", PriceShown(pack));
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, record); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, record); }));
 
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
     ASSERT_TRUE(s_Harness->Frames(1));
@@ -909,7 +915,7 @@ TEST_F(GameShopStartup, AShopStartShowsTheRunningEventsRemindersAtMostTwiceADayA
     // sale's text from the text table, and keeps the promotion panel hidden.
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
     ASSERT_TRUE(menu->shopPanel->get_activeSelf());
-    const auto shopStart = [&] { return s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::NotificationCodeEvent>::Send(Cobblecart::NotificationCodeEvent {1}); }) && s_Harness->Frames(3); };
+    const auto shopStart = [&] { return s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::Send(Cobblecart::NotificationCodeEvent {1}); }) && s_Harness->Frames(3); };
     ASSERT_TRUE(shopStart());
     ZizavEngine::GameObject* sale = panel->shownReminder;
     ZizavEngine::GameObject* week = panel->shownDayReminder;
@@ -1317,7 +1323,7 @@ TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingF
     done(second);
 
     // A damaged cached picture is refused and fetched again.
-    const std::string sheetFile = Cobblecart::PromoPanel::Cache().PathOf(Cobblecart::PromoCache::FileNameForUrl(server->URL("/promo/sheet.png")));
+    const std::string sheetFile = Cobblecart::PromoPanel::Downloader().PathOf(Cobblecart::PromoDownloader::FileNameForUrl(server->URL("/promo/sheet.png")));
     {
         std::fstream file(sheetFile, std::ios::in | std::ios::out | std::ios::binary);
         ASSERT_TRUE(file.good());
@@ -1341,7 +1347,7 @@ TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingF
 
     // A damaged cached content with the server gone: nothing to show, and the panel says so.
     {
-        const std::string contentFile = Cobblecart::PromoPanel::Cache().PathOf(Manifest::Promo::kContentFile);
+        const std::string contentFile = Cobblecart::PromoPanel::Downloader().PathOf(Manifest::Promo::kContentFile);
         std::fstream file(contentFile, std::ios::in | std::ios::out | std::ios::binary);
         ASSERT_TRUE(file.good());
         file.seekp(40);
@@ -1351,7 +1357,7 @@ TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingF
     EXPECT_TRUE(fifth->loadFailed);
     EXPECT_FALSE(fifth->contentReady);
     EXPECT_FALSE(fifth->contentBlocked);
-    EXPECT_FALSE(std::filesystem::exists(Cobblecart::PromoPanel::Cache().PathOf(Manifest::Promo::kContentFile)));
+    EXPECT_FALSE(std::filesystem::exists(Cobblecart::PromoPanel::Downloader().PathOf(Manifest::Promo::kContentFile)));
     done(fifth);
 }
 
@@ -1856,15 +1862,29 @@ TEST_F(GameShopStartup, ABoughtOfferShowsTheMenusDrawnRewardPopupInFrontOfTheMen
     }));
     const std::uint32_t before = pixelAt(plat::LastPresentedFrame(), beforeAt);
 
-    // An offer bought through the store manager shows it with the offer's value.
+    // An offer bought from the simulated store through the store manager shows it with the
+    // offer's value.
     bool savedFlag7 = false;
     ZizavEngine::GameObject* object = nullptr;
+    Cobblecart::SimulatedBilling billing;
+    Cobblecart::BillingProduct offer;
+    offer.virtualName = std::string(Manifest::StoreCatalogue::kIdPrefix) + Manifest::StoreCatalogue::kPlatformPart + ".offer_coins";
+    offer.storeName = "store." + offer.virtualName;
+    offer.localizedPrice = "$1.99";
+    offer.priceMicros = 1990000;
+    billing.SetProduct(offer);
     ASSERT_TRUE(s_Harness->Step([&] {
         savedFlag7 = Cobblecart::GameConfig::get_Flag7();
-        Cobblecart::GameConfig::get_Settings()->Flag7 = false;
+        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+        Cobblecart::Billing* previous = Cobblecart::Billing::get_Current();
+        Cobblecart::Billing::set_Current(&billing);
         object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStore"));
         auto* store = Cobblecart::AddComponentTo<Cobblecart::StoreManager>(object);
-        EXPECT_TRUE(store->Grant(49));
+        Cobblecart::Billing::set_Current(previous);
+        ASSERT_EQ(Cobblecart::kStoreReady, store->get_State());
+        EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
+        store->Purchase(49);
+        EXPECT_EQ(1, billing.get_PurchaseCount());
     }));
     EXPECT_TRUE(popup->get_gameObject()->get_activeSelf());
     EXPECT_EQ(Manifest::StoreCatalogue::kRewardPopupTitle, Text(popup->titleText->get_text()));
@@ -2069,6 +2089,255 @@ TEST_F(GameShopStartup, OverTheInertStoreTheStoreManagerStartsAndSubscribesButNo
     EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::DestroyImmediate(storeObject);
+        Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
+    }));
+}
+
+namespace
+{
+// The keyed entries of the store tests: prices of coin-paid products and their amounts.
+void UseStoreEntries(const char* entries)
+{
+    if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())
+        ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
+    Cobblecart::GameServices::ReportLogin(System::String::New((std::string(R"({"entries": {"entries": [)") + entries + "]}}").c_str()));
+    Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStoreCatalogue")));
+}
+
+int s_PanelDone = 0;
+void CountPanelDone()
+{
+    ++s_PanelDone;
+}
+}
+
+TEST_F(GameShopStartup, TheLevelBonusesAddToTheLevelValueTheMarksMarkPartsAndACoinPurchasePlaysItsSound)
+{
+    using Cobblecart::GameProgress;
+    using Cobblecart::StoreManager;
+    namespace Texts = Manifest::StoreCatalogue;
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu());
+    bool savedFlag7 = false;
+    bool savedFlag8 = false;
+    ZizavEngine::GameObject* object = nullptr;
+    ZizavEngine::GameObject* sound = nullptr;
+    StoreManager* store = nullptr;
+    Cobblecart::LevelCatalog* holder = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, holder);
+    // The menu's holder lists no parts: the marks draw from three of the test's.
+    plat::do2rur::Array<ZizavEngine::GameObject*>* savedParts = holder->partPrefabs;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        holder->partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
+        for (std::int32_t i = 0; i < 3; ++i)
+        {
+            (*holder->partPrefabs)[i] = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(("TestMarkedPart" + std::to_string(i)).c_str()));
+            (*holder->partPrefabs)[i]->SetActive(false);
+        }
+        savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+        savedFlag8 = Cobblecart::GameConfig::get_Flag8();
+        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+        Cobblecart::GameConfig::get_Settings()->Flag8 = true;
+        object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStore"));
+        store = Cobblecart::AddComponentTo<StoreManager>(object);
+        sound = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestPurchaseSound"));
+        sound->SetActive(false);
+        holder->purchaseSound = Cobblecart::AddComponentTo<ZizavEngine::AudioSource>(sound);
+        UseStoreEntries(R"({"name": "level_bonus", "kind": "Product", "number": "5", "table": {}},
+            {"name": "level_bonus2", "kind": "Product", "number": "5", "table": {}},
+            {"name": "level_bonus3", "kind": "Product", "number": "20", "table": {}},
+            {"name": "level_marks", "kind": "Product", "number": "10", "table": {}})");
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::GameSoundManager* sounds = nullptr;
+    const std::string copyName = std::string(Manifest::Level::kSoundCopyPrefix) + "TestPurchaseSound";
+    const auto soundCopies = [&] {
+        int count = 0;
+        ZizavEngine::Transform* at = sounds->get_transform();
+        for (std::int32_t i = 0; i < at->get_childCount(); ++i)
+            if (Text(at->GetChild(i)->get_gameObject()->get_name()) == copyName)
+                ++count;
+        return count;
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+        // The menu has none until a level brought one.
+        if (sounds == nullptr)
+            sounds = Cobblecart::AddComponentTo<Cobblecart::GameSoundManager>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSounds")));
+        System::String* key = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->get_Field36();
+        const std::string levelKey = key != nullptr ? key->ToUtf8() : std::string();
+        GameProgress::SetLevelValue(levelKey, 3);
+        GameProgress::SetCurrencyB(100);
+        // Types 27 and 30 add 10, type 28 adds 100; each coin purchase plays the purchase sound.
+        for (const auto& [type, value, coins] : std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>> {{27, 13, 95}, {30, 23, 90}, {28, 123, 70}})
+        {
+            const int played = soundCopies();
+            store->Purchase(type);
+            EXPECT_EQ(value, GameProgress::GetLevelValue(levelKey)) << type;
+            EXPECT_EQ(coins, GameProgress::GetCurrencyB()) << type;
+            EXPECT_EQ(played + 1, soundCopies()) << type;
+        }
+        // Too few coins: nothing granted, no sound.
+        GameProgress::SetCurrencyB(4);
+        const int played = soundCopies();
+        store->Purchase(27);
+        EXPECT_EQ(123, GameProgress::GetLevelValue(levelKey));
+        EXPECT_EQ(4, GameProgress::GetCurrencyB());
+
+        // Type 29 marks the fixed entry 2 and eight part entries, drawn from the holder's list, 1.
+        GameProgress::SetCurrencyB(10);
+        for (std::int32_t i = 0; i < holder->partPrefabs->Length(); ++i)
+            if (ZizavEngine::GameObject* part = (*holder->partPrefabs)[i]; IsAlive(part))
+                GameProgress::SetEntryMark(Text(part->get_name()), 0, Cobblecart::kStorageLocal);
+        GameProgress::SetEntryMark(Texts::kFixedMarkEntry, 0, Cobblecart::kStorageLocal);
+        store->Purchase(29);
+        EXPECT_EQ(0, GameProgress::GetCurrencyB());
+        EXPECT_EQ(2, GameProgress::GetEntryMark(Texts::kFixedMarkEntry));
+        int marked = 0;
+        for (std::int32_t i = 0; i < holder->partPrefabs->Length(); ++i)
+            if (ZizavEngine::GameObject* part = (*holder->partPrefabs)[i]; IsAlive(part))
+            {
+                const std::int32_t mark = GameProgress::GetEntryMark(Text(part->get_name()));
+                EXPECT_TRUE(mark == 0 || mark == 1) << Text(part->get_name());
+                marked += mark;
+            }
+        EXPECT_GE(marked, 1);
+        EXPECT_LE(marked, 3);
+        EXPECT_EQ(played + 1, soundCopies());
+        // Without parts to draw from only the fixed entry is marked.
+        for (std::int32_t i = 0; i < 3; ++i)
+            GameProgress::SetEntryMark(Text((*holder->partPrefabs)[i]->get_name()), 0, Cobblecart::kStorageLocal);
+        GameProgress::SetEntryMark(Texts::kFixedMarkEntry, 0, Cobblecart::kStorageLocal);
+        auto* parts = holder->partPrefabs;
+        holder->partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(0);
+        GameProgress::SetCurrencyB(10);
+        store->Purchase(29);
+        EXPECT_EQ(0, GameProgress::GetCurrencyB());
+        EXPECT_EQ(2, GameProgress::GetEntryMark(Texts::kFixedMarkEntry));
+        for (std::int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(0, GameProgress::GetEntryMark(Text((*parts)[i]->get_name())));
+        for (std::int32_t i = 0; i < 3; ++i)
+            ZizavEngine::Object::DestroyImmediate((*parts)[i]);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        holder->partPrefabs = savedParts;
+        holder->purchaseSound = nullptr;
+        ZizavEngine::Object::DestroyImmediate(sound);
+        ZizavEngine::Object::DestroyImmediate(object);
+        if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())
+            ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
+        Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
+        Cobblecart::GameConfig::get_Settings()->Flag8 = savedFlag8;
+    }));
+}
+
+TEST_F(GameShopStartup, TheStoresShopPopupShowsWaitingFromABuyAndRunsItsOneShotCallbackOnTheFirstEndOrClose)
+{
+    using Cobblecart::GameProgress;
+    using Cobblecart::StoreManager;
+    using Cobblecart::Store::ShopPanel;
+    namespace Texts = Manifest::StoreCatalogue;
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu());
+    bool savedFlag7 = false;
+    ZizavEngine::GameObject* object = nullptr;
+    ZizavEngine::GameObject* prefab = nullptr;
+    StoreManager* store = nullptr;
+    ShopPanel* panel = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+        // The panel's prefab: the panel, its pop-up child and the waiting indicator under it.
+        prefab = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestShopPopup"));
+        prefab->SetActive(false);
+        auto* popupObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Texts::kShopPopupChild));
+        popupObject->get_transform()->SetParent(prefab->get_transform());
+        Cobblecart::AddComponentTo<Cobblecart::SimplePopup>(popupObject);
+        auto* waiting = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Texts::kShopWaitingChild));
+        waiting->get_transform()->SetParent(popupObject->get_transform());
+        Cobblecart::AddComponentTo<ShopPanel>(prefab);
+        HeldStore::purchases.clear();
+        StoreManager::SetServiceFactory([] { return std::make_unique<HeldStore>(); });
+        object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStore"));
+        store = Cobblecart::AddComponentTo<StoreManager>(object);
+        StoreManager::SetServiceFactory(nullptr);
+        store->shopPanelPrefab = prefab;
+        store->CreateScreens();
+        ASSERT_TRUE(IsAlive(store->shopPanel));
+        EXPECT_FALSE(store->shopPanel->get_activeSelf());
+        UseStoreEntries(R"({"name": "gears_small", "kind": "Product", "number": "5", "table": {"Coins": "2"}},
+            {"name": "gears_medium", "kind": "Product", "number": "5", "table": {"Coins": "3"}},
+            {"name": "gears_large", "kind": "Product", "number": "5", "table": {"Coins": "4"}})");
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The manager shows it before the GUI camera and opens it in the same frame: the pop-up
+        // shows, the waiting indicator does not.
+        store->ShowShopPanel();
+        ASSERT_TRUE(store->shopPanel->get_activeSelf());
+        // The panel's script wakes with its object.
+        panel = Cobblecart::GetComponentOf<ShopPanel>(store->shopPanel);
+        ASSERT_NE(nullptr, panel);
+        ASSERT_NE(nullptr, panel->get_Popup());
+        ASSERT_TRUE(IsAlive(panel->get_WaitingIndicator()));
+        ZizavEngine::GameObject* anchor = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(Menus::kGuiCameraTag));
+        ASSERT_TRUE(IsAlive(anchor));
+        EXPECT_FLOAT_EQ(anchor->get_transform()->get_position().z + StoreManager::kPanelDistance, store->shopPanel->get_transform()->get_position().z);
+        EXPECT_TRUE(panel->get_Popup()->get_gameObject()->get_activeSelf());
+        EXPECT_FALSE(panel->get_WaitingIndicator()->get_activeSelf());
+
+        // A buy shows the waiting indicator and buys its pack; a callback registered once runs
+        // on the first of two purchase ends only, and the indicator stays until the shop opens.
+        s_PanelDone = 0;
+        GameProgress::SetCurrencyB(12);
+        const std::int32_t gears = GameProgress::GetCounterE();
+        store->ShowShopPanel(ShopPanel::DoneHandler::Bind<&CountPanelDone>());
+        panel->BuyPack4();
+        EXPECT_EQ(gears + 3, GameProgress::GetCounterE());
+        EXPECT_EQ(1, s_PanelDone);
+        EXPECT_TRUE(panel->get_WaitingIndicator()->get_activeSelf());
+        panel->BuyPack5();
+        EXPECT_EQ(gears + 7, GameProgress::GetCounterE());
+        EXPECT_EQ(1, s_PanelDone);
+        // Too few coins end in a failure, which consumes a callback too.
+        panel->add_OnDone(ShopPanel::DoneHandler::Bind<&CountPanelDone>());
+        panel->BuyPack3();
+        EXPECT_EQ(gears + 7, GameProgress::GetCounterE());
+        EXPECT_EQ(2, s_PanelDone);
+        panel->Open();
+        EXPECT_FALSE(panel->get_WaitingIndicator()->get_activeSelf());
+
+        // A buy while a store purchase runs still reaches the manager, which decides.
+        store->Purchase(36);
+        ASSERT_EQ(Cobblecart::kStorePurchasing, store->get_State());
+        GameProgress::SetCurrencyB(5);
+        panel->BuyPack3();
+        EXPECT_EQ(gears + 9, GameProgress::GetCounterE());
+        EXPECT_EQ(0, GameProgress::GetCurrencyB());
+        EXPECT_EQ(2, s_PanelDone);
+
+        // The pop-up's own close closes the shop and runs the callback once; closing with none
+        // registered only hides the pop-up.
+        panel->add_OnDone(ShopPanel::DoneHandler::Bind<&CountPanelDone>());
+        panel->get_Popup()->Close();
+        EXPECT_FALSE(panel->get_Popup()->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(3, s_PanelDone);
+        panel->Open();
+        EXPECT_TRUE(panel->get_Popup()->get_gameObject()->get_activeSelf());
+        panel->Close();
+        EXPECT_FALSE(panel->get_Popup()->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(3, s_PanelDone);
+        // A disabled panel hears no purchase ends.
+        panel->add_OnDone(ShopPanel::DoneHandler::Bind<&CountPanelDone>());
+        store->shopPanel->SetActive(false);
+        store->Purchase(3);
+        EXPECT_EQ(3, s_PanelDone);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::DestroyImmediate(object);
+        ZizavEngine::Object::DestroyImmediate(prefab);
+        if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())
+            ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
     }));
 }

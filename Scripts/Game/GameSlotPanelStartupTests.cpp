@@ -25,7 +25,7 @@
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/SavedValueLabelB.h"
 #include "Scripts/Game/counters/ValueLabel.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -578,7 +578,7 @@ TEST_F(GameSlotPanelStartup, TheStarSlotsCounterShowsTheCounterAboveItsBaselineA
         EXPECT_EQ(moves ? 0 : 2, label->get_Value());
     }
     // The baseline notification moves it too; the label then counts to the new value.
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::CounterBaselineEvent>::Send(Cobblecart::CounterBaselineEvent {counter - 7}); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::CounterBaselineEvent>::Send(Cobblecart::CounterBaselineEvent {counter - 7}); }));
     EXPECT_EQ(7, label->get_Value());
     for (int frame = 0; frame < 600 && label->get_ShownValue() != 7; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));

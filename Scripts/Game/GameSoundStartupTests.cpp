@@ -31,7 +31,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
@@ -176,19 +176,19 @@ TEST_F(GameSoundStartup, TheLevelsMusicPlaysInTheLevelAndTheMenusTrackInTheMenus
 
     // Back to the menus: the level's music stops at once and the menu's track takes over; the
     // selection screens keep it going.
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send({Cobblecart::kFlowPlaying, Cobblecart::kFlowScreen1}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::FlowStateChangedEvent>::Send({Cobblecart::kFlowPlaying, Cobblecart::kFlowScreen1}); }));
     EXPECT_EQ(0, PlayingCopiesOf(Manifest::Audio::kLevelTrack));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(1, PlayingCopiesOf(Manifest::Audio::kMenuTrack));
     EXPECT_GT(Mix().rms, 0.01);
     ZizavEngine::AudioSource* menu = music->GetCurrentSource();
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send({Cobblecart::kFlowScreen1, Cobblecart::kFlowSelection}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::FlowStateChangedEvent>::Send({Cobblecart::kFlowScreen1, Cobblecart::kFlowSelection}); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(menu, music->GetCurrentSource());
     EXPECT_EQ(1, PlayingCopiesOf(Manifest::Audio::kMenuTrack));
 
     // Into a level again: the menu's track fades out and the level's starts 0.6 s later.
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::FlowStateChangedEvent>::Send({Cobblecart::kFlowSelection, Cobblecart::kFlowPlaying}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::FlowStateChangedEvent>::Send({Cobblecart::kFlowSelection, Cobblecart::kFlowPlaying}); }));
     EXPECT_TRUE(music->IsFadingOut());
     ASSERT_TRUE(music->HasScheduled());
     for (int frame = 0; frame < 120 && PlayingCopiesOf(Manifest::Audio::kLevelTrack) == 0; ++frame)
@@ -284,7 +284,7 @@ TEST_F(GameSoundStartup, TheMusicFallsSilentWhileTheDevicesOwnMusicPlays)
 {
     Cobblecart::MusicPlayer* music = Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetStoredInstance();
     ASSERT_NE(nullptr, music);
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::MusicScreenEvent>::Send({1}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::MusicScreenEvent>::Send({1}); }));
     for (int frame = 0; frame < 120 && music->GetCurrentSource() == nullptr; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     ZizavEngine::AudioSource* playing = music->GetCurrentSource();
@@ -293,7 +293,7 @@ TEST_F(GameSoundStartup, TheMusicFallsSilentWhileTheDevicesOwnMusicPlays)
     ASSERT_GT(heard, 0.0f);
     // The device's player starts: the next screen event silences the game's music, which goes on.
     plat::ui::SystemMusicPlayer::SetPlaybackState(plat::ui::SystemMusicPlayer::kPlaying);
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::MusicScreenEvent>::Send({1}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::MusicScreenEvent>::Send({1}); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(0.0f, music->GetVolumeFactor());
     ASSERT_EQ(playing, music->GetCurrentSource());

@@ -26,7 +26,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -213,11 +213,11 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
     {
         plat::testing::LifecycleHarness harness(harnessOptions);
         ASSERT_TRUE(BootPlayer(harness));
-        Cobblecart::EventChannel<Cobblecart::IntPairEvent>::AddListener(nullptr, &HeardCount);
-        Cobblecart::EventChannel<Cobblecart::PartCellEvent>::AddListener(nullptr, &HeardPlaced);
-        Cobblecart::EventChannel<Cobblecart::PartPositionEvent>::AddListener(nullptr, &HeardRemoved);
-        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::AddListener(nullptr, &HeardCommand);
-        Cobblecart::EventChannel<Cobblecart::HintEvent>::AddListener(nullptr, &HeardHint);
+        Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::AddListener(nullptr, &HeardCount);
+        Cobblecart::TypedEvent<Cobblecart::PartCellEvent>::AddListener(nullptr, &HeardPlaced);
+        Cobblecart::TypedEvent<Cobblecart::PartPositionEvent>::AddListener(nullptr, &HeardRemoved);
+        Cobblecart::TypedEvent<Cobblecart::ScreenCommand>::AddListener(nullptr, &HeardCommand);
+        Cobblecart::TypedEvent<Cobblecart::HintEvent>::AddListener(nullptr, &HeardHint);
         ASSERT_TRUE(harness.Step([] { ASSERT_NE(nullptr, GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false)); }));
         ASSERT_TRUE(harness.Frames(3));
         // The load runs on the preload thread; on a loaded machine it may take more frames.
@@ -486,11 +486,11 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         ASSERT_NE(nullptr, again->get_Contraption());
         EXPECT_EQ(layoutParts, again->get_Contraption()->GetPartCount());
 
-        Cobblecart::EventChannel<Cobblecart::IntPairEvent>::RemoveListener(nullptr, &HeardCount);
-        Cobblecart::EventChannel<Cobblecart::PartCellEvent>::RemoveListener(nullptr, &HeardPlaced);
-        Cobblecart::EventChannel<Cobblecart::PartPositionEvent>::RemoveListener(nullptr, &HeardRemoved);
-        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::RemoveListener(nullptr, &HeardCommand);
-        Cobblecart::EventChannel<Cobblecart::HintEvent>::RemoveListener(nullptr, &HeardHint);
+        Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::RemoveListener(nullptr, &HeardCount);
+        Cobblecart::TypedEvent<Cobblecart::PartCellEvent>::RemoveListener(nullptr, &HeardPlaced);
+        Cobblecart::TypedEvent<Cobblecart::PartPositionEvent>::RemoveListener(nullptr, &HeardRemoved);
+        Cobblecart::TypedEvent<Cobblecart::ScreenCommand>::RemoveListener(nullptr, &HeardCommand);
+        Cobblecart::TypedEvent<Cobblecart::HintEvent>::RemoveListener(nullptr, &HeardHint);
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }

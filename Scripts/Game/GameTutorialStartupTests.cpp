@@ -21,7 +21,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/PointerTesting.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -487,8 +487,8 @@ TEST_F(GameTutorialStartup, FirstStartTheHandGuidesThePartAndTheRunAndTheTutoria
     EXPECT_FALSE(tutorial->hand->hand->get_activeSelf());
     // The second action's end and the first's, out of their stages, change nothing.
     ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::EventChannel<Cobblecart::TutorialEvent>::Send(Cobblecart::TutorialEvent {Cobblecart::kTutorialSecondDone});
-        Cobblecart::EventChannel<Cobblecart::TutorialEvent>::Send(Cobblecart::TutorialEvent {Cobblecart::kTutorialFirstDone});
+        Cobblecart::TypedEvent<Cobblecart::TutorialEvent>::Send(Cobblecart::TutorialEvent {Cobblecart::kTutorialSecondDone});
+        Cobblecart::TypedEvent<Cobblecart::TutorialEvent>::Send(Cobblecart::TutorialEvent {Cobblecart::kTutorialFirstDone});
     }));
     EXPECT_EQ(0, tutorial->stage);
     EXPECT_EQ(0, Cobblecart::GuidedTutorial::GetStoredValue());

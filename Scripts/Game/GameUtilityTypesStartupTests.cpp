@@ -283,7 +283,7 @@ TEST_F(GameUtilityTypesStartup, ATypedCallMakesItsRecordFromTheEditedValuesAndSe
     ASSERT_NE(nullptr, Build({}));
     s_Signals.clear();
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EventChannel<SignalRecord>::AddListener(nullptr, &OnSignal);
+        Cobblecart::TypedEvent<SignalRecord>::AddListener(nullptr, &OnSignal);
         RegisterSignal({{&kKindType, "kind"}, {&kIntType, "amount"}, {&kBoolType, "loud"}, {&kStringType, "label"}});
 
         // No type, or a name of none, is no call.
@@ -349,7 +349,7 @@ TEST_F(GameUtilityTypesStartup, ATypedCallMakesItsRecordFromTheEditedValuesAndSe
         EXPECT_EQ(3, s_Signals[2]->amount);
         EXPECT_FALSE(s_Signals[2]->loud);
         EXPECT_EQ("", Utf8(s_Signals[2]->label));
-        Cobblecart::EventChannel<SignalRecord>::RemoveListener(nullptr, &OnSignal);
+        Cobblecart::TypedEvent<SignalRecord>::RemoveListener(nullptr, &OnSignal);
     }));
     s_Signals.clear();
 }
@@ -359,7 +359,7 @@ TEST_F(GameUtilityTypesStartup, ARefreshAfterTheConstructorChangedKeepsTheEdited
     ASSERT_NE(nullptr, Build({}));
     s_Signals.clear();
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EventChannel<SignalRecord>::AddListener(nullptr, &OnSignal);
+        Cobblecart::TypedEvent<SignalRecord>::AddListener(nullptr, &OnSignal);
         RegisterSignal({{&kKindType, "kind"}, {&kIntType, "amount"}});
         TypedObjectCall* call = NewCall("SignalRecord");
         call->RefreshArguments();
@@ -392,7 +392,7 @@ TEST_F(GameUtilityTypesStartup, ARefreshAfterTheConstructorChangedKeepsTheEdited
         ASSERT_EQ(1u, s_Signals.size());
         EXPECT_EQ(1, s_Signals[0]->kind);
         EXPECT_EQ(0, s_Signals[0]->amount);
-        Cobblecart::EventChannel<SignalRecord>::RemoveListener(nullptr, &OnSignal);
+        Cobblecart::TypedEvent<SignalRecord>::RemoveListener(nullptr, &OnSignal);
     }));
     s_Signals.clear();
 }
@@ -496,7 +496,7 @@ TEST_F(GameUtilityTypesStartup, ALevelCompletedTriggerAnnouncesOnlyACompletedLev
         ASSERT_NE(nullptr, second);
         const std::string completedKey = second->ToUtf8() + Manifest::Progress::kCompletedSuffix;
         Cobblecart::GameProgress::DeleteKey(completedKey);
-        Cobblecart::EventChannel<Cobblecart::CodeFlagEvent>::AddListener(nullptr, &OnCodeFlag);
+        Cobblecart::TypedEvent<Cobblecart::CodeFlagEvent>::AddListener(nullptr, &OnCodeFlag);
         auto* object = plat::do2rur::New<GameObject>(System::String::New("TestCompletedTrigger"));
         auto* trigger = Cobblecart::AddComponentTo<Cobblecart::LevelCompletedTrigger>(object);
         // No level, and a level not yet completed, send nothing.
@@ -517,7 +517,7 @@ TEST_F(GameUtilityTypesStartup, ALevelCompletedTriggerAnnouncesOnlyACompletedLev
             trigger->Execute();
             EXPECT_EQ(1u, s_CodeFlags.size());
         }
-        Cobblecart::EventChannel<Cobblecart::CodeFlagEvent>::RemoveListener(nullptr, &OnCodeFlag);
+        Cobblecart::TypedEvent<Cobblecart::CodeFlagEvent>::RemoveListener(nullptr, &OnCodeFlag);
         Cobblecart::GameProgress::DeleteKey(completedKey);
         ZizavEngine::Object::Destroy(object);
     }));
@@ -615,7 +615,7 @@ TEST_F(GameUtilityTypesStartup, TheChineseVariantTakesTheNamedObjectsPlaceWhileT
     GameObject* original = nullptr;
     Cobblecart::LanguageVariantSwap* swap = nullptr;
     const auto named = [] { return GameObject::Find(System::String::New(V::kObject)); };
-    const auto send = [](const char* code) { Cobblecart::EventChannel<Cobblecart::LanguageChangedEvent>::Send(Cobblecart::LanguageChangedEvent {System::String::New(code)}); };
+    const auto send = [](const char* code) { Cobblecart::TypedEvent<Cobblecart::LanguageChangedEvent>::Send(Cobblecart::LanguageChangedEvent {System::String::New(code)}); };
     ASSERT_TRUE(s_Harness->Step([&] {
         parent = plat::do2rur::New<GameObject>(System::String::New("TestVariantHolder"));
         original = plat::do2rur::New<GameObject>(System::String::New(V::kObject));

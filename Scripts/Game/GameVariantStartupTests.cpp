@@ -8,7 +8,7 @@
 #include "Scripts/Game/MachineTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Engine/Screen.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/PartCounter.h"
@@ -223,10 +223,10 @@ TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrame
     const int newBefore = ObjectNameFlags::GetNewObjectCount();
     s_Collected = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EventChannel<Cobblecart::ObjectCollectedEvent>::AddListener(nullptr, &HeardCollected);
+        Cobblecart::TypedEvent<Cobblecart::ObjectCollectedEvent>::AddListener(nullptr, &HeardCollected);
         ObjectNameFlags::Set(steel, "test");
         ObjectNameFlags::Set(steel, "test");
-        Cobblecart::EventChannel<Cobblecart::ObjectCollectedEvent>::RemoveListener(nullptr, &HeardCollected);
+        Cobblecart::TypedEvent<Cobblecart::ObjectCollectedEvent>::RemoveListener(nullptr, &HeardCollected);
     }));
     EXPECT_EQ(1, s_Collected);
     EXPECT_TRUE(ObjectNameFlags::IsSet(steel));
@@ -323,7 +323,7 @@ TEST_F(GameVariantStartup, TheRowFollowsTheFingerGlidesAndSettlesOnAColumn)
     ASSERT_NE(nullptr, panel);
     // No drag below ends in a tap: nothing is chosen.
     s_Chosen = 0;
-    Cobblecart::EventChannel<Cobblecart::VariantChosenEvent>::AddListener(nullptr, &HeardChosen);
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::AddListener(nullptr, &HeardChosen);
     // The view is the screen's half width at the camera's half height, less the margin.
     const float hw = panel->GetHalfViewWidth();
     EXPECT_FLOAT_EQ(6.0f * ZizavEngine::Screen::get_width() / ZizavEngine::Screen::get_height() - Variants::kViewMargin, hw);
@@ -398,7 +398,7 @@ TEST_F(GameVariantStartup, TheRowFollowsTheFingerGlidesAndSettlesOnAColumn)
     EXPECT_NEAR(lo, panel->get_ContentX(), 1e-3f);
     Lift();
     ASSERT_TRUE(s_Harness->Frames(1));
-    Cobblecart::EventChannel<Cobblecart::VariantChosenEvent>::RemoveListener(nullptr, &HeardChosen);
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::RemoveListener(nullptr, &HeardChosen);
     EXPECT_EQ(0, s_Chosen);
 }
 

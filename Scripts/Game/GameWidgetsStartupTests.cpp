@@ -509,13 +509,13 @@ void SectionFailed(System::String* message)
 }
 
 // The content service of the tests: it keeps the request for the test to answer.
-class TestContentLoader : public Cobblecart::GameServices::ContentLoader
+class TestContentLoader : public Cobblecart::Assets
 {
 public:
-    void Load(System::String* assetName, Cobblecart::PlatformServiceListener* listener) override
+    void Load(Names* names, System::Object* target, FilesLoaded, AssetsFailed, AssetsProgress) override
     {
-        asked = WidgetText(assetName);
-        pending = listener;
+        asked = names != nullptr && names->Length() == 1 ? WidgetText((*names)[0]) : std::string("<not one name>");
+        pending = plat::do2rur::As<Cobblecart::PlatformServiceListener>(target);
     }
     std::string asked;
     Cobblecart::PlatformServiceListener* pending = nullptr;

@@ -20,7 +20,7 @@
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameClock.h"
@@ -223,7 +223,7 @@ TEST_F(LevelPlayStartup, TheOverlayShowsOneScreenPerPhaseAndItsPauseButtonPauses
     EXPECT_EQ(screens->GetScreen(1), screens->get_Current());
 
     // Back to building by command: the building screen again.
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     EXPECT_EQ(screens->GetScreen(0), screens->get_Current());
@@ -334,7 +334,7 @@ TEST_F(LevelPlayStartup, ADoubleTapTakesTheOverviewBackAndBringsTheRunningViewBa
     const ZizavEngine::Vector3 field {kScreenWidth * 0.5f, kScreenHeight * 0.3f, 0.0f};
 
     // The overview: a single tap keeps it, a double tap on the play field goes back to building.
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandOverview}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandOverview}); }));
     ASSERT_TRUE(s_Harness->Frames(30));
     ASSERT_EQ(Cobblecart::kStateOverviewWhileBuilding, level->get_GameState());
     ASSERT_TRUE(Tap(field));
@@ -428,12 +428,12 @@ TEST_F(LevelPlayStartup, TheResultsScreenRatesTheStarsBesideItsResultPanel)
         EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label->number->get_gameObject()));
     }
     // A change announced for a counter shows on its label, highlighted.
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::CounterChangedB>::Send({7, true}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::CounterChangedB>::Send({7, true}); }));
     EXPECT_EQ("7", counters->labelB->get_Text());
     EXPECT_TRUE(counters->labelB->get_Highlighted());
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::ProgressCounterPanel::kHideCode}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::ProgressCounterPanel::kHideCode}); }));
     EXPECT_FALSE(counters->get_gameObject()->get_activeSelf());
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::ProgressCounterPanel::kShowCode}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::ProgressCounterPanel::kShowCode}); }));
     EXPECT_TRUE(counters->get_gameObject()->get_activeSelf());
 }
 
@@ -564,7 +564,7 @@ TEST_F(LevelPlayStartup, TheTimerShowsTheRunsTimeAndTheTargetInItsTierColourUnti
     EXPECT_EQ(-1.0f, display->get_ShownTarget());
 
     // Back to building the clock stands.
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(display->get_Running());
     const std::string shown = TimerText(display->get_ElapsedLabel()->get_text());

@@ -2,7 +2,7 @@
 
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -31,12 +31,12 @@ void WindArea::Awake()
 {
     if (parts == nullptr)
         parts = plat::do2rur::New<System::Collections::Generic::List<BasePart*>>();
-    EventChannel<GameStateChangedEvent>::AddListener(this, &WindAreaOnStateChanged);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &WindAreaOnStateChanged);
 }
 
 void WindArea::OnDestroy()
 {
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &WindAreaOnStateChanged);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &WindAreaOnStateChanged);
 }
 
 void WindArea::OnGameStateChanged(std::int32_t newState, std::int32_t)

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/AudioFader.h"
@@ -120,12 +121,12 @@ void GameSoundManager::Awake()
     GenericSingleton<GameSoundManager>::SetPersistentInstance(this);
     ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
     LoadMuteSetting();
-    EventChannel<GameStateChangedEvent>::AddListener(this, &SoundsOnStateChanged);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &SoundsOnStateChanged);
 }
 
 void GameSoundManager::OnDestroy()
 {
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &SoundsOnStateChanged);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &SoundsOnStateChanged);
 }
 
 void GameSoundManager::OnEnable()
@@ -199,7 +200,7 @@ void GameSoundManager::ToggleMute()
     SetMuteAll(positionedSources, positionedCount, isMuted);
     SetMuteAll(persistentSources, persistentCount, isMuted);
     SaveMuteSetting();
-    EventChannel<MuteChanged>::Send(MuteChanged {isMuted});
+    TypedEvent<MuteChanged>::Send(MuteChanged {isMuted});
 }
 
 void GameSoundManager::SetPaused(bool paused)
@@ -228,6 +229,22 @@ AudioSource* GameSoundManager::MakeCopy(AudioSource* prefab, ZizavEngine::Vector
     // Prefabs wait inactive in the level; their copies play.
     copy->SetActive(true);
     return GetComponentOf<AudioSource>(copy);
+}
+
+ZizavEngine::Material* GameSoundManager::FindMaterial(System::String* name)
+{
+    const std::string wanted = name != nullptr ? name->ToUtf8() : std::string();
+    for (std::int32_t i = 0; materials != nullptr && i < materials->Length(); ++i)
+        if (ZizavEngine::Material* material = (*materials)[i]; IsAlive(material) && material->get_name()->ToUtf8() == wanted)
+            return material;
+    return nullptr;
+}
+
+GameSoundManager* GameSoundManager::EnsureInstance()
+{
+    if (GameSoundManager* found = GenericSingleton<GameSoundManager>::GetInstance())
+        return found;
+    return AddComponentTo<GameSoundManager>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Manifest::Level::kSoundManagerObject)));
 }
 
 AudioSource* GameSoundManager::PlaySound(AudioSource* prefab)

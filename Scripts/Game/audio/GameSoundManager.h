@@ -6,7 +6,7 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 
 // The one object through which the game plays its sounds: a sound is an audio-source prefab;
 // the manager makes a copy, plays it, lists it and destroys it when its clip has run out. At
@@ -14,6 +14,11 @@
 // sounds are listed so that mute and pause reach them; looping prefabs that many objects give
 // off at once play through one pool per prefab. A looping source with a fader fades in when it
 // starts and out before it stops.
+namespace ZizavEngine
+{
+class Material;
+}
+
 namespace Cobblecart
 {
 class LoopingSoundPool;
@@ -23,7 +28,7 @@ struct MuteChanged
 {
     bool muted;
 };
-using MuteChangedHandler = EventChannel<MuteChanged>::Handler;
+using MuteChangedHandler = TypedEvent<MuteChanged>::Handler;
 
 class GameSoundManager : public ZizavEngine::NuboBehaviour
 {
@@ -84,8 +89,8 @@ public:
     // The S key toggles the mute setting.
     void OnKeyPressed(std::int32_t keyCode);
     static constexpr std::int32_t kMuteKeyCode = 115;
-    static void add_MuteChanged(System::Object* target, MuteChangedHandler handler) { EventChannel<MuteChanged>::AddListener(target, handler); }
-    static void remove_MuteChanged(System::Object* target, MuteChangedHandler handler) { EventChannel<MuteChanged>::RemoveListener(target, handler); }
+    static void add_MuteChanged(System::Object* target, MuteChangedHandler handler) { TypedEvent<MuteChanged>::AddListener(target, handler); }
+    static void remove_MuteChanged(System::Object* target, MuteChangedHandler handler) { TypedEvent<MuteChanged>::RemoveListener(target, handler); }
     // The game's pause states pause the sounds; leaving them resumes.
     void OnGameStateChanged(std::int32_t newState, std::int32_t oldState);
     // Pausing stops plain sounds for good; the other kinds pause and resume.
@@ -118,6 +123,13 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, frameCounter)
     DO2RUR_FIELD(Private, bool, isPaused)
     DO2RUR_FIELD(Private, bool, updatesSuspended)
+    // The shared materials that displays look up by name.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Material*>*, materials)
+
+    // The first material of the table with the name; null for none.
+    ZizavEngine::Material* FindMaterial(System::String* name);
+    // The manager, made on an object of its own when the scene has none.
+    static GameSoundManager* EnsureInstance();
     DO2RUR_END
 
 private:

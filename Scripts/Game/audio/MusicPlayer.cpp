@@ -15,7 +15,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -79,14 +79,14 @@ void MusicPlayer::Awake()
     System::String* saved = ZizavEngine::PlayerPrefs::GetString(System::String::New(Manifest::Audio::kMusicVolumeKey), System::String::New("1"));
     musicVolumeFactor = std::clamp(std::strtof(saved != nullptr ? saved->ToUtf8().c_str() : "1", nullptr), 0.0f, 1.0f);
     LoadMissingTracks();
-    EventChannel<FlowStateChangedEvent>::AddListener(this, &MusicPlayer::OnFlowEvent);
-    EventChannel<MusicScreenEvent>::AddListener(this, &MusicPlayer::OnScreen);
+    TypedEvent<FlowStateChangedEvent>::AddListener(this, &MusicPlayer::OnFlowEvent);
+    TypedEvent<MusicScreenEvent>::AddListener(this, &MusicPlayer::OnScreen);
 }
 
 void MusicPlayer::OnDestroy()
 {
-    EventChannel<FlowStateChangedEvent>::RemoveListener(this, &MusicPlayer::OnFlowEvent);
-    EventChannel<MusicScreenEvent>::RemoveListener(this, &MusicPlayer::OnScreen);
+    TypedEvent<FlowStateChangedEvent>::RemoveListener(this, &MusicPlayer::OnFlowEvent);
+    TypedEvent<MusicScreenEvent>::RemoveListener(this, &MusicPlayer::OnScreen);
 }
 
 void MusicPlayer::LoadMissingTracks()

@@ -162,7 +162,7 @@ void HearRouted(System::Object* target, const RoutedValue& event)
 
 TEST(RaiseToTop, OnlyTheTopReceiversHandlerHearsItAndWithoutReceiversEveryHandler)
 {
-    using Channel = Cobblecart::EventChannel<RoutedValue>;
+    using Channel = Cobblecart::TypedEvent<RoutedValue>;
     System::String* a = System::String::New("A");
     System::String* b = System::String::New("B");
     Channel::AddListener(a, &HearRouted);

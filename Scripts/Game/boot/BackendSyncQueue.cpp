@@ -1,7 +1,7 @@
 #include "Scripts/Game/boot/BackendSyncQueue.h"
 
 #include "Scripts/Game/boot/BackendApi.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/GameClock.h"
 
@@ -68,7 +68,7 @@ plat::do2rur::Iterator BackendSyncQueue::FlushRoutine(std::int32_t key, std::int
     }
     flushPending = false;
     sending = true;
-    EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {kFlushStartCode});
+    TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {kFlushStartCode});
     bool alternate = false;
     for (;;)
     {
@@ -79,7 +79,7 @@ plat::do2rur::Iterator BackendSyncQueue::FlushRoutine(std::int32_t key, std::int
         alternate = !alternate;
     }
     sending = false;
-    EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {kFlushEndCode});
+    TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {kFlushEndCode});
 }
 
 void BackendSyncQueue::StartCooldown()

@@ -273,13 +273,13 @@ void UpdateGateLoader::Begin(ResultCallback* callback)
     auto* names = plat::do2rur::NewArray<System::String*>(1);
     (*names)[0] = configKey;
     // Offline (no content service) the gate decides nothing.
-    GameServices::ContentLoader* loader = GameServices::get_ContentLoader();
+    Assets* loader = GameServices::get_ContentLoader();
     if (loader == nullptr)
     {
         Finish();
         return;
     }
-    loader->LoadFiles(names, this, &UpdateGateLoader::HandleFiles, &UpdateGateLoader::HandleFailure);
+    loader->Load(names, this, &UpdateGateLoader::HandleFiles, &UpdateGateLoader::HandleFailure, nullptr);
 }
 
 plat::do2rur::Iterator UpdateGateLoader::TimeoutRoutine()
@@ -315,7 +315,7 @@ void UpdateGateLoader::HandleFiles(System::Object* target, plat::do2rur::Array<S
         loader->OnLoaded(names, paths);
 }
 
-void UpdateGateLoader::HandleFailure(System::Object* target)
+void UpdateGateLoader::HandleFailure(System::Object* target, plat::do2rur::Array<System::String*>*, plat::do2rur::Array<System::String*>*, std::int32_t, System::String*)
 {
     if (auto* loader = plat::do2rur::As<UpdateGateLoader>(target); IsAlive(loader))
         loader->Finish();

@@ -107,6 +107,6 @@ public:
 private:
     plat::do2rur::Iterator TimeoutRoutine();
     static void HandleFiles(System::Object* target, plat::do2rur::Array<System::String*>* names, plat::do2rur::Array<System::String*>* paths);
-    static void HandleFailure(System::Object* target);
+    static void HandleFailure(System::Object* target, plat::do2rur::Array<System::String*>* names, plat::do2rur::Array<System::String*>* moreNames, std::int32_t code, System::String* message);
 };
 }

@@ -25,7 +25,7 @@ void InputBlocker::Update()
                 RaiseKeyPressed(code);
                 for (const auto& [key, command] : kArrowKeys)
                     if (code == key)
-                        EventChannel<ScreenCommand>::Send(ScreenCommand {command});
+                        TypedEvent<ScreenCommand>::Send(ScreenCommand {command});
             }
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 
 // The game's keyboard: each frame it raises its key-pressed event once for every key that went
 // down, with the key's engine code; the game's screens and managers listen there rather than
@@ -16,7 +16,7 @@ struct KeyPressedEvent
 {
     std::int32_t keyCode;
 };
-using KeyPressedHandler = EventChannel<KeyPressedEvent>::Handler;
+using KeyPressedHandler = TypedEvent<KeyPressedEvent>::Handler;
 // The blocker's three further game-wide code events; the key-pressed event is the fourth.
 struct CodeAEvent
 {
@@ -38,18 +38,18 @@ public:
     void Update();
     DO2RUR_METHOD(Update)
 
-    static void add_KeyPressed(System::Object* target, KeyPressedHandler handler) { EventChannel<KeyPressedEvent>::AddListener(target, handler); }
-    static void remove_KeyPressed(System::Object* target, KeyPressedHandler handler) { EventChannel<KeyPressedEvent>::RemoveListener(target, handler); }
+    static void add_KeyPressed(System::Object* target, KeyPressedHandler handler) { TypedEvent<KeyPressedEvent>::AddListener(target, handler); }
+    static void remove_KeyPressed(System::Object* target, KeyPressedHandler handler) { TypedEvent<KeyPressedEvent>::RemoveListener(target, handler); }
     // The overlays' key handlers: the key-code event of the keyboard.
     static void add_OnBlockChanged(System::Object* target, KeyPressedHandler handler) { add_KeyPressed(target, handler); }
     static void remove_OnBlockChanged(System::Object* target, KeyPressedHandler handler) { remove_KeyPressed(target, handler); }
     static void RaiseKeyPressed(std::int32_t keyCode);
-    static void add_OnCodeA(System::Object* target, EventChannel<CodeAEvent>::Handler handler) { EventChannel<CodeAEvent>::AddListener(target, handler); }
-    static void remove_OnCodeA(System::Object* target, EventChannel<CodeAEvent>::Handler handler) { EventChannel<CodeAEvent>::RemoveListener(target, handler); }
-    static void add_OnCodeC(System::Object* target, EventChannel<CodeCEvent>::Handler handler) { EventChannel<CodeCEvent>::AddListener(target, handler); }
-    static void remove_OnCodeC(System::Object* target, EventChannel<CodeCEvent>::Handler handler) { EventChannel<CodeCEvent>::RemoveListener(target, handler); }
-    static void add_OnCodeD(System::Object* target, EventChannel<CodeDEvent>::Handler handler) { EventChannel<CodeDEvent>::AddListener(target, handler); }
-    static void remove_OnCodeD(System::Object* target, EventChannel<CodeDEvent>::Handler handler) { EventChannel<CodeDEvent>::RemoveListener(target, handler); }
+    static void add_OnCodeA(System::Object* target, TypedEvent<CodeAEvent>::Handler handler) { TypedEvent<CodeAEvent>::AddListener(target, handler); }
+    static void remove_OnCodeA(System::Object* target, TypedEvent<CodeAEvent>::Handler handler) { TypedEvent<CodeAEvent>::RemoveListener(target, handler); }
+    static void add_OnCodeC(System::Object* target, TypedEvent<CodeCEvent>::Handler handler) { TypedEvent<CodeCEvent>::AddListener(target, handler); }
+    static void remove_OnCodeC(System::Object* target, TypedEvent<CodeCEvent>::Handler handler) { TypedEvent<CodeCEvent>::RemoveListener(target, handler); }
+    static void add_OnCodeD(System::Object* target, TypedEvent<CodeDEvent>::Handler handler) { TypedEvent<CodeDEvent>::AddListener(target, handler); }
+    static void remove_OnCodeD(System::Object* target, TypedEvent<CodeDEvent>::Handler handler) { TypedEvent<CodeDEvent>::RemoveListener(target, handler); }
     // Delivers a code to one event's handlers by the blocking rule.
     template<class T>
     static void Dispatch(std::int32_t code)
@@ -62,9 +62,9 @@ public:
     static void RaiseToTop(const T& value)
     {
         if (s_BlockerCount > 0)
-            EventChannel<T>::SendToFirstOf(s_Blockers[s_BlockerCount - 1], value);
+            TypedEvent<T>::SendToFirstOf(s_Blockers[s_BlockerCount - 1], value);
         else
-            EventChannel<T>::Send(value);
+            TypedEvent<T>::Send(value);
     }
     static void Register(System::Object* blocker);
     static void Unregister(System::Object* blocker);

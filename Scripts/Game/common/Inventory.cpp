@@ -14,12 +14,12 @@ bool Inventory::get_IsReady()
 
 void Inventory::add_Ready(System::Object* target, ReadyHandler handler)
 {
-    EventChannel<ProfileLoadedEvent>::AddListener(target, handler);
+    TypedEvent<ProfileLoadedEvent>::AddListener(target, handler);
 }
 
 void Inventory::remove_Ready(System::Object* target, ReadyHandler handler)
 {
-    EventChannel<ProfileLoadedEvent>::RemoveListener(target, handler);
+    TypedEvent<ProfileLoadedEvent>::RemoveListener(target, handler);
 }
 
 std::vector<std::pair<std::string, std::string>> Inventory::GetEntries(std::int32_t kind)

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 
 // The player's inventory as item lists read it: for an item, its saved count under the item's
 // member name and, for an owned item, the owned marker. It is ready while the progress store is
@@ -17,7 +17,7 @@ struct ProfileLoadedEvent;
 class Inventory
 {
 public:
-    using ReadyHandler = EventChannel<ProfileLoadedEvent>::Handler;
+    using ReadyHandler = TypedEvent<ProfileLoadedEvent>::Handler;
 
     static bool get_IsReady();
     static void add_Ready(System::Object* target, ReadyHandler handler);

@@ -247,13 +247,33 @@ void PlatformServiceListener::UseContentService()
 
 void PlatformServiceListener::RequestSection(bool offline)
 {
-    GameServices::ContentLoader* loader = GameServices::get_ContentLoader();
+    Assets* loader = GameServices::get_ContentLoader();
     if (loader == nullptr || offline)
     {
         OnSectionError(nullptr, nullptr, -1, System::String::New(get_OfflineMessage()));
         return;
     }
-    loader->Load(sectionName, this);
+    auto* names = plat::do2rur::NewArray<System::String*>(1);
+    (*names)[0] = sectionName;
+    loader->Load(names, this, &SectionFilesAnswer, &SectionErrorAnswer, &SectionProgressAnswer);
+}
+
+void PlatformServiceListener::SectionFilesAnswer(System::Object* target, Assets::Names* names, Assets::Names* paths)
+{
+    if (auto* listener = plat::do2rur::As<PlatformServiceListener>(target))
+        listener->OnSectionFiles(names, paths);
+}
+
+void PlatformServiceListener::SectionErrorAnswer(System::Object* target, Assets::Names* first, Assets::Names* second, std::int32_t code, System::String* message)
+{
+    if (auto* listener = plat::do2rur::As<PlatformServiceListener>(target))
+        listener->OnSectionError(first, second, code, message);
+}
+
+void PlatformServiceListener::SectionProgressAnswer(System::Object* target, Assets::Names*, Assets::Names*, Assets::Names*, double, double)
+{
+    if (auto* listener = plat::do2rur::As<PlatformServiceListener>(target))
+        listener->OnSectionProgress();
 }
 
 void PlatformServiceListener::OnSectionError(plat::do2rur::Array<System::String*>* first, plat::do2rur::Array<System::String*>* second, std::int32_t code, System::String* message)

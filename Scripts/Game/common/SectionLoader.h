@@ -7,6 +7,7 @@
 
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ZizavAction.h"
+#include "Scripts/Game/common/Assets.h"
 #include "Scripts/Game/common/DataCipher.h"
 
 // Named blocks of JSON configuration (sections), from the document the backend gives at login,
@@ -86,40 +87,6 @@ public:
     static constexpr const char* kSupportAddress = "https://support.cobblecart.example/";
 
     using LoginEvent = ZizavEngine::Events::ZizavAction<>;
-    // Downloads sections as files and answers the listener's OnSectionFiles or OnSectionError.
-    class ContentLoader
-    {
-    public:
-        using FilesLoaded = void (*)(System::Object* target, plat::do2rur::Array<System::String*>* names, plat::do2rur::Array<System::String*>* paths);
-        using FilesFailed = void (*)(System::Object* target);
-        virtual ~ContentLoader() = default;
-        virtual void Load(System::String* assetName, PlatformServiceListener* listener) = 0;
-        // Downloads the named assets to local files and answers the target on the main thread
-        // with each name's file path, or with the failure; a loader of sections only fails.
-        virtual void LoadFiles(plat::do2rur::Array<System::String*>*, System::Object* target, FilesLoaded, FilesFailed failed)
-        {
-            if (failed != nullptr)
-                failed(target);
-        }
-        // The same download telling which names failed (two lists, a code and a message) and how
-        // far it got (the files in so far, the names asked for, two progress values); and the
-        // service's hash of each named asset (lower-case hex MD5). A loader without them fails.
-        using AssetsFailed = void (*)(System::Object* target, plat::do2rur::Array<System::String*>* names, plat::do2rur::Array<System::String*>* moreNames,
-            std::int32_t code, System::String* message);
-        using AssetsProgress = void (*)(System::Object* target, plat::do2rur::Array<System::String*>* resultNames, plat::do2rur::Array<System::String*>* resultPaths,
-            plat::do2rur::Array<System::String*>* names, double progress, double progress2);
-        using MetadataLoaded = void (*)(System::Object* target, plat::do2rur::Array<System::String*>* names, plat::do2rur::Array<System::String*>* hashes);
-        virtual void LoadAssets(plat::do2rur::Array<System::String*>* names, System::Object* target, FilesLoaded, AssetsFailed failed, AssetsProgress)
-        {
-            if (failed != nullptr)
-                failed(target, names, nullptr, -1, nullptr);
-        }
-        virtual void LoadMetadata(plat::do2rur::Array<System::String*>* names, System::Object* target, MetadataLoaded, AssetsFailed failed)
-        {
-            if (failed != nullptr)
-                failed(target, names, nullptr, -1, nullptr);
-        }
-    };
     using ReadyHandler = void (*)(System::Object* target);
 
     static System::String* get_LoginData() { return s_LoginData; }
@@ -128,7 +95,7 @@ public:
     static BackendClient* get_BackendClient() { return s_BackendClient; }
     // A new client is a change of the backend's player link.
     static void set_BackendClient(BackendClient* client);
-    static ContentLoader* get_ContentLoader() { return s_ContentLoader; }
+    static Assets* get_ContentLoader() { return s_ContentLoader; }
     // The cloud services' privacy page; null while no service holder offers one.
     static PrivacyWeb* get_PrivacyPage() { return s_PrivacyPage; }
     static void set_PrivacyPage(PrivacyWeb* page) { s_PrivacyPage = page; }
@@ -144,7 +111,7 @@ public:
     static void set_IsReady(bool ready);
     static void add_Ready(System::Object* target, ReadyHandler handler);
     static void remove_Ready(System::Object* target, ReadyHandler handler);
-    static void set_ContentLoader(ContentLoader* loader) { s_ContentLoader = loader; }
+    static void set_ContentLoader(Assets* loader) { s_ContentLoader = loader; }
     // True while no service holder is up (the default, offline run) or it was marked
     // unavailable: then nothing will become ready.
     static bool get_IsUnavailable() { return !s_HolderPresent || s_MarkedUnavailable; }
@@ -193,7 +160,7 @@ public:
     // not up (the offline start has none of them).
     static AdsService* get_Ads();
     static CloudAnalyticsProxy* get_Analytics();
-    static ContentLoader* get_Assets() { return s_ContentLoader; }
+    static Assets* get_Assets() { return s_ContentLoader; }
     static NetworkTimeService* get_NetworkTime();
     static Billing* get_Billing() { return s_Billing; }
     static std::shared_ptr<mln::IdentitySessionBase> get_Identity();
@@ -240,7 +207,7 @@ private:
     static inline LoginEvent* s_LoginFailed = nullptr;
     static inline bool s_Ready = false;
     static inline BackendClient* s_BackendClient = nullptr;
-    static inline ContentLoader* s_ContentLoader = nullptr;
+    static inline Assets* s_ContentLoader = nullptr;
     static inline PrivacyWeb* s_PrivacyPage = nullptr;
     static constexpr std::int32_t kReadyCapacity = 16;
     static inline System::Object* s_ReadyTargets[kReadyCapacity] = {};
@@ -294,6 +261,10 @@ public:
     void OnSectionProgress() {}
     // Takes the listener off the login events (as its destruction does).
     void RemoveLoginHandlers();
+    // The content service's answers, to the listener they were asked for.
+    static void SectionFilesAnswer(System::Object* target, Assets::Names* names, Assets::Names* paths);
+    static void SectionErrorAnswer(System::Object* target, Assets::Names* first, Assets::Names* second, std::int32_t code, System::String* message);
+    static void SectionProgressAnswer(System::Object* target, Assets::Names*, Assets::Names*, Assets::Names*, double, double);
     // Where the sealed copy of a section lies in the streaming-assets folder.
     static std::string LocalCopyPath(const std::string& section);
     static const char* get_OfflineMessage();

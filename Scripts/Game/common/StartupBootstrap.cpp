@@ -1,7 +1,7 @@
 #include "Scripts/Game/common/StartupBootstrap.h"
 
 #include "Scripts/Game/common/ConditionalVisibility.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
 
@@ -71,6 +71,6 @@ void StartupBootstrap::OnLogMessage(System::String* condition, System::String* s
     LoggedExceptionEvent event;
     event.message = condition != nullptr ? condition->ToUtf8() : std::string();
     event.stackTrace = stackTrace != nullptr ? stackTrace->ToUtf8() : std::string();
-    EventChannel<LoggedExceptionEvent>::Send(event);
+    TypedEvent<LoggedExceptionEvent>::Send(event);
 }
 }

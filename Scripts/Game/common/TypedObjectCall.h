@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 
 // A call set up on a behaviour that makes a record of a type chosen by its name, from edited
 // constructor arguments (enumeration, int, bool and string values that follow the type's first
@@ -74,7 +74,7 @@ public:
     static void SendRecord(System::Object* record)
     {
         if (T* typed = plat::do2rur::As<T>(record); typed != nullptr)
-            EventChannel<T>::Send(*typed);
+            TypedEvent<T>::Send(*typed);
     }
     static constexpr const char* kOperationName = "SendRecord";
 

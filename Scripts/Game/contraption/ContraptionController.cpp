@@ -5,7 +5,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ConnectedComponents.h"
@@ -549,7 +549,7 @@ void ContraptionController::HandleTaps()
             part->get_gameObject()->get_layer() == Manifest::Level::kNoTapLayer)
             continue;
         part->ActivateAt(point);
-        EventChannel<MachineTappedEvent>::Send(MachineTappedEvent {});
+        TypedEvent<MachineTappedEvent>::Send(MachineTappedEvent {});
         return;
     }
 }

@@ -10,7 +10,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -81,8 +81,8 @@ void PartTrayController::Awake()
     if (interruptListening)
         return;
     interruptListening = true;
-    EventChannel<RunStartingEvent>::AddListener(this, &PartTrayController::OnRunStarting);
-    EventChannel<LevelPausedEvent>::AddListener(this, &PartTrayController::OnLevelPaused);
+    TypedEvent<RunStartingEvent>::AddListener(this, &PartTrayController::OnRunStarting);
+    TypedEvent<LevelPausedEvent>::AddListener(this, &PartTrayController::OnLevelPaused);
 }
 
 void PartTrayController::OnRunStarting(System::Object* target, const RunStartingEvent& event)
@@ -132,9 +132,9 @@ void PartTrayController::SetUp(LevelManager* owner, ContraptionController* machi
     if (!listening)
     {
         listening = true;
-        EventChannel<ScreenCommand>::AddListener(this, &PartTrayController::OnCommand);
-        EventChannel<PickUpConfirmedEvent>::AddListener(this, &PartTrayController::OnPickUpConfirmed);
-        EventChannel<VariantChosenEvent>::AddListener(this, &PartTrayController::OnVariantChosen);
+        TypedEvent<ScreenCommand>::AddListener(this, &PartTrayController::OnCommand);
+        TypedEvent<PickUpConfirmedEvent>::AddListener(this, &PartTrayController::OnPickUpConfirmed);
+        TypedEvent<VariantChosenEvent>::AddListener(this, &PartTrayController::OnVariantChosen);
     }
 }
 
@@ -345,15 +345,15 @@ void PartTrayController::OnDestroy()
 {
     if (listening)
     {
-        EventChannel<ScreenCommand>::RemoveListener(this, &PartTrayController::OnCommand);
-        EventChannel<PickUpConfirmedEvent>::RemoveListener(this, &PartTrayController::OnPickUpConfirmed);
-        EventChannel<VariantChosenEvent>::RemoveListener(this, &PartTrayController::OnVariantChosen);
+        TypedEvent<ScreenCommand>::RemoveListener(this, &PartTrayController::OnCommand);
+        TypedEvent<PickUpConfirmedEvent>::RemoveListener(this, &PartTrayController::OnPickUpConfirmed);
+        TypedEvent<VariantChosenEvent>::RemoveListener(this, &PartTrayController::OnVariantChosen);
     }
     listening = false;
     if (interruptListening)
     {
-        EventChannel<RunStartingEvent>::RemoveListener(this, &PartTrayController::OnRunStarting);
-        EventChannel<LevelPausedEvent>::RemoveListener(this, &PartTrayController::OnLevelPaused);
+        TypedEvent<RunStartingEvent>::RemoveListener(this, &PartTrayController::OnRunStarting);
+        TypedEvent<LevelPausedEvent>::RemoveListener(this, &PartTrayController::OnLevelPaused);
     }
     interruptListening = false;
 }
@@ -599,7 +599,7 @@ std::int32_t PartTrayController::IndexOfType(BasePart* part)
 void PartTrayController::SendCount(std::int32_t index)
 {
     if (index >= 0 && index < entryCount)
-        EventChannel<IntPairEvent>::Send(IntPairEvent(GetEntryType(index), GetRemaining(index)));
+        TypedEvent<IntPairEvent>::Send(IntPairEvent(GetEntryType(index), GetRemaining(index)));
 }
 
 void PartTrayController::SendPlaced(BasePart* part)
@@ -607,7 +607,7 @@ void PartTrayController::SendPlaced(BasePart* part)
     if (!IsAlive(part))
         return;
     const ZizavEngine::Vector3 at = part->Position();
-    EventChannel<PartCellEvent>::Send(PartCellEvent(part->partType, part->customPartIndex, at.x, at.y, at.z));
+    TypedEvent<PartCellEvent>::Send(PartCellEvent(part->partType, part->customPartIndex, at.x, at.y, at.z));
 }
 
 void PartTrayController::SendRemoved(BasePart* part)
@@ -615,7 +615,7 @@ void PartTrayController::SendRemoved(BasePart* part)
     if (!IsAlive(part))
         return;
     const ZizavEngine::Vector3 at = part->Position();
-    EventChannel<PartPositionEvent>::Send(PartPositionEvent(part->partType, at.x, at.y, at.z));
+    TypedEvent<PartPositionEvent>::Send(PartPositionEvent(part->partType, at.x, at.y, at.z));
 }
 
 void PartTrayController::CountAction()
@@ -800,7 +800,7 @@ bool PartTrayController::HandlePress(const PointerRecord& pointer, const Vector3
     }
     if (const std::int32_t command = ArrowCommandAt(world); command != 0)
     {
-        EventChannel<ScreenCommand>::Send(ScreenCommand {command});
+        TypedEvent<ScreenCommand>::Send(ScreenCommand {command});
         return true;
     }
     const std::int32_t slot = SlotUnder(world);
@@ -898,7 +898,7 @@ bool PartTrayController::FollowDrag(const PointerRecord& pointer, const Vector3&
 {
     const Vector3 at = DragPoint();
     const std::int32_t type = GetEntryType(draggedIndex);
-    EventChannel<PartDraggedEvent>::Send(PartDraggedEvent {type, at});
+    TypedEvent<PartDraggedEvent>::Send(PartDraggedEvent {type, at});
     const Vector3 own = get_transform()->get_position();
     const std::int32_t x = static_cast<std::int32_t>(std::nearbyint(at.x - own.x));
     const std::int32_t y = static_cast<std::int32_t>(std::nearbyint(at.y - own.y));
@@ -973,7 +973,7 @@ void PartTrayController::TrackSwipe()
     if (!pointer.released)
         return;
     if (swipeTracking && pointer.screenWidth > 0.0f && ScreenDistance(pointer.position, swipeStart) / pointer.screenWidth > kSwipeShare)
-        EventChannel<ScreenCommand>::Send(ScreenCommand {kSwipeCommand});
+        TypedEvent<ScreenCommand>::Send(ScreenCommand {kSwipeCommand});
     swipeTracking = false;
 }
 
@@ -989,7 +989,7 @@ void PartTrayController::CheckIdleHint()
     }
     if (ZizavEngine::Time::get_time() - lastActionTime > static_cast<float>(shown) * 7.5f)
     {
-        EventChannel<HintEvent>::Send(HintEvent {kIdleHint, true});
+        TypedEvent<HintEvent>::Send(HintEvent {kIdleHint, true});
         hintSent = true;
     }
 }
@@ -1038,7 +1038,7 @@ void PartTrayController::StartDrag(std::int32_t index, bool fromGrid, std::int32
     if (index != -1)
     {
         MakeDragVisual(GetEntryType(index));
-        EventChannel<PartPickedEvent>::Send(PartPickedEvent {GetEntryType(index)});
+        TypedEvent<PartPickedEvent>::Send(PartPickedEvent {GetEntryType(index)});
     }
 }
 

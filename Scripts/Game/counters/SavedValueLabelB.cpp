@@ -1,7 +1,7 @@
 #include "Scripts/Game/counters/SavedValueLabelB.h"
 
 #include "Scripts/Engine/ZizavAction.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -42,7 +42,7 @@ void SavedValueLabelB::OnLabelAwake()
 
 void SavedValueLabelB::OnLabelEnabled()
 {
-    EventChannel<CounterBaselineEvent>::AddListener(this, &SavedValueLabelB::OnBaselineThunk);
+    TypedEvent<CounterBaselineEvent>::AddListener(this, &SavedValueLabelB::OnBaselineThunk);
     baseline = GameProgress::GetInt(kBaselineKey, 0, kStorageLocal);
     Refresh(false);
     Refresh(true);
@@ -50,7 +50,7 @@ void SavedValueLabelB::OnLabelEnabled()
 
 void SavedValueLabelB::OnLabelDisabled()
 {
-    EventChannel<CounterBaselineEvent>::RemoveListener(this, &SavedValueLabelB::OnBaselineThunk);
+    TypedEvent<CounterBaselineEvent>::RemoveListener(this, &SavedValueLabelB::OnBaselineThunk);
 }
 
 std::int32_t SavedValueLabelB::GetValue()

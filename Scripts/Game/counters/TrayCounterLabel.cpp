@@ -9,7 +9,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SharedResources.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
@@ -55,14 +55,14 @@ void CounterLabel::Initialize()
         if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject()); IsAlive(renderer) && IsAlive(renderer->get_material()))
             renderer->get_material()->set_shader(ZizavEngine::Shader::Find(System::String::New(Names::kWideScreenShader)));
     if (!subscribed)
-        EventChannel<IntPairEvent>::AddListener(this, &CounterLabel::OnEvent);
+        TypedEvent<IntPairEvent>::AddListener(this, &CounterLabel::OnEvent);
     subscribed = true;
 }
 
 void CounterLabel::Shutdown()
 {
     if (subscribed)
-        EventChannel<IntPairEvent>::RemoveListener(this, &CounterLabel::OnEvent);
+        TypedEvent<IntPairEvent>::RemoveListener(this, &CounterLabel::OnEvent);
     subscribed = false;
 }
 

@@ -15,7 +15,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -79,12 +79,12 @@ void ValueLabel::Awake()
     badge = get_transform()->Find(System::String::New(kBadgeName));
     OnVisibilityChanged(false);
     OnLabelAwake();
-    EventChannel<ProfileLoadedEvent>::AddListener(this, &ValueLabel::OnProgressNotified);
+    TypedEvent<ProfileLoadedEvent>::AddListener(this, &ValueLabel::OnProgressNotified);
 }
 
 void ValueLabel::OnDestroy()
 {
-    EventChannel<ProfileLoadedEvent>::RemoveListener(this, &ValueLabel::OnProgressNotified);
+    TypedEvent<ProfileLoadedEvent>::RemoveListener(this, &ValueLabel::OnProgressNotified);
 }
 
 void ValueLabel::OnProgressNotified(System::Object* target, const ProfileLoadedEvent& event)

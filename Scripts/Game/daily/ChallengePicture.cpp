@@ -206,7 +206,7 @@ void ChallengePicture::ShowOffline()
 void ChallengePicture::Load()
 {
     // A hidden picture loads when it is shown again.
-    GameServices::ContentLoader* loader = GameServices::get_ContentLoader();
+    Assets* loader = GameServices::get_ContentLoader();
     if (busy || loader == nullptr || !get_gameObject()->get_activeInHierarchy())
         return;
     DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
@@ -218,7 +218,7 @@ void ChallengePicture::Load()
     auto* names = plat::do2rur::NewArray<System::String*>(1);
     (*names)[0] = assetName;
     ++loadCount;
-    loader->LoadFiles(names, this, &ChallengePicture::HandleLoaded, &ChallengePicture::HandleFailed);
+    loader->Load(names, this, &ChallengePicture::HandleLoaded, &ChallengePicture::HandleFailed, nullptr);
 }
 
 void ChallengePicture::SetState(std::int32_t value)
@@ -319,7 +319,7 @@ void ChallengePicture::HandleLoaded(System::Object* target, plat::do2rur::Array<
         OnAssetLoaded(names, paths, picture->slot);
 }
 
-void ChallengePicture::HandleFailed(System::Object* target)
+void ChallengePicture::HandleFailed(System::Object* target, plat::do2rur::Array<System::String*>*, plat::do2rur::Array<System::String*>*, std::int32_t, System::String*)
 {
     if (auto* picture = plat::do2rur::As<ChallengePicture>(target); IsAlive(picture))
         OnAssetFailed(picture->slot);

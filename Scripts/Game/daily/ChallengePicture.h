@@ -97,7 +97,7 @@ private:
     static void OnRefreshed(System::Object* target);
     static void OnServicesReady(System::Object* target);
     static void HandleLoaded(System::Object* target, plat::do2rur::Array<System::String*>* names, plat::do2rur::Array<System::String*>* paths);
-    static void HandleFailed(System::Object* target);
+    static void HandleFailed(System::Object* target, plat::do2rur::Array<System::String*>* names, plat::do2rur::Array<System::String*>* moreNames, std::int32_t code, System::String* message);
     plat::do2rur::Iterator LoadTimeout();
     plat::do2rur::Iterator RetryLater();
 

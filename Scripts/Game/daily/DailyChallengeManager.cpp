@@ -5,7 +5,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/daily/ChallengeCollectible.h"
 #include "Scripts/Game/level/GameConfig.h"
@@ -85,16 +85,16 @@ void DailyChallengeManager::Awake()
     s_Configs = ChallengeConfigs();
     s_Layout = std::make_unique<DailyLayoutTable>(DailyText(defaultDateTable), DailyText(defaultWeekdayTable));
     waiting = true;
-    EventChannel<LevelStartedEvent>::AddListener(this, &DailyChallengeManager::OnLevelStarted);
-    EventChannel<ProfileLoadedEvent>::AddListener(this, &DailyChallengeManager::OnReinitialize);
-    EventChannel<TimersLoadedEvent>::AddListener(this, &DailyChallengeManager::OnTimersLoaded);
+    TypedEvent<LevelStartedEvent>::AddListener(this, &DailyChallengeManager::OnLevelStarted);
+    TypedEvent<ProfileLoadedEvent>::AddListener(this, &DailyChallengeManager::OnReinitialize);
+    TypedEvent<TimersLoadedEvent>::AddListener(this, &DailyChallengeManager::OnTimersLoaded);
 }
 
 void DailyChallengeManager::OnDestroy()
 {
-    EventChannel<LevelStartedEvent>::RemoveListener(this, &DailyChallengeManager::OnLevelStarted);
-    EventChannel<ProfileLoadedEvent>::RemoveListener(this, &DailyChallengeManager::OnReinitialize);
-    EventChannel<TimersLoadedEvent>::RemoveListener(this, &DailyChallengeManager::OnTimersLoaded);
+    TypedEvent<LevelStartedEvent>::RemoveListener(this, &DailyChallengeManager::OnLevelStarted);
+    TypedEvent<ProfileLoadedEvent>::RemoveListener(this, &DailyChallengeManager::OnReinitialize);
+    TypedEvent<TimersLoadedEvent>::RemoveListener(this, &DailyChallengeManager::OnTimersLoaded);
     if (ServerClock* clock = ServerClock::get_Instance(); IsAlive(clock))
         clock->RemoveTimerListener(System::String::New(kRefreshTimerName), this, &DailyChallengeManager::OnRefreshTimer);
 }

@@ -6,7 +6,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/daily/DailyChallengeBoard.h"
@@ -95,7 +95,7 @@ void DailyChallengePopup::OnEnable()
         gui->RegisterDialog(this);
     InputBlocker::Register(this);
     InputBlocker::add_OnBlockChanged(this, &DailyChallengePopup::OnBlockerEvent);
-    EventChannel<DailyPopupEvent>::Send(DailyPopupEvent {kShownEvent});
+    TypedEvent<DailyPopupEvent>::Send(DailyPopupEvent {kShownEvent});
     StartCoroutine(RefreshTimeLabel());
     s_IsOpen = true;
 }
@@ -105,7 +105,7 @@ void DailyChallengePopup::OnDisable()
     if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
         gui->UnregisterDialog(this);
     InputBlocker::Unregister(this);
-    EventChannel<DailyPopupEvent>::Send(DailyPopupEvent {kHiddenEvent});
+    TypedEvent<DailyPopupEvent>::Send(DailyPopupEvent {kHiddenEvent});
     InputBlocker::remove_OnBlockChanged(this, &DailyChallengePopup::OnBlockerEvent);
     s_IsOpen = false;
 }

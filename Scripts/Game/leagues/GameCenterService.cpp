@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Scripts/Engine/GameCenterModule.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AchievementStore.h"
 #include "Scripts/Game/level/GameClock.h"
@@ -91,12 +91,12 @@ void GameCenterService::OnDestroy()
 
 void GameCenterService::OnEnable()
 {
-    EventChannel<FlowStateChangedEvent>::AddListener(this, &GameCenterService::OnFlowState);
+    TypedEvent<FlowStateChangedEvent>::AddListener(this, &GameCenterService::OnFlowState);
 }
 
 void GameCenterService::OnDisable()
 {
-    EventChannel<FlowStateChangedEvent>::RemoveListener(this, &GameCenterService::OnFlowState);
+    TypedEvent<FlowStateChangedEvent>::RemoveListener(this, &GameCenterService::OnFlowState);
 }
 
 bool GameCenterService::get_IsAuthenticated()

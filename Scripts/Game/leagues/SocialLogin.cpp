@@ -3,7 +3,7 @@
 #include "Content/Manifest/Social.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
@@ -57,7 +57,7 @@ void FacebookLogin::Awake()
 
 void FacebookLogin::OnInitThunk(System::Object*)
 {
-    EventChannel<SocialInitializedEvent>::Send(SocialInitializedEvent {});
+    TypedEvent<SocialInitializedEvent>::Send(SocialInitializedEvent {});
 }
 
 bool FacebookLogin::IsInitialized()
@@ -99,7 +99,7 @@ void FacebookLogin::OnLoginResult(System::Object* target, bool)
         return;
     login->loginInProgress = false;
     const bool loggedIn = IsLoggedIn();
-    EventChannel<SocialLoginChangedEvent>::Send(SocialLoginChangedEvent {loggedIn});
+    TypedEvent<SocialLoginChangedEvent>::Send(SocialLoginChangedEvent {loggedIn});
     if (loggedIn)
         LogSocialEvent(SocialTexts::kLoginEvent);
 }
@@ -121,7 +121,7 @@ void FacebookLogin::OnInternetChecked(System::Object* target, bool online)
     if (!online)
         return;
     SocialSdk::get_Current()->LogOut();
-    EventChannel<SocialLoggedOutEvent>::Send(SocialLoggedOutEvent {});
+    TypedEvent<SocialLoggedOutEvent>::Send(SocialLoggedOutEvent {});
     LogSocialEvent(SocialTexts::kLogoutEvent);
 }
 
@@ -163,7 +163,7 @@ void FacebookButton::Start()
 {
     if (!FacebookLogin::IsInitialized())
     {
-        EventChannel<SocialInitializedEvent>::AddListener(this, &FacebookButton::OnInitialized);
+        TypedEvent<SocialInitializedEvent>::AddListener(this, &FacebookButton::OnInitialized);
         SetConnectVisuals(true);
     }
     else
@@ -172,9 +172,9 @@ void FacebookButton::Start()
 
 void FacebookButton::OnDestroy()
 {
-    EventChannel<SocialInitializedEvent>::RemoveListener(this, &FacebookButton::OnInitialized);
-    EventChannel<SocialLoginChangedEvent>::RemoveListener(this, &FacebookButton::OnLoginChanged);
-    EventChannel<SocialLoggedOutEvent>::RemoveListener(this, &FacebookButton::OnLoggedOut);
+    TypedEvent<SocialInitializedEvent>::RemoveListener(this, &FacebookButton::OnInitialized);
+    TypedEvent<SocialLoginChangedEvent>::RemoveListener(this, &FacebookButton::OnLoginChanged);
+    TypedEvent<SocialLoggedOutEvent>::RemoveListener(this, &FacebookButton::OnLoggedOut);
 }
 
 void FacebookButton::OnInitialized(System::Object* target, const SocialInitializedEvent&)
@@ -205,8 +205,8 @@ void FacebookButton::Refresh()
     {
         // Subscribed once, however often the SDK announces itself.
         subscribed = true;
-        EventChannel<SocialLoginChangedEvent>::AddListener(this, &FacebookButton::OnLoginChanged);
-        EventChannel<SocialLoggedOutEvent>::AddListener(this, &FacebookButton::OnLoggedOut);
+        TypedEvent<SocialLoginChangedEvent>::AddListener(this, &FacebookButton::OnLoginChanged);
+        TypedEvent<SocialLoggedOutEvent>::AddListener(this, &FacebookButton::OnLoggedOut);
     }
     SetConnectVisuals(!FacebookLogin::IsLoggedIn());
 }

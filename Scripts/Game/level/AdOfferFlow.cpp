@@ -2,7 +2,7 @@
 
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Time.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
@@ -19,8 +19,8 @@ void AdOfferFlow::Ctor(System::String* placementName)
 {
     placement = placementName;
     state = kIdle;
-    EventChannel<AdStateChangedEvent>::AddListener(this, &OnPlacementStateEvent);
-    EventChannel<AdRewardResultEvent>::AddListener(this, &OnRewardEvent);
+    TypedEvent<AdStateChangedEvent>::AddListener(this, &OnPlacementStateEvent);
+    TypedEvent<AdRewardResultEvent>::AddListener(this, &OnRewardEvent);
 }
 
 void AdOfferFlow::Call(std::intptr_t handler)
@@ -77,8 +77,8 @@ void AdOfferFlow::Dispose()
     if (isDisposed)
         return;
     onFailed = onReady = onResult2 = onPreparing = onResult0 = onResult3 = 0;
-    EventChannel<AdStateChangedEvent>::RemoveListener(this, &OnPlacementStateEvent);
-    EventChannel<AdRewardResultEvent>::RemoveListener(this, &OnRewardEvent);
+    TypedEvent<AdStateChangedEvent>::RemoveListener(this, &OnPlacementStateEvent);
+    TypedEvent<AdRewardResultEvent>::RemoveListener(this, &OnRewardEvent);
     if (IsAlive(InternetCheck::get_Instance()))
     {
         InternetCheck::CancelRequest(this, &OnConnectivityForPrepare);

@@ -6,7 +6,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/level/AdContentSlot.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameDataTable.h"
@@ -304,7 +304,7 @@ void AdPlacements::OnStateChanged(const std::string& name, std::int32_t state)
 {
     if (const auto found = s_KnownStates.find(name); found != s_KnownStates.end())
         found->second = state;
-    EventChannel<AdStateChangedEvent>::Send(AdStateChangedEvent {&name, state});
+    TypedEvent<AdStateChangedEvent>::Send(AdStateChangedEvent {&name, state});
     if (state == 4)
         return;
     std::int32_t count = GetImpressions(name);
@@ -332,7 +332,7 @@ void AdPlacements::OnStateChanged(const std::string& name, std::int32_t state)
 
 void AdPlacements::OnRewardResult(const std::string& name, std::int32_t result, const std::string& detail)
 {
-    EventChannel<AdRewardResultEvent>::Send(AdRewardResultEvent {&name, result, &detail});
+    TypedEvent<AdRewardResultEvent>::Send(AdRewardResultEvent {&name, result, &detail});
 }
 
 AdPlacements::Frame AdPlacements::LayoutFrame(float width, float height)

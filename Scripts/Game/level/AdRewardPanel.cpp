@@ -10,7 +10,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/AtlasQuad.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TransformSearch.h"
@@ -144,7 +144,7 @@ void AdRewardPanel::FitImage()
 
 void AdRewardPanel::Continue()
 {
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kContinueCode});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kContinueCode});
 }
 
 void AdRewardPanel::OnKeyEvent(System::Object* target, const KeyPressedEvent& event)

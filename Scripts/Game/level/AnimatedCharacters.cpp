@@ -9,7 +9,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
@@ -78,17 +78,17 @@ void HintCreature::Start()
     if (CanAppear() && !IsSeen())
     {
         unlockListening = true;
-        EventChannel<bool>::AddListener(this, &HintCreature::OnUnlockEvent);
+        TypedEvent<bool>::AddListener(this, &HintCreature::OnUnlockEvent);
     }
-    EventChannel<GameCommand>::AddListener(this, &HintCreature::OnCommandEvent);
+    TypedEvent<GameCommand>::AddListener(this, &HintCreature::OnCommandEvent);
 }
 
 void HintCreature::OnDestroy()
 {
     if (unlockListening)
-        EventChannel<bool>::RemoveListener(this, &HintCreature::OnUnlockEvent);
+        TypedEvent<bool>::RemoveListener(this, &HintCreature::OnUnlockEvent);
     unlockListening = false;
-    EventChannel<GameCommand>::RemoveListener(this, &HintCreature::OnCommandEvent);
+    TypedEvent<GameCommand>::RemoveListener(this, &HintCreature::OnCommandEvent);
 }
 
 void HintCreature::OnUnlockEvent(System::Object* target, const bool& value)
@@ -108,7 +108,7 @@ void HintCreature::OnUnlock(bool value)
     if (!value)
         return;
     if (unlockListening)
-        EventChannel<bool>::RemoveListener(this, &HintCreature::OnUnlockEvent);
+        TypedEvent<bool>::RemoveListener(this, &HintCreature::OnUnlockEvent);
     unlockListening = false;
     TryAppear();
 }

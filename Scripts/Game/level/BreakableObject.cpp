@@ -7,7 +7,7 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -98,7 +98,7 @@ void BreakableObject::Awake()
     breakJoint = GetComponentOf<ZizavEngine::FixedJoint>(get_gameObject());
     proxyMaterial = plat::do2rur::As<ZizavEngine::PhysicMaterial>(ZizavEngine::Resources::Load(System::String::New(B::kProxyMaterial), TypeOfClass<ZizavEngine::PhysicMaterial>()));
     proxyLayer = BreakableLayer(B::kProxyLayer);
-    EventChannel<GameStateChangedEvent>::AddListener(this, &BreakableObject::OnGameStateChanged);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &BreakableObject::OnGameStateChanged);
 }
 
 void BreakableObject::Start()
@@ -116,7 +116,7 @@ void BreakableObject::Start()
 
 void BreakableObject::OnDestroy()
 {
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &BreakableObject::OnGameStateChanged);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &BreakableObject::OnGameStateChanged);
 }
 
 float BreakableObject::ImpactOf(ZizavEngine::Collision* collision, Vector3* point)

@@ -5,7 +5,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -27,12 +27,12 @@ void CaptureOnStateChanged(System::Object* target, const GameStateChangedEvent& 
 
 void CaptureZone::OnEnable()
 {
-    EventChannel<GameStateChangedEvent>::AddListener(this, &CaptureOnStateChanged);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &CaptureOnStateChanged);
 }
 
 void CaptureZone::OnDisable()
 {
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &CaptureOnStateChanged);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &CaptureOnStateChanged);
 }
 
 void CaptureZone::OnGameStateChanged(std::int32_t newState, std::int32_t)

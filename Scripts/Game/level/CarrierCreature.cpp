@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -99,7 +99,7 @@ void CarrierCreature::Start()
     pupil = IsAlive(face) ? ChildNamed(face->get_transform(), Carrier::kPupil) : nullptr;
     faceSprites = GetComponentOf<MeshSpriteSelector>(face);
     blinkTimer = RandomBlinkWait();
-    EventChannel<GameStateChangedEvent>::AddListener(this, &CarrierCreature::OnStateThunk);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &CarrierCreature::OnStateThunk);
     if (ZizavEngine::Collider* collider = get_collider(); IsAlive(collider))
     {
         const Vector3 e = collider->get_bounds().m_Extents;
@@ -112,7 +112,7 @@ void CarrierCreature::Start()
 
 void CarrierCreature::OnDestroy()
 {
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &CarrierCreature::OnStateThunk);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &CarrierCreature::OnStateThunk);
 }
 
 void CarrierCreature::OnStateThunk(System::Object* target, const GameStateChangedEvent& event)

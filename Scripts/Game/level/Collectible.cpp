@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -108,7 +108,7 @@ void IntermediateBehaviour::CollectWithSound(std::int32_t sound)
         manager->PlaySoundEffect(clip);
     inactive = true;
     SetHidden(true);
-    EventChannel<CollectedEvent>::Send(CollectedEvent {0});
+    TypedEvent<CollectedEvent>::Send(CollectedEvent {0});
     OnCollected();
 }
 
@@ -133,13 +133,13 @@ void Collectible::Unregister(Collectible* collectible)
 void Collectible::Awake()
 {
     Register(this);
-    EventChannel<GameStateChangedEvent>::AddListener(this, &Collectible::OnGameStateChanged);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &Collectible::OnGameStateChanged);
 }
 
 void Collectible::OnDestroy()
 {
     Unregister(this);
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &Collectible::OnGameStateChanged);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &Collectible::OnGameStateChanged);
 }
 
 std::string Collectible::SceneName()
@@ -220,7 +220,7 @@ void Collectible::Collect()
         else if (state < 1)
             SetState(scene, id, 0);
     }
-    EventChannel<CollectibleCollectedEvent>::Send(CollectibleCollectedEvent {this});
+    TypedEvent<CollectibleCollectedEvent>::Send(CollectibleCollectedEvent {this});
 }
 
 void Collectible::ResetItem()
@@ -260,7 +260,7 @@ ZizavEngine::TextMesh* CollectedCounter::ChildText(const char* name, float size)
 
 void CollectedCounter::Start()
 {
-    EventChannel<CollectibleCollectedEvent>::AddListener(this, &CollectedCounter::OnCollected);
+    TypedEvent<CollectibleCollectedEvent>::AddListener(this, &CollectedCounter::OnCollected);
     mainText = ChildText(Screens::kCounterMainText, 0.12f);
     shadowText = ChildText(Screens::kCounterShadowText, 0.12f);
     if (shadowText != nullptr)
@@ -284,7 +284,7 @@ void CollectedCounter::ShowIfEnabled()
 
 void CollectedCounter::OnDestroy()
 {
-    EventChannel<CollectibleCollectedEvent>::RemoveListener(this, &CollectedCounter::OnCollected);
+    TypedEvent<CollectibleCollectedEvent>::RemoveListener(this, &CollectedCounter::OnCollected);
 }
 
 std::string CollectedCounter::Format(std::int32_t taken, const std::string& total)

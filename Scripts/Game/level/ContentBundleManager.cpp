@@ -11,7 +11,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LoadingScreen.h"
@@ -139,8 +139,8 @@ void ProgressAnswer(System::Object* target, StringArray* resultKeys, StringArray
 
 void RequestDownload(ContentBundleManager* manager, StringArray* keys)
 {
-    if (GameServices::ContentLoader* loader = GameServices::get_ContentLoader())
-        loader->LoadAssets(keys, manager, &DownloadAnswer, &FailureAnswer, &ProgressAnswer);
+    if (Assets* loader = GameServices::get_ContentLoader())
+        loader->Load(keys, manager, &DownloadAnswer, &FailureAnswer, &ProgressAnswer);
     else
         manager->OnDownloadFailed(keys, nullptr, -1, nullptr);
 }
@@ -241,7 +241,7 @@ void ContentBundleManager::Awake()
         return;
     }
     s_Instance = this;
-    EventChannel<SceneLoadingEvent>::AddListener(nullptr, &ContentBundleManager::OnGameEvent);
+    TypedEvent<SceneLoadingEvent>::AddListener(nullptr, &ContentBundleManager::OnGameEvent);
     if (s_RevalidateOnStart)
         RevalidateStoredBundles();
     s_IsChecking = true;
@@ -364,7 +364,7 @@ plat::do2rur::Iterator ContentBundleManager::CheckForUpdates(StringArray* keys)
     {
         ProgressIndex = i + 1;
         const std::int32_t answersBefore = metadataAnswers;
-        if (GameServices::ContentLoader* loader = GameServices::get_ContentLoader())
+        if (Assets* loader = GameServices::get_ContentLoader())
             loader->LoadMetadata(OneKey((*keys)[i]), this, &MetadataAnswer, &FailureAnswer);
         else
             OnDownloadFailed(OneKey((*keys)[i]), nullptr, -1, nullptr);
@@ -695,7 +695,7 @@ void ContentBundleManager::OnDestroy()
         return;
     for (std::int32_t i = 0; i < s_Count; ++i)
         UnloadBundle((*s_Bundles)[i]->Name, true);
-    EventChannel<SceneLoadingEvent>::RemoveListener(nullptr, &ContentBundleManager::OnGameEvent);
+    TypedEvent<SceneLoadingEvent>::RemoveListener(nullptr, &ContentBundleManager::OnGameEvent);
     StopListening(this);
     s_IsFinished = false;
     s_IsChecking = false;

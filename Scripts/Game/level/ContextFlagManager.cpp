@@ -1,7 +1,7 @@
 #include "Scripts/Game/level/ContextFlagManager.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -64,10 +64,10 @@ std::int32_t ContextFlagManager::FlagOfKind(std::int32_t kind)
 void ContextFlagManager::Awake()
 {
     GenericSingleton<ContextFlagManager>::SetPersistentInstance(this);
-    EventChannel<GameStateChangedEvent>::AddListener(this, &FlagsOnStateChanged);
-    EventChannel<NotificationCodeEvent>::AddListener(this, &FlagsOnNotified);
-    EventChannel<KindOnEvent>::AddListener(this, &FlagsOnKindOn);
-    EventChannel<KindOffEvent>::AddListener(this, &FlagsOnKindOff);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &FlagsOnStateChanged);
+    TypedEvent<NotificationCodeEvent>::AddListener(this, &FlagsOnNotified);
+    TypedEvent<KindOnEvent>::AddListener(this, &FlagsOnKindOn);
+    TypedEvent<KindOffEvent>::AddListener(this, &FlagsOnKindOff);
     flags = plat::do2rur::NewArray<bool>(kContextFlagCount);
     (*flags)[static_cast<std::int32_t>(ContextFlag::Always)] = true;
     // The game has no configuration whose fixed-text test could be on.
@@ -79,10 +79,10 @@ void ContextFlagManager::Awake()
 
 void ContextFlagManager::OnDestroy()
 {
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &FlagsOnStateChanged);
-    EventChannel<NotificationCodeEvent>::RemoveListener(this, &FlagsOnNotified);
-    EventChannel<KindOnEvent>::RemoveListener(this, &FlagsOnKindOn);
-    EventChannel<KindOffEvent>::RemoveListener(this, &FlagsOnKindOff);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &FlagsOnStateChanged);
+    TypedEvent<NotificationCodeEvent>::RemoveListener(this, &FlagsOnNotified);
+    TypedEvent<KindOnEvent>::RemoveListener(this, &FlagsOnKindOn);
+    TypedEvent<KindOffEvent>::RemoveListener(this, &FlagsOnKindOff);
 }
 
 std::int32_t ContextFlagManager::IndexOf(ContextFlagListener* listener)

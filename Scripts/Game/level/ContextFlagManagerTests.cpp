@@ -1,7 +1,7 @@
 #include "Scripts/Game/level/ContextFlagManager.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/LevelManager.h"
 
 #include <gtest/gtest.h>
@@ -110,10 +110,10 @@ TEST_F(ContextFlags, TheStateChangeFromTheEndToTheFinishSwitchesTwoFlagsInOrder)
     Listener* listener = MakeListener({13}, {12});
     m_Manager->Register(listener, false);
     EXPECT_TRUE(Delivered(listener).empty());
-    Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStateLevelEnd, Cobblecart::kStateRunning});
+    Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStateLevelEnd, Cobblecart::kStateRunning});
     EXPECT_TRUE(m_Manager->GetFlag(12));
     EXPECT_TRUE(Delivered(listener).empty());
-    Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStateFinishShown, Cobblecart::kStateLevelEnd});
+    Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStateFinishShown, Cobblecart::kStateLevelEnd});
     EXPECT_FALSE(m_Manager->GetFlag(12));
     EXPECT_TRUE(m_Manager->GetFlag(13));
     EXPECT_EQ((std::vector<int> {1}), Delivered(listener));
@@ -157,9 +157,9 @@ TEST_F(ContextFlags, CodesAndKindsMapToTheirFlags)
     const int kinds[][2] = {{1, 5}, {2, 6}, {3, 7}, {4, 11}, {10, 10}, {11, 8}, {12, 9}, {0, -1}, {5, -1}, {13, -1}};
     for (const auto& k : kinds)
         EXPECT_EQ(k[1], ContextFlagManager::FlagOfKind(k[0])) << k[0];
-    Cobblecart::EventChannel<Cobblecart::KindOnEvent>::Send({4});
+    Cobblecart::TypedEvent<Cobblecart::KindOnEvent>::Send({4});
     EXPECT_TRUE(m_Manager->GetFlag(11));
-    Cobblecart::EventChannel<Cobblecart::KindOffEvent>::Send({4});
+    Cobblecart::TypedEvent<Cobblecart::KindOffEvent>::Send({4});
     EXPECT_FALSE(m_Manager->GetFlag(11));
     EXPECT_TRUE(m_Manager->GetFlag(0));
     EXPECT_FALSE(m_Manager->GetFlag(18));

@@ -10,7 +10,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -95,7 +95,7 @@ void Dessert::Collect()
 void Dessert::OnCollected()
 {
     IntermediateBehaviour::OnCollected();
-    EventChannel<DessertCollectedEvent>::Send(DessertCollectedEvent {this});
+    TypedEvent<DessertCollectedEvent>::Send(DessertCollectedEvent {this});
 }
 
 // ---- The pickup that bursts at a tap.
@@ -173,12 +173,12 @@ void LevelCounterDisplay::Awake()
     for (int i = 0; i < 2; ++i)
         if (ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Names::kCounterLabelNames[i])); IsAlive(child))
             *labels[i] = GetComponentOf<ZizavEngine::TextMesh>(child->get_gameObject());
-    EventChannel<DessertCollectedEvent>::AddListener(this, &LevelCounterDisplay::OnDessertCollected);
+    TypedEvent<DessertCollectedEvent>::AddListener(this, &LevelCounterDisplay::OnDessertCollected);
 }
 
 void LevelCounterDisplay::OnDestroy()
 {
-    EventChannel<DessertCollectedEvent>::RemoveListener(this, &LevelCounterDisplay::OnDessertCollected);
+    TypedEvent<DessertCollectedEvent>::RemoveListener(this, &LevelCounterDisplay::OnDessertCollected);
 }
 
 void LevelCounterDisplay::Start()

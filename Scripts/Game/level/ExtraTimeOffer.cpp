@@ -8,7 +8,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AdPlacements.h"
@@ -79,9 +79,9 @@ void ExtraTimeOffer::Awake()
         s_Granted = false;
     if (listening)
         return;
-    EventChannel<GameStateChangedEvent>::AddListener(this, &ExtraTimeOffer::OnStateThunk);
-    EventChannel<AdStateChangedEvent>::AddListener(this, &ExtraTimeOffer::OnAvailabilityThunk);
-    EventChannel<AdRewardResultEvent>::AddListener(this, &ExtraTimeOffer::OnResultThunk);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &ExtraTimeOffer::OnStateThunk);
+    TypedEvent<AdStateChangedEvent>::AddListener(this, &ExtraTimeOffer::OnAvailabilityThunk);
+    TypedEvent<AdRewardResultEvent>::AddListener(this, &ExtraTimeOffer::OnResultThunk);
     listening = true;
 }
 
@@ -89,9 +89,9 @@ void ExtraTimeOffer::OnDestroy()
 {
     if (listening)
     {
-        EventChannel<GameStateChangedEvent>::RemoveListener(this, &ExtraTimeOffer::OnStateThunk);
-        EventChannel<AdStateChangedEvent>::RemoveListener(this, &ExtraTimeOffer::OnAvailabilityThunk);
-        EventChannel<AdRewardResultEvent>::RemoveListener(this, &ExtraTimeOffer::OnResultThunk);
+        TypedEvent<GameStateChangedEvent>::RemoveListener(this, &ExtraTimeOffer::OnStateThunk);
+        TypedEvent<AdStateChangedEvent>::RemoveListener(this, &ExtraTimeOffer::OnAvailabilityThunk);
+        TypedEvent<AdRewardResultEvent>::RemoveListener(this, &ExtraTimeOffer::OnResultThunk);
     }
     listening = false;
     s_ShowCountdownNext = false;
@@ -164,7 +164,7 @@ void ExtraTimeOffer::OnAdResult(const std::string& placement, std::int32_t resul
         if (levelOver)
         {
             s_CarryOver = true;
-            EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {kCarriedOverCode});
+            TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {kCarriedOverCode});
             return;
         }
         Grant();
@@ -283,7 +283,7 @@ void ExtraTimeOffer::OnResultThunk(System::Object* target, const AdRewardResultE
 void ExtraTimeCountdown::Start()
 {
     if (!listening)
-        EventChannel<GameStateChangedEvent>::AddListener(this, &ExtraTimeCountdown::OnStateThunk);
+        TypedEvent<GameStateChangedEvent>::AddListener(this, &ExtraTimeCountdown::OnStateThunk);
     listening = true;
     FindTexts();
 }
@@ -297,7 +297,7 @@ void ExtraTimeCountdown::FindTexts()
 void ExtraTimeCountdown::OnDestroy()
 {
     if (listening)
-        EventChannel<GameStateChangedEvent>::RemoveListener(this, &ExtraTimeCountdown::OnStateThunk);
+        TypedEvent<GameStateChangedEvent>::RemoveListener(this, &ExtraTimeCountdown::OnStateThunk);
     listening = false;
 }
 

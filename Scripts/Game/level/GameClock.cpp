@@ -1,7 +1,7 @@
 #include "Scripts/Game/level/GameClock.h"
 
 #include "Scripts/Engine/Time.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 
 #include <algorithm>
 #include <string>
@@ -39,7 +39,7 @@ void GameTime::SetPaused(bool paused)
 {
     s_IsPaused = paused;
     ZizavEngine::Time::set_timeScale(paused ? 0.0f : 1.0f);
-    EventChannel<PauseChangedEvent>::Send(PauseChangedEvent {s_IsPaused});
+    TypedEvent<PauseChangedEvent>::Send(PauseChangedEvent {s_IsPaused});
 }
 
 void GameTime::OnAppMessage(System::String* message)

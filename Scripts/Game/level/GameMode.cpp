@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/ContraptionFiles.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
@@ -48,13 +48,13 @@ void AnnounceEntryCounts(LevelManager* level)
     if (!IsAlive(tray))
         return;
     for (std::int32_t i = 0; i < tray->GetEntryCount(); ++i)
-        EventChannel<IntPairEvent>::Send(IntPairEvent(tray->GetEntryType(i), tray->GetRemaining(i)));
+        TypedEvent<IntPairEvent>::Send(IntPairEvent(tray->GetEntryType(i), tray->GetRemaining(i)));
 }
 }
 
 ContraptionController* GameMode::Init(LevelManager* owner)
 {
-    EventChannel<GameCommandEvent>::AddListener(this, &GameMode::OnCommandEvent);
+    TypedEvent<GameCommandEvent>::AddListener(this, &GameMode::OnCommandEvent);
     levelManager = owner;
     // The level builds its machine at the start marker (the contraption origin) itself.
     if (levelManager != nullptr)
@@ -64,7 +64,7 @@ ContraptionController* GameMode::Init(LevelManager* owner)
 
 void GameMode::Shutdown()
 {
-    EventChannel<GameCommandEvent>::RemoveListener(this, &GameMode::OnCommandEvent);
+    TypedEvent<GameCommandEvent>::RemoveListener(this, &GameMode::OnCommandEvent);
 }
 
 void GameMode::AccumulateTime()
@@ -187,10 +187,10 @@ void GameMode::TogglePowerUp(std::int32_t powerUp)
     const bool isOn = contraption->HasPowerUp(powerUp);
     switch (powerUp)
     {
-    case ContraptionController::kPowerUpA: EventChannel<PowerUpCounterChangedEvent<0>>::Send({now, isOn}); break;
-    case ContraptionController::kPowerUpB: EventChannel<PowerUpCounterChangedEvent<1>>::Send({now, isOn}); break;
-    case ContraptionController::kPowerUpC: EventChannel<PowerUpCounterChangedEvent<2>>::Send({now, isOn}); break;
-    default: EventChannel<PowerUpCounterChangedEvent<3>>::Send({now, isOn}); break;
+    case ContraptionController::kPowerUpA: TypedEvent<PowerUpCounterChangedEvent<0>>::Send({now, isOn}); break;
+    case ContraptionController::kPowerUpB: TypedEvent<PowerUpCounterChangedEvent<1>>::Send({now, isOn}); break;
+    case ContraptionController::kPowerUpC: TypedEvent<PowerUpCounterChangedEvent<2>>::Send({now, isOn}); break;
+    default: TypedEvent<PowerUpCounterChangedEvent<3>>::Send({now, isOn}); break;
     }
 }
 
@@ -353,7 +353,7 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
                 level->set_StartPosition(core->Position());
             // The built machine itself runs.
             runningMachine = contraption;
-            EventChannel<RunStartingEvent>::Send(RunStartingEvent {true});
+            TypedEvent<RunStartingEvent>::Send(RunStartingEvent {true});
             if (PartTrayController* screen = level->GetBuildScreen())
                 screen->SetTrayActive(false, false);
             contraption->EnterSimulation();
@@ -456,7 +456,7 @@ void StandardGameMode::Update()
         if (hintPending)
         {
             hintPending = false;
-            EventChannel<GameCommandEvent>::Send(GameCommandEvent {kHintCommand});
+            TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kHintCommand});
         }
         if (offerPending)
         {
@@ -468,12 +468,12 @@ void StandardGameMode::Update()
         if (tutorialPendingA && settled)
         {
             tutorialPendingA = false;
-            EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandShowBlueprint});
+            TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandShowBlueprint});
         }
         else if (tutorialPendingB && settled)
         {
             tutorialPendingB = false;
-            EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandUseHelp});
+            TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandUseHelp});
         }
     }
     PlayGameMode::Update();

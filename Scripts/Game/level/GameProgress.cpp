@@ -6,7 +6,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Time.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/KeyValueStore.h"
@@ -96,13 +96,13 @@ void GameProgress::Awake()
     s_HasProfile = false;
     s_Instance = this;
     SetProfile(std::string());
-    EventChannel<GameStateChangedEvent>::AddListener(this, &GameProgress::OnGameStateChanged);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &GameProgress::OnGameStateChanged);
     s_IsInitialized = true;
 }
 
 void GameProgress::OnDestroy()
 {
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &GameProgress::OnGameStateChanged);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &GameProgress::OnGameStateChanged);
     if (s_Instance == this)
         s_Instance = nullptr;
 }
@@ -137,7 +137,7 @@ void GameProgress::SetProfile(const std::string& profileName)
     {
         Save();
         System::String* name = System::String::New(s_ProfileName.c_str());
-        EventChannel<ProfileLoadedEvent>::Send(ProfileLoadedEvent {name});
+        TypedEvent<ProfileLoadedEvent>::Send(ProfileLoadedEvent {name});
     }
     s_IsInitialized = true;
 }

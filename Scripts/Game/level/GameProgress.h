@@ -166,6 +166,12 @@ public:
     }
     static std::int32_t GetLastRewardPopupStyle() { return GetInt(PrefixedKey("lastRewardPopupStyle"), -1); }
     static std::int32_t GetLastRewardPopupMode() { return GetInt(PrefixedKey("lastRewardPopupMode"), -1); }
+    // A value kept per level key (the store's level bonuses add to it); 0 when absent.
+    static std::int32_t GetLevelValue(const std::string& key) { return GetInt(PrefixedKey("levelValue_" + key), 0); }
+    static void SetLevelValue(const std::string& key, std::int32_t value) { SetInt(PrefixedKey("levelValue_" + key), value); }
+    // A mark value stored under an entry name, in the given location.
+    static void SetEntryMark(const std::string& name, std::int32_t value, std::int32_t location) { SetInt(PrefixedKey("entryMark_" + name), value, location); }
+    static std::int32_t GetEntryMark(const std::string& name) { return GetInt(PrefixedKey("entryMark_" + name), 0); }
     // The level's usage counters A to E the level reports send, by letter index 0 to 4.
     static std::int32_t GetCounter(std::int32_t letter);
     static void SetCounter(std::int32_t letter, std::int32_t value);

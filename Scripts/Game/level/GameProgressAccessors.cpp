@@ -2,7 +2,7 @@
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/ProgressUpgrade.h"
 #include "Content/Manifest/Rewards.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
@@ -92,7 +92,7 @@ bool GameProgress::AddClampedToCounter(std::int32_t amount)
 void GameProgress::SetCurrencyA(std::int32_t value)
 {
     SetInt(PrefixedKey(Manifest::Rewards::kCurrencyAKeyName), value);
-    EventChannel<CurrencyAChangedEvent>::Send(CurrencyAChangedEvent {0, value});
+    TypedEvent<CurrencyAChangedEvent>::Send(CurrencyAChangedEvent {0, value});
 }
 
 bool GameProgress::SpendCurrencyA(std::int32_t amount)
@@ -101,7 +101,7 @@ bool GameProgress::SpendCurrencyA(std::int32_t amount)
     if (balance < amount)
         return false;
     SetInt(PrefixedKey(Manifest::Rewards::kCurrencyAKeyName), balance - amount);
-    EventChannel<CurrencyAChangedEvent>::Send(CurrencyAChangedEvent {-amount, balance - amount});
+    TypedEvent<CurrencyAChangedEvent>::Send(CurrencyAChangedEvent {-amount, balance - amount});
     return true;
 }
 

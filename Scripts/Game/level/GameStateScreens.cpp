@@ -10,7 +10,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameClock.h"
@@ -83,7 +83,7 @@ void OverlayButton::Update()
     if (level == nullptr || !pointer.pressed || !Contains(level->ScreenToWorld(pointer)))
         return;
     ++pressCount;
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {command});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {command});
 }
 
 void PauseScreen::OnEnable()
@@ -143,7 +143,7 @@ void PauseScreen::OnDialogClosed(System::Object* target, Dialog*)
         return;
     const std::int32_t state = level->get_GameState();
     if (state == kStatePausedWhileRunning || state == kStatePausedWhileBuilding)
-        EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandResume});
+        TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandResume});
 }
 
 float PanelShortcuts::PanelDepth(ZizavEngine::Transform* transform, float start)
@@ -250,7 +250,7 @@ void GameStateScreens::Awake()
 void GameStateScreens::OnEnable()
 {
     if (!listening)
-        EventChannel<GameStateChangedEvent>::AddListener(this, &GameStateScreens::OnStateEvent);
+        TypedEvent<GameStateChangedEvent>::AddListener(this, &GameStateScreens::OnStateEvent);
     listening = true;
     // A level already past its start shows its screen at once.
     if (LevelManager* level = LevelManager::Current())
@@ -260,7 +260,7 @@ void GameStateScreens::OnEnable()
 void GameStateScreens::OnDisable()
 {
     if (listening)
-        EventChannel<GameStateChangedEvent>::RemoveListener(this, &GameStateScreens::OnStateEvent);
+        TypedEvent<GameStateChangedEvent>::RemoveListener(this, &GameStateScreens::OnStateEvent);
     listening = false;
 }
 

@@ -6,7 +6,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AdPlacements.h"
@@ -54,8 +54,8 @@ bool LevelAdPlacement::CanShowAd()
 
 void LevelAdPlacement::Initialize()
 {
-    EventChannel<GameStateChangedEvent>::AddListener(this, &LevelAdPlacement::OnRetryEvent);
-    EventChannel<AdStateChangedEvent>::AddListener(this, &LevelAdPlacement::OnAdEvent);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &LevelAdPlacement::OnRetryEvent);
+    TypedEvent<AdStateChangedEvent>::AddListener(this, &LevelAdPlacement::OnAdEvent);
     ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Manifest::LevelAds::kLevelNameChild));
     levelNameLabel = IsAlive(child) ? GetComponentOf<ZizavEngine::TextMesh>(child->get_gameObject()) : nullptr;
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
@@ -92,8 +92,8 @@ void LevelAdPlacement::ShowIfActive()
 void LevelAdPlacement::Shutdown()
 {
     // The handlers go whatever the service's state: a gone screen must not be called again.
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &LevelAdPlacement::OnRetryEvent);
-    EventChannel<AdStateChangedEvent>::RemoveListener(this, &LevelAdPlacement::OnAdEvent);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &LevelAdPlacement::OnRetryEvent);
+    TypedEvent<AdStateChangedEvent>::RemoveListener(this, &LevelAdPlacement::OnAdEvent);
     if (ServiceReady() && GameConfig::get_Flag1())
         HideAd();
 }

@@ -184,6 +184,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, wheelDialogOpenSound)
     // Played as a book's page turns.
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pageTurnSound)
+    // Played as a purchase paid with coins goes through.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, purchaseSound)
     // The level's overlay, made by the level as it needs one.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, overlayPrefab)
     // The particles left where a tapped pickup bursts.

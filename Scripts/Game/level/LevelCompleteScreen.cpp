@@ -17,7 +17,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -415,14 +415,14 @@ plat::do2rur::Iterator LevelCompleteScreen::ShowStarRating(float delay, std::int
 void LevelCompleteScreen::OnEnable()
 {
     if (!listening)
-        EventChannel<KeyPressedEvent>::AddListener(this, &LevelCompleteScreen::OnKey);
+        TypedEvent<KeyPressedEvent>::AddListener(this, &LevelCompleteScreen::OnKey);
     listening = true;
 }
 
 void LevelCompleteScreen::OnDisable()
 {
     if (listening)
-        EventChannel<KeyPressedEvent>::RemoveListener(this, &LevelCompleteScreen::OnKey);
+        TypedEvent<KeyPressedEvent>::RemoveListener(this, &LevelCompleteScreen::OnKey);
     listening = false;
 }
 
@@ -510,7 +510,7 @@ void LevelCompleteScreen::OnBackCode(std::int32_t code)
     if (code != 27)
         return;
     leaving = true;
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandBack});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandBack});
 }
 
 bool LevelCompleteScreen::NextLevel()

@@ -9,7 +9,7 @@
 #include "Content/Manifest/Progress.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/TouchInputController.h"
 #include "Scripts/Game/level/AssetBundleCache.h"
@@ -99,7 +99,7 @@ void LevelFlowManager::Awake()
         ZizavEngine::SceneManagement::SceneManager::add_sceneLoaded(
             ZizavEngine::SceneManagement::SceneManager::SceneLoadedAction::Bind<&LevelFlowManager::OnSceneLoaded>());
         s_Subscribed = true;
-        EventChannel<GameCommandEvent>::AddListener(nullptr, &LevelFlowManager::OnGameCommand);
+        TypedEvent<GameCommandEvent>::AddListener(nullptr, &LevelFlowManager::OnGameCommand);
     }
 }
 
@@ -108,7 +108,7 @@ plat::do2rur::Iterator LevelFlowManager::Start()
     while (!AssetBundleCache::get_IsReady())
         co_yield nullptr;
     if (ZizavEngine::Application::get_isEditor())
-        EventChannel<SceneLoadingEvent>::Send(SceneLoadingEvent {kFlowNone, state, System::String::New("")});
+        TypedEvent<SceneLoadingEvent>::Send(SceneLoadingEvent {kFlowNone, state, System::String::New("")});
 }
 
 void LevelFlowManager::OnDestroy()
@@ -117,7 +117,7 @@ void LevelFlowManager::OnDestroy()
         return;
     ZizavEngine::SceneManagement::SceneManager::remove_sceneLoaded(
         ZizavEngine::SceneManagement::SceneManager::SceneLoadedAction::Bind<&LevelFlowManager::OnSceneLoaded>());
-    EventChannel<GameCommandEvent>::RemoveListener(nullptr, &LevelFlowManager::OnGameCommand);
+    TypedEvent<GameCommandEvent>::RemoveListener(nullptr, &LevelFlowManager::OnGameCommand);
     s_Subscribed = false;
 }
 
@@ -199,7 +199,7 @@ void LevelFlowManager::NoteStateChange(std::int32_t previous)
 {
     MusicPlayer::Ensure();
     MeshCombiner::Ensure();
-    EventChannel<FlowStateChangedEvent>::Send(FlowStateChangedEvent {previous, state});
+    TypedEvent<FlowStateChangedEvent>::Send(FlowStateChangedEvent {previous, state});
 }
 
 void LevelFlowManager::EnterEpisode(std::int32_t episodeIndex)
@@ -429,7 +429,7 @@ bool LevelFlowManager::LoadSequenceLevelIfOpen(System::String* key)
     if (LevelManager::IsLevelLocked(-1, position))
     {
         GameProgress::SetBool(Manifest::Progress::kLockedLevelKey, true);
-        EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandLockedSequenceLevel});
+        TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandLockedSequenceLevel});
         return false;
     }
     returnSceneName = System::String::New(Manifest::Flow::kScreen9Scene);
@@ -459,6 +459,14 @@ bool LevelFlowManager::PlayOutroCutscene()
     if (get_IsMidCutsceneLevel())
         return PlayMidCutscene(false);
     return LoadScene(outroSceneName, kFlowCutscene);
+}
+
+void LevelFlowManager::RefreshLevelDisplay()
+{
+    if (plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(TypeOfClass<LevelButton>()))
+        for (std::int32_t i = 0; i < found->Length(); ++i)
+            if (auto* button = plat::do2rur::As<LevelButton>((*found)[i]))
+                button->Refresh();
 }
 
 System::String* LevelFlowManager::GetCurrentLevelName()
@@ -765,11 +773,11 @@ bool LevelFlowManager::AdvanceToNextLevel()
     bool loaded = false;
     const std::int32_t stars = GameProgress::GetStars(Text(GetCurrentSceneName()));
     if (next % 5 == 0 && !completed && !open)
-        EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandBack});
+        TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandBack});
     else if (LevelManager::IsLevelLocked(currentEpisodeIndex, next) && GameConfig::get_Flag8() && stars != 3 && stars != 0)
     {
         GameProgress::SetBool(Manifest::Progress::kLockedLevelKey, true);
-        EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandBack});
+        TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandBack});
     }
     else
     {

@@ -203,6 +203,10 @@ public:
     System::String* GetCurrentSceneName();
     // The printable name of the current place (analytics and reports).
     System::String* GetCurrentLevelName();
+    // The key the store's level bonuses are kept under: the current place's name.
+    System::String* get_Field36() { return GetCurrentLevelName(); }
+    // Shows the level buttons again, as the store's random marks changed what they show.
+    static void RefreshLevelDisplay();
     System::String* GetEpisodeName();
     System::String* GetLevelLabel();
     System::String* GetAnalyticsPlaceName();

@@ -6,7 +6,7 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -47,7 +47,7 @@ void FlowStateAnnouncer::Start()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (flow == nullptr)
         plat::do2rur::RaiseNullReference();
-    EventChannel<FlowStateAnnouncement>::Send(FlowStateAnnouncement {flow->get_State()});
+    TypedEvent<FlowStateAnnouncement>::Send(FlowStateAnnouncement {flow->get_State()});
     ZizavEngine::Object::Destroy(get_gameObject());
 }
 

@@ -4,7 +4,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameMode.h"
@@ -122,7 +122,7 @@ void LevelIntroPanel::FillInventory(const std::int32_t* types, const std::int32_
 void LevelIntroPanel::Start()
 {
     if (!listening)
-        EventChannel<GameStateChangedEvent>::AddListener(this, &LevelIntroPanel::OnStateEvent);
+        TypedEvent<GameStateChangedEvent>::AddListener(this, &LevelIntroPanel::OnStateEvent);
     listening = true;
     SetUp(LevelManager::Current());
 }
@@ -130,7 +130,7 @@ void LevelIntroPanel::Start()
 void LevelIntroPanel::OnDestroy()
 {
     if (listening)
-        EventChannel<GameStateChangedEvent>::RemoveListener(this, &LevelIntroPanel::OnStateEvent);
+        TypedEvent<GameStateChangedEvent>::RemoveListener(this, &LevelIntroPanel::OnStateEvent);
     listening = false;
 }
 

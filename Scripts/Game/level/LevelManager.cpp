@@ -14,7 +14,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
@@ -131,7 +131,7 @@ void LevelManager::Start()
     HideResettableObjects();
     SetGameState(kStateIntro);
     ShowInterstitial();
-    EventChannel<KeyPressedEvent>::AddListener(this, &LevelManager::OnKeyEvent);
+    TypedEvent<KeyPressedEvent>::AddListener(this, &LevelManager::OnKeyEvent);
     if (adPausePending)
         GameTime::SetPaused(true);
     if (hasLevelExtension)
@@ -141,7 +141,7 @@ void LevelManager::Start()
                     levelExtension->Setup(this);
     gameMode->OnLevelStarted();
     ReportLevelStart();
-    EventChannel<LevelStartedEvent>::Send(LevelStartedEvent {levelIndex, episodeIndex});
+    TypedEvent<LevelStartedEvent>::Send(LevelStartedEvent {levelIndex, episodeIndex});
 }
 
 double LevelManager::get_NextInterstitialTime()
@@ -177,7 +177,7 @@ void LevelManager::ShowInterstitial()
     if (AdPlacements::Show(InterstitialPlacementName()))
     {
         adPausePending = true;
-        EventChannel<AdStateChangedEvent>::AddListener(this, &LevelManager::OnAdStateChanged);
+        TypedEvent<AdStateChangedEvent>::AddListener(this, &LevelManager::OnAdStateChanged);
     }
 }
 
@@ -188,7 +188,7 @@ void LevelManager::OnAdStateChanged(System::Object* target, const AdStateChanged
         return;
     GameTime::SetPaused(false);
     level->adPausePending = false;
-    EventChannel<AdStateChangedEvent>::RemoveListener(level, &LevelManager::OnAdStateChanged);
+    TypedEvent<AdStateChangedEvent>::RemoveListener(level, &LevelManager::OnAdStateChanged);
 }
 
 GameMode* LevelManager::CreateGameMode()
@@ -202,7 +202,7 @@ void LevelManager::OnAppPause(bool paused)
         return;
     // Back from an advertisement the level is left as the advertisement's end leaves it.
     if ((gameState == kStateRunning || gameState == kStateBuilding) && !AdPlacements::IsAnyShowing())
-        EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandPause});
+        TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandPause});
 }
 
 void LevelManager::set_GameMode(GameMode* mode)
@@ -235,8 +235,8 @@ void LevelManager::ClearPlacements()
 
 void LevelManager::OnDestroy()
 {
-    EventChannel<KeyPressedEvent>::RemoveListener(this, &LevelManager::OnKeyEvent);
-    EventChannel<AdStateChangedEvent>::RemoveListener(this, &LevelManager::OnAdStateChanged);
+    TypedEvent<KeyPressedEvent>::RemoveListener(this, &LevelManager::OnKeyEvent);
+    TypedEvent<AdStateChangedEvent>::RemoveListener(this, &LevelManager::OnAdStateChanged);
     if (gameMode != nullptr)
         gameMode->Shutdown();
 }
@@ -397,7 +397,7 @@ void LevelManager::ContinueRun()
 plat::do2rur::Iterator LevelManager::SendCommand9Delayed()
 {
     co_yield nullptr;
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandShowBlueprint});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandShowBlueprint});
 }
 
 void LevelManager::OnKeyPressed(std::int32_t keyCode)
@@ -408,9 +408,9 @@ void LevelManager::OnKeyPressed(std::int32_t keyCode)
     if (keyCode == kReturn && ZizavEngine::Debug::get_isDebugBuild())
     {
         if (gameState == kStateRunning || gameState == kStateIntroTransition)
-            EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandBuild});
+            TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandBuild});
         else if (gameState == kStateBuilding)
-            EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandPlay});
+            TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandPlay});
         return;
     }
     if (keyCode == kDKey && ZizavEngine::Debug::get_isDebugBuild())
@@ -427,11 +427,11 @@ void LevelManager::OnKeyPressed(std::int32_t keyCode)
     switch (gameState)
     {
     case kStateBuilding:
-    case kStateRunning: EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandPause}); break;
+    case kStateRunning: TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandPause}); break;
     case kStateOverviewWhileBuilding: SetGameState(kStateBuilding); break;
     case kStatePausedWhileRunning:
-    case kStatePausedWhileBuilding: EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandResume}); break;
-    case kStateObjectiveView: EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandCloseObjective}); break;
+    case kStatePausedWhileBuilding: TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandResume}); break;
+    case kStateObjectiveView: TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandCloseObjective}); break;
     default: break;
     }
 }
@@ -701,9 +701,9 @@ void LevelManager::SetGameState(std::int32_t requested)
     const std::int32_t next = gameMode != nullptr ? gameMode->ResolveState(old, requested) : requested;
     gameState = next;
     Note(journal.states, journal.stateCount, next);
-    EventChannel<GameStateChangedEvent>::Send(GameStateChangedEvent {next, old});
+    TypedEvent<GameStateChangedEvent>::Send(GameStateChangedEvent {next, old});
     if (IsPausedState(next) != IsPausedState(old))
-        EventChannel<LevelPausedEvent>::Send(LevelPausedEvent {IsPausedState(next)});
+        TypedEvent<LevelPausedEvent>::Send(LevelPausedEvent {IsPausedState(next)});
     // The goal state, entered the first time, brings the results screen.
     if (next == kStateGoalReached && goalReachedFlag && !completeShown && IsAlive(completeScreen))
     {
@@ -722,7 +722,7 @@ bool LevelManager::StartRun()
         PlayLevelSound(refuseSound);
         return false;
     }
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandPlay});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandPlay});
     if (gameState != kStateRunning)
         return false;
     PlayLevelSound(runSound);
@@ -760,7 +760,7 @@ plat::do2rur::Iterator LevelManager::FinishSequence(bool withSound)
         if (auto* pilot = plat::do2rur::As<TypeTenPart>(contraption->FindPartOfType10()); IsAlive(pilot))
             pilot->SetExpression(TypeTenPart::kFinishedExpression);
     // The machine's character cheers at the goal.
-    EventChannel<CharacterCheerEvent>::Send(CharacterCheerEvent {0});
+    TypedEvent<CharacterCheerEvent>::Send(CharacterCheerEvent {0});
     if (withSound)
         PlayLevelSound(finishSound);
     SetGameState(kStateFinishRequested);
@@ -906,7 +906,7 @@ bool LevelManager::AreRegularLevelsCompleted()
 void LevelManager::ShowPendingNotice()
 {
     if (!GameConfig::get_Flag8())
-        EventChannel<GameCommand>::Send(GameCommand {kCommandUnlockPanel});
+        TypedEvent<GameCommand>::Send(GameCommand {kCommandUnlockPanel});
 }
 
 bool LevelManager::IsGroupFinished()

@@ -2,7 +2,7 @@
 
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -68,7 +68,7 @@ void LevelPickup::OnTriggerEnter(ZizavEngine::Collider*)
         level->PlayLevelSoundAt(level->soundLibrary->get_PickupSound(), at);
     collected = true;
     level->AddPickup();
-    EventChannel<PickupCollectedEvent>::Send(PickupCollectedEvent {});
+    TypedEvent<PickupCollectedEvent>::Send(PickupCollectedEvent {});
     SetHidden(true);
 }
 

@@ -4,7 +4,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -96,18 +96,18 @@ void LevelResultPanel::OnKeyEvent(System::Object* target, const KeyPressedEvent&
 void LevelResultPanel::OnKey(std::int32_t keyCode)
 {
     if (keyCode == kEscapeKey)
-        EventChannel<GameCommandEvent>::Send(GameCommandEvent {kEscapeCode});
+        TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kEscapeCode});
 }
 
 void LevelResultPanel::OnButton(std::int32_t code)
 {
     get_gameObject()->SetActive(false);
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {code});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {code});
 }
 
 void LevelResultPanel::OnButtonB(std::int32_t code)
 {
     get_gameObject()->SetActive(false);
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {code});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {code});
 }
 }

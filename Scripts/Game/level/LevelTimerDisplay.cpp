@@ -6,7 +6,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/DebugCheck.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameMode.h"
@@ -75,7 +75,7 @@ float LevelTimerDisplay::ElapsedSeconds()
 void LevelTimerDisplay::Awake()
 {
     if (!listening)
-        EventChannel<GameStateChangedEvent>::AddListener(this, &LevelTimerDisplay::OnStateChanged);
+        TypedEvent<GameStateChangedEvent>::AddListener(this, &LevelTimerDisplay::OnStateChanged);
     listening = true;
     elapsedRoot = TimerChild(get_gameObject(), kTimerChildNames[0]);
     ZizavEngine::GameObject* elapsedShadow = TimerChild(elapsedRoot, kTimerChildNames[1]);
@@ -109,7 +109,7 @@ void LevelTimerDisplay::Begin()
 void LevelTimerDisplay::OnDestroy()
 {
     if (listening)
-        EventChannel<GameStateChangedEvent>::RemoveListener(this, &LevelTimerDisplay::OnStateChanged);
+        TypedEvent<GameStateChangedEvent>::RemoveListener(this, &LevelTimerDisplay::OnStateChanged);
     listening = false;
 }
 

@@ -9,7 +9,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/DebugCheck.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/level/ExtraTimeOffer.h"
@@ -40,7 +40,7 @@ std::string LimitDigits(std::int32_t value)
 void LevelTimerLabel::Awake()
 {
     if (!listening)
-        EventChannel<GameStateChangedEvent>::AddListener(this, &LevelTimerLabel::OnStateThunk);
+        TypedEvent<GameStateChangedEvent>::AddListener(this, &LevelTimerLabel::OnStateThunk);
     listening = true;
     timerRoot = LimitChild(get_transform(), Limit::kLabelRoot);
     ZizavEngine::GameObject* main = LimitChild(get_transform(), Limit::kLabelText);
@@ -56,7 +56,7 @@ void LevelTimerLabel::Awake()
 void LevelTimerLabel::OnDestroy()
 {
     if (listening)
-        EventChannel<GameStateChangedEvent>::RemoveListener(this, &LevelTimerLabel::OnStateThunk);
+        TypedEvent<GameStateChangedEvent>::RemoveListener(this, &LevelTimerLabel::OnStateThunk);
     listening = false;
 }
 

@@ -4,7 +4,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameClock.h"
@@ -120,7 +120,7 @@ bool LoadingScreen::LoadScene(System::String* name, std::int32_t targetState, bo
 plat::do2rur::Iterator LoadingScreen::SendLoadingAtEndOfFrame(SceneLoadingEvent event)
 {
     co_yield plat::do2rur::New<ZizavEngine::WaitForEndOfFrame>();
-    EventChannel<SceneLoadingEvent>::Send(event);
+    TypedEvent<SceneLoadingEvent>::Send(event);
 }
 
 plat::do2rur::Iterator LoadingScreen::LoadRoutine(bool inputEnabledAfter, ZizavEngine::AsyncOperation* operation)
@@ -144,7 +144,7 @@ plat::do2rur::Iterator LoadingScreen::LoadRoutine(bool inputEnabledAfter, ZizavE
 plat::do2rur::Iterator LoadingScreen::SendReadyDeferred(std::int32_t state)
 {
     co_yield nullptr;
-    EventChannel<SceneReadyEvent>::Send(SceneReadyEvent {state});
+    TypedEvent<SceneReadyEvent>::Send(SceneReadyEvent {state});
 }
 
 void LoadingScreen::OnSceneLoaded(ZizavEngine::SceneManagement::Scene, ZizavEngine::SceneManagement::LoadSceneMode)

@@ -11,7 +11,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/level/Collectible.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
@@ -109,12 +109,12 @@ std::string PartCollectible::SceneName()
 
 void PartCollectible::OnEnable()
 {
-    EventChannel<GameStateChangedEvent>::AddListener(this, &PartCollectible::OnStateEvent);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &PartCollectible::OnStateEvent);
 }
 
 void PartCollectible::OnDisable()
 {
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &PartCollectible::OnStateEvent);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &PartCollectible::OnStateEvent);
 }
 
 void PartCollectible::OnStateEvent(System::Object* target, const GameStateChangedEvent& event)
@@ -260,7 +260,7 @@ void PartCollectible::OnGameStateChanged(std::int32_t state)
         return;
     if (LevelManager* level = CachedBehaviour::get_sceneRef3(); IsAlive(level))
         level->pendingUnlock = unlockPresentation;
-    EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {Parts::kUnlockAnnouncementCode});
+    TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {Parts::kUnlockAnnouncementCode});
     GameProgress::SetBool(get_UnlockKey(), true);
     showUnlockPending = false;
 }

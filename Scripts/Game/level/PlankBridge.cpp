@@ -4,7 +4,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AchievementReporter.h"
@@ -160,13 +160,13 @@ void HingeNode::remove_Broken(System::Object* target, HingeBreakHandler handler)
 
 void PlankBridge::Start()
 {
-    EventChannel<GameStateChangedEvent>::AddListener(this, &PlankBridge::OnStateEvent);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &PlankBridge::OnStateEvent);
     Build();
 }
 
 void PlankBridge::OnDestroy()
 {
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &PlankBridge::OnStateEvent);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &PlankBridge::OnStateEvent);
 }
 
 void PlankBridge::OnStateEvent(System::Object* target, const GameStateChangedEvent& event)

@@ -2,7 +2,7 @@
 
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameMode.h"
@@ -32,9 +32,9 @@ template<class Event, void (ProgressCounterPanel::*Show)(std::int32_t, bool)>
 void SubscribeCounter(ProgressCounterPanel* panel, bool add)
 {
     if (add)
-        EventChannel<Event>::AddListener(panel, &OnCounterEvent<Event, Show>);
+        TypedEvent<Event>::AddListener(panel, &OnCounterEvent<Event, Show>);
     else
-        EventChannel<Event>::RemoveListener(panel, &OnCounterEvent<Event, Show>);
+        TypedEvent<Event>::RemoveListener(panel, &OnCounterEvent<Event, Show>);
 }
 
 void SubscribeCounters(ProgressCounterPanel* panel, bool add)
@@ -179,14 +179,14 @@ void ProgressCounterPanel::OnDestroy()
         SubscribeCounters(this, false);
     listeningCounters = false;
     if (listeningCodes)
-        EventChannel<GameCommandEvent>::RemoveListener(this, &ProgressCounterPanel::OnCommand);
+        TypedEvent<GameCommandEvent>::RemoveListener(this, &ProgressCounterPanel::OnCommand);
     listeningCodes = false;
 }
 
 void ProgressCounterPanel::OnEnable()
 {
     if (!listeningCodes)
-        EventChannel<GameCommandEvent>::AddListener(this, &ProgressCounterPanel::OnCommand);
+        TypedEvent<GameCommandEvent>::AddListener(this, &ProgressCounterPanel::OnCommand);
     listeningCodes = true;
 }
 

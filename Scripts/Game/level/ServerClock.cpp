@@ -2,7 +2,7 @@
 
 #include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/Time.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -132,12 +132,12 @@ void ServerClock::Awake()
     scheduledCount = 0;
     syncElapsedSeconds = -1.0f;
     serverSeconds = -1;
-    EventChannel<ProfileLoadedEvent>::AddListener(this, &ServerClock::OnProfileLoaded);
+    TypedEvent<ProfileLoadedEvent>::AddListener(this, &ServerClock::OnProfileLoaded);
 }
 
 void ServerClock::OnDestroy()
 {
-    EventChannel<ProfileLoadedEvent>::RemoveListener(this, &ServerClock::OnProfileLoaded);
+    TypedEvent<ProfileLoadedEvent>::RemoveListener(this, &ServerClock::OnProfileLoaded);
 }
 
 void ServerClock::OnProfileLoaded(System::Object* target, const ProfileLoadedEvent&)
@@ -400,7 +400,7 @@ void ServerClock::LoadTimers()
     }
     timersLoaded = true;
     ++timersLoadedCount;
-    EventChannel<TimersLoadedEvent>::Send(TimersLoadedEvent {this});
+    TypedEvent<TimersLoadedEvent>::Send(TimersLoadedEvent {this});
 }
 
 void ServerClock::SaveTimers()

@@ -7,7 +7,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/CurveEffect.h"
@@ -61,7 +61,7 @@ void LevelCompletedTrigger::Execute()
     if (!IsAlive(flow))
         return;
     if (LevelManager::IsLevelCompleted(flow->get_CurrentEpisodeIndex(), levelNumber - 1))
-        EventChannel<CodeFlagEvent>::Send(CodeFlagEvent(kCompletedCode, true));
+        TypedEvent<CodeFlagEvent>::Send(CodeFlagEvent(kCompletedCode, true));
 }
 
 void GizmoMarker::OnDrawGizmos()

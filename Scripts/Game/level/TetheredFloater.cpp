@@ -10,7 +10,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/DebugCheck.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -49,12 +49,12 @@ void TetheredFloater::Awake()
         return;
     }
     CaptureStart();
-    EventChannel<GameStateChangedEvent>::AddListener(this, &TetheredFloater::OnGameStateChanged);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &TetheredFloater::OnGameStateChanged);
 }
 
 void TetheredFloater::OnDestroy()
 {
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &TetheredFloater::OnGameStateChanged);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &TetheredFloater::OnGameStateChanged);
 }
 
 void TetheredFloater::FixedUpdate()
@@ -183,7 +183,7 @@ void StateSound::Awake()
     DebugCheck::IsAlive(source);
     if (IsAlive(source))
         source->set_playOnAwake(false);
-    EventChannel<GameStateChangedEvent>::AddListener(this, &StateSound::OnGameStateChanged);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &StateSound::OnGameStateChanged);
 }
 
 void StateSound::Start()
@@ -193,7 +193,7 @@ void StateSound::Start()
 
 void StateSound::OnDestroy()
 {
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &StateSound::OnGameStateChanged);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &StateSound::OnGameStateChanged);
 }
 
 void StateSound::OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event)

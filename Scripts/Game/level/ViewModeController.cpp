@@ -10,7 +10,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -138,12 +138,12 @@ void ViewModeController::Awake()
         overlay->get_transform()->set_localPosition(Vector3 {0.0f, 0.0f, kOverlayDistance});
         overlay->SetActive(false);
     }
-    EventChannel<GameStateChangedEvent>::AddListener(this, &ViewOnStateChanged);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &ViewOnStateChanged);
 }
 
 void ViewModeController::OnDestroy()
 {
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &ViewOnStateChanged);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &ViewOnStateChanged);
     if (s_Instance == this)
         s_Instance = nullptr;
 }

@@ -7,7 +7,7 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -131,22 +131,22 @@ void CharacterPart::EnsureRigidbody()
 
 void CharacterPart::OnEnable()
 {
-    EventChannel<CharacterLookEvent>::AddListener(this, &CharacterPart::OnLookAt);
-    EventChannel<CharacterReactionEvent>::AddListener(this, &CharacterPart::OnReaction);
-    EventChannel<CharacterReliefEvent>::AddListener(this, &CharacterPart::OnRelief);
-    EventChannel<CharacterCheerEvent>::AddListener(this, &CharacterPart::OnCheer);
-    EventChannel<CharacterStillResetEvent>::AddListener(this, &CharacterPart::OnStillReset);
-    EventChannel<CharacterRerollEvent>::AddListener(this, &CharacterPart::OnReroll);
+    TypedEvent<CharacterLookEvent>::AddListener(this, &CharacterPart::OnLookAt);
+    TypedEvent<CharacterReactionEvent>::AddListener(this, &CharacterPart::OnReaction);
+    TypedEvent<CharacterReliefEvent>::AddListener(this, &CharacterPart::OnRelief);
+    TypedEvent<CharacterCheerEvent>::AddListener(this, &CharacterPart::OnCheer);
+    TypedEvent<CharacterStillResetEvent>::AddListener(this, &CharacterPart::OnStillReset);
+    TypedEvent<CharacterRerollEvent>::AddListener(this, &CharacterPart::OnReroll);
 }
 
 void CharacterPart::OnDisable()
 {
-    EventChannel<CharacterLookEvent>::RemoveListener(this, &CharacterPart::OnLookAt);
-    EventChannel<CharacterReactionEvent>::RemoveListener(this, &CharacterPart::OnReaction);
-    EventChannel<CharacterReliefEvent>::RemoveListener(this, &CharacterPart::OnRelief);
-    EventChannel<CharacterCheerEvent>::RemoveListener(this, &CharacterPart::OnCheer);
-    EventChannel<CharacterStillResetEvent>::RemoveListener(this, &CharacterPart::OnStillReset);
-    EventChannel<CharacterRerollEvent>::RemoveListener(this, &CharacterPart::OnReroll);
+    TypedEvent<CharacterLookEvent>::RemoveListener(this, &CharacterPart::OnLookAt);
+    TypedEvent<CharacterReactionEvent>::RemoveListener(this, &CharacterPart::OnReaction);
+    TypedEvent<CharacterReliefEvent>::RemoveListener(this, &CharacterPart::OnRelief);
+    TypedEvent<CharacterCheerEvent>::RemoveListener(this, &CharacterPart::OnCheer);
+    TypedEvent<CharacterStillResetEvent>::RemoveListener(this, &CharacterPart::OnStillReset);
+    TypedEvent<CharacterRerollEvent>::RemoveListener(this, &CharacterPart::OnReroll);
 }
 
 void CharacterPart::OnLookAt(System::Object* target, const CharacterLookEvent& event)
@@ -179,7 +179,7 @@ void CharacterPart::OnCheer(System::Object* target, const CharacterCheerEvent&)
 
 void CharacterPart::OnStillReset(System::Object* target, const CharacterStillResetEvent&)
 {
-    EventChannel<MachineStillEvent>::Send(MachineStillEvent {1, false});
+    TypedEvent<MachineStillEvent>::Send(MachineStillEvent {1, false});
     static_cast<CharacterPart*>(target)->stillTime = 0.0f;
 }
 
@@ -655,7 +655,7 @@ void CharacterPart::WatchStillnessAndBounds()
         if (stillTime > 5.0f)
         {
             stuckReported = true;
-            EventChannel<MachineStillEvent>::Send(MachineStillEvent {1, true});
+            TypedEvent<MachineStillEvent>::Send(MachineStillEvent {1, true});
         }
     }
     else
@@ -670,6 +670,6 @@ void CharacterPart::WatchStillnessAndBounds()
         return;
     const ZizavEngine::Vector4 area = camera->get_Bounds();
     if (!InsideArea(position, area.x, area.y, area.z, area.w))
-        EventChannel<MachineOutOfBoundsEvent>::Send(MachineOutOfBoundsEvent {0});
+        TypedEvent<MachineOutOfBoundsEvent>::Send(MachineOutOfBoundsEvent {0});
 }
 }

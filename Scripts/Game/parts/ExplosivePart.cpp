@@ -81,7 +81,7 @@ void ExplosivePart::OnEnterSimulation()
     if (!listening)
     {
         listening = true;
-        EventChannel<GameCommand>::AddListener(this, &ExplosivePart::OnCommand);
+        TypedEvent<GameCommand>::AddListener(this, &ExplosivePart::OnCommand);
     }
     UpdateMirror();
 }
@@ -90,7 +90,7 @@ void ExplosivePart::OnDestroy()
 {
     BasePart::OnDestroy();
     if (listening)
-        EventChannel<GameCommand>::RemoveListener(this, &ExplosivePart::OnCommand);
+        TypedEvent<GameCommand>::RemoveListener(this, &ExplosivePart::OnCommand);
     listening = false;
 }
 
@@ -100,7 +100,7 @@ void ExplosivePart::OnCommand(System::Object* target, const GameCommand& command
     if (command.code != kDetonateCommand)
         return;
     if (self->listening)
-        EventChannel<GameCommand>::RemoveListener(self, &ExplosivePart::OnCommand);
+        TypedEvent<GameCommand>::RemoveListener(self, &ExplosivePart::OnCommand);
     self->listening = false;
     if (IsAlive(self))
         self->Explode();
@@ -141,7 +141,7 @@ void ExplosivePart::CheckOutOfLevel()
     const float left = level->groundCenter.x - width * 0.5f;
     const float x = Position().x;
     if (x > left + 1.1f * width || x < left - 0.1f * width)
-        EventChannel<OutOfLevelEvent>::Send(OutOfLevelEvent {});
+        TypedEvent<OutOfLevelEvent>::Send(OutOfLevelEvent {});
 }
 
 void ExplosivePart::Explode()
@@ -159,9 +159,9 @@ void ExplosivePart::Explode()
     SpawnEffect(effectPrefab, 12.0f);
     LeaveMachineAfterBlast(owner);
     if (listening)
-        EventChannel<GameCommand>::RemoveListener(this, &ExplosivePart::OnCommand);
+        TypedEvent<GameCommand>::RemoveListener(this, &ExplosivePart::OnCommand);
     listening = false;
-    EventChannel<ExplodedEvent>::Send(ExplodedEvent {});
+    TypedEvent<ExplodedEvent>::Send(ExplodedEvent {});
 }
 
 void ExplosiveBase::PushBodiesInRange(float force, float radius, bool leaveOutLevelExplosives)

@@ -4,7 +4,7 @@
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 // Explosives: once set off they push every body within their radius away with a falloff,

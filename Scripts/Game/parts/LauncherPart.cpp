@@ -8,7 +8,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -126,7 +126,7 @@ void BombProjectile::Start()
     bodyRenderer = plat::do2rur::As<ZizavEngine::Renderer>(get_gameObject()->GetComponentInChildren(TypeOfClass<ZizavEngine::Renderer>()));
     if (!listening)
     {
-        EventChannel<GameCommandEvent>::AddListener(this, &BombProjectile::OnGameCommand);
+        TypedEvent<GameCommandEvent>::AddListener(this, &BombProjectile::OnGameCommand);
         listening = true;
     }
     ZizavEngine::Transform* parent = get_transform()->get_parent();
@@ -146,7 +146,7 @@ void BombProjectile::OnDisable()
 {
     if (listening)
     {
-        EventChannel<GameCommandEvent>::RemoveListener(this, &BombProjectile::OnGameCommand);
+        TypedEvent<GameCommandEvent>::RemoveListener(this, &BombProjectile::OnGameCommand);
         listening = false;
     }
 }

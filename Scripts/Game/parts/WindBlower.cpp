@@ -6,7 +6,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -82,7 +82,7 @@ void WindBlower::Start()
 {
     if (!listening)
     {
-        EventChannel<GameCommandEvent>::AddListener(this, &WindBlower::OnGameCommand);
+        TypedEvent<GameCommandEvent>::AddListener(this, &WindBlower::OnGameCommand);
         listening = true;
     }
     if (IsAlive(loopSoundPrefab))
@@ -99,7 +99,7 @@ void WindBlower::OnDisable()
 {
     if (listening)
     {
-        EventChannel<GameCommandEvent>::RemoveListener(this, &WindBlower::OnGameCommand);
+        TypedEvent<GameCommandEvent>::RemoveListener(this, &WindBlower::OnGameCommand);
         listening = false;
     }
 }

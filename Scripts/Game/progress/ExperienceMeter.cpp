@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
@@ -47,7 +47,7 @@ void ExperienceMeter::RegisterInstance()
     s_Thresholds.clear();
     s_HasThresholds = false;
     Load();
-    EventChannel<ProfileLoadedEvent>::AddListener(this, &ExperienceMeter::OnProgressReloaded);
+    TypedEvent<ProfileLoadedEvent>::AddListener(this, &ExperienceMeter::OnProgressReloaded);
 }
 
 void ExperienceMeter::ConnectDataTable()
@@ -58,7 +58,7 @@ void ExperienceMeter::ConnectDataTable()
 
 void ExperienceMeter::DisconnectEvents()
 {
-    EventChannel<ProfileLoadedEvent>::RemoveListener(this, &ExperienceMeter::OnProgressReloaded);
+    TypedEvent<ProfileLoadedEvent>::RemoveListener(this, &ExperienceMeter::OnProgressReloaded);
 }
 
 void ExperienceMeter::OnProgressReloaded(System::Object* target, const ProfileLoadedEvent&)
@@ -146,7 +146,7 @@ void ExperienceMeter::AddPoints(std::int32_t amount)
         }
     }
     Save();
-    EventChannel<ExperienceChangedEvent>::Send(ExperienceChangedEvent {level, overflow >= 0 ? threshold : points, threshold, overflow});
+    TypedEvent<ExperienceChangedEvent>::Send(ExperienceChangedEvent {level, overflow >= 0 ? threshold : points, threshold, overflow});
 }
 
 void ExperienceMeter::CollectLevelUp()
@@ -156,7 +156,7 @@ void ExperienceMeter::CollectLevelUp()
     const std::int32_t carry = overflow;
     overflow = -1;
     ++level;
-    EventChannel<LevelUpEvent>::Send(LevelUpEvent {level});
+    TypedEvent<LevelUpEvent>::Send(LevelUpEvent {level});
     // The carried points start the new level and may complete it at once.
     AddPoints(carry);
     ReportLevelUp();

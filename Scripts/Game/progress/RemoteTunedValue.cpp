@@ -2,7 +2,7 @@
 
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
@@ -45,12 +45,12 @@ void RemoteTunedValue::Initialize()
     if (tuned >= 0)
         requiredLevel = tuned;
     SetLocked(ExperienceMeter::get_Instance()->get_Level() < requiredLevel);
-    EventChannel<ExperienceChangedEvent>::AddListener(this, &RemoteTunedValue::OnExperienceChanged);
+    TypedEvent<ExperienceChangedEvent>::AddListener(this, &RemoteTunedValue::OnExperienceChanged);
 }
 
 void RemoteTunedValue::Shutdown()
 {
-    EventChannel<ExperienceChangedEvent>::RemoveListener(this, &RemoteTunedValue::OnExperienceChanged);
+    TypedEvent<ExperienceChangedEvent>::RemoveListener(this, &RemoteTunedValue::OnExperienceChanged);
 }
 
 void RemoteTunedValue::OnExperienceChanged(System::Object* target, const ExperienceChangedEvent&)

@@ -17,7 +17,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/AtlasQuad.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AdPlacements.h"
@@ -50,7 +50,7 @@ std::int32_t FlowState()
 
 void Announce(std::int32_t code)
 {
-    EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {code});
+    TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {code});
 }
 }
 
@@ -70,7 +70,7 @@ void HouseAdPopup::Awake()
         popup->add_Shown(SimplePopup::Handler::Bind<&HouseAdPopup::OnPopupShown>(this));
         popup->add_Hidden(SimplePopup::Handler::Bind<&HouseAdPopup::OnPopupHidden>(this));
     }
-    EventChannel<FlowStateChangedEvent>::AddListener(this, &OnFlowState);
+    TypedEvent<FlowStateChangedEvent>::AddListener(this, &OnFlowState);
     ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
     // Without an ad to show it waits hidden, covering nothing.
     if (!showPending)
@@ -79,7 +79,7 @@ void HouseAdPopup::Awake()
 
 void HouseAdPopup::OnDestroy()
 {
-    EventChannel<FlowStateChangedEvent>::RemoveListener(this, &OnFlowState);
+    TypedEvent<FlowStateChangedEvent>::RemoveListener(this, &OnFlowState);
 }
 
 void HouseAdPopup::OnPopupShown()

@@ -210,11 +210,11 @@ std::string PromoPanel::CacheFolder()
     return PromoText(ZizavEngine::Application::get_temporaryCachePath()) + "/" + Promo::kCacheFolder;
 }
 
-PromoCache& PromoPanel::Cache()
+PromoDownloader& PromoPanel::Downloader()
 {
-    static std::unique_ptr<PromoCache> cache;
-    if (cache == nullptr || cache->get_Folder() != CacheFolder())
-        cache = std::make_unique<PromoCache>(CacheFolder());
+    static std::unique_ptr<PromoDownloader> cache;
+    if (cache == nullptr || cache->get_CacheFolder() != CacheFolder())
+        cache = std::make_unique<PromoDownloader>(CacheFolder());
     return *cache;
 }
 
@@ -236,9 +236,9 @@ plat::do2rur::Iterator PromoPanel::Download(System::String* url)
 {
     downloaded = nullptr;
     downloadError = nullptr;
-    const std::string name = PromoCache::FileNameForUrl(PromoText(url));
+    const std::string name = PromoDownloader::FileNameForUrl(PromoText(url));
     std::vector<std::uint8_t> bytes;
-    if (Cache().Read(name, bytes))
+    if (Downloader().Read(name, bytes))
     {
         ++cacheHits;
         downloaded = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(bytes.size()));
@@ -257,7 +257,7 @@ plat::do2rur::Iterator PromoPanel::Download(System::String* url)
         downloadError = System::String::New(error.empty() ? Promo::kEmptyDownloadError : error.c_str());
         co_return;
     }
-    Cache().Write(name, std::vector<std::uint8_t>(fetched->Data(), fetched->Data() + fetched->Length()));
+    Downloader().Write(name, std::vector<std::uint8_t>(fetched->Data(), fetched->Data() + fetched->Length()));
     downloaded = fetched;
 }
 
@@ -312,7 +312,7 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     loadFailed = false;
     loadIncomplete = false;
     std::string content = PromoText(contentText);
-    const std::string cached = Cache().ReadText(Promo::kContentFile);
+    const std::string cached = Downloader().ReadCachedText(Promo::kContentFile);
     if (content.empty() && cached.empty())
     {
         loadFailed = true;
@@ -323,7 +323,7 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     if (content.empty())
         content = cached;
     else if (content != cached)
-        Cache().WriteText(Promo::kContentFile, content);
+        Downloader().WriteCachedText(Promo::kContentFile, content);
     co_yield nullptr;
     PromoParsedContent parsed;
     if (!PromoParseContent(content, parsed))
@@ -364,7 +364,7 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
         {
             // A picture that does not decode is not kept for the next load.
             std::error_code ignored;
-            std::filesystem::remove(Cache().PathOf(PromoCache::FileNameForUrl(imageUrl)), ignored);
+            std::filesystem::remove(Downloader().PathOf(PromoDownloader::FileNameForUrl(imageUrl)), ignored);
             loadFailed = true;
             break;
         }
@@ -406,7 +406,7 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
         if (!TakeTexture(texture) || !font.Load(data, float(texture->get_width()), float(texture->get_height())))
         {
             std::error_code ignored;
-            std::filesystem::remove(Cache().PathOf(PromoCache::FileNameForUrl(imageUrl)), ignored);
+            std::filesystem::remove(Downloader().PathOf(PromoDownloader::FileNameForUrl(imageUrl)), ignored);
             loadFailed = true;
             break;
         }
@@ -435,8 +435,8 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     }
     rebuildPending = true;
     contentReady = true;
-    Cache().MarkUsed(Promo::kContentFile);
-    Cache().Prune();
+    Downloader().MarkUsed(Promo::kContentFile);
+    Downloader().PruneCache();
     contentBlocked = false;
 }
 

@@ -9,7 +9,7 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ZizavAction.h"
-#include "Scripts/Game/promo/PromoCache.h"
+#include "Scripts/Game/promo/PromoDownloader.h"
 #include "Scripts/Game/promo/PromoFont.h"
 
 // The cross-promotion panel's content: a JSON text naming the listed apps, the layout's sprite
@@ -245,7 +245,7 @@ public:
     static const PromoFont& get_Font() { return s_Font; }
     // The badge's count as the font's quads, centred on the point.
     static bool BuildBadgeMesh(float x, float y, PromoTextMesh& out);
-    static PromoCache& Cache();
+    static PromoDownloader& Downloader();
     static std::string CacheFolder();
     DO2RUR_END
 

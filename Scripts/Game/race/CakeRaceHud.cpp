@@ -9,7 +9,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/boot/BackendClient.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
@@ -86,12 +86,12 @@ void CakeRaceHud::Awake()
     halfTimeIn = -1.0f;
     lastSecondsIn = -1.0f;
     startMoodsIn = -1.0f;
-    EventChannel<CakeRaceEvent>::AddListener(this, &CakeRaceHud::OnRaceEvent);
+    TypedEvent<CakeRaceEvent>::AddListener(this, &CakeRaceHud::OnRaceEvent);
 }
 
 void CakeRaceHud::OnDestroy()
 {
-    EventChannel<CakeRaceEvent>::RemoveListener(this, &CakeRaceHud::OnRaceEvent);
+    TypedEvent<CakeRaceEvent>::RemoveListener(this, &CakeRaceHud::OnRaceEvent);
 }
 
 void CakeRaceHud::Start()

@@ -12,7 +12,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -232,7 +232,7 @@ void CakeRaceMode::Update()
                 if (std::sqrt(dx * dx + dy * dy + dz * dz) >= kClockStartDistance)
                 {
                     clockStarted = true;
-                    EventChannel<CakeRaceEvent>::Send(CakeRaceEvent {kRaceClockStarted});
+                    TypedEvent<CakeRaceEvent>::Send(CakeRaceEvent {kRaceClockStarted});
                 }
             }
         }
@@ -367,7 +367,7 @@ void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool)
         values->Set("losses", std::to_string(GameProgress::GetInt(Race::kTotalLossesKey, 0)));
         reporter->LogEvent(Race::kRaceEvent, values);
     }
-    EventChannel<CakeRaceEvent>::Send(CakeRaceEvent {kRaceFinished});
+    TypedEvent<CakeRaceEvent>::Send(CakeRaceEvent {kRaceFinished});
 }
 
 void CakeRaceMode::ResetCakes()

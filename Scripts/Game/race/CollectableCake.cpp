@@ -5,7 +5,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -61,7 +61,7 @@ void CollectableCake::Collect()
     sounds->PlaySound(level->soundLibrary->get_PickupSound());
     Collected = true;
     SetHidden(true);
-    EventChannel<CakeCollectedEvent>::Send(CakeCollectedEvent {this});
+    TypedEvent<CakeCollectedEvent>::Send(CakeCollectedEvent {this});
     RaiseCollected();
 }
 

@@ -1,6 +1,6 @@
 #include "Scripts/Game/rewards/AdPlacement.h"
 
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/AdPlacements.h"
 
 namespace Cobblecart
@@ -26,8 +26,8 @@ void AdPlacement::Listen()
     if (listening || disposed)
         return;
     listening = true;
-    EventChannel<AdStateChangedEvent>::AddListener(this, &AdPlacement::OnStateThunk);
-    EventChannel<AdRewardResultEvent>::AddListener(this, &AdPlacement::OnRewardThunk);
+    TypedEvent<AdStateChangedEvent>::AddListener(this, &AdPlacement::OnStateThunk);
+    TypedEvent<AdRewardResultEvent>::AddListener(this, &AdPlacement::OnRewardThunk);
 }
 
 void AdPlacement::StopListening()
@@ -35,8 +35,8 @@ void AdPlacement::StopListening()
     if (!listening)
         return;
     listening = false;
-    EventChannel<AdStateChangedEvent>::RemoveListener(this, &AdPlacement::OnStateThunk);
-    EventChannel<AdRewardResultEvent>::RemoveListener(this, &AdPlacement::OnRewardThunk);
+    TypedEvent<AdStateChangedEvent>::RemoveListener(this, &AdPlacement::OnStateThunk);
+    TypedEvent<AdRewardResultEvent>::RemoveListener(this, &AdPlacement::OnRewardThunk);
 }
 
 void AdPlacement::Dispose()

@@ -6,7 +6,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -42,7 +42,7 @@ void PrizeWheelDialog::Awake()
     for (std::int32_t i = 0; i < recordedRenderers->Length(); ++i)
         if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*recordedRenderers)[i]); IsAlive(renderer))
             (*recordedMaterials)[i] = renderer->get_sharedMaterials();
-    EventChannel<RestoreLooksEvent>::AddListener(this, &PrizeWheelDialog::OnRestoreLooks);
+    TypedEvent<RestoreLooksEvent>::AddListener(this, &PrizeWheelDialog::OnRestoreLooks);
     ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
     s_Instance = this;
 }
@@ -62,7 +62,7 @@ void PrizeWheelDialog::OnEnable()
     slotWasVisible = IsAlive(panel) && panel->GetSlotShown(kQuietedSlot);
     if (slotWasVisible)
         panel->SetSlotState(kQuietedSlot, false, true);
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kOpenedCode});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kOpenedCode});
 }
 
 void PrizeWheelDialog::OnDisable()
@@ -73,14 +73,14 @@ void PrizeWheelDialog::OnDisable()
     if (slotWasVisible)
         if (SlotPanel* panel = SlotPanel::get_StoredInstance(); IsAlive(panel))
             panel->SetSlotState(kQuietedSlot, true, true);
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kClosedCode});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kClosedCode});
 }
 
 void PrizeWheelDialog::OnDestroy()
 {
     if (s_Instance != this)
         return;
-    EventChannel<RestoreLooksEvent>::RemoveListener(this, &PrizeWheelDialog::OnRestoreLooks);
+    TypedEvent<RestoreLooksEvent>::RemoveListener(this, &PrizeWheelDialog::OnRestoreLooks);
     if (s_Instance == this)
         s_Instance = nullptr;
 }

@@ -10,7 +10,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/MusicPlayer.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -631,7 +631,7 @@ void RewardBoxScreen::GrantAndPlace(RewardBoxOpenRequest* request, std::int32_t 
         request->MarkOpened();
         GameProgress::SetInt(RewardOpenedKey(boxType), GameProgress::GetInt(RewardOpenedKey(boxType), 0) + 1);
     }
-    EventChannel<RewardBoxOpenedEvent>::Send(RewardBoxOpenedEvent {boxType});
+    TypedEvent<RewardBoxOpenedEvent>::Send(RewardBoxOpenedEvent {boxType});
     const std::int32_t partTotal = partCounts[1] + partCounts[2] + partCounts[3];
     GameProgress::SetInt(Texts::kDuplicateCountKey, GameProgress::GetInt(Texts::kDuplicateCountKey, 0) + duplicates);
     GameProgress::SetInt(Texts::kPartCountKey, GameProgress::GetInt(Texts::kPartCountKey, 0) + partTotal);
@@ -742,7 +742,7 @@ void RewardBoxScreen::OnEnable()
         secondHint->SetActive(false);
     InputBlocker::Register(this);
     InputBlocker::add_OnBlockChanged(this, &RewardBoxScreen::OnKeyThunk);
-    EventChannel<MusicScreenEvent>::Send(MusicScreenEvent {Texts::kScreenShownCode});
+    TypedEvent<MusicScreenEvent>::Send(MusicScreenEvent {Texts::kScreenShownCode});
     s_Showing = true;
 }
 
@@ -750,7 +750,7 @@ void RewardBoxScreen::OnDisable()
 {
     InputBlocker::Unregister(this);
     InputBlocker::remove_OnBlockChanged(this, &RewardBoxScreen::OnKeyThunk);
-    EventChannel<MusicScreenEvent>::Send(MusicScreenEvent {Texts::kScreenHiddenCode});
+    TypedEvent<MusicScreenEvent>::Send(MusicScreenEvent {Texts::kScreenHiddenCode});
     s_Showing = false;
 }
 }

@@ -11,7 +11,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
@@ -246,7 +246,7 @@ void RewardBoxSlot::Load()
     else if (!waitingForTimers)
     {
         waitingForTimers = true;
-        EventChannel<TimersLoadedEvent>::AddListener(this, &RewardBoxSlot::OnTimersLoadedThunk);
+        TypedEvent<TimersLoadedEvent>::AddListener(this, &RewardBoxSlot::OnTimersLoadedThunk);
     }
 }
 
@@ -267,7 +267,7 @@ void RewardBoxSlot::ResumeTimer()
     if (waitingForTimers)
     {
         waitingForTimers = false;
-        EventChannel<TimersLoadedEvent>::RemoveListener(this, &RewardBoxSlot::OnTimersLoadedThunk);
+        TypedEvent<TimersLoadedEvent>::RemoveListener(this, &RewardBoxSlot::OnTimersLoadedThunk);
     }
     ServerClock* clock = SlotClock();
     timerKnown = clock != nullptr && saveKey != nullptr && clock->HasTimer(saveKey);
@@ -367,7 +367,7 @@ void RewardBoxSlot::Update()
 void RewardBoxSlot::OnDestroy()
 {
     if (waitingForTimers)
-        EventChannel<TimersLoadedEvent>::RemoveListener(this, &RewardBoxSlot::OnTimersLoadedThunk);
+        TypedEvent<TimersLoadedEvent>::RemoveListener(this, &RewardBoxSlot::OnTimersLoadedThunk);
     ServerClock* clock = ServerClock::get_Instance();
     if (clock != nullptr && saveKey != nullptr && clock->HasTimer(saveKey))
         clock->RemoveTimerListener(saveKey, this, &RewardBoxSlot::OnTimerThunk);

@@ -5,7 +5,7 @@
 
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/AnalyticsEvents.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameDataTable.h"
@@ -62,13 +62,13 @@ void RewardClaimDialog::RefreshLabel()
 void RewardClaimDialog::ShowBackdrop()
 {
     BackgroundOverlay::Show(true, this, System::String::New(kBackdropLayer), get_transform(), ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f}, true);
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kShownCode});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kShownCode});
 }
 
 void RewardClaimDialog::HideBackdrop()
 {
     BackgroundOverlay::Show(false, this, nullptr, nullptr, ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}, true);
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kHiddenCode});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kHiddenCode});
 }
 
 void RewardClaimDialog::OnClosed(System::Object* target, Dialog* dialog)

@@ -3,7 +3,7 @@
 #include "Content/Manifest/Items.h"
 #include "Content/Manifest/Rewards.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/AnalyticsEvents.h"
 #include "Scripts/Game/level/GameProgress.h"
 
@@ -31,7 +31,7 @@ void GameProgress::AddToCounterAndNotify(std::int32_t amount)
 {
     const std::int32_t balance = GetCurrencyA() + amount;
     SetInt(PrefixedKey(Texts::kCurrencyAKeyName), balance);
-    EventChannel<CurrencyAChangedEvent>::Send(CurrencyAChangedEvent {amount, balance});
+    TypedEvent<CurrencyAChangedEvent>::Send(CurrencyAChangedEvent {amount, balance});
 }
 
 std::int32_t GameProgress::GetItemCount(const std::string& itemName)
@@ -95,7 +95,7 @@ void ObjectNameFlags::Set(ZizavEngine::Object* object, const std::string& label)
     GameProgress::SetString(RewardFormat(Texts::kPartFlagFormat, object->get_name()->ToUtf8()), label);
     SetNewMark(object, true);
     SetRewardMark(object, false);
-    EventChannel<ObjectCollectedEvent>::Send(ObjectCollectedEvent {object});
+    TypedEvent<ObjectCollectedEvent>::Send(ObjectCollectedEvent {object});
     AnalyticsEvents::LogCollectionProgress();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/rewards/LevelRewardReveal.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
@@ -51,6 +52,10 @@ DO2RUR_DEFINE(Cobblecart::LootWheelSegment, "Cobblecart.dll", "Cobblecart", "Loo
 DO2RUR_DEFINE(Cobblecart::LootWheelSector, "Cobblecart.dll", "Cobblecart", "LootWheelSector")
 DO2RUR_DEFINE(Cobblecart::WheelSpinner, "Cobblecart.dll", "Cobblecart", "WheelSpinner")
 DO2RUR_DEFINE(Cobblecart::RewardReveal, "Cobblecart.dll", "Cobblecart", "RewardReveal")
+DO2RUR_DEFINE(Cobblecart::LevelReward::RewardHolder, "Cobblecart.dll", "Cobblecart.LevelReward", "RewardHolder")
+DO2RUR_DEFINE(Cobblecart::LevelReward::RewardHolderEntry, "Cobblecart.dll", "Cobblecart.LevelReward", "RewardHolderEntry", .serializable())
+DO2RUR_DEFINE(Cobblecart::LevelReward::RewardHolderTable, "Cobblecart.dll", "Cobblecart.LevelReward", "RewardHolderTable")
+DO2RUR_DEFINE(Cobblecart::LevelReward::RewardReveal, "Cobblecart.dll", "Cobblecart.LevelReward", "RewardReveal")
 DO2RUR_DEFINE(Cobblecart::PrizeWheelDialog, "Cobblecart.dll", "Cobblecart", "PrizeWheelDialog")
 DO2RUR_DEFINE(Cobblecart::SimplePopup, "Cobblecart.dll", "Cobblecart", "SimplePopup")
 DO2RUR_DEFINE(Cobblecart::HouseAdPopup, "Cobblecart.dll", "Cobblecart", "HouseAdPopup")
@@ -105,7 +110,7 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RewardClaimDialog>().Reg<RewardedAdDialog>();
     a.Reg<RewardBoxStage>().Reg<RewardBoxScreen>().Reg<RewardBoxPickup>().Reg<RewardBoxPrefabs>();
     a.Reg<RewardSlotDialogCallback>().Reg<RewardBoxSlot>().Reg<RewardBoxSlotBar>().Reg<RewardSlotIndicator>();
-    a.Reg<LootWheelReward>().Reg<LootWheelSegment>().Reg<LootWheelSector>().Reg<WheelSpinner>().Reg<RewardReveal>().Reg<PrizeWheelDialog>().Reg<SimplePopup>().Reg<HouseAdPopup>().Reg<LootWheelConfig>().Reg<LootWheel>();
+    a.Reg<LootWheelReward>().Reg<LootWheelSegment>().Reg<LootWheelSector>().Reg<WheelSpinner>().Reg<RewardReveal>().Reg<LevelReward::RewardHolder>().Reg<LevelReward::RewardHolderEntry>().Reg<LevelReward::RewardHolderTable>().Reg<LevelReward::RewardReveal>().Reg<PrizeWheelDialog>().Reg<SimplePopup>().Reg<HouseAdPopup>().Reg<LootWheelConfig>().Reg<LootWheel>();
     a.Reg<GameCenterService>();
     a.Reg<SkeletonAnimation>().Reg<GameTimeSkeletonAnimation>().Reg<SiblingAppReward>().Reg<AdPlacement>().Reg<TextPrompt>().Reg<RewardItemView>();
     a.Reg<LeagueIndicator>().Reg<LeagueRow>().Reg<PlayerDetailsPanel>().Reg<LeagueLeaderboardDialog>().Reg<LeagueResultDialog>();

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
@@ -55,7 +55,7 @@ void RewardSlotIndicator::OnEnable()
     if (!waitingForClock)
     {
         waitingForClock = true;
-        EventChannel<TimersLoadedEvent>::AddListener(this, &RewardSlotIndicator::OnClockReady);
+        TypedEvent<TimersLoadedEvent>::AddListener(this, &RewardSlotIndicator::OnClockReady);
     }
 }
 
@@ -67,14 +67,14 @@ void RewardSlotIndicator::OnDisable()
 void RewardSlotIndicator::OnDestroy()
 {
     if (waitingForClock)
-        EventChannel<TimersLoadedEvent>::RemoveListener(this, &RewardSlotIndicator::OnClockReady);
+        TypedEvent<TimersLoadedEvent>::RemoveListener(this, &RewardSlotIndicator::OnClockReady);
 }
 
 void RewardSlotIndicator::OnClockReady(System::Object* target, const TimersLoadedEvent&)
 {
     auto* self = static_cast<RewardSlotIndicator*>(target);
     // Heard once: the clock's timers are loaded for good.
-    EventChannel<TimersLoadedEvent>::RemoveListener(target, &RewardSlotIndicator::OnClockReady);
+    TypedEvent<TimersLoadedEvent>::RemoveListener(target, &RewardSlotIndicator::OnClockReady);
     self->waitingForClock = false;
     if (IsAlive(self))
         self->Refresh();

@@ -3,7 +3,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -23,8 +23,8 @@ void RewardedAdDialog::Start()
     placement = System::String::New(AdPlacements::kP3);
     if (!listening)
     {
-        EventChannel<AdStateChangedEvent>::AddListener(this, &RewardedAdDialog::OnAdStateThunk);
-        EventChannel<AdRewardResultEvent>::AddListener(this, &RewardedAdDialog::OnAdResultThunk);
+        TypedEvent<AdStateChangedEvent>::AddListener(this, &RewardedAdDialog::OnAdStateThunk);
+        TypedEvent<AdRewardResultEvent>::AddListener(this, &RewardedAdDialog::OnAdResultThunk);
         listening = true;
     }
     buttonCallback = GetComponentOf<CallbackHolder>(watchButton);
@@ -54,8 +54,8 @@ void RewardedAdDialog::OnDestroy()
     }
     if (listening)
     {
-        EventChannel<AdStateChangedEvent>::RemoveListener(this, &RewardedAdDialog::OnAdStateThunk);
-        EventChannel<AdRewardResultEvent>::RemoveListener(this, &RewardedAdDialog::OnAdResultThunk);
+        TypedEvent<AdStateChangedEvent>::RemoveListener(this, &RewardedAdDialog::OnAdStateThunk);
+        TypedEvent<AdRewardResultEvent>::RemoveListener(this, &RewardedAdDialog::OnAdResultThunk);
         listening = false;
     }
 }

@@ -4,7 +4,7 @@
 
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameClock.h"
 
@@ -85,7 +85,7 @@ void DiscMeshBuilder::RebuildIfNeeded()
 
 void BusySpinner::Awake()
 {
-    EventChannel<BusyStateEvent>::AddListener(this, &BusySpinner::OnBusyEvent);
+    TypedEvent<BusyStateEvent>::AddListener(this, &BusySpinner::OnBusyEvent);
     renderers = get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::Renderer>(), true);
     SetRenderersEnabled(false);
     ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
@@ -93,7 +93,7 @@ void BusySpinner::Awake()
 
 void BusySpinner::OnDestroy()
 {
-    EventChannel<BusyStateEvent>::RemoveListener(this, &BusySpinner::OnBusyEvent);
+    TypedEvent<BusyStateEvent>::RemoveListener(this, &BusySpinner::OnBusyEvent);
 }
 
 void BusySpinner::OnBusyEvent(System::Object* target, const BusyStateEvent& event)

@@ -7,7 +7,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
@@ -21,12 +21,12 @@ void CreatureAnimator::Awake()
 
 void CreatureAnimator::OnEnable()
 {
-    EventChannel<CreatureFollowEvent>::AddListener(this, &CreatureAnimator::OnFollow);
+    TypedEvent<CreatureFollowEvent>::AddListener(this, &CreatureAnimator::OnFollow);
 }
 
 void CreatureAnimator::OnDisable()
 {
-    EventChannel<CreatureFollowEvent>::RemoveListener(this, &CreatureAnimator::OnFollow);
+    TypedEvent<CreatureFollowEvent>::RemoveListener(this, &CreatureAnimator::OnFollow);
 }
 
 void CreatureAnimator::OnFollow(System::Object* target, const CreatureFollowEvent& event)
@@ -50,7 +50,7 @@ void CreatureAnimator::SetState(std::int32_t value)
     if (stateSounds != nullptr && value >= 0 && value < stateSounds->Length() && IsAlive((*stateSounds)[value]))
         if (GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance())
             sounds->PlaySound((*stateSounds)[value]);
-    EventChannel<CreatureStateEvent>::Send(CreatureStateEvent {this, value});
+    TypedEvent<CreatureStateEvent>::Send(CreatureStateEvent {this, value});
 }
 
 float CreatureAnimator::DurationOf(std::int32_t value)

@@ -11,7 +11,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/counters/FlyToCounterSpawner.h"
@@ -223,12 +223,12 @@ void CreatureFeedingGame::Setup()
     BuildItemButtons();
     if (IsAlive(character))
         character->SetState(kStateDefault);
-    EventChannel<CreatureStateEvent>::AddListener(this, &CreatureFeedingGame::OnCharacterState);
+    TypedEvent<CreatureStateEvent>::AddListener(this, &CreatureFeedingGame::OnCharacterState);
 }
 
 void CreatureFeedingGame::Teardown()
 {
-    EventChannel<CreatureStateEvent>::RemoveListener(this, &CreatureFeedingGame::OnCharacterState);
+    TypedEvent<CreatureStateEvent>::RemoveListener(this, &CreatureFeedingGame::OnCharacterState);
 }
 
 void CreatureFeedingGame::OnCharacterState(System::Object* target, const CreatureStateEvent& event)
@@ -363,7 +363,7 @@ void CreatureFeedingGame::BeginDrag()
             character->SetState(kStateFollow);
     }
     defaultState = kStateFollow;
-    EventChannel<CreatureDragEvent>::Send(CreatureDragEvent {1});
+    TypedEvent<CreatureDragEvent>::Send(CreatureDragEvent {1});
     lookSoundTimer = 1.5f;
     dragging = true;
     if (IsAlive(mouth))
@@ -477,7 +477,7 @@ void CreatureFeedingGame::Tick()
     }
     if (dragging)
     {
-        EventChannel<CreatureFollowEvent>::Send(CreatureFollowEvent {1, PointerWorld()});
+        TypedEvent<CreatureFollowEvent>::Send(CreatureFollowEvent {1, PointerWorld()});
         if (IsAlive(character) && character->get_State() == kStateDefault)
             character->SetState(kStateFollow);
         if (IsAlive(character) && character->get_State() == kStateFollow)
@@ -491,7 +491,7 @@ void CreatureFeedingGame::Tick()
         }
     }
     else if (IsAlive(heldItem))
-        EventChannel<CreatureFollowEvent>::Send(CreatureFollowEvent {1, heldItem->get_transform()->get_position()});
+        TypedEvent<CreatureFollowEvent>::Send(CreatureFollowEvent {1, heldItem->get_transform()->get_position()});
 }
 
 plat::do2rur::Array<RewardEntry*>* CreatureFeedingGame::ActiveTable()

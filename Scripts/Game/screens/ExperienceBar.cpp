@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -55,18 +55,18 @@ void ExperienceBar::RegisterBar()
         flyEffect->SetListener(this);
     if (IsAlive(fillTransform))
         fullScaleX = fillTransform->get_localScale().x;
-    EventChannel<ExperienceChangedEvent>::AddListener(this, &ExperienceBar::OnExperienceChanged);
-    EventChannel<ProfileLoadedEvent>::AddListener(this, &ExperienceBar::OnProgressReloaded);
-    EventChannel<ExperienceRefreshEvent>::AddListener(this, &ExperienceBar::OnRefreshRequest);
-    EventChannel<GameCommandEvent>::AddListener(this, &ExperienceBar::OnPanelEvent);
+    TypedEvent<ExperienceChangedEvent>::AddListener(this, &ExperienceBar::OnExperienceChanged);
+    TypedEvent<ProfileLoadedEvent>::AddListener(this, &ExperienceBar::OnProgressReloaded);
+    TypedEvent<ExperienceRefreshEvent>::AddListener(this, &ExperienceBar::OnRefreshRequest);
+    TypedEvent<GameCommandEvent>::AddListener(this, &ExperienceBar::OnPanelEvent);
 }
 
 void ExperienceBar::UnregisterBar()
 {
-    EventChannel<ExperienceChangedEvent>::RemoveListener(this, &ExperienceBar::OnExperienceChanged);
-    EventChannel<ProfileLoadedEvent>::RemoveListener(this, &ExperienceBar::OnProgressReloaded);
-    EventChannel<ExperienceRefreshEvent>::RemoveListener(this, &ExperienceBar::OnRefreshRequest);
-    EventChannel<GameCommandEvent>::RemoveListener(this, &ExperienceBar::OnPanelEvent);
+    TypedEvent<ExperienceChangedEvent>::RemoveListener(this, &ExperienceBar::OnExperienceChanged);
+    TypedEvent<ProfileLoadedEvent>::RemoveListener(this, &ExperienceBar::OnProgressReloaded);
+    TypedEvent<ExperienceRefreshEvent>::RemoveListener(this, &ExperienceBar::OnRefreshRequest);
+    TypedEvent<GameCommandEvent>::RemoveListener(this, &ExperienceBar::OnPanelEvent);
     if (s_Instance == this)
         s_Instance = nullptr;
 }

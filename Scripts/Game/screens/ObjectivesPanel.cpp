@@ -6,7 +6,7 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/Challenge.h"
@@ -175,7 +175,7 @@ void ObjectivesPanel::OnObjectiveChosen(System::Object* choice)
     }
     else if (mainItem != nullptr)
         level->selectedObjectiveValue = mainItem->value;
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kCommandShowObjective});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandShowObjective});
 }
 
 ZizavEngine::GameObject* PopupLauncher::MakePopup(const char* prefabPath, System::String* name, std::int32_t value)

@@ -5,7 +5,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -34,12 +34,12 @@ void TriggerZone::Start()
         ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Manifest::TriggerZones::kIndicatorChildName));
         indicator = IsAlive(child) ? child->get_gameObject() : nullptr;
     }
-    EventChannel<GameStateChangedEvent>::AddListener(this, &TriggerZone::OnStateEvent);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &TriggerZone::OnStateEvent);
 }
 
 void TriggerZone::OnDestroy()
 {
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &TriggerZone::OnStateEvent);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &TriggerZone::OnStateEvent);
     StopAllCoroutines();
 }
 
@@ -94,7 +94,7 @@ void TriggerZone::Occupy()
     isOccupied = true;
     if (IsAlive(indicator))
         indicator->SetActive(false);
-    EventChannel<ZoneEnteredEvent>::Send(ZoneEnteredEvent {zoneId});
+    TypedEvent<ZoneEnteredEvent>::Send(ZoneEnteredEvent {zoneId});
 }
 
 void TriggerZone::Release()
@@ -103,7 +103,7 @@ void TriggerZone::Release()
         PlayZoneSound(SoundLibrary::kZoneLeaveSound);
     if (IsAlive(indicator))
         indicator->SetActive(true);
-    EventChannel<ZoneLeftEvent>::Send(ZoneLeftEvent {zoneId});
+    TypedEvent<ZoneLeftEvent>::Send(ZoneLeftEvent {zoneId});
     isOccupied = false;
 }
 

@@ -2,7 +2,7 @@
 
 #include "Content/Manifest/Shop.h"
 #include "Scripts/Game/common/ScreenInput.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -34,7 +34,7 @@ const Shop::StoreProduct* HostStoreEntryNamed(const std::string& name)
 
 void HostSendEnded(std::int32_t itemCode, bool delivered)
 {
-    EventChannel<ShopPurchaseEndedEvent>::Send(ShopPurchaseEndedEvent {itemCode, delivered});
+    TypedEvent<ShopPurchaseEndedEvent>::Send(ShopPurchaseEndedEvent {itemCode, delivered});
     // The counters re-read what a delivered purchase changed.
     if (delivered)
         ScreenInput::Send(itemCode);
@@ -67,7 +67,7 @@ void PanelHost::Awake()
             host->productsKnown = true;
             host->requestState = kRequestDone;
         }
-        EventChannel<ShopProductsChangedEvent>::Send(ShopProductsChangedEvent {0});
+        TypedEvent<ShopProductsChangedEvent>::Send(ShopProductsChangedEvent {0});
         ScreenInput::SendStoreReady();
     });
     s_Store->ItemDelivered.Add([](const std::string& name) {
@@ -181,7 +181,7 @@ void PanelHost::Buy(std::int32_t itemCode)
             ++deliveredCount;
         }
         HostSendEnded(itemCode, affordable);
-        EventChannel<ShopProductsChangedEvent>::Send(ShopProductsChangedEvent {1});
+        TypedEvent<ShopProductsChangedEvent>::Send(ShopProductsChangedEvent {1});
         return;
     }
     if (s_Store == nullptr)
@@ -206,6 +206,6 @@ void PanelHost::Grant(const std::string& productName)
         GameProgress::AddToCounter(4, entry->coins);
     ++deliveredCount;
     HostSendEnded(entry->itemCode, true);
-    EventChannel<ShopProductsChangedEvent>::Send(ShopProductsChangedEvent {0});
+    TypedEvent<ShopProductsChangedEvent>::Send(ShopProductsChangedEvent {0});
 }
 }

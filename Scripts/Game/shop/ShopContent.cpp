@@ -3,7 +3,7 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
@@ -60,10 +60,10 @@ void ShopContent::OnEnable()
             hidden->SetActive(false);
     SetBadge(false);
     Attach(nullptr);
-    EventChannel<ShopProductsChangedEvent>::RemoveListener(this, &ShopContent::OnProductsChanged);
-    EventChannel<ShopProductsChangedEvent>::AddListener(this, &ShopContent::OnProductsChanged);
+    TypedEvent<ShopProductsChangedEvent>::RemoveListener(this, &ShopContent::OnProductsChanged);
+    TypedEvent<ShopProductsChangedEvent>::AddListener(this, &ShopContent::OnProductsChanged);
     s_IsOpen = true;
-    EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {47});
+    TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {47});
     // Hiding ended the idle clock; each later opening starts it again (the first one does so
     // in Start).
     if (started)
@@ -72,9 +72,9 @@ void ShopContent::OnEnable()
 
 void ShopContent::OnDisable()
 {
-    EventChannel<ShopProductsChangedEvent>::RemoveListener(this, &ShopContent::OnProductsChanged);
+    TypedEvent<ShopProductsChangedEvent>::RemoveListener(this, &ShopContent::OnProductsChanged);
     s_IsOpen = false;
-    EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {48});
+    TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {48});
 }
 
 void ShopContent::OnDestroy()

@@ -9,7 +9,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameConfig.h"
@@ -119,7 +119,7 @@ void ShopPanel::EnsureStarted()
             prefab->SetActive(false);
     if (!typedListenersAdded)
     {
-        EventChannel<NotificationCodeEvent>::AddListener(this, &ShopPanel::OnCodeEvent);
+        TypedEvent<NotificationCodeEvent>::AddListener(this, &ShopPanel::OnCodeEvent);
         typedListenersAdded = true;
     }
     if (NotificationService::get_Enabled())
@@ -146,7 +146,7 @@ void ShopPanel::SubscribeInput()
 {
     if (inputListenersAdded)
         return;
-    EventChannel<ShopPurchaseEndedEvent>::AddListener(this, &ShopPanel::OnPurchaseEnded);
+    TypedEvent<ShopPurchaseEndedEvent>::AddListener(this, &ShopPanel::OnPurchaseEnded);
     ScreenInput::add_OnInput(ScreenInput::InputEventHandler::Bind<&ShopPanel::OnScreenInput>(this));
     inputListenersAdded = true;
 }
@@ -155,12 +155,12 @@ void ShopPanel::OnDisable()
 {
     if (storeListenersAdded)
     {
-        EventChannel<ShopProductsChangedEvent>::RemoveListener(this, &ShopPanel::OnProductsChanged);
+        TypedEvent<ShopProductsChangedEvent>::RemoveListener(this, &ShopPanel::OnProductsChanged);
         storeListenersAdded = false;
     }
     if (inputListenersAdded)
     {
-        EventChannel<ShopPurchaseEndedEvent>::RemoveListener(this, &ShopPanel::OnPurchaseEnded);
+        TypedEvent<ShopPurchaseEndedEvent>::RemoveListener(this, &ShopPanel::OnPurchaseEnded);
         ScreenInput::remove_OnInput(ScreenInput::InputEventHandler::Bind<&ShopPanel::OnScreenInput>(this));
         inputListenersAdded = false;
     }
@@ -172,7 +172,7 @@ void ShopPanel::OnDestroy()
 {
     if (typedListenersAdded)
     {
-        EventChannel<NotificationCodeEvent>::RemoveListener(this, &ShopPanel::OnCodeEvent);
+        TypedEvent<NotificationCodeEvent>::RemoveListener(this, &ShopPanel::OnCodeEvent);
         typedListenersAdded = false;
     }
     if (IsAlive(purchaseOverlay))
@@ -343,7 +343,7 @@ void ShopPanel::Open(ZizavEngine::Events::ZizavAction<>* onClose, System::String
         closeCallbacks = ZizavEngine::Events::ZizavAction<>::Combine(closeCallbacks, onClose);
     if (!get_gameObject()->get_activeSelf())
     {
-        EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {19});
+        TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {19});
         get_gameObject()->SetActive(true);
     }
     OnShow();
@@ -355,7 +355,7 @@ void ShopPanel::Close()
 {
     if (get_gameObject()->get_activeSelf())
     {
-        EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {20});
+        TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {20});
         get_gameObject()->SetActive(false);
     }
     ZizavEngine::Events::ZizavAction<>* callbacks = closeCallbacks;
@@ -479,7 +479,7 @@ void ShopPanel::SubscribeStore()
 {
     if (!storeListenersAdded)
     {
-        EventChannel<ShopProductsChangedEvent>::AddListener(this, &ShopPanel::OnProductsChanged);
+        TypedEvent<ShopProductsChangedEvent>::AddListener(this, &ShopPanel::OnProductsChanged);
         storeListenersAdded = true;
     }
     PanelHost* host = PanelHost::get_Instance();
@@ -600,7 +600,7 @@ void ShopPanel::ShowPurchaseOverlay()
     // Beside the panel, so that it shows while the content hides the panel.
     purchaseOverlay->get_transform()->SetParent(get_transform()->get_parent());
     purchaseOverlay->SetActive(true);
-    EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {58});
+    TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {58});
 }
 
 void ShopPanel::HidePurchaseOverlay()
@@ -608,7 +608,7 @@ void ShopPanel::HidePurchaseOverlay()
     if (!IsAlive(purchaseOverlay) || !purchaseOverlay->get_activeSelf())
         return;
     purchaseOverlay->SetActive(false);
-    EventChannel<NotificationCodeEvent>::Send(NotificationCodeEvent {59});
+    TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {59});
 }
 
 void ShopPanel::Buy(std::int32_t itemCode)

@@ -1,6 +1,6 @@
 #include "Scripts/Game/shop/ShopScreenView.h"
 
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/shop/StoreManager.h"
@@ -25,6 +25,6 @@ void ShopScreenView::HideBusyOverlay()
 {
     if (IsAlive(busyOverlay))
         busyOverlay->SetActive(false);
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kOverlayHiddenCode});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kOverlayHiddenCode});
 }
 }

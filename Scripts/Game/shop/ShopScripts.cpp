@@ -19,6 +19,7 @@
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/shop/ShopScreenView.h"
 #include "Scripts/Game/shop/StoreManager.h"
+#include "Scripts/Game/store/ShopPanel.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/ItemShelf.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
@@ -61,6 +62,7 @@ DO2RUR_DEFINE(Cobblecart::StoreManager, "Cobblecart.dll", "Cobblecart", "StoreMa
 DO2RUR_DEFINE(Cobblecart::ShopScreenView, "Cobblecart.dll", "Cobblecart", "ShopScreenView")
 DO2RUR_DEFINE(Cobblecart::ProductButton, "Cobblecart.dll", "Cobblecart", "ProductButton")
 DO2RUR_DEFINE(Cobblecart::RewardPopup, "Cobblecart.dll", "Cobblecart", "RewardPopup")
+DO2RUR_DEFINE(Cobblecart::Store::ShopPanel, "Cobblecart.dll", "Cobblecart.Store", "ShopPanel")
 
 // The store manager's handler type of its own.
 template<>
@@ -93,5 +95,5 @@ void RegisterShopClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<PlatformServiceListener>().Reg<PosedPartGroup>().Reg<RegionButtonBar>().Reg<RaisableItemGroup>();
     a.Reg<KeyedEntry>().Reg<KeyedEntries>().Reg<CloudStorage>().Reg<GameServices>();
     a.Reg<MainThreadDispatcher>().Reg<NotificationClosure>().Reg<RegistrationSucceeded>().Reg<RegistrationFailed>();
-    a.Reg<StoreManager>().Reg<ShopScreenView>().Reg<StoreManager::StoreHandler>().Reg<ProductButton>().Reg<RewardPopup>();
+    a.Reg<StoreManager>().Reg<ShopScreenView>().Reg<StoreManager::StoreHandler>().Reg<ProductButton>().Reg<RewardPopup>().Reg<Store::ShopPanel>();
 }

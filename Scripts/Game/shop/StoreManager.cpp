@@ -3,9 +3,11 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/StoreCatalogue.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -14,12 +16,13 @@
 #include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/GrowthMeter.h"
 #include "Scripts/Game/rewards/RewardPopup.h"
-#include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/shop/ShopScreenView.h"
+#include "Scripts/Game/store/ShopPanel.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 
@@ -178,7 +181,7 @@ void StoreManager::Awake()
     });
     state = kStoreNotStarted;
     s_Service->Initialize();
-    EventChannel<GameCommandEvent>::AddListener(this, &StoreManager::OnGameCommand);
+    TypedEvent<GameCommandEvent>::AddListener(this, &StoreManager::OnGameCommand);
 }
 
 void StoreManager::OnGameCommand(System::Object* target, const GameCommandEvent& event)
@@ -193,7 +196,7 @@ void StoreManager::Shutdown()
 {
     if (s_Service != nullptr && get_Instance() == this)
         s_Service->Shutdown();
-    EventChannel<GameCommandEvent>::RemoveListener(this, &StoreManager::OnGameCommand);
+    TypedEvent<GameCommandEvent>::RemoveListener(this, &StoreManager::OnGameCommand);
 }
 
 void StoreManager::OnDestroy()
@@ -414,6 +417,9 @@ void StoreManager::Purchase(std::int32_t type)
             Complete(GetIdForType(type));
         else
             Fail();
+        GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance();
+        if (LevelCatalog* holder = get_sceneRef4(); holder != nullptr && sounds != nullptr)
+            sounds->PlaySound(holder->purchaseSound);
         AnalyticsParameters* parameters = AnalyticsParameters::Make();
         for (const auto& pair : Texts::kCurrencyPairs)
             parameters->Set(pair[0], pair[1]);
@@ -598,6 +604,10 @@ bool StoreManager::Grant(std::int32_t type)
                 LogItemEvent(42 + kind, pair.amount, std::string());
             }
     }
+    else if (type == 27 || type == 30 || type == 28)
+        AddLevelValue(type == 28 ? Texts::kLevelBonusLarge : Texts::kLevelBonus);
+    else if (type == 29)
+        GrantRandomMarks();
     else
         for (const Texts::Offer& offer : Texts::kOffers)
             if (offer.type == type)
@@ -610,6 +620,35 @@ bool StoreManager::Grant(std::int32_t type)
             }
     LogStoreEvent(Texts::kPurchaseCompleteEvent, type);
     return true;
+}
+
+void StoreManager::AddLevelValue(std::int32_t amount)
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
+    System::String* key = flow != nullptr ? flow->get_Field36() : nullptr;
+    const std::string keyText = key != nullptr ? key->ToUtf8() : std::string();
+    GameProgress::SetLevelValue(keyText, GameProgress::GetLevelValue(keyText) + amount);
+}
+
+void StoreManager::MarkEntry(const std::string& name, std::int32_t value)
+{
+    GameProgress::SetEntryMark(name, value, kStorageLocal);
+    AnalyticsEvents::LogPlaceEventWithKind(System::String::New(Texts::kMarkPlaceKind), System::String::New(name.c_str()), value);
+}
+
+void StoreManager::GrantRandomMarks()
+{
+    MarkEntry(Texts::kFixedMarkEntry, 2);
+    LevelCatalog* holder = get_sceneRef4();
+    plat::do2rur::Array<ZizavEngine::GameObject*>* objects = holder != nullptr ? holder->partPrefabs : nullptr;
+    const std::int32_t count = objects != nullptr ? objects->Length() : 0;
+    for (std::int32_t i = 0; i < Texts::kRandomMarkCount && count > 0; ++i)
+    {
+        ZizavEngine::GameObject* picked = (*objects)[ZizavEngine::Random::RandomRangeInt(0, count)];
+        if (IsAlive(picked))
+            MarkEntry(picked->get_name()->ToUtf8(), 1);
+    }
+    LevelFlowManager::RefreshLevelDisplay();
 }
 
 void StoreManager::ShowRewardPopup(std::int32_t style, std::int32_t mode, const std::string& text)
@@ -697,8 +736,19 @@ void StoreManager::ShowShopPanel()
     shopPanel->get_transform()->set_position(AnchorPosition(kPanelDistance));
     if (get_enabled())
         shopPanel->SetActive(true);
-    if (ShopPanel* panel = GetComponentOf<ShopPanel>(shopPanel))
-        panel->Open(nullptr, nullptr);
+    if (Store::ShopPanel* panel = GetComponentOf<Store::ShopPanel>(shopPanel))
+        panel->Open();
+}
+
+void StoreManager::ShowShopPanel(Store::ShopPanel::DoneHandler* onDone)
+{
+    if (!IsAlive(shopPanel))
+        return;
+    shopPanel->get_transform()->set_position(AnchorPosition(kPanelDistance));
+    if (get_enabled())
+        shopPanel->SetActive(true);
+    if (Store::ShopPanel* panel = GetComponentOf<Store::ShopPanel>(shopPanel))
+        panel->add_OnDone(onDone);
 }
 
 void StoreManager::ShowMessage(System::String* text)

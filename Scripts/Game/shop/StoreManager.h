@@ -106,6 +106,8 @@ public:
 
     void CreateScreens();
     void ShowShopPanel();
+    // Shows the panel without opening it; the handler runs once when it closes or a purchase ends.
+    void ShowShopPanel(ZizavEngine::Events::ZizavAction<>* onDone);
     void ShowMessage(System::String* text);
     void OpenShop(System::String* page, System::String* source);
     bool IsShopOpen();
@@ -153,6 +155,11 @@ private:
     void Complete(const std::string& productId);
     void Fail();
     void LogStoreEvent(const char* eventName, std::int32_t type);
+    // The level bonuses add to the level value under the flow's key.
+    static void AddLevelValue(std::int32_t amount);
+    // Marks one entry and logs it as a place event.
+    static void MarkEntry(const std::string& name, std::int32_t value);
+    void GrantRandomMarks();
     static void EnsureEvents();
     static void RaiseSucceeded(std::int32_t type);
     static void RaiseFailed(std::int32_t type);

@@ -6,7 +6,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/level/CameraLetterbox.h"
@@ -53,14 +53,14 @@ void GestureHints::Start()
         marker->SetActive(false);
     hand = plat::do2rur::New<TutorialHand>(HintInstanceOf(handPrefab), marker);
     hand->SetVisible(false);
-    EventChannel<GameStateChangedEvent>::AddListener(this, &GestureHints::OnGameStateChanged);
-    EventChannel<PartCellEvent>::AddListener(this, &GestureHints::OnPartPlaced);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &GestureHints::OnGameStateChanged);
+    TypedEvent<PartCellEvent>::AddListener(this, &GestureHints::OnPartPlaced);
 }
 
 void GestureHints::OnDestroy()
 {
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &GestureHints::OnGameStateChanged);
-    EventChannel<PartCellEvent>::RemoveListener(this, &GestureHints::OnPartPlaced);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &GestureHints::OnGameStateChanged);
+    TypedEvent<PartCellEvent>::RemoveListener(this, &GestureHints::OnPartPlaced);
     if (hand != nullptr)
     {
         if (IsAlive(hand->hand))

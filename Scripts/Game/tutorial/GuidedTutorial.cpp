@@ -5,7 +5,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -56,10 +56,10 @@ void GuidedTutorial::Start()
         marker->SetActive(false);
     hand = plat::do2rur::New<TutorialHand>(TutorialInstanceOf(handPrefab), marker);
     s_Current = this;
-    EventChannel<TutorialEvent>::AddListener(this, &GuidedTutorial::OnTutorialEvent);
-    EventChannel<GameStateChangedEvent>::AddListener(this, &GuidedTutorial::OnGameStateChanged);
-    EventChannel<PartCellEvent>::AddListener(this, &GuidedTutorial::OnPartPlaced);
-    EventChannel<PartPositionEvent>::AddListener(this, &GuidedTutorial::OnPartRemoved);
+    TypedEvent<TutorialEvent>::AddListener(this, &GuidedTutorial::OnTutorialEvent);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &GuidedTutorial::OnGameStateChanged);
+    TypedEvent<PartCellEvent>::AddListener(this, &GuidedTutorial::OnPartPlaced);
+    TypedEvent<PartPositionEvent>::AddListener(this, &GuidedTutorial::OnPartRemoved);
     // A level already building was entered before the tutorial listened.
     if (LevelManager* level = LevelManager::Current(); level != nullptr && level->get_GameState() == kStateBuilding)
         enteredPlay = true;
@@ -68,10 +68,10 @@ void GuidedTutorial::Start()
 
 void GuidedTutorial::OnDestroy()
 {
-    EventChannel<TutorialEvent>::RemoveListener(this, &GuidedTutorial::OnTutorialEvent);
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &GuidedTutorial::OnGameStateChanged);
-    EventChannel<PartCellEvent>::RemoveListener(this, &GuidedTutorial::OnPartPlaced);
-    EventChannel<PartPositionEvent>::RemoveListener(this, &GuidedTutorial::OnPartRemoved);
+    TypedEvent<TutorialEvent>::RemoveListener(this, &GuidedTutorial::OnTutorialEvent);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &GuidedTutorial::OnGameStateChanged);
+    TypedEvent<PartCellEvent>::RemoveListener(this, &GuidedTutorial::OnPartPlaced);
+    TypedEvent<PartPositionEvent>::RemoveListener(this, &GuidedTutorial::OnPartRemoved);
     if (s_Current == this)
         s_Current = nullptr;
     if (hand != nullptr)
@@ -217,16 +217,16 @@ void GuidedTutorial::OnTutorialEvent(System::Object* target, const TutorialEvent
 void GuidedTutorial::OnGameStateChanged(System::Object*, const GameStateChangedEvent& event)
 {
     if (event.newState == kStateBuilding)
-        EventChannel<TutorialEvent>::Send(TutorialEvent {kTutorialPlayEntered});
+        TypedEvent<TutorialEvent>::Send(TutorialEvent {kTutorialPlayEntered});
     else if (event.newState == kStateRunning)
-        EventChannel<TutorialEvent>::Send(TutorialEvent {kTutorialSecondDone});
+        TypedEvent<TutorialEvent>::Send(TutorialEvent {kTutorialSecondDone});
 }
 
 void GuidedTutorial::OnPartPlaced(System::Object* target, const PartCellEvent&)
 {
     if (auto* tutorial = plat::do2rur::As<GuidedTutorial>(target); IsAlive(tutorial))
         ++tutorial->placedCount;
-    EventChannel<TutorialEvent>::Send(TutorialEvent {kTutorialFirstDone});
+    TypedEvent<TutorialEvent>::Send(TutorialEvent {kTutorialFirstDone});
 }
 
 void GuidedTutorial::OnPartRemoved(System::Object* target, const PartPositionEvent&)
@@ -238,7 +238,7 @@ void GuidedTutorial::OnPartRemoved(System::Object* target, const PartPositionEve
         --tutorial->placedCount;
     // Only a grid emptied of the player's parts undoes the first action.
     if (tutorial->placedCount == 0)
-        EventChannel<TutorialEvent>::Send(TutorialEvent {kTutorialFirstUndone});
+        TypedEvent<TutorialEvent>::Send(TutorialEvent {kTutorialFirstUndone});
 }
 
 void TutorialIntro::Start()

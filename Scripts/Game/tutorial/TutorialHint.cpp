@@ -8,7 +8,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -56,7 +56,7 @@ void TutorialHint::Start()
         mode = kModeDone;
         return;
     }
-    EventChannel<GameStateChangedEvent>::AddListener(this, &TutorialHint::OnStateEvent);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &TutorialHint::OnStateEvent);
     handObject = HintCopyOf(handPrefab);
     pressEffectObject = HintCopyOf(pressEffectPrefab);
     indicatorObject = HintCopyOf(indicatorPrefab);
@@ -75,7 +75,7 @@ void TutorialHint::Start()
 
 void TutorialHint::OnDestroy()
 {
-    EventChannel<GameStateChangedEvent>::RemoveListener(this, &TutorialHint::OnStateEvent);
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &TutorialHint::OnStateEvent);
 }
 
 void TutorialHint::OnStateEvent(System::Object* target, const GameStateChangedEvent& event)

@@ -5,7 +5,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -73,7 +73,7 @@ void SortOnTop(GameObject* object)
 
 void TutorialPointer::Awake()
 {
-    EventChannel<CodeAEvent>::AddListener(this, &TutorialPointer::OnCodeA);
+    TypedEvent<CodeAEvent>::AddListener(this, &TutorialPointer::OnCodeA);
     pointer = InstanceOf(pointerPrefab);
     marker = InstanceOf(markerPrefab);
     if (IsAlive(marker))
@@ -85,7 +85,7 @@ void TutorialPointer::Awake()
 
 void TutorialPointer::OnDestroy()
 {
-    EventChannel<CodeAEvent>::RemoveListener(this, &TutorialPointer::OnCodeA);
+    TypedEvent<CodeAEvent>::RemoveListener(this, &TutorialPointer::OnCodeA);
     if (IsAlive(pointer))
         ZizavEngine::Object::Destroy(pointer);
     if (IsAlive(marker))

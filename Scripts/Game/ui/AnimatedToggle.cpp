@@ -5,7 +5,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -90,7 +90,7 @@ void AnimatedToggle::Toggle()
     if (!usedBefore && IsAlive(level) && s_FlaggedLevel != level)
     {
         s_FlaggedLevel = level;
-        EventChannel<GameCommand>::Send(GameCommand {kFirstToggleCommand});
+        TypedEvent<GameCommand>::Send(GameCommand {kFirstToggleCommand});
         pendingReplay = true;
     }
 }

@@ -6,7 +6,7 @@
 
 #include "Content/Manifest/Shop.h"
 #include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/shop/Billing.h"
 #include "Scripts/Game/shop/PanelHost.h"
@@ -58,7 +58,7 @@ void BonusPercentLabel::Start()
     if (!listening)
     {
         listening = true;
-        EventChannel<ShopProductsChangedEvent>::AddListener(this, &BonusPercentLabel::OnProductsChanged);
+        TypedEvent<ShopProductsChangedEvent>::AddListener(this, &BonusPercentLabel::OnProductsChanged);
     }
     Refresh();
 }
@@ -66,7 +66,7 @@ void BonusPercentLabel::Start()
 void BonusPercentLabel::OnDestroy()
 {
     if (listening)
-        EventChannel<ShopProductsChangedEvent>::RemoveListener(this, &BonusPercentLabel::OnProductsChanged);
+        TypedEvent<ShopProductsChangedEvent>::RemoveListener(this, &BonusPercentLabel::OnProductsChanged);
     listening = false;
 }
 

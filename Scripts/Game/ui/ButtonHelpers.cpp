@@ -9,7 +9,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -207,13 +207,13 @@ void AnimationRelay::Init()
         if (ActionRecord* action = Holder->get_Action(); action != nullptr && action->get_MethodName() != nullptr && action->get_MethodName()->ToUtf8() == kRelayMethodName)
             if (auto* arguments = action->get_Arguments(); arguments != nullptr && arguments->Length() > 0 && (*arguments)[0] != nullptr)
                 RelayId = ParseRelayKind((*arguments)[0]->text);
-    EventChannel<AnimationRelayEvent>::AddListener(this, &AnimationRelay::OnChannel);
+    TypedEvent<AnimationRelayEvent>::AddListener(this, &AnimationRelay::OnChannel);
     Initialized = true;
 }
 
 void AnimationRelay::OnDestroy()
 {
-    EventChannel<AnimationRelayEvent>::RemoveListener(this, &AnimationRelay::OnChannel);
+    TypedEvent<AnimationRelayEvent>::RemoveListener(this, &AnimationRelay::OnChannel);
     if (IsAlive(Holder))
         Holder->remove_PointerEvent(PointerEventCallback::Bind<&AnimationRelay::OnPointer>(this));
 }
@@ -255,7 +255,7 @@ void AnimationRelay::Play()
 
 void AnimationRelay::RaiseStop()
 {
-    EventChannel<AnimationRelayEvent>::Send(AnimationRelayEvent {RelayId, false});
+    TypedEvent<AnimationRelayEvent>::Send(AnimationRelayEvent {RelayId, false});
 }
 
 void AnimationRelay::OnPointer(PointerEventRecord record)

@@ -4,7 +4,7 @@
 
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/boot/BackendClient.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
@@ -35,7 +35,7 @@ void ConnectOfferDialog::Awake()
         else
             badge->SetActive(false);
     }
-    EventChannel<SocialLoginChangedEvent>::AddListener(this, &ConnectOfferDialog::OnLoginChanged);
+    TypedEvent<SocialLoginChangedEvent>::AddListener(this, &ConnectOfferDialog::OnLoginChanged);
 }
 
 void ConnectOfferDialog::OnEnable()
@@ -46,7 +46,7 @@ void ConnectOfferDialog::OnEnable()
 
 void ConnectOfferDialog::OnDestroy()
 {
-    EventChannel<SocialLoginChangedEvent>::RemoveListener(this, &ConnectOfferDialog::OnLoginChanged);
+    TypedEvent<SocialLoginChangedEvent>::RemoveListener(this, &ConnectOfferDialog::OnLoginChanged);
 }
 
 void ConnectOfferDialog::RefreshLabel()

@@ -4,7 +4,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
@@ -17,14 +17,14 @@ namespace Cobblecart
 void FacebookConnectDialog::Awake()
 {
     Dialog::Awake();
-    EventChannel<SocialLoginChangedEvent>::AddListener(this, &FacebookConnectDialog::OnLoginResult);
-    EventChannel<SocialLoggedOutEvent>::AddListener(this, &FacebookConnectDialog::OnLoggedOut);
+    TypedEvent<SocialLoginChangedEvent>::AddListener(this, &FacebookConnectDialog::OnLoginResult);
+    TypedEvent<SocialLoggedOutEvent>::AddListener(this, &FacebookConnectDialog::OnLoggedOut);
 }
 
 void FacebookConnectDialog::OnDestroy()
 {
-    EventChannel<SocialLoginChangedEvent>::RemoveListener(this, &FacebookConnectDialog::OnLoginResult);
-    EventChannel<SocialLoggedOutEvent>::RemoveListener(this, &FacebookConnectDialog::OnLoggedOut);
+    TypedEvent<SocialLoginChangedEvent>::RemoveListener(this, &FacebookConnectDialog::OnLoginResult);
+    TypedEvent<SocialLoggedOutEvent>::RemoveListener(this, &FacebookConnectDialog::OnLoggedOut);
 }
 
 void FacebookConnectDialog::OnEnable()

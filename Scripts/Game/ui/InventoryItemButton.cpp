@@ -9,7 +9,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/Inventory.h"
 #include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -170,7 +170,7 @@ void InventoryItemButton::SetShown(bool shown)
 
 void InventoryItemButton::AnnounceSelection()
 {
-    EventChannel<ItemSelectedEvent>::Send(ItemSelectedEvent {ShownKind()});
+    TypedEvent<ItemSelectedEvent>::Send(ItemSelectedEvent {ShownKind()});
 }
 
 void InventoryItemButton::OnItemPurchased(std::int32_t item)

@@ -6,7 +6,7 @@
 #include "Content/Manifest/Shop.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -58,13 +58,13 @@ void ItemInfoDialog::Open()
     Dialog::Open();
     UpdateIcon();
     UpdateTexts();
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kOpenedCode});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kOpenedCode});
 }
 
 void ItemInfoDialog::Close()
 {
     Dialog::Close();
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kClosedCode});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kClosedCode});
 }
 
 void ItemInfoDialog::OnKey(std::int32_t keyCode)

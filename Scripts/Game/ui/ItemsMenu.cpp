@@ -5,7 +5,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -84,12 +84,12 @@ std::int32_t ItemsMenuButton::GetItemTotal()
 void ItemsMenuButton::OnEnable()
 {
     Refresh();
-    EventChannel<GameCommandEvent>::AddListener(this, &ItemsMenuButton::OnGameCommand);
+    TypedEvent<GameCommandEvent>::AddListener(this, &ItemsMenuButton::OnGameCommand);
 }
 
 void ItemsMenuButton::OnDisable()
 {
-    EventChannel<GameCommandEvent>::RemoveListener(this, &ItemsMenuButton::OnGameCommand);
+    TypedEvent<GameCommandEvent>::RemoveListener(this, &ItemsMenuButton::OnGameCommand);
 }
 
 void ItemsMenuButton::OnGameCommand(System::Object* target, const GameCommandEvent& event)

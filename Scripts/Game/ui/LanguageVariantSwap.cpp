@@ -5,7 +5,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/Localization.h"
 
@@ -15,14 +15,14 @@ namespace Cobblecart
 {
 void LanguageVariantSwap::OnEnable()
 {
-    EventChannel<LanguageChangedEvent>::AddListener(this, &LanguageVariantSwap::OnLanguageEvent);
+    TypedEvent<LanguageChangedEvent>::AddListener(this, &LanguageVariantSwap::OnLanguageEvent);
     Localization* localization = Localization::get_Instance();
     OnLanguageChanged(IsAlive(localization) ? localization->get_CurrentLanguage() : nullptr);
 }
 
 void LanguageVariantSwap::OnDisable()
 {
-    EventChannel<LanguageChangedEvent>::RemoveListener(this, &LanguageVariantSwap::OnLanguageEvent);
+    TypedEvent<LanguageChangedEvent>::RemoveListener(this, &LanguageVariantSwap::OnLanguageEvent);
 }
 
 void LanguageVariantSwap::OnLanguageEvent(System::Object* target, const LanguageChangedEvent& event)

@@ -1,7 +1,7 @@
 #include "Scripts/Game/ui/LevelButtonGate.h"
 
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -59,7 +59,7 @@ void LevelButtonGate::ShowUnlockPanel()
 {
     if (!GameConfig::get_Flag8())
     {
-        EventChannel<GameCommand>::Send(GameCommand {kCommandUnlockPanel});
+        TypedEvent<GameCommand>::Send(GameCommand {kCommandUnlockPanel});
         return;
     }
     if (IsAlive(s_UnlockPanel))

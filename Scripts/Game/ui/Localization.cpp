@@ -5,7 +5,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
@@ -94,7 +94,7 @@ System::String* Localization::get_CurrentLanguage()
 void Localization::SetLanguage(System::String* code)
 {
     currentLanguage = code != nullptr && code->get_Length() > 0 ? code : System::String::New(Screens::kDefaultCode);
-    EventChannel<LanguageChangedEvent>::Send(LanguageChangedEvent {currentLanguage});
+    TypedEvent<LanguageChangedEvent>::Send(LanguageChangedEvent {currentLanguage});
 }
 
 LocalizationEntry* Localization::GetEntry(System::String* key, System::String* variant)

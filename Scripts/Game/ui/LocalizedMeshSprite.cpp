@@ -2,7 +2,7 @@
 
 #include "Content/Manifest/Screens.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/Localization.h"
@@ -38,13 +38,13 @@ void LocalizedMeshSprite::CaptureDefault()
 
 void LocalizedMeshSprite::Subscribe()
 {
-    EventChannel<LanguageChangedEvent>::AddListener(this, &HandleLanguageChanged);
+    TypedEvent<LanguageChangedEvent>::AddListener(this, &HandleLanguageChanged);
     OnLanguageChanged(Localization::get_Instance()->get_CurrentLanguage());
 }
 
 void LocalizedMeshSprite::Unsubscribe()
 {
-    EventChannel<LanguageChangedEvent>::RemoveListener(this, &HandleLanguageChanged);
+    TypedEvent<LanguageChangedEvent>::RemoveListener(this, &HandleLanguageChanged);
 }
 
 void LocalizedMeshSprite::HandleLanguageChanged(System::Object* target, const LanguageChangedEvent& event)

@@ -5,7 +5,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/DebugCheck.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/Localization.h"
 
@@ -37,7 +37,7 @@ void LocalizedText::Start()
 void LocalizedText::OnDestroy()
 {
     if (initialized)
-        EventChannel<LanguageChangedEvent>::RemoveListener(this, &LocalizedText::OnLanguageChanged);
+        TypedEvent<LanguageChangedEvent>::RemoveListener(this, &LocalizedText::OnLanguageChanged);
 }
 
 void LocalizedText::Initialize()
@@ -65,7 +65,7 @@ void LocalizedText::Initialize()
     key = NonNull(textMesh->get_text());
     if (suffix == nullptr)
         suffix = System::String::New("");
-    EventChannel<LanguageChangedEvent>::AddListener(this, &LocalizedText::OnLanguageChanged);
+    TypedEvent<LanguageChangedEvent>::AddListener(this, &LocalizedText::OnLanguageChanged);
     initialized = true;
 }
 

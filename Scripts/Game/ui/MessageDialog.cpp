@@ -1,7 +1,7 @@
 #include "Scripts/Game/ui/MessageDialog.h"
 
 #include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
 
@@ -19,12 +19,12 @@ void MessageDialog::OnEnable()
 {
     // Registration with the GUI manager and the input blocker, the content and the shown flag.
     Dialog::OnEnable();
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kOpenedCode});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kOpenedCode});
 }
 
 void MessageDialog::OnDisable()
 {
     Dialog::OnDisable();
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kClosedCode});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kClosedCode});
 }
 }

@@ -2,7 +2,7 @@
 
 #include "Content/Manifest/CostDialogs.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -34,7 +34,7 @@ void OfferBadge::Awake()
         ShowMarker();
     if (!show && !seen)
     {
-        EventChannel<GameCommandEvent>::AddListener(this, &OfferBadge::OnCommand);
+        TypedEvent<GameCommandEvent>::AddListener(this, &OfferBadge::OnCommand);
         StoreManager::add_OnPurchaseSucceeded(StoreManager::PurchaseHandler::Bind<&OfferBadge::OnPurchased>(this));
         subscribed = true;
     }
@@ -44,7 +44,7 @@ void OfferBadge::OnDestroy()
 {
     if (!subscribed)
         return;
-    EventChannel<GameCommandEvent>::RemoveListener(this, &OfferBadge::OnCommand);
+    TypedEvent<GameCommandEvent>::RemoveListener(this, &OfferBadge::OnCommand);
     StoreManager::remove_OnPurchaseSucceeded(StoreManager::PurchaseHandler::Bind<&OfferBadge::OnPurchased>(this));
     subscribed = false;
 }

@@ -8,7 +8,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/PointerInput.h"
@@ -435,7 +435,7 @@ bool PartVariantPanel::SelectVariant(std::int32_t partType, std::int32_t variant
             UpdateIndicators();
         }
     PlayPanelSound(selectSound);
-    EventChannel<VariantChosenEvent>::Send(VariantChosenEvent {partType, variantIndex});
+    TypedEvent<VariantChosenEvent>::Send(VariantChosenEvent {partType, variantIndex});
     if (opened)
         RefreshSelections();
     return true;

@@ -6,7 +6,7 @@
 #include "Content/Manifest/RegionBar.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Resources.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
@@ -92,7 +92,7 @@ void RegionButtonBar::Start()
     regionalSet = AddButtons(localization != nullptr ? localization->get_CurrentLanguage() : nullptr);
     if (!listening)
     {
-        EventChannel<LanguageChangedEvent>::AddListener(this, &RegionButtonBar::OnLanguageThunk);
+        TypedEvent<LanguageChangedEvent>::AddListener(this, &RegionButtonBar::OnLanguageThunk);
         listening = true;
     }
 }
@@ -101,7 +101,7 @@ void RegionButtonBar::OnDestroy()
 {
     if (listening)
     {
-        EventChannel<LanguageChangedEvent>::RemoveListener(this, &RegionButtonBar::OnLanguageThunk);
+        TypedEvent<LanguageChangedEvent>::RemoveListener(this, &RegionButtonBar::OnLanguageThunk);
         listening = false;
     }
 }

@@ -7,7 +7,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TransformSearch.h"
@@ -122,7 +122,7 @@ void RaisableItemGroup::OnEnable()
     for (std::int32_t i = 0; items != nullptr && restPositions != nullptr && i < items->Count() && i < restPositions->Length(); ++i)
         if (ZizavEngine::GameObject* item = (*items)[i]; IsAlive(item))
             item->get_transform()->set_position((*restPositions)[i]);
-    EventChannel<NotificationCodeEvent>::AddListener(this, &RaisableItemGroup::OnCodeEvent);
+    TypedEvent<NotificationCodeEvent>::AddListener(this, &RaisableItemGroup::OnCodeEvent);
 }
 
 void RaisableItemGroup::OnDisable()
@@ -135,7 +135,7 @@ void RaisableItemGroup::OnDisable()
         child->set_localRotation(ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f});
         child->set_localScale(ZizavEngine::Vector3 {0.2f, 0.2f, 0.2f});
     }
-    EventChannel<NotificationCodeEvent>::RemoveListener(this, &RaisableItemGroup::OnCodeEvent);
+    TypedEvent<NotificationCodeEvent>::RemoveListener(this, &RaisableItemGroup::OnCodeEvent);
 }
 
 void RaisableItemGroup::OnCodeEvent(System::Object* target, const NotificationCodeEvent& event)

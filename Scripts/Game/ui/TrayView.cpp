@@ -4,7 +4,7 @@
 #include "Content/Manifest/LevelArt.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/contraption/PartCounter.h"
@@ -19,7 +19,7 @@ using ZizavEngine::Vector3;
 void TrayView::OnDestroy()
 {
     if (listening)
-        EventChannel<IntPairEvent>::RemoveListener(this, &TrayView::OnPartCount);
+        TypedEvent<IntPairEvent>::RemoveListener(this, &TrayView::OnPartCount);
     listening = false;
 }
 
@@ -65,7 +65,7 @@ void TrayView::ShowEntries(plat::do2rur::Array<PartCounter*>* shown, std::int32_
     if (!listening)
     {
         listening = true;
-        EventChannel<IntPairEvent>::AddListener(this, &TrayView::OnPartCount);
+        TypedEvent<IntPairEvent>::AddListener(this, &TrayView::OnPartCount);
     }
     for (std::int32_t i = 0; i < slotCount; ++i)
         if (IsAlive((*slots)[i]))

@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameMode.h"
@@ -218,13 +218,13 @@ void ChoiceDialog::Awake()
 void ChoiceDialog::OnEnable()
 {
     Dialog::OnEnable();
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kOpenedCode});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kOpenedCode});
 }
 
 void ChoiceDialog::OnDisable()
 {
     Dialog::OnDisable();
-    EventChannel<GameCommandEvent>::Send(GameCommandEvent {kClosedCode});
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kClosedCode});
 }
 
 void ChoiceDialog::OnDestroy()

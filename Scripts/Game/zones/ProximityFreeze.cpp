@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -21,7 +21,7 @@ void FreezeOnStateChanged(System::Object* target, const GameStateChangedEvent& e
 
 void ProximityFreeze::Start()
 {
-    EventChannel<GameStateChangedEvent>::AddListener(this, &FreezeOnStateChanged);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &FreezeOnStateChanged);
     subscribed = true;
     frozen = false;
     plat::do2rur::Array<ZizavEngine::Component*>* found = get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::Rigidbody>(), true);
@@ -39,7 +39,7 @@ void ProximityFreeze::Start()
 void ProximityFreeze::OnDestroy()
 {
     if (subscribed)
-        EventChannel<GameStateChangedEvent>::RemoveListener(this, &FreezeOnStateChanged);
+        TypedEvent<GameStateChangedEvent>::RemoveListener(this, &FreezeOnStateChanged);
     subscribed = false;
 }
 

@@ -11,7 +11,7 @@
 namespace Cobblecart
 {
 template<class T>
-class EventChannel
+class TypedEvent
 {
 public:
     using Handler = void (*)(System::Object* target, const T& event);

@@ -1,4 +1,4 @@
-#include "Scripts/Game/promo/PromoCache.h"
+#include "Scripts/Game/promo/PromoDownloader.h"
 
 #include <openssl/evp.h>
 #include <openssl/sha.h>
@@ -40,7 +40,7 @@ bool PromoWriteAll(int fd, const std::uint8_t* bytes, std::size_t size)
 }
 }
 
-bool PromoCache::Read(const std::string& name, std::vector<std::uint8_t>& out)
+bool PromoDownloader::Read(const std::string& name, std::vector<std::uint8_t>& out)
 {
     out.clear();
     const std::string path = PathOf(name);
@@ -63,10 +63,10 @@ bool PromoCache::Read(const std::string& name, std::vector<std::uint8_t>& out)
     return true;
 }
 
-bool PromoCache::Write(const std::string& name, const std::vector<std::uint8_t>& bytes)
+bool PromoDownloader::Write(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
     std::error_code error;
-    std::filesystem::create_directories(m_Folder, error);
+    std::filesystem::create_directories(m_CacheFolder, error);
     if (error)
         return false;
     MarkUsed(name);
@@ -84,7 +84,7 @@ bool PromoCache::Write(const std::string& name, const std::vector<std::uint8_t>&
         return false;
     }
     // The rename itself is kept once the folder is synced.
-    if (const int folder = ::open(m_Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0)
+    if (const int folder = ::open(m_CacheFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0)
     {
         ::fsync(folder);
         ::close(folder);
@@ -96,7 +96,7 @@ bool PromoCache::Write(const std::string& name, const std::vector<std::uint8_t>&
     return true;
 }
 
-std::string PromoCache::ReadText(const std::string& name)
+std::string PromoDownloader::ReadCachedText(const std::string& name)
 {
     std::vector<std::uint8_t> bytes;
     if (!Read(name, bytes))
@@ -104,22 +104,22 @@ std::string PromoCache::ReadText(const std::string& name)
     return std::string(bytes.begin(), bytes.end());
 }
 
-bool PromoCache::WriteText(const std::string& name, const std::string& text)
+bool PromoDownloader::WriteCachedText(const std::string& name, const std::string& text)
 {
     return Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-void PromoCache::Prune()
+void PromoDownloader::PruneCache()
 {
     std::error_code error;
-    if (std::filesystem::is_directory(m_Folder, error))
-        for (const auto& entry : std::filesystem::directory_iterator(m_Folder, error))
+    if (std::filesystem::is_directory(m_CacheFolder, error))
+        for (const auto& entry : std::filesystem::directory_iterator(m_CacheFolder, error))
             if (m_UsedNames.count(entry.path().filename().string()) == 0)
                 std::filesystem::remove(entry.path(), error);
     m_UsedNames.clear();
 }
 
-std::string PromoCache::FileNameForUrl(const std::string& url)
+std::string PromoDownloader::FileNameForUrl(const std::string& url)
 {
     std::string encoded(4 * ((url.size() + 2) / 3) + 1, '\0');
     const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), reinterpret_cast<const unsigned char*>(url.data()), static_cast<int>(url.size()));
@@ -130,7 +130,7 @@ std::string PromoCache::FileNameForUrl(const std::string& url)
     return encoded;
 }
 
-std::string PromoCache::UrlForFileName(const std::string& name)
+std::string PromoDownloader::UrlForFileName(const std::string& name)
 {
     std::string encoded = name;
     for (char& c : encoded)

@@ -1,4 +1,4 @@
-#include "Scripts/Game/promo/PromoCache.h"
+#include "Scripts/Game/promo/PromoDownloader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,39 +8,39 @@
 
 namespace
 {
-using Cobblecart::PromoCache;
+using Cobblecart::PromoDownloader;
 
-class PromoCacheTest : public ::testing::Test
+class PromoDownloaderTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         char folder[] = "/tmp/cobble-promo-cache-XXXXXX";
         root = mkdtemp(folder);
-        cache = std::make_unique<PromoCache>((root / "promo").string());
+        cache = std::make_unique<PromoDownloader>((root / "promo").string());
     }
     void TearDown() override { std::filesystem::remove_all(root); }
     std::filesystem::path root;
-    std::unique_ptr<PromoCache> cache;
+    std::unique_ptr<PromoDownloader> cache;
 };
 
-TEST_F(PromoCacheTest, NamesAreTheBase64OfTheUrlAndReadBack)
+TEST_F(PromoDownloaderTest, NamesAreTheBase64OfTheUrlAndReadBack)
 {
     for (const char* url : {"http://127.0.0.1:8080/promo/content.json", "a", "ab", "http://x/?q=\xc3\xa9"})
     {
-        const std::string name = PromoCache::FileNameForUrl(url);
+        const std::string name = PromoDownloader::FileNameForUrl(url);
         EXPECT_EQ(std::string::npos, name.find('/')) << url;
-        EXPECT_EQ(url, PromoCache::UrlForFileName(name));
+        EXPECT_EQ(url, PromoDownloader::UrlForFileName(name));
     }
-    EXPECT_EQ("YWI=", PromoCache::FileNameForUrl("ab"));
+    EXPECT_EQ("YWI=", PromoDownloader::FileNameForUrl("ab"));
 }
 
-TEST_F(PromoCacheTest, WritesReadBackAndADamagedFileIsRefusedAndRemoved)
+TEST_F(PromoDownloaderTest, WritesReadBackAndADamagedFileIsRefusedAndRemoved)
 {
-    const std::string name = PromoCache::FileNameForUrl("http://host/sheet.png");
-    EXPECT_EQ("", cache->ReadText(name));
-    ASSERT_TRUE(cache->WriteText(name, "picture bytes"));
-    EXPECT_EQ("picture bytes", cache->ReadText(name));
+    const std::string name = PromoDownloader::FileNameForUrl("http://host/sheet.png");
+    EXPECT_EQ("", cache->ReadCachedText(name));
+    ASSERT_TRUE(cache->WriteCachedText(name, "picture bytes"));
+    EXPECT_EQ("picture bytes", cache->ReadCachedText(name));
     EXPECT_FALSE(std::filesystem::exists(cache->PathOf(name) + ".part"));
     struct Damage
     {
@@ -59,7 +59,7 @@ TEST_F(PromoCacheTest, WritesReadBackAndADamagedFileIsRefusedAndRemoved)
     };
     for (const Damage& damage : damages)
     {
-        ASSERT_TRUE(cache->WriteText(name, "picture bytes"));
+        ASSERT_TRUE(cache->WriteCachedText(name, "picture bytes"));
         damage.apply(cache->PathOf(name));
         std::vector<std::uint8_t> bytes;
         EXPECT_FALSE(cache->Read(name, bytes)) << damage.what;
@@ -67,26 +67,26 @@ TEST_F(PromoCacheTest, WritesReadBackAndADamagedFileIsRefusedAndRemoved)
     }
 }
 
-TEST_F(PromoCacheTest, PruneKeepsOnlyTheFilesTheCurrentContentUsed)
+TEST_F(PromoDownloaderTest, PruneKeepsOnlyTheFilesTheCurrentContentUsed)
 {
-    ASSERT_TRUE(cache->WriteText("old", "1"));
-    ASSERT_TRUE(cache->WriteText("kept", "2"));
-    cache->Prune();
+    ASSERT_TRUE(cache->WriteCachedText("old", "1"));
+    ASSERT_TRUE(cache->WriteCachedText("kept", "2"));
+    cache->PruneCache();
     EXPECT_TRUE(std::filesystem::exists(cache->PathOf("old")));
     // The next content uses only one of them.
-    EXPECT_EQ("2", cache->ReadText("kept"));
-    ASSERT_TRUE(cache->WriteText("new", "3"));
-    cache->Prune();
+    EXPECT_EQ("2", cache->ReadCachedText("kept"));
+    ASSERT_TRUE(cache->WriteCachedText("new", "3"));
+    cache->PruneCache();
     EXPECT_FALSE(std::filesystem::exists(cache->PathOf("old")));
     EXPECT_TRUE(std::filesystem::exists(cache->PathOf("kept")));
     EXPECT_TRUE(std::filesystem::exists(cache->PathOf("new")));
     EXPECT_TRUE(cache->get_UsedNames().empty());
 }
 
-TEST_F(PromoCacheTest, AFolderThatCannotBeMadeFailsTheWrite)
+TEST_F(PromoDownloaderTest, AFolderThatCannotBeMadeFailsTheWrite)
 {
     std::ofstream(root / "blocked") << "a file where the folder should be";
-    PromoCache blocked((root / "blocked" / "promo").string());
-    EXPECT_FALSE(blocked.WriteText("x", "y"));
+    PromoDownloader blocked((root / "blocked" / "promo").string());
+    EXPECT_FALSE(blocked.WriteCachedText("x", "y"));
 }
 }

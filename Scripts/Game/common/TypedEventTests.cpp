@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/TypedEvent.h"
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Script.h"
@@ -28,11 +28,11 @@ void Record(System::Object* target, const CountedEvent& event)
                       std::to_string(event.value));
 }
 
-using Channel = Cobblecart::EventChannel<CountedEvent>;
+using Channel = Cobblecart::TypedEvent<CountedEvent>;
 
 // Far more listeners than the channel's static slots: none may be dropped, the order holds,
 // and the targets only the channel holds survive a collection.
-TEST(EventChannel, KeepsEveryListenerInOrderPastItsStaticSlots)
+TEST(TypedEvent, KeepsEveryListenerInOrderPastItsStaticSlots)
 {
     constexpr int kListeners = 100;
     std::vector<std::string> expected;
