@@ -8,6 +8,7 @@
 #include "Content/Manifest/LevelOverlay.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/common/TouchInputController.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/LevelCommandGate.h"
@@ -1154,4 +1155,42 @@ TEST_F(GameFlowCommandsStartup, TheCurrentLevelPrefabIsTheLoaderOfTheResourceIts
         record->assetPath = saved;
         ZizavEngine::Object::DestroyImmediate(loader, true);
     }));
+}
+
+TEST_F(GameFlowCommandsStartup, TheLevelSelectsPlaceNamesThePageItsGridStandsAtAfterASwipe)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    // The first page, as a new player finds it.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Manifest::Menus::kLevelSelectScene + std::string(Manifest::Menus::kPageKeySuffix)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(flow->ShowScreen3(System::String::New(Manifest::Menus::kLevelSelectScene))); }));
+    Cobblecart::EpisodeSelectionScreen* screen = nullptr;
+    for (int frame = 0; frame < 600 && (screen == nullptr || Cobblecart::LoadingScreen::get_IsLoading()); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        screen = FirstOf<Cobblecart::EpisodeSelectionScreen>();
+    }
+    ASSERT_NE(nullptr, screen);
+    ASSERT_EQ(Cobblecart::kFlowScene, flow->get_State());
+    ASSERT_EQ(2, screen->get_PageCount());
+    const std::string prefix = Text(flow->GetCurrentEpisode()->analyticsName);
+    const auto place = [&](int page) { return prefix + Manifest::Flow::kPagePlaceText + std::to_string(page) + Manifest::Flow::kPagePlaceEnd; };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(1, screen->GetPageFromPosition());
+        EXPECT_EQ(place(1), Text(flow->GetAnalyticsPlaceName()));
+    }));
+    // A swipe to the left, below the buttons, turns to the second page; the grid eases there.
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 8) && Release());
+    EXPECT_EQ(1, screen->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(2, screen->GetPageFromPosition());
+        EXPECT_EQ(place(2), Text(flow->GetAnalyticsPlaceName()));
+    }));
+    // A swipe past the last page leaves it there.
+    ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 8) && Release());
+    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(2, screen->GetPageFromPosition()); }));
 }

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
@@ -123,6 +124,16 @@ float EpisodeSelectionScreen::GridX(std::int32_t page)
 {
     const float width = static_cast<float>(ZizavEngine::Screen::get_width());
     return -(WorldOf(width * static_cast<float>(page) + width / 2.0f, 0.0f).x - WorldOf(width / 2.0f, 0.0f).x);
+}
+
+std::int32_t EpisodeSelectionScreen::GetPageFromPosition()
+{
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    // The right edge as the grid's pages count it: from the view's centre, where page 0 stands.
+    const float edge = WorldOf(width, 0.0f).x - WorldOf(width / 2.0f, 0.0f).x;
+    const float x = IsAlive(buttonGrid) ? buttonGrid->get_transform()->get_localPosition().x : 0.0f;
+    const std::int32_t page = edge != 0.0f ? ZizavEngine::Mathf::RoundToInt(x / -edge) : 1;
+    return std::clamp(page, 1, std::max(1, pageCount));
 }
 
 void EpisodeSelectionScreen::Start()

@@ -72,6 +72,9 @@ public:
     // 1.45 to 1): objects beside the grid line up with it.
     static float GetGridOffset();
     static bool IsInDragBand(float y);
+    // The page the grid stands at, from 1: its x over a half view's width, rounded and kept
+    // within the pages.
+    std::int32_t GetPageFromPosition();
     std::int32_t get_PageCount() { return pageCount; }
     std::int32_t get_CurrentPage() { return currentPage; }
     std::int32_t get_LockedPresses() { return lockedPresses; }
