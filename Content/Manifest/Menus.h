@@ -113,6 +113,8 @@ inline constexpr const char* kEpisodeScreen = "EpisodeScreen";
 inline constexpr const char* kPageContent = "Content";
 inline constexpr const char* kPageDots = "PageDots";
 inline constexpr const char* kPageDotFormat = "Dot{0}";
+// The level select's page dots stand just before its grid.
+inline constexpr float kPageDotZ = -0.5f;
 inline constexpr const char* kPageKeySuffix = ".page";
 inline constexpr const char* kEpisodeButton = "EpisodeButton";
 inline constexpr const char* kEpisodeStarsLabel = "Stars";

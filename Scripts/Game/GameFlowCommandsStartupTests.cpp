@@ -19,6 +19,7 @@
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/ui/TwoStateView.h"
 
 #include <functional>
@@ -1157,7 +1158,7 @@ TEST_F(GameFlowCommandsStartup, TheCurrentLevelPrefabIsTheLoaderOfTheResourceIts
     }));
 }
 
-TEST_F(GameFlowCommandsStartup, TheLevelSelectsPlaceNamesThePageItsGridStandsAtAfterASwipe)
+TEST_F(GameFlowCommandsStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePageItTurnsToBySwipeScrollOrKey)
 {
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
     ASSERT_NE(nullptr, flow);
@@ -1179,6 +1180,13 @@ TEST_F(GameFlowCommandsStartup, TheLevelSelectsPlaceNamesThePageItsGridStandsAtA
         EXPECT_EQ(1, screen->GetPageFromPosition());
         EXPECT_EQ(place(1), Text(flow->GetAnalyticsPlaceName()));
     }));
+    // A dot per page, the shown page's lit.
+    const auto lit = [&](int page) { return screen->GetPageDot(page)->selectedLook->get_activeSelf() && !screen->GetPageDot(page)->normalLook->get_activeSelf(); };
+    ASSERT_NE(nullptr, screen->GetPageDot(0));
+    ASSERT_NE(nullptr, screen->GetPageDot(1));
+    EXPECT_EQ(nullptr, screen->GetPageDot(2));
+    EXPECT_TRUE(lit(0));
+    EXPECT_FALSE(lit(1));
     // A swipe to the left, below the buttons, turns to the second page; the grid eases there.
     const float width = static_cast<float>(ZizavEngine::Screen::get_width());
     const float height = static_cast<float>(ZizavEngine::Screen::get_height());
@@ -1189,8 +1197,40 @@ TEST_F(GameFlowCommandsStartup, TheLevelSelectsPlaceNamesThePageItsGridStandsAtA
         EXPECT_EQ(2, screen->GetPageFromPosition());
         EXPECT_EQ(place(2), Text(flow->GetAnalyticsPlaceName()));
     }));
+    EXPECT_FALSE(lit(0));
+    EXPECT_TRUE(lit(1));
+    // With arrows (off a device), the settled page shows the arrow toward the other page only;
+    // a scroll up turns back while its arrow shows, and the right arrow key forth again.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        screen->previousButton = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestPreviousArrow"));
+        screen->nextButton = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestNextArrow"));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(screen->previousButton->get_activeSelf());
+    EXPECT_FALSE(screen->nextButton->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeDEvent>(-1); }));
+    EXPECT_EQ(1, screen->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeDEvent>(1); }));
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    EXPECT_TRUE(lit(0));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // On its way the arrows hide.
+    EXPECT_FALSE(screen->previousButton->get_activeSelf());
+    EXPECT_FALSE(screen->nextButton->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(240));
+    EXPECT_FALSE(screen->previousButton->get_activeSelf());
+    EXPECT_TRUE(screen->nextButton->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { screen->OnKey(275); }));
+    EXPECT_EQ(1, screen->get_CurrentPage());
+    EXPECT_TRUE(lit(1));
+    ASSERT_TRUE(s_Harness->Frames(240));
     // A swipe past the last page leaves it there.
     ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 8) && Release());
     ASSERT_TRUE(s_Harness->Frames(240));
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(2, screen->GetPageFromPosition()); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(screen->previousButton);
+        ZizavEngine::Object::Destroy(screen->nextButton);
+        screen->previousButton = screen->nextButton = nullptr;
+    }));
 }

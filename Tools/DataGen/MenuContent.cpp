@@ -16,6 +16,7 @@
 #include "Content/Manifest/MenuLinks.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Offers.h"
+#include "Content/Manifest/PageGrid.h"
 #include "Content/Manifest/PointerHints.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/Settings.h"
@@ -950,6 +951,15 @@ void MenuMakeLevelSelect(MenuBuilder& b)
         button.SetActive(false);
         (bonus ? screen.altButtonPrefab : screen.openButtonPrefab) = MenuWrap(button);
     }
+    // A page's dot, lit while its page shows.
+    GameObject& dot = b.Make("PageDot", Vector3f(0, 0, 0), nullptr);
+    GameObject& on = b.Make(Manifest::PageGrid::kSelectedLookName, Vector3f(0, 0, 0), &dot);
+    b.Picture(on, MenuLook::kGoldStar, 2);
+    GameObject& off = b.Make(Manifest::PageGrid::kNormalLookName, Vector3f(0, 0, 0), &dot);
+    b.Picture(off, MenuLook::kDot, 2);
+    b.Attach<Cobblecart::PageDot>(dot);
+    dot.SetActive(false);
+    screen.pageDotPrefab = MenuWrap(dot);
 }
 
 // The items screen: the feeding game under the menus' camera.
