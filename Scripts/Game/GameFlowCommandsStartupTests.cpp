@@ -1162,8 +1162,18 @@ TEST_F(GameFlowCommandsStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePa
 {
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
     ASSERT_NE(nullptr, flow);
-    // The first page, as a new player finds it.
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Manifest::Menus::kLevelSelectScene + std::string(Manifest::Menus::kPageKeySuffix)); }));
+    // The first page, as a new player finds it; one star in the first group's four regular
+    // levels, short of what its bonus level needs.
+    std::int32_t earned = 0;
+    std::int32_t required = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Manifest::Menus::kLevelSelectScene + std::string(Manifest::Menus::kPageKeySuffix));
+        for (int index = 0; index < 4; ++index)
+            Cobblecart::GameProgress::SetStars(Text(Cobblecart::LevelManager::GetLevelNameOf(0, index)), index == 0 ? 1 : 0);
+        Cobblecart::LevelManager::GetBonusStars(0, 4, earned, required);
+    }));
+    ASSERT_EQ(1, earned);
+    ASSERT_GT(required, earned);
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(flow->ShowScreen3(System::String::New(Manifest::Menus::kLevelSelectScene))); }));
     Cobblecart::EpisodeSelectionScreen* screen = nullptr;
     for (int frame = 0; frame < 600 && (screen == nullptr || Cobblecart::LoadingScreen::get_IsLoading()); ++frame)
@@ -1174,6 +1184,21 @@ TEST_F(GameFlowCommandsStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePa
     ASSERT_NE(nullptr, screen);
     ASSERT_EQ(Cobblecart::kFlowScene, flow->get_State());
     ASSERT_EQ(2, screen->get_PageCount());
+    // The locked bonus level tells its group's stars over those it needs; a locked regular
+    // level has no such hint.
+    const auto child = [&](int level, const char* name) { return screen->GetLevelButton(level)->get_transform()->Find(System::String::New(name))->get_gameObject(); };
+    ASSERT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 4));
+    EXPECT_TRUE(child(4, Manifest::Menus::kLockHintText)->get_activeSelf());
+    EXPECT_TRUE(child(4, Manifest::Menus::kLockHintStar)->get_activeSelf());
+    EXPECT_EQ(std::to_string(earned) + Manifest::Menus::kLockHintSeparator + std::to_string(required),
+        Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(child(4, Manifest::Menus::kLockHintText))->get_text()));
+    for (int level = 5; level < 9; ++level)
+    {
+        if (!Cobblecart::LevelManager::IsLevelOpen(0, level))
+        {
+            EXPECT_FALSE(child(level, Manifest::Menus::kLockHintText)->get_activeSelf()) << level;
+        }
+    }
     const std::string prefix = Text(flow->GetCurrentEpisode()->analyticsName);
     const auto place = [&](int page) { return prefix + Manifest::Flow::kPagePlaceText + std::to_string(page) + Manifest::Flow::kPagePlaceEnd; };
     ASSERT_TRUE(s_Harness->Step([&] {

@@ -236,6 +236,7 @@ void EpisodeSelectionScreen::CreateButtons()
             for (const char* star : Menus::kStarChildNames)
                 SelectSetChildActive(button, star, false);
             SelectSetChildActive(button, Menus::kLockChild, true);
+            SetLockText(button, i, bonus);
         }
         else
         {
@@ -252,6 +253,18 @@ void EpisodeSelectionScreen::CreateButtons()
             level->Refresh();
         }
     }
+}
+
+void EpisodeSelectionScreen::SetLockText(ZizavEngine::GameObject* button, std::int32_t index, bool hint)
+{
+    SelectSetChildActive(button, Menus::kLockHintText, hint);
+    SelectSetChildActive(button, Menus::kLockHintStar, hint);
+    if (!hint)
+        return;
+    std::int32_t earned = 0;
+    std::int32_t required = 0;
+    LevelManager::GetBonusStars(episodeIndex, index, earned, required);
+    SelectSetChildText(button, Menus::kLockHintText, std::to_string(earned) + Menus::kLockHintSeparator + std::to_string(required));
 }
 
 void EpisodeSelectionScreen::LayoutPages(std::int32_t page)

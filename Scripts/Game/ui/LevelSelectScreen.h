@@ -92,6 +92,9 @@ public:
 
 private:
     void CreateButtons();
+    // A locked bonus level shows its group's stars over those it needs; other locked levels
+    // hide that hint.
+    void SetLockText(ZizavEngine::GameObject* button, std::int32_t index, bool hint);
     void CreatePageDots();
     // The dot of the current page selected, every other one not.
     void SelectPageDot();
