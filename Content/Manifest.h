@@ -126,6 +126,7 @@
 #include "Content/Manifest/Settings.h"
 #include "Content/Manifest/Shaders.h"
 #include "Content/Manifest/Shop.h"
+#include "Content/Manifest/SmallBehaviours.h"
 #include "Content/Manifest/StoreCatalogue.h"
 #include "Content/Manifest/RewardPopupLook.h"
 #include "Content/Manifest/LevelReward.h"

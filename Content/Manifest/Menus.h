@@ -113,6 +113,8 @@ inline constexpr const char* kEpisodeScreen = "EpisodeScreen";
 inline constexpr const char* kPageContent = "Content";
 inline constexpr const char* kPageDots = "PageDots";
 inline constexpr const char* kPageDotFormat = "Dot{0}";
+// The level select's page dots stand just before its grid.
+inline constexpr float kPageDotZ = -0.5f;
 inline constexpr const char* kPageKeySuffix = ".page";
 inline constexpr const char* kEpisodeButton = "EpisodeButton";
 inline constexpr const char* kEpisodeStarsLabel = "Stars";
@@ -135,6 +137,10 @@ inline constexpr const char* kLockChild = "Lock";
 inline constexpr const char* kStarChildNames[6] = {"Star0", "Star1", "Star2", "StarGold0", "StarGold1", "StarGold2"};
 inline constexpr const char* kBestTimeChild = "BestTime";
 inline constexpr const char* kBestTimeFrameChild = "BestTimeFrame";
+// A locked bonus level's hint: the stars its group has earned over the stars it needs, beside a star.
+inline constexpr const char* kLockHintText = "LockHint";
+inline constexpr const char* kLockHintStar = "LockHintStar";
+inline constexpr const char* kLockHintSeparator = "/";
 inline constexpr const char* kPriceTagChild = "PriceTag";
 inline constexpr const char* kLockedExtraChildNames[2] = {"LockedShade", "LockedHint"};
 inline constexpr const char* kBestTimeFormat = "{0:00}:{1:00}.{2:00}";

@@ -5,10 +5,9 @@ namespace Manifest
 // The game's dialogs, texts, clock and timers, achievements and collectibles.
 namespace Screens
 {
-// The language codes: Chinese (also Simplified and Traditional), Japanese, Korean and the default.
+// The language codes: Chinese (also Simplified and Traditional), Japanese and the default.
 inline constexpr const char* kChineseCode = "zh";
 inline constexpr const char* kJapaneseCode = "ja";
-inline constexpr const char* kKoreanCode = "ko";
 inline constexpr const char* kDefaultCode = "en";
 // The font variant that picks the localization's second font.
 inline constexpr const char* kSecondFontVariant = "title";

@@ -8,6 +8,7 @@
 #include "Content/Manifest/LevelOverlay.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/common/TouchInputController.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/LevelCommandGate.h"
@@ -18,6 +19,7 @@
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/ui/TwoStateView.h"
 
 #include <functional>
@@ -1153,5 +1155,107 @@ TEST_F(GameFlowCommandsStartup, TheCurrentLevelPrefabIsTheLoaderOfTheResourceIts
         EXPECT_EQ(nullptr, Flow()->GetCurrentLevelPrefab());
         record->assetPath = saved;
         ZizavEngine::Object::DestroyImmediate(loader, true);
+    }));
+}
+
+TEST_F(GameFlowCommandsStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePageItTurnsToBySwipeScrollOrKey)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    // The first page, as a new player finds it; one star in the first group's four regular
+    // levels, short of what its bonus level needs.
+    std::int32_t earned = 0;
+    std::int32_t required = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Manifest::Menus::kLevelSelectScene + std::string(Manifest::Menus::kPageKeySuffix));
+        for (int index = 0; index < 4; ++index)
+            Cobblecart::GameProgress::SetStars(Text(Cobblecart::LevelManager::GetLevelNameOf(0, index)), index == 0 ? 1 : 0);
+        Cobblecart::LevelManager::GetBonusStars(0, 4, earned, required);
+    }));
+    ASSERT_EQ(1, earned);
+    ASSERT_GT(required, earned);
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(flow->ShowScreen3(System::String::New(Manifest::Menus::kLevelSelectScene))); }));
+    Cobblecart::EpisodeSelectionScreen* screen = nullptr;
+    for (int frame = 0; frame < 600 && (screen == nullptr || Cobblecart::LoadingScreen::get_IsLoading()); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        screen = FirstOf<Cobblecart::EpisodeSelectionScreen>();
+    }
+    ASSERT_NE(nullptr, screen);
+    ASSERT_EQ(Cobblecart::kFlowScene, flow->get_State());
+    ASSERT_EQ(2, screen->get_PageCount());
+    // The locked bonus level tells its group's stars over those it needs; a locked regular
+    // level has no such hint.
+    const auto child = [&](int level, const char* name) { return screen->GetLevelButton(level)->get_transform()->Find(System::String::New(name))->get_gameObject(); };
+    ASSERT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 4));
+    EXPECT_TRUE(child(4, Manifest::Menus::kLockHintText)->get_activeSelf());
+    EXPECT_TRUE(child(4, Manifest::Menus::kLockHintStar)->get_activeSelf());
+    EXPECT_EQ(std::to_string(earned) + Manifest::Menus::kLockHintSeparator + std::to_string(required),
+        Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(child(4, Manifest::Menus::kLockHintText))->get_text()));
+    for (int level = 5; level < 9; ++level)
+    {
+        if (!Cobblecart::LevelManager::IsLevelOpen(0, level))
+        {
+            EXPECT_FALSE(child(level, Manifest::Menus::kLockHintText)->get_activeSelf()) << level;
+        }
+    }
+    const std::string prefix = Text(flow->GetCurrentEpisode()->analyticsName);
+    const auto place = [&](int page) { return prefix + Manifest::Flow::kPagePlaceText + std::to_string(page) + Manifest::Flow::kPagePlaceEnd; };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(1, screen->GetPageFromPosition());
+        EXPECT_EQ(place(1), Text(flow->GetAnalyticsPlaceName()));
+    }));
+    // A dot per page, the shown page's lit.
+    const auto lit = [&](int page) { return screen->GetPageDot(page)->selectedLook->get_activeSelf() && !screen->GetPageDot(page)->normalLook->get_activeSelf(); };
+    ASSERT_NE(nullptr, screen->GetPageDot(0));
+    ASSERT_NE(nullptr, screen->GetPageDot(1));
+    EXPECT_EQ(nullptr, screen->GetPageDot(2));
+    EXPECT_TRUE(lit(0));
+    EXPECT_FALSE(lit(1));
+    // A swipe to the left, below the buttons, turns to the second page; the grid eases there.
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 8) && Release());
+    EXPECT_EQ(1, screen->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(2, screen->GetPageFromPosition());
+        EXPECT_EQ(place(2), Text(flow->GetAnalyticsPlaceName()));
+    }));
+    EXPECT_FALSE(lit(0));
+    EXPECT_TRUE(lit(1));
+    // With arrows (off a device), the settled page shows the arrow toward the other page only;
+    // a scroll up turns back while its arrow shows, and the right arrow key forth again.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        screen->previousButton = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestPreviousArrow"));
+        screen->nextButton = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestNextArrow"));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(screen->previousButton->get_activeSelf());
+    EXPECT_FALSE(screen->nextButton->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeDEvent>(-1); }));
+    EXPECT_EQ(1, screen->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeDEvent>(1); }));
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    EXPECT_TRUE(lit(0));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // On its way the arrows hide.
+    EXPECT_FALSE(screen->previousButton->get_activeSelf());
+    EXPECT_FALSE(screen->nextButton->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(240));
+    EXPECT_FALSE(screen->previousButton->get_activeSelf());
+    EXPECT_TRUE(screen->nextButton->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { screen->OnKey(275); }));
+    EXPECT_EQ(1, screen->get_CurrentPage());
+    EXPECT_TRUE(lit(1));
+    ASSERT_TRUE(s_Harness->Frames(240));
+    // A swipe past the last page leaves it there.
+    ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 8) && Release());
+    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(2, screen->GetPageFromPosition()); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(screen->previousButton);
+        ZizavEngine::Object::Destroy(screen->nextButton);
+        screen->previousButton = screen->nextButton = nullptr;
     }));
 }

@@ -35,6 +35,7 @@
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/RopeComponent.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/JointConnectorPart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
@@ -504,6 +505,67 @@ TEST_F(GamePartsStartup, APartWithATwoRowNeighbourhoodIsJoinedToTheFramesBesideI
     };
     EXPECT_TRUE(shapeOf(middle)->IsIgnoring(shapeOf(machine->FindPartAt(1, 1))));
     EXPECT_FALSE(shapeOf(middle)->IsIgnoring(shapeOf(left)));
+}
+
+TEST_F(GamePartsStartup, AJointConnectorHoldsThePartItFacesWithItsOwnFixedJointAndTouchesNoneOfIt)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    Cobblecart::BasePart* above = machine->FindPartAt(0, 1);
+    ASSERT_NE(nullptr, box);
+    Cobblecart::JointConnectorPart* facing = nullptr;
+    Cobblecart::JointConnectorPart* lonely = nullptr;
+    ZizavEngine::Collider* childCollider = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // A collider under the box: the connector must not touch it either.
+        auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBoxChild"));
+        child->get_transform()->SetParent(box->get_transform(), false);
+        childCollider = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(child);
+        const auto make = [&](int x, int y, int rotation) {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestConnector"));
+            Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object);
+            auto* part = Cobblecart::AddComponentTo<Cobblecart::JointConnectorPart>(object);
+            part->partType = PartTypes::kConnector;
+            part->jointStrengthClass = 3;
+            part->connectionRule = 0;
+            part->SetRotation(rotation);
+            part->FillGrid(part->Grid());
+            machine->PlacePart(x, y, part, false);
+            return part;
+        };
+        // One to the box's right facing it (left), one beside the top box facing up at nothing.
+        facing = make(1, 0, 2);
+        lonely = make(1, 1, 1);
+    }));
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(facing->IsFlagF());
+    EXPECT_TRUE(facing->IsFlagG());
+    // The joint sits on the box, holds the connector, breaks at both classes' forces together
+    // and is the machine's, the only one either connector has.
+    auto* joint = plat::do2rur::As<ZizavEngine::FixedJoint>(facing->get_Joint());
+    ASSERT_NE(nullptr, joint);
+    EXPECT_EQ(box->get_gameObject(), joint->get_gameObject());
+    EXPECT_EQ(facing->GetBody(), joint->get_connectedBody());
+    EXPECT_EQ(Level::kJointStrengths[3] + Level::kJointStrengths[box->GetAuxValue()], joint->get_breakForce());
+    EXPECT_FALSE(joint->get_enablePreprocessing());
+    std::vector<int> records;
+    for (int i = 0; i < machine->GetJointCount(); ++i)
+        if (machine->GetJointPartA(i) == facing || machine->GetJointPartB(i) == facing || machine->GetJointPartA(i) == lonely || machine->GetJointPartB(i) == lonely)
+            records.push_back(i);
+    ASSERT_EQ(1u, records.size());
+    EXPECT_EQ(box, machine->GetJointPartA(records[0]));
+    EXPECT_EQ(facing, machine->GetJointPartB(records[0]));
+    EXPECT_EQ(joint, machine->GetJoint(records[0]));
+    EXPECT_EQ(nullptr, lonely->get_Joint());
+    // Joined, they are one component.
+    EXPECT_EQ(box->get_ConnectedComponentIndex(), facing->get_ConnectedComponentIndex());
+    const auto shapeOf = [](ZizavEngine::Component* collider) { return static_cast<Collider*>(collider->GetCachedPtr()); };
+    Collider* own = shapeOf(Cobblecart::GetComponentOf<ZizavEngine::Collider>(facing->get_gameObject()));
+    EXPECT_TRUE(own->IsIgnoring(shapeOf(Cobblecart::GetComponentOf<ZizavEngine::Collider>(box->get_gameObject()))));
+    EXPECT_TRUE(own->IsIgnoring(shapeOf(childCollider)));
+    EXPECT_FALSE(own->IsIgnoring(shapeOf(Cobblecart::GetComponentOf<ZizavEngine::Collider>(above->get_gameObject()))));
 }
 
 TEST_F(GamePartsStartup, APartLandingOnTheGroundSoundsItsImpactByItsSpeedAndRaisesDust)

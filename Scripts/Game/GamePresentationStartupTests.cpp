@@ -25,6 +25,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/TypedEvent.h"
+#include "Content/Manifest/Screens.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Scripts/Engine/AnimationModule.h"
@@ -56,6 +57,7 @@
 #include "Scripts/Game/screens/WebViewBridge.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/NamedPanel.h"
 #include "Scripts/Game/ui/TitleShine.h"
@@ -1273,5 +1275,94 @@ TEST_F(GamePresentationStartup, TheCreditsOpenTheirNamedPanelUnlessPanelsAreHeld
     EXPECT_TRUE(shown->get_activeSelf());
     EXPECT_FALSE(hidden->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(holder); }));
+}
+
+int s_LanguageEvents = 0;
+std::string s_LastLanguage;
+void HeardLanguage(System::Object*, const Cobblecart::LanguageChangedEvent& event)
+{
+    ++s_LanguageEvents;
+    s_LastLanguage = Text(event.code);
+}
+
+TEST_F(GamePresentationStartup, TheTextsFollowTheDeviceLanguageBackFromTheBackgroundOnlyWhenItsCodeChangedAndFallBackToTheDefaultLanguage)
+{
+    Cobblecart::Localization* localization = nullptr;
+    std::string device;
+    s_LanguageEvents = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        localization = Cobblecart::Localization::get_Instance();
+        device = Text(localization->DetectLanguage());
+        Cobblecart::TypedEvent<Cobblecart::LanguageChangedEvent>::AddListener(nullptr, &HeardLanguage);
+    }));
+    ASSERT_NE(nullptr, localization);
+    EXPECT_EQ(device, Text(localization->get_CurrentLanguage()));
+    const auto backFromTheBackground = [&] { return s_Harness->ResignActive() && s_Harness->Frames(2) && s_Harness->BecomeActive() && s_Harness->Frames(2); };
+    // The device's language unchanged: nothing reloads.
+    ASSERT_TRUE(backFromTheBackground());
+    EXPECT_EQ(0, s_LanguageEvents);
+    // The texts in another language than the device's now: back, they follow it, announced once.
+    const std::string other = device == "fr" ? "de" : "fr";
+    ASSERT_TRUE(s_Harness->Step([&] { localization->currentLanguage = System::String::New(other.c_str()); }));
+    ASSERT_TRUE(backFromTheBackground());
+    EXPECT_EQ(1, s_LanguageEvents);
+    EXPECT_EQ(device, s_LastLanguage);
+    EXPECT_EQ(device, Text(localization->get_CurrentLanguage()));
+    // A build offering none of the device's codes takes the default one.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        localization->supportedLanguages = plat::do2rur::NewArray<System::String*>(1);
+        (*localization->supportedLanguages)[0] = System::String::New("xx");
+        EXPECT_EQ(Manifest::Screens::kDefaultCode, Text(localization->DetectLanguage()));
+        localization->supportedLanguages = nullptr;
+        Cobblecart::TypedEvent<Cobblecart::LanguageChangedEvent>::RemoveListener(nullptr, &HeardLanguage);
+    }));
+    // A language without the key's text shows the default language's; a key no language has
+    // shows itself.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::string english = Cobblecart::FindLocalizedText(Manifest::Screens::kPauseTitleKey, Manifest::Screens::kDefaultCode)->text;
+        localization->currentLanguage = System::String::New("xx");
+        EXPECT_EQ(english, Text(localization->GetEntry(System::String::New(Manifest::Screens::kPauseTitleKey))->text));
+        EXPECT_EQ(english, Text(localization->GetEntry(System::String::New(Manifest::Screens::kPauseTitleKey), System::String::New(Manifest::Screens::kDefaultCode))->text));
+        Cobblecart::LocalizationEntry* missing = localization->GetEntry(System::String::New("NO_SUCH_TEXT"));
+        EXPECT_EQ("NO_SUCH_TEXT", Text(missing->text));
+        EXPECT_EQ(1.0f, missing->sizeFactor);
+        localization->currentLanguage = System::String::New(device.c_str());
+    }));
+}
+
+TEST_F(GamePresentationStartup, ALanguageChangeRelaysAVisibleLabelInTheNewLanguagesTextAndSize)
+{
+    namespace Screens = Manifest::Screens;
+    Cobblecart::Localization* localization = nullptr;
+    Cobblecart::LocalizedText* label = nullptr;
+    System::String* before = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        localization = Cobblecart::Localization::get_Instance();
+        before = localization->get_CurrentLanguage();
+        localization->SetLanguage(System::String::New(Screens::kDefaultCode));
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestPauseText"));
+        Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(object);
+        ZizavEngine::TextMesh* mesh = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(object);
+        mesh->set_text(System::String::New(Screens::kPauseTextKey));
+        mesh->set_characterSize(0.5f);
+        label = Cobblecart::AddComponentTo<Cobblecart::LocalizedText>(object);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const auto row = [](const char* language) { return Cobblecart::FindLocalizedText(Screens::kPauseTextKey, language); };
+    ASSERT_NE(nullptr, row("fr"));
+    EXPECT_EQ(row(Screens::kDefaultCode)->text, Text(label->textMesh->get_text()));
+    EXPECT_FLOAT_EQ(0.5f, label->textMesh->get_characterSize());
+    // French: its text, set smaller by its factor; and back.
+    ASSERT_TRUE(s_Harness->Step([&] { localization->SetLanguage(System::String::New("fr")); }));
+    EXPECT_EQ(row("fr")->text, Text(label->textMesh->get_text()));
+    EXPECT_LT(row("fr")->sizeFactor, 1.0f);
+    EXPECT_FLOAT_EQ(0.5f * row("fr")->sizeFactor, label->textMesh->get_characterSize());
+    ASSERT_TRUE(s_Harness->Step([&] { localization->SetLanguage(System::String::New(Screens::kDefaultCode)); }));
+    EXPECT_EQ(row(Screens::kDefaultCode)->text, Text(label->textMesh->get_text()));
+    EXPECT_FLOAT_EQ(0.5f, label->textMesh->get_characterSize());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        localization->SetLanguage(before);
+        ZizavEngine::Object::Destroy(label->get_gameObject());
+    }));
 }
 }

@@ -56,6 +56,11 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Game/ui/MeshSprite.h"
+#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/SmallBehaviours.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/PartCountIndicator.h"
 
 #include <gtest/gtest.h>
 
@@ -353,6 +358,119 @@ public:
     ZizavEngine::GameObject* target = nullptr;
     float pixelsPerUnit = 0.0f;
 };
+
+std::vector<int> s_IndicatorEvents;
+void HeardIndicator(System::Object*, const Cobblecart::PartCountReachedEvent& event)
+{
+    s_IndicatorEvents.push_back(event.partType);
+}
+
+TEST_F(GameSmallBehavioursStartup, APartCountIndicatorLightsAndShakesOnceTheMachineHoldsItsCountAndTheSwitchsShowsTheModesLook)
+{
+    namespace Names = Manifest::SmallBehaviours;
+    namespace PartTypes = Manifest::PartTypes;
+    Cobblecart::ContraptionController* machine = s_Level->get_Contraption();
+    ASSERT_NE(nullptr, machine);
+    s_IndicatorEvents.clear();
+    Cobblecart::TypedEvent<Cobblecart::PartCountReachedEvent>::AddListener(nullptr, &HeardIndicator);
+    Cobblecart::PartCountIndicator* wings = nullptr;
+    Cobblecart::PartCountIndicator* switches = nullptr;
+    ZizavEngine::Renderer* look = nullptr;
+    int held = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        held = machine->CountPartsOfType(PartTypes::kWing);
+        const auto make = [](const char* name, int type) {
+            ZizavEngine::GameObject* object = NewObject(name);
+            object->SetActive(false);
+            ZizavEngine::GameObject* marker = NewObject(Names::kIndicatorChild, object->get_transform());
+            Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(marker);
+            auto* made = Cobblecart::AddComponentTo<Cobblecart::PartCountIndicator>(object);
+            made->partType = type;
+            made->sprites = plat::do2rur::New<System::Collections::Generic::List<Cobblecart::SpriteAnimation*>>();
+            for (const char* sprite : {Names::kIndicatorFlagOff, Names::kIndicatorFlagOn})
+            {
+                auto* animation = plat::do2rur::New<Cobblecart::SpriteAnimation>();
+                animation->name = System::String::New(sprite);
+                animation->loop = true;
+                made->sprites->Add(animation);
+            }
+            return made;
+        };
+        wings = make("TestWingIndicator", PartTypes::kWing);
+        wings->SetValue(held + 3);
+        look = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(wings->get_transform()->Find(System::String::New(Names::kIndicatorChild))->get_gameObject());
+        switches = make("TestSwitchIndicator", Cobblecart::PartCountIndicator::kSwitchType);
+        wings->get_gameObject()->SetActive(true);
+        switches->get_gameObject()->SetActive(true);
+        s_Level->get_GameMode()->suppressHints = false;
+    }));
+    ASSERT_TRUE(RunFor(0.3f));
+    // Two wings short: dark and still, its renderers off; the switch's indicator shows the off look.
+    EXPECT_FALSE(wings->get_IsLit());
+    EXPECT_FALSE(look->get_enabled());
+    ASSERT_NE(nullptr, switches->get_Selector());
+    const auto shown = [](Cobblecart::PartCountIndicator* indicator) {
+        Cobblecart::SpriteAnimation* animation = indicator->get_Selector()->get_Queued() != nullptr ? indicator->get_Selector()->get_Queued() : indicator->get_Selector()->get_Current();
+        return animation != nullptr ? animation->name->ToUtf8() : std::string();
+    };
+    EXPECT_EQ(Names::kIndicatorFlagOff, shown(switches));
+    EXPECT_TRUE(s_IndicatorEvents.empty());
+    // Three more wings: within a refresh it lights, tells its part type once, reports the
+    // wing's achievement, and its marker shakes about its place below the middle.
+    std::vector<std::pair<int, int>> cells;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int y = 0; y < 6 && cells.size() < 3; ++y)
+            for (int x = -4; x < 8 && cells.size() < 3; ++x)
+                if (machine->FindPartAt(x, y) == nullptr)
+                {
+                    Cobblecart::BasePart* wing = s_Level->SpawnPartObject(PartTypes::kWing);
+                    machine->PlacePart(x, y, wing, false);
+                    cells.emplace_back(x, y);
+                }
+        EXPECT_EQ(held + 3, machine->CountPartsOfType(PartTypes::kWing));
+    }));
+    ASSERT_TRUE(RunFor(0.3f));
+    EXPECT_TRUE(wings->get_IsLit());
+    EXPECT_TRUE(look->get_enabled());
+    EXPECT_EQ(std::vector<int> {PartTypes::kWing}, s_IndicatorEvents);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+        EXPECT_EQ(100.0, reporter->GetProgress(System::String::New(Names::kIndicatorAchievement)));
+    }));
+    std::vector<Vector3> marks;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        marks.push_back(look->get_transform()->get_localPosition());
+        EXPECT_LE(std::hypot(marks.back().x, marks.back().y + 0.1f), 0.0751f);
+        EXPECT_EQ(0.0f, marks.back().z);
+    }
+    EXPECT_TRUE(marks[0].x != marks[1].x || marks[1].x != marks[2].x || marks[2].x != marks[3].x);
+    // Lit it stays, and tells nothing more; the mode's flag turns the switch's look on.
+    ASSERT_TRUE(s_Harness->Step([&] { s_Level->get_GameMode()->suppressHints = true; }));
+    ASSERT_TRUE(RunFor(0.3f));
+    EXPECT_EQ(Names::kIndicatorFlagOn, shown(switches));
+    EXPECT_TRUE(switches->get_IsLit());
+    EXPECT_EQ((std::vector<int> {PartTypes::kWing, Cobblecart::PartCountIndicator::kSwitchType}), s_IndicatorEvents);
+    // One wing gone: dark again.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::BasePart* removed = machine->RemovePartAtCell(cells[0].first, cells[0].second);
+        if (removed != nullptr)
+            ZizavEngine::Object::Destroy(removed->get_gameObject());
+    }));
+    ASSERT_TRUE(RunFor(0.3f));
+    EXPECT_FALSE(wings->get_IsLit());
+    EXPECT_FALSE(look->get_enabled());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (size_t i = 1; i < cells.size(); ++i)
+            if (Cobblecart::BasePart* removed = machine->RemovePartAtCell(cells[i].first, cells[i].second))
+                ZizavEngine::Object::Destroy(removed->get_gameObject());
+        s_Level->get_GameMode()->suppressHints = false;
+        ZizavEngine::Object::Destroy(wings->get_gameObject());
+        ZizavEngine::Object::Destroy(switches->get_gameObject());
+    }));
+    Cobblecart::TypedEvent<Cobblecart::PartCountReachedEvent>::RemoveListener(nullptr, &HeardIndicator);
+}
 
 TEST_F(GameSmallBehavioursStartup, APulledLeverTurnsByItsFactorFiresAtItsEndStopAndSpringsBack)
 {

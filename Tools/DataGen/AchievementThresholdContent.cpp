@@ -4,6 +4,7 @@
 #include "Content/Manifest/CarrierCreature.h"
 #include "Content/Manifest/Crates.h"
 #include "Content/Manifest/Feeding.h"
+#include "Content/Manifest/SmallBehaviours.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -23,6 +24,7 @@ void MakeAchievementThresholdContent(GameObject& holder, GameLevelContent& conte
         {Achievements::kMachineAchievements[0].id, Achievements::kMachineAchievements[0].threshold},
         {Manifest::Feeding::kFedAchievement, Manifest::Feeding::kFedAchievementThreshold},
         {Manifest::CarrierCreature::kAchievement, Manifest::CarrierCreature::kAchievementThreshold},
+        {Manifest::SmallBehaviours::kIndicatorAchievement, Manifest::SmallBehaviours::kIndicatorAchievementThreshold},
     };
     for (const Achievements::PopAchievement& entry : Manifest::Crates::kExplosionAchievements)
         counts.emplace_back(entry.id, entry.threshold);

@@ -16,6 +16,7 @@
 #include "Content/Manifest/MenuLinks.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Offers.h"
+#include "Content/Manifest/PageGrid.h"
 #include "Content/Manifest/PointerHints.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/Settings.h"
@@ -936,6 +937,12 @@ void MenuMakeLevelSelect(MenuBuilder& b)
         b.Label(Menus::kButtonLabel, "1", Vector3f(0, 0.15f, -0.1f), &button, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
         GameObject& padlock = b.Make(Menus::kLockChild, Vector3f(0, 0.1f, -0.1f), &button);
         b.Picture(padlock, MenuLook::kLock, 2);
+        // Below the padlock: a star and the group's stars over those the bonus level needs.
+        GameObject& hintStar = b.Make(Menus::kLockHintStar, Vector3f(-0.55f, -0.6f, -0.15f), &button);
+        b.Picture(hintStar, MenuLook::kGoldStar, 2);
+        hintStar.SetActive(false);
+        GameObject& hint = b.Label(Menus::kLockHintText, "0/0", Vector3f(0.2f, -0.6f, -0.15f), &button, Menus::kLabelCharacterSize * 0.7f, kMenuLight);
+        hint.SetActive(false);
         for (int i = 0; i < 6; ++i)
         {
             GameObject& star = b.Make(Menus::kStarChildNames[i], Vector3f(-0.55f + 0.55f * (i % 3), -0.6f, -0.15f), &button);
@@ -950,6 +957,15 @@ void MenuMakeLevelSelect(MenuBuilder& b)
         button.SetActive(false);
         (bonus ? screen.altButtonPrefab : screen.openButtonPrefab) = MenuWrap(button);
     }
+    // A page's dot, lit while its page shows.
+    GameObject& dot = b.Make("PageDot", Vector3f(0, 0, 0), nullptr);
+    GameObject& on = b.Make(Manifest::PageGrid::kSelectedLookName, Vector3f(0, 0, 0), &dot);
+    b.Picture(on, MenuLook::kGoldStar, 2);
+    GameObject& off = b.Make(Manifest::PageGrid::kNormalLookName, Vector3f(0, 0, 0), &dot);
+    b.Picture(off, MenuLook::kDot, 2);
+    b.Attach<Cobblecart::PageDot>(dot);
+    dot.SetActive(false);
+    screen.pageDotPrefab = MenuWrap(dot);
 }
 
 // The items screen: the feeding game under the menus' camera.

@@ -261,6 +261,8 @@ public:
 
     // The level's break force per strength class 0..4.
     void SetJointStrengths(plat::do2rur::Array<float>* strengths) { jointStrengths = strengths; }
+    // The break force the level gives the part's strength class (0 outside the classes).
+    float GetBreakForceScale(BasePart* part);
 
     DO2RUR_FIELD(Private, bool, isPhysicsActive)
     DO2RUR_FIELD(Private, float, powerMultiplier)

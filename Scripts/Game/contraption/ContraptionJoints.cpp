@@ -252,6 +252,11 @@ plat::do2rur::Array<ZizavEngine::Joint*>* ContraptionController::GetJointsOf(Bas
     return found;
 }
 
+float ContraptionController::GetBreakForceScale(BasePart* part)
+{
+    return IsAlive(part) ? GetJointStrength(StrengthsOf(jointStrengths), part->GetAuxValue()) : 0.0f;
+}
+
 void ContraptionController::JoinByPart(BasePart* a, BasePart* b)
 {
     b->EnsureRigidbody();

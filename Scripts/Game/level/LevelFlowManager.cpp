@@ -535,9 +535,9 @@ System::String* LevelFlowManager::GetAnalyticsPlaceName()
     if (state == kFlowScene)
     {
         std::int32_t page = 0;
-        if (ZizavEngine::GameObject* holder = ZizavEngine::GameObject::Find(System::String::New(Manifest::Menus::kLevelSelectScene)); IsAlive(holder))
+        if (ZizavEngine::GameObject* holder = ZizavEngine::GameObject::Find(System::String::New(Manifest::Menus::kLevelScreen)); IsAlive(holder))
             if (EpisodeSelectionScreen* screen = GetComponentOf<EpisodeSelectionScreen>(holder); IsAlive(screen))
-                page = screen->get_CurrentPage();
+                page = screen->GetPageFromPosition();
         std::string prefix;
         if (mode == kSourceCustom)
             prefix = Names::kCustomPlacePrefix;

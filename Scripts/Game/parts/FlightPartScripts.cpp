@@ -4,6 +4,7 @@
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/parts/DetacherPart.h"
+#include "Scripts/Game/parts/JointConnectorPart.h"
 #include "Scripts/Game/parts/LauncherPart.h"
 #include "Scripts/Game/parts/PropellerPart.h"
 #include "Scripts/Game/parts/SwitchableEffectPart.h"
@@ -18,10 +19,11 @@ DO2RUR_DEFINE(Cobblecart::SwitchableEffectPart, "Cobblecart.dll", "Cobblecart", 
 DO2RUR_DEFINE(Cobblecart::PlainPartA, "Cobblecart.dll", "Cobblecart", "PlainPartA")
 DO2RUR_DEFINE(Cobblecart::PlainPartB, "Cobblecart.dll", "Cobblecart", "PlainPartB")
 DO2RUR_DEFINE(Cobblecart::WindBlower, "Cobblecart.dll", "Cobblecart", "WindBlower")
+DO2RUR_DEFINE(Cobblecart::JointConnectorPart, "Cobblecart.dll", "Cobblecart", "JointConnectorPart")
 
 void RegisterFlightPartClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<PropellerPart>().Reg<AltPropellerPart>().Reg<LauncherPart>().Reg<BombProjectile>().Reg<DetacherPart>().Reg<WindBlower>();
-    a.Reg<SwitchableEffectPart>().Reg<PlainPartA>().Reg<PlainPartB>();
+    a.Reg<SwitchableEffectPart>().Reg<PlainPartA>().Reg<PlainPartB>().Reg<JointConnectorPart>();
 }

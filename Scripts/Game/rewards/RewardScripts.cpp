@@ -33,6 +33,10 @@
 #include "Scripts/Game/ui/CenteredRow.h"
 #include "Scripts/Game/ui/FpsCounter.h"
 #include "Scripts/Game/ui/StartupHooks.h"
+#include "Scripts/Game/ui/TimedOfferDialog.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/PartCountIndicator.h"
+#include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
 #include "Scripts/Game/rewards/RewardBoxScreen.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
@@ -90,10 +94,12 @@ DO2RUR_DEFINE(Cobblecart::ItemPreviewPanel, "Cobblecart.dll", "Cobblecart", "Ite
 DO2RUR_DEFINE(Cobblecart::ItemDetailsDialog, "Cobblecart.dll", "Cobblecart", "ItemDetailsDialog")
 DO2RUR_DEFINE(Cobblecart::OnlineRewardBadge, "Cobblecart.dll", "Cobblecart", "OnlineRewardBadge")
 DO2RUR_DEFINE(Cobblecart::PartVisibility, "Cobblecart.dll", "Cobblecart", "PartVisibility")
+DO2RUR_DEFINE(Cobblecart::PartCountIndicator, "Cobblecart.dll", "Cobblecart", "PartCountIndicator")
 DO2RUR_DEFINE(Cobblecart::CenteredRow, "Cobblecart.dll", "Cobblecart", "CenteredRow")
 DO2RUR_DEFINE(Cobblecart::Stopwatch, "Cobblecart.dll", "Cobblecart", "Stopwatch")
 DO2RUR_DEFINE(Cobblecart::FpsCounter, "Cobblecart.dll", "Cobblecart", "FpsCounter")
 DO2RUR_DEFINE(Cobblecart::StartupHooks, "Cobblecart.dll", "Cobblecart", "StartupHooks")
+DO2RUR_DEFINE(Cobblecart::TimedOfferDialog, "Cobblecart.dll", "Cobblecart", "TimedOfferDialog")
 DO2RUR_DEFINE(Cobblecart::GameCenterService, "Cobblecart.dll", "Cobblecart", "GameCenterService")
 DO2RUR_DEFINE(Cobblecart::InternetCheck, "Cobblecart.dll", "Cobblecart", "InternetCheck")
 DO2RUR_DEFINE(Cobblecart::ConnectivityProbe, "Cobblecart.dll", "Cobblecart", "ConnectivityProbe")
@@ -117,7 +123,7 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<FacebookLogin>().Reg<FacebookButton>();
     a.Reg<ItemsMenuButton>().Reg<ItemsScreen>().Reg<ChildLayout>().Reg<FadePopup>().Reg<ResetRotation>().Reg<TextTokenFiller>().Reg<DialogSpawner>();
     a.Reg<SelectedItem>().Reg<SelectedItemHost>().Reg<ItemPreviewPanel>().Reg<ItemDetailsDialog>();
-    a.Reg<OnlineRewardBadge>().Reg<CollectibleGroupRotation>().Reg<PartVisibility>().Reg<CenteredRow>().Reg<Stopwatch>().Reg<FpsCounter>().Reg<StartupHooks>();
+    a.Reg<OnlineRewardBadge>().Reg<CollectibleGroupRotation>().Reg<PartVisibility>().Reg<PartCountIndicator>().Reg<CenteredRow>().Reg<Stopwatch>().Reg<FpsCounter>().Reg<StartupHooks>().Reg<TimedOfferDialog>();
     a.Reg<AdRewardBox>().Reg<VideoOfferDialog>().Reg<RewardedVideoOffer>();
     a.Reg<InternetCheck>().Reg<ConnectivityProbe>().Reg<ConnectivitySyncClosure>().Reg<DailyGiftReward>().Reg<DailyGiftCalendar>();
     RegisterDailyGiftDialogClasses(a);

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
@@ -13,6 +14,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/ui/PageDot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,6 +127,16 @@ float EpisodeSelectionScreen::GridX(std::int32_t page)
     return -(WorldOf(width * static_cast<float>(page) + width / 2.0f, 0.0f).x - WorldOf(width / 2.0f, 0.0f).x);
 }
 
+std::int32_t EpisodeSelectionScreen::GetPageFromPosition()
+{
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    // The right edge as the grid's pages count it: from the view's centre, where page 0 stands.
+    const float edge = WorldOf(width, 0.0f).x - WorldOf(width / 2.0f, 0.0f).x;
+    const float x = IsAlive(buttonGrid) ? buttonGrid->get_transform()->get_localPosition().x : 0.0f;
+    const std::int32_t page = edge != 0.0f ? ZizavEngine::Mathf::RoundToInt(x / -edge) : 1;
+    return std::clamp(page, 1, std::max(1, pageCount));
+}
+
 void EpisodeSelectionScreen::Start()
 {
     GuiManager::get_Instance();
@@ -144,11 +156,50 @@ void EpisodeSelectionScreen::Start()
     if (LevelFlowManager* flow = SelectFlow())
         flow->EnterEpisode(episodeIndex);
     CreateButtons();
+    CreatePageDots();
     LayoutPages(currentPage);
-    if (IsAlive(previousButton))
-        previousButton->SetActive(false);
-    if (IsAlive(nextButton))
-        nextButton->SetActive(false);
+    // On a device the arrows stay hidden; elsewhere the page's settling shows them.
+    if (GamePlatform::get_IsDevice())
+    {
+        if (IsAlive(previousButton))
+            previousButton->SetActive(false);
+        if (IsAlive(nextButton))
+            nextButton->SetActive(false);
+    }
+}
+
+void EpisodeSelectionScreen::CreatePageDots()
+{
+    auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Menus::kPageDots));
+    ZizavEngine::Camera* camera = get_taggedCamera();
+    const float size = IsAlive(camera) ? camera->get_orthographicSize() : Menus::kViewHalfHeight;
+    holder->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, -size / 1.25f, 0.0f});
+    holder->get_transform()->SetParent(get_transform(), true);
+    pageDots = plat::do2rur::NewArray<PageDot*>(pageCount);
+    for (std::int32_t i = 0; i < pageCount && IsAlive(pageDotPrefab); ++i)
+    {
+        auto* dot = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(pageDotPrefab));
+        dot->get_transform()->SetParent(holder->get_transform(), false);
+        // Just before the grid, where the menu camera sees it.
+        dot->get_transform()->set_localPosition(
+            ZizavEngine::Vector3 {static_cast<float>(pageCount) * -0.5f * 1.2f + static_cast<float>(i) * 1.2f, 0.0f, Menus::kPageDotZ});
+        dot->set_name(System::String::New((std::string("Dot") + std::to_string(i)).c_str()));
+        dot->SetActive(true);
+        (*pageDots)[i] = GetComponentOf<PageDot>(dot);
+    }
+    SelectPageDot();
+}
+
+void EpisodeSelectionScreen::SelectPageDot()
+{
+    for (std::int32_t i = 0; pageDots != nullptr && i < pageDots->Length(); ++i)
+        if (PageDot* dot = (*pageDots)[i]; IsAlive(dot))
+        {
+            if (i == currentPage)
+                dot->Select();
+            else
+                dot->Deselect();
+        }
 }
 
 void EpisodeSelectionScreen::CreateButtons()
@@ -185,6 +236,7 @@ void EpisodeSelectionScreen::CreateButtons()
             for (const char* star : Menus::kStarChildNames)
                 SelectSetChildActive(button, star, false);
             SelectSetChildActive(button, Menus::kLockChild, true);
+            SetLockText(button, i, bonus);
         }
         else
         {
@@ -201,6 +253,18 @@ void EpisodeSelectionScreen::CreateButtons()
             level->Refresh();
         }
     }
+}
+
+void EpisodeSelectionScreen::SetLockText(ZizavEngine::GameObject* button, std::int32_t index, bool hint)
+{
+    SelectSetChildActive(button, Menus::kLockHintText, hint);
+    SelectSetChildActive(button, Menus::kLockHintStar, hint);
+    if (!hint)
+        return;
+    std::int32_t earned = 0;
+    std::int32_t required = 0;
+    LevelManager::GetBonusStars(episodeIndex, index, earned, required);
+    SelectSetChildText(button, Menus::kLockHintText, std::to_string(earned) + Menus::kLockHintSeparator + std::to_string(required));
 }
 
 void EpisodeSelectionScreen::LayoutPages(std::int32_t page)
@@ -231,16 +295,36 @@ void EpisodeSelectionScreen::LayoutPages(std::int32_t page)
             WorldOf(originX + s * static_cast<float>(n % 5) + width * static_cast<float>(p), originY - rowSpacing * static_cast<float>(r / 5));
         button->get_transform()->set_localPosition(ZizavEngine::Vector3 {world.x, world.y, 0.0f});
     }
+    SelectPageDot();
 }
 
 void EpisodeSelectionScreen::OnEnable()
 {
     InputBlocker::add_OnBlockChanged(this, &EpisodeSelectionScreen::OnKeyPressed);
+    // Scrolling comes with the keyboard of a desktop.
+    if (!GamePlatform::get_IsDevice())
+        InputBlocker::add_OnCodeD(this, &EpisodeSelectionScreen::OnScrollCode);
 }
 
 void EpisodeSelectionScreen::OnDisable()
 {
     InputBlocker::remove_OnBlockChanged(this, &EpisodeSelectionScreen::OnKeyPressed);
+    if (!GamePlatform::get_IsDevice())
+        InputBlocker::remove_OnCodeD(this, &EpisodeSelectionScreen::OnScrollCode);
+}
+
+void EpisodeSelectionScreen::OnScrollCode(System::Object* target, const CodeDEvent& event)
+{
+    if (auto* screen = plat::do2rur::As<EpisodeSelectionScreen>(target); IsAlive(screen))
+        screen->OnScroll(static_cast<float>(event.code));
+}
+
+void EpisodeSelectionScreen::OnScroll(float amount)
+{
+    if (amount < 0.0f && IsAlive(nextButton) && nextButton->get_activeSelf() && !dragging)
+        NextPage();
+    else if (amount > 0.0f && IsAlive(previousButton) && previousButton->get_activeSelf() && !dragging)
+        PreviousPage();
 }
 
 void EpisodeSelectionScreen::OnKeyPressed(System::Object* target, const KeyPressedEvent& event)
@@ -265,11 +349,13 @@ void EpisodeSelectionScreen::OnKey(std::int32_t keyCode)
 void EpisodeSelectionScreen::NextPage()
 {
     currentPage = std::clamp(currentPage + 1, 0, pageCount - 1);
+    SelectPageDot();
 }
 
 void EpisodeSelectionScreen::PreviousPage()
 {
     currentPage = std::clamp(currentPage - 1, 0, pageCount - 1);
+    SelectPageDot();
 }
 
 ZizavEngine::GameObject* EpisodeSelectionScreen::GetLevelButton(std::int32_t index)
@@ -320,8 +406,17 @@ void EpisodeSelectionScreen::Update()
         const float target = GridX(currentPage);
         at.x += (target - at.x) * std::min(1.0f, ZizavEngine::Time::get_deltaTime() * 4.0f);
         grid->set_localPosition(at);
-        if (std::fabs(target - at.x) < 1.0f && GameProgress::GetInt(SelectText(PageKey()), -1) != currentPage)
+        const bool settled = std::fabs(target - at.x) < 1.0f;
+        if (settled && GameProgress::GetInt(SelectText(PageKey()), -1) != currentPage)
             GameProgress::SetInt(SelectText(PageKey()), currentPage);
+        // Off a device the arrows show once the page has settled, each where a page lies its way.
+        if (!GamePlatform::get_IsDevice())
+        {
+            if (IsAlive(previousButton))
+                previousButton->SetActive(settled && currentPage > 0);
+            if (IsAlive(nextButton))
+                nextButton->SetActive(settled && currentPage < pageCount - 1 && pageCount > 1);
+        }
     }
     PointerInput* pointer = GuiManager::GetPointerInput();
     const ZizavEngine::Vector2 position {pointer->position.x, pointer->position.y};
@@ -336,6 +431,13 @@ void EpisodeSelectionScreen::Update()
         at.x = std::clamp(at.x + (position.x - dragCurrent.x) * unitsPerPixel, scrollMinX, scrollMaxX);
         grid->set_localPosition(at);
         dragCurrent = position;
+        if (std::fabs(position.x - dragStart.x) * unitsPerPixel > 0.2f && !GamePlatform::get_IsDevice())
+        {
+            if (IsAlive(previousButton))
+                previousButton->SetActive(false);
+            if (IsAlive(nextButton))
+                nextButton->SetActive(false);
+        }
         if (std::fabs(position.x - dragStart.x) * unitsPerPixel > 1.0f)
             GuiManager::get_Instance()->CancelPointers();
     }

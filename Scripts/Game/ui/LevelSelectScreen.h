@@ -19,6 +19,8 @@ namespace Cobblecart
 class LevelCatalog;
 class LevelRecord;
 class LevelSelectScreen;
+class PageDot;
+struct CodeDEvent;
 
 class EpisodeSelectionScreen : public MenuScreen
 {
@@ -37,6 +39,7 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, nextButton)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pageDotPrefab)
     DO2RUR_FIELD(Public, LevelSelectScreen*, levelSelect)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<PageDot*>*, pageDots)
     DO2RUR_FIELD(Private, std::int32_t, currentPage)
     DO2RUR_FIELD(Private, std::int32_t, pageCount)
     DO2RUR_FIELD(Private, std::int32_t, levelCount)
@@ -64,6 +67,9 @@ public:
     void OnMenuButton(std::int32_t action, std::int32_t argument) override;
     void OnLevelPressed(std::int32_t index);
     void OnKey(std::int32_t keyCode);
+    // A scroll down turns to the next page, up to the previous one, while its arrow shows and
+    // no drag is under way.
+    void OnScroll(float amount);
     void NextPage();
     void PreviousPage();
     static System::String* GetLevelLabel(std::int32_t index);
@@ -72,21 +78,32 @@ public:
     // 1.45 to 1): objects beside the grid line up with it.
     static float GetGridOffset();
     static bool IsInDragBand(float y);
+    // The page the grid stands at, from 1: its x over a half view's width, rounded and kept
+    // within the pages.
+    std::int32_t GetPageFromPosition();
     std::int32_t get_PageCount() { return pageCount; }
     std::int32_t get_CurrentPage() { return currentPage; }
     std::int32_t get_LockedPresses() { return lockedPresses; }
     ZizavEngine::GameObject* GetLevelButton(std::int32_t index);
+    PageDot* GetPageDot(std::int32_t page) { return pageDots != nullptr && page >= 0 && page < pageDots->Length() ? (*pageDots)[page] : nullptr; }
     // The page count of an episode of the level count: a short episode still has its page.
     static std::int32_t PageCountOf(std::int32_t levels, std::int32_t perPage);
     DO2RUR_END
 
 private:
     void CreateButtons();
+    // A locked bonus level shows its group's stars over those it needs; other locked levels
+    // hide that hint.
+    void SetLockText(ZizavEngine::GameObject* button, std::int32_t index, bool hint);
+    void CreatePageDots();
+    // The dot of the current page selected, every other one not.
+    void SelectPageDot();
     void LayoutPages(std::int32_t page);
     float GridX(std::int32_t page);
     ZizavEngine::Vector3 WorldOf(float x, float y);
     System::String* PageKey();
     static void OnKeyPressed(System::Object* target, const KeyPressedEvent& event);
+    static void OnScrollCode(System::Object* target, const CodeDEvent& event);
 };
 
 class LevelSelectScreen : public CachedBehaviour

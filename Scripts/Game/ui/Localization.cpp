@@ -8,7 +8,9 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameProgress.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Cobblecart
@@ -47,15 +49,15 @@ struct SystemLanguageCode
 };
 // The engine's system languages the game has a code for.
 const SystemLanguageCode kSystemLanguageCodes[] = {
+    {1, "ar"},
     {6, Screens::kChineseCode},
     {40, Screens::kChineseCode},
     {41, Screens::kChineseCode},
     {22, Screens::kJapaneseCode},
-    {23, Screens::kKoreanCode},
-    {10, "en"},
     {14, "fr"},
     {15, "de"},
     {21, "it"},
+    {27, "pl"},
     {28, "pt"},
     {30, "ru"},
     {34, "es"},
@@ -70,7 +72,39 @@ void Localization::Awake()
     GenericSingleton<Localization>::SetPersistentInstance(this);
     ZizavEngine::Object::DontDestroyOnLoad(this);
     if (currentLanguage == nullptr || currentLanguage->get_Length() == 0)
-        currentLanguage = System::String::New(CodeForSystemLanguage(ZizavEngine::Application::get_systemLanguage()));
+        currentLanguage = DetectLanguage();
+}
+
+std::string Localization::DetectLanguageFor(std::int32_t systemLanguage, std::int32_t platform, const std::vector<std::string>& supported)
+{
+    constexpr std::int32_t kJapanese = 22;
+    if (platform == 2)
+        return systemLanguage == kJapanese ? Screens::kJapaneseCode : Screens::kDefaultCode;
+    const std::string code = CodeForSystemLanguage(systemLanguage);
+    if (!supported.empty() && std::find(supported.begin(), supported.end(), code) == supported.end())
+        return Screens::kDefaultCode;
+    return code;
+}
+
+System::String* Localization::DetectLanguage()
+{
+    std::vector<std::string> supported;
+    for (std::int32_t i = 0; supportedLanguages != nullptr && i < supportedLanguages->Length(); ++i)
+        if ((*supportedLanguages)[i] != nullptr)
+            supported.push_back((*supportedLanguages)[i]->ToUtf8());
+    return System::String::New(DetectLanguageFor(ZizavEngine::Application::get_systemLanguage(), GamePlatform::get_Current(), supported).c_str());
+}
+
+void Localization::OnApplicationPause(bool paused)
+{
+    if (!paused && DetectLanguage()->ToUtf8() != get_CurrentLanguage()->ToUtf8())
+        Reload();
+}
+
+void Localization::Reload()
+{
+    currentLanguage = DetectLanguage();
+    TypedEvent<LanguageChangedEvent>::Send(LanguageChangedEvent {currentLanguage});
 }
 
 Localization* Localization::get_Instance()
@@ -99,12 +133,16 @@ void Localization::SetLanguage(System::String* code)
 
 LocalizationEntry* Localization::GetEntry(System::String* key, System::String* variant)
 {
-    (void)variant;
     auto* entry = plat::do2rur::New<LocalizationEntry>();
     entry->sizeFactor = 1.0f;
     entry->lineSpacingFactor = 1.0f;
     const std::string name = key != nullptr ? key->ToUtf8() : std::string();
-    const LocalizedTextRow* row = FindLocalizedText(name, get_CurrentLanguage()->ToUtf8());
+    // Asked for the default language, the default text whatever the current language; a text
+    // the current language lacks is the default language's.
+    const bool asDefault = variant != nullptr && variant->ToUtf8() == Screens::kDefaultCode;
+    const LocalizedTextRow* row = FindLocalizedText(name, asDefault ? Screens::kDefaultCode : get_CurrentLanguage()->ToUtf8());
+    if (row == nullptr)
+        row = FindLocalizedText(name, Screens::kDefaultCode);
     if (row == nullptr || row->text == nullptr || row->text[0] == '\0')
     {
         entry->text = key != nullptr ? key : System::String::New("");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/NuboBehaviour.h"
@@ -47,6 +48,8 @@ class Localization : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(Localization, ZizavEngine::NuboBehaviour)
 public:
+    // The codes the build offers; none (or an empty list) restricts nothing.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, supportedLanguages)
     DO2RUR_FIELD(Public, System::String*, currentLanguage)
     DO2RUR_FIELD(Public, ZizavEngine::Font*, font)
     DO2RUR_FIELD(Public, ZizavEngine::Font*, secondFont)
@@ -54,6 +57,14 @@ public:
     // Takes the language of the system when none is set, and survives scene loads.
     void Awake();
     DO2RUR_METHOD(Awake)
+    // Back from the background with the device now in another of the game's languages, the
+    // texts change to it.
+    void OnApplicationPause(bool paused);
+    DO2RUR_METHOD(OnApplicationPause)
+    // The device language's code, as the build offers it.
+    System::String* DetectLanguage();
+    // Takes the device language again and announces it.
+    void Reload();
 
     // The stored or first loaded instance, else one made on a persistent object of its own.
     static Localization* get_Instance();
@@ -61,8 +72,9 @@ public:
     System::String* get_CurrentLanguage();
     // Switches the language and tells the listeners of the change.
     void SetLanguage(System::String* code);
-    // The key's entry in the current language; a missing or empty one gives the key itself
-    // with both factors 1.
+    // The key's entry in the current language (in the default one when the variant is the
+    // default code), else in the default language; a missing or empty one gives the key
+    // itself with both factors 1.
     LocalizationEntry* GetEntry(System::String* key, System::String* variant);
     LocalizationEntry* GetEntry(System::String* key) { return GetEntry(key, nullptr); }
     // The second font for the fixed variant, else the first.
@@ -70,6 +82,9 @@ public:
 
     // The code of an engine system language; the default for one without a code.
     static const char* CodeForSystemLanguage(std::int32_t systemLanguage);
+    // The code for a device language on a platform: platform 2 knows Japanese only; elsewhere
+    // a code the supported ones (when there are any) lack gives the default code.
+    static std::string DetectLanguageFor(std::int32_t systemLanguage, std::int32_t platform, const std::vector<std::string>& supported);
     // Whether the current language is Chinese or Japanese.
     static bool IsAsianLanguage();
     // Re-breaks the text mesh's text into lines of `width` characters; nothing for a missing

@@ -63,8 +63,33 @@ TEST(LocalizationWrap, SystemLanguagesMapToTheirCodes)
     EXPECT_STREQ("zh", Localization::CodeForSystemLanguage(40));
     EXPECT_STREQ("zh", Localization::CodeForSystemLanguage(41));
     EXPECT_STREQ("ja", Localization::CodeForSystemLanguage(22));
-    EXPECT_STREQ("ko", Localization::CodeForSystemLanguage(23));
+    EXPECT_STREQ("ar", Localization::CodeForSystemLanguage(1));
+    EXPECT_STREQ("pl", Localization::CodeForSystemLanguage(27));
+    EXPECT_STREQ("es", Localization::CodeForSystemLanguage(34));
+    // Korean, Dutch and the rest have no texts of their own.
+    EXPECT_STREQ("en", Localization::CodeForSystemLanguage(23));
+    EXPECT_STREQ("en", Localization::CodeForSystemLanguage(7));
     EXPECT_STREQ("en", Localization::CodeForSystemLanguage(42));
+}
+
+TEST(LocalizationWrap, TheDetectedLanguageKeepsToTheSupportedCodesAndPlatformTwoKnowsOnlyJapanese)
+{
+    const struct
+    {
+        std::int32_t system;
+        std::int32_t platform;
+        std::vector<std::string> supported;
+        const char* code;
+    } cases[] = {
+        {14, 0, {}, "fr"},
+        {14, 0, {"en"}, "en"},
+        {14, 0, {"en", "fr"}, "fr"},
+        {41, 0, {"zh"}, "zh"},
+        {22, 2, {"en"}, "ja"},
+        {14, 2, {}, "en"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.code, Localization::DetectLanguageFor(c.system, c.platform, c.supported)) << c.system << " on " << c.platform;
 }
 
 TEST(GameDataTableTyped, ReadsTypedValuesWithTheDefaultOfTheTypeForMissingOrBadTexts)
