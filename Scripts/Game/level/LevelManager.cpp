@@ -608,6 +608,19 @@ BasePart* LevelManager::GetSelectedVariant(std::int32_t partType, std::int32_t v
     return PrefabFor(partType);
 }
 
+std::int32_t LevelManager::GetVariantIndex(std::int32_t partType, System::String* objectName)
+{
+    if (objectName == nullptr)
+        return -1;
+    if (BasePart* own = PrefabFor(partType); own != nullptr && own->get_gameObject()->get_name()->Equals(objectName))
+        return 0;
+    VariantSet* set = GetVariantSet(partType);
+    for (std::int32_t i = 0; set != nullptr && i < set->get_Count(); ++i)
+        if (BasePart* variant = set->GetVariant(i); variant != nullptr && variant->get_gameObject()->get_name()->Equals(objectName))
+            return variant->customPartIndex;
+    return -1;
+}
+
 bool LevelManager::IsCellBuildable(std::int32_t column, std::int32_t row)
 {
     if (column < gridMinColumn || row < 0 || column > gridMaxColumn || row >= gridRows)

@@ -71,6 +71,8 @@ enum GameState : std::int32_t
     kStateObjectiveView = 13,
     kStatePartDelivery = 14,
     kStateStoredLayoutAssembly = 19,
+    // The build screen's variant panel is open: building waits until it closes.
+    kStatePartVariants = 20,
     // What the finish sequence requests; the standard game mode turns both into the level's end.
     kStateFinishRequested = 22,
     kStateFinishShown = 23,
@@ -655,6 +657,9 @@ public:
     BasePart* SpawnPartObject(std::int32_t partType, std::int32_t variantIndex);
     VariantSet* GetVariantSet(std::int32_t partType);
     BasePart* GetSelectedVariant(std::int32_t partType, std::int32_t variantIndex);
+    // The variant index of the part type's look of the object name: 0 for the part's own
+    // prefab, -1 for a name the type has no look of.
+    std::int32_t GetVariantIndex(std::int32_t partType, System::String* objectName);
     // The grid: its width, rows, first and last column, and where its cell (0, 0) lies; makes
     // the machine there.
     void SetUpGrid(std::int32_t width, std::int32_t rows, std::int32_t minColumn, std::int32_t maxColumn, ZizavEngine::Vector3 origin);
