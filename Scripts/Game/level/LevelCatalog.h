@@ -203,6 +203,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, unlockPanelSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, placePanelSound)
     DO2RUR_FIELD(Public, plat::do2rur::Array<LevelExtraRecord*>*, extraRecords)
+    // The dialog asking the player to allow notifications, made anew each time it opens.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, notificationPromptPrefab)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
