@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/Shop.h"
 
 namespace Manifest
 {
@@ -64,6 +65,8 @@ inline constexpr float kMoreVariantColors[6][4] = {{0.3f, 0.8f, 0.35f, 1.0f}, {0
 inline constexpr const char* kHostNewMarker = "VariantButtonNew";
 inline constexpr const char* kMarkerChild = "VariantChoiceMarker";
 inline constexpr const char* kBonusProgressKey = "cobblecart.bonusProgress";
+// The shop page the panel's link leaves for.
+inline constexpr const char* kLinkedPanelName = Shop::kCurrencyPage;
 inline constexpr float kColumnSpacing = 2.0f;
 inline constexpr float kGroupSpacing = 0.75f;
 inline constexpr float kSlotLookScale = 0.8f;

@@ -27,7 +27,9 @@
 #include "Scripts/Game/ui/VariantPanelHost.h"
 #include "Scripts/Game/ui/VariantSlotBinder.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/shop/PanelHost.h"
 #include "Content/Manifest/Variants.h"
 #include "Scripts/Game/GameTesting.h"
 
@@ -822,4 +824,45 @@ TEST_F(GameVariantStartup, TheButtonsHostHoldsBuildingWhileItsBinderChoosesATapp
         EXPECT_TRUE(panel->SelectVariant(PartTypes::kFrameBox, 0));
         EXPECT_TRUE(host->IsProgressEnough(12345));
     }));
+}
+
+// The panel's link leaves for the shop's page through the panel host; where the host has no shop
+// panel to show, the panel comes straight back with the level's screens, its slots wired again
+// and the close callback it was opened with, so that closing it still ends the held building.
+TEST_F(GameVariantStartup, ThePanelComesBackFromItsLinkWithItsCloseCallback)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, panel);
+    auto* host = Cobblecart::GetComponentOf<Cobblecart::VariantPanelHost>(panel->openButton);
+    ASSERT_NE(nullptr, host);
+    ASSERT_TRUE(Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])));
+    ASSERT_TRUE(panel->get_IsOpen());
+    ASSERT_EQ(Cobblecart::kStatePartVariants, m_Level->get_GameState());
+    Cobblecart::GameStateScreens* hud = m_Level->get_Hud();
+    ASSERT_NE(nullptr, hud);
+    Cobblecart::PanelHost* shop = Cobblecart::PanelHost::get_Instance();
+    ASSERT_TRUE(shop == nullptr || !shop->HasPanel());
+    const int generation = panel->get_ViewGeneration();
+    ASSERT_TRUE(s_Harness->Step([&] { panel->OpenLinkedPanel(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(panel->get_IsOpen());
+    EXPECT_TRUE(hud->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Cobblecart::kStatePartVariants, m_Level->get_GameState());
+    EXPECT_GT(panel->get_ViewGeneration(), generation);
+    ZizavEngine::GameObject* own = panel->GetView(PartTypes::kFrameBox, 0);
+    ASSERT_TRUE(IsAlive(own));
+    EXPECT_EQ(host->binder->get_gameObject(), Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(own)->get_Invocation()->gameObject);
+    // The screens hide and show on the level's HUD.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelOverlay::Hide(m_Level);
+        EXPECT_FALSE(hud->get_gameObject()->get_activeSelf());
+        Cobblecart::LevelOverlay::Show(m_Level);
+    }));
+    EXPECT_TRUE(hud->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(Tap(ScreenOfObject(panel->closeButton)));
+    EXPECT_FALSE(panel->get_IsOpen());
+    EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
 }

@@ -1,5 +1,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 
+#include "Scripts/Game/level/GameStateScreens.h"
+
 #include "Scripts/Game/level/LevelCamera.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/common/PointerInput.h"
@@ -606,6 +608,13 @@ BasePart* LevelManager::GetSelectedVariant(std::int32_t partType, std::int32_t v
             if (BasePart* variant = set->GetVariant(set->PositionOf(variantIndex)))
                 return variant;
     return PrefabFor(partType);
+}
+
+GameStateScreens* LevelManager::get_Hud()
+{
+    if (!IsAlive(hud))
+        hud = plat::do2rur::As<GameStateScreens>(ZizavEngine::Object::FindObjectOfType(TypeOfClass<GameStateScreens>()));
+    return hud;
 }
 
 std::int32_t LevelManager::GetVariantIndex(std::int32_t partType, System::String* objectName)

@@ -30,6 +30,7 @@ namespace Cobblecart
 {
 class BasePart;
 class Challenge;
+class GameStateScreens;
 class GoalItemHolder;
 class GoalItemPicture;
 class ContraptionController;
@@ -392,6 +393,8 @@ public:
     // The level loads the alternative-view extension as it starts, and the controller it holds.
     DO2RUR_FIELD(Public, bool, hasLevelExtension)
     DO2RUR_FIELD(Private, ViewModeController*, levelExtension)
+    // The level's screens over its camera, found on first use (they may be hidden then).
+    DO2RUR_FIELD(Private, GameStateScreens*, hud)
     // How a page book opens in this level: a special book, or at the page object the level
     // code set (cleared by the book once read), else at the episode's page object.
     DO2RUR_FIELD(Public, bool, specialBook)
@@ -534,6 +537,7 @@ public:
     System::String* GetPlacementPlace(std::int32_t index) { return (*placementPlaces)[index]; }
     System::String* GetPlacementPrefab(std::int32_t index) { return (*placementPrefabs)[index]; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
+    GameStateScreens* get_Hud();
     // The game mode's contraption being built, and its running machine.
     ContraptionController* GetGameModeValueA();
     ContraptionController* GetGameModeValueB();

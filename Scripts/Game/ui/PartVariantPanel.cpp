@@ -17,11 +17,13 @@
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelCamera.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/DragHandle.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -30,6 +32,7 @@
 #include "Scripts/Game/ui/ScrollThumb.h"
 #include "Scripts/Game/ui/TrayView.h"
 #include "Scripts/Game/ui/VariantPanelHost.h"
+#include "Scripts/Game/ui/VariantSlotBinder.h"
 
 #include <cmath>
 
@@ -475,6 +478,46 @@ void PartVariantPanel::TapSlot(PartVariantPanelEntry* entry, std::int32_t slot)
         return;
     }
     holder->Activate();
+}
+
+void PartVariantPanel::OpenLinkedPanel()
+{
+    // The panel comes back as it was opened: its close callback waits for it.
+    linkedCloseCallback = closeCallback;
+    closeCallback = nullptr;
+    Close();
+    LevelManager* level = get_sceneRef3();
+    using Restore = ZizavEngine::Events::ZizavAction<>;
+    Restore* restore = Restore::Bind<&PartVariantPanel::ShowAgain>(this);
+    if (IsAlive(level))
+    {
+        LevelOverlay::Hide(level);
+        restore = Restore::Bind<&PartVariantPanel::ShowAgainWithOverlay>(this);
+    }
+    PanelHost* host = PanelHost::get_Instance();
+    // Without a linked panel to show there is nothing to wait for.
+    if (host == nullptr || !host->HasPanel())
+    {
+        restore->Invoke();
+        return;
+    }
+    host->ForwardToPanel(restore, System::String::New(Manifest::Variants::kLinkedPanelName));
+}
+
+void PartVariantPanel::ShowAgain()
+{
+    ZizavEngine::Events::ZizavAction<>* callback = linkedCloseCallback;
+    linkedCloseCallback = nullptr;
+    Open(callback);
+    // The slots are new: the host's binder wires them as at its opening.
+    if (VariantPanelHost* host = IsAlive(openButton) ? GetComponentOf<VariantPanelHost>(openButton) : nullptr; host != nullptr && IsAlive(host->binder))
+        host->binder->BindPanel(this, host->binder->onVariantChosen);
+}
+
+void PartVariantPanel::ShowAgainWithOverlay()
+{
+    ShowAgain();
+    LevelOverlay::Show(get_sceneRef3());
 }
 
 System::Collections::Generic::List<GameObject*>* PartVariantPanel::GetViews(std::int32_t partType, std::int32_t category)

@@ -105,6 +105,8 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, unlockEffectPrefabs)
     // Counts the builds of the slots: who wires them wires each new set once.
     DO2RUR_FIELD(Private, std::int32_t, viewGeneration)
+    // The close callback kept while the linked panel is open.
+    DO2RUR_FIELD(Private, ZizavEngine::Events::ZizavAction<>*, linkedCloseCallback)
 
     void Awake();
     DO2RUR_METHOD(Awake)
@@ -179,9 +181,10 @@ public:
     void PlayUnlockEffect(std::int32_t partType, System::String* variantName);
     void PlayVariantSound(std::int32_t partType, System::String* variantName);
     // Leaves the panel for the linked panel of the panel host; the panel (and the level's
-    // overlay) come back when that closes.
+    // overlay) come back when that closes, with the close callback it was opened with.
     void OpenLinkedPanel();
-    void ShowAgain() { Open(nullptr); }
+    void ShowAgain();
+    void ShowAgainWithOverlay();
     static constexpr std::int32_t kCategoryCount = 5;
     // Where the slot of an entry stands, in the world.
     ZizavEngine::Vector3 SlotPosition(std::int32_t entryIndex, std::int32_t slot);
