@@ -32,6 +32,9 @@ inline constexpr const char* kPromptShownEvent = "notification_prompt_shown";
 inline constexpr const char* kNotificationOpenedEvent = "notification_opened";
 inline constexpr const char* kSourceParam = "source";
 inline constexpr const char* kCountParam = "count";
+inline constexpr const char* kOffIndicatorName = "Off";
+inline constexpr const char* kOnIndicatorName = "On";
+inline constexpr const char* kToggleSourceName = "settings";
 // The reminders: their kinds and how many days from today at noon each fires.
 inline constexpr int kReminderKinds[4] = {2, 3, 4, 5};
 inline constexpr int kReminderDays[4] = {3, 7, 14, 28};

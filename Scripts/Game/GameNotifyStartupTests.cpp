@@ -9,6 +9,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -558,6 +559,51 @@ TEST_F(GameNotifyStartup, EveryChanceOfThePromptCounts)
             service->ShowPrompt(Text("test"), i == 4);
         EXPECT_EQ(10, Cobblecart::NotificationService::PromptCount());
         Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+    }));
+}
+
+// The settings toggle's indicators follow the setting; a press while off asks through the prompt
+// (the setting stays), a press while on turns notifications off. Gone, it no longer listens.
+TEST_F(GameNotifyStartup, TheToggleShowsTheSettingAndAPressTurnsItOffOrAsks)
+{
+    namespace Service = Manifest::NotificationService;
+    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    ASSERT_NE(nullptr, service);
+    Cobblecart::NotificationToggle* toggle = nullptr;
+    ZizavEngine::GameObject* on = nullptr;
+    ZizavEngine::GameObject* off = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Service::kPromptCountKey);
+        Start();
+        service->onEnabledChanged = nullptr;
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(Text("Toggle"));
+        on = plat::do2rur::New<ZizavEngine::GameObject>(Text(Service::kOnIndicatorName));
+        off = plat::do2rur::New<ZizavEngine::GameObject>(Text(Service::kOffIndicatorName));
+        on->get_transform()->SetParent(holder->get_transform(), false);
+        off->get_transform()->SetParent(holder->get_transform(), false);
+        toggle = Cobblecart::AddComponentTo<Cobblecart::NotificationToggle>(holder);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(on, toggle->onIndicator);
+    EXPECT_TRUE(off->get_activeSelf());
+    EXPECT_FALSE(on->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { toggle->OnPressed(); }));
+    EXPECT_FALSE(Cobblecart::NotificationService::IsEnabled());
+    EXPECT_EQ(1, Cobblecart::NotificationService::PromptCount());
+    ASSERT_TRUE(s_Harness->Step([&] { service->SetEnabled(true); }));
+    EXPECT_TRUE(on->get_activeSelf());
+    EXPECT_FALSE(off->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { toggle->OnPressed(); }));
+    EXPECT_FALSE(Cobblecart::NotificationService::IsEnabled());
+    EXPECT_TRUE(off->get_activeSelf());
+    EXPECT_FALSE(on->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(Scheduled().empty()); }));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(toggle->get_gameObject()); }));
+    EXPECT_EQ(nullptr, service->onEnabledChanged);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Service::kPromptCountKey);
     }));
 }
 }

@@ -223,4 +223,46 @@ void NotificationService::OnNotificationOpened(ReceivedNotification* notificatio
 void NotificationService::OnNotificationsDelivered(plat::do2rur::Array<ReceivedNotification*>*)
 {
 }
+
+void NotificationToggle::Start()
+{
+    ZizavEngine::Transform* own = get_transform();
+    ZizavEngine::Transform* off = own->Find(String::New(Names::kOffIndicatorName));
+    ZizavEngine::Transform* on = own->Find(String::New(Names::kOnIndicatorName));
+    offIndicator = IsAlive(off) ? off->get_gameObject() : nullptr;
+    onIndicator = IsAlive(on) ? on->get_gameObject() : nullptr;
+    for (ZizavEngine::GameObject* indicator : {offIndicator, onIndicator})
+        if (IsAlive(indicator))
+            indicator->SetActive(false);
+    if (NotificationService* service = GenericSingleton<NotificationService>::GetStoredInstance())
+    {
+        service->onEnabledChanged = NotificationService::EnabledHandler::Combine(service->onEnabledChanged, NotificationService::EnabledHandler::Bind<&NotificationToggle::SetState>(this));
+        SetState(NotificationService::IsEnabled());
+    }
+}
+
+void NotificationToggle::OnDestroy()
+{
+    if (NotificationService* service = GenericSingleton<NotificationService>::GetStoredInstance())
+        service->onEnabledChanged = NotificationService::EnabledHandler::Remove(service->onEnabledChanged, NotificationService::EnabledHandler::Bind<&NotificationToggle::SetState>(this));
+}
+
+void NotificationToggle::SetState(bool on)
+{
+    if (IsAlive(onIndicator))
+        onIndicator->SetActive(on);
+    if (IsAlive(offIndicator))
+        offIndicator->SetActive(!on);
+}
+
+void NotificationToggle::OnPressed()
+{
+    NotificationService* service = GenericSingleton<NotificationService>::GetStoredInstance();
+    if (service == nullptr)
+        return;
+    if (NotificationService::IsEnabled())
+        service->ApplySetting(std::nullopt);
+    else
+        service->ShowPrompt(String::New(Names::kToggleSourceName), true);
+}
 }

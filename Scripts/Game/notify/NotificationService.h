@@ -12,6 +12,11 @@
 // the four re-engagement reminders; other systems schedule and cancel their notifications by
 // kind through it. It counts the chances the permission prompt had to appear and shows the
 // prompt at the first and the tenth of them only.
+namespace ZizavEngine
+{
+class GameObject;
+}
+
 namespace Cobblecart
 {
 class NotificationScheduler;
@@ -77,5 +82,24 @@ private:
     void ScheduleReminder(std::int32_t kind, std::int32_t days);
     void OnNotificationOpened(ReceivedNotification* notification);
     void OnNotificationsDelivered(plat::do2rur::Array<ReceivedNotification*>* delivered);
+};
+
+// The settings screen's on/off button of the service's setting: its two indicators follow the
+// setting; a press turns notifications off, or asks for them through the prompt.
+class NotificationToggle : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(NotificationToggle, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, offIndicator)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, onIndicator)
+
+    void Start();
+    DO2RUR_METHOD(Start)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    void SetState(bool on);
+    void OnPressed();
+    DO2RUR_METHOD(OnPressed)
+    DO2RUR_END
 };
 }

@@ -10,6 +10,7 @@ DO2RUR_DEFINE(Cobblecart::NotificationSettings, "Cobblecart.dll", "Cobblecart", 
 DO2RUR_DEFINE(Cobblecart::NotificationScheduler, "Cobblecart.dll", "Cobblecart", "NotificationScheduler")
 DO2RUR_DEFINE(Cobblecart::IosNotificationScheduler, "Cobblecart.dll", "Cobblecart", "IosNotificationScheduler")
 DO2RUR_DEFINE(Cobblecart::NotificationService, "Cobblecart.dll", "Cobblecart", "NotificationService")
+DO2RUR_DEFINE(Cobblecart::NotificationToggle, "Cobblecart.dll", "Cobblecart", "NotificationToggle")
 
 // The scheduler's three handler types, nested in its base.
 template<>
@@ -34,6 +35,6 @@ void Cobblecart::NotificationScheduler::ReceivedHandler::DefineClass(::plat::do2
 void RegisterNotificationClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<ScheduledNotification>().Reg<ReceivedNotification>().Reg<NotificationSettings>().Reg<NotificationScheduler>().Reg<IosNotificationScheduler>().Reg<NotificationService>();
+    a.Reg<ScheduledNotification>().Reg<ReceivedNotification>().Reg<NotificationSettings>().Reg<NotificationScheduler>().Reg<IosNotificationScheduler>().Reg<NotificationService>().Reg<NotificationToggle>();
     a.Reg<NotificationScheduler::TokenReceivedHandler>().Reg<NotificationScheduler::LaunchedHandler>().Reg<NotificationScheduler::ReceivedHandler>();
 }
