@@ -16,4 +16,28 @@ inline constexpr const char* kSoundPrefix = "Sounds/";
 inline constexpr const char* kTokenKind = "apns";
 inline constexpr const char* kSettingsPath = "NotificationSettings";
 }
+
+// The notification service: the setting and the prompt counter in the local progress, the
+// text sent with every notification, the reminders' text keys (followed by the kind's name),
+// the toggle's indicators and the analytics names.
+namespace NotificationService
+{
+inline constexpr const char* kObject = "NotificationService";
+inline constexpr const char* kEnabledKey = "cobblecart.notificationsOn";
+inline constexpr const char* kPromptCountKey = "cobblecart.notificationPromptCount";
+inline constexpr const char* kScheduleTag = "reminder";
+inline constexpr const char* kReminderTitleKeyPrefix = "NOTIFICATION_TITLE_";
+inline constexpr const char* kReminderBodyKeyPrefix = "NOTIFICATION_BODY_";
+inline constexpr const char* kPromptShownEvent = "notification_prompt_shown";
+inline constexpr const char* kNotificationOpenedEvent = "notification_opened";
+inline constexpr const char* kSourceParam = "source";
+inline constexpr const char* kCountParam = "count";
+inline constexpr const char* kOffIndicatorName = "Off";
+inline constexpr const char* kOnIndicatorName = "On";
+inline constexpr const char* kToggleSourceName = "settings";
+// The reminders: their kinds and how many days from today at noon each fires.
+inline constexpr int kReminderKinds[4] = {2, 3, 4, 5};
+inline constexpr int kReminderDays[4] = {3, 7, 14, 28};
+inline constexpr int kReminderHour = 12;
+}
 } // namespace Manifest

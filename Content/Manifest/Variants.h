@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/Shop.h"
 
 namespace Manifest
 {
@@ -58,6 +59,14 @@ inline constexpr int kMoreVariantPrefabs[3] = {4, 6, 17};
 inline constexpr const char* kMoreVariants[6] = {"BalloonPart_Green", "BalloonPart_Violet", "WingPart_Orange", "WingPart_Teal", "PropellerPart_Red", "PropellerPart_Blue"};
 inline constexpr float kMoreVariantColors[6][4] = {{0.3f, 0.8f, 0.35f, 1.0f}, {0.6f, 0.35f, 0.85f, 1.0f}, {0.98f, 0.55f, 0.15f, 1.0f}, {0.15f, 0.7f, 0.7f, 1.0f}, {0.85f, 0.2f, 0.18f, 1.0f},
     {0.2f, 0.4f, 0.9f, 1.0f}};
+// The open button's host: its badge while a part type of the level has a new variant, the
+// panel's child whose notifier hears each choice, and the bonus added to the stars where a
+// level sets a threshold.
+inline constexpr const char* kHostNewMarker = "VariantButtonNew";
+inline constexpr const char* kMarkerChild = "VariantChoiceMarker";
+inline constexpr const char* kBonusProgressKey = "cobblecart.bonusProgress";
+// The shop page the panel's link leaves for.
+inline constexpr const char* kLinkedPanelName = Shop::kCurrencyPage;
 inline constexpr float kColumnSpacing = 2.0f;
 inline constexpr float kGroupSpacing = 0.75f;
 inline constexpr float kSlotLookScale = 0.8f;

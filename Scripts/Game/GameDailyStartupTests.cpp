@@ -9,6 +9,8 @@
 // panel and, larger, in its details dialog.
 // Runs in a process of its own.
 #include "Scripts/Game/GameDailyTesting.h"
+#include "Scripts/Game/NotificationTesting.h"
+#include "Scripts/Game/notify/NotificationService.h"
 
 #include <gtest/gtest.h>
 
@@ -57,22 +59,32 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
         ASSERT_TRUE(Seconds(1));
     // The player has turned the reminders off for now.
-    Cobblecart::RewardNotifications::set_Enabled(false);
+    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    ASSERT_NE(nullptr, service);
+    ASSERT_TRUE(s_Harness->Step([&] { service->SetEnabled(false); }));
     ASSERT_TRUE(AnswerSyncAtSecondStart(kSyncTime));
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(manager->get_IsInitialized());
     ASSERT_EQ(3, manager->get_Count());
     // The two reminders of the next set wait for the setting: then one comes eleven hours after
     // the refresh at midnight, the other a day later.
+    const auto fireTime = [&](int kind) {
+        std::int64_t at = -1;
+        EXPECT_TRUE(s_Harness->Step([&] { at = NotificationTesting::ScheduledFireTime(kind); }));
+        return at;
+    };
     for (const int kind : DailyChallengeManager::kNotificationKinds)
-        EXPECT_FALSE(Cobblecart::RewardNotifications::IsScheduled(kind, 0)) << kind;
-    Cobblecart::RewardNotifications::set_Enabled(true);
+        EXPECT_EQ(-1, fireTime(kind)) << kind;
+    ASSERT_TRUE(s_Harness->Step([&] { service->SetEnabled(true); }));
     ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_TRUE(Cobblecart::RewardNotifications::IsScheduled(DailyChallengeManager::kNotificationKinds[0], 0));
-    ASSERT_TRUE(Cobblecart::RewardNotifications::IsScheduled(DailyChallengeManager::kNotificationKinds[1], 0));
-    EXPECT_EQ(kDay + 86400 + 11 * 3600, Cobblecart::RewardNotifications::FireTime(DailyChallengeManager::kNotificationKinds[0], 0));
-    EXPECT_EQ(Cobblecart::RewardNotifications::FireTime(DailyChallengeManager::kNotificationKinds[0], 0) + 86400,
-        Cobblecart::RewardNotifications::FireTime(DailyChallengeManager::kNotificationKinds[1], 0));
+    const std::int64_t first = fireTime(DailyChallengeManager::kNotificationKinds[0]);
+    // The system counts whole seconds from its own clock.
+    EXPECT_NEAR(static_cast<double>(kDay + 86400 + 11 * 3600), static_cast<double>(first), 1.0);
+    EXPECT_NEAR(static_cast<double>(first + 86400), static_cast<double>(fireTime(DailyChallengeManager::kNotificationKinds[1])), 1.0);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        service->SetEnabled(false);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+    }));
     EXPECT_EQ(kDay, DailyChallengeManager::Today());
     for (int slot = 0; slot < 3; ++slot)
         EXPECT_EQ(kDayKinds[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;

@@ -9,13 +9,18 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
+#include "Scripts/Game/notify/NotificationService.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -454,5 +459,151 @@ TEST_F(GameNotifyStartup, ADamagedPendingFileGivesItsWholeRecordsOnly)
             EXPECT_EQ(c.records, scheduler->get_PendingCount()) << c.name;
         })) << c.name;
     }
+}
+
+// The service's setting: the first toggle turns notifications on, resets the badge and
+// schedules the four reminders at noon, local time, 3, 7, 14 and 28 days from today (also when
+// it is late in the day); the next toggle turns them off, resets the badge and cancels all. The
+// toggle's listeners hear each change.
+std::vector<bool> s_Settings;
+void HeardSetting(bool on)
+{
+    s_Settings.push_back(on);
+}
+Cobblecart::NotificationService::EnabledHandler* s_SettingHandler = nullptr;
+
+// Noon, local time, `days` after the day of `wall`.
+double LocalNoonAfter(double wall, int days)
+{
+    const std::time_t at = static_cast<std::time_t>(wall);
+    std::tm local {};
+    localtime_r(&at, &local);
+    local.tm_hour = 12;
+    local.tm_min = 0;
+    local.tm_sec = 0;
+    local.tm_mday += days;
+    local.tm_isdst = -1;
+    return static_cast<double>(std::mktime(&local));
+}
+
+TEST_F(GameNotifyStartup, TheServicesFirstToggleSchedulesTheFourRemindersAtNoonAndTheNextCancelsThem)
+{
+    namespace Service = Manifest::NotificationService;
+    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    ASSERT_NE(nullptr, service);
+    // 23:00 local time on the test clock's day.
+    s_Wall = LocalNoonAfter(kStart, 0) + 11 * 3600.0;
+    s_Settings.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
+        Start();
+        if (s_SettingHandler == nullptr)
+            s_SettingHandler = Cobblecart::NotificationService::EnabledHandler::Bind<&HeardSetting>();
+        service->onEnabledChanged = s_SettingHandler;
+        EXPECT_FALSE(Cobblecart::NotificationService::HasSetting());
+        service->ApplySetting(std::nullopt);
+    }));
+    EXPECT_TRUE(Cobblecart::NotificationService::IsEnabled());
+    EXPECT_TRUE(service->get_IsSubscribed());
+    ASSERT_FALSE(s_Heard.badgesSet.empty());
+    EXPECT_EQ(0, s_Heard.badgesSet.back());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::vector<Held> held = Scheduled();
+        ASSERT_EQ(4u, held.size());
+        for (std::size_t i = 0; i < held.size(); ++i)
+        {
+            EXPECT_EQ(std::to_string(Service::kReminderKinds[i]), held[i].id);
+            EXPECT_DOUBLE_EQ(LocalNoonAfter(s_Wall, Service::kReminderDays[i]), held[i].at + kStart) << i;
+            const std::string kind = Cobblecart::NotificationService::KindName(Service::kReminderKinds[i]);
+            EXPECT_NE(std::string::npos, held[i].body.find(kind)) << held[i].body;
+        }
+    }));
+    // A '%' goes as a blank; an empty text or body is not scheduled.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        service->ScheduleIfEnabled(Text("50%off"), Text("today"), NotificationTime::FromWallSeconds(s_Wall + 600.0), 100, 7);
+        service->ScheduleIfEnabled(Text(""), Text("today"), NotificationTime::FromWallSeconds(s_Wall + 600.0), 100, 8);
+        service->ScheduleIfEnabled(Text("50%off"), nullptr, NotificationTime::FromWallSeconds(s_Wall + 600.0), 100, 9);
+        const std::vector<Held> held = Scheduled();
+        ASSERT_EQ(5u, held.size());
+        EXPECT_EQ("107", held[4].id);
+        EXPECT_EQ("50 off\ntoday", held[4].body);
+        service->CancelNotification(100, 7);
+        EXPECT_EQ(4u, Scheduled().size());
+    }));
+    // Off: the badge again, nothing left, nothing scheduled while off.
+    s_Heard.badgesSet.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        service->ApplySetting(std::nullopt);
+        service->ScheduleIfEnabled(Text("Back"), Text("soon"), NotificationTime::FromWallSeconds(s_Wall + 600.0), 100, 1);
+    }));
+    EXPECT_FALSE(Cobblecart::NotificationService::IsEnabled());
+    EXPECT_FALSE(service->get_IsSubscribed());
+    ASSERT_FALSE(s_Heard.badgesSet.empty());
+    EXPECT_EQ(0, s_Heard.badgesSet.back());
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(Scheduled().empty()); }));
+    EXPECT_EQ((std::vector<bool> {true, false}), s_Settings);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        service->onEnabledChanged = nullptr;
+        Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
+    }));
+}
+
+// Every chance of the permission prompt counts, forced or not.
+TEST_F(GameNotifyStartup, EveryChanceOfThePromptCounts)
+{
+    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    ASSERT_NE(nullptr, service);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+        for (int i = 0; i < 10; ++i)
+            service->ShowPrompt(Text("test"), i == 4);
+        EXPECT_EQ(10, Cobblecart::NotificationService::PromptCount());
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+    }));
+}
+
+// The settings toggle's indicators follow the setting; a press while off asks through the prompt
+// (the setting stays), a press while on turns notifications off. Gone, it no longer listens.
+TEST_F(GameNotifyStartup, TheToggleShowsTheSettingAndAPressTurnsItOffOrAsks)
+{
+    namespace Service = Manifest::NotificationService;
+    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    ASSERT_NE(nullptr, service);
+    Cobblecart::NotificationToggle* toggle = nullptr;
+    ZizavEngine::GameObject* on = nullptr;
+    ZizavEngine::GameObject* off = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Service::kPromptCountKey);
+        Start();
+        service->onEnabledChanged = nullptr;
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(Text("Toggle"));
+        on = plat::do2rur::New<ZizavEngine::GameObject>(Text(Service::kOnIndicatorName));
+        off = plat::do2rur::New<ZizavEngine::GameObject>(Text(Service::kOffIndicatorName));
+        on->get_transform()->SetParent(holder->get_transform(), false);
+        off->get_transform()->SetParent(holder->get_transform(), false);
+        toggle = Cobblecart::AddComponentTo<Cobblecart::NotificationToggle>(holder);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(on, toggle->onIndicator);
+    EXPECT_TRUE(off->get_activeSelf());
+    EXPECT_FALSE(on->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { toggle->OnPressed(); }));
+    EXPECT_FALSE(Cobblecart::NotificationService::IsEnabled());
+    EXPECT_EQ(1, Cobblecart::NotificationService::PromptCount());
+    ASSERT_TRUE(s_Harness->Step([&] { service->SetEnabled(true); }));
+    EXPECT_TRUE(on->get_activeSelf());
+    EXPECT_FALSE(off->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { toggle->OnPressed(); }));
+    EXPECT_FALSE(Cobblecart::NotificationService::IsEnabled());
+    EXPECT_TRUE(off->get_activeSelf());
+    EXPECT_FALSE(on->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(Scheduled().empty()); }));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(toggle->get_gameObject()); }));
+    EXPECT_EQ(nullptr, service->onEnabledChanged);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Service::kPromptCountKey);
+    }));
 }
 }

@@ -6,6 +6,8 @@
 // on one home folder (COBBLE_REWARDS_HOME): an opening interrupted by the end of the process is
 // granted once, and a running unlock goes on after the new start.
 #include "Scripts/Game/GameRewardsTesting.h"
+#include "Scripts/Game/NotificationTesting.h"
+#include "Scripts/Game/notify/NotificationService.h"
 
 #include <algorithm>
 #include <functional>
@@ -1475,13 +1477,18 @@ TEST_F(GameRewardsRestart, FirstStartFillsTheSlotsUnlocksOneAndOpensAnotherForCo
     EXPECT_EQ("8h", Text(first->get_TimeText()));
     EXPECT_EQ("120", Text(first->get_CostText()));
 
-    // The first unlocks: its timer ends eight hours on, with a notification then.
+    // The first unlocks: its timer ends eight hours on, with a notification then (the player
+    // allows them).
+    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    ASSERT_NE(nullptr, service);
+    ASSERT_TRUE(s_Harness->Step([&] { service->SetEnabled(true); }));
     ASSERT_TRUE(s_Harness->Step([&] { first->ConfirmDialog(2, 0); }));
     EXPECT_EQ(Cobblecart::kSlotUnlocking, first->get_State());
     EXPECT_TRUE(Cobblecart::RewardBoxSlotBar::IsUnlockRunning());
     EXPECT_TRUE(clock->HasTimer(System::String::New(Cobblecart::RewardBoxSlotBar::SlotKey(0).c_str())));
-    EXPECT_TRUE(Cobblecart::RewardNotifications::IsScheduled(Texts::kNotificationKind, 0));
-    EXPECT_NEAR(static_cast<double>(clock->GetGameTime() + 8 * 3600), static_cast<double>(Cobblecart::RewardNotifications::FireTime(Texts::kNotificationKind, 0)), 2.0);
+    std::int64_t fire = -1;
+    ASSERT_TRUE(s_Harness->Step([&] { fire = NotificationTesting::ScheduledFireTime(Texts::kNotificationKind); }));
+    EXPECT_NEAR(static_cast<double>(clock->GetGameTime() + 8 * 3600), static_cast<double>(fire), 2.0);
     // A second one waits while the first unlocks.
     ASSERT_TRUE(s_Harness->Step([&] { bar->GetSlot(1)->ConfirmDialog(2, 0); }));
     EXPECT_EQ(Cobblecart::kSlotLocked, bar->GetSlot(1)->get_State());
@@ -1552,7 +1559,9 @@ TEST_F(GameRewardsRestart, SecondStartKeepsTheGrantedBoxOnceAndTheRunningUnlock)
     EXPECT_FALSE(Cobblecart::RewardBoxSlotBar::IsUnlockRunning());
     ASSERT_TRUE(s_Harness->Step([&] { first->OnTap(); }));
     EXPECT_EQ(Cobblecart::kSlotEmpty, first->get_State());
-    EXPECT_FALSE(Cobblecart::RewardNotifications::IsScheduled(Texts::kNotificationKind, 0));
+    std::int64_t fire = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { fire = NotificationTesting::ScheduledFireTime(Texts::kNotificationKind); }));
+    EXPECT_EQ(-1, fire);
     EXPECT_EQ(930 + 50, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(gems + 100 + 25, Cobblecart::GameProgress::GetCurrencyA());
 }

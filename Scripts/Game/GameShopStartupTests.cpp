@@ -76,7 +76,15 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
 
+#include "Content/Manifest/Notifications.h"
+#include "Scripts/Engine/NotificationServices.h"
+#include "Scripts/Game/notify/NotificationScheduler.h"
+#include "Scripts/Game/notify/NotificationService.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 #include <png.h>
 
 #include <cmath>
@@ -787,17 +795,53 @@ TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNo
     // Dismissed by the player, it no longer runs.
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(std::string("spring_sale") + Shop::kEventSeenSuffix, true); }));
     EXPECT_FALSE(Cobblecart::ShopPanel::IsEventRunning("spring_sale"));
-    // Notifications only for events still to start, 12 hours after their start.
-    ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::NotificationService::Clear();
+    // Notifications only for events still to start, 12 hours after their start, by their kind
+    // and place in the table; nothing while notifications are off.
+    struct Held
+    {
+        std::int32_t id;
+        std::int64_t at;
+    };
+    const auto scheduled = [] {
+        std::vector<Held> held;
+        plat::do2rur::Array<ZizavEngine::iOS::LocalNotification*>* list = ZizavEngine::iOS::NotificationServices::get_scheduledLocalNotifications();
+        for (std::int32_t i = 0; i < list->Length(); ++i)
+        {
+            ZizavEngine::iOS::LocalNotification* n = (*list)[i];
+            auto* id = plat::do2rur::As<System::String>(n->get_userInfo()->get_Item(System::String::New(Manifest::Notifications::kIdKey)));
+            held.push_back(Held {std::stoi(id->ToUtf8()), std::llround(Cobblecart::NotificationTime::ToWallSeconds(n->get_fireDate()))});
+            n->Finalize();
+        }
+        return held;
+    };
+    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    ASSERT_NE(nullptr, service);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        service->SetEnabled(false);
+        ZizavEngine::iOS::NotificationServices::CancelAllLocalNotifications();
         Cobblecart::ShopPanel::ScheduleEventNotifications();
     }));
-    const auto& scheduled = Cobblecart::NotificationService::get_Scheduled();
-    ASSERT_EQ(2u, scheduled.size());
-    EXPECT_EQ(1800446400, scheduled[0].time);
-    EXPECT_EQ(1800100800, scheduled[1].time);
-    EXPECT_EQ(200, scheduled[0].category);
-    EXPECT_EQ(100, scheduled[1].category);
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(scheduled().empty()); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        service->SetEnabled(true);
+        // The reminders the setting schedules are not the shop's.
+        ZizavEngine::iOS::NotificationServices::CancelAllLocalNotifications();
+        Cobblecart::ShopPanel::ScheduleEventNotifications();
+    }));
+    std::vector<Held> held;
+    ASSERT_TRUE(s_Harness->Step([&] { held = scheduled(); }));
+    ASSERT_EQ(2u, held.size());
+    std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.at > b.at; });
+    EXPECT_EQ(1800446400, held[0].at);
+    EXPECT_EQ(1800100800, held[1].at);
+    EXPECT_GE(held[0].id, 200);
+    EXPECT_LT(held[0].id, 300);
+    EXPECT_GE(held[1].id, 100);
+    EXPECT_LT(held[1].id, 200);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        service->SetEnabled(false);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+    }));
     Cobblecart::GameDataTable::Clear();
 }
 

@@ -22,6 +22,14 @@
 #include "Scripts/Game/ui/ModalBackdrop.h"
 #include "Scripts/Game/ui/PartVariantPanel.h"
 #include "Scripts/Game/ui/ScrollThumb.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Game/ui/VariantPanelHost.h"
+#include "Scripts/Game/ui/VariantSlotBinder.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/level/GameStateScreens.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/shop/PanelHost.h"
 #include "Content/Manifest/Variants.h"
 #include "Scripts/Game/GameTesting.h"
 
@@ -58,6 +66,12 @@ int s_Closed = 0;
 void CountClosed()
 {
     ++s_Closed;
+}
+
+int s_Experience = 0;
+void HeardExperience(System::Object*, const Cobblecart::ExperienceChangedEvent&)
+{
+    ++s_Experience;
 }
 
 int s_Collected = 0;
@@ -143,13 +157,14 @@ protected:
         index = tray->FindEntry(PartTypes::kFrameBox);
         return index >= 0 ? tray->GetEntry(index) : nullptr;
     }
-    // The panel opened by its button, on a machine built anew unless `build` is false.
+    // The panel shown with every part type's group (the button shows only the tray's), on a
+    // machine built anew unless `build` is false.
     Cobblecart::PartVariantPanel* OpenPanel(bool build = true)
     {
         if (build && Open() == nullptr)
             return nullptr;
         Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
-        if (panel == nullptr || !Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])) || !panel->get_IsOpen())
+        if (panel == nullptr || !s_Harness->Step([&] { panel->Show(); }) || !s_Harness->Frames(1) || !panel->get_IsOpen())
             return nullptr;
         return panel;
     }
@@ -685,4 +700,169 @@ TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpT
     CollectibleGroupRotation::SetUsedGroupCount(0);
     rotation->MarkGroupUsed(PartTypes::kWheel, false);
 }
+}
+
+// The open button's host opens the panel for the level's tray: building waits in game state 20
+// until the panel closes; its binder gives each slot a call back by name, and a tap on an
+// unlocked variant chooses it once (its reward the first time only), saved and announced once.
+// A locked variant takes no tap. The host's badge shows while a tray part has a new variant.
+TEST_F(GameVariantStartup, TheButtonsHostHoldsBuildingWhileItsBinderChoosesATappedVariant)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, panel);
+    auto* host = Cobblecart::GetComponentOf<Cobblecart::VariantPanelHost>(panel->openButton);
+    ASSERT_NE(nullptr, host);
+    ASSERT_TRUE(IsAlive(host->newMarker));
+    ASSERT_NE(nullptr, Cobblecart::ExperienceMeter::get_Instance());
+    Cobblecart::BasePart* steel = Variant(0);
+    Cobblecart::BasePart* gold = Variant(1);
+    ASSERT_FALSE(ObjectNameFlags::IsSet(gold));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::Set(steel, "test");
+        ObjectNameFlags::SetNewMark(steel, false);
+        EXPECT_FALSE(host->HasNewVariant());
+        host->RefreshNewMarker();
+    }));
+    EXPECT_FALSE(host->newMarker->get_activeSelf());
+    // The filter is the tray's part types, in its order.
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, host->partTypes);
+    ASSERT_GE(host->partTypes->Count(), tray->GetEntryCount());
+    for (int i = 0; i < tray->GetEntryCount(); ++i)
+        EXPECT_EQ(tray->GetEntryType(i), (*host->partTypes)[i]) << i;
+
+    ASSERT_TRUE(Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])));
+    ASSERT_TRUE(panel->get_IsOpen());
+    EXPECT_EQ(Cobblecart::kStatePartVariants, m_Level->get_GameState());
+    Cobblecart::VariantSlotBinder* binder = host->binder;
+    ASSERT_TRUE(IsAlive(binder));
+    EXPECT_EQ(host->get_gameObject(), binder->get_gameObject());
+    EXPECT_EQ(host, binder->owner);
+    // Only the tray's part types have groups.
+    EXPECT_EQ(nullptr, panel->GetView(PartTypes::kPropeller, 0));
+    // The frame box's own look is its category 0; its variants are of theirs, each slot calling
+    // the binder with the part type and the variant index.
+    auto* own = panel->GetViews(PartTypes::kFrameBox, 0);
+    ASSERT_NE(nullptr, own);
+    ASSERT_EQ(1, own->Count());
+    EXPECT_EQ(panel->GetView(PartTypes::kFrameBox, 0), (*own)[0]);
+    EXPECT_EQ(nullptr, panel->GetViews(PartTypes::kFrameBox, 4));
+    ZizavEngine::GameObject* steelView = panel->GetView(PartTypes::kFrameBox, 1);
+    ZizavEngine::GameObject* goldView = panel->GetView(PartTypes::kFrameBox, 2);
+    ASSERT_TRUE(IsAlive(steelView));
+    ASSERT_TRUE(IsAlive(goldView));
+    auto* looks = panel->GetViews(PartTypes::kFrameBox, steel->variantCategory);
+    ASSERT_NE(nullptr, looks);
+    EXPECT_EQ(steelView, (*looks)[0]);
+    auto* goldLooks = panel->GetViews(PartTypes::kFrameBox, gold->variantCategory);
+    ASSERT_NE(nullptr, goldLooks);
+    EXPECT_EQ(goldView, (*goldLooks)[goldLooks->Count() - 1]);
+    auto* call = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(steelView)->get_Invocation();
+    ASSERT_NE(nullptr, call);
+    EXPECT_EQ(binder->get_gameObject(), call->gameObject);
+    EXPECT_EQ(std::string(Cobblecart::VariantSlotBinder::kTapMethodName), Text(call->methodName));
+    EXPECT_TRUE(call->get_IsResolved());
+
+    s_Chosen = 0;
+    s_Experience = 0;
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::AddListener(nullptr, &HeardChosen);
+    Cobblecart::TypedEvent<Cobblecart::ExperienceChangedEvent>::AddListener(nullptr, &HeardExperience);
+    const bool rewardedBefore = ObjectNameFlags::IsRewardMarked(steel);
+    // The locked gold is refused.
+    ASSERT_TRUE(Tap(ScreenOfObject(goldView)));
+    EXPECT_EQ(0, s_Chosen);
+    // The steel is chosen once, its reward granted the first time only.
+    ASSERT_TRUE(Tap(ScreenOfObject(steelView)));
+    EXPECT_EQ(1, s_Chosen);
+    EXPECT_EQ(1, ObjectNameFlags::GetKindCount(PartTypes::kFrameBox));
+    EXPECT_TRUE(ObjectNameFlags::IsRewardMarked(steel));
+    EXPECT_EQ(rewardedBefore ? 0 : 1, s_Experience);
+    s_Experience = 0;
+    ASSERT_TRUE(Tap(ScreenOfObject(steelView)));
+    EXPECT_EQ(2, s_Chosen);
+    EXPECT_EQ(0, s_Experience);
+    // The tray places the chosen look next.
+    int slot = -1;
+    Cobblecart::PartCounter* entry = FrameEntry(slot);
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(1, entry->variantIndex);
+
+    // Closed, building goes on. An unlock of the gold shows the host's badge at once.
+    ASSERT_TRUE(Tap(ScreenOfObject(panel->closeButton)));
+    EXPECT_FALSE(panel->get_IsOpen());
+    EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    EXPECT_FALSE(host->newMarker->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(gold, "test"); }));
+    EXPECT_TRUE(host->newMarker->get_activeSelf());
+
+    // Opened again: one binder, the new slots call it too, and the unlocked gold is chosen with
+    // its new mark cleared; the badge goes as the panel closes.
+    ASSERT_TRUE(Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])));
+    ASSERT_TRUE(panel->get_IsOpen());
+    EXPECT_EQ(binder, host->binder);
+    EXPECT_EQ(1, static_cast<int>(host->get_gameObject()->GetComponents(Cobblecart::TypeOfClass<Cobblecart::VariantSlotBinder>())->Length()));
+    ZizavEngine::GameObject* again = panel->GetView(PartTypes::kFrameBox, 2);
+    ASSERT_TRUE(IsAlive(again));
+    EXPECT_NE(goldView, again);
+    EXPECT_EQ(binder->get_gameObject(), Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(again)->get_Invocation()->gameObject);
+    ASSERT_TRUE(Tap(ScreenOfObject(again)));
+    EXPECT_EQ(3, s_Chosen);
+    EXPECT_EQ(2, ObjectNameFlags::GetKindCount(PartTypes::kFrameBox));
+    EXPECT_FALSE(ObjectNameFlags::IsMarkedNew(gold));
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::RemoveListener(nullptr, &HeardChosen);
+    Cobblecart::TypedEvent<Cobblecart::ExperienceChangedEvent>::RemoveListener(nullptr, &HeardExperience);
+    // A state set while it is open closes it; the close brings the state found at opening back.
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateOverviewWhileBuilding); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(panel->get_IsOpen());
+    EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    EXPECT_FALSE(host->newMarker->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(panel->SelectVariant(PartTypes::kFrameBox, 0));
+        EXPECT_TRUE(host->IsProgressEnough(12345));
+    }));
+}
+
+// The panel's link leaves for the shop's page through the panel host; where the host has no shop
+// panel to show, the panel comes straight back with the level's screens, its slots wired again
+// and the close callback it was opened with, so that closing it still ends the held building.
+TEST_F(GameVariantStartup, ThePanelComesBackFromItsLinkWithItsCloseCallback)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, panel);
+    auto* host = Cobblecart::GetComponentOf<Cobblecart::VariantPanelHost>(panel->openButton);
+    ASSERT_NE(nullptr, host);
+    ASSERT_TRUE(Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])));
+    ASSERT_TRUE(panel->get_IsOpen());
+    ASSERT_EQ(Cobblecart::kStatePartVariants, m_Level->get_GameState());
+    Cobblecart::GameStateScreens* hud = m_Level->get_Hud();
+    ASSERT_NE(nullptr, hud);
+    Cobblecart::PanelHost* shop = Cobblecart::PanelHost::get_Instance();
+    ASSERT_TRUE(shop == nullptr || !shop->HasPanel());
+    const int generation = panel->get_ViewGeneration();
+    ASSERT_TRUE(s_Harness->Step([&] { panel->OpenLinkedPanel(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(panel->get_IsOpen());
+    EXPECT_TRUE(hud->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Cobblecart::kStatePartVariants, m_Level->get_GameState());
+    EXPECT_GT(panel->get_ViewGeneration(), generation);
+    ZizavEngine::GameObject* own = panel->GetView(PartTypes::kFrameBox, 0);
+    ASSERT_TRUE(IsAlive(own));
+    EXPECT_EQ(host->binder->get_gameObject(), Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(own)->get_Invocation()->gameObject);
+    // The screens hide and show on the level's HUD.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelOverlay::Hide(m_Level);
+        EXPECT_FALSE(hud->get_gameObject()->get_activeSelf());
+        Cobblecart::LevelOverlay::Show(m_Level);
+    }));
+    EXPECT_TRUE(hud->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(Tap(ScreenOfObject(panel->closeButton)));
+    EXPECT_FALSE(panel->get_IsOpen());
+    EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
 }

@@ -37,6 +37,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/parts/TimedEffects.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/HiddenItem.h"
@@ -627,6 +628,7 @@ void MenuMakeFlow(MenuBuilder& b)
     progress.profileSecret = System::String::New(Manifest::Progress::kDefaultSecret);
     b.Attach<Cobblecart::GameTime>(flow);
     b.Attach<Cobblecart::GuiManager>(flow);
+    b.Attach<Cobblecart::NotificationService>(flow);
     DailyMenuAuthoring daily = MenuDailyAuthoring(b);
     AddDailyManager(daily, flow);
     AddEntryDialogs(daily, flow, *catalog);

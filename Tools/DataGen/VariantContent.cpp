@@ -14,6 +14,7 @@
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/DragHandle.h"
 #include "Scripts/Game/ui/PartVariantPanel.h"
+#include "Scripts/Game/ui/VariantPanelHost.h"
 #include "Scripts/Game/ui/ScrollThumb.h"
 #include "Tools/DataGen/PartPrefabContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -181,6 +182,8 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, ZizavEngi
     GameObject& selection = Pictured(V::kSelectionPrefab, &root, hidden, 1.3f, SelectionPicture(), spriteLook, content);
     GameObject& marker = Pictured(V::kMarkerPrefab, &root, hidden, 0.35f, MarkerPicture(), spriteLook, content);
     AttachContentScript<Cobblecart::CallbackHolder>(marker, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), content), content);
+    // A slot's tap runs the call its binder gives it.
+    AttachContentScript<Cobblecart::CallbackHolder>(slot, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), content), content);
     for (GameObject* waiting : {&slot, &lock, &badge, &selection, &marker})
         waiting->SetActive(false);
     auto& panel = AttachContentScript<Cobblecart::PartVariantPanel>(root, MakeContentScript(*Cobblecart::PartVariantPanel::StaticClass(), content), content);
@@ -211,6 +214,14 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, ZizavEngi
     thumb.trackLength = V::kTrackLength;
     panel.edgeIndicators = &thumb;
     board.SetActive(false);
+
+    // The button's host opens the panel for the level's parts; its badge shows while one of them
+    // has a new variant.
+    const float badgeAt[3] = {0.35f, 0.35f, -0.3f};
+    GameObject& hostBadge = Pictured(V::kHostNewMarker, &button, badgeAt, 0.4f, NewBadgePicture(), spriteLook, content);
+    hostBadge.SetActive(false);
+    auto& host = AttachContentScript<Cobblecart::VariantPanelHost>(button, MakeContentScript(*Cobblecart::VariantPanelHost::StaticClass(), content), content);
+    host.newMarker = ContentWrap(hostBadge);
 
     // The look of the dimming backdrop, waiting inactive for the first panel that shows it.
     GameObject& backdrop = Pictured(V::kBackdrop, &root, hidden, 1.0f, BackdropPicture(), spriteLook, content);

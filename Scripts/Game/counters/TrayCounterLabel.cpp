@@ -19,7 +19,7 @@ namespace Cobblecart::Tray
 {
 namespace
 {
-namespace Names = Manifest::KeyedCounters;
+namespace TrayCounterLabelNames = Manifest::KeyedCounters;
 
 bool NameHas(ZizavEngine::Object* object, const char* mark)
 {
@@ -33,7 +33,7 @@ bool IsWideScreenBuild()
         return false;
     System::String* text = GameConfig::get_Text2();
     const std::string value = text != nullptr ? text->ToUtf8() : std::string();
-    return value == Names::kConfigTextA || value == Names::kConfigTextB;
+    return value == TrayCounterLabelNames::kConfigTextA || value == TrayCounterLabelNames::kConfigTextB;
 }
 
 // The material of the list at the index; null, and an error logged, past its end.
@@ -51,9 +51,9 @@ ZizavEngine::Material* MaterialAt(plat::do2rur::Array<ZizavEngine::Material*>* l
 void CounterLabel::Initialize()
 {
     textMesh = GetComponentOf<ZizavEngine::TextMesh>(get_gameObject());
-    if (IsWideScreenBuild() && ZizavEngine::Screen::get_width() > Names::kWideScreenWidth)
+    if (IsWideScreenBuild() && ZizavEngine::Screen::get_width() > TrayCounterLabelNames::kWideScreenWidth)
         if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject()); IsAlive(renderer) && IsAlive(renderer->get_material()))
-            renderer->get_material()->set_shader(ZizavEngine::Shader::Find(System::String::New(Names::kWideScreenShader)));
+            renderer->get_material()->set_shader(ZizavEngine::Shader::Find(System::String::New(TrayCounterLabelNames::kWideScreenShader)));
     if (!subscribed)
         TypedEvent<IntPairEvent>::AddListener(this, &CounterLabel::OnEvent);
     subscribed = true;
@@ -102,8 +102,8 @@ ZizavEngine::Material* CounterLabel::ChooseMaterial(ZizavEngine::Material* mater
 {
     std::int32_t kind = 0;
     if (IsAlive(material))
-        kind = NameHas(material, Names::kMaterialMarkA) ? 1 : NameHas(material, Names::kMaterialMarkB) ? 2
-                                                                                                       : 0;
+        kind = NameHas(material, TrayCounterLabelNames::kMaterialMarkA) ? 1 : NameHas(material, TrayCounterLabelNames::kMaterialMarkB) ? 2
+                                                                                                                                       : 0;
     if (kind == 0)
     {
         ZizavEngine::Transform* parent = get_transform()->get_parent();

@@ -1,3 +1,5 @@
+#include "Scripts/Game/notify/NotificationScheduler.h"
+#include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 
 #include "Scripts/Engine/Debug.h"
@@ -15,7 +17,6 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
-#include "Scripts/Game/rewards/RewardBoxSlots.h"
 #include "Scripts/Game/ui/Localization.h"
 
 #include <nlohmann/json.hpp>
@@ -151,7 +152,7 @@ void DailyChallengeManager::OnClockReady()
     if (!IsAlive(clock) || !clock->IsSynced())
         return;
     // A setting turned off waits here until the player turns it on.
-    if (!RewardNotifications::get_Enabled())
+    if (!NotificationService::IsEnabled())
         return;
     notificationsPending = false;
     ScheduleNotifications(true);
@@ -166,11 +167,14 @@ void DailyChallengeManager::ScheduleNotifications(bool enabled)
     const auto localized = [](const char* key) {
         if (Localization* localization = Localization::get_Instance())
             if (LocalizationEntry* entry = localization->GetEntry(System::String::New(key)); entry != nullptr && entry->text != nullptr)
-                return entry->text->ToUtf8();
-        return std::string(key);
+                return entry->text;
+        return System::String::New(key);
     };
-    RewardNotifications::ScheduleIfEnabled(localized(kNotificationKeys[0]), localized(kNotificationKeys[1]), first, kNotificationKinds[0], 0);
-    RewardNotifications::ScheduleIfEnabled(localized(kNotificationKeys[2]), localized(kNotificationKeys[3]), first + 86400, kNotificationKinds[1], 0);
+    NotificationService* service = NotificationService::get_Instance();
+    if (!IsAlive(service))
+        return;
+    service->ScheduleIfEnabled(localized(kNotificationKeys[0]), localized(kNotificationKeys[1]), NotificationTime::FromWallSeconds(static_cast<double>(first)), kNotificationKinds[0], 0);
+    service->ScheduleIfEnabled(localized(kNotificationKeys[2]), localized(kNotificationKeys[3]), NotificationTime::FromWallSeconds(static_cast<double>(first + 86400)), kNotificationKinds[1], 0);
 }
 
 void DailyChallengeManager::OnReinitialize(System::Object* target, const ProfileLoadedEvent& event)

@@ -18,7 +18,7 @@ namespace Cobblecart
 {
 namespace
 {
-namespace Names = Manifest::Analytics;
+namespace AnalyticsReporterNames = Manifest::Analytics;
 
 std::string AnalyticsText(System::String* text)
 {
@@ -212,7 +212,7 @@ void AnalyticsReporter::Awake()
         case 5: key = 9; break;
         default: break;
         }
-    serviceKey = System::String::New(key > 0 ? Names::kServiceKeys[key - 1] : "");
+    serviceKey = System::String::New(key > 0 ? AnalyticsReporterNames::kServiceKeys[key - 1] : "");
     StartTracking();
 }
 
@@ -220,7 +220,7 @@ plat::do2rur::Iterator AnalyticsReporter::Start()
 {
     while (CloudAnalytics::GetProxy() == nullptr)
         co_yield nullptr;
-    LogEvent(System::String::New(Names::kStartUpEvent));
+    LogEvent(System::String::New(AnalyticsReporterNames::kStartUpEvent));
     LogPlayStart();
 }
 
@@ -236,7 +236,7 @@ void AnalyticsReporter::StartTracking()
         return;
     AnalyticsStart(AnalyticsText(serviceKey).c_str());
     if (logToFile)
-        WriteLogLine(Names::kStartTrackingPrefix + AnalyticsText(serviceKey) + Names::kStartTrackingSuffix);
+        WriteLogLine(AnalyticsReporterNames::kStartTrackingPrefix + AnalyticsText(serviceKey) + AnalyticsReporterNames::kStartTrackingSuffix);
 }
 
 void AnalyticsReporter::EndTracking()
@@ -245,7 +245,7 @@ void AnalyticsReporter::EndTracking()
         return;
     AnalyticsNoOp();
     if (logToFile)
-        WriteLogLine(Names::kEndTracking);
+        WriteLogLine(AnalyticsReporterNames::kEndTracking);
 }
 
 void AnalyticsReporter::LogEvent(System::String* name)
@@ -280,7 +280,7 @@ void AnalyticsReporter::LogEvent(System::String* name, AnalyticsParameters* valu
     const std::string text = NativeParameterText(values);
     AnalyticsLogEventWithParameters(AnalyticsText(name).c_str(), text.c_str());
     if (logToFile)
-        WriteLogLine(AnalyticsText(name) + Names::kLogSeparator + text);
+        WriteLogLine(AnalyticsText(name) + AnalyticsReporterNames::kLogSeparator + text);
     if (CloudAnalyticsProxy* proxy = CloudAnalytics::GetProxy())
         proxy->Log(name, values);
 }
@@ -297,7 +297,7 @@ std::int32_t AnalyticsReporter::CurrentHourStamp()
 void AnalyticsReporter::LogPlayStart()
 {
     const std::int32_t now = CurrentHourStamp();
-    System::String* stampKey = System::String::New(Names::kHourStampKey);
+    System::String* stampKey = System::String::New(AnalyticsReporterNames::kHourStampKey);
     const std::int32_t last = ZizavEngine::PlayerPrefs::GetInt(stampKey, -1);
     lastReportHour = last;
     std::int32_t d = -1;
@@ -314,27 +314,27 @@ void AnalyticsReporter::LogPlayStart()
         return;
     const std::int32_t days = d / 24;
     AnalyticsParameters* values = AnalyticsParameters::Make();
-    values->Set(Names::kDaysKey, std::to_string(days));
-    values->Set(System::String::New(Names::kConfigKey), GameConfig::get_Text2());
-    values->Set(Names::kCounterKey, std::to_string(GameProgress::get_SaveCount()));
-    LogEvent(Names::kPlayStartEvent, values);
+    values->Set(AnalyticsReporterNames::kDaysKey, std::to_string(days));
+    values->Set(System::String::New(AnalyticsReporterNames::kConfigKey), GameConfig::get_Text2());
+    values->Set(AnalyticsReporterNames::kCounterKey, std::to_string(GameProgress::get_SaveCount()));
+    LogEvent(AnalyticsReporterNames::kPlayStartEvent, values);
     values->Clear();
-    values->Set(System::String::New(Names::kConfigKey), GameConfig::get_Text2());
-    LogEvent(Names::kPlayStartConfigEvent, values);
+    values->Set(System::String::New(AnalyticsReporterNames::kConfigKey), GameConfig::get_Text2());
+    LogEvent(AnalyticsReporterNames::kPlayStartConfigEvent, values);
     if (d == -1)
     {
         values->Clear();
-        values->Set(System::String::New(Names::kConfigKey), GameConfig::get_Text2());
-        LogEvent(Names::kFirstStartEvent, values);
+        values->Set(System::String::New(AnalyticsReporterNames::kConfigKey), GameConfig::get_Text2());
+        LogEvent(AnalyticsReporterNames::kFirstStartEvent, values);
     }
-    for (std::int32_t entry : Names::kRetentionDays)
+    for (std::int32_t entry : AnalyticsReporterNames::kRetentionDays)
         if (days == entry)
             LogRetentionDay(days);
 }
 
 void AnalyticsReporter::LogRetentionDay(std::int32_t days)
 {
-    const std::string name = Names::kRetentionPrefix + std::to_string(days) + Names::kRetentionSuffix;
+    const std::string name = AnalyticsReporterNames::kRetentionPrefix + std::to_string(days) + AnalyticsReporterNames::kRetentionSuffix;
     if (GameProgress::GetMarkedFlag(name))
         return;
     LogEvent(System::String::New(name.c_str()));
@@ -343,12 +343,12 @@ void AnalyticsReporter::LogRetentionDay(std::int32_t days)
 
 System::String* AnalyticsReporter::SelectText(bool first, bool second)
 {
-    return System::String::New(first ? "" : Names::kSelectTexts[second ? 1 : 0]);
+    return System::String::New(first ? "" : AnalyticsReporterNames::kSelectTexts[second ? 1 : 0]);
 }
 
 std::string AnalyticsReporter::LogFilePath()
 {
-    return GamePlatform::get_PersistentDataPath() + "/" + Names::kLogFile;
+    return GamePlatform::get_PersistentDataPath() + "/" + AnalyticsReporterNames::kLogFile;
 }
 
 bool AnalyticsReporter::WriteLogLine(const std::string& message)
@@ -356,7 +356,7 @@ bool AnalyticsReporter::WriteLogLine(const std::string& message)
     std::FILE* file = std::fopen(LogFilePath().c_str(), "a");
     if (file == nullptr)
         return false;
-    const std::string line = message + Names::kLineEnd;
+    const std::string line = message + AnalyticsReporterNames::kLineEnd;
     const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
     return std::fclose(file) == 0 && written;
 }
@@ -373,14 +373,14 @@ void AnalyticsReporter::LogSceneEvent(const char* name, const std::string& value
         return;
     AnalyticsParameters* values = AnalyticsParameters::Make();
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    values->Set(Names::kLevelKey, flow != nullptr ? AnalyticsText(flow->GetCurrentSceneName()) : std::string());
-    values->Set(Names::kSceneValueKey, value);
+    values->Set(AnalyticsReporterNames::kLevelKey, flow != nullptr ? AnalyticsText(flow->GetCurrentSceneName()) : std::string());
+    values->Set(AnalyticsReporterNames::kSceneValueKey, value);
     reporter->LogEvent(name, values);
 }
 
 void AnalyticsReporter::LogFixedEvent(AnalyticsParameters* values)
 {
     if (AnalyticsReporter* reporter = GetEnabled())
-        reporter->LogEvent(Names::kFixedEvent, values);
+        reporter->LogEvent(AnalyticsReporterNames::kFixedEvent, values);
 }
 }

@@ -24,7 +24,7 @@
 
 namespace Cobblecart
 {
-namespace Names = Manifest::Desserts;
+namespace DessertNames = Manifest::Desserts;
 
 namespace
 {
@@ -108,7 +108,7 @@ void TapBurstPickup::SetUp()
     motion->offset = ZizavEngine::Vector3 {0.0f, -0.5f, 1.1f};
     if (!IsAlive(anchor))
     {
-        auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Names::kAnchorChildName));
+        auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(DessertNames::kAnchorChildName));
         child->get_transform()->SetParent(get_transform(), false);
         child->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, -2.5f, 0.0f});
         anchor = child->get_transform();
@@ -135,7 +135,7 @@ void TapBurstPickup::CheckTap()
         }
     if (!began)
         return;
-    const std::int32_t layer = ZizavEngine::LayerMask::NameToLayer(System::String::New(Names::kTapLayerName));
+    const std::int32_t layer = ZizavEngine::LayerMask::NameToLayer(System::String::New(DessertNames::kTapLayerName));
     if (layer < 0 || layer > 31)
         return;
     ZizavEngine::RaycastHit hit {};
@@ -171,7 +171,7 @@ void LevelCounterDisplay::Awake()
 {
     ZizavEngine::TextMesh** labels[2] = {&secondLabel, &firstLabel};
     for (int i = 0; i < 2; ++i)
-        if (ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Names::kCounterLabelNames[i])); IsAlive(child))
+        if (ZizavEngine::Transform* child = get_transform()->Find(System::String::New(DessertNames::kCounterLabelNames[i])); IsAlive(child))
             *labels[i] = GetComponentOf<ZizavEngine::TextMesh>(child->get_gameObject());
     TypedEvent<DessertCollectedEvent>::AddListener(this, &LevelCounterDisplay::OnDessertCollected);
 }
@@ -184,7 +184,7 @@ void LevelCounterDisplay::OnDestroy()
 void LevelCounterDisplay::Start()
 {
     LevelManager* level = get_sceneRef3();
-    const bool shown = IsAlive(level) && level->counterDisplayEnabled && GameProgress::GetBool(Names::kCounterVisibleKey, false, kStorageLocal);
+    const bool shown = IsAlive(level) && level->counterDisplayEnabled && GameProgress::GetBool(DessertNames::kCounterVisibleKey, false, kStorageLocal);
     get_gameObject()->SetActive(shown);
 }
 
@@ -208,10 +208,10 @@ void LevelCounterDisplay::Refresh()
     if (effectPending)
     {
         effectPending = false;
-        if (ZizavEngine::Transform* pulse = get_transform()->Find(System::String::New(Names::kCounterEffectNames[0])); IsAlive(pulse))
+        if (ZizavEngine::Transform* pulse = get_transform()->Find(System::String::New(DessertNames::kCounterEffectNames[0])); IsAlive(pulse))
             if (auto* animation = GetComponentOf<ZizavEngine::Animation>(pulse->get_gameObject()))
                 animation->Play();
-        if (ZizavEngine::Transform* sparks = get_transform()->Find(System::String::New(Names::kCounterEffectNames[1])); IsAlive(sparks))
+        if (ZizavEngine::Transform* sparks = get_transform()->Find(System::String::New(DessertNames::kCounterEffectNames[1])); IsAlive(sparks))
             if (auto* particles = GetComponentOf<ZizavEngine::ParticleSystem>(sparks->get_gameObject()))
                 particles->Play(true);
     }

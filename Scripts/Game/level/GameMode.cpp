@@ -325,7 +325,8 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
     case kStateBuilding:
         if (GameTime::get_IsPaused())
             GameTime::SetPaused(false);
-        if (level != nullptr)
+        // Back from the variant panel the building goes on as it was.
+        if (level != nullptr && current != kStatePartVariants)
             level->ResetLevelObjects();
         return kStateBuilding;
     case kStateIntroTransition:
@@ -521,7 +522,7 @@ std::int32_t StandardGameMode::ResolveState(std::int32_t current, std::int32_t r
     {
         if (current == kStateRunning || current == kStatePausedWhileRunning)
             OnReturnToBuilding();
-        if (IsAlive(level) && level->toggleOnBuild && IsAlive(level->toggleObject))
+        if (IsAlive(level) && level->toggleOnBuild && current != kStatePartVariants && IsAlive(level->toggleObject))
             if (AnimatedToggle* toggle = GetComponentOf<AnimatedToggle>(level->toggleObject))
                 toggle->Toggle();
         return PlayGameMode::ResolveState(current, requested);

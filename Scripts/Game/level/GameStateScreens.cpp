@@ -188,6 +188,18 @@ void LevelOverlay::Create()
         plat::do2rur::Ref(GetComponentOf<ZizavEngine::GUITexture>(overlay))->set_texture(level->overlayTexture);
 }
 
+void LevelOverlay::Hide(LevelManager* level)
+{
+    if (GameStateScreens* hud = IsAlive(level) ? level->get_Hud() : nullptr; hud != nullptr)
+        hud->get_gameObject()->SetActive(false);
+}
+
+void LevelOverlay::Show(LevelManager* level)
+{
+    if (GameStateScreens* hud = IsAlive(level) ? level->get_Hud() : nullptr; hud != nullptr)
+        hud->get_gameObject()->SetActive(true);
+}
+
 std::int32_t GameStateScreens::ScreenForState(std::int32_t state)
 {
     switch (state)

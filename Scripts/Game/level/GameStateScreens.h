@@ -13,6 +13,7 @@
 // dialog over the level and resumes play when the dialog closes.
 namespace Cobblecart
 {
+class LevelManager;
 struct GameStateChangedEvent;
 
 // The building screen's controls, for the game modes and hints that look them up; the first is
@@ -121,13 +122,16 @@ public:
 };
 
 // Makes the level's overlay from the asset holder's prefab at the level's overlay place, under
-// the level, showing the level's overlay texture when it has one.
+// the level, showing the level's overlay texture when it has one; hides and shows the level's
+// screens (its HUD) while another panel takes the screen.
 class LevelOverlay : public CachedBehaviour
 {
     DO2RUR_CLASS(LevelOverlay, CachedBehaviour)
 public:
     static void Create();
     DO2RUR_METHOD(Create)
+    static void Hide(LevelManager* level);
+    static void Show(LevelManager* level);
     DO2RUR_END
 };
 

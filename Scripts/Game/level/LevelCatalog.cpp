@@ -103,6 +103,14 @@ LevelRecord* LevelCatalog::FindLevel(System::String* name)
     return index >= 0 ? (*get_Levels())[index] : nullptr;
 }
 
+LevelExtraRecord* LevelCatalog::FindExtraRecord(System::String* name)
+{
+    for (std::int32_t i = 0; name != nullptr && extraRecords != nullptr && i < extraRecords->Length(); ++i)
+        if (LevelExtraRecord* record = (*extraRecords)[i]; record != nullptr && name->Equals(record->name))
+            return record;
+    return nullptr;
+}
+
 ZizavEngine::GameObject* LevelCatalog::FindPage(System::String* key)
 {
     for (std::int32_t i = 0; key != nullptr && pageTable != nullptr && i < pageTable->Length(); ++i)

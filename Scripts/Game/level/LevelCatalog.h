@@ -125,6 +125,17 @@ public:
     DO2RUR_END
 };
 
+// What a level sets beyond its record, by the level's name: thresholds of progress by key.
+class LevelExtraRecord : public System::Object
+{
+    DO2RUR_CLASS(LevelExtraRecord, System::Object)
+public:
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, thresholdKeys)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, thresholds)
+    DO2RUR_END
+};
+
 class LevelCatalog : public ZizavEngine::ScriptableObject
 {
     DO2RUR_CLASS(LevelCatalog, ZizavEngine::ScriptableObject)
@@ -193,6 +204,9 @@ public:
     // Played as the results screen's follow-up panel of a bonus level or a new place comes in.
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, unlockPanelSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, placePanelSound)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<LevelExtraRecord*>*, extraRecords)
+    // The dialog asking the player to allow notifications, made anew each time it opens.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, notificationPromptPrefab)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
@@ -209,6 +223,8 @@ public:
     plat::do2rur::Array<LevelRecord*>* get_Levels();
     std::int32_t IndexOfLevel(System::String* name);
     LevelRecord* FindLevel(System::String* name);
+    // The first extra record of the name, or null.
+    LevelExtraRecord* FindExtraRecord(System::String* name);
     // The page of the key in the page table, or null.
     ZizavEngine::GameObject* FindPage(System::String* key);
     DO2RUR_END

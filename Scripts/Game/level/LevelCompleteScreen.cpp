@@ -63,7 +63,7 @@ Vector3 Offset(Vector3 at, float dy)
     return Vector3 {at.x, at.y + dy, at.z};
 }
 
-namespace Names = Manifest::Analytics;
+namespace LevelCompleteScreenNames = Manifest::Analytics;
 
 std::string ScreenText(System::String* text)
 {
@@ -101,8 +101,8 @@ void LevelCompleteScreen::LogLevelComplete(const std::string& levelName)
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
     {
         AnalyticsParameters* values = AnalyticsParameters::Make();
-        values->Set(Names::kLevelKey, levelName);
-        reporter->LogEvent(Names::kLevelCompleteEvent, values);
+        values->Set(LevelCompleteScreenNames::kLevelKey, levelName);
+        reporter->LogEvent(LevelCompleteScreenNames::kLevelCompleteEvent, values);
     }
 }
 
@@ -112,16 +112,16 @@ void LevelCompleteScreen::LogResult(const std::string& levelName, LevelManager* 
     if (reporter == nullptr)
         return;
     AnalyticsParameters* values = AnalyticsParameters::Make();
-    values->Set(Names::kLevelKey, levelName);
-    values->Set(System::String::New(Names::kOldStarsKey), oldStarsText);
-    values->Set(System::String::New(Names::kNewStarsKey), newStarsText);
-    values->Set(Names::kTimeKey, ScreenText(FormatTime(IsAlive(level) ? level->get_RunTime() : runTime)));
+    values->Set(LevelCompleteScreenNames::kLevelKey, levelName);
+    values->Set(System::String::New(LevelCompleteScreenNames::kOldStarsKey), oldStarsText);
+    values->Set(System::String::New(LevelCompleteScreenNames::kNewStarsKey), newStarsText);
+    values->Set(LevelCompleteScreenNames::kTimeKey, ScreenText(FormatTime(IsAlive(level) ? level->get_RunTime() : runTime)));
     ContraptionController* machine = IsAlive(level) ? level->GetGameModeValueA() : nullptr;
-    values->Set(Names::kSummaryKey, IsAlive(machine) ? ScreenText(machine->ComputeLayoutHash()) : std::string());
+    values->Set(LevelCompleteScreenNames::kSummaryKey, IsAlive(machine) ? ScreenText(machine->ComputeLayoutHash()) : std::string());
     // The reporter's own map carries the two texts into the events that follow the results.
-    reporter->get_Parameters()->Set(System::String::New(Names::kOldStarsKey), oldStarsText);
-    reporter->get_Parameters()->Set(System::String::New(Names::kNewStarsKey), newStarsText);
-    reporter->LogEvent(Names::kResultEvent, values);
+    reporter->get_Parameters()->Set(System::String::New(LevelCompleteScreenNames::kOldStarsKey), oldStarsText);
+    reporter->get_Parameters()->Set(System::String::New(LevelCompleteScreenNames::kNewStarsKey), newStarsText);
+    reporter->LogEvent(LevelCompleteScreenNames::kResultEvent, values);
 }
 
 void LevelCompleteScreen::LogMilestoneReward(const std::string& levelName, const std::string& groupKey, const std::string& reward)
@@ -130,10 +130,10 @@ void LevelCompleteScreen::LogMilestoneReward(const std::string& levelName, const
     if (reporter == nullptr)
         return;
     AnalyticsParameters* values = AnalyticsParameters::Make();
-    values->Set(Names::kLevelKey, levelName);
-    values->Set(Names::kMilestoneGroupKey, groupKey);
-    values->Set(Names::kMilestoneRewardKey, reward);
-    reporter->LogEvent(Names::kButtonEvent, values);
+    values->Set(LevelCompleteScreenNames::kLevelKey, levelName);
+    values->Set(LevelCompleteScreenNames::kMilestoneGroupKey, groupKey);
+    values->Set(LevelCompleteScreenNames::kMilestoneRewardKey, reward);
+    reporter->LogEvent(LevelCompleteScreenNames::kButtonEvent, values);
 }
 
 void LevelCompleteScreen::LogButton(const std::string& levelName, const std::string& argument)
@@ -142,20 +142,20 @@ void LevelCompleteScreen::LogButton(const std::string& levelName, const std::str
     if (reporter == nullptr)
         return;
     AnalyticsParameters* values = AnalyticsParameters::Make();
-    values->Set(Names::kLevelKey, levelName);
-    values->Set(Names::kButtonKey, argument);
+    values->Set(LevelCompleteScreenNames::kLevelKey, levelName);
+    values->Set(LevelCompleteScreenNames::kButtonKey, argument);
     std::int32_t total = 0;
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
         for (std::int32_t i = 0; i < flow->get_LevelCount(); ++i)
             total += LevelManager::GetLevelStars(flow->get_CurrentEpisodeIndex(), i);
-    values->Set(Names::kTotalStarsKey, std::to_string(total));
-    reporter->LogEvent(Names::kButtonEvent, values);
+    values->Set(LevelCompleteScreenNames::kTotalStarsKey, std::to_string(total));
+    reporter->LogEvent(LevelCompleteScreenNames::kButtonEvent, values);
 }
 
 void LevelCompleteScreen::OnDestroy()
 {
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
-        for (const char* key : {Names::kOldStarsKey, Names::kNewStarsKey})
+        for (const char* key : {LevelCompleteScreenNames::kOldStarsKey, LevelCompleteScreenNames::kNewStarsKey})
             reporter->get_Parameters()->Remove(System::String::New(key));
 }
 
@@ -210,14 +210,14 @@ void LevelCompleteScreen::RecordResults(LevelManager* level)
     Challenge* challenges[3] = {nullptr, IsAlive(level) ? level->FindObjective(1) : nullptr, IsAlive(level) ? level->FindObjective(2) : nullptr};
     const bool completedNow[3] = {true, challenges[1] != nullptr && challenges[1]->IsCompleted(), challenges[2] != nullptr && challenges[2]->IsCompleted()};
 
-    std::string oldMarks = completedBefore[0] ? Names::kStarMarkers[0] : Names::kStarsInitial;
-    std::string newMarks = completedBefore[0] ? Names::kStarsInitial : Names::kStarMarkers[0];
+    std::string oldMarks = completedBefore[0] ? LevelCompleteScreenNames::kStarMarkers[0] : LevelCompleteScreenNames::kStarsInitial;
+    std::string newMarks = completedBefore[0] ? LevelCompleteScreenNames::kStarsInitial : LevelCompleteScreenNames::kStarMarkers[0];
     for (int k = 1; k < 3; ++k)
     {
         if (completedBefore[k])
-            oldMarks += Names::kStarMarkers[k];
+            oldMarks += LevelCompleteScreenNames::kStarMarkers[k];
         else if (completedNow[k])
-            newMarks += Names::kStarMarkers[k];
+            newMarks += LevelCompleteScreenNames::kStarMarkers[k];
     }
     oldStarsText = System::String::New(oldMarks.c_str());
     newStarsText = System::String::New(newMarks.c_str());
@@ -243,7 +243,7 @@ void LevelCompleteScreen::RecordResults(LevelManager* level)
         GameProgress::SetIndexedState(name, k, true, true);
     }
     GameProgress::AddToCounterF(coinsEarned);
-    AnalyticsReporter::LogSceneEvent(Names::kCoinsEvent, std::to_string(coinsEarned));
+    AnalyticsReporter::LogSceneEvent(LevelCompleteScreenNames::kCoinsEvent, std::to_string(coinsEarned));
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     const bool wasUnlocked = flow != nullptr && flow->get_IsBonusLevelUnlocked();
     GameProgress::SetStars(name, std::max(stars, GameProgress::GetStars(name)));
@@ -518,7 +518,7 @@ bool LevelCompleteScreen::NextLevel()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (leaving || flow == nullptr)
         return false;
-    LogButton(ScreenText(flow->GetCurrentLevelName()), Names::kNextButtonName);
+    LogButton(ScreenText(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kNextButtonName);
     leaving = flow->AdvanceToNextLevel();
     return leaving;
 }
@@ -528,7 +528,7 @@ bool LevelCompleteScreen::Retry()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (leaving || flow == nullptr)
         return false;
-    LogButton(ScreenText(flow->GetCurrentLevelName()), Names::kRetryButtonName);
+    LogButton(ScreenText(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kRetryButtonName);
     leaving = flow->ReloadLevel();
     return leaving;
 }
@@ -538,7 +538,7 @@ bool LevelCompleteScreen::ReturnToMenu()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (leaving || flow == nullptr)
         return false;
-    LogButton(ScreenText(flow->GetCurrentLevelName()), Names::kMenuButtonName);
+    LogButton(ScreenText(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kMenuButtonName);
     leaving = LevelFlowManager::ShowScreen2Unpaused();
     return leaving;
 }
@@ -569,7 +569,7 @@ bool LevelCompleteScreen::PlayOutro()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (leaving || flow == nullptr)
         return false;
-    LogButton(ScreenText(flow->GetCurrentLevelName()), Names::kOutroButtonName);
+    LogButton(ScreenText(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kOutroButtonName);
     leaving = flow->PlayOutroCutscene();
     return leaving;
 }
@@ -579,7 +579,7 @@ bool LevelCompleteScreen::PlayMidScene()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (leaving || flow == nullptr)
         return false;
-    LogButton(ScreenText(flow->GetCurrentLevelName()), Names::kMidSceneButtonName);
+    LogButton(ScreenText(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kMidSceneButtonName);
     leaving = flow->PlayMidCutscene(true);
     return leaving;
 }
@@ -827,7 +827,7 @@ void LevelCompleteScreen::LogFollowUp(const std::string& levelName, const std::s
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
     {
         AnalyticsParameters* values = AnalyticsParameters::Make();
-        values->Set(Names::kLevelKey, levelName);
+        values->Set(LevelCompleteScreenNames::kLevelKey, levelName);
         values->Set(FollowUp::kFollowUpKey, text);
         reporter->LogEvent(FollowUp::kFollowUpEvent, values);
     }

@@ -1,5 +1,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 
+#include "Scripts/Game/level/GameStateScreens.h"
+
 #include "Scripts/Game/level/LevelCamera.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/common/PointerInput.h"
@@ -606,6 +608,26 @@ BasePart* LevelManager::GetSelectedVariant(std::int32_t partType, std::int32_t v
             if (BasePart* variant = set->GetVariant(set->PositionOf(variantIndex)))
                 return variant;
     return PrefabFor(partType);
+}
+
+GameStateScreens* LevelManager::get_Hud()
+{
+    if (!IsAlive(hud))
+        hud = plat::do2rur::As<GameStateScreens>(ZizavEngine::Object::FindObjectOfType(TypeOfClass<GameStateScreens>()));
+    return hud;
+}
+
+std::int32_t LevelManager::GetVariantIndex(std::int32_t partType, System::String* objectName)
+{
+    if (objectName == nullptr)
+        return -1;
+    if (BasePart* own = PrefabFor(partType); own != nullptr && own->get_gameObject()->get_name()->Equals(objectName))
+        return 0;
+    VariantSet* set = GetVariantSet(partType);
+    for (std::int32_t i = 0; set != nullptr && i < set->get_Count(); ++i)
+        if (BasePart* variant = set->GetVariant(i); variant != nullptr && variant->get_gameObject()->get_name()->Equals(objectName))
+            return variant->customPartIndex;
+    return -1;
 }
 
 bool LevelManager::IsCellBuildable(std::int32_t column, std::int32_t row)

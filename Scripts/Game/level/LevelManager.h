@@ -30,6 +30,7 @@ namespace Cobblecart
 {
 class BasePart;
 class Challenge;
+class GameStateScreens;
 class GoalItemHolder;
 class GoalItemPicture;
 class ContraptionController;
@@ -71,6 +72,8 @@ enum GameState : std::int32_t
     kStateObjectiveView = 13,
     kStatePartDelivery = 14,
     kStateStoredLayoutAssembly = 19,
+    // The build screen's variant panel is open: building waits until it closes.
+    kStatePartVariants = 20,
     // What the finish sequence requests; the standard game mode turns both into the level's end.
     kStateFinishRequested = 22,
     kStateFinishShown = 23,
@@ -390,6 +393,8 @@ public:
     // The level loads the alternative-view extension as it starts, and the controller it holds.
     DO2RUR_FIELD(Public, bool, hasLevelExtension)
     DO2RUR_FIELD(Private, ViewModeController*, levelExtension)
+    // The level's screens over its camera, found on first use (they may be hidden then).
+    DO2RUR_FIELD(Private, GameStateScreens*, hud)
     // How a page book opens in this level: a special book, or at the page object the level
     // code set (cleared by the book once read), else at the episode's page object.
     DO2RUR_FIELD(Public, bool, specialBook)
@@ -532,6 +537,7 @@ public:
     System::String* GetPlacementPlace(std::int32_t index) { return (*placementPlaces)[index]; }
     System::String* GetPlacementPrefab(std::int32_t index) { return (*placementPrefabs)[index]; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
+    GameStateScreens* get_Hud();
     // The game mode's contraption being built, and its running machine.
     ContraptionController* GetGameModeValueA();
     ContraptionController* GetGameModeValueB();
@@ -655,6 +661,9 @@ public:
     BasePart* SpawnPartObject(std::int32_t partType, std::int32_t variantIndex);
     VariantSet* GetVariantSet(std::int32_t partType);
     BasePart* GetSelectedVariant(std::int32_t partType, std::int32_t variantIndex);
+    // The variant index of the part type's look of the object name: 0 for the part's own
+    // prefab, -1 for a name the type has no look of.
+    std::int32_t GetVariantIndex(std::int32_t partType, System::String* objectName);
     // The grid: its width, rows, first and last column, and where its cell (0, 0) lies; makes
     // the machine there.
     void SetUpGrid(std::int32_t width, std::int32_t rows, std::int32_t minColumn, std::int32_t maxColumn, ZizavEngine::Vector3 origin);

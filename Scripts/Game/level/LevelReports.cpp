@@ -21,7 +21,7 @@ namespace Cobblecart
 {
 namespace
 {
-namespace Names = Manifest::Analytics;
+namespace LevelReportsNames = Manifest::Analytics;
 
 std::string ReportText(System::String* text)
 {
@@ -51,7 +51,7 @@ std::string Decimal(float value)
 AnalyticsParameters* LevelMap()
 {
     AnalyticsParameters* values = AnalyticsParameters::Make();
-    values->Set(Names::kLevelKey, CurrentLevelText());
+    values->Set(LevelReportsNames::kLevelKey, CurrentLevelText());
     return values;
 }
 }
@@ -80,12 +80,12 @@ std::int32_t LevelManager::GetObjectiveCount()
 System::String* LevelManager::GetObjectiveStatus()
 {
     if (get_IsCustomLevel() || GetObjectiveCount() < 2)
-        return System::String::New(Names::kObjectiveTexts[0]);
+        return System::String::New(LevelReportsNames::kObjectiveTexts[0]);
     const std::string scene = SceneText();
-    std::string status = Names::kObjectiveTexts[GameProgress::GetPrefixedInt(scene) ? 1 : 0];
+    std::string status = LevelReportsNames::kObjectiveTexts[GameProgress::GetPrefixedInt(scene) ? 1 : 0];
     for (std::int32_t k = 0; k < 2; ++k)
         if (Challenge* objective = (*objectives)[k]; IsAlive(objective) && GameProgress::IsIndexedStateSet(scene, objective->get_Identifier()))
-            status += Names::kObjectiveSuffixes[k];
+            status += LevelReportsNames::kObjectiveSuffixes[k];
     return System::String::New(status.c_str());
 }
 
@@ -95,10 +95,10 @@ void LevelManager::ReportLevelStart()
     if (reporter == nullptr)
         return;
     AnalyticsParameters* values = LevelMap();
-    values->Set(System::String::New(Names::kObjectiveKey), GetObjectiveStatus());
-    values->Set(Names::kVariantKey, Names::kVariantTexts[GameConfig::get_Flag12() ? 1 : 0]);
-    values->Set(Names::kMergeKey, std::to_string(GameProgress::MergeCloudProgress()));
-    reporter->LogEvent(Names::kLevelStartEvent, values);
+    values->Set(System::String::New(LevelReportsNames::kObjectiveKey), GetObjectiveStatus());
+    values->Set(LevelReportsNames::kVariantKey, LevelReportsNames::kVariantTexts[GameConfig::get_Flag12() ? 1 : 0]);
+    values->Set(LevelReportsNames::kMergeKey, std::to_string(GameProgress::MergeCloudProgress()));
+    reporter->LogEvent(LevelReportsNames::kLevelStartEvent, values);
 }
 
 void LevelManager::ReportRunStart()
@@ -107,18 +107,18 @@ void LevelManager::ReportRunStart()
     if (reporter == nullptr)
         return;
     AnalyticsParameters* values = LevelMap();
-    const std::string firstRunKey = Names::kFirstRunPrefix + SceneText();
+    const std::string firstRunKey = LevelReportsNames::kFirstRunPrefix + SceneText();
     if (GameProgress::GetInt(firstRunKey, 0) == 0)
     {
         GameProgress::SetInt(firstRunKey, 1, kStorageLocal);
-        reporter->LogEvent(Names::kFirstRunEvent, values);
+        reporter->LogEvent(LevelReportsNames::kFirstRunEvent, values);
     }
     ContraptionController* built = GetGameModeValueA();
     ContraptionController* machine = contraption;
-    values->Set(Names::kPartsKey, std::to_string(IsAlive(built) ? built->GetPartCount() : 0));
-    values->Set(Names::kStatisticKey, std::to_string(IsAlive(machine) ? machine->GetJointCount() : 0));
-    values->Set(Names::kSummaryKey, IsAlive(built) ? ReportText(built->ComputeLayoutHash()) : std::string());
-    reporter->LogEvent(Names::kRunStartEvent, values);
+    values->Set(LevelReportsNames::kPartsKey, std::to_string(IsAlive(built) ? built->GetPartCount() : 0));
+    values->Set(LevelReportsNames::kStatisticKey, std::to_string(IsAlive(machine) ? machine->GetJointCount() : 0));
+    values->Set(LevelReportsNames::kSummaryKey, IsAlive(built) ? ReportText(built->ComputeLayoutHash()) : std::string());
+    reporter->LogEvent(LevelReportsNames::kRunStartEvent, values);
 }
 
 void LevelManager::ReportEvent(System::String* eventName, System::String* value)
@@ -126,7 +126,7 @@ void LevelManager::ReportEvent(System::String* eventName, System::String* value)
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
     {
         AnalyticsParameters* values = AnalyticsParameters::Make();
-        values->Set(System::String::New(Names::kLevelKey), value);
+        values->Set(System::String::New(LevelReportsNames::kLevelKey), value);
         reporter->LogEvent(eventName, values);
     }
 }
@@ -136,8 +136,8 @@ void LevelManager::ReportEventWithTime(System::String* eventName, System::String
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
     {
         AnalyticsParameters* values = AnalyticsParameters::Make();
-        values->Set(System::String::New(Names::kLevelKey), value);
-        values->Set(Names::kTimeKey, Decimal(runTime));
+        values->Set(System::String::New(LevelReportsNames::kLevelKey), value);
+        values->Set(LevelReportsNames::kTimeKey, Decimal(runTime));
         reporter->LogEvent(eventName, values);
     }
 }
@@ -147,7 +147,7 @@ void LevelManager::ReportEventWithParameter(System::String* eventName, System::S
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
     {
         AnalyticsParameters* values = AnalyticsParameters::Make();
-        values->Set(System::String::New(Names::kLevelKey), value);
+        values->Set(System::String::New(LevelReportsNames::kLevelKey), value);
         values->Set(key, value2);
         reporter->LogEvent(eventName, values);
     }
@@ -159,8 +159,8 @@ void LevelManager::ReportPartCount()
     {
         AnalyticsParameters* values = LevelMap();
         ContraptionController* built = GetGameModeValueA();
-        values->Set(Names::kPartsKey, std::to_string(IsAlive(built) ? built->GetPartCount() : 0));
-        reporter->LogEvent(Names::kPartCountEvent, values);
+        values->Set(LevelReportsNames::kPartsKey, std::to_string(IsAlive(built) ? built->GetPartCount() : 0));
+        reporter->LogEvent(LevelReportsNames::kPartCountEvent, values);
     }
 }
 
@@ -169,8 +169,8 @@ void LevelManager::ReportRunTime()
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
     {
         AnalyticsParameters* values = LevelMap();
-        values->Set(Names::kTimeKey, Decimal(runTime));
-        reporter->LogEvent(Names::kRunTimeEvent, values);
+        values->Set(LevelReportsNames::kTimeKey, Decimal(runTime));
+        reporter->LogEvent(LevelReportsNames::kRunTimeEvent, values);
     }
 }
 
@@ -181,13 +181,13 @@ void LevelManager::ReportWithStoredParameters(std::int32_t which)
         return;
     AnalyticsParameters* values = LevelMap();
     AnalyticsParameters* stored = reporter->get_Parameters();
-    for (const char* key : {Names::kStoredKeyA, Names::kStoredKeyB})
+    for (const char* key : {LevelReportsNames::kStoredKeyA, LevelReportsNames::kStoredKeyB})
     {
         System::String* kept = stored->Get(System::String::New(key));
-        values->Set(System::String::New(key), kept != nullptr ? kept : System::String::New(Names::kStoredDefault));
+        values->Set(System::String::New(key), kept != nullptr ? kept : System::String::New(LevelReportsNames::kStoredDefault));
     }
-    values->Set(Names::kTimeKey, Decimal(runTime));
-    reporter->LogEvent(Names::kStoredEvents[which], values);
+    values->Set(LevelReportsNames::kTimeKey, Decimal(runTime));
+    reporter->LogEvent(LevelReportsNames::kStoredEvents[which], values);
 }
 
 void LevelManager::ReportCounterE(bool allDone)
@@ -196,9 +196,9 @@ void LevelManager::ReportCounterE(bool allDone)
     if (reporter == nullptr)
         return;
     AnalyticsParameters* values = LevelMap();
-    values->Set(System::String::New(Names::kObjectiveKey), GetObjectiveStatus());
-    values->Set(Names::kCounterValueKey, std::to_string(GameProgress::GetCounterE()));
-    reporter->LogEvent(Names::kCounterEvents[4], values);
+    values->Set(System::String::New(LevelReportsNames::kObjectiveKey), GetObjectiveStatus());
+    values->Set(LevelReportsNames::kCounterValueKey, std::to_string(GameProgress::GetCounterE()));
+    reporter->LogEvent(LevelReportsNames::kCounterEvents[4], values);
     if (allDone)
         ReportMilestoneFixed();
     else
@@ -211,18 +211,18 @@ void LevelManager::ReportCounter(std::int32_t letter)
     if (reporter == nullptr)
         return;
     AnalyticsParameters* values = LevelMap();
-    values->Set(System::String::New(Names::kObjectiveKey), GetObjectiveStatus());
-    values->Set(Names::kCounterValueKey, std::to_string(GameProgress::GetCounter(letter)));
-    reporter->LogEvent(Names::kCounterEvents[letter], values);
+    values->Set(System::String::New(LevelReportsNames::kObjectiveKey), GetObjectiveStatus());
+    values->Set(LevelReportsNames::kCounterValueKey, std::to_string(GameProgress::GetCounter(letter)));
+    reporter->LogEvent(LevelReportsNames::kCounterEvents[letter], values);
     ReportPanelChoice(44 + letter);
 }
 
 void LevelManager::ReportMilestoneFixed()
 {
     AnalyticsParameters* values = AnalyticsParameters::Make();
-    for (const auto& pair : Names::kMilestoneFixedPairs)
+    for (const auto& pair : LevelReportsNames::kMilestoneFixedPairs)
         values->Set(pair[0], pair[1]);
-    values->Set(Names::kLevelKey, CurrentLevelText());
+    values->Set(LevelReportsNames::kLevelKey, CurrentLevelText());
     AnalyticsReporter::LogFixedEvent(values);
 }
 
@@ -240,7 +240,7 @@ void LevelManager::ReportCompletionMilestones()
     const bool reached[3] = {AreRegularLevelsCompleted(), AreAvailableLevelsCompleted(), AreAllLevelsCompleted()};
     for (std::int32_t k = 0; k < 3; ++k)
     {
-        const char* marker = Names::kMilestoneMarkers[k];
+        const char* marker = LevelReportsNames::kMilestoneMarkers[k];
         if (GameProgress::GetMarkedFlag(marker) || !reached[k])
             continue;
         AnalyticsReporter::GetEnabled()->LogEvent(System::String::New(marker));

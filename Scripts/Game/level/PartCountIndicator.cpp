@@ -24,7 +24,7 @@ namespace Cobblecart
 {
 namespace
 {
-namespace Names = Manifest::SmallBehaviours;
+namespace SmallNames = Manifest::SmallBehaviours;
 
 template<class T>
 plat::do2rur::Array<T*>* ComponentsBelow(ZizavEngine::GameObject* root)
@@ -46,7 +46,7 @@ void PartCountIndicator::Start()
     levelManager = CachedBehaviour::get_sceneRef3();
     colliders = ComponentsBelow<ZizavEngine::Collider>(get_gameObject());
     renderers = ComponentsBelow<ZizavEngine::Renderer>(get_gameObject());
-    ZizavEngine::Transform* found = get_transform()->Find(System::String::New(Names::kIndicatorChild));
+    ZizavEngine::Transform* found = get_transform()->Find(System::String::New(SmallNames::kIndicatorChild));
     marker = IsAlive(found) ? found : nullptr;
 }
 
@@ -87,7 +87,7 @@ void PartCountIndicator::Refresh()
         GameMode* mode = IsAlive(levelManager) ? levelManager->get_GameMode() : nullptr;
         now = mode != nullptr && mode->suppressHints;
         if (IsAlive(selector))
-            selector->SelectByName(System::String::New(now ? Names::kIndicatorFlagOn : Names::kIndicatorFlagOff));
+            selector->SelectByName(System::String::New(now ? SmallNames::kIndicatorFlagOn : SmallNames::kIndicatorFlagOff));
     }
     else
     {
@@ -105,7 +105,7 @@ void PartCountIndicator::OnLit()
     if (partType == 33 || partType == 17)
         if (GenericSingleton<AchievementReporter>::IsInstantiated())
             if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetStoredInstance(); IsAlive(reporter))
-                reporter->TryReportProgress(System::String::New(Names::kIndicatorAchievement), 100.0, [this](std::int32_t threshold) { return HasAtLeast(threshold); });
+                reporter->TryReportProgress(System::String::New(SmallNames::kIndicatorAchievement), 100.0, [this](std::int32_t threshold) { return HasAtLeast(threshold); });
     TypedEvent<PartCountReachedEvent>::Send(PartCountReachedEvent {partType});
 }
 }

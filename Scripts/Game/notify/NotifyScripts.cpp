@@ -2,12 +2,15 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
+#include "Scripts/Game/notify/NotificationService.h"
 
 DO2RUR_DEFINE(Cobblecart::ScheduledNotification, "Cobblecart.dll", "Cobblecart", "ScheduledNotification")
 DO2RUR_DEFINE(Cobblecart::ReceivedNotification, "Cobblecart.dll", "Cobblecart", "ReceivedNotification")
 DO2RUR_DEFINE(Cobblecart::NotificationSettings, "Cobblecart.dll", "Cobblecart", "NotificationSettings", .serializable())
 DO2RUR_DEFINE(Cobblecart::NotificationScheduler, "Cobblecart.dll", "Cobblecart", "NotificationScheduler")
 DO2RUR_DEFINE(Cobblecart::IosNotificationScheduler, "Cobblecart.dll", "Cobblecart", "IosNotificationScheduler")
+DO2RUR_DEFINE(Cobblecart::NotificationService, "Cobblecart.dll", "Cobblecart", "NotificationService")
+DO2RUR_DEFINE(Cobblecart::NotificationToggle, "Cobblecart.dll", "Cobblecart", "NotificationToggle")
 
 // The scheduler's three handler types, nested in its base.
 template<>
@@ -32,6 +35,6 @@ void Cobblecart::NotificationScheduler::ReceivedHandler::DefineClass(::plat::do2
 void RegisterNotificationClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<ScheduledNotification>().Reg<ReceivedNotification>().Reg<NotificationSettings>().Reg<NotificationScheduler>().Reg<IosNotificationScheduler>();
+    a.Reg<ScheduledNotification>().Reg<ReceivedNotification>().Reg<NotificationSettings>().Reg<NotificationScheduler>().Reg<IosNotificationScheduler>().Reg<NotificationService>().Reg<NotificationToggle>();
     a.Reg<NotificationScheduler::TokenReceivedHandler>().Reg<NotificationScheduler::LaunchedHandler>().Reg<NotificationScheduler::ReceivedHandler>();
 }

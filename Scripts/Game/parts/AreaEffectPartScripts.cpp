@@ -20,6 +20,8 @@
 #include "Scripts/Game/ui/DragHandle.h"
 #include "Scripts/Game/ui/PartVariantPanel.h"
 #include "Scripts/Game/ui/ScrollThumb.h"
+#include "Scripts/Game/ui/VariantPanelHost.h"
+#include "Scripts/Game/ui/VariantSlotBinder.h"
 
 DO2RUR_DEFINE(Cobblecart::EffectTriggerRelay, "Cobblecart.dll", "Cobblecart", "EffectTriggerRelay")
 DO2RUR_DEFINE(Cobblecart::CurveEffect, "Cobblecart.dll", "Cobblecart", "CurveEffect")
@@ -42,6 +44,9 @@ DO2RUR_DEFINE(Cobblecart::CharacterPart, "Cobblecart.dll", "Cobblecart", "Charac
 DO2RUR_DEFINE(Cobblecart::VariantSet, "Cobblecart.dll", "Cobblecart", "VariantSet", .serializable())
 DO2RUR_DEFINE(Cobblecart::PartVariantPanelEntry, "Cobblecart.dll", "Cobblecart", "PartVariantPanelEntry")
 DO2RUR_DEFINE(Cobblecart::PartVariantPanel, "Cobblecart.dll", "Cobblecart", "PartVariantPanel")
+DO2RUR_DEFINE(Cobblecart::VariantPanelCloseRecord, "Cobblecart.dll", "Cobblecart", "VariantPanelCloseRecord")
+DO2RUR_DEFINE(Cobblecart::VariantPanelHost, "Cobblecart.dll", "Cobblecart", "VariantPanelHost")
+DO2RUR_DEFINE(Cobblecart::VariantSlotBinder, "Cobblecart.dll", "Cobblecart", "VariantSlotBinder")
 DO2RUR_DEFINE(Cobblecart::ScrollMarker, "Cobblecart.dll", "Cobblecart", "ScrollMarker")
 DO2RUR_DEFINE(Cobblecart::ScrollThumb, "Cobblecart.dll", "Cobblecart", "ScrollThumb")
 DO2RUR_DEFINE(Cobblecart::DragHandle, "Cobblecart.dll", "Cobblecart", "DragHandle")
@@ -55,6 +60,6 @@ void RegisterAreaEffectPartClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<CoroutineRunner>();
     a.Reg<DriveWheelPart>().Reg<TogglePart>().Reg<PulseThrusterPart>().Reg<PulsingSpherePart>().Reg<ToggleEffectPartVariant>().Reg<PassivePartVariant>();
     a.Reg<FaceSpriteSelector>().Reg<FaceController>().Reg<ReactionTable>().Reg<CharacterPart>();
-    a.Reg<VariantSet>().Reg<PartVariantPanelEntry>().Reg<PartVariantPanel>().Reg<ScrollMarker>().Reg<ScrollThumb>().Reg<DragHandle>();
+    a.Reg<VariantSet>().Reg<PartVariantPanelEntry>().Reg<PartVariantPanel>().Reg<VariantPanelCloseRecord>().Reg<VariantPanelHost>().Reg<VariantSlotBinder>().Reg<ScrollMarker>().Reg<ScrollThumb>().Reg<DragHandle>();
     a.Reg<ParameterSlot>().Reg<MethodInvocation>();
 }

@@ -248,7 +248,7 @@ void CakeRaceMode::Update()
 
 std::int32_t CakeRaceMode::ResolveState(std::int32_t current, std::int32_t requested)
 {
-    if (requested == kStateBuilding)
+    if (requested == kStateBuilding && current != kStatePartVariants)
         ResetCakes();
     const std::int32_t entered = PlayGameMode::ResolveState(current, requested);
     if (requested == kStateRunning && current == kStateBuilding && entered == kStateRunning)

@@ -13,7 +13,7 @@
 
 namespace Cobblecart::LevelReward
 {
-namespace Names = Manifest::LevelReward;
+namespace LevelRewardRevealNames = Manifest::LevelReward;
 
 namespace
 {
@@ -34,7 +34,7 @@ void UseRevealMaterial(ZizavEngine::GameObject* object)
     GameSoundManager* sounds = GameSoundManager::EnsureInstance();
     if (!IsAlive(shared) || sounds == nullptr)
         return;
-    const std::string name = shared->get_name()->ToUtf8() + Names::kMaterialSuffix;
+    const std::string name = shared->get_name()->ToUtf8() + LevelRewardRevealNames::kMaterialSuffix;
     if (ZizavEngine::Material* material = sounds->FindMaterial(System::String::New(name.c_str())))
         renderer->set_material(material);
 }
@@ -50,10 +50,10 @@ ZizavEngine::GameObject* RewardHolderTable::Find(std::int32_t id)
 
 void RewardReveal::Start()
 {
-    groupA = ChildNamed(get_gameObject(), Names::kGroupA);
+    groupA = ChildNamed(get_gameObject(), LevelRewardRevealNames::kGroupA);
     if (IsAlive(groupA))
         SetRenderersAndColliders(groupA, false);
-    groupB = ChildNamed(get_gameObject(), Names::kGroupB);
+    groupB = ChildNamed(get_gameObject(), LevelRewardRevealNames::kGroupB);
     SetRenderersAndColliders(groupB, false);
 }
 
@@ -106,10 +106,10 @@ ZizavEngine::GameObject* RewardReveal::AddToDisplay(ZizavEngine::GameObject* pre
 
 void RewardReveal::ShowReward(std::int32_t itemId)
 {
-    ZizavEngine::GameObject* parent = ChildNamed(groupB, Names::kDisplayParent);
-    displayRoot = ChildNamed(parent, Names::kDisplayRoot);
-    hideOnAnimation = ChildNamed(parent, Names::kHideOnAnimation);
-    burstObject = ChildNamed(parent, Names::kBurstObject);
+    ZizavEngine::GameObject* parent = ChildNamed(groupB, LevelRewardRevealNames::kDisplayParent);
+    displayRoot = ChildNamed(parent, LevelRewardRevealNames::kDisplayRoot);
+    hideOnAnimation = ChildNamed(parent, LevelRewardRevealNames::kHideOnAnimation);
+    burstObject = ChildNamed(parent, LevelRewardRevealNames::kBurstObject);
     for (std::int32_t i = 0; i < kDecorationCount; ++i)
         AddToDisplay(decorationPrefab, kDecorationDepth, kDecorationScale);
     ZizavEngine::GameObject* holderObject = IsAlive(itemTable) ? itemTable->Find(itemId) : nullptr;

@@ -1,3 +1,5 @@
+#include "Scripts/Game/notify/NotificationScheduler.h"
+#include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 
 #include "Content/Manifest/Rewards.h"
 #include "Scripts/Engine/Debug.h"
-#include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
@@ -33,8 +34,6 @@ namespace Texts = Manifest::Rewards;
 
 namespace
 {
-// Seconds between the notification's reference date (2001-01-01) and 1970.
-constexpr double kReferenceDateUnix = 978307200.0;
 
 ZizavEngine::Transform* SlotFindChild(ZizavEngine::Transform* root, const char* name)
 {
@@ -93,73 +92,6 @@ const char* RewardSlotStateName(std::int32_t state)
 {
     static const char* const names[] = {"Empty", "Locked", "Unlocking", "Ready"};
     return state >= 0 && state <= kSlotReady ? names[state] : "Empty";
-}
-
-// ---- Notifications.
-
-std::int32_t RewardNotifications::IndexOf(std::int32_t kind, std::int32_t index)
-{
-    for (std::int32_t i = 0; i < kSlots; ++i)
-        if (s_Used[i] && s_Kinds[i] == kind && s_Indices[i] == index)
-            return i;
-    return -1;
-}
-
-void RewardNotifications::ScheduleIfEnabled(const std::string& title, const std::string& body, std::int64_t fireUnixSeconds, std::int32_t kind, std::int32_t index)
-{
-    if (!s_Enabled)
-        return;
-    Cancel(kind, index);
-    std::int32_t free = -1;
-    for (std::int32_t i = 0; i < kSlots && free < 0; ++i)
-        if (!s_Used[i])
-            free = i;
-    if (free < 0)
-        return;
-    auto* notification = plat::do2rur::New<ZizavEngine::iOS::LocalNotification>();
-    notification->set_alertAction(System::String::New(title.c_str()));
-    notification->set_alertBody(System::String::New(body.c_str()));
-    notification->set_fireDateImpl(static_cast<double>(fireUnixSeconds) - kReferenceDateUnix);
-    ZizavEngine::iOS::NotificationServices::ScheduleLocalNotification(notification);
-    // The schedule keeps its own copy; the wrapper's native record goes now.
-    notification->Finalize();
-    s_Used[free] = true;
-    s_Kinds[free] = kind;
-    s_Indices[free] = index;
-    s_FireTimes[free] = fireUnixSeconds;
-    s_Bodies[free] = body;
-}
-
-void RewardNotifications::Cancel(std::int32_t kind, std::int32_t index)
-{
-    const std::int32_t at = IndexOf(kind, index);
-    if (at < 0)
-        return;
-    s_Used[at] = false;
-    // The scheduled copy is the one with this slot's fire date and text.
-    const double fireDate = static_cast<double>(s_FireTimes[at]) - kReferenceDateUnix;
-    plat::do2rur::Array<ZizavEngine::iOS::LocalNotification*>* scheduled = ZizavEngine::iOS::NotificationServices::get_scheduledLocalNotifications();
-    for (std::int32_t i = 0; scheduled != nullptr && i < scheduled->Length(); ++i)
-    {
-        ZizavEngine::iOS::LocalNotification* notification = (*scheduled)[i];
-        if (notification == nullptr)
-            continue;
-        System::String* text = notification->get_alertBody();
-        if (notification->get_fireDateImpl() == fireDate && text != nullptr && text->ToUtf8() == s_Bodies[at])
-            ZizavEngine::iOS::NotificationServices::CancelLocalNotification(notification);
-        notification->Finalize();
-    }
-}
-
-bool RewardNotifications::IsScheduled(std::int32_t kind, std::int32_t index)
-{
-    return IndexOf(kind, index) >= 0;
-}
-
-std::int64_t RewardNotifications::FireTime(std::int32_t kind, std::int32_t index)
-{
-    const std::int32_t at = IndexOf(kind, index);
-    return at >= 0 ? s_FireTimes[at] : 0;
 }
 
 // ---- One slot.
@@ -383,7 +315,8 @@ void RewardBoxSlot::OnTap()
     {
     case kSlotReady:
         OpenBox();
-        RewardNotifications::Cancel(Texts::kNotificationKind, slotIndex);
+        if (NotificationService* service = NotificationService::get_Instance(); IsAlive(service))
+            service->CancelNotification(Texts::kNotificationKind, slotIndex);
         break;
     case kSlotUnlocking:
         ShowBoxDialog(0);
@@ -443,7 +376,9 @@ void RewardBoxSlot::StartUnlock()
     SetState(kSlotUnlocking);
     ServerClock* clock = SlotClock();
     const std::int64_t now = clock != nullptr ? clock->GetGameTime() : 0;
-    RewardNotifications::ScheduleIfEnabled(SlotLocalized(Texts::kNotificationTitleKey), SlotLocalized(Texts::kNotificationBodyKey), now + static_cast<std::int64_t>(SecondsLeft()), Texts::kNotificationKind, slotIndex);
+    if (NotificationService* service = NotificationService::get_Instance(); IsAlive(service))
+        service->ScheduleIfEnabled(System::String::New(SlotLocalized(Texts::kNotificationTitleKey).c_str()), System::String::New(SlotLocalized(Texts::kNotificationBodyKey).c_str()),
+            NotificationTime::FromWallSeconds(static_cast<double>(now + static_cast<std::int64_t>(SecondsLeft()))), Texts::kNotificationKind, slotIndex);
 }
 
 void RewardBoxSlot::OnUnlockFinished()

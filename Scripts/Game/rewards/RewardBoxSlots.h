@@ -30,29 +30,6 @@ enum RewardBoxSlotState : std::int32_t
 };
 const char* RewardSlotStateName(std::int32_t state);
 
-// The local notifications of the game, one per kind and index, scheduled only while the player
-// allows them.
-class RewardNotifications
-{
-public:
-    static void ScheduleIfEnabled(const std::string& title, const std::string& body, std::int64_t fireUnixSeconds, std::int32_t kind, std::int32_t index);
-    static void Cancel(std::int32_t kind, std::int32_t index);
-    static bool IsScheduled(std::int32_t kind, std::int32_t index);
-    static std::int64_t FireTime(std::int32_t kind, std::int32_t index);
-    static void set_Enabled(bool value) { s_Enabled = value; }
-    static bool get_Enabled() { return s_Enabled; }
-
-private:
-    static constexpr std::int32_t kSlots = 16;
-    static std::int32_t IndexOf(std::int32_t kind, std::int32_t index);
-    static inline bool s_Used[kSlots] {};
-    static inline std::string s_Bodies[kSlots];
-    static inline std::int32_t s_Kinds[kSlots] {};
-    static inline std::int32_t s_Indices[kSlots] {};
-    static inline std::int64_t s_FireTimes[kSlots] {};
-    static inline bool s_Enabled = true;
-};
-
 // What a confirmed box dialog does: unlock, or pay and open at once.
 class RewardSlotDialogCallback : public System::Object
 {

@@ -19,7 +19,7 @@
 
 namespace Cobblecart
 {
-namespace Names = Manifest::Objectives;
+namespace ObjectivesPanelNames = Manifest::Objectives;
 using GoalList = System::Collections::Generic::List<Challenge*>;
 
 namespace
@@ -76,7 +76,7 @@ plat::do2rur::Iterator ObjectivesPanel::ShowOnceDrawn()
 
 ZizavEngine::Transform* ObjectivesPanel::Panel()
 {
-    return get_transform()->Find(System::String::New(Names::kPanelChildName));
+    return get_transform()->Find(System::String::New(ObjectivesPanelNames::kPanelChildName));
 }
 
 GoalIcon* ObjectivesPanel::SlotOf(ZizavEngine::Transform* panel, const char* name)
@@ -104,9 +104,9 @@ void ObjectivesPanel::ShowObjectives()
             panel->get_gameObject()->SetActive(false);
         return;
     }
-    mainSlot = SlotOf(panel, Names::kMainSlotName);
-    goalSlotA = SlotOf(panel, Names::kGoalSlotAName);
-    goalSlotB = SlotOf(panel, Names::kGoalSlotBName);
+    mainSlot = SlotOf(panel, ObjectivesPanelNames::kMainSlotName);
+    goalSlotA = SlotOf(panel, ObjectivesPanelNames::kGoalSlotAName);
+    goalSlotB = SlotOf(panel, ObjectivesPanelNames::kGoalSlotBName);
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     System::String* sceneName = IsAlive(flow) ? flow->GetCurrentSceneName() : nullptr;
     const std::string scene = sceneName != nullptr ? sceneName->ToUtf8() : std::string();
@@ -151,8 +151,8 @@ void ObjectivesPanel::ShowGoalsOnly()
         return;
     goals = level->get_Objectives();
     ZizavEngine::Transform* panel = Panel();
-    goalSlotA = SlotOf(panel, Names::kGoalSlotAName);
-    goalSlotB = SlotOf(panel, Names::kGoalSlotBName);
+    goalSlotA = SlotOf(panel, ObjectivesPanelNames::kGoalSlotAName);
+    goalSlotB = SlotOf(panel, ObjectivesPanelNames::kGoalSlotBName);
     const std::int32_t count = goals != nullptr ? goals->Count() : 0;
     if (count > 0 && IsAlive(goalSlotA))
         goalSlotA->BuildFromGoal((*goals)[0]);
@@ -188,12 +188,12 @@ ZizavEngine::GameObject* PopupLauncher::MakePopup(const char* prefabPath, System
     if (!IsAlive(popup))
         return nullptr;
     popup->set_name(name);
-    if (ZizavEngine::GameObject* camera = ZizavEngine::GameObject::Find(System::String::New(Names::kCameraLookupName)))
+    if (ZizavEngine::GameObject* camera = ZizavEngine::GameObject::Find(System::String::New(ObjectivesPanelNames::kCameraLookupName)))
     {
         const ZizavEngine::Vector3 at = camera->get_transform()->get_position();
-        popup->get_transform()->set_position(ZizavEngine::Vector3 {at.x, at.y, at.z + Names::kPopupDistance});
+        popup->get_transform()->set_position(ZizavEngine::Vector3 {at.x, at.y, at.z + ObjectivesPanelNames::kPopupDistance});
     }
-    popup->SendMessage(System::String::New(Names::kSetupMessageName), BoxInt(value), 1);
+    popup->SendMessage(System::String::New(ObjectivesPanelNames::kSetupMessageName), BoxInt(value), 1);
     return popup;
 }
 
@@ -201,7 +201,7 @@ ZizavEngine::GameObject* PopupLauncher::ShowPopup(System::String* name, std::int
 {
     if (ZizavEngine::GameObject* existing = ZizavEngine::GameObject::Find(name))
         return existing;
-    ZizavEngine::GameObject* popup = MakePopup(Names::kPopupPrefabPath, name, value);
+    ZizavEngine::GameObject* popup = MakePopup(ObjectivesPanelNames::kPopupPrefabPath, name, value);
     if (popup != nullptr && onClose != nullptr)
         if (Dialog* dialog = GetComponentOf<Dialog>(popup))
             dialog->add_OnClose(closeTarget, onClose);
@@ -213,7 +213,7 @@ void PopupLauncher::ApplyMode(ZizavEngine::GameObject* popup, std::int32_t mode)
     if (mode == 3)
         HideCloseButton(popup);
     if (mode == 2 || mode == 3)
-        popup->SendMessage(System::String::New(Names::kShowMessageName), nullptr, 1);
+        popup->SendMessage(System::String::New(ObjectivesPanelNames::kShowMessageName), nullptr, 1);
 }
 
 ZizavEngine::GameObject* PopupLauncher::ShowConfirmPopup(std::int32_t mode, System::String* name, std::int32_t value, System::Object* target, PopupCallback first,
@@ -225,7 +225,7 @@ ZizavEngine::GameObject* PopupLauncher::ShowConfirmPopup(std::int32_t mode, Syst
         ApplyMode(existing, mode);
         return existing;
     }
-    ZizavEngine::GameObject* popup = MakePopup(Names::kConfirmPopupPrefabPath, name, value);
+    ZizavEngine::GameObject* popup = MakePopup(ObjectivesPanelNames::kConfirmPopupPrefabPath, name, value);
     if (popup == nullptr)
         return nullptr;
     ApplyMode(popup, mode);
@@ -243,7 +243,7 @@ void PopupLauncher::HideCloseButton(ZizavEngine::GameObject* popup)
 {
     if (!IsAlive(popup))
         return;
-    if (ZizavEngine::Transform* button = popup->get_transform()->Find(System::String::New(Names::kCloseButtonName)))
+    if (ZizavEngine::Transform* button = popup->get_transform()->Find(System::String::New(ObjectivesPanelNames::kCloseButtonName)))
         button->get_gameObject()->SetActive(false);
 }
 }

@@ -93,6 +93,11 @@ void PanelHost::ForwardToPanel(ZizavEngine::Events::ZizavAction<>* onClose, Syst
         panel->Open(onClose, pageName);
 }
 
+bool PanelHost::HasPanel()
+{
+    return GetComponentOf<ShopPanel>(panelObject) != nullptr;
+}
+
 bool PanelHost::IsSilentInput(std::int32_t itemCode)
 {
     switch (itemCode)

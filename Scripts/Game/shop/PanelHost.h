@@ -39,6 +39,8 @@ public:
     static PanelHost* get_Instance();
     // Opens the shop panel of `panelObject` with the close callback and page name.
     void ForwardToPanel(ZizavEngine::Events::ZizavAction<>* onClose, System::String* pageName);
+    // Whether ForwardToPanel has a shop panel to open (and so will run its callback).
+    bool HasPanel();
     // Bought with coins (true), or a product of the store (false).
     static bool IsSilentInput(std::int32_t itemCode);
     static bool IsOwned(std::int32_t itemCode);

@@ -8,6 +8,9 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+
+#include "Scripts/Game/notify/NotificationScheduler.h"
+#include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/Localization.h"
@@ -150,7 +153,9 @@ void ShopPanel::ScheduleEventNotification(const std::string& name, std::int64_t 
         LocalizationEntry* entry = localization != nullptr ? localization->GetEntry(System::String::New(key)) : nullptr;
         return entry != nullptr ? EventText(entry->text) : std::string(key);
     };
-    NotificationService::ScheduleIfEnabled(LocalNotification {textOf(titleKey), textOf(bodyKey), start + kEventHalfDay, category, index});
+    if (NotificationService* service = NotificationService::get_Instance(); IsAlive(service))
+        service->ScheduleIfEnabled(System::String::New(textOf(titleKey).c_str()), System::String::New(textOf(bodyKey).c_str()),
+            NotificationTime::FromWallSeconds(static_cast<double>(start + kEventHalfDay)), category, index);
 }
 
 void ShopPanel::OnShopEvent(std::int32_t code)

@@ -1,5 +1,7 @@
 #include "Scripts/Game/shop/ShopPanel.h"
 
+#include "Scripts/Game/notify/NotificationService.h"
+
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Shop.h"
 #include "Scripts/Game/common/ScreenInput.h"
@@ -89,12 +91,6 @@ ZizavEngine::GameObject* ShopCloneUnder(ZizavEngine::GameObject* prefab, ZizavEn
 }
 }
 
-void NotificationService::ScheduleIfEnabled(const LocalNotification& notification)
-{
-    if (s_Enabled)
-        s_Scheduled.push_back(notification);
-}
-
 void ShopPanel::Ctor()
 {
     currentPage = -1;
@@ -122,7 +118,7 @@ void ShopPanel::EnsureStarted()
         TypedEvent<NotificationCodeEvent>::AddListener(this, &ShopPanel::OnCodeEvent);
         typedListenersAdded = true;
     }
-    if (NotificationService::get_Enabled())
+    if (NotificationService::IsEnabled())
         ScheduleEventNotifications();
 }
 

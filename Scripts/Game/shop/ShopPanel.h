@@ -197,26 +197,4 @@ private:
     static inline std::string s_DayReminderEvent;
 };
 
-// The local notifications of this build: scheduled entries are kept for the game to read.
-struct LocalNotification
-{
-    std::string title;
-    std::string body;
-    std::int64_t time;
-    std::int32_t category;
-    std::int32_t index;
-};
-class NotificationService
-{
-public:
-    static bool get_Enabled() { return s_Enabled; }
-    static void set_Enabled(bool enabled) { s_Enabled = enabled; }
-    static void ScheduleIfEnabled(const LocalNotification& notification);
-    static const std::vector<LocalNotification>& get_Scheduled() { return s_Scheduled; }
-    static void Clear() { s_Scheduled.clear(); }
-
-private:
-    static inline bool s_Enabled = true;
-    static inline std::vector<LocalNotification> s_Scheduled;
-};
 }

@@ -1,8 +1,11 @@
 #include "Scripts/Game/ui/PartVariantPanel.h"
 
 #include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/Variants.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
@@ -10,14 +13,17 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelCamera.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/DragHandle.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -25,6 +31,8 @@
 #include "Scripts/Game/ui/ModalBackdrop.h"
 #include "Scripts/Game/ui/ScrollThumb.h"
 #include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/ui/VariantPanelHost.h"
+#include "Scripts/Game/ui/VariantSlotBinder.h"
 
 #include <cmath>
 
@@ -294,6 +302,7 @@ void PartVariantPanel::BuildViews()
         badges = NewList<GameObject*>();
     columnPositions->Clear();
     badges->Clear();
+    ++viewGeneration;
     // Groups left to right, a group's columns one slot each; a filter leaves groups out.
     float x0 = 0.0f;
     std::int32_t shown = 0;
@@ -418,7 +427,20 @@ bool PartVariantPanel::SelectVariant(std::int32_t partType, std::int32_t variant
     ObjectNameFlags::SetKindCount(partType, variantIndex);
     if (slot > 0)
         ObjectNameFlags::SetNewMark(variant, false);
-    if (GameObject* view = (*entry->views)[slot]; IsAlive(view))
+    SelectVariant(partType, variant->get_gameObject()->get_name());
+    PlayPanelSound(selectSound);
+    TypedEvent<VariantChosenEvent>::Send(VariantChosenEvent {partType, variantIndex});
+    return true;
+}
+
+void PartVariantPanel::SelectVariant(std::int32_t partType, System::String* variantName)
+{
+    PartVariantPanelEntry* entry = FindEntry(partType);
+    for (std::int32_t slot = 0; entry != nullptr && variantName != nullptr && slot < entry->count; ++slot)
+    {
+        GameObject* view = (*entry->views)[slot];
+        if (!IsAlive(view) || !view->get_name()->Equals(variantName))
+            continue;
         if (ZizavEngine::Transform* badge = view->get_transform()->Find(newBadgePrefab->get_name()); IsAlive(badge))
         {
             for (std::int32_t i = 0; badges != nullptr && i < badges->Count(); ++i)
@@ -434,11 +456,136 @@ bool PartVariantPanel::SelectVariant(std::int32_t partType, std::int32_t variant
             }
             UpdateIndicators();
         }
-    PlayPanelSound(selectSound);
-    TypedEvent<VariantChosenEvent>::Send(VariantChosenEvent {partType, variantIndex});
+    }
     if (opened)
         RefreshSelections();
-    return true;
+}
+
+void PartVariantPanel::TapSlot(PartVariantPanelEntry* entry, std::int32_t slot)
+{
+    GameObject* view = (*entry->views)[slot];
+    CallbackHolder* holder = GetComponentOf<CallbackHolder>(view);
+    if (holder == nullptr || holder->get_Invocation() == nullptr || !holder->get_Invocation()->get_IsResolved())
+    {
+        SelectVariant(entry->partType, (*entry->variantIndices)[slot]);
+        return;
+    }
+    // A locked variant, or a slot whose collider is off, takes no tap.
+    auto* collider = GetComponentOf<ZizavEngine::Collider>(view);
+    if ((slot > 0 && !ObjectNameFlags::IsSet((*entry->variants)[slot])) || (collider != nullptr && !collider->get_enabled()))
+    {
+        PlayPanelSound(refuseSound);
+        return;
+    }
+    holder->Activate();
+}
+
+void PartVariantPanel::OpenLinkedPanel()
+{
+    // The panel comes back as it was opened: its close callback waits for it.
+    linkedCloseCallback = closeCallback;
+    closeCallback = nullptr;
+    Close();
+    LevelManager* level = get_sceneRef3();
+    using Restore = ZizavEngine::Events::ZizavAction<>;
+    Restore* restore = Restore::Bind<&PartVariantPanel::ShowAgain>(this);
+    if (IsAlive(level))
+    {
+        LevelOverlay::Hide(level);
+        restore = Restore::Bind<&PartVariantPanel::ShowAgainWithOverlay>(this);
+    }
+    PanelHost* host = PanelHost::get_Instance();
+    // Without a linked panel to show there is nothing to wait for.
+    if (host == nullptr || !host->HasPanel())
+    {
+        restore->Invoke();
+        return;
+    }
+    host->ForwardToPanel(restore, System::String::New(Manifest::Variants::kLinkedPanelName));
+}
+
+void PartVariantPanel::ShowAgain()
+{
+    ZizavEngine::Events::ZizavAction<>* callback = linkedCloseCallback;
+    linkedCloseCallback = nullptr;
+    Open(callback);
+    // The slots are new: the host's binder wires them as at its opening.
+    if (VariantPanelHost* host = IsAlive(openButton) ? GetComponentOf<VariantPanelHost>(openButton) : nullptr; host != nullptr && IsAlive(host->binder))
+        host->binder->BindPanel(this, host->binder->onVariantChosen);
+}
+
+void PartVariantPanel::ShowAgainWithOverlay()
+{
+    ShowAgain();
+    LevelOverlay::Show(get_sceneRef3());
+}
+
+System::Collections::Generic::List<GameObject*>* PartVariantPanel::GetViews(std::int32_t partType, std::int32_t category)
+{
+    PartVariantPanelEntry* entry = opened ? FindEntry(partType) : nullptr;
+    System::Collections::Generic::List<GameObject*>* views = nullptr;
+    for (std::int32_t slot = 0; entry != nullptr && slot < entry->count; ++slot)
+    {
+        const std::int32_t of = slot == 0 ? 0 : (*entry->variants)[slot]->variantCategory;
+        if (of != category || !IsAlive((*entry->views)[slot]))
+            continue;
+        if (views == nullptr)
+            views = NewList<GameObject*>();
+        views->Add((*entry->views)[slot]);
+    }
+    return views;
+}
+
+void PartVariantPanel::CreateHeaders()
+{
+    if (!IsAlive(headerPrefab) || !IsAlive(content))
+        return;
+    if (headers == nullptr)
+        headers = plat::do2rur::NewArray<GameObject*>(entryCount);
+    for (std::int32_t e = 0; e < entryCount; ++e)
+    {
+        if (IsAlive((*headers)[e]))
+            continue;
+        GameObject* header = PanelChild(headerPrefab, content, Vector3 {0.0f, 0.0f, 0.0f});
+        if (header == nullptr)
+            continue;
+        header->set_name(System::String::New(Manifest::Variants::PartTypeName((*entries)[e]->partType)));
+        HierarchyUtil::SetSortingLayerRecursive(header, sortingLayerName, true);
+        (*headers)[e] = header;
+    }
+}
+
+void PartVariantPanel::PlayUnlockEffect(std::int32_t partType, System::String* variantName)
+{
+    PartVariantPanelEntry* entry = FindEntry(partType);
+    for (std::int32_t slot = 0; entry != nullptr && variantName != nullptr && slot < entry->count; ++slot)
+    {
+        GameObject* view = (*entry->views)[slot];
+        if (!IsAlive(view) || !view->get_name()->Equals(variantName))
+            continue;
+        const std::int32_t category = slot == 0 ? 0 : (*entry->variants)[slot]->variantCategory;
+        const std::int32_t index = category == 4 ? 2 : category - 1;
+        GameObject* prefab = unlockEffectPrefabs != nullptr && index >= 0 && index < unlockEffectPrefabs->Length() ? (*unlockEffectPrefabs)[index] : nullptr;
+        if (!IsAlive(prefab))
+            return;
+        const Vector3 at = view->get_transform()->get_position();
+        auto* effect = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab, Vector3 {at.x, at.y, at.z - 1.0f}, ZizavEngine::QuaternionMath::Identity()));
+        if (!IsAlive(effect))
+            return;
+        HierarchyUtil::SetLayerRecursive(effect, view->get_layer(), true);
+        HierarchyUtil::SetSortingOrderRecursive(effect, 1, true);
+        HierarchyUtil::SetSortingLayerRecursive(effect, sortingLayerName, true);
+        effect->SetActive(true);
+        auto* particles = GetComponentOf<ZizavEngine::ParticleSystem>(effect);
+        ZizavEngine::Object::Destroy(effect, particles != nullptr ? particles->get_time() + particles->get_startLifetime() : 0.0f);
+        return;
+    }
+}
+
+void PartVariantPanel::PlayVariantSound(std::int32_t partType, System::String* variantName)
+{
+    if (FindEntry(partType) != nullptr && variantName != nullptr)
+        PlayPanelSound(selectSound);
 }
 
 void PartVariantPanel::Update()
@@ -449,7 +596,8 @@ void PartVariantPanel::Update()
         GuiManager::get_Instance()->UnregisterDialog(this);
     }
     LevelManager* level = LevelManager::Current();
-    const bool building = IsAlive(level) && level->get_GameState() == kStateBuilding;
+    const std::int32_t state = IsAlive(level) ? level->get_GameState() : kStateNone;
+    const bool building = state == kStateBuilding || (opened && state == kStatePartVariants);
     if (!building)
     {
         Close();
@@ -470,7 +618,12 @@ void PartVariantPanel::HandlePointer()
         // Another dialog over the build screen takes the pointer first.
         if (!pointer.pressed || GuiManager::get_OpenDialogCount() > 0)
             return;
-        if (PanelHit(LevelManager::Current()->ScreenToWorld(pointer), openButton))
+        if (!PanelHit(LevelManager::Current()->ScreenToWorld(pointer), openButton))
+            return;
+        // The build screen's host opens the panel for the machine's parts.
+        if (VariantPanelHost* host = GetComponentOf<VariantPanelHost>(openButton); host != nullptr)
+            host->OpenPanel(nullptr, nullptr);
+        else
             Open();
         return;
     }
@@ -505,7 +658,7 @@ void PartVariantPanel::HandlePointer()
             for (std::int32_t slot = 0; slot < entry->count; ++slot)
                 if (PanelHit(world, (*entry->views)[slot]))
                 {
-                    SelectVariant(entry->partType, (*entry->variantIndices)[slot]);
+                    TapSlot(entry, slot);
                     e = entryCount;
                     break;
                 }

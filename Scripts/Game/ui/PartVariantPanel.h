@@ -98,6 +98,15 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<PartVariantPanelEntry*>*, entries)
     DO2RUR_FIELD(Private, std::int32_t, entryCount)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, selections)
+    // A group's header, made under the slots once per entry; none without the prefab.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, headerPrefab)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, headers)
+    // The particles a first choice of a variant shows on its slot, by category: 1, 2, and 3 or 4.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, unlockEffectPrefabs)
+    // Counts the builds of the slots: who wires them wires each new set once.
+    DO2RUR_FIELD(Private, std::int32_t, viewGeneration)
+    // The close callback kept while the linked panel is open.
+    DO2RUR_FIELD(Private, ZizavEngine::Events::ZizavAction<>*, linkedCloseCallback)
 
     void Awake();
     DO2RUR_METHOD(Awake)
@@ -158,6 +167,25 @@ public:
     PartVariantPanelEntry* FindEntry(std::int32_t partType);
     // The slot object of the part type's variant while open, or null.
     ZizavEngine::GameObject* GetView(std::int32_t partType, std::int32_t variantIndex);
+    // The slots of the part type's variants of the category while open, in slot order; null
+    // when the type has no group or no variant of the category.
+    System::Collections::Generic::List<ZizavEngine::GameObject*>* GetViews(std::int32_t partType, std::int32_t category);
+    std::int32_t get_ViewGeneration() { return viewGeneration; }
+    // A header over each group that has none yet, named after its part type.
+    void CreateHeaders();
+    // Shows the variant of the name as the part type's chosen one: its slot loses its badge and
+    // its marker on the bar, and the frame moves behind it.
+    void SelectVariant(std::int32_t partType, System::String* variantName);
+    // The category's effect on the slot of the variant of the name, removed once its particles
+    // are done; nothing without a slot or an effect.
+    void PlayUnlockEffect(std::int32_t partType, System::String* variantName);
+    void PlayVariantSound(std::int32_t partType, System::String* variantName);
+    // Leaves the panel for the linked panel of the panel host; the panel (and the level's
+    // overlay) come back when that closes, with the close callback it was opened with.
+    void OpenLinkedPanel();
+    void ShowAgain();
+    void ShowAgainWithOverlay();
+    static constexpr std::int32_t kCategoryCount = 5;
     // Where the slot of an entry stands, in the world.
     ZizavEngine::Vector3 SlotPosition(std::int32_t entryIndex, std::int32_t slot);
     // Part types the panel never lists: the core and the machine's helpers without looks.
@@ -177,6 +205,8 @@ private:
     // The drag, glide and settle of one frame.
     void ScrollFrame(const PointerRecord& pointer, bool mayDrag);
     bool TapMarker(const ZizavEngine::Vector3& world);
+    // A tap on the slot: its stored call when it carries one, else the choice of its variant.
+    void TapSlot(PartVariantPanelEntry* entry, std::int32_t slot);
     ZizavEngine::Vector3 WorldOf(ZizavEngine::Vector3 screenPosition);
     static void HeardKey(System::Object* target, const KeyPressedEvent& key);
     static inline PartVariantPanel* s_Instance = nullptr;

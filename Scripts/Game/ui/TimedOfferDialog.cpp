@@ -21,7 +21,7 @@ namespace Cobblecart
 {
 namespace
 {
-namespace Names = Manifest::SmallBehaviours;
+namespace TimedOfferDialogNames = Manifest::SmallBehaviours;
 
 void Nothing() {}
 
@@ -88,7 +88,7 @@ std::string TimedOfferDialog::FormatRemaining(std::int32_t seconds)
 {
     const std::int32_t left = seconds > 0 ? seconds : 0;
     char shown[32];
-    std::snprintf(shown, sizeof shown, Names::kOfferCountdownFormat, left / 3600, left / 60 % 60, left % 60);
+    std::snprintf(shown, sizeof shown, TimedOfferDialogNames::kOfferCountdownFormat, left / 3600, left / 60 % 60, left % 60);
     return shown;
 }
 
@@ -119,10 +119,10 @@ void TimedOfferDialog::Update()
 
 void TimedOfferDialog::Expire()
 {
-    if (ZizavEngine::Transform* buttons = get_transform()->Find(System::String::New(Names::kOfferButtons)); IsAlive(buttons))
+    if (ZizavEngine::Transform* buttons = get_transform()->Find(System::String::New(TimedOfferDialogNames::kOfferButtons)); IsAlive(buttons))
         buttons->get_gameObject()->SetActive(false);
     SetCountdownVisible(false);
-    SetText(System::String::New(Names::kOfferExpiredText));
+    SetText(System::String::New(TimedOfferDialogNames::kOfferExpiredText));
 }
 
 void TimedOfferDialog::Confirm()

@@ -17,7 +17,7 @@ namespace Cobblecart
 {
 namespace
 {
-namespace Names = Manifest::PageBook;
+namespace PageBookNames = Manifest::PageBook;
 using ZizavEngine::GameObject;
 using ZizavEngine::Quaternion;
 using ZizavEngine::QuaternionMath;
@@ -51,14 +51,14 @@ void PageBook::Ctor()
 
 void PageBook::Setup()
 {
-    coverPivot = BookChild(get_gameObject(), Names::kCoverPivot);
-    coverInside = BookChild(coverPivot, Names::kCoverInside);
-    coverOutside = BookChild(coverPivot, Names::kCoverOutside);
-    turnPivot = BookChild(get_gameObject(), Names::kTurnPivot);
-    turningPage = BookChild(turnPivot, Names::kTurningPage);
-    navigation = BookChild(get_gameObject(), Names::kNavigation);
-    nextButton = BookChild(navigation, Names::kNextButton);
-    previousButton = BookChild(navigation, Names::kPreviousButton);
+    coverPivot = BookChild(get_gameObject(), PageBookNames::kCoverPivot);
+    coverInside = BookChild(coverPivot, PageBookNames::kCoverInside);
+    coverOutside = BookChild(coverPivot, PageBookNames::kCoverOutside);
+    turnPivot = BookChild(get_gameObject(), PageBookNames::kTurnPivot);
+    turningPage = BookChild(turnPivot, PageBookNames::kTurningPage);
+    navigation = BookChild(get_gameObject(), PageBookNames::kNavigation);
+    nextButton = BookChild(navigation, PageBookNames::kNextButton);
+    previousButton = BookChild(navigation, PageBookNames::kPreviousButton);
 
     turningPagePosition = turningPage->get_transform()->get_localPosition();
     rightPagePosition = turningPagePosition;
@@ -156,7 +156,7 @@ void PageBook::TurnBack()
         turningPage = CarryPage(spread, turnPivot, turningPagePosition, QuaternionMath::Identity());
         AddSortingOrder(turningPage, 100);
         MirrorBackSide(turningPage);
-        PlayClip(turnPivot, Names::kTurnBackClip);
+        PlayClip(turnPivot, PageBookNames::kTurnBackClip);
         halfTurned = false;
         turningBack = true;
         spread -= 2;
@@ -299,7 +299,7 @@ void PageBook::PlayTurnSound()
 
 void PageBook::MirrorBackSide(GameObject* page)
 {
-    ZizavEngine::Transform* face = BookChild(page, Names::kMirroredChild)->get_transform();
+    ZizavEngine::Transform* face = BookChild(page, PageBookNames::kMirroredChild)->get_transform();
     Vector3 scale = face->get_localScale();
     scale.x = -scale.x;
     face->set_localScale(scale);
