@@ -832,8 +832,10 @@ TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNo
     ASSERT_TRUE(s_Harness->Step([&] { held = scheduled(); }));
     ASSERT_EQ(2u, held.size());
     std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.at > b.at; });
-    EXPECT_EQ(1800446400, held[0].at);
-    EXPECT_EQ(1800100800, held[1].at);
+    // A reminder is handed to the system as whole seconds from now, which the system counts from
+    // its own clock: it can fall due up to a second before the event's end.
+    EXPECT_NEAR(1800446400.0, static_cast<double>(held[0].at), 1.0);
+    EXPECT_NEAR(1800100800.0, static_cast<double>(held[1].at), 1.0);
     EXPECT_GE(held[0].id, 200);
     EXPECT_LT(held[0].id, 300);
     EXPECT_GE(held[1].id, 100);
