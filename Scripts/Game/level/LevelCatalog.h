@@ -191,6 +191,12 @@ public:
     // Played as the results screen's follow-up panel of a bonus level or a new place comes in.
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, unlockPanelSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, placePanelSound)
+    // The growth meter's sounds (by the meter's own numbering), its looping sound per level, its
+    // reward frames per reward kind and the dialog that sells its points.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, meterSounds)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, meterLoopSounds)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, meterRewardPrefabs)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, meterDialogPrefab)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
