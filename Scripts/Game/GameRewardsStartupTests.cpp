@@ -715,6 +715,77 @@ TEST_F(GameRewardsStartup, ThePrizeWheelDialogOpensInFrontOfTheCameraQuietsTheSe
     EXPECT_EQ(nullptr, Cobblecart::PrizeWheelDialog::get_Instance());
 }
 
+TEST_F(GameRewardsStartup, TheDataSetsWheelDialogFramesItsWheelCheersAPrizeRevealsItInItsDrawnFrameAndGoesOn)
+{
+    namespace R = Manifest::Rewards;
+    Cobblecart::PrizeWheelDialog* dialog = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(R::kPrizeWheelDialogResource)));
+        ASSERT_NE(nullptr, prefab);
+        auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+        dialog = Cobblecart::GetComponentOf<Cobblecart::PrizeWheelDialog>(made);
+    }));
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_EQ(dialog, Cobblecart::PrizeWheelDialog::get_Instance());
+    Cobblecart::LootWheel* wheel = dialog->wheel;
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_NE(nullptr, wheel->revealPopup);
+    EXPECT_EQ(dialog, wheel->wheelDialog);
+    ASSERT_NE(nullptr, wheel->prizeSkeleton);
+    // Drawn: the plate, both ribbons, the figure and a frame per reward kind; the labels in the font.
+    const auto drawn = [](ZizavEngine::GameObject* object) {
+        auto* renderer = IsAlive(object) ? Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(object) : nullptr;
+        return renderer != nullptr && renderer->get_sprite() != nullptr;
+    };
+    ZizavEngine::Transform* root = dialog->get_transform();
+    EXPECT_TRUE(drawn(root->Find(System::String::New(R::kWheelDialogPlate))->get_gameObject()));
+    EXPECT_TRUE(drawn(dialog->stateOn));
+    EXPECT_TRUE(drawn(dialog->stateOff));
+    EXPECT_TRUE(drawn(wheel->prizeSkeleton->get_gameObject()));
+    ASSERT_NE(nullptr, wheel->revealPopup->framePrefabs);
+    ASSERT_EQ(4, wheel->revealPopup->framePrefabs->Length());
+    for (int kind = 0; kind < 4; ++kind)
+    {
+        ZizavEngine::GameObject* frame = (*wheel->revealPopup->framePrefabs)[kind];
+        EXPECT_TRUE(drawn(frame)) << kind;
+        EXPECT_EQ(R::kWheelRevealFrames[kind], Text(frame->get_name()));
+        EXPECT_FALSE(frame->get_activeSelf());
+    }
+    EXPECT_EQ(R::kWheelDialogLabelOnText, Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(dialog->labelOn)->get_text()));
+    EXPECT_EQ(R::kWheelDialogLabelOffText, Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(dialog->labelOff)->get_text()));
+    EXPECT_FALSE(wheel->revealPopup->get_gameObject()->get_activeSelf());
+
+    // Opened, the wheel is ready; a spin cheers, then reveals the prize in its kind's frame.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Open(); }));
+    ASSERT_TRUE(wheel->IsReady());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::AddToCounterF(-Cobblecart::GameProgress::GetCurrencyB() + 1000);
+        ZizavEngine::Random::InitState(5);
+        wheel->Spin();
+    }));
+    ASSERT_TRUE(wheel->get_Spinning());
+    for (int frame = 0; frame < 600 && wheel->get_Spinning(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    ASSERT_FALSE(wheel->get_Spinning());
+    EXPECT_EQ(R::kWheelCheerAnimation, Text(wheel->prizeSkeleton->get_Current()));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(1, wheel->get_RevealsShown());
+    ASSERT_TRUE(wheel->revealPopup->get_gameObject()->get_activeSelf());
+    ZizavEngine::GameObject* shown = wheel->revealPopup->get_ShownItem();
+    ASSERT_NE(nullptr, shown);
+    EXPECT_TRUE(drawn(shown));
+    EXPECT_NE(std::string::npos, Text(shown->get_name()).find("Frame")) << Text(shown->get_name());
+    EXPECT_TRUE(dialog->get_StateShown());
+    ASSERT_TRUE(s_Harness->Step([&] { wheel->revealPopup->Close(); }));
+    EXPECT_FALSE(wheel->get_ButtonBusy());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dialog->Close();
+        ZizavEngine::Object::Destroy(dialog->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
 TEST_F(GameRewardsStartup, AfterASpinThePrizeAnimationPlaysThenTheRewardIsRevealedAndTheWheelGoesOnOnceTheRevealCloses)
 {
     namespace R = Manifest::Rewards;
