@@ -9,6 +9,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -222,6 +223,9 @@ void MakePrizeWheelContent(Material& spriteLook, GameLevelContent& content)
 
 namespace
 {
+constexpr int kWheelDialogOrder = 60;
+constexpr int kWheelRevealOrder = 20;
+
 // The dialog's plate: a deep blue rounded panel with a golden rim and a lighter inner field.
 SpriteArt::Canvas WheelDialogPlate(float width, float height)
 {
@@ -333,11 +337,12 @@ void MakePrizeWheelDialogContent(GameLevelContent& content, const FontContent& f
     // The reveal popup, hidden until a prize is won: its items' place and a drawn frame per kind
     // (the power-up's with its badge and count label).
     GameObject& revealRoot = MakeContentObject(WheelNames::kWheelReveal, &root, Vector3f(0, 0.4f, -0.5f), made);
+    revealRoot.GetTransform().SetLocalScale(Vector3f(2.6f, 2.6f, 1));
     GameObject& items = MakeContentObject(WheelNames::kWheelRevealItems, &revealRoot, Vector3f(0, 0, -0.1f), made);
     auto* frames = plat::do2rur::NewArray<ZizavEngine::GameObject*>(4);
     for (int kind = 0; kind < 4; ++kind)
     {
-        GameObject& frame = AddPictureChild(revealRoot, WheelNames::kWheelRevealFrames[kind], Vector3f(0, 0, 0), Vector3f(2.4f, 2.4f, 1), WheelRevealFrame(kind), look, made);
+        GameObject& frame = AddPictureChild(revealRoot, WheelNames::kWheelRevealFrames[kind], Vector3f(0, 0, 0), Vector3f(1, 1, 1), WheelRevealFrame(kind), look, made);
         if (kind == 3)
         {
             MakeContentObject(Cobblecart::RewardReveal::kBadgeName, &frame, Vector3f(0.35f, 0.35f, -0.05f), made);
@@ -362,6 +367,16 @@ void MakePrizeWheelDialogContent(GameLevelContent& content, const FontContent& f
     wheel.loot->prizeSkeleton = &cheerSkeleton;
     wheel.loot->prizeAnimation = System::String::New(WheelNames::kWheelCheerAnimation);
     wheel.loot->spinLimit = WheelNames::kPrizeWheelSectors;
+    // In front of the menu it opens over: each level of the hierarchy one step above its parent,
+    // and the reveal above the whole dialog.
+    for (Object* object : made.objects)
+        if (Renderer* renderer = dynamic_cast<Renderer*>(object))
+        {
+            int order = kWheelDialogOrder;
+            for (Transform* up = renderer->GetGameObject().GetTransform().GetParent(); up != nullptr; up = up->GetParent())
+                order += &up->GetGameObject() == &revealRoot ? kWheelRevealOrder : 1;
+            renderer->SetSortingOrder(order);
+        }
     stateOff.SetActive(false);
     labelOff.SetActive(false);
     revealRoot.SetActive(false);
