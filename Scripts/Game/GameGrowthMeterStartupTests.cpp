@@ -317,14 +317,21 @@ TEST_F(GameGrowthMeterStartup, TheMeterHatchesSellsMissingPointsGrowsToALevelAnd
         EXPECT_EQ(40, GameProgress::GetCurrencyA());
     }));
 
-    // The shop hides the meter until it closes.
+    // The shop hides the meter until it closes; without a store, or a store without a shop to
+    // show, the meter stays.
     ASSERT_TRUE(s_Harness->Step([&] {
         meter->busy = false;
+        ASSERT_EQ(nullptr, Cobblecart::StoreManager::get_Instance());
+        meter->OpenShop();
+        EXPECT_TRUE(meter->get_gameObject()->get_activeSelf());
         const bool savedFlag7 = Cobblecart::GameConfig::get_Flag7();
         Cobblecart::GameConfig::get_Settings()->Flag7 = true;
         storeObject = plat::do2rur::New<GameObject>(System::String::New("TestStore"));
         Cobblecart::StoreManager* store = Cobblecart::AddComponentTo<Cobblecart::StoreManager>(storeObject);
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
+        ASSERT_EQ(store, Cobblecart::StoreManager::get_Instance());
+        meter->OpenShop();
+        EXPECT_TRUE(meter->get_gameObject()->get_activeSelf());
         store->shopScreen = Child(storeObject, "TestShopScreen");
         store->shopScreen->SetActive(false);
         shop = Cobblecart::AddComponentTo<Cobblecart::ShopScreenView>(store->shopScreen);
