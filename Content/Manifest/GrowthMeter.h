@@ -34,5 +34,24 @@ inline constexpr const char* kRevealSortingLayer = "Default";
 inline constexpr const char* kRevealedSortingLayer = "Default";
 inline constexpr int kRevealLayer = 5;
 inline constexpr int kRevealedLayer = 5;
+// The data set's meter among the resources: its drawn dial, needle, creature, label, coin and
+// panels, and the creature's animations with their lengths.
+inline constexpr const char* kResource = "Menus/GrowthMeter";
+inline constexpr const char* kPrefab = "GrowthMeter";
+inline constexpr const char* kDial = "Dial";
+inline constexpr const char* kNeedle = "Needle";
+inline constexpr const char* kCreature = "Creature";
+inline constexpr const char* kPointsLabel = "Points";
+inline constexpr const char* kCoin = "Coin";
+inline constexpr const char* kCoinFrom = "CoinFrom";
+inline constexpr const char* kCoinTo = "CoinTo";
+inline constexpr const char* kRevealPanelName = "RevealPanel";
+inline constexpr const char* kPlayButton = "PlayButton";
+inline constexpr const char* kAnimations[7] = {"hatch", "close", "feed", "collect", "collect_alt", "level_up", "not_ready"};
+inline constexpr float kAnimationSeconds[7] = {0.5f, 0.3f, 0.3f, 0.4f, 0.4f, 0.3f, 0.3f};
+inline constexpr const char* kGrowAnimations[4] = {"grow_0", "grow_1", "grow_2", "grow_3"};
+inline constexpr const char* kIdleAnimations[4] = {"idle_0", "idle_1", "idle_2", "idle_3"};
+inline constexpr float kGrowSeconds = 0.4f;
+inline constexpr float kIdleSeconds = 1.0f;
 }
 } // namespace Manifest

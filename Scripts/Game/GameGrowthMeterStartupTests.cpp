@@ -8,6 +8,8 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
@@ -426,6 +428,88 @@ TEST_F(GameGrowthMeterStartup, TheLevelsOfPointsFollowTheThresholdsAndTwoFeedsDu
         meter->Feed(400);
         EXPECT_EQ(1500, GameProgress::GetInt(Names::kPointsKey, -1));
         EXPECT_EQ("grow3", Text(creature->get_Current()));
+        Cobblecart::RewardCatalog::Clear();
+        ZizavEngine::Object::Destroy(meter->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameGrowthMeterStartup, TheDataSetsMeterIsDrawnHatchesGrowsOnItsNeedleAndHandsOutTheLevelsReward)
+{
+    ASSERT_TRUE(WaitForMenu());
+    GrowthMeter* meter = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[1], "100");
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[2], "500");
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[3], "1500");
+        GameProgress::SetInt(Names::kPointsKey, 0);
+        GameProgress::SetCurrencyA(150);
+        Cobblecart::RewardCatalog::Clear();
+        auto* reward = plat::do2rur::New<Cobblecart::MeterReward>();
+        reward->kind = 1;
+        reward->level = 1;
+        reward->name = System::String::New("Bell");
+        reward->item = plat::do2rur::New<GameObject>(System::String::New("TestBell"));
+        reward->item->SetActive(false);
+        Cobblecart::RewardCatalog::Add(reward);
+        auto* prefab = plat::do2rur::As<GameObject>(ZizavEngine::Resources::Load(System::String::New(Names::kResource)));
+        ASSERT_NE(nullptr, prefab);
+        auto* made = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab));
+        made->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, -4.0f});
+        meter = Cobblecart::GetComponentOf<GrowthMeter>(made);
+    }));
+    ASSERT_NE(nullptr, meter);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // Drawn: the dial, the needle, the creature, the coin and the panels; the label in the font.
+    const auto drawn = [](GameObject* object) {
+        auto* renderer = IsAlive(object) ? Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(object) : nullptr;
+        return renderer != nullptr && renderer->get_sprite() != nullptr;
+    };
+    ZizavEngine::Transform* root = meter->get_transform();
+    EXPECT_TRUE(drawn(root->Find(System::String::New(Names::kDial))->get_gameObject()));
+    EXPECT_TRUE(drawn(meter->needle->get_gameObject()));
+    ASSERT_NE(nullptr, meter->skeleton);
+    EXPECT_TRUE(drawn(meter->skeleton->get_gameObject()));
+    ASSERT_NE(nullptr, meter->coinPrefabs);
+    EXPECT_TRUE(drawn((*meter->coinPrefabs)[0]));
+    EXPECT_TRUE(drawn(meter->revealPanel));
+    ASSERT_NE(nullptr, meter->playArea);
+    EXPECT_TRUE(drawn(meter->playArea->button));
+    ASSERT_NE(nullptr, meter->labelA);
+    EXPECT_EQ("0", Text(meter->labelA->get_text()));
+    ASSERT_NE(nullptr, meter->host);
+    EXPECT_TRUE(meter->IsBusy());
+
+    // The host starts it: the creature hatches; then a feed grows it to level 1 on the needle.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->host->Raise(1);
+        meter->host->Raise(0);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(Names::kAnimations[0], Text(meter->skeleton->get_Current()));
+    ASSERT_TRUE(FramesUntil([&] { return !meter->sequenceRunning && !meter->busy; }, 400));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->OnFeedPressed();
+        EXPECT_EQ(100, GameProgress::GetInt(Names::kPointsKey, -1));
+        EXPECT_EQ(Names::kGrowAnimations[1], Text(meter->skeleton->get_Current()));
+        EXPECT_FLOAT_EQ(-63.0f, meter->needleTarget);
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return !meter->busy && meter->shownPoints == 100; }, 200));
+    EXPECT_EQ("100", Text(meter->labelA->get_text()));
+    const float z = ZizavEngine::QuaternionMath::EulerAngles(meter->needle->get_localRotation()).z;
+    EXPECT_GT(z, 290.0f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->Collect();
+        EXPECT_EQ(Names::kAnimations[3], Text(meter->skeleton->get_Current()));
+        EXPECT_EQ(0, GameProgress::GetInt(Names::kPointsKey, -1));
+        EXPECT_EQ(50, GameProgress::GetCurrencyA());
+        EXPECT_EQ(0, Cobblecart::RewardCatalog::CountAvailable(1, 3));
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return meter->revealPanel->get_activeSelf(); }, 60 * 10));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->Close(false);
+        EXPECT_FALSE(meter->revealPanel->get_activeSelf());
+        EXPECT_TRUE(meter->playArea->button->get_activeSelf());
         Cobblecart::RewardCatalog::Clear();
         ZizavEngine::Object::Destroy(meter->get_gameObject());
     }));

@@ -132,10 +132,10 @@ void PlayArea::Open()
 void PlayArea::RefreshButton()
 {
     ++refreshCount;
-    // The play view has something to show once a reward of any level was handed out.
+    // The play view has something to show once the meter handed out a reward of kind 1 to 3.
     bool anyHandedOut = false;
-    for (std::int32_t level = 1; level <= 3 && !anyHandedOut; ++level)
-        anyHandedOut = GameProgress::GetInt(std::string(Names::kRewardCounterPrefix) + std::to_string(level), 0) > 0;
+    for (std::int32_t kind = 1; kind <= 3 && !anyHandedOut; ++kind)
+        anyHandedOut = GameProgress::GetInt(std::string(Names::kRewardCounterPrefix) + std::to_string(kind), 0) > 0;
     if (IsAlive(button))
         button->SetActive(anyHandedOut);
 }
