@@ -306,12 +306,10 @@ TEST_F(GameGrowthMeterStartup, TheMeterHatchesSellsMissingPointsGrowsToALevelAnd
 
     // Closing takes the reveal away; collecting again at level 0 costs nothing and only reacts.
     ASSERT_TRUE(s_Harness->Step([&] {
-        GameObject* shown = meter->rewardObject;
         meter->Close(true);
         EXPECT_FALSE(meter->revealPanel->get_activeSelf());
         EXPECT_EQ(nullptr, meter->rewardObject);
         EXPECT_EQ("close", Text(creature->get_Current()));
-        (void)shown;
         meter->busy = false;
         GameProgress::SetCurrencyA(40);
         meter->Collect();
