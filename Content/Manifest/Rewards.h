@@ -119,6 +119,25 @@ inline constexpr const char* kPrizeWheelPointer = "Pointer";
 inline constexpr const char* kPrizeWheelPointerTexture = "Rewards/PrizeWheelPointerFace";
 inline constexpr int kPrizeWheelSectors = 6;
 inline constexpr float kPrizeWheelRadius = 2.0f;
+// The prize wheel's dialog: a plate framing its own wheel, the two state ribbons, the label pair,
+// the reward reveal popup with a frame per reward kind, and the figure that cheers a prize.
+inline constexpr const char* kPrizeWheelDialogPrefab = "PrizeWheelDialog";
+inline constexpr const char* kPrizeWheelDialogResource = "Rewards/PrizeWheelDialog";
+inline constexpr const char* kWheelDialogPlate = "Plate";
+inline constexpr const char* kWheelDialogLabels = "Labels";
+inline constexpr const char* kWheelDialogLabelOn = "LabelOn";
+inline constexpr const char* kWheelDialogLabelOff = "LabelOff";
+inline constexpr const char* kWheelDialogStateOn = "StateOn";
+inline constexpr const char* kWheelDialogStateOff = "StateOff";
+inline constexpr const char* kWheelDialogLabelOnText = "Spin again!";
+inline constexpr const char* kWheelDialogLabelOffText = "Come back tomorrow";
+inline constexpr const char* kWheelReveal = "RewardReveal";
+inline constexpr const char* kWheelRevealItems = "Items";
+inline constexpr const char* kWheelRevealFrames[4] = {"CollectibleFrame", "GemFrame", "PowerUpFrame", "PartFrame"};
+inline constexpr const char* kWheelCheer = "CheerFigure";
+inline constexpr const char* kWheelCheerAnimation = "cheer";
+inline constexpr float kWheelCheerSeconds = 0.6f;
+inline constexpr float kWheelDialogSize[2] = {6.4f, 6.8f};
 // The data set's reward pieces: their holder under the flow object, the box models' name
 // prefix, the slot, the collectibles a box grants (the last the special one), the hint's text.
 inline constexpr const char* kPrefabHolder = "RewardPrefabs";

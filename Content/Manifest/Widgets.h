@@ -19,5 +19,7 @@ inline constexpr const char* kAnchorSourceCamera = "Main Camera";
 inline constexpr const char* kAnchorShownChild = "Shown";
 // The sprite font text's mesh.
 inline constexpr const char* kSpriteFontMesh = "SpriteFontText";
+// The message a list item receives when it is tapped rather than dragged.
+inline constexpr const char* kListTapMessage = "OnListTap";
 }
 } // namespace Manifest

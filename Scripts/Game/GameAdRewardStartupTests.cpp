@@ -4,6 +4,12 @@
 // engine starts once).
 #include "Content/Manifest/AdReward.h"
 #include "Content/Manifest/LevelOverlay.h"
+#include "Content/Manifest/StoreCatalogue.h"
+#include "Content/Manifest/AnalyticsEvents.h"
+#include "Scripts/Game/level/AnalyticsEvents.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/shop/StoreManager.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
@@ -107,7 +113,19 @@ TEST_F(GameAdRewardStartup, TheAdRewardStateShowsTheImageFittedGivesTheOfferedRe
     ASSERT_NE(nullptr, Build({}));
     ZizavEngine::Texture2D* picture = nullptr;
     std::array<int, 3> before {};
+    Cobblecart::CloudAnalyticsProxy* proxy = nullptr;
+    ZizavEngine::GameObject* storeObject = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
+        // The store manager of the game, which logs the item.
+        const bool savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+        storeObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStore"));
+        Cobblecart::AddComponentTo<Cobblecart::StoreManager>(storeObject);
+        Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
+        ASSERT_NE(nullptr, Cobblecart::StoreManager::get_Instance());
+        ASSERT_TRUE(Cobblecart::GameConfig::get_AnalyticsEnabled());
+        proxy = Cobblecart::CloudAnalyticsProxy::Make();
+        Cobblecart::CloudAnalytics::SetProxy(proxy);
         picture = plat::do2rur::New<ZizavEngine::Texture2D>(320, 200);
         AdPlacements::SetImageAd(kPlacement, picture);
         m_Level->rewardOfferedA = false;
@@ -127,6 +145,23 @@ TEST_F(GameAdRewardStartup, TheAdRewardStateShowsTheImageFittedGivesTheOfferedRe
     EXPECT_TRUE(panel->rewardCMarker->get_activeSelf());
     EXPECT_FALSE(panel->rewardAMarker->get_activeSelf());
     EXPECT_FALSE(panel->rewardBMarker->get_activeSelf());
+    // The store logs the item: type 46 (reward C), one of it, from the ad reward.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::CloudAnalytics::SetProxy(nullptr);
+        int items = 0;
+        for (std::int32_t i = 0; i < proxy->get_QueuedCount(); ++i)
+        {
+            Cobblecart::AnalyticsParameters* values = proxy->QueuedParameters(i);
+            if (proxy->QueuedName(i)->ToUtf8() != Manifest::AnalyticsEvents::kEventA || values->GetText(Manifest::StoreCatalogue::kItemKindKey).empty())
+                continue;
+            ++items;
+            EXPECT_EQ(Cobblecart::StoreManager::GetItemKindText(46), values->GetText(Manifest::StoreCatalogue::kItemKindKey));
+            EXPECT_EQ(Cobblecart::AnalyticsEvents::Formatted(1), values->GetText(Manifest::StoreCatalogue::kItemAmountKey));
+            EXPECT_EQ(Manifest::AdReward::kRewardSource, values->GetText(Manifest::StoreCatalogue::kItemDetailKey));
+        }
+        EXPECT_EQ(1, items);
+        ZizavEngine::Object::DestroyImmediate(storeObject);
+    }));
     // The image on its quad's own material, scaled to the screen.
     ASSERT_TRUE(IsAlive(panel->imageHolder));
     auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(panel->imageHolder->get_gameObject());

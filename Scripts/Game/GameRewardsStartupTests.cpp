@@ -37,6 +37,10 @@
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/rewards/LootWheel.h"
+#include "Scripts/Game/rewards/PrizeWheelCallbacks.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Scripts/Engine/Random.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/rewards/RewardReveal.h"
@@ -719,6 +723,195 @@ TEST_F(GameRewardsStartup, ThePrizeWheelDialogOpensInFrontOfTheCameraQuietsTheSe
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(dialog->get_gameObject()); }));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(nullptr, Cobblecart::PrizeWheelDialog::get_Instance());
+}
+
+TEST_F(GameRewardsStartup, TheDataSetsWheelDialogFramesItsWheelCheersAPrizeRevealsItInItsDrawnFrameAndGoesOn)
+{
+    namespace R = Manifest::Rewards;
+    Cobblecart::PrizeWheelDialog* dialog = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(R::kPrizeWheelDialogResource)));
+        ASSERT_NE(nullptr, prefab);
+        auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+        dialog = Cobblecart::GetComponentOf<Cobblecart::PrizeWheelDialog>(made);
+    }));
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_EQ(dialog, Cobblecart::PrizeWheelDialog::get_Instance());
+    Cobblecart::LootWheel* wheel = dialog->wheel;
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_NE(nullptr, wheel->revealPopup);
+    EXPECT_EQ(dialog, wheel->wheelDialog);
+    ASSERT_NE(nullptr, wheel->prizeSkeleton);
+    // Drawn: the plate, both ribbons, the figure and a frame per reward kind; the labels in the font.
+    const auto drawn = [](ZizavEngine::GameObject* object) {
+        auto* renderer = IsAlive(object) ? Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(object) : nullptr;
+        return renderer != nullptr && renderer->get_sprite() != nullptr;
+    };
+    ZizavEngine::Transform* root = dialog->get_transform();
+    EXPECT_TRUE(drawn(root->Find(System::String::New(R::kWheelDialogPlate))->get_gameObject()));
+    EXPECT_TRUE(drawn(dialog->stateOn));
+    EXPECT_TRUE(drawn(dialog->stateOff));
+    EXPECT_TRUE(drawn(wheel->prizeSkeleton->get_gameObject()));
+    ASSERT_NE(nullptr, wheel->revealPopup->framePrefabs);
+    ASSERT_EQ(4, wheel->revealPopup->framePrefabs->Length());
+    for (int kind = 0; kind < 4; ++kind)
+    {
+        ZizavEngine::GameObject* frame = (*wheel->revealPopup->framePrefabs)[kind];
+        EXPECT_TRUE(drawn(frame)) << kind;
+        EXPECT_EQ(R::kWheelRevealFrames[kind], Text(frame->get_name()));
+        EXPECT_FALSE(frame->get_activeSelf());
+    }
+    EXPECT_EQ(R::kWheelDialogLabelOnText, Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(dialog->labelOn)->get_text()));
+    EXPECT_EQ(R::kWheelDialogLabelOffText, Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(dialog->labelOff)->get_text()));
+    EXPECT_FALSE(wheel->revealPopup->get_gameObject()->get_activeSelf());
+
+    // Opened, the wheel is ready; a spin cheers, then reveals the prize in its kind's frame.
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->Open(); }));
+    ASSERT_TRUE(wheel->IsReady());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::AddToCounterF(-Cobblecart::GameProgress::GetCurrencyB() + 1000);
+        ZizavEngine::Random::InitState(5);
+        wheel->Spin();
+    }));
+    ASSERT_TRUE(wheel->get_Spinning());
+    for (int frame = 0; frame < 600 && wheel->get_Spinning(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    ASSERT_FALSE(wheel->get_Spinning());
+    EXPECT_EQ(R::kWheelCheerAnimation, Text(wheel->prizeSkeleton->get_Current()));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(1, wheel->get_RevealsShown());
+    ASSERT_TRUE(wheel->revealPopup->get_gameObject()->get_activeSelf());
+    ZizavEngine::GameObject* shown = wheel->revealPopup->get_ShownItem();
+    ASSERT_NE(nullptr, shown);
+    EXPECT_TRUE(drawn(shown));
+    EXPECT_NE(std::string::npos, Text(shown->get_name()).find("Frame")) << Text(shown->get_name());
+    EXPECT_TRUE(dialog->get_StateShown());
+    ASSERT_TRUE(s_Harness->Step([&] { wheel->revealPopup->Close(); }));
+    EXPECT_FALSE(wheel->get_ButtonBusy());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dialog->Close();
+        ZizavEngine::Object::Destroy(dialog->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameRewardsStartup, AfterASpinThePrizeAnimationPlaysThenTheRewardIsRevealedAndTheWheelGoesOnOnceTheRevealCloses)
+{
+    namespace R = Manifest::Rewards;
+    Cobblecart::LootWheel* wheel = nullptr;
+    Cobblecart::RewardReveal* reveal = nullptr;
+    Cobblecart::PrizeWheelDialog* dialog = nullptr;
+    Cobblecart::SkeletonAnimation* prizeSkeleton = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The data set's wheel, with a reveal popup (a frame per kind), the wheel's dialog and the
+        // skeleton of its prize animation.
+        auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(R::kPrizeWheelResource)));
+        ASSERT_NE(nullptr, prefab);
+        auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+        wheel = Cobblecart::GetComponentOf<Cobblecart::LootWheel>(made);
+        ASSERT_NE(nullptr, wheel);
+        ZizavEngine::GameObject* revealRoot = NewObject("WheelReveal");
+        revealRoot->SetActive(false);
+        std::vector<ZizavEngine::GameObject*> frames;
+        for (int kind = 0; kind < 4; ++kind)
+            frames.push_back(NewPrefab(("WheelFrame" + std::to_string(kind)).c_str()));
+        reveal = Cobblecart::AddComponentTo<Cobblecart::RewardReveal>(revealRoot);
+        reveal->itemParent = NewObject("Items", revealRoot)->get_transform();
+        reveal->framePrefabs = ArrayOf(frames);
+        ZizavEngine::GameObject* dialogRoot = NewObject("WheelFlowDialog");
+        dialogRoot->SetActive(false);
+        ZizavEngine::GameObject* labels = NewObject("Labels", dialogRoot);
+        dialog = Cobblecart::AddComponentTo<Cobblecart::PrizeWheelDialog>(dialogRoot);
+        dialog->stateOn = NewObject("StateOn", dialogRoot);
+        dialog->stateOff = NewObject("StateOff", dialogRoot);
+        dialog->labelOn = NewObject("LabelOn", labels);
+        dialog->labelOff = NewObject("LabelOff", labels);
+        dialogRoot->SetActive(true);
+        dialog->SetState(false);
+        dialog->SetLabel(false);
+        prizeSkeleton = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(NewObject("PrizeFigure", made));
+        prizeSkeleton->animationNames = Names({"cheer"});
+        prizeSkeleton->animationSeconds = ArrayOf<float>({0.6f});
+        wheel->prizeAnimation = System::String::New("cheer");
+        wheel->prizeSkeleton = prizeSkeleton;
+        wheel->revealPopup = reveal;
+        wheel->wheelDialog = dialog;
+        wheel->spinLimit = 2;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(wheel->IsReady());
+
+    for (int spin = 0; spin < 2; ++spin)
+    {
+        SCOPED_TRACE(spin);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::AddToCounterF(-Cobblecart::GameProgress::GetCurrencyB() + 1000);
+            ZizavEngine::Random::InitState(21 + spin);
+            wheel->Spin();
+        }));
+        ASSERT_TRUE(wheel->get_Spinning());
+        for (int frame = 0; frame < 600 && wheel->get_Spinning(); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+        ASSERT_FALSE(wheel->get_Spinning());
+        // Stopped: the prize animation plays first; the reveal waits its step and the button waits.
+        EXPECT_EQ("cheer", Text(prizeSkeleton->get_Current()));
+        EXPECT_TRUE(wheel->get_RevealPending());
+        EXPECT_TRUE(wheel->get_ButtonBusy());
+        EXPECT_FALSE(reveal->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(spin, wheel->get_RevealsShown());
+        ASSERT_TRUE(s_Harness->Frames(30));
+        // Then the won reward in its frame, the dialog's state on, and the label while spins remain.
+        EXPECT_EQ(spin + 1, wheel->get_RevealsShown());
+        EXPECT_FALSE(wheel->get_RevealPending());
+        EXPECT_TRUE(reveal->get_gameObject()->get_activeSelf());
+        ASSERT_NE(nullptr, reveal->get_ShownItem());
+        EXPECT_TRUE(dialog->get_StateShown());
+        const std::int32_t limit = Cobblecart::GameConfig::get_Text2IsFixedValue() ? wheel->spinLimit : wheel->GetAllowedSpins();
+        EXPECT_EQ(wheel->get_SpinCount() < limit, dialog->get_LabelShown());
+        EXPECT_EQ(wheel->GetSpinCost(wheel->get_SpinCount()), wheel->get_SpinCost());
+        EXPECT_TRUE(wheel->get_ButtonBusy());
+        // Closed, the flow goes on: the wheel can be spun again.
+        ASSERT_TRUE(s_Harness->Step([&] {
+            reveal->Close();
+            dialog->SetState(false);
+        }));
+        EXPECT_FALSE(wheel->get_ButtonBusy());
+    }
+
+    // The small steps: the flag step lights its display, a shown object shows, and the wheel step
+    // hands the prize presentation a new callback of the same values.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* flag = plat::do2rur::New<Cobblecart::FlagStepCallback>();
+        flag->wheel = wheel;
+        flag->flags = 2;
+        flag->Invoke();
+        EXPECT_EQ(2, flag->get_Flags());
+        auto* hidden = NewObject("Hidden");
+        hidden->SetActive(false);
+        auto* show = plat::do2rur::New<Cobblecart::ShowObjectCallback>();
+        show->holder = hidden;
+        show->Invoke();
+        EXPECT_TRUE(hidden->get_activeSelf());
+        Cobblecart::ShowObjectCallback::SetShown(hidden, false);
+        EXPECT_FALSE(hidden->get_activeSelf());
+        auto* step = plat::do2rur::New<Cobblecart::WheelStepCallback>();
+        step->wheel = wheel;
+        step->target = (*wheel->segments)[0];
+        step->amount = 40;
+        step->kind = 2;
+        step->Invoke();
+        Cobblecart::WheelStepCallback* next = wheel->get_PrizeShownCallback();
+        ASSERT_NE(nullptr, next);
+        EXPECT_NE(step, next);
+        EXPECT_EQ(40, next->get_Amount());
+        EXPECT_EQ(step->target, next->target);
+        ZizavEngine::Object::Destroy(hidden);
+        ZizavEngine::Object::Destroy(wheel->get_gameObject());
+        ZizavEngine::Object::Destroy(reveal->get_gameObject());
+        ZizavEngine::Object::Destroy(dialog->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 
 std::vector<std::int32_t> s_HouseAdCodes;

@@ -39,7 +39,13 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/PosedPartGroup.h"
 #include "Scripts/Game/ui/ScreenFitting.h"
+#include "Scripts/Game/ui/InertiaScroller.h"
+#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/ui/LocalizedTextMesh.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/MatrixMath.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +59,35 @@
 #include <vector>
 #include <filesystem>
 #include <string>
+
+namespace
+{
+// Counts the taps a list item receives.
+class ListTapProbe : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(ListTapProbe, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, taps)
+    void OnListTap() { ++taps; }
+    DO2RUR_METHOD(OnListTap)
+    DO2RUR_END
+};
+}
+
+DO2RUR_DEFINE(ListTapProbe, "CobblecartWidgetTests.dll", "", "ListTapProbe")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterWidgetTestScripts, "CobblecartWidgetTests.dll")
+{
+    a.Reg<ListTapProbe>();
+}
+
+void RegisterWidgetTests()
+{
+    RegisterWidgetTestScripts();
+}
+}
 
 namespace
 {
@@ -73,7 +108,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-widgets-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootPlayer(*s_Harness, &RegisterWidgetTests));
     }
     static void TearDownTestSuite()
     {
@@ -287,6 +322,195 @@ TEST_F(GameWidgetsStartup, ADragScrollerFollowsTheFingerAlongItsAxisAndEasesBack
     ASSERT_TRUE(s_Harness->Step([&] { scroller->OnInput(Cobblecart::kPointerDrag, 100.0f, 100.0f, 0.0f); }));
     EXPECT_NEAR(0.0f, scroller->targetPosition.x, 0.001f);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(scroller->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameWidgetsStartup, AListScrollerFollowsItsItemsDragsFlingsAndSpringsBackWhileAStillPressIsATap)
+{
+    ASSERT_TRUE(WaitForMenu());
+    namespace Lists = Cobblecart::Lists;
+    Lists::DragScroller* scroller = nullptr;
+    Lists::ScrollTapForwarder* item = nullptr;
+    ListTapProbe* probe = nullptr;
+    ZizavEngine::GameObject* content = nullptr;
+    ZizavEngine::GameObject* linked = nullptr;
+    float pixelsPerWorld = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        pixelsPerWorld = static_cast<float>(ZizavEngine::Screen::get_height()) / (2.0f * camera->get_orthographicSize());
+        content = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestListContent"));
+        linked = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestListLinked"));
+        linked->get_transform()->set_localPosition(ZizavEngine::Vector3 {5.0f, 1.0f, 0.0f});
+        scroller = Cobblecart::AddComponentTo<Lists::DragScroller>(MakeTarget("TestListScroller", -8.0f, 0.0f, 1.0f));
+        EXPECT_FLOAT_EQ(10.0f, scroller->topLimit);
+        EXPECT_FLOAT_EQ(-10.0f, scroller->bottomMargin);
+        EXPECT_FLOAT_EQ(10.0f, scroller->springFactor);
+        // At rest between 0 and 4; the margin set above the top comes down to it at start.
+        scroller->content = content;
+        scroller->linked = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
+        (*scroller->linked)[0] = linked;
+        scroller->topLimit = 0.0f;
+        scroller->bottomMargin = 3.0f;
+        scroller->contentHeight = 4.0f;
+        ZizavEngine::GameObject* itemObject = MakeTarget("TestListItem", 6.0f, -2.0f, 2.0f);
+        item = Cobblecart::AddComponentTo<Lists::ScrollTapForwarder>(itemObject);
+        probe = Cobblecart::AddComponentTo<ListTapProbe>(itemObject);
+        item->scroller = scroller;
+        item->tapThreshold = 0.25f * pixelsPerWorld;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FLOAT_EQ(0.0f, scroller->bottomMargin);
+    EXPECT_EQ(Cobblecart::GuiManager::FindTaggedComponent(), scroller->camera);
+    scroller->contentHeight = 4.0f;
+
+    // A press released where it was is a tap, and the list stays.
+    Press(PointerOf(6.0f, -2.0f));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(scroller->dragging);
+    Release();
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, probe->taps);
+    EXPECT_FALSE(scroller->dragging);
+    EXPECT_FLOAT_EQ(0.0f, content->get_transform()->get_localPosition().y);
+
+    // Dragged up by 2 units through the item: the content and its linked object follow, the
+    // release off the item is no tap, and the last move's speed carries on and dies away.
+    const float step = 0.5f * (PointerOf(0.0f, 1.0f).y - PointerOf(0.0f, 0.0f).y);
+    Press(PointerOf(6.0f, -2.0f));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    for (int i = 1; i <= 4; ++i)
+    {
+        s_Pointer.position.y += step;
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_FLOAT_EQ(-1.0f, item->pressY);
+    EXPECT_NEAR(2.0f, content->get_transform()->get_localPosition().y, 0.01f);
+    EXPECT_NEAR(3.0f, linked->get_transform()->get_localPosition().y, 0.01f);
+    EXPECT_FLOAT_EQ(5.0f, linked->get_transform()->get_localPosition().x);
+    EXPECT_NEAR(0.5f, scroller->velocity, 0.01f);
+    Release();
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(scroller->dragging);
+    ASSERT_TRUE(s_Harness->Frames(20));
+    EXPECT_EQ(1, probe->taps);
+    EXPECT_FLOAT_EQ(0.0f, scroller->velocity);
+    const float flung = content->get_transform()->get_localPosition().y;
+    EXPECT_GT(flung, 2.0f);
+    EXPECT_LT(flung, 2.05f);
+
+    // Pulled 2 below its top rest it springs back at 20 units a second at first, never past it;
+    // pushed past its far end it comes back down.
+    float dt = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] { content->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, -2.0f, 0.0f}); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { dt = ZizavEngine::Time::get_deltaTime(); }));
+    ASSERT_GT(dt, 0.0f);
+    EXPECT_NEAR(-2.0f + 20.0f * dt, content->get_transform()->get_localPosition().y, 0.001f);
+    ASSERT_TRUE(s_Harness->Frames(120));
+    const float back = content->get_transform()->get_localPosition().y;
+    EXPECT_LE(back, 0.0f);
+    EXPECT_GT(back, -0.05f);
+    ASSERT_TRUE(s_Harness->Step([&] { content->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 6.0f, 0.0f}); }));
+    ASSERT_TRUE(s_Harness->Frames(120));
+    const float down = content->get_transform()->get_localPosition().y;
+    EXPECT_GE(down, 4.0f);
+    EXPECT_LT(down, 4.05f);
+
+    // A move of exactly the threshold is still a tap and moves nothing; a little more is a drag.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const float before = content->get_transform()->get_localPosition().y;
+        item->tapThreshold = 10.0f;
+        item->OnInput(Cobblecart::kPointerPress, ZizavEngine::Vector3 {500.0f, 100.0f, 0.0f});
+        item->OnInput(Cobblecart::kPointerDrag, ZizavEngine::Vector3 {500.0f, 110.0f, 0.0f});
+        EXPECT_FLOAT_EQ(before, content->get_transform()->get_localPosition().y);
+        item->OnInput(Cobblecart::kPointerClick, ZizavEngine::Vector3 {500.0f, 110.0f, 0.0f});
+        EXPECT_EQ(2, probe->taps);
+        item->OnInput(Cobblecart::kPointerPress, ZizavEngine::Vector3 {500.0f, 100.0f, 0.0f});
+        item->OnInput(Cobblecart::kPointerDrag, ZizavEngine::Vector3 {500.0f, 110.5f, 0.0f});
+        EXPECT_GT(content->get_transform()->get_localPosition().y, before);
+        item->OnInput(Cobblecart::kPointerClick, ZizavEngine::Vector3 {500.0f, 110.5f, 0.0f});
+        EXPECT_EQ(2, probe->taps);
+        EXPECT_FALSE(scroller->dragging);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(item->get_gameObject());
+        ZizavEngine::Object::Destroy(scroller->get_gameObject());
+        ZizavEngine::Object::Destroy(content);
+        ZizavEngine::Object::Destroy(linked);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameWidgetsStartup, ATextMeshBoundToAKeyWritesItsTranslationWithItsArgumentOnEveryLanguageChange)
+{
+    ASSERT_TRUE(WaitForMenu());
+    Cobblecart::Localization* localization = nullptr;
+    System::String* languageBefore = nullptr;
+    ZizavEngine::TextMesh* mesh = nullptr;
+    Cobblecart::LocalizedTextMesh* bound = nullptr;
+    const ZizavEngine::Color red {1.0f, 0.0f, 0.0f, 1.0f};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        localization = Cobblecart::Localization::get_Instance();
+        languageBefore = localization->get_CurrentLanguage();
+        localization->SetLanguage(System::String::New("en"));
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBoundLabel"));
+        auto* renderer = Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(holder);
+        mesh = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(holder);
+        mesh->set_text(System::String::New("SHOP_BONUS_PERCENT"));
+        mesh->set_characterSize(0.5f);
+        mesh->set_lineSpacing(2.0f);
+        if (ZizavEngine::Material* material = renderer->get_material(); IsAlive(material))
+            material->set_color(red);
+        bound = plat::do2rur::New<Cobblecart::LocalizedTextMesh>(mesh);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ("SHOP_BONUS_PERCENT", WidgetText(bound->key));
+        EXPECT_EQ("{0} more coins", WidgetText(bound->text));
+        EXPECT_FLOAT_EQ(0.5f, bound->baseCharacterSize);
+        EXPECT_FLOAT_EQ(2.0f, bound->baseLineSpacing);
+        EXPECT_EQ(mesh, bound->get_TextMesh());
+        // The language's font, in the mesh's own colour.
+        if (IsAlive(localization->font))
+        {
+            EXPECT_EQ(localization->font, mesh->get_font());
+            auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(mesh->get_gameObject());
+            const ZizavEngine::Color now = renderer->get_material()->get_color();
+            EXPECT_FLOAT_EQ(1.0f, now.r);
+            EXPECT_FLOAT_EQ(0.0f, now.g);
+        }
+        // Without an argument the mesh's text is left alone, even by a refresh or a new language.
+        bound->Refresh();
+        localization->SetLanguage(System::String::New("en"));
+        EXPECT_EQ("SHOP_BONUS_PERCENT", WidgetText(mesh->get_text()));
+        // The argument shows on the next refresh.
+        bound->set_Argument(System::String::New("25"));
+        EXPECT_EQ("SHOP_BONUS_PERCENT", WidgetText(mesh->get_text()));
+        bound->Refresh();
+        EXPECT_EQ("25 more coins", WidgetText(mesh->get_text()));
+        // A language without the key shows the key; back again, the translation.
+        localization->SetLanguage(System::String::New("fr"));
+        EXPECT_EQ("SHOP_BONUS_PERCENT", WidgetText(mesh->get_text()));
+        localization->SetLanguage(System::String::New("en"));
+        EXPECT_EQ("25 more coins", WidgetText(mesh->get_text()));
+        EXPECT_FLOAT_EQ(0.5f, mesh->get_characterSize());
+        EXPECT_FLOAT_EQ(2.0f, mesh->get_lineSpacing());
+
+        // A blocked dispose keeps it bound; a dispose lets go of everything and stops listening.
+        bound->disposeBlocked = true;
+        bound->Dispose();
+        EXPECT_EQ(mesh, bound->get_TextMesh());
+        bound->disposeBlocked = false;
+        bound->Dispose();
+        EXPECT_EQ(nullptr, bound->get_TextMesh());
+        EXPECT_EQ(nullptr, bound->get_Argument());
+        EXPECT_EQ(nullptr, bound->key);
+        EXPECT_EQ(nullptr, bound->text);
+        localization->SetLanguage(System::String::New("fr"));
+        EXPECT_EQ("25 more coins", WidgetText(mesh->get_text()));
+        localization->SetLanguage(languageBefore);
+        ZizavEngine::Object::Destroy(mesh->get_gameObject());
+    }));
     ASSERT_TRUE(s_Harness->Frames(1));
 }
 

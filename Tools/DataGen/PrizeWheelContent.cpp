@@ -9,6 +9,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -16,7 +17,12 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Transform.h"
+#include "Content/Manifest/Shaders.h"
 #include "Scripts/Game/rewards/LootWheel.h"
+#include "Scripts/Game/rewards/PrizeWheelDialog.h"
+#include "Scripts/Game/rewards/RewardReveal.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -154,26 +160,27 @@ SpriteArt::Canvas WheelPointerPicture(float size)
     canvas.Draw(Disc(c, size * 0.62f, size * 0.09f), pin);
     return canvas;
 }
-}
 
-void MakePrizeWheelContent(Material& spriteLook, GameLevelContent& content)
+struct BuiltWheel
 {
-    GameLevelContent wheel;
-    GameObject& root = MakeContentObject(WheelNames::kPrizeWheelPrefab, nullptr, Vector3f(0, 0, 0), wheel);
+    GameObject* root;
+    Cobblecart::LootWheel* loot;
+};
+
+// The wheel under the parent (a root without one): the disc on its body, the pointer, the six
+// segments and the controller; the pictures' names begin with the stem.
+BuiltWheel BuildPrizeWheel(GameObject* parent, const std::string& stem, Material& spriteLook, GameLevelContent& wheel)
+{
+    GameObject& root = MakeContentObject(WheelNames::kPrizeWheelPrefab, parent, Vector3f(0, 0, 0), wheel);
     GameObject& disc = MakeContentObject(WheelNames::kPrizeWheelDisc, &root, Vector3f(0, 0, 0), wheel);
-    AttachContentPicture(disc, "PrizeWheelDisc", WheelDiscPicture(WheelNames::kPrizeWheelRadius), kWheelPixelsPerUnit, spriteLook, wheel);
+    AttachContentPicture(disc, (stem + "Disc").c_str(), WheelDiscPicture(WheelNames::kPrizeWheelRadius), kWheelPixelsPerUnit, spriteLook, wheel);
     Rigidbody* body = static_cast<Rigidbody*>(AddComponent(disc, TypeOf<Rigidbody>()));
     body->SetIsKinematic(true);
     body->SetUseGravity(false);
     wheel.objects.push_back(body);
     // The pin of the pointer sits just above the rim.
     GameObject& pointer = MakeContentObject(WheelNames::kPrizeWheelPointer, &root, Vector3f(0, WheelNames::kPrizeWheelRadius + 0.05f, -0.1f), wheel);
-    AttachContentPicture(pointer, "PrizeWheelPointer", WheelPointerPicture(0.7f), kWheelPixelsPerUnit, spriteLook, wheel, 0.5f, 0.62f);
-
-    Texture2D& face = SpriteArt::MakeTexture("PrizeWheelPointerFace", WheelPointerPicture(0.7f));
-    wheel.objects.push_back(&face);
-    wheel.assets.push_back(&face);
-    wheel.resources.emplace_back(WheelNames::kPrizeWheelPointerTexture, &face);
+    AttachContentPicture(pointer, (stem + "Pointer").c_str(), WheelPointerPicture(0.7f), kWheelPixelsPerUnit, spriteLook, wheel, 0.5f, 0.62f);
 
     auto* segments = plat::do2rur::NewArray<Cobblecart::LootWheelSegment*>(WheelNames::kPrizeWheelSectors);
     for (int i = 0; i < WheelNames::kPrizeWheelSectors; ++i)
@@ -195,9 +202,188 @@ void MakePrizeWheelContent(Material& spriteLook, GameLevelContent& content)
     loot.wheelTransform = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&disc.GetTransform()));
     loot.pointerTransform = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&pointer.GetTransform()));
     loot.segments = segments;
-    wheel.resources.emplace_back(WheelNames::kPrizeWheelResource, &root);
+    return BuiltWheel {&root, &loot};
+}
+}
+
+void MakePrizeWheelContent(Material& spriteLook, GameLevelContent& content)
+{
+    GameLevelContent wheel;
+    const BuiltWheel built = BuildPrizeWheel(nullptr, "PrizeWheel", spriteLook, wheel);
+    Texture2D& face = SpriteArt::MakeTexture("PrizeWheelPointerFace", WheelPointerPicture(0.7f));
+    wheel.objects.push_back(&face);
+    wheel.assets.push_back(&face);
+    wheel.resources.emplace_back(WheelNames::kPrizeWheelPointerTexture, &face);
+    wheel.resources.emplace_back(WheelNames::kPrizeWheelResource, built.root);
     content.resourceObjects.insert(content.resourceObjects.end(), wheel.objects.begin(), wheel.objects.end());
     content.assets.insert(content.assets.end(), wheel.assets.begin(), wheel.assets.end());
     content.roots.insert(content.roots.end(), wheel.roots.begin(), wheel.roots.end());
     content.resources.insert(content.resources.end(), wheel.resources.begin(), wheel.resources.end());
+}
+
+namespace
+{
+constexpr int kWheelDialogOrder = 60;
+constexpr int kWheelRevealOrder = 20;
+
+// The dialog's plate: a deep blue rounded panel with a golden rim and a lighter inner field.
+SpriteArt::Canvas WheelDialogPlate(float width, float height)
+{
+    using namespace SpriteArt;
+    Canvas canvas(static_cast<int>(width * 48.0f), static_cast<int>(height * 48.0f), width, height);
+    Style rim;
+    rim.fill = VerticalGradient(Rgb(255, 225, 120), height, Rgb(190, 120, 30), 0.0f);
+    rim.outline = Rgb(90, 55, 10);
+    rim.outlineWidth = 0.05f;
+    rim.bevelWidth = 0.06f;
+    rim.bevelStrength = 0.3f;
+    rim.shadowOffsetY = -0.06f;
+    rim.shadowSoftness = 0.1f;
+    rim.shadowAlpha = 0.4f;
+    canvas.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.5f - 0.12f, height * 0.5f - 0.12f, 0.4f), rim);
+    Style field;
+    field.fill = RadialGradient(width * 0.5f, height * 0.6f, height * 0.6f, Rgb(90, 140, 230), Rgb(30, 50, 130));
+    field.outline = Rgb(20, 30, 80);
+    field.outlineWidth = 0.03f;
+    canvas.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.5f - 0.3f, height * 0.5f - 0.3f, 0.3f), field);
+    return canvas;
+}
+
+// A ribbon of the state pair: green for a spin to come, grey for none.
+SpriteArt::Canvas WheelStateRibbon(bool on)
+{
+    using namespace SpriteArt;
+    Canvas canvas(192, 48, 4.0f, 1.0f);
+    Style band;
+    band.fill = on ? VerticalGradient(Rgb(150, 240, 120), 1.0f, Rgb(40, 150, 50), 0.0f) : VerticalGradient(Rgb(210, 210, 215), 1.0f, Rgb(120, 120, 130), 0.0f);
+    band.outline = on ? Rgb(20, 70, 20) : Rgb(60, 60, 70);
+    band.outlineWidth = 0.04f;
+    band.bevelWidth = 0.05f;
+    band.bevelStrength = 0.3f;
+    canvas.Draw(Polygon({{0.1f, 0.15f}, {3.9f, 0.15f}, {3.6f, 0.5f}, {3.9f, 0.85f}, {0.1f, 0.85f}, {0.4f, 0.5f}}), band);
+    return canvas;
+}
+
+// The reveal's frame of a reward kind: a shaded medallion in the kind's colour.
+SpriteArt::Canvas WheelRevealFrame(int kind)
+{
+    using namespace SpriteArt;
+    static const Colour colours[4] = {Rgb(250, 190, 50), Rgb(70, 160, 240), Rgb(170, 90, 210), Rgb(240, 110, 60)};
+    Canvas canvas(128, 2.0f);
+    Style medal;
+    medal.fill = RadialGradient(0.75f, 1.25f, 1.1f, Mix(colours[kind], Rgb(255, 255, 255), 0.6f), colours[kind]);
+    medal.outline = Shade(colours[kind], 0.4f);
+    medal.outlineWidth = 0.05f;
+    medal.bevelWidth = 0.08f;
+    medal.bevelStrength = 0.35f;
+    medal.shadowOffsetY = -0.05f;
+    medal.shadowSoftness = 0.08f;
+    medal.shadowAlpha = 0.35f;
+    canvas.Draw(Star(1.0f, 1.0f, 0.95f, 0.75f, 12), medal);
+    canvas.Draw(Disc(1.0f, 1.0f, 0.55f), Flat(Mix(colours[kind], Rgb(255, 255, 255), 0.8f)));
+    return canvas;
+}
+
+// The figure that cheers a prize: a small golden star with a face of two dots.
+SpriteArt::Canvas WheelCheerFigure()
+{
+    using namespace SpriteArt;
+    Canvas canvas(96, 1.0f);
+    Style star;
+    star.fill = RadialGradient(0.4f, 0.6f, 0.6f, Rgb(255, 250, 200), Rgb(240, 170, 20));
+    star.outline = Rgb(110, 60, 0);
+    star.outlineWidth = 0.03f;
+    star.bevelWidth = 0.04f;
+    star.bevelStrength = 0.3f;
+    canvas.Draw(Star(0.5f, 0.5f, 0.45f, 0.2f, 5), star);
+    for (float x : {0.43f, 0.57f})
+        canvas.Draw(Disc(x, 0.55f, 0.03f), Flat(Rgb(60, 30, 0)));
+    return canvas;
+}
+}
+
+void MakePrizeWheelDialogContent(GameLevelContent& content, const FontContent& fonts, const LevelMaterialMaker& makeMaterial)
+{
+    const float white[4] = {1, 1, 1, 1};
+    Material& look = makeMaterial("PrizeWheelDialogLook", Manifest::Shaders::kSprite, white);
+    GameLevelContent made;
+    made.objects.push_back(&look);
+    made.assets.push_back(&look);
+    const float width = WheelNames::kWheelDialogSize[0];
+    const float height = WheelNames::kWheelDialogSize[1];
+    GameObject& root = MakeContentObject(WheelNames::kPrizeWheelDialogPrefab, nullptr, Vector3f(0, 0, 0), made);
+    AddPictureChild(root, WheelNames::kWheelDialogPlate, Vector3f(0, 0, 0.2f), Vector3f(width, height, 1), WheelDialogPlate(width, height), look, made);
+
+    // The wheel on the plate, with the figure that cheers its prizes.
+    const BuiltWheel wheel = BuildPrizeWheel(&root, "PrizeWheelDialog", look, made);
+    wheel.root->GetTransform().SetLocalPosition(Vector3f(0, 0.4f, 0));
+    wheel.root->GetTransform().SetLocalScale(Vector3f(0.6f, 0.6f, 1));
+    GameObject& cheer = AddPictureChild(root, WheelNames::kWheelCheer, Vector3f(width * 0.5f - 0.9f, height * 0.5f - 0.9f, -0.1f), Vector3f(0.9f, 0.9f, 1), WheelCheerFigure(), look, made);
+    auto& cheerSkeleton = AttachContentScript<Cobblecart::SkeletonAnimation>(cheer, MakeContentScript(*Cobblecart::SkeletonAnimation::StaticClass(), made), made);
+    cheerSkeleton.Ctor();
+    cheerSkeleton.animationNames = plat::do2rur::NewArray<System::String*>(1);
+    (*cheerSkeleton.animationNames)[0] = System::String::New(WheelNames::kWheelCheerAnimation);
+    cheerSkeleton.animationSeconds = plat::do2rur::NewArray<float>(1);
+    (*cheerSkeleton.animationSeconds)[0] = WheelNames::kWheelCheerSeconds;
+
+    // The state ribbons and the label pair under the wheel.
+    GameObject& stateOn = AddPictureChild(root, WheelNames::kWheelDialogStateOn, Vector3f(0, -height * 0.5f + 1.1f, -0.05f), Vector3f(3.2f, 0.8f, 1), WheelStateRibbon(true), look, made);
+    GameObject& stateOff = AddPictureChild(root, WheelNames::kWheelDialogStateOff, Vector3f(0, -height * 0.5f + 1.1f, -0.05f), Vector3f(3.2f, 0.8f, 1), WheelStateRibbon(false), look, made);
+    GameObject& labels = MakeContentObject(WheelNames::kWheelDialogLabels, &root, Vector3f(0, -height * 0.5f + 1.1f, -0.1f), made);
+    const uint8_t light[4] = {255, 250, 235, 255};
+    GameObject& labelOn = AddContentLabel(labels, WheelNames::kWheelDialogLabelOn, Vector3f(0, 0, 0), WheelNames::kWheelDialogLabelOnText, 0.12f, light, fonts, made);
+    GameObject& labelOff = AddContentLabel(labels, WheelNames::kWheelDialogLabelOff, Vector3f(0, 0, 0), WheelNames::kWheelDialogLabelOffText, 0.1f, light, fonts, made);
+
+    // The reveal popup, hidden until a prize is won: its items' place and a drawn frame per kind
+    // (the power-up's with its badge and count label).
+    GameObject& revealRoot = MakeContentObject(WheelNames::kWheelReveal, &root, Vector3f(0, 0.4f, -0.5f), made);
+    revealRoot.GetTransform().SetLocalScale(Vector3f(2.6f, 2.6f, 1));
+    GameObject& items = MakeContentObject(WheelNames::kWheelRevealItems, &revealRoot, Vector3f(0, 0, -0.1f), made);
+    auto* frames = plat::do2rur::NewArray<ZizavEngine::GameObject*>(4);
+    for (int kind = 0; kind < 4; ++kind)
+    {
+        GameObject& frame = AddPictureChild(revealRoot, WheelNames::kWheelRevealFrames[kind], Vector3f(0, 0, 0), Vector3f(1, 1, 1), WheelRevealFrame(kind), look, made);
+        if (kind == 3)
+        {
+            MakeContentObject(Cobblecart::RewardReveal::kBadgeName, &frame, Vector3f(0.35f, 0.35f, -0.05f), made);
+            GameObject& count = MakeContentObject(Cobblecart::RewardReveal::kCountLabelName, &frame, Vector3f(0.35f, 0.35f, -0.06f), made);
+            AddContentLabel(count, "Count", Vector3f(0, 0, 0), "1", 0.08f, light, fonts, made);
+        }
+        frame.SetActive(false);
+        (*frames)[kind] = ContentWrap(frame);
+    }
+    auto& reveal = AttachContentScript<Cobblecart::RewardReveal>(revealRoot, MakeContentScript(*Cobblecart::RewardReveal::StaticClass(), made), made);
+    reveal.itemParent = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&items.GetTransform()));
+    reveal.framePrefabs = frames;
+
+    auto& dialog = AttachContentScript<Cobblecart::PrizeWheelDialog>(root, MakeContentScript(*Cobblecart::PrizeWheelDialog::StaticClass(), made), made);
+    dialog.wheel = wheel.loot;
+    dialog.stateOn = ContentWrap(stateOn);
+    dialog.stateOff = ContentWrap(stateOff);
+    dialog.labelOn = ContentWrap(labelOn);
+    dialog.labelOff = ContentWrap(labelOff);
+    wheel.loot->revealPopup = &reveal;
+    wheel.loot->wheelDialog = &dialog;
+    wheel.loot->prizeSkeleton = &cheerSkeleton;
+    wheel.loot->prizeAnimation = System::String::New(WheelNames::kWheelCheerAnimation);
+    wheel.loot->spinLimit = WheelNames::kPrizeWheelSectors;
+    // In front of the menu it opens over: each level of the hierarchy one step above its parent,
+    // and the reveal above the whole dialog.
+    for (Object* object : made.objects)
+        if (Renderer* renderer = dynamic_cast<Renderer*>(object))
+        {
+            int order = kWheelDialogOrder;
+            for (Transform* up = renderer->GetGameObject().GetTransform().GetParent(); up != nullptr; up = up->GetParent())
+                order += &up->GetGameObject() == &revealRoot ? kWheelRevealOrder : 1;
+            renderer->SetSortingOrder(order);
+        }
+    stateOff.SetActive(false);
+    labelOff.SetActive(false);
+    revealRoot.SetActive(false);
+
+    made.resources.emplace_back(WheelNames::kPrizeWheelDialogResource, &root);
+    content.resourceObjects.insert(content.resourceObjects.end(), made.objects.begin(), made.objects.end());
+    content.assets.insert(content.assets.end(), made.assets.begin(), made.assets.end());
+    content.roots.insert(content.roots.end(), made.roots.begin(), made.roots.end());
+    content.resources.insert(content.resources.end(), made.resources.begin(), made.resources.end());
 }

@@ -18,6 +18,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/ui/Localization.h"
 
 #include <algorithm>
@@ -107,6 +108,9 @@ void AdRewardPanel::GrantRandomReward()
         GameProgress::AddToCounterB(1);
     else
         GameProgress::AddToCounterA(1);
+    // Item types 44, 45 and 46 are rewards A, B and C.
+    if (StoreManager::get_Instance() != nullptr)
+        StoreManager::LogItemEvent(44 + reward, 1, Manifest::AdReward::kRewardSource);
 }
 
 void AdRewardPanel::ShowImage(ZizavEngine::Texture* texture)

@@ -207,6 +207,12 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<LevelExtraRecord*>*, extraRecords)
     // The dialog asking the player to allow notifications, made anew each time it opens.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, notificationPromptPrefab)
+    // The growth meter's sounds (by the meter's own numbering), its looping sound per level, its
+    // reward frames per reward kind and the dialog that sells its points.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, meterSounds)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, meterLoopSounds)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, meterRewardPrefabs)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, meterDialogPrefab)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)

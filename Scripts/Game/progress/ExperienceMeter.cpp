@@ -91,6 +91,10 @@ const char* ExperienceMeter::NameOf(ExperienceSource source)
     case ExperienceSource::LevelCollectiblesAll: return "LevelCollectiblesAll";
     case ExperienceSource::ConeCollectibleTaken: return "ConeCollectibleTaken";
     case ExperienceSource::ConeCollectiblesAll: return "ConeCollectiblesAll";
+    case ExperienceSource::MeterRewardA: return "MeterRewardA";
+    case ExperienceSource::MeterRewardB: return "MeterRewardB";
+    case ExperienceSource::MeterRewardC: return "MeterRewardC";
+    case ExperienceSource::MeterRewardTop: return "MeterRewardTop";
     case ExperienceSource::VariantRewardA: return "VariantRewardA";
     case ExperienceSource::VariantRewardB: return "VariantRewardB";
     case ExperienceSource::VariantRewardC: return "VariantRewardC";
@@ -244,5 +248,18 @@ void ExperienceMeter::ReportLevelUp()
     auto* values = plat::do2rur::New<AnalyticsParameters>();
     values->Set(kLevelParam, std::to_string(level));
     reporter->LogEvent(kLevelUpEvent, values);
+}
+}
+
+namespace Cobblecart
+{
+void ExperienceMeter::ShowGain(ZizavEngine::GameObject* source, std::int32_t amount, System::Object* target, void (*shown)(System::Object* target, bool wasShown))
+{
+    (void)source;
+    // The points were added with the gain; the meter shows them at once.
+    if (amount > 0)
+        Refresh();
+    if (shown != nullptr)
+        shown(target, amount > 0);
 }
 }

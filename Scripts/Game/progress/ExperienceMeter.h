@@ -28,6 +28,11 @@ enum class ExperienceSource : std::int32_t
     // A level's hidden collectible of the second kind, and its bonus.
     ConeCollectibleTaken = 11,
     ConeCollectiblesAll = 12,
+    // The growth meter's rewards of its levels 1, 2 and 3, and of its top level.
+    MeterRewardA = 13,
+    MeterRewardB = 14,
+    MeterRewardC = 15,
+    MeterRewardTop = 25,
     // A variant's reward, by its category: the first, the second, the third, the fourth.
     VariantRewardA = 16,
     VariantRewardB = 17,
@@ -119,6 +124,8 @@ public:
     void OnDataLoaded();
     void ReportExperience(std::int32_t amount, ExperienceSource source);
     void ReportLevelUp();
+    // Shows the gain of a reward object; the callback hears whether it was shown.
+    void ShowGain(ZizavEngine::GameObject* source, std::int32_t amount, System::Object* target, void (*shown)(System::Object* target, bool wasShown));
 
     void RegisterInstance();
     void ConnectDataTable();

@@ -10,6 +10,12 @@
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Game/meshes/ArcCapMesh.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/progress/GrowthMeter.h"
+#include "Scripts/Game/progress/MeterServices.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 
@@ -23,10 +29,21 @@ DO2RUR_DEFINE(Cobblecart::GameConfigData, "Cobblecart.dll", "Cobblecart", "GameC
 DO2RUR_DEFINE(Cobblecart::GameConfig, "Cobblecart.dll", "Cobblecart", "GameConfig")
 DO2RUR_DEFINE(Cobblecart::SaveSettings, "Cobblecart.dll", "Cobblecart", "SaveSettings")
 DO2RUR_DEFINE(Cobblecart::GameDataTable, "Cobblecart.dll", "Cobblecart", "GameDataTable")
+DO2RUR_DEFINE(Cobblecart::GrowthMeter, "Cobblecart.dll", "Cobblecart", "GrowthMeter")
+DO2RUR_DEFINE(Cobblecart::MeterHost, "Cobblecart.dll", "Cobblecart", "MeterHost")
+DO2RUR_DEFINE(Cobblecart::MeterReward, "Cobblecart.dll", "Cobblecart", "MeterReward")
+DO2RUR_DEFINE(Cobblecart::PlayArea, "Cobblecart.dll", "Cobblecart", "PlayArea")
+DO2RUR_DEFINE(Cobblecart::MeterHints, "Cobblecart.dll", "Cobblecart", "MeterHints")
+DO2RUR_DEFINE(Cobblecart::CameraOffset, "Cobblecart.dll", "Cobblecart", "CameraOffset")
+DO2RUR_DEFINE(Cobblecart::LabelPulse, "Cobblecart.dll", "Cobblecart", "LabelPulse")
+DO2RUR_DEFINE(Cobblecart::PointsDialog, "Cobblecart.dll", "Cobblecart", "PointsDialog")
+DO2RUR_DEFINE(Cobblecart::Meter::SpeechBubble, "Cobblecart.dll", "Cobblecart.Meter", "SpeechBubble")
 
 void RegisterProgressClasses(plat::do2rur::AssemblyBuilder& a)
 {
     a.Reg<Cobblecart::ExperienceMeter>().Reg<Cobblecart::RemoteTunedValue>().Reg<Cobblecart::MeshCombiner>().Reg<Cobblecart::ChildMeshMerger>();
     a.Reg<Cobblecart::MeshGeneratorBase>().Reg<Cobblecart::ArcCapMesh>();
     a.Reg<Cobblecart::GameConfigData>().Reg<Cobblecart::GameConfig>().Reg<Cobblecart::SaveSettings>().Reg<Cobblecart::GameDataTable>();
+    a.Reg<Cobblecart::GrowthMeter>().Reg<Cobblecart::MeterHost>().Reg<Cobblecart::MeterReward>().Reg<Cobblecart::PlayArea>().Reg<Cobblecart::MeterHints>();
+    a.Reg<Cobblecart::CameraOffset>().Reg<Cobblecart::LabelPulse>().Reg<Cobblecart::PointsDialog>().Reg<Cobblecart::Meter::SpeechBubble>();
 }

@@ -18,7 +18,10 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/rewards/PrizeWheelCallbacks.h"
+#include "Scripts/Game/rewards/PrizeWheelDialog.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/rewards/RewardReveal.h"
 #include "Scripts/Game/rewards/WheelSpinner.h"
 
 namespace Cobblecart
@@ -304,7 +307,51 @@ void LootWheel::OnSpinDone(System::Object* target)
     wheel->spinCost = wheel->GetSpinCost(wheel->spinCount);
     wheel->SetCostText(wheel->spinCost);
     wheel->SetCostLabels(wheel->spinCount);
-    wheel->buttonBusy = false;
+    LootWheelReward* reward = nullptr;
+    if (!IsAlive(wheel->revealPopup) || !IsAlive(reached) || !reached->GetReward(&reward))
+    {
+        wheel->buttonBusy = false;
+        return;
+    }
+    // The prize animation first; the reveal comes as the next step, and the button waits for it.
+    auto* reveal = plat::do2rur::New<RevealCallback>();
+    reveal->wheel = wheel;
+    reveal->count = reward->amount;
+    reveal->rewardPrefab = reward->kind == 4 && IsAlive(reward->m_part) ? reward->m_part : wheel->currencyIconPrefab;
+    // The popup's frames are kinds 0 to 3: collectibles, gems, power-ups, parts.
+    reveal->kind = std::clamp(reward->kind - 1, 0, 3);
+    reveal->display = reached->displayIndex;
+    wheel->pendingReveal = reveal;
+    auto* animation = plat::do2rur::New<SpinAnimationCallback>();
+    animation->wheel = wheel;
+    animation->Invoke();
+}
+
+void LootWheel::OnNextStep(System::Object* target)
+{
+    auto* wheel = plat::do2rur::As<LootWheel>(target);
+    if (!IsAlive(wheel) || wheel->pendingReveal == nullptr)
+        return;
+    RevealCallback* reveal = wheel->pendingReveal;
+    wheel->pendingReveal = nullptr;
+    ++wheel->revealsShown;
+    reveal->Invoke();
+}
+
+void LootWheel::OnRevealClosed(System::Object* target)
+{
+    // The flow goes on: the wheel can be spun again.
+    if (auto* wheel = plat::do2rur::As<LootWheel>(target); IsAlive(wheel))
+        wheel->buttonBusy = false;
+}
+
+void LootWheel::PresentPrize(System::Object* target, std::int32_t amount, std::int32_t kind, WheelStepCallback* shown)
+{
+    (void)amount;
+    (void)kind;
+    prizeShown = shown;
+    if (auto* segment = plat::do2rur::As<LootWheelSegment>(target); IsAlive(segment) && !segment->special)
+        ShowPrizeDisplay(segment->displayIndex, true);
 }
 
 void LootWheel::OnSegmentReached(LootWheelSegment* segment)

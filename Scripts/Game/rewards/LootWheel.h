@@ -18,6 +18,11 @@ namespace Cobblecart
 class LootWheelSector;
 class LootWheelSegment;
 class WheelSpinner;
+class RewardReveal;
+class PrizeWheelDialog;
+class SkeletonAnimation;
+class RevealCallback;
+class WheelStepCallback;
 
 // A segment's prize: 1 collectibles, 2 gems, 3 a power-up, 4 a part.
 class LootWheelReward : public System::Object
@@ -101,6 +106,15 @@ public:
     DO2RUR_FIELD(Private, bool, freeLook)
     DO2RUR_FIELD(Private, std::int32_t, panelRequests)
     DO2RUR_FIELD(Private, std::int32_t, lastDisplay)
+    // The flow after a spin: the prize animation on the skeleton, then the won reward in the
+    // reveal popup, with the wheel's dialog switched for the next spin.
+    DO2RUR_FIELD(Public, RewardReveal*, revealPopup)
+    DO2RUR_FIELD(Public, PrizeWheelDialog*, wheelDialog)
+    DO2RUR_FIELD(Public, SkeletonAnimation*, prizeSkeleton)
+    DO2RUR_FIELD(Public, std::int32_t, spinLimit)
+    DO2RUR_FIELD(Private, RevealCallback*, pendingReveal)
+    DO2RUR_FIELD(Private, WheelStepCallback*, prizeShown)
+    DO2RUR_FIELD(Private, std::int32_t, revealsShown)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
@@ -134,6 +148,19 @@ public:
     // How many times the wheel asked for the coin shop's panel.
     std::int32_t get_PanelRequests() { return panelRequests; }
     std::int32_t get_LastDisplay() { return lastDisplay; }
+    void SetNextSpinCost(std::int32_t cost) { spinCost = cost; }
+    // One spin per segment.
+    std::int32_t GetAllowedSpins() { return segments != nullptr ? segments->Length() : 0; }
+    // The flags name a display: its highlight follows the switch.
+    void FlagStep(std::int32_t flags, bool on) { SetHighlight(flags, on); }
+    // Shows the prize of a segment target on its display and keeps the callback for when it
+    // has been shown.
+    void PresentPrize(System::Object* target, std::int32_t amount, std::int32_t kind, WheelStepCallback* shown);
+    WheelStepCallback* get_PrizeShownCallback() { return prizeShown; }
+    std::int32_t get_RevealsShown() { return revealsShown; }
+    bool get_RevealPending() { return pendingReveal != nullptr; }
+    static void OnNextStep(System::Object* target);
+    static void OnRevealClosed(System::Object* target);
     DO2RUR_END
 
 private:

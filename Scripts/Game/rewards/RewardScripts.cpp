@@ -19,6 +19,7 @@
 #include "Scripts/Game/rewards/DailyGiftCalendar.h"
 #include "Scripts/Game/rewards/AdPlacement.h"
 #include "Scripts/Game/rewards/LootWheel.h"
+#include "Scripts/Game/rewards/PrizeWheelCallbacks.h"
 #include "Scripts/Game/rewards/WheelSpinner.h"
 #include "Scripts/Game/rewards/RewardReveal.h"
 #include "Scripts/Game/rewards/PrizeWheelDialog.h"
@@ -65,6 +66,11 @@ DO2RUR_DEFINE(Cobblecart::SimplePopup, "Cobblecart.dll", "Cobblecart", "SimplePo
 DO2RUR_DEFINE(Cobblecart::HouseAdPopup, "Cobblecart.dll", "Cobblecart", "HouseAdPopup")
 DO2RUR_DEFINE(Cobblecart::LootWheelConfig, "Cobblecart.dll", "Cobblecart", "LootWheelConfig")
 DO2RUR_DEFINE(Cobblecart::LootWheel, "Cobblecart.dll", "Cobblecart", "LootWheel")
+DO2RUR_DEFINE(Cobblecart::SpinAnimationCallback, "Cobblecart.dll", "Cobblecart", "SpinAnimationCallback")
+DO2RUR_DEFINE(Cobblecart::ShowObjectCallback, "Cobblecart.dll", "Cobblecart", "ShowObjectCallback")
+DO2RUR_DEFINE(Cobblecart::WheelStepCallback, "Cobblecart.dll", "Cobblecart", "WheelStepCallback")
+DO2RUR_DEFINE(Cobblecart::FlagStepCallback, "Cobblecart.dll", "Cobblecart", "FlagStepCallback")
+DO2RUR_DEFINE(Cobblecart::RevealCallback, "Cobblecart.dll", "Cobblecart", "RevealCallback")
 DO2RUR_DEFINE(Cobblecart::SkeletonAnimation, "Cobblecart.dll", "Cobblecart", "SkeletonAnimation")
 DO2RUR_DEFINE(Cobblecart::GameTimeSkeletonAnimation, "Cobblecart.dll", "Cobblecart", "GameTimeSkeletonAnimation")
 DO2RUR_DEFINE(Cobblecart::SiblingAppReward, "Cobblecart.dll", "Cobblecart", "SiblingAppReward")
@@ -117,6 +123,7 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RewardBoxStage>().Reg<RewardBoxScreen>().Reg<RewardBoxPickup>().Reg<RewardBoxPrefabs>();
     a.Reg<RewardSlotDialogCallback>().Reg<RewardBoxSlot>().Reg<RewardBoxSlotBar>().Reg<RewardSlotIndicator>();
     a.Reg<LootWheelReward>().Reg<LootWheelSegment>().Reg<LootWheelSector>().Reg<WheelSpinner>().Reg<RewardReveal>().Reg<LevelReward::RewardHolder>().Reg<LevelReward::RewardHolderEntry>().Reg<LevelReward::RewardHolderTable>().Reg<LevelReward::RewardReveal>().Reg<PrizeWheelDialog>().Reg<SimplePopup>().Reg<HouseAdPopup>().Reg<LootWheelConfig>().Reg<LootWheel>();
+    a.Reg<SpinAnimationCallback>().Reg<ShowObjectCallback>().Reg<WheelStepCallback>().Reg<FlagStepCallback>().Reg<RevealCallback>();
     a.Reg<GameCenterService>();
     a.Reg<SkeletonAnimation>().Reg<GameTimeSkeletonAnimation>().Reg<SiblingAppReward>().Reg<AdPlacement>().Reg<TextPrompt>().Reg<RewardItemView>();
     a.Reg<LeagueIndicator>().Reg<LeagueRow>().Reg<PlayerDetailsPanel>().Reg<LeagueLeaderboardDialog>().Reg<LeagueResultDialog>();

@@ -15,6 +15,24 @@ void ShopScreenView::Open(System::String* page, System::String* source)
     StoreManager::PlaceInFrontOfCamera(this);
 }
 
+void ShopScreenView::Open(System::String* page, System::String* source, System::Object* target, RunnerCallback onClosed)
+{
+    closedTarget = target;
+    closed = reinterpret_cast<std::intptr_t>(onClosed);
+    Open(page, source);
+}
+
+void ShopScreenView::OnDisable()
+{
+    if (closed == 0)
+        return;
+    const auto callback = reinterpret_cast<RunnerCallback>(closed);
+    System::Object* target = closedTarget;
+    closed = 0;
+    closedTarget = nullptr;
+    callback(target);
+}
+
 void ShopScreenView::ShowBusyOverlay()
 {
     if (IsAlive(busyOverlay))

@@ -3,9 +3,10 @@
 #include <cstdint>
 
 #include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/level/CoroutineRunner.h"
 
 // The store manager's shop screen: it opens in front of the GUI camera on the page it is given,
-// and holds a busy overlay while a purchase runs.
+// holds a busy overlay while a purchase runs, and tells its opener when it closes.
 namespace Cobblecart
 {
 class ShopScreenView : public CachedBehaviour
@@ -18,8 +19,14 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, busyOverlay)
     DO2RUR_FIELD(Public, System::String*, openPage)
     DO2RUR_FIELD(Public, System::String*, openSource)
+    // Whom the screen tells once, when it closes after an opening that asked for it.
+    DO2RUR_FIELD(Private, System::Object*, closedTarget)
+    DO2RUR_FIELD(Private, std::intptr_t, closed)
 
     void Open(System::String* page, System::String* source);
+    void Open(System::String* page, System::String* source, System::Object* target, RunnerCallback onClosed);
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
     void HideBusyOverlay();
     void ShowBusyOverlay();
     DO2RUR_END

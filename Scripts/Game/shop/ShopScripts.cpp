@@ -21,6 +21,7 @@
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/store/ShopPanel.h"
 #include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/InertiaScroller.h"
 #include "Scripts/Game/ui/ItemShelf.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "Scripts/Game/ui/PosedPartGroup.h"
@@ -43,6 +44,8 @@ DO2RUR_DEFINE(Cobblecart::PromoVisibilityListener, "Cobblecart.dll", "Cobblecart
 DO2RUR_DEFINE(Cobblecart::TouchButtonListener, "Cobblecart.dll", "Cobblecart", "TouchButtonListener")
 DO2RUR_DEFINE(Cobblecart::TouchButton, "Cobblecart.dll", "Cobblecart", "TouchButton")
 DO2RUR_DEFINE(Cobblecart::DragScroller, "Cobblecart.dll", "Cobblecart", "DragScroller")
+DO2RUR_DEFINE(Cobblecart::Lists::DragScroller, "Cobblecart.dll", "Cobblecart.Lists", "DragScroller")
+DO2RUR_DEFINE(Cobblecart::Lists::ScrollTapForwarder, "Cobblecart.dll", "Cobblecart.Lists", "ScrollTapForwarder")
 DO2RUR_DEFINE(Cobblecart::ItemShelf, "Cobblecart.dll", "Cobblecart", "ItemShelf")
 DO2RUR_DEFINE(Cobblecart::ScreenEdgeAnchor, "Cobblecart.dll", "Cobblecart", "ScreenEdgeAnchor")
 DO2RUR_DEFINE(Cobblecart::CroppedViewport, "Cobblecart.dll", "Cobblecart", "CroppedViewport")
@@ -91,6 +94,7 @@ void RegisterShopClasses(plat::do2rur::AssemblyBuilder& a)
     using namespace Cobblecart;
     a.Reg<PlatformPrefab>().Reg<StartupBootstrap>().Reg<PanelHost>().Reg<ShopProductButton>().Reg<ShopBadgeEntry>().Reg<ShopPanel>().Reg<ShopContent>().Reg<PromoSprite>().Reg<PromoLayer>().Reg<PromoPanel>().Reg<StateToggleHost>().Reg<PromoVisibilityListener>();
     a.Reg<TouchButtonListener>().Reg<TouchButton>().Reg<DragScroller>().Reg<ItemShelf>();
+    a.Reg<Lists::DragScroller>().Reg<Lists::ScrollTapForwarder>();
     a.Reg<ScreenEdgeAnchor>().Reg<CroppedViewport>().Reg<ScrollListFiller>().Reg<RendererSortingSetter>();
     a.Reg<PlatformServiceListener>().Reg<PosedPartGroup>().Reg<RegionButtonBar>().Reg<RaisableItemGroup>();
     a.Reg<KeyedEntry>().Reg<KeyedEntries>().Reg<CloudStorage>().Reg<GameServices>();

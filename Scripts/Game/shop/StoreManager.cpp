@@ -770,6 +770,15 @@ void StoreManager::OpenShop(System::String* page, System::String* source)
         view->Open(page, source);
 }
 
+void StoreManager::OpenShop(System::String* page, System::String* source, System::Object* target, RunnerCallback onClosed)
+{
+    if (ShopScreenView* view = get_ShopView())
+        view->Open(page, source, target, onClosed);
+    else if (onClosed != nullptr)
+        // No shop to show: the opener is not left waiting for a close that never comes.
+        onClosed(target);
+}
+
 bool StoreManager::IsShopOpen()
 {
     return IsAlive(shopScreen) && shopScreen->get_activeInHierarchy();

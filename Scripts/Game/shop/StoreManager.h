@@ -10,6 +10,7 @@
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/shop/StoreProduct.h"
 #include "Scripts/Game/shop/StoreService.h"
 
@@ -110,6 +111,8 @@ public:
     void ShowShopPanel(ZizavEngine::Events::ZizavAction<>* onDone);
     void ShowMessage(System::String* text);
     void OpenShop(System::String* page, System::String* source);
+    // The opener hears once when the shop closes again.
+    void OpenShop(System::String* page, System::String* source, System::Object* target, RunnerCallback onClosed);
     bool IsShopOpen();
     void CloseShopOverlay();
     ShopScreenView* get_ShopView();

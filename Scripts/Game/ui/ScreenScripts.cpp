@@ -23,6 +23,7 @@
 #include "Scripts/Game/ui/HudLabels.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/ui/LocalizedTextMesh.h"
 #include "Scripts/Game/ui/MaterialFlash.h"
 #include "Scripts/Game/ui/LocalizedMeshSprite.h"
 #include "Scripts/Game/ui/QuitPanel.h"
@@ -64,6 +65,7 @@ DO2RUR_DEFINE(Cobblecart::CopyFuncDefinition, "Cobblecart.dll", "Cobblecart", "V
 DO2RUR_DEFINE(Cobblecart::LocalizationEntry, "Cobblecart.dll", "Cobblecart", "LocalizationEntry")
 DO2RUR_DEFINE(Cobblecart::Localization, "Cobblecart.dll", "Cobblecart", "Localization")
 DO2RUR_DEFINE(Cobblecart::LocalizedText, "Cobblecart.dll", "Cobblecart", "LocalizedText")
+DO2RUR_DEFINE(Cobblecart::LocalizedTextMesh, "Cobblecart.dll", "Cobblecart", "LocalizedTextMesh", .finalizable())
 DO2RUR_DEFINE(Cobblecart::LocalizedFormatText, "Cobblecart.dll", "Cobblecart", "LocalizedFormatText")
 DO2RUR_DEFINE(Cobblecart::WrappedText, "Cobblecart.dll", "Cobblecart", "WrappedText")
 DO2RUR_DEFINE(Cobblecart::TextShaderOverride, "Cobblecart.dll", "Cobblecart", "TextShaderOverride")
@@ -107,7 +109,7 @@ DO2RUR_DEFINE(Cobblecart::ProgressNumberLabel, "Cobblecart.dll", "Cobblecart", "
 void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<LocalizationEntry>().Reg<Localization>().Reg<LocalizedText>().Reg<LocalizedFormatText>().Reg<WrappedText>().Reg<TextShaderOverride>().Reg<TextKeyVector>();
+    a.Reg<LocalizationEntry>().Reg<Localization>().Reg<LocalizedText>().Reg<LocalizedTextMesh>().Reg<LocalizedFormatText>().Reg<WrappedText>().Reg<TextShaderOverride>().Reg<TextKeyVector>();
     a.Reg<GameTimer>().Reg<ScheduledCall>().Reg<ServerClock>();
     a.Reg<TextKeyPair>().Reg<LanguageText>().Reg<DialogEvent>().Reg<Dialog>().Reg<MessageDialog>().Reg<CountInfoDialog>().Reg<RewardAmountDialog>();
     a.Reg<CostDialog>().Reg<ConnectOfferDialog>();

@@ -1,0 +1,57 @@
+#pragma once
+
+// The growth meter: its stored values, its data-table entries, the names of its creature's
+// animation events and its fixed texts.
+namespace Manifest
+{
+namespace GrowthMeter
+{
+inline constexpr const char* kPointsKey = "growthMeter.points";
+inline constexpr const char* kRewardCounterPrefix = "growthMeter.rewards.";
+inline constexpr const char* kHostFlagKey = "growthMeter.hostFlag";
+// The table of the three thresholds (under the level names) and of the points' unit price.
+inline constexpr const char* kTableKey = "GrowthMeter";
+inline constexpr const char* kLevelNames[5] = {"None", "Small", "Medium", "Large", "Top"};
+inline constexpr const char* kPriceTable = "GrowthMeterPrices";
+inline constexpr const char* kUnitPriceEntry = "PointPrice";
+inline constexpr int kMaxPoints = 3000;
+// Seconds between two steps of the counting label.
+inline constexpr float kCountInterval = 0.03f;
+inline constexpr const char* kPlayAreaChild = "PlayArea";
+inline constexpr const char* kPointsFormat = "{0}";
+inline constexpr const char* kPriceFormat = "{0}";
+// The creature's animation events: two bursts, then four sounds (the last only in the
+// alternate mode).
+inline constexpr const char* kEventNames[6] = {"burst_a", "burst_b", "chirp", "stomp", "sparkle", "squeak"};
+inline constexpr const char* kBuyPlace = "growth_meter";
+inline constexpr const char* kBuyEvent = "growth_meter_buy";
+inline constexpr const char* kCollectEvent = "growth_meter_collect";
+inline constexpr const char* kCollectSummaryKind = "growth_meter";
+inline constexpr const char* kAchievement = "cobblecart.growth_meter_top";
+// The reveal's layers and sorting layers, before and after it shows.
+inline constexpr const char* kRewardParent = "RewardAnchor";
+inline constexpr const char* kRevealSortingLayer = "Default";
+inline constexpr const char* kRevealedSortingLayer = "Default";
+inline constexpr int kRevealLayer = 5;
+inline constexpr int kRevealedLayer = 5;
+// The data set's meter among the resources: its drawn dial, needle, creature, label, coin and
+// panels, and the creature's animations with their lengths.
+inline constexpr const char* kResource = "Menus/GrowthMeter";
+inline constexpr const char* kPrefab = "GrowthMeter";
+inline constexpr const char* kDial = "Dial";
+inline constexpr const char* kNeedle = "Needle";
+inline constexpr const char* kCreature = "Creature";
+inline constexpr const char* kPointsLabel = "Points";
+inline constexpr const char* kCoin = "Coin";
+inline constexpr const char* kCoinFrom = "CoinFrom";
+inline constexpr const char* kCoinTo = "CoinTo";
+inline constexpr const char* kRevealPanelName = "RevealPanel";
+inline constexpr const char* kPlayButton = "PlayButton";
+inline constexpr const char* kAnimations[7] = {"hatch", "close", "feed", "collect", "collect_alt", "level_up", "not_ready"};
+inline constexpr float kAnimationSeconds[7] = {0.5f, 0.3f, 0.3f, 0.4f, 0.4f, 0.3f, 0.3f};
+inline constexpr const char* kGrowAnimations[4] = {"grow_0", "grow_1", "grow_2", "grow_3"};
+inline constexpr const char* kIdleAnimations[4] = {"idle_0", "idle_1", "idle_2", "idle_3"};
+inline constexpr float kGrowSeconds = 0.4f;
+inline constexpr float kIdleSeconds = 1.0f;
+}
+} // namespace Manifest
