@@ -2,12 +2,15 @@
 
 namespace Manifest
 {
-// The small scene behaviours: the sprite animations a one-text label's icon shows, and the
-// event the analytics start-up component reports.
+// The small scene behaviours: the sprite animations a one-text label's icon shows, the event the
+// analytics start-up component reports, and the debug screen button.
 namespace SceneTools
 {
 inline constexpr const char* kHighlightedSpriteName = "highlighted";
 inline constexpr const char* kNormalSpriteName = "normal";
 inline constexpr const char* kStartupEventName = "session_bootstrap";
+// The debug screen button: its label, and its rectangle in GUI pixels (x, y, width, height).
+inline constexpr const char* kDebugButtonLabel = "Debug";
+inline constexpr float kDebugButtonRect[4] = {0.0f, 80.0f, 120.0f, 100.0f};
 }
 }

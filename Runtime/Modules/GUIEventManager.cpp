@@ -25,6 +25,12 @@ void GUIEventManager::EraseFront(int n)
     m_Events.erase(m_Events.begin(), m_Events.begin() + n);
 }
 
+void GUIEventManager::Erase(int i)
+{
+    if (i >= 0 && i < Count())
+        m_Events.erase(m_Events.begin() + i);
+}
+
 GUIEventManager& GetGUIEventManager()
 {
     return *s_GUIEventManager.Get();

@@ -19,6 +19,8 @@ public:
     InputEventRecord& At(int i) { return m_Events[i]; }
     // Removes up to n records from the front.
     void EraseFront(int n);
+    // Removes the record at i (counted from the front); nothing when there is none.
+    void Erase(int i);
     void Clear() { m_Events.clear(); }
 
 private:

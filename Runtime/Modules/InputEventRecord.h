@@ -14,7 +14,9 @@ struct InputEventRecord
         kMouseUp = 1,
         kMouseMove = 2,
         kMouseDrag = 3,
+        kRepaint = 7,
         kIgnore = 11,
+        kUsed = 12,
     };
 
     InputEventRecord();

@@ -15,11 +15,17 @@ class NuboBehaviour;
 struct MessageData;
 struct NuboScriptCache;
 
-// The per-behaviour record the GUI module keeps between dispatches; its meaning is the module's.
+// The behaviour's control ids, which the GUI module keeps between passes: the ids taken so far
+// with their hints, in order, and the entry the next request matches from.
 struct NuboGUIState
 {
-    int32_t values[2] = {-1, -1};
-    std::vector<int32_t> entries;
+    struct Entry
+    {
+        int32_t hint;
+        int32_t id;
+    };
+    std::vector<Entry> entries;
+    int32_t position = 0;
 };
 
 // Cameras sit above the script layer: the player installs how a behaviour with "OnRenderImage"

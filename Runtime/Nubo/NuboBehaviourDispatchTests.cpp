@@ -200,8 +200,7 @@ TEST_F(NuboBehaviourDispatchTests, OnGUIIsHandedToTheGUIModuleWithOneStateRecord
     ASSERT_NE(first.state, nullptr);
     EXPECT_EQ(first.state, painter.GetGUIState());
     EXPECT_EQ(gui.dispatched[1].state, first.state);
-    EXPECT_EQ(first.state->values[0], -1);
-    EXPECT_EQ(first.state->values[1], -1);
+    EXPECT_EQ(first.state->position, 0);
     EXPECT_TRUE(first.state->entries.empty());
 
     // No method: no dispatch.

@@ -32,6 +32,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/Console.h"
 #include "Modules/GameCenter/GameCenterModule.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequestModule.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -102,6 +103,7 @@ bool DefaultInitializeEngineNoGraphics()
     RegisterAssetBundleInternalCalls();
     InitializeWebRequestModule();
     InitializeGameCenterModule(&SetPlayerFocus);
+    InitializeIMGUIModule();
     SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     LightmapSettings::InitializeSceneCallbacks();
     return true;
@@ -148,6 +150,7 @@ void DefaultCleanupEngine()
     DeletePreloadManager();
     CleanupWebRequestModule();
     CleanupGameCenterModule();
+    CleanupIMGUIModule();
     UnregisterCorePlayerLoopCallbacks();
     SetSceneIntegrationCallbacks(nullptr, nullptr);
     LightmapSettings::CleanupSceneCallbacks();

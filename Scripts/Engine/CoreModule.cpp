@@ -15,6 +15,7 @@
 #include "Scripts/Engine/CullingGroup.h"
 #include "Scripts/Engine/DrivenRectTransformTracker.h"
 #include "Scripts/Engine/ExperimentalPlayables.h"
+#include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GUIControlStateCache.h"
 #include "Scripts/Engine/Plane.h"
 #include "Scripts/Engine/PlayerConnection.h"
@@ -339,7 +340,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     RegisterMeshScriptClasses(a);
     Experimental::Rendering::RegisterRenderPipelineScriptClasses(a);
     RegisterCullingGroupScriptClasses(a);
-    a.Reg<Plane>().Reg<GUIControlStateCache>().Reg<DrivenRectTransformTracker>();
+    a.Reg<Plane>().Reg<GUI>().Reg<GUIControlStateCache>().Reg<DrivenRectTransformTracker>();
     Playables::RegisterPlayableScriptClasses(a);
     Experimental::Playables::RegisterExperimentalPlayableClasses(a);
     Networking::PlayerConnection::RegisterPlayerConnectionClasses(a);

@@ -1,12 +1,17 @@
 // The small scene behaviours on the player in the data set's level: the frame sequencer's frames
 // in turn by the game clock and its stop at the end of a cycle, the cloner's layouts, the one-text
-// label, the feedback player's clip, particles and sound, and the analytics start-up component.
+// label, the feedback player's clip, particles and sound, the analytics start-up component, and
+// the debug screen button.
+#include "Content/Manifest/Flow.h"
 #include "Content/Manifest/GameAnimation.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/SceneTools.h"
 #include "Platform/Core/AnalyticsClient.h"
+#include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Platform/UI/View.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -20,6 +25,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
@@ -32,6 +38,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/screens/SceneTools.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -39,7 +46,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -580,4 +589,89 @@ TEST_F(GameSceneToolsStartup, ASilentSoundsObjectRemovesItselfAndAPlayingOneStay
     ASSERT_TRUE(s_Harness->Frames(3));
     EXPECT_FALSE(IsAlive(playing));
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(bare); }));
+}
+
+namespace
+{
+// The view point of a GUI pixel (top-left origin, y down, as the view's points are).
+plat::ui::Point ViewPointOfGUIPixel(float x, float y)
+{
+    const plat::ui::View* view = shell::GameView();
+    return plat::ui::Point {x / ZizavEngine::Screen::get_width() * view->Bounds().size.width, y / ZizavEngine::Screen::get_height() * view->Bounds().size.height};
+}
+
+// The presented frame's red, green and blue at a GUI pixel.
+std::array<int, 3> FrameColourAt(float x, float y)
+{
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    if (frame.Empty())
+        return {-1, -1, -1};
+    const auto px = std::uint32_t(x * float(frame.width) / float(ZizavEngine::Screen::get_width()));
+    const auto py = std::uint32_t(y * float(frame.height) / float(ZizavEngine::Screen::get_height()));
+    const std::uint32_t pixel = frame.Pixel(px, py);
+    return {int(pixel >> 24), int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF)};
+}
+
+bool Near(const std::array<int, 3>& a, const std::array<int, 3>& b)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > 3)
+            return false;
+    return true;
+}
+}
+
+// The debug button sits at (0, 80, 120, 100) in GUI pixels: with both debug flags off it is not
+// there; with one on it is drawn, a tap beside it does nothing, and a tap on it opens the debug
+// screen once.
+TEST_F(GameSceneToolsStartup, ADebugButtonShowsWithADebugFlagAndATapOnItOpensTheDebugScreenOnce)
+{
+    namespace Tools = Manifest::SceneTools;
+    auto* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    const bool flag4 = config->Flag4, flag5 = config->Flag5;
+    ASSERT_TRUE(s_Harness->Step([&] { AddComponentTo<Cobblecart::DebugScreenButton>(Made("TestDebugButton")); }));
+    const float* r = Tools::kDebugButtonRect;
+    // The upper half of its face, clear of the label; the face's upper colour.
+    const float faceX = r[0] + 6.0f, faceY = r[1] + 8.0f;
+    const std::array<int, 3> face = {96, 120, 168};
+    const auto tap = [&](float x, float y) {
+        const plat::ui::Point at = ViewPointOfGUIPixel(x, y);
+        return s_Harness->Touches({{7, plat::ui::kTouchPhaseBegan, at}}) && s_Harness->Frames(1) && s_Harness->Touches({{7, plat::ui::kTouchPhaseEnded, at}}) &&
+               s_Harness->Frames(2);
+    };
+
+    config->Flag4 = false;
+    config->Flag5 = false;
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(Near(face, FrameColourAt(faceX, faceY))) << "nothing drawn";
+    const std::int32_t loads = flow->get_LoadCount();
+    ASSERT_TRUE(tap(faceX, faceY + 40.0f));
+    EXPECT_EQ(loads, flow->get_LoadCount()) << "a tap where the button would be does nothing";
+
+    for (bool* flag : {&config->Flag5, &config->Flag4})
+    {
+        config->Flag4 = false;
+        config->Flag5 = false;
+        *flag = true;
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_TRUE(Near(face, FrameColourAt(faceX, faceY))) << "drawn";
+        EXPECT_FALSE(Near(face, FrameColourAt(r[0] + r[2] + 4.0f, faceY))) << "and no wider";
+        ASSERT_TRUE(tap(r[0] + r[2] + 10.0f, faceY + 40.0f));
+        ASSERT_TRUE(tap(60.0f, r[1] - 10.0f));
+        EXPECT_EQ(loads, flow->get_LoadCount()) << "taps beside it do nothing";
+    }
+
+    ASSERT_TRUE(tap(faceX, faceY + 40.0f));
+    config->Flag4 = flag4;
+    config->Flag5 = flag5;
+    EXPECT_EQ(loads + 1, flow->get_LoadCount()) << "a tap on it opens the debug screen once";
+    EXPECT_EQ(Cobblecart::kFlowScreen8, flow->get_PendingState());
+    // Back to the level for the tests after this one.
+    for (int frame = 0; frame < 600 && Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) != Manifest::Flow::kScreen8Scene; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(Manifest::Flow::kScreen8Scene, Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()));
+    s_Made.clear();
+    s_Level = EnterLevel();
 }

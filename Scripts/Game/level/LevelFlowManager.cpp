@@ -328,6 +328,11 @@ bool LevelFlowManager::ShowScreen12(bool placeAtCamera)
     return LoadScene(System::String::New(Manifest::Flow::kScreen12Scene), kFlowScreen12, placeAtCamera);
 }
 
+bool LevelFlowManager::ShowDebugScreen()
+{
+    return LoadScene(System::String::New(Manifest::Flow::kScreen8Scene), kFlowScreen8);
+}
+
 bool LevelFlowManager::get_ReturnFlag()
 {
     return SaveSettings::get_IsOpen() && SaveSettings::GetBool(Manifest::Flow::kReturnedToSelectionFlag, false);

@@ -193,6 +193,8 @@ public:
     bool ShowScreen10(bool placeAtCamera = true);
     bool ShowScreen11(bool placeAtCamera = true);
     bool ShowScreen12(bool placeAtCamera = true);
+    // The debug screen: the test scene, in the flow's test state.
+    bool ShowDebugScreen();
     // The offers' screen (mode 11) at the camera; the argument is not read here.
     bool ShowOfferScreen(std::int32_t) { return ShowScreen11(true); }
     // Back to the selection with game time running again.

@@ -202,6 +202,7 @@ DO2RUR_DEFINE(Cobblecart::SequenceFrame, "Cobblecart.dll", "Cobblecart", "Sequen
 DO2RUR_DEFINE(Cobblecart::FrameSequencer, "Cobblecart.dll", "Cobblecart", "FrameSequencer")
 DO2RUR_DEFINE(Cobblecart::ChildTemplateCloner, "Cobblecart.dll", "Cobblecart", "ChildTemplateCloner")
 DO2RUR_DEFINE(Cobblecart::MultiTextLabel, "Cobblecart.dll", "Cobblecart", "MultiTextLabel")
+DO2RUR_DEFINE(Cobblecart::DebugScreenButton, "Cobblecart.dll", "Cobblecart", "DebugScreenButton")
 DO2RUR_DEFINE(Cobblecart::AnalyticsBootstrap, "Cobblecart.dll", "Cobblecart", "AnalyticsBootstrap")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
@@ -237,5 +238,5 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RisingPopup>().Reg<PromoToggleActions>().Reg<TwoValueHolder>().Reg<CollectionHolder>().Reg<ProgressRevealPlate>().Reg<LimitedAppearance>().Reg<CounterThreshold>();
     a.Reg<OfferCard>().Reg<OfferPriceConfirm>();
     a.Reg<CountdownLabel>().Reg<InventoryItemButton>().Reg<ItemInfoDialog>();
-    a.Reg<FeedbackPlayer>().Reg<SequenceItem>().Reg<SequenceFrame>().Reg<FrameSequencer>().Reg<ChildTemplateCloner>().Reg<MultiTextLabel>().Reg<AnalyticsBootstrap>();
+    a.Reg<FeedbackPlayer>().Reg<SequenceItem>().Reg<SequenceFrame>().Reg<FrameSequencer>().Reg<ChildTemplateCloner>().Reg<MultiTextLabel>().Reg<DebugScreenButton>().Reg<AnalyticsBootstrap>();
 }

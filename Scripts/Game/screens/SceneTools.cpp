@@ -4,6 +4,7 @@
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -13,6 +14,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 
 namespace Cobblecart
@@ -147,6 +149,17 @@ void MultiTextLabel::SetHidden(bool hidden)
 void MultiTextLabel::SetHighlighted(bool on)
 {
     spriteSelector->SelectByName(System::String::New(on ? Manifest::SceneTools::kHighlightedSpriteName : Manifest::SceneTools::kNormalSpriteName));
+}
+
+void DebugScreenButton::OnGUI()
+{
+    if (!GameConfig::get_Flag4() && !GameConfig::get_Flag5())
+        return;
+    const float* r = Manifest::SceneTools::kDebugButtonRect;
+    if (!ZizavEngine::GUI::Button(ZizavEngine::Rect {r[0], r[1], r[2], r[3]}, System::String::New(Manifest::SceneTools::kDebugButtonLabel)))
+        return;
+    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
+        flow->ShowDebugScreen();
 }
 
 void AnalyticsBootstrap::Start()

@@ -11,7 +11,8 @@
 
 // Small behaviours scenes use for single jobs: a one-shot feedback player, a looping frame
 // sequencer for object layouts, a child-cloning tool for laying out scenes, a label that writes
-// one text into all its text meshes, and the start-up component that starts analytics tracking.
+// one text into all its text meshes, a debug screen button, and the start-up component that
+// starts analytics tracking.
 namespace ZizavEngine
 {
 class AudioSource;
@@ -126,6 +127,16 @@ public:
     void SetHidden(bool hidden);
     void SetHighlighted(bool on);
     plat::do2rur::Array<ZizavEngine::TextMesh*>* get_Texts() { return texts; }
+    DO2RUR_END
+};
+
+// With either debug flag of the configuration on, a GUI button that opens the debug screen.
+class DebugScreenButton : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(DebugScreenButton, ZizavEngine::NuboBehaviour)
+public:
+    void OnGUI();
+    DO2RUR_METHOD(OnGUI)
     DO2RUR_END
 };
 

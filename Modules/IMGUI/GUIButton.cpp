@@ -1,0 +1,124 @@
+#include "Modules/IMGUI/GUIButton.h"
+
+#include "Modules/IMGUI/GUIState.h"
+#include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/TextMeshCache.h"
+#include "Runtime/Camera/ScreenTextureDrawing.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshDrawing.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+
+namespace IMGUI
+{
+namespace
+{
+constexpr float kOutlineWidth = 2.0f;
+
+// The GUI texture material doubles the vertex colour: this is the colour that shows.
+ColorRGBA32 Shown(uint8_t r, uint8_t g, uint8_t b)
+{
+    return ColorRGBA32(r / 2, g / 2, b / 2, 255);
+}
+
+const ColorRGBA32 kOutline = Shown(16, 24, 40);
+const ColorRGBA32 kUpperFace = Shown(96, 120, 168);
+const ColorRGBA32 kLowerFace = Shown(64, 84, 128);
+const ColorRGBA32 kLabel(255, 255, 255, 255);
+// Middle-centre anchor, centred lines.
+constexpr int kLabelAnchor = 4;
+constexpr int kLabelAlignment = 1;
+
+void DrawLabel(const Rectf& rect, const std::vector<uint16_t>& text)
+{
+    TextRendering::Font* font = TextRendering::GetBuiltinFont();
+    Material* material = font != nullptr ? static_cast<Material*>(font->m_DefaultMaterial) : nullptr;
+    if (text.empty() || material == nullptr)
+        return;
+    TextRendering::CachedTextMesh& entry = TextRendering::GetTextRenderingModule().GetGeneratedTextMesh(
+        text.data(), int(text.size()), font, kLabelAnchor, kLabelAlignment, 0.0f, 4.0f, 1.0f, false, true, kLabel, 1.0f, 0, 0);
+    if (entry.mesh == nullptr || entry.mesh->GetVertexCount() == 0)
+        return;
+    // The mesh's rows already grow downwards, as GUI space does.
+    const Vector2f offset = TextRendering::GetAnchorOffset(entry, rect);
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(offset.x, offset.y, 0));
+    for (int pass = 0; pass < material->GetPassCount(); ++pass)
+    {
+        const int channels = material->SetPass(pass);
+        if (channels >= 0)
+            DrawMeshWithMatrix(uint32_t(channels), *entry.mesh, -1, world, 0);
+    }
+}
+}
+
+bool DoButton(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text)
+{
+    const int32_t id = GetControlID(state, kButtonHint);
+    InputEventRecord& event = state.currentEvent;
+    SharedGUIState& shared = GetSharedGUIState();
+    const bool inside = rect.Contains(event.mousePosition);
+    switch (event.type)
+    {
+    case InputEventRecord::kMouseDown:
+        if (inside)
+        {
+            shared.hotControl = id;
+            event.type = InputEventRecord::kUsed;
+        }
+        return false;
+    case InputEventRecord::kMouseUp:
+        if (shared.hotControl != id)
+            return false;
+        shared.hotControl = 0;
+        event.type = InputEventRecord::kUsed;
+        return inside;
+    case InputEventRecord::kMouseDrag:
+        if (shared.hotControl == id)
+            event.type = InputEventRecord::kUsed;
+        return false;
+    case InputEventRecord::kRepaint:
+        DrawButton(rect, text, shared.hotControl == id && inside);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void DrawButton(const Rectf& rect, const std::vector<uint16_t>& text, bool held)
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    Texture2D* white = builtintex::GetWhiteTexture();
+    if (!IsGfxDevice() || screen == nullptr || white == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    Matrix4x4f projection;
+    projection.SetOrtho(0, float(screen->GetWidth()), float(screen->GetHeight()), 0, -1, 100);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(Matrix4x4f::identity);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+
+    DrawTexture(rect, white, kOutline, nullptr, -1);
+    const float w = rect.width - 2 * kOutlineWidth, h = rect.height - 2 * kOutlineWidth;
+    if (w > 0 && h > 0)
+    {
+        // A held button shows its light half below, as if pressed in.
+        const Rectf upper(rect.x + kOutlineWidth, rect.y + kOutlineWidth, w, h / 2);
+        const Rectf lower(upper.x, upper.y + h / 2, w, h - h / 2);
+        DrawTexture(upper, white, held ? kLowerFace : kUpperFace, nullptr, -1);
+        DrawTexture(lower, white, held ? kUpperFace : kLowerFace, nullptr, -1);
+    }
+    DrawLabel(rect, text);
+
+    device.SetProjectionMatrix(savedProjection);
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
+}
+}
