@@ -488,9 +488,9 @@ TEST_F(GameWidgetsStartup, ATextMeshBoundToAKeyWritesItsTranslationWithItsArgume
         EXPECT_EQ("SHOP_BONUS_PERCENT", WidgetText(mesh->get_text()));
         bound->Refresh();
         EXPECT_EQ("25 more coins", WidgetText(mesh->get_text()));
-        // A language without the key shows the key; back again, the translation.
+        // Another language writes its own translation with the argument; back again, the first.
         localization->SetLanguage(System::String::New("fr"));
-        EXPECT_EQ("SHOP_BONUS_PERCENT", WidgetText(mesh->get_text()));
+        EXPECT_EQ("25 pi\xC3\xA8" "ces en plus", WidgetText(mesh->get_text()));
         localization->SetLanguage(System::String::New("en"));
         EXPECT_EQ("25 more coins", WidgetText(mesh->get_text()));
         EXPECT_FLOAT_EQ(0.5f, mesh->get_characterSize());

@@ -150,6 +150,65 @@ void MakeShopBootContent(ShopAuthoring& a)
     bootstrap.platformPrefabs = plat::do2rur::NewArray<Cobblecart::PlatformPrefab*>(0);
 }
 
+// A dialog's Yes and No buttons on the tabs' look, each telling the panel its action.
+void AddShopYesNo(ShopAuthoring& a, Cobblecart::ShopPanel& panel, GameObject& dialog, Sprite& look, std::int32_t yes, std::int32_t no)
+{
+    const struct
+    {
+        const char* name;
+        const char* text;
+        float x;
+        std::int32_t action;
+    } buttons[] = {{"Yes", Shop::kConfirmYes, -1.8f, yes}, {"No", Shop::kConfirmNo, 1.8f, no}};
+    for (const auto& entry : buttons)
+    {
+        GameObject& button = a.Make(entry.name, Vector3f(entry.x, -1.7f, -0.7f), &dialog);
+        a.Picture(button, look, 1);
+        a.Collider(button, 3.2f, 1.0f);
+        button.GetTransform().SetLocalScale(Vector3f(0.75f, 0.85f, 1.0f));
+        auto& press = ShopAttach<Cobblecart::MenuButton>(a, button);
+        press.screen = &panel;
+        press.action = entry.action;
+        a.Label(Menus::kButtonLabel, entry.text, Vector3f(0, 0, -0.1f), &button, Menus::kLabelCharacterSize, kShopLight);
+    }
+}
+
+// The pages and their product cards, each card with its price and badge anchors.
+void AddShopPages(ShopAuthoring& a, Cobblecart::ShopPanel& panel, GameObject& root, Sprite& coin)
+{
+    GameObject& pagesObject = a.Make(Shop::kPagesObject, Vector3f(0, -0.4f, -0.05f), &root);
+    panel.badgeRoot = ShopWrap(pagesObject);
+    panel.pages = plat::do2rur::NewArray<ZizavEngine::GameObject*>(2);
+    Sprite& card = ShopPlate(a, "ShopCard", 4.2f, 4.8f, Rgb(255, 250, 235), Rgb(232, 215, 180), Rgb(120, 95, 60), 10.0f);
+    for (int page = 0; page < 2; ++page)
+    {
+        GameObject& pageObject = a.Make(Shop::kPageNames[page], Vector3f(0, 0, 0), &pagesObject);
+        (*panel.pages)[page] = ShopWrap(pageObject);
+        for (int slot = 0; slot < 3; ++slot)
+        {
+            const int code = Shop::kPageItems[page][slot];
+            const std::string name = "Product" + std::to_string(code);
+            GameObject& product = a.Make(name.c_str(), Vector3f(-4.6f + 4.6f * float(slot), 0, 0), &pageObject);
+            a.Picture(product, card, 1);
+            a.Collider(product, 4.2f, 4.8f);
+            auto& button = ShopAttach<Cobblecart::ShopProductButton>(a, product);
+            button.screen = &panel;
+            button.action = Cobblecart::ShopPanel::kBuyItem;
+            button.argument = code;
+            button.itemCode = code;
+            button.kind = Cobblecart::PanelHost::IsSilentInput(code) ? 1 : 0;
+            button.textPrice = true;
+            a.Label(Menus::kButtonLabel, ShopTitleOf(code), Vector3f(0, 1.6f, -0.1f), &product, Menus::kLabelCharacterSize * 0.85f, kShopDark);
+            GameObject& icon = a.Make("Icon", Vector3f(0, 0.2f, -0.1f), &product);
+            a.Picture(icon, coin, 2);
+            a.Make(Shop::kPriceAnchor, Vector3f(0, -1.5f, -0.1f), &product);
+            a.Make((std::string(Shop::kBadgeAnchorPrefix) + name).c_str(), Vector3f(1.5f, 2.1f, -0.2f), &product);
+            if (code == Manifest::BonusLabel::kOfferCode)
+                AddShopBonusLabel(a, product, button);
+        }
+    }
+}
+
 GameObject& MakeShopPanelContent(ShopAuthoring& a, Cobblecart::MainMenu& menu)
 {
     GameObject& root = a.Make(Menus::kShopPanel, Vector3f(0, 0, 0), nullptr);
@@ -195,38 +254,7 @@ GameObject& MakeShopPanelContent(ShopAuthoring& a, Cobblecart::MainMenu& menu)
     a.SetOrderBase(0);
     templates.SetActive(false);
 
-    // The pages and their product cards.
-    GameObject& pagesObject = a.Make(Shop::kPagesObject, Vector3f(0, -0.4f, -0.05f), &root);
-    panel.badgeRoot = ShopWrap(pagesObject);
-    panel.pages = plat::do2rur::NewArray<ZizavEngine::GameObject*>(2);
-    Sprite& card = ShopPlate(a, "ShopCard", 4.2f, 4.8f, Rgb(255, 250, 235), Rgb(232, 215, 180), Rgb(120, 95, 60), 10.0f);
-    for (int page = 0; page < 2; ++page)
-    {
-        GameObject& pageObject = a.Make(Shop::kPageNames[page], Vector3f(0, 0, 0), &pagesObject);
-        (*panel.pages)[page] = ShopWrap(pageObject);
-        for (int slot = 0; slot < 3; ++slot)
-        {
-            const int code = Shop::kPageItems[page][slot];
-            const std::string name = "Product" + std::to_string(code);
-            GameObject& product = a.Make(name.c_str(), Vector3f(-4.6f + 4.6f * float(slot), 0, 0), &pageObject);
-            a.Picture(product, card, 1);
-            a.Collider(product, 4.2f, 4.8f);
-            auto& button = ShopAttach<Cobblecart::ShopProductButton>(a, product);
-            button.screen = &panel;
-            button.action = Cobblecart::ShopPanel::kBuyItem;
-            button.argument = code;
-            button.itemCode = code;
-            button.kind = Cobblecart::PanelHost::IsSilentInput(code) ? 1 : 0;
-            button.textPrice = true;
-            a.Label(Menus::kButtonLabel, ShopTitleOf(code), Vector3f(0, 1.6f, -0.1f), &product, Menus::kLabelCharacterSize * 0.85f, kShopDark);
-            GameObject& icon = a.Make("Icon", Vector3f(0, 0.2f, -0.1f), &product);
-            a.Picture(icon, coin, 2);
-            a.Make(Shop::kPriceAnchor, Vector3f(0, -1.5f, -0.1f), &product);
-            a.Make((std::string(Shop::kBadgeAnchorPrefix) + name).c_str(), Vector3f(1.5f, 2.1f, -0.2f), &product);
-            if (code == Manifest::BonusLabel::kOfferCode)
-                AddShopBonusLabel(a, product, button);
-        }
-    }
+    AddShopPages(a, panel, root, coin);
 
     // The overlay while a purchase runs, in front of everything.
     a.SetOrderBase(20);
@@ -250,24 +278,7 @@ GameObject& MakeShopPanelContent(ShopAuthoring& a, Cobblecart::MainMenu& menu)
     a.Picture(costIcon, coin, 2);
     costIcon.GetTransform().SetLocalScale(Vector3f(0.5f, 0.5f, 1.0f));
     a.Label(Cobblecart::ShopPanel::kConfirmCostChild, "", Vector3f(0.3f, -0.6f, -0.6f), &confirm, Menus::kLabelCharacterSize, kShopGold);
-    const struct
-    {
-        const char* name;
-        const char* text;
-        float x;
-        std::int32_t action;
-    } confirmButtons[] = {{"Yes", Shop::kConfirmYes, -1.8f, Cobblecart::ShopPanel::kConfirmPurchase}, {"No", Shop::kConfirmNo, 1.8f, Cobblecart::ShopPanel::kCancelPurchase}};
-    for (const auto& entry : confirmButtons)
-    {
-        GameObject& button = a.Make(entry.name, Vector3f(entry.x, -1.7f, -0.7f), &confirm);
-        a.Picture(button, tabLook, 1);
-        a.Collider(button, 3.2f, 1.0f);
-        button.GetTransform().SetLocalScale(Vector3f(0.75f, 0.85f, 1.0f));
-        auto& press = ShopAttach<Cobblecart::MenuButton>(a, button);
-        press.screen = &panel;
-        press.action = entry.action;
-        a.Label(Menus::kButtonLabel, entry.text, Vector3f(0, 0, -0.1f), &button, Menus::kLabelCharacterSize, kShopLight);
-    }
+    AddShopYesNo(a, panel, confirm, tabLook, Cobblecart::ShopPanel::kConfirmPurchase, Cobblecart::ShopPanel::kCancelPurchase);
     confirm.SetActive(false);
     panel.confirmDialogPrefab = ShopWrap(confirm);
 
@@ -281,24 +292,7 @@ GameObject& MakeShopPanelContent(ShopAuthoring& a, Cobblecart::MainMenu& menu)
     a.Label(Menus::kTitle, Shop::kSpecialTitle, Vector3f(0, 1.7f, -0.6f), &special, Menus::kLabelCharacterSize * 1.1f, kShopDark);
     a.Label(Shop::kSpecialTextChild, "", Vector3f(0, 0.7f, -0.6f), &special, Menus::kLabelCharacterSize * 0.9f, kShopDark);
     a.Label(Shop::kSpecialPriceChild, "", Vector3f(0, -0.3f, -0.6f), &special, Menus::kLabelCharacterSize, kShopGold);
-    const struct
-    {
-        const char* name;
-        const char* text;
-        float x;
-        std::int32_t action;
-    } specialButtons[] = {{"Yes", Shop::kConfirmYes, -1.8f, Cobblecart::ShopPanel::kConfirmSpecial}, {"No", Shop::kConfirmNo, 1.8f, Cobblecart::ShopPanel::kCancelSpecial}};
-    for (const auto& entry : specialButtons)
-    {
-        GameObject& button = a.Make(entry.name, Vector3f(entry.x, -1.7f, -0.7f), &special);
-        a.Picture(button, tabLook, 1);
-        a.Collider(button, 3.2f, 1.0f);
-        button.GetTransform().SetLocalScale(Vector3f(0.75f, 0.85f, 1.0f));
-        auto& press = ShopAttach<Cobblecart::MenuButton>(a, button);
-        press.screen = &panel;
-        press.action = entry.action;
-        a.Label(Menus::kButtonLabel, entry.text, Vector3f(0, 0, -0.1f), &button, Menus::kLabelCharacterSize, kShopLight);
-    }
+    AddShopYesNo(a, panel, special, tabLook, Cobblecart::ShopPanel::kConfirmSpecial, Cobblecart::ShopPanel::kCancelSpecial);
     special.SetActive(false);
     panel.specialDialogPrefab = ShopWrap(special);
     a.SetOrderBase(0);

@@ -1,0 +1,264 @@
+// The shop suites' booted player: the game on a copy of the data set with a network time the
+// tests answer, taps on the menus, and what the shop's products show.
+#pragma once
+
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Promo.h"
+#include "Content/Manifest/RegionBar.h"
+#include "Content/Manifest/RewardPopupLook.h"
+#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/StoreCatalogue.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Platform/Testing/LocalHttpServer.h"
+#include "Platform/Core/OpenURL.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/PointerTesting.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/StartupBootstrap.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/ContextFlagManager.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/promo/PromoHost.h"
+#include "Scripts/Game/promo/PromoPanel.h"
+#include "Scripts/Game/shop/Billing.h"
+#include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/ShopContent.h"
+#include "Scripts/Game/rewards/RewardedAdDialog.h"
+#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/level/AdPlacements.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/ui/PosedPartGroup.h"
+#include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/progress/GrowthMeter.h"
+#include "Scripts/Game/rewards/RewardPopup.h"
+#include "Scripts/Game/shop/NullStoreService.h"
+#include "Scripts/Game/shop/ProductButton.h"
+#include "Scripts/Game/shop/StoreManager.h"
+#include "Scripts/Game/store/ShopPanel.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/ui/SimplePopup.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/Core/AnalyticsClient.h"
+#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/MainMenu.h"
+
+#include "Content/Manifest/Notifications.h"
+#include "Scripts/Engine/NotificationServices.h"
+#include "Scripts/Game/notify/NotificationScheduler.h"
+#include "Scripts/Game/notify/NotificationService.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <png.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace shop_testing
+{
+namespace Menus = Manifest::Menus;
+namespace Shop = Manifest::Shop;
+using namespace PointerTesting;
+using Cobblecart::IsAlive;
+
+inline ZizavEngine::GameObject* ChildOf(ZizavEngine::GameObject* parent, const char* name)
+{
+    if (!IsAlive(parent))
+        return nullptr;
+    ZizavEngine::Transform* child = parent->get_transform()->Find(System::String::New(name));
+    return child != nullptr ? child->get_gameObject() : nullptr;
+}
+
+inline ZizavEngine::GameObject* Product(Cobblecart::ShopPanel* panel, int page, int code)
+{
+    const std::string name = "Product" + std::to_string(code);
+    return ChildOf(ChildOf(ChildOf(panel->get_gameObject(), Shop::kPagesObject), Shop::kPageNames[page]), name.c_str());
+}
+
+inline std::string LabelOf(ZizavEngine::GameObject* object, const char* name = Menus::kButtonLabel)
+{
+    ZizavEngine::GameObject* label = ChildOf(object, name);
+    ZizavEngine::TextMesh* mesh = label != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label) : nullptr;
+    return mesh != nullptr ? Text(mesh->get_text()) : std::string("<no label>");
+}
+
+// What the product's price anchor shows: "price:TEXT", "unavailable", "owned" or "".
+inline std::string PriceShown(ZizavEngine::GameObject* product)
+{
+    ZizavEngine::GameObject* anchor = ChildOf(product, Shop::kPriceAnchor);
+    for (const char* name : {Shop::kPriceLabel, Shop::kUnavailableLabel, Shop::kOwnedLabel})
+    {
+        ZizavEngine::GameObject* label = ChildOf(anchor, name);
+        if (!IsAlive(label) || !label->get_activeSelf())
+            continue;
+        if (std::string(name) == Shop::kPriceLabel)
+        {
+            auto* mesh = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label);
+            return "price:" + (mesh != nullptr ? Text(mesh->get_text()) : std::string());
+        }
+        return std::string(name) == Shop::kUnavailableLabel ? "unavailable" : "owned";
+    }
+    return "";
+}
+
+// The network-time service of the tests: requests wait until the test answers them.
+class ShopNetworkTime : public Cobblecart::NetworkTimeService
+{
+public:
+    void Sync(System::Object* target, SuccessHandler onSuccess, ErrorHandler) override
+    {
+        handles.push_back(do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0));
+        successes.push_back(onSuccess);
+    }
+    bool Answer(std::int64_t seconds)
+    {
+        if (handles.empty())
+            return false;
+        auto* target = reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(handles.front()));
+        successes.front()(target, seconds);
+        do2rur_gchandle_free(handles.front());
+        handles.erase(handles.begin());
+        successes.erase(successes.begin());
+        return true;
+    }
+    std::vector<std::uint32_t> handles;
+    std::vector<SuccessHandler> successes;
+};
+inline ShopNetworkTime s_ShopTime;
+
+inline std::vector<Cobblecart::LoggedExceptionEvent> s_Exceptions;
+inline void OnLoggedException(System::Object*, const Cobblecart::LoggedExceptionEvent& event)
+{
+    s_Exceptions.push_back(event);
+}
+
+inline int s_ShopClosed = 0;
+inline void CountShopClosed()
+{
+    ++s_ShopClosed;
+}
+
+class GameShopStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-shop-XXXXXX");
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        Cobblecart::NetworkTimeService::set_Current(&s_ShopTime);
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootPlayer(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        Cobblecart::SetPointerProvider(nullptr);
+        Cobblecart::NetworkTimeService::set_Current(nullptr);
+        RemoveBundle(s_Bundle);
+    }
+
+    static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
+
+    static Cobblecart::MainMenu* WaitForMenu(int maxFrames = 1200)
+    {
+        for (int frame = 0; frame < maxFrames; ++frame)
+        {
+            if (ActiveScene() == Menus::kMainMenuScene && Flow() != nullptr && Flow()->get_PendingState() == Cobblecart::kFlowNone)
+                if (std::vector<Cobblecart::MainMenu*> menus = AllOf<Cobblecart::MainMenu>(); !menus.empty())
+                    return s_Harness->Frames(1) ? menus[0] : nullptr;
+            if (!s_Harness->Frames(1))
+                return nullptr;
+            Thread::Sleep(0.0002);
+        }
+        return nullptr;
+    }
+
+    static bool LoadScene(const char* name)
+    {
+        LoadSceneOperation* load = nullptr;
+        if (!s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(name), -1, RuntimeSceneManager::kLoadSingle, false); }) || load == nullptr)
+            return false;
+        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+            if (!s_Harness->Frames(1))
+                return false;
+        return s_Harness->Step([&] { load->Release(); }) && s_Harness->Frames(2) && ActiveScene() == name;
+    }
+
+    static ZizavEngine::Vector3 GuiPointOf(ZizavEngine::Vector3 world)
+    {
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+        const float size = camera != nullptr ? camera->get_orthographicSize() : Menus::kViewHalfHeight;
+        const ZizavEngine::Vector3 eye = camera != nullptr ? camera->get_transform()->get_position() : ZizavEngine::Vector3 {0, 0, 0};
+        const float pixels = height / (2.0f * size);
+        return ZizavEngine::Vector3 {(width * 0.5f + (world.x - eye.x) * pixels) * kScreenWidth / width, (height * 0.5f + (world.y - eye.y) * pixels) * kScreenHeight / height, 0.0f};
+    }
+    static ::testing::AssertionResult TapObject(ZizavEngine::GameObject* object)
+    {
+        if (!IsAlive(object))
+            return ::testing::AssertionFailure() << "no object to tap";
+        if (!object->get_activeInHierarchy())
+            return ::testing::AssertionFailure() << Text(object->get_name()) << " is not shown";
+        s_Pointer.position = GuiPointOf(object->get_transform()->get_position());
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        s_Pointer.touchCount = 1;
+        if (!s_Harness->Frames(1))
+            return ::testing::AssertionFailure() << "frames stopped";
+        s_Pointer.released = true;
+        s_Pointer.held = false;
+        s_Pointer.touchCount = 0;
+        if (!s_Harness->Frames(2))
+            return ::testing::AssertionFailure() << "frames stopped";
+        return ::testing::AssertionSuccess();
+    }
+
+    inline static std::filesystem::path* s_Bundle = nullptr;
+    inline static plat::testing::LifecycleHarness* s_Harness = nullptr;
+};
+} // namespace shop_testing
