@@ -490,7 +490,9 @@ TEST_F(GameWidgetsStartup, ATextMeshBoundToAKeyWritesItsTranslationWithItsArgume
         EXPECT_EQ("25 more coins", WidgetText(mesh->get_text()));
         // Another language writes its own translation with the argument; back again, the first.
         localization->SetLanguage(System::String::New("fr"));
-        EXPECT_EQ("25 pi\xC3\xA8" "ces en plus", WidgetText(mesh->get_text()));
+        EXPECT_EQ("25 pi\xC3\xA8"
+                  "ces en plus",
+            WidgetText(mesh->get_text()));
         localization->SetLanguage(System::String::New("en"));
         EXPECT_EQ("25 more coins", WidgetText(mesh->get_text()));
         EXPECT_FLOAT_EQ(0.5f, mesh->get_characterSize());
