@@ -119,6 +119,14 @@ inline constexpr const char* kPrizeWheelPointer = "Pointer";
 inline constexpr const char* kPrizeWheelPointerTexture = "Rewards/PrizeWheelPointerFace";
 inline constexpr int kPrizeWheelSectors = 6;
 inline constexpr float kPrizeWheelRadius = 2.0f;
+// Beside the wheel: three prize displays, each in its holder with a highlight ring and its
+// prize's anchor; a display's shown burst carries the skeleton of its prize animation.
+inline constexpr const char* kPrizeWheelDisplayHolders[3] = {"PrizeDisplayTop", "PrizeDisplayMiddle", "PrizeDisplayBottom"};
+inline constexpr const char* kPrizeWheelDisplay = "Display";
+inline constexpr const char* kPrizeWheelAnchor = "PrizeAnchor";
+inline constexpr const char* kPrizeWheelGemIcon = "GemIcon";
+inline constexpr const char* kWheelPrizeShowAnimation = "prizeShow";
+inline constexpr float kWheelPrizeShowSeconds = 0.4f;
 // The prize wheel's dialog: a plate framing its own wheel, the two state ribbons, the label pair,
 // the reward reveal popup with a frame per reward kind, and the figure that cheers a prize.
 inline constexpr const char* kPrizeWheelDialogPrefab = "PrizeWheelDialog";

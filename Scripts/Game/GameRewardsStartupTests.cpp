@@ -422,6 +422,25 @@ TEST_F(GameRewardsStartup, TheDataSetsPrizeWheelSpinsToRestInsideThePaidSectorWh
     ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(wheel->wheelTransform->get_gameObject()));
     ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(wheel->pointerTransform->get_gameObject()));
     EXPECT_GT(wheel->pointerTransform->get_position().y, wheel->wheelTransform->get_position().y + R::kPrizeWheelRadius - 0.1f);
+    // Three drawn displays, hidden, each with its skeleton (found while inactive) listened to;
+    // the gem segments' prize stands drawn at the anchor of display 1 (the third).
+    ASSERT_EQ(3, wheel->prizeDisplays->Length());
+    for (std::int32_t i = 0; i < 3; ++i)
+    {
+        ZizavEngine::GameObject* display = (*wheel->prizeDisplays)[i];
+        ZizavEngine::Transform* shown = display->get_transform()->Find(System::String::New(Texts::kWheelShownChild));
+        ASSERT_NE(nullptr, shown);
+        EXPECT_FALSE(shown->get_gameObject()->get_activeSelf());
+        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(shown->get_gameObject()));
+        Cobblecart::SkeletonAnimation* skeleton = wheel->GetDisplaySkeleton(i);
+        ASSERT_NE(nullptr, skeleton) << i;
+        EXPECT_EQ(shown->get_gameObject(), skeleton->get_gameObject());
+        EXPECT_EQ(1, skeleton->get_EndHandlerCount());
+    }
+    ZizavEngine::Transform* gemAnchor = (*wheel->prizeAnchors)[2];
+    ASSERT_EQ(1, gemAnchor->get_childCount());
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(gemAnchor->GetChild(0)->get_gameObject()));
+    EXPECT_EQ(0, (*wheel->prizeAnchors)[0]->get_childCount());
 
     for (int spin = 0; spin < 3; ++spin)
     {
@@ -456,7 +475,37 @@ TEST_F(GameRewardsStartup, TheDataSetsPrizeWheelSpinsToRestInsideThePaidSectorWh
         EXPECT_EQ(paid->displayIndex, wheel->get_LastDisplay());
         EXPECT_EQ(gems + (paid->rewardKind == 2 ? paid->rewardAmount : 0), Cobblecart::GameProgress::GetCurrencyA()) << under;
         EXPECT_EQ(spin + 1, wheel->get_SpinCount());
+        // The paid display shows and plays its prize animation; its end presents the prize once.
+        ZizavEngine::GameObject* display = (*wheel->prizeDisplays)[3 - paid->displayIndex];
+        Cobblecart::SkeletonAnimation* skeleton = wheel->GetDisplaySkeleton(3 - paid->displayIndex);
+        EXPECT_TRUE(skeleton->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(R::kWheelPrizeShowAnimation, Text(skeleton->get_Current()));
+        EXPECT_EQ(1, wheel->get_PrizeShownCount());
+        Cobblecart::PrizePresentation* before = wheel->get_Presentation();
+        const std::int32_t steps = wheel->get_PresentationSteps();
+        ASSERT_TRUE(s_Harness->Frames(10, 0.05));
+        EXPECT_EQ(0, wheel->get_PrizeShownCount());
+        Cobblecart::PrizePresentation* presented = wheel->get_Presentation();
+        ASSERT_NE(nullptr, presented);
+        EXPECT_NE(before, presented);
+        EXPECT_EQ(paid->rewardAmount, presented->amount);
+        EXPECT_EQ(3, presented->displayIndex);
+        EXPECT_EQ(paid->rewardKind == 2 ? gemAnchor->get_gameObject() : nullptr, presented->target) << under;
+        EXPECT_FALSE(presented->stepped);
+        EXPECT_EQ(steps, wheel->get_PresentationSteps());
+        // Half a second on, the presentation steps.
+        ASSERT_TRUE(s_Harness->Frames(12, 0.05));
+        EXPECT_TRUE(presented->stepped);
+        EXPECT_EQ(steps + 1, wheel->get_PresentationSteps());
+        ASSERT_TRUE(s_Harness->Step([&] { wheel->ShowPrizeDisplay(paid->displayIndex, false); }));
     }
+    // Gone, the wheel leaves no handler on the displays' skeletons.
+    Cobblecart::SkeletonAnimation* kept = wheel->GetDisplaySkeleton(0);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(wheel); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, kept->get_EndHandlerCount());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(kept->get_transform()->get_root()->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 
 int s_RevealClosed = 0;
@@ -901,10 +950,13 @@ TEST_F(GameRewardsStartup, AfterASpinThePrizeAnimationPlaysThenTheRewardIsReveal
         step->amount = 40;
         step->kind = 2;
         step->Invoke();
-        Cobblecart::WheelStepCallback* next = wheel->get_PrizeShownCallback();
+        Cobblecart::PrizePresentation* presented = wheel->get_Presentation();
+        ASSERT_NE(nullptr, presented);
+        Cobblecart::WheelStepCallback* next = presented->callback;
         ASSERT_NE(nullptr, next);
         EXPECT_NE(step, next);
         EXPECT_EQ(40, next->get_Amount());
+        EXPECT_EQ(40, presented->amount);
         EXPECT_EQ(step->target, next->target);
         ZizavEngine::Object::Destroy(hidden);
         ZizavEngine::Object::Destroy(wheel->get_gameObject());

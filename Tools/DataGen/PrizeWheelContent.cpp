@@ -161,6 +161,47 @@ SpriteArt::Canvas WheelPointerPicture(float size)
     return canvas;
 }
 
+// The burst behind a shown prize: a soft golden glow under a white-edged sunburst.
+SpriteArt::Canvas WheelDisplayBurst()
+{
+    using namespace SpriteArt;
+    Canvas canvas(96, 1.0f);
+    Style glow;
+    glow.fill = RadialGradient(0.5f, 0.5f, 0.5f, Rgb(255, 250, 210), Rgb(255, 190, 60, 0.0f));
+    canvas.Draw(Disc(0.5f, 0.5f, 0.48f), glow);
+    Style burst;
+    burst.fill = RadialGradient(0.45f, 0.55f, 0.45f, Rgb(255, 240, 160), Rgb(240, 150, 30));
+    burst.outline = Rgb(255, 252, 240);
+    burst.outlineWidth = 0.02f;
+    burst.bevelWidth = 0.03f;
+    burst.bevelStrength = 0.25f;
+    canvas.Draw(Star(0.5f, 0.5f, 0.42f, 0.3f, 12), burst);
+    return canvas;
+}
+
+// The ring that lights a display: a shaded golden hoop with a dark edge.
+SpriteArt::Canvas WheelDisplayRing()
+{
+    using namespace SpriteArt;
+    Canvas canvas(96, 1.0f);
+    Style ring;
+    ring.fill = VerticalGradient(Rgb(255, 245, 180), 0.95f, Rgb(210, 130, 20), 0.05f);
+    ring.outline = Rgb(100, 60, 0);
+    ring.outlineWidth = 0.02f;
+    ring.bevelWidth = 0.03f;
+    ring.bevelStrength = 0.3f;
+    canvas.Draw(Difference(Disc(0.5f, 0.5f, 0.47f), Disc(0.5f, 0.5f, 0.38f)), ring);
+    return canvas;
+}
+
+// The gem shown at a display's anchor for a gem prize.
+SpriteArt::Canvas WheelGemIcon()
+{
+    SpriteArt::Canvas canvas(64, 1.0f);
+    DrawWheelPrize(canvas, WheelSegmentPrize {2, 1, 0, 1.0f}, 0.5f, 0.5f, 0.8f);
+    return canvas;
+}
+
 struct BuiltWheel
 {
     GameObject* root;
@@ -202,6 +243,36 @@ BuiltWheel BuildPrizeWheel(GameObject* parent, const std::string& stem, Material
     loot.wheelTransform = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&disc.GetTransform()));
     loot.pointerTransform = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&pointer.GetTransform()));
     loot.segments = segments;
+    // The three displays beside the wheel, top to bottom: display 1 is the last.
+    auto* displays = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
+    auto* anchors = plat::do2rur::NewArray<ZizavEngine::Transform*>(3);
+    const float x = WheelNames::kPrizeWheelRadius + 0.9f;
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject& holder = MakeContentObject(WheelNames::kPrizeWheelDisplayHolders[i], &root, Vector3f(x, 1.3f - 1.3f * static_cast<float>(i), -0.1f), wheel);
+        GameObject& ring = AddPictureChild(holder, WheelNames::kWheelHighlightChild, Vector3f(0, 0, 0.02f), Vector3f(1.2f, 1.2f, 1), WheelDisplayRing(), spriteLook, wheel);
+        ring.SetActive(false);
+        GameObject& display = MakeContentObject(WheelNames::kPrizeWheelDisplay, &holder, Vector3f(0, 0, 0.01f), wheel);
+        GameObject& shown = AddPictureChild(display, WheelNames::kWheelShownChild, Vector3f(0, 0, 0), Vector3f(1.1f, 1.1f, 1), WheelDisplayBurst(), spriteLook, wheel);
+        auto& skeleton = AttachContentScript<Cobblecart::SkeletonAnimation>(shown, MakeContentScript(*Cobblecart::SkeletonAnimation::StaticClass(), wheel), wheel);
+        skeleton.Ctor();
+        skeleton.animationNames = plat::do2rur::NewArray<System::String*>(2);
+        (*skeleton.animationNames)[0] = System::String::New(WheelNames::kWheelPrizeShowAnimation);
+        (*skeleton.animationNames)[1] = System::String::New(WheelNames::kWheelCheerAnimation);
+        skeleton.animationSeconds = plat::do2rur::NewArray<float>(2);
+        (*skeleton.animationSeconds)[0] = WheelNames::kWheelPrizeShowSeconds;
+        (*skeleton.animationSeconds)[1] = WheelNames::kWheelCheerSeconds;
+        shown.SetActive(false);
+        GameObject& anchor = MakeContentObject(WheelNames::kPrizeWheelAnchor, &holder, Vector3f(0, 0, -0.05f), wheel);
+        (*displays)[i] = ContentWrap(display);
+        (*anchors)[i] = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&anchor.GetTransform()));
+    }
+    GameObject& gem = AddPictureChild(root, WheelNames::kPrizeWheelGemIcon, Vector3f(0, 0, 0), Vector3f(0.6f, 0.6f, 1), WheelGemIcon(), spriteLook, wheel);
+    gem.SetActive(false);
+    loot.prizeDisplays = displays;
+    loot.prizeAnchors = anchors;
+    loot.currencyIconPrefab = ContentWrap(gem);
+    loot.prizeAnimation = System::String::New(WheelNames::kWheelPrizeShowAnimation);
     return BuiltWheel {&root, &loot};
 }
 }

@@ -34,6 +34,9 @@ public:
     static constexpr std::int32_t kBurstSound = 5;
     // A dessert's collect.
     static constexpr std::int32_t kDessertSound = 6;
+    // The prize wheel's display showing a prize, and a prize presented.
+    static constexpr std::int32_t kWheelShowSound = 7;
+    static constexpr std::int32_t kWheelPrizeSound = 8;
     // The single whose asset source LoadAll releases once everything is loaded (the fifth of
     // the fourth run of singles), keeping what was loaded from it.
     static constexpr std::int32_t kReleasedSourceSingle = 57;

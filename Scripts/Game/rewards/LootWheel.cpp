@@ -12,16 +12,21 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/rewards/PrizeWheelCallbacks.h"
 #include "Scripts/Game/rewards/PrizeWheelDialog.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/rewards/RewardReveal.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/rewards/WheelSpinner.h"
 
 namespace Cobblecart
@@ -77,6 +82,25 @@ void LootWheel::Awake()
     config->Ctor();
     ready = false;
     shownPrizes = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
+    const std::int32_t displays = prizeDisplays != nullptr ? prizeDisplays->Length() : 0;
+    displaySkeletons = plat::do2rur::NewArray<SkeletonAnimation*>(displays);
+    for (std::int32_t i = 0; i < displays; ++i)
+        (*displaySkeletons)[i] = IsAlive((*prizeDisplays)[i]) ? FindSkeletonBelow((*prizeDisplays)[i]) : nullptr;
+}
+
+void LootWheel::OnDestroy()
+{
+    for (std::int32_t i = 0; displaySkeletons != nullptr && i < displaySkeletons->Length(); ++i)
+        if (IsAlive((*displaySkeletons)[i]))
+            (*displaySkeletons)[i]->remove_End(this, &OnDisplayComplete);
+    completeSubscribed = false;
+}
+
+SkeletonAnimation* LootWheel::GetDisplaySkeleton(std::int32_t index)
+{
+    if (displaySkeletons == nullptr || index < 0 || index >= displaySkeletons->Length())
+        return nullptr;
+    return (*displaySkeletons)[index];
 }
 
 void LootWheel::MakeSectors()
@@ -174,6 +198,13 @@ void LootWheel::Setup()
             continue;
         // The segment's prize beside the wheel, at the anchor of its display.
         PlacePrize(std::clamp(3 - segment->displayIndex, 0, 2), reward);
+    }
+    if (!completeSubscribed)
+    {
+        for (std::int32_t i = 0; displaySkeletons != nullptr && i < displaySkeletons->Length(); ++i)
+            if (IsAlive((*displaySkeletons)[i]))
+                (*displaySkeletons)[i]->add_End(this, &OnDisplayComplete);
+        completeSubscribed = true;
     }
     for (std::int32_t display = 1; display <= 3; ++display)
     {
@@ -347,11 +378,59 @@ void LootWheel::OnRevealClosed(System::Object* target)
 
 void LootWheel::PresentPrize(System::Object* target, std::int32_t amount, std::int32_t kind, WheelStepCallback* shown)
 {
-    (void)amount;
-    (void)kind;
-    prizeShown = shown;
-    if (auto* segment = plat::do2rur::As<LootWheelSegment>(target); IsAlive(segment) && !segment->special)
-        ShowPrizeDisplay(segment->displayIndex, true);
+    auto* segment = plat::do2rur::As<LootWheelSegment>(target);
+    if (!IsAlive(segment))
+        return;
+    auto* made = plat::do2rur::New<PrizePresentation>();
+    made->Ctor(this, amount, shown);
+    if (segment->special)
+        made->target = segment->get_gameObject();
+    else
+    {
+        // Display 1 shows the third anchor's prize, 2 the second, any other the first.
+        const std::int32_t display = segment->displayIndex;
+        ZizavEngine::GameObject* prize = (*shownPrizes)[display == 1 ? 2 : display == 2 ? 1
+                                                                                        : 0];
+        ZizavEngine::Transform* parent = IsAlive(prize) ? prize->get_transform()->get_parent() : nullptr;
+        made->target = IsAlive(parent) ? parent->get_gameObject() : nullptr;
+        made->displayIndex = kind == 4 ? display - 1 : 3;
+    }
+    presentation = made;
+    PlayWheelSound(SoundLibrary::kWheelPrizeSound);
+    if (CoroutineRunner* runner = CoroutineRunner::get_Instance(); IsAlive(runner))
+        runner->StartDelayedCall(made, &PrizePresentation::OnStep, PrizePresentation::kStepDelay, false);
+}
+
+void LootWheel::OnPresentationStep(PrizePresentation* stepped)
+{
+    if (stepped == presentation)
+        ++presentationSteps;
+}
+
+void LootWheel::PlayWheelSound(std::int32_t single)
+{
+    LevelManager* level = get_sceneRef3();
+    if (!IsAlive(level) || !IsAlive(level->soundLibrary))
+        return;
+    GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance();
+    if (ZizavEngine::AudioSource* sound = level->soundLibrary->GetSound(single); IsAlive(sounds) && IsAlive(sound))
+        sounds->PlaySound(sound);
+}
+
+void LootWheel::OnDisplayComplete(System::Object* target, SkeletonAnimation* skeleton)
+{
+    (void)skeleton;
+    auto* wheel = plat::do2rur::As<LootWheel>(target);
+    if (!IsAlive(wheel) || wheel->prizeShownCount == 0)
+        return;
+    // Cleared before the calls, so that a callback showing a display again waits for its own end.
+    plat::do2rur::Array<WheelStepCallback*>* calls = wheel->prizeShown;
+    const std::int32_t count = wheel->prizeShownCount;
+    wheel->prizeShown = nullptr;
+    wheel->prizeShownCount = 0;
+    for (std::int32_t i = 0; i < count; ++i)
+        if ((*calls)[i] != nullptr)
+            (*calls)[i]->Invoke();
 }
 
 void LootWheel::OnSegmentReached(LootWheelSegment* segment)
@@ -390,17 +469,43 @@ void LootWheel::OnSegmentReached(LootWheelSegment* segment)
         break;
     }
     lastDisplay = segment->special ? 0 : segment->displayIndex;
-    if (!segment->special)
-        ShowPrizeDisplay(segment->displayIndex, true);
+    if (segment->special)
+    {
+        PresentPrize(segment, reward->amount, reward->kind, nullptr);
+        return;
+    }
+    // The display's prize animation first; its end presents the prize.
+    auto* shown = plat::do2rur::New<WheelStepCallback>();
+    shown->wheel = this;
+    shown->target = segment;
+    shown->amount = reward->amount;
+    shown->kind = reward->kind;
+    ShowPrizeDisplay(segment->displayIndex, true, shown);
 }
 
-void LootWheel::ShowPrizeDisplay(std::int32_t display, bool active)
+void LootWheel::ShowPrizeDisplay(std::int32_t display, bool active, WheelStepCallback* shown)
 {
     ZizavEngine::GameObject* object = DisplayObject(display);
     if (!IsAlive(object))
         return;
-    if (ZizavEngine::Transform* shown = object->get_transform()->Find(System::String::New(Texts::kWheelShownChild)))
-        shown->get_gameObject()->SetActive(active);
+    if (ZizavEngine::Transform* child = object->get_transform()->Find(System::String::New(Texts::kWheelShownChild)))
+        child->get_gameObject()->SetActive(active);
+    if (!active)
+        return;
+    PlayWheelSound(SoundLibrary::kWheelShowSound);
+    if (shown != nullptr)
+    {
+        if (prizeShown == nullptr || prizeShownCount == prizeShown->Length())
+        {
+            auto* grown = plat::do2rur::NewArray<WheelStepCallback*>(prizeShownCount * 2 + 2);
+            for (std::int32_t i = 0; i < prizeShownCount; ++i)
+                (*grown)[i] = (*prizeShown)[i];
+            prizeShown = grown;
+        }
+        (*prizeShown)[prizeShownCount++] = shown;
+    }
+    if (SkeletonAnimation* skeleton = GetDisplaySkeleton(3 - display); IsAlive(skeleton))
+        skeleton->AddAnimation(0, prizeAnimation, false, 0.0f);
 }
 
 void LootWheel::SetHighlight(std::int32_t display, bool active)

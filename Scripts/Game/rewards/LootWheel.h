@@ -23,6 +23,7 @@ class PrizeWheelDialog;
 class SkeletonAnimation;
 class RevealCallback;
 class WheelStepCallback;
+class PrizePresentation;
 
 // A segment's prize: 1 collectibles, 2 gems, 3 a power-up, 4 a part.
 class LootWheelReward : public System::Object
@@ -113,8 +114,15 @@ public:
     DO2RUR_FIELD(Public, SkeletonAnimation*, prizeSkeleton)
     DO2RUR_FIELD(Public, std::int32_t, spinLimit)
     DO2RUR_FIELD(Private, RevealCallback*, pendingReveal)
-    DO2RUR_FIELD(Private, WheelStepCallback*, prizeShown)
     DO2RUR_FIELD(Private, std::int32_t, revealsShown)
+    // Called once, then cleared, when a display's prize animation completes.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<WheelStepCallback*>*, prizeShown)
+    DO2RUR_FIELD(Private, std::int32_t, prizeShownCount)
+    // The skeleton of each prize display, in the displays' order.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<SkeletonAnimation*>*, displaySkeletons)
+    DO2RUR_FIELD(Private, bool, completeSubscribed)
+    DO2RUR_FIELD(Private, PrizePresentation*, presentation)
+    DO2RUR_FIELD(Private, std::int32_t, presentationSteps)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
@@ -122,6 +130,8 @@ public:
     DO2RUR_METHOD(Awake)
     void Start() { OnConfigReady(); }
     DO2RUR_METHOD(Start)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
 
     void OnConfigReady();
     void Setup();
@@ -131,7 +141,7 @@ public:
     void SetCostText(std::int32_t cost);
     void SetCostLabels(std::int32_t spins);
     void OnSegmentReached(LootWheelSegment* segment);
-    void ShowPrizeDisplay(std::int32_t display, bool active);
+    void ShowPrizeDisplay(std::int32_t display, bool active, WheelStepCallback* shown = nullptr);
     void SetHighlight(std::int32_t display, bool active);
     bool IsReady() { return ready; }
     bool HasSpun() { return spinCount > 0; }
@@ -153,10 +163,16 @@ public:
     std::int32_t GetAllowedSpins() { return segments != nullptr ? segments->Length() : 0; }
     // The flags name a display: its highlight follows the switch.
     void FlagStep(std::int32_t flags, bool on) { SetHighlight(flags, on); }
-    // Shows the prize of a segment target on its display and keeps the callback for when it
-    // has been shown.
+    // Presents the segment's won prize on its target; the presentation steps 0.5 s later.
     void PresentPrize(System::Object* target, std::int32_t amount, std::int32_t kind, WheelStepCallback* shown);
-    WheelStepCallback* get_PrizeShownCallback() { return prizeShown; }
+    // The first callback waiting for a display's prize animation, or null.
+    WheelStepCallback* get_PrizeShownCallback() { return prizeShownCount > 0 ? (*prizeShown)[0] : nullptr; }
+    std::int32_t get_PrizeShownCount() { return prizeShownCount; }
+    SkeletonAnimation* GetDisplaySkeleton(std::int32_t index);
+    PrizePresentation* get_Presentation() { return presentation; }
+    std::int32_t get_PresentationSteps() { return presentationSteps; }
+    void OnPresentationStep(PrizePresentation* stepped);
+    static void OnDisplayComplete(System::Object* target, SkeletonAnimation* skeleton);
     std::int32_t get_RevealsShown() { return revealsShown; }
     bool get_RevealPending() { return pendingReveal != nullptr; }
     static void OnNextStep(System::Object* target);
@@ -167,6 +183,7 @@ private:
     ZizavEngine::GameObject* DisplayObject(std::int32_t display);
     void PlacePrize(std::int32_t anchor, LootWheelReward* reward);
     void AskForCoins();
+    void PlayWheelSound(std::int32_t single);
     void MakeSectors();
     static void OnSpinDone(System::Object* target);
 };

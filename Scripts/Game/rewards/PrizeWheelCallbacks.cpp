@@ -40,6 +40,24 @@ void WheelStepCallback::Invoke()
     wheel->PresentPrize(target, amount, kind, next);
 }
 
+void PrizePresentation::Ctor(LootWheel* owner, std::int32_t count, WheelStepCallback* shown)
+{
+    wheel = owner;
+    amount = count;
+    callback = shown;
+    displayIndex = 3;
+}
+
+void PrizePresentation::OnStep(System::Object* presentation)
+{
+    auto* self = plat::do2rur::As<PrizePresentation>(presentation);
+    if (self == nullptr || self->stepped)
+        return;
+    self->stepped = true;
+    if (IsAlive(self->wheel))
+        self->wheel->OnPresentationStep(self);
+}
+
 void FlagStepCallback::Invoke()
 {
     if (IsAlive(wheel))

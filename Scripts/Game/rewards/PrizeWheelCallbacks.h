@@ -47,6 +47,23 @@ public:
     DO2RUR_END
 };
 
+// A won prize presented on its target object: its step runs a moment after it was made.
+class PrizePresentation : public System::Object
+{
+    DO2RUR_CLASS(PrizePresentation, System::Object)
+public:
+    static constexpr float kStepDelay = 0.5f;
+    DO2RUR_FIELD(Public, LootWheel*, wheel)
+    DO2RUR_FIELD(Public, std::int32_t, amount)
+    DO2RUR_FIELD(Public, WheelStepCallback*, callback)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, target)
+    DO2RUR_FIELD(Public, std::int32_t, displayIndex)
+    DO2RUR_FIELD(Public, bool, stepped)
+    void Ctor(LootWheel* owner, std::int32_t count, WheelStepCallback* shown);
+    static void OnStep(System::Object* presentation);
+    DO2RUR_END
+};
+
 // Runs the wheel's flag step with the flags it holds.
 class FlagStepCallback : public System::Object
 {

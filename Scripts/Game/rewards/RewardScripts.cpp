@@ -69,6 +69,7 @@ DO2RUR_DEFINE(Cobblecart::LootWheel, "Cobblecart.dll", "Cobblecart", "LootWheel"
 DO2RUR_DEFINE(Cobblecart::SpinAnimationCallback, "Cobblecart.dll", "Cobblecart", "SpinAnimationCallback")
 DO2RUR_DEFINE(Cobblecart::ShowObjectCallback, "Cobblecart.dll", "Cobblecart", "ShowObjectCallback")
 DO2RUR_DEFINE(Cobblecart::WheelStepCallback, "Cobblecart.dll", "Cobblecart", "WheelStepCallback")
+DO2RUR_DEFINE(Cobblecart::PrizePresentation, "Cobblecart.dll", "Cobblecart", "PrizePresentation")
 DO2RUR_DEFINE(Cobblecart::FlagStepCallback, "Cobblecart.dll", "Cobblecart", "FlagStepCallback")
 DO2RUR_DEFINE(Cobblecart::RevealCallback, "Cobblecart.dll", "Cobblecart", "RevealCallback")
 DO2RUR_DEFINE(Cobblecart::SkeletonAnimation, "Cobblecart.dll", "Cobblecart", "SkeletonAnimation")
@@ -123,7 +124,7 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RewardBoxStage>().Reg<RewardBoxScreen>().Reg<RewardBoxPickup>().Reg<RewardBoxPrefabs>();
     a.Reg<RewardSlotDialogCallback>().Reg<RewardBoxSlot>().Reg<RewardBoxSlotBar>().Reg<RewardSlotIndicator>();
     a.Reg<LootWheelReward>().Reg<LootWheelSegment>().Reg<LootWheelSector>().Reg<WheelSpinner>().Reg<RewardReveal>().Reg<LevelReward::RewardHolder>().Reg<LevelReward::RewardHolderEntry>().Reg<LevelReward::RewardHolderTable>().Reg<LevelReward::RewardReveal>().Reg<PrizeWheelDialog>().Reg<SimplePopup>().Reg<HouseAdPopup>().Reg<LootWheelConfig>().Reg<LootWheel>();
-    a.Reg<SpinAnimationCallback>().Reg<ShowObjectCallback>().Reg<WheelStepCallback>().Reg<FlagStepCallback>().Reg<RevealCallback>();
+    a.Reg<SpinAnimationCallback>().Reg<ShowObjectCallback>().Reg<WheelStepCallback>().Reg<PrizePresentation>().Reg<FlagStepCallback>().Reg<RevealCallback>();
     a.Reg<GameCenterService>();
     a.Reg<SkeletonAnimation>().Reg<GameTimeSkeletonAnimation>().Reg<SiblingAppReward>().Reg<AdPlacement>().Reg<TextPrompt>().Reg<RewardItemView>();
     a.Reg<LeagueIndicator>().Reg<LeagueRow>().Reg<PlayerDetailsPanel>().Reg<LeagueLeaderboardDialog>().Reg<LeagueResultDialog>();
