@@ -476,7 +476,6 @@ TEST_F(GameRewardsStartup, TheDataSetsPrizeWheelSpinsToRestInsideThePaidSectorWh
         EXPECT_EQ(gems + (paid->rewardKind == 2 ? paid->rewardAmount : 0), Cobblecart::GameProgress::GetCurrencyA()) << under;
         EXPECT_EQ(spin + 1, wheel->get_SpinCount());
         // The paid display shows and plays its prize animation; its end presents the prize once.
-        ZizavEngine::GameObject* display = (*wheel->prizeDisplays)[3 - paid->displayIndex];
         Cobblecart::SkeletonAnimation* skeleton = wheel->GetDisplaySkeleton(3 - paid->displayIndex);
         EXPECT_TRUE(skeleton->get_gameObject()->get_activeSelf());
         EXPECT_EQ(R::kWheelPrizeShowAnimation, Text(skeleton->get_Current()));
