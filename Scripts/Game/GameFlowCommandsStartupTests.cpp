@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Game/common/TouchInputController.h"
+#include "Scripts/Game/level/AssetBundleCache.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/LevelCommandGate.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
@@ -1153,5 +1154,74 @@ TEST_F(GameFlowCommandsStartup, TheCurrentLevelPrefabIsTheLoaderOfTheResourceIts
         EXPECT_EQ(nullptr, Flow()->GetCurrentLevelPrefab());
         record->assetPath = saved;
         ZizavEngine::Object::DestroyImmediate(loader, true);
+    }));
+}
+
+// The unlock-all flag opens every level while the eleventh switch is off; with the switch on the
+// stored flag decides, and the lock rule follows it.
+TEST_F(GameFlowCommandsStartup, TheUnlockAllFlagOpensEveryLevelWithoutTheEleventhSwitchAndIsTheStoredFlagWithIt)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+        const bool flag11 = config->Flag11;
+        const bool stored = Cobblecart::GameProgress::GetFixedFlag();
+        struct Case
+        {
+            bool flag11;
+            bool stored;
+            bool open;
+        };
+        for (const Case& c : {Case {false, false, true}, Case {false, true, true}, Case {true, false, false}, Case {true, true, true}})
+        {
+            config->Flag11 = c.flag11;
+            Cobblecart::GameProgress::SetFlagA(c.stored);
+            EXPECT_EQ(c.open, Cobblecart::GameProgress::GetFlagA()) << c.flag11 << c.stored;
+            // Past the first fifteen levels of the first episode and the first five of the
+            // others only the flag opens a level; the first ones stay open.
+            EXPECT_EQ(!c.open, Cobblecart::LevelManager::IsLevelLocked(0, 15)) << c.flag11 << c.stored;
+            EXPECT_EQ(!c.open, Cobblecart::LevelManager::IsLevelLocked(1, 5)) << c.flag11 << c.stored;
+            EXPECT_FALSE(Cobblecart::LevelManager::IsLevelLocked(0, 14));
+        }
+        config->Flag11 = flag11;
+        Cobblecart::GameProgress::SetFlagA(stored);
+    }));
+}
+
+// A sequence level from the results screen comes after the sequence levels' bundle; this player
+// has no source for it (no content catalog, no data-folder file), and the wait for a bundle that
+// cannot load ends at once instead of holding the level back for good.
+TEST_F(GameFlowCommandsStartup, ASequenceLevelFromTheResultsScreenIsNotHeldBackByABundleThatCannotLoad)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    System::String* bundle = System::String::New(Manifest::Flow::kSequenceBundle);
+    ASSERT_FALSE(Cobblecart::AssetBundleCache::HasSource(bundle));
+    Cobblecart::LevelCatalog* catalog = flow->get_LevelData();
+    ASSERT_NE(nullptr, catalog);
+    plat::do2rur::Array<Cobblecart::LevelRecord*>* sequence = catalog->sequenceLevels;
+    Cobblecart::LevelRecord* record = catalog->GetEpisode(0)->levels != nullptr ? (*catalog->GetEpisode(0)->levels)[0] : nullptr;
+    ASSERT_NE(nullptr, record);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        catalog->sequenceLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(1);
+        (*catalog->sequenceLevels)[0] = record;
+    }));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelCompleteScreen* screen = FinishLevel(level);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(screen->GoToSequenceLevel(record->name));
+        // A second press while the first one waits starts nothing more.
+        EXPECT_FALSE(screen->GoToSequenceLevel(record->name));
+    }));
+    Cobblecart::LevelManager* next = WaitForBuilding(level);
+    ASSERT_NE(nullptr, next);
+    EXPECT_FALSE(Cobblecart::AssetBundleCache::IsLoaded(bundle));
+    EXPECT_EQ(Cobblecart::kSourceSequence, flow->get_Mode());
+    EXPECT_EQ(Text(record->name), Text(flow->GetCurrentLevelName()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        catalog->sequenceLevels = sequence;
+        flow->EnterEpisode(0);
     }));
 }

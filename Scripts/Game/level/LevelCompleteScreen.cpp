@@ -4,6 +4,7 @@
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Episode.h"
+#include "Content/Manifest/Flow.h"
 #include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelOverlay.h"
@@ -23,6 +24,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/AssetBundleCache.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -559,9 +561,31 @@ bool LevelCompleteScreen::GoToSequenceLevel(System::String* name)
     if (leaving || flow == nullptr)
         return false;
     LogButton(ScreenText(flow->GetCurrentLevelName()), ScreenText(name));
-    // The sequence levels are built from the catalogue: no bundle to wait for.
-    leaving = flow->LoadSequenceLevelIfOpen(name);
-    return leaving;
+    if (AssetBundleCache::IsLoaded(System::String::New(Manifest::Flow::kSequenceBundle)))
+    {
+        leaving = flow->LoadSequenceLevelIfOpen(name);
+        return leaving;
+    }
+    // A second press while the bundle loads starts no second wait.
+    leaving = true;
+    StartCoroutine(WaitForBundleThenLoad(name));
+    return true;
+}
+
+plat::do2rur::Iterator LevelCompleteScreen::WaitForBundleThenLoad(System::String* name)
+{
+    System::String* bundle = System::String::New(Manifest::Flow::kSequenceBundle);
+    if (!AssetBundleCache::IsLoaded(bundle))
+        AssetBundleCache::StartLoading(bundle);
+    while (!AssetBundleCache::IsLoaded(bundle))
+    {
+        const ContentBundle* record = AssetBundleCache::Find(bundle);
+        if (record == nullptr || record->State != ContentBundle::kLoading)
+            break;
+        co_yield nullptr;
+    }
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    leaving = flow != nullptr && flow->LoadSequenceLevelIfOpen(name);
 }
 
 bool LevelCompleteScreen::PlayOutro()

@@ -62,6 +62,31 @@ GameObject* MakeObject(const char* name, Vector3 position, std::int32_t layer)
     return object;
 }
 
+// The configuration's switches of the lock rules; a player without a configuration has them off.
+bool ConfigSwitch(bool GameConfigData::*flag)
+{
+    const GameConfigData* settings = GameConfig::TryGetSettings();
+    return settings != nullptr && settings->*flag;
+}
+
+// The fourth: the unlock flag opens what the lock rule leaves open.
+bool UnlockFlagSwitch()
+{
+    return ConfigSwitch(&GameConfigData::Flag4);
+}
+
+// The eighth: the counted lock rule.
+bool CountedLockRule()
+{
+    return ConfigSwitch(&GameConfigData::Flag8);
+}
+
+// The eleventh: the stored unlock-all flag counts.
+bool StoredUnlockSwitch()
+{
+    return ConfigSwitch(&GameConfigData::Flag11);
+}
+
 bool IsPausedState(std::int32_t state)
 {
     return state == kStatePaused || state == kStatePausedMenu;
@@ -864,9 +889,9 @@ bool LevelManager::GetBonusStars(std::int32_t e, std::int32_t i, std::int32_t& s
 
 bool LevelManager::IsLevelLocked(std::int32_t e, std::int32_t i)
 {
-    const bool flagA = !s_StoredUnlockSwitch || GameProgress::GetFlagA();
+    const bool flagA = GameProgress::GetFlagA();
     bool open = flagA || (e == 0 && i < 15) || (e == -1 && i < 4) || (e > 0 && i < 5);
-    if (e < 0 || !s_CountedLockRule)
+    if (e < 0 || !CountedLockRule())
         return !open;
     // The counted rule: three stars on the highest open regular level open the next one.
     const std::int32_t ordinal = (i + 1) - (i + 1) / 5;
@@ -880,7 +905,7 @@ bool LevelManager::IsLevelOpen(std::int32_t e, std::int32_t i)
 {
     if (i == 0 || GameProgress::GetFlagD())
         return true;
-    if (s_UnlockFlagSwitch && GameProgress::GetFlagE() && !IsLevelLocked(e, i))
+    if (UnlockFlagSwitch() && GameProgress::GetFlagE() && !IsLevelLocked(e, i))
         return true;
     if (IsBonusLevel(i))
     {
@@ -888,7 +913,7 @@ bool LevelManager::IsLevelOpen(std::int32_t e, std::int32_t i)
         std::int32_t required = 0;
         return GetBonusStars(e, i, sum, required);
     }
-    if (s_CountedLockRule)
+    if (CountedLockRule())
         return true;
     return IsLevelCompleted(e, GetPreviousLevelIndex(i));
 }
@@ -898,7 +923,7 @@ bool LevelManager::AreRegularLevelsCompleted()
     LevelCatalog* catalog = CatalogOfFlow();
     for (std::int32_t e = 0; catalog != nullptr && e < catalog->get_EpisodeCount(); ++e)
         for (std::int32_t i = 0; i < catalog->GetEpisode(e)->get_LevelCount(); ++i)
-            if (!IsBonusLevel(i) && !(s_StoredUnlockSwitch && IsLevelLocked(e, i)) && !IsLevelCompleted(e, i))
+            if (!IsBonusLevel(i) && !(StoredUnlockSwitch() && IsLevelLocked(e, i)) && !IsLevelCompleted(e, i))
                 return false;
     return true;
 }
@@ -939,7 +964,7 @@ bool LevelManager::AreAvailableLevelsCompleted()
     LevelCatalog* catalog = CatalogOfFlow();
     for (std::int32_t e = 0; catalog != nullptr && e < catalog->get_EpisodeCount(); ++e)
         for (std::int32_t i = 0; i < catalog->GetEpisode(e)->get_LevelCount(); ++i)
-            if (!(s_StoredUnlockSwitch && IsLevelLocked(e, i)) && !IsLevelCompleted(e, i))
+            if (!(StoredUnlockSwitch() && IsLevelLocked(e, i)) && !IsLevelCompleted(e, i))
                 return false;
     for (std::int32_t c = 0; catalog != nullptr && catalog->customLevels != nullptr && c < catalog->customLevels->Length(); ++c)
     {
@@ -952,7 +977,7 @@ bool LevelManager::AreAvailableLevelsCompleted()
 
 bool LevelManager::CheckLevelUnlock(std::int32_t e, std::int32_t i)
 {
-    if (!s_StoredUnlockSwitch)
+    if (!StoredUnlockSwitch())
         return false;
     if (IsBonusLevel(i))
     {

@@ -514,13 +514,7 @@ public:
     // Every regular level of the flow's current episode is completed.
     static bool IsGroupFinished();
     static bool CheckLevelUnlock(std::int32_t e, std::int32_t i);
-    // The game configuration's switches of the rules: the fourth (the unlock flag opens what the
-    // lock rule leaves open), the eighth (the counted lock rule) and the eleventh (the stored
-    // unlock-all flag counts). All off in this game.
-    static inline bool s_UnlockFlagSwitch = false;
     static inline std::int32_t s_GameModeSelector = 0;
-    static inline bool s_CountedLockRule = false;
-    static inline bool s_StoredUnlockSwitch = false;
     // Set by the race lobby: the next level starts in the cake race mode (once).
     static inline bool s_RaceSwitch = false;
     static bool AreAvailableLevelsCompleted();
