@@ -8,6 +8,7 @@
 #include "Content/Manifest/LevelOverlay.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/TouchInputController.h"
 #include "Scripts/Game/level/AssetBundleCache.h"
 #include "Scripts/Game/level/GameDataTable.h"
@@ -1196,6 +1197,15 @@ TEST_F(GameFlowCommandsStartup, ASequenceLevelFromTheResultsScreenIsNotHeldBackB
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
     ASSERT_NE(nullptr, flow);
     System::String* bundle = System::String::New(Manifest::Flow::kSequenceBundle);
+    // An earlier suite's content catalog may know the bundle: its file is taken away meanwhile.
+    Cobblecart::ContentBundle* entry = Cobblecart::AssetBundleCache::Find(bundle);
+    System::String* path = entry != nullptr ? entry->Path : nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (Cobblecart::AssetBundleCache::IsLoaded(bundle))
+            Cobblecart::AssetBundleCache::Unload(bundle, false);
+        if (entry != nullptr)
+            entry->Path = System::String::New("");
+    }));
     ASSERT_FALSE(Cobblecart::AssetBundleCache::HasSource(bundle));
     Cobblecart::LevelCatalog* catalog = flow->get_LevelData();
     ASSERT_NE(nullptr, catalog);
@@ -1223,5 +1233,44 @@ TEST_F(GameFlowCommandsStartup, ASequenceLevelFromTheResultsScreenIsNotHeldBackB
     ASSERT_TRUE(s_Harness->Step([&] {
         catalog->sequenceLevels = sequence;
         flow->EnterEpisode(0);
+        if (entry != nullptr)
+            entry->Path = path;
+    }));
+}
+
+// After a run the building grid can be set down where it fits the terrain: beside the running
+// machine's part of type 10, just above the ground below it, on a shift the grid allows.
+TEST_F(GameFlowCommandsStartup, TheBuildingGridIsSetDownOnTheGroundBelowTheRunningMachine)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(RunToGoal(level, solution, 2400));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::ContraptionController* first = level->GetGameModeValueA();
+        Cobblecart::ContraptionController* second = level->GetGameModeValueB();
+        ASSERT_NE(nullptr, first);
+        ASSERT_NE(nullptr, second);
+        Cobblecart::BasePart* building = first->FindPartOfType10();
+        Cobblecart::BasePart* running = second->FindPartOfType10();
+        ASSERT_NE(nullptr, building);
+        ASSERT_NE(nullptr, running);
+        const ZizavEngine::Vector3 p = running->get_transform()->get_position();
+        const float dx = p.x - building->get_transform()->get_localPosition().x;
+        const std::int32_t layer = ZizavEngine::LayerMask::NameToLayer(System::String::New(Manifest::Level::kPlaceOnGroundLayer));
+        ZizavEngine::RaycastHit hit {};
+        ASSERT_TRUE(ZizavEngine::Physics::Raycast(p, ZizavEngine::Vector3 {0.0f, -1.0f, 0.0f}, &hit, 100.0f, 1 << layer));
+        level->PlaceOnGround();
+        const ZizavEngine::Vector3 at = first->get_transform()->get_position();
+        EXPECT_NEAR(p.y - hit.get_distance() + 1.1f, at.y, 0.001f);
+        EXPECT_EQ(0.0f, at.z);
+        const float shift = at.x - dx;
+        EXPECT_NEAR(std::round(shift), shift, 0.001f);
+        EXPECT_GE(shift, float(level->get_GridMinColumn()));
+        EXPECT_LE(shift, float(level->get_GridMaxColumn()));
     }));
 }

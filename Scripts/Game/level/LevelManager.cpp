@@ -37,6 +37,7 @@
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/level/ViewModeController.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/CharacterEvents.h"
@@ -219,6 +220,44 @@ void LevelManager::OnAdStateChanged(System::Object* target, const AdStateChanged
 GameMode* LevelManager::CreateGameMode()
 {
     return plat::do2rur::New<StandardGameMode>(this);
+}
+
+void LevelManager::PlaceOnGround()
+{
+    ContraptionController* first = GetGameModeValueA();
+    ContraptionController* second = GetGameModeValueB();
+    BasePart* building = first != nullptr ? first->FindPartOfType10() : nullptr;
+    BasePart* running = second != nullptr ? second->FindPartOfType10() : nullptr;
+    // Without both parts there is nothing to line the grid up with.
+    if (!IsAlive(building) || !IsAlive(running))
+        return;
+    const Vector3 p = running->get_transform()->get_position();
+    const float dx = p.x - building->get_transform()->get_localPosition().x;
+    const std::int32_t layer = ZizavEngine::LayerMask::NameToLayer(System::String::New(Manifest::Level::kPlaceOnGroundLayer));
+    float y = p.y;
+    ZizavEngine::RaycastHit hit {};
+    if (layer >= 0 && ZizavEngine::Physics::Raycast(p, Vector3 {0.0f, -1.0f, 0.0f}, &hit, 100.0f, 1 << layer))
+        y = p.y - hit.get_distance() + 1.1f;
+    std::int32_t best = 0;
+    std::int32_t bestFree = -1;
+    for (std::int32_t i = gridMinColumn; i <= gridMaxColumn; ++i)
+    {
+        std::int32_t free = i == 0 ? 1 : 0;
+        for (std::int32_t j = 0; j < gridRows; ++j)
+            for (std::int32_t k = gridMinColumn - 1; k <= gridMaxColumn + 1; ++k)
+                if (!ZizavEngine::Physics::CheckSphere(Vector3 {dx + i + k, y + j, p.z}, 0.55f, -1))
+                    ++free;
+        if (free > bestFree)
+        {
+            best = i;
+            bestFree = free;
+        }
+    }
+    const Vector3 place {dx + best, y, 0.0f};
+    if (IsAlive(contraption))
+        contraption->get_transform()->set_position(place);
+    if (IsAlive(first) && first != contraption)
+        first->get_transform()->set_position(place);
 }
 
 void LevelManager::OnAppPause(bool paused)

@@ -640,6 +640,9 @@ public:
     // Opens the shop's offer page of the choice (a power-up without stock) unless the text test
     // holds.
     void OpenPanelForChoice(std::int32_t choice);
+    // Moves the building grid along the terrain to the shift with the most free cells, set down
+    // on the ground below the running machine's part of type 10.
+    void PlaceOnGround();
     // The part prefabs in tray order: those of the tray's types in its order, then the others.
     plat::do2rur::Array<ZizavEngine::GameObject*>* GetTrayPrefabs();
     // A live copy of the type's prefab, not yet on the grid.
