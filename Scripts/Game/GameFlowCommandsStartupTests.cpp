@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/TouchInputController.h"
 #include "Scripts/Game/level/AssetBundleCache.h"
 #include "Scripts/Game/level/GameDataTable.h"
@@ -16,6 +17,7 @@
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
@@ -51,6 +53,20 @@ protected:
     {
         ZizavEngine::Transform* place = FollowUpChild(screen, name);
         return place != nullptr ? Cobblecart::GetComponentOf<Cobblecart::TwoStateView>(place->get_gameObject()) : nullptr;
+    }
+    // The sound manager's copies of the sound that are playing now.
+    static int PlayingCopiesOf(const char* clipName)
+    {
+        int count = 0;
+        plat::do2rur::Array<ZizavEngine::Object*>* sources = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::AudioSource>());
+        for (std::int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
+        {
+            auto* source = plat::do2rur::As<ZizavEngine::AudioSource>((*sources)[i]);
+            ZizavEngine::AudioClip* clip = source != nullptr ? source->get_clip() : nullptr;
+            if (clip != nullptr && Text(clip->get_name()) == clipName && source->get_isPlaying())
+                ++count;
+        }
+        return count;
     }
     static bool Shows(Cobblecart::TwoStateView* view) { return view != nullptr && view->defaultObject->get_activeSelf(); }
     static bool RatingOn(Cobblecart::LevelCompleteScreen* screen)
@@ -349,13 +365,17 @@ TEST_F(GameFlowCommandsStartup, AFinishThatOpensTheBonusLevelShowsItsPageInTheRa
         EXPECT_FALSE(view->defaultObject->get_activeSelf() || view->alternateObject->get_activeSelf()) << other;
     }
     bool lockedFirst = false;
+    bool chimed = false;
     for (int frame = 0; frame < 600 && !Shows(page); ++frame)
     {
         lockedFirst = lockedFirst || page->alternateObject->get_activeSelf();
+        chimed = chimed || PlayingCopiesOf(FollowUp::kUnlockPanelSound) > 0;
         ASSERT_TRUE(s_Harness->Frames(1));
     }
     ASSERT_TRUE(Shows(page));
     EXPECT_TRUE(lockedFirst);
+    // The page opened with its chime.
+    EXPECT_TRUE(chimed);
     EXPECT_EQ(kPartType, screen->get_UnlockedPartKey());
     EXPECT_FALSE(Shows(FollowUpView(screen, FollowUp::kPartView)));
     EXPECT_FALSE(page->alternateObject->get_activeSelf());
@@ -494,8 +514,14 @@ TEST_F(GameFlowCommandsStartup, AMilestoneComesBeforeAPartAndAPartBeforeANewPlac
                 shown = shown || Shows(FollowUpView(screen, name));
             return shown;
         };
+        bool placeChimed = false;
         for (int frame = 0; frame < 600 && !anyShown(); ++frame)
+        {
+            placeChimed = placeChimed || PlayingCopiesOf(FollowUp::kPlacePanelSound) > 0;
             ASSERT_TRUE(s_Harness->Frames(1));
+        }
+        // Only the new place's page opens with its chime.
+        EXPECT_EQ(c.shown != nullptr && std::string(c.shown) == FollowUp::kPlacePage, placeChimed);
         ASSERT_TRUE(s_Harness->Frames(60));
         for (const char* name : views)
             EXPECT_EQ(c.shown != nullptr && std::string(c.shown) == name, Shows(FollowUpView(screen, name))) << name;
