@@ -15,6 +15,8 @@
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/LevelCommandGate.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
@@ -1298,5 +1300,40 @@ TEST_F(GameFlowCommandsStartup, TheBuildingGridIsSetDownOnTheGroundBelowTheRunni
         EXPECT_NEAR(std::round(shift), shift, 0.001f);
         EXPECT_GE(shift, float(level->get_GridMinColumn()));
         EXPECT_LE(shift, float(level->get_GridMaxColumn()));
+    }));
+}
+
+// The game-mode selector chooses the cake race only for a level the catalogue's race table lists.
+TEST_F(GameFlowCommandsStartup, TheSelectorStartsTheCakeRaceOnlyInALevelWithARace)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(4);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::LevelCatalog* catalog = flow->get_LevelData();
+    ASSERT_NE(nullptr, catalog);
+    Cobblecart::CakeRaceTrackSet* saved = catalog->cakeRaceTracks;
+    const std::int32_t selector = Cobblecart::LevelManager::get_GameModeSelector();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* races = plat::do2rur::As<Cobblecart::CakeRaceTrackSet>(ZizavEngine::ScriptableObject::CreateInstance(Cobblecart::TypeOfClass<Cobblecart::CakeRaceTrackSet>()));
+        races->Tracks = plat::do2rur::NewArray<Cobblecart::CakeRaceInfo*>(1);
+        (*races->Tracks)[0] = plat::do2rur::New<Cobblecart::CakeRaceInfo>();
+        (*races->Tracks)[0]->Ctor(0, 2, 0);
+        catalog->cakeRaceTracks = races;
+    }));
+    const struct
+    {
+        std::int32_t selector;
+        int level;
+        bool race;
+    } cases[] = {{1, 2, true}, {1, 3, false}, {0, 2, false}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::LevelManager::set_GameModeSelector(c.selector); }));
+        Cobblecart::LevelManager* level = LoadLevel(c.level);
+        ASSERT_NE(nullptr, level) << c.level;
+        EXPECT_EQ(c.race, plat::do2rur::As<Cobblecart::CakeRaceMode>(level->get_GameMode()) != nullptr) << c.selector << " " << c.level;
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelManager::set_GameModeSelector(selector);
+        catalog->cakeRaceTracks = saved;
     }));
 }

@@ -36,7 +36,9 @@
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/level/ViewModeController.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -219,6 +221,24 @@ void LevelManager::OnAdStateChanged(System::Object* target, const AdStateChanged
 
 GameMode* LevelManager::CreateGameMode()
 {
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    std::int32_t source = flow != nullptr ? flow->get_Mode() : kSourceNone;
+    // A scene opened by itself: its own flags say where the level comes from.
+    if (source == kSourceNone)
+        source = isSequenceLevel ? kSourceSequence : isCustomLevel ? kSourceCustom
+                                                                   : kSourceEpisode;
+    LevelCatalog* catalog = CachedBehaviour::get_sceneRef4();
+    CakeRaceTrackSet* races = catalog != nullptr ? catalog->cakeRaceTracks : nullptr;
+    bool hasRace = false;
+    if (IsAlive(races) && flow != nullptr)
+    {
+        if (source == kSourceCustom || source == kSourceSequence)
+            hasRace = races->CountNamed(flow->GetCurrentLevelName()) > 0;
+        else if (source == kSourceEpisode)
+            hasRace = races->CountNumbered(flow->get_CurrentEpisodeIndex(), flow->get_CurrentLevelIndex()) > 0;
+    }
+    if (s_GameModeSelector == 1 && hasRace)
+        return plat::do2rur::New<CakeRaceMode>(this);
     return plat::do2rur::New<StandardGameMode>(this);
 }
 

@@ -166,6 +166,10 @@ public:
     // The building grid's row masks, top row first: bit n of a row marks its n-th column
     // buildable. The game mode takes them and sets the grid up from them.
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, gridRowMasks)
+    // Where a level scene opened by itself comes from: the sequence, the custom levels, or else
+    // the episode.
+    DO2RUR_FIELD(Public, bool, isSequenceLevel)
+    DO2RUR_FIELD(Public, bool, isCustomLevel)
     DO2RUR_FIELD(Private, std::int32_t, gridRows)
     DO2RUR_FIELD(Private, std::int32_t, gridParameter)
     DO2RUR_FIELD(Private, std::int32_t, gridMinColumn)
