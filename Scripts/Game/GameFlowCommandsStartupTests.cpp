@@ -17,6 +17,7 @@
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
+#include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
@@ -1335,5 +1336,24 @@ TEST_F(GameFlowCommandsStartup, TheSelectorStartsTheCakeRaceOnlyInALevelWithARac
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::LevelManager::set_GameModeSelector(selector);
         catalog->cakeRaceTracks = saved;
+    }));
+}
+
+// The results screen's shop button opens the shop only while the seventh switch offers it.
+TEST_F(GameFlowCommandsStartup, TheResultsScreensShopButtonOpensTheShopOnlyWithTheSeventhSwitch)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelCompleteScreen* screen = FinishLevel(level);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+        const bool flag7 = config->Flag7;
+        config->Flag7 = false;
+        EXPECT_FALSE(screen->OpenShop());
+        config->Flag7 = true;
+        EXPECT_EQ(Cobblecart::IsAlive(Cobblecart::PanelHost::get_Instance()), screen->OpenShop());
+        config->Flag7 = flag7;
     }));
 }

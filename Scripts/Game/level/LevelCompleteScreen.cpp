@@ -34,6 +34,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/screens/Cooldown.h"
+#include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/TransformSearch.h"
@@ -606,6 +607,19 @@ bool LevelCompleteScreen::PlayMidScene()
     LogButton(ScreenText(flow->GetCurrentLevelName()), Names::kMidSceneButtonName);
     leaving = flow->PlayMidCutscene(true);
     return leaving;
+}
+
+bool LevelCompleteScreen::OpenShop()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (leaving || flow == nullptr)
+        return false;
+    LogButton(ScreenText(flow->GetCurrentLevelName()), Names::kShopButtonName);
+    PanelHost* host = PanelHost::get_Instance();
+    if (!GameConfig::get_Flag7() || !IsAlive(host))
+        return false;
+    host->ForwardToPanel(nullptr, System::String::New(""));
+    return true;
 }
 
 void LevelCompleteScreen::ShowAgain()

@@ -151,6 +151,9 @@ public:
     DO2RUR_METHOD(PlayOutro)
     bool PlayMidScene();
     DO2RUR_METHOD(PlayMidScene)
+    // The shop, while the configuration's seventh switch offers it.
+    bool OpenShop();
+    DO2RUR_METHOD(OpenShop)
     // The flow shows a finished screen again: the button row, the challenge stars held, and the
     // rating unless a follow-up panel has the stage.
     void ShowAgain();
