@@ -21,6 +21,8 @@ inline constexpr const char* kCustomEpisodeName = "Custom";
 inline constexpr const char* kSequenceEpisodeName = "Sequence";
 inline constexpr const char* kOtherLevelLabel = "Level";
 inline constexpr const char* kDefaultSequenceKey = "S_01";
+// The asset bundle the sequence levels' art comes from, loaded before one of them.
+inline constexpr const char* kSequenceBundle = "levelart";
 // The analytics place of a selection screen: prefix, then these around its page.
 inline constexpr const char* kCustomPlacePrefix = "Custom";
 inline constexpr const char* kSequencePlacePrefix = "Sequence";

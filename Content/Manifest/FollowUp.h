@@ -49,6 +49,11 @@ inline constexpr const char* kPlaceDecorations[2] = {"PlaceFlagLeft", "PlaceFlag
 // Where the panels stand (the rating's place) and their card's size, in world units.
 inline constexpr float kAt[3] = {-5.7f, 1.5f, -1.2f};
 inline constexpr float kCardSize[2] = {3.0f, 2.6f};
+// The sounds the bonus level's page and the new place's page open with, and their pitches (Hz).
+inline constexpr const char* kUnlockPanelSound = "FollowUpUnlockChime";
+inline constexpr const char* kPlacePanelSound = "FollowUpPlaceChime";
+inline constexpr float kUnlockPanelPitch = 1046.0f;
+inline constexpr float kPlacePanelPitch = 784.0f;
 // The analytics of a follow-up: the event, its text's key and the separator of its text.
 inline constexpr const char* kFollowUpEvent = "results_follow_up";
 inline constexpr const char* kFollowUpKey = "follow_up";

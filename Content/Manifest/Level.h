@@ -190,6 +190,8 @@ inline constexpr int kContactLayerB = kGroundLayer;
 // The same two layers by name, as the parts resolve them when they wake.
 inline constexpr const char* kContactLayerNameA = "Ground";
 inline constexpr const char* kContactLayerNameB = "Ground";
+// The layer the building grid is set down on when it is moved to fit the terrain.
+inline constexpr const char* kPlaceOnGroundLayer = "Ground";
 inline constexpr const char* kContactTagA = kGroundTag;
 inline constexpr const char* kRollingSurfaceTag = kGroundTag;
 inline constexpr const char* kImpactEffectTag = kGroundTag;

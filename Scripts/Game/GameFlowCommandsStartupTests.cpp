@@ -9,12 +9,19 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/TouchInputController.h"
+#include "Scripts/Game/level/AssetBundleCache.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/LevelCommandGate.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Game/race/CakeRaceTracks.h"
+#include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
@@ -51,6 +58,20 @@ protected:
     {
         ZizavEngine::Transform* place = FollowUpChild(screen, name);
         return place != nullptr ? Cobblecart::GetComponentOf<Cobblecart::TwoStateView>(place->get_gameObject()) : nullptr;
+    }
+    // The sound manager's copies of the sound that are playing now.
+    static int PlayingCopiesOf(const char* clipName)
+    {
+        int count = 0;
+        plat::do2rur::Array<ZizavEngine::Object*>* sources = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::AudioSource>());
+        for (std::int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
+        {
+            auto* source = plat::do2rur::As<ZizavEngine::AudioSource>((*sources)[i]);
+            ZizavEngine::AudioClip* clip = source != nullptr ? source->get_clip() : nullptr;
+            if (clip != nullptr && Text(clip->get_name()) == clipName && source->get_isPlaying())
+                ++count;
+        }
+        return count;
     }
     static bool Shows(Cobblecart::TwoStateView* view) { return view != nullptr && view->defaultObject->get_activeSelf(); }
     static bool RatingOn(Cobblecart::LevelCompleteScreen* screen)
@@ -349,13 +370,17 @@ TEST_F(GameFlowCommandsStartup, AFinishThatOpensTheBonusLevelShowsItsPageInTheRa
         EXPECT_FALSE(view->defaultObject->get_activeSelf() || view->alternateObject->get_activeSelf()) << other;
     }
     bool lockedFirst = false;
+    bool chimed = false;
     for (int frame = 0; frame < 600 && !Shows(page); ++frame)
     {
         lockedFirst = lockedFirst || page->alternateObject->get_activeSelf();
+        chimed = chimed || PlayingCopiesOf(FollowUp::kUnlockPanelSound) > 0;
         ASSERT_TRUE(s_Harness->Frames(1));
     }
     ASSERT_TRUE(Shows(page));
     EXPECT_TRUE(lockedFirst);
+    // The page opened with its chime.
+    EXPECT_TRUE(chimed);
     EXPECT_EQ(kPartType, screen->get_UnlockedPartKey());
     EXPECT_FALSE(Shows(FollowUpView(screen, FollowUp::kPartView)));
     EXPECT_FALSE(page->alternateObject->get_activeSelf());
@@ -494,8 +519,14 @@ TEST_F(GameFlowCommandsStartup, AMilestoneComesBeforeAPartAndAPartBeforeANewPlac
                 shown = shown || Shows(FollowUpView(screen, name));
             return shown;
         };
+        bool placeChimed = false;
         for (int frame = 0; frame < 600 && !anyShown(); ++frame)
+        {
+            placeChimed = placeChimed || PlayingCopiesOf(FollowUp::kPlacePanelSound) > 0;
             ASSERT_TRUE(s_Harness->Frames(1));
+        }
+        // Only the new place's page opens with its chime.
+        EXPECT_EQ(c.shown != nullptr && std::string(c.shown) == FollowUp::kPlacePage, placeChimed);
         ASSERT_TRUE(s_Harness->Frames(60));
         for (const char* name : views)
             EXPECT_EQ(c.shown != nullptr && std::string(c.shown) == name, Shows(FollowUpView(screen, name))) << name;
@@ -1257,5 +1288,176 @@ TEST_F(GameFlowCommandsStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePa
         ZizavEngine::Object::Destroy(screen->previousButton);
         ZizavEngine::Object::Destroy(screen->nextButton);
         screen->previousButton = screen->nextButton = nullptr;
+    }));
+}
+
+// The unlock-all flag opens every level while the eleventh switch is off; with the switch on the
+// stored flag decides, and the lock rule follows it.
+TEST_F(GameFlowCommandsStartup, TheUnlockAllFlagOpensEveryLevelWithoutTheEleventhSwitchAndIsTheStoredFlagWithIt)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+        const bool flag11 = config->Flag11;
+        const bool stored = Cobblecart::GameProgress::GetFixedFlag();
+        struct Case
+        {
+            bool flag11;
+            bool stored;
+            bool open;
+        };
+        for (const Case& c : {Case {false, false, true}, Case {false, true, true}, Case {true, false, false}, Case {true, true, true}})
+        {
+            config->Flag11 = c.flag11;
+            Cobblecart::GameProgress::SetFlagA(c.stored);
+            EXPECT_EQ(c.open, Cobblecart::GameProgress::GetFlagA()) << c.flag11 << c.stored;
+            // Past the first fifteen levels of the first episode and the first five of the
+            // others only the flag opens a level; the first ones stay open.
+            EXPECT_EQ(!c.open, Cobblecart::LevelManager::IsLevelLocked(0, 15)) << c.flag11 << c.stored;
+            EXPECT_EQ(!c.open, Cobblecart::LevelManager::IsLevelLocked(1, 5)) << c.flag11 << c.stored;
+            EXPECT_FALSE(Cobblecart::LevelManager::IsLevelLocked(0, 14));
+        }
+        config->Flag11 = flag11;
+        Cobblecart::GameProgress::SetFlagA(stored);
+    }));
+}
+
+// A sequence level from the results screen comes after the sequence levels' bundle; this player
+// has no source for it (no content catalog, no data-folder file), and the wait for a bundle that
+// cannot load ends at once instead of holding the level back for good.
+TEST_F(GameFlowCommandsStartup, ASequenceLevelFromTheResultsScreenIsNotHeldBackByABundleThatCannotLoad)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    System::String* bundle = System::String::New(Manifest::Flow::kSequenceBundle);
+    // An earlier suite's content catalog may know the bundle: its file is taken away meanwhile.
+    Cobblecart::ContentBundle* entry = Cobblecart::AssetBundleCache::Find(bundle);
+    System::String* path = entry != nullptr ? entry->Path : nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (Cobblecart::AssetBundleCache::IsLoaded(bundle))
+            Cobblecart::AssetBundleCache::Unload(bundle, false);
+        if (entry != nullptr)
+            entry->Path = System::String::New("");
+    }));
+    ASSERT_FALSE(Cobblecart::AssetBundleCache::HasSource(bundle));
+    Cobblecart::LevelCatalog* catalog = flow->get_LevelData();
+    ASSERT_NE(nullptr, catalog);
+    plat::do2rur::Array<Cobblecart::LevelRecord*>* sequence = catalog->sequenceLevels;
+    Cobblecart::LevelRecord* record = catalog->GetEpisode(0)->levels != nullptr ? (*catalog->GetEpisode(0)->levels)[0] : nullptr;
+    ASSERT_NE(nullptr, record);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        catalog->sequenceLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(1);
+        (*catalog->sequenceLevels)[0] = record;
+    }));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelCompleteScreen* screen = FinishLevel(level);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(screen->GoToSequenceLevel(record->name));
+        // A second press while the first one waits starts nothing more.
+        EXPECT_FALSE(screen->GoToSequenceLevel(record->name));
+    }));
+    Cobblecart::LevelManager* next = WaitForBuilding(level);
+    ASSERT_NE(nullptr, next);
+    EXPECT_FALSE(Cobblecart::AssetBundleCache::IsLoaded(bundle));
+    EXPECT_EQ(Cobblecart::kSourceSequence, flow->get_Mode());
+    EXPECT_EQ(Text(record->name), Text(flow->GetCurrentLevelName()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        catalog->sequenceLevels = sequence;
+        flow->EnterEpisode(0);
+        if (entry != nullptr)
+            entry->Path = path;
+    }));
+}
+
+// After a run the building grid can be set down where it fits the terrain: beside the running
+// machine's part of type 10, just above the ground below it, on a shift the grid allows.
+TEST_F(GameFlowCommandsStartup, TheBuildingGridIsSetDownOnTheGroundBelowTheRunningMachine)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(RunToGoal(level, solution, 2400));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::ContraptionController* first = level->GetGameModeValueA();
+        Cobblecart::ContraptionController* second = level->GetGameModeValueB();
+        ASSERT_NE(nullptr, first);
+        ASSERT_NE(nullptr, second);
+        Cobblecart::BasePart* building = first->FindPartOfType10();
+        Cobblecart::BasePart* running = second->FindPartOfType10();
+        ASSERT_NE(nullptr, building);
+        ASSERT_NE(nullptr, running);
+        const ZizavEngine::Vector3 p = running->get_transform()->get_position();
+        const float dx = p.x - building->get_transform()->get_localPosition().x;
+        const std::int32_t layer = ZizavEngine::LayerMask::NameToLayer(System::String::New(Manifest::Level::kPlaceOnGroundLayer));
+        ZizavEngine::RaycastHit hit {};
+        ASSERT_TRUE(ZizavEngine::Physics::Raycast(p, ZizavEngine::Vector3 {0.0f, -1.0f, 0.0f}, &hit, 100.0f, 1 << layer));
+        level->PlaceOnGround();
+        const ZizavEngine::Vector3 at = first->get_transform()->get_position();
+        EXPECT_NEAR(p.y - hit.get_distance() + 1.1f, at.y, 0.001f);
+        EXPECT_EQ(0.0f, at.z);
+        const float shift = at.x - dx;
+        EXPECT_NEAR(std::round(shift), shift, 0.001f);
+        EXPECT_GE(shift, float(level->get_GridMinColumn()));
+        EXPECT_LE(shift, float(level->get_GridMaxColumn()));
+    }));
+}
+
+// The game-mode selector chooses the cake race only for a level the catalogue's race table lists.
+TEST_F(GameFlowCommandsStartup, TheSelectorStartsTheCakeRaceOnlyInALevelWithARace)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(4);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::LevelCatalog* catalog = flow->get_LevelData();
+    ASSERT_NE(nullptr, catalog);
+    Cobblecart::CakeRaceTrackSet* saved = catalog->cakeRaceTracks;
+    const std::int32_t selector = Cobblecart::LevelManager::get_GameModeSelector();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* races = plat::do2rur::As<Cobblecart::CakeRaceTrackSet>(ZizavEngine::ScriptableObject::CreateInstance(Cobblecart::TypeOfClass<Cobblecart::CakeRaceTrackSet>()));
+        races->Tracks = plat::do2rur::NewArray<Cobblecart::CakeRaceInfo*>(1);
+        (*races->Tracks)[0] = plat::do2rur::New<Cobblecart::CakeRaceInfo>();
+        (*races->Tracks)[0]->Ctor(0, 2, 0);
+        catalog->cakeRaceTracks = races;
+    }));
+    const struct
+    {
+        std::int32_t selector;
+        int level;
+        bool race;
+    } cases[] = {{1, 2, true}, {1, 3, false}, {0, 2, false}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::LevelManager::set_GameModeSelector(c.selector); }));
+        Cobblecart::LevelManager* level = LoadLevel(c.level);
+        ASSERT_NE(nullptr, level) << c.level;
+        EXPECT_EQ(c.race, plat::do2rur::As<Cobblecart::CakeRaceMode>(level->get_GameMode()) != nullptr) << c.selector << " " << c.level;
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelManager::set_GameModeSelector(selector);
+        catalog->cakeRaceTracks = saved;
+    }));
+}
+
+// The results screen's shop button opens the shop only while the seventh switch offers it.
+TEST_F(GameFlowCommandsStartup, TheResultsScreensShopButtonOpensTheShopOnlyWithTheSeventhSwitch)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelCompleteScreen* screen = FinishLevel(level);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+        const bool flag7 = config->Flag7;
+        config->Flag7 = false;
+        EXPECT_FALSE(screen->OpenShop());
+        config->Flag7 = true;
+        EXPECT_EQ(Cobblecart::IsAlive(Cobblecart::PanelHost::get_Instance()), screen->OpenShop());
+        config->Flag7 = flag7;
     }));
 }

@@ -1254,7 +1254,7 @@ TEST_F(GameRewardsStartup, TheMenuStartUpMakesItsNoteHiddenOnceThePanelShowsAfte
     const bool servicesWereReady = Cobblecart::GameServices::get_IsReady();
     const bool flag2 = config->Flag2;
     const bool flag11 = config->Flag11;
-    const bool flagA = Cobblecart::GameProgress::GetFlagA();
+    const bool flagA = Cobblecart::GameProgress::GetFixedFlag();
     ZizavEngine::GameObject* prefab = NewPrefab("StartUpNote");
     const auto start = [&] {
         Cobblecart::StartupHooks* made = nullptr;

@@ -1066,6 +1066,7 @@ void AddTextAndMenus(DataSetWriting& d)
     made.push_back(d.boardAssets);
     // The game's front screens, each a scene of its own.
     MenuContent& menus = d.menus;
+    menus.soundResource = &d.soundResource;
     MakeMenuContent(menus, fonts, spriteMaterial);
     std::vector<FileContent>& menuFiles = d.menuFiles;
     std::vector<std::string>& menuFileNames = d.menuFileNames;

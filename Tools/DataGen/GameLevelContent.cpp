@@ -12,6 +12,7 @@
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Content/Manifest/Desserts.h"
 #include "Content/Manifest/Flow.h"
+#include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/Particles.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Level.h"
@@ -452,6 +453,11 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     auto* catalog = static_cast<Cobblecart::LevelCatalog*>(holder->GetInstance());
     catalog->partPrefabs = level.partPrefabs;
     FillEpisodeCatalog(*catalog, &content.dataFiles);
+    // The results screen's follow-up pages open with a chime of their own.
+    catalog->unlockPanelSound =
+        static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::FollowUp::kUnlockPanelSound, Manifest::FollowUp::kUnlockPanelPitch, content)));
+    catalog->placePanelSound =
+        static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::FollowUp::kPlacePanelSound, Manifest::FollowUp::kPlacePanelPitch, content)));
 
     // The flow's persistent companions: the level catalogue, the progress store, the clock.
     flowManager.levelData = catalog;

@@ -21,7 +21,12 @@
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/Settings.h"
 #include "Content/Manifest/Tutorial.h"
+#include "Content/Manifest/FollowUp.h"
+#include "Content/Manifest/Sounds.h"
+#include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Platform/AudioKit/WavEncoder.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -439,6 +444,47 @@ ZizavEngine::GameObject* MenuWrap(GameObject& object)
     return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&object));
 }
 
+// A short falling chime under the parent, an inactive sound prefab whose clip lies in the shared
+// sound resource.
+ZizavEngine::AudioSource* MenuChime(MenuBuilder& b, GameObject& parent, const char* name, float frequency)
+{
+    if (b.content.soundResource == nullptr)
+        return nullptr;
+    constexpr int kRate = 22050;
+    std::vector<float> samples(kRate / 4);
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const double t = static_cast<double>(i) / kRate;
+        const double fade = 1.0 - static_cast<double>(i) / static_cast<double>(samples.size());
+        samples[i] = static_cast<float>(0.4 * fade * std::sin(2.0 * 3.141592653589793 * frequency * t));
+    }
+    std::vector<uint8_t>& resource = *b.content.soundResource;
+    const std::vector<uint8_t> wav = plat::audiokit::EncodeWav16(samples.data(), samples.size(), 1, kRate);
+    AudioClip* clip = CreateObjectOfType<AudioClip>();
+    clip->SetName(name);
+    clip->m_Frequency = kRate;
+    clip->m_Channels = 1;
+    clip->m_BitsPerSample = 16;
+    clip->m_Length = static_cast<float>(samples.size()) / static_cast<float>(kRate);
+    clip->m_LoadType = SampleClip::kDecompressOnLoad;
+    clip->m_Resource.m_Source = Manifest::Sounds::kResourceFile;
+    clip->m_Resource.m_Offset = resource.size();
+    clip->m_Resource.m_Size = wav.size();
+    resource.insert(resource.end(), wav.begin(), wav.end());
+    b.Add(clip);
+    b.content.assets.push_back(clip);
+    GameObject& holder = b.Make(name, Vector3f(0, 0, 0), &parent);
+    AudioSource* source = static_cast<AudioSource*>(AddComponent(holder, TypeOf<AudioSource>()));
+    source->Reset();
+    source->SetAudioClip(clip);
+    source->SetPlayOnAwake(false);
+    source->SetSpatialBlend(0.0f);
+    source->SetLoop(false);
+    b.Add(source);
+    holder.SetActive(false);
+    return static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(source));
+}
+
 const unsigned char kMenuDark[4] = {40, 35, 30, 255};
 const unsigned char kMenuGiftGold[4] = {255, 205, 60, 255};
 const unsigned char kMenuLight[4] = {255, 255, 245, 255};
@@ -623,6 +669,9 @@ void MenuMakeFlow(MenuBuilder& b)
     crumbs.SetActive(false);
     catalog->burstEffectPrefab = MenuWrap(crumbs);
     AddFlowPrompt(b, flow, *catalog);
+    // The results screen's follow-up pages open with a chime of their own, as in the level scene.
+    catalog->unlockPanelSound = MenuChime(b, flow, Manifest::FollowUp::kUnlockPanelSound, Manifest::FollowUp::kUnlockPanelPitch);
+    catalog->placePanelSound = MenuChime(b, flow, Manifest::FollowUp::kPlacePanelSound, Manifest::FollowUp::kPlacePanelPitch);
     Cobblecart::GameProgress& progress = b.Attach<Cobblecart::GameProgress>(flow);
     progress.levelCatalog = catalog;
     progress.profileSecret = System::String::New(Manifest::Progress::kDefaultSecret);

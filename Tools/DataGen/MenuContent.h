@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@ struct MenuContent
     std::vector<GameObject*> roots;
     // Assets without a game object, destroyed after writing.
     std::vector<Object*> assets;
+    // The shared sound resource the menus' clips append their bytes to; none without it.
+    std::vector<uint8_t>* soundResource = nullptr;
     // Materials drawing the font's glyphs: they get its texture once the font is finished.
     std::vector<Material*> glyphMaterials;
 };

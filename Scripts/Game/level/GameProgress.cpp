@@ -9,6 +9,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/KeyValueStore.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -201,6 +202,14 @@ void GameProgress::OnGameStateChanged(System::Object*, const GameStateChangedEve
     // Leaving the overview while building refreshes the safety copy.
     if (event.oldState == kStateOverviewWhileBuilding && s_Store != nullptr)
         s_Store->MakeSafetyCopy();
+}
+
+bool GameProgress::GetFlagA()
+{
+    const GameConfigData* settings = GameConfig::TryGetSettings();
+    if (settings == nullptr || !settings->Flag11)
+        return true;
+    return GetFixedFlag();
 }
 
 std::string GameProgress::PrefixedKey(const std::string& name)

@@ -150,8 +150,11 @@ public:
     static void AddToCounterF(std::int32_t amount);
     // Counter F is the balance AddToCounterF adds to.
     static std::int32_t GetCounterF() { return GetCurrencyB(); }
-    // The unlock-all flags; none is set in this game.
-    static bool GetFlagA() { return GetBool(PrefixedKey("unlockAll"), false); }
+    // The unlock-all flags; none is set in this game. Flag A opens everything while the
+    // configuration's eleventh switch is off (or no configuration was read) and is the stored
+    // flag (GetFixedFlag) while it is on.
+    static bool GetFlagA();
+    static bool GetFixedFlag() { return GetBool(PrefixedKey("unlockAll"), false); }
     static bool GetFlagD() { return GetBool(PrefixedKey("openAll"), false); }
     static bool GetFlagE() { return GetBool(PrefixedKey("openUnlocked"), false); }
     static std::string PrefixedKey(const std::string& name);

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Game/race/CakeRaceTracks.h"
 
 // The level catalogue asset: the part prefabs every level builds with, the episodes with their
 // level records, the custom levels and the level sequence. One level record is one level: its
@@ -152,6 +153,9 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, rewardBoxModels)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, rewardCollectibles)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, rewardParts)
+    // The levels that have a cake race: a level starts in the race mode when the game-mode
+    // selector asks for it and this table has an entry for the level.
+    DO2RUR_FIELD(Public, CakeRaceTrackSet*, cakeRaceTracks)
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, rewardPartCategories)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardFullDialogPrefab)
     // The first level's tutorial introduction card.

@@ -4,6 +4,7 @@
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Episode.h"
+#include "Content/Manifest/Flow.h"
 #include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelOverlay.h"
@@ -23,6 +24,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/AssetBundleCache.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -32,6 +34,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/screens/Cooldown.h"
+#include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/TransformSearch.h"
@@ -559,9 +562,31 @@ bool LevelCompleteScreen::GoToSequenceLevel(System::String* name)
     if (leaving || flow == nullptr)
         return false;
     LogButton(ScreenText(flow->GetCurrentLevelName()), ScreenText(name));
-    // The sequence levels are built from the catalogue: no bundle to wait for.
-    leaving = flow->LoadSequenceLevelIfOpen(name);
-    return leaving;
+    if (AssetBundleCache::IsLoaded(System::String::New(Manifest::Flow::kSequenceBundle)))
+    {
+        leaving = flow->LoadSequenceLevelIfOpen(name);
+        return leaving;
+    }
+    // A second press while the bundle loads starts no second wait.
+    leaving = true;
+    StartCoroutine(WaitForBundleThenLoad(name));
+    return true;
+}
+
+plat::do2rur::Iterator LevelCompleteScreen::WaitForBundleThenLoad(System::String* name)
+{
+    System::String* bundle = System::String::New(Manifest::Flow::kSequenceBundle);
+    if (!AssetBundleCache::IsLoaded(bundle))
+        AssetBundleCache::StartLoading(bundle);
+    while (!AssetBundleCache::IsLoaded(bundle))
+    {
+        const ContentBundle* record = AssetBundleCache::Find(bundle);
+        if (record == nullptr || record->State != ContentBundle::kLoading)
+            break;
+        co_yield nullptr;
+    }
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    leaving = flow != nullptr && flow->LoadSequenceLevelIfOpen(name);
 }
 
 bool LevelCompleteScreen::PlayOutro()
@@ -582,6 +607,19 @@ bool LevelCompleteScreen::PlayMidScene()
     LogButton(ScreenText(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kMidSceneButtonName);
     leaving = flow->PlayMidCutscene(true);
     return leaving;
+}
+
+bool LevelCompleteScreen::OpenShop()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (leaving || flow == nullptr)
+        return false;
+    LogButton(ScreenText(flow->GetCurrentLevelName()), Names::kShopButtonName);
+    PanelHost* host = PanelHost::get_Instance();
+    if (!GameConfig::get_Flag7() || !IsAlive(host))
+        return false;
+    host->ForwardToPanel(nullptr, System::String::New(""));
+    return true;
 }
 
 void LevelCompleteScreen::ShowAgain()

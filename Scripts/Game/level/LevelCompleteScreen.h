@@ -141,11 +141,19 @@ public:
     DO2RUR_METHOD(ReturnToMenu)
     bool GoToLevel(System::String* name);
     DO2RUR_METHOD(GoToLevel)
+    // The sequence level once the bundle of the sequence levels is in: at once, or after the wait.
     bool GoToSequenceLevel(System::String* name);
+    DO2RUR_METHOD(GoToSequenceLevel)
+    // Loads the bundle and waits for it; a bundle that cannot load ends the wait, and the level
+    // is built without its art rather than never.
+    plat::do2rur::Iterator WaitForBundleThenLoad(System::String* name);
     bool PlayOutro();
     DO2RUR_METHOD(PlayOutro)
     bool PlayMidScene();
     DO2RUR_METHOD(PlayMidScene)
+    // The shop, while the configuration's seventh switch offers it.
+    bool OpenShop();
+    DO2RUR_METHOD(OpenShop)
     // The flow shows a finished screen again: the button row, the challenge stars held, and the
     // rating unless a follow-up panel has the stage.
     void ShowAgain();

@@ -38,7 +38,10 @@
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/level/ViewModeController.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Game/race/CakeRaceTracks.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/CharacterEvents.h"
@@ -62,6 +65,31 @@ GameObject* MakeObject(const char* name, Vector3 position, std::int32_t layer)
     object->get_transform()->set_position(position);
     object->set_layer(layer);
     return object;
+}
+
+// The configuration's switches of the lock rules; a player without a configuration has them off.
+bool ConfigSwitch(bool GameConfigData::*flag)
+{
+    const GameConfigData* settings = GameConfig::TryGetSettings();
+    return settings != nullptr && settings->*flag;
+}
+
+// The fourth: the unlock flag opens what the lock rule leaves open.
+bool UnlockFlagSwitch()
+{
+    return ConfigSwitch(&GameConfigData::Flag4);
+}
+
+// The eighth: the counted lock rule.
+bool CountedLockRule()
+{
+    return ConfigSwitch(&GameConfigData::Flag8);
+}
+
+// The eleventh: the stored unlock-all flag counts.
+bool StoredUnlockSwitch()
+{
+    return ConfigSwitch(&GameConfigData::Flag11);
 }
 
 bool IsPausedState(std::int32_t state)
@@ -195,7 +223,63 @@ void LevelManager::OnAdStateChanged(System::Object* target, const AdStateChanged
 
 GameMode* LevelManager::CreateGameMode()
 {
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    std::int32_t source = flow != nullptr ? flow->get_Mode() : kSourceNone;
+    // A scene opened by itself: its own flags say where the level comes from.
+    if (source == kSourceNone)
+        source = isSequenceLevel ? kSourceSequence : isCustomLevel ? kSourceCustom
+                                                                   : kSourceEpisode;
+    LevelCatalog* catalog = CachedBehaviour::get_sceneRef4();
+    CakeRaceTrackSet* races = catalog != nullptr ? catalog->cakeRaceTracks : nullptr;
+    bool hasRace = false;
+    if (IsAlive(races) && flow != nullptr)
+    {
+        if (source == kSourceCustom || source == kSourceSequence)
+            hasRace = races->CountNamed(flow->GetCurrentLevelName()) > 0;
+        else if (source == kSourceEpisode)
+            hasRace = races->CountNumbered(flow->get_CurrentEpisodeIndex(), flow->get_CurrentLevelIndex()) > 0;
+    }
+    if (s_GameModeSelector == 1 && hasRace)
+        return plat::do2rur::New<CakeRaceMode>(this);
     return plat::do2rur::New<StandardGameMode>(this);
+}
+
+void LevelManager::PlaceOnGround()
+{
+    ContraptionController* first = GetGameModeValueA();
+    ContraptionController* second = GetGameModeValueB();
+    BasePart* building = first != nullptr ? first->FindPartOfType10() : nullptr;
+    BasePart* running = second != nullptr ? second->FindPartOfType10() : nullptr;
+    // Without both parts there is nothing to line the grid up with.
+    if (!IsAlive(building) || !IsAlive(running))
+        return;
+    const Vector3 p = running->get_transform()->get_position();
+    const float dx = p.x - building->get_transform()->get_localPosition().x;
+    const std::int32_t layer = ZizavEngine::LayerMask::NameToLayer(System::String::New(Manifest::Level::kPlaceOnGroundLayer));
+    float y = p.y;
+    ZizavEngine::RaycastHit hit {};
+    if (layer >= 0 && ZizavEngine::Physics::Raycast(p, Vector3 {0.0f, -1.0f, 0.0f}, &hit, 100.0f, 1 << layer))
+        y = p.y - hit.get_distance() + 1.1f;
+    std::int32_t best = 0;
+    std::int32_t bestFree = -1;
+    for (std::int32_t i = gridMinColumn; i <= gridMaxColumn; ++i)
+    {
+        std::int32_t free = i == 0 ? 1 : 0;
+        for (std::int32_t j = 0; j < gridRows; ++j)
+            for (std::int32_t k = gridMinColumn - 1; k <= gridMaxColumn + 1; ++k)
+                if (!ZizavEngine::Physics::CheckSphere(Vector3 {dx + i + k, y + j, p.z}, 0.55f, -1))
+                    ++free;
+        if (free > bestFree)
+        {
+            best = i;
+            bestFree = free;
+        }
+    }
+    const Vector3 place {dx + best, y, 0.0f};
+    if (IsAlive(contraption))
+        contraption->get_transform()->set_position(place);
+    if (IsAlive(first) && first != contraption)
+        first->get_transform()->set_position(place);
 }
 
 void LevelManager::OnAppPause(bool paused)
@@ -886,9 +970,9 @@ bool LevelManager::GetBonusStars(std::int32_t e, std::int32_t i, std::int32_t& s
 
 bool LevelManager::IsLevelLocked(std::int32_t e, std::int32_t i)
 {
-    const bool flagA = !s_StoredUnlockSwitch || GameProgress::GetFlagA();
+    const bool flagA = GameProgress::GetFlagA();
     bool open = flagA || (e == 0 && i < 15) || (e == -1 && i < 4) || (e > 0 && i < 5);
-    if (e < 0 || !s_CountedLockRule)
+    if (e < 0 || !CountedLockRule())
         return !open;
     // The counted rule: three stars on the highest open regular level open the next one.
     const std::int32_t ordinal = (i + 1) - (i + 1) / 5;
@@ -902,7 +986,7 @@ bool LevelManager::IsLevelOpen(std::int32_t e, std::int32_t i)
 {
     if (i == 0 || GameProgress::GetFlagD())
         return true;
-    if (s_UnlockFlagSwitch && GameProgress::GetFlagE() && !IsLevelLocked(e, i))
+    if (UnlockFlagSwitch() && GameProgress::GetFlagE() && !IsLevelLocked(e, i))
         return true;
     if (IsBonusLevel(i))
     {
@@ -910,7 +994,7 @@ bool LevelManager::IsLevelOpen(std::int32_t e, std::int32_t i)
         std::int32_t required = 0;
         return GetBonusStars(e, i, sum, required);
     }
-    if (s_CountedLockRule)
+    if (CountedLockRule())
         return true;
     return IsLevelCompleted(e, GetPreviousLevelIndex(i));
 }
@@ -920,7 +1004,7 @@ bool LevelManager::AreRegularLevelsCompleted()
     LevelCatalog* catalog = CatalogOfFlow();
     for (std::int32_t e = 0; catalog != nullptr && e < catalog->get_EpisodeCount(); ++e)
         for (std::int32_t i = 0; i < catalog->GetEpisode(e)->get_LevelCount(); ++i)
-            if (!IsBonusLevel(i) && !(s_StoredUnlockSwitch && IsLevelLocked(e, i)) && !IsLevelCompleted(e, i))
+            if (!IsBonusLevel(i) && !(StoredUnlockSwitch() && IsLevelLocked(e, i)) && !IsLevelCompleted(e, i))
                 return false;
     return true;
 }
@@ -961,7 +1045,7 @@ bool LevelManager::AreAvailableLevelsCompleted()
     LevelCatalog* catalog = CatalogOfFlow();
     for (std::int32_t e = 0; catalog != nullptr && e < catalog->get_EpisodeCount(); ++e)
         for (std::int32_t i = 0; i < catalog->GetEpisode(e)->get_LevelCount(); ++i)
-            if (!(s_StoredUnlockSwitch && IsLevelLocked(e, i)) && !IsLevelCompleted(e, i))
+            if (!(StoredUnlockSwitch() && IsLevelLocked(e, i)) && !IsLevelCompleted(e, i))
                 return false;
     for (std::int32_t c = 0; catalog != nullptr && catalog->customLevels != nullptr && c < catalog->customLevels->Length(); ++c)
     {
@@ -974,7 +1058,7 @@ bool LevelManager::AreAvailableLevelsCompleted()
 
 bool LevelManager::CheckLevelUnlock(std::int32_t e, std::int32_t i)
 {
-    if (!s_StoredUnlockSwitch)
+    if (!StoredUnlockSwitch())
         return false;
     if (IsBonusLevel(i))
     {

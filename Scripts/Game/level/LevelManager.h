@@ -169,6 +169,10 @@ public:
     // The building grid's row masks, top row first: bit n of a row marks its n-th column
     // buildable. The game mode takes them and sets the grid up from them.
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, gridRowMasks)
+    // Where a level scene opened by itself comes from: the sequence, the custom levels, or else
+    // the episode.
+    DO2RUR_FIELD(Public, bool, isSequenceLevel)
+    DO2RUR_FIELD(Public, bool, isCustomLevel)
     DO2RUR_FIELD(Private, std::int32_t, gridRows)
     DO2RUR_FIELD(Private, std::int32_t, gridParameter)
     DO2RUR_FIELD(Private, std::int32_t, gridMinColumn)
@@ -519,13 +523,7 @@ public:
     // Every regular level of the flow's current episode is completed.
     static bool IsGroupFinished();
     static bool CheckLevelUnlock(std::int32_t e, std::int32_t i);
-    // The game configuration's switches of the rules: the fourth (the unlock flag opens what the
-    // lock rule leaves open), the eighth (the counted lock rule) and the eleventh (the stored
-    // unlock-all flag counts). All off in this game.
-    static inline bool s_UnlockFlagSwitch = false;
     static inline std::int32_t s_GameModeSelector = 0;
-    static inline bool s_CountedLockRule = false;
-    static inline bool s_StoredUnlockSwitch = false;
     // Set by the race lobby: the next level starts in the cake race mode (once).
     static inline bool s_RaceSwitch = false;
     static bool AreAvailableLevelsCompleted();
@@ -652,6 +650,9 @@ public:
     // Opens the shop's offer page of the choice (a power-up without stock) unless the text test
     // holds.
     void OpenPanelForChoice(std::int32_t choice);
+    // Moves the building grid along the terrain to the shift with the most free cells, set down
+    // on the ground below the running machine's part of type 10.
+    void PlaceOnGround();
     // The part prefabs in tray order: those of the tray's types in its order, then the others.
     plat::do2rur::Array<ZizavEngine::GameObject*>* GetTrayPrefabs();
     // A live copy of the type's prefab, not yet on the grid.

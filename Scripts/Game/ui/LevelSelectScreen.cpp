@@ -534,7 +534,7 @@ System::String* LevelButton::FormatBestTime(float seconds)
 void LevelButton::Refresh()
 {
     const std::string name = SelectText(levelName);
-    playable = LevelManager::IsLevelOpen(episodeIndex, levelNumber) || GameProgress::GetFlagA();
+    playable = LevelManager::IsLevelOpen(episodeIndex, levelNumber) || GameProgress::GetFixedFlag();
     ZizavEngine::GameObject* self = get_gameObject();
     if (!playable && SelectChild(self, Menus::kLockChild) != nullptr)
     {
