@@ -614,7 +614,7 @@ bool LevelCompleteScreen::OpenShop()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (leaving || flow == nullptr)
         return false;
-    LogButton(ScreenText(flow->GetCurrentLevelName()), Names::kShopButtonName);
+    LogButton(ScreenText(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kShopButtonName);
     PanelHost* host = PanelHost::get_Instance();
     if (!GameConfig::get_Flag7() || !IsAlive(host))
         return false;
