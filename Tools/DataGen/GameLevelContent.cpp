@@ -452,6 +452,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     auto* catalog = static_cast<Cobblecart::LevelCatalog*>(holder->GetInstance());
     catalog->partPrefabs = level.partPrefabs;
     FillEpisodeCatalog(*catalog, &content.dataFiles);
+    AddCatalogSounds(content, *catalog);
 
     // The flow's persistent companions: the level catalogue, the progress store, the clock.
     flowManager.levelData = catalog;
