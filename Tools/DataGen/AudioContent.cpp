@@ -121,7 +121,7 @@ std::vector<float> CoinChime()
     {
         const double t = static_cast<double>(i) / kRate;
         const double v = 0.5 * Bell(NoteFrequency(83), t, 0.06) + 0.5 * Bell(NoteFrequency(88), t - 0.08, 0.12);
-        samples[i] = static_cast<float>(0.6 * v * Tail(i, samples.size()));
+        samples[i] = static_cast<float>(0.9 * v * Tail(i, samples.size()));
     }
     return samples;
 }
@@ -159,8 +159,8 @@ std::vector<float> PageTurn()
         const double hiss = low - lower;
         const double t = static_cast<double>(i) / kRate, length = static_cast<double>(samples.size()) / kRate;
         const double swell = t < length / 3.0 ? t / (length / 3.0) : std::exp(-5.0 * (t - length / 3.0) / length);
-        const double flap = 0.3 * std::exp(-std::pow((t - 0.8 * length) / 0.012, 2.0)) * std::sin(2.0 * kPi * 180.0 * t);
-        samples[i] = static_cast<float>((0.9 * swell * hiss + flap) * Tail(i, samples.size()));
+        const double flap = 0.25 * std::exp(-std::pow((t - 0.8 * length) / 0.012, 2.0)) * std::sin(2.0 * kPi * 180.0 * t);
+        samples[i] = static_cast<float>((0.7 * swell * hiss + flap) * Tail(i, samples.size()));
     }
     return samples;
 }
