@@ -20,5 +20,10 @@ inline constexpr float kMusicVolume = 0.35f;
 inline constexpr const char* kMusicVolumeKey = "cobblecart.musicVolume";
 // The object the music player lives on, made on first need.
 inline constexpr const char* kMusicPlayerObject = "Music";
+// The level catalogue's sounds: a coin chime as a purchase goes through, a sparkle as a reward
+// is revealed and a paper rustle as a book's page turns.
+inline constexpr const char* kPurchaseSound = "PurchaseSound";
+inline constexpr const char* kRevealSound = "RevealSound";
+inline constexpr const char* kPageTurnSound = "PageTurnSound";
 }
 } // namespace Manifest

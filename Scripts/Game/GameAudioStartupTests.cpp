@@ -1,6 +1,7 @@
 // The game's sounds on the player and the default data set: the sound library and its named
 // sources, the sound manager's copies, fades, pauses, repeat guard and mute, faders and interval
 // players. Runs in a process of its own (the engine starts once).
+#include "Content/Manifest/Audio.h"
 #include "Content/Manifest/Bundles.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Rewards.h"
@@ -39,6 +40,8 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Engine/Application.h"
@@ -101,6 +104,34 @@ Cobblecart::SoundLibrary* EmptyLibrary()
     }
     return library;
 }
+}
+
+// The level catalogue of the data set brings its purchase, reveal and page-turn sounds, each a
+// source with a clip of its own that plays once.
+TEST_F(GameAudioStartup, TheLevelCatalogueBringsItsPurchaseRevealAndPageTurnSounds)
+{
+    ASSERT_NE(nullptr, Build({}));
+    Cobblecart::LevelCatalog* catalog = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalog);
+    const std::pair<ZizavEngine::AudioSource*, const char*> sounds[] = {{catalog->purchaseSound, Manifest::Audio::kPurchaseSound},
+        {catalog->revealSound, Manifest::Audio::kRevealSound}, {catalog->pageTurnSound, Manifest::Audio::kPageTurnSound}};
+    std::vector<ZizavEngine::AudioClip*> clips;
+    for (const auto& [source, name] : sounds)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_NE(nullptr, source);
+        ZizavEngine::AudioClip* clip = source->get_clip();
+        ASSERT_NE(nullptr, clip);
+        EXPECT_EQ(std::string(name), clip->get_name()->ToUtf8());
+        EXPECT_EQ(std::string(name), source->get_gameObject()->get_name()->ToUtf8());
+        EXPECT_GT(clip->get_length(), 0.1f);
+        EXPECT_LT(clip->get_length(), 1.0f);
+        EXPECT_FALSE(source->get_loop());
+        clips.push_back(clip);
+    }
+    EXPECT_NE(clips[0], clips[1]);
+    EXPECT_NE(clips[1], clips[2]);
+    EXPECT_NE(clips[0], clips[2]);
 }
 
 TEST_F(GameAudioStartup, TheSoundLibraryLoadsItsReferencesInOrderAndIndexesTheFirstSourceOfEachPath)

@@ -168,6 +168,7 @@ TEST_F(GameBookStartup, PagesTurnForwardAndBackOnlyWithinTheReachedRangeWithTheT
     PageObject* sound = nullptr;
     Cobblecart::LevelCatalog* catalog = Cobblecart::CachedBehaviour::get_sceneRef4();
     ASSERT_NE(nullptr, catalog);
+    ZizavEngine::AudioSource* savedTurnSound = catalog->pageTurnSound;
     ASSERT_TRUE(s_Harness->Step([&] {
         sound = plat::do2rur::New<PageObject>(S("TestPageTurnSound"));
         sound->SetActive(false);
@@ -241,7 +242,7 @@ TEST_F(GameBookStartup, PagesTurnForwardAndBackOnlyWithinTheReachedRangeWithTheT
     EXPECT_EQ(6, Cobblecart::GameProgress::GetHighestPage());
     EXPECT_EQ(2, Cobblecart::GameProgress::GetLowestPage());
     ASSERT_TRUE(s_Harness->Step([&] {
-        catalog->pageTurnSound = nullptr;
+        catalog->pageTurnSound = savedTurnSound;
         ZizavEngine::Object::Destroy(sound);
     }));
 }

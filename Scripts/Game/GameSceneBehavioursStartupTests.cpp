@@ -1042,6 +1042,36 @@ TEST_F(GameSceneBehavioursStartup, ACounterThresholdIsMetFromTheThresholdOn)
     }));
 }
 
+// The pair asset sets both its references at once, a later set replacing both; the named entry
+// starts with an empty text and its two operations change nothing.
+TEST_F(GameSceneBehavioursStartup, APairAssetHoldsTheTwoObjectsSetTogetherAndANamedEntryStartsEmpty)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelPickup* pickup = Pickup();
+        ASSERT_NE(nullptr, pickup);
+        auto* pair = plat::do2rur::As<Cobblecart::ValuePairAsset>(ZizavEngine::ScriptableObject::CreateInstance(Cobblecart::TypeOfClass<Cobblecart::ValuePairAsset>()));
+        ASSERT_NE(nullptr, pair);
+        EXPECT_EQ(nullptr, pair->get_First());
+        EXPECT_EQ(nullptr, pair->get_Second());
+        ZizavEngine::GameObject* level = pickup->get_gameObject();
+        ZizavEngine::Transform* place = level->get_transform();
+        pair->Set(level, place);
+        EXPECT_EQ(level, pair->get_First());
+        EXPECT_EQ(place, pair->get_Second());
+        pair->Set(nullptr, level);
+        EXPECT_EQ(nullptr, pair->get_First());
+        EXPECT_EQ(level, pair->get_Second());
+
+        auto* entry = plat::do2rur::New<Cobblecart::NamedEntry>();
+        ASSERT_NE(nullptr, entry->get_Text());
+        EXPECT_EQ("", entry->get_Text()->ToUtf8());
+        entry->Text = S("Meadow");
+        entry->OnSelected();
+        entry->OnCleared();
+        EXPECT_EQ("Meadow", entry->get_Text()->ToUtf8());
+    }));
+}
+
 namespace
 {
 int s_OfferPrimary = 0;

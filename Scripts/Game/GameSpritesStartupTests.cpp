@@ -375,6 +375,59 @@ TEST_F(GameSpritesStartup, ALocalizedLabelGetsItsShaderAndColourBackAfterTheFont
     EXPECT_NEAR(red.a, shown.a, kChannelStep);
 }
 
+// A label tinted on its own material keeps its tint when its language's font replaces the
+// material, and the font's material, which every label shares, stays untinted.
+TEST_F(GameSpritesStartup, ALocalizedLabelKeepsItsMaterialsColourAcrossTheFontSwitch)
+{
+    ZizavEngine::TextMesh* mesh = nullptr;
+    ZizavEngine::Renderer* renderer = nullptr;
+    ZizavEngine::Material* fontMaterial = nullptr;
+    ZizavEngine::Color fontColor {};
+    ZizavEngine::Font* savedFont = nullptr;
+    const ZizavEngine::Color green {0.2f, 0.8f, 0.3f, 0.9f};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        mesh = MakeText("Tinted label", Manifest::Screens::kPauseTextKey);
+        ASSERT_NE(nullptr, mesh);
+        // The language's font is the label's own, so the switch changes only the material.
+        Cobblecart::Localization* localization = Cobblecart::Localization::get_Instance();
+        ASSERT_NE(nullptr, localization);
+        savedFont = localization->font;
+        ZizavEngine::Font* font = mesh->get_font();
+        ASSERT_TRUE(Cobblecart::IsAlive(font));
+        localization->font = font;
+        fontMaterial = font->get_material();
+        ASSERT_TRUE(Cobblecart::IsAlive(fontMaterial));
+        fontColor = fontMaterial->get_color();
+        renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(mesh->get_gameObject());
+        ASSERT_NE(nullptr, renderer);
+        renderer->get_material()->set_color(green);
+        ASSERT_NE(fontMaterial, renderer->get_sharedMaterial());
+        Cobblecart::AddComponentTo<Cobblecart::LocalizedText>(mesh->get_gameObject());
+    }));
+    ASSERT_NE(nullptr, renderer);
+    // The label's start translates it with its language's font.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_NE(std::string(Manifest::Screens::kPauseTextKey), mesh->get_text()->ToUtf8());
+        ZizavEngine::Material* shown = renderer->get_sharedMaterial();
+        ASSERT_NE(nullptr, shown);
+        EXPECT_EQ(fontMaterial->get_shader(), shown->get_shader());
+        EXPECT_EQ(fontMaterial->get_mainTexture(), shown->get_mainTexture());
+        const ZizavEngine::Color kept = shown->get_color();
+        EXPECT_FLOAT_EQ(green.r, kept.r);
+        EXPECT_FLOAT_EQ(green.g, kept.g);
+        EXPECT_FLOAT_EQ(green.b, kept.b);
+        EXPECT_FLOAT_EQ(green.a, kept.a);
+        const ZizavEngine::Color untouched = fontMaterial->get_color();
+        EXPECT_FLOAT_EQ(fontColor.r, untouched.r);
+        EXPECT_FLOAT_EQ(fontColor.g, untouched.g);
+        EXPECT_FLOAT_EQ(fontColor.b, untouched.b);
+        EXPECT_FLOAT_EQ(fontColor.a, untouched.a);
+        ZizavEngine::Object::Destroy(mesh->get_gameObject());
+        Cobblecart::Localization::get_Instance()->font = savedFont;
+    }));
+}
+
 TEST_F(GameSpritesStartup, TheLevelsTokenRegistryNamesItsPictures)
 {
     ASSERT_TRUE(s_Harness->Step([] {

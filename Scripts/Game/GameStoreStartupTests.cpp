@@ -591,6 +591,7 @@ TEST_F(GameStoreStartup, TheLevelBonusesAddToTheLevelValueTheMarksMarkPartsAndAC
     ASSERT_NE(nullptr, holder);
     // The menu's holder lists no parts: the marks draw from three of the test's.
     plat::do2rur::Array<ZizavEngine::GameObject*>* savedParts = holder->partPrefabs;
+    ZizavEngine::AudioSource* savedPurchaseSound = holder->purchaseSound;
     ASSERT_TRUE(s_Harness->Step([&] {
         holder->partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
         for (std::int32_t i = 0; i < 3; ++i)
@@ -685,7 +686,7 @@ TEST_F(GameStoreStartup, TheLevelBonusesAddToTheLevelValueTheMarksMarkPartsAndAC
     }));
     ASSERT_TRUE(s_Harness->Step([&] {
         holder->partPrefabs = savedParts;
-        holder->purchaseSound = nullptr;
+        holder->purchaseSound = savedPurchaseSound;
         ZizavEngine::Object::DestroyImmediate(sound);
         ZizavEngine::Object::DestroyImmediate(object);
         if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())

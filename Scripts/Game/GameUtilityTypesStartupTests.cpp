@@ -9,6 +9,8 @@
 #include "Platform/GameKit/Achievement.h"
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -18,6 +20,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TypedObjectCall.h"
 #include "Scripts/Game/common/UtilityTypes.h"
+#include "Scripts/Game/common/WalletVouchers.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AssetBundleCache.h"
 #include "Scripts/Game/level/AssetRef.h"
@@ -37,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -798,4 +802,65 @@ TEST_F(GameUtilityTypesStartup, TheUnlockHintTellsTheOpenLevelsAndShowsTheLastBa
     // Every level open: one level named, in the singular.
     EXPECT_EQ("20 levels are open.\nPlay on and level 20 opens!", UnlockHintPopup::FormatHint(Hint::kMessageText, 20, 20, false, "note "));
     Cobblecart::GameProgress::SetOpenLevelCount(episode, openBefore);
+}
+
+namespace
+{
+// The message of the invalid-operation error the call raises, or "" when it raises none.
+std::string InvalidOperationOf(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const plat::do2rur::ManagedException& e)
+    {
+        if (e.As<System::InvalidOperationException>() != nullptr)
+            return Utf8(e.Get()->get_Message());
+        return "other error";
+    }
+    return "";
+}
+}
+
+// Script code walks the wallet's voucher list through the untyped enumerable contract: a voucher
+// proxy per step in the list's order, then a stop; a voucher added mid-walk stops it and a reset
+// refuses, and an unchanged list walks again from its first voucher.
+TEST_F(GameUtilityTypesStartup, TheVoucherListIsWalkedInOrderThroughTheEnumerableContractAndAnAddedVoucherStopsTheWalk)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        using Cobblecart::PaymentVoucher;
+        using Cobblecart::VoucherListEnumerator;
+        EXPECT_TRUE(do2rur_class_is_subclass_of(plat::do2rur::ClassOf<VoucherListEnumerator>(), plat::do2rur::ClassOf<System::Collections::IEnumerator>(), 1));
+        EXPECT_TRUE(do2rur_class_is_subclass_of(plat::do2rur::ClassOf<Cobblecart::WalletVouchers>(), plat::do2rur::ClassOf<System::Collections::IEnumerable>(), 1));
+        auto* list = plat::do2rur::New<Cobblecart::WalletVouchers>();
+        for (const char* id : {"first", "second", "third"})
+            list->NativeList()->push_back(Cobblecart::NativeVoucher {id, "coins"});
+        System::Collections::IEnumerator* walk = static_cast<System::Collections::IEnumerable*>(list)->GetEnumerator();
+        ASSERT_NE(nullptr, walk);
+        EXPECT_EQ(VoucherListEnumerator::kNotStartedMessage, InvalidOperationOf([&] { walk->get_Current(); }));
+        std::vector<std::string> walked;
+        std::vector<System::Object*> proxies;
+        while (walk->MoveNext())
+        {
+            auto* voucher = plat::do2rur::As<PaymentVoucher>(walk->get_Current());
+            ASSERT_NE(nullptr, voucher);
+            walked.push_back(voucher->Native()->id);
+            proxies.push_back(voucher);
+        }
+        EXPECT_EQ((std::vector<std::string> {"first", "second", "third"}), walked);
+        ASSERT_EQ(3u, proxies.size());
+        EXPECT_NE(proxies[0], proxies[1]);
+        EXPECT_EQ(VoucherListEnumerator::kModifiedMessage, InvalidOperationOf([&] { walk->get_Current(); }));
+
+        walk->Reset();
+        ASSERT_TRUE(walk->MoveNext());
+        EXPECT_EQ("first", plat::do2rur::As<PaymentVoucher>(walk->get_Current())->Native()->id);
+        list->NativeList()->push_back(Cobblecart::NativeVoucher {"fourth", "coins"});
+        EXPECT_FALSE(walk->MoveNext());
+        EXPECT_EQ(VoucherListEnumerator::kModifiedMessage, InvalidOperationOf([&] { walk->Reset(); }));
+        EXPECT_EQ(VoucherListEnumerator::kNotStartedMessage, InvalidOperationOf([&] { walk->get_Current(); }));
+        list->Dispose();
+    }));
 }

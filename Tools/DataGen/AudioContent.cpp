@@ -10,11 +10,14 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Tools/DataGen/GameLevelContent.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace
@@ -94,6 +97,73 @@ std::vector<float> Sweep(double from, double to, double length)
     }
     return samples;
 }
+
+// A struck bell: a sine with a quieter inharmonic partial, a 3 ms attack and an exponential ring.
+double Bell(double frequency, double t, double ring)
+{
+    if (t < 0.0)
+        return 0.0;
+    const double attack = std::min(1.0, t / 0.003);
+    return attack * std::exp(-t / ring) * (0.75 * std::sin(2.0 * kPi * frequency * t) + 0.25 * std::sin(2.0 * kPi * 2.76 * frequency * t));
+}
+
+// The fade over the last 20 ms that ends a clip on silence.
+double Tail(size_t i, size_t count)
+{
+    return std::min(1.0, static_cast<double>(count - i) / (0.02 * kRate));
+}
+
+// The coin chime: two bell strikes a fourth apart (B5, then E6 80 ms later), ringing out.
+std::vector<float> CoinChime()
+{
+    std::vector<float> samples(static_cast<size_t>(0.45 * kRate));
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const double t = static_cast<double>(i) / kRate;
+        const double v = 0.5 * Bell(NoteFrequency(83), t, 0.06) + 0.5 * Bell(NoteFrequency(88), t - 0.08, 0.12);
+        samples[i] = static_cast<float>(0.9 * v * Tail(i, samples.size()));
+    }
+    return samples;
+}
+
+// The reveal sparkle: a quick rising arpeggio of small bells (C6 E6 G6 C7 E7), 45 ms apart.
+std::vector<float> RevealSparkle()
+{
+    const int notes[] = {84, 88, 91, 96, 100};
+    std::vector<float> samples(static_cast<size_t>(0.6 * kRate));
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const double t = static_cast<double>(i) / kRate;
+        double v = 0.0;
+        for (size_t n = 0; n < std::size(notes); ++n)
+            v += Bell(NoteFrequency(notes[n]), t - 0.045 * static_cast<double>(n), 0.09);
+        samples[i] = static_cast<float>(0.22 * v * Tail(i, samples.size()));
+    }
+    return samples;
+}
+
+// The page turn: a soft rustle of noise from a fixed-seed generator, smoothed into a paper's hiss,
+// swelling over its first third and dying away, with a faint flap at its end.
+std::vector<float> PageTurn()
+{
+    std::vector<float> samples(static_cast<size_t>(0.28 * kRate));
+    std::uint32_t seed = 0x2545F491u;
+    double low = 0.0, lower = 0.0;
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const double noise = static_cast<double>(seed >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
+        low += 0.35 * (noise - low);
+        lower += 0.08 * (low - lower);
+        // A band of the noise: the smoothed noise without its lowest rumble.
+        const double hiss = low - lower;
+        const double t = static_cast<double>(i) / kRate, length = static_cast<double>(samples.size()) / kRate;
+        const double swell = t < length / 3.0 ? t / (length / 3.0) : std::exp(-5.0 * (t - length / 3.0) / length);
+        const double flap = 0.25 * std::exp(-std::pow((t - 0.8 * length) / 0.012, 2.0)) * std::sin(2.0 * kPi * 180.0 * t);
+        samples[i] = static_cast<float>((0.7 * swell * hiss + flap) * Tail(i, samples.size()));
+    }
+    return samples;
+}
 }
 
 AudioSource& MakeClipPrefab(const char* name, const std::vector<float>& samples, int rate, bool looping, GameLevelContent& content, const char* resourcePath)
@@ -163,4 +233,28 @@ void AddGameAudio(GameLevelContent& content, Cobblecart::LevelManager& level)
     // The coin counter's chimes: a bright rise as a coin lands, a soft one as it leaves.
     MakeClipPrefab("CoinArrival", Sweep(1320.0, 1760.0, 0.12), kRate, false, content, Manifest::Counters::kArrivalSound);
     MakeClipPrefab("CoinLaunch", Sweep(880.0, 990.0, 0.08), kRate, false, content, Manifest::Counters::kLaunchSound);
+}
+
+void AddCatalogSounds(GameLevelContent& content, Cobblecart::LevelCatalog& catalog)
+{
+    namespace Audio = Manifest::Audio;
+    const auto wrap = [](AudioSource& source) { return static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&source)); };
+    catalog.purchaseSound = wrap(MakeClipPrefab(Audio::kPurchaseSound, CoinChime(), kRate, false, content));
+    catalog.revealSound = wrap(MakeClipPrefab(Audio::kRevealSound, RevealSparkle(), kRate, false, content));
+    catalog.pageTurnSound = wrap(MakeClipPrefab(Audio::kPageTurnSound, PageTurn(), kRate, false, content));
+}
+
+void AddCatalogSoundsToScene(GameLevelContent& sounds, std::vector<Object*>& sceneObjects, std::vector<Object*>& sceneAssets, GameObject& parent,
+    Cobblecart::LevelCatalog& catalog)
+{
+    const size_t objects = sounds.objects.size(), roots = sounds.roots.size(), assets = sounds.assets.size();
+    AddCatalogSounds(sounds, catalog);
+    sceneObjects.insert(sceneObjects.end(), sounds.objects.begin() + static_cast<std::ptrdiff_t>(objects), sounds.objects.end());
+    sounds.objects.resize(objects);
+    sceneAssets.insert(sceneAssets.end(), sounds.assets.begin() + static_cast<std::ptrdiff_t>(assets), sounds.assets.end());
+    sounds.assets.resize(assets);
+    // Under the parent they go with it, destroyed once after writing.
+    for (size_t i = roots; i < sounds.roots.size(); ++i)
+        sounds.roots[i]->GetTransform().SetParent(&parent.GetTransform(), Transform::kKeepLocalValues);
+    sounds.roots.resize(roots);
 }

@@ -3,10 +3,13 @@
 #include <vector>
 
 class AudioSource;
+class GameObject;
+class Object;
 struct GameLevelContent;
 
 namespace Cobblecart
 {
+class LevelCatalog;
 class LevelManager;
 }
 
@@ -19,3 +22,10 @@ AudioSource& MakeClipPrefab(const char* name, const std::vector<float>& samples,
 // The run's start sound and the level camera's zoom sounds (given to the level) and the music of the menus and the levels, each a
 // looping track among the project's resources; all made by code, the same bytes every time.
 void AddGameAudio(GameLevelContent& content, Cobblecart::LevelManager& level);
+
+// The level catalogue's purchase, reveal and page-turn sounds, level objects made by code.
+void AddCatalogSounds(GameLevelContent& content, Cobblecart::LevelCatalog& catalog);
+// The same sounds for a catalogue of another scene: their clips' bytes go to the level's sound
+// resource, their objects to the scene's, under the parent.
+void AddCatalogSoundsToScene(GameLevelContent& sounds, std::vector<Object*>& sceneObjects, std::vector<Object*>& sceneAssets, GameObject& parent,
+    Cobblecart::LevelCatalog& catalog);

@@ -49,6 +49,9 @@
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Content/Manifest/Episode.h"
+#include "Content/Manifest/Menus.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Nubo/TextAsset.h"
@@ -76,6 +79,7 @@
 #include "Tools/DataGen/PartsBundle.h"
 #include "Tools/DataGen/ContentBundleContent.h"
 #include "Tools/DataGen/AdRewardContent.h"
+#include "Tools/DataGen/AudioContent.h"
 #include "Tools/DataGen/PrizeWheelContent.h"
 #include "Tools/DataGen/GrowthMeterContent.h"
 #include "Runtime/Player/EngineCleanup.h"
@@ -1068,6 +1072,22 @@ void AddTextAndMenus(DataSetWriting& d)
     MenuContent& menus = d.menus;
     menus.soundResource = &d.soundResource;
     MakeMenuContent(menus, fonts, spriteMaterial);
+    // The boot scene's catalogue, the one the game keeps, gets the level catalogue's sounds under
+    // the flow object that holds it.
+    for (MenuContent::Scene& scene : menus.scenes)
+    {
+        Cobblecart::LevelCatalog* catalog = nullptr;
+        GameObject* flow = nullptr;
+        for (Object* object : scene.objects)
+        {
+            if (auto* holder = dynamic_cast<NuboBehaviour*>(object); holder != nullptr && std::strcmp(holder->GetName(), Manifest::Episode::kCatalogName) == 0)
+                catalog = static_cast<Cobblecart::LevelCatalog*>(holder->GetInstance());
+            if (auto* gameObject = dynamic_cast<GameObject*>(object); gameObject != nullptr && std::strcmp(gameObject->GetName(), Manifest::Menus::kFlowObject) == 0)
+                flow = gameObject;
+        }
+        if (catalog != nullptr && flow != nullptr)
+            AddCatalogSoundsToScene(d.gameLevel, scene.objects, menus.assets, *flow, *catalog);
+    }
     std::vector<FileContent>& menuFiles = d.menuFiles;
     std::vector<std::string>& menuFileNames = d.menuFileNames;
     menuFileNames.reserve(2 * menus.scenes.size());

@@ -458,6 +458,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
         static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::FollowUp::kUnlockPanelSound, Manifest::FollowUp::kUnlockPanelPitch, content)));
     catalog->placePanelSound =
         static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::FollowUp::kPlacePanelSound, Manifest::FollowUp::kPlacePanelPitch, content)));
+    AddCatalogSounds(content, *catalog);
 
     // The flow's persistent companions: the level catalogue, the progress store, the clock.
     flowManager.levelData = catalog;

@@ -87,9 +87,18 @@ void LocalizedText::Apply(System::String* variant)
     ZizavEngine::Font* font = localization->GetFont(variant);
     if (IsAlive(font))
     {
+        auto* renderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject());
+        ZizavEngine::Material* before = IsAlive(renderer) ? renderer->get_sharedMaterial() : nullptr;
+        const bool keepColor = IsAlive(before);
+        const ZizavEngine::Color saved = keepColor ? before->get_color() : ZizavEngine::Color {1.0f, 1.0f, 1.0f, 1.0f};
         textMesh->set_font(font);
-        if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject()); IsAlive(renderer) && IsAlive(font->get_material()))
+        if (IsAlive(renderer) && IsAlive(font->get_material()))
+        {
             renderer->set_sharedMaterial(font->get_material());
+            // The colour goes on the renderer's own copy: the font's material is every text's.
+            if (keepColor)
+                renderer->get_material()->set_color(saved);
+        }
     }
     textMesh->set_text(Concat(NonNull(entry->text), NonNull(suffix)));
     get_gameObject()->SendMessageUpwards(System::String::New(Manifest::Screens::kTextChangedMessage), get_gameObject(), 1);
