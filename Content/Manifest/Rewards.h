@@ -80,6 +80,9 @@ inline constexpr const char* kOpenedTotalsEvent = "reward_box_totals";
 inline constexpr const char* kReceivedEvent = "reward_box_received";
 inline constexpr const char* kUnlockedEvent = "reward_box_unlocked";
 inline constexpr const char* kWheelSpinEvent = "loot_wheel_spin";
+// The wheel spin's remote target parameter and the names its reward kinds 1 to 4 are logged by.
+inline constexpr const char* kWheelTargetKey = "target";
+inline constexpr const char* kWheelKindNames[4] = {"Collectibles", "Gems", "PowerUp", "Part"};
 // The generic screen codes of the reward screen showing and hiding.
 // The opening stage: its slot anchors ({0} the slot from 1, {1} empty or 2 for the
 // decoration's), the frame's text child, its animations.
@@ -108,6 +111,9 @@ inline constexpr const char* kWheelValueB = "priceRise";
 inline constexpr const char* kWheelValueC = "priceFactor";
 inline constexpr const char* kWheelShownChild = "Shown";
 inline constexpr const char* kWheelHighlightChild = "Highlight";
+// The prize anchor's child holding a gem prize's amount, and the sorting layer of prizes.
+inline constexpr const char* kWheelAnchorTextChild = "AmountText";
+inline constexpr const char* kWheelPrizeSortingLayer = "Default";
 inline constexpr const char* kWheelUnlockLabel = "wheel";
 // The drawn prize wheel among the resources: its disc of six sectors, the pointer above it and
 // the segments' prizes.

@@ -6,6 +6,14 @@
 #include "Scripts/Game/GameRewardsTesting.h"
 #include "Scripts/Game/NotificationTesting.h"
 #include "Scripts/Game/notify/NotificationService.h"
+#include "Platform/Core/AnalyticsClient.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/counters/SavedValueLabelB.h"
+#include "Scripts/Game/counters/ValueLabel.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/progress/RemoteTunedValue.h"
+#include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/ShopPanel.h"
 
 #include <algorithm>
 #include <functional>
@@ -94,7 +102,10 @@ TEST_F(GamePrizeWheelStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRising
             NewObject(Texts::kWheelShownChild, display);
             NewObject(Texts::kWheelHighlightChild, holder);
             displays.push_back(display);
-            anchors.push_back(NewObject(("Anchor" + std::to_string(i)).c_str(), root)->get_transform());
+            ZizavEngine::GameObject* anchor = NewObject(("Anchor" + std::to_string(i)).c_str(), root);
+            anchor->get_transform()->set_localScale(ZizavEngine::Vector3 {2.0f, 2.0f, 1.0f});
+            NewObject(Texts::kWheelAnchorTextChild, anchor)->SetActive(i == 0);
+            anchors.push_back(anchor->get_transform());
         }
         wheel = Cobblecart::AddComponentTo<Cobblecart::LootWheel>(root);
         wheel->wheelTransform = disc->get_transform();
@@ -107,6 +118,11 @@ TEST_F(GamePrizeWheelStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRising
         wheel->freeSpinLabel = NewObject("FreeLabel", root);
         wheel->costLabel = NewObject("CostLabel", root);
         wheel->currencyIconPrefab = NewPrefab("WheelGem");
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(NewObject("Face", wheel->currencyIconPrefab))->set_sortingOrder(7);
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(segments[2]->rewardPart)->set_sortingOrder(7);
+        wheel->amountTextPrefab = NewPrefab("WheelAmount");
+        Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Digits", wheel->amountTextPrefab));
+        root->set_layer(5);
         root->SetActive(true);
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
@@ -117,6 +133,45 @@ TEST_F(GamePrizeWheelStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRising
     EXPECT_EQ(Texts::kWheelFreeText, Text(wheel->spinButtonText->get_text()));
     EXPECT_TRUE(wheel->freeSpinLabel->get_activeSelf());
     EXPECT_FALSE(wheel->costLabel->get_activeSelf());
+    // The gems stand at display 1's anchor (the third) with their amount under its text child,
+    // shown, moved 0.05 down and 0.1 forward in the world; the part at the first anchor hides
+    // that anchor's text. Both are on the wheel's layer and the prizes' sorting layer.
+    {
+        ZizavEngine::Transform* gemAnchor = (*wheel->prizeAnchors)[2];
+        ZizavEngine::Transform* amountHolder = gemAnchor->Find(System::String::New(Texts::kWheelAnchorTextChild));
+        ASSERT_NE(nullptr, amountHolder);
+        EXPECT_TRUE(amountHolder->get_gameObject()->get_activeSelf());
+        ASSERT_EQ(1, amountHolder->get_childCount());
+        ZizavEngine::Transform* amount = amountHolder->GetChild(0);
+        const ZizavEngine::Vector3 moved = amount->get_position() - amountHolder->get_position();
+        EXPECT_NEAR(0.0f, moved.x, 1e-5f);
+        EXPECT_NEAR(-0.05f, moved.y, 1e-5f);
+        EXPECT_NEAR(-0.1f, moved.z, 1e-5f);
+        EXPECT_FLOAT_EQ(0.1f, amount->get_localScale().x);
+        EXPECT_FLOAT_EQ(1.0f, amount->get_localScale().z);
+        auto* digits = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(amount->GetChild(0)->get_gameObject());
+        ASSERT_NE(nullptr, digits);
+        EXPECT_EQ("40", Text(digits->get_text()));
+        EXPECT_EQ(5, amount->GetChild(0)->get_gameObject()->get_layer());
+        ZizavEngine::GameObject* gem = nullptr;
+        for (std::int32_t i = 0; i < gemAnchor->get_childCount(); ++i)
+            if (gemAnchor->GetChild(i) != amountHolder)
+                gem = gemAnchor->GetChild(i)->get_gameObject();
+        ASSERT_NE(nullptr, gem);
+        auto* face = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(gem->get_transform()->GetChild(0)->get_gameObject());
+        ASSERT_NE(nullptr, face);
+        EXPECT_EQ(Texts::kWheelPrizeSortingLayer, Text(face->get_sortingLayerName()));
+        EXPECT_EQ(0, face->get_sortingOrder());
+        EXPECT_EQ(5, gem->get_transform()->GetChild(0)->get_gameObject()->get_layer());
+        ZizavEngine::Transform* partAnchor = (*wheel->prizeAnchors)[0];
+        EXPECT_FALSE(partAnchor->Find(System::String::New(Texts::kWheelAnchorTextChild))->get_gameObject()->get_activeSelf());
+        ASSERT_EQ(2, partAnchor->get_childCount());
+        auto* part = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(partAnchor->GetChild(1)->get_gameObject());
+        ASSERT_NE(nullptr, part);
+        EXPECT_EQ(Texts::kWheelPrizeSortingLayer, Text(part->get_sortingLayerName()));
+        EXPECT_EQ(0, part->get_sortingOrder());
+        EXPECT_EQ(5, part->get_gameObject()->get_layer());
+    }
     // Spin 1 of segments summing 10 with A 100, B 0.5, C 1 costs 10 x round(6); spin 2 70.
     EXPECT_EQ(60, wheel->GetSpinCost(1));
     EXPECT_EQ(70, wheel->GetSpinCost(2));
@@ -153,7 +208,85 @@ TEST_F(GamePrizeWheelStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRising
     EXPECT_EQ(60.0f, spinner->FindArcStart(100.0f));
     EXPECT_EQ(180.0f, spinner->FindArcStart(299.0f));
     EXPECT_EQ(0.0f, spinner->FindArcStart(60.0f));
-    ASSERT_TRUE(s_Harness->Step([&] { wheel->Spin(); }));
+    // The spin refreshes the coin label, plays the purchase sound when it costs, and logs itself.
+    Cobblecart::GameSoundManager* sounds = nullptr;
+    ZizavEngine::GameObject* madeSounds = nullptr;
+    Cobblecart::SavedValueLabelA* coins = nullptr;
+    Cobblecart::SavedValueLabelB* gemLabel = nullptr;
+    ZizavEngine::TextMesh* coinText = nullptr;
+    ZizavEngine::TextMesh* gemText = nullptr;
+    const bool analytics = Cobblecart::GameConfig::get_AnalyticsEnabled();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("WheelPurchase"));
+        holder->SetActive(false);
+        catalog->purchaseSound = Cobblecart::AddComponentTo<ZizavEngine::AudioSource>(holder);
+        sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+        if (sounds == nullptr)
+        {
+            madeSounds = NewObject("WheelSounds");
+            sounds = Cobblecart::AddComponentTo<Cobblecart::GameSoundManager>(madeSounds);
+        }
+        ZizavEngine::GameObject* labels = NewObject("WheelLabels");
+        labels->SetActive(false);
+        coinText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Coins", labels));
+        coins = Cobblecart::AddComponentTo<Cobblecart::SavedValueLabelA>(coinText->get_gameObject());
+        coins->labels = ArrayOf<ZizavEngine::TextMesh*>({coinText});
+        gemText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Gems", labels));
+        gemLabel = Cobblecart::AddComponentTo<Cobblecart::SavedValueLabelB>(gemText->get_gameObject());
+        gemLabel->labels = ArrayOf<ZizavEngine::TextMesh*>({gemText});
+        labels->SetActive(true);
+        Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
+    }));
+    // The menu has no reporter of its own: one for this test.
+    ZizavEngine::GameObject* reporterObject = nullptr;
+    if (Cobblecart::AnalyticsReporter::GetEnabled() == nullptr)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            reporterObject = NewObject("WheelTestReporter");
+            Cobblecart::AddComponentTo<Cobblecart::AnalyticsReporter>(reporterObject);
+        }));
+    }
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(coins, Cobblecart::SavedValueLabelA::get_Instance());
+    ASSERT_EQ(gemLabel, Cobblecart::SavedValueLabelB::get_Instance());
+    const std::string purchaseCopy = std::string(Manifest::Level::kSoundCopyPrefix) + "WheelPurchase";
+    const auto purchaseSounds = [&] {
+        int count = 0;
+        for (std::int32_t i = 0; i < sounds->get_transform()->get_childCount(); ++i)
+            if (Text(sounds->get_transform()->GetChild(i)->get_gameObject()->get_name()) == purchaseCopy)
+                ++count;
+        return count;
+    };
+    const auto spinEvents = [] {
+        std::vector<plat::AnalyticsClient::Event> found;
+        for (const plat::AnalyticsClient::Event& event : plat::AnalyticsClient::Shared().Events())
+            if (event.name == Texts::kWheelSpinEvent)
+                found.push_back(event);
+        return found;
+    };
+    const size_t eventsBefore = spinEvents().size();
+    int played = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        coinText->set_text(System::String::New("stale"));
+        gemText->set_text(System::String::New("stale"));
+        played = purchaseSounds();
+        wheel->Spin();
+        // Free: no purchase sound.
+        EXPECT_EQ(played, purchaseSounds());
+    }));
+    EXPECT_EQ(std::to_string(coins->GetValue()), Text(coinText->get_text()));
+    const std::vector<plat::AnalyticsClient::Event> logged = spinEvents();
+    if (Cobblecart::AnalyticsReporter::GetEnabled() != nullptr)
+    {
+        ASSERT_EQ(eventsBefore + 1, logged.size());
+        const std::map<std::string, std::string>& values = logged.back().parameters;
+        ASSERT_TRUE(values.count(Texts::kWheelTargetKey));
+        EXPECT_EQ(std::to_string(Cobblecart::RemoteTunedValue::get_Target()), values.at(Texts::kWheelTargetKey));
+        ASSERT_TRUE(values.count("kind"));
+        EXPECT_TRUE(values.at("kind") == Texts::kWheelKindNames[1] || values.at("kind") == Texts::kWheelKindNames[2]) << values.at("kind");
+    }
+    else
+        ADD_FAILURE() << "no analytics reporter in the booted game";
     EXPECT_TRUE(wheel->get_Spinning());
     EXPECT_TRUE(wheel->get_ButtonBusy());
     // Full speed, then the even approach, then braking: the step per physics step only falls.
@@ -186,6 +319,12 @@ TEST_F(GamePrizeWheelStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRising
     const bool gotGems = Cobblecart::GameProgress::GetCurrencyA() == gems + 40;
     const bool gotPowerUp = Cobblecart::GameProgress::GetCounterA() == powerUps + 1;
     EXPECT_NE(gotGems, gotPowerUp);
+    // Gems refresh the gem label; a power-up leaves it.
+    EXPECT_EQ(gotGems ? std::to_string(gemLabel->GetValue()) : std::string("stale"), Text(gemText->get_text()));
+    if (!logged.empty())
+    {
+        EXPECT_EQ(Texts::kWheelKindNames[gotGems ? 1 : 2], logged.back().parameters.at("kind"));
+    }
     EXPECT_EQ(gotGems ? 1 : 2, wheel->get_LastDisplay());
     // It rests inside the arc of the segment it paid, at least 1.5 degrees from its edges.
     Cobblecart::LootWheelSector* paid = wheel->SectorOf(segments[gotGems ? 0 : 1]);
@@ -198,17 +337,43 @@ TEST_F(GamePrizeWheelStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRising
     EXPECT_EQ("Spin 60", Text(wheel->spinButtonText->get_text()));
     EXPECT_FALSE(wheel->freeSpinLabel->get_activeSelf());
     EXPECT_TRUE(wheel->costLabel->get_activeSelf());
-    ASSERT_TRUE(s_Harness->Step([&] { wheel->Spin(); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        coinText->set_text(System::String::New("stale"));
+        played = purchaseSounds();
+        wheel->Spin();
+        // Paid: the purchase sound, and the coin label shows what is left.
+        EXPECT_EQ(played + 1, purchaseSounds());
+    }));
+    EXPECT_EQ(std::to_string(coins->GetValue()), Text(coinText->get_text()));
     for (int frame = 0; frame < 600 && wheel->get_Spinning(); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1, 0.05));
     EXPECT_EQ(40, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(70, wheel->get_SpinCost());
-    // Too few coins: the coin panel is asked for and the button goes; nothing is paid.
+    // Too few coins: the coin panel opens and the button goes; nothing is paid. Closing the
+    // panel brings the button back.
+    Cobblecart::PanelHost* host = Cobblecart::PanelHost::get_Instance();
+    ASSERT_NE(nullptr, host);
+    // The current screen's shop panel: a bare one here, the host given back its own afterwards.
+    ZizavEngine::GameObject* hostPanel = host->panelObject;
+    const ZizavEngine::Vector3 hostAt = host->get_transform()->get_position();
+    Cobblecart::ShopPanel* panel = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* shop = NewObject("WheelTestShop");
+        shop->SetActive(false);
+        panel = Cobblecart::AddComponentTo<Cobblecart::ShopPanel>(shop);
+        host->panelObject = shop;
+    }));
+    const bool panelWasOpen = false;
     ASSERT_TRUE(s_Harness->Step([&] { wheel->Spin(); }));
     EXPECT_FALSE(wheel->get_Spinning());
     EXPECT_EQ(1, wheel->get_PanelRequests());
     EXPECT_FALSE(wheel->spinButton->get_activeSelf());
     EXPECT_EQ(40, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(panelWasOpen, panel->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(wheel->spinButton->get_activeSelf());
     // No weight on any segment: the same.
     ASSERT_TRUE(s_Harness->Step([&] {
         for (Cobblecart::LootWheelSegment* segment : segments)
@@ -218,6 +383,20 @@ TEST_F(GamePrizeWheelStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRising
     }));
     EXPECT_EQ(2, wheel->get_PanelRequests());
     EXPECT_EQ(1040, Cobblecart::GameProgress::GetCurrencyB());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->Close();
+        ZizavEngine::Object::Destroy(panel->get_gameObject());
+        host->panelObject = hostPanel;
+        host->get_transform()->set_position(hostAt);
+        if (reporterObject != nullptr)
+            ZizavEngine::Object::Destroy(reporterObject);
+        Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = analytics;
+        catalog->purchaseSound = nullptr;
+        ZizavEngine::Object::Destroy(coins->get_transform()->get_parent()->get_gameObject());
+        if (madeSounds != nullptr)
+            ZizavEngine::Object::Destroy(madeSounds);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 
 TEST_F(GamePrizeWheelStartup, TheDataSetsPrizeWheelSpinsToRestInsideThePaidSectorWhileItsPointerFlaps)

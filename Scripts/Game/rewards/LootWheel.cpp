@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/Shop.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"
@@ -11,9 +12,12 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/counters/SavedValueLabelB.h"
+#include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/level/GameConfig.h"
@@ -22,12 +26,14 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Scripts/Game/rewards/PrizeWheelCallbacks.h"
 #include "Scripts/Game/rewards/PrizeWheelDialog.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/rewards/RewardReveal.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/rewards/WheelSpinner.h"
+#include "Scripts/Game/shop/PanelHost.h"
 
 namespace Cobblecart
 {
@@ -82,6 +88,7 @@ void LootWheel::Awake()
     config->Ctor();
     ready = false;
     shownPrizes = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
+    shownAmounts = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
     const std::int32_t displays = prizeDisplays != nullptr ? prizeDisplays->Length() : 0;
     displaySkeletons = plat::do2rur::NewArray<SkeletonAnimation*>(displays);
     for (std::int32_t i = 0; i < displays; ++i)
@@ -158,14 +165,52 @@ void LootWheel::PlacePrize(std::int32_t anchor, LootWheelReward* reward)
     if (prizeAnchors == nullptr || anchor < 0 || anchor >= prizeAnchors->Length() || !IsAlive((*prizeAnchors)[anchor]))
         return;
     ZizavEngine::Transform* at = (*prizeAnchors)[anchor];
-    if (IsAlive((*shownPrizes)[anchor]))
-        ZizavEngine::Object::Destroy((*shownPrizes)[anchor]);
-    (*shownPrizes)[anchor] = nullptr;
+    // The old amount goes with the old prize: it sits under the text child, not under the icon.
+    for (plat::do2rur::Array<ZizavEngine::GameObject*>* shown : {shownPrizes, shownAmounts})
+    {
+        if (IsAlive((*shown)[anchor]))
+            ZizavEngine::Object::Destroy((*shown)[anchor]);
+        (*shown)[anchor] = nullptr;
+    }
+    ZizavEngine::Transform* textChild = at->Find(System::String::New(Texts::kWheelAnchorTextChild));
+    System::String* sortingLayer = System::String::New(Texts::kWheelPrizeSortingLayer);
+    const std::int32_t layer = get_gameObject()->get_layer();
     ZizavEngine::GameObject* icon = nullptr;
     if (reward->kind == 4)
+    {
         icon = reward->m_part;
+        if (IsAlive(textChild))
+            textChild->get_gameObject()->SetActive(false);
+    }
     else if (reward->kind == 2)
+    {
         icon = currencyIconPrefab;
+        if (IsAlive(textChild))
+            textChild->get_gameObject()->SetActive(true);
+        if (IsAlive(amountTextPrefab))
+            if (auto* text = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(amountTextPrefab)))
+            {
+                text->SetActive(true);
+                ZizavEngine::Transform* placed = text->get_transform();
+                placed->SetParent(IsAlive(textChild) ? textChild : at, false);
+                placed->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
+                placed->Translate(ZizavEngine::Vector3 {0.0f, -0.05f, -0.1f});
+                placed->set_localScale(ZizavEngine::Vector3 {0.1f, 0.1f, 1.0f});
+                System::String* amount = System::String::New(std::to_string(reward->amount).c_str());
+                plat::do2rur::Array<ZizavEngine::Component*>* meshes = text->GetComponentsInChildren(TypeOfClass<ZizavEngine::TextMesh>(), true);
+                for (std::int32_t i = 0; meshes != nullptr && i < meshes->Length(); ++i)
+                    if (auto* mesh = plat::do2rur::As<ZizavEngine::TextMesh>((*meshes)[i]); IsAlive(mesh))
+                    {
+                        mesh->set_alignment(1);
+                        mesh->set_anchor(4);
+                        mesh->set_text(amount);
+                    }
+                HierarchyUtil::SetLayerRecursive(text, layer, true);
+                HierarchyUtil::SetSortingLayerRecursive(text, sortingLayer, true);
+                HierarchyUtil::SetSortingOrderRecursive(text, 0, true);
+                (*shownAmounts)[anchor] = text;
+            }
+    }
     if (!IsAlive(icon))
         return;
     auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(icon));
@@ -174,17 +219,9 @@ void LootWheel::PlacePrize(std::int32_t anchor, LootWheelReward* reward)
     made->SetActive(true);
     made->get_transform()->SetParent(at, false);
     made->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
-    made->set_layer(get_gameObject()->get_layer());
-    if (reward->kind == 2 && IsAlive(amountTextPrefab))
-        if (auto* text = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(amountTextPrefab)))
-        {
-            text->SetActive(true);
-            text->get_transform()->SetParent(made->get_transform(), false);
-            text->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, -0.05f, -0.1f});
-            text->get_transform()->set_localScale(ZizavEngine::Vector3 {0.1f, 0.1f, 1.0f});
-            if (auto* mesh = GetComponentOf<ZizavEngine::TextMesh>(text))
-                mesh->set_text(System::String::New(std::to_string(reward->amount).c_str()));
-        }
+    HierarchyUtil::SetSortingLayerRecursive(made, sortingLayer, true);
+    HierarchyUtil::SetLayerRecursive(made, layer, true);
+    HierarchyUtil::SetSortingOrderRecursive(made, 0, true);
     (*shownPrizes)[anchor] = made;
 }
 
@@ -295,8 +332,24 @@ void LootWheel::AskForCoins()
 {
     // The coin shop's panel; the spin button goes until the player is back.
     ++panelRequests;
+    if (PanelHost* host = PanelHost::get_Instance(); IsAlive(host))
+        host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&LootWheel::OnCoinsPanelClosed>(this), System::String::New(Manifest::Shop::kCurrencyPage));
     if (IsAlive(spinButton))
         spinButton->SetActive(false);
+}
+
+void LootWheel::OnCoinsPanelClosed()
+{
+    if (IsAlive(spinButton))
+        spinButton->SetActive(true);
+}
+
+void LootWheel::PlayPurchaseSound()
+{
+    LevelCatalog* holder = GenericSingleton<LevelFlowManager>::GetStoredInstance() != nullptr ? get_sceneRef4() : nullptr;
+    GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance();
+    if (holder != nullptr && IsAlive(sounds) && IsAlive(holder->purchaseSound))
+        sounds->PlaySound(holder->purchaseSound);
 }
 
 void LootWheel::Spin()
@@ -309,6 +362,10 @@ void LootWheel::Spin()
         AskForCoins();
         return;
     }
+    if (spinCost > 0)
+        PlayPurchaseSound();
+    if (SavedValueLabelA* coins = SavedValueLabelA::get_Instance(); IsAlive(coins))
+        coins->Refresh(true);
     buttonBusy = true;
     pendingSegment = segment;
     // Full speed for tuning A seconds at C degrees a step, braking by B a step, a tick every D.
@@ -318,9 +375,10 @@ void LootWheel::Spin()
         if (segment->GetReward(&reward))
         {
             AnalyticsParameters* values = AnalyticsParameters::Make();
+            values->Set(Texts::kWheelTargetKey, std::to_string(RemoteTunedValue::get_Target()));
             values->Set("spin", std::to_string(spinCount + 1));
             values->Set("cost", std::to_string(spinCost));
-            values->Set("kind", std::to_string(reward->kind));
+            values->Set("kind", Texts::kWheelKindNames[reward->kind - 1]);
             values->Set("amount", std::to_string(reward->amount));
             reporter->LogEvent(Texts::kWheelSpinEvent, values);
         }
@@ -453,6 +511,8 @@ void LootWheel::OnSegmentReached(LootWheelSegment* segment)
     }
     case 2:
         GameProgress::AddToCounterAndNotify(reward->amount);
+        if (SavedValueLabelB* gemLabel = SavedValueLabelB::get_Instance(); IsAlive(gemLabel))
+            gemLabel->Refresh(true);
         break;
     case 3:
     {

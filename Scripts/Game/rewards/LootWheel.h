@@ -101,6 +101,8 @@ public:
     DO2RUR_FIELD(Private, LootWheelConfig*, config)
     DO2RUR_FIELD(Private, bool, ready)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, shownPrizes)
+    // A gem prize's amount text, under the anchor's text child.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, shownAmounts)
     DO2RUR_FIELD(Private, std::int32_t, spinCount)
     DO2RUR_FIELD(Private, std::int32_t, spinCost)
     DO2RUR_FIELD(Private, bool, buttonBusy)
@@ -183,6 +185,8 @@ private:
     ZizavEngine::GameObject* DisplayObject(std::int32_t display);
     void PlacePrize(std::int32_t anchor, LootWheelReward* reward);
     void AskForCoins();
+    void OnCoinsPanelClosed();
+    void PlayPurchaseSound();
     void PlayWheelSound(std::int32_t single);
     void MakeSectors();
     static void OnSpinDone(System::Object* target);
