@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Animation/AnimationNameTable.h"
 #include "Runtime/Serialize/MapTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -22,27 +23,6 @@ namespace
 constexpr size_t kControllerBlockSize = 4096;
 // The stored size only sizes the first block; a damaged size must not reserve gigabytes.
 constexpr uint32_t kMaxReservedControllerSize = 1u << 20;
-
-struct StringTableEntry
-{
-    uint32_t first = 0;
-    EngineString second;
-    static const char* GetTypeString() { return "pair"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
-
-struct StringTable
-{
-    dynamic_array<StringTableEntry> entries {kMemTempAlloc};
-    static const char* GetTypeString() { return "map"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer) { TransferPairsAsMap<StringTableEntry>(transfer, entries); }
-};
 
 void ForwardMotionChange(Object* receiver, int, MessageData&)
 {
@@ -175,7 +155,6 @@ void AnimatorController::Transfer(TransferFunction& transfer)
     }
     else
     {
-        constexpr bool reading = kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead;
         transfer.Align();
         transfer.Transfer(m_ControllerSize, "m_ControllerSize");
         if constexpr (kind == TransferKind::kTypeTreeBuild)
@@ -204,17 +183,7 @@ void AnimatorController::Transfer(TransferFunction& transfer)
                 RefuseDamagedController(reason);
         }
 
-        StringTable table;
-        if constexpr (!reading)
-            for (const auto& entry : m_TOS)
-                table.entries.push_back(StringTableEntry {entry.first, entry.second});
-        transfer.Transfer(table, "m_TOS");
-        if constexpr (reading)
-        {
-            m_TOS.clear();
-            for (const StringTableEntry& entry : table.entries)
-                m_TOS.emplace(entry.first, entry.second);
-        }
+        animation_names::TransferNameTable(transfer, m_TOS);
 
         transfer.Transfer(m_AnimationClips, "m_AnimationClips");
         transfer.Align();

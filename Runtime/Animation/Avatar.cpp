@@ -4,6 +4,7 @@
 #include "Runtime/Animation/ClipMuscleConstantTransfer.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Animation/AnimationNameTable.h"
 #include "Runtime/Serialize/MapTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -24,27 +25,6 @@ constexpr int kRequiredHumanBones[] = {vuzuriz::human::kLeftUpperLeg, vuzuriz::h
     vuzuriz::human::kRightLowerLeg, vuzuriz::human::kLeftFoot, vuzuriz::human::kRightFoot, vuzuriz::human::kSpine, vuzuriz::human::kHead,
     vuzuriz::human::kLeftUpperArm, vuzuriz::human::kRightUpperArm, vuzuriz::human::kLeftLowerArm, vuzuriz::human::kRightLowerArm, vuzuriz::human::kLeftHand,
     vuzuriz::human::kRightHand};
-
-struct AvatarStringEntry
-{
-    uint32_t first = 0;
-    EngineString second;
-    static const char* GetTypeString() { return "pair"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
-
-struct AvatarStringTable
-{
-    dynamic_array<AvatarStringEntry> entries {kMemTempAlloc};
-    static const char* GetTypeString() { return "map"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer) { TransferPairsAsMap<AvatarStringEntry>(transfer, entries); }
-};
 
 bool Finite(const vuzuriz::math::float4& v)
 {
@@ -448,16 +428,9 @@ void Avatar::Transfer(TransferFunction& transfer)
     {
         constexpr bool reading = TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kCheckedRead;
         transfer.Transfer(m_Data, "m_Avatar");
-        AvatarStringTable table;
-        if constexpr (!reading)
-            for (const auto& entry : m_TOS)
-                table.entries.push_back(AvatarStringEntry {entry.first, entry.second});
-        transfer.Transfer(table, "m_TOS");
+        animation_names::TransferNameTable(transfer, m_TOS);
         if constexpr (reading)
         {
-            m_TOS.clear();
-            for (const AvatarStringEntry& entry : table.entries)
-                m_TOS.emplace(entry.first, entry.second);
             bool cut = false;
             if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead)
                 cut = transfer.HasOverrun();
