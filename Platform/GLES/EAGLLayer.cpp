@@ -82,14 +82,14 @@ uint64_t EAGLLayer::PresentCount() const
 CapturedFrame EAGLLayer::LastFrame() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_LastFrame;
+    return m_LastFrame ? *m_LastFrame : CapturedFrame();
 }
 
-void EAGLLayer::RecordPresent(CapturedFrame& frame, bool captured)
+void EAGLLayer::RecordPresent(std::shared_ptr<const CapturedFrame> frame)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     ++m_PresentCount;
-    if (captured)
-        std::swap(m_LastFrame, frame);
+    if (frame)
+        m_LastFrame.swap(frame);
 }
 }

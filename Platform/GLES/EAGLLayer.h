@@ -3,6 +3,7 @@
 #include "Platform/GLES/FrameCapture.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 namespace plat
@@ -42,8 +43,8 @@ public:
 
 private:
     friend class GLESContext;
-    // A captured frame is swapped in: `frame` takes the previous one's storage back for reuse.
-    void RecordPresent(CapturedFrame& frame, bool captured);
+    // A captured frame is kept as it is (null when the present read nothing back).
+    void RecordPresent(std::shared_ptr<const CapturedFrame> frame);
 
     mutable std::mutex m_Mutex;
     double m_Width = 0.0;
@@ -52,6 +53,6 @@ private:
     bool m_Opaque = false;
     DrawableProperties m_Properties;
     uint64_t m_PresentCount = 0;
-    CapturedFrame m_LastFrame;
+    std::shared_ptr<const CapturedFrame> m_LastFrame;
 };
 }

@@ -14,7 +14,7 @@ namespace
 {
 std::atomic<bool> s_CaptureEnabled {true};
 std::mutex s_LastMutex;
-CapturedFrame s_Last;
+std::shared_ptr<const CapturedFrame> s_Last;
 
 void SetError(std::string* error, const std::string& text)
 {
@@ -44,13 +44,18 @@ bool IsPresentCaptureEnabled()
 CapturedFrame LastPresentedFrame()
 {
     std::lock_guard<std::mutex> lock(s_LastMutex);
-    return s_Last;
+    return s_Last ? *s_Last : CapturedFrame();
 }
 
 void RecordLastPresentedFrame(const CapturedFrame& frame)
 {
+    RecordLastPresentedFrame(std::make_shared<const CapturedFrame>(frame));
+}
+
+void RecordLastPresentedFrame(std::shared_ptr<const CapturedFrame> frame)
+{
     std::lock_guard<std::mutex> lock(s_LastMutex);
-    s_Last = frame;
+    s_Last.swap(frame);
 }
 
 bool WritePNG(const std::string& path, const CapturedFrame& frame, std::string* error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ bool IsPresentCaptureEnabled();
 // The last frame presented on any layer of the process (empty before the first).
 CapturedFrame LastPresentedFrame();
 void RecordLastPresentedFrame(const CapturedFrame& frame);
+// Keeps the frame itself rather than a copy: a presenter that reads back every frame hands it
+// over and reuses its storage once nothing holds it any more.
+void RecordLastPresentedFrame(std::shared_ptr<const CapturedFrame> frame);
 
 // Writes the frame as an 8-bit RGBA PNG. False with a message in `error` when the frame is
 // empty or the file cannot be written.

@@ -59,9 +59,11 @@ private:
     void* m_Context;
     int m_DriverVersion = 0;
     // Read-back storage kept from present to present: a frame is megabytes, and allocating,
-    // zeroing and freeing it at every present costs more than the copy itself.
+    // zeroing and freeing it at every present costs more than the copy itself. The frames are
+    // shared with the layer and the process's last-frame record; one that neither holds any
+    // more is read into again.
     std::vector<uint8_t> m_ReadBuffer;
-    CapturedFrame m_Frame;
+    std::vector<std::shared_ptr<CapturedFrame>> m_Frames;
 };
 
 // The calling thread's current context. Setting null releases the thread's context.

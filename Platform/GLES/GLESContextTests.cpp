@@ -143,6 +143,54 @@ TEST_P(GLESContextTests, AnOpaqueLayerIsCapturedWithoutItsAlpha)
     EXPECT_EQ(layer->LastFrame().Pixel(1, 1), 0x00FF00FFu);
 }
 
+// Frames read back are shared with the layers and the last-frame record: a present must not
+// read into a frame another layer still shows.
+TEST_P(GLESContextTests, EachLayerKeepsItsOwnLastFrameAcrossPresents)
+{
+    auto first = std::make_shared<EAGLLayer>();
+    auto second = std::make_shared<EAGLLayer>();
+    GLuint renderbuffers[2] = {0, 0}, framebuffers[2] = {0, 0};
+    glGenRenderbuffers(2, renderbuffers);
+    glGenFramebuffers(2, framebuffers);
+    const auto present = [&](int index, float red, float green, float blue) {
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[index]);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[index]);
+        glClearColor(red, green, blue, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(m_Context->PresentRenderbuffer(GL_RENDERBUFFER));
+    };
+    for (int index = 0; index < 2; ++index)
+    {
+        (index == 0 ? first : second)->SetBoundsSize(3, 2);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[index]);
+        ASSERT_TRUE(m_Context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, index == 0 ? first : second));
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[index]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[index]);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    }
+    // Each step: which layer presents which colour, then what each layer and the record show.
+    struct Step
+    {
+        int layer;
+        float red, green, blue;
+        uint32_t first, second, last;
+    };
+    const Step steps[] = {
+        {0, 1, 0, 0, 0xFF0000FFu, 0, 0xFF0000FFu},
+        {1, 0, 1, 0, 0xFF0000FFu, 0x00FF00FFu, 0x00FF00FFu},
+        {1, 0, 0, 1, 0xFF0000FFu, 0x0000FFFFu, 0x0000FFFFu},
+        {0, 1, 1, 0, 0xFFFF00FFu, 0x0000FFFFu, 0xFFFF00FFu},
+        {0, 1, 1, 1, 0xFFFFFFFFu, 0x0000FFFFu, 0xFFFFFFFFu},
+    };
+    for (const Step& step : steps)
+    {
+        present(step.layer, step.red, step.green, step.blue);
+        EXPECT_EQ(first->LastFrame().Pixel(2, 1), step.first) << step.layer << step.red << step.green << step.blue;
+        EXPECT_EQ(second->LastFrame().Pixel(2, 1), step.second) << step.layer << step.red << step.green << step.blue;
+        EXPECT_EQ(LastPresentedFrame().Pixel(2, 1), step.last) << step.layer << step.red << step.green << step.blue;
+    }
+}
+
 TEST_P(GLESContextTests, LayerWithoutPixelsGivesNoStorage)
 {
     auto layer = std::make_shared<EAGLLayer>();
