@@ -681,6 +681,26 @@ TEST_F(GameItemButtonsStartup, TheItemDialogShowsTheItemAndKeepsTheMachineFromTa
     EXPECT_FALSE(machine->get_IsInteractionBlocked());
 }
 
+TEST_F(GameItemButtonsStartup, WithTwoItemDialogsUpTheMachineTakesTapsOnlyOnceBothAreGone)
+{
+    Cobblecart::ContraptionController* machine = Cobblecart::LevelManager::Current()->get_Contraption();
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::ItemInfoDialog* first = MakeDialog();
+    Cobblecart::ItemInfoDialog* second = MakeDialog();
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        first->Open();
+        second->Open();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(machine->get_IsInteractionBlocked());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(first->get_gameObject()); }));
+    EXPECT_TRUE(machine->get_IsInteractionBlocked()) << "the second dialog is still up";
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(second->get_gameObject()); }));
+    EXPECT_FALSE(machine->get_IsInteractionBlocked());
+}
+
 TEST_F(GameItemButtonsStartup, OneTextGoesToEveryTextMeshUnderTheRootInactiveOnesToo)
 {
     Cobblecart::ItemInfoDialog* dialog = MakeDialog();

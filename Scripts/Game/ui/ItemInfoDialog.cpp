@@ -25,17 +25,28 @@ System::String* WithNumber(const char* prefix, std::int32_t value)
 }
 }
 
+std::int32_t ItemInfoDialog::s_BlockingDialogs = 0;
+
 void ItemInfoDialog::Awake()
 {
     if (IsAlive(icon))
         defaultIconScale = ZizavEngine::Vector2 {icon->scaleX, icon->scaleY};
-    SetMachineBlocked(true);
+    if (IsAlive(get_sceneRef3()))
+    {
+        blocksMachine = true;
+        ++s_BlockingDialogs;
+        SetMachineBlocked(true);
+    }
     Dialog::Awake();
 }
 
 void ItemInfoDialog::OnDestroy()
 {
-    SetMachineBlocked(false);
+    if (!blocksMachine)
+        return;
+    blocksMachine = false;
+    if (--s_BlockingDialogs == 0)
+        SetMachineBlocked(false);
 }
 
 void ItemInfoDialog::SetMachineBlocked(bool blocked)

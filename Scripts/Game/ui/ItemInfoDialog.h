@@ -44,6 +44,8 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, Count)
     DO2RUR_FIELD(Public, std::int32_t, Price)
     DO2RUR_FIELD(Public, ZizavEngine::Vector2, defaultIconScale)
+    // Whether this dialog counts among those blocking the machine.
+    DO2RUR_FIELD(Private, bool, blocksMachine)
 
     void Awake() override;
     DO2RUR_METHOD(Awake)
@@ -81,5 +83,9 @@ private:
     void UpdateIcon();
     void UpdateTexts();
     static void SetMachineBlocked(bool blocked);
+
+    // Dialogs that blocked the machine and are not gone yet: the machine takes taps again only
+    // when the last of them goes, not when the first goes while another is still up.
+    static std::int32_t s_BlockingDialogs;
 };
 }
