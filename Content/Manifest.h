@@ -64,6 +64,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelAds.h"
 #include "Content/Manifest/LevelArt.h"
+#include "Content/Manifest/LevelConditions.h"
 #include "Content/Manifest/LevelHelpers.h"
 #include "Content/Manifest/LevelItems.h"
 #include "Content/Manifest/LevelOverlay.h"
