@@ -34,6 +34,7 @@
 #include "Content/Manifest/Credits.h"
 #include "Content/Manifest/Daily.h"
 #include "Content/Manifest/DailyGift.h"
+#include "Content/Manifest/DebugMenu.h"
 #include "Content/Manifest/Detachers.h"
 #include "Content/Manifest/DragLever.h"
 #include "Content/Manifest/DriveWheel.h"

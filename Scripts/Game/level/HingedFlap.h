@@ -4,19 +4,14 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 // A level's hinged flap, opened and closed by keyed signals and driven by torque on its hinge;
 // a static test of the level's progress values; two set-up components that hand configured
 // values to the level object; and an empty marker.
-namespace ZizavEngine
-{
-class HingeJoint;
-class Rigidbody;
-class Texture;
-class Transform;
-}
-
 namespace Cobblecart
 {
 // The level's two flap signals, each carrying the key of the flaps it is for.

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/PartBehaviourBase.h"
+#include "Scripts/Game/widgets/SpeechBubble.h"
 
 // The level's two conditions (a time limit on the recorded result and a required part), a
 // persistent empty singleton, and a behaviour whose button spawns the level's label once.
@@ -15,8 +16,6 @@ class Transform;
 
 namespace Cobblecart
 {
-class SpeechBubble;
-
 class TimeLimitCondition : public PartBehaviourBase
 {
     DO2RUR_CLASS(TimeLimitCondition, PartBehaviourBase)
