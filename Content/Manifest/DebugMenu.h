@@ -39,6 +39,8 @@ inline constexpr const char* kNumber3 = "debugN3";
 inline constexpr const char* kNumber4 = "debugN4";
 inline constexpr const char* kFlag2 = "debugF2";
 inline constexpr const char* kText6Value = "debug";
+// The name flag the group buttons set on the part variants.
+inline constexpr const char* kGroupFlag = "debug";
 inline constexpr const char* kNotificationTitle = "Test";
 inline constexpr const char* kNotificationBody = "A test notification";
 // A label per action, A1 to A74; the first is the option button's prefix.

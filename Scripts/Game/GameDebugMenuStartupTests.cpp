@@ -4,11 +4,16 @@
 // rows, runs the action of a tapped button, scrolls under a dragging finger and closes to the
 // episode screen. Runs in a process of its own.
 #include "Content/Manifest/DebugMenu.h"
+#include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/SceneTools.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/UI/View.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
@@ -22,13 +27,16 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/SaveSettings.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/screens/SceneTools.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -101,6 +109,28 @@ protected:
     {
         const int row = index / menu->columns, column = index % menu->columns;
         return ZizavEngine::Vector2 {(static_cast<float>(column) + 0.5f) * menu->buttonWidth, (static_cast<float>(row) + 0.5f) * menu->buttonHeight - menu->scroll.y};
+    }
+
+    // The level scene, loaded by itself, with its variant sets.
+    static Cobblecart::LevelManager* LoadLevel()
+    {
+        LoadSceneOperation* load = nullptr;
+        if (!s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }) ||
+            load == nullptr)
+            return nullptr;
+        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+            if (!s_Harness->Frames(1))
+                return nullptr;
+        if (!s_Harness->Step([&] { load->Release(); }))
+            return nullptr;
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            if (Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current(); IsAlive(level) && level->variantSets != nullptr)
+                return level;
+            if (!s_Harness->Frames(1))
+                return nullptr;
+        }
+        return nullptr;
     }
 
     static std::filesystem::path* s_Bundle;
@@ -218,6 +248,57 @@ TEST_F(GameDebugMenuStartup, OnlyADebugFlagShowsTheWayAndTheMenuSizesLaysOutRuns
     // The close button leaves for the episode screen.
     ASSERT_TRUE(Tap(w * 0.5f, h * 0.96f));
     EXPECT_EQ(Cobblecart::kFlowScreen1, Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->get_PendingState());
+}
+
+TEST_F(GameDebugMenuStartup, TheGroupButtonsSetTheNameFlagsOfTheVariantsOfTheirPartTypesAndKinds)
+{
+    ASSERT_TRUE(WaitForScene(Manifest::Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, LoadLevel());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        using Cobblecart::ObjectNameFlags;
+        // The data set's balloons (part type 1) and wings (17) have variants of the third kind.
+        plat::do2rur::Array<Cobblecart::BasePart*>* balloons = ObjectNameFlags::GetGroupObjectsOfType(Manifest::PartTypes::kBalloon, 3, false);
+        plat::do2rur::Array<Cobblecart::BasePart*>* wings = ObjectNameFlags::GetGroupObjectsOfType(Manifest::PartTypes::kWing, 3, false);
+        ASSERT_NE(nullptr, balloons);
+        ASSERT_NE(nullptr, wings);
+        ASSERT_GE(balloons->Length(), 2);
+        ASSERT_GE(wings->Length(), 1);
+        auto setCount = [](plat::do2rur::Array<Cobblecart::BasePart*>* variants) {
+            int count = 0;
+            for (int i = 0; i < variants->Length(); ++i)
+                count += ObjectNameFlags::IsSet((*variants)[i]) ? 1 : 0;
+            return count;
+        };
+        ASSERT_EQ(0, setCount(balloons));
+        ASSERT_EQ(0, setCount(wings));
+        ZizavEngine::GameObject* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestGroupFlags"));
+        holder->SetActive(false);
+        auto* menu = Cobblecart::AddComponentTo<DebugMenu>(holder);
+        auto* state = plat::do2rur::New<Cobblecart::MenuState>();
+        state->menu = menu;
+
+        // Group 1 of the default seventh kind: the balloons of the third kind stay as they are.
+        menu->RunAction(state, 43, 0);
+        EXPECT_EQ(0, setCount(balloons));
+        // Made of the seventh kind, every balloon but the group's last one.
+        std::vector<std::int32_t> kinds;
+        for (int i = 0; i < balloons->Length(); ++i)
+        {
+            kinds.push_back((*balloons)[i]->variantCategory);
+            (*balloons)[i]->variantCategory = 7;
+        }
+        menu->RunAction(state, 59, 0);
+        for (int i = 0; i < balloons->Length(); ++i)
+        {
+            EXPECT_EQ(i + 1 < balloons->Length(), ObjectNameFlags::IsSet((*balloons)[i])) << i;
+            (*balloons)[i]->variantCategory = kinds[static_cast<size_t>(i)];
+        }
+        // The third kind of groups 1 to 4: every balloon, no wing (a group beyond the four).
+        menu->RunAction(state, 47, 0);
+        EXPECT_EQ(balloons->Length(), setCount(balloons));
+        EXPECT_EQ(0, setCount(wings));
+        ZizavEngine::Object::Destroy(holder);
+    }));
 }
 
 TEST(DebugMenuCycles, EachNumberGoesToItsNextValueAndOutsidersToTheirStart)

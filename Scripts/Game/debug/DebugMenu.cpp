@@ -26,7 +26,9 @@
 #include "Scripts/Game/level/SelectionState.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/SaveSettings.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
 
 namespace Cobblecart
 {
@@ -316,6 +318,14 @@ void DebugMenu::ResetAchievements(bool withPlatform)
             ZizavEngine::SocialPlatforms::GameCenter::BoolCallback::Bind<&ResetDone>());
 }
 
+void DebugMenu::SetGroupFlags(std::int32_t group, std::int32_t kind, bool allButLast)
+{
+    plat::do2rur::Array<BasePart*>* variants = ObjectNameFlags::GetGroupObjectsOfType(group, kind, false);
+    const std::int32_t count = variants != nullptr ? variants->Length() : 0;
+    for (std::int32_t i = 0; i < (allButLast ? count - 1 : count); ++i)
+        ObjectNameFlags::Set((*variants)[i], Names::kGroupFlag);
+}
+
 std::int32_t DebugMenu::NextN2(std::int32_t value)
 {
     return NextInCycle({1, 2, 3, 5, 10, 50, 100, 250, 500, 501, 1}, value, 1);
@@ -434,6 +444,30 @@ void DebugMenu::RunAction(MenuState* state, std::int32_t action, std::int32_t ca
         break;
     case 38:
         GameProgress::AddToCounterAndNotify(100);
+        break;
+    case 39:
+        GameProgress::SetInt(Key(11), -1);
+        break;
+    case 41:
+        GameProgress::SetInt(Key(11), GameProgress::GetInt(Key(11), -1) - 300);
+        break;
+    case 42:
+        for (std::int32_t group = 1; group <= 4; ++group)
+            SetGroupFlags(group);
+        break;
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+        SetGroupFlags(action - 42);
+        break;
+    case 47:
+        for (std::int32_t group = 1; group <= 4; ++group)
+            SetGroupFlags(group, 3);
+        break;
+    case 59:
+        for (std::int32_t group = 1; group <= 3; ++group)
+            SetGroupFlags(group, 7, true);
         break;
     case 48:
         GameProgress::DeleteKey(Key(12));

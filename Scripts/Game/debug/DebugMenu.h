@@ -66,6 +66,9 @@ public:
 
     static void SetLevelStars(const std::string& levelName, std::int32_t n);
     static void ResetAchievements(bool withPlatform);
+    // Sets the name flag of every part variant of the group (a part type) and kind (a variant
+    // category) in the current level's sets; `allButLast` leaves the group's last one.
+    static void SetGroupFlags(std::int32_t group, std::int32_t kind = 7, bool allButLast = false);
     // The cycles of the three numbers' buttons: the value after `value`.
     static std::int32_t NextN2(std::int32_t value);
     static std::int32_t NextN3(std::int32_t value);
