@@ -7,7 +7,7 @@ namespace Flow
 {
 inline constexpr const char* kScreen6Scene = "Shop";
 inline constexpr const char* kAlternateLevelScene = "MeadowAlt";
-inline constexpr const char* kScreen8Scene = "Garage";
+inline constexpr const char* kScreen8Scene = "DebugMenu";
 inline constexpr const char* kScreen9Scene = "SequenceSelect";
 inline constexpr const char* kScreen10Scene = "Leagues";
 inline constexpr const char* kScreen11Scene = "Items";

@@ -13,6 +13,8 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 
+#include <algorithm>
+
 namespace IMGUI
 {
 namespace
@@ -54,14 +56,36 @@ void DrawLabel(const Rectf& rect, const std::vector<uint16_t>& text)
             DrawMeshWithMatrix(uint32_t(channels), *entry.mesh, -1, world, 0);
     }
 }
+
+// Runs `draw` with the GUI's pixel projection (top-left origin, y down) and the saved matrices
+// back after it; nothing without a graphics device.
+template<class Draw>
+void WithGUIProjection(Draw draw)
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (!IsGfxDevice() || screen == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    Matrix4x4f projection;
+    projection.SetOrtho(0, float(screen->GetWidth()), float(screen->GetHeight()), 0, -1, 100);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(Matrix4x4f::identity);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    draw();
+    device.SetProjectionMatrix(savedProjection);
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
 }
 
-bool DoButton(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text)
+bool ButtonEvent(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text, const Rectf* clip)
 {
     const int32_t id = GetControlID(state, kButtonHint);
     InputEventRecord& event = state.currentEvent;
     SharedGUIState& shared = GetSharedGUIState();
-    const bool inside = rect.Contains(event.mousePosition);
+    const bool inside = rect.Contains(event.mousePosition) && (clip == nullptr || clip->Contains(event.mousePosition));
     switch (event.type)
     {
     case InputEventRecord::kMouseDown:
@@ -82,11 +106,42 @@ bool DoButton(DisplayGUIState& state, const Rectf& rect, const std::vector<uint1
             event.type = InputEventRecord::kUsed;
         return false;
     case InputEventRecord::kRepaint:
-        DrawButton(rect, text, shared.hotControl == id && inside);
+        if (clip == nullptr || (rect.x >= clip->x && rect.y >= clip->y && rect.GetXMax() <= clip->GetXMax() && rect.GetYMax() <= clip->GetYMax()))
+            DrawButton(rect, text, shared.hotControl == id && inside);
         return false;
     default:
         return false;
     }
+}
+}
+
+bool DoButton(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text)
+{
+    return ButtonEvent(state, rect, text, nullptr);
+}
+
+bool DoClippedButton(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text, const Rectf& clip)
+{
+    return ButtonEvent(state, rect, text, &clip);
+}
+
+void DoLabel(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text)
+{
+    if (state.currentEvent.type == InputEventRecord::kRepaint)
+        WithGUIProjection([&] { DrawLabel(rect, text); });
+}
+
+bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, float maxScroll)
+{
+    InputEventRecord& event = state.currentEvent;
+    if (event.type != InputEventRecord::kMouseDrag || !view.Contains(event.mousePosition))
+        return false;
+    // The finger carries the content: a drag up shows what lies further down. The event's delta
+    // is the input's, y up, unlike its position.
+    scrollY = std::clamp(scrollY + event.delta.y, 0.0f, std::max(0.0f, maxScroll));
+    GetSharedGUIState().hotControl = 0;
+    event.type = InputEventRecord::kUsed;
+    return true;
 }
 
 void DrawButton(const Rectf& rect, const std::vector<uint16_t>& text, bool held)

@@ -16,6 +16,15 @@ inline constexpr int32_t kButtonHint = 2001146706;
 // origin, y down): a press inside takes the pointer, a release of that press inside reports the
 // click (true), and a repaint draws it. Events the button handles become used.
 bool DoButton(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text);
+// The same inside a clip rectangle (a scroll view): a press outside it is not the button's, and
+// a button not wholly inside it is not drawn.
+bool DoClippedButton(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text, const Rectf& clip);
+// The text centred in the rectangle, drawn in the repaint.
+void DoLabel(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text);
+// A drag inside the view moves scrollY by the pointer's upward travel (the event's delta is the
+// input's, y up), within [0, maxScroll],
+// takes the pointer from the control that pressed and uses the event; true when it moved.
+bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, float maxScroll);
 
 // A plain shaded, outlined box with the text centred in the built-in font; nothing without a
 // graphics device.

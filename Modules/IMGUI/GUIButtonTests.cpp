@@ -78,3 +78,74 @@ TEST(GUIControlID, AControlKeepsItsIdFromPassToPassAndAUsedEventGetsNone)
     EXPECT_EQ(0, state.onGUIDepth);
 }
 }
+
+namespace
+{
+// A scroll view's rectangle and a button in it that reaches below its bottom.
+const Rectf kView(0, 0, 200, 100);
+
+class GUIScrollView : public ::testing::Test
+{
+protected:
+    void TearDown() override { IMGUI::GetSharedGUIState().hotControl = 0; }
+
+    bool Send(int type, Vector2f at, Rectf button, Vector2f delta = {})
+    {
+        m_State.currentEvent.type = type;
+        m_State.currentEvent.mousePosition = at;
+        m_State.currentEvent.delta = delta;
+        IMGUI::BeginGUIPass(m_State, m_IDs);
+        m_Dragged = IMGUI::DoScrollDrag(m_State, kView, m_Scroll, 150.0f);
+        const bool clicked = IMGUI::DoClippedButton(m_State, button, {'G', 'o'}, kView);
+        IMGUI::EndGUIPass(m_State);
+        return clicked;
+    }
+
+    DisplayGUIState m_State;
+    NuboGUIState m_IDs;
+    float m_Scroll = 0.0f;
+    bool m_Dragged = false;
+};
+
+TEST_F(GUIScrollView, OnlyTheVisiblePartOfAClippedButtonTakesATap)
+{
+    const Rectf lower(0, 60, 120, 80);
+    struct Case
+    {
+        Vector2f at;
+        bool clicked;
+    };
+    for (const Case& c : {Case {{60, 90}, true}, Case {{60, 120}, false}})
+    {
+        EXPECT_FALSE(Send(InputEventRecord::kMouseDown, c.at, lower));
+        EXPECT_EQ(c.clicked, Send(InputEventRecord::kMouseUp, c.at, lower)) << "at y " << c.at.y;
+    }
+}
+
+TEST_F(GUIScrollView, ADragInsideScrollsWithinItsRangeAndTheButtonItStartedOnDoesNotClick)
+{
+    const Rectf button(0, 10, 120, 40);
+    EXPECT_FALSE(Send(InputEventRecord::kMouseDown, {60, 30}, button));
+    EXPECT_NE(0, IMGUI::GetSharedGUIState().hotControl);
+    struct Step
+    {
+        float dy;
+        float scroll;
+    };
+    // Up by 40 (the input's y grows upwards) shows 40 further down; down by 100 stops at the top;
+    // up by 400 at the range's end.
+    for (const Step& s : {Step {40.0f, 40.0f}, Step {-100.0f, 0.0f}, Step {400.0f, 150.0f}})
+    {
+        Send(InputEventRecord::kMouseDrag, {60, 30}, button, {0, s.dy});
+        EXPECT_TRUE(m_Dragged);
+        EXPECT_EQ(InputEventRecord::kUsed, m_State.currentEvent.type);
+        EXPECT_FLOAT_EQ(s.scroll, m_Scroll);
+    }
+    EXPECT_EQ(0, IMGUI::GetSharedGUIState().hotControl);
+    EXPECT_FALSE(Send(InputEventRecord::kMouseUp, {60, 30}, button));
+    // A drag outside the view leaves it alone.
+    Send(InputEventRecord::kMouseDrag, {60, 130}, button, {0, -30});
+    EXPECT_FALSE(m_Dragged);
+    EXPECT_FLOAT_EQ(150.0f, m_Scroll);
+}
+}

@@ -10,27 +10,65 @@
 
 namespace
 {
-// The script's Rect: x, y, width and height, as Rectf holds them.
-int32_t GUI_INTERNAL_CALL_DoButton(const Rectf* position, ScriptingStringPtr text)
+// The display state of the running OnGUI; null outside OnGUI, where there is no event to handle.
+IMGUI::DisplayGUIState* CurrentState()
 {
     IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
-    if (module == nullptr || position == nullptr)
-        return 0;
+    if (module == nullptr)
+        return nullptr;
     IMGUI::DisplayGUIState& state = module->GetCurrentDisplayState();
-    // Outside OnGUI there is no event to handle.
-    if (state.onGUIDepth <= 0)
-        return 0;
+    return state.onGUIDepth > 0 ? &state : nullptr;
+}
+
+std::vector<uint16_t> TextOf(ScriptingStringPtr text)
+{
     std::vector<uint16_t> label;
     if (text != nullptr)
     {
         const char16_t* chars = scripting_string_chars(text);
         label.assign(chars, chars + scripting_string_length(text));
     }
-    return IMGUI::DoButton(state, *position, label) ? 1 : 0;
+    return label;
+}
+
+// The script's Rect: x, y, width and height, as Rectf holds them.
+int32_t GUI_INTERNAL_CALL_DoButton(const Rectf* position, ScriptingStringPtr text)
+{
+    IMGUI::DisplayGUIState* state = CurrentState();
+    if (state == nullptr || position == nullptr)
+        return 0;
+    return IMGUI::DoButton(*state, *position, TextOf(text)) ? 1 : 0;
+}
+
+int32_t GUI_INTERNAL_CALL_DoClippedButton(const Rectf* position, ScriptingStringPtr text, const Rectf* clip)
+{
+    IMGUI::DisplayGUIState* state = CurrentState();
+    if (state == nullptr || position == nullptr || clip == nullptr)
+        return 0;
+    return IMGUI::DoClippedButton(*state, *position, TextOf(text), *clip) ? 1 : 0;
+}
+
+void GUI_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingStringPtr text)
+{
+    IMGUI::DisplayGUIState* state = CurrentState();
+    if (state != nullptr && position != nullptr)
+        IMGUI::DoLabel(*state, *position, TextOf(text));
+}
+
+// The script's Vector2 is two floats: the scroll position's y follows the x.
+int32_t GUI_INTERNAL_CALL_DoScrollDrag(const Rectf* view, float* scroll, float maxScroll)
+{
+    IMGUI::DisplayGUIState* state = CurrentState();
+    if (state == nullptr || view == nullptr || scroll == nullptr)
+        return 0;
+    return IMGUI::DoScrollDrag(*state, *view, scroll[1], maxScroll) ? 1 : 0;
 }
 }
 
 void RegisterIMGUIInternalCalls()
 {
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoButton", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoButton));
+    scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoClippedButton", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoClippedButton));
+    scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoLabel", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoLabel));
+    scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoScrollDrag", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoScrollDrag));
 }

@@ -340,7 +340,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     RegisterMeshScriptClasses(a);
     Experimental::Rendering::RegisterRenderPipelineScriptClasses(a);
     RegisterCullingGroupScriptClasses(a);
-    a.Reg<Plane>().Reg<GUI>().Reg<GUIControlStateCache>().Reg<DrivenRectTransformTracker>();
+    a.Reg<Plane>().Reg<GUIStyle>().Reg<GUISkin>().Reg<GUI>().Reg<GUILayoutOption>().Reg<GUILayout>().Reg<GUIControlStateCache>().Reg<DrivenRectTransformTracker>();
     Playables::RegisterPlayableScriptClasses(a);
     Experimental::Playables::RegisterExperimentalPlayableClasses(a);
     Networking::PlayerConnection::RegisterPlayerConnectionClasses(a);

@@ -3,6 +3,7 @@
 // state and the choice dialog on the main menu, and the story slideshow with its timed cues.
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Shaders.h"
 #include "Content/Manifest/Story.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
@@ -35,6 +36,8 @@
 #include "Scripts/Game/screens/StorySlideshow.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/widgets/LayoutAtlasQuad.h"
 #include "Scripts/Game/widgets/ModeWidgets.h"
 #include "Scripts/Game/widgets/PageCarousel.h"
 #include "Scripts/Game/progress/SaveSettings.h"
@@ -42,6 +45,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Texture.h"
 #include "Content/Manifest/Carousel.h"
 
 #include <gtest/gtest.h>
@@ -795,6 +799,24 @@ TEST_F(GameSelectionScreensStartup, TheCarouselLaysOutDragsCoastsSettlesAndFlips
         const float spacing = (visible - 2.0f * (0.5f + 2.0f + w / 2.0f)) / 2.0f;
         EXPECT_FLOAT_EQ(spacing >= 6.5f ? 6.0f : 6.5f, carousel->ComputeSpacing());
         EXPECT_FLOAT_EQ(2.0f, carousel->get_Margin());
+        // A first item that is a screen-scaled sprite is measured by its sprite (before any
+        // quad); a first item with neither lays the row out with no size instead of failing.
+        ZizavEngine::GameObject* sprite = NewObject("TestCarouselSprite");
+        sprite->SetActive(false);
+        Cobblecart::AddComponentTo<Cobblecart::AtlasQuad>(sprite)->quadWidth = 154;
+        auto* scaled = Cobblecart::AddComponentTo<Cobblecart::MeshSprite>(sprite);
+        scaled->width = 230;
+        scaled->height = 100;
+        ZizavEngine::GameObject* bare = NewObject("TestCarouselBare");
+        bare->SetActive(false);
+        carousel->pageOneItems = ArrayOf<ZizavEngine::GameObject*>({sprite, (*many)[1], (*many)[2]});
+        carousel->Layout();
+        EXPECT_NEAR(230.0f / 768.0f * 20.0f, carousel->get_ItemWidth(), 1e-4f);
+        carousel->pageOneItems = ArrayOf<ZizavEngine::GameObject*>({bare, (*many)[1], (*many)[2]});
+        carousel->Layout();
+        EXPECT_FLOAT_EQ(0.0f, carousel->get_ItemWidth());
+        ZizavEngine::Object::Destroy(sprite);
+        ZizavEngine::Object::Destroy(bare);
         ZizavEngine::Object::Destroy(carousel->get_gameObject());
         for (ZizavEngine::GameObject* prefab : templates)
             ZizavEngine::Object::Destroy(prefab);
@@ -802,5 +824,135 @@ TEST_F(GameSelectionScreensStartup, TheCarouselLaysOutDragsCoastsSettlesAndFlips
     }));
     s_Pointer = Cobblecart::PointerRecord {};
     ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+namespace
+{
+// A quad of the layout's atlas on an object of its own, with the filter and renderer it draws with.
+Cobblecart::Contraption::AtlasQuad* NewLayoutQuad(const char* name, std::int32_t atlas, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
+{
+    ZizavEngine::GameObject* object = NewObject(name);
+    Cobblecart::AddComponentTo<ZizavEngine::MeshFilter>(object);
+    Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(object);
+    auto* quad = Cobblecart::AddComponentTo<Cobblecart::Contraption::AtlasQuad>(object);
+    quad->atlasWidth = atlas;
+    quad->atlasHeight = atlas;
+    quad->x = x;
+    quad->y = y;
+    quad->width = w;
+    quad->height = h;
+    return quad;
+}
+}
+
+TEST_F(GameSelectionScreensStartup, LayoutAtlasQuadsAreBuiltAtStartWhereTheirRectanglesLieInTheAtlasAtTheLayoutScale)
+{
+    using Cobblecart::Contraption::AtlasQuad;
+    AtlasQuad* first = nullptr;
+    AtlasQuad* second = nullptr;
+    AtlasQuad* kept = nullptr;
+    ZizavEngine::Mesh* own = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // A 16-pixel-wide strip the screen's height, from the atlas's corner, and its neighbour.
+        first = NewLayoutQuad("TestLayoutQuadA", 1024, 0, 0, 16, 768);
+        second = NewLayoutQuad("TestLayoutQuadB", 1024, 16, 0, 16, 768);
+        kept = NewLayoutQuad("TestLayoutQuadKept", 1024, 0, 0, 16, 16);
+        own = plat::do2rur::New<ZizavEngine::Mesh>();
+        Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(kept->get_gameObject())->set_sharedMesh(own);
+        // Nothing before start-up.
+        EXPECT_EQ(nullptr, first->get_Mesh());
+        EXPECT_EQ(16, first->cellWidth);
+        EXPECT_EQ(16, first->cellHeight);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Mesh* mesh = first->get_Mesh();
+        ASSERT_TRUE(IsAlive(mesh));
+        EXPECT_EQ(mesh, Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(first->get_gameObject())->get_sharedMesh());
+        EXPECT_EQ(std::string("AtlasQuad_16x768"), mesh->get_name()->ToUtf8());
+        // The atlas centre is the origin: its corner lies 1024 pixels (40/3 units) down and left.
+        const float left = -1024.0f * 10.0f / 768.0f;
+        const float expected[4][2] = {{left, left}, {left, left + 20.0f}, {left + 32.0f * 10.0f / 768.0f, left + 20.0f}, {left + 32.0f * 10.0f / 768.0f, left}};
+        plat::do2rur::Array<ZizavEngine::Vector3>* vertices = mesh->get_vertices();
+        ASSERT_EQ(4, vertices->Length());
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(expected[i][0], (*vertices)[i].x, 1e-4f) << i;
+            EXPECT_NEAR(expected[i][1], (*vertices)[i].y, 1e-4f) << i;
+            EXPECT_FLOAT_EQ(0.0f, (*vertices)[i].z) << i;
+        }
+        // The screen's height of layout pixels is 20 units high.
+        const ZizavEngine::Vector2 size = first->GetWorldSize();
+        EXPECT_NEAR(20.0f, size.y, 1e-5f);
+        EXPECT_NEAR(16.0f * 20.0f / 768.0f, size.x, 1e-5f);
+        // Both triangles face the camera (clockwise seen along +z).
+        plat::do2rur::Array<std::int32_t>* triangles = mesh->get_triangles();
+        ASSERT_EQ(6, triangles->Length());
+        for (int t = 0; t < 2; ++t)
+        {
+            const ZizavEngine::Vector3 a = (*vertices)[(*triangles)[3 * t]], b = (*vertices)[(*triangles)[3 * t + 1]], c = (*vertices)[(*triangles)[3 * t + 2]];
+            EXPECT_LT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0.0f) << t;
+        }
+        // The rectangle's texture coordinates, each corner pulled in by half a texel of 1024.
+        const float low = 0.5f / 1024.0f, high = 16.0f / 1024.0f - 0.5f / 1024.0f;
+        const float uv[4][2] = {{low, low}, {low, high}, {high, high}, {high, low}};
+        plat::do2rur::Array<ZizavEngine::Vector2>* uvs = mesh->get_uv();
+        ASSERT_EQ(4, uvs->Length());
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(uv[i][0], (*uvs)[i].x, 1e-7f) << i;
+            EXPECT_NEAR(uv[i][1], (*uvs)[i].y, 1e-7f) << i;
+        }
+        EXPECT_NEAR(low, first->uvRect.m_XMin, 1e-7f);
+        EXPECT_NEAR(high - low, first->uvRect.m_Width, 1e-7f);
+        // The neighbour in the atlas is the neighbour in the scene.
+        plat::do2rur::Array<ZizavEngine::Vector3>* next = second->get_Mesh()->get_vertices();
+        EXPECT_NEAR((*vertices)[2].x, (*next)[0].x, 1e-5f);
+        EXPECT_NEAR((*vertices)[0].y, (*next)[0].y, 1e-5f);
+        // A filter that came with a mesh keeps it, and the quad has no coordinates yet.
+        EXPECT_EQ(own, Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(kept->get_gameObject())->get_sharedMesh());
+        EXPECT_EQ(nullptr, kept->get_Mesh());
+        EXPECT_FLOAT_EQ(0.0f, kept->uvRect.m_Width);
+        EXPECT_FLOAT_EQ(0.0f, kept->uvRect.m_Height);
+    }));
+
+    // Fitted to a 256 x 128 texture in a 512-pixel atlas, a 64 x 32 rectangle becomes 32 x 8
+    // layout pixels and the quad is rebuilt at that size.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* material = plat::do2rur::New<ZizavEngine::Material>(ZizavEngine::Shader::Find(Str(Manifest::Shaders::kSprite)));
+        material->set_mainTexture(plat::do2rur::New<ZizavEngine::Texture2D>(256, 128));
+        Cobblecart::GetComponentOf<ZizavEngine::MeshRenderer>(kept->get_gameObject())->set_sharedMaterial(material);
+        kept->atlasWidth = 512;
+        kept->atlasHeight = 512;
+        kept->x = 128;
+        kept->y = 256;
+        kept->cellWidth = 64;
+        kept->cellHeight = 32;
+        // In play the edit-time refresh leaves the sizes alone.
+        kept->EditorRefresh();
+        EXPECT_EQ(0, kept->fittedWidth);
+        EXPECT_EQ(16, kept->width);
+        kept->FitToTexture();
+        EXPECT_EQ(32, kept->fittedWidth);
+        EXPECT_EQ(8, kept->fittedHeight);
+        EXPECT_EQ(32, kept->width);
+        EXPECT_EQ(8, kept->height);
+        ZizavEngine::Mesh* rebuilt = kept->get_Mesh();
+        ASSERT_TRUE(IsAlive(rebuilt));
+        EXPECT_NE(own, rebuilt);
+        EXPECT_EQ(rebuilt, Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(kept->get_gameObject())->get_sharedMesh());
+        EXPECT_EQ(std::string("AtlasQuad_32x8"), rebuilt->get_name()->ToUtf8());
+        plat::do2rur::Array<ZizavEngine::Vector3>* vertices = rebuilt->get_vertices();
+        EXPECT_NEAR((2.0f * 128.0f - 512.0f) * 10.0f / 768.0f, (*vertices)[0].x, 1e-5f);
+        EXPECT_NEAR(0.0f, (*vertices)[0].y, 1e-5f);
+        EXPECT_NEAR(8.0f * 20.0f / 768.0f, (*vertices)[1].y, 1e-5f);
+        // Half a texel of 1024 in a 512 atlas: 0.5 / (512 x 2).
+        EXPECT_NEAR(128.0f / 512.0f + 0.5f / 1024.0f, kept->uvRect.m_XMin, 1e-7f);
+        EXPECT_NEAR(256.0f / 512.0f + 0.5f / 1024.0f, kept->uvRect.m_YMin, 1e-7f);
+        EXPECT_NEAR(64.0f / 512.0f - 1.0f / 1024.0f, kept->uvRect.m_Width, 1e-7f);
+        EXPECT_NEAR(32.0f / 512.0f - 1.0f / 1024.0f, kept->uvRect.m_Height, 1e-7f);
+        for (AtlasQuad* quad : {first, second, kept})
+            ZizavEngine::Object::Destroy(quad->get_gameObject());
+    }));
 }
 }

@@ -1,5 +1,7 @@
 #include "Tools/DataGen/MenuContent.h"
 
+#include "Content/Manifest/DebugMenu.h"
+#include "Content/Manifest/Project.h"
 #include "Content/Manifest/Desserts.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include "Scripts/Engine/Transform.h"
@@ -43,6 +45,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/notify/NotificationService.h"
+#include "Scripts/Game/debug/DebugMenu.h"
+#include "Scripts/Game/screens/SceneTools.h"
 #include "Scripts/Game/parts/TimedEffects.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/HiddenItem.h"
@@ -839,6 +843,8 @@ void MenuMakeMainMenu(MenuBuilder& b)
     GameObject& dailyButton = b.Button(Menus::kDailyButton, Menus::kDailyText, Vector3f(Menus::kDailyButtonAt[0], Menus::kDailyButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kDaily);
     b.Button(Manifest::Offers::kRewardsButton, Manifest::Offers::kRewardsText, Vector3f(Menus::kRewardsButtonAt[0], Menus::kRewardsButtonAt[1], 0), &main, &menu,
         Cobblecart::MainMenu::kRewards);
+    // The way to the debug screen, drawn only while a debug flag of the configuration is on.
+    b.Attach<Cobblecart::DebugScreenButton>(b.Make(Manifest::DebugMenu::kButtonObject, Vector3f(0, 0, 0), &main));
     menu.mainPanel = MenuWrap(main);
     AddItemsAndGiftButtons(b, main, menu);
     DailyMenuAuthoring decorations = MenuDailyAuthoring(b);
@@ -1036,15 +1042,28 @@ void MenuMakeFeeding(MenuBuilder& b)
         AddItemPreviewPanel(authoring, root, *screen);
     }
 }
+
+// The debug screen: the testers' menu under the menus' camera, with its device line at the top.
+void MenuMakeDebugMenu(MenuBuilder& b)
+{
+    namespace Debug = Manifest::DebugMenu;
+    b.BeginScene(Debug::kScene);
+    b.Camera();
+    GameObject& root = b.Make(Debug::kObject, Vector3f(0, 0, 0), nullptr);
+    GameObject& line = b.Label(Debug::kDeviceLabel, Debug::kDefaultDeviceName, Vector3f(0, Debug::kDeviceLabelY, -0.1f), &root, Menus::kLabelCharacterSize, kMenuLight);
+    Cobblecart::DebugMenu& menu = b.Attach<Cobblecart::DebugMenu>(root);
+    menu.deviceLabel = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(line.QueryComponent<TextRenderingPrivate::TextMesh>()));
+}
 }
 
 void MakeMenuContent(MenuContent& content, const FontContent& fonts, Material& spriteLook)
 {
     MenuBuilder builder(content, fonts, spriteLook);
-    content.scenes.reserve(5);
+    content.scenes.reserve(std::size(Manifest::kMenuSceneIndices));
     MenuMakeBoot(builder);
     MenuMakeMainMenu(builder);
     MenuMakeEpisodeSelect(builder);
     MenuMakeLevelSelect(builder);
     MenuMakeFeeding(builder);
+    MenuMakeDebugMenu(builder);
 }

@@ -30,8 +30,10 @@ public:
     std::int32_t get_Number() { return number; }
     void set_Number(std::int32_t value) { number = value; }
     System::Object* get_Reference() { return reference; }
+    // The three operations of a level condition: its kind code, its test and its target value.
     virtual std::int32_t GetQueryValue() { return 0; }
     virtual bool GetQueryFlag() { return false; }
+    virtual float GetTargetValue() { return 0.0f; }
 
     // The name order: case folded first, then ordinal, as a culture-aware comparison would
     // order plain names.

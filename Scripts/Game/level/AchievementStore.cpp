@@ -107,6 +107,12 @@ std::int32_t AchievementStore::GetNumericId(const std::string& id)
     return static_cast<std::int32_t>(value);
 }
 
+void AchievementStore::ClearAll()
+{
+    s_Progress.clear();
+    Save();
+}
+
 bool AchievementStore::Save()
 {
     return File().Save(s_Progress);

@@ -64,6 +64,8 @@ public:
     std::int32_t GetNumericId(const std::string& id);
     bool Save();
     bool Load();
+    // Forgets every achievement's progress and saves the empty record.
+    void ClearAll();
     // What the last Load found.
     AchievementFile::LoadResult get_LastLoad() { return s_LastLoad; }
     DO2RUR_END

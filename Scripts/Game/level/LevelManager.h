@@ -409,6 +409,8 @@ public:
     // Where the level's overlay stands, and the texture it shows (none keeps the prefab's).
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, overlayPosition)
     DO2RUR_FIELD(Public, ZizavEngine::Texture*, overlayTexture)
+    // The label a level's label spawner puts up: a speech bubble.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, labelPrefab)
     ZizavEngine::Vector3 get_OverlayPosition() const { return overlayPosition; }
     static constexpr float kDefaultIntroDuration = 2.0f;
     static constexpr float kFlightTime = 0.2f;
@@ -631,6 +633,10 @@ public:
     // An episode level that allows parts of the type.
     bool RequiresPartType36() { return !get_IsCustomLevel() && GetPartAllowance(36) > 0; }
     bool RequiresPartType42() { return !get_IsCustomLevel() && GetPartAllowance(42) > 0; }
+    // The contraption's part of the type is in its main components, or within 2.5 units of a part
+    // of the same component as its part of type 10; false without such a part.
+    bool CheckPartType(std::int32_t partType);
+    static constexpr float kPartCheckReach = 2.5f;
     // Hidden items.
     std::int32_t GetHiddenItemCount();
     std::int32_t get_FoundItemsCount() { return foundItemsCount; }

@@ -12,6 +12,8 @@
 #include "Scripts/Game/common/SeededOptionPool.h"
 #include "Scripts/Game/level/CarrierCreature.h"
 #include "Scripts/Game/level/PlankBridge.h"
+#include "Scripts/Game/level/HingedFlap.h"
+#include "Scripts/Game/level/LevelConditions.h"
 #include "Scripts/Game/ui/InlineSpriteText.h"
 #include "Scripts/Game/ui/MaterialTable.h"
 #include "Scripts/Game/ui/MeshSprite.h"
@@ -80,6 +82,15 @@ DO2RUR_DEFINE(Cobblecart::AchievementTrigger, "Cobblecart.dll", "Cobblecart", "A
 DO2RUR_DEFINE(Cobblecart::CarrierCreature, "Cobblecart.dll", "Cobblecart", "CarrierCreature")
 DO2RUR_DEFINE(Cobblecart::CollisionAchievement, "Cobblecart.dll", "Cobblecart", "CollisionAchievement")
 DO2RUR_DEFINE(Cobblecart::AdOfferFlow, "Cobblecart.dll", "Cobblecart", "AdOfferFlow", .finalizable())
+DO2RUR_DEFINE(Cobblecart::HingedFlap, "Cobblecart.dll", "Cobblecart", "HingedFlap")
+DO2RUR_DEFINE(Cobblecart::LevelConditionCheck, "Cobblecart.dll", "Cobblecart", "LevelConditionCheck")
+DO2RUR_DEFINE(Cobblecart::SceneValueInjectorA, "Cobblecart.dll", "Cobblecart", "SceneValueInjectorA")
+DO2RUR_DEFINE(Cobblecart::SceneValueInjectorB, "Cobblecart.dll", "Cobblecart", "SceneValueInjectorB")
+DO2RUR_DEFINE(Cobblecart::MarkerComponent, "Cobblecart.dll", "Cobblecart", "MarkerComponent")
+DO2RUR_DEFINE(Cobblecart::TimeLimitCondition, "Cobblecart.dll", "Cobblecart", "TimeLimitCondition")
+DO2RUR_DEFINE(Cobblecart::RequiredPartCondition, "Cobblecart.dll", "Cobblecart", "RequiredPartCondition")
+DO2RUR_DEFINE(Cobblecart::PersistentSingleton, "Cobblecart.dll", "Cobblecart", "PersistentSingleton")
+DO2RUR_DEFINE(Cobblecart::LabelSpawner, "Cobblecart.dll", "Cobblecart", "LabelSpawner")
 
 void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -96,6 +107,8 @@ void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<EyeEntry>().Reg<EyeController>();
     a.Reg<RatePrompt>().Reg<AchievementTrigger>().Reg<AdOfferFlow>().Reg<CollisionAchievement>();
     a.Reg<CarrierCreature>();
+    a.Reg<HingedFlap>().Reg<LevelConditionCheck>().Reg<SceneValueInjectorA>().Reg<SceneValueInjectorB>().Reg<MarkerComponent>();
+    a.Reg<TimeLimitCondition>().Reg<RequiredPartCondition>().Reg<PersistentSingleton>().Reg<LabelSpawner>();
     a.Reg<ObjectTextStream>().Reg<ObjectTextEntry>().Reg<ObjectTextReader>();
     a.Reg<OptionPair>().Reg<SeededOptionPool>();
 }

@@ -1,5 +1,7 @@
 #include "Scripts/Game/screens/PresentationScripts.h"
 
+#include "Scripts/Game/debug/DebugMenu.h"
+
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/audio/AudioSourceBehaviour.h"
 #include "Scripts/Game/audio/RandomPitch.h"
@@ -203,6 +205,8 @@ DO2RUR_DEFINE(Cobblecart::FrameSequencer, "Cobblecart.dll", "Cobblecart", "Frame
 DO2RUR_DEFINE(Cobblecart::ChildTemplateCloner, "Cobblecart.dll", "Cobblecart", "ChildTemplateCloner")
 DO2RUR_DEFINE(Cobblecart::MultiTextLabel, "Cobblecart.dll", "Cobblecart", "MultiTextLabel")
 DO2RUR_DEFINE(Cobblecart::DebugScreenButton, "Cobblecart.dll", "Cobblecart", "DebugScreenButton")
+DO2RUR_DEFINE(Cobblecart::MenuState, "Cobblecart.dll", "Cobblecart", "MenuState")
+DO2RUR_DEFINE(Cobblecart::DebugMenu, "Cobblecart.dll", "Cobblecart", "DebugMenu")
 DO2RUR_DEFINE(Cobblecart::AnalyticsBootstrap, "Cobblecart.dll", "Cobblecart", "AnalyticsBootstrap")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
@@ -238,5 +242,5 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RisingPopup>().Reg<PromoToggleActions>().Reg<TwoValueHolder>().Reg<CollectionHolder>().Reg<ProgressRevealPlate>().Reg<LimitedAppearance>().Reg<CounterThreshold>();
     a.Reg<OfferCard>().Reg<OfferPriceConfirm>();
     a.Reg<CountdownLabel>().Reg<InventoryItemButton>().Reg<ItemInfoDialog>();
-    a.Reg<FeedbackPlayer>().Reg<SequenceItem>().Reg<SequenceFrame>().Reg<FrameSequencer>().Reg<ChildTemplateCloner>().Reg<MultiTextLabel>().Reg<DebugScreenButton>().Reg<AnalyticsBootstrap>();
+    a.Reg<FeedbackPlayer>().Reg<SequenceItem>().Reg<SequenceFrame>().Reg<FrameSequencer>().Reg<ChildTemplateCloner>().Reg<MultiTextLabel>().Reg<DebugScreenButton>().Reg<MenuState>().Reg<DebugMenu>().Reg<AnalyticsBootstrap>();
 }

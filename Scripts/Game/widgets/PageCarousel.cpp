@@ -26,6 +26,7 @@
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/MeshSprite.h"
 
 namespace Cobblecart
 {
@@ -126,7 +127,14 @@ void PageCarousel::Awake()
 void PageCarousel::Layout()
 {
     const float spacing = ComputeSpacing();
-    const Vector2 size = plat::do2rur::Ref(GetComponentOf<AtlasQuad>((*plat::do2rur::Ref(pageOneItems))[0]))->GetWorldSize();
+    // The first item's size: a screen-scaled sprite's, else its pixel-sized quad's; an item
+    // with neither (or no item) has no size rather than stopping the layout.
+    GameObject* lead = Count(pageOneItems) > 0 ? (*pageOneItems)[0] : nullptr;
+    Vector2 size {0.0f, 0.0f};
+    if (MeshSprite* sprite = IsAlive(lead) ? GetComponentOf<MeshSprite>(lead) : nullptr; IsAlive(sprite))
+        size = ScreenScale::GetScaleFactor(sprite);
+    else if (AtlasQuad* quad = IsAlive(lead) ? GetComponentOf<AtlasQuad>(lead) : nullptr; IsAlive(quad))
+        size = quad->GetWorldSize();
     itemWidth = size.x;
     itemHeight = size.y;
     for (plat::do2rur::Array<GameObject*>* items : {pageOneItems, pageTwoItems})

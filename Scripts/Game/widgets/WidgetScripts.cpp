@@ -10,6 +10,7 @@
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/SmallRecords.h"
 #include "Scripts/Game/widgets/LayerRegistry.h"
+#include "Scripts/Game/widgets/LayoutAtlasQuad.h"
 #include "Scripts/Game/widgets/ModeWidgets.h"
 #include "Scripts/Game/widgets/PageBook.h"
 #include "Scripts/Game/widgets/PageCarousel.h"
@@ -50,6 +51,7 @@ DO2RUR_DEFINE(Cobblecart::CarouselItemBlocker, "Cobblecart.dll", "Cobblecart", "
 DO2RUR_DEFINE(Cobblecart::PageCarousel, "Cobblecart.dll", "Cobblecart", "PageCarousel")
 DO2RUR_DEFINE(Cobblecart::PageCarouselButton, "Cobblecart.dll", "Cobblecart", "PageCarouselButton")
 DO2RUR_DEFINE(Cobblecart::PageBook, "Cobblecart.dll", "Cobblecart", "PageBook")
+DO2RUR_DEFINE(Cobblecart::Contraption::AtlasQuad, "Cobblecart.dll", "Cobblecart.Contraption", "AtlasQuad")
 
 void RegisterWidgetClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -59,4 +61,5 @@ void RegisterWidgetClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RandomChildSelector>().Reg<AspectScaler>().Reg<TransformSnapshot>().Reg<CameraFacing>();
     a.Reg<PagerBehaviour>().Reg<GameModeIndicator>().Reg<LevelPanel>().Reg<FilteredPager>().Reg<ChoiceDialog>();
     a.Reg<CarouselItem>().Reg<CarouselItemBlocker>().Reg<PageCarousel>().Reg<PageCarouselButton>().Reg<PageBook>();
+    a.Reg<Contraption::AtlasQuad>();
 }
