@@ -459,10 +459,10 @@ TEST_F(GameTerrainStartup, TheProfileGeneratorsFillTheirSamplesFromTheEnginesGen
         const Cobblecart::TerrainRandom random = Cobblecart::EngineTerrainRandom();
         for (auto& s : samples)
             s.assign(81, NAN);
-        normalise[0] = Cobblecart::FillOctaveNoise(samples[0], Cobblecart::OctaveNoisePresets()[0], quad, random);
-        normalise[1] = Cobblecart::FillDisplacement(samples[1], Cobblecart::DisplacementPresets()[0], {}, quad, random);
-        normalise[2] = Cobblecart::FillControlCurve(samples[2], Cobblecart::ControlCurvePresets()[0], {}, quad, random);
-        normalise[3] = Cobblecart::FillSlopeWalk(samples[3], Cobblecart::SlopeWalkPresets()[0], quad, random);
+        normalise[0] = Cobblecart::FillOctaveNoise(samples[0], *Cobblecart::PresetOf<Cobblecart::OctaveNoiseSettings>(Cobblecart::GeneratorSettings::kOctaveNoise, 0), quad, random);
+        normalise[1] = Cobblecart::FillDisplacement(samples[1], *Cobblecart::PresetOf<Cobblecart::DisplacementSettings>(Cobblecart::GeneratorSettings::kDisplacement, 0), {}, quad, random);
+        normalise[2] = Cobblecart::FillControlCurve(samples[2], *Cobblecart::PresetOf<Cobblecart::ControlCurveSettings>(Cobblecart::GeneratorSettings::kControlCurve, 0), {}, quad, random);
+        normalise[3] = Cobblecart::FillSlopeWalk(samples[3], *Cobblecart::PresetOf<Cobblecart::SlopeWalkSettings>(Cobblecart::GeneratorSettings::kSlopeWalk, 0), quad, random);
     }));
     for (int kind = 0; kind < 4; ++kind)
     {
