@@ -32,6 +32,7 @@
 #include "Scripts/Game/terrain/PathTerrain.h"
 #include "Scripts/Game/terrain/PathTerrainEdge.h"
 #include "Scripts/Game/parts/SlingshotBand.h"
+#include "Scripts/Game/parts/SwitchableEffectPart.h"
 #include "Scripts/Game/ui/DragToggleSwitch.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/terrain/TerrainGenerator.h"
@@ -989,4 +990,91 @@ TEST_F(GameTerrainStartup, ADragToggleSwitchTogglesOnAFarSideTapFollowsADragAndL
     EXPECT_NEAR(1.2f, toggle->offMarker->get_localScale().x, 0.01f);
     EXPECT_NEAR(1.0f, toggle->onMarker->get_localScale().x, 0.01f);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(toggle->get_gameObject()); }));
+}
+
+// The two plain part types are parts of their own script types, found by their names; only the
+// first answers that it can be carried.
+TEST_F(GameTerrainStartup, TheTwoPlainPartTypesArePartsOfTheirOwnTypesAndOnlyTheFirstCanBeCarried)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const struct
+        {
+            const char* name;
+            Cobblecart::BasePart* (*add)(ZizavEngine::GameObject*);
+            bool carriable;
+        } cases[] = {
+            {"PlainPartA", [](ZizavEngine::GameObject* o) -> Cobblecart::BasePart* { return AddComponentTo<Cobblecart::PlainPartA>(o); }, true},
+            {"PlainPartB", [](ZizavEngine::GameObject* o) -> Cobblecart::BasePart* { return AddComponentTo<Cobblecart::PlainPartB>(o); }, false},
+        };
+        for (const auto& c : cases)
+        {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(c.name));
+            Cobblecart::BasePart* part = c.add(object);
+            ASSERT_NE(nullptr, part) << c.name;
+            EXPECT_EQ(static_cast<System::Object*>(part), object->GetComponentByName(System::String::New(c.name))) << c.name;
+            EXPECT_EQ(part, Cobblecart::PartOf(object)) << c.name;
+            EXPECT_EQ(c.carriable, part->IsFlagF()) << c.name;
+            EXPECT_FALSE(part->IsSwitchable()) << c.name;
+            ZizavEngine::Object::Destroy(object);
+        }
+    }));
+}
+
+// A ground path on the player is held, validated, edited and bounded: unknown coordinates become
+// 0, an open path ending on its start steps back, a closed one ends on its start; the bounds hold
+// the points and the origin, and each open end goes to the nearest side it reaches without
+// crossing the path.
+TEST_F(GameTerrainStartup, APathIsValidatedEditedAndBoundedAndItsOpenEndsMeetTheBoundsOnAFreeSide)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Path"));
+        object->get_transform()->set_position(Vector3 {kTerrainX, 60.0f, 0});
+        Cobblecart::PathTerrain* terrain = AddComponentTo<Cobblecart::PathTerrain>(object);
+        terrain->SetPositions({{NAN, 5.0f}, {4.0f, NAN}, {0.0f, 5.0f}});
+        terrain->Validate();
+        const std::vector<Cobblecart::TerrainPoint> open = terrain->Positions();
+        EXPECT_EQ(0.0f, open[0].x);
+        EXPECT_EQ(0.0f, open[1].y);
+        // The last point stood on the first: half of the last segment back.
+        EXPECT_FLOAT_EQ(2.0f, open[2].x);
+        EXPECT_FLOAT_EQ(2.5f, open[2].y);
+        terrain->closed = true;
+        terrain->SetPositions({{1.0f, 1.0f}, {4.0f, 1.0f}, {4.0f, 4.0f}, {9.0f, 9.0f}});
+        terrain->Validate();
+        EXPECT_EQ(terrain->Positions().front().x, terrain->Positions().back().x);
+        EXPECT_EQ(terrain->Positions().front().y, terrain->Positions().back().y);
+        terrain->closed = false;
+
+        // Editing: an inserted point takes its neighbour's style, a removal closes the gap.
+        terrain->SetPositions({{1.0f, 5.0f}, {0.5f, 7.0f}, {0.5f, 3.0f}, {6.0f, 3.0f}});
+        (*terrain->points)[1]->styleIndex = 2;
+        terrain->InsertPoint(2, 0.5f, 5.0f);
+        EXPECT_EQ(2, (*terrain->points)[2]->styleIndex);
+        terrain->RemovePoint(2, false);
+        EXPECT_EQ(4, terrain->points->Count());
+
+        // The bounds grow from the origin to hold every point.
+        terrain->RecalculateBounds();
+        EXPECT_EQ(0.0f, terrain->bounds.m_XMin);
+        EXPECT_EQ(0.0f, terrain->bounds.m_YMin);
+        EXPECT_FLOAT_EQ(6.0f, terrain->bounds.m_XMin + terrain->bounds.m_Width);
+        EXPECT_FLOAT_EQ(7.0f, terrain->bounds.m_YMin + terrain->bounds.m_Height);
+        // The first end: the bottom and the nearest left side are cut off by the path, the top
+        // is free. The last end stands on the right side.
+        const struct
+        {
+            bool first;
+            std::int32_t side;
+            Cobblecart::TerrainPoint at;
+        } ends[] = {{true, 2, {1.0f, 7.0f}}, {false, 3, {6.0f, 3.0f}}};
+        for (const auto& e : ends)
+        {
+            Cobblecart::TerrainPoint at = e.first ? terrain->Positions().front() : terrain->Positions().back();
+            const std::int32_t side = e.first ? terrain->get_BoundsHelper()->ProjectFirst(at) : terrain->get_BoundsHelper()->ProjectLast(at);
+            EXPECT_EQ(e.side, side) << e.first;
+            EXPECT_FLOAT_EQ(e.at.x, at.x) << e.first;
+            EXPECT_FLOAT_EQ(e.at.y, at.y) << e.first;
+        }
+        ZizavEngine::Object::Destroy(object);
+    }));
 }
