@@ -506,7 +506,7 @@ TEST_F(GameTerrainStartup, TheProfileGeneratorsFillTheirSamplesFromTheEnginesGen
     }));
 }
 
-TEST_F(GameTerrainStartup, AForceZonePushesPullsAndBouncesTheBodiesInIt)
+TEST_F(GameTerrainStartup, AForceZonePushesPullsWavesAndBouncesTheBodiesInIt)
 {
     // A trigger box far from everything, and a ball in it that nothing else moves.
     const Vector3 at {kTerrainX - 100.0f, 50.0f, 0.0f};
@@ -539,6 +539,34 @@ TEST_F(GameTerrainStartup, AForceZonePushesPullsAndBouncesTheBodiesInIt)
     ASSERT_TRUE(s_Harness->Step([&] { velocity = body->get_velocity(); }));
     EXPECT_GT(velocity.x, 0.1f);
     EXPECT_NEAR(0.0f, velocity.y, 1e-3f);
+    // A wave of absolute cosines pushes along the zone's direction and never back; a wave mode
+    // past the known ones pushes not at all.
+    const struct
+    {
+        std::int32_t waveMode;
+        bool pushes;
+    } waves[] = {{2, true}, {4, false}};
+    for (const auto& w : waves)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            zone->mode = Cobblecart::ForceZone::kModeWave;
+            zone->waveMode = w.waveMode;
+            body->set_velocity(Vector3 {0, 0, 0});
+            ball->get_transform()->set_position(Vector3 {at.x - 1.0f, at.y, at.z});
+        }));
+        float last = 0.0f;
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            ASSERT_TRUE(s_Harness->Step([&] { velocity = body->get_velocity(); }));
+            EXPECT_GE(velocity.x, last - 1e-5f) << w.waveMode << " " << frame;
+            last = velocity.x;
+        }
+        if (w.pushes)
+            EXPECT_GT(last, 0.05f);
+        else
+            EXPECT_NEAR(0.0f, last, 1e-5f);
+    }
     // Pulled back towards the zone's middle.
     ASSERT_TRUE(s_Harness->Step([&] {
         zone->mode = Cobblecart::ForceZone::kModePull;
