@@ -17,6 +17,7 @@
 #include "Content/Manifest/EffectMarkers.h"
 #include "Content/Manifest/Level.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/PointerTesting.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -34,6 +35,7 @@
 #include "Scripts/Game/parts/SlingshotBand.h"
 #include "Scripts/Game/parts/SwitchableEffectPart.h"
 #include "Scripts/Game/ui/DragToggleSwitch.h"
+#include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/terrain/TerrainGenerator.h"
 #include "Scripts/Engine/Texture.h"
@@ -1105,4 +1107,89 @@ TEST_F(GameTerrainStartup, APathIsValidatedEditedAndBoundedAndItsOpenEndsMeetThe
         }
         ZizavEngine::Object::Destroy(object);
     }));
+}
+
+// The drag toggle on the GUI camera answers the player's pointer through the GUI manager: a tap
+// on its far side switches it, a drag over the middle switches it back without a second toggle
+// at the release, and a pointer that leaves the switch lets it go.
+TEST_F(GameTerrainStartup, ADragToggleSwitchAnswersThePointerThroughTheGui)
+{
+    using PointerTesting::s_Pointer;
+    Cobblecart::DragToggleSwitch* toggle = nullptr;
+    Vector3 centre {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        ASSERT_NE(nullptr, camera);
+        const Vector3 eye = camera->get_transform()->get_position();
+        // Nearer the camera than the level and within its hit depth.
+        centre = Vector3 {eye.x + 2.0f, eye.y + 3.0f, std::min(eye.z + 5.0f, Cobblecart::GuiManager::get_Instance()->get_HitDepthLimit())};
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PointerToggle"));
+        object->set_layer(camera->get_gameObject()->get_layer());
+        object->get_transform()->set_position(centre);
+        AddComponentTo<ZizavEngine::BoxCollider>(object)->set_size(Vector3 {2.0f, 1.0f, 0.2f});
+        for (const char* name : {Cobblecart::DragToggleSwitch::kHandleName, Cobblecart::DragToggleSwitch::kOffMarkerName, Cobblecart::DragToggleSwitch::kOnMarkerName})
+        {
+            auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            child->get_transform()->SetParent(object->get_transform(), false);
+        }
+        object->get_transform()->Find(System::String::New(Cobblecart::DragToggleSwitch::kHandleName))->set_localPosition(Vector3 {-0.5f, 0.0f, 0.0f});
+        auto* target = AddComponentTo<Cobblecart::SwitchTarget>(object);
+        toggle = AddComponentTo<Cobblecart::DragToggleSwitch>(object);
+        toggle->target = target;
+    }));
+    ASSERT_NE(nullptr, toggle);
+    const Cobblecart::PointerProvider before = Cobblecart::GetPointerProvider();
+    Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+    // The scripted pointer's pixels of a world point, and a press, moves and a release there.
+    const auto screenOf = [&](float dx) {
+        Vector3 screen {};
+        s_Harness->Step([&] { screen = Cobblecart::GuiManager::FindTaggedComponent()->WorldToScreenPoint(Vector3 {centre.x + dx, centre.y, centre.z}); });
+        return Vector3 {screen.x * PointerTesting::kScreenWidth / float(ZizavEngine::Screen::get_width()),
+            screen.y * PointerTesting::kScreenHeight / float(ZizavEngine::Screen::get_height()), 0.0f};
+    };
+    const auto gesture = [&](const std::vector<Vector3>& path, bool release) {
+        s_Pointer = Cobblecart::PointerRecord {};
+        s_Pointer.position = path.front();
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        s_Pointer.touchCount = 1;
+        bool ok = s_Harness->Frames(1);
+        for (std::size_t i = 1; i < path.size(); ++i)
+        {
+            s_Pointer.position = path[i];
+            ok = ok && s_Harness->Frames(1);
+        }
+        if (release)
+        {
+            s_Pointer.held = false;
+            s_Pointer.released = true;
+            s_Pointer.touchCount = 0;
+            ok = ok && s_Harness->Frames(1);
+            s_Pointer = Cobblecart::PointerRecord {};
+            ok = ok && s_Harness->Frames(1);
+        }
+        return ok;
+    };
+    EXPECT_FALSE(toggle->IsOn());
+    // A tap right of the middle of a switch that is off.
+    ASSERT_TRUE(gesture({screenOf(0.6f)}, true));
+    EXPECT_TRUE(toggle->IsOn());
+    EXPECT_FALSE(toggle->dragging);
+    ASSERT_TRUE(s_Harness->Frames(40));
+    // A drag from the right end to the left end turns it off on the way; the release does not
+    // toggle it again.
+    ASSERT_TRUE(gesture({screenOf(0.6f), screenOf(0.3f), screenOf(0.0f), screenOf(-0.3f), screenOf(-0.6f)}, true));
+    EXPECT_FALSE(toggle->IsOn());
+    EXPECT_FALSE(toggle->dragging);
+    // A press that wanders off the switch is let go while the pointer is still down.
+    ASSERT_TRUE(gesture({screenOf(-0.6f), screenOf(-0.8f)}, false));
+    EXPECT_TRUE(toggle->dragging);
+    s_Pointer.position = screenOf(-3.0f);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(toggle->dragging);
+    EXPECT_FALSE(toggle->IsOn());
+    s_Pointer = Cobblecart::PointerRecord {};
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::SetPointerProvider(before);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(toggle->get_gameObject()); }));
 }
