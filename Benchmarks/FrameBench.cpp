@@ -394,7 +394,7 @@ void RaiseDust()
         return;
     for (int i = 0; i < machine->GetPartCount(); ++i)
         if (Cobblecart::BasePart* part = machine->GetPart(i); part != nullptr && part->partType == Manifest::PartTypes::kMotorWheel)
-            level->SpawnEffect(level->impactEffect, part->get_transform()->get_position(), ZizavEngine::QuaternionMath::Identity());
+            level->PlayEffect(level->impactEffect, part->get_transform()->get_position(), false);
 }
 
 void Frames_LevelPlayer(benchmark::State& state)

@@ -589,9 +589,11 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
             {
                 ASSERT_NE(nullptr, e.prefab) << e.name;
                 const Vector3f contact = scene.At(e.right, -1.0f, 8.0f);
-                ZizavEngine::GameObject* spawned =
-                    level->SpawnEffect(e.prefab, ZizavEngine::Vector3 {contact.x, contact.y, contact.z}, ZizavEngine::QuaternionMath::Identity());
+                // A whole copy of the prefab, so its particles are drawn as the prefab holds them.
+                auto* spawned = plat::do2rur::As<ZizavEngine::GameObject>(
+                    ZizavEngine::Object::Instantiate(e.prefab, ZizavEngine::Vector3 {contact.x, contact.y, contact.z}, ZizavEngine::QuaternionMath::Identity()));
                 ASSERT_NE(nullptr, spawned) << e.name;
+                spawned->SetActive(true);
                 GameObject& effect = *static_cast<GameObject*>(spawned->GetCachedPtr());
                 if (e.prefab == level->popEffect)
                 {

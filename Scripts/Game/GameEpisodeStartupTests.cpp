@@ -572,6 +572,67 @@ TEST_F(GameEpisodeStartup, AProximityFreezeHoldsItsBodiesUntilTheCoreComesNear)
     }));
 }
 
+// A rotation lock puts back, frame by frame, the rotation components its body's constraints
+// freeze, at their values at start; the free components and w keep what the body turned to. A
+// body without the lock keeps any turn.
+TEST_F(GameEpisodeStartup, ARotationLockHoldsTheFrozenRotationComponentsAtTheirStartValues)
+{
+    using ZizavEngine::Quaternion;
+    Cobblecart::LevelManager* level = LoadLevel(kDunes);
+    ASSERT_NE(nullptr, level);
+    // Every mix of the two below is a unit rotation of its own, so what the transform holds is
+    // exactly the mix.
+    const Quaternion start {0.5f, -0.5f, 0.5f, 0.5f};
+    const Quaternion turned {0.5f, 0.5f, -0.5f, 0.5f};
+    const struct
+    {
+        std::int32_t constraints;
+        bool locked;
+        Quaternion held;
+    } cases[] = {
+        {Cobblecart::RotationLock::kFreezeRotationZ, true, {turned.x, turned.y, start.z, turned.w}},
+        {Cobblecart::RotationLock::kFreezeRotationX | Cobblecart::RotationLock::kFreezeRotationY, true, {start.x, start.y, turned.z, turned.w}},
+        {0, true, turned},
+        {Cobblecart::RotationLock::kFreezeRotationZ, false, turned},
+    };
+    std::vector<ZizavEngine::Transform*> boxes;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const Vector3 core = level->get_Contraption()->FindPartOfType10()->get_transform()->get_position();
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+        {
+            auto* box = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("LockedBox"));
+            box->get_transform()->set_position(Vector3 {core.x + 40.0f + 3.0f * static_cast<float>(i), core.y + 30.0f, core.z});
+            box->get_transform()->set_localRotation(start);
+            Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(box);
+            auto* body = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(box);
+            body->set_useGravity(false);
+            body->set_constraints(cases[i].constraints);
+            if (cases[i].locked)
+                Cobblecart::AddComponentTo<Cobblecart::RotationLock>(box);
+            boxes.push_back(box->get_transform());
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (ZizavEngine::Transform* box : boxes)
+            box->set_localRotation(turned);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+        {
+            const Quaternion& h = cases[i].held;
+            const Quaternion now = boxes[i]->get_localRotation();
+            EXPECT_NEAR(h.x, now.x, 1e-5f) << i;
+            EXPECT_NEAR(h.y, now.y, 1e-5f) << i;
+            EXPECT_NEAR(h.z, now.z, 1e-5f) << i;
+            EXPECT_NEAR(h.w, now.w, 1e-5f) << i;
+        }
+        for (ZizavEngine::Transform* box : boxes)
+            ZizavEngine::Object::Destroy(box->get_gameObject());
+    }));
+}
+
 // Every social-services call goes through the reporter to its one backend: by default progress
 // reaches the game services; with the stub backend set, the reporter still keeps the progress
 // but nothing leaves, and the stub answers its two queries with true and false.

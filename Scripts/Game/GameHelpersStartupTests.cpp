@@ -189,17 +189,6 @@ TEST_F(GameHelpersStartup, TheAchievementReporterKeepsTheHighestValidProgress)
     }));
 }
 
-int LiveObjectsNamed(const char* name)
-{
-    dynamic_array<Object*> objects(kMemTempAlloc);
-    Object::FindObjectsOfType(TypeOf<GameObject>(), objects);
-    int count = 0;
-    for (Object* object : objects)
-        if (std::string(static_cast<GameObject*>(object)->GetName()) == name && static_cast<GameObject*>(object)->IsActiveInHierarchy())
-            ++count;
-    return count;
-}
-
 TEST_F(GameHelpersStartup, ACaptureZoneTakesInTheWholeGroupOfTheEnteringPartAndNoOther)
 {
     // Two machines apart: a box with the core on it at column 0, a lone box at column 3.
@@ -233,7 +222,7 @@ TEST_F(GameHelpersStartup, ACaptureZoneTakesInTheWholeGroupOfTheEnteringPartAndN
     auto* achievements = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
     ASSERT_NE(nullptr, achievements);
     EXPECT_EQ(100.0, achievements->GetProgress(System::String::New(Manifest::Achievements::kCaptureZone)));
-    EXPECT_EQ(1, LiveObjectsNamed((std::string(Level::kCaptureEffect) + "(Clone)").c_str()) + LiveObjectsNamed(Level::kCaptureEffect));
+    EXPECT_EQ(1, ActivePooledEffects(Level::kCaptureEffect));
     EXPECT_EQ(1, PlayingSourcesNamed(std::string(Level::kSoundCopyPrefix) + Level::kCaptureSound));
 
     // A new run forgets what was taken in.

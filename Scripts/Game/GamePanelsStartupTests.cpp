@@ -19,6 +19,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Game/common/CrashReport.h"
 #include "Scripts/Game/common/FocusController.h"
@@ -39,6 +40,7 @@
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/CountInfoDialog.h"
 #include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/ui/SpriteFrameTable.h"
 #include "Scripts/Game/ui/LockedEntryButtons.h"
 #include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -474,6 +476,46 @@ TEST_F(GamePanelsStartup, TheCountDialogShowsItsModesTitleItsLineAndItsCountAndF
             EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
         }));
     }
+
+    // The title is the frame table's record of the key: a frame drawn at another size, moved by
+    // its pivot and with a border becomes the title's quad as the table gives it.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_TRUE(Cobblecart::GenericSingleton<Cobblecart::SpriteFrameTable>::IsInstantiated());
+        Cobblecart::SpriteFrame* frame =
+            Cobblecart::GenericSingleton<Cobblecart::SpriteFrameTable>::GetInstance()->GetFrame(System::String::New(Sheet::kEntries[Sheet::kPictureCoin]));
+        ASSERT_NE(nullptr, frame);
+        const std::int32_t kept[4] = {frame->width, frame->height, frame->pivotX, frame->inset};
+        frame->width = 64;
+        frame->height = 32;
+        frame->pivotX = 10;
+        frame->inset = 8;
+        GameObject* copy = CopyOf(D::kObject);
+        ASSERT_TRUE(IsAlive(copy));
+        auto* dialog = GetComponentOf<Cobblecart::CountInfoDialog>(copy);
+        dialog->set_Mode(0);
+        dialog->Show();
+        Cobblecart::MeshSprite* title = dialog->titleImage;
+        EXPECT_EQ(Sheet::kEntries[Sheet::kPictureCoin], title->spriteName->ToUtf8());
+        EXPECT_EQ(64, title->width);
+        EXPECT_EQ(32, title->height);
+        EXPECT_EQ(frame->rectX + frame->rectWidth / 2 - (frame->trimX + 32) + 10, title->centreX);
+        EXPECT_EQ(frame->rectY + frame->rectHeight / 2 - (frame->trimY + 16), title->centreY);
+        EXPECT_FLOAT_EQ(frame->uvRect.m_XMin, title->uvRect.x);
+        EXPECT_FLOAT_EQ(frame->uvRect.m_Width, title->uvRect.z);
+        ZizavEngine::Mesh* mesh = GetComponentOf<ZizavEngine::MeshFilter>(title->get_gameObject())->get_sharedMesh();
+        ASSERT_NE(nullptr, mesh);
+        auto* uvs = mesh->get_uv();
+        ASSERT_EQ(4, uvs->Length());
+        // The border insets the rectangle by its share of the drawn size on every side.
+        EXPECT_FLOAT_EQ(frame->uvRect.m_XMin + frame->uvRect.m_Width * 8 / 64, (*uvs)[0].x);
+        EXPECT_FLOAT_EQ(frame->uvRect.m_YMin + frame->uvRect.m_Height * 8 / 32, (*uvs)[0].y);
+        EXPECT_FLOAT_EQ(frame->uvRect.m_XMin + frame->uvRect.m_Width - frame->uvRect.m_Width * 8 / 64, (*uvs)[2].x);
+        dialog->Close();
+        frame->width = kept[0];
+        frame->height = kept[1];
+        frame->pivotX = kept[2];
+        frame->inset = kept[3];
+    }));
 
     // Confirm raises the confirm handlers; cancel only closes.
     s_Commands.clear();

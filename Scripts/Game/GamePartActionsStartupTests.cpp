@@ -231,14 +231,14 @@ TEST_F(GamePartActionsStartup, AnExplosivesVisualTurnsAndMirrorsInPlaceOfThePart
         bomb->CheckOutOfLevel();
         EXPECT_EQ(1, ExplosiveEventCounts::outOfLevel);
         bomb->get_transform()->set_position(at);
-        EXPECT_EQ(0, ActiveObjectsNamed(Level::kExplosionEffect));
+        EXPECT_EQ(0, ActivePooledEffects(Level::kExplosionEffect));
         Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Cobblecart::kDetonateCommand});
     }));
     EXPECT_TRUE(bomb->HasExploded());
     EXPECT_FALSE(machine->HasCount(PartTypes::kExplosive, 0));
     EXPECT_EQ(1, ExplosiveEventCounts::exploded);
-    EXPECT_EQ(1, ActiveObjectsNamed(Level::kExplosionEffect));
-    EXPECT_EQ(0, ActiveObjectsNamed(Level::kExplosionSmoke));
+    EXPECT_EQ(1, ActivePooledEffects(Level::kExplosionEffect));
+    EXPECT_EQ(0, ActivePooledEffects(Level::kExplosionSmoke));
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::TypedEvent<Cobblecart::ExplodedEvent>::RemoveListener(nullptr, &ExplosiveEventCounts::OnExploded);
         Cobblecart::TypedEvent<Cobblecart::OutOfLevelEvent>::RemoveListener(nullptr, &ExplosiveEventCounts::OnOutOfLevel);
@@ -264,12 +264,12 @@ TEST_F(GamePartActionsStartup, AnImpactExplosiveGoesOffOnAHardKnockOrATapWithIts
         ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(dropped->HasExploded());
     EXPECT_FALSE(tapped->HasExploded()); // out of the blast's radius
-    EXPECT_EQ(1, ActiveObjectsNamed(Level::kExplosionEffect));
-    EXPECT_EQ(1, ActiveObjectsNamed(Level::kExplosionSmoke));
+    EXPECT_EQ(1, ActivePooledEffects(Level::kExplosionEffect));
+    EXPECT_EQ(1, ActivePooledEffects(Level::kExplosionSmoke));
     ASSERT_TRUE(s_Harness->Step([&] { tapped->Activate(); }));
     EXPECT_TRUE(tapped->HasExploded());
     EXPECT_FALSE(machine->HasCount(PartTypes::kImpactExplosive, 0));
-    EXPECT_EQ(2, ActiveObjectsNamed(Level::kExplosionSmoke));
+    EXPECT_EQ(2, ActivePooledEffects(Level::kExplosionSmoke));
     ASSERT_TRUE(s_Harness->Frames(60));
     EXPECT_FALSE(Cobblecart::IsAlive(dropped));
 }

@@ -260,7 +260,7 @@ TEST_F(GamePartsStartup, ABalloonClusterSplitsIntoSingleBalloonsThatShareTheirAn
     EXPECT_EQ(2u, machine->GetRecordedLayout()->GetUnits().size());
     // Each pop takes one off the counter, once, with a random one of the pop sounds and the
     // pop effect.
-    const int popEffects = ActiveObjectsNamed(Level::kPopEffect);
+    const int popEffects = ActivePooledEffects(Level::kPopEffect);
     const auto randomPops = [] { return PlayingSourcesNamed(CopyOf(Level::kPopSounds[0])) + PlayingSourcesNamed(CopyOf(Level::kPopSounds[1])); };
     const int randomBefore = randomPops();
     const int singleBefore = PlayingSourcesNamed(CopyOf(Level::kPopSound));
@@ -269,7 +269,7 @@ TEST_F(GamePartsStartup, ABalloonClusterSplitsIntoSingleBalloonsThatShareTheirAn
         balloons[0]->Pop();
     }));
     EXPECT_EQ(2, machine->GetSlotCount(Cobblecart::BalloonPart::kFlyingType, 0));
-    EXPECT_EQ(popEffects + 1, ActiveObjectsNamed(Level::kPopEffect));
+    EXPECT_EQ(popEffects + 1, ActivePooledEffects(Level::kPopEffect));
     EXPECT_EQ(randomBefore + 1, randomPops());
     EXPECT_EQ(singleBefore, PlayingSourcesNamed(CopyOf(Level::kPopSound)));
     ASSERT_TRUE(s_Harness->Step([&] {

@@ -806,3 +806,87 @@ TEST_F(GameStoreStartup, TheStoresShopPopupShowsWaitingFromABuyAndRunsItsOneShot
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
     }));
 }
+
+namespace
+{
+// A billing service whose restores fail with the given message.
+class FailingRestoreBilling : public Cobblecart::SimulatedBilling
+{
+public:
+    explicit FailingRestoreBilling(std::string message)
+        : m_Message(std::move(message))
+    {
+    }
+    void RestorePurchases(Done, Failed onFailure) override { onFailure(2, m_Message); }
+
+private:
+    std::string m_Message;
+};
+}
+
+// A restore over the billing service delivers what the player owns, consumables used up once,
+// and then reports that it completed; a failed restore names the service's cause, or a default
+// text without one.
+TEST_F(GameStoreStartup, ARestoreDeliversWhatThePlayerOwnsAndAFailedOneNamesItsCause)
+{
+    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu());
+    namespace Texts = Manifest::StoreCatalogue;
+    const auto product = [](const char* suffix, std::int32_t type) {
+        Cobblecart::BillingProduct made;
+        made.virtualName = std::string(Texts::kIdPrefix) + Texts::kPlatformPart + "." + suffix;
+        made.storeName = "store." + made.virtualName;
+        made.localizedPrice = "$1.99";
+        made.priceMicros = 1990000;
+        made.type = type;
+        return made;
+    };
+    const Cobblecart::BillingProduct pass = product("no_ads", Cobblecart::StoreProduct::kNonConsumable);
+    const Cobblecart::BillingProduct coins = product("coins_pouch", Cobblecart::StoreProduct::kConsumable);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::SimulatedBilling billing;
+        billing.SetProduct(pass);
+        billing.SetProduct(coins);
+        Cobblecart::StoreService service(&billing);
+        std::vector<std::string> delivered;
+        int completed = 0;
+        service.ItemDelivered.Add([&](const std::string& name) { delivered.push_back(name); });
+        service.RestoreCompleted.Add([&] { ++completed; });
+        // The table of products is kept only for a list someone listens to.
+        service.ProductsLoaded.Add([](const std::vector<Cobblecart::StoreProduct>&) {});
+        service.Start();
+        service.LoadProducts();
+        service.Purchase(pass.virtualName);
+        service.Purchase(coins.virtualName);
+        // Every delivery reports each owned permanent product again.
+        EXPECT_EQ((std::vector<std::string> {pass.virtualName, coins.virtualName, pass.virtualName}), delivered);
+        delivered.clear();
+        service.RestorePurchases();
+        EXPECT_EQ(std::vector<std::string> {pass.virtualName}, delivered);
+        EXPECT_EQ(1, completed);
+        EXPECT_EQ(1, billing.get_ConsumeCount());
+    }));
+    const struct
+    {
+        const char* cause;
+        std::string message;
+    } failures[] = {
+        {"no connection", std::string(Manifest::Shop::kRestoreFailedPrefix) + "no connection"},
+        {"", std::string(Manifest::Shop::kRestoreFailedPrefix) + Manifest::Shop::kRestoreFailedDefault},
+    };
+    for (const auto& f : failures)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            FailingRestoreBilling billing(f.cause);
+            Cobblecart::StoreService service(&billing);
+            std::vector<std::string> messages;
+            int completed = 0;
+            service.RestoreFailed.Add([&](const std::string& message) { messages.push_back(message); });
+            service.RestoreCompleted.Add([&] { ++completed; });
+            service.Start();
+            service.RestorePurchases();
+            EXPECT_EQ(std::vector<std::string> {f.message}, messages) << f.cause;
+            EXPECT_EQ(0, completed) << f.cause;
+        }));
+    }
+}

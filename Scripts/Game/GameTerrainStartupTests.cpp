@@ -17,6 +17,7 @@
 #include "Content/Manifest/EffectMarkers.h"
 #include "Content/Manifest/Level.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/PointerTesting.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -32,7 +33,9 @@
 #include "Scripts/Game/terrain/PathTerrain.h"
 #include "Scripts/Game/terrain/PathTerrainEdge.h"
 #include "Scripts/Game/parts/SlingshotBand.h"
+#include "Scripts/Game/parts/SwitchableEffectPart.h"
 #include "Scripts/Game/ui/DragToggleSwitch.h"
+#include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/terrain/TerrainGenerator.h"
 #include "Scripts/Engine/Texture.h"
@@ -459,10 +462,10 @@ TEST_F(GameTerrainStartup, TheProfileGeneratorsFillTheirSamplesFromTheEnginesGen
         const Cobblecart::TerrainRandom random = Cobblecart::EngineTerrainRandom();
         for (auto& s : samples)
             s.assign(81, NAN);
-        normalise[0] = Cobblecart::FillOctaveNoise(samples[0], Cobblecart::OctaveNoisePresets()[0], quad, random);
-        normalise[1] = Cobblecart::FillDisplacement(samples[1], Cobblecart::DisplacementPresets()[0], {}, quad, random);
-        normalise[2] = Cobblecart::FillControlCurve(samples[2], Cobblecart::ControlCurvePresets()[0], {}, quad, random);
-        normalise[3] = Cobblecart::FillSlopeWalk(samples[3], Cobblecart::SlopeWalkPresets()[0], quad, random);
+        normalise[0] = Cobblecart::FillOctaveNoise(samples[0], *Cobblecart::PresetOf<Cobblecart::OctaveNoiseSettings>(Cobblecart::GeneratorSettings::kOctaveNoise, 0), quad, random);
+        normalise[1] = Cobblecart::FillDisplacement(samples[1], *Cobblecart::PresetOf<Cobblecart::DisplacementSettings>(Cobblecart::GeneratorSettings::kDisplacement, 0), {}, quad, random);
+        normalise[2] = Cobblecart::FillControlCurve(samples[2], *Cobblecart::PresetOf<Cobblecart::ControlCurveSettings>(Cobblecart::GeneratorSettings::kControlCurve, 0), {}, quad, random);
+        normalise[3] = Cobblecart::FillSlopeWalk(samples[3], *Cobblecart::PresetOf<Cobblecart::SlopeWalkSettings>(Cobblecart::GeneratorSettings::kSlopeWalk, 0), quad, random);
     }));
     for (int kind = 0; kind < 4; ++kind)
     {
@@ -505,7 +508,7 @@ TEST_F(GameTerrainStartup, TheProfileGeneratorsFillTheirSamplesFromTheEnginesGen
     }));
 }
 
-TEST_F(GameTerrainStartup, AForceZonePushesPullsAndBouncesTheBodiesInIt)
+TEST_F(GameTerrainStartup, AForceZonePushesPullsWavesAndBouncesTheBodiesInIt)
 {
     // A trigger box far from everything, and a ball in it that nothing else moves.
     const Vector3 at {kTerrainX - 100.0f, 50.0f, 0.0f};
@@ -538,6 +541,34 @@ TEST_F(GameTerrainStartup, AForceZonePushesPullsAndBouncesTheBodiesInIt)
     ASSERT_TRUE(s_Harness->Step([&] { velocity = body->get_velocity(); }));
     EXPECT_GT(velocity.x, 0.1f);
     EXPECT_NEAR(0.0f, velocity.y, 1e-3f);
+    // A wave of absolute cosines pushes along the zone's direction and never back; a wave mode
+    // past the known ones pushes not at all.
+    const struct
+    {
+        std::int32_t waveMode;
+        bool pushes;
+    } waves[] = {{2, true}, {4, false}};
+    for (const auto& w : waves)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            zone->mode = Cobblecart::ForceZone::kModeWave;
+            zone->waveMode = w.waveMode;
+            body->set_velocity(Vector3 {0, 0, 0});
+            ball->get_transform()->set_position(Vector3 {at.x - 1.0f, at.y, at.z});
+        }));
+        float last = 0.0f;
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            ASSERT_TRUE(s_Harness->Step([&] { velocity = body->get_velocity(); }));
+            EXPECT_GE(velocity.x, last - 1e-5f) << w.waveMode << " " << frame;
+            last = velocity.x;
+        }
+        if (w.pushes)
+            EXPECT_GT(last, 0.05f);
+        else
+            EXPECT_NEAR(0.0f, last, 1e-5f);
+    }
     // Pulled back towards the zone's middle.
     ASSERT_TRUE(s_Harness->Step([&] {
         zone->mode = Cobblecart::ForceZone::kModePull;
@@ -988,5 +1019,177 @@ TEST_F(GameTerrainStartup, ADragToggleSwitchTogglesOnAFarSideTapFollowsADragAndL
     ASSERT_TRUE(s_Harness->Frames(30));
     EXPECT_NEAR(1.2f, toggle->offMarker->get_localScale().x, 0.01f);
     EXPECT_NEAR(1.0f, toggle->onMarker->get_localScale().x, 0.01f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(toggle->get_gameObject()); }));
+}
+
+// The two plain part types are parts of their own script types, found by their names; only the
+// first answers that it can be carried.
+TEST_F(GameTerrainStartup, TheTwoPlainPartTypesArePartsOfTheirOwnTypesAndOnlyTheFirstCanBeCarried)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const struct
+        {
+            const char* name;
+            Cobblecart::BasePart* (*add)(ZizavEngine::GameObject*);
+            bool carriable;
+        } cases[] = {
+            {"PlainPartA", [](ZizavEngine::GameObject* o) -> Cobblecart::BasePart* { return AddComponentTo<Cobblecart::PlainPartA>(o); }, true},
+            {"PlainPartB", [](ZizavEngine::GameObject* o) -> Cobblecart::BasePart* { return AddComponentTo<Cobblecart::PlainPartB>(o); }, false},
+        };
+        for (const auto& c : cases)
+        {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(c.name));
+            Cobblecart::BasePart* part = c.add(object);
+            ASSERT_NE(nullptr, part) << c.name;
+            EXPECT_EQ(static_cast<System::Object*>(part), object->GetComponentByName(System::String::New(c.name))) << c.name;
+            EXPECT_EQ(part, Cobblecart::PartOf(object)) << c.name;
+            EXPECT_EQ(c.carriable, part->IsFlagF()) << c.name;
+            EXPECT_FALSE(part->IsSwitchable()) << c.name;
+            ZizavEngine::Object::Destroy(object);
+        }
+    }));
+}
+
+// A ground path on the player is held, validated, edited and bounded: unknown coordinates become
+// 0, an open path ending on its start steps back, a closed one ends on its start; the bounds hold
+// the points and the origin, and each open end goes to the nearest side it reaches without
+// crossing the path.
+TEST_F(GameTerrainStartup, APathIsValidatedEditedAndBoundedAndItsOpenEndsMeetTheBoundsOnAFreeSide)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Path"));
+        object->get_transform()->set_position(Vector3 {kTerrainX, 60.0f, 0});
+        Cobblecart::PathTerrain* terrain = AddComponentTo<Cobblecart::PathTerrain>(object);
+        terrain->SetPositions({{NAN, 5.0f}, {4.0f, NAN}, {0.0f, 5.0f}});
+        terrain->Validate();
+        const std::vector<Cobblecart::TerrainPoint> open = terrain->Positions();
+        EXPECT_EQ(0.0f, open[0].x);
+        EXPECT_EQ(0.0f, open[1].y);
+        // The last point stood on the first: half of the last segment back.
+        EXPECT_FLOAT_EQ(2.0f, open[2].x);
+        EXPECT_FLOAT_EQ(2.5f, open[2].y);
+        terrain->closed = true;
+        terrain->SetPositions({{1.0f, 1.0f}, {4.0f, 1.0f}, {4.0f, 4.0f}, {9.0f, 9.0f}});
+        terrain->Validate();
+        EXPECT_EQ(terrain->Positions().front().x, terrain->Positions().back().x);
+        EXPECT_EQ(terrain->Positions().front().y, terrain->Positions().back().y);
+        terrain->closed = false;
+
+        // Editing: an inserted point takes its neighbour's style, a removal closes the gap.
+        terrain->SetPositions({{1.0f, 5.0f}, {0.5f, 7.0f}, {0.5f, 3.0f}, {6.0f, 3.0f}});
+        (*terrain->points)[1]->styleIndex = 2;
+        terrain->InsertPoint(2, 0.5f, 5.0f);
+        EXPECT_EQ(2, (*terrain->points)[2]->styleIndex);
+        terrain->RemovePoint(2, false);
+        EXPECT_EQ(4, terrain->points->Count());
+
+        // The bounds grow from the origin to hold every point.
+        terrain->RecalculateBounds();
+        EXPECT_EQ(0.0f, terrain->bounds.m_XMin);
+        EXPECT_EQ(0.0f, terrain->bounds.m_YMin);
+        EXPECT_FLOAT_EQ(6.0f, terrain->bounds.m_XMin + terrain->bounds.m_Width);
+        EXPECT_FLOAT_EQ(7.0f, terrain->bounds.m_YMin + terrain->bounds.m_Height);
+        // The first end: the bottom and the nearest left side are cut off by the path, the top
+        // is free. The last end stands on the right side.
+        const struct
+        {
+            bool first;
+            std::int32_t side;
+            Cobblecart::TerrainPoint at;
+        } ends[] = {{true, 2, {1.0f, 7.0f}}, {false, 3, {6.0f, 3.0f}}};
+        for (const auto& e : ends)
+        {
+            Cobblecart::TerrainPoint at = e.first ? terrain->Positions().front() : terrain->Positions().back();
+            const std::int32_t side = e.first ? terrain->get_BoundsHelper()->ProjectFirst(at) : terrain->get_BoundsHelper()->ProjectLast(at);
+            EXPECT_EQ(e.side, side) << e.first;
+            EXPECT_FLOAT_EQ(e.at.x, at.x) << e.first;
+            EXPECT_FLOAT_EQ(e.at.y, at.y) << e.first;
+        }
+        ZizavEngine::Object::Destroy(object);
+    }));
+}
+
+// The drag toggle on the GUI camera answers the player's pointer through the GUI manager: a tap
+// on its far side switches it, a drag over the middle switches it back without a second toggle
+// at the release, and a pointer that leaves the switch lets it go.
+TEST_F(GameTerrainStartup, ADragToggleSwitchAnswersThePointerThroughTheGui)
+{
+    using PointerTesting::s_Pointer;
+    Cobblecart::DragToggleSwitch* toggle = nullptr;
+    Vector3 centre {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        ASSERT_NE(nullptr, camera);
+        const Vector3 eye = camera->get_transform()->get_position();
+        // Nearer the camera than the level and within its hit depth.
+        centre = Vector3 {eye.x + 2.0f, eye.y + 3.0f, std::min(eye.z + 5.0f, Cobblecart::GuiManager::get_Instance()->get_HitDepthLimit())};
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PointerToggle"));
+        object->set_layer(camera->get_gameObject()->get_layer());
+        object->get_transform()->set_position(centre);
+        AddComponentTo<ZizavEngine::BoxCollider>(object)->set_size(Vector3 {2.0f, 1.0f, 0.2f});
+        for (const char* name : {Cobblecart::DragToggleSwitch::kHandleName, Cobblecart::DragToggleSwitch::kOffMarkerName, Cobblecart::DragToggleSwitch::kOnMarkerName})
+        {
+            auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            child->get_transform()->SetParent(object->get_transform(), false);
+        }
+        object->get_transform()->Find(System::String::New(Cobblecart::DragToggleSwitch::kHandleName))->set_localPosition(Vector3 {-0.5f, 0.0f, 0.0f});
+        auto* target = AddComponentTo<Cobblecart::SwitchTarget>(object);
+        toggle = AddComponentTo<Cobblecart::DragToggleSwitch>(object);
+        toggle->target = target;
+    }));
+    ASSERT_NE(nullptr, toggle);
+    const Cobblecart::PointerProvider before = Cobblecart::GetPointerProvider();
+    Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+    // The scripted pointer's pixels of a world point, and a press, moves and a release there.
+    const auto screenOf = [&](float dx) {
+        Vector3 screen {};
+        s_Harness->Step([&] { screen = Cobblecart::GuiManager::FindTaggedComponent()->WorldToScreenPoint(Vector3 {centre.x + dx, centre.y, centre.z}); });
+        return Vector3 {screen.x * PointerTesting::kScreenWidth / float(ZizavEngine::Screen::get_width()),
+            screen.y * PointerTesting::kScreenHeight / float(ZizavEngine::Screen::get_height()), 0.0f};
+    };
+    const auto gesture = [&](const std::vector<Vector3>& path, bool release) {
+        s_Pointer = Cobblecart::PointerRecord {};
+        s_Pointer.position = path.front();
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        s_Pointer.touchCount = 1;
+        bool ok = s_Harness->Frames(1);
+        for (std::size_t i = 1; i < path.size(); ++i)
+        {
+            s_Pointer.position = path[i];
+            ok = ok && s_Harness->Frames(1);
+        }
+        if (release)
+        {
+            s_Pointer.held = false;
+            s_Pointer.released = true;
+            s_Pointer.touchCount = 0;
+            ok = ok && s_Harness->Frames(1);
+            s_Pointer = Cobblecart::PointerRecord {};
+            ok = ok && s_Harness->Frames(1);
+        }
+        return ok;
+    };
+    EXPECT_FALSE(toggle->IsOn());
+    // A tap right of the middle of a switch that is off.
+    ASSERT_TRUE(gesture({screenOf(0.6f)}, true));
+    EXPECT_TRUE(toggle->IsOn());
+    EXPECT_FALSE(toggle->dragging);
+    ASSERT_TRUE(s_Harness->Frames(40));
+    // A drag from the right end to the left end turns it off on the way; the release does not
+    // toggle it again.
+    ASSERT_TRUE(gesture({screenOf(0.6f), screenOf(0.3f), screenOf(0.0f), screenOf(-0.3f), screenOf(-0.6f)}, true));
+    EXPECT_FALSE(toggle->IsOn());
+    EXPECT_FALSE(toggle->dragging);
+    // A press that wanders off the switch is let go while the pointer is still down.
+    ASSERT_TRUE(gesture({screenOf(-0.6f), screenOf(-0.8f)}, false));
+    EXPECT_TRUE(toggle->dragging);
+    s_Pointer.position = screenOf(-3.0f);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(toggle->dragging);
+    EXPECT_FALSE(toggle->IsOn());
+    s_Pointer = Cobblecart::PointerRecord {};
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::SetPointerProvider(before);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(toggle->get_gameObject()); }));
 }

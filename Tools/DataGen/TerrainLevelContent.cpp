@@ -52,10 +52,10 @@ std::vector<float> HillProfile(const Hill& hill, int count)
     const Cobblecart::TerrainRandom random = SeededHillRandom(hill.seed);
     switch (hill.profile)
     {
-    case 0: Cobblecart::FillOctaveNoise(samples, Cobblecart::OctaveNoisePresets().front(), quad, random); break;
-    case 1: Cobblecart::FillDisplacement(samples, Cobblecart::DisplacementPresets().front(), {}, quad, random); break;
-    case 2: Cobblecart::FillControlCurve(samples, Cobblecart::ControlCurvePresets().front(), {}, quad, random); break;
-    default: Cobblecart::FillSlopeWalk(samples, Cobblecart::SlopeWalkPresets().front(), quad, random); break;
+    case 0: Cobblecart::FillOctaveNoise(samples, *Cobblecart::PresetOf<Cobblecart::OctaveNoiseSettings>(Cobblecart::GeneratorSettings::kOctaveNoise, 0), quad, random); break;
+    case 1: Cobblecart::FillDisplacement(samples, *Cobblecart::PresetOf<Cobblecart::DisplacementSettings>(Cobblecart::GeneratorSettings::kDisplacement, 0), {}, quad, random); break;
+    case 2: Cobblecart::FillControlCurve(samples, *Cobblecart::PresetOf<Cobblecart::ControlCurveSettings>(Cobblecart::GeneratorSettings::kControlCurve, 0), {}, quad, random); break;
+    default: Cobblecart::FillSlopeWalk(samples, *Cobblecart::PresetOf<Cobblecart::SlopeWalkSettings>(Cobblecart::GeneratorSettings::kSlopeWalk, 0), quad, random); break;
     }
     // Whatever range the generator gives, the hill takes it as 0..1.
     const auto [low, high] = std::minmax_element(samples.begin(), samples.end());

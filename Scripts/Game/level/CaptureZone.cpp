@@ -80,14 +80,8 @@ void CaptureZone::OnTriggerEnter(ZizavEngine::Collider* other)
         typeTenPart->set_BoundsCheck(false);
     if (!IsAlive(effectPrefab))
         return;
-    // The game has no effect pool: each capture shows a copy of its own for a while.
-    const ZizavEngine::Vector3 at = entering->get_transform()->get_position();
-    auto* effect = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(effectPrefab, at, ZizavEngine::QuaternionMath::Identity()));
-    if (IsAlive(effect))
-    {
-        effect->SetActive(true);
-        ZizavEngine::Object::Destroy(effect, kEffectLifetime);
-    }
+    // Every capture shows its effect, past the pool's cap.
+    level->PlayEffect(effectPrefab, entering->get_transform()->get_position(), true);
     if (GenericSingleton<AchievementReporter>::IsInstantiated())
         GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Manifest::Achievements::kCaptureZone), 100.0);
     if (IsAlive(level->soundLibrary))

@@ -38,8 +38,6 @@ public:
     std::int32_t GetCapturedCount() { return captured != nullptr ? capturedCount : -1; }
     bool HasCaptured(BasePart* part);
 
-    // Seconds an effect copy lives.
-    static constexpr float kEffectLifetime = 2.0f;
     static constexpr float kBoundsCheckPause = 5.0f;
     DO2RUR_END
 };

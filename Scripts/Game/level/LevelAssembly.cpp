@@ -197,7 +197,7 @@ void LevelManager::UpdateLayoutAssembly()
             if (IsAlive(rigObject))
             {
                 const Vector3 at = rigObject->get_transform()->get_position();
-                SpawnEffect(dustPrefab, Vector3 {at.x, at.y - 1.0f, at.z}, kIdentity);
+                PlayEffect(dustPrefab, Vector3 {at.x, at.y - 1.0f, at.z}, false);
             }
         }
     };
@@ -277,7 +277,7 @@ void LevelManager::UpdateLayoutAssembly()
         if (PlaceDatasetPart(&placed, currentPartCounter->part) != nullptr)
         {
             const Vector3 at = CellToWorld(static_cast<float>(placed.x), static_cast<float>(placed.y));
-            SpawnEffect(placementDustPrefab, Vector3 {at.x, at.y, at.z - 1.0f}, kIdentity);
+            PlayEffect(placementDustPrefab, Vector3 {at.x, at.y, at.z - 1.0f}, false);
         }
         currentPartCounter = nullptr;
         assemblyTime = 0.0f;

@@ -46,6 +46,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/CharacterEvents.h"
 #include "Scripts/Game/parts/PartVariants.h"
+#include "Scripts/Game/zones/EffectPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -785,17 +786,11 @@ ZizavEngine::AudioSource* LevelManager::PlayRandomSoundUnder(plat::do2rur::Array
     return GenericSingleton<GameSoundManager>::GetInstance()->PlayRandomSoundUnder(sounds, parent);
 }
 
-GameObject* LevelManager::SpawnEffect(GameObject* prefab, Vector3 position, ZizavEngine::Quaternion rotation)
+ZizavEngine::ParticleSystem* LevelManager::PlayEffect(GameObject* prefab, Vector3 position, bool force)
 {
     if (!IsAlive(prefab))
         return nullptr;
-    auto* effect = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab, position, rotation));
-    if (!IsAlive(effect))
-        return nullptr;
-    effect->set_name(prefab->get_name());
-    effect->SetActive(true);
-    ZizavEngine::Object::Destroy(effect, kEffectLifetime);
-    return effect;
+    return ComponentTools::ApplyToComponent(EffectPool::On(get_gameObject()), prefab->get_transform(), position.x, position.y, position.z, force);
 }
 
 void LevelManager::SetGameState(std::int32_t requested)

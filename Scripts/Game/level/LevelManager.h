@@ -18,6 +18,7 @@
 
 namespace ZizavEngine
 {
+class ParticleSystem;
 class Texture;
 }
 
@@ -692,9 +693,9 @@ public:
     // A random one of the set, through the sound manager; null when nothing played.
     ZizavEngine::AudioSource* PlayRandomSoundAt(plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds, ZizavEngine::Vector3 position);
     ZizavEngine::AudioSource* PlayRandomSoundUnder(plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds, ZizavEngine::Transform* parent);
-    // A live copy of the effect prefab at the place, named like it, gone after kEffectLifetime.
-    ZizavEngine::GameObject* SpawnEffect(ZizavEngine::GameObject* prefab, ZizavEngine::Vector3 position, ZizavEngine::Quaternion rotation);
-    static constexpr float kEffectLifetime = 2.0f;
+    // Plays the effect prefab's particles at the place from the level's effect pool; without
+    // force nothing plays while the pool holds its cap of the effect. Null when nothing played.
+    ZizavEngine::ParticleSystem* PlayEffect(ZizavEngine::GameObject* prefab, ZizavEngine::Vector3 position, bool force);
     // The finish object sinks this far down over this long.
     static constexpr float kFinishSink = 4.0f;
     static constexpr float kFinishSinkSeconds = 1.5f;

@@ -94,7 +94,7 @@ void TetheredFloater::Pop()
     if (LevelManager* level = LevelManager::Current(); IsAlive(level))
     {
         level->PlayLevelSoundAt(level->popSound, at);
-        level->SpawnEffect(level->popEffect, at, ZizavEngine::QuaternionMath::Identity());
+        level->PlayEffect(level->popEffect, at, false);
     }
     get_gameObject()->SetActive(false);
 }

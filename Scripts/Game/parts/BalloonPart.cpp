@@ -227,7 +227,7 @@ void BalloonPart::Pop()
         if (randomPopSound && level->popSounds != nullptr && level->popSounds->Length() > 0)
             sound = (*level->popSounds)[ZizavEngine::Random::Range(0, level->popSounds->Length())];
         level->PlayLevelSoundAt(sound, Position());
-        level->SpawnEffect(level->popEffect, Position(), ZizavEngine::QuaternionMath::Identity());
+        level->PlayEffect(level->popEffect, Position(), false);
     }
     LeaveCounter();
     if (IsAlive(anchorHelper))

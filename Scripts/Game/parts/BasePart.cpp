@@ -16,7 +16,6 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
-#include "Scripts/Game/zones/EffectPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,13 +25,6 @@ namespace Cobblecart
 {
 namespace
 {
-// The part's effects play from the level's effect pool.
-void PlayPooledEffect(LevelManager* level, ZizavEngine::GameObject* prefab, ZizavEngine::Vector3 at)
-{
-    if (EffectPool* pool = EffectPool::On(level->get_gameObject()); IsAlive(pool))
-        pool->Play(ComponentTools::ParticleSystemOf(prefab), at, false);
-}
-
 ZizavEngine::Quaternion AboutForward(float degrees)
 {
     const float half = degrees * 0.5f * 0.017453292f;
@@ -312,7 +304,7 @@ void BasePart::OnCollisionEnter(ZizavEngine::Collision* collision)
             continue;
         s_LastImpactEffectTime = now;
         if (LevelManager* level = LevelManager::Current())
-            PlayPooledEffect(level, level->impactEffect, Position() - Vector3 {0.0f, 0.0f, 1.0f});
+            level->PlayEffect(level->impactEffect, Position() - Vector3 {0.0f, 0.0f, 1.0f}, false);
         // The speed into the surface before the contact was solved: the body's own velocity is
         // already the solved one here, about 0 along the normal, so no impact would ever count.
         const float intoSurface = std::fabs(Vector3Math::Dot(collision->get_relativeVelocity(), contact.get_normal()));
@@ -457,6 +449,6 @@ void BasePart::Break(float, bool withEffects)
     // Behind the moving part, toward the viewer, at a slant.
     const Vector3 heading = IsAlive(body) ? Vector3Math::Normalize(body->get_velocity()) : Vector3 {0.0f, 0.0f, 0.0f};
     const bool coreLike = partType == Manifest::PartTypes::kConnector || partType == Manifest::PartTypes::kCore;
-    PlayPooledEffect(level, coreLike ? level->coreBreakEffect : level->breakEffect, at - heading * 2.0f + Vector3 {0.0f, 0.0f, -10.0f});
+    level->PlayEffect(coreLike ? level->coreBreakEffect : level->breakEffect, at - heading * 2.0f + Vector3 {0.0f, 0.0f, -10.0f}, false);
 }
 }

@@ -38,10 +38,8 @@ std::int32_t CountColliders(ZizavEngine::Transform* root)
     return count;
 }
 
-// Seconds the explosion's effect plays before the part goes, and how long a copy of an
-// effect is shown.
+// Seconds the explosion's effect plays before the part goes.
 constexpr float kEffectSeconds = 0.5f;
-constexpr float kEffectLifetime = 2.0f;
 // Parts this close to a blast break loose.
 constexpr float kBreakDistance = 1.5f;
 }
@@ -203,17 +201,12 @@ void ExplosiveBase::ApplyExplosionForce(ZizavEngine::GameObject* owner, float sh
 
 void ExplosiveBase::SpawnEffect(ZizavEngine::GameObject* prefab, float towardView)
 {
-    if (!IsAlive(prefab))
+    LevelManager* level = LevelManager::Current();
+    if (!IsAlive(level))
         return;
     const Vector3 at = Position();
-    // The view looks along +z: the effect stands in front of the part.
-    auto* effect = plat::do2rur::As<ZizavEngine::GameObject>(
-        ZizavEngine::Object::Instantiate(prefab, Vector3 {at.x, at.y, at.z - towardView}, ZizavEngine::QuaternionMath::Identity()));
-    if (!IsAlive(effect))
-        return;
-    effect->set_name(prefab->get_name());
-    effect->SetActive(true);
-    ZizavEngine::Object::Destroy(effect, kEffectLifetime);
+    // The view looks along +z: the effect stands in front of the part. A blast always shows.
+    level->PlayEffect(prefab, Vector3 {at.x, at.y, at.z - towardView}, true);
 }
 
 void ExplosiveBase::LeaveMachineAfterBlast(ContraptionController* owner)

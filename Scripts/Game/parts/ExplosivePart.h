@@ -34,7 +34,7 @@ protected:
     // level's impact explosives only when not left out.
     void PushBodiesInRange(float force, float radius, bool leaveOutLevelExplosives);
     void ApplyExplosionForce(ZizavEngine::GameObject* owner, float share, float force);
-    // Shows a copy of the effect for a while, this far in front of the part (toward the view).
+    // Plays the effect from the level's pool, this far in front of the part (toward the view).
     void SpawnEffect(ZizavEngine::GameObject* prefab, float towardView);
     plat::do2rur::Iterator RemoveAfterEffect();
     // After the blast: the part leaves the machine (its joints, its pairing, a break when it

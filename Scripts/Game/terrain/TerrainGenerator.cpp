@@ -40,12 +40,12 @@ void TerrainGenerator::Ctor()
     sampleSpacing = 0.5f;
     center = ZizavEngine::Vector2 {GeometryConstants::generatorSizeA[0], GeometryConstants::generatorSizeA[1]};
     size = ZizavEngine::Vector2 {GeometryConstants::generatorSizeB[0], GeometryConstants::generatorSizeB[1]};
-    guides = plat::do2rur::NewArray<ZizavEngine::Vector2>(0);
+    octaveSettings = plat::do2rur::Cast<OctaveNoiseSettings>(GeneratorSettings::GetDefault(GeneratorSettings::kOctaveNoise));
+    curveSettings = plat::do2rur::Cast<ControlCurveSettings>(GeneratorSettings::GetDefault(GeneratorSettings::kControlCurve));
+    displacementSettings = plat::do2rur::Cast<DisplacementSettings>(GeneratorSettings::GetDefault(GeneratorSettings::kDisplacement));
+    slopeSettings = plat::do2rur::Cast<SlopeWalkSettings>(GeneratorSettings::GetDefault(GeneratorSettings::kSlopeWalk));
+    guides = plat::do2rur::New<System::Collections::Generic::List<GuidePoint*>>();
     weights = plat::do2rur::NewArray<float>(4);
-    octaveSettings = OctaveNoisePresets().front();
-    displacementSettings = DisplacementPresets().front();
-    curveSettings = ControlCurvePresets().front();
-    slopeSettings = SlopeWalkPresets().front();
 }
 
 PathTerrain* TerrainGenerator::GetTerrain()
@@ -77,6 +77,25 @@ std::vector<TerrainPoint> TerrainGenerator::QuadCorners()
     return {QuadToPlane({-w, -h}), QuadToPlane({-w, h}), QuadToPlane({w, h}), QuadToPlane({w, -h})};
 }
 
+ZizavEngine::Rect TerrainGenerator::QuadRect()
+{
+    return ZizavEngine::Rect {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+}
+
+ZizavEngine::Rect TerrainGenerator::QuadBounds()
+{
+    const std::vector<TerrainPoint> c = QuadCorners();
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (const TerrainPoint& p : c)
+    {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return ZizavEngine::Rect {minX, minY, maxX - minX, maxY - minY};
+}
+
 bool TerrainGenerator::InsideQuad(TerrainPoint point)
 {
     const std::vector<TerrainPoint> c = QuadCorners();
@@ -99,8 +118,9 @@ std::vector<float> TerrainGenerator::MixProfile(std::int32_t n)
     bool allNormalised = true;
     const ProfileQuad quad {size.x, size.y};
     std::vector<TerrainPoint> guideList;
-    for (std::int32_t i = 0; guides != nullptr && i < guides->Length(); ++i)
-        guideList.push_back((*guides)[i]);
+    for (std::int32_t i = 0; guides != nullptr && i < guides->Count(); ++i)
+        if (GuidePoint* g = (*guides)[i]; g != nullptr)
+            guideList.push_back(TerrainPoint {g->x, g->y});
     const TerrainRandom random = EngineTerrainRandom();
     for (std::int32_t k = 0; k < 4; ++k)
     {
@@ -111,20 +131,20 @@ std::vector<float> TerrainGenerator::MixProfile(std::int32_t n)
         switch (k)
         {
         case 0:
-            FillOctaveNoise(scratch, octaveSettings, quad, random);
+            FillOctaveNoise(scratch, *octaveSettings, quad, random);
             NormaliseProfile(scratch);
             break;
         case 1:
         {
-            const bool wants = FillDisplacement(scratch, displacementSettings, guideList, quad, random);
+            const bool wants = FillDisplacement(scratch, *displacementSettings, guideList, quad, random);
             if (wants)
                 NormaliseProfile(scratch);
             allNormalised = allNormalised && wants;
             break;
         }
-        case 2: allNormalised = allNormalised && FillControlCurve(scratch, curveSettings, guideList, quad, random); break;
+        case 2: allNormalised = allNormalised && FillControlCurve(scratch, *curveSettings, guideList, quad, random); break;
         default:
-            FillSlopeWalk(scratch, slopeSettings, quad, random);
+            FillSlopeWalk(scratch, *slopeSettings, quad, random);
             NormaliseProfile(scratch);
             break;
         }
@@ -304,11 +324,13 @@ void TerrainGenerator::ClampSettings()
 {
     size.x = std::max(size.x, FLT_MIN);
     size.y = std::max(size.y, FLT_MIN);
-    for (std::int32_t i = 0; guides != nullptr && i < guides->Length(); ++i)
+    for (std::int32_t i = 0; guides != nullptr && i < guides->Count(); ++i)
     {
-        ZizavEngine::Vector2& g = (*guides)[i];
-        g.x = std::clamp(g.x, -size.x * 0.5f, size.x * 0.5f);
-        g.y = std::clamp(g.y, -size.y * 0.5f, size.y * 0.5f);
+        GuidePoint* g = (*guides)[i];
+        if (g == nullptr)
+            continue;
+        g->x = std::clamp(g->x, -size.x * 0.5f, size.x * 0.5f);
+        g->y = std::clamp(g->y, -size.y * 0.5f, size.y * 0.5f);
     }
 }
 }

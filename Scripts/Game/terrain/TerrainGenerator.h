@@ -16,6 +16,23 @@ namespace Cobblecart
 {
 class PathTerrain;
 
+// A designer-placed point in the quad's own frame.
+class GuidePoint : public System::Object
+{
+    DO2RUR_CLASS(GuidePoint, System::Object)
+public:
+    DO2RUR_FIELD(Public, float, x)
+    DO2RUR_FIELD(Public, float, y)
+
+    void Ctor(float px, float py)
+    {
+        x = px;
+        y = py;
+    }
+    DO2RUR_METHOD(Ctor)
+    DO2RUR_END
+};
+
 class TerrainGenerator : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(TerrainGenerator, ZizavEngine::NuboBehaviour)
@@ -25,8 +42,13 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::Vector2, center)
     DO2RUR_FIELD(Public, ZizavEngine::Vector2, size)
     DO2RUR_FIELD(Public, float, angle)
+    // The settings of each profile kind; the first preset of each by default.
+    DO2RUR_FIELD(Public, OctaveNoiseSettings*, octaveSettings)
+    DO2RUR_FIELD(Public, ControlCurveSettings*, curveSettings)
+    DO2RUR_FIELD(Public, DisplacementSettings*, displacementSettings)
+    DO2RUR_FIELD(Public, SlopeWalkSettings*, slopeSettings)
     // Designer points in the quad's own frame, which the control-point profiles may use.
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Vector2>*, guides)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<GuidePoint*>*, guides)
     // The mixing weights of the octave noise, displacement, control curve and slope walk.
     DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, weights)
     DO2RUR_FIELD(Public, std::int32_t, smoothIterations)
@@ -47,6 +69,9 @@ public:
     std::int32_t SampleCount();
     // Bottom-left, top-left, top-right, bottom-right, in the terrain's plane.
     std::vector<TerrainPoint> QuadCorners();
+    // The quad in its own frame, (-w/2, -h/2, w, h), and the plane's axis-aligned box around it.
+    ZizavEngine::Rect QuadRect();
+    ZizavEngine::Rect QuadBounds();
     TerrainPoint QuadToPlane(TerrainPoint local);
     TerrainPoint PlaneToQuad(TerrainPoint point);
     bool InsideQuad(TerrainPoint point);
@@ -57,12 +82,6 @@ public:
     PathTerrain* GetTerrain();
     void ResetState() { cachedState = nullptr; }
     void ClampSettings();
-
-    // The settings of each profile kind; the first preset of each by default.
-    OctaveNoiseSettings octaveSettings;
-    DisplacementSettings displacementSettings;
-    ControlCurveSettings curveSettings;
-    SlopeWalkSettings slopeSettings;
     DO2RUR_END
 
 private:

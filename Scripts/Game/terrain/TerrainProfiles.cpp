@@ -44,30 +44,6 @@ float ProfileT(std::size_t i, std::size_t n)
 }
 }
 
-const std::vector<OctaveNoiseSettings>& OctaveNoisePresets()
-{
-    static const std::vector<OctaveNoiseSettings> presets = {{3, 0.02f, 0.3f}, {11, 0.001f, 0.51f}, {2, 0.117f, 0.155f}};
-    return presets;
-}
-
-const std::vector<DisplacementSettings>& DisplacementPresets()
-{
-    static const std::vector<DisplacementSettings> presets = {{0.025f, 0.082f, false}, {0.001f, 0.709f, false}, {0.084f, 0.327f, false}};
-    return presets;
-}
-
-const std::vector<ControlCurveSettings>& ControlCurvePresets()
-{
-    static const std::vector<ControlCurveSettings> presets = {{1, 0.025f, 0.755f, 0.21f, false}, {2, 0.012f, 0.664f, 0.21f, false}, {1, 0.037f, 0.237f, 0.21f, false}};
-    return presets;
-}
-
-const std::vector<SlopeWalkSettings>& SlopeWalkPresets()
-{
-    static const std::vector<SlopeWalkSettings> presets = {{56.0f, 0.5f, 0.855f}, {39.0f, 0.269f, 2.0f}};
-    return presets;
-}
-
 TerrainRandom EngineTerrainRandom()
 {
     return [] { return ZizavEngine::Random::get_value(); };

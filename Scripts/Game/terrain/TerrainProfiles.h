@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/Game/terrain/GeneratorSettings.h"
 #include "Scripts/Game/terrain/TerrainMath.h"
 
 #include <cstdint>
@@ -10,33 +11,6 @@
 // i at t = i / (n - 1) across the quad) and tells whether the caller should normalise them.
 namespace Cobblecart
 {
-struct DisplacementSettings
-{
-    float featureFrequency = 0, roughness = 0;
-    bool useGuides = false;
-};
-struct OctaveNoiseSettings
-{
-    std::int32_t octaves = 0;
-    float frequency = 0, persistence = 0;
-};
-struct ControlCurveSettings
-{
-    std::int32_t mode = 0;
-    float frequency = 0, variation = 0, sharpness = 0;
-    bool useGuides = false;
-};
-struct SlopeWalkSettings
-{
-    float turnRate = 0, bendFrequency = 0, flatness = 0;
-};
-
-// The presets of each kind, first the default.
-const std::vector<OctaveNoiseSettings>& OctaveNoisePresets();
-const std::vector<DisplacementSettings>& DisplacementPresets();
-const std::vector<ControlCurveSettings>& ControlCurvePresets();
-const std::vector<SlopeWalkSettings>& SlopeWalkPresets();
-
 // A uniform value in [0, 1]; the engine's global generator unless a test gives its own.
 using TerrainRandom = std::function<float()>;
 TerrainRandom EngineTerrainRandom();

@@ -8,6 +8,15 @@ namespace
 {
 using namespace Cobblecart;
 
+SlopeWalkSettings& Slope(float turnRate, float bendFrequency, float flatness)
+{
+    auto* settings = plat::do2rur::New<SlopeWalkSettings>();
+    settings->turnRate = turnRate;
+    settings->bendFrequency = bendFrequency;
+    settings->flatness = flatness;
+    return *settings;
+}
+
 // A fixed sequence of draws, repeated.
 TerrainRandom Draws(std::vector<float> values)
 {
@@ -66,11 +75,11 @@ TEST(TerrainProfiles, AJumpCurveReachesItsPointAtAQuarterOfTheWay)
 TEST(TerrainProfiles, TheSlopeWalkStaysFlatAtFullFlatnessAndNeverSteeperThanEightyDegrees)
 {
     std::vector<float> flat(64);
-    EXPECT_TRUE(FillSlopeWalk(flat, {56.0f, 0.5f, 2.0f}, {100.0f, 20.0f}, Draws({0.0f, 1.0f, 0.3f})));
+    EXPECT_TRUE(FillSlopeWalk(flat, Slope(56.0f, 0.5f, 2.0f), {100.0f, 20.0f}, Draws({0.0f, 1.0f, 0.3f})));
     for (float h : flat)
         EXPECT_FLOAT_EQ(0.5f, h);
     std::vector<float> walk(201);
-    FillSlopeWalk(walk, {400.0f, 0.1f, 0.0f}, {100.0f, 20.0f}, Draws({1.0f}));
+    FillSlopeWalk(walk, Slope(400.0f, 0.1f, 0.0f), {100.0f, 20.0f}, Draws({1.0f}));
     const float dt = 1.0f / 200.0f;
     bool moved = false;
     for (std::size_t i = 1; i < walk.size(); ++i)
@@ -86,19 +95,19 @@ TEST(TerrainProfiles, EachGeneratorFillsEverySampleAndTellsWhetherToNormalise)
     const ProfileQuad quad {100.0f, 20.0f};
     const TerrainRandom random = Draws({0.1f, 0.7f, 0.4f, 0.9f, 0.3f});
     std::vector<float> samples(101, NAN);
-    EXPECT_TRUE(FillOctaveNoise(samples, OctaveNoisePresets()[0], quad, random));
+    EXPECT_TRUE(FillOctaveNoise(samples, *PresetOf<OctaveNoiseSettings>(GeneratorSettings::kOctaveNoise, 0), quad, random));
     for (float s : samples)
         EXPECT_FALSE(std::isnan(s));
     samples.assign(101, NAN);
-    EXPECT_TRUE(FillDisplacement(samples, DisplacementPresets()[0], {}, quad, random));
+    EXPECT_TRUE(FillDisplacement(samples, *PresetOf<DisplacementSettings>(GeneratorSettings::kDisplacement, 0), {}, quad, random));
     for (float s : samples)
         EXPECT_FALSE(std::isnan(s));
     samples.assign(101, NAN);
-    EXPECT_TRUE(FillControlCurve(samples, ControlCurvePresets()[0], {}, quad, random));
+    EXPECT_TRUE(FillControlCurve(samples, *PresetOf<ControlCurveSettings>(GeneratorSettings::kControlCurve, 0), {}, quad, random));
     for (float s : samples)
         EXPECT_FALSE(std::isnan(s));
     // With guides the displacement keeps 0..1 itself.
-    DisplacementSettings guided = DisplacementPresets()[2];
+    DisplacementSettings& guided = *plat::do2rur::Cast<DisplacementSettings>(PresetOf<DisplacementSettings>(GeneratorSettings::kDisplacement, 2)->Clone());
     guided.useGuides = true;
     samples.assign(101, NAN);
     EXPECT_FALSE(FillDisplacement(samples, guided, {{-50.0f, 10.0f}, {50.0f, -10.0f}}, quad, random));

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
+#include "Scripts/Game/terrain/GeneratorSettings.h"
 #include "Scripts/Game/terrain/PathTerrainEdge.h"
 #include "Scripts/Game/terrain/TerrainGenerator.h"
 
@@ -14,6 +15,7 @@ DO2RUR_DEFINE(Cobblecart::PathTerrainBounds, "Cobblecart.dll", "Cobblecart", "Pa
 DO2RUR_DEFINE(Cobblecart::PathTerrainFill, "Cobblecart.dll", "Cobblecart", "PathTerrainFill")
 DO2RUR_DEFINE(Cobblecart::PathTerrainCollider, "Cobblecart.dll", "Cobblecart", "PathTerrainCollider")
 DO2RUR_DEFINE(Cobblecart::PathTerrainEdge, "Cobblecart.dll", "Cobblecart", "PathTerrainEdge")
+DO2RUR_DEFINE(Cobblecart::GuidePoint, "Cobblecart.dll", "Cobblecart", "GuidePoint", .serializable())
 DO2RUR_DEFINE(Cobblecart::TerrainGenerator, "Cobblecart.dll", "Cobblecart", "TerrainGenerator")
 DO2RUR_DEFINE(Cobblecart::PathTerrain, "Cobblecart.dll", "Cobblecart", "PathTerrain")
 
@@ -21,5 +23,6 @@ void RegisterTerrainClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<BaseBehaviour>().Reg<MarkerBehaviour>().Reg<PathPoint>().Reg<EdgeStyle>().Reg<PathTerrainPart>().Reg<PathTerrainBounds>().Reg<PathTerrainFill>().Reg<PathTerrainCollider>().Reg<PathTerrainEdge>();
-    a.Reg<PathTerrain>().Reg<TerrainGenerator>();
+    RegisterGeneratorSettingsClasses(a);
+    a.Reg<PathTerrain>().Reg<GuidePoint>().Reg<TerrainGenerator>();
 }

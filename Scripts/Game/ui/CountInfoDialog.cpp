@@ -1,9 +1,11 @@
 #include "Scripts/Game/ui/CountInfoDialog.h"
 
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/ui/SpriteFrameTable.h"
 
 #include <string>
 
@@ -34,12 +36,11 @@ void CountInfoDialog::OnEnable()
 
 void CountInfoDialog::SetTitle()
 {
-    if (!IsAlive(titleImage) || (mode != 0 && mode != 1))
+    if (!GenericSingleton<SpriteFrameTable>::IsInstantiated() || !IsAlive(titleImage) || (mode != 0 && mode != 1))
         return;
     Localization* localization = Localization::get_Instance();
     System::String* key = TextForLanguage(mode == 0 ? titleKeysA : titleKeysB, IsAlive(localization) ? localization->get_CurrentLanguage() : nullptr);
-    titleImage->spriteName = key != nullptr ? key : System::String::New("");
-    titleImage->RefreshFromSheet();
+    titleImage->ShowFrame(GenericSingleton<SpriteFrameTable>::GetInstance()->GetFrame(key != nullptr ? key : System::String::New("")), false);
 }
 
 void CountInfoDialog::SetTexts()

@@ -113,19 +113,40 @@ void MeshSprite::Apply(SpriteSheetRecord* entry, bool force)
     if (entry == nullptr)
         return;
     spriteName = entry->name;
-    ZizavEngine::MeshFilter* filter = GetComponentOf<ZizavEngine::MeshFilter>(get_gameObject());
-    // Halvings truncate toward zero, and so does each scaled value.
+    // Halvings truncate toward zero.
     const std::int32_t sourceWidth = static_cast<std::int32_t>(entry->get_SourceWidth());
     const std::int32_t sourceHeight = static_cast<std::int32_t>(entry->get_SourceHeight());
     const std::int32_t x = static_cast<std::int32_t>(entry->get_X()), y = static_cast<std::int32_t>(entry->get_Y());
     const std::int32_t w = static_cast<std::int32_t>(entry->get_W()), h = static_cast<std::int32_t>(entry->get_H());
     const std::int32_t ox = static_cast<std::int32_t>(entry->get_OffsetX()), oy = static_cast<std::int32_t>(entry->get_OffsetY());
     const std::int32_t px = static_cast<std::int32_t>(entry->get_PivotX()), py = static_cast<std::int32_t>(entry->get_PivotY());
+    Show(sourceWidth, sourceHeight, x + w / 2 + ox - px - sourceWidth / 2, y + h / 2 + oy - py - sourceHeight / 2, entry->get_TextureRect(),
+        static_cast<std::int32_t>(entry->get_Border()), force);
+}
+
+void MeshSprite::ShowFrame(SpriteFrame* frame, bool force)
+{
+    if (frame == nullptr)
+        return;
+    spriteName = frame->key;
+    // The rectangle's centre against the drawn rectangle's, moved by the pivot; halvings
+    // truncate toward zero.
+    const std::int32_t cx = frame->rectX + frame->rectWidth / 2 - (frame->trimX + frame->width / 2) + frame->pivotX;
+    const std::int32_t cy = frame->rectY + frame->rectHeight / 2 - (frame->trimY + frame->height / 2) + frame->pivotY;
+    const ZizavEngine::Rect& r = frame->uvRect;
+    Show(frame->width, frame->height, cx, cy, Vector4 {r.m_XMin, r.m_YMin, r.m_Width, r.m_Height}, frame->inset, force);
+}
+
+void MeshSprite::Show(std::int32_t sourceWidth, std::int32_t sourceHeight, std::int32_t centreOffsetX, std::int32_t centreOffsetY, Vector4 rect, std::int32_t border,
+    bool force)
+{
+    ZizavEngine::MeshFilter* filter = GetComponentOf<ZizavEngine::MeshFilter>(get_gameObject());
+    // Each scaled value truncates toward zero.
     const auto scaled = [](std::int32_t value, float scale) { return static_cast<std::int32_t>(static_cast<float>(value) * scale); };
     const std::int32_t newWidth = scaled(sourceWidth, scaleX);
     const std::int32_t newHeight = scaled(sourceHeight, scaleY);
-    const std::int32_t newCentreX = scaled(x + w / 2 + ox + offsetX - px - sourceWidth / 2, scaleX);
-    const std::int32_t newCentreY = scaled(y + h / 2 + oy + offsetY - py - sourceHeight / 2, scaleY);
+    const std::int32_t newCentreX = scaled(centreOffsetX + offsetX, scaleX);
+    const std::int32_t newCentreY = scaled(centreOffsetY + offsetY, scaleY);
     const bool hasMesh = filter != nullptr && filter->get_sharedMesh() != nullptr;
     if (!hasMesh || force || newWidth != width || newHeight != height || newCentreX != centreX || newCentreY != centreY)
     {
@@ -134,12 +155,12 @@ void MeshSprite::Apply(SpriteSheetRecord* entry, bool force)
         centreX = newCentreX;
         centreY = newCentreY;
         BuildQuad(width, height, centreX, centreY);
-        WriteUvs(entry);
+        WriteUvs(rect, border, sourceWidth, sourceHeight);
         if (fitCollider)
             FitCollider();
     }
-    else if (!SameRect(entry->get_TextureRect(), uvRect))
-        WriteUvs(entry);
+    else if (!SameRect(rect, uvRect))
+        WriteUvs(rect, border, sourceWidth, sourceHeight);
 }
 
 void MeshSprite::BuildQuad(std::int32_t w, std::int32_t h, std::int32_t cx, std::int32_t cy)
@@ -173,18 +194,15 @@ void MeshSprite::BuildQuad(std::int32_t w, std::int32_t h, std::int32_t cx, std:
     ++quadBuilds;
 }
 
-void MeshSprite::WriteUvs(SpriteSheetRecord* entry)
+void MeshSprite::WriteUvs(Vector4 r, std::int32_t border, std::int32_t sourceWidth, std::int32_t sourceHeight)
 {
-    const Vector4 r = entry->get_TextureRect();
     uvRect = r;
-    const std::int32_t border = static_cast<std::int32_t>(entry->get_Border());
-    const float sourceWidth = entry->get_SourceWidth();
-    const float sourceHeight = entry->get_SourceHeight();
+    // The border in pixels insets the rectangle on every side.
     float i = 0.0f, j = 0.0f;
-    if (border >= 1 && sourceWidth > 0.0f && sourceHeight > 0.0f)
+    if (border >= 1 && sourceWidth > 0 && sourceHeight > 0)
     {
-        i = r.z * static_cast<float>(border) / sourceWidth;
-        j = r.w * static_cast<float>(border) / sourceHeight;
+        i = r.z * static_cast<float>(border) / static_cast<float>(sourceWidth);
+        j = r.w * static_cast<float>(border) / static_cast<float>(sourceHeight);
     }
     if (!CanWriteMesh())
         return;

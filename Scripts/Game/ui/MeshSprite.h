@@ -53,6 +53,7 @@ private:
 };
 
 class MeshSprite;
+class SpriteFrame;
 
 class ScreenScale
 {
@@ -106,6 +107,9 @@ public:
     void Apply(SpriteSheetRecord* entry, bool force);
     // The aspect and texture rectangle of the built quad, else of the named entry of the sheet.
     void GetUvInfo(float& aspect, ZizavEngine::Vector4& rect);
+    // Shows a frame of the frame table: a quad of its drawn size at its place, with its texture
+    // rectangle inset by its border.
+    void ShowFrame(SpriteFrame* frame, bool force);
     // In play, shows the named entry of the loaded sheet.
     void RefreshFromSheet();
     // Throws the quad away and builds it anew from the sheet.
@@ -121,8 +125,12 @@ public:
     DO2RUR_END
 
 private:
+    // A quad of the source size, centred by the offset in source pixels (the sprite's own offset
+    // added), with the texture rectangle; the same rules for sheet entries and table frames.
+    void Show(std::int32_t sourceWidth, std::int32_t sourceHeight, std::int32_t centreOffsetX, std::int32_t centreOffsetY, ZizavEngine::Vector4 rect,
+        std::int32_t border, bool force);
     void BuildQuad(std::int32_t w, std::int32_t h, std::int32_t cx, std::int32_t cy);
-    void WriteUvs(SpriteSheetRecord* entry);
+    void WriteUvs(ZizavEngine::Vector4 rect, std::int32_t border, std::int32_t sourceWidth, std::int32_t sourceHeight);
     void FitCollider();
 };
 
