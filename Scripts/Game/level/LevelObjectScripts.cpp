@@ -58,6 +58,10 @@ DO2RUR_DEFINE(Cobblecart::SeededOptionPool, "Cobblecart.dll", "Cobblecart", "See
 #include "Scripts/Game/level/CollisionAchievement.h"
 #include "Scripts/Game/level/TetheredFloater.h"
 #include "Scripts/Game/creatures/StateEffects.h"
+#include "Scripts/Game/creatures/Wren.h"
+#include "Scripts/Game/creatures/WrenIndicator.h"
+#include "Scripts/Game/creatures/WrenLauncher.h"
+#include "Scripts/Game/audio/SoundLevel.h"
 
 DO2RUR_DEFINE(Cobblecart::HingeJointSnapshot, "Cobblecart.dll", "Cobblecart", "HingeJointSnapshot")
 DO2RUR_DEFINE(Cobblecart::BreakableObject, "Cobblecart.dll", "Cobblecart", "BreakableObject")
@@ -78,6 +82,11 @@ DO2RUR_DEFINE(Cobblecart::EyeController, "Cobblecart.dll", "Cobblecart", "EyeCon
 DO2RUR_DEFINE(Cobblecart::RatePrompt, "Cobblecart.dll", "Cobblecart", "RatePrompt")
 DO2RUR_DEFINE(Cobblecart::AchievementTrigger, "Cobblecart.dll", "Cobblecart", "AchievementTrigger")
 DO2RUR_DEFINE(Cobblecart::CarrierCreature, "Cobblecart.dll", "Cobblecart", "CarrierCreature")
+DO2RUR_DEFINE(Cobblecart::SoundLevel, "Cobblecart.dll", "Cobblecart", "SoundLevel")
+DO2RUR_DEFINE(Cobblecart::WrenLauncher, "Cobblecart.dll", "Cobblecart", "WrenLauncher")
+DO2RUR_DEFINE(Cobblecart::Wren, "Cobblecart.dll", "Cobblecart", "Wren")
+DO2RUR_DEFINE(Cobblecart::WrenIndicator, "Cobblecart.dll", "Cobblecart", "WrenIndicator")
+DO2RUR_DEFINE(Cobblecart::WrenIndicatorManager, "Cobblecart.dll", "Cobblecart", "WrenIndicatorManager")
 DO2RUR_DEFINE(Cobblecart::CollisionAchievement, "Cobblecart.dll", "Cobblecart", "CollisionAchievement")
 DO2RUR_DEFINE(Cobblecart::AdOfferFlow, "Cobblecart.dll", "Cobblecart", "AdOfferFlow", .finalizable())
 
@@ -96,6 +105,7 @@ void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<EyeEntry>().Reg<EyeController>();
     a.Reg<RatePrompt>().Reg<AchievementTrigger>().Reg<AdOfferFlow>().Reg<CollisionAchievement>();
     a.Reg<CarrierCreature>();
+    a.Reg<SoundLevel>().Reg<WrenLauncher>().Reg<Wren>().Reg<WrenIndicator>().Reg<WrenIndicatorManager>();
     a.Reg<ObjectTextStream>().Reg<ObjectTextEntry>().Reg<ObjectTextReader>();
     a.Reg<OptionPair>().Reg<SeededOptionPool>();
 }
