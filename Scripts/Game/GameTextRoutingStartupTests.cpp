@@ -13,6 +13,9 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Content/Manifest/Achievements.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Game/level/AchievementStore.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/common/SectionLoader.h"
@@ -217,5 +220,36 @@ TEST_F(GameTextRoutingStartup, TheProgressLabelShowsItsNumberAndTheSmallRecordsH
         ASSERT_NE(nullptr, named->items);
         EXPECT_EQ(0, named->items->Count());
     }));
+}
+
+TEST_F(GameTextRoutingStartup, TheBannerShowsTheIconOfTheAchievementsNameAndShowAllAnnouncesEachInTurn)
+{
+    Cobblecart::AchievementBanner* banner = Cobblecart::AchievementBanner::get_Instance();
+    ASSERT_NE(nullptr, banner);
+    ASSERT_NE(nullptr, banner->iconSprite);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        banner->iconSprite->set_sprite(nullptr);
+        banner->Show(S(Manifest::Achievements::kPowerBoost));
+        // The icon comes from the resource folder by the definition's icon name.
+        ZizavEngine::Sprite* icon = banner->iconSprite->get_sprite();
+        ASSERT_NE(nullptr, icon);
+        EXPECT_EQ(Screens::kBannerSprite, Text(icon->get_name()));
+        EXPECT_TRUE(banner->iconSprite->get_enabled());
+        if (IsAlive(banner->iconRenderer))
+        {
+            EXPECT_FALSE(banner->iconRenderer->get_enabled());
+        }
+    }));
+    const std::int32_t before = banner->get_ShownCount();
+    ASSERT_TRUE(s_Harness->Step([&] { banner->ShowAll(); }));
+    ASSERT_TRUE(s_Harness->Frames(1, 1.0f / 60.0f));
+    EXPECT_EQ(before + 1, banner->get_ShownCount());
+    ASSERT_TRUE(s_Harness->Frames(170, 1.0f / 60.0f));
+    EXPECT_EQ(before + 1, banner->get_ShownCount()) << "the next one waits 3 seconds";
+    ASSERT_TRUE(s_Harness->Frames(15, 1.0f / 60.0f));
+    EXPECT_EQ(before + 2, banner->get_ShownCount());
+    ASSERT_TRUE(s_Harness->Frames(180, 1.0f / 60.0f));
+    EXPECT_EQ(before + 3, banner->get_ShownCount());
+    ASSERT_TRUE(s_Harness->Step([&] { banner->StopAllCoroutines(); }));
 }
 }
