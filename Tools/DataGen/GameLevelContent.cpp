@@ -945,10 +945,10 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeHintSnailContent(spriteLook, content);
     MakeCakeRaceContent(spriteLook, content);
     MakePrizeWheelContent(spriteLook, content);
-    MakeCarrierCreatureContent(spriteLook, content);
     AreaEffectContent::MakeEffectBatch(content, makeMaterial);
     MakeSpriteSheetContent(content, makeMaterial);
     MakeWrenContent(spriteLook, content);
+    MakeCarrierCreatureContent(spriteLook, content);
     MakeSpriteFrameContent(content);
     CharacterContent::MakeReactionTable(content);
     MakeDailyGiftContent(content, makeMaterial);

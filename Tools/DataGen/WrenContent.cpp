@@ -11,8 +11,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Graphics/Mesh/MeshFilter.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
@@ -25,6 +23,7 @@
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/SpriteSheetContent.h"
 
 #include <climits>
 #include <cstring>
@@ -54,41 +53,6 @@ int WrenTagNumber(const char* name)
         if (std::strcmp(Manifest::kTags[i], name) == 0)
             return TagManager::kFirstUserTag + int(i);
     return 0;
-}
-
-Material* WrenSheetMaterial(const GameLevelContent& content)
-{
-    for (Object* object : content.objects)
-        if (auto* material = dynamic_cast<Material*>(object); material != nullptr && std::strcmp(material->GetName(), Sheet::kObjectName) == 0)
-            return material;
-    return nullptr;
-}
-
-// A quad of the sprite sheet on the object, with a selector of one looping frame per name.
-Cobblecart::MeshSpriteSelector& AddWrenSheetSprite(GameObject& object, const char* first, std::initializer_list<std::pair<const char*, const char*>> animations,
-    Material* sheet, GameLevelContent& content)
-{
-    auto& renderer = AddWrenPiece<MeshRenderer>(object, content);
-    AddWrenPiece<MeshFilter>(object, content);
-    if (sheet != nullptr)
-    {
-        renderer.SetMaterialCount(1);
-        renderer.SetMaterial(sheet->GetInstanceID(), 0);
-    }
-    auto& sprite = AttachContentScript<Cobblecart::MeshSprite>(object, MakeContentScript(*Cobblecart::MeshSprite::StaticClass(), content), content);
-    sprite.spriteName = System::String::New(first);
-    sprite.fitCollider = false;
-    auto& selector = AttachContentScript<Cobblecart::MeshSpriteSelector>(object, MakeContentScript(*Cobblecart::MeshSpriteSelector::StaticClass(), content), content);
-    for (const auto& [name, entry] : animations)
-    {
-        auto* animation = plat::do2rur::New<Cobblecart::SpriteAnimation>();
-        animation->name = System::String::New(name);
-        animation->loop = true;
-        animation->frames->Add(plat::do2rur::New<Cobblecart::SpriteFrame>(System::String::New(entry), 0.1f));
-        selector.animations->Add(animation);
-    }
-    selector.startAnimation = System::String::New(first);
-    return selector;
 }
 
 // A bold exclamation mark on a yellow drop, outlined.
@@ -149,7 +113,7 @@ void MakeWrenPrefab(Material& spriteLook, Material* sheet, GameLevelContent& wre
     Rigidbody& body = AddWrenPiece<Rigidbody>(root, wren);
     body.SetMass(WrenNames::kMass);
     body.SetIsKinematic(true);
-    Cobblecart::MeshSpriteSelector& poses = AddWrenSheetSprite(root, Sheet::kEntries[Sheet::kPictureWrenAsleep],
+    Cobblecart::MeshSpriteSelector& poses = AddSheetSprite(root, Sheet::kEntries[Sheet::kPictureWrenAsleep],
         {{WrenNames::kSleepState, Sheet::kEntries[Sheet::kPictureWrenAsleep]}, {WrenNames::kStirState, Sheet::kEntries[Sheet::kPictureWrenAwake]},
             {WrenNames::kAwakeState, Sheet::kEntries[Sheet::kPictureWrenAwake]}, {WrenNames::kJumpState, Sheet::kEntries[Sheet::kPictureWrenFlying]},
             {WrenNames::kFlyState, Sheet::kEntries[Sheet::kPictureWrenFlying]}, {WrenNames::kHitState, Sheet::kEntries[Sheet::kPictureWrenAwake]}},
@@ -210,10 +174,10 @@ void MakeIndicatorPrefab(Material& spriteLook, Material* sheet, GameLevelContent
     // The arrow is the first child: the indicator turns it towards its wren.
     AddPictureChild(root, "Arrow", Vector3f(0, 0, 0.01f), Vector3f(1.9f, 1.9f, 1), WrenArrowPicture(), spriteLook, wren);
     GameObject& frame = MakeContentObject(WrenNames::kFrameChild, &root, Vector3f(0, 0, 0.005f), wren);
-    AddWrenSheetSprite(frame, WrenNames::kAsleepFrame, {{WrenNames::kAsleepFrame, WrenNames::kAsleepFrame}, {WrenNames::kAwakeFrame, WrenNames::kAwakeFrame}}, sheet, wren);
+    AddSheetSprite(frame, WrenNames::kAsleepFrame, {{WrenNames::kAsleepFrame, WrenNames::kAsleepFrame}, {WrenNames::kAwakeFrame, WrenNames::kAwakeFrame}}, sheet, wren);
     const std::string asleep = std::string(WrenNames::kKindNames[0]) + WrenNames::kAsleepSuffix;
     const std::string awake = std::string(WrenNames::kKindNames[0]) + WrenNames::kAwakeSuffix;
-    AddWrenSheetSprite(root, asleep.c_str(), {{asleep.c_str(), asleep.c_str()}, {awake.c_str(), awake.c_str()}}, sheet, wren);
+    AddSheetSprite(root, asleep.c_str(), {{asleep.c_str(), asleep.c_str()}, {awake.c_str(), awake.c_str()}}, sheet, wren);
     GameObject& ring = MakeContentObject(WrenNames::kRingChild, &root, Vector3f(0, 0, -0.01f), wren);
     auto& line = AddWrenPiece<LineRenderer>(ring, wren);
     line.SetUseWorldSpace(false);
@@ -225,7 +189,7 @@ void MakeIndicatorPrefab(Material& spriteLook, Material* sheet, GameLevelContent
 
 void MakeWrenContent(Material& spriteLook, GameLevelContent& content)
 {
-    Material* sheet = WrenSheetMaterial(content);
+    Material* sheet = FindSheetMaterial(content);
     GameLevelContent wren;
     MakeWrenPrefab(spriteLook, sheet, wren);
     MakeLauncherPrefab(spriteLook, wren);
