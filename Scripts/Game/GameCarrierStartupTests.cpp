@@ -277,6 +277,58 @@ TEST_F(GameCarrierStartup, EachBlinkShowsItsLidsFromTheSheetAndThenTheOpenEyesAg
     ASSERT_TRUE(s_Harness->Frames(1));
 }
 
+// Without a prefab of its own, a reset takes the level item its sphere cast along its forward axis
+// meets: the item hangs under it, kinematic and upright; a collider without the item's component
+// on that line is left alone.
+TEST_F(GameCarrierStartup, WithoutAPrefabItTakesTheLevelItemItsCastMeets)
+{
+    ASSERT_TRUE(LoadLevel());
+    const Vector3 at {60.0f, 60.0f, 0.0f};
+    CarrierCreature* creature = MakeCreature(at);
+    ASSERT_NE(nullptr, creature);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(creature->item);
+        creature->item = nullptr;
+        creature->itemPrefab = nullptr;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const auto makeItem = [&](const char* name, bool collectible) {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+        object->get_transform()->set_position(at + Vector3 {0, 0, 1.5f});
+        object->get_transform()->set_rotation(ZizavEngine::Quaternion {0, 0, 0.3826834f, 0.9238795f});
+        Cobblecart::AddComponentTo<ZizavEngine::SphereCollider>(object)->set_radius(0.25f);
+        if (collectible)
+        {
+            Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(object);
+            Cobblecart::AddComponentTo<Cobblecart::Collectible>(object);
+        }
+        return object;
+    };
+
+    ZizavEngine::GameObject* stone = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { stone = makeItem("Stone", false); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] { creature->ResetCreature(); }));
+    EXPECT_FALSE(IsAlive(creature->item));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(stone); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+
+    ZizavEngine::GameObject* levelItem = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { levelItem = makeItem("LevelItem", true); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] { creature->ResetCreature(); }));
+    ASSERT_TRUE(IsAlive(creature->item));
+    EXPECT_EQ(levelItem, creature->item);
+    EXPECT_TRUE(Cobblecart::GetComponentOf<ZizavEngine::Rigidbody>(levelItem)->get_isKinematic());
+    const ZizavEngine::Quaternion turned = levelItem->get_transform()->get_rotation();
+    EXPECT_NEAR(1.0f, turned.w, 1e-5f);
+    const Vector3 hung = levelItem->get_transform()->get_position();
+    EXPECT_NEAR(at.x, hung.x, 1e-3f);
+    EXPECT_NEAR(at.y - 0.25f, hung.y, 1e-3f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(creature->get_gameObject()); ZizavEngine::Object::Destroy(levelItem); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
 TEST_F(GameCarrierStartup, KnockOutsCountWhileTheFlowPlaysAndEarnTheAchievementPastItsThreshold)
 {
     ASSERT_TRUE(LoadLevel());
