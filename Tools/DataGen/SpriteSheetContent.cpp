@@ -22,6 +22,7 @@
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Tools/DataGen/SpriteArt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -106,25 +107,34 @@ void DrawCarrierLids(Canvas& canvas, float ox, float oy, int pose)
 {
     const Colour lid = Rgb(176, 140, 228);
     const Colour dark = Rgb(60, 35, 100);
-    const float top = oy + 64.0f + Carrier::kEyeRadius * kCarrierCellPerUnit;
+    const float cy = oy + 64.0f;
+    const float r = Carrier::kEyeRadius * kCarrierCellPerUnit + 2.0f;
+    // How far down the lids reach: shut, past the bottom of the eyes; half shut, just below their
+    // middle.
+    const float edge = pose == 1 ? cy - r - 1.0f : cy - r * 0.1f;
+    const Style skin = Outlined(VerticalGradient(Shade(lid, 1.15f), cy + r, Shade(lid, 0.8f), edge), dark, 2.0f);
     // Shut or half shut, the lids meet over the bridge between the eyes.
     if (pose != 0)
-        canvas.Draw(RoundedRect(ox + 64.0f, oy + 64.0f + (top - oy - 64.0f) * 0.4f, 14.0f, (top - oy - 64.0f) * 0.6f + 6.0f, 5.0f),
-            Outlined(VerticalGradient(Shade(lid, 1.1f), top, Shade(lid, 0.85f), oy + 58.0f), dark, 2.0f));
+        canvas.Draw(RoundedRect(ox + 64.0f, (edge + cy + r) * 0.5f, 14.0f, (cy + r - edge) * 0.5f, 5.0f), skin);
     for (const float ex : {Carrier::kEyeLeftX, Carrier::kEyeRightX})
     {
-        const float cx = ox + 64.0f + ex * kCarrierCellPerUnit, cy = oy + 64.0f;
-        const float r = Carrier::kEyeRadius * kCarrierCellPerUnit + 2.0f;
-        // How far down the lid reaches: above the eye, to its middle, past its bottom.
-        const float edge = pose == 1 ? cy - r * 0.15f : pose == 2 ? cy + r * 0.1f
-                                                                  : cy + r + 4.0f;
-        const Shape lidShape = pose == 0 ? Difference(Disc(cx, cy, r + 5.0f), Disc(cx, cy, r + 1.0f)) : Intersection(Disc(cx, cy, r), RoundedRect(cx, (edge + cy + r + 1.0f) * 0.5f, r, (cy + r + 1.0f - edge) * 0.5f, 0.0f));
-        canvas.Draw(lidShape, Outlined(VerticalGradient(Shade(lid, 1.15f), cy + r, Shade(lid, 0.8f), edge), dark, 2.0f));
-        if (pose != 0)
-            canvas.Draw(Capsule(cx - r * 0.9f, edge, cx + r * 0.9f, edge, 1.8f), Flat(dark));
-        else
+        const float cx = ox + 64.0f + ex * kCarrierCellPerUnit;
+        if (pose == 0)
+        {
+            // Raised: a rim round each eye with three lashes on top.
+            canvas.Draw(Difference(Disc(cx, cy, r + 5.0f), Disc(cx, cy, r + 1.0f)), skin);
             for (const float lash : {-0.5f, 0.0f, 0.5f})
                 canvas.Draw(Capsule(cx + lash * r, cy + r + 3.0f, cx + lash * (r + 8.0f), cy + r + 10.0f, 1.5f), Flat(dark));
+            continue;
+        }
+        canvas.Draw(Intersection(Disc(cx, cy, r), RoundedRect(cx, (edge + cy + r + 1.0f) * 0.5f, r, (cy + r + 1.0f - edge) * 0.5f, 0.0f)), skin);
+        // The lash line: low across a shut eye, along the edge of a half-shut one.
+        const float line = pose == 1 ? cy - r * 0.35f : edge;
+        const float half = std::sqrt(std::max(0.0f, r * r - (line - cy) * (line - cy))) * 0.9f;
+        canvas.Draw(Capsule(cx - half, line, cx + half, line, 1.8f), Flat(dark));
+        if (pose == 1)
+            for (const float lash : {-0.45f, 0.0f, 0.45f})
+                canvas.Draw(Capsule(cx + lash * half, line, cx + lash * half * 1.3f, line - 7.0f, 1.3f), Flat(dark));
     }
 }
 
