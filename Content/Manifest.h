@@ -164,3 +164,4 @@
 #include "Content/Manifest/WindZones.h"
 #include "Content/Manifest/Worker.h"
 #include "Content/Manifest/Workshop.h"
+#include "Content/Manifest/Wren.h"

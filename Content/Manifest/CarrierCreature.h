@@ -25,5 +25,11 @@ inline constexpr const char* kResource = "Creatures/CarrierCreature";
 inline constexpr const char* kItemPrefab = "CarrierCrate";
 inline constexpr float kRadius = 0.5f;
 inline constexpr float kItemHalfSize = 0.3f;
+// The face: the width its lid sprites span, and the eyes on it (centres from the face's middle,
+// radius), in world units.
+inline constexpr float kFaceSpan = 0.6f;
+inline constexpr float kEyeLeftX = -0.14f;
+inline constexpr float kEyeRightX = 0.14f;
+inline constexpr float kEyeRadius = 0.12f;
 }
 }

@@ -56,6 +56,9 @@ inline constexpr const char* kBannerIcon = "BannerIcon";
 inline constexpr const char* kBannerSprite = "BannerSprite";
 inline constexpr const char* kBannerTitle = "BannerTitle";
 inline constexpr const char* kBannerClip = "BannerShow";
+// The resource folder of the achievements' icon sprites, and the path prefix of an icon texture.
+inline constexpr const char* kBannerIconFolder = "AchievementIcons";
+inline constexpr const char* kBannerTexturePrefix = "AchievementIcons/Textures/";
 inline constexpr float kBannerClipLength = 3.0f;
 inline constexpr float kBannerParkedY = 13.0f;
 inline constexpr float kBannerShownY = 5.2f;

@@ -22,9 +22,15 @@ inline constexpr int kPictureFrameAwake = 4;
 inline constexpr int kPictureCoin = 5;
 inline constexpr int kPictureGear = 6;
 inline constexpr int kPictureArrow = 7;
-inline constexpr const char* kEntries[8] = {"WrenAsleep", "WrenAwake", "WrenFlying", "IndicatorAsleep", "IndicatorAwake", "CoinIcon", "GearIcon", "IndicatorArrow"};
-inline constexpr int kEntryPictures[8] = {kPictureWrenAsleep, kPictureWrenAwake, kPictureWrenFlying, kPictureFrameAsleep, kPictureFrameAwake, kPictureCoin, kPictureGear, kPictureArrow};
+// The carrier creature's eyelids: raised, shut and half shut.
+inline constexpr int kPictureCarrierOpen = 8;
+inline constexpr int kPictureCarrierBlink = 9;
+inline constexpr int kPictureCarrierSquint = 10;
+inline constexpr const char* kEntries[11] = {"WrenAsleep", "WrenAwake", "WrenFlying", "IndicatorAsleep", "IndicatorAwake", "CoinIcon", "GearIcon", "IndicatorArrow",
+    "CarrierFaceOpen", "CarrierFaceBlink", "CarrierFaceSquint"};
+inline constexpr int kEntryPictures[11] = {kPictureWrenAsleep, kPictureWrenAwake, kPictureWrenFlying, kPictureFrameAsleep, kPictureFrameAwake, kPictureCoin, kPictureGear, kPictureArrow,
+    kPictureCarrierOpen, kPictureCarrierBlink, kPictureCarrierSquint};
 // The frames keep their rim out of the stretched middle.
-inline constexpr int kEntryBorders[8] = {0, 0, 0, 2, 2, 0, 0, 0};
+inline constexpr int kEntryBorders[11] = {0, 0, 0, 2, 2, 0, 0, 0, 0, 0, 0};
 }
 } // namespace Manifest

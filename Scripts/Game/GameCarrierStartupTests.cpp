@@ -3,10 +3,12 @@
 // pupil, and drops the crate under physics when an active area effect knocks it out.
 #include "Content/Manifest/CarrierCreature.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/SpriteSheet.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Resources.h"
@@ -205,6 +207,125 @@ TEST_F(GameCarrierStartup, TheCreatureHoldsItsCrateBlinksOnItsRhythmAndFollowsIt
     EXPECT_NEAR(at.x, levelItem->get_transform()->get_position().x, 1e-3f);
     EXPECT_NEAR(at.y - 0.25f, levelItem->get_transform()->get_position().y, 1e-3f);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(creature->get_gameObject()); ZizavEngine::Object::Destroy(target); ZizavEngine::Object::Destroy(levelItem); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+// The face draws its lids from the sprite sheet: each face animation has its own quad of the
+// sheet's entry, about as wide as the face; a blink shows the shut lids and a squint the half-shut
+// ones for a moment, then the open eyes come back.
+TEST_F(GameCarrierStartup, EachBlinkShowsItsLidsFromTheSheetAndThenTheOpenEyesAgain)
+{
+    namespace Sheet = Manifest::SpriteSheet;
+    ASSERT_TRUE(LoadLevel());
+    CarrierCreature* creature = MakeCreature(Vector3 {20.0f, 60.0f, 0.0f});
+    ASSERT_NE(nullptr, creature);
+    Cobblecart::MeshSpriteSelector* selector = creature->faceSprites;
+    ASSERT_TRUE(IsAlive(selector));
+    auto* filter = Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(creature->face);
+    ASSERT_TRUE(IsAlive(filter));
+    struct Face
+    {
+        const char* animation;
+        int entry;
+        std::int32_t code;
+    };
+    const Face faces[] = {{Carrier::kDefaultFace, Sheet::kPictureCarrierOpen, 0}, {Carrier::kFirstFace, Sheet::kPictureCarrierBlink, 1},
+        {Carrier::kSecondFace, Sheet::kPictureCarrierSquint, 2}};
+    std::vector<ZizavEngine::Mesh*> meshes;
+    for (const Face& face : faces)
+    {
+        SCOPED_TRACE(face.animation);
+        Cobblecart::SpriteAnimation* animation = selector->FindByName(System::String::New(face.animation));
+        ASSERT_NE(nullptr, animation);
+        ASSERT_EQ(1, animation->frames->Count());
+        Cobblecart::SpriteFrame* frame = (*animation->frames)[0];
+        EXPECT_EQ(Sheet::kEntries[face.entry], Text(frame->spriteName));
+        ASSERT_TRUE(IsAlive(frame->mesh));
+        for (ZizavEngine::Mesh* other : meshes)
+            EXPECT_NE(other, frame->mesh);
+        EXPECT_NEAR(Carrier::kFaceSpan, 2.0f * frame->mesh->get_bounds().m_Extents.x, 0.03f);
+        meshes.push_back(frame->mesh);
+    }
+    EXPECT_EQ(meshes[0], filter->get_sharedMesh());
+
+    const auto waitFor = [&](ZizavEngine::Mesh* mesh, int frames) {
+        for (int i = 0; i < frames; ++i)
+        {
+            if (filter->get_sharedMesh() == mesh)
+                return true;
+            if (!s_Harness->Frames(1))
+                return false;
+        }
+        return filter->get_sharedMesh() == mesh;
+    };
+    for (const Face& face : {faces[1], faces[2]})
+    {
+        SCOPED_TRACE(face.animation);
+        std::int32_t index = -1;
+        for (std::int32_t i = 0; i < creature->blinkSequence->Length() && index < 0; ++i)
+            if ((*creature->blinkSequence)[i] == face.code)
+                index = i;
+        ASSERT_LE(0, index);
+        creature->blinkIndex = index;
+        creature->blinkTimer = 0.001f;
+        EXPECT_TRUE(waitFor(meshes[static_cast<size_t>(face.code)], 60));
+        // The open eyes are back while the creature's timer still runs.
+        EXPECT_TRUE(waitFor(meshes[0], 120));
+        EXPECT_LT(0.0f, creature->blinkTimer);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(creature->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+// Without a prefab of its own, a reset takes the level item its sphere cast along its forward axis
+// meets: the item hangs under it, kinematic and upright; a collider without the item's component
+// on that line is left alone.
+TEST_F(GameCarrierStartup, WithoutAPrefabItTakesTheLevelItemItsCastMeets)
+{
+    ASSERT_TRUE(LoadLevel());
+    const Vector3 at {60.0f, 60.0f, 0.0f};
+    CarrierCreature* creature = MakeCreature(at);
+    ASSERT_NE(nullptr, creature);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(creature->item);
+        creature->item = nullptr;
+        creature->itemPrefab = nullptr;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const auto makeItem = [&](const char* name, bool collectible) {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+        object->get_transform()->set_position(at + Vector3 {0, 0, 1.5f});
+        object->get_transform()->set_rotation(ZizavEngine::Quaternion {0, 0, 0.3826834f, 0.9238795f});
+        Cobblecart::AddComponentTo<ZizavEngine::SphereCollider>(object)->set_radius(0.25f);
+        if (collectible)
+        {
+            Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(object);
+            Cobblecart::AddComponentTo<Cobblecart::Collectible>(object);
+        }
+        return object;
+    };
+
+    ZizavEngine::GameObject* stone = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { stone = makeItem("Stone", false); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] { creature->ResetCreature(); }));
+    EXPECT_FALSE(IsAlive(creature->item));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(stone); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+
+    ZizavEngine::GameObject* levelItem = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { levelItem = makeItem("LevelItem", true); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] { creature->ResetCreature(); }));
+    ASSERT_TRUE(IsAlive(creature->item));
+    EXPECT_EQ(levelItem, creature->item);
+    EXPECT_TRUE(Cobblecart::GetComponentOf<ZizavEngine::Rigidbody>(levelItem)->get_isKinematic());
+    const ZizavEngine::Quaternion turned = levelItem->get_transform()->get_rotation();
+    EXPECT_NEAR(1.0f, turned.w, 1e-5f);
+    const Vector3 hung = levelItem->get_transform()->get_position();
+    EXPECT_NEAR(at.x, hung.x, 1e-3f);
+    EXPECT_NEAR(at.y - 0.25f, hung.y, 1e-3f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(creature->get_gameObject()); ZizavEngine::Object::Destroy(levelItem); }));
     ASSERT_TRUE(s_Harness->Frames(1));
 }
 

@@ -2,11 +2,13 @@
 
 #include "Content/Manifest/CarrierCreature.h"
 #include "Content/Manifest/Particles.h"
+#include "Content/Manifest/SpriteSheet.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -17,6 +19,7 @@
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/SpriteSheetContent.h"
 
 namespace
 {
@@ -24,6 +27,16 @@ namespace Carrier = Manifest::CarrierCreature;
 using namespace SpriteArt;
 
 constexpr float kCarrierPixelsPerUnit = 96.0f;
+// The face sits this far above the body's middle.
+constexpr float kFaceRaise = 0.1f;
+// The lid sprites' scale: a sheet cell spans the face's width.
+constexpr float kLidScale = Carrier::kFaceSpan * Cobblecart::ScreenScale::kReferencePixels / 20.0f / float(Manifest::SpriteSheet::kCellPixels);
+// The open eyes hold no time of their own, so that a blink queued behind them (the creature
+// asks for them again every frame) starts on the next frame; a shut and a half-shut lid stay
+// this long before the open eyes come back.
+constexpr float kOpenSeconds = 0.0f;
+constexpr float kBlinkSeconds = 0.15f;
+constexpr float kSquintSeconds = 0.6f;
 
 Style Shaded(Paint fill, Colour outline, float width)
 {
@@ -39,7 +52,8 @@ Style Shaded(Paint fill, Colour outline, float width)
     return style;
 }
 
-// A lilac puffball with two flapping wings and a small beak.
+// A lilac puffball with two flapping wings, a small beak and the eye whites the pupils sit on
+// (the face's lids cover them when it blinks).
 Canvas BodyPicture()
 {
     const float w = 1.4f, h = 1.1f;
@@ -49,17 +63,9 @@ Canvas BodyPicture()
     c.Draw(Ellipse(1.18f, 0.7f, 0.2f, 0.12f), wing);
     c.Draw(Disc(0.7f, 0.55f, 0.45f), Shaded(RadialGradient(0.58f, 0.72f, 0.5f, Rgb(215, 190, 255), Rgb(120, 80, 180)), Rgb(60, 35, 100), 0.04f));
     c.Draw(Polygon({{0.62f, 0.34f}, {0.78f, 0.34f}, {0.7f, 0.22f}}), Shaded(Flat(Rgb(255, 190, 60)), Rgb(140, 80, 10), 0.02f));
-    return c;
-}
-
-// The two eye whites the pupils sit on.
-Canvas FacePicture()
-{
-    const float w = 0.6f, h = 0.3f;
-    Canvas c(int(w * kCarrierPixelsPerUnit), int(h * kCarrierPixelsPerUnit), w, h);
-    const Style white = Shaded(RadialGradient(0.15f, 0.18f, 0.14f, Rgb(255, 255, 255), Rgb(210, 215, 230)), Rgb(40, 30, 60), 0.02f);
-    c.Draw(Disc(0.16f, 0.15f, 0.12f), white);
-    c.Draw(Disc(0.44f, 0.15f, 0.12f), white);
+    const float eyeY = 0.55f + kFaceRaise;
+    for (const float ex : {Carrier::kEyeLeftX, Carrier::kEyeRightX})
+        c.Draw(Disc(0.7f + ex, eyeY, Carrier::kEyeRadius), Shaded(RadialGradient(0.7f + ex - 0.03f, eyeY + 0.04f, 0.14f, Rgb(255, 255, 255), Rgb(210, 215, 230)), Rgb(40, 30, 60), 0.02f));
     return c;
 }
 
@@ -116,18 +122,19 @@ void MakeCarrierCreatureContent(Material& spriteLook, GameLevelContent& content)
     MakeContentObject(Carrier::kHolder, &root, Vector3f(0, -Carrier::kRadius, 0), carrier);
     GameObject& body = MakeContentObject(Carrier::kBody, &root, Vector3f(0, 0, 0), carrier);
     AttachContentPicture(body, "CarrierCreatureBody", BodyPicture(), kCarrierPixelsPerUnit, spriteLook, carrier);
-    GameObject& face = MakeContentObject(Carrier::kFace, &body, Vector3f(0, 0.1f, -0.01f), carrier);
-    AttachContentPicture(face, "CarrierCreatureFace", FacePicture(), kCarrierPixelsPerUnit, spriteLook, carrier);
-    auto& selector = AttachContentScript<Cobblecart::MeshSpriteSelector>(face, MakeContentScript(*Cobblecart::MeshSpriteSelector::StaticClass(), carrier), carrier);
-    for (const char* name : {Carrier::kDefaultFace, Carrier::kFirstFace, Carrier::kSecondFace})
-    {
-        auto* animation = plat::do2rur::New<Cobblecart::SpriteAnimation>();
-        animation->name = Text(name);
-        animation->loop = name == Carrier::kDefaultFace;
-        selector.animations->Add(animation);
-    }
-    selector.startAnimation = Text(Carrier::kDefaultFace);
-    GameObject& pupil = MakeContentObject(Carrier::kPupil, &face, Vector3f(0, 0, -0.01f), carrier);
+    // The lids over the pupils, which sit in front of the eye whites of the body.
+    GameObject& face = MakeContentObject(Carrier::kFace, &body, Vector3f(0, kFaceRaise, -0.02f), carrier);
+    namespace Sheet = Manifest::SpriteSheet;
+    const char* open = Sheet::kEntries[Sheet::kPictureCarrierOpen];
+    auto& lids = AddSheetSprite(face, open,
+        {{Carrier::kDefaultFace, open, true, kOpenSeconds}, {Carrier::kFirstFace, Sheet::kEntries[Sheet::kPictureCarrierBlink], false, kBlinkSeconds},
+            {Carrier::kSecondFace, Sheet::kEntries[Sheet::kPictureCarrierSquint], false, kSquintSeconds}},
+        FindSheetMaterial(content), carrier, kLidScale);
+    lids.startAnimation = Text(Carrier::kDefaultFace);
+    // The pupils move on the face's own plane, so the lids go over them by their order.
+    if (auto* renderer = face.QueryComponent<MeshRenderer>())
+        renderer->SetSortingOrder(1);
+    GameObject& pupil = MakeContentObject(Carrier::kPupil, &face, Vector3f(0, 0, 0), carrier);
     AttachContentPicture(pupil, "CarrierCreaturePupil", PupilPicture(), kCarrierPixelsPerUnit, spriteLook, carrier);
     GameObject& burst = MakeContentObject(Carrier::kBurst, &root, Vector3f(0, 0, -0.05f), carrier);
     ParticleSystemSettings& puff = AddTo<ParticleSystem>(burst, carrier).GetSettings();

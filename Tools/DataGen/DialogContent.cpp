@@ -239,6 +239,18 @@ void MakeAchievementContent(Material& spriteLook, GameLevelContent& content)
     NuboScript& labelScript = MakeContentScript(*Cobblecart::LocalizedText::StaticClass(), content);
     DialogLabel(Screens::kBannerTitle, "ACHIEVEMENT_UNLOCKED", 0.11f, banner, Vector3f(0.5f, 0, -0.1f), labelScript, content);
     AttachContentScript<Cobblecart::AchievementBanner>(holder, MakeContentScript(*Cobblecart::AchievementBanner::StaticClass(), content), content);
+    // The icons the banner finds by their definitions' names, among the resources.
+    {
+        const SpriteArt::Canvas icon = BannerStarPicture(1.0f);
+        Texture2D& texture = SpriteArt::MakeTexture(Screens::kBannerSprite, icon);
+        Sprite& sprite = SpriteArt::MakeSprite(Screens::kBannerSprite, texture, Screens::kSpritePixelsPerUnit);
+        for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite)})
+        {
+            content.resourceObjects.push_back(object);
+            content.assets.push_back(object);
+        }
+        content.resources.emplace_back(std::string(Screens::kBannerIconFolder) + "/" + Screens::kBannerSprite, &sprite);
+    }
     AnimationClip& clip = BannerClip();
     content.objects.push_back(&clip);
     content.assets.push_back(&clip);

@@ -42,6 +42,7 @@
 #include "Tools/DataGen/ShelfContent.h"
 #include "Tools/DataGen/ViewModeContent.h"
 #include "Tools/DataGen/SpriteSheetContent.h"
+#include "Tools/DataGen/WrenContent.h"
 
 #include "Content/Manifest/Character.h"
 #include "Content/Manifest/Detachers.h"
@@ -57,6 +58,7 @@
 #include "Content/Manifest/ItemBurst.h"
 #include "Content/Manifest/TriggerZones.h"
 #include "Content/Manifest/Variants.h"
+#include "Content/Manifest/Wren.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
@@ -799,6 +801,8 @@ void MakeLevelSounds(Cobblecart::LevelManager& level, GameLevelContent& content)
     level.explosionSound = WrapSource(MakeSoundPrefab(Level::kExplosionSound, 90.0f, content));
     level.popSound = WrapSource(MakeSoundPrefab(Level::kPopSound, 1200.0f, content));
     level.pulseSound = WrapSource(MakeSoundPrefab(Level::kPulseSound, 330.0f, content));
+    level.wrenWakeSound = WrapSource(MakeSoundPrefab(Manifest::Wren::kWakeSound, 1560.0f, content));
+    level.wrenLaunchSound = WrapSource(MakeSoundPrefab(Manifest::Wren::kLaunchSound, 260.0f, content));
     level.rollSound = WrapSource(MakeSoundPrefab(Level::kRollSound, 110.0f, content, true));
     level.displaySound = WrapSource(MakeSoundPrefab(Level::kDisplaySound, 600.0f, content));
 }
@@ -941,9 +945,10 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeHintSnailContent(spriteLook, content);
     MakeCakeRaceContent(spriteLook, content);
     MakePrizeWheelContent(spriteLook, content);
-    MakeCarrierCreatureContent(spriteLook, content);
     AreaEffectContent::MakeEffectBatch(content, makeMaterial);
     MakeSpriteSheetContent(content, makeMaterial);
+    MakeWrenContent(spriteLook, content);
+    MakeCarrierCreatureContent(spriteLook, content);
     MakeSpriteFrameContent(content);
     CharacterContent::MakeReactionTable(content);
     MakeDailyGiftContent(content, makeMaterial);

@@ -1,8 +1,13 @@
 #include "Tools/DataGen/SpriteSheetContent.h"
 
+#include "Content/Manifest/CarrierCreature.h"
 #include "Content/Manifest/Shaders.h"
 #include "Content/Manifest/SpriteSheet.h"
 #include "Content/Manifest/SpriteTokens.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -17,17 +22,22 @@
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Tools/DataGen/SpriteArt.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
 {
 using namespace SpriteArt;
 namespace Sheet = Manifest::SpriteSheet;
+namespace Carrier = Manifest::CarrierCreature;
 
 // One cell of the sheet holds one picture, drawn in the cell's own pixels.
 constexpr int kCell = Sheet::kCellPixels;
 constexpr int kColumns = Sheet::kTextureSize / kCell;
+// The carrier's lid cells: a cell spans the creature's face, in cell pixels per world unit.
+constexpr float kCarrierCellPerUnit = float(kCell) / Carrier::kFaceSpan;
 
 Style Outlined(const Paint& fill, const Colour& outline, float width)
 {
@@ -91,6 +101,43 @@ void DrawGear(Canvas& canvas, float ox, float oy)
     canvas.Draw(Difference(Gear(cx, cy, 40.0f, 12.0f, 10), Disc(cx, cy, 14.0f)), Outlined(VerticalGradient(Shade(steel, 1.25f), cy + 52.0f, Shade(steel, 0.7f), cy - 52.0f), Shade(steel, 0.4f), 3.5f));
 }
 
+// The carrier creature's eyelids over the eye whites of its body, in a cell that spans its face:
+// raised lids with lashes (open), lids shut down to a lash line (blink), lids half down (squint).
+void DrawCarrierLids(Canvas& canvas, float ox, float oy, int pose)
+{
+    const Colour lid = Rgb(176, 140, 228);
+    const Colour dark = Rgb(60, 35, 100);
+    const float cy = oy + 64.0f;
+    const float r = Carrier::kEyeRadius * kCarrierCellPerUnit + 2.0f;
+    // How far down the lids reach: shut, past the bottom of the eyes; half shut, just below their
+    // middle.
+    const float edge = pose == 1 ? cy - r - 1.0f : cy - r * 0.1f;
+    const Style skin = Outlined(VerticalGradient(Shade(lid, 1.15f), cy + r, Shade(lid, 0.8f), edge), dark, 2.0f);
+    // Shut or half shut, the lids meet over the bridge between the eyes.
+    if (pose != 0)
+        canvas.Draw(RoundedRect(ox + 64.0f, (edge + cy + r) * 0.5f, 14.0f, (cy + r - edge) * 0.5f, 5.0f), skin);
+    for (const float ex : {Carrier::kEyeLeftX, Carrier::kEyeRightX})
+    {
+        const float cx = ox + 64.0f + ex * kCarrierCellPerUnit;
+        if (pose == 0)
+        {
+            // Raised: a rim round each eye with three lashes on top.
+            canvas.Draw(Difference(Disc(cx, cy, r + 5.0f), Disc(cx, cy, r + 1.0f)), skin);
+            for (const float lash : {-0.5f, 0.0f, 0.5f})
+                canvas.Draw(Capsule(cx + lash * r, cy + r + 3.0f, cx + lash * (r + 8.0f), cy + r + 10.0f, 1.5f), Flat(dark));
+            continue;
+        }
+        canvas.Draw(Intersection(Disc(cx, cy, r), RoundedRect(cx, (edge + cy + r + 1.0f) * 0.5f, r, (cy + r + 1.0f - edge) * 0.5f, 0.0f)), skin);
+        // The lash line: low across a shut eye, along the edge of a half-shut one.
+        const float line = pose == 1 ? cy - r * 0.35f : edge;
+        const float half = std::sqrt(std::max(0.0f, r * r - (line - cy) * (line - cy))) * 0.9f;
+        canvas.Draw(Capsule(cx - half, line, cx + half, line, 1.8f), Flat(dark));
+        if (pose == 1)
+            for (const float lash : {-0.45f, 0.0f, 0.45f})
+                canvas.Draw(Capsule(cx + lash * half, line, cx + lash * half * 1.3f, line - 7.0f, 1.3f), Flat(dark));
+    }
+}
+
 void DrawArrow(Canvas& canvas, float ox, float oy)
 {
     const Colour red = Rgb(214, 64, 52);
@@ -118,6 +165,9 @@ void MakeSpriteSheetContent(GameLevelContent& content, const LevelMaterialMaker&
         case Sheet::kPictureFrameAwake: DrawIndicatorFrame(canvas, ox, oy, Rgb(236, 132, 40)); break;
         case Sheet::kPictureCoin: DrawCoin(canvas, ox, oy); break;
         case Sheet::kPictureGear: DrawGear(canvas, ox, oy); break;
+        case Sheet::kPictureCarrierOpen: DrawCarrierLids(canvas, ox, oy, 0); break;
+        case Sheet::kPictureCarrierBlink: DrawCarrierLids(canvas, ox, oy, 1); break;
+        case Sheet::kPictureCarrierSquint: DrawCarrierLids(canvas, ox, oy, 2); break;
         default: DrawArrow(canvas, ox, oy); break;
         }
         (*names)[static_cast<std::int32_t>(i)] = System::String::New(Sheet::kEntries[i]);
@@ -165,4 +215,41 @@ void MakeSpriteSheetContent(GameLevelContent& content, const LevelMaterialMaker&
         token->material = table.material;
         (*registry.entries)[static_cast<std::int32_t>(i)] = token;
     }
+}
+
+Material* FindSheetMaterial(const GameLevelContent& content)
+{
+    for (Object* object : content.objects)
+        if (auto* material = dynamic_cast<Material*>(object); material != nullptr && std::strcmp(material->GetName(), Sheet::kObjectName) == 0)
+            return material;
+    return nullptr;
+}
+
+Cobblecart::MeshSpriteSelector& AddSheetSprite(GameObject& object, const char* first, std::initializer_list<SheetAnimation> animations, Material* sheet, GameLevelContent& content,
+    float scale)
+{
+    auto* renderer = static_cast<MeshRenderer*>(AddComponent(object, TypeOf<MeshRenderer>()));
+    content.objects.push_back(renderer);
+    content.objects.push_back(AddComponent(object, TypeOf<MeshFilter>()));
+    if (sheet != nullptr)
+    {
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(sheet->GetInstanceID(), 0);
+    }
+    auto& sprite = AttachContentScript<Cobblecart::MeshSprite>(object, MakeContentScript(*Cobblecart::MeshSprite::StaticClass(), content), content);
+    sprite.spriteName = System::String::New(first);
+    sprite.fitCollider = false;
+    sprite.scaleX = scale;
+    sprite.scaleY = scale;
+    auto& selector = AttachContentScript<Cobblecart::MeshSpriteSelector>(object, MakeContentScript(*Cobblecart::MeshSpriteSelector::StaticClass(), content), content);
+    for (const SheetAnimation& entry : animations)
+    {
+        auto* animation = plat::do2rur::New<Cobblecart::SpriteAnimation>();
+        animation->name = System::String::New(entry.name);
+        animation->loop = entry.loop;
+        animation->frames->Add(plat::do2rur::New<Cobblecart::SpriteFrame>(System::String::New(entry.entry), entry.seconds));
+        selector.animations->Add(animation);
+    }
+    selector.startAnimation = System::String::New(first);
+    return selector;
 }

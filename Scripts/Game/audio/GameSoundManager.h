@@ -102,6 +102,9 @@ public:
     std::int32_t GetSoundCount() { return soundCount; }
     std::int32_t GetPositionedCount() { return positionedCount; }
     std::int32_t GetLoopingCount() { return loopingCount; }
+    // The live copies the listening creatures hear, or null past the count.
+    ZizavEngine::AudioSource* GetPositionedSource(std::int32_t index) { return index >= 0 && index < positionedCount ? (*positionedSources)[index] : nullptr; }
+    ZizavEngine::AudioSource* GetLoopingSource(std::int32_t index) { return index >= 0 && index < loopingCount ? (*loopingSources)[index] : nullptr; }
     std::int32_t GetPoolCount() { return poolCount; }
 
     static constexpr std::int32_t kLiveLimit = 20;

@@ -6,6 +6,8 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
@@ -15,6 +17,9 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/LocalizedText.h"
+
+#include <string>
+#include <vector>
 
 namespace Cobblecart
 {
@@ -172,11 +177,28 @@ void AchievementBanner::Show(System::String* id)
     AchievementStore* store = AchievementStore::get_Instance();
     if (IsAlive(store) && store->get_Definitions().count(id->ToUtf8()) == 0)
         plat::do2rur::Throw(plat::do2rur::New<KeyedListMissingKeyException>(System::String::New("The achievement is not defined.")));
-    // The banner's own icon is a sprite; the texture renderer stays off.
+    if (iconSprites == nullptr)
+        iconSprites = ZizavEngine::Resources::LoadAll(System::String::New(Screens::kBannerIconFolder), TypeOfClass<ZizavEngine::Sprite>());
+    AchievementDefinition* definition = IsAlive(store) ? store->GetDefinition(id->ToUtf8()) : nullptr;
+    const std::string iconName = definition != nullptr && definition->iconName != nullptr ? definition->iconName->ToUtf8() : std::string();
+    ZizavEngine::Sprite* icon = nullptr;
+    for (std::int32_t i = 0; iconSprites != nullptr && i < iconSprites->Length() && icon == nullptr; ++i)
+        if (auto* sprite = plat::do2rur::As<ZizavEngine::Sprite>((*iconSprites)[i]); IsAlive(sprite) && sprite->get_name()->ToUtf8() == iconName)
+            icon = sprite;
     if (IsAlive(iconSprite))
-        iconSprite->set_enabled(true);
+        iconSprite->set_sprite(icon);
+    // Without a sprite of its name the icon is a texture of the resources, on the other renderer.
+    const bool usedTexture = icon == nullptr;
+    if (usedTexture && IsAlive(iconRenderer))
+    {
+        auto* texture = plat::do2rur::As<ZizavEngine::Texture>(ZizavEngine::Resources::Load(System::String::New((Screens::kBannerTexturePrefix + iconName).c_str()), TypeOfClass<ZizavEngine::Texture2D>()));
+        if (ZizavEngine::Material* material = iconRenderer->get_material(); IsAlive(material))
+            material->set_mainTexture(texture);
+    }
+    if (IsAlive(iconSprite))
+        iconSprite->set_enabled(!usedTexture);
     if (IsAlive(iconRenderer))
-        iconRenderer->set_enabled(false);
+        iconRenderer->set_enabled(usedTexture);
     if (IsAlive(titleHelper))
     {
         // The label's mesh is made when it first starts: set the key, then translate it.
@@ -203,5 +225,40 @@ void AchievementBanner::Show(System::String* id)
         animation->Play(System::String::New(Screens::kBannerClip));
     }
     ++shownCount;
+    StartCoroutine(CleanUp());
+}
+
+plat::do2rur::Iterator AchievementBanner::CleanUp()
+{
+    for (auto* animation = GetComponentOf<ZizavEngine::Animation>(bannerRoot); IsAlive(animation) && animation->get_isPlaying();)
+        co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.5f);
+    ZizavEngine::Material* material = IsAlive(iconRenderer) ? iconRenderer->get_material() : nullptr;
+    if (!IsAlive(material))
+        co_return;
+    ZizavEngine::Texture* texture = material->get_mainTexture();
+    material->set_mainTexture(nullptr);
+    if (IsAlive(texture))
+        ZizavEngine::Resources::UnloadAsset(texture);
+}
+
+void AchievementBanner::ShowAll()
+{
+    StartCoroutine(ShowEach());
+}
+
+plat::do2rur::Iterator AchievementBanner::ShowEach()
+{
+    AchievementStore* store = AchievementStore::get_Instance();
+    if (!IsAlive(store))
+        co_return;
+    // The ids are copied: the loop outlives no map iterator across its waits.
+    std::vector<std::string> ids;
+    for (const auto& [id, index] : store->get_Definitions())
+        ids.push_back(id);
+    for (const std::string& id : ids)
+    {
+        Show(System::String::New(id.c_str()));
+        co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(3.0f);
+    }
 }
 }

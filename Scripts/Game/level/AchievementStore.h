@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/ScriptRuntime/Iterator.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -91,16 +93,22 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::TextMesh*, titleText)
     DO2RUR_FIELD(Public, LocalizedText*, titleHelper)
     DO2RUR_FIELD(Public, ZizavEngine::SpriteRenderer*, iconSprite)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Object*>*, iconSprites)
     DO2RUR_FIELD(Private, std::int32_t, shownCount)
 
     void Awake();
     DO2RUR_METHOD(Awake)
     static AchievementBanner* get_Instance();
     void Show(System::String* id);
+    // Every defined achievement in turn, one each 3 seconds.
+    void ShowAll();
     std::int32_t get_ShownCount() { return shownCount; }
     DO2RUR_END
 
 private:
     void FindParts();
+    // Once the announcement is over, the icon texture a Show loaded goes.
+    plat::do2rur::Iterator CleanUp();
+    plat::do2rur::Iterator ShowEach();
 };
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -12,7 +13,8 @@
 // or sealed (a SHA-1 digest of the cipher text, then the cipher text). A save writes a temporary
 // file, syncs it and swaps it in, keeping the previous file as the backup, so an interrupted save
 // leaves the old file or the new one; Load falls back from the main file to the backup and then
-// to the safety copy. The store never saves by itself: its owner calls Save.
+// to the safety copy. The store saves by itself only in PassAndSave with its save-at-once flag
+// set; otherwise its owner calls Save.
 namespace Cobblecart
 {
 class KeyValueStore
@@ -41,6 +43,8 @@ public:
     // Later saves and loads use the new path; the entries stay.
     void SetPath(std::string path) { m_Path = std::move(path); }
     bool IsEncrypted() const { return m_Encrypted; }
+    bool get_SaveAtOnce() const { return m_SaveAtOnce; }
+    void set_SaveAtOnce(bool saveAtOnce) { m_SaveAtOnce = saveAtOnce; }
 
     // Readers: the default when the key is absent; a value of another kind is an invalid-cast
     // error, never a conversion.
@@ -73,6 +77,16 @@ public:
     // (stored int, or nothing) + delta, wrapping, clamped to [min, max]; stored and returned.
     std::int32_t AddClamped(const std::string& key, std::int32_t delta, std::int32_t min, std::int32_t max);
     bool DeleteKey(const std::string& key);
+    // Hands the value back unchanged, saving the store first when it saves at once. A failed
+    // save leaves the store dirty for its owner's next save.
+    template<class T>
+    T PassAndSave(T value)
+    {
+        static_assert(std::is_same_v<T, std::int32_t> || std::is_same_v<T, float> || std::is_same_v<T, bool>, "PassAndSave takes an int, a float or a bool");
+        if (m_SaveAtOnce)
+            Save();
+        return value;
+    }
     bool DeleteAll();
 
     // Writes the entries whatever the dirty flag; true on success, which clears it.
@@ -102,6 +116,7 @@ private:
     // The keys in the order they were first set: the file lists the entries in that order.
     std::vector<std::string> m_Order;
     bool m_Dirty = false;
+    bool m_SaveAtOnce = false;
     SaveDataCipher m_Cipher;
     // The key of files sealed by earlier builds; the password itself is not kept.
     unsigned char m_EarlierKey[32];

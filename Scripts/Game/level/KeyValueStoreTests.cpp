@@ -312,6 +312,24 @@ TEST_F(KeyValueStoreTest, WritersMarkTheStoreDirtyAndAddClampedWrapsThenClamps)
     EXPECT_EQ(0u, store.GetCount());
 }
 
+TEST_F(KeyValueStoreTest, PassAndSaveHandsTheValueBackAndSavesOnlyAStoreThatSavesAtOnce)
+{
+    KeyValueStore store(m_Path, false, "");
+    store.SetInt("coins", 7);
+    EXPECT_EQ(12, store.PassAndSave<std::int32_t>(12));
+    EXPECT_FALSE(std::filesystem::exists(m_Path));
+    EXPECT_TRUE(store.get_IsDirty());
+
+    store.set_SaveAtOnce(true);
+    EXPECT_EQ(-3, store.PassAndSave<std::int32_t>(-3));
+    EXPECT_FLOAT_EQ(2.5f, store.PassAndSave(2.5f));
+    EXPECT_TRUE(store.PassAndSave(true));
+    EXPECT_FALSE(store.get_IsDirty());
+    KeyValueStore reread(m_Path, false, "");
+    ASSERT_EQ(KeyValueStore::Source::kMain, reread.Load());
+    EXPECT_EQ(7, reread.GetInt("coins", 0));
+}
+
 TEST_F(KeyValueStoreTest, AFileOfAnEarlierBuildStillOpens)
 {
     // The earlier sealed form: magic and version, a nonce, the tag, then AES-GCM cipher text.

@@ -199,6 +199,9 @@ public:
     // The balloons' random pop sounds and their pop effect.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, popSounds)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, popEffect)
+    // A wren waking fully, and a wren shot out of its launcher.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, wrenWakeSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, wrenLaunchSound)
     // The hidden collectible of the first kind the level places copies of.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, collectiblePrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, coneCollectiblePrefab)

@@ -60,6 +60,10 @@ DO2RUR_DEFINE(Cobblecart::SeededOptionPool, "Cobblecart.dll", "Cobblecart", "See
 #include "Scripts/Game/level/CollisionAchievement.h"
 #include "Scripts/Game/level/TetheredFloater.h"
 #include "Scripts/Game/creatures/StateEffects.h"
+#include "Scripts/Game/creatures/Wren.h"
+#include "Scripts/Game/creatures/WrenIndicator.h"
+#include "Scripts/Game/creatures/WrenLauncher.h"
+#include "Scripts/Game/audio/SoundLevel.h"
 
 DO2RUR_DEFINE(Cobblecart::HingeJointSnapshot, "Cobblecart.dll", "Cobblecart", "HingeJointSnapshot")
 DO2RUR_DEFINE(Cobblecart::BreakableObject, "Cobblecart.dll", "Cobblecart", "BreakableObject")
@@ -80,6 +84,11 @@ DO2RUR_DEFINE(Cobblecart::EyeController, "Cobblecart.dll", "Cobblecart", "EyeCon
 DO2RUR_DEFINE(Cobblecart::RatePrompt, "Cobblecart.dll", "Cobblecart", "RatePrompt")
 DO2RUR_DEFINE(Cobblecart::AchievementTrigger, "Cobblecart.dll", "Cobblecart", "AchievementTrigger")
 DO2RUR_DEFINE(Cobblecart::CarrierCreature, "Cobblecart.dll", "Cobblecart", "CarrierCreature")
+DO2RUR_DEFINE(Cobblecart::SoundLevel, "Cobblecart.dll", "Cobblecart", "SoundLevel")
+DO2RUR_DEFINE(Cobblecart::WrenLauncher, "Cobblecart.dll", "Cobblecart", "WrenLauncher")
+DO2RUR_DEFINE(Cobblecart::Wren, "Cobblecart.dll", "Cobblecart", "Wren")
+DO2RUR_DEFINE(Cobblecart::WrenIndicator, "Cobblecart.dll", "Cobblecart", "WrenIndicator")
+DO2RUR_DEFINE(Cobblecart::WrenIndicatorManager, "Cobblecart.dll", "Cobblecart", "WrenIndicatorManager")
 DO2RUR_DEFINE(Cobblecart::CollisionAchievement, "Cobblecart.dll", "Cobblecart", "CollisionAchievement")
 DO2RUR_DEFINE(Cobblecart::AdOfferFlow, "Cobblecart.dll", "Cobblecart", "AdOfferFlow", .finalizable())
 DO2RUR_DEFINE(Cobblecart::HingedFlap, "Cobblecart.dll", "Cobblecart", "HingedFlap")
@@ -107,6 +116,7 @@ void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<EyeEntry>().Reg<EyeController>();
     a.Reg<RatePrompt>().Reg<AchievementTrigger>().Reg<AdOfferFlow>().Reg<CollisionAchievement>();
     a.Reg<CarrierCreature>();
+    a.Reg<SoundLevel>().Reg<WrenLauncher>().Reg<Wren>().Reg<WrenIndicator>().Reg<WrenIndicatorManager>();
     a.Reg<HingedFlap>().Reg<LevelConditionCheck>().Reg<SceneValueInjectorA>().Reg<SceneValueInjectorB>().Reg<MarkerComponent>();
     a.Reg<TimeLimitCondition>().Reg<RequiredPartCondition>().Reg<PersistentSingleton>().Reg<LabelSpawner>();
     a.Reg<ObjectTextStream>().Reg<ObjectTextEntry>().Reg<ObjectTextReader>();

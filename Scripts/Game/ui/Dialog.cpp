@@ -147,9 +147,23 @@ void Dialog::Open()
         return;
     isOpen = true;
     get_gameObject()->SetActive(true);
+    PrepareChildren();
     PlayOpenAnimation();
     if (onOpen != nullptr && onOpen->HasHandlers())
         onOpen->Raise(this);
+}
+
+void Dialog::PrepareChildren()
+{
+    plat::do2rur::Array<ZizavEngine::Component*>* texts = ComponentsBelow(get_gameObject(), TypeOfClass<ZizavEngine::TextMesh>());
+    for (std::int32_t i = 0; texts != nullptr && i < texts->Length(); ++i)
+        PrepareChild((*texts)[i]);
+}
+
+void Dialog::RequestPanel()
+{
+    if (PanelHost* host = PanelHost::get_Instance(); IsAlive(host))
+        host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&Dialog::UpdateContent>(this), System::String::New(Screens::kDialogPanelName));
 }
 
 void Dialog::NotEnough(System::String* shopPage)
@@ -305,10 +319,14 @@ void Dialog::ApplyTexts()
     }
 }
 
-void Dialog::HandlePanelResult(System::String*)
+void Dialog::HandlePanelResult(System::String* text)
 {
-    if (onPanelResult != nullptr && onPanelResult->HasHandlers())
-        onPanelResult->Raise(this);
+    if (PanelHost* host = PanelHost::get_Instance(); IsAlive(host))
+    {
+        host->ForwardToPanel(nullptr, text != nullptr ? text : System::String::New(""));
+        if (onPanelResult != nullptr && onPanelResult->HasHandlers())
+            onPanelResult->Raise(this);
+    }
     Close();
 }
 

@@ -131,6 +131,10 @@ public:
     // The text of the language, else the default language's, else the first entry's.
     static System::String* TextForLanguage(plat::do2rur::Array<LanguageText*>* entries, System::String* language);
     static void PrepareChild(ZizavEngine::Component* component);
+    // Every text mesh below the dialog, inactive ones too, through PrepareChild.
+    void PrepareChildren();
+    // The panel host's dialog panel, whose close refreshes the dialog's content.
+    void RequestPanel();
     DO2RUR_END
 
 private:

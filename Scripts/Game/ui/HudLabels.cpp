@@ -7,6 +7,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 #include <string>
@@ -33,6 +34,12 @@ void ContinueOnTap::Continue()
         flow->Continue();
 }
 
+void ContinueOnTap::PlayTapSound()
+{
+    if (LevelManager* level = LevelManager::Current(); IsAlive(level))
+        level->PlayLevelSound(level->placeSound);
+}
+
 void ProgressNumberLabel::Start()
 {
     if (!IsAlive(label))
@@ -44,8 +51,8 @@ void ProgressNumberLabel::Refresh()
 {
     if (!IsAlive(label))
         return;
-    // The merged value of the cloud copy; none on this device, so 0.
-    const std::int32_t value = GameProgress::MergeCloudProgress();
+    // The merged value of the cloud copy while the store is there (no cloud copy on this device).
+    const std::int32_t value = GameProgress::IsAvailable() ? GameProgress::MergeCloudProgress() : 0;
     label->set_text(System::String::New(std::to_string(value).c_str()));
 }
 }

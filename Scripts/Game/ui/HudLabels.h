@@ -24,6 +24,8 @@ public:
     DO2RUR_METHOD(Update)
     // The level flow's continue step, once.
     void Continue();
+    // The level's tap sound (its place sound) through the sound manager.
+    void PlayTapSound();
     bool get_Continued() { return continued; }
     DO2RUR_END
 };

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "Tools/DataGen/GameLevelContent.h"
+
+// The wren's drawn prefabs among the resources: the wren with its poses from the sprite sheet,
+// its alert mark, eyes and jump clip; its launcher; and its off-screen indicator. Made after the
+// sprite sheet, whose material they draw with.
+void MakeWrenContent(Material& spriteLook, GameLevelContent& content);
