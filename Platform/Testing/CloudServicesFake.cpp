@@ -191,6 +191,9 @@ struct CloudServicesFake::State
     std::vector<Identity> identities;
     std::map<std::string, std::set<std::string>> pushTokens;
     std::vector<std::string> feedback;
+    // The remote configuration text; none (the default) answers 404.
+    std::string appConfiguration;
+    bool hasAppConfiguration = false;
     std::vector<OverrideAnswer> overrides;
     std::vector<std::string> problems;
 
@@ -254,6 +257,13 @@ std::string CloudServicesFake::PlayerRecord(const std::string& playerId) const
     std::lock_guard<std::mutex> lock(m_State->mutex);
     auto it = m_State->players.find(playerId);
     return it == m_State->players.end() ? std::string() : it->second.dump();
+}
+
+void CloudServicesFake::SetAppConfiguration(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->appConfiguration = text;
+    m_State->hasAppConfiguration = true;
 }
 
 void CloudServicesFake::SetFacebookUser(const std::string& accessToken, const std::string& facebookId)
@@ -703,6 +713,24 @@ struct Service
         return error(404, "not found");
     }
 
+    // The configuration as URL-safe Base64 with its HMAC-SHA256 under the padded secret.
+    LocalHttpServer::Response configuration(const LocalHttpServer::Request& request)
+    {
+        if (authorizedPlayer(request).empty())
+            return error(401, "unauthorized");
+        const json body = json::parse(request.body, nullptr, false);
+        if (!body.is_object() || !body.contains("request") || !body["request"].contains("variables") ||
+            !body["request"]["variables"].contains("app") || !body["request"]["variables"]["app"].is_object())
+            return problem(400, "configuration request without the app's variables");
+        if (!state.hasAppConfiguration)
+            return error(404, "no configuration");
+        std::string key = clientSecret;
+        if (key.size() < 32)
+            key.append(32 - key.size(), '=');
+        const std::string text = base64UrlOf(state.appConfiguration, true);
+        return answer(200, json {{"configuration", text}, {"signature", base64UrlOf(hmac(EVP_sha256(), key, text), false)}});
+    }
+
     LocalHttpServer::Response storage(const std::string& method, const std::string& path,
         const LocalHttpServer::Request& request)
     {
@@ -781,7 +809,7 @@ LocalHttpServer::Response CloudServicesFake::Serve(const LocalHttpServer::Reques
     }
     Service service {*m_State, m_ClientId, m_ClientSecret};
     std::smatch match;
-    static const std::regex app("/(session|push2|summary)/([0-9]+)/apps/([^/]+)/(.+)");
+    static const std::regex app("/(session|push2|summary|configmaster)/([0-9]+)/apps/([^/]+)/(.+)");
     static const std::regex play("/(storage|identity)/([0-9.]+)/(.+)");
     if (std::regex_match(request.path, match, app))
     {
@@ -790,6 +818,8 @@ LocalHttpServer::Response CloudServicesFake::Serve(const LocalHttpServer::Reques
         const std::string name = match[1].str();
         if (name == "session" && match[2] == "1")
             return service.session(request.method, match[4].str(), request);
+        if (name == "configmaster" && request.method == "POST" && match[2] == "1" && match[4] == "config")
+            return service.configuration(request);
         if (name == "push2" && request.method == "POST")
             return service.push(match[2].str(), match[4].str(), request);
         if (name == "summary" && request.method == "PUT" && match[4] == "player/summary")

@@ -42,6 +42,9 @@ public:
     // Players and accounts.
     std::string PlayerIdOfNetwork(const std::string& type, const std::string& networkId) const;
     std::string PlayerRecord(const std::string& playerId) const;
+    // The app configuration the configuration service hands out (signed, encoded); until set it
+    // answers 404.
+    void SetAppConfiguration(const std::string& text);
     void SetFacebookUser(const std::string& accessToken, const std::string& facebookId);
     // An account of the older identity service; returns its refresh token.
     std::string AddIdentity(const std::string& email = "", const std::string& password = "",
