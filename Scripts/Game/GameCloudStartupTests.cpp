@@ -6,9 +6,20 @@
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Testing/CloudServicesFake.h"
 #include "Scripts/Binding/CloudSession.h"
+#include "Content/Manifest/Social.h"
 #include "Scripts/Binding/PushNotificationsProxy.h"
+#include "Scripts/Binding/SecureText.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/boot/BackendLinkWrapper.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/leagues/SocialLogin.h"
+#include "Tessel/util/RegistryAccessor.h"
+#include "mln/session/Session.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/GameBootTesting.h"
+// After the boot helpers: the preferences need the runtime's exception class.
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/CloudStorage.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/SectionLoader.h"
@@ -68,12 +79,66 @@ void HeardText(const std::string& value)
     s_CloudText = value;
 }
 
+// Whether the internet check finds the services reachable.
+bool s_Online = true;
+void ScriptedReachability(System::Object* target, Cobblecart::InternetCheck::Answer answer)
+{
+    answer(target, s_Online);
+}
+
+// A Facebook SDK logged in (or not) to one account.
+class ScriptedSocialSdk : public Cobblecart::SocialSdk
+{
+public:
+    void Init(System::Object* target, Done done) override { done(target); }
+    bool IsInitialized() override { return true; }
+    bool IsLoggedIn() override { return loggedIn; }
+    void LogIn(const std::vector<std::string>&, System::Object* target, LoginDone done) override { done(target, loggedIn); }
+    void LogOut() override { loggedIn = false; }
+    void GraphGet(const std::string&, System::Object*, GraphDone) override {}
+    std::string AccessToken() override { return token; }
+    std::string UserId() override { return userId; }
+    bool loggedIn = false;
+    std::string token;
+    std::string userId;
+};
+
 class GameCloudStartup : public ::testing::Test
 {
 protected:
     plat::testing::CloudServicesFake backend;
     std::filesystem::path* bundle = nullptr;
     plat::testing::LifecycleHarness* harness = nullptr;
+
+    mln::IdentitySessionParameters Parameters() const
+    {
+        mln::IdentitySessionParameters parameters;
+        parameters.ServerUrl = backend.ServerUrl();
+        parameters.ClientId = backend.ClientId();
+        parameters.ClientSecret = backend.ClientSecret();
+        parameters.ClientVersion = "1.0.0";
+        parameters.BuildId = "test";
+        parameters.DistributionChannel = "AppStore";
+        return parameters;
+    }
+    void SetUp() override
+    {
+        s_Online = true;
+        Cobblecart::InternetCheck::set_Provider(&ScriptedReachability);
+        // The game backend links each cloud player to a backend player of its own.
+        Cobblecart::BackendLinkWrapper::set_Linker([](const Cobblecart::BackendClient& client, std::function<void(const std::string&)> answer) {
+            answer("backend-" + client.get_SessionPlayerId());
+        });
+    }
+    // The services end and start again, as at a new start of the game, and sign in anew.
+    bool RestartServices()
+    {
+        GameServices::Shutdown();
+        GameServices::Initialize(Parameters());
+        GameServices::BeginSignIn();
+        return FramesUntil([] { return GameServices::get_IsSignInOver(); });
+    }
+    static std::string StoredToken() { return MlnBinding::SecureText::Read(Manifest::Social::kRefreshTokenKey); }
 
     void Boot()
     {
@@ -96,6 +161,8 @@ protected:
         if (bundle != nullptr)
             RemoveBundle(bundle);
         GameServices::SetSessionParameters(nullptr);
+        Cobblecart::InternetCheck::set_Provider(nullptr);
+        Cobblecart::BackendLinkWrapper::set_Linker(nullptr);
     }
     // Frames with a pause after each, for the SDK's answers over the loopback. The bound is in
     // frames, not seconds: the boot's own work between the answers is frames, which a loaded
@@ -118,8 +185,13 @@ protected:
 
 TEST_F(GameCloudStartup, TheBootSignsANewPlayerInWhoseStorageKeepsAValue)
 {
+    const std::string configuration = R"({"offers": true})";
+    backend.SetAppConfiguration(configuration);
     Boot();
     ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    // The services made for the session fetched the remote configuration.
+    ASSERT_NE(nullptr, GameServices::get_AppConfiguration());
+    EXPECT_TRUE(FramesUntil([&] { return GameServices::get_RemoteConfiguration() == configuration; }));
     EXPECT_TRUE(GameServices::get_IsReady());
     EXPECT_EQ(0, GameServices::get_SignInResult());
     ASSERT_NE(nullptr, GameServices::get_Session());
@@ -277,4 +349,118 @@ TEST_F(GameCloudStartup, PushRegistersTheDeviceAndOpenedNotificationsAreReported
     ASSERT_TRUE(FramesUntil([&] { return backend.CampaignFeedback().size() == 2; }, 300));
     EXPECT_EQ("c2", backend.CampaignFeedback()[1]);
     EXPECT_TRUE(backend.Problems().empty());
+}
+
+// The sign-in of a new player registers it, stores its refresh token once and links it to the
+// backend; the next start restores the same player; an offline start ends with its code and keeps
+// the last backend player; an identity of the older service is migrated.
+TEST_F(GameCloudStartup, TheSignInRegistersRestoresMigratesOrGoesOnOfflineWithTheLastBackendPlayer)
+{
+    using Cobblecart::BackendClient;
+    using Cobblecart::GameProgress;
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(GameServices::get_IsReady());
+    const std::string first = GameServices::get_Session()->PlayerId();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(1, GameServices::get_SignInMode());
+    const std::string token = StoredToken();
+    EXPECT_EQ(GameServices::get_Session()->RefreshToken(), token);
+    EXPECT_FALSE(token.empty());
+    // The backend's player is kept in the client, the progress store, the preferences and the
+    // cloud player's private data.
+    const std::string backendPlayer = "backend-" + first;
+    EXPECT_EQ(backendPlayer, BackendClient::get_Instance().get_PlayerId());
+    EXPECT_EQ(first, BackendClient::get_Instance().get_SessionPlayerId());
+    EXPECT_EQ(backendPlayer, GameProgress::get_BackendPlayer());
+    EXPECT_EQ(backendPlayer, ZizavEngine::PlayerPrefs::GetString(System::String::New(Manifest::Social::kBackendPlayerKey), System::String::New(""))->ToUtf8());
+    EXPECT_NE(std::string::npos, backend.PlayerRecord(first).find(backendPlayer)) << backend.PlayerRecord(first);
+    EXPECT_EQ(backendPlayer, GameServices::get_Session()->PrivateValue(Manifest::Social::kBackendPrivateKey));
+    ASSERT_TRUE(FramesUntil(AtMainMenu));
+
+    // The next start restores the stored session: the same player, the token kept as it was.
+    ASSERT_TRUE(RestartServices());
+    ASSERT_TRUE(GameServices::get_IsReady());
+    EXPECT_EQ(first, GameServices::get_Session()->PlayerId());
+    EXPECT_EQ(token, StoredToken());
+    EXPECT_EQ(backendPlayer, GameProgress::get_BackendPlayer());
+
+    // Offline: the attempt ends with its code, and the stored backend player is the one played.
+    s_Online = false;
+    GameProgress::set_BackendPlayer("");
+    ASSERT_TRUE(RestartServices());
+    EXPECT_FALSE(GameServices::get_IsReady());
+    EXPECT_EQ(GameServices::kOffline, GameServices::get_SignInResult());
+    EXPECT_EQ(backendPlayer, GameProgress::get_BackendPlayer());
+    EXPECT_EQ("", GameServices::get_PlayerIdentifier()->ToUtf8());
+
+    // With no session to restore, an identity of the older service becomes the player.
+    s_Online = true;
+    GameServices::Shutdown();
+    mln::removeSessionRefreshToken();
+    {
+        util::RegistryAccessor framework(true);
+        framework.registry()["cloud"]["ValmoIdentityRefreshToken"] = backend.AddIdentity();
+    }
+    const std::size_t registrations = backend.RequestsTo("sessions/register").size();
+    GameServices::Initialize(Parameters());
+    GameServices::BeginSignIn();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(GameServices::get_IsReady()) << GameServices::get_SignInResult();
+    EXPECT_EQ(1u, backend.RequestsTo("sessions/migrate").size());
+    EXPECT_EQ(registrations, backend.RequestsTo("sessions/register").size());
+    const std::string migrated = GameServices::get_Session()->PlayerId();
+    EXPECT_FALSE(migrated.empty());
+    EXPECT_NE(first, migrated);
+    EXPECT_EQ("backend-" + migrated, BackendClient::get_Instance().get_PlayerId());
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
+// A logged-in Facebook account is linked to the new player and the stored token cleared; a
+// further session's player finds the account taken and signs in as the player it belongs to;
+// logging out of Facebook makes a new session of the stored token (none: a new player).
+TEST_F(GameCloudStartup, AFacebookLoginLinksTheAccountOrSignsInAsThePlayerItBelongsTo)
+{
+    ScriptedSocialSdk social;
+    social.loggedIn = true;
+    social.token = "fb-token-1";
+    social.userId = "fb-user-1";
+    backend.SetFacebookUser(social.token, social.userId);
+    Cobblecart::SocialSdk::set_Current(&social);
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(GameServices::get_IsReady()) << GameServices::get_SignInResult();
+    const std::string owner = GameServices::get_Session()->PlayerId();
+    EXPECT_EQ(owner, backend.PlayerIdOfNetwork("facebook", social.userId));
+    EXPECT_EQ(2, GameServices::get_SignInMode());
+    EXPECT_EQ("", StoredToken());
+    EXPECT_EQ(social.token, Cobblecart::BackendClient::get_Instance().get_NetworkToken());
+    EXPECT_EQ(social.userId, Cobblecart::BackendClient::get_Instance().get_NetworkUserId());
+    EXPECT_EQ("backend-" + owner, Cobblecart::BackendClient::get_Instance().get_PlayerId());
+
+    // No stored token: the new session registers another player, whose link of the account is
+    // refused, so the session logs in with the account and is its owner's again.
+    const std::size_t registrations = backend.RequestsTo("sessions/register").size();
+    ASSERT_TRUE(harness->Step([] { GameServices::RestartSession(); }));
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsReady(); }));
+    EXPECT_EQ(registrations + 1, backend.RequestsTo("sessions/register").size());
+    EXPECT_EQ(1u, backend.RequestsTo("sessions/login").size());
+    EXPECT_EQ(owner, GameServices::get_Session()->PlayerId());
+    EXPECT_EQ(2, GameServices::get_SignInMode());
+    EXPECT_EQ("backend-" + owner, Cobblecart::BackendClient::get_Instance().get_PlayerId());
+
+    // Logging out of Facebook: a new session, and with no stored token a new player without it.
+    ASSERT_TRUE(harness->Step([&] {
+        social.loggedIn = false;
+        Cobblecart::TypedEvent<Cobblecart::SocialLoggedOutEvent>::Send(Cobblecart::SocialLoggedOutEvent {});
+    }));
+    EXPECT_FALSE(GameServices::get_IsReady());
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsReady(); }));
+    const std::string fresh = GameServices::get_Session()->PlayerId();
+    EXPECT_NE(owner, fresh);
+    EXPECT_EQ(1, GameServices::get_SignInMode());
+    EXPECT_EQ("backend-" + fresh, Cobblecart::BackendClient::get_Instance().get_PlayerId());
+    EXPECT_EQ(GameServices::get_Session()->RefreshToken(), StoredToken());
+    Cobblecart::SocialSdk::set_Current(nullptr);
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
 }

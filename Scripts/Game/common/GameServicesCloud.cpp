@@ -1,9 +1,18 @@
 #include "Scripts/Game/common/SectionLoader.h"
 
+#include "Content/Manifest/Social.h"
+#include "Scripts/Binding/AppConfigurationProxy.h"
 #include "Scripts/Binding/CloudApplication.h"
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/CloudStorageProxy.h"
 #include "Scripts/Binding/PushNotificationsProxy.h"
+#include "Scripts/Binding/SecureText.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/boot/BackendLinkWrapper.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Game/common/CloudStorage.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -30,12 +39,26 @@ constexpr const char* kApplicationName = "cobblecart";
 constexpr const char* kApplicationVariant = "cobblecart-linux";
 constexpr int kRequestTimeoutMilliseconds = 20000;
 constexpr std::int32_t kModeSessionLogin = 1;
+constexpr std::int32_t kModeFacebook = 2;
+// The error of a network link whose account belongs to another player.
+constexpr std::int32_t kNetworkOfAnotherPlayer = 1;
 
 // Native: the parameters are no script object.
 std::unique_ptr<mln::IdentitySessionParameters>& ConfiguredParameters()
 {
     static std::unique_ptr<mln::IdentitySessionParameters> parameters;
     return parameters;
+}
+
+std::string PreferenceText(const char* key)
+{
+    System::String* value = ZizavEngine::PlayerPrefs::GetString(System::String::New(key), System::String::New(""));
+    return value != nullptr ? value->ToUtf8() : std::string();
+}
+
+void SetPreferenceText(const char* key, const std::string& value)
+{
+    ZizavEngine::PlayerPrefs::SetString(System::String::New(key), System::String::New(value.c_str()));
 }
 }
 
@@ -87,7 +110,9 @@ void GameServices::Awake()
     // The boot waits for the sign-in's end.
     set_HolderPresent(true);
     Initialize(*ConfiguredParameters());
-    StartSession(std::string());
+    TypedEvent<SocialLoginChangedEvent>::AddListener(this, &GameServices::OnSocialLoginChanged);
+    TypedEvent<SocialLoggedOutEvent>::AddListener(this, &GameServices::OnSocialLoggedOut);
+    BeginSignIn();
 }
 
 void GameServices::Update()
@@ -287,9 +312,25 @@ void GameServices::Shutdown()
     s_Session = nullptr;
     MlnBinding::CloudApplication::Destroy();
     s_Initialized = false;
+    s_Ready = false;
     s_SignInDone = false;
     s_SignInMode = 0;
     s_SignInResult = 0;
+}
+
+void GameServices::BeginSignIn()
+{
+    s_Ready = false;
+    s_SignInDone = false;
+    InternetCheck::Request(GenericSingleton<GameServices>::GetStoredInstance(), &GameServices::OnInternetAnswer);
+}
+
+void GameServices::OnInternetAnswer(System::Object*, bool online)
+{
+    if (online)
+        StartSession(std::string());
+    else
+        EndSignIn(kOffline);
 }
 
 void GameServices::StartSession(const std::string& refreshToken)
@@ -324,6 +365,11 @@ void GameServices::StartSession(const std::string& refreshToken)
         });
         return;
     }
+    if (s_Session->HasMigratableIdentity())
+    {
+        s_Session->RestoreMigratableIdentity(OnSessionReady, [](std::int32_t) { EndSignIn(kLoginFailed); });
+        return;
+    }
     s_SignInMode = kModeSessionLogin;
     RegisterPlayer();
 }
@@ -349,19 +395,222 @@ void GameServices::SignIn()
     // The player's storage needs a signed-in session.
     if (s_Storage == nullptr && s_Session != nullptr)
         s_Storage = new MlnBinding::CloudStorageProxy(*s_Session);
-    s_SignInDone = true;
-    set_IsReady(true);
-    RaiseNotice(kSignInEnded);
+    ContinueSignIn(true);
 }
 
 void GameServices::EndSignIn(std::int32_t code)
 {
     CreateServices();
     s_SignInResult = code;
-    s_SignInDone = true;
     ReportLoginFailure();
     MarkUnavailable();
+    ContinueSignIn(false);
+    // Offline play keeps the last backend player.
+    if (code == kOffline)
+        GameProgress::set_BackendPlayer(PreferenceText(Manifest::Social::kBackendPlayerKey));
+    s_SignInDone = true;
     RaiseNotice(kSignInEnded);
+}
+
+void GameServices::ContinueSignIn(bool online)
+{
+    const std::string sessionPlayer = s_Session != nullptr ? s_Session->PlayerId() : std::string();
+    if (s_BackendClient == nullptr || s_BackendClient->get_SessionPlayerId() != sessionPlayer)
+    {
+        BackendClient& client = BackendClient::get_Instance();
+        client.ClearPlayer();
+        client.set_CustomerId(s_Session != nullptr ? s_Session->CustomerId() : std::string());
+        client.set_SessionPlayerId(sessionPlayer);
+        // Its link to a backend player is told once the backend links it.
+        s_BackendClient = &client;
+    }
+    if (s_SignInMode == kModeSessionLogin && s_Session != nullptr && ReadStoredToken().empty() && !s_Session->RefreshToken().empty())
+        StoreToken(s_Session->RefreshToken());
+    if (!online)
+    {
+        set_PlayerIdentifier(System::String::New(""));
+        return;
+    }
+    if (FacebookLogin::IsLoggedIn())
+    {
+        LinkFacebook(FacebookLogin::get_AccessToken(), FacebookLogin::get_UserId());
+        return;
+    }
+    BackendLinkWrapper::get_Instance().Reset();
+    // A linked Facebook user the player has since logged out of: back to the stored session.
+    if (s_Session->FacebookUserId().empty())
+        ConnectBackend();
+    else
+        RestartSession();
+}
+
+void GameServices::LinkFacebook(const std::string& token, const std::string& userId)
+{
+    if (s_Session == nullptr)
+        return;
+    const std::string linked = s_Session->FacebookUserId();
+    const auto keepRecord = [token, userId] {
+        if (s_BackendClient != nullptr)
+        {
+            s_BackendClient->set_NetworkToken(token);
+            s_BackendClient->set_NetworkUserId(userId);
+        }
+        s_SignInMode = kModeFacebook;
+    };
+    if (!linked.empty() && linked == userId)
+    {
+        keepRecord();
+        ConnectBackend();
+        return;
+    }
+    if (!linked.empty())
+    {
+        RestartSession();
+        return;
+    }
+    s_Session->AddFacebookNetwork(
+        token,
+        [keepRecord] {
+            keepRecord();
+            StoreToken(std::string());
+            ConnectBackend();
+        },
+        [token](std::int32_t code) {
+            // The account belongs to another player: sign in as that player.
+            if (code == kNetworkOfAnotherPlayer)
+            {
+                BackendLinkWrapper::get_Instance().Reset();
+                s_SignInMode = kModeFacebook;
+                LoginWithFacebook(token);
+            }
+            else
+                RestartSession();
+        });
+}
+
+void GameServices::LoginWithFacebook(const std::string& token)
+{
+    if (s_Session == nullptr)
+    {
+        EndSignIn(kNoSession);
+        return;
+    }
+    s_Ready = false;
+    s_SignInDone = false;
+    RaiseNotice(kNewSession);
+    ReplaceSession();
+    s_Session->LoginWithFacebook(token, OnSessionReady, [](std::int32_t) { EndSignIn(kLoginFailed); });
+}
+
+void GameServices::RestartSession()
+{
+    if (s_Session == nullptr)
+    {
+        EndSignIn(kNoSession);
+        return;
+    }
+    s_Ready = false;
+    s_SignInDone = false;
+    RaiseNotice(kNewSession);
+    ReplaceSession();
+    s_SignInMode = kModeSessionLogin;
+    const std::string token = ReadStoredToken();
+    if (token.empty())
+        RegisterPlayer();
+    else
+        StartSession(token);
+}
+
+void GameServices::ReplaceSession()
+{
+    DisposeServices();
+    delete s_PushNotifications;
+    s_PushNotifications = nullptr;
+    if (s_Session != nullptr)
+        s_Session->Renew();
+}
+
+void GameServices::ConnectBackend()
+{
+    BackendLinkWrapper::add_Linked(&GameServices::OnBackendLinked);
+    BackendLinkWrapper::get_Instance().Login(s_BackendClient != nullptr ? *s_BackendClient : BackendClient::get_Instance());
+}
+
+void GameServices::OnBackendLinked(const std::string& backendPlayerId)
+{
+    BackendLinkWrapper::remove_Linked(&GameServices::OnBackendLinked);
+    if (backendPlayerId.empty())
+    {
+        EndSignIn(kNoBackendLink);
+        return;
+    }
+    RaiseNotice(kBackendLinkChanged);
+    if (s_Session->PrivateValue(Manifest::Social::kBackendPrivateKey) == backendPlayerId)
+    {
+        if (s_BackendClient != nullptr)
+            s_BackendClient->SetPlayer(backendPlayerId);
+        FinishBackendLogin();
+        return;
+    }
+    if (s_BackendClient != nullptr)
+        s_BackendClient->SetPlayer(backendPlayerId);
+    s_Session->SavePrivateValue(Manifest::Social::kBackendPrivateKey, backendPlayerId, FinishBackendLogin, [](std::int32_t) {
+        // The link stays unsaved in the player's data; the next sign-in writes it again.
+        EndSignIn(kNoBackendLink);
+    });
+}
+
+void GameServices::FinishBackendLogin()
+{
+    BackendLinkWrapper& wrapper = BackendLinkWrapper::get_Instance();
+    if (!wrapper.get_SessionExists())
+    {
+        wrapper.add_SessionCreated(&GameServices::OnBackendSessionCreated);
+        return;
+    }
+    const std::string player = s_BackendClient != nullptr ? s_BackendClient->get_PlayerId() : std::string();
+    GameProgress::set_BackendPlayer(player);
+    SetPreferenceText(Manifest::Social::kBackendPlayerKey, player);
+    set_IsReady(true);
+    // The attempt is over once the backend is linked, as it is when it fails.
+    s_SignInDone = true;
+    RaiseNotice(kSignInEnded);
+}
+
+void GameServices::OnBackendSessionCreated()
+{
+    BackendLinkWrapper::get_Instance().remove_SessionCreated(&GameServices::OnBackendSessionCreated);
+    FinishBackendLogin();
+}
+
+std::string GameServices::ReadStoredToken()
+{
+    std::string token = MlnBinding::SecureText::Read(Manifest::Social::kRefreshTokenKey);
+    if (!token.empty())
+        return token;
+    // A token an older release kept among the player preferences moves to the secure storage.
+    token = PreferenceText(Manifest::Social::kRefreshTokenKey);
+    if (!token.empty() && MlnBinding::SecureText::Write(Manifest::Social::kRefreshTokenKey, token))
+        ZizavEngine::PlayerPrefs::DeleteKey(System::String::New(Manifest::Social::kRefreshTokenKey));
+    return token;
+}
+
+void GameServices::StoreToken(const std::string& token)
+{
+    MlnBinding::SecureText::Write(Manifest::Social::kRefreshTokenKey, token);
+}
+
+void GameServices::OnSocialLoginChanged(System::Object*, const SocialLoginChangedEvent& event)
+{
+    // A login after the sign-in links the account; one during it is seen by the sign-in itself.
+    if (event.loggedIn && s_Session != nullptr && s_SignInDone)
+        LinkFacebook(FacebookLogin::get_AccessToken(), FacebookLogin::get_UserId());
+}
+
+void GameServices::OnSocialLoggedOut(System::Object*, const SocialLoggedOutEvent&)
+{
+    if (s_Session != nullptr && s_SignInDone && s_SignInMode == kModeFacebook)
+        RestartSession();
 }
 
 void GameServices::CreateServices()
@@ -369,9 +618,15 @@ void GameServices::CreateServices()
     if (s_ServicesCreated)
         return;
     DisposeServices();
+    if (s_Session != nullptr)
+    {
+        s_AppConfiguration = new MlnBinding::AppConfigurationProxy(*s_Session);
+    }
     if (GameServices* holder = GenericSingleton<GameServices>::GetStoredInstance(); holder != nullptr)
         holder->RegisterForPush();
     s_ServicesCreated = true;
+    if (s_AppConfiguration != nullptr)
+        s_AppConfiguration->Fetch([](const std::string& configuration) { s_RemoteConfiguration = configuration; }, [](std::int32_t, const std::string&) {});
 }
 
 void GameServices::DisposeServices()
@@ -379,6 +634,8 @@ void GameServices::DisposeServices()
     CloudStorage::Forget();
     delete s_Storage;
     s_Storage = nullptr;
+    delete s_AppConfiguration;
+    s_AppConfiguration = nullptr;
     // The billing is the build's store, not owned here.
     s_Billing = nullptr;
     s_ServicesCreated = false;

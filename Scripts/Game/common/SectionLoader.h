@@ -15,6 +15,7 @@
 // streaming-assets folder. Sealed files are a SHA-1 digest of the rest, then AES cipher text.
 namespace MlnBinding
 {
+class AppConfigurationProxy;
 class CloudSession;
 class CloudStorageProxy;
 class PushNotificationsProxy;
@@ -34,6 +35,8 @@ class CloudAnalyticsProxy;
 class NetworkTimeService;
 class PlatformServiceListener;
 class PrivacyWeb;
+struct SocialLoginChangedEvent;
+struct SocialLoggedOutEvent;
 
 // The game's online services: the persistent behaviour that starts the cloud SDK, signs the
 // player in and pumps the SDK each frame; and what the section loader reads of them: the login
@@ -146,14 +149,33 @@ public:
     static void Pause(bool paused);
     // Disposes of the services and the session and ends the SDK application.
     static void Shutdown();
+    // Asks whether the services can be reached: offline ends the attempt, online starts it.
+    static void BeginSignIn();
     static void StartSession(const std::string& refreshToken);
     static void RegisterPlayer();
     static void EndSignIn(std::int32_t code);
+    // After the session's sign-in (online) or its failure: the backend client of the player,
+    // the stored refresh token, then the Facebook link or the backend's login.
+    static void ContinueSignIn(bool online);
+    // Links the Facebook account of the access record to the player, or signs in as the
+    // player it already belongs to.
+    static void LinkFacebook(const std::string& token, const std::string& userId);
+    // A new session from the stored refresh token, else a new player.
+    static void RestartSession();
+    static void ConnectBackend();
+    static void OnBackendLinked(const std::string& backendPlayerId);
+    static void FinishBackendLogin();
+    // The refresh token in the secure storage (one stored as a player preference moves there).
+    static std::string ReadStoredToken();
+    static void StoreToken(const std::string& token);
     static bool get_IsSignInOver() { return s_SignInDone; }
     // 0 while no attempt ended with a failure, else the failure's code.
     static std::int32_t get_SignInResult() { return s_SignInResult; }
     static std::int32_t get_SignInMode() { return s_SignInMode; }
     static MlnBinding::CloudSession* get_Session() { return s_Session; }
+    static MlnBinding::AppConfigurationProxy* get_AppConfiguration() { return s_AppConfiguration; }
+    // The remote configuration the last fetch delivered; empty before one did.
+    static const std::string& get_RemoteConfiguration() { return s_RemoteConfiguration; }
     static MlnBinding::CloudStorageProxy* get_Storage() { return s_Storage; }
     static MlnBinding::PushNotificationsProxy* get_PushNotifications() { return s_PushNotifications; }
     // The rest of the service table, over the layers this build has: null while a service is
@@ -183,11 +205,23 @@ public:
     static constexpr std::int32_t kNoSession = -1;
     static constexpr std::int32_t kRestoreFailed = -2;
     static constexpr std::int32_t kRegisterFailed = -3;
+    static constexpr std::int32_t kNoBackendLink = -4;
+    static constexpr std::int32_t kOffline = -5;
+    static constexpr std::int32_t kLoginFailed = -6;
     static constexpr std::int32_t kTokenRestoreFailed = -7;
 
 private:
     static void OnSessionReady();
     static void SignIn();
+    static void OnInternetAnswer(System::Object* target, bool online);
+    static void OnSocialLoginChanged(System::Object* target, const SocialLoginChangedEvent& event);
+    static void OnSocialLoggedOut(System::Object* target, const SocialLoggedOutEvent& event);
+    static void LoginWithFacebook(const std::string& token);
+    // The session starts anew from its parameters; the services of the old one go.
+    static void ReplaceSession();
+    static void OnBackendSessionCreated();
+    static inline MlnBinding::AppConfigurationProxy* s_AppConfiguration = nullptr;
+    static inline std::string s_RemoteConfiguration;
     // Native objects, no script ones: the collector need not see them.
     static inline MlnBinding::CloudSession* s_Session = nullptr;
     static inline MlnBinding::CloudStorageProxy* s_Storage = nullptr;

@@ -29,7 +29,7 @@ std::unique_ptr<KeyValueStore>& OpenStore()
     return store;
 }
 
-bool FileExists(const std::string& path)
+bool StoreFileExists(const std::string& path)
 {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
@@ -126,7 +126,7 @@ void GameProgress::SetProfile(const std::string& profileName)
     case KeyValueStore::Source::kBackup: LogLoad(Keys::kUsedBackupMessage); break;
     case KeyValueStore::Source::kSafetyCopy: LogLoad(Keys::kUsedSafetyCopyMessage); break;
     case KeyValueStore::Source::kNone:
-        if (FileExists(s_Store->GetPath()) || FileExists(s_Store->GetPath() + KeyValueStore::kBackupSuffix) || FileExists(s_Store->GetPath() + KeyValueStore::kSafetyCopySuffix))
+        if (StoreFileExists(s_Store->GetPath()) || StoreFileExists(s_Store->GetPath() + KeyValueStore::kBackupSuffix) || StoreFileExists(s_Store->GetPath() + KeyValueStore::kSafetyCopySuffix))
             LogLoad(Keys::kFreshProgressMessage);
         break;
     }
