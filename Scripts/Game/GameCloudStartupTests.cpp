@@ -377,6 +377,13 @@ TEST_F(GameCloudStartup, TheSignInRegistersRestoresMigratesOrGoesOnOfflineWithTh
     EXPECT_NE(std::string::npos, backend.PlayerRecord(first).find(backendPlayer)) << backend.PlayerRecord(first);
     EXPECT_EQ(backendPlayer, GameServices::get_Session()->PrivateValue(Manifest::Social::kBackendPrivateKey));
     ASSERT_TRUE(FramesUntil(AtMainMenu));
+    // A token an older release left among the preferences moves to the secure storage.
+    System::String* tokenKey = System::String::New(Manifest::Social::kRefreshTokenKey);
+    ASSERT_TRUE(MlnBinding::SecureText::Write(Manifest::Social::kRefreshTokenKey, ""));
+    ZizavEngine::PlayerPrefs::SetString(tokenKey, System::String::New(token.c_str()));
+    EXPECT_EQ(token, GameServices::ReadStoredToken());
+    EXPECT_EQ(token, StoredToken());
+    EXPECT_EQ("none", ZizavEngine::PlayerPrefs::GetString(tokenKey, System::String::New("none"))->ToUtf8());
 
     // The next start restores the stored session: the same player, the token kept as it was.
     ASSERT_TRUE(RestartServices());
