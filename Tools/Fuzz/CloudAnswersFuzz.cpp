@@ -1,7 +1,9 @@
 // The readers of the cloud services' answers on any bytes: the storage answers, the summary
-// answer and the player records of sign-in and player-query answers.
+// answer, the player records of sign-in and player-query answers and the app configuration.
+#include "Tessel/lang/Throwable.h"
 #include "Tessel/util/JSON.h"
 #include "Tools/Fuzz/FuzzTarget.h"
+#include "mln/appconfig/AppConfiguration.h"
 #include "mln/core/Exception.h"
 #include "mln/session/PlayerImpl.h"
 #include "mln/storage/Storage.h"
@@ -53,6 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
     }
     catch (const std::out_of_range&)
+    {
+    }
+    try
+    {
+        std::string configuration;
+        std::string signature;
+        // The seed's answer is signed under this secret.
+        mln::AppConfiguration::readAnswer(body, "fuzz-secret", configuration, signature);
+    }
+    catch (const lang::Exception&)
     {
     }
     return 0;

@@ -63,22 +63,13 @@ private:
     {
         try
         {
-            const util::JSON root = util::toJSON(response.body);
-            const util::JSON& configuration = root.get("configuration");
-            configuration.checkType(util::JSON::TYPE_STRING);
-            const util::JSON& signature = root.get("signature");
-            signature.checkType(util::JSON::TYPE_STRING);
-            const std::string text = configuration.asString();
-            const std::string received = signature.asString();
-            std::string expected = util::Base64::encode(StringProtector::runHMAC_SHA256(Utils::padSecret(m_session->getParams().ClientSecret), text));
-            while (!expected.empty() && expected.back() == '=')
-                expected.pop_back();
-            if (expected != received)
+            std::string decoded;
+            std::string received;
+            if (!readAnswer(response.body, m_session->getParams().ClientSecret, decoded, received))
             {
                 postEvent([onError] { onError(SignatureMismatch, kSignatureMismatch); });
                 return;
             }
-            const std::string decoded = util::Base64::decode(text);
             postEvent([this, onSuccess, received, decoded] {
                 m_signature = received;
                 onSuccess(decoded);
@@ -94,6 +85,24 @@ private:
     std::shared_ptr<IdentitySessionBase> m_session;
     std::string m_signature;
 };
+
+bool AppConfiguration::readAnswer(const std::string& body, const std::string& clientSecret, std::string& configuration, std::string& signature)
+{
+    const util::JSON root = util::toJSON(body);
+    const util::JSON& text = root.get("configuration");
+    text.checkType(util::JSON::TYPE_STRING);
+    const util::JSON& received = root.get("signature");
+    received.checkType(util::JSON::TYPE_STRING);
+    // The MAC is over the Base64 text as received; its Base64 goes without padding.
+    std::string expected = util::Base64::encode(StringProtector::runHMAC_SHA256(Utils::padSecret(clientSecret), text.asString()));
+    while (!expected.empty() && expected.back() == '=')
+        expected.pop_back();
+    if (expected != received.asString())
+        return false;
+    configuration = util::Base64::decode(text.asString());
+    signature = received.asString();
+    return true;
+}
 
 AppConfiguration::AppConfiguration(std::shared_ptr<IdentitySessionBase> session)
     : m_impl(new Impl(std::move(session)))

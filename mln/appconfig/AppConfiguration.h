@@ -36,6 +36,10 @@ public:
     // The verified signature while a success callback runs; empty otherwise.
     const std::string& getSignature() const;
 
+    // Reads an answer: false when its signature does not match the configuration under the
+    // secret, else true with the decoded text. Throws std::exception for an unusable answer.
+    static bool readAnswer(const std::string& body, const std::string& clientSecret, std::string& configuration, std::string& signature);
+
     class Impl;
 
 private:

@@ -305,6 +305,10 @@ void GameServices::Shutdown()
 {
     if (!s_Initialized)
         return;
+    // A backend answer still on its way has no session to reach.
+    BackendLinkWrapper::remove_Linked(&GameServices::OnBackendLinked);
+    BackendLinkWrapper::get_Instance().remove_SessionCreated(&GameServices::OnBackendSessionCreated);
+    BackendLinkWrapper::get_Instance().Reset();
     DisposeServices();
     delete s_PushNotifications;
     s_PushNotifications = nullptr;
@@ -539,6 +543,8 @@ void GameServices::ConnectBackend()
 void GameServices::OnBackendLinked(const std::string& backendPlayerId)
 {
     BackendLinkWrapper::remove_Linked(&GameServices::OnBackendLinked);
+    if (s_Session == nullptr)
+        return;
     if (backendPlayerId.empty())
     {
         EndSignIn(kNoBackendLink);
