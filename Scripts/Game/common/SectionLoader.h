@@ -140,8 +140,9 @@ public:
     static void RaiseNotice(std::int32_t notice);
 
     // The cloud SDK: started once with the session parameters; its per-frame update delivers
-    // every result. Sign-in restores the SDK's stored session or registers a new player; a
-    // failure ends with its result code and the game goes on offline.
+    // every result. Sign-in restores the SDK's stored session, migrates an old identity or
+    // registers a new player, then links the backend player; a failure ends with its result
+    // code and the game goes on offline.
     static void SetSessionParameters(const mln::IdentitySessionParameters* parameters);
     static void Initialize(const mln::IdentitySessionParameters& parameters);
     static bool get_IsInitialized() { return s_Initialized; }
