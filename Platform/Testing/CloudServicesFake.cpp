@@ -194,6 +194,9 @@ struct CloudServicesFake::State
     // The remote configuration text; none (the default) answers 404.
     std::string appConfiguration;
     bool hasAppConfiguration = false;
+    json consents = json::array();
+    // By player and consent id: the version answered and the answer.
+    std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> consentAnswers;
     std::vector<OverrideAnswer> overrides;
     std::vector<std::string> problems;
 
@@ -264,6 +267,19 @@ void CloudServicesFake::SetAppConfiguration(const std::string& text)
     std::lock_guard<std::mutex> lock(m_State->mutex);
     m_State->appConfiguration = text;
     m_State->hasAppConfiguration = true;
+}
+
+void CloudServicesFake::SetConsents(const std::string& consentsArray)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->consents = json::parse(consentsArray);
+}
+
+std::string CloudServicesFake::ConsentAnswer(const std::string& playerId, const std::string& consentId) const
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    auto it = m_State->consentAnswers.find({playerId, consentId});
+    return it == m_State->consentAnswers.end() ? std::string() : it->second.second;
 }
 
 void CloudServicesFake::SetFacebookUser(const std::string& accessToken, const std::string& facebookId)
@@ -731,6 +747,42 @@ struct Service
         return answer(200, json {{"configuration", text}, {"signature", base64UrlOf(hmac(EVP_sha256(), key, text), false)}});
     }
 
+    // The player's consents with their answers; an answer names a known consent and version.
+    LocalHttpServer::Response consent(const LocalHttpServer::Request& request)
+    {
+        const std::string playerId = authorizedPlayer(request);
+        if (playerId.empty())
+            return error(401, "unauthorized");
+        if (request.method == "GET")
+        {
+            json list = state.consents;
+            for (json& entry : list)
+            {
+                auto it = state.consentAnswers.find({playerId, entry.value("consentId", std::string())});
+                entry["answer"] = it == state.consentAnswers.end() ? std::string("NOT_ANSWERED") : it->second.second;
+            }
+            return answer(200, json {{"consents", list}});
+        }
+        if (request.Header("Content-Type").find("application/json") == std::string::npos)
+            return problem(400, "consent answer without JSON body");
+        const json body = json::parse(request.body, nullptr, false);
+        if (!body.is_object() || !body.contains("id") || !body.contains("version") || !body.contains("answer") ||
+            !body["id"].is_string() || !body["version"].is_string() || !body["answer"].is_string())
+            return problem(400, "consent answer without id, version and answer texts");
+        static const std::set<std::string> answers = {"NOT_ANSWERED", "OBSOLETE", "YES", "NO"};
+        if (!answers.count(body["answer"].get<std::string>()))
+            return problem(400, "unknown consent answer " + body["answer"].get<std::string>());
+        for (const json& entry : state.consents)
+        {
+            if (entry.value("consentId", std::string()) == body["id"] && entry.value("version", std::string()) == body["version"])
+            {
+                state.consentAnswers[{playerId, body["id"].get<std::string>()}] = {body["version"], body["answer"]};
+                return LocalHttpServer::Response {204, kJsonHeaders, std::string()};
+            }
+        }
+        return problem(400, "answer for an unknown consent or version");
+    }
+
     LocalHttpServer::Response storage(const std::string& method, const std::string& path,
         const LocalHttpServer::Request& request)
     {
@@ -809,7 +861,7 @@ LocalHttpServer::Response CloudServicesFake::Serve(const LocalHttpServer::Reques
     }
     Service service {*m_State, m_ClientId, m_ClientSecret};
     std::smatch match;
-    static const std::regex app("/(session|push2|summary|configmaster)/([0-9]+)/apps/([^/]+)/(.+)");
+    static const std::regex app("/(session|push2|summary|configmaster|consent)/([0-9]+)/apps/([^/]+)/(.+)");
     static const std::regex play("/(storage|identity)/([0-9.]+)/(.+)");
     if (std::regex_match(request.path, match, app))
     {
@@ -820,6 +872,9 @@ LocalHttpServer::Response CloudServicesFake::Serve(const LocalHttpServer::Reques
             return service.session(request.method, match[4].str(), request);
         if (name == "configmaster" && request.method == "POST" && match[2] == "1" && match[4] == "config")
             return service.configuration(request);
+        if (name == "consent" && match[2] == "1" && match[4] == "player/consents" &&
+            (request.method == "GET" || request.method == "POST"))
+            return service.consent(request);
         if (name == "push2" && request.method == "POST")
             return service.push(match[2].str(), match[4].str(), request);
         if (name == "summary" && request.method == "PUT" && match[4] == "player/summary")

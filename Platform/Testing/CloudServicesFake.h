@@ -45,6 +45,12 @@ public:
     // The app configuration the configuration service hands out (signed, encoded); until set it
     // answers 404.
     void SetAppConfiguration(const std::string& text);
+    // The consent documents the consent service hands out, a JSON array of consent objects
+    // ("consentId", "version", "consent"); each player's recorded answer replaces its "answer"
+    // ("NOT_ANSWERED" until one is recorded). None set: an empty list.
+    void SetConsents(const std::string& consentsArray);
+    // The answer a player recorded for a consent, "" while none.
+    std::string ConsentAnswer(const std::string& playerId, const std::string& consentId) const;
     void SetFacebookUser(const std::string& accessToken, const std::string& facebookId);
     // An account of the older identity service; returns its refresh token.
     std::string AddIdentity(const std::string& email = "", const std::string& password = "",

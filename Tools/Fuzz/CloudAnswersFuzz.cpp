@@ -1,9 +1,11 @@
 // The readers of the cloud services' answers on any bytes: the storage answers, the summary
-// answer, the player records of sign-in and player-query answers and the app configuration.
+// answer, the player records of sign-in and player-query answers, the app configuration and the
+// player's consents.
 #include "Tessel/lang/Throwable.h"
 #include "Tessel/util/JSON.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 #include "mln/appconfig/AppConfiguration.h"
+#include "mln/consents/Consents.h"
 #include "mln/core/Exception.h"
 #include "mln/session/PlayerImpl.h"
 #include "mln/storage/Storage.h"
@@ -63,6 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string signature;
         // The seed's answer is signed under this secret.
         mln::AppConfiguration::readAnswer(body, "fuzz-secret", configuration, signature);
+    }
+    catch (const lang::Exception&)
+    {
+    }
+    try
+    {
+        (void)mln::Consents::readConsents(body);
     }
     catch (const lang::Exception&)
     {
