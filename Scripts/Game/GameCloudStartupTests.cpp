@@ -1,14 +1,17 @@
 // The game's online services on the player against the cloud fake: the boot signs the player in
-// and waits for it, the player's key-value storage keeps a value, and a failed sign-in lets the
-// boot go on offline. Each case runs in a process of its own (the services are the process's).
+// and waits for it, the player's key-value storage keeps a value, the terms of service are asked
+// for until accepted, and a failed sign-in lets the boot go on offline. Each case runs in a
+// process of its own (the services are the process's).
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Progress.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Testing/CloudServicesFake.h"
+#include "Platform/UI/AlertView.h"
 #include "Scripts/Binding/CloudSession.h"
 #include "Content/Manifest/Social.h"
 #include "Scripts/Binding/PushNotificationsProxy.h"
 #include "Scripts/Binding/SecureText.h"
+#include "Scripts/Binding/TosDialogProxy.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -469,5 +472,44 @@ TEST_F(GameCloudStartup, AFacebookLoginLinksTheAccountOrSignsInAsThePlayerItBelo
     EXPECT_EQ("backend-" + fresh, Cobblecart::BackendClient::get_Instance().get_PlayerId());
     EXPECT_EQ(GameServices::get_Session()->RefreshToken(), StoredToken());
     Cobblecart::SocialSdk::set_Current(nullptr);
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
+// After the sign-in the terms of service are asked for; reading them (the terms button) brings
+// them back, and accepting records the answer with the cloud and ends the asking.
+TEST_F(GameCloudStartup, TheTermsOfServiceComeBackAfterTheSignInUntilThePlayerAcceptsThem)
+{
+    backend.SetConsents(R"([{"consentId": "tos", "version": "4", "consent": {"sections": [
+        {"id": "title", "text": "Terms of service"}, {"id": "body", "text": "Cobblecart's terms."},
+        {"id": "button-accept", "text": "Accept"}, {"id": "button-tos", "text": "Read them", "url": "https://terms.example/"}]}}])");
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(GameServices::get_IsReady());
+    GameServices* holder = Cobblecart::GenericSingleton<GameServices>::GetStoredInstance();
+    ASSERT_NE(nullptr, holder);
+    auto shown = [] {
+        auto visible = plat::ui::AlertView::Visible();
+        return visible.empty() ? nullptr : visible.back();
+    };
+    ASSERT_TRUE(FramesUntil([&] { return shown() != nullptr; }));
+    auto first = shown();
+    EXPECT_EQ("Terms of service", first->Title());
+    EXPECT_EQ("Cobblecart's terms.", first->Message());
+    EXPECT_EQ((std::vector<std::string> {"Accept", "Read them"}), first->Buttons());
+    EXPECT_FALSE(holder->get_TermsAccepted());
+
+    ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(first->TapButton(1)); }));
+    ASSERT_TRUE(FramesUntil([&] { return shown() != nullptr; })) << "the terms came back after reading them";
+    EXPECT_NE(first, shown());
+    EXPECT_FALSE(holder->get_TermsAccepted());
+    const std::string player = GameServices::get_Session()->PlayerId();
+    EXPECT_EQ("", backend.ConsentAnswer(player, "tos"));
+
+    ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(shown()->TapButton(0)); }));
+    ASSERT_TRUE(FramesUntil([&] { return holder->get_TermsAccepted(); }));
+    EXPECT_EQ("YES", backend.ConsentAnswer(player, "tos"));
+    ASSERT_TRUE(harness->Frames(10));
+    EXPECT_EQ(nullptr, shown()) << "accepted terms are not asked again";
+    EXPECT_EQ(2, GameServices::get_TermsDialog()->GetTosState());
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
 }

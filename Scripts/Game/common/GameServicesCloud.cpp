@@ -7,6 +7,7 @@
 #include "Scripts/Binding/CloudStorageProxy.h"
 #include "Scripts/Binding/PushNotificationsProxy.h"
 #include "Scripts/Binding/SecureText.h"
+#include "Scripts/Binding/TosDialogProxy.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
@@ -42,6 +43,8 @@ constexpr std::int32_t kModeSessionLogin = 1;
 constexpr std::int32_t kModeFacebook = 2;
 // The error of a network link whose account belongs to another player.
 constexpr std::int32_t kNetworkOfAnotherPlayer = 1;
+// The terms dialog's state once the player accepted.
+constexpr std::int32_t kTermsAccepted = 2;
 
 // Native: the parameters are no script object.
 std::unique_ptr<mln::IdentitySessionParameters>& ConfiguredParameters()
@@ -71,6 +74,7 @@ void GameServices::Ctor()
     registerPush = true;
     pushRequested = false;
     pushRetrySuspended = false;
+    termsAccepted = false;
 }
 
 void GameServices::Initialize(const mln::IdentitySessionParameters& parameters)
@@ -400,6 +404,32 @@ void GameServices::SignIn()
     if (s_Storage == nullptr && s_Session != nullptr)
         s_Storage = new MlnBinding::CloudStorageProxy(*s_Session);
     ContinueSignIn(true);
+    if (GameServices* holder = GenericSingleton<GameServices>::GetStoredInstance(); holder != nullptr)
+        holder->StartCoroutine(holder->AskTerms());
+}
+
+plat::do2rur::Iterator GameServices::AskTerms()
+{
+    termsAccepted = false;
+    delete s_TermsDialog;
+    s_TermsDialog = s_Session != nullptr ? new MlnBinding::TosDialogProxy(*s_Session) : nullptr;
+    if (s_TermsDialog == nullptr)
+        co_return;
+    // A failed load leaves the terms unasked for this sign-in.
+    s_TermsDialog->Initialize(OnTermsState, [](std::int32_t, const std::string&) {});
+    while (!termsAccepted)
+        co_yield nullptr;
+}
+
+void GameServices::OnTermsState(std::int32_t state)
+{
+    GameServices* holder = GenericSingleton<GameServices>::GetStoredInstance();
+    if (holder == nullptr || s_TermsDialog == nullptr)
+        return;
+    if (state == kTermsAccepted)
+        holder->termsAccepted = true;
+    else
+        s_TermsDialog->Show(OnTermsState);
 }
 
 void GameServices::EndSignIn(std::int32_t code)
@@ -642,6 +672,8 @@ void GameServices::DisposeServices()
     s_Storage = nullptr;
     delete s_AppConfiguration;
     s_AppConfiguration = nullptr;
+    delete s_TermsDialog;
+    s_TermsDialog = nullptr;
     // The billing is the build's store, not owned here.
     s_Billing = nullptr;
     s_ServicesCreated = false;

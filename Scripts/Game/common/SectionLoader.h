@@ -19,6 +19,7 @@ class AppConfigurationProxy;
 class CloudSession;
 class CloudStorageProxy;
 class PushNotificationsProxy;
+class TosDialogProxy;
 }
 namespace mln
 {
@@ -55,6 +56,8 @@ public:
     DO2RUR_FIELD(Public, bool, registerPush)
     DO2RUR_FIELD(Private, bool, pushRequested)
     DO2RUR_FIELD(Public, bool, pushRetrySuspended)
+    // Set once the player has accepted the terms of service in this sign-in.
+    DO2RUR_FIELD(Private, bool, termsAccepted)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
@@ -79,6 +82,9 @@ public:
     std::int32_t get_QueuedClicks() { return clickQueue != nullptr ? clickQueue->Count() : 0; }
     float get_PushRetryTimer() { return pushRetryTimer; }
     bool get_PushRequested() { return pushRequested; }
+    bool get_TermsAccepted() { return termsAccepted; }
+    // Asks for the terms of service until the player accepts them.
+    plat::do2rur::Iterator AskTerms();
     DO2RUR_END
 
     static constexpr float kPushRetrySeconds = 20.0f;
@@ -179,6 +185,8 @@ public:
     static const std::string& get_RemoteConfiguration() { return s_RemoteConfiguration; }
     static MlnBinding::CloudStorageProxy* get_Storage() { return s_Storage; }
     static MlnBinding::PushNotificationsProxy* get_PushNotifications() { return s_PushNotifications; }
+    // The terms-of-service dialog of the last sign-in; null before one.
+    static MlnBinding::TosDialogProxy* get_TermsDialog() { return s_TermsDialog; }
     // The rest of the service table, over the layers this build has: null while a service is
     // not up (the offline start has none of them).
     static AdsService* get_Ads();
@@ -221,6 +229,9 @@ private:
     // The session starts anew from its parameters; the services of the old one go.
     static void ReplaceSession();
     static void OnBackendSessionCreated();
+    // The terms' state after loading or a showing: accepted ends the asking, else they come back.
+    static void OnTermsState(std::int32_t state);
+    static inline MlnBinding::TosDialogProxy* s_TermsDialog = nullptr;
     static inline MlnBinding::AppConfigurationProxy* s_AppConfiguration = nullptr;
     static inline std::string s_RemoteConfiguration;
     // Native objects, no script ones: the collector need not see them.
