@@ -195,6 +195,7 @@ struct CloudServicesFake::State
     std::string appConfiguration;
     bool hasAppConfiguration = false;
     json consents = json::array();
+    std::map<std::string, json> erasures;
     // By player and consent id: the version answered and the answer.
     std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> consentAnswers;
     std::vector<OverrideAnswer> overrides;
@@ -280,6 +281,23 @@ std::string CloudServicesFake::ConsentAnswer(const std::string& playerId, const 
     std::lock_guard<std::mutex> lock(m_State->mutex);
     auto it = m_State->consentAnswers.find({playerId, consentId});
     return it == m_State->consentAnswers.end() ? std::string() : it->second.second;
+}
+
+void CloudServicesFake::SetErasure(const std::string& playerId, const std::string& state, int64_t scheduledMillis)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    if (state.empty())
+        m_State->erasures.erase(playerId);
+    else
+        m_State->erasures[playerId] = json {{"state", state}, {"created", nowMillis()}, {"lastModified", nowMillis()},
+            {"scheduledErasure", scheduledMillis}};
+}
+
+std::string CloudServicesFake::ErasureState(const std::string& playerId) const
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    auto it = m_State->erasures.find(playerId);
+    return it == m_State->erasures.end() ? std::string() : it->second["state"].get<std::string>();
 }
 
 void CloudServicesFake::SetFacebookUser(const std::string& accessToken, const std::string& facebookId)
@@ -783,6 +801,35 @@ struct Service
         return problem(400, "answer for an unknown consent or version");
     }
 
+    // The player's erasure: filed for thirty days on, read, or withdrawn while still scheduled.
+    LocalHttpServer::Response erasure(const std::string& method, const std::string& path,
+        const LocalHttpServer::Request& request)
+    {
+        const std::string playerId = authorizedPlayer(request);
+        if (playerId.empty())
+            return error(401, "unauthorized");
+        auto it = state.erasures.find(playerId);
+        if (method == "GET" && path == "player")
+            return it == state.erasures.end() ? error(404, "no erasure") : answer(200, it->second);
+        if (method != "PUT" || (path != "player/erase" && path != "player/cancel"))
+            return error(404, "not found");
+        if (!request.body.empty())
+            return problem(400, "erasure request with a body");
+        if (path == "player/erase")
+        {
+            if (it == state.erasures.end())
+                it = state.erasures.emplace(playerId, json {{"state", "SCHEDULED"}, {"created", nowMillis()}, {"lastModified", nowMillis()},
+                                                          {"scheduledErasure", nowMillis() + 30LL * 24 * 3600 * 1000}}).first;
+            return answer(200, it->second);
+        }
+        if (it == state.erasures.end())
+            return error(404, "no erasure");
+        if (it->second["state"] != "SCHEDULED")
+            return error(409, "Erasure can not be cancelled");
+        state.erasures.erase(it);
+        return LocalHttpServer::Response {204, kJsonHeaders, std::string()};
+    }
+
     LocalHttpServer::Response storage(const std::string& method, const std::string& path,
         const LocalHttpServer::Request& request)
     {
@@ -861,7 +908,7 @@ LocalHttpServer::Response CloudServicesFake::Serve(const LocalHttpServer::Reques
     }
     Service service {*m_State, m_ClientId, m_ClientSecret};
     std::smatch match;
-    static const std::regex app("/(session|push2|summary|configmaster|consent)/([0-9]+)/apps/([^/]+)/(.+)");
+    static const std::regex app("/(session|push2|summary|configmaster|consent|erasure)/([0-9]+)/apps/([^/]+)/(.+)");
     static const std::regex play("/(storage|identity)/([0-9.]+)/(.+)");
     if (std::regex_match(request.path, match, app))
     {
@@ -875,6 +922,8 @@ LocalHttpServer::Response CloudServicesFake::Serve(const LocalHttpServer::Reques
         if (name == "consent" && match[2] == "1" && match[4] == "player/consents" &&
             (request.method == "GET" || request.method == "POST"))
             return service.consent(request);
+        if (name == "erasure" && match[2] == "1")
+            return service.erasure(request.method, match[4].str(), request);
         if (name == "push2" && request.method == "POST")
             return service.push(match[2].str(), match[4].str(), request);
         if (name == "summary" && request.method == "PUT" && match[4] == "player/summary")

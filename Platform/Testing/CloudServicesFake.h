@@ -51,6 +51,11 @@ public:
     void SetConsents(const std::string& consentsArray);
     // The answer a player recorded for a consent, "" while none.
     std::string ConsentAnswer(const std::string& playerId, const std::string& consentId) const;
+    // A player's erasure record ("SCHEDULED", "IN_PROGRESS", "SUCCEEDED" or "FAILED"; "" removes
+    // it), erased at `scheduledMillis`; and its state now ("" while none). An erasure that is not
+    // scheduled any more cannot be cancelled.
+    void SetErasure(const std::string& playerId, const std::string& state, int64_t scheduledMillis);
+    std::string ErasureState(const std::string& playerId) const;
     void SetFacebookUser(const std::string& accessToken, const std::string& facebookId);
     // An account of the older identity service; returns its refresh token.
     std::string AddIdentity(const std::string& email = "", const std::string& password = "",

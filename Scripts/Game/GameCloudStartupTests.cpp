@@ -1,7 +1,7 @@
 // The game's online services on the player against the cloud fake: the boot signs the player in
 // and waits for it, the player's key-value storage keeps a value, the terms of service are asked
-// for until accepted, and a failed sign-in lets the boot go on offline. Each case runs in a
-// process of its own (the services are the process's).
+// for until accepted, a scheduled erasure is shown and cancelled, and a failed sign-in lets the
+// boot go on offline. Each case runs in a process of its own (the services are the process's).
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Progress.h"
 #include "Platform/Core/DeviceProfile.h"
@@ -11,6 +11,7 @@
 #include "Content/Manifest/Social.h"
 #include "Scripts/Binding/PushNotificationsProxy.h"
 #include "Scripts/Binding/SecureText.h"
+#include "Scripts/Binding/ErasureDialogProxy.h"
 #include "Scripts/Binding/TosDialogProxy.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
@@ -511,5 +512,35 @@ TEST_F(GameCloudStartup, TheTermsOfServiceComeBackAfterTheSignInUntilThePlayerAc
     ASSERT_TRUE(harness->Frames(10));
     EXPECT_EQ(nullptr, shown()) << "accepted terms are not asked again";
     EXPECT_EQ(2, GameServices::get_TermsDialog()->GetTosState());
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
+// A player whose account erasure is scheduled is shown its date after the sign-in; the button
+// cancels the erasure with the cloud and the holder stops waiting.
+TEST_F(GameCloudStartup, AScheduledErasureIsShownAfterTheSignInAndItsButtonCancelsIt)
+{
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    GameServices* holder = Cobblecart::GenericSingleton<GameServices>::GetStoredInstance();
+    ASSERT_NE(nullptr, holder);
+    // Nothing scheduled: no dialog, and the holder is not kept waiting.
+    ASSERT_TRUE(FramesUntil([&] { return !holder->get_ErasureBusy(); }));
+    EXPECT_TRUE(plat::ui::AlertView::Visible().empty());
+    const std::string player = GameServices::get_Session()->PlayerId();
+    // 2031-01-02 10:00 UTC.
+    backend.SetErasure(player, "SCHEDULED", 1925114400000LL);
+
+    ASSERT_TRUE(RestartServices());
+    ASSERT_EQ(player, GameServices::get_Session()->PlayerId());
+    ASSERT_TRUE(FramesUntil([] { return !plat::ui::AlertView::Visible().empty(); }));
+    auto alert = plat::ui::AlertView::Visible().back();
+    EXPECT_NE(std::string::npos, alert->Title().find("will be erased on")) << alert->Title();
+    EXPECT_NE(std::string::npos, alert->Title().find("2031")) << alert->Title();
+    EXPECT_EQ((std::vector<std::string> {"Cancel Erasure"}), alert->Buttons());
+    EXPECT_TRUE(holder->get_ErasureBusy());
+    ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(alert->TapButton(0)); }));
+    ASSERT_TRUE(FramesUntil([&] { return !holder->get_ErasureBusy(); }));
+    EXPECT_EQ("", backend.ErasureState(player));
+    EXPECT_FALSE(GameServices::get_ErasureDialog()->GetErasureCompleted());
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
 }

@@ -1,12 +1,13 @@
 // The readers of the cloud services' answers on any bytes: the storage answers, the summary
-// answer, the player records of sign-in and player-query answers, the app configuration and the
-// player's consents.
+// answer, the player records of sign-in and player-query answers, the app configuration, the
+// player's consents and the player's erasure record.
 #include "Tessel/lang/Throwable.h"
 #include "Tessel/util/JSON.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 #include "mln/appconfig/AppConfiguration.h"
 #include "mln/consents/Consents.h"
 #include "mln/core/Exception.h"
+#include "mln/erasure/Eraser.h"
 #include "mln/session/PlayerImpl.h"
 #include "mln/storage/Storage.h"
 #include "mln/summary/Summary.h"
@@ -72,6 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try
     {
         (void)mln::Consents::readConsents(body);
+    }
+    catch (const lang::Exception&)
+    {
+    }
+    try
+    {
+        (void)mln::Eraser::parseErasure(body);
     }
     catch (const lang::Exception&)
     {

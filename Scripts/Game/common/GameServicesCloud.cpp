@@ -5,6 +5,7 @@
 #include "Scripts/Binding/CloudApplication.h"
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/CloudStorageProxy.h"
+#include "Scripts/Binding/ErasureDialogProxy.h"
 #include "Scripts/Binding/PushNotificationsProxy.h"
 #include "Scripts/Binding/SecureText.h"
 #include "Scripts/Binding/TosDialogProxy.h"
@@ -26,6 +27,7 @@
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
+#include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/shop/Billing.h"
 #include "mln/session/IdentitySessionParameters.h"
 
@@ -75,6 +77,7 @@ void GameServices::Ctor()
     pushRequested = false;
     pushRetrySuspended = false;
     termsAccepted = false;
+    erasureBusy = false;
 }
 
 void GameServices::Initialize(const mln::IdentitySessionParameters& parameters)
@@ -405,7 +408,36 @@ void GameServices::SignIn()
         s_Storage = new MlnBinding::CloudStorageProxy(*s_Session);
     ContinueSignIn(true);
     if (GameServices* holder = GenericSingleton<GameServices>::GetStoredInstance(); holder != nullptr)
+    {
+        holder->StartCoroutine(holder->ShowErasure());
         holder->StartCoroutine(holder->AskTerms());
+    }
+}
+
+plat::do2rur::Iterator GameServices::ShowErasure()
+{
+    delete s_ErasureDialog;
+    s_ErasureDialog = nullptr;
+    if (s_Session == nullptr)
+        co_return;
+    System::String* language = Localization::get_Instance()->get_CurrentLanguage();
+    s_ErasureDialog = new MlnBinding::ErasureDialogProxy(*s_Session, language != nullptr ? language->ToUtf8() : std::string());
+    erasureBusy = true;
+    // Nothing scheduled (or no answer) ends the wait at once.
+    s_ErasureDialog->Initialize(
+        [] {
+            if (s_ErasureDialog != nullptr)
+                s_ErasureDialog->Show(SetErasureIdle);
+        },
+        [](std::int32_t, const std::string&) { SetErasureIdle(); });
+    while (erasureBusy)
+        co_yield nullptr;
+}
+
+void GameServices::SetErasureIdle()
+{
+    if (GameServices* holder = GenericSingleton<GameServices>::GetStoredInstance(); holder != nullptr)
+        holder->erasureBusy = false;
 }
 
 plat::do2rur::Iterator GameServices::AskTerms()
@@ -674,6 +706,11 @@ void GameServices::DisposeServices()
     s_AppConfiguration = nullptr;
     delete s_TermsDialog;
     s_TermsDialog = nullptr;
+    // A dialog that goes is no longer waited for.
+    if (s_ErasureDialog != nullptr)
+        SetErasureIdle();
+    delete s_ErasureDialog;
+    s_ErasureDialog = nullptr;
     // The billing is the build's store, not owned here.
     s_Billing = nullptr;
     s_ServicesCreated = false;

@@ -18,6 +18,7 @@ namespace MlnBinding
 class AppConfigurationProxy;
 class CloudSession;
 class CloudStorageProxy;
+class ErasureDialogProxy;
 class PushNotificationsProxy;
 class TosDialogProxy;
 }
@@ -58,6 +59,8 @@ public:
     DO2RUR_FIELD(Public, bool, pushRetrySuspended)
     // Set once the player has accepted the terms of service in this sign-in.
     DO2RUR_FIELD(Private, bool, termsAccepted)
+    // Set while the account-erasure dialog is being asked for or shown.
+    DO2RUR_FIELD(Private, bool, erasureBusy)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
@@ -85,6 +88,9 @@ public:
     bool get_TermsAccepted() { return termsAccepted; }
     // Asks for the terms of service until the player accepts them.
     plat::do2rur::Iterator AskTerms();
+    bool get_ErasureBusy() { return erasureBusy; }
+    // Shows a scheduled erasure of the player's account, whose button cancels it.
+    plat::do2rur::Iterator ShowErasure();
     DO2RUR_END
 
     static constexpr float kPushRetrySeconds = 20.0f;
@@ -187,6 +193,7 @@ public:
     static MlnBinding::PushNotificationsProxy* get_PushNotifications() { return s_PushNotifications; }
     // The terms-of-service dialog of the last sign-in; null before one.
     static MlnBinding::TosDialogProxy* get_TermsDialog() { return s_TermsDialog; }
+    static MlnBinding::ErasureDialogProxy* get_ErasureDialog() { return s_ErasureDialog; }
     // The rest of the service table, over the layers this build has: null while a service is
     // not up (the offline start has none of them).
     static AdsService* get_Ads();
@@ -232,6 +239,8 @@ private:
     // The terms' state after loading or a showing: accepted ends the asking, else they come back.
     static void OnTermsState(std::int32_t state);
     static inline MlnBinding::TosDialogProxy* s_TermsDialog = nullptr;
+    static void SetErasureIdle();
+    static inline MlnBinding::ErasureDialogProxy* s_ErasureDialog = nullptr;
     static inline MlnBinding::AppConfigurationProxy* s_AppConfiguration = nullptr;
     static inline std::string s_RemoteConfiguration;
     // Native objects, no script ones: the collector need not see them.
