@@ -819,7 +819,8 @@ struct Service
         {
             if (it == state.erasures.end())
                 it = state.erasures.emplace(playerId, json {{"state", "SCHEDULED"}, {"created", nowMillis()}, {"lastModified", nowMillis()},
-                                                          {"scheduledErasure", nowMillis() + 30LL * 24 * 3600 * 1000}}).first;
+                                                          {"scheduledErasure", nowMillis() + 30LL * 24 * 3600 * 1000}})
+                         .first;
             return answer(200, it->second);
         }
         if (it == state.erasures.end())

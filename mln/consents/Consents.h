@@ -49,8 +49,7 @@ public:
         Consent(const std::string& id, const std::string& version, Answer answer, std::vector<Section> sections,
             const std::map<std::string, std::string>& properties, const std::vector<std::string>& grants,
             std::int64_t modified)
-            : id(id), version(version), answer(answer), sections(std::move(sections)), properties(properties)
-            , grants(grants), modified(modified) {}
+            : id(id), version(version), answer(answer), sections(std::move(sections)), properties(properties), grants(grants), modified(modified) {}
         Consent(const Consent&) = default;
         Consent& operator=(const Consent&) = default;
         std::string id;

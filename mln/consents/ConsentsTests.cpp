@@ -116,7 +116,8 @@ TEST_F(ConsentsTests, ConsentsAreReadInTheLocaleAndAnAnswerIsRecordedOnceLogged)
     backend.SetConsents(kTerms);
     Consents service(session);
     std::optional<std::vector<Consents::Consent>> read;
-    service.getConsents("en_GB", [&](const std::vector<Consents::Consent>& consents) { read = consents; },
+    service.getConsents(
+        "en_GB", [&](const std::vector<Consents::Consent>& consents) { read = consents; },
         [&](Consents::ErrorCode, const std::string& message) { ADD_FAILURE() << message; });
     ASSERT_TRUE(PumpUntil([&] { return read.has_value(); }));
     ASSERT_EQ(2u, read->size());
@@ -138,7 +139,8 @@ TEST_F(ConsentsTests, ConsentsAreReadInTheLocaleAndAnAnswerIsRecordedOnceLogged)
         events.heard.clear();
         bool done = false;
         std::optional<Consents::ErrorCode> failed;
-        service.updateAnswer("tos", c.version, static_cast<Consents::Answer>(c.answer), [&] { done = true; },
+        service.updateAnswer(
+            "tos", c.version, static_cast<Consents::Answer>(c.answer), [&] { done = true; },
             [&](Consents::ErrorCode code, const std::string&) { failed = code, done = true; });
         ASSERT_EQ(1u, events.heard.size());
         EXPECT_EQ("consent_answer_updated", events.heard[0]["gdpr_event"]);
@@ -150,7 +152,8 @@ TEST_F(ConsentsTests, ConsentsAreReadInTheLocaleAndAnAnswerIsRecordedOnceLogged)
     EXPECT_EQ("YES", backend.ConsentAnswer(PlayerId(), "tos"));
     backend.Override("GET", "player/consents", 204, "");
     std::optional<Consents::ErrorCode> failed;
-    service.getConsents("", [&](const std::vector<Consents::Consent>&) {}, [&](Consents::ErrorCode code, const std::string&) { failed = code; });
+    service.getConsents(
+        "", [&](const std::vector<Consents::Consent>&) {}, [&](Consents::ErrorCode code, const std::string&) { failed = code; });
     ASSERT_TRUE(PumpUntil([&] { return failed.has_value(); }));
     EXPECT_EQ(Consents::UNEXPECTED_RESPONSE, *failed);
 }
