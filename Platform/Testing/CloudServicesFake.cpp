@@ -182,6 +182,7 @@ struct CloudServicesFake::State
     int lifetime = 3600;
     int counter = 0;
     std::atomic<int> latency {0};
+    int clockOffset = 0;
     std::map<std::string, json> players;
     std::map<std::pair<std::string, std::string>, std::string> networks;
     std::map<std::string, std::string> refreshTokens;
@@ -247,6 +248,12 @@ void CloudServicesFake::ClearOverrides()
 void CloudServicesFake::SetLatencyMilliseconds(int milliseconds)
 {
     m_State->latency = milliseconds;
+}
+
+void CloudServicesFake::SetClockOffsetSeconds(int seconds)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->clockOffset = seconds;
 }
 
 std::string CloudServicesFake::PlayerIdOfNetwork(const std::string& type, const std::string& networkId) const
@@ -801,6 +808,18 @@ struct Service
         return problem(400, "answer for an unknown consent or version");
     }
 
+    // The server's time in seconds, signed with HMAC-SHA256 under the padded secret (URL-safe
+    // Base64 without padding).
+    LocalHttpServer::Response networkTime()
+    {
+        std::string key = clientSecret;
+        if (key.size() < 32)
+            key.append(32 - key.size(), '=');
+        const long long time = nowMillis() / 1000 + state.clockOffset;
+        const std::string signature = base64UrlOf(hmac(EVP_sha256(), key, std::to_string(time)), false);
+        return answer(200, json {{"time", time}, {"signature", signature}});
+    }
+
     // The player's erasure: filed for thirty days on, read, or withdrawn while still scheduled.
     LocalHttpServer::Response erasure(const std::string& method, const std::string& path,
         const LocalHttpServer::Request& request)
@@ -916,6 +935,8 @@ LocalHttpServer::Response CloudServicesFake::Serve(const LocalHttpServer::Reques
         if (match[3] != m_ClientId)
             return service.problem(404, "unknown application " + match[3].str());
         const std::string name = match[1].str();
+        if (name == "session" && match[2] == "1" && match[4] == "time" && request.method == "GET")
+            return service.networkTime();
         if (name == "session" && match[2] == "1")
             return service.session(request.method, match[4].str(), request);
         if (name == "configmaster" && request.method == "POST" && match[2] == "1" && match[4] == "config")

@@ -11,10 +11,11 @@
 
 namespace plat::testing
 {
-// A stateful stand-in for the cloud's session, identity, push, summary and storage services
-// on 127.0.0.1, written from their request and answer contracts. It checks what a real server
-// would (request signatures with OpenSSL, access tokens, storage hashes) and records every
-// request; what it finds wrong is answered with an error and listed in Problems().
+// A stateful stand-in for the cloud's session, identity, push, summary, storage, network time,
+// app configuration, consent and erasure services on 127.0.0.1, written from their request and
+// answer contracts. It checks what a real server would (request signatures with OpenSSL, access
+// tokens, storage hashes) and records every request; what it finds wrong is answered with an
+// error and listed in Problems().
 class CloudServicesFake
 {
 public:
@@ -38,6 +39,8 @@ public:
         int count = -1);
     void ClearOverrides();
     void SetLatencyMilliseconds(int milliseconds);
+    // How far the network time runs ahead of this machine's clock (default 0).
+    void SetClockOffsetSeconds(int seconds);
 
     // Players and accounts.
     std::string PlayerIdOfNetwork(const std::string& type, const std::string& networkId) const;

@@ -29,6 +29,7 @@
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "mln/session/IdentitySessionParameters.h"
 
@@ -82,6 +83,9 @@ void HeardText(const std::string& value)
 {
     s_CloudText = value;
 }
+
+// The network time's answer: -1 until one came, 0 for a failure.
+std::int64_t s_ServerSeconds = -1;
 
 // Whether the internet check finds the services reachable.
 bool s_Online = true;
@@ -191,11 +195,21 @@ TEST_F(GameCloudStartup, TheBootSignsANewPlayerInWhoseStorageKeepsAValue)
 {
     const std::string configuration = R"({"offers": true})";
     backend.SetAppConfiguration(configuration);
+    backend.SetClockOffsetSeconds(600);
     Boot();
     ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
     // The services made for the session fetched the remote configuration.
     ASSERT_NE(nullptr, GameServices::get_AppConfiguration());
     EXPECT_TRUE(FramesUntil([&] { return GameServices::get_RemoteConfiguration() == configuration; }));
+    // And the network time: the game's clock asks it for the cloud's signed time.
+    ASSERT_NE(nullptr, GameServices::get_NetworkTime());
+    s_ServerSeconds = -1;
+    GameServices::get_NetworkTime()->Sync(
+        nullptr, [](System::Object*, std::int64_t seconds) { s_ServerSeconds = seconds; },
+        [](System::Object*, std::int32_t, const std::string&) { s_ServerSeconds = 0; });
+    ASSERT_TRUE(FramesUntil([] { return s_ServerSeconds >= 0; }));
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_NEAR(static_cast<double>(now + 600), static_cast<double>(s_ServerSeconds), 60.0);
     EXPECT_TRUE(GameServices::get_IsReady());
     EXPECT_EQ(0, GameServices::get_SignInResult());
     ASSERT_NE(nullptr, GameServices::get_Session());

@@ -6,6 +6,7 @@
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/CloudStorageProxy.h"
 #include "Scripts/Binding/ErasureDialogProxy.h"
+#include "Scripts/Binding/NetworkTimeProxy.h"
 #include "Scripts/Binding/PushNotificationsProxy.h"
 #include "Scripts/Binding/SecureText.h"
 #include "Scripts/Binding/TosDialogProxy.h"
@@ -47,6 +48,8 @@ constexpr std::int32_t kModeFacebook = 2;
 constexpr std::int32_t kNetworkOfAnotherPlayer = 1;
 // The terms dialog's state once the player accepted.
 constexpr std::int32_t kTermsAccepted = 2;
+// The network time's failure when the SDK holds no trusted time after an answer.
+constexpr std::int32_t kNoServerTime = 500;
 
 // Native: the parameters are no script object.
 std::unique_ptr<mln::IdentitySessionParameters>& ConfiguredParameters()
@@ -65,6 +68,62 @@ void SetPreferenceText(const char* key, const std::string& value)
 {
     ZizavEngine::PlayerPrefs::SetString(System::String::New(key), System::String::New(value.c_str()));
 }
+
+// The session's signed server time as the game's clock asks for it.
+class CloudNetworkTime : public NetworkTimeService
+{
+public:
+    explicit CloudNetworkTime(const MlnBinding::CloudSession& session)
+        : m_Proxy(session)
+    {
+    }
+
+    void Sync(System::Object* target, SuccessHandler onSuccess, ErrorHandler onError) override
+    {
+        // The asker is a script object: the answer reaches it through a handle, freed with the
+        // last of the two callbacks (also when the service goes before answering).
+        auto asker = std::make_shared<Asker>(target);
+        m_Proxy.Sync(
+            [asker, onSuccess, onError](std::uint64_t seconds) {
+                // The SDK keeps no time from an answer behind the device's clock and reads 0:
+                // the clock is not synchronised.
+                if (seconds == 0)
+                {
+                    if (onError != nullptr)
+                        onError(asker->Target(), kNoServerTime, "No trusted server time");
+                }
+                else if (onSuccess != nullptr)
+                    onSuccess(asker->Target(), static_cast<std::int64_t>(seconds));
+            },
+            [asker, onError](std::int32_t code, const std::string& message) {
+                if (onError != nullptr)
+                    onError(asker->Target(), code, message);
+            });
+    }
+
+private:
+    struct Asker
+    {
+        explicit Asker(System::Object* target)
+            : handle(target != nullptr ? do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0) : 0u)
+        {
+        }
+        ~Asker()
+        {
+            if (handle != 0u)
+                do2rur_gchandle_free(handle);
+        }
+        Asker(const Asker&) = delete;
+        Asker& operator=(const Asker&) = delete;
+        System::Object* Target() const { return handle != 0u ? reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(handle)) : nullptr; }
+        std::uint32_t handle;
+    };
+
+    MlnBinding::NetworkTimeProxy m_Proxy;
+};
+
+// Native, as the proxies it holds.
+CloudNetworkTime* s_CloudNetworkTime = nullptr;
 }
 
 void GameServices::Ctor()
@@ -688,6 +747,8 @@ void GameServices::CreateServices()
     DisposeServices();
     if (s_Session != nullptr)
     {
+        s_CloudNetworkTime = new CloudNetworkTime(*s_Session);
+        NetworkTimeService::set_Current(s_CloudNetworkTime);
         s_AppConfiguration = new MlnBinding::AppConfigurationProxy(*s_Session);
     }
     if (GameServices* holder = GenericSingleton<GameServices>::GetStoredInstance(); holder != nullptr)
@@ -702,6 +763,10 @@ void GameServices::DisposeServices()
     CloudStorage::Forget();
     delete s_Storage;
     s_Storage = nullptr;
+    if (NetworkTimeService::get_Current() == s_CloudNetworkTime)
+        NetworkTimeService::set_Current(nullptr);
+    delete s_CloudNetworkTime;
+    s_CloudNetworkTime = nullptr;
     delete s_AppConfiguration;
     s_AppConfiguration = nullptr;
     delete s_TermsDialog;
