@@ -7,6 +7,7 @@
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/shop/Billing.h"
 #include "Tessel/io/PathName.h"
 #include "mln/session/IdentitySessionParameters.h"
@@ -36,6 +37,10 @@ struct Heard
     int calls = 0;
 };
 Heard g_Heard;
+
+// The network time's answers: the seconds, or the failure's code.
+std::int64_t g_SyncedSeconds = -1;
+std::int32_t g_SyncFailure = 0;
 
 void Stored(System::String* key)
 {
@@ -283,6 +288,37 @@ TEST_F(CloudStorageTests, AFailedSignInStillEndsTheSignInForItsListeners)
     EXPECT_FALSE(GameServices::get_IsReady());
     EXPECT_EQ(1, Notices()[GameServices::kSignInEnded]);
     ListenToNotices(false);
+}
+
+// The cloud's time reaches the game's clock only when the SDK keeps it: an answer behind this
+// machine's clock leaves the SDK without a trusted time, which the clock hears as a failure.
+TEST_F(CloudStorageTests, TheGamesClockHearsTheCloudsTimeOnlyWhenTheSdkTrustsIt)
+{
+    backend.SetClockOffsetSeconds(-600);
+    StartGame();
+    ASSERT_TRUE(GameServices::get_IsReady());
+    NetworkTimeService* time = GameServices::get_NetworkTime();
+    ASSERT_NE(nullptr, time);
+    auto sync = [&] {
+        g_SyncedSeconds = -1;
+        g_SyncFailure = 0;
+        time->Sync(
+            nullptr, [](System::Object*, std::int64_t seconds) { g_SyncedSeconds = seconds; },
+            [](System::Object*, std::int32_t code, const std::string&) { g_SyncFailure = code; });
+        return PumpUntil([] { return g_SyncedSeconds >= 0 || g_SyncFailure != 0; });
+    };
+    ASSERT_TRUE(sync());
+    EXPECT_EQ(-1, g_SyncedSeconds);
+    EXPECT_NE(0, g_SyncFailure);
+
+    backend.SetClockOffsetSeconds(600);
+    ASSERT_TRUE(sync());
+    EXPECT_EQ(0, g_SyncFailure);
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_NEAR(static_cast<double>(now + 600), static_cast<double>(g_SyncedSeconds), 60.0);
+    GameServices::Shutdown();
+    EXPECT_EQ(nullptr, GameServices::get_NetworkTime());
+    EXPECT_TRUE(backend.Problems().empty());
 }
 }
 }
