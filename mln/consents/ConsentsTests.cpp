@@ -9,6 +9,7 @@
 #include "mln/session/Player.h"
 #include "mln/session/Session.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace mln
@@ -201,6 +202,27 @@ TEST_F(ConsentsTests, TheTermsDialogComesBackUntilAcceptedAndRecordsTheAcceptanc
     EXPECT_EQ(TosDialog::ACCEPTED, *loaded);
     EXPECT_EQ(requests, backend.RequestsTo("player/consents").size());
     EXPECT_TRUE(backend.Problems().empty());
+}
+
+// The player's acceptance stands for the game even when the service does not record it.
+TEST_F(ConsentsTests, AnAcceptanceTheServiceRefusesIsStillReportedAccepted)
+{
+    backend.SetConsents(kTerms);
+    TosDialog dialog(session, "");
+    std::optional<TosDialog::TosState> loaded;
+    dialog.initialize([&](TosDialog::TosState state) { loaded = state; }, [](TosDialog::ErrorCode, const std::string&) {});
+    ASSERT_TRUE(PumpUntil([&] { return loaded.has_value(); }));
+    backend.Override("POST", "player/consents", 500, "down");
+    std::optional<TosDialog::TosState> dismissed;
+    dialog.show([&](TosDialog::TosState state) { dismissed = state; });
+    ASSERT_NE(nullptr, ShownAlert());
+    ASSERT_TRUE(ShownAlert()->TapButton(0));
+    ASSERT_TRUE(PumpUntil([&] { return dismissed.has_value(); }));
+    EXPECT_EQ(TosDialog::ACCEPTED, *dismissed);
+    EXPECT_EQ(TosDialog::ACCEPTED, dialog.getTosState());
+    EXPECT_EQ("", backend.ConsentAnswer(PlayerId(), "tos"));
+    const auto messages = log.messages();
+    EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), "Failed to update answer: down"));
 }
 
 TEST_F(ConsentsTests, WithoutATermsConsentOrAReplyTheDialogReportsItsError)
