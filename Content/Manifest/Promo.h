@@ -50,6 +50,9 @@ inline constexpr const char* kSheetVersionA = "1.0";
 inline constexpr const char* kSheetVersionFragments[2] = {"2.", "sheet-b"};
 inline constexpr const char* kUniqueSeparator = "_";
 inline constexpr const char* kEmptyDownloadError = "empty download";
+// The ads placement that hands the panel its content, and the kind of content it takes.
+inline constexpr const char* kPlacement = "promo_panel";
+inline constexpr const char* kContentKind = "application/json";
 // The badge font the data tool draws: its files in the data set, its size and characters.
 inline constexpr const char* kBadgeFontFile = "Promo/badge-font.bin";
 inline constexpr const char* kBadgeFontImage = "Promo/badge-font.png";

@@ -182,6 +182,7 @@ struct CloudServicesFake::State
     int lifetime = 3600;
     int counter = 0;
     std::atomic<int> latency {0};
+    int clockOffset = 0;
     std::map<std::string, json> players;
     std::map<std::pair<std::string, std::string>, std::string> networks;
     std::map<std::string, std::string> refreshTokens;
@@ -191,6 +192,13 @@ struct CloudServicesFake::State
     std::vector<Identity> identities;
     std::map<std::string, std::set<std::string>> pushTokens;
     std::vector<std::string> feedback;
+    // The remote configuration text; none (the default) answers 404.
+    std::string appConfiguration;
+    bool hasAppConfiguration = false;
+    json consents = json::array();
+    std::map<std::string, json> erasures;
+    // By player and consent id: the version answered and the answer.
+    std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> consentAnswers;
     std::vector<OverrideAnswer> overrides;
     std::vector<std::string> problems;
 
@@ -242,6 +250,12 @@ void CloudServicesFake::SetLatencyMilliseconds(int milliseconds)
     m_State->latency = milliseconds;
 }
 
+void CloudServicesFake::SetClockOffsetSeconds(int seconds)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->clockOffset = seconds;
+}
+
 std::string CloudServicesFake::PlayerIdOfNetwork(const std::string& type, const std::string& networkId) const
 {
     std::lock_guard<std::mutex> lock(m_State->mutex);
@@ -254,6 +268,43 @@ std::string CloudServicesFake::PlayerRecord(const std::string& playerId) const
     std::lock_guard<std::mutex> lock(m_State->mutex);
     auto it = m_State->players.find(playerId);
     return it == m_State->players.end() ? std::string() : it->second.dump();
+}
+
+void CloudServicesFake::SetAppConfiguration(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->appConfiguration = text;
+    m_State->hasAppConfiguration = true;
+}
+
+void CloudServicesFake::SetConsents(const std::string& consentsArray)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->consents = json::parse(consentsArray);
+}
+
+std::string CloudServicesFake::ConsentAnswer(const std::string& playerId, const std::string& consentId) const
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    auto it = m_State->consentAnswers.find({playerId, consentId});
+    return it == m_State->consentAnswers.end() ? std::string() : it->second.second;
+}
+
+void CloudServicesFake::SetErasure(const std::string& playerId, const std::string& state, int64_t scheduledMillis)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    if (state.empty())
+        m_State->erasures.erase(playerId);
+    else
+        m_State->erasures[playerId] = json {{"state", state}, {"created", nowMillis()}, {"lastModified", nowMillis()},
+            {"scheduledErasure", scheduledMillis}};
+}
+
+std::string CloudServicesFake::ErasureState(const std::string& playerId) const
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    auto it = m_State->erasures.find(playerId);
+    return it == m_State->erasures.end() ? std::string() : it->second["state"].get<std::string>();
 }
 
 void CloudServicesFake::SetFacebookUser(const std::string& accessToken, const std::string& facebookId)
@@ -703,6 +754,102 @@ struct Service
         return error(404, "not found");
     }
 
+    // The configuration as URL-safe Base64 with its HMAC-SHA256 under the padded secret.
+    LocalHttpServer::Response configuration(const LocalHttpServer::Request& request)
+    {
+        if (authorizedPlayer(request).empty())
+            return error(401, "unauthorized");
+        const json body = json::parse(request.body, nullptr, false);
+        if (!body.is_object() || !body.contains("request") || !body["request"].contains("variables") ||
+            !body["request"]["variables"].contains("app") || !body["request"]["variables"]["app"].is_object())
+            return problem(400, "configuration request without the app's variables");
+        if (!state.hasAppConfiguration)
+            return error(404, "no configuration");
+        std::string key = clientSecret;
+        if (key.size() < 32)
+            key.append(32 - key.size(), '=');
+        const std::string text = base64UrlOf(state.appConfiguration, true);
+        return answer(200, json {{"configuration", text}, {"signature", base64UrlOf(hmac(EVP_sha256(), key, text), false)}});
+    }
+
+    // The player's consents with their answers; an answer names a known consent and version.
+    LocalHttpServer::Response consent(const LocalHttpServer::Request& request)
+    {
+        const std::string playerId = authorizedPlayer(request);
+        if (playerId.empty())
+            return error(401, "unauthorized");
+        if (request.method == "GET")
+        {
+            json list = state.consents;
+            for (json& entry : list)
+            {
+                auto it = state.consentAnswers.find({playerId, entry.value("consentId", std::string())});
+                entry["answer"] = it == state.consentAnswers.end() ? std::string("NOT_ANSWERED") : it->second.second;
+            }
+            return answer(200, json {{"consents", list}});
+        }
+        if (request.Header("Content-Type").find("application/json") == std::string::npos)
+            return problem(400, "consent answer without JSON body");
+        const json body = json::parse(request.body, nullptr, false);
+        if (!body.is_object() || !body.contains("id") || !body.contains("version") || !body.contains("answer") ||
+            !body["id"].is_string() || !body["version"].is_string() || !body["answer"].is_string())
+            return problem(400, "consent answer without id, version and answer texts");
+        static const std::set<std::string> answers = {"NOT_ANSWERED", "OBSOLETE", "YES", "NO"};
+        if (!answers.count(body["answer"].get<std::string>()))
+            return problem(400, "unknown consent answer " + body["answer"].get<std::string>());
+        for (const json& entry : state.consents)
+        {
+            if (entry.value("consentId", std::string()) == body["id"] && entry.value("version", std::string()) == body["version"])
+            {
+                state.consentAnswers[{playerId, body["id"].get<std::string>()}] = {body["version"], body["answer"]};
+                return LocalHttpServer::Response {204, kJsonHeaders, std::string()};
+            }
+        }
+        return problem(400, "answer for an unknown consent or version");
+    }
+
+    // The server's time in seconds, signed with HMAC-SHA256 under the padded secret (URL-safe
+    // Base64 without padding).
+    LocalHttpServer::Response networkTime()
+    {
+        std::string key = clientSecret;
+        if (key.size() < 32)
+            key.append(32 - key.size(), '=');
+        const long long time = nowMillis() / 1000 + state.clockOffset;
+        const std::string signature = base64UrlOf(hmac(EVP_sha256(), key, std::to_string(time)), false);
+        return answer(200, json {{"time", time}, {"signature", signature}});
+    }
+
+    // The player's erasure: filed for thirty days on, read, or withdrawn while still scheduled.
+    LocalHttpServer::Response erasure(const std::string& method, const std::string& path,
+        const LocalHttpServer::Request& request)
+    {
+        const std::string playerId = authorizedPlayer(request);
+        if (playerId.empty())
+            return error(401, "unauthorized");
+        auto it = state.erasures.find(playerId);
+        if (method == "GET" && path == "player")
+            return it == state.erasures.end() ? error(404, "no erasure") : answer(200, it->second);
+        if (method != "PUT" || (path != "player/erase" && path != "player/cancel"))
+            return error(404, "not found");
+        if (!request.body.empty())
+            return problem(400, "erasure request with a body");
+        if (path == "player/erase")
+        {
+            if (it == state.erasures.end())
+                it = state.erasures.emplace(playerId, json {{"state", "SCHEDULED"}, {"created", nowMillis()}, {"lastModified", nowMillis()},
+                                                          {"scheduledErasure", nowMillis() + 30LL * 24 * 3600 * 1000}})
+                         .first;
+            return answer(200, it->second);
+        }
+        if (it == state.erasures.end())
+            return error(404, "no erasure");
+        if (it->second["state"] != "SCHEDULED")
+            return error(409, "Erasure can not be cancelled");
+        state.erasures.erase(it);
+        return LocalHttpServer::Response {204, kJsonHeaders, std::string()};
+    }
+
     LocalHttpServer::Response storage(const std::string& method, const std::string& path,
         const LocalHttpServer::Request& request)
     {
@@ -781,15 +928,24 @@ LocalHttpServer::Response CloudServicesFake::Serve(const LocalHttpServer::Reques
     }
     Service service {*m_State, m_ClientId, m_ClientSecret};
     std::smatch match;
-    static const std::regex app("/(session|push2|summary)/([0-9]+)/apps/([^/]+)/(.+)");
+    static const std::regex app("/(session|push2|summary|configmaster|consent|erasure)/([0-9]+)/apps/([^/]+)/(.+)");
     static const std::regex play("/(storage|identity)/([0-9.]+)/(.+)");
     if (std::regex_match(request.path, match, app))
     {
         if (match[3] != m_ClientId)
             return service.problem(404, "unknown application " + match[3].str());
         const std::string name = match[1].str();
+        if (name == "session" && match[2] == "1" && match[4] == "time" && request.method == "GET")
+            return service.networkTime();
         if (name == "session" && match[2] == "1")
             return service.session(request.method, match[4].str(), request);
+        if (name == "configmaster" && request.method == "POST" && match[2] == "1" && match[4] == "config")
+            return service.configuration(request);
+        if (name == "consent" && match[2] == "1" && match[4] == "player/consents" &&
+            (request.method == "GET" || request.method == "POST"))
+            return service.consent(request);
+        if (name == "erasure" && match[2] == "1")
+            return service.erasure(request.method, match[4].str(), request);
         if (name == "push2" && request.method == "POST")
             return service.push(match[2].str(), match[4].str(), request);
         if (name == "summary" && request.method == "PUT" && match[4] == "player/summary")

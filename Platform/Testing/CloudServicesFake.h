@@ -11,10 +11,11 @@
 
 namespace plat::testing
 {
-// A stateful stand-in for the cloud's session, identity, push, summary and storage services
-// on 127.0.0.1, written from their request and answer contracts. It checks what a real server
-// would (request signatures with OpenSSL, access tokens, storage hashes) and records every
-// request; what it finds wrong is answered with an error and listed in Problems().
+// A stateful stand-in for the cloud's session, identity, push, summary, storage, network time,
+// app configuration, consent and erasure services on 127.0.0.1, written from their request and
+// answer contracts. It checks what a real server would (request signatures with OpenSSL, access
+// tokens, storage hashes) and records every request; what it finds wrong is answered with an
+// error and listed in Problems().
 class CloudServicesFake
 {
 public:
@@ -38,10 +39,26 @@ public:
         int count = -1);
     void ClearOverrides();
     void SetLatencyMilliseconds(int milliseconds);
+    // How far the network time runs ahead of this machine's clock (default 0).
+    void SetClockOffsetSeconds(int seconds);
 
     // Players and accounts.
     std::string PlayerIdOfNetwork(const std::string& type, const std::string& networkId) const;
     std::string PlayerRecord(const std::string& playerId) const;
+    // The app configuration the configuration service hands out (signed, encoded); until set it
+    // answers 404.
+    void SetAppConfiguration(const std::string& text);
+    // The consent documents the consent service hands out, a JSON array of consent objects
+    // ("consentId", "version", "consent"); each player's recorded answer replaces its "answer"
+    // ("NOT_ANSWERED" until one is recorded). None set: an empty list.
+    void SetConsents(const std::string& consentsArray);
+    // The answer a player recorded for a consent, "" while none.
+    std::string ConsentAnswer(const std::string& playerId, const std::string& consentId) const;
+    // A player's erasure record ("SCHEDULED", "IN_PROGRESS", "SUCCEEDED" or "FAILED"; "" removes
+    // it), erased at `scheduledMillis`; and its state now ("" while none). An erasure that is not
+    // scheduled any more cannot be cancelled.
+    void SetErasure(const std::string& playerId, const std::string& state, int64_t scheduledMillis);
+    std::string ErasureState(const std::string& playerId) const;
     void SetFacebookUser(const std::string& accessToken, const std::string& facebookId);
     // An account of the older identity service; returns its refresh token.
     std::string AddIdentity(const std::string& email = "", const std::string& password = "",

@@ -42,6 +42,11 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
     return text != nullptr ? *text : defaultValue;
 }
 
+void PlayerPrefs::DeleteKey(const std::string& key)
+{
+    plat::UserDefaults::Standard().Remove(PlayerPrefsKey(key));
+}
+
 void PlayerPrefs::DeleteAll()
 {
     plat::UserDefaults& defaults = plat::UserDefaults::Standard();

@@ -14,6 +14,7 @@ public:
     static int32_t GetInt(const std::string& key, int32_t defaultValue);
     static bool SetString(const std::string& key, const std::string& value);
     static std::string GetString(const std::string& key, const std::string& defaultValue);
+    static void DeleteKey(const std::string& key);
     // Removes every key of the standard user defaults.
     static void DeleteAll();
     // Writes them to disk; false when the file could not be written.

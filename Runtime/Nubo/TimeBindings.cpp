@@ -85,6 +85,10 @@ void PlayerPrefs_Save()
 {
     PlayerPrefs::Sync();
 }
+void PlayerPrefs_DeleteKey(ScriptingStringPtr key)
+{
+    PlayerPrefs::DeleteKey(Utf8(key));
+}
 void PlayerPrefs_DeleteAll()
 {
     PlayerPrefs::DeleteAll();
@@ -112,6 +116,7 @@ void RegisterPlayerPrefsInternalCalls()
     scripting_add_internal_call("ZizavEngine.PlayerPrefs::TrySetSetString", reinterpret_cast<const void*>(&PlayerPrefs_TrySetSetString));
     scripting_add_internal_call("ZizavEngine.PlayerPrefs::GetInt", reinterpret_cast<const void*>(&PlayerPrefs_GetInt));
     scripting_add_internal_call("ZizavEngine.PlayerPrefs::GetString", reinterpret_cast<const void*>(&PlayerPrefs_GetString));
+    scripting_add_internal_call("ZizavEngine.PlayerPrefs::DeleteKey", reinterpret_cast<const void*>(&PlayerPrefs_DeleteKey));
     scripting_add_internal_call("ZizavEngine.PlayerPrefs::DeleteAll", reinterpret_cast<const void*>(&PlayerPrefs_DeleteAll));
     scripting_add_internal_call("ZizavEngine.PlayerPrefs::Save", reinterpret_cast<const void*>(&PlayerPrefs_Save));
 }

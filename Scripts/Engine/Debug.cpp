@@ -364,6 +364,12 @@ System::String* PlayerPrefs::GetString(System::String* key, System::String* defa
     return icall(key, defaultValue);
 }
 
+void PlayerPrefs::DeleteKey(System::String* key)
+{
+    DO2RUR_ICALL(void (*)(System::String*), "ZizavEngine.PlayerPrefs::DeleteKey(System.String)");
+    icall(key);
+}
+
 void PlayerPrefs::DeleteAll()
 {
     DO2RUR_ICALL(void (*)(), "ZizavEngine.PlayerPrefs::DeleteAll()");

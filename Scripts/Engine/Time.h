@@ -53,6 +53,8 @@ public:
     DO2RUR_METHOD(TrySetInt)
     static bool TrySetSetString(System::String* key, System::String* value);
     DO2RUR_METHOD(TrySetSetString)
+    static void DeleteKey(System::String* key);
+    DO2RUR_METHOD(DeleteKey)
     static void DeleteAll();
     DO2RUR_METHOD(DeleteAll)
     // Writes the preferences to their file now.

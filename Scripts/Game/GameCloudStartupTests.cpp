@@ -1,19 +1,35 @@
 // The game's online services on the player against the cloud fake: the boot signs the player in
-// and waits for it, the player's key-value storage keeps a value, and a failed sign-in lets the
+// and waits for it, the player's key-value storage keeps a value, the terms of service are asked
+// for until accepted, a scheduled erasure is shown and cancelled, and a failed sign-in lets the
 // boot go on offline. Each case runs in a process of its own (the services are the process's).
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Progress.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Testing/CloudServicesFake.h"
+#include "Platform/UI/AlertView.h"
 #include "Scripts/Binding/CloudSession.h"
+#include "Content/Manifest/Social.h"
 #include "Scripts/Binding/PushNotificationsProxy.h"
+#include "Scripts/Binding/SecureText.h"
+#include "Scripts/Binding/ErasureDialogProxy.h"
+#include "Scripts/Binding/TosDialogProxy.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/boot/BackendLinkWrapper.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/leagues/SocialLogin.h"
+#include "Tessel/util/RegistryAccessor.h"
+#include "mln/session/Session.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/GameBootTesting.h"
+// After the boot helpers: the preferences need the runtime's exception class.
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/CloudStorage.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "mln/session/IdentitySessionParameters.h"
 
@@ -68,12 +84,69 @@ void HeardText(const std::string& value)
     s_CloudText = value;
 }
 
+// The network time's answer: -1 until one came, 0 for a failure.
+std::int64_t s_ServerSeconds = -1;
+
+// Whether the internet check finds the services reachable.
+bool s_Online = true;
+void ScriptedReachability(System::Object* target, Cobblecart::InternetCheck::Answer answer)
+{
+    answer(target, s_Online);
+}
+
+// A Facebook SDK logged in (or not) to one account.
+class ScriptedSocialSdk : public Cobblecart::SocialSdk
+{
+public:
+    void Init(System::Object* target, Done done) override { done(target); }
+    bool IsInitialized() override { return true; }
+    bool IsLoggedIn() override { return loggedIn; }
+    void LogIn(const std::vector<std::string>&, System::Object* target, LoginDone done) override { done(target, loggedIn); }
+    void LogOut() override { loggedIn = false; }
+    void GraphGet(const std::string&, System::Object*, GraphDone) override {}
+    std::string AccessToken() override { return token; }
+    std::string UserId() override { return userId; }
+    bool loggedIn = false;
+    std::string token;
+    std::string userId;
+};
+
 class GameCloudStartup : public ::testing::Test
 {
 protected:
     plat::testing::CloudServicesFake backend;
     std::filesystem::path* bundle = nullptr;
     plat::testing::LifecycleHarness* harness = nullptr;
+
+    mln::IdentitySessionParameters Parameters() const
+    {
+        mln::IdentitySessionParameters parameters;
+        parameters.ServerUrl = backend.ServerUrl();
+        parameters.ClientId = backend.ClientId();
+        parameters.ClientSecret = backend.ClientSecret();
+        parameters.ClientVersion = "1.0.0";
+        parameters.BuildId = "test";
+        parameters.DistributionChannel = "AppStore";
+        return parameters;
+    }
+    void SetUp() override
+    {
+        s_Online = true;
+        Cobblecart::InternetCheck::set_Provider(&ScriptedReachability);
+        // The game backend links each cloud player to a backend player of its own.
+        Cobblecart::BackendLinkWrapper::set_Linker([](const Cobblecart::BackendClient& client, std::function<void(const std::string&)> answer) {
+            answer("backend-" + client.get_SessionPlayerId());
+        });
+    }
+    // The services end and start again, as at a new start of the game, and sign in anew.
+    bool RestartServices()
+    {
+        GameServices::Shutdown();
+        GameServices::Initialize(Parameters());
+        GameServices::BeginSignIn();
+        return FramesUntil([] { return GameServices::get_IsSignInOver(); });
+    }
+    static std::string StoredToken() { return MlnBinding::SecureText::Read(Manifest::Social::kRefreshTokenKey); }
 
     void Boot()
     {
@@ -96,6 +169,8 @@ protected:
         if (bundle != nullptr)
             RemoveBundle(bundle);
         GameServices::SetSessionParameters(nullptr);
+        Cobblecart::InternetCheck::set_Provider(nullptr);
+        Cobblecart::BackendLinkWrapper::set_Linker(nullptr);
     }
     // Frames with a pause after each, for the SDK's answers over the loopback. The bound is in
     // frames, not seconds: the boot's own work between the answers is frames, which a loaded
@@ -118,8 +193,23 @@ protected:
 
 TEST_F(GameCloudStartup, TheBootSignsANewPlayerInWhoseStorageKeepsAValue)
 {
+    const std::string configuration = R"({"offers": true})";
+    backend.SetAppConfiguration(configuration);
+    backend.SetClockOffsetSeconds(600);
     Boot();
     ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    // The services made for the session fetched the remote configuration.
+    ASSERT_NE(nullptr, GameServices::get_AppConfiguration());
+    EXPECT_TRUE(FramesUntil([&] { return GameServices::get_RemoteConfiguration() == configuration; }));
+    // And the network time: the game's clock asks it for the cloud's signed time.
+    ASSERT_NE(nullptr, GameServices::get_NetworkTime());
+    s_ServerSeconds = -1;
+    GameServices::get_NetworkTime()->Sync(
+        nullptr, [](System::Object*, std::int64_t seconds) { s_ServerSeconds = seconds; },
+        [](System::Object*, std::int32_t, const std::string&) { s_ServerSeconds = 0; });
+    ASSERT_TRUE(FramesUntil([] { return s_ServerSeconds >= 0; }));
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_NEAR(static_cast<double>(now + 600), static_cast<double>(s_ServerSeconds), 60.0);
     EXPECT_TRUE(GameServices::get_IsReady());
     EXPECT_EQ(0, GameServices::get_SignInResult());
     ASSERT_NE(nullptr, GameServices::get_Session());
@@ -277,4 +367,194 @@ TEST_F(GameCloudStartup, PushRegistersTheDeviceAndOpenedNotificationsAreReported
     ASSERT_TRUE(FramesUntil([&] { return backend.CampaignFeedback().size() == 2; }, 300));
     EXPECT_EQ("c2", backend.CampaignFeedback()[1]);
     EXPECT_TRUE(backend.Problems().empty());
+}
+
+// The sign-in of a new player registers it, stores its refresh token once and links it to the
+// backend; the next start restores the same player; an offline start ends with its code and keeps
+// the last backend player; an identity of the older service is migrated.
+TEST_F(GameCloudStartup, TheSignInRegistersRestoresMigratesOrGoesOnOfflineWithTheLastBackendPlayer)
+{
+    using Cobblecart::BackendClient;
+    using Cobblecart::GameProgress;
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(GameServices::get_IsReady());
+    const std::string first = GameServices::get_Session()->PlayerId();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(1, GameServices::get_SignInMode());
+    const std::string token = StoredToken();
+    EXPECT_EQ(GameServices::get_Session()->RefreshToken(), token);
+    EXPECT_FALSE(token.empty());
+    // The backend's player is kept in the client, the progress store, the preferences and the
+    // cloud player's private data.
+    const std::string backendPlayer = "backend-" + first;
+    EXPECT_EQ(backendPlayer, BackendClient::get_Instance().get_PlayerId());
+    EXPECT_EQ(first, BackendClient::get_Instance().get_SessionPlayerId());
+    EXPECT_EQ(backendPlayer, GameProgress::get_BackendPlayer());
+    EXPECT_EQ(backendPlayer, ZizavEngine::PlayerPrefs::GetString(System::String::New(Manifest::Social::kBackendPlayerKey), System::String::New(""))->ToUtf8());
+    EXPECT_NE(std::string::npos, backend.PlayerRecord(first).find(backendPlayer)) << backend.PlayerRecord(first);
+    EXPECT_EQ(backendPlayer, GameServices::get_Session()->PrivateValue(Manifest::Social::kBackendPrivateKey));
+    ASSERT_TRUE(FramesUntil(AtMainMenu));
+    // A token an older release left among the preferences moves to the secure storage.
+    System::String* tokenKey = System::String::New(Manifest::Social::kRefreshTokenKey);
+    ASSERT_TRUE(MlnBinding::SecureText::Write(Manifest::Social::kRefreshTokenKey, ""));
+    ZizavEngine::PlayerPrefs::SetString(tokenKey, System::String::New(token.c_str()));
+    EXPECT_EQ(token, GameServices::ReadStoredToken());
+    EXPECT_EQ(token, StoredToken());
+    EXPECT_EQ("none", ZizavEngine::PlayerPrefs::GetString(tokenKey, System::String::New("none"))->ToUtf8());
+
+    // The next start restores the stored session: the same player, the token kept as it was.
+    ASSERT_TRUE(RestartServices());
+    ASSERT_TRUE(GameServices::get_IsReady());
+    EXPECT_EQ(first, GameServices::get_Session()->PlayerId());
+    EXPECT_EQ(token, StoredToken());
+    EXPECT_EQ(backendPlayer, GameProgress::get_BackendPlayer());
+
+    // Offline: the attempt ends with its code, and the stored backend player is the one played.
+    s_Online = false;
+    GameProgress::set_BackendPlayer("");
+    ASSERT_TRUE(RestartServices());
+    EXPECT_FALSE(GameServices::get_IsReady());
+    EXPECT_EQ(GameServices::kOffline, GameServices::get_SignInResult());
+    EXPECT_EQ(backendPlayer, GameProgress::get_BackendPlayer());
+    EXPECT_EQ("", GameServices::get_PlayerIdentifier()->ToUtf8());
+
+    // With no session to restore, an identity of the older service becomes the player.
+    s_Online = true;
+    GameServices::Shutdown();
+    mln::removeSessionRefreshToken();
+    {
+        util::RegistryAccessor framework(true);
+        framework.registry()["cloud"]["ValmoIdentityRefreshToken"] = backend.AddIdentity();
+    }
+    const std::size_t registrations = backend.RequestsTo("sessions/register").size();
+    GameServices::Initialize(Parameters());
+    GameServices::BeginSignIn();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(GameServices::get_IsReady()) << GameServices::get_SignInResult();
+    EXPECT_EQ(1u, backend.RequestsTo("sessions/migrate").size());
+    EXPECT_EQ(registrations, backend.RequestsTo("sessions/register").size());
+    const std::string migrated = GameServices::get_Session()->PlayerId();
+    EXPECT_FALSE(migrated.empty());
+    EXPECT_NE(first, migrated);
+    EXPECT_EQ("backend-" + migrated, BackendClient::get_Instance().get_PlayerId());
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
+// A logged-in Facebook account is linked to the new player and the stored token cleared; a
+// further session's player finds the account taken and signs in as the player it belongs to;
+// logging out of Facebook makes a new session of the stored token (none: a new player).
+TEST_F(GameCloudStartup, AFacebookLoginLinksTheAccountOrSignsInAsThePlayerItBelongsTo)
+{
+    ScriptedSocialSdk social;
+    social.loggedIn = true;
+    social.token = "fb-token-1";
+    social.userId = "fb-user-1";
+    backend.SetFacebookUser(social.token, social.userId);
+    Cobblecart::SocialSdk::set_Current(&social);
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(GameServices::get_IsReady()) << GameServices::get_SignInResult();
+    const std::string owner = GameServices::get_Session()->PlayerId();
+    EXPECT_EQ(owner, backend.PlayerIdOfNetwork("facebook", social.userId));
+    EXPECT_EQ(2, GameServices::get_SignInMode());
+    EXPECT_EQ("", StoredToken());
+    EXPECT_EQ(social.token, Cobblecart::BackendClient::get_Instance().get_NetworkToken());
+    EXPECT_EQ(social.userId, Cobblecart::BackendClient::get_Instance().get_NetworkUserId());
+    EXPECT_EQ("backend-" + owner, Cobblecart::BackendClient::get_Instance().get_PlayerId());
+
+    // No stored token: the new session registers another player, whose link of the account is
+    // refused, so the session logs in with the account and is its owner's again.
+    const std::size_t registrations = backend.RequestsTo("sessions/register").size();
+    ASSERT_TRUE(harness->Step([] { GameServices::RestartSession(); }));
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsReady(); }));
+    EXPECT_EQ(registrations + 1, backend.RequestsTo("sessions/register").size());
+    EXPECT_EQ(1u, backend.RequestsTo("sessions/login").size());
+    EXPECT_EQ(owner, GameServices::get_Session()->PlayerId());
+    EXPECT_EQ(2, GameServices::get_SignInMode());
+    EXPECT_EQ("backend-" + owner, Cobblecart::BackendClient::get_Instance().get_PlayerId());
+
+    // Logging out of Facebook: a new session, and with no stored token a new player without it.
+    ASSERT_TRUE(harness->Step([&] {
+        social.loggedIn = false;
+        Cobblecart::TypedEvent<Cobblecart::SocialLoggedOutEvent>::Send(Cobblecart::SocialLoggedOutEvent {});
+    }));
+    EXPECT_FALSE(GameServices::get_IsReady());
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsReady(); }));
+    const std::string fresh = GameServices::get_Session()->PlayerId();
+    EXPECT_NE(owner, fresh);
+    EXPECT_EQ(1, GameServices::get_SignInMode());
+    EXPECT_EQ("backend-" + fresh, Cobblecart::BackendClient::get_Instance().get_PlayerId());
+    EXPECT_EQ(GameServices::get_Session()->RefreshToken(), StoredToken());
+    Cobblecart::SocialSdk::set_Current(nullptr);
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
+// After the sign-in the terms of service are asked for; reading them (the terms button) brings
+// them back, and accepting records the answer with the cloud and ends the asking.
+TEST_F(GameCloudStartup, TheTermsOfServiceComeBackAfterTheSignInUntilThePlayerAcceptsThem)
+{
+    backend.SetConsents(R"([{"consentId": "tos", "version": "4", "consent": {"sections": [
+        {"id": "title", "text": "Terms of service"}, {"id": "body", "text": "Cobblecart's terms."},
+        {"id": "button-accept", "text": "Accept"}, {"id": "button-tos", "text": "Read them", "url": "https://terms.example/"}]}}])");
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(GameServices::get_IsReady());
+    GameServices* holder = Cobblecart::GenericSingleton<GameServices>::GetStoredInstance();
+    ASSERT_NE(nullptr, holder);
+    auto shown = [] {
+        auto visible = plat::ui::AlertView::Visible();
+        return visible.empty() ? nullptr : visible.back();
+    };
+    ASSERT_TRUE(FramesUntil([&] { return shown() != nullptr; }));
+    auto first = shown();
+    EXPECT_EQ("Terms of service", first->Title());
+    EXPECT_EQ("Cobblecart's terms.", first->Message());
+    EXPECT_EQ((std::vector<std::string> {"Accept", "Read them"}), first->Buttons());
+    EXPECT_FALSE(holder->get_TermsAccepted());
+
+    ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(first->TapButton(1)); }));
+    ASSERT_TRUE(FramesUntil([&] { return shown() != nullptr; })) << "the terms came back after reading them";
+    EXPECT_NE(first, shown());
+    EXPECT_FALSE(holder->get_TermsAccepted());
+    const std::string player = GameServices::get_Session()->PlayerId();
+    EXPECT_EQ("", backend.ConsentAnswer(player, "tos"));
+
+    ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(shown()->TapButton(0)); }));
+    ASSERT_TRUE(FramesUntil([&] { return holder->get_TermsAccepted(); }));
+    EXPECT_EQ("YES", backend.ConsentAnswer(player, "tos"));
+    ASSERT_TRUE(harness->Frames(10));
+    EXPECT_EQ(nullptr, shown()) << "accepted terms are not asked again";
+    EXPECT_EQ(2, GameServices::get_TermsDialog()->GetTosState());
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
+// A player whose account erasure is scheduled is shown its date after the sign-in; the button
+// cancels the erasure with the cloud and the holder stops waiting.
+TEST_F(GameCloudStartup, AScheduledErasureIsShownAfterTheSignInAndItsButtonCancelsIt)
+{
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    GameServices* holder = Cobblecart::GenericSingleton<GameServices>::GetStoredInstance();
+    ASSERT_NE(nullptr, holder);
+    // Nothing scheduled: no dialog, and the holder is not kept waiting.
+    ASSERT_TRUE(FramesUntil([&] { return !holder->get_ErasureBusy(); }));
+    EXPECT_TRUE(plat::ui::AlertView::Visible().empty());
+    const std::string player = GameServices::get_Session()->PlayerId();
+    // 2031-01-02 10:00 UTC.
+    backend.SetErasure(player, "SCHEDULED", 1925114400000LL);
+
+    ASSERT_TRUE(RestartServices());
+    ASSERT_EQ(player, GameServices::get_Session()->PlayerId());
+    ASSERT_TRUE(FramesUntil([] { return !plat::ui::AlertView::Visible().empty(); }));
+    auto alert = plat::ui::AlertView::Visible().back();
+    EXPECT_NE(std::string::npos, alert->Title().find("will be erased on")) << alert->Title();
+    EXPECT_NE(std::string::npos, alert->Title().find("2031")) << alert->Title();
+    EXPECT_EQ((std::vector<std::string> {"Cancel Erasure"}), alert->Buttons());
+    EXPECT_TRUE(holder->get_ErasureBusy());
+    ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(alert->TapButton(0)); }));
+    ASSERT_TRUE(FramesUntil([&] { return !holder->get_ErasureBusy(); }));
+    EXPECT_EQ("", backend.ErasureState(player));
+    EXPECT_FALSE(GameServices::get_ErasureDialog()->GetErasureCompleted());
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 using namespace shop_testing;
@@ -1341,5 +1343,141 @@ TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffe
     EXPECT_EQ(1u, AllOf<Cobblecart::PromoPanel>().size());
     plat::SetURLOpener(openerBefore);
     plat::SetURLProbe(probeBefore);
+}
+
+TEST_F(GameShopStartup, ThePanelsContentArrivesFromTheAdsPlacementDownloadsThroughTheCacheAndSwapsIn)
+{
+    namespace Promo = Manifest::Promo;
+    using P = Cobblecart::PromoPanel;
+    ASSERT_NE(nullptr, WaitForMenu());
+    auto server = std::make_unique<plat::testing::LocalHttpServer>();
+    const auto serve = [&](const std::string& path, const std::string& type, const std::string& body) {
+        server->Handle("GET", path, [type, body](const plat::testing::LocalHttpServer::Request&) {
+            return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", type}}, body};
+        });
+    };
+    serve("/promo/sheet.json", "application/json", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetFile));
+    serve("/promo/sheet.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetImage));
+    // The same font under two addresses: the second content names the other one.
+    for (const char* font : {"/promo/font.bin", "/promo/font2.bin"})
+        serve(font, "application/octet-stream", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontFile));
+    serve("/promo/font.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontImage));
+    const auto contentWith = [&](const std::string& items, const char* fontPath) {
+        return std::string(R"({"layout": )") +
+               PromoLayoutJson("panel_background", "panel_tab", "panel_badge", "overlay_new", "overlay_update", "page_dot", "page_dot_current") + R"(, "items": [)" +
+               items + R"(], "resources": {"sheets": [{"description": ")" + server->URL("/promo/sheet.json") + R"(", "image": ")" + server->URL("/promo/sheet.png") +
+               R"("}], "fonts": {"badge": {"data": ")" + server->URL(fontPath) + R"(", "image": ")" + server->URL("/promo/font.png") + R"("}}}})";
+    };
+    const std::string three = contentWith(PromoItemJson("gear", "app_gear", "app_gear", "app_gear", "gear", "", "101") + ", " +
+                                              PromoItemJson("star", "app_star", "app_star", "app_star", "star", "", "102") + ", " +
+                                              PromoItemJson("cart", "app_cart", "app_cart", "app_cart", "cart", "", "103"),
+        "/promo/font.bin");
+    const std::string two = contentWith(PromoItemJson("star", "app_star", "app_star", "app_star", "star", "", "102") + ", " +
+                                            PromoItemJson("gear", "app_gear", "app_gear", "app_gear", "gear", "", "101"),
+        "/promo/font2.bin");
+    std::error_code ignored;
+    std::filesystem::remove_all(P::CacheFolder(), ignored);
+
+    // The host's new panel registers its placement with the ads service.
+    Cobblecart::LocalAdsService service;
+    Cobblecart::AdsService* adsBefore = Cobblecart::AdPlacements::get_Service();
+    Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
+    ASSERT_TRUE(IsAlive(host));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AdPlacements::set_Service(&service);
+        host->ReleasePanel();
+        host->EnsurePanel(true);
+    }));
+    P* panel = host->panel;
+    ASSERT_TRUE(IsAlive(panel));
+    const Cobblecart::LocalAdsService::Placement* placement = service.Find(Promo::kPlacement);
+    ASSERT_NE(nullptr, placement);
+    ASSERT_TRUE(placement->hasContent);
+    const auto deliver = [&](const std::string& kind, const std::string& text) {
+        bool taken = false;
+        EXPECT_TRUE(s_Harness->Step([&] { taken = placement->onContent(Promo::kPlacement, kind, text); }));
+        return taken;
+    };
+    const auto loadEnds = [&] {
+        for (int frame = 0; frame < 3000 && panel->contentBlocked; ++frame)
+        {
+            if (!s_Harness->Frames(1))
+                return false;
+            Thread::Sleep(0.0005);
+        }
+        return !panel->contentBlocked;
+    };
+    const auto ids = [] {
+        std::vector<std::string> out;
+        for (const Cobblecart::PromoItemData& item : P::get_Items())
+            out.push_back(item.id);
+        return out;
+    };
+    const std::string contentFile = P::Downloader().PathOf(Promo::kContentFile);
+    const auto inode = [](const std::string& path) {
+        struct stat info
+        {};
+        return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_ino) : -1LL;
+    };
+
+    // Content of another kind is refused; the panel's kind starts the load, and a second content
+    // while it runs is refused.
+    EXPECT_FALSE(deliver("image/png", three));
+    EXPECT_FALSE(panel->contentBlocked);
+    EXPECT_TRUE(deliver(Promo::kContentKind, three));
+    EXPECT_TRUE(panel->contentBlocked);
+    EXPECT_FALSE(deliver(Promo::kContentKind, two));
+    ASSERT_TRUE(loadEnds());
+    ASSERT_TRUE(panel->contentReady);
+    EXPECT_FALSE(panel->loadFailed || panel->loadIncomplete);
+    EXPECT_EQ((std::vector<std::string> {"gear", "star", "cart"}), ids());
+    EXPECT_EQ(4, panel->networkFetches);
+    EXPECT_EQ(three, P::Downloader().ReadCachedText(Promo::kContentFile));
+    const std::string firstFont = P::Downloader().PathOf(Cobblecart::PromoDownloader::FileNameForUrl(server->URL("/promo/font.bin")));
+    EXPECT_TRUE(std::filesystem::exists(firstFont));
+    // The next frame swaps the loaded sheets in.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(panel->rebuildPending);
+    EXPECT_EQ(1, panel->sheetCount);
+    EXPECT_EQ(0, panel->pendingSheetCount);
+
+    // The same text again leaves the cached copy as it was and loads from the cache.
+    const long long before = inode(contentFile);
+    ASSERT_NE(-1LL, before);
+    EXPECT_TRUE(deliver(Promo::kContentKind, three));
+    ASSERT_TRUE(loadEnds());
+    EXPECT_EQ(before, inode(contentFile));
+    EXPECT_EQ(4, panel->cacheHits);
+
+    // New content replaces the old: its items show, and the files only the old one used go.
+    EXPECT_TRUE(deliver(Promo::kContentKind, two));
+    ASSERT_TRUE(loadEnds());
+    ASSERT_TRUE(panel->contentReady);
+    EXPECT_EQ((std::vector<std::string> {"star", "gear"}), ids());
+    EXPECT_EQ(two, P::Downloader().ReadCachedText(Promo::kContentFile));
+    EXPECT_FALSE(std::filesystem::exists(firstFont));
+    EXPECT_TRUE(std::filesystem::exists(P::Downloader().PathOf(Cobblecart::PromoDownloader::FileNameForUrl(server->URL("/promo/font2.bin")))));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(panel->rebuildPending);
+
+    // With the server gone and nothing delivered, the cached copy still serves.
+    server.reset();
+    EXPECT_TRUE(deliver(Promo::kContentKind, ""));
+    ASSERT_TRUE(loadEnds());
+    EXPECT_TRUE(panel->contentReady);
+    EXPECT_FALSE(panel->loadFailed);
+    EXPECT_EQ((std::vector<std::string> {"star", "gear"}), ids());
+
+    // Content whose items are no list unloads the panel without a failure and takes no more.
+    EXPECT_TRUE(deliver(Promo::kContentKind, R"({"layout": )" + PromoLayoutJson("a", "b", "c", "d", "e", "f", "g") + R"(, "items": {}})"));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_FALSE(panel->contentReady);
+    EXPECT_FALSE(panel->loadFailed);
+    EXPECT_TRUE(panel->contentBlocked);
+    EXPECT_FALSE(deliver(Promo::kContentKind, two));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        host->ReleasePanel();
+        Cobblecart::AdPlacements::set_Service(adsBefore);
+    }));
 }
 }

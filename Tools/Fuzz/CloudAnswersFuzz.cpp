@@ -1,8 +1,13 @@
 // The readers of the cloud services' answers on any bytes: the storage answers, the summary
-// answer and the player records of sign-in and player-query answers.
+// answer, the player records of sign-in and player-query answers, the app configuration, the
+// player's consents and the player's erasure record.
+#include "Tessel/lang/Throwable.h"
 #include "Tessel/util/JSON.h"
 #include "Tools/Fuzz/FuzzTarget.h"
+#include "mln/appconfig/AppConfiguration.h"
+#include "mln/consents/Consents.h"
 #include "mln/core/Exception.h"
+#include "mln/erasure/Eraser.h"
 #include "mln/session/PlayerImpl.h"
 #include "mln/storage/Storage.h"
 #include "mln/summary/Summary.h"
@@ -53,6 +58,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
     }
     catch (const std::out_of_range&)
+    {
+    }
+    try
+    {
+        std::string configuration;
+        std::string signature;
+        // The seed's answer is signed under this secret.
+        mln::AppConfiguration::readAnswer(body, "fuzz-secret", configuration, signature);
+    }
+    catch (const lang::Exception&)
+    {
+    }
+    try
+    {
+        (void)mln::Consents::readConsents(body);
+    }
+    catch (const lang::Exception&)
+    {
+    }
+    try
+    {
+        (void)mln::Eraser::parseErasure(body);
+    }
+    catch (const lang::Exception&)
     {
     }
     return 0;

@@ -2,8 +2,12 @@
 
 #include "Platform/Core/UserFolders.h"
 #include "Platform/Testing/CloudServicesFake.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/shop/Billing.h"
 #include "Tessel/io/PathName.h"
 #include "mln/session/IdentitySessionParameters.h"
@@ -14,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -33,6 +38,10 @@ struct Heard
 };
 Heard g_Heard;
 
+// The network time's answers: the seconds, or the failure's code.
+std::int64_t g_SyncedSeconds = -1;
+std::int32_t g_SyncFailure = 0;
+
 void Stored(System::String* key)
 {
     g_Heard.storedKey = key->ToUtf8();
@@ -51,6 +60,23 @@ void Failed(System::String* key, std::int32_t code)
     ++g_Heard.calls;
 }
 
+// The player preferences of the engine, which these tests run without.
+std::map<std::string, std::string> g_Preferences;
+System::String* PreferenceGet(System::String* key, System::String* fallback)
+{
+    const auto found = g_Preferences.find(key->ToUtf8());
+    return found != g_Preferences.end() ? System::String::New(found->second.c_str()) : fallback;
+}
+std::int32_t PreferenceSet(System::String* key, System::String* value)
+{
+    g_Preferences[key->ToUtf8()] = value->ToUtf8();
+    return 1;
+}
+void PreferenceDelete(System::String* key)
+{
+    g_Preferences.erase(key->ToUtf8());
+}
+
 // The game's services against the cloud fake, in a fresh app-data folder; each test ends them.
 class CloudStorageTests : public ::testing::Test
 {
@@ -66,9 +92,16 @@ protected:
         plat::SetHomeFolder(folder);
         io::detail::setAppdataPath(folder);
         g_Heard = Heard();
+        g_Preferences.clear();
+        do2rur_add_internal_call("ZizavEngine.PlayerPrefs::GetString", reinterpret_cast<const void*>(&PreferenceGet));
+        do2rur_add_internal_call("ZizavEngine.PlayerPrefs::TrySetSetString", reinterpret_cast<const void*>(&PreferenceSet));
+        do2rur_add_internal_call("ZizavEngine.PlayerPrefs::DeleteKey", reinterpret_cast<const void*>(&PreferenceDelete));
+        // The game backend links each cloud player to a backend player of its own.
+        BackendLinkWrapper::set_Linker([](const BackendClient& client, std::function<void(const std::string&)> answer) { answer("backend-" + client.get_SessionPlayerId()); });
     }
     void TearDown() override
     {
+        BackendLinkWrapper::set_Linker(nullptr);
         GameServices::Shutdown();
         PumpFor(std::chrono::milliseconds(20));
         io::detail::setAppdataPath(".");
@@ -216,14 +249,15 @@ TEST_F(CloudStorageTests, TheHolderTellsItsListenersOfTheNewSessionTheSignInsEnd
     EXPECT_EQ(nullptr, GameServices::get_Identity());
     StartGame();
     EXPECT_TRUE(GameServices::get_IsReady());
-    // Order: new session, sign-in ended, identifier set, identifier cleared, link changed.
-    EXPECT_EQ((std::vector<int> {1, 1, 0, 0, 0}), Notices());
+    // Order: new session, sign-in ended, identifier set, identifier cleared, link changed (the
+    // backend linked the player).
+    EXPECT_EQ((std::vector<int> {1, 1, 0, 0, 1}), Notices());
     EXPECT_NE(nullptr, GameServices::get_Identity());
     GameServices::set_PlayerIdentifier(System::String::New("p1"));
     GameServices::set_PlayerIdentifier(System::String::New(""));
     GameServices::set_PlayerIdentifier(nullptr);
-    EXPECT_EQ((std::vector<int> {1, 1, 1, 2, 0}), Notices());
-    // The backend's login hands out the client once; its failure takes it back.
+    EXPECT_EQ((std::vector<int> {1, 1, 1, 2, 1}), Notices());
+    // The backend's login hands out the client the sign-in made; its failure takes it back.
     GameServices::ReportLogin(System::String::New("{}"));
     GameServices::ReportLogin(System::String::New("{}"));
     EXPECT_EQ(1, Notices()[GameServices::kBackendLinkChanged]);
@@ -254,6 +288,37 @@ TEST_F(CloudStorageTests, AFailedSignInStillEndsTheSignInForItsListeners)
     EXPECT_FALSE(GameServices::get_IsReady());
     EXPECT_EQ(1, Notices()[GameServices::kSignInEnded]);
     ListenToNotices(false);
+}
+
+// The cloud's time reaches the game's clock only when the SDK keeps it: an answer behind this
+// machine's clock leaves the SDK without a trusted time, which the clock hears as a failure.
+TEST_F(CloudStorageTests, TheGamesClockHearsTheCloudsTimeOnlyWhenTheSdkTrustsIt)
+{
+    backend.SetClockOffsetSeconds(-600);
+    StartGame();
+    ASSERT_TRUE(GameServices::get_IsReady());
+    NetworkTimeService* time = GameServices::get_NetworkTime();
+    ASSERT_NE(nullptr, time);
+    auto sync = [&] {
+        g_SyncedSeconds = -1;
+        g_SyncFailure = 0;
+        time->Sync(
+            nullptr, [](System::Object*, std::int64_t seconds) { g_SyncedSeconds = seconds; },
+            [](System::Object*, std::int32_t code, const std::string&) { g_SyncFailure = code; });
+        return PumpUntil([] { return g_SyncedSeconds >= 0 || g_SyncFailure != 0; });
+    };
+    ASSERT_TRUE(sync());
+    EXPECT_EQ(-1, g_SyncedSeconds);
+    EXPECT_NE(0, g_SyncFailure);
+
+    backend.SetClockOffsetSeconds(600);
+    ASSERT_TRUE(sync());
+    EXPECT_EQ(0, g_SyncFailure);
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_NEAR(static_cast<double>(now + 600), static_cast<double>(g_SyncedSeconds), 60.0);
+    GameServices::Shutdown();
+    EXPECT_EQ(nullptr, GameServices::get_NetworkTime());
+    EXPECT_TRUE(backend.Problems().empty());
 }
 }
 }

@@ -1,9 +1,21 @@
 #include "Scripts/Game/common/SectionLoader.h"
 
+#include "Content/Manifest/Social.h"
+#include "Scripts/Binding/AppConfigurationProxy.h"
 #include "Scripts/Binding/CloudApplication.h"
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/CloudStorageProxy.h"
+#include "Scripts/Binding/ErasureDialogProxy.h"
+#include "Scripts/Binding/NetworkTimeProxy.h"
 #include "Scripts/Binding/PushNotificationsProxy.h"
+#include "Scripts/Binding/SecureText.h"
+#include "Scripts/Binding/TosDialogProxy.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/boot/BackendLinkWrapper.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Game/common/CloudStorage.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -16,6 +28,7 @@
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
+#include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/shop/Billing.h"
 #include "mln/session/IdentitySessionParameters.h"
 
@@ -30,6 +43,13 @@ constexpr const char* kApplicationName = "cobblecart";
 constexpr const char* kApplicationVariant = "cobblecart-linux";
 constexpr int kRequestTimeoutMilliseconds = 20000;
 constexpr std::int32_t kModeSessionLogin = 1;
+constexpr std::int32_t kModeFacebook = 2;
+// The error of a network link whose account belongs to another player.
+constexpr std::int32_t kNetworkOfAnotherPlayer = 1;
+// The terms dialog's state once the player accepted.
+constexpr std::int32_t kTermsAccepted = 2;
+// The network time's failure when the SDK holds no trusted time after an answer.
+constexpr std::int32_t kNoServerTime = 500;
 
 // Native: the parameters are no script object.
 std::unique_ptr<mln::IdentitySessionParameters>& ConfiguredParameters()
@@ -37,6 +57,73 @@ std::unique_ptr<mln::IdentitySessionParameters>& ConfiguredParameters()
     static std::unique_ptr<mln::IdentitySessionParameters> parameters;
     return parameters;
 }
+
+std::string PreferenceText(const char* key)
+{
+    System::String* value = ZizavEngine::PlayerPrefs::GetString(System::String::New(key), System::String::New(""));
+    return value != nullptr ? value->ToUtf8() : std::string();
+}
+
+void SetPreferenceText(const char* key, const std::string& value)
+{
+    ZizavEngine::PlayerPrefs::SetString(System::String::New(key), System::String::New(value.c_str()));
+}
+
+// The session's signed server time as the game's clock asks for it.
+class CloudNetworkTime : public NetworkTimeService
+{
+public:
+    explicit CloudNetworkTime(const MlnBinding::CloudSession& session)
+        : m_Proxy(session)
+    {
+    }
+
+    void Sync(System::Object* target, SuccessHandler onSuccess, ErrorHandler onError) override
+    {
+        // The asker is a script object: the answer reaches it through a handle, freed with the
+        // last of the two callbacks (also when the service goes before answering).
+        auto asker = std::make_shared<Asker>(target);
+        m_Proxy.Sync(
+            [asker, onSuccess, onError](std::uint64_t seconds) {
+                // The SDK keeps no time from an answer behind the device's clock and reads 0:
+                // the clock is not synchronised.
+                if (seconds == 0)
+                {
+                    if (onError != nullptr)
+                        onError(asker->Target(), kNoServerTime, "No trusted server time");
+                }
+                else if (onSuccess != nullptr)
+                    onSuccess(asker->Target(), static_cast<std::int64_t>(seconds));
+            },
+            [asker, onError](std::int32_t code, const std::string& message) {
+                if (onError != nullptr)
+                    onError(asker->Target(), code, message);
+            });
+    }
+
+private:
+    struct Asker
+    {
+        explicit Asker(System::Object* target)
+            : handle(target != nullptr ? do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0) : 0u)
+        {
+        }
+        ~Asker()
+        {
+            if (handle != 0u)
+                do2rur_gchandle_free(handle);
+        }
+        Asker(const Asker&) = delete;
+        Asker& operator=(const Asker&) = delete;
+        System::Object* Target() const { return handle != 0u ? reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(handle)) : nullptr; }
+        std::uint32_t handle;
+    };
+
+    MlnBinding::NetworkTimeProxy m_Proxy;
+};
+
+// Native, as the proxies it holds.
+CloudNetworkTime* s_CloudNetworkTime = nullptr;
 }
 
 void GameServices::Ctor()
@@ -48,6 +135,8 @@ void GameServices::Ctor()
     registerPush = true;
     pushRequested = false;
     pushRetrySuspended = false;
+    termsAccepted = false;
+    erasureBusy = false;
 }
 
 void GameServices::Initialize(const mln::IdentitySessionParameters& parameters)
@@ -87,7 +176,9 @@ void GameServices::Awake()
     // The boot waits for the sign-in's end.
     set_HolderPresent(true);
     Initialize(*ConfiguredParameters());
-    StartSession(std::string());
+    TypedEvent<SocialLoginChangedEvent>::AddListener(this, &GameServices::OnSocialLoginChanged);
+    TypedEvent<SocialLoggedOutEvent>::AddListener(this, &GameServices::OnSocialLoggedOut);
+    BeginSignIn();
 }
 
 void GameServices::Update()
@@ -280,6 +371,10 @@ void GameServices::Shutdown()
 {
     if (!s_Initialized)
         return;
+    // A backend answer still on its way has no session to reach.
+    BackendLinkWrapper::remove_Linked(&GameServices::OnBackendLinked);
+    BackendLinkWrapper::get_Instance().remove_SessionCreated(&GameServices::OnBackendSessionCreated);
+    BackendLinkWrapper::get_Instance().Reset();
     DisposeServices();
     delete s_PushNotifications;
     s_PushNotifications = nullptr;
@@ -287,9 +382,25 @@ void GameServices::Shutdown()
     s_Session = nullptr;
     MlnBinding::CloudApplication::Destroy();
     s_Initialized = false;
+    s_Ready = false;
     s_SignInDone = false;
     s_SignInMode = 0;
     s_SignInResult = 0;
+}
+
+void GameServices::BeginSignIn()
+{
+    s_Ready = false;
+    s_SignInDone = false;
+    InternetCheck::Request(GenericSingleton<GameServices>::GetStoredInstance(), &GameServices::OnInternetAnswer);
+}
+
+void GameServices::OnInternetAnswer(System::Object*, bool online)
+{
+    if (online)
+        StartSession(std::string());
+    else
+        EndSignIn(kOffline);
 }
 
 void GameServices::StartSession(const std::string& refreshToken)
@@ -324,6 +435,11 @@ void GameServices::StartSession(const std::string& refreshToken)
         });
         return;
     }
+    if (s_Session->HasMigratableIdentity())
+    {
+        s_Session->RestoreMigratableIdentity(OnSessionReady, [](std::int32_t) { EndSignIn(kLoginFailed); });
+        return;
+    }
     s_SignInMode = kModeSessionLogin;
     RegisterPlayer();
 }
@@ -349,19 +465,279 @@ void GameServices::SignIn()
     // The player's storage needs a signed-in session.
     if (s_Storage == nullptr && s_Session != nullptr)
         s_Storage = new MlnBinding::CloudStorageProxy(*s_Session);
-    s_SignInDone = true;
-    set_IsReady(true);
-    RaiseNotice(kSignInEnded);
+    ContinueSignIn(true);
+    if (GameServices* holder = GenericSingleton<GameServices>::GetStoredInstance(); holder != nullptr)
+    {
+        holder->StartCoroutine(holder->ShowErasure());
+        holder->StartCoroutine(holder->AskTerms());
+    }
+}
+
+plat::do2rur::Iterator GameServices::ShowErasure()
+{
+    delete s_ErasureDialog;
+    s_ErasureDialog = nullptr;
+    if (s_Session == nullptr)
+        co_return;
+    System::String* language = Localization::get_Instance()->get_CurrentLanguage();
+    s_ErasureDialog = new MlnBinding::ErasureDialogProxy(*s_Session, language != nullptr ? language->ToUtf8() : std::string());
+    erasureBusy = true;
+    // Nothing scheduled (or no answer) ends the wait at once.
+    s_ErasureDialog->Initialize(
+        [] {
+            if (s_ErasureDialog != nullptr)
+                s_ErasureDialog->Show(SetErasureIdle);
+        },
+        [](std::int32_t, const std::string&) { SetErasureIdle(); });
+    while (erasureBusy)
+        co_yield nullptr;
+}
+
+void GameServices::SetErasureIdle()
+{
+    if (GameServices* holder = GenericSingleton<GameServices>::GetStoredInstance(); holder != nullptr)
+        holder->erasureBusy = false;
+}
+
+plat::do2rur::Iterator GameServices::AskTerms()
+{
+    termsAccepted = false;
+    delete s_TermsDialog;
+    s_TermsDialog = s_Session != nullptr ? new MlnBinding::TosDialogProxy(*s_Session) : nullptr;
+    if (s_TermsDialog == nullptr)
+        co_return;
+    // A failed load leaves the terms unasked for this sign-in.
+    s_TermsDialog->Initialize(OnTermsState, [](std::int32_t, const std::string&) {});
+    while (!termsAccepted)
+        co_yield nullptr;
+}
+
+void GameServices::OnTermsState(std::int32_t state)
+{
+    GameServices* holder = GenericSingleton<GameServices>::GetStoredInstance();
+    if (holder == nullptr || s_TermsDialog == nullptr)
+        return;
+    if (state == kTermsAccepted)
+        holder->termsAccepted = true;
+    else
+        s_TermsDialog->Show(OnTermsState);
 }
 
 void GameServices::EndSignIn(std::int32_t code)
 {
     CreateServices();
     s_SignInResult = code;
-    s_SignInDone = true;
     ReportLoginFailure();
     MarkUnavailable();
+    ContinueSignIn(false);
+    // Offline play keeps the last backend player.
+    if (code == kOffline)
+        GameProgress::set_BackendPlayer(PreferenceText(Manifest::Social::kBackendPlayerKey));
+    s_SignInDone = true;
     RaiseNotice(kSignInEnded);
+}
+
+void GameServices::ContinueSignIn(bool online)
+{
+    const std::string sessionPlayer = s_Session != nullptr ? s_Session->PlayerId() : std::string();
+    if (s_BackendClient == nullptr || s_BackendClient->get_SessionPlayerId() != sessionPlayer)
+    {
+        BackendClient& client = BackendClient::get_Instance();
+        client.ClearPlayer();
+        client.set_CustomerId(s_Session != nullptr ? s_Session->CustomerId() : std::string());
+        client.set_SessionPlayerId(sessionPlayer);
+        // Its link to a backend player is told once the backend links it.
+        s_BackendClient = &client;
+    }
+    if (s_SignInMode == kModeSessionLogin && s_Session != nullptr && ReadStoredToken().empty() && !s_Session->RefreshToken().empty())
+        StoreToken(s_Session->RefreshToken());
+    if (!online)
+    {
+        set_PlayerIdentifier(System::String::New(""));
+        return;
+    }
+    if (FacebookLogin::IsLoggedIn())
+    {
+        LinkFacebook(FacebookLogin::get_AccessToken(), FacebookLogin::get_UserId());
+        return;
+    }
+    BackendLinkWrapper::get_Instance().Reset();
+    // A linked Facebook user the player has since logged out of: back to the stored session.
+    if (s_Session->FacebookUserId().empty())
+        ConnectBackend();
+    else
+        RestartSession();
+}
+
+void GameServices::LinkFacebook(const std::string& token, const std::string& userId)
+{
+    if (s_Session == nullptr)
+        return;
+    const std::string linked = s_Session->FacebookUserId();
+    const auto keepRecord = [token, userId] {
+        if (s_BackendClient != nullptr)
+        {
+            s_BackendClient->set_NetworkToken(token);
+            s_BackendClient->set_NetworkUserId(userId);
+        }
+        s_SignInMode = kModeFacebook;
+    };
+    if (!linked.empty() && linked == userId)
+    {
+        keepRecord();
+        ConnectBackend();
+        return;
+    }
+    if (!linked.empty())
+    {
+        RestartSession();
+        return;
+    }
+    s_Session->AddFacebookNetwork(
+        token,
+        [keepRecord] {
+            keepRecord();
+            StoreToken(std::string());
+            ConnectBackend();
+        },
+        [token](std::int32_t code) {
+            // The account belongs to another player: sign in as that player.
+            if (code == kNetworkOfAnotherPlayer)
+            {
+                BackendLinkWrapper::get_Instance().Reset();
+                s_SignInMode = kModeFacebook;
+                LoginWithFacebook(token);
+            }
+            else
+                RestartSession();
+        });
+}
+
+void GameServices::LoginWithFacebook(const std::string& token)
+{
+    if (s_Session == nullptr)
+    {
+        EndSignIn(kNoSession);
+        return;
+    }
+    s_Ready = false;
+    s_SignInDone = false;
+    RaiseNotice(kNewSession);
+    ReplaceSession();
+    s_Session->LoginWithFacebook(token, OnSessionReady, [](std::int32_t) { EndSignIn(kLoginFailed); });
+}
+
+void GameServices::RestartSession()
+{
+    if (s_Session == nullptr)
+    {
+        EndSignIn(kNoSession);
+        return;
+    }
+    s_Ready = false;
+    s_SignInDone = false;
+    RaiseNotice(kNewSession);
+    ReplaceSession();
+    s_SignInMode = kModeSessionLogin;
+    const std::string token = ReadStoredToken();
+    if (token.empty())
+        RegisterPlayer();
+    else
+        StartSession(token);
+}
+
+void GameServices::ReplaceSession()
+{
+    DisposeServices();
+    delete s_PushNotifications;
+    s_PushNotifications = nullptr;
+    if (s_Session != nullptr)
+        s_Session->Renew();
+}
+
+void GameServices::ConnectBackend()
+{
+    BackendLinkWrapper::add_Linked(&GameServices::OnBackendLinked);
+    BackendLinkWrapper::get_Instance().Login(s_BackendClient != nullptr ? *s_BackendClient : BackendClient::get_Instance());
+}
+
+void GameServices::OnBackendLinked(const std::string& backendPlayerId)
+{
+    BackendLinkWrapper::remove_Linked(&GameServices::OnBackendLinked);
+    if (s_Session == nullptr)
+        return;
+    if (backendPlayerId.empty())
+    {
+        EndSignIn(kNoBackendLink);
+        return;
+    }
+    RaiseNotice(kBackendLinkChanged);
+    if (s_Session->PrivateValue(Manifest::Social::kBackendPrivateKey) == backendPlayerId)
+    {
+        if (s_BackendClient != nullptr)
+            s_BackendClient->SetPlayer(backendPlayerId);
+        FinishBackendLogin();
+        return;
+    }
+    if (s_BackendClient != nullptr)
+        s_BackendClient->SetPlayer(backendPlayerId);
+    s_Session->SavePrivateValue(Manifest::Social::kBackendPrivateKey, backendPlayerId, FinishBackendLogin, [](std::int32_t) {
+        // The link stays unsaved in the player's data; the next sign-in writes it again.
+        EndSignIn(kNoBackendLink);
+    });
+}
+
+void GameServices::FinishBackendLogin()
+{
+    BackendLinkWrapper& wrapper = BackendLinkWrapper::get_Instance();
+    if (!wrapper.get_SessionExists())
+    {
+        wrapper.add_SessionCreated(&GameServices::OnBackendSessionCreated);
+        return;
+    }
+    const std::string player = s_BackendClient != nullptr ? s_BackendClient->get_PlayerId() : std::string();
+    GameProgress::set_BackendPlayer(player);
+    SetPreferenceText(Manifest::Social::kBackendPlayerKey, player);
+    set_IsReady(true);
+    // The attempt is over once the backend is linked, as it is when it fails.
+    s_SignInDone = true;
+    RaiseNotice(kSignInEnded);
+}
+
+void GameServices::OnBackendSessionCreated()
+{
+    BackendLinkWrapper::get_Instance().remove_SessionCreated(&GameServices::OnBackendSessionCreated);
+    FinishBackendLogin();
+}
+
+std::string GameServices::ReadStoredToken()
+{
+    std::string token = MlnBinding::SecureText::Read(Manifest::Social::kRefreshTokenKey);
+    if (!token.empty())
+        return token;
+    // A token an older release kept among the player preferences moves to the secure storage.
+    token = PreferenceText(Manifest::Social::kRefreshTokenKey);
+    if (!token.empty() && MlnBinding::SecureText::Write(Manifest::Social::kRefreshTokenKey, token))
+        ZizavEngine::PlayerPrefs::DeleteKey(System::String::New(Manifest::Social::kRefreshTokenKey));
+    return token;
+}
+
+void GameServices::StoreToken(const std::string& token)
+{
+    MlnBinding::SecureText::Write(Manifest::Social::kRefreshTokenKey, token);
+}
+
+void GameServices::OnSocialLoginChanged(System::Object*, const SocialLoginChangedEvent& event)
+{
+    // A login after the sign-in links the account; one during it is seen by the sign-in itself.
+    if (event.loggedIn && s_Session != nullptr && s_SignInDone)
+        LinkFacebook(FacebookLogin::get_AccessToken(), FacebookLogin::get_UserId());
+}
+
+void GameServices::OnSocialLoggedOut(System::Object*, const SocialLoggedOutEvent&)
+{
+    if (s_Session != nullptr && s_SignInDone && s_SignInMode == kModeFacebook)
+        RestartSession();
 }
 
 void GameServices::CreateServices()
@@ -369,9 +745,17 @@ void GameServices::CreateServices()
     if (s_ServicesCreated)
         return;
     DisposeServices();
+    if (s_Session != nullptr)
+    {
+        s_CloudNetworkTime = new CloudNetworkTime(*s_Session);
+        NetworkTimeService::set_Current(s_CloudNetworkTime);
+        s_AppConfiguration = new MlnBinding::AppConfigurationProxy(*s_Session);
+    }
     if (GameServices* holder = GenericSingleton<GameServices>::GetStoredInstance(); holder != nullptr)
         holder->RegisterForPush();
     s_ServicesCreated = true;
+    if (s_AppConfiguration != nullptr)
+        s_AppConfiguration->Fetch([](const std::string& configuration) { s_RemoteConfiguration = configuration; }, [](std::int32_t, const std::string&) {});
 }
 
 void GameServices::DisposeServices()
@@ -379,6 +763,19 @@ void GameServices::DisposeServices()
     CloudStorage::Forget();
     delete s_Storage;
     s_Storage = nullptr;
+    if (NetworkTimeService::get_Current() == s_CloudNetworkTime)
+        NetworkTimeService::set_Current(nullptr);
+    delete s_CloudNetworkTime;
+    s_CloudNetworkTime = nullptr;
+    delete s_AppConfiguration;
+    s_AppConfiguration = nullptr;
+    delete s_TermsDialog;
+    s_TermsDialog = nullptr;
+    // A dialog that goes is no longer waited for.
+    if (s_ErasureDialog != nullptr)
+        SetErasureIdle();
+    delete s_ErasureDialog;
+    s_ErasureDialog = nullptr;
     // The billing is the build's store, not owned here.
     s_Billing = nullptr;
     s_ServicesCreated = false;

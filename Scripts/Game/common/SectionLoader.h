@@ -15,9 +15,12 @@
 // streaming-assets folder. Sealed files are a SHA-1 digest of the rest, then AES cipher text.
 namespace MlnBinding
 {
+class AppConfigurationProxy;
 class CloudSession;
 class CloudStorageProxy;
+class ErasureDialogProxy;
 class PushNotificationsProxy;
+class TosDialogProxy;
 }
 namespace mln
 {
@@ -34,6 +37,8 @@ class CloudAnalyticsProxy;
 class NetworkTimeService;
 class PlatformServiceListener;
 class PrivacyWeb;
+struct SocialLoginChangedEvent;
+struct SocialLoggedOutEvent;
 
 // The game's online services: the persistent behaviour that starts the cloud SDK, signs the
 // player in and pumps the SDK each frame; and what the section loader reads of them: the login
@@ -52,6 +57,10 @@ public:
     DO2RUR_FIELD(Public, bool, registerPush)
     DO2RUR_FIELD(Private, bool, pushRequested)
     DO2RUR_FIELD(Public, bool, pushRetrySuspended)
+    // Set once the player has accepted the terms of service in this sign-in.
+    DO2RUR_FIELD(Private, bool, termsAccepted)
+    // Set while the account-erasure dialog is being asked for or shown.
+    DO2RUR_FIELD(Private, bool, erasureBusy)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
@@ -76,6 +85,12 @@ public:
     std::int32_t get_QueuedClicks() { return clickQueue != nullptr ? clickQueue->Count() : 0; }
     float get_PushRetryTimer() { return pushRetryTimer; }
     bool get_PushRequested() { return pushRequested; }
+    bool get_TermsAccepted() { return termsAccepted; }
+    // Asks for the terms of service until the player accepts them.
+    plat::do2rur::Iterator AskTerms();
+    bool get_ErasureBusy() { return erasureBusy; }
+    // Shows a scheduled erasure of the player's account, whose button cancels it.
+    plat::do2rur::Iterator ShowErasure();
     DO2RUR_END
 
     static constexpr float kPushRetrySeconds = 20.0f;
@@ -137,8 +152,9 @@ public:
     static void RaiseNotice(std::int32_t notice);
 
     // The cloud SDK: started once with the session parameters; its per-frame update delivers
-    // every result. Sign-in restores the SDK's stored session or registers a new player; a
-    // failure ends with its result code and the game goes on offline.
+    // every result. Sign-in restores the SDK's stored session, migrates an old identity or
+    // registers a new player, then links the backend player; a failure ends with its result
+    // code and the game goes on offline.
     static void SetSessionParameters(const mln::IdentitySessionParameters* parameters);
     static void Initialize(const mln::IdentitySessionParameters& parameters);
     static bool get_IsInitialized() { return s_Initialized; }
@@ -146,16 +162,38 @@ public:
     static void Pause(bool paused);
     // Disposes of the services and the session and ends the SDK application.
     static void Shutdown();
+    // Asks whether the services can be reached: offline ends the attempt, online starts it.
+    static void BeginSignIn();
     static void StartSession(const std::string& refreshToken);
     static void RegisterPlayer();
     static void EndSignIn(std::int32_t code);
+    // After the session's sign-in (online) or its failure: the backend client of the player,
+    // the stored refresh token, then the Facebook link or the backend's login.
+    static void ContinueSignIn(bool online);
+    // Links the Facebook account of the access record to the player, or signs in as the
+    // player it already belongs to.
+    static void LinkFacebook(const std::string& token, const std::string& userId);
+    // A new session from the stored refresh token, else a new player.
+    static void RestartSession();
+    static void ConnectBackend();
+    static void OnBackendLinked(const std::string& backendPlayerId);
+    static void FinishBackendLogin();
+    // The refresh token in the secure storage (one stored as a player preference moves there).
+    static std::string ReadStoredToken();
+    static void StoreToken(const std::string& token);
     static bool get_IsSignInOver() { return s_SignInDone; }
     // 0 while no attempt ended with a failure, else the failure's code.
     static std::int32_t get_SignInResult() { return s_SignInResult; }
     static std::int32_t get_SignInMode() { return s_SignInMode; }
     static MlnBinding::CloudSession* get_Session() { return s_Session; }
+    static MlnBinding::AppConfigurationProxy* get_AppConfiguration() { return s_AppConfiguration; }
+    // The remote configuration the last fetch delivered; empty before one did.
+    static const std::string& get_RemoteConfiguration() { return s_RemoteConfiguration; }
     static MlnBinding::CloudStorageProxy* get_Storage() { return s_Storage; }
     static MlnBinding::PushNotificationsProxy* get_PushNotifications() { return s_PushNotifications; }
+    // The terms-of-service dialog of the last sign-in; null before one.
+    static MlnBinding::TosDialogProxy* get_TermsDialog() { return s_TermsDialog; }
+    static MlnBinding::ErasureDialogProxy* get_ErasureDialog() { return s_ErasureDialog; }
     // The rest of the service table, over the layers this build has: null while a service is
     // not up (the offline start has none of them).
     static AdsService* get_Ads();
@@ -183,11 +221,28 @@ public:
     static constexpr std::int32_t kNoSession = -1;
     static constexpr std::int32_t kRestoreFailed = -2;
     static constexpr std::int32_t kRegisterFailed = -3;
+    static constexpr std::int32_t kNoBackendLink = -4;
+    static constexpr std::int32_t kOffline = -5;
+    static constexpr std::int32_t kLoginFailed = -6;
     static constexpr std::int32_t kTokenRestoreFailed = -7;
 
 private:
     static void OnSessionReady();
     static void SignIn();
+    static void OnInternetAnswer(System::Object* target, bool online);
+    static void OnSocialLoginChanged(System::Object* target, const SocialLoginChangedEvent& event);
+    static void OnSocialLoggedOut(System::Object* target, const SocialLoggedOutEvent& event);
+    static void LoginWithFacebook(const std::string& token);
+    // The session starts anew from its parameters; the services of the old one go.
+    static void ReplaceSession();
+    static void OnBackendSessionCreated();
+    // The terms' state after loading or a showing: accepted ends the asking, else they come back.
+    static void OnTermsState(std::int32_t state);
+    static inline MlnBinding::TosDialogProxy* s_TermsDialog = nullptr;
+    static void SetErasureIdle();
+    static inline MlnBinding::ErasureDialogProxy* s_ErasureDialog = nullptr;
+    static inline MlnBinding::AppConfigurationProxy* s_AppConfiguration = nullptr;
+    static inline std::string s_RemoteConfiguration;
     // Native objects, no script ones: the collector need not see them.
     static inline MlnBinding::CloudSession* s_Session = nullptr;
     static inline MlnBinding::CloudStorageProxy* s_Storage = nullptr;

@@ -8,7 +8,7 @@ namespace Cobblecart
 namespace
 {
 // The state of the animation's default clip; null without an animation, a clip or its state.
-ZizavEngine::AnimationState* DefaultState(ZizavEngine::Animation* animation)
+ZizavEngine::AnimationState* ResumedClipState(ZizavEngine::Animation* animation)
 {
     if (!IsAlive(animation))
         return nullptr;
@@ -20,7 +20,7 @@ ZizavEngine::AnimationState* DefaultState(ZizavEngine::Animation* animation)
 void AnimationResume::Resume()
 {
     animationComponent = GetComponentOf<ZizavEngine::Animation>(get_gameObject());
-    if (ZizavEngine::AnimationState* state = DefaultState(animationComponent); state != nullptr)
+    if (ZizavEngine::AnimationState* state = ResumedClipState(animationComponent); state != nullptr)
         state->set_time(savedTime);
     if (IsAlive(animationComponent))
         animationComponent->Play();
@@ -30,7 +30,7 @@ void AnimationResume::Remember()
 {
     if (!IsAlive(animationComponent) || !animationComponent->get_isPlaying())
         return;
-    if (ZizavEngine::AnimationState* state = DefaultState(animationComponent); state != nullptr)
+    if (ZizavEngine::AnimationState* state = ResumedClipState(animationComponent); state != nullptr)
         savedTime = state->get_time();
 }
 }

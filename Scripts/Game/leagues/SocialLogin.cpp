@@ -71,6 +71,18 @@ bool FacebookLogin::IsLoggedIn()
     return sdk->IsInitialized() && sdk->IsLoggedIn();
 }
 
+std::string FacebookLogin::get_AccessToken()
+{
+    SocialSdk* sdk = SocialSdk::get_Current();
+    return IsLoggedIn() ? sdk->AccessToken() : std::string();
+}
+
+std::string FacebookLogin::get_UserId()
+{
+    SocialSdk* sdk = SocialSdk::get_Current();
+    return IsLoggedIn() ? sdk->UserId() : std::string();
+}
+
 const void* FacebookLogin::GetSdkState()
 {
     return SocialSdk::get_Current()->State();

@@ -34,6 +34,9 @@ public:
     virtual void GraphGet(const std::string& query, System::Object* target, GraphDone done) = 0;
     // The SDK's own state object, read by the social code.
     virtual const void* State() { return this; }
+    // The logged-in account's access record; empty texts while logged out.
+    virtual std::string AccessToken() { return std::string(); }
+    virtual std::string UserId() { return std::string(); }
 
     static SocialSdk* get_Current();
     static void set_Current(SocialSdk* sdk) { s_Current = sdk; }
@@ -85,6 +88,9 @@ public:
 
     static bool IsLoggedIn();
     static bool IsInitialized();
+    // The access record of the logged-in account.
+    static std::string get_AccessToken();
+    static std::string get_UserId();
     static const void* GetSdkState();
     void Login();
     void Logout();

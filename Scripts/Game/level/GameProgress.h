@@ -104,6 +104,9 @@ public:
     static bool HasKey(const std::string& key, std::int32_t location, BoolCallback onResult);
     // Cloud reads still waiting for their answer.
     static std::int32_t get_PendingCloudReads();
+    // The backend player the stored values belong to; the last one known while offline.
+    static const std::string& get_BackendPlayer() { return s_BackendPlayer; }
+    static void set_BackendPlayer(std::string player) { s_BackendPlayer = std::move(player); }
 
     // The accessors of the level results.
     // Brings a store written by an older release up to the current data version in fixed steps,
@@ -343,6 +346,7 @@ private:
     static inline std::int32_t s_SaveCount = 0;
     static inline std::string s_Secret;
     static inline std::string s_LoadMessage;
+    static inline std::string s_BackendPlayer;
 };
 
 // The platform the game runs on: 0 on this one, the device platform.

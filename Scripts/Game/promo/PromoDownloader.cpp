@@ -1,5 +1,8 @@
 #include "Scripts/Game/promo/PromoDownloader.h"
 
+#include "Content/Manifest/Promo.h"
+#include "Scripts/Engine/ZizavWebRequestWWWModule.h"
+
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
@@ -107,6 +110,37 @@ std::string PromoDownloader::ReadCachedText(const std::string& name)
 bool PromoDownloader::WriteCachedText(const std::string& name, const std::string& text)
 {
     return Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+plat::do2rur::Iterator PromoDownloader::Download(std::string url)
+{
+    m_Error.clear();
+    m_Bytes.clear();
+    m_FromCache = false;
+    const std::string name = FileNameForUrl(url);
+    std::vector<std::uint8_t> cached;
+    if (Read(name, cached))
+    {
+        m_Bytes = std::move(cached);
+        m_FromCache = true;
+        co_return;
+    }
+    auto* request = plat::do2rur::New<ZizavEngine::WWW>(System::String::New(url.c_str()));
+    co_yield request;
+    System::String* error = request->get_error();
+    const std::string errorText = error != nullptr ? error->ToUtf8() : std::string();
+    plat::do2rur::Array<std::uint8_t>* fetched = request->get_bytes();
+    std::vector<std::uint8_t> bytes;
+    if (fetched != nullptr)
+        bytes.assign(fetched->Data(), fetched->Data() + fetched->Length());
+    request->Dispose();
+    if (!errorText.empty() || bytes.empty())
+    {
+        m_Error = errorText.empty() ? Manifest::Promo::kEmptyDownloadError : errorText;
+        co_return;
+    }
+    Write(name, bytes);
+    m_Bytes = std::move(bytes);
 }
 
 void PromoDownloader::PruneCache()

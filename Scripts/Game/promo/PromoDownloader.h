@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Iterator.h"
+
 // The promotion panel's downloader: the files of the current content under one cache folder,
 // named by the Base64 text of their URL. Each file is written atomically (a temporary file,
 // synced, then renamed over the old one) with a digest beside its bytes, and read back only when
@@ -33,6 +35,16 @@ public:
     const std::set<std::string>& get_UsedNames() const { return m_UsedNames; }
     std::string PathOf(const std::string& name) const { return m_CacheFolder + "/" + name; }
 
+    // Fetches the URL's bytes, from a sound cached copy when there is one, else over the
+    // network; the result stays here for the caller. A download that failed or came back empty
+    // is not kept, so the next load asks again.
+    plat::do2rur::Iterator Download(std::string url);
+    // Empty after a successful download.
+    const std::string& get_Error() const { return m_Error; }
+    const std::vector<std::uint8_t>& get_Bytes() const { return m_Bytes; }
+    std::string get_Text() const { return std::string(m_Bytes.begin(), m_Bytes.end()); }
+    bool get_FromCache() const { return m_FromCache; }
+
     // Standard Base64 of the URL's bytes, with "/" (not allowed in a file name) as "_".
     static std::string FileNameForUrl(const std::string& url);
     static std::string UrlForFileName(const std::string& name);
@@ -40,5 +52,8 @@ public:
 private:
     std::string m_CacheFolder;
     std::set<std::string> m_UsedNames;
+    std::string m_Error;
+    std::vector<std::uint8_t> m_Bytes;
+    bool m_FromCache = false;
 };
 }

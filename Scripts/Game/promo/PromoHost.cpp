@@ -130,6 +130,7 @@ void StateToggleHost::EnsurePanel(bool visible)
     modeHandler = ModeHandler::Bind<&StateToggleHost::OnPanelModeChanged>(this);
     panel->add_ModeChanged(modeHandler);
     panel->set_Flag(false);
+    panel->RegisterPlacement(GameServices::get_Ads());
     if (s_AvailabilityChanged != nullptr)
         s_AvailabilityChanged->Invoke(get_HasPanel());
     awaitingPanel = false;

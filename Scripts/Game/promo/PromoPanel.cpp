@@ -16,7 +16,9 @@
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/CoroutineRunner.h"
 
 #include <nlohmann/json.hpp>
 
@@ -232,39 +234,138 @@ plat::do2rur::Iterator PromoPanel::LoadFromUrl()
     co_yield StartCoroutine(LoadContent(System::String::New(content.c_str())));
 }
 
-plat::do2rur::Iterator PromoPanel::Download(System::String* url)
+void PromoPanel::CountDownload()
 {
-    downloaded = nullptr;
-    downloadError = nullptr;
-    const std::string name = PromoDownloader::FileNameForUrl(PromoText(url));
-    std::vector<std::uint8_t> bytes;
-    if (Downloader().Read(name, bytes))
-    {
+    if (Downloader().get_FromCache())
         ++cacheHits;
-        downloaded = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(bytes.size()));
-        std::copy(bytes.begin(), bytes.end(), downloaded->Data());
-        co_return;
-    }
-    auto* request = plat::do2rur::New<ZizavEngine::WWW>(url);
-    co_yield request;
-    ++networkFetches;
-    const std::string error = PromoText(request->get_error());
-    plat::do2rur::Array<std::uint8_t>* fetched = request->get_bytes();
-    request->Dispose();
-    // A failed or empty download is not kept: the next load fetches it again.
-    if (!error.empty() || fetched == nullptr || fetched->Length() == 0)
-    {
-        downloadError = System::String::New(error.empty() ? Promo::kEmptyDownloadError : error.c_str());
-        co_return;
-    }
-    Downloader().Write(name, std::vector<std::uint8_t>(fetched->Data(), fetched->Data() + fetched->Length()));
-    downloaded = fetched;
+    else
+        ++networkFetches;
 }
 
 bool PromoPanel::TakeTexture(ZizavEngine::Texture2D*& out)
 {
+    const std::vector<std::uint8_t>& bytes = Downloader().get_Bytes();
+    auto* data = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), data->Data());
     out = plat::do2rur::New<ZizavEngine::Texture2D>(2, 2);
-    return downloaded != nullptr && ZizavEngine::ImageConversion::LoadImage(out, downloaded);
+    return !bytes.empty() && ZizavEngine::ImageConversion::LoadImage(out, data);
+}
+
+bool PromoPanel::OnPlacementContent(System::String* kind, System::String*, plat::do2rur::Array<std::uint8_t>* data)
+{
+    if (contentBlocked || PromoText(kind) != Promo::kContentKind)
+        return false;
+    std::string text;
+    if (data != nullptr)
+        text.assign(reinterpret_cast<const char*>(data->Data()), static_cast<std::size_t>(data->Length()));
+    pendingContent = System::String::New(text.c_str());
+    plat::do2rur::Ref<CoroutineRunner>(CoroutineRunner::get_Instance())->StartCoroutine(LoadContent(pendingContent));
+    contentPending = false;
+    return true;
+}
+
+void PromoPanel::StartPendingContent()
+{
+    if (!contentPending)
+        return;
+    StartCoroutine(LoadContent(pendingContent));
+    contentPending = false;
+}
+
+void PromoPanel::RegisterPlacement(AdsService* ads)
+{
+    if (ads == nullptr)
+        return;
+    s_PlacementPanel = this;
+    // A stored function must hold no script object: the panel is found through the static.
+    ads->addPlacement(Promo::kPlacement, [](const std::string& name, const std::string& contentType, const std::string& bytes) {
+        PromoPanel* panel = s_PlacementPanel;
+        if (!IsAlive(panel))
+            return false;
+        auto* data = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), data->Data());
+        return panel->OnPlacementContent(System::String::New(contentType.c_str()), System::String::New(name.c_str()), data);
+    });
+}
+
+plat::do2rur::Iterator PromoPanel::LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames)
+{
+    for (const auto& [descriptionUrl, imageUrl] : *entries)
+    {
+        co_yield StartCoroutine(Downloader().Download(descriptionUrl));
+        CountDownload();
+        if (!Downloader().get_Error().empty())
+        {
+            loadIncomplete = true;
+            co_return;
+        }
+        const std::string description = Downloader().get_Text();
+        co_yield StartCoroutine(Downloader().Download(imageUrl));
+        CountDownload();
+        if (!Downloader().get_Error().empty())
+        {
+            loadIncomplete = true;
+            co_return;
+        }
+        ZizavEngine::Texture2D* texture = nullptr;
+        std::map<std::string, PromoFrameInfo> frames;
+        if (!TakeTexture(texture) || !ParsePromoSheet(description, float(texture->get_width()), float(texture->get_height()), frames))
+        {
+            // A picture that does not decode is not kept for the next load.
+            std::error_code ignored;
+            std::filesystem::remove(Downloader().PathOf(PromoDownloader::FileNameForUrl(imageUrl)), ignored);
+            if (IsAlive(texture))
+                ZizavEngine::Object::DestroyImmediate(texture, true);
+            loadFailed = true;
+            co_return;
+        }
+        for (auto& [name, frame] : frames)
+        {
+            frame.sheet = pendingSheetCount;
+            sprites->emplace(name, frame);
+            for (std::int32_t i = 1; usedNames->count(name + Promo::kUniqueSeparator + std::to_string(i)) != 0; ++i)
+                sprites->emplace(name + Promo::kUniqueSeparator + std::to_string(i), frame);
+        }
+        // Kept where an unload finds them, should a later step fail.
+        pendingSheetTextures = Append(pendingSheetTextures, pendingSheetCount, texture);
+    }
+}
+
+plat::do2rur::Iterator PromoPanel::LoadFonts(const std::vector<std::pair<std::string, std::string>>* fonts, PromoFont* font)
+{
+    for (const auto& [dataUrl, imageUrl] : *fonts)
+    {
+        co_yield StartCoroutine(Downloader().Download(dataUrl));
+        CountDownload();
+        if (!Downloader().get_Error().empty())
+        {
+            loadIncomplete = true;
+            co_return;
+        }
+        const std::vector<std::uint8_t> data = Downloader().get_Bytes();
+        co_yield StartCoroutine(Downloader().Download(imageUrl));
+        CountDownload();
+        if (!Downloader().get_Error().empty())
+        {
+            loadIncomplete = true;
+            co_return;
+        }
+        ZizavEngine::Texture2D* texture = nullptr;
+        *font = PromoFont();
+        if (!TakeTexture(texture) || !font->Load(data, float(texture->get_width()), float(texture->get_height())))
+        {
+            std::error_code ignored;
+            std::filesystem::remove(Downloader().PathOf(PromoDownloader::FileNameForUrl(imageUrl)), ignored);
+            if (IsAlive(texture))
+                ZizavEngine::Object::DestroyImmediate(texture, true);
+            loadFailed = true;
+            co_return;
+        }
+        // A later font replaces the one before.
+        if (IsAlive(pendingFontTexture))
+            ZizavEngine::Object::DestroyImmediate(pendingFontTexture, true);
+        pendingFontTexture = texture;
+    }
 }
 
 namespace
@@ -325,6 +426,9 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     else if (content != cached)
         Downloader().WriteCachedText(Promo::kContentFile, content);
     co_yield nullptr;
+    // The shared runner outlives a panel destroyed meanwhile.
+    if (!IsAlive(this))
+        co_return;
     PromoParsedContent parsed;
     if (!PromoParseContent(content, parsed))
     {
@@ -335,83 +439,24 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     if (!parsed.itemsIsArray)
     {
         rebuildPending = false;
+        Unload();
         co_return;
     }
     std::set<std::string> usedNames;
     for (const PromoItemData& item : parsed.items)
         usedNames.insert({item.installedImage, item.otherVersionImage, item.newImage});
     std::map<std::string, PromoFrameInfo> sprites;
-    std::int32_t count = 0;
-    plat::do2rur::Array<ZizavEngine::Texture2D*>* textures = nullptr;
-    for (const auto& [descriptionUrl, imageUrl] : parsed.sheets)
-    {
-        co_yield StartCoroutine(Download(System::String::New(descriptionUrl.c_str())));
-        if (downloadError != nullptr)
-        {
-            loadIncomplete = true;
-            break;
-        }
-        const std::string description(reinterpret_cast<const char*>(downloaded->Data()), static_cast<std::size_t>(downloaded->Length()));
-        co_yield StartCoroutine(Download(System::String::New(imageUrl.c_str())));
-        if (downloadError != nullptr)
-        {
-            loadIncomplete = true;
-            break;
-        }
-        ZizavEngine::Texture2D* texture = nullptr;
-        std::map<std::string, PromoFrameInfo> frames;
-        if (!TakeTexture(texture) || !ParsePromoSheet(description, float(texture->get_width()), float(texture->get_height()), frames))
-        {
-            // A picture that does not decode is not kept for the next load.
-            std::error_code ignored;
-            std::filesystem::remove(Downloader().PathOf(PromoDownloader::FileNameForUrl(imageUrl)), ignored);
-            loadFailed = true;
-            break;
-        }
-        for (auto& [name, frame] : frames)
-        {
-            frame.sheet = count;
-            sprites.emplace(name, frame);
-            for (std::int32_t i = 1; usedNames.count(name + Promo::kUniqueSeparator + std::to_string(i)) != 0; ++i)
-                sprites.emplace(name + Promo::kUniqueSeparator + std::to_string(i), frame);
-        }
-        textures = Append(textures, count, texture);
-        // Kept where an unload finds them, should a later step fail.
-        pendingSheetTextures = textures;
-        pendingSheetCount = count;
-    }
+    // The sheets of the previous unfinished load go; this one's take their place.
+    plat::do2rur::Array<ZizavEngine::Material*>* noMaterials = nullptr;
+    DestroySheets(pendingSheetTextures, noMaterials, pendingSheetCount);
+    co_yield StartCoroutine(LoadSheets(&sprites, &parsed.sheets, &usedNames));
     if (loadFailed || loadIncomplete)
     {
         ReportLoadFailure();
         co_return;
     }
     PromoFont font;
-    for (const auto& [dataUrl, imageUrl] : parsed.fonts)
-    {
-        co_yield StartCoroutine(Download(System::String::New(dataUrl.c_str())));
-        if (downloadError != nullptr)
-        {
-            loadIncomplete = true;
-            break;
-        }
-        const std::vector<std::uint8_t> data(downloaded->Data(), downloaded->Data() + downloaded->Length());
-        co_yield StartCoroutine(Download(System::String::New(imageUrl.c_str())));
-        if (downloadError != nullptr)
-        {
-            loadIncomplete = true;
-            break;
-        }
-        ZizavEngine::Texture2D* texture = nullptr;
-        font = PromoFont();
-        if (!TakeTexture(texture) || !font.Load(data, float(texture->get_width()), float(texture->get_height())))
-        {
-            std::error_code ignored;
-            std::filesystem::remove(Downloader().PathOf(PromoDownloader::FileNameForUrl(imageUrl)), ignored);
-            loadFailed = true;
-            break;
-        }
-        pendingFontTexture = texture;
-    }
+    co_yield StartCoroutine(LoadFonts(&parsed.fonts, &font));
     if (loadFailed || loadIncomplete)
     {
         ReportLoadFailure();
@@ -422,15 +467,12 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     s_Sprites = sprites;
     s_Font = font;
     ApplyPromoLayout(*this, parsed.layout);
-    pendingSheetTextures = textures;
-    pendingSheetCount = count;
     // The sprites are made now so that the check below sees what the drawing will use.
     MakePromoSprites(*this);
     if (!HasAllSprites())
     {
-        loadIncomplete = true;
+        loadFailed = true;
         ReportLoadFailure();
-        contentBlocked = false;
         co_return;
     }
     rebuildPending = true;
@@ -549,6 +591,8 @@ void PromoPanel::Start()
 
 void PromoPanel::OnDestroy()
 {
+    if (s_PlacementPanel == this)
+        s_PlacementPanel = nullptr;
     if (contentReady)
         Unload();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ class Mesh;
 
 namespace Cobblecart
 {
+class AdsService;
+
 struct PromoItemData
 {
     std::string id;
@@ -171,9 +174,9 @@ public:
     DO2RUR_FIELD(Public, bool, loadFailed)
     DO2RUR_FIELD(Public, bool, loadIncomplete)
     DO2RUR_FIELD(Public, bool, flag)
-    // The last download's result.
-    DO2RUR_FIELD(Private, plat::do2rur::Array<std::uint8_t>*, downloaded)
-    DO2RUR_FIELD(Private, System::String*, downloadError)
+    // Content the ads placement handed over, and whether its load has still to start.
+    DO2RUR_FIELD(Public, System::String*, pendingContent)
+    DO2RUR_FIELD(Public, bool, contentPending)
     DO2RUR_FIELD(Public, std::int32_t, networkFetches)
     DO2RUR_FIELD(Public, std::int32_t, cacheHits)
     // Meshes the last frame's draw handed to the device.
@@ -235,8 +238,18 @@ public:
 
     plat::do2rur::Iterator LoadFromUrl();
     plat::do2rur::Iterator LoadContent(System::String* content);
-    // Downloads into `downloaded`, from the cache when a sound copy is there.
-    plat::do2rur::Iterator Download(System::String* url);
+    // The content handler of the ads placement: false, and nothing done, while a load runs or
+    // for content of another kind; else the load starts on the shared runner.
+    bool OnPlacementContent(System::String* kind, System::String* ignored, plat::do2rur::Array<std::uint8_t>* data);
+    void StartPendingContent();
+    DO2RUR_METHOD(StartPendingContent)
+    // Registers the panel's placement with the ads service; its content comes to this panel.
+    void RegisterPlacement(AdsService* ads);
+    // One sheet per entry (description, image), into `pendingSheetTextures`, and a sprite per
+    // frame and per further use of its name; stops at the first failure with its flag set.
+    plat::do2rur::Iterator LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames);
+    // Each font entry (data, image) in turn; the last one loaded is the badge's.
+    plat::do2rur::Iterator LoadFonts(const std::vector<std::pair<std::string, std::string>>* fonts, PromoFont* font);
 
     // What the last successful load left for drawing.
     static const std::vector<PromoItemData>& get_Items() { return s_Items; }
@@ -250,7 +263,9 @@ public:
     DO2RUR_END
 
 private:
+    // The last download's bytes as a picture; false when they do not decode.
     bool TakeTexture(ZizavEngine::Texture2D*& out);
+    void CountDownload();
     void LogEvent(const char* name, const char* key, const std::string& value);
     ZizavEngine::Vector3 PanelPoint(ZizavEngine::Vector2 pointer);
     void TakeSample(ZizavEngine::Vector3 p);
@@ -262,5 +277,7 @@ private:
     static inline std::map<std::string, PromoFrameInfo> s_Sprites;
     static inline PromoFont s_Font;
     static inline std::u16string s_BadgeDigits;
+    // Static data is a root of the collector.
+    static inline PromoPanel* s_PlacementPanel = nullptr;
 };
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The game backend's link for the signed-in cloud player: a login with the player's backend
+// client record answers the backend's player id (empty when it gave none) through the link
+// event, after which the backend session exists. The backend is reached through the linker the
+// build installs; without one (the offline default) a login links nobody.
+namespace Cobblecart
+{
+class BackendClient;
+
+class BackendLinkWrapper
+{
+public:
+    using Handler = void (*)(const std::string& backendPlayerId);
+    using SessionHandler = void (*)();
+    // Answers the backend's player id for the record, now or later on the main thread.
+    using Linker = std::function<void(const BackendClient& client, std::function<void(const std::string& backendPlayerId)> answer)>;
+
+    static BackendLinkWrapper& get_Instance();
+    static void set_Linker(Linker linker);
+
+    // Forgets the backend session and any login under way.
+    void Reset();
+    void Login(const BackendClient& client);
+    bool get_SessionExists() const { return m_SessionExists; }
+
+    static void add_Linked(Handler handler);
+    static void remove_Linked(Handler handler);
+    void add_SessionCreated(SessionHandler handler);
+    void remove_SessionCreated(SessionHandler handler);
+
+private:
+    void Answer(unsigned generation, const std::string& backendPlayerId);
+
+    bool m_SessionExists = false;
+    // An answer to a login before the last reset is dropped.
+    unsigned m_Generation = 0;
+    std::vector<SessionHandler> m_SessionHandlers;
+};
+}

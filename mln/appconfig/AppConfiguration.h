@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace mln
+{
+class IdentitySessionBase;
+
+// The application's remote configuration: one signed request per fetch, checked against the
+// client secret before the decoded text reaches the caller. Results arrive on the SDK event
+// queue; there is no cache and no retry.
+class AppConfiguration
+{
+public:
+    enum ErrorCode : int
+    {
+        SignatureMismatch = 0,
+        FetchFailed = 1,
+    };
+    using SuccessCallback = std::function<void(const std::string& configuration)>;
+    using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
+
+    explicit AppConfiguration(std::shared_ptr<IdentitySessionBase> session);
+    AppConfiguration(const AppConfiguration&) = delete;
+    AppConfiguration& operator=(const AppConfiguration&) = delete;
+    virtual ~AppConfiguration();
+
+    // Hooks for the script binding; nothing here.
+    virtual void onSuccessCallback(SuccessCallback* callback, const std::string& configuration);
+    virtual void onErrorCallback(ErrorCallback* callback, ErrorCode code, const std::string& message);
+
+    // Exactly one of the callbacks runs once.
+    void fetch(const SuccessCallback& onSuccess, const ErrorCallback& onError);
+    // The verified signature while a success callback runs; empty otherwise.
+    const std::string& getSignature() const;
+
+    // Reads an answer: false when its signature does not match the configuration under the
+    // secret, else true with the decoded text. Throws std::exception for an unusable answer.
+    static bool readAnswer(const std::string& body, const std::string& clientSecret, std::string& configuration, std::string& signature);
+
+    class Impl;
+
+private:
+    Impl* m_impl;
+};
+
+} // namespace mln

@@ -1,0 +1,264 @@
+#include "mln/consents/Consents.h"
+#include "mln/consents/TosDialog.h"
+
+#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/OpenURL.h"
+#include "Platform/UI/AlertView.h"
+#include "Tessel/lang/Analytics.h"
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/Player.h"
+#include "mln/session/Session.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace mln
+{
+namespace
+{
+const char* const kTerms = R"([{"consentId": "privacy", "version": "3", "consent": {"sections": []}},
+    {"consentId": "tos", "version": "7", "consent": {"sections": [
+        {"id": "title", "text": "Terms"}, {"id": "body", "text": "Please accept."},
+        {"id": "button-accept", "text": "Accept"}, {"id": "button-tos", "text": "Read", "url": "https://terms.example/"}]}}])";
+
+std::vector<std::string> g_Opened;
+bool RecordOpened(const char* url)
+{
+    g_Opened.push_back(url != nullptr ? url : "");
+    return true;
+}
+
+struct GdprEvents : lang::analytics::Listener
+{
+    std::vector<std::map<std::string, std::string>> heard;
+    void onAnalyticsEvent(const lang::analytics::Event& event) override
+    {
+        if (event.name == "gdpr_api")
+            heard.push_back(event.parameters);
+    }
+};
+
+class ConsentsTests : public testing::CloudFixture
+{
+protected:
+    std::shared_ptr<Session> session;
+    GdprEvents events;
+    plat::URLOpener previousOpener = nullptr;
+
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        plat::DispatchQueue::Main();
+        plat::ui::AlertView::DismissAll();
+        previousOpener = plat::SetURLOpener(RecordOpened);
+        g_Opened.clear();
+        lang::analytics::addListener(&events);
+        session = std::make_shared<Session>(Parameters());
+        bool done = false;
+        session->registerPlayer([&] { done = true; }, [&](Session::ErrorCode) { done = true; });
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+    }
+    void TearDown() override
+    {
+        lang::analytics::removeListener(&events);
+        plat::SetURLOpener(previousOpener);
+        plat::ui::AlertView::DismissAll();
+        session.reset();
+        CloudFixture::TearDown();
+    }
+    std::string PlayerId() const { return session->getCurrentPlayer()->getPlayerId(); }
+    static std::shared_ptr<plat::ui::AlertView> ShownAlert()
+    {
+        auto visible = plat::ui::AlertView::Visible();
+        return visible.empty() ? nullptr : visible.back();
+    }
+};
+
+TEST(ConsentsReading, AnAnswerBodyBecomesRecordsOrFailsAsAWhole)
+{
+    const auto consents = Consents::readConsents(R"({"consents": [
+        {"consentId": "tos", "version": "2", "answer": "yes", "modified": 1999,
+         "consent": {"sections": [{"id": "title", "text": "T", "url": 5}], "properties": {"a": "x", "b": 5, "c": true, "d": {"e": 1}},
+                     "grants": ["ads", "mail"]}},
+        {"consentId": "p", "version": "1", "answer": "OBSOLETE", "modified": -1999, "consent": {"sections": [], "properties": []}},
+        {"consentId": "q", "version": "1", "answer": "NO", "modified": "7", "consent": {"sections": []}}]})");
+    ASSERT_EQ(3u, consents.size());
+    EXPECT_EQ(Consents::NOT_ANSWERED, consents[0].answer);
+    EXPECT_EQ(1, consents[0].modified);
+    ASSERT_EQ(1u, consents[0].sections.size());
+    EXPECT_EQ("T", consents[0].sections[0].text);
+    EXPECT_EQ("", consents[0].sections[0].url);
+    EXPECT_EQ("", consents[0].sections[0].locale);
+    const std::map<std::string, std::string> properties {{"a", "x"}, {"b", "5"}, {"c", "true"}, {"d", R"({"e":1})"}};
+    EXPECT_EQ(properties, consents[0].properties);
+    EXPECT_EQ((std::vector<std::string> {"ads", "mail"}), consents[0].grants);
+    EXPECT_EQ(Consents::OBSOLETE, consents[1].answer);
+    EXPECT_EQ(-1, consents[1].modified);
+    EXPECT_TRUE(consents[1].properties.empty());
+    EXPECT_EQ(Consents::NO, consents[2].answer);
+    EXPECT_EQ(0, consents[2].modified);
+    EXPECT_TRUE(Consents::readConsents(R"({"consents": []})").empty());
+
+    const char* unusable[] = {
+        "not json",
+        R"({"list": []})",
+        R"({"consents": [{"consentId": "tos", "version": "1", "answer": "YES", "consent": {"sections": [], "grants": [1]}}]})",
+        R"({"consents": [{"consentId": "tos", "version": 1, "answer": "YES", "consent": {"sections": []}}]})",
+        R"({"consents": [{"consentId": "tos", "version": "1", "answer": "YES", "consent": {}}]})",
+    };
+    for (const char* body : unusable)
+        EXPECT_ANY_THROW(Consents::readConsents(body)) << body;
+    EXPECT_STREQ("UNKNOWN", Consents::answerText(7));
+    EXPECT_STREQ("YES", Consents::answerText(Consents::YES));
+}
+
+TEST_F(ConsentsTests, ConsentsAreReadInTheLocaleAndAnAnswerIsRecordedOnceLogged)
+{
+    backend.SetConsents(kTerms);
+    Consents service(session);
+    std::optional<std::vector<Consents::Consent>> read;
+    service.getConsents(
+        "en_GB", [&](const std::vector<Consents::Consent>& consents) { read = consents; },
+        [&](Consents::ErrorCode, const std::string& message) { ADD_FAILURE() << message; });
+    ASSERT_TRUE(PumpUntil([&] { return read.has_value(); }));
+    ASSERT_EQ(2u, read->size());
+    EXPECT_EQ("tos", (*read)[1].id);
+    const auto asked = backend.RequestsTo("consent/1/apps/" + backend.ClientId() + "/player/consents");
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_NE(std::string::npos, asked[0].target.find("locale=en-GB")) << asked[0].target;
+
+    struct Case
+    {
+        int answer;
+        const char* version;
+        std::optional<Consents::ErrorCode> error;
+    };
+    const Case cases[] = {{Consents::YES, "7", std::nullopt}, {7, "7", Consents::BAD_REQUEST}, {Consents::NO, "6", Consents::BAD_REQUEST}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.answer);
+        events.heard.clear();
+        bool done = false;
+        std::optional<Consents::ErrorCode> failed;
+        service.updateAnswer(
+            "tos", c.version, static_cast<Consents::Answer>(c.answer), [&] { done = true; },
+            [&](Consents::ErrorCode code, const std::string&) { failed = code, done = true; });
+        ASSERT_EQ(1u, events.heard.size());
+        EXPECT_EQ("consent_answer_updated", events.heard[0]["gdpr_event"]);
+        EXPECT_EQ(Consents::answerText(c.answer), events.heard[0]["answer"]);
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+        EXPECT_EQ(c.error, failed);
+    }
+    // Only the well-formed answer to the current version was kept.
+    EXPECT_EQ("YES", backend.ConsentAnswer(PlayerId(), "tos"));
+    backend.Override("GET", "player/consents", 204, "");
+    std::optional<Consents::ErrorCode> failed;
+    service.getConsents(
+        "", [&](const std::vector<Consents::Consent>&) {}, [&](Consents::ErrorCode code, const std::string&) { failed = code; });
+    ASSERT_TRUE(PumpUntil([&] { return failed.has_value(); }));
+    EXPECT_EQ(Consents::UNEXPECTED_RESPONSE, *failed);
+}
+
+TEST_F(ConsentsTests, TheTermsDialogComesBackUntilAcceptedAndRecordsTheAcceptance)
+{
+    backend.SetConsents(kTerms);
+    mln::TosDialog dialog(session, "en_GB");
+    std::vector<TosDialog::TosState> dismissed;
+    dialog.show([&](TosDialog::TosState state) { dismissed.push_back(state); });
+    EXPECT_EQ(nullptr, ShownAlert());
+    ASSERT_TRUE(PumpUntil([&] { return !dismissed.empty(); }));
+    EXPECT_EQ(TosDialog::NOT_LOADED, dismissed[0]);
+
+    std::optional<TosDialog::TosState> loaded;
+    dialog.initialize([&](TosDialog::TosState state) { loaded = state; }, [&](TosDialog::ErrorCode, const std::string& message) { ADD_FAILURE() << message; });
+    ASSERT_TRUE(PumpUntil([&] { return loaded.has_value(); }));
+    EXPECT_EQ(TosDialog::NOT_ACCEPTED, *loaded);
+
+    dismissed.clear();
+    dialog.show([&](TosDialog::TosState state) { dismissed.push_back(state); });
+    auto alert = ShownAlert();
+    ASSERT_NE(nullptr, alert);
+    EXPECT_EQ("Terms", alert->Title());
+    EXPECT_EQ("Please accept.", alert->Message());
+    EXPECT_EQ((std::vector<std::string> {"Accept", "Read"}), alert->Buttons());
+    ASSERT_TRUE(alert->TapButton(1));
+    ASSERT_TRUE(PumpUntil([&] { return !dismissed.empty(); }));
+    EXPECT_EQ(TosDialog::NOT_ACCEPTED, dismissed.back());
+    EXPECT_EQ((std::vector<std::string> {"https://terms.example/"}), g_Opened);
+
+    dialog.show([&](TosDialog::TosState state) { dismissed.push_back(state); });
+    ASSERT_NE(nullptr, ShownAlert());
+    ASSERT_TRUE(ShownAlert()->TapButton(0));
+    ASSERT_TRUE(PumpUntil([&] { return dismissed.size() == 2; }));
+    EXPECT_EQ(TosDialog::ACCEPTED, dismissed.back());
+    EXPECT_EQ(TosDialog::ACCEPTED, dialog.getTosState());
+    EXPECT_EQ("YES", backend.ConsentAnswer(PlayerId(), "tos"));
+
+    // Loaded once: a new initialize asks nothing more.
+    const size_t requests = backend.RequestsTo("player/consents").size();
+    loaded.reset();
+    dialog.initialize([&](TosDialog::TosState state) { loaded = state; }, [](TosDialog::ErrorCode, const std::string&) {});
+    ASSERT_TRUE(PumpUntil([&] { return loaded.has_value(); }));
+    EXPECT_EQ(TosDialog::ACCEPTED, *loaded);
+    EXPECT_EQ(requests, backend.RequestsTo("player/consents").size());
+    EXPECT_TRUE(backend.Problems().empty());
+}
+
+// The player's acceptance stands for the game even when the service does not record it.
+TEST_F(ConsentsTests, AnAcceptanceTheServiceRefusesIsStillReportedAccepted)
+{
+    backend.SetConsents(kTerms);
+    TosDialog dialog(session, "");
+    std::optional<TosDialog::TosState> loaded;
+    dialog.initialize([&](TosDialog::TosState state) { loaded = state; }, [](TosDialog::ErrorCode, const std::string&) {});
+    ASSERT_TRUE(PumpUntil([&] { return loaded.has_value(); }));
+    backend.Override("POST", "player/consents", 500, "down");
+    std::optional<TosDialog::TosState> dismissed;
+    dialog.show([&](TosDialog::TosState state) { dismissed = state; });
+    ASSERT_NE(nullptr, ShownAlert());
+    ASSERT_TRUE(ShownAlert()->TapButton(0));
+    ASSERT_TRUE(PumpUntil([&] { return dismissed.has_value(); }));
+    EXPECT_EQ(TosDialog::ACCEPTED, *dismissed);
+    EXPECT_EQ(TosDialog::ACCEPTED, dialog.getTosState());
+    EXPECT_EQ("", backend.ConsentAnswer(PlayerId(), "tos"));
+    const auto messages = log.messages();
+    EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), "Failed to update answer: down"));
+}
+
+TEST_F(ConsentsTests, WithoutATermsConsentOrAReplyTheDialogReportsItsError)
+{
+    const struct
+    {
+        const char* consents;
+        int status;
+        TosDialog::ErrorCode code;
+        const char* message;
+    } cases[] = {
+        {R"([{"consentId": "privacy", "version": "3", "consent": {"sections": []}}])", 0, TosDialog::OTHER_ERROR, "Missing tos consent!"},
+        {kTerms, 400, TosDialog::OTHER_ERROR, "refused"},
+    };
+    for (const auto& c : cases)
+    {
+        backend.ClearOverrides();
+        backend.SetConsents(c.consents);
+        if (c.status != 0)
+            backend.Override("GET", "player/consents", c.status, c.message);
+        TosDialog dialog(session, "");
+        std::optional<std::pair<TosDialog::ErrorCode, std::string>> failed;
+        dialog.initialize([](TosDialog::TosState) { ADD_FAILURE(); }, [&](TosDialog::ErrorCode code, const std::string& message) { failed = {code, message}; });
+        ASSERT_TRUE(PumpUntil([&] { return failed.has_value(); }));
+        EXPECT_EQ(c.code, failed->first);
+        EXPECT_EQ(c.message, failed->second);
+        EXPECT_EQ(TosDialog::NOT_LOADED, dialog.getTosState());
+    }
+    // A dialog gone before its posted answer hears nothing.
+    bool heard = false;
+    {
+        TosDialog dialog(session, "");
+        dialog.show([&](TosDialog::TosState) { heard = true; });
+    }
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(heard);
+}
+}
+} // namespace mln

@@ -1,0 +1,210 @@
+#include "mln/erasure/ErasureDialog.h"
+#include "mln/erasure/Eraser.h"
+
+#include "Platform/Core/DispatchQueue.h"
+#include "Platform/UI/AlertView.h"
+#include "Tessel/lang/Analytics.h"
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/Player.h"
+#include "mln/session/Session.h"
+
+#include <optional>
+
+namespace mln
+{
+namespace
+{
+struct ErasureEvents : lang::analytics::Listener
+{
+    std::vector<std::string> heard;
+    void onAnalyticsEvent(const lang::analytics::Event& event) override
+    {
+        if (event.name == "gdpr_api")
+            heard.push_back(event.parameters.at("gdpr_event"));
+    }
+};
+
+class ErasureTests : public testing::CloudFixture
+{
+protected:
+    std::shared_ptr<Session> session;
+    ErasureEvents events;
+
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        plat::DispatchQueue::Main();
+        plat::ui::AlertView::DismissAll();
+        lang::analytics::addListener(&events);
+        session = std::make_shared<Session>(Parameters());
+        bool done = false;
+        session->registerPlayer([&] { done = true; }, [&](Session::ErrorCode) { done = true; });
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+    }
+    void TearDown() override
+    {
+        lang::analytics::removeListener(&events);
+        plat::ui::AlertView::DismissAll();
+        session.reset();
+        CloudFixture::TearDown();
+    }
+    std::string PlayerId() const { return session->getCurrentPlayer()->getPlayerId(); }
+    static std::shared_ptr<plat::ui::AlertView> ShownAlert()
+    {
+        auto visible = plat::ui::AlertView::Visible();
+        return visible.empty() ? nullptr : visible.back();
+    }
+};
+
+TEST(ErasureReading, ARecordsTimesBecomeSecondsAndItsStateIsReadWhole)
+{
+    const Eraser::Erasure read = Eraser::parseErasure(R"({"state": "SCHEDULED", "created": 123, "lastModified": -1999, "scheduledErasure": 2500, "extra": 1})");
+    EXPECT_EQ(Eraser::Erasure::SCHEDULED, read.state);
+    EXPECT_EQ(0, read.created);
+    EXPECT_EQ(-1, read.lastModified);
+    EXPECT_EQ(2, read.scheduledErasure);
+    const struct
+    {
+        const char* state;
+        Eraser::Erasure::ErasureState read;
+    } states[] = {{"IN_PROGRESS", Eraser::Erasure::IN_PROGRESS}, {"SUCCEEDED", Eraser::Erasure::SUCCEEDED}, {"FAILED", Eraser::Erasure::FAILED},
+        {"in_progress", Eraser::Erasure::NONE}, {"CANCELED", Eraser::Erasure::NONE}, {"", Eraser::Erasure::NONE}};
+    for (const auto& c : states)
+    {
+        const std::string body = std::string(R"({"state": ")") + c.state + R"(", "created": 0, "lastModified": 0, "scheduledErasure": 0})";
+        EXPECT_EQ(c.read, Eraser::parseErasure(body).state) << c.state;
+    }
+    const char* unusable[] = {"", "[]", R"({"state": "SCHEDULED", "lastModified": 0, "scheduledErasure": 0})",
+        R"({"state": "SCHEDULED", "created": "12", "lastModified": 0, "scheduledErasure": 0})", R"({"state": 1, "created": 0, "lastModified": 0, "scheduledErasure": 0})"};
+    for (const char* body : unusable)
+        EXPECT_ANY_THROW(Eraser::parseErasure(body)) << body;
+}
+
+TEST(ErasureLocales, ALocaleFindsItsLongestMatchingLocalisation)
+{
+    const struct
+    {
+        const char* locale;
+        std::vector<std::string> available;
+        const char* resolved;
+    } cases[] = {
+        {"en-US", {"en", "fi"}, "en"},
+        {"en_GB", {"en", "fi"}, "en"},
+        {"zh-Hans-CN", {"zh-Hans", "zh"}, "zh-Hans"},
+        {"zh-Hans-CN", {"zh"}, "zh"},
+        {"pt-BR", {"pt", "pt-BR"}, "pt-BR"},
+        {"EN", {"en"}, ""},
+        {"sv", {"en"}, ""},
+        {"", {"en"}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.resolved, ErasureDialog::resolveLocale(c.locale, c.available)) << c.locale;
+}
+
+TEST_F(ErasureTests, AnErasureIsFiledReadAndWithdrawnWhileScheduled)
+{
+    Eraser eraser(session);
+    std::optional<Eraser::Erasure> read;
+    auto fail = [](Eraser::ErrorCode, const std::string& message) { ADD_FAILURE() << message; };
+    eraser.getErasureState([&](const Eraser::Erasure& erasure) { read = erasure; }, fail);
+    ASSERT_TRUE(PumpUntil([&] { return read.has_value(); }));
+    EXPECT_EQ(Eraser::Erasure::NONE, read->state);
+    EXPECT_TRUE(events.heard.empty());
+
+    read.reset();
+    eraser.requestErasure([&](const Eraser::Erasure& erasure) { read = erasure; }, fail);
+    EXPECT_EQ((std::vector<std::string> {"erasure_requested"}), events.heard);
+    ASSERT_TRUE(PumpUntil([&] { return read.has_value(); }));
+    EXPECT_EQ(Eraser::Erasure::SCHEDULED, read->state);
+    EXPECT_GT(read->scheduledErasure, read->created);
+    EXPECT_EQ("SCHEDULED", backend.ErasureState(PlayerId()));
+    const auto put = backend.RequestsTo("erasure/1/apps/" + backend.ClientId() + "/player/erase");
+    ASSERT_EQ(1u, put.size());
+    EXPECT_EQ("PUT", put[0].method);
+    EXPECT_NE(std::string::npos, put[0].Header("Content-Type").find("application/json"));
+
+    bool cancelled = false;
+    eraser.cancelErasure([&] { cancelled = true; }, fail);
+    ASSERT_TRUE(PumpUntil([&] { return cancelled; }));
+    EXPECT_EQ("", backend.ErasureState(PlayerId()));
+
+    backend.SetErasure(PlayerId(), "IN_PROGRESS", 0);
+    std::optional<std::pair<Eraser::ErrorCode, std::string>> refused;
+    eraser.cancelErasure([] { ADD_FAILURE(); }, [&](Eraser::ErrorCode code, const std::string& message) { refused = {code, message}; });
+    ASSERT_TRUE(PumpUntil([&] { return refused.has_value(); }));
+    EXPECT_EQ(Eraser::UNEXPECTED_RESPONSE, refused->first);
+    EXPECT_NE(std::string::npos, refused->second.find("Erasure can not be cancelled"));
+    EXPECT_EQ((std::vector<std::string> {"erasure_requested", "erasure_canceled", "erasure_canceled"}), events.heard);
+
+    backend.Override("GET", "erasure/1/apps/" + backend.ClientId() + "/player", 204, "");
+    refused.reset();
+    eraser.getErasureState([](const Eraser::Erasure&) { ADD_FAILURE(); }, [&](Eraser::ErrorCode code, const std::string& message) { refused = {code, message}; });
+    ASSERT_TRUE(PumpUntil([&] { return refused.has_value(); }));
+    EXPECT_EQ(Eraser::UNEXPECTED_RESPONSE, refused->first);
+    EXPECT_EQ("", refused->second);
+    EXPECT_TRUE(backend.Problems().empty());
+}
+
+TEST_F(ErasureTests, TheDialogShowsTheDateOfAScheduledErasureAndItsButtonCancelsIt)
+{
+    const struct
+    {
+        const char* state;
+        std::optional<ErasureDialog::ErrorCode> error;
+    } refusals[] = {{"", ErasureDialog::NOT_SCHEDULED}, {"FAILED", ErasureDialog::NOT_SCHEDULED}, {"SUCCEEDED", ErasureDialog::ALREADY_ERASED}};
+    for (const auto& c : refusals)
+    {
+        SCOPED_TRACE(c.state);
+        backend.SetErasure(PlayerId(), c.state, 0);
+        ErasureDialog dialog(session, "en_GB");
+        std::optional<ErasureDialog::ErrorCode> failed;
+        dialog.initialize([] { ADD_FAILURE(); }, [&](ErasureDialog::ErrorCode code, const std::string&) { failed = code; });
+        ASSERT_TRUE(PumpUntil([&] { return failed.has_value(); }));
+        EXPECT_EQ(c.error, failed);
+        bool dismissed = false;
+        dialog.show([&] { dismissed = true; });
+        EXPECT_EQ(nullptr, ShownAlert());
+        ASSERT_TRUE(PumpUntil([&] { return dismissed; }));
+        EXPECT_FALSE(dialog.getErasureCompleted());
+    }
+
+    for (const char* state : {"SCHEDULED", "IN_PROGRESS"})
+    {
+        SCOPED_TRACE(state);
+        // 2031-01-02 10:00 UTC.
+        backend.SetErasure(PlayerId(), state, 1925114400000LL);
+        ErasureDialog dialog(session, "en_GB");
+        bool ready = false;
+        dialog.initialize([&] { ready = true; }, [](ErasureDialog::ErrorCode, const std::string& message) { ADD_FAILURE() << message; });
+        ASSERT_TRUE(PumpUntil([&] { return ready; }));
+        int dismissed = 0;
+        dialog.show([&] { ++dismissed; });
+        auto alert = ShownAlert();
+        ASSERT_NE(nullptr, alert);
+        EXPECT_EQ(0u, alert->Title().find("Your purchases, game progress, and personal data will be erased on ")) << alert->Title();
+        EXPECT_NE(std::string::npos, alert->Title().find("2031")) << alert->Title();
+        EXPECT_EQ("To continue playing, you can cancel the erasure.", alert->Message());
+        EXPECT_EQ((std::vector<std::string> {"Cancel Erasure"}), alert->Buttons());
+        events.heard.clear();
+        ASSERT_TRUE(alert->TapButton(0));
+        ASSERT_TRUE(PumpUntil([&] { return dismissed == 1; }));
+        EXPECT_EQ((std::vector<std::string> {"erasure_canceled"}), events.heard);
+        // Only a scheduled erasure can be withdrawn; one under way is reported as completed.
+        const bool underWay = std::string(state) == "IN_PROGRESS";
+        EXPECT_EQ(underWay, dialog.getErasureCompleted());
+        EXPECT_EQ(underWay ? "IN_PROGRESS" : "", backend.ErasureState(PlayerId()));
+    }
+
+    // A dialog gone before its answer hears nothing.
+    backend.SetErasure(PlayerId(), "SCHEDULED", 0);
+    bool heard = false;
+    {
+        ErasureDialog dialog(session, "");
+        dialog.initialize([&] { heard = true; }, [&](ErasureDialog::ErrorCode, const std::string&) { heard = true; });
+    }
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_FALSE(heard);
+    EXPECT_TRUE(backend.Problems().empty());
+}
+}
+} // namespace mln
