@@ -17,6 +17,7 @@
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Level.h"
 #include "Tools/DataGen/PartPrefabContent.h"
+#include "Tools/DataGen/ShowcaseContent.h"
 #include "Tools/DataGen/SpriteFrameContent.h"
 #include "Tools/DataGen/SwitchableEffectContent.h"
 #include "Tools/DataGen/GameAnimationContent.h"
@@ -945,6 +946,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     AreaEffectContent::MakeEffectBatch(content, makeMaterial);
     MakeSpriteSheetContent(content, makeMaterial);
     MakeSpriteFrameContent(content);
+    MakeShowcaseContent(content);
     CharacterContent::MakeReactionTable(content);
     MakeDailyGiftContent(content, makeMaterial);
     MakeBackdropContent(content, makeMaterial);
