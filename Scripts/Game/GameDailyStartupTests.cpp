@@ -46,6 +46,10 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_TRUE(loading->get_activeSelf());
     EXPECT_EQ("Loading.", TextOf(ChildOf(loading, Cobblecart::DailyChallengeBoard::kLoadingTextChild)));
     EXPECT_EQ(0, board->get_MarkerCount());
+    // The board's character idles meanwhile.
+    ASSERT_NE(nullptr, board->character);
+    EXPECT_EQ(Daily::kCharacterIdle, Text(board->character->get_Current()));
+    EXPECT_TRUE(board->character->get_CurrentLoop());
     // The services answer: the loading text goes, and the board waits for the challenges.
     EXPECT_TRUE(board->get_Checking());
     ASSERT_TRUE(WaitForCheck(board));
@@ -127,6 +131,9 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_EQ(Descriptions(manager), BoardDescriptions(board));
     EXPECT_EQ("1-1", BoardDescriptions(board)[0]);
     EXPECT_EQ("New challenges in 0:10", TextOf(ChildOf(board->get_gameObject(), Cobblecart::DailyChallengeBoard::kTimeLabelChild)));
+    // Open challenges call the character to attention.
+    EXPECT_EQ(Daily::kCharacterAttention, Text(board->character->get_Current()));
+    EXPECT_TRUE(board->character->get_CurrentLoop());
     ASSERT_TRUE(TapObject(ChildOf(menu->dailyPanel, Menus::kCloseButton)));
     // The main panel's scenery shows tomorrow's kinds (Saturday's).
     EXPECT_EQ((std::vector<std::string> {"DecorationBase1(Clone)", "DecorationBase5(Clone)", "DecorationBase6(Clone)"}), Decorations(menu));

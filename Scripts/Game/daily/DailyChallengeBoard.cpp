@@ -1,5 +1,6 @@
 #include "Scripts/Game/daily/DailyChallengeBoard.h"
 
+#include "Content/Manifest/Daily.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -11,6 +12,7 @@
 #include "Scripts/Game/daily/DailyChallengePopup.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/ui/Localization.h"
 
 namespace Cobblecart
@@ -66,6 +68,8 @@ void DailyChallengeBoard::Start()
         popup->get_transform()->set_position(DailyChallengePopup::GetSpawnPosition());
         popup->Close();
     }
+    if (IsAlive(character))
+        character->SetAnimation(0, System::String::New(Manifest::Daily::kCharacterIdle), true);
     showLoading = true;
     loadingStep = 0;
     loadingClock = 0.0f;
@@ -180,11 +184,13 @@ void DailyChallengeBoard::Rebuild()
     if (!IsAlive(manager) || !manager->get_HasEntries() || anchors == nullptr || markerPrefabs == nullptr)
         return;
     const std::int32_t layer = get_gameObject()->get_layer();
+    std::int32_t open = 0;
     for (std::int32_t i = 0; i < anchors->Length() && i < manager->get_Count(); ++i)
     {
         ZizavEngine::Transform* anchor = (*anchors)[i];
         if (!IsAlive(anchor))
             continue;
+        open += manager->get_Entries()[static_cast<std::size_t>(i)].completed ? 0 : 1;
         const std::int32_t kind = manager->GetKind(i);
         const bool known = kind >= 0 && kind < kKindCount && kind < markerPrefabs->Length();
         auto* marker = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate((*markerPrefabs)[known ? kind : 0]));
@@ -216,6 +222,8 @@ void DailyChallengeBoard::Rebuild()
         pending->set_layer(layer);
         ++pendingCount;
     }
+    if (open >= 1 && IsAlive(character))
+        character->SetAnimation(0, System::String::New(Manifest::Daily::kCharacterAttention), true);
     RefreshTimeLabel(true);
 }
 

@@ -20,6 +20,7 @@ class Transform;
 namespace Cobblecart
 {
 class DailyChallengePopup;
+class SkeletonAnimation;
 
 class DailyChallengeBoard : public MenuScreen
 {
@@ -39,6 +40,8 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Transform*>*, anchors)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, loadingObject)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, unavailableObject)
+    // Plays its idle animation from the start, its attention one once a challenge is open.
+    DO2RUR_FIELD(Public, SkeletonAnimation*, character)
     DO2RUR_FIELD(Private, ZizavEngine::Animation*, unavailableAnimation)
     DO2RUR_FIELD(Private, DailyChallengePopup*, popup)
     DO2RUR_FIELD(Private, ZizavEngine::TextMesh*, loadingLabel)
