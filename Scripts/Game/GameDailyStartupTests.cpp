@@ -97,6 +97,9 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     const std::vector<ChallengeEntry> day = manager->get_Entries();
     EXPECT_EQ("Meadow", day[0].levelName);
     EXPECT_EQ(0, day[0].level);
+    // Only once: the other slots draw other levels, not the first level at its other place.
+    EXPECT_FALSE(day[1].episode == 0 && day[1].level == 0) << day[1].ToString();
+    EXPECT_FALSE(day[2].episode == 0 && day[2].level == 0) << day[2].ToString();
     for (const ChallengeEntry& entry : day)
     {
         EXPECT_EQ(0, entry.episode) << entry.ToString();
@@ -434,6 +437,92 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
     EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
     ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
     ASSERT_NE(nullptr, WaitForMenu());
+}
+
+std::vector<int> LevelsOf(const std::vector<ChallengeEntry>& list)
+{
+    std::vector<int> levels;
+    for (const ChallengeEntry& entry : list)
+        levels.push_back(entry.episode * 100 + entry.level);
+    return levels;
+}
+
+// The draw on the data set, where every level of the episode is open: the candidates are its
+// ordinary levels and its special ones, in level order; each weight draws from its own list,
+// and weights that no roll can pass give the empty challenge.
+TEST_F(DailyStartup, EachWeightDrawsFromItsListOfLevelsWithAPlacementAndNoWeightDrawsNothing)
+{
+    ASSERT_NE(nullptr, WaitForMenu());
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    ASSERT_TRUE(manager->get_IsInitialized());
+    const Cobblecart::ChallengeConfigs kept = manager->get_Configs();
+    ASSERT_TRUE(DailyChallengeManager::GetFirstCompletionFlag());
+    Cobblecart::ChallengeConfigs configs;
+    configs.nextLockedCount = {2, 2, 2};
+    configs.scanLimit = {5, 5, 5};
+    std::array<std::vector<ChallengeEntry>, 5> lists;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        manager->set_Configs(configs);
+        lists = manager->BuildCandidateLists(3);
+    }));
+    const std::vector<int> ordinary = {0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, 15, 16, 17, 18, 20, 21, 22, 23};
+    EXPECT_EQ(ordinary, LevelsOf(lists[0]));
+    EXPECT_TRUE(lists[1].empty());
+    EXPECT_TRUE(lists[2].empty());
+    EXPECT_EQ((std::vector<int> {4, 9, 14, 19, 24}), LevelsOf(lists[3]));
+    EXPECT_TRUE(lists[4].empty());
+    for (const ChallengeEntry& candidate : lists[0])
+    {
+        EXPECT_EQ(Text(Cobblecart::LevelManager::GetLevelNameOf(candidate.episode, candidate.level)), candidate.levelName);
+        EXPECT_EQ(0, candidate.placement);
+    }
+
+    // Column 0 (kind 3) carries the weights; the other columns stay empty.
+    const struct
+    {
+        const char* what;
+        std::array<float, 5> weights;
+        std::vector<int> from;
+    } cases[] = {
+        {"unlocked ordinary", {100, 0, 0, 0, 0}, ordinary},
+        {"unlocked special", {0, 0, 0, 100, 0}, {4, 9, 14, 19, 24}},
+        // Later locked levels fall back to the next locked ones, then to the open ones.
+        {"later locked", {0, 0, 100, 0, 0}, ordinary},
+        // Locked special levels fall back to the open special ones.
+        {"locked special", {0, 0, 0, 0, 100}, {4, 9, 14, 19, 24}},
+        {"nothing", {0, 0, 0, 0, 0}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        configs.unlockedLevelChance[0] = c.weights[0];
+        configs.nextLockedChance[0] = c.weights[1];
+        configs.laterLockedChance[0] = c.weights[2];
+        configs.unlockedSpecialChance[0] = c.weights[3];
+        configs.lockedSpecialChance[0] = c.weights[4];
+        for (int draw = 0; draw < 8; ++draw)
+        {
+            ChallengeEntry picked;
+            ASSERT_TRUE(s_Harness->Step([&] {
+                manager->set_Configs(configs);
+                picked = manager->PickChallenge(3, 0);
+            }));
+            if (c.from.empty())
+            {
+                EXPECT_TRUE(picked.levelName.empty()) << c.what;
+                EXPECT_EQ(0, picked.episode) << c.what;
+                EXPECT_EQ(0, picked.level) << c.what;
+                EXPECT_EQ(0, picked.placement) << c.what;
+                continue;
+            }
+            EXPECT_NE(c.from.end(), std::find(c.from.begin(), c.from.end(), picked.episode * 100 + picked.level)) << c.what << ": " << picked.ToString();
+            // A placement of the level's record, never one that repeats a held challenge.
+            Cobblecart::LevelPlacements* record = manager->placementTable->Find(picked.GetPlacementKey());
+            ASSERT_NE(nullptr, record) << picked.ToString();
+            EXPECT_TRUE(record->IsValidIndex(picked.placement)) << picked.ToString();
+            EXPECT_FALSE(manager->ContainsEntry(picked)) << c.what << ": " << picked.ToString();
+        }
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { manager->set_Configs(kept); }));
 }
 
 int s_Answers = 0;

@@ -118,6 +118,7 @@ public:
     // seconds since 1970.
     static std::int64_t Today();
     const ChallengeConfigs& get_Configs() { return s_Configs; }
+    void set_Configs(const ChallengeConfigs& value) { s_Configs = value; }
 
     static bool GetFirstCompletionFlag();
     static void SetFirstCompletionFlag(bool value);
