@@ -7,10 +7,12 @@
 #include "Content/Manifest/Showcase.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/TextAsset.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/EpisodeSuiteTesting.h"
 #include "Scripts/Game/GameBootTesting.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -216,5 +219,30 @@ TEST_F(ShowcaseStartup, TheShowcaseRebuildsASavedMachineRunsItUnderItsCameraAndT
     // The next machine is followed close in after its five-second hand-over.
     ASSERT_TRUE(FramesUntilMode(director, 2, 30, 0.25f));
     EXPECT_NEAR(ShowcaseDirector::kCloseSize, director->showCamera->get_orthographicSize(), 0.1);
+}
+// The scene's slider: its x runs back and forth between 0 and 14 with the engine's time.
+TEST_F(ShowcaseStartup, ThePingPongMoverSlidesItsObjectBetweenZeroAndFourteen)
+{
+    Cobblecart::PingPongMover* mover = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* slider = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ShowcaseSlider"));
+        slider->get_transform()->set_position(ZizavEngine::Vector3 {-3.0f, 2.0f, 1.5f});
+        mover = Cobblecart::AddComponentTo<Cobblecart::PingPongMover>(slider);
+    }));
+    float lowest = 100.0f;
+    float highest = -100.0f;
+    for (int frame = 0; frame < 300; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1, 0.1f));
+        const ZizavEngine::Vector3 at = mover->get_transform()->get_position();
+        EXPECT_FLOAT_EQ(ZizavEngine::Mathf::PingPong(ZizavEngine::Time::get_time(), Cobblecart::PingPongMover::kLength), at.x) << frame;
+        EXPECT_FLOAT_EQ(2.0f, at.y);
+        EXPECT_FLOAT_EQ(1.5f, at.z);
+        lowest = std::min(lowest, at.x);
+        highest = std::max(highest, at.x);
+    }
+    // Thirty seconds, more than a way there and back, take it to both ends.
+    EXPECT_LT(lowest, 1.0f);
+    EXPECT_GT(highest, 13.0f);
 }
 }
