@@ -310,12 +310,22 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
     EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
     EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
 
-    // A press on the board opens the popup in front of the menu's camera, as a dialog.
+    // A press on the board opens the popup in front of the menu's camera, as a dialog. The
+    // notification prompt gets its chance, unforced: a player who has a setting is not asked.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+    }));
     const std::int32_t dialogs = Cobblecart::GuiManager::get_OpenDialogCount();
     ASSERT_TRUE(TapObject(ChildOf(board->get_gameObject(), Daily::kAnchor)));
     EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
     EXPECT_TRUE(popup->get_gameObject()->get_activeSelf());
     EXPECT_EQ(dialogs + 1, Cobblecart::GuiManager::get_OpenDialogCount());
+    EXPECT_EQ(1, Cobblecart::NotificationService::PromptCount());
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+    }));
     const ZizavEngine::Vector3 eye = Cobblecart::GuiManager::FindTaggedComponent()->get_transform()->get_position();
     const ZizavEngine::Vector3 at = popup->get_transform()->get_position();
     EXPECT_FLOAT_EQ(eye.z + 10.0f, at.z);
