@@ -871,4 +871,30 @@ TEST_F(DailyStartup, TheItemsScreenPreviewsTheSelectedItemAndItsDetailsDialogSho
     Cobblecart::GameDataTable::SetValue(Preview::kTable, Preview::kFactorKey, "");
     ASSERT_NE(nullptr, ReloadMenu(nullptr));
 }
+
+// The remote configuration arriving after the manager woke replaces the layout tables it read
+// at first: the day's kinds come from the arrived date table. Last in the suite: the arrived
+// table stays with the manager for the rest of the run.
+TEST_F(DailyStartup, TheLayoutTablesArrivingLateReplaceTheOnesReadAtFirst)
+{
+    ASSERT_NE(nullptr, WaitForMenu());
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    ASSERT_TRUE(manager->get_IsInitialized());
+    ASSERT_FALSE(Cobblecart::GameDataTable::get_IsLoaded());
+    const std::int64_t today = DailyChallengeManager::Today();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue(Cobblecart::DailyLayoutTable::kConfigTable, Cobblecart::DailyLayoutTable::kDateTableConfigKey,
+            "{\"" + std::to_string(Cobblecart::TicksOfUnixSeconds(today)) + "\":[2,0,4]}");
+    }));
+    // Not yet read: the tables read at first still answer.
+    const std::vector<int> arrived = {2, 0, 4};
+    std::vector<int> before;
+    for (int slot = 0; slot < 3; ++slot)
+        before.push_back(manager->GetKind(slot));
+    EXPECT_NE(arrived, before);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameDataTable::MarkLoaded(); }));
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(arrived[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;
+    Cobblecart::GameDataTable::MarkUnloaded();
+}
 }
