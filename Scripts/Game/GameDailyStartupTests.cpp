@@ -310,14 +310,28 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
     EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
     EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
 
-    // A press on the board opens the popup in front of the menu's camera, as a dialog. The
-    // notification prompt gets its chance, unforced: a player who has a setting is not asked.
+    // The first press on the board shows its introduction in front of it and holds the popup
+    // back; the introduction's button ends it and opens the popup in front of the menu's camera,
+    // as a dialog. The notification prompt gets its chance, unforced: a player who has a setting
+    // is not asked.
     ASSERT_TRUE(s_Harness->Step([] {
         Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
         Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
     }));
     const std::int32_t dialogs = Cobblecart::GuiManager::get_OpenDialogCount();
+    EXPECT_FALSE(Cobblecart::DailyChallengeBoard::GetIntroShown());
+    ZizavEngine::GameObject* intro = ChildOf(board->get_gameObject(), Daily::kIntro);
+    ASSERT_NE(nullptr, intro);
+    EXPECT_FALSE(intro->get_activeSelf());
     ASSERT_TRUE(TapObject(ChildOf(board->get_gameObject(), Daily::kAnchor)));
+    EXPECT_TRUE(intro->get_activeSelf());
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_TRUE(Cobblecart::DailyChallengeBoard::GetOpenPending());
+    EXPECT_EQ(0, Cobblecart::NotificationService::PromptCount());
+    ASSERT_TRUE(TapObject(ChildOf(intro, Daily::kIntroContinue)));
+    EXPECT_FALSE(intro->get_activeSelf());
+    EXPECT_TRUE(Cobblecart::DailyChallengeBoard::GetIntroShown());
+    EXPECT_FALSE(Cobblecart::DailyChallengeBoard::GetOpenPending());
     EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
     EXPECT_TRUE(popup->get_gameObject()->get_activeSelf());
     EXPECT_EQ(dialogs + 1, Cobblecart::GuiManager::get_OpenDialogCount());
@@ -870,6 +884,38 @@ TEST_F(DailyStartup, TheItemsScreenPreviewsTheSelectedItemAndItsDetailsDialogSho
     EXPECT_EQ(0, dialog->previewAnchor->get_childCount());
     Cobblecart::GameDataTable::SetValue(Preview::kTable, Preview::kFactorKey, "");
     ASSERT_NE(nullptr, ReloadMenu(nullptr));
+}
+
+// A board starting while its introduction still holds the popup back (the player left the
+// introduction before its end) opens the popup at once and counts the introduction as read.
+TEST_F(DailyStartup, ABoardStartingWithThePopupHeldBackOpensIt)
+{
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([] {
+        if (Cobblecart::DailyChallengePopup* popup = Cobblecart::DailyChallengePopup::get_StoredInstance(); IsAlive(popup))
+            popup->Close();
+        Cobblecart::DailyChallengeBoard::SetIntroShown(false);
+        Cobblecart::DailyChallengeBoard::SetOpenPending(true);
+    }));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    menu = ReloadMenu(menu);
+    ASSERT_NE(nullptr, menu);
+    Cobblecart::DailyChallengeBoard* board = OpenBoard(menu);
+    ASSERT_NE(nullptr, board);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_FALSE(ChildOf(board->get_gameObject(), Daily::kIntro)->get_activeSelf());
+    EXPECT_TRUE(Cobblecart::DailyChallengeBoard::GetIntroShown());
+    EXPECT_FALSE(Cobblecart::DailyChallengeBoard::GetOpenPending());
+    // Read once: once the services answer, the next press opens the popup without it.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->Close(); }));
+    ASSERT_TRUE(WaitForCheck(board));
+    ASSERT_FALSE(board->get_Unavailable());
+    ASSERT_TRUE(TapObject(ChildOf(board->get_gameObject(), Daily::kAnchor)));
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_FALSE(ChildOf(board->get_gameObject(), Daily::kIntro)->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->Close(); }));
 }
 
 // The remote configuration arriving after the manager woke replaces the layout tables it read

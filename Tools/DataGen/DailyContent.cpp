@@ -510,6 +510,27 @@ void AddDailyBoard(DailyMenuAuthoring& a, GameObject& panel)
     DailyPicture(a, offline, Daily::kUnavailable, DailyOfflinePicture(), 2);
     a.label("Text", Daily::kUnavailableText, Vector3f(0, -0.8f, -0.1f), &offline, 0.15f, true);
     board.unavailableObject = DailyWrap(offline);
+    // The introduction draws over everything of the board, its texts and button over its plate.
+    const auto drawAt = [](GameObject& holder, int order) {
+        if (Renderer* renderer = holder.QueryComponent<Renderer>())
+            renderer->SetSortingOrder(order);
+    };
+    GameObject& intro = a.make(Daily::kIntro, Vector3f(0, 0.45f, 0), &boardObject);
+    GameObject& introPlate = a.make("Plate", Vector3f(0, 0, Daily::kIntroDepth), &intro);
+    DailyPicture(a, introPlate, Daily::kIntro, DailyPlatePicture(Daily::kIntroWidth, Daily::kIntroHeight, SpriteArt::Rgb(236, 244, 214)), 30);
+    drawAt(a.label("Title", Daily::kIntroTitle, Vector3f(0, 1.5f, Daily::kIntroDepth - 0.1f), &intro, 0.16f, true), 35);
+    for (int line = 0; line < 3; ++line)
+        drawAt(a.label("Line", Daily::kIntroLines[line], Vector3f(0, 0.8f - 0.5f * static_cast<float>(line), Daily::kIntroDepth - 0.1f), &intro, 0.1f, true), 35);
+    GameObject& introButton = DailyButton(a, Daily::kIntroContinue, "Continue", Vector3f(0, -1.3f, Daily::kIntroDepth - 0.2f), &intro, &board,
+        Cobblecart::DailyChallengeBoard::kIntroDone, 0, SpriteArt::Rgb(90, 170, 80));
+    // Wider than the popup's buttons for its longer word; the label keeps its proportion.
+    introButton.GetTransform().SetLocalScale(Vector3f(2.0f, 1.4f, 1.0f));
+    GameObject& introButtonLabel = introButton.GetTransform().GetChild(0).GetGameObject();
+    introButtonLabel.GetTransform().SetLocalScale(Vector3f(0.7f, 1.0f, 1.0f));
+    drawAt(introButton, 32);
+    drawAt(introButtonLabel, 36);
+    intro.SetActive(false);
+    board.introObject = DailyWrap(intro);
     GameObject& mascot = a.make(Daily::kCharacter, Vector3f(Daily::kCharacterAt[0], Daily::kCharacterAt[1], -0.1f), &boardObject);
     DailyPicture(a, mascot, Daily::kCharacter, DailyCharacterPicture(), 2);
     Cobblecart::SkeletonAnimation& character = AttachMenuScript<Cobblecart::SkeletonAnimation>(a, mascot);
