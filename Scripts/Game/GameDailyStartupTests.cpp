@@ -10,6 +10,7 @@
 // Runs in a process of its own.
 #include "Scripts/Game/GameDailyTesting.h"
 #include "Scripts/Game/NotificationTesting.h"
+#include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/notify/NotificationService.h"
 
 #include <gtest/gtest.h>
@@ -884,6 +885,51 @@ TEST_F(DailyStartup, TheItemsScreenPreviewsTheSelectedItemAndItsDetailsDialogSho
     EXPECT_EQ(0, dialog->previewAnchor->get_childCount());
     Cobblecart::GameDataTable::SetValue(Preview::kTable, Preview::kFactorKey, "");
     ASSERT_NE(nullptr, ReloadMenu(nullptr));
+}
+
+// A board in a level: before the introduction was read it removes itself; after, a press hides
+// the level's HUD while the popup is open, and closing the popup shows it again.
+TEST_F(DailyStartup, ABoardInALevelWaitsForTheIntroductionAndHidesTheHudWhileThePopupIsOpen)
+{
+    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_TRUE(s_Harness->Step([] {
+        Flow()->EnterEpisode(0);
+        Flow()->LoadLevel(0);
+    }));
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::GameStateScreens* hud = level->get_Hud();
+    ASSERT_NE(nullptr, hud);
+    ASSERT_TRUE(hud->get_gameObject()->get_activeSelf());
+    auto addBoard = [] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("LevelBoard"));
+        return plat::do2rur::As<Cobblecart::DailyChallengeBoard>(holder->AddComponent(Cobblecart::TypeOfClass<Cobblecart::DailyChallengeBoard>()));
+    };
+    Cobblecart::DailyChallengeBoard* early = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::DailyChallengeBoard::SetIntroShown(false);
+        early = addBoard();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(IsAlive(early));
+
+    Cobblecart::DailyChallengeBoard* board = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::DailyChallengeBoard::SetIntroShown(true);
+        board = addBoard();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(IsAlive(board));
+    ASSERT_TRUE(WaitForCheck(board));
+    ASSERT_FALSE(board->get_Unavailable());
+    ASSERT_TRUE(s_Harness->Step([&] { board->OnPressed(); }));
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_FALSE(hud->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->Close(); }));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_TRUE(hud->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
+    ASSERT_NE(nullptr, WaitForMenu());
 }
 
 // A board starting while its introduction still holds the popup back (the player left the
