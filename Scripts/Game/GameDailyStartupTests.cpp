@@ -888,13 +888,18 @@ TEST_F(DailyStartup, TheItemsScreenPreviewsTheSelectedItemAndItsDetailsDialogSho
 }
 
 // A board in a level: before the introduction was read it removes itself; after, a press hides
-// the level's HUD while the popup is open, and closing the popup shows it again.
+// the level's HUD while the popup is open, and closing the popup shows it again. The popup's
+// challenge of the level being played only closes the popup and resumes the level.
 TEST_F(DailyStartup, ABoardInALevelWaitsForTheIntroductionAndHidesTheHudWhileThePopupIsOpen)
 {
     ASSERT_NE(nullptr, WaitForMenu());
-    ASSERT_TRUE(s_Harness->Step([] {
-        Flow()->EnterEpisode(0);
-        Flow()->LoadLevel(0);
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    ASSERT_TRUE(manager->get_IsInitialized());
+    const ChallengeEntry first = manager->get_Entries()[0];
+    ASSERT_FALSE(Cobblecart::LevelManager::IsLevelLocked(first.episode, first.level)) << first.ToString();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Flow()->EnterEpisode(first.episode);
+        Flow()->LoadLevel(first.level);
     }));
     Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
     ASSERT_NE(nullptr, level);
@@ -928,6 +933,15 @@ TEST_F(DailyStartup, ABoardInALevelWaitsForTheIntroductionAndHidesTheHudWhileThe
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->Close(); }));
     EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
     EXPECT_TRUE(hud->get_gameObject()->get_activeSelf());
+
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->Show(); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->GoToChallenge(0); }));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    // The resume request leaves a level being built as it is; the level is not loaded again.
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_TRUE(IsAlive(level));
+    EXPECT_EQ(level, Cobblecart::LevelManager::Current());
     ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
     ASSERT_NE(nullptr, WaitForMenu());
 }
