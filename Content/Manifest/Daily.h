@@ -22,6 +22,22 @@ inline constexpr const char* kUnavailableText = "No connection: tap to try again
 inline constexpr float kBoardAreaY = 0.5f;
 inline constexpr float kBoardAreaWidth = 9.0f;
 inline constexpr float kBoardAreaHeight = 2.4f;
+// The board's character: its looping animations (idle from the start, attention while a
+// challenge is open) with their lengths, and where it stands.
+inline constexpr const char* kCharacter = "DailyCharacter";
+inline constexpr const char* kCharacterIdle = "Idle";
+inline constexpr const char* kCharacterAttention = "Attention";
+inline constexpr float kCharacterSeconds = 1.2f;
+inline constexpr float kCharacterAt[2] = {4.2f, -2.1f};
+// The board's introduction, shown in front of it on the first press, and its button.
+inline constexpr const char* kIntro = "DailyIntro";
+inline constexpr const char* kIntroTitle = "Daily challenges";
+inline constexpr const char* kIntroLines[3] = {"Every day brings three new challenges.", "Find each challenge's gift in its level for a reward.",
+    "Come back after midnight for the next set!"};
+inline constexpr const char* kIntroContinue = "DailyIntroContinue";
+inline constexpr float kIntroDepth = -1.0f;
+inline constexpr float kIntroWidth = 9.2f;
+inline constexpr float kIntroHeight = 4.2f;
 // The challenge popup, waiting inactive under the manager: its plate in front of the GUI camera's
 // view, its three slots with their pictures, the buttons and the slots' two dialogs.
 inline constexpr const char* kPopup = "DailyPopup";

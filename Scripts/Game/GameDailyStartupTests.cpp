@@ -10,6 +10,7 @@
 // Runs in a process of its own.
 #include "Scripts/Game/GameDailyTesting.h"
 #include "Scripts/Game/NotificationTesting.h"
+#include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/notify/NotificationService.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,10 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_TRUE(loading->get_activeSelf());
     EXPECT_EQ("Loading.", TextOf(ChildOf(loading, Cobblecart::DailyChallengeBoard::kLoadingTextChild)));
     EXPECT_EQ(0, board->get_MarkerCount());
+    // The board's character idles meanwhile.
+    ASSERT_NE(nullptr, board->character);
+    EXPECT_EQ(Daily::kCharacterIdle, Text(board->character->get_Current()));
+    EXPECT_TRUE(board->character->get_CurrentLoop());
     // The services answer: the loading text goes, and the board waits for the challenges.
     EXPECT_TRUE(board->get_Checking());
     ASSERT_TRUE(WaitForCheck(board));
@@ -93,6 +98,9 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     const std::vector<ChallengeEntry> day = manager->get_Entries();
     EXPECT_EQ("Meadow", day[0].levelName);
     EXPECT_EQ(0, day[0].level);
+    // Only once: the other slots draw other levels, not the first level at its other place.
+    EXPECT_FALSE(day[1].episode == 0 && day[1].level == 0) << day[1].ToString();
+    EXPECT_FALSE(day[2].episode == 0 && day[2].level == 0) << day[2].ToString();
     for (const ChallengeEntry& entry : day)
     {
         EXPECT_EQ(0, entry.episode) << entry.ToString();
@@ -127,6 +135,9 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_EQ(Descriptions(manager), BoardDescriptions(board));
     EXPECT_EQ("1-1", BoardDescriptions(board)[0]);
     EXPECT_EQ("New challenges in 0:10", TextOf(ChildOf(board->get_gameObject(), Cobblecart::DailyChallengeBoard::kTimeLabelChild)));
+    // Open challenges call the character to attention.
+    EXPECT_EQ(Daily::kCharacterAttention, Text(board->character->get_Current()));
+    EXPECT_TRUE(board->character->get_CurrentLoop());
     ASSERT_TRUE(TapObject(ChildOf(menu->dailyPanel, Menus::kCloseButton)));
     // The main panel's scenery shows tomorrow's kinds (Saturday's).
     EXPECT_EQ((std::vector<std::string> {"DecorationBase1(Clone)", "DecorationBase5(Clone)", "DecorationBase6(Clone)"}), Decorations(menu));
@@ -300,12 +311,36 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
     EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
     EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
 
-    // A press on the board opens the popup in front of the menu's camera, as a dialog.
+    // The first press on the board shows its introduction in front of it and holds the popup
+    // back; the introduction's button ends it and opens the popup in front of the menu's camera,
+    // as a dialog. The notification prompt gets its chance, unforced: a player who has a setting
+    // is not asked.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+    }));
     const std::int32_t dialogs = Cobblecart::GuiManager::get_OpenDialogCount();
+    EXPECT_FALSE(Cobblecart::DailyChallengeBoard::GetIntroShown());
+    ZizavEngine::GameObject* intro = ChildOf(board->get_gameObject(), Daily::kIntro);
+    ASSERT_NE(nullptr, intro);
+    EXPECT_FALSE(intro->get_activeSelf());
     ASSERT_TRUE(TapObject(ChildOf(board->get_gameObject(), Daily::kAnchor)));
+    EXPECT_TRUE(intro->get_activeSelf());
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_TRUE(Cobblecart::DailyChallengeBoard::GetOpenPending());
+    EXPECT_EQ(0, Cobblecart::NotificationService::PromptCount());
+    ASSERT_TRUE(TapObject(ChildOf(intro, Daily::kIntroContinue)));
+    EXPECT_FALSE(intro->get_activeSelf());
+    EXPECT_TRUE(Cobblecart::DailyChallengeBoard::GetIntroShown());
+    EXPECT_FALSE(Cobblecart::DailyChallengeBoard::GetOpenPending());
     EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
     EXPECT_TRUE(popup->get_gameObject()->get_activeSelf());
     EXPECT_EQ(dialogs + 1, Cobblecart::GuiManager::get_OpenDialogCount());
+    EXPECT_EQ(1, Cobblecart::NotificationService::PromptCount());
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+    }));
     const ZizavEngine::Vector3 eye = Cobblecart::GuiManager::FindTaggedComponent()->get_transform()->get_position();
     const ZizavEngine::Vector3 at = popup->get_transform()->get_position();
     EXPECT_FLOAT_EQ(eye.z + 10.0f, at.z);
@@ -427,6 +462,92 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
     EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
     ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
     ASSERT_NE(nullptr, WaitForMenu());
+}
+
+std::vector<int> LevelsOf(const std::vector<ChallengeEntry>& list)
+{
+    std::vector<int> levels;
+    for (const ChallengeEntry& entry : list)
+        levels.push_back(entry.episode * 100 + entry.level);
+    return levels;
+}
+
+// The draw on the data set, where every level of the episode is open: the candidates are its
+// ordinary levels and its special ones, in level order; each weight draws from its own list,
+// and weights that no roll can pass give the empty challenge.
+TEST_F(DailyStartup, EachWeightDrawsFromItsListOfLevelsWithAPlacementAndNoWeightDrawsNothing)
+{
+    ASSERT_NE(nullptr, WaitForMenu());
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    ASSERT_TRUE(manager->get_IsInitialized());
+    const Cobblecart::ChallengeConfigs kept = manager->get_Configs();
+    ASSERT_TRUE(DailyChallengeManager::GetFirstCompletionFlag());
+    Cobblecart::ChallengeConfigs configs;
+    configs.nextLockedCount = {2, 2, 2};
+    configs.scanLimit = {5, 5, 5};
+    std::array<std::vector<ChallengeEntry>, 5> lists;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        manager->set_Configs(configs);
+        lists = manager->BuildCandidateLists(3);
+    }));
+    const std::vector<int> ordinary = {0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, 15, 16, 17, 18, 20, 21, 22, 23};
+    EXPECT_EQ(ordinary, LevelsOf(lists[0]));
+    EXPECT_TRUE(lists[1].empty());
+    EXPECT_TRUE(lists[2].empty());
+    EXPECT_EQ((std::vector<int> {4, 9, 14, 19, 24}), LevelsOf(lists[3]));
+    EXPECT_TRUE(lists[4].empty());
+    for (const ChallengeEntry& candidate : lists[0])
+    {
+        EXPECT_EQ(Text(Cobblecart::LevelManager::GetLevelNameOf(candidate.episode, candidate.level)), candidate.levelName);
+        EXPECT_EQ(0, candidate.placement);
+    }
+
+    // Column 0 (kind 3) carries the weights; the other columns stay empty.
+    const struct
+    {
+        const char* what;
+        std::array<float, 5> weights;
+        std::vector<int> from;
+    } cases[] = {
+        {"unlocked ordinary", {100, 0, 0, 0, 0}, ordinary},
+        {"unlocked special", {0, 0, 0, 100, 0}, {4, 9, 14, 19, 24}},
+        // Later locked levels fall back to the next locked ones, then to the open ones.
+        {"later locked", {0, 0, 100, 0, 0}, ordinary},
+        // Locked special levels fall back to the open special ones.
+        {"locked special", {0, 0, 0, 0, 100}, {4, 9, 14, 19, 24}},
+        {"nothing", {0, 0, 0, 0, 0}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        configs.unlockedLevelChance[0] = c.weights[0];
+        configs.nextLockedChance[0] = c.weights[1];
+        configs.laterLockedChance[0] = c.weights[2];
+        configs.unlockedSpecialChance[0] = c.weights[3];
+        configs.lockedSpecialChance[0] = c.weights[4];
+        for (int draw = 0; draw < 8; ++draw)
+        {
+            ChallengeEntry picked;
+            ASSERT_TRUE(s_Harness->Step([&] {
+                manager->set_Configs(configs);
+                picked = manager->PickChallenge(3, 0);
+            }));
+            if (c.from.empty())
+            {
+                EXPECT_TRUE(picked.levelName.empty()) << c.what;
+                EXPECT_EQ(0, picked.episode) << c.what;
+                EXPECT_EQ(0, picked.level) << c.what;
+                EXPECT_EQ(0, picked.placement) << c.what;
+                continue;
+            }
+            EXPECT_NE(c.from.end(), std::find(c.from.begin(), c.from.end(), picked.episode * 100 + picked.level)) << c.what << ": " << picked.ToString();
+            // A placement of the level's record, never one that repeats a held challenge.
+            Cobblecart::LevelPlacements* record = manager->placementTable->Find(picked.GetPlacementKey());
+            ASSERT_NE(nullptr, record) << picked.ToString();
+            EXPECT_TRUE(record->IsValidIndex(picked.placement)) << picked.ToString();
+            EXPECT_FALSE(manager->ContainsEntry(picked)) << c.what << ": " << picked.ToString();
+        }
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { manager->set_Configs(kept); }));
 }
 
 int s_Answers = 0;
@@ -764,5 +885,122 @@ TEST_F(DailyStartup, TheItemsScreenPreviewsTheSelectedItemAndItsDetailsDialogSho
     EXPECT_EQ(0, dialog->previewAnchor->get_childCount());
     Cobblecart::GameDataTable::SetValue(Preview::kTable, Preview::kFactorKey, "");
     ASSERT_NE(nullptr, ReloadMenu(nullptr));
+}
+
+// A board in a level: before the introduction was read it removes itself; after, a press hides
+// the level's HUD while the popup is open, and closing the popup shows it again. The popup's
+// challenge of the level being played only closes the popup and resumes the level.
+TEST_F(DailyStartup, ABoardInALevelWaitsForTheIntroductionAndHidesTheHudWhileThePopupIsOpen)
+{
+    ASSERT_NE(nullptr, WaitForMenu());
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    ASSERT_TRUE(manager->get_IsInitialized());
+    const ChallengeEntry first = manager->get_Entries()[0];
+    ASSERT_FALSE(Cobblecart::LevelManager::IsLevelLocked(first.episode, first.level)) << first.ToString();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Flow()->EnterEpisode(first.episode);
+        Flow()->LoadLevel(first.level);
+    }));
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::GameStateScreens* hud = level->get_Hud();
+    ASSERT_NE(nullptr, hud);
+    ASSERT_TRUE(hud->get_gameObject()->get_activeSelf());
+    auto addBoard = [] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("LevelBoard"));
+        return plat::do2rur::As<Cobblecart::DailyChallengeBoard>(holder->AddComponent(Cobblecart::TypeOfClass<Cobblecart::DailyChallengeBoard>()));
+    };
+    Cobblecart::DailyChallengeBoard* early = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::DailyChallengeBoard::SetIntroShown(false);
+        early = addBoard();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(IsAlive(early));
+
+    Cobblecart::DailyChallengeBoard* board = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::DailyChallengeBoard::SetIntroShown(true);
+        board = addBoard();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(IsAlive(board));
+    ASSERT_TRUE(WaitForCheck(board));
+    ASSERT_FALSE(board->get_Unavailable());
+    ASSERT_TRUE(s_Harness->Step([&] { board->OnPressed(); }));
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_FALSE(hud->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->Close(); }));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_TRUE(hud->get_gameObject()->get_activeSelf());
+
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->Show(); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->GoToChallenge(0); }));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    // The resume request leaves a level being built as it is; the level is not loaded again.
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_TRUE(IsAlive(level));
+    EXPECT_EQ(level, Cobblecart::LevelManager::Current());
+    ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
+    ASSERT_NE(nullptr, WaitForMenu());
+}
+
+// A board starting while its introduction still holds the popup back (the player left the
+// introduction before its end) opens the popup at once and counts the introduction as read.
+TEST_F(DailyStartup, ABoardStartingWithThePopupHeldBackOpensIt)
+{
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([] {
+        if (Cobblecart::DailyChallengePopup* popup = Cobblecart::DailyChallengePopup::get_StoredInstance(); IsAlive(popup))
+            popup->Close();
+        Cobblecart::DailyChallengeBoard::SetIntroShown(false);
+        Cobblecart::DailyChallengeBoard::SetOpenPending(true);
+    }));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    menu = ReloadMenu(menu);
+    ASSERT_NE(nullptr, menu);
+    Cobblecart::DailyChallengeBoard* board = OpenBoard(menu);
+    ASSERT_NE(nullptr, board);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_FALSE(ChildOf(board->get_gameObject(), Daily::kIntro)->get_activeSelf());
+    EXPECT_TRUE(Cobblecart::DailyChallengeBoard::GetIntroShown());
+    EXPECT_FALSE(Cobblecart::DailyChallengeBoard::GetOpenPending());
+    // Read once: once the services answer, the next press opens the popup without it.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->Close(); }));
+    ASSERT_TRUE(WaitForCheck(board));
+    ASSERT_FALSE(board->get_Unavailable());
+    ASSERT_TRUE(TapObject(ChildOf(board->get_gameObject(), Daily::kAnchor)));
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_FALSE(ChildOf(board->get_gameObject(), Daily::kIntro)->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->Close(); }));
+}
+
+// The remote configuration arriving after the manager woke replaces the layout tables it read
+// at first: the day's kinds come from the arrived date table. Last in the suite: the arrived
+// table stays with the manager for the rest of the run.
+TEST_F(DailyStartup, TheLayoutTablesArrivingLateReplaceTheOnesReadAtFirst)
+{
+    ASSERT_NE(nullptr, WaitForMenu());
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    ASSERT_TRUE(manager->get_IsInitialized());
+    ASSERT_FALSE(Cobblecart::GameDataTable::get_IsLoaded());
+    const std::int64_t today = DailyChallengeManager::Today();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue(Cobblecart::DailyLayoutTable::kConfigTable, Cobblecart::DailyLayoutTable::kDateTableConfigKey,
+            "{\"" + std::to_string(Cobblecart::TicksOfUnixSeconds(today)) + "\":[2,0,4]}");
+    }));
+    // Not yet read: the tables read at first still answer.
+    const std::vector<int> arrived = {2, 0, 4};
+    std::vector<int> before;
+    for (int slot = 0; slot < 3; ++slot)
+        before.push_back(manager->GetKind(slot));
+    EXPECT_NE(arrived, before);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameDataTable::MarkLoaded(); }));
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(arrived[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;
+    Cobblecart::GameDataTable::MarkUnloaded();
 }
 }

@@ -580,6 +580,25 @@ TEST_F(GameFeedingStartup, AFeedingRewardsExperienceThatTheBarCountsAsItsIconsAr
     ASSERT_TRUE(s_Harness->Step([&] { fill = bar->fillTransform->get_localScale().x; }));
     EXPECT_FLOAT_EQ(bar->fullScaleX, fill);
 
+    // The level-up is collected and the game's refresh code follows: the bar is back to counting,
+    // at the new level with the points past the threshold against the next one.
+    const std::int32_t past = meter->get_Overflow();
+    ASSERT_GT(past, 0);
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::ExperienceBar::CollectLevelUp();
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::ExperienceBar::kRefreshCode});
+    }));
+    EXPECT_FALSE(meter->HasPendingLevelUp());
+    EXPECT_EQ(2, meter->get_Level());
+    EXPECT_EQ(1, bar->get_State());
+    EXPECT_FALSE(bar->levelUpObject->get_activeSelf());
+    EXPECT_EQ(past, meter->get_Points());
+    EXPECT_EQ(past, bar->get_ShownPoints());
+    EXPECT_EQ(std::to_string(past) + " / 300", points());
+    std::string level;
+    ASSERT_TRUE(s_Harness->Step([&] { level = FeedingText((*bar->levelLabel)[0]->get_text()); }));
+    EXPECT_EQ("2", level);
+
     Cobblecart::GameDataTable::Clear();
     ASSERT_TRUE(s_Harness->Step([&] { meter->SetProgress(1, 0, -1); }));
     ASSERT_TRUE(BackToMenu());

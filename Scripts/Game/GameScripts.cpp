@@ -90,6 +90,7 @@
 #include "Scripts/Game/ui/MenuScripts.h"
 #include "Scripts/Game/counters/CounterScripts.h"
 #include "Scripts/Game/daily/DailyScripts.h"
+#include "Scripts/Game/showcase/ShowcaseScripts.h"
 #include "Scripts/Game/progress/ProgressScripts.h"
 #include "Scripts/Game/shapes/ShapeScripts.h"
 #include "Scripts/Game/rewards/RewardScripts.h"
@@ -275,6 +276,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);
     RegisterDailyClasses(a);
+    RegisterShowcaseClasses(a);
     RegisterCounterClasses(a);
     RegisterProgressClasses(a);
     RegisterShapeClasses(a);

@@ -177,4 +177,65 @@ TEST_F(GameShapesStartup, TheFillCoversThePathsInsideAndTheOutlineFollowsItsEdge
     }));
     EXPECT_EQ(nullptr, builder->get_FillObject());
 }
+// A follower on a closed square path starts on its first point, steps at most its reach each
+// frame towards a target that moves on along the path once reached, and comes round to the
+// start again; a path wholly within its reach does not hold the frame.
+TEST_F(GameShapesStartup, AFollowerWalksTheClosedPathInStepsOfItsReachAndComesRoundAgain)
+{
+    const ZizavEngine::Vector3 origin {40.0f, 30.0f, 0.0f};
+    BezierShape* shape = nullptr;
+    Cobblecart::PathFollower* follower = nullptr;
+    const ZizavEngine::Vector3 none {0, 0, 0};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("FollowedShape"));
+        holder->get_transform()->set_position(origin);
+        shape = Cobblecart::AddComponentTo<BezierShape>(holder);
+        shape->closed = true;
+        shape->path = plat::do2rur::New<BezierPath>();
+        for (const auto& [x, y] : {std::pair {0.0f, 0.0f}, {0.0f, 4.0f}, {4.0f, 4.0f}, {4.0f, 0.0f}})
+            shape->path->AddNode(ZizavEngine::Vector3 {x, y, 0.0f}, none);
+        auto* walker = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Follower"));
+        follower = Cobblecart::AddComponentTo<Cobblecart::PathFollower>(walker);
+        follower->shape = shape;
+        follower->arriveDistance = 0.25f;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1, 0.02));
+    const ZizavEngine::Vector3 start = BezierPath::GetPoint(shape->path, 0.0f, true, origin);
+    const auto distance = [](ZizavEngine::Vector3 a, ZizavEngine::Vector3 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z)); };
+    EXPECT_LT(distance(start, follower->get_transform()->get_position()), 0.26f);
+
+    ZizavEngine::Vector3 last = follower->get_transform()->get_position();
+    float farthest = 0.0f;
+    float highest = 0.0f;
+    bool cameRound = false;
+    for (int frame = 0; frame < 400 && !cameRound; ++frame)
+    {
+        const float before = follower->progress;
+        ASSERT_TRUE(s_Harness->Frames(1, 0.02));
+        const ZizavEngine::Vector3 now = follower->get_transform()->get_position();
+        EXPECT_LE(distance(last, now), 0.25f + 1e-4f) << frame;
+        EXPECT_LE(follower->progress, 1.0f) << frame;
+        // The target is the path's point at the follower's progress.
+        EXPECT_LT(distance(BezierPath::GetPoint(shape->path, follower->progress, true, origin), follower->target), 1e-4f) << frame;
+        farthest = std::max(farthest, distance(start, now));
+        highest = std::max(highest, follower->progress);
+        cameRound = follower->progress < before;
+        last = now;
+    }
+    EXPECT_TRUE(cameRound);
+    EXPECT_GT(highest, 0.9f);
+    // It went round the square, across from its start.
+    EXPECT_GT(farthest, 5.0f);
+
+    // Every point of a tiny path is within reach: the frame still ends.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        shape->path = plat::do2rur::New<BezierPath>();
+        for (const auto& [x, y] : {std::pair {0.0f, 0.0f}, {0.0f, 0.01f}, {0.01f, 0.0f}})
+            shape->path->AddNode(ZizavEngine::Vector3 {x, y, 0.0f}, none);
+        follower->get_transform()->set_position(origin);
+        follower->target = origin;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2, 0.02));
+    EXPECT_LT(distance(origin, follower->get_transform()->get_position()), 0.25f);
+}
 }

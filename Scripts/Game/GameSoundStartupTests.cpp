@@ -309,6 +309,60 @@ TEST_F(GameSoundStartup, TheMusicFallsSilentWhileTheDevicesOwnMusicPlays)
     EXPECT_FLOAT_EQ(heard, playing->get_volume());
 }
 
+// A level's state going from 4 to 5 stops the music at once and starts nothing; the stopped
+// track keeps its place: scheduled to resume, it starts there again, scheduled from the start,
+// at its beginning.
+TEST_F(GameSoundStartup, AStoppedTrackResumesWhereItStoppedOnlyWhenAskedTo)
+{
+    Cobblecart::MusicPlayer* music = Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetStoredInstance();
+    ASSERT_NE(nullptr, music);
+    auto waitForMusic = [&] {
+        for (int frame = 0; frame < 120 && music->GetCurrentSource() == nullptr; ++frame)
+            if (!s_Harness->Frames(1))
+                return false;
+        return music->GetCurrentSource() != nullptr;
+    };
+    // From silence, with nothing waiting: screen 1's track starts at once.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        music->StopMusic();
+        music->Schedule(nullptr, 0.0f, 0.0f, false);
+        Cobblecart::TypedEvent<Cobblecart::MusicScreenEvent>::Send({1});
+    }));
+    ASSERT_TRUE(waitForMusic());
+    ZizavEngine::AudioSource* playing = music->GetCurrentSource();
+    ASSERT_FALSE(music->HasScheduled());
+    ASSERT_TRUE(s_Harness->Step([&] { playing->set_time(1.5f); }));
+    Mix();
+    float stoppedAt = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        stoppedAt = playing->get_time();
+        music->OnGameStateChanged(4, 5);
+    }));
+    ASSERT_GE(stoppedAt, 1.5f);
+    EXPECT_EQ(nullptr, music->GetCurrentMusic());
+    EXPECT_FALSE(music->HasScheduled());
+
+    // Screen 1 asks for its track to resume: a new copy starts where the last one stopped.
+    ZizavEngine::AudioSource* track = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::MusicScreenEvent>::Send({1});
+        track = music->GetScheduledSource();
+    }));
+    ASSERT_NE(nullptr, track);
+    ASSERT_TRUE(waitForMusic());
+    EXPECT_NEAR(stoppedAt, music->GetCurrentSource()->get_time(), 0.2f);
+    EXPECT_TRUE(music->GetCurrentSource()->get_isPlaying());
+
+    // Stopped again and scheduled from the start: it starts at its beginning.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        music->OnGameStateChanged(4, 5);
+        music->Schedule(track, 0.0f, Cobblecart::MusicPlayer::kScreenExtra, false);
+    }));
+    ASSERT_TRUE(waitForMusic());
+    EXPECT_LT(music->GetCurrentSource()->get_time(), 0.2f);
+    EXPECT_TRUE(music->GetCurrentSource()->get_isPlaying());
+}
+
 ZizavEngine::AudioClip* ClipNamed(const char* name)
 {
     plat::do2rur::Array<ZizavEngine::Object*>* clips = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::AudioClip>());

@@ -30,6 +30,7 @@
 #include "Scripts/Game/daily/DailyLayoutDecorator.h"
 #include "Scripts/Game/daily/DailyLayoutTable.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/ui/Dialog.h"
@@ -182,6 +183,31 @@ SpriteArt::Canvas DailyOfflinePicture()
     cross.outline = Rgb(90, 10, 5);
     cross.outlineWidth = 0.03f;
     canvas.Draw(Union(Capsule(1.05f, 0.65f, 1.55f, 1.15f, 0.08f), Capsule(1.05f, 1.15f, 1.55f, 0.65f, 0.08f)), cross);
+    return canvas;
+}
+
+// The board's character: a round, shaded mascot with two eyes and a smile.
+SpriteArt::Canvas DailyCharacterPicture()
+{
+    using namespace SpriteArt;
+    const float size = 1.2f;
+    Canvas canvas(static_cast<int>(size * kDailyPixelsPerUnit), size);
+    const float c = size * 0.5f;
+    Style body;
+    body.fill = RadialGradient(c - 0.15f, c + 0.2f, size * 0.6f, Rgb(255, 215, 120), Rgb(220, 130, 40));
+    body.outline = Rgb(110, 55, 15);
+    body.outlineWidth = 0.05f;
+    body.shadowOffsetY = -0.04f;
+    body.shadowSoftness = 0.05f;
+    body.shadowAlpha = 0.35f;
+    canvas.Draw(Disc(c, c, size * 0.42f), body);
+    Style eye;
+    eye.fill = VerticalGradient(Rgb(255, 255, 255), size, Rgb(220, 225, 235), 0.0f);
+    eye.outline = Rgb(60, 40, 20);
+    eye.outlineWidth = 0.025f;
+    canvas.Draw(Union(Disc(c - 0.17f, c + 0.1f, 0.11f), Disc(c + 0.17f, c + 0.1f, 0.11f)), eye);
+    canvas.Draw(Union(Disc(c - 0.15f, c + 0.08f, 0.05f), Disc(c + 0.19f, c + 0.08f, 0.05f)), Flat(Rgb(30, 25, 20)));
+    canvas.Draw(Difference(Disc(c, c - 0.08f, 0.2f), Disc(c, c + 0.02f, 0.2f)), Flat(Rgb(120, 40, 20)));
     return canvas;
 }
 
@@ -484,6 +510,38 @@ void AddDailyBoard(DailyMenuAuthoring& a, GameObject& panel)
     DailyPicture(a, offline, Daily::kUnavailable, DailyOfflinePicture(), 2);
     a.label("Text", Daily::kUnavailableText, Vector3f(0, -0.8f, -0.1f), &offline, 0.15f, true);
     board.unavailableObject = DailyWrap(offline);
+    // The introduction draws over everything of the board, its texts and button over its plate.
+    const auto drawAt = [](GameObject& holder, int order) {
+        if (Renderer* renderer = holder.QueryComponent<Renderer>())
+            renderer->SetSortingOrder(order);
+    };
+    GameObject& intro = a.make(Daily::kIntro, Vector3f(0, 0.45f, 0), &boardObject);
+    GameObject& introPlate = a.make("Plate", Vector3f(0, 0, Daily::kIntroDepth), &intro);
+    DailyPicture(a, introPlate, Daily::kIntro, DailyPlatePicture(Daily::kIntroWidth, Daily::kIntroHeight, SpriteArt::Rgb(236, 244, 214)), 30);
+    drawAt(a.label("Title", Daily::kIntroTitle, Vector3f(0, 1.5f, Daily::kIntroDepth - 0.1f), &intro, 0.16f, true), 35);
+    for (int line = 0; line < 3; ++line)
+        drawAt(a.label("Line", Daily::kIntroLines[line], Vector3f(0, 0.8f - 0.5f * static_cast<float>(line), Daily::kIntroDepth - 0.1f), &intro, 0.1f, true), 35);
+    GameObject& introButton = DailyButton(a, Daily::kIntroContinue, "Continue", Vector3f(0, -1.3f, Daily::kIntroDepth - 0.2f), &intro, &board,
+        Cobblecart::DailyChallengeBoard::kIntroDone, 0, SpriteArt::Rgb(90, 170, 80));
+    // Wider than the popup's buttons for its longer word; the label keeps its proportion.
+    introButton.GetTransform().SetLocalScale(Vector3f(2.0f, 1.4f, 1.0f));
+    GameObject& introButtonLabel = introButton.GetTransform().GetChild(0).GetGameObject();
+    introButtonLabel.GetTransform().SetLocalScale(Vector3f(0.7f, 1.0f, 1.0f));
+    drawAt(introButton, 32);
+    drawAt(introButtonLabel, 36);
+    intro.SetActive(false);
+    board.introObject = DailyWrap(intro);
+    GameObject& mascot = a.make(Daily::kCharacter, Vector3f(Daily::kCharacterAt[0], Daily::kCharacterAt[1], -0.1f), &boardObject);
+    DailyPicture(a, mascot, Daily::kCharacter, DailyCharacterPicture(), 2);
+    Cobblecart::SkeletonAnimation& character = AttachMenuScript<Cobblecart::SkeletonAnimation>(a, mascot);
+    character.Ctor();
+    character.animationNames = plat::do2rur::NewArray<System::String*>(2);
+    character.animationSeconds = plat::do2rur::NewArray<float>(2);
+    (*character.animationNames)[0] = System::String::New(Daily::kCharacterIdle);
+    (*character.animationNames)[1] = System::String::New(Daily::kCharacterAttention);
+    (*character.animationSeconds)[0] = Daily::kCharacterSeconds;
+    (*character.animationSeconds)[1] = Daily::kCharacterSeconds;
+    board.character = &character;
 }
 
 void AddDailyDecorator(DailyMenuAuthoring& a, GameObject& panel)

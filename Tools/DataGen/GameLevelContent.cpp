@@ -17,6 +17,7 @@
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Level.h"
 #include "Tools/DataGen/PartPrefabContent.h"
+#include "Tools/DataGen/ShowcaseContent.h"
 #include "Tools/DataGen/SpriteFrameContent.h"
 #include "Tools/DataGen/SwitchableEffectContent.h"
 #include "Tools/DataGen/GameAnimationContent.h"
@@ -950,6 +951,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeWrenContent(spriteLook, content);
     MakeCarrierCreatureContent(spriteLook, content);
     MakeSpriteFrameContent(content);
+    MakeShowcaseContent(content);
     CharacterContent::MakeReactionTable(content);
     MakeDailyGiftContent(content, makeMaterial);
     MakeBackdropContent(content, makeMaterial);

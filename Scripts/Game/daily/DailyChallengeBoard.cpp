@@ -1,5 +1,6 @@
 #include "Scripts/Game/daily/DailyChallengeBoard.h"
 
+#include "Content/Manifest/Daily.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -10,7 +11,11 @@
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 #include "Scripts/Game/daily/DailyChallengePopup.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/GameStateScreens.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ServerClock.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/ui/Localization.h"
 
 namespace Cobblecart
@@ -33,6 +38,12 @@ void BoardSetText(ZizavEngine::TextMesh* label, const std::string& text)
 
 void DailyChallengeBoard::Awake()
 {
+    // Inside a level the board waits until the introduction was read on the menu.
+    if (!GetIntroShown() && IsAlive(CachedBehaviour::get_sceneRef3()))
+    {
+        ZizavEngine::Object::Destroy(get_gameObject());
+        return;
+    }
     container = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("DailyMarkers"));
     ZizavEngine::Transform* held = container->get_transform();
     held->SetParent(get_transform(), false);
@@ -58,6 +69,8 @@ void DailyChallengeBoard::Start()
         unavailableAnimation = GetComponentOf<ZizavEngine::Animation>(unavailableObject);
         unavailableObject->SetActive(false);
     }
+    if (IsAlive(introObject))
+        introObject->SetActive(false);
     unavailable = true;
     started = true;
     popup = DailyChallengePopup::get_Instance();
@@ -66,6 +79,11 @@ void DailyChallengeBoard::Start()
         popup->get_transform()->set_position(DailyChallengePopup::GetSpawnPosition());
         popup->Close();
     }
+    // The introduction was left before its end: the popup it held back opens now.
+    if (GetOpenPending())
+        OpenPending();
+    if (IsAlive(character))
+        character->SetAnimation(0, System::String::New(Manifest::Daily::kCharacterIdle), true);
     showLoading = true;
     loadingStep = 0;
     loadingClock = 0.0f;
@@ -130,13 +148,72 @@ void DailyChallengeBoard::OnPressed()
             RequestCheck();
         return;
     }
-    if (IsAlive(popup))
+    if (!GetIntroShown())
+    {
+        SetOpenPending(true);
+        if (IsAlive(introObject))
+            introObject->SetActive(true);
+        return;
+    }
+    if (!IsAlive(popup))
+        return;
+    LevelManager* level = CachedBehaviour::get_sceneRef3();
+    GameStateScreens* hud = IsAlive(level) ? level->get_Hud() : nullptr;
+    if (!IsAlive(hud))
+    {
         popup->Show();
+        return;
+    }
+    hud->Hide();
+    popup->ShowWithCallback(this, &DailyChallengeBoard::RestoreLevelHud);
 }
 
-void DailyChallengeBoard::OnMenuButton(std::int32_t, std::int32_t)
+void DailyChallengeBoard::RestoreLevelHud(System::Object*)
 {
+    if (LevelManager* level = CachedBehaviour::get_sceneRef3(); IsAlive(level))
+        if (GameStateScreens* hud = level->get_Hud(); IsAlive(hud))
+            hud->Show();
+}
+
+void DailyChallengeBoard::OpenPending()
+{
+    if (IsAlive(introObject))
+        introObject->SetActive(false);
+    if (IsAlive(popup))
+        popup->Show();
+    SetOpenPending(false);
+    SetIntroShown(true);
+}
+
+void DailyChallengeBoard::OnMenuButton(std::int32_t action, std::int32_t)
+{
+    if (action == kIntroDone)
+    {
+        if (GetOpenPending())
+            OpenPending();
+        return;
+    }
     OnPressed();
+}
+
+bool DailyChallengeBoard::GetIntroShown()
+{
+    return GameProgress::GetBool(kIntroShownKey, false);
+}
+
+void DailyChallengeBoard::SetIntroShown(bool value)
+{
+    GameProgress::SetBool(kIntroShownKey, value);
+}
+
+bool DailyChallengeBoard::GetOpenPending()
+{
+    return GameProgress::GetBool(kOpenPendingKey, false);
+}
+
+void DailyChallengeBoard::SetOpenPending(bool value)
+{
+    GameProgress::SetBool(kOpenPendingKey, value);
 }
 
 void DailyChallengeBoard::OnManagerReady(System::Object* target)
@@ -180,11 +257,13 @@ void DailyChallengeBoard::Rebuild()
     if (!IsAlive(manager) || !manager->get_HasEntries() || anchors == nullptr || markerPrefabs == nullptr)
         return;
     const std::int32_t layer = get_gameObject()->get_layer();
+    std::int32_t open = 0;
     for (std::int32_t i = 0; i < anchors->Length() && i < manager->get_Count(); ++i)
     {
         ZizavEngine::Transform* anchor = (*anchors)[i];
         if (!IsAlive(anchor))
             continue;
+        open += manager->get_Entries()[static_cast<std::size_t>(i)].completed ? 0 : 1;
         const std::int32_t kind = manager->GetKind(i);
         const bool known = kind >= 0 && kind < kKindCount && kind < markerPrefabs->Length();
         auto* marker = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate((*markerPrefabs)[known ? kind : 0]));
@@ -216,6 +295,8 @@ void DailyChallengeBoard::Rebuild()
         pending->set_layer(layer);
         ++pendingCount;
     }
+    if (open >= 1 && IsAlive(character))
+        character->SetAnimation(0, System::String::New(Manifest::Daily::kCharacterAttention), true);
     RefreshTimeLabel(true);
 }
 

@@ -9,7 +9,8 @@
 // challenge kind, with the challenge's level under it, and a pending marker over every
 // challenge not yet done. It first asks whether the online services can be reached, showing an
 // animated loading text meanwhile, and shows its unavailable look when they cannot (a press then
-// asks again); a line under the markers says how long the day's set lasts.
+// asks again); a line under the markers says how long the day's set lasts. The first press
+// shows the board's introduction instead of the popup; the popup opens once it is read.
 namespace ZizavEngine
 {
 class Animation;
@@ -20,6 +21,7 @@ class Transform;
 namespace Cobblecart
 {
 class DailyChallengePopup;
+class SkeletonAnimation;
 
 class DailyChallengeBoard : public MenuScreen
 {
@@ -33,12 +35,21 @@ public:
     static constexpr const char* kTimeLabelChild = "DailyTimeLeft";
     static constexpr const char* kLoadingTexts[3] = {"DAILY_LOADING_1", "DAILY_LOADING_2", "DAILY_LOADING_3"};
     static constexpr float kLoadingStep = 0.6f;
+    // The saved flags: the introduction was read, and the popup is to open once it is.
+    static constexpr const char* kIntroShownKey = "DailyIntroShown";
+    static constexpr const char* kOpenPendingKey = "DailyOpenPending";
+    // The button's action on the introduction that ends it.
+    static constexpr std::int32_t kIntroDone = 1;
 
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, markerPrefabs)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, pendingPrefabs)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Transform*>*, anchors)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, loadingObject)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, unavailableObject)
+    // The introduction shown on the first press, hidden until then.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, introObject)
+    // Plays its idle animation from the start, its attention one once a challenge is open.
+    DO2RUR_FIELD(Public, SkeletonAnimation*, character)
     DO2RUR_FIELD(Private, ZizavEngine::Animation*, unavailableAnimation)
     DO2RUR_FIELD(Private, DailyChallengePopup*, popup)
     DO2RUR_FIELD(Private, ZizavEngine::TextMesh*, loadingLabel)
@@ -81,12 +92,19 @@ public:
     std::int32_t get_MarkerCount() { return markerCount; }
     std::int32_t get_PendingCount() { return pendingCount; }
     bool get_ShowsLoading() { return showLoading; }
+    static bool GetIntroShown();
+    static void SetIntroShown(bool value);
+    static bool GetOpenPending();
+    static void SetOpenPending(bool value);
     // The remaining time of the day's set as "hours:minutes".
     static std::string FormatTimeLeft(std::int64_t seconds);
     DO2RUR_END
 
 private:
     static void OnManagerReady(System::Object* target);
+    // Opens the popup the introduction held back.
+    void OpenPending();
+    static void RestoreLevelHud(System::Object* target);
     static void OnInternetResult(System::Object* target, bool connected);
     void RequestCheck();
     static void OnRefreshed(System::Object* target);

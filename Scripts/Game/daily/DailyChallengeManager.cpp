@@ -89,6 +89,8 @@ void DailyChallengeManager::Awake()
     TypedEvent<LevelStartedEvent>::AddListener(this, &DailyChallengeManager::OnLevelStarted);
     TypedEvent<ProfileLoadedEvent>::AddListener(this, &DailyChallengeManager::OnReinitialize);
     TypedEvent<TimersLoadedEvent>::AddListener(this, &DailyChallengeManager::OnTimersLoaded);
+    if (!GameDataTable::get_IsLoaded())
+        GameDataTable::add_OnLoaded(this, &DailyChallengeManager::OnTablesLoaded);
 }
 
 void DailyChallengeManager::OnDestroy()
@@ -96,6 +98,7 @@ void DailyChallengeManager::OnDestroy()
     TypedEvent<LevelStartedEvent>::RemoveListener(this, &DailyChallengeManager::OnLevelStarted);
     TypedEvent<ProfileLoadedEvent>::RemoveListener(this, &DailyChallengeManager::OnReinitialize);
     TypedEvent<TimersLoadedEvent>::RemoveListener(this, &DailyChallengeManager::OnTimersLoaded);
+    GameDataTable::remove_OnLoaded(this, &DailyChallengeManager::OnTablesLoaded);
     if (ServerClock* clock = ServerClock::get_Instance(); IsAlive(clock))
         clock->RemoveTimerListener(System::String::New(kRefreshTimerName), this, &DailyChallengeManager::OnRefreshTimer);
 }
@@ -124,11 +127,7 @@ void DailyChallengeManager::Initialize()
 {
     if (initialized)
         return;
-    // The remote weights, else the built-in ones: without any, no level could be drawn.
-    if (GameDataTable::HasTable(kChallengeConfigKey))
-        s_Configs = ChallengeConfigs::Parse(GameDataTable::GetTable(kChallengeConfigKey));
-    else
-        s_Configs = ChallengeConfigs::Parse(DailyTableOfJson(DailyText(defaultConfigs)));
+    ReadConfigs();
     ServerClock* clock = ServerClock::get_Instance();
     System::String* timerName = System::String::New(kRefreshTimerName);
     if (clock->HasTimer(timerName))
@@ -144,6 +143,26 @@ void DailyChallengeManager::Initialize()
     s_Initialized.Clear();
     notificationsPending = true;
     OnClockReady();
+}
+
+void DailyChallengeManager::ReadConfigs()
+{
+    // The remote weights, else the built-in ones: without any, no level could be drawn.
+    if (GameDataTable::HasTable(kChallengeConfigKey))
+        s_Configs = ChallengeConfigs::Parse(GameDataTable::GetTable(kChallengeConfigKey));
+    else
+        s_Configs = ChallengeConfigs::Parse(DailyTableOfJson(DailyText(defaultConfigs)));
+}
+
+void DailyChallengeManager::OnTablesLoaded(System::Object* target)
+{
+    GameDataTable::remove_OnLoaded(target, &DailyChallengeManager::OnTablesLoaded);
+    auto* manager = plat::do2rur::As<DailyChallengeManager>(target);
+    if (!IsAlive(manager) || s_Layout == nullptr)
+        return;
+    s_Layout->Request(DailyText(manager->defaultDateTable), DailyText(manager->defaultWeekdayTable));
+    if (manager->initialized)
+        manager->ReadConfigs();
 }
 
 void DailyChallengeManager::OnClockReady()

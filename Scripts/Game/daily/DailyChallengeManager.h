@@ -118,6 +118,7 @@ public:
     // seconds since 1970.
     static std::int64_t Today();
     const ChallengeConfigs& get_Configs() { return s_Configs; }
+    void set_Configs(const ChallengeConfigs& value) { s_Configs = value; }
 
     static bool GetFirstCompletionFlag();
     static void SetFirstCompletionFlag(bool value);
@@ -149,6 +150,9 @@ private:
     static void OnLevelStarted(System::Object* target, const LevelStartedEvent& event);
     static void OnReinitialize(System::Object* target, const ProfileLoadedEvent& event);
     static void OnTimersLoaded(System::Object* target, const TimersLoadedEvent& event);
+    // The remote configuration arrived after the manager woke: its tables and weights take over.
+    static void OnTablesLoaded(System::Object* target);
+    void ReadConfigs();
     static std::string KeyOf(std::int32_t field, std::int32_t slot);
     LevelPlacements* FindPlacements(const ChallengeEntry& entry);
 

@@ -13,6 +13,7 @@
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"
 #include "Scripts/Game/ui/Localization.h"
 
@@ -129,6 +130,9 @@ void DailyChallengePopup::OnBlockerEvent(System::Object* target, const KeyPresse
 void DailyChallengePopup::Show()
 {
     get_gameObject()->SetActive(true);
+    // The notification prompt gets its chance, unforced.
+    if (NotificationService* service = NotificationService::get_Instance(); IsAlive(service))
+        service->ShowPrompt(System::String::New(PromptSource), false);
 }
 
 void DailyChallengePopup::ShowWithCallback(System::Object* target, Callback callback)

@@ -55,6 +55,11 @@ bool LayoutParse(const std::string& text, std::map<Key, std::vector<std::int32_t
 
 DailyLayoutTable::DailyLayoutTable(const std::string& defaultDateTable, const std::string& defaultWeekdayTable)
 {
+    Request(defaultDateTable, defaultWeekdayTable);
+}
+
+void DailyLayoutTable::Request(const std::string& defaultDateTable, const std::string& defaultWeekdayTable)
+{
     // Both requests answer from the remote configuration at once; a value it lacks reads as the
     // built-in text.
     OnDateTableText(GameDataTable::GetString(kConfigTable, kDateTableConfigKey, defaultDateTable));

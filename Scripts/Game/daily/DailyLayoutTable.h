@@ -45,6 +45,8 @@ public:
     // Asks for both texts; each answers at once from the remote configuration, and a missing
     // one falls back to the built-in text given.
     explicit DailyLayoutTable(const std::string& defaultDateTable = std::string(), const std::string& defaultWeekdayTable = std::string());
+    // Asks again, once the remote configuration has arrived: its texts replace the built-in ones.
+    void Request(const std::string& defaultDateTable, const std::string& defaultWeekdayTable);
 
     bool get_IsLoaded() const { return m_DateTableLoaded && m_WeekdayTableLoaded; }
     void OnDateTableText(const std::string& text);

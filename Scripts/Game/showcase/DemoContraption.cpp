@@ -1,0 +1,221 @@
+#include "Scripts/Game/showcase/DemoContraption.h"
+
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/TextAsset.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/GridDirections.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/VariantSet.h"
+#include "Scripts/Game/parts/BasePart.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Cobblecart
+{
+using ZizavEngine::GameObject;
+using ZizavEngine::Vector3;
+
+namespace
+{
+std::string ShowcaseText(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+// The parts in removal order: by x, where a part of category 1 is equal to every other. That
+// is no strict order, so the sort is an insertion sort, which stays sound with it.
+void OrderForRemoval(std::vector<BasePart*>& parts)
+{
+    const auto compare = [](BasePart* a, BasePart* b) {
+        if (TypeGroup(a->partType) == 1 || TypeGroup(b->partType) == 1)
+            return 0;
+        const float ax = a->Position().x;
+        const float bx = b->Position().x;
+        return ax < bx ? -1 : (ax > bx ? 1 : 0);
+    };
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        for (std::size_t j = i; j > 0 && compare(parts[j], parts[j - 1]) < 0; --j)
+            std::swap(parts[j], parts[j - 1]);
+}
+
+BasePart* TakeFirst(System::Collections::Generic::List<BasePart*>* list)
+{
+    BasePart* first = (*list)[0];
+    for (std::int32_t i = 1; i < list->Count(); ++i)
+        (*list)[i - 1] = (*list)[i];
+    (*list)[list->Count() - 1] = nullptr;
+    --list->_size;
+    ++list->_version;
+    return first;
+}
+}
+
+void DemoContraption::Ctor()
+{
+    partsToRemove = plat::do2rur::New<System::Collections::Generic::List<BasePart*>>();
+}
+
+ContraptionController* DemoContraption::Spawn(ZizavEngine::TextAsset* dataset)
+{
+    datasetAsset = dataset;
+    // The left screen edge of an orthographic view of half height 15, less 5.
+    ZizavEngine::Transform* own = get_transform();
+    Vector3 at = own->get_position();
+    at.x = static_cast<float>(ZizavEngine::Screen::get_width()) * -15.0f / static_cast<float>(ZizavEngine::Screen::get_height()) - 5.0f;
+    own->set_position(at);
+    // The machine is an object of its own under the showcase, as a level makes its machine.
+    auto* machine = plat::do2rur::New<GameObject>(System::String::New("ShowcaseContraption"));
+    machine->get_transform()->set_position(at);
+    machine->get_transform()->SetParent(own, true);
+    controller = AddComponentTo<ContraptionController>(machine);
+    // Its joints hold as the level's machines' do.
+    if (LevelManager* catalogue = LevelManager::Current(); controller != nullptr && IsAlive(catalogue))
+        controller->SetJointStrengths(catalogue->jointStrengths);
+    ContraptionDataset saved;
+    if (controller == nullptr || !IsAlive(dataset) || !saved.FromXml(ShowcaseText(dataset->get_text()), nullptr))
+        return nullptr;
+    BuildFromDataset(saved);
+    controller->EnterSimulation();
+    // Its powered parts start as a player's first tap starts them.
+    controller->ToggleAllConsumers();
+    return controller;
+}
+
+void DemoContraption::StartRun(float seconds)
+{
+    runDuration = seconds;
+    running = true;
+}
+
+void DemoContraption::BuildFromDataset(const ContraptionDataset& dataset)
+{
+    LevelManager* catalogue = LevelManager::Current();
+    if (!IsAlive(catalogue))
+        return;
+    // One look per part type: every part of a type in one showcase looks the same. The saved
+    // custom part index plays no part in it.
+    std::map<std::int32_t, std::int32_t> chosen;
+    for (const ContraptionDatasetUnit& unit : dataset.GetUnits())
+    {
+        std::vector<BasePart*> variants;
+        if (VariantSet* set = catalogue->GetVariantSet(unit.partType))
+            for (std::int32_t i = 0; i < set->get_Count(); ++i)
+                if (BasePart* variant = set->GetVariant(i); IsAlive(variant) && (variant->flagA || variant->flagB))
+                    variants.push_back(variant);
+        auto choice = chosen.find(unit.partType);
+        if (choice == chosen.end())
+        {
+            std::int32_t index = -1;
+            if (ZizavEngine::Random::Range(0, 100) >= 51 && !variants.empty())
+                index = ZizavEngine::Random::Range(0, static_cast<std::int32_t>(variants.size()));
+            choice = chosen.emplace(unit.partType, index).first;
+        }
+        BasePart* prefab = choice->second >= 0 && choice->second < static_cast<std::int32_t>(variants.size()) ? variants[static_cast<std::size_t>(choice->second)]
+                                                                                                              : catalogue->PrefabFor(unit.partType);
+        if (prefab != nullptr)
+            PlacePart(unit, prefab);
+    }
+}
+
+void DemoContraption::PlacePart(const ContraptionDatasetUnit& unit, BasePart* prefab)
+{
+    BasePart* part = InstantiatePart(unit.x, unit.y, prefab);
+    if (part == nullptr)
+        return;
+    // A flipped part takes no rotation.
+    if (unit.flipped)
+        part->SetFlipped(true);
+    else
+        part->SetRotation(unit.rot);
+}
+
+BasePart* DemoContraption::InstantiatePart(std::int32_t x, std::int32_t y, BasePart* prefab)
+{
+    if (!IsAlive(prefab) || controller == nullptr)
+        return nullptr;
+    auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject()));
+    if (!IsAlive(copy))
+        return nullptr;
+    copy->SetActive(true);
+    BasePart* part = PartOf(copy);
+    if (part == nullptr)
+        return nullptr;
+    controller->PlacePart(x, y, part, false);
+    return part;
+}
+
+bool DemoContraption::IsHeavyCategory(BasePart* part)
+{
+    const std::int32_t category = TypeGroup(part->partType);
+    return category == 1 || category == 9;
+}
+
+void DemoContraption::Update()
+{
+    const float step = ZizavEngine::Time::get_deltaTime();
+    if (running)
+    {
+        runTimer += step;
+        if (runTimer > runDuration)
+        {
+            dismantling = true;
+            running = false;
+            runTimer = 0.0f;
+            std::vector<BasePart*> parts;
+            if (IsAlive(controller))
+            {
+                controller->SwitchAllOff();
+                for (std::int32_t i = 0; i < controller->GetPartCount(); ++i)
+                    if (BasePart* part = controller->GetPart(i); IsAlive(part))
+                        parts.push_back(part);
+            }
+            OrderForRemoval(parts);
+            // A list of its own: a copy made from a template would share the template's.
+            partsToRemove = plat::do2rur::New<System::Collections::Generic::List<BasePart*>>();
+            for (BasePart* part : parts)
+                partsToRemove->Add(part);
+        }
+    }
+    if (!dismantling)
+        return;
+    if (partsToRemove->Count() == 0)
+    {
+        if (IsAlive(controller))
+            ZizavEngine::Object::Destroy(controller->get_gameObject());
+        ZizavEngine::Object::Destroy(get_gameObject());
+        dismantling = false;
+        return;
+    }
+    runTimer += step;
+    while (runTimer > kRemovalStep && partsToRemove->Count() > 0)
+    {
+        runTimer -= kRemovalStep;
+        BasePart* part = TakeFirst(partsToRemove);
+        if (!IsAlive(part))
+            continue;
+        const Vector3 at = part->Position();
+        if (LevelManager* level = LevelManager::Current(); IsAlive(level) && IsAlive(gameAssets))
+            level->PlayEffect(gameAssets->burstEffectPrefab, at, false);
+        ZizavEngine::Transform* moved = part->get_transform();
+        moved->set_position(moved->get_position() + Vector3 {kRemovalDistance, 0.0f, 0.0f});
+    }
+}
+
+void PingPongMover::Update()
+{
+    ZizavEngine::Transform* own = get_transform();
+    Vector3 at = own->get_position();
+    at.x = ZizavEngine::Mathf::PingPong(ZizavEngine::Time::get_time(), kLength);
+    own->set_position(at);
+}
+}
