@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -351,6 +354,29 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
     std::vector<Cobblecart::DailyChallengeSlot*> slots = PopupSlots(popup);
     for (Cobblecart::DailyChallengeSlot* slot : slots)
         ASSERT_NE(nullptr, slot);
+    // Every text of the popup, and of the slots' dialogs, draws over the plate and the pictures
+    // it sits on.
+    const auto textOrders = [](ZizavEngine::GameObject* root) {
+        std::pair<std::int32_t, std::int32_t> lowestTextHighestPicture {INT32_MAX, INT32_MIN};
+        plat::do2rur::Array<ZizavEngine::Component*>* renderers = root->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true);
+        for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
+        {
+            auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i]);
+            const std::int32_t order = renderer->get_sortingOrder();
+            if (Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(renderer->get_gameObject()) != nullptr)
+                lowestTextHighestPicture.first = std::min(lowestTextHighestPicture.first, order);
+            else
+                lowestTextHighestPicture.second = std::max(lowestTextHighestPicture.second, order);
+        }
+        return lowestTextHighestPicture;
+    };
+    for (ZizavEngine::GameObject* root : {popup->get_gameObject(), slots[0]->noVideoDialogPrefab, slots[0]->failureDialogPrefab})
+    {
+        ASSERT_NE(nullptr, root);
+        const auto [lowestText, highestPicture] = textOrders(root);
+        EXPECT_NE(INT32_MAX, lowestText) << Text(root->get_name());
+        EXPECT_GT(lowestText, highestPicture) << Text(root->get_name());
+    }
     auto picturesShown = [] {
         for (int slot = 0; slot < 3; ++slot)
             if (Cobblecart::ChallengePicture::PictureOf(slot) == nullptr || Cobblecart::ChallengePicture::PictureOf(slot)->get_State() != Cobblecart::ChallengePicture::kShown)

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -43,7 +44,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -293,6 +296,34 @@ SpriteArt::Canvas DailyPlaceholderPicture(int width, int height)
     return canvas;
 }
 
+// Texts are labels at the menus' text order, under the pictures of a plate drawn above the
+// menu: every text under root goes one step above the highest picture there.
+void DrawTextsOverPictures(GameObject& root)
+{
+    std::vector<Renderer*> texts;
+    int highest = std::numeric_limits<int>::min();
+    std::vector<Transform*> open {&root.GetTransform()};
+    while (!open.empty())
+    {
+        Transform& transform = *open.back();
+        open.pop_back();
+        for (int i = 0; i < transform.GetChildCount(); ++i)
+            open.push_back(&transform.GetChild(i));
+        GameObject& object = transform.GetGameObject();
+        Renderer* renderer = object.QueryComponent<Renderer>();
+        if (renderer == nullptr)
+            continue;
+        if (object.QueryComponent<TextRenderingPrivate::TextMesh>() != nullptr)
+            texts.push_back(renderer);
+        else
+            highest = std::max(highest, renderer->GetSortingOrder());
+    }
+    if (highest == std::numeric_limits<int>::min())
+        return;
+    for (Renderer* text : texts)
+        text->SetSortingOrder(highest + 1);
+}
+
 // A button of the popup: a drawn plate, a collider and the button's script, with its label.
 GameObject& DailyButton(DailyMenuAuthoring& a, const char* name, const char* text, const Vector3f& position, GameObject* parent, Cobblecart::MenuScreen* screen,
     std::int32_t action, std::int32_t argument, SpriteArt::Colour colour)
@@ -319,6 +350,7 @@ GameObject& DailyDialog(DailyMenuAuthoring& a, const char* name, const char* tex
     GameObject& plate = a.make("Plate", Vector3f(0, 0, -3.0f), &dialogObject);
     DailyPicture(a, plate, std::string(name) + "Plate", DailyPlatePicture(6.0f, 2.6f, SpriteArt::Rgb(245, 235, 210)), 40);
     a.label("Text", text, Vector3f(0, 0.3f, -3.1f), &dialogObject, 0.14f, true);
+    DrawTextsOverPictures(dialogObject);
     dialogObject.SetActive(false);
     return dialogObject;
 }
@@ -421,6 +453,7 @@ GameObject& AddDailyPopup(DailyMenuAuthoring& a, GameObject& holder)
         slot.loadingObject = DailyWrap(videoLoading);
         slot.loadingLabel = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(videoText.QueryComponent<TextRenderingPrivate::TextMesh>()));
     }
+    DrawTextsOverPictures(root);
     root.SetActive(false);
     return root;
 }
