@@ -90,6 +90,7 @@
 #include "Tools/DataGen/GameCenterContent.h"
 #include "Tools/DataGen/ItemPreviewContent.h"
 #include "Tools/DataGen/LeagueResultContent.h"
+#include "Tools/DataGen/NotificationPromptContent.h"
 #include "Tools/DataGen/SlotPanelContent.h"
 #include "Tools/DataGen/RewardContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -684,6 +685,7 @@ void MenuMakeFlow(MenuBuilder& b)
     AddSlotPanel(daily, flow, *catalog);
     AddItemDetailsDialog(daily, flow, *catalog);
     AddLeagueResultDialog(daily, flow, *catalog);
+    AddNotificationPrompt(daily, flow, *catalog);
     AddGameCenterService(daily, flow);
     // The reward boxes' pieces wait under the flow, which outlives the scene loads.
     RewardContentKit rewards;
