@@ -30,7 +30,9 @@
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/shop/PanelHost.h"
+#include "Content/Manifest/Level.h"
 #include "Content/Manifest/Variants.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/GameTesting.h"
 
 #include <gtest/gtest.h>
@@ -865,4 +867,40 @@ TEST_F(GameVariantStartup, ThePanelComesBackFromItsLinkWithItsCloseCallback)
     ASSERT_TRUE(Tap(ScreenOfObject(panel->closeButton)));
     EXPECT_FALSE(panel->get_IsOpen());
     EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+}
+
+// The groups stand left to right in the order of the catalogue's order text: its lines that
+// name a part type, in text order; each listed type with variants has its group there.
+TEST_F(GameVariantStartup, TheGroupsStandInTheOrderOfTheCataloguesOrderText)
+{
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalogue);
+    ASSERT_NE(nullptr, catalogue->displayOrderText);
+    std::vector<std::int32_t> named;
+    const std::string text = catalogue->displayOrderText->get_text()->ToUtf8();
+    for (std::size_t at = 0, next = 0; at < text.size(); at = next + 1)
+    {
+        next = std::min(text.find('\n', at), text.size());
+        for (int type : Manifest::Level::kPrefabTypes)
+            if (text.substr(at, next - at) == Manifest::Variants::PartTypeName(type))
+                named.push_back(type);
+    }
+    System::Collections::Generic::List<std::int32_t>* order = panel->get_PartOrder();
+    ASSERT_NE(nullptr, order);
+    ASSERT_EQ(named.size(), static_cast<size_t>(order->Count()));
+    for (size_t i = 0; i < named.size(); ++i)
+        EXPECT_EQ(named[i], (*order)[static_cast<std::int32_t>(i)]) << i;
+    // The groups' first slots, in that order, stand ever further right.
+    float last = -1e9f;
+    int groups = 0;
+    for (std::int32_t type : named)
+        if (ZizavEngine::GameObject* first = panel->GetView(type, 0))
+        {
+            EXPECT_GT(first->get_transform()->get_position().x, last) << type;
+            last = first->get_transform()->get_position().x;
+            ++groups;
+        }
+    EXPECT_EQ(panel->get_EntryCount(), groups);
 }

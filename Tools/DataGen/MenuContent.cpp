@@ -39,6 +39,8 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Nubo/TextAsset.h"
+#include "Scripts/Engine/TextAsset.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -658,6 +660,10 @@ void MenuMakeFlow(MenuBuilder& b)
     b.content.assets.push_back(holder);
     auto* catalog = static_cast<Cobblecart::LevelCatalog*>(holder->GetInstance());
     catalog->partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(0);
+    TextAsset& order = MakeDisplayOrderText();
+    b.Add(&order);
+    b.content.assets.push_back(&order);
+    catalog->displayOrderText = static_cast<ZizavEngine::TextAsset*>(Scripting::ScriptingWrapperFor(&order));
     // The same episode as the level scene's catalogue; its solution files are the level's.
     FillEpisodeCatalog(*catalog, nullptr);
     flowManager.levelData = catalog;

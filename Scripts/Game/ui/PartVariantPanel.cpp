@@ -1,5 +1,6 @@
 #include "Scripts/Game/ui/PartVariantPanel.h"
 
+#include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Variants.h"
 #include "Scripts/Engine/Camera.h"
@@ -19,6 +20,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelCamera.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -30,7 +32,7 @@
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/ModalBackdrop.h"
 #include "Scripts/Game/ui/ScrollThumb.h"
-#include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Game/ui/VariantPanelHost.h"
 #include "Scripts/Game/ui/VariantSlotBinder.h"
 
@@ -194,7 +196,34 @@ void PartVariantPanel::Initialize()
         if (BasePart* part = PartOf((*prefabs)[i]); part != nullptr && IsPartTypeListed(part->partType) && level->GetVariantSet(part->partType) != nullptr)
             (*entries)[entryCount++] = plat::do2rur::New<PartVariantPanelEntry>(part, level);
     selections = plat::do2rur::NewArray<GameObject*>(entryCount);
+    LoadPartOrder();
     initialized = true;
+}
+
+std::int32_t PartVariantPanel::ParsePartType(const std::string& name)
+{
+    for (int type : Manifest::Level::kPrefabTypes)
+        if (name == Manifest::Variants::PartTypeName(type))
+            return type;
+    return -1;
+}
+
+void PartVariantPanel::LoadPartOrder()
+{
+    partOrder = NewList<std::int32_t>();
+    LevelCatalog* catalogue = CachedBehaviour::get_sceneRef4();
+    ZizavEngine::TextAsset* text = plat::do2rur::Ref<LevelCatalog>(catalogue)->displayOrderText;
+    const std::string all = plat::do2rur::Ref<ZizavEngine::TextAsset>(text)->get_text()->ToUtf8();
+    for (std::size_t start = 0; start <= all.size();)
+    {
+        std::size_t end = all.find('\n', start);
+        if (end == std::string::npos)
+            end = all.size();
+        const std::string line = all.substr(start, end - start);
+        if (const std::int32_t type = line.empty() ? -1 : ParsePartType(line); type >= 0)
+            partOrder->Add(type);
+        start = end + 1;
+    }
 }
 
 Vector3 PartVariantPanel::SlotPosition(std::int32_t entryIndex, std::int32_t slot)
@@ -307,11 +336,14 @@ void PartVariantPanel::BuildViews()
     float x0 = 0.0f;
     std::int32_t shown = 0;
     contentWidth = 0.0f;
-    for (std::int32_t e = 0; e < entryCount; ++e)
+    System::Collections::Generic::List<std::int32_t>* built = NewList<std::int32_t>();
+    for (std::int32_t o = 0; partOrder != nullptr && o < partOrder->Count(); ++o)
     {
-        PartVariantPanelEntry* entry = (*entries)[e];
-        if (filter != nullptr && !Contains(filter, entry->partType))
+        // A type named twice in the order has its one group where it is first named.
+        PartVariantPanelEntry* entry = Contains(built, (*partOrder)[o]) ? nullptr : FindEntry((*partOrder)[o]);
+        if (entry == nullptr || (filter != nullptr && !Contains(filter, entry->partType)))
             continue;
+        built->Add(entry->partType);
         if (shown++ > 0)
             x0 += groupSpacing;
         for (std::int32_t slot = 0; slot < entry->count; ++slot)
@@ -323,7 +355,7 @@ void PartVariantPanel::BuildViews()
             if (view == nullptr)
                 continue;
             view->set_name(variant->get_gameObject()->get_name());
-            if (GameObject* look = TrayView::CopyLook(variant); look != nullptr)
+            if (GameObject* look = PartToolbox::CopyLook(variant); look != nullptr)
             {
                 look->get_transform()->SetParent(view->get_transform(), false);
                 look->get_transform()->set_localPosition(Vector3 {0.0f, 0.0f, -0.1f});

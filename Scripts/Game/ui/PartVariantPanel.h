@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
@@ -97,6 +98,8 @@ public:
     DO2RUR_FIELD(Private, bool, closing)
     DO2RUR_FIELD(Private, plat::do2rur::Array<PartVariantPanelEntry*>*, entries)
     DO2RUR_FIELD(Private, std::int32_t, entryCount)
+    // The part types in the order their groups stand, from the catalogue's order text.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, partOrder)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, selections)
     // A group's header, made under the slots once per entry; none without the prefab.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, headerPrefab)
@@ -188,6 +191,12 @@ public:
     static constexpr std::int32_t kCategoryCount = 5;
     // Where the slot of an entry stands, in the world.
     ZizavEngine::Vector3 SlotPosition(std::int32_t entryIndex, std::int32_t slot);
+    // Reads the group order: each line of the catalogue's order text that names a part type, in
+    // text order (a name given twice stands twice); other lines are skipped.
+    void LoadPartOrder();
+    System::Collections::Generic::List<std::int32_t>* get_PartOrder() { return partOrder; }
+    // The part type of the name, or -1 for a name that names none.
+    static std::int32_t ParsePartType(const std::string& name);
     // Part types the panel never lists: the core and the machine's helpers without looks.
     static bool IsPartTypeListed(std::int32_t partType);
     // Half the side of the square a tap must fall in to hit a slot or a button.
