@@ -34,6 +34,13 @@ inline constexpr float kBoardSize[2] = {16.0f, 6.0f};
 // The slot row and the close button, from the board's centre.
 inline constexpr float kSlotsAt[2] = {-4.0f, 0.5f};
 inline constexpr float kCloseAt[2] = {7.2f, 2.3f};
+// The filter bar in the board's other top corner: its two looks (filtered, all shown) and the
+// holder of the badge it wears while a hidden group has news.
+inline constexpr const char* kFilterBar = "VariantFilter";
+inline constexpr const char* kFilterOnName = "FilterOn";
+inline constexpr const char* kFilterOffName = "FilterOff";
+inline constexpr const char* kMarkerHolderName = "Markers";
+inline constexpr float kFilterAt[2] = {-7.2f, 2.3f};
 // The row's scrolling: it may pass its ends by the overscroll; the view is the screen's width
 // less the margin on each side; a glide loses a tenth of its speed a frame.
 inline constexpr const char* kView = "VariantView";

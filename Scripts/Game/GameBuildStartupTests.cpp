@@ -43,6 +43,8 @@
 #include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Content/Manifest/Variants.h"
 #include "Scripts/Game/common/InputBlocker.h"
@@ -891,8 +893,9 @@ TEST_F(GameBuildStartup, ADragBrokenOffByTheRunsStartAPauseOrASecondFingerGivesI
 // The toolbox orders its entries by the data set's display order, and a part the level requires
 // more progress for goes after the others, locked, with the progress still missing on its button.
 // A touch on it opens the unlock dialog at the price of the missing points; a player short of
-// coins keeps them and the lock, one who can pay buys the points as bonus progress and the part
-// becomes available, wearing the new badge the first time only.
+// coins keeps them and the lock (and is sent to the shop when there is one, the dialog coming
+// back after it), one who can pay buys the points as bonus progress and the part becomes
+// available, wearing the new badge the first time only.
 TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMissingProgressForCoins)
 {
     namespace Progress = Manifest::Variants;
@@ -996,9 +999,32 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
     EXPECT_EQ(9, Cobblecart::PartToolbox::ProgressTotal());
     EXPECT_TRUE(tray->GetEntry(last)->locked);
 
-    // Paid: the bonus grows by the three missing points and the frame box is offered, badged.
+    // With a shop to go to, the short player is sent there; its closing brings the dialog back.
+    // The purchase manager may be there already, persistent: it lends its panel for the test.
+    Cobblecart::ShopPanel* shop = nullptr;
+    Cobblecart::PanelHost* purchases = Cobblecart::PanelHost::get_Instance();
+    const bool madeHost = purchases == nullptr;
+    ZizavEngine::GameObject* hostPanel = madeHost ? nullptr : purchases->panelObject;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* shopObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Shop"));
+        shopObject->SetActive(false);
+        shop = Cobblecart::AddComponentTo<Cobblecart::ShopPanel>(shopObject);
+        if (madeHost)
+            purchases = Cobblecart::AddComponentTo<Cobblecart::PanelHost>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Purchases")));
+        purchases->panelObject = shopObject;
+    }));
+    ASSERT_NE(nullptr, shop);
+    ASSERT_EQ(purchases, Cobblecart::PanelHost::get_Instance());
     touchLocked();
     ASSERT_TRUE(dialog->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->RaiseConfirm(); }));
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_TRUE(shop->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(149, Cobblecart::GameProgress::GetCounterE());
+    ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
+    EXPECT_TRUE(dialog->get_IsOpen());
+
+    // Paid: the bonus grows by the three missing points and the frame box is offered, badged.
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::SetCounterE(200);
         dialog->RaiseConfirm();
@@ -1021,6 +1047,10 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
         Cobblecart::GameProgress::DeleteKey(Progress::kBonusProgressKey);
         Cobblecart::GameProgress::SetCounterE(0);
         ZizavEngine::Object::DestroyImmediate(prices->get_gameObject());
+        purchases->panelObject = hostPanel;
+        if (madeHost)
+            ZizavEngine::Object::DestroyImmediate(purchases->get_gameObject());
+        ZizavEngine::Object::DestroyImmediate(shop->get_gameObject());
         tray->RebuildTray();
     }));
 }

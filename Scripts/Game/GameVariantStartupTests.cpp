@@ -14,6 +14,7 @@
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/rewards/CollectibleGroupRotation.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
@@ -503,7 +504,13 @@ TEST_F(GameVariantStartup, ANewVariantsMarkerOnTheBarScrollsToItsSlot)
     Cobblecart::BasePart* blue = m_Level->GetVariantSet(PartTypes::kPropeller)->GetVariant(1);
     ASSERT_NE(nullptr, blue);
     EXPECT_EQ(std::string(Variants::kMoreVariants[5]), Text(blue->get_gameObject()->get_name()));
-    ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(blue, "test"); }));
+    // An earlier test may have marked and cleared it: the mark is given the first time only.
+    std::string newKey = Variants::kNewMarkFormat;
+    newKey.replace(newKey.find("{0}"), 3, Text(blue->get_gameObject()->get_name()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(newKey);
+        ObjectNameFlags::Set(blue, "test");
+    }));
     ASSERT_TRUE(ObjectNameFlags::IsMarkedNew(blue));
     Cobblecart::PartVariantPanel* panel = OpenPanel(false);
     ASSERT_NE(nullptr, panel);
@@ -903,4 +910,75 @@ TEST_F(GameVariantStartup, TheGroupsStandInTheOrderOfTheCataloguesOrderText)
             ++groups;
         }
     EXPECT_EQ(panel->get_EntryCount(), groups);
+}
+
+// Opened by its host, the panel shows only the tray's part types and its filter bar in the
+// filtered look; a touch on the bar shows every group in the other look, and a second brings the
+// filter back, the bar wearing a badge while a group it hides has a new variant.
+TEST_F(GameVariantStartup, TheFilterBarSwitchesBetweenTheTraysGroupsAndEveryGroup)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, panel);
+    auto* host = Cobblecart::GetComponentOf<Cobblecart::VariantPanelHost>(panel->openButton);
+    ASSERT_NE(nullptr, host);
+    ZizavEngine::GameObject* bar = panel->filterBar;
+    ASSERT_TRUE(IsAlive(bar));
+    ZizavEngine::Transform* filtered = bar->get_transform()->Find(System::String::New(Variants::kFilterOnName));
+    ZizavEngine::Transform* all = bar->get_transform()->Find(System::String::New(Variants::kFilterOffName));
+    ZizavEngine::Transform* holder = bar->get_transform()->Find(System::String::New(Variants::kMarkerHolderName));
+    ASSERT_NE(nullptr, filtered);
+    ASSERT_NE(nullptr, all);
+    ASSERT_NE(nullptr, holder);
+    Cobblecart::BasePart* blue = m_Level->GetVariantSet(PartTypes::kPropeller)->GetVariant(1);
+    ASSERT_NE(nullptr, blue);
+    // An earlier test may have unlocked it and cleared its mark: the mark is given the first
+    // time only.
+    std::string newKey = Variants::kNewMarkFormat;
+    newKey.replace(newKey.find("{0}"), 3, Text(blue->get_gameObject()->get_name()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::Set(blue, "test");
+        Cobblecart::GameProgress::DeleteKey(newKey);
+        ObjectNameFlags::SetNewMark(blue, true);
+    }));
+    ASSERT_TRUE(ObjectNameFlags::IsMarkedNew(blue));
+
+    ASSERT_TRUE(Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])));
+    ASSERT_TRUE(panel->get_IsOpen());
+    ASSERT_TRUE(bar->get_activeInHierarchy());
+    const struct
+    {
+        bool showAll;
+        bool propellerShown;
+        int badges;
+    } steps[] = {{true, true, 0}, {false, false, 1}};
+    EXPECT_FALSE(panel->get_ShowAll());
+    EXPECT_TRUE(filtered->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(all->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(nullptr, panel->GetView(PartTypes::kPropeller, 0));
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.showAll);
+        const ZizavEngine::Vector3 at = bar->get_transform()->get_position();
+        ASSERT_TRUE(Tap(ScreenOf(at.x, at.y)));
+        ASSERT_TRUE(panel->get_IsOpen());
+        EXPECT_EQ(step.showAll, panel->get_ShowAll());
+        EXPECT_EQ(!step.showAll, filtered->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(step.showAll, all->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(step.propellerShown, IsAlive(panel->GetView(PartTypes::kPropeller, 0)));
+        // The new slots are the binder's, as at the opening.
+        ZizavEngine::GameObject* own = panel->GetView(PartTypes::kFrameBox, 0);
+        ASSERT_TRUE(IsAlive(own));
+        auto* call = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(own)->get_Invocation();
+        ASSERT_NE(nullptr, call);
+        EXPECT_EQ(host->binder->get_gameObject(), call->gameObject);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(step.badges, holder->get_childCount());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::SetNewMark(blue, false);
+        panel->Close();
+    }));
 }

@@ -108,6 +108,30 @@ Canvas CloseButtonPicture()
     return c;
 }
 
+// The filter bar's plate, and its funnel: bright while the groups are filtered, pale with its
+// four dots while every group is shown.
+Canvas FilterPlatePicture()
+{
+    Canvas c(64, 1.0f);
+    c.Draw(RoundedRect(0.5f, 0.5f, 0.46f, 0.46f, 0.14f), Plate(Rgb(90, 120, 170), 0.04f));
+    return c;
+}
+
+Canvas FilterPicture(bool filtered)
+{
+    Canvas c(64, 1.0f);
+    const Shape funnel = Polygon({{0.22f, 0.75f}, {0.78f, 0.75f}, {0.56f, 0.48f}, {0.56f, 0.22f}, {0.44f, 0.3f}, {0.44f, 0.48f}});
+    if (filtered)
+        c.Draw(funnel, Plate(Rgb(255, 210, 80), 0.03f));
+    else
+    {
+        c.Draw(funnel, Plate(Rgb(200, 210, 225), 0.03f));
+        for (float x : {0.2f, 0.4f, 0.6f, 0.8f})
+            c.Draw(Disc(x, 0.12f, 0.05f), Flat(Rgb(255, 255, 255)));
+    }
+    return c;
+}
+
 // The scroll bar's groove, `length` units long.
 Canvas TrackPicture(float length)
 {
@@ -175,6 +199,14 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, ZizavEngi
     GameObject& knob = Pictured(V::kKnob, &bar, knobAt, 0.7f, KnobPicture(), spriteLook, content);
     const float closeAt[3] = {V::kCloseAt[0] / boardScale, V::kCloseAt[1] / boardScale, -0.5f};
     GameObject& close = Pictured(V::kCloseButton, &board, closeAt, 0.9f / boardScale, CloseButtonPicture(), spriteLook, content);
+    const float filterAt[3] = {V::kFilterAt[0] / boardScale, V::kFilterAt[1] / boardScale, -0.5f};
+    GameObject& filter = Pictured(V::kFilterBar, &board, filterAt, 0.9f / boardScale, FilterPlatePicture(), spriteLook, content);
+    const float lookAt[3] = {0.0f, 0.0f, -0.1f};
+    Pictured(V::kFilterOnName, &filter, lookAt, 1.0f, FilterPicture(true), spriteLook, content);
+    GameObject& allLook = Pictured(V::kFilterOffName, &filter, lookAt, 1.0f, FilterPicture(false), spriteLook, content);
+    allLook.SetActive(false);
+    MakeContentObject(V::kMarkerHolderName, &filter, Vector3f(0.4f, 0.4f, -0.2f), content).GetTransform().SetLocalScale(Vector3f(1.0f / 0.9f, 1.0f / 0.9f, 1.0f));
+    filter.SetActive(false);
     const float hidden[3] = {0.0f, -30.0f, 0.0f};
     GameObject& slot = Pictured(V::kSlotPrefab, &root, hidden, 1.1f, SlotPicture(), spriteLook, content);
     GameObject& lock = Pictured(V::kLockPrefab, &root, hidden, 1.0f, LockPicture(), spriteLook, content);
@@ -197,6 +229,7 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, ZizavEngi
     panel.openButton = ContentWrap(button);
     panel.board = ContentWrap(board);
     panel.closeButton = ContentWrap(close);
+    panel.filterBar = ContentWrap(filter);
     panel.content = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&slots.GetTransform()));
     panel.selectSound = selectSound;
     panel.refuseSound = refuseSound;

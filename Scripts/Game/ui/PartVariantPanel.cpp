@@ -146,6 +146,68 @@ bool PartVariantPanelEntry::HasNewVariant()
     return false;
 }
 
+bool PartVariantPanel::IsShown(std::int32_t partType)
+{
+    return showAll || filter == nullptr || Contains(filter, partType);
+}
+
+void PartVariantPanel::SetFilter(System::Collections::Generic::List<std::int32_t>* partTypes)
+{
+    filter = partTypes;
+    if (IsAlive(filterBar))
+        filterBar->SetActive(partTypes != nullptr);
+    showAll = true;
+    // The toggle turns the filter on.
+    if (partTypes != nullptr)
+        ToggleShowAll();
+}
+
+void PartVariantPanel::ToggleShowAll()
+{
+    showAll = !showAll;
+    UpdateFilterBar();
+    if (!opened)
+        return;
+    ClearBadges();
+    ClearViews();
+    BuildViews();
+    RebindSlots();
+    if (IsAlive(edgeIndicators))
+        edgeIndicators->ClearMarkers();
+    UpdateIndicators();
+}
+
+void PartVariantPanel::UpdateFilterBar()
+{
+    if (!IsAlive(filterBar))
+        return;
+    for (auto [name, shown] : {std::pair {Manifest::Variants::kFilterOnName, !showAll}, std::pair {Manifest::Variants::kFilterOffName, showAll}})
+        if (ZizavEngine::Transform* child = filterBar->get_transform()->Find(System::String::New(name)); IsAlive(child))
+            child->get_gameObject()->SetActive(shown);
+    // The bar's badge tells of news in the groups it hides.
+    ZizavEngine::Transform* holder = filterBar->get_transform()->Find(System::String::New(Manifest::Variants::kMarkerHolderName));
+    if (!IsAlive(holder))
+        return;
+    for (std::int32_t i = holder->get_childCount() - 1; i >= 0; --i)
+    {
+        ZizavEngine::Transform* badge = holder->GetChild(i);
+        badge->SetParent(nullptr, false);
+        ZizavEngine::Object::Destroy(badge->get_gameObject());
+    }
+    bool hiddenNews = false;
+    for (std::int32_t e = 0; e < entryCount; ++e)
+        hiddenNews = hiddenNews || (!IsShown((*entries)[e]->partType) && (*entries)[e]->HasNewVariant());
+    if (hiddenNews)
+        PanelChild(newBadgePrefab, holder, Vector3 {0.0f, 0.0f, 0.0f});
+}
+
+void PartVariantPanel::RebindSlots()
+{
+    // The slots are new: the host's binder wires them as at its opening.
+    if (VariantPanelHost* host = IsAlive(openButton) ? GetComponentOf<VariantPanelHost>(openButton) : nullptr; host != nullptr && IsAlive(host->binder))
+        host->binder->BindPanel(this, host->binder->onVariantChosen);
+}
+
 void PartVariantPanel::Awake()
 {
     s_Instance = this;
@@ -268,6 +330,8 @@ void PartVariantPanel::Open(ZizavEngine::Events::ZizavAction<>* onClose)
         return;
     closeCallback = onClose;
     Initialize();
+    // The groups are known from here on: the bar's badge can tell of hidden news.
+    UpdateFilterBar();
     opened = true;
     if (IsAlive(board))
         board->SetActive(true);
@@ -341,7 +405,7 @@ void PartVariantPanel::BuildViews()
     {
         // A type named twice in the order has its one group where it is first named.
         PartVariantPanelEntry* entry = Contains(built, (*partOrder)[o]) ? nullptr : FindEntry((*partOrder)[o]);
-        if (entry == nullptr || (filter != nullptr && !Contains(filter, entry->partType)))
+        if (entry == nullptr || !IsShown(entry->partType))
             continue;
         built->Add(entry->partType);
         if (shown++ > 0)
@@ -541,9 +605,7 @@ void PartVariantPanel::ShowAgain()
     ZizavEngine::Events::ZizavAction<>* callback = linkedCloseCallback;
     linkedCloseCallback = nullptr;
     Open(callback);
-    // The slots are new: the host's binder wires them as at its opening.
-    if (VariantPanelHost* host = IsAlive(openButton) ? GetComponentOf<VariantPanelHost>(openButton) : nullptr; host != nullptr && IsAlive(host->binder))
-        host->binder->BindPanel(this, host->binder->onVariantChosen);
+    RebindSlots();
 }
 
 void PartVariantPanel::ShowAgainWithOverlay()
@@ -663,6 +725,11 @@ void PartVariantPanel::HandlePointer()
     if (pointer.pressed && PanelHit(world, closeButton))
     {
         Close();
+        return;
+    }
+    if (pointer.pressed && PanelHit(world, filterBar))
+    {
+        ToggleShowAll();
         return;
     }
     // The scroll bar's knob hears the pointer it was pressed with, as its own pointer events.

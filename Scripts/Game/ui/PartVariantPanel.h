@@ -90,6 +90,10 @@ public:
     // Part types shown while filtered, or null for all.
     DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, filter)
     DO2RUR_FIELD(Private, std::int32_t, focusPartType)
+    // The bar shown while a filter is set: a tap on it shows every group or the filtered ones
+    // again; its two children show which, and it wears a badge while a hidden group has news.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, filterBar)
+    DO2RUR_FIELD(Private, bool, showAll)
     // The knob of the scroll bar is held: the pointer drags it, not the slots.
     DO2RUR_FIELD(Private, bool, knobHeld)
     DO2RUR_FIELD(Private, bool, initialized)
@@ -111,6 +115,8 @@ public:
     // The close callback kept while the linked panel is open.
     DO2RUR_FIELD(Private, ZizavEngine::Events::ZizavAction<>*, linkedCloseCallback)
 
+    void Ctor() { showAll = true; }
+    DO2RUR_METHOD(Ctor)
     void Awake();
     DO2RUR_METHOD(Awake)
     void OnDestroy();
@@ -135,7 +141,14 @@ public:
     // The part type to scroll to when opened: any while no filter is set is refused, as is one
     // the filter leaves out; 0 is always taken.
     bool SetFocusPartType(std::int32_t partType);
-    void SetFilter(System::Collections::Generic::List<std::int32_t>* partTypes) { filter = partTypes; }
+    // With a list, the bar shows and only the listed types' groups stand; without, every group.
+    void SetFilter(System::Collections::Generic::List<std::int32_t>* partTypes);
+    // Switches between every group and the filtered ones (laid out again while open; before the
+    // first opening the groups are not known yet and only the bar's look changes).
+    void ToggleShowAll();
+    bool get_ShowAll() { return showAll; }
+    // A type's group stands: every one while all are shown, else the filter's.
+    bool IsShown(std::int32_t partType);
 
     // Scrolling, in the content's local x.
     float GetHalfViewWidth();
@@ -209,6 +222,10 @@ public:
 private:
     void BuildViews();
     void ClearViews();
+    // The bar's look for `showAll`, and its badge while a hidden group has a new variant.
+    void UpdateFilterBar();
+    // Wires the slots of a new build to the host's binder, as at the host's opening.
+    void RebindSlots();
     void RefreshSelections();
     void HandlePointer();
     // The drag, glide and settle of one frame.
