@@ -41,6 +41,13 @@ inline constexpr const char* kFilterOnName = "FilterOn";
 inline constexpr const char* kFilterOffName = "FilterOff";
 inline constexpr const char* kMarkerHolderName = "Markers";
 inline constexpr float kFilterAt[2] = {-7.2f, 2.3f};
+// The looks of slots that are not the chosen one (tinted) and of locked ones (the grey material,
+// whose name carries the grey mark); tinted copies of a grey material take the darker tint.
+inline constexpr const char* kLockedMaterial = "VariantLockedGrey";
+inline constexpr const char* kGreyMaterialMark = "Grey";
+inline constexpr float kLockedColor[4] = {0.5f, 0.5f, 0.52f, 1.0f};
+inline constexpr float kTintColor[4] = {0.72f, 0.72f, 0.76f, 1.0f};
+inline constexpr float kGreyTintColor[4] = {0.36f, 0.36f, 0.38f, 1.0f};
 // The row's scrolling: it may pass its ends by the overscroll; the view is the screen's width
 // less the margin on each side; a glide loses a tenth of its speed a frame.
 inline constexpr const char* kView = "VariantView";

@@ -4,6 +4,7 @@
 // the next frame box dragged onto the grid are that variant, in its prefab and sprite. On a
 // second start on the same home the unlock, the cleared mark and the choice are still there.
 // The two phases run as processes of their own on one home (COBBLE_VARIANTS_HOME).
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/MachineTesting.h"
 #include "Scripts/Game/PointerTesting.h"
@@ -32,6 +33,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/Rewards.h"
 #include "Content/Manifest/Variants.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/GameTesting.h"
@@ -41,6 +43,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -979,6 +982,99 @@ TEST_F(GameVariantStartup, TheFilterBarSwitchesBetweenTheTraysGroupsAndEveryGrou
     }
     ASSERT_TRUE(s_Harness->Step([&] {
         ObjectNameFlags::SetNewMark(blue, false);
+        panel->Close();
+    }));
+}
+
+// The chosen look stands out: the other slots of its part type are drawn with tinted copies of
+// their materials, a locked one with the grey material and its darker tint; the badge and the
+// lock keep their own looks. Another choice moves the untinted look to its slot.
+TEST_F(GameVariantStartup, TheChosenSlotIsUntintedTheOthersTintedAndALockedOneGrey)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::BasePart* steel = Variant(0);
+    Cobblecart::BasePart* gold = Variant(1);
+    ASSERT_NE(nullptr, steel);
+    ASSERT_NE(nullptr, gold);
+    const int chosenBefore = ObjectNameFlags::GetKindCount(PartTypes::kFrameBox);
+    // An earlier test may have unlocked the gold: it is locked again for this one.
+    const std::string goldKey = Cobblecart::RewardFormat(Manifest::Rewards::kPartFlagFormat, Text(gold->get_gameObject()->get_name()));
+    const bool goldWasSet = Cobblecart::GameProgress::HasKey(goldKey);
+    const std::string goldLabel = Cobblecart::GameProgress::GetString(goldKey, "");
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::Set(steel, "test");
+        ObjectNameFlags::SetKindCount(PartTypes::kFrameBox, 0);
+        Cobblecart::GameProgress::DeleteKey(goldKey);
+    }));
+    ASSERT_FALSE(ObjectNameFlags::IsSet(gold));
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_NE(nullptr, panel);
+
+    const auto colorOf = [](ZizavEngine::Renderer* renderer) { return renderer->get_sharedMaterial()->get_color(); };
+    const auto same = [](ZizavEngine::Color c, const float(&want)[4]) {
+        return std::fabs(c.r - want[0]) < 1e-4f && std::fabs(c.g - want[1]) < 1e-4f && std::fabs(c.b - want[2]) < 1e-4f && std::fabs(c.a - want[3]) < 1e-4f;
+    };
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // The renderers of a slot's own look (its plate and the part's picture), not its markers.
+    const auto looks = [](ZizavEngine::GameObject* view) {
+        std::vector<ZizavEngine::Renderer*> found;
+        auto* all = view->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true);
+        for (int i = 0; all != nullptr && i < all->Length(); ++i)
+        {
+            auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*all)[i]);
+            const std::string name = Text(renderer->get_gameObject()->get_name());
+            const std::string parent = Text(renderer->get_transform()->get_parent()->get_gameObject()->get_name());
+            if (name != Variants::kLockPrefab && name != Variants::kNewBadgePrefab && parent != Variants::kLockPrefab && parent != Variants::kNewBadgePrefab)
+                found.push_back(renderer);
+        }
+        return found;
+    };
+    const struct
+    {
+        int chosen;
+    } steps[] = {{0}, {1}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.chosen);
+        if (step.chosen != 0)
+        {
+            ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(panel->SelectVariant(PartTypes::kFrameBox, step.chosen)); }));
+        }
+        for (int index = 0; index < 3; ++index)
+        {
+            SCOPED_TRACE(index);
+            ZizavEngine::GameObject* view = panel->GetView(PartTypes::kFrameBox, index);
+            ASSERT_TRUE(IsAlive(view));
+            const std::vector<ZizavEngine::Renderer*> own = looks(view);
+            ASSERT_GE(own.size(), 2u);
+            for (ZizavEngine::Renderer* renderer : own)
+            {
+                const std::string material = Text(renderer->get_sharedMaterial()->get_name());
+                if (index == 2)
+                {
+                    EXPECT_EQ(std::string(Variants::kLockedMaterial), material);
+                    EXPECT_TRUE(same(colorOf(renderer), Variants::kGreyTintColor));
+                }
+                else
+                {
+                    EXPECT_EQ(std::string(Manifest::Level::kPartSpriteMaterial), material);
+                    EXPECT_TRUE(same(colorOf(renderer), index == step.chosen ? white : Variants::kTintColor));
+                }
+            }
+        }
+        // The lock keeps its own look.
+        ZizavEngine::Transform* lock = panel->GetView(PartTypes::kFrameBox, 2)->get_transform()->Find(System::String::New(Variants::kLockPrefab));
+        ASSERT_NE(nullptr, lock);
+        auto* lockLook = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(lock->get_gameObject());
+        ASSERT_NE(nullptr, lockLook);
+        EXPECT_TRUE(same(colorOf(lockLook), white));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::SetKindCount(PartTypes::kFrameBox, chosenBefore);
+        if (goldWasSet)
+            Cobblecart::GameProgress::SetString(goldKey, goldLabel);
         panel->Close();
     }));
 }

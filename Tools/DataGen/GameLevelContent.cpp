@@ -1038,7 +1038,10 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
 
     MakeLevelSounds(level, content);
     AddGameAudio(content, level);
-    VariantContent::MakeVariantPanel(content, spriteLook, level.placeSound, level.refuseSound);
+    Material& lockedLook = makeMaterial(Manifest::Variants::kLockedMaterial, Manifest::Shaders::kSprite, Manifest::Variants::kLockedColor);
+    content.objects.push_back(&lockedLook);
+    content.assets.push_back(&lockedLook);
+    VariantContent::MakeVariantPanel(content, spriteLook, lockedLook, level.placeSound, level.refuseSound);
     MakeSoundLibrary(level, content);
     level.boostSound = WrapSource(MakeSoundPrefab(Level::kBoostSound, 1050.0f, content));
     level.accessorySound = WrapSource(MakeSoundPrefab(Level::kAccessorySound, 1180.0f, content));

@@ -6,7 +6,9 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/VariantSet.h"
@@ -177,7 +179,7 @@ GameObject& Pictured(const char* name, GameObject* parent, const float (&at)[3],
 }
 }
 
-void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, ZizavEngine::AudioSource* selectSound, ZizavEngine::AudioSource* refuseSound)
+void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material& lockedLook, ZizavEngine::AudioSource* selectSound, ZizavEngine::AudioSource* refuseSound)
 {
     const float origin[3] = {0.0f, 0.0f, 0.0f};
     GameObject& root = MakeContentObject(V::kPanelObject, nullptr, Vector3f(origin[0], origin[1], origin[2]), content);
@@ -237,6 +239,9 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, ZizavEngi
     panel.overscroll = V::kOverscroll;
     panel.viewMargin = V::kViewMargin;
     panel.cellExtent = V::kCellExtent;
+    panel.lockedMaterial = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(&lockedLook));
+    panel.tintColor = ZizavEngine::Color {V::kTintColor[0], V::kTintColor[1], V::kTintColor[2], V::kTintColor[3]};
+    panel.greyTintColor = ZizavEngine::Color {V::kGreyTintColor[0], V::kGreyTintColor[1], V::kGreyTintColor[2], V::kGreyTintColor[3]};
     auto& handle = AttachContentScript<Cobblecart::DragHandle>(knob, MakeContentScript(*Cobblecart::DragHandle::StaticClass(), content), content);
     handle.anchor = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&anchor.GetTransform()));
     auto& thumb = AttachContentScript<Cobblecart::ScrollThumb>(bar, MakeContentScript(*Cobblecart::ScrollThumb::StaticClass(), content), content);

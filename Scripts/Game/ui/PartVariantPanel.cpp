@@ -4,6 +4,7 @@
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Variants.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -12,6 +13,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/SharedResources.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/HierarchyUtil.h"
@@ -95,6 +97,41 @@ bool Contains(System::Collections::Generic::List<std::int32_t>* list, std::int32
         if ((*list)[i] == value)
             return true;
     return false;
+}
+
+// The renderers of the object and its children, but not of its badge or lock, which keep their
+// own looks.
+template<class Apply>
+void ForLookRenderers(GameObject* target, const Apply& apply)
+{
+    if (!IsAlive(target))
+        return;
+    const std::string name = target->get_name()->ToUtf8();
+    if (name == Manifest::Variants::kNewBadgePrefab || name == Manifest::Variants::kLockPrefab)
+        return;
+    plat::do2rur::Array<ZizavEngine::Component*>* renderers = target->GetComponents(TypeOfClass<ZizavEngine::Renderer>());
+    for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
+        if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i]); IsAlive(renderer) && IsAlive(renderer->get_sharedMaterial()))
+            apply(renderer);
+    ZizavEngine::Transform* transform = target->get_transform();
+    for (std::int32_t i = 0; i < transform->get_childCount(); ++i)
+        ForLookRenderers(transform->GetChild(i)->get_gameObject(), apply);
+}
+
+std::int32_t IndexOfName(System::Collections::Generic::List<System::String*>* names, System::String* name)
+{
+    for (std::int32_t i = 0; names != nullptr && i < names->Count(); ++i)
+        if ((*names)[i]->Equals(name))
+            return i;
+    return -1;
+}
+
+std::int32_t IndexOfName(plat::do2rur::Array<ZizavEngine::Material*>* materials, System::String* name)
+{
+    for (std::int32_t i = 0; materials != nullptr && i < materials->Length(); ++i)
+        if (IsAlive((*materials)[i]) && (*materials)[i]->get_name()->Equals(name))
+            return i;
+    return -1;
 }
 
 // Half the height of the world the panel is drawn in.
@@ -208,6 +245,106 @@ void PartVariantPanel::RebindSlots()
         host->binder->BindPanel(this, host->binder->onVariantChosen);
 }
 
+void PartVariantPanel::SetLockedLook(GameObject* slot, bool locked)
+{
+    ForLookRenderers(slot, [&](ZizavEngine::Renderer* renderer) {
+        ZizavEngine::Material* material = renderer->get_sharedMaterial();
+        if (locked && IsGreyMaterial(material))
+            return;
+        renderer->set_sharedMaterial(locked ? GetGreyMaterial(material) : GetOriginalMaterial(material));
+    });
+}
+
+void PartVariantPanel::SetTintedLook(GameObject* view, bool tinted)
+{
+    ForLookRenderers(view, [&](ZizavEngine::Renderer* renderer) {
+        ZizavEngine::Material* material = renderer->get_sharedMaterial();
+        renderer->set_sharedMaterial(tinted ? GetTintedMaterial(material) : GetOriginalMaterial(material));
+    });
+}
+
+ZizavEngine::Material* PartVariantPanel::GetTintedMaterial(ZizavEngine::Material* material)
+{
+    if (tintedNames == nullptr)
+    {
+        tintedNames = NewList<System::String*>();
+        tintedCopies = NewList<ZizavEngine::Material*>();
+    }
+    System::String* name = material->get_name();
+    // A copy keeps its source's name: asked again for it, the copy is its own tinted look.
+    if (const std::int32_t cached = IndexOfName(tintedNames, name); cached >= 0 && IsAlive((*tintedCopies)[cached]))
+        return (*tintedCopies)[cached];
+    auto* copy = plat::do2rur::New<ZizavEngine::Material>(material);
+    copy->set_name(name);
+    copy->set_color(IsGreyMaterial(material) ? greyTintColor : tintColor);
+    tintedNames->Add(name);
+    tintedCopies->Add(copy);
+    if (IndexOfName(copyNames, name) < 0)
+    {
+        if (copyNames == nullptr)
+        {
+            copyNames = NewList<System::String*>();
+            copyOriginals = NewList<ZizavEngine::Material*>();
+        }
+        copyNames->Add(name);
+        copyOriginals->Add(material);
+    }
+    return copy;
+}
+
+ZizavEngine::Material* PartVariantPanel::GetOriginalMaterial(ZizavEngine::Material* material)
+{
+    const std::int32_t at = IndexOfName(copyNames, material->get_name());
+    return at >= 0 && IsAlive((*copyOriginals)[at]) ? (*copyOriginals)[at] : material;
+}
+
+bool PartVariantPanel::IsGreyMaterial(ZizavEngine::Material* material)
+{
+    if (SharedResources::get_Exists() && IndexOfName(SharedResources::get_Instance()->get_GreyMaterials(), material->get_name()) >= 0)
+        return true;
+    return material->get_name()->ToUtf8().find(Manifest::Variants::kGreyMaterialMark) != std::string::npos;
+}
+
+ZizavEngine::Material* PartVariantPanel::GetGreyMaterial(ZizavEngine::Material* material)
+{
+    ZizavEngine::Material* grey = lockedMaterial;
+    if (SharedResources::get_Exists())
+    {
+        SharedResources* shared = SharedResources::get_Instance();
+        plat::do2rur::Array<ZizavEngine::Material*>* greys = shared->get_GreyMaterials();
+        std::int32_t at = IndexOfName(shared->get_NormalMaterials(), material->get_name());
+        if (at < 0)
+            at = IndexOfName(shared->get_AltMaterials(), material->get_name());
+        if (at >= 0 && greys != nullptr && at < greys->Length() && IsAlive((*greys)[at]))
+            grey = (*greys)[at];
+    }
+    if (!IsAlive(grey))
+        return material;
+    if (IndexOfName(copyNames, grey->get_name()) < 0)
+    {
+        if (copyNames == nullptr)
+        {
+            copyNames = NewList<System::String*>();
+            copyOriginals = NewList<ZizavEngine::Material*>();
+        }
+        copyNames->Add(grey->get_name());
+        copyOriginals->Add(material);
+    }
+    return grey;
+}
+
+void PartVariantPanel::ReleaseMaterialCopies()
+{
+    for (std::int32_t i = 0; tintedCopies != nullptr && i < tintedCopies->Count(); ++i)
+        if (IsAlive((*tintedCopies)[i]))
+            ZizavEngine::Object::Destroy((*tintedCopies)[i]);
+    if (tintedCopies != nullptr)
+    {
+        tintedNames->Clear();
+        tintedCopies->Clear();
+    }
+}
+
 void PartVariantPanel::Awake()
 {
     s_Instance = this;
@@ -227,6 +364,7 @@ void PartVariantPanel::OnDestroy()
             ModalBackdrop::SetShown(false, nullptr, nullptr, nullptr, Vector3 {0, 0, 0});
     }
     Clear();
+    ReleaseMaterialCopies();
     if (opened || closing)
         GuiManager::get_Instance()->UnregisterDialog(this);
     opened = false;
@@ -426,6 +564,8 @@ void PartVariantPanel::BuildViews()
                 look->get_transform()->set_localScale(Vector3 {slotScale, slotScale, 1.0f});
             }
             const bool unlocked = slot == 0 || ObjectNameFlags::IsSet(variant);
+            if (slot > 0)
+                SetLockedLook(view, !unlocked);
             if (!unlocked)
                 PanelChild(lockPrefab, view->get_transform(), Vector3 {0.0f, 0.0f, -0.2f});
             else if (slot > 0 && ObjectNameFlags::IsMarkedNew(variant))
@@ -481,6 +621,10 @@ void PartVariantPanel::RefreshSelections()
         std::int32_t slot = entry->SlotOf(ObjectNameFlags::GetKindCount(entry->partType));
         if (slot < 0)
             slot = 0;
+        // The chosen look stands out: every other slot of the type is tinted.
+        for (std::int32_t other = 0; other < entry->count; ++other)
+            if (IsAlive((*entry->views)[other]))
+                SetTintedLook((*entry->views)[other], other != slot);
         GameObject* view = (*entry->views)[slot];
         if (!IsAlive(view))
             continue;

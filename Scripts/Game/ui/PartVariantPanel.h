@@ -18,6 +18,11 @@
 // The slots stand in one row that the player drags left and right; let go, it glides on, slows
 // down and settles with a column at the left edge of the view. A scroll bar follows it, and its
 // markers show where slots with a new badge are.
+namespace ZizavEngine
+{
+class Material;
+}
+
 namespace Cobblecart
 {
 class BasePart;
@@ -114,6 +119,18 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, viewGeneration)
     // The close callback kept while the linked panel is open.
     DO2RUR_FIELD(Private, ZizavEngine::Events::ZizavAction<>*, linkedCloseCallback)
+    // Slots that are not their part type's chosen one are drawn with tinted copies of their
+    // materials (the darker grey tint on grey ones); locked slots with the grey material of their
+    // normal one, else the locked material.
+    DO2RUR_FIELD(Public, ZizavEngine::Color, tintColor)
+    DO2RUR_FIELD(Public, ZizavEngine::Color, greyTintColor)
+    DO2RUR_FIELD(Public, ZizavEngine::Material*, lockedMaterial)
+    // Pairwise: the tinted copy made for each source material's name, and the material each
+    // copy or grey material stands for, by its name.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, tintedNames)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::Material*>*, tintedCopies)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, copyNames)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::Material*>*, copyOriginals)
 
     void Ctor() { showAll = true; }
     DO2RUR_METHOD(Ctor)
@@ -201,6 +218,15 @@ public:
     void OpenLinkedPanel();
     void ShowAgain();
     void ShowAgainWithOverlay();
+    // The looks: every renderer of the slot but those of its badge and lock.
+    void SetLockedLook(ZizavEngine::GameObject* slot, bool locked);
+    void SetTintedLook(ZizavEngine::GameObject* view, bool tinted);
+    ZizavEngine::Material* GetTintedMaterial(ZizavEngine::Material* material);
+    ZizavEngine::Material* GetOriginalMaterial(ZizavEngine::Material* material);
+    static bool IsGreyMaterial(ZizavEngine::Material* material);
+    ZizavEngine::Material* GetGreyMaterial(ZizavEngine::Material* material);
+    // On destruction: the tinted copies go.
+    void ReleaseMaterialCopies();
     static constexpr std::int32_t kCategoryCount = 5;
     // Where the slot of an entry stands, in the world.
     ZizavEngine::Vector3 SlotPosition(std::int32_t entryIndex, std::int32_t slot);
