@@ -174,8 +174,11 @@ protected:
             return nullptr;
         return panel;
     }
-    // The screen point of a point of the row, at the row's height.
-    ZizavEngine::Vector3 ScreenOfRow(float worldX) { return ScreenOf(worldX, Variants::kBoardAt[1] + Variants::kSlotsAt[1]); }
+    // The screen point of a point of the top row, at its height.
+    ZizavEngine::Vector3 ScreenOfRow(float worldX)
+    {
+        return ScreenOf(worldX, Variants::kBoardAt[1] + Variants::kSlotsAt[1] + Variants::kRowSpacing + 2.0f + Variants::kFirstRowOffset);
+    }
     float KnobX(Cobblecart::PartVariantPanel* panel) { return panel->edgeIndicators->knob->get_localPosition().x; }
     // The finger goes down, then moves by the steps, a frame each; it stays down.
     bool Press(ZizavEngine::Vector3 at)
@@ -349,6 +352,7 @@ TEST_F(GameVariantStartup, TheRowFollowsTheFingerGlidesAndSettlesOnAColumn)
     const float hw = panel->GetHalfViewWidth();
     EXPECT_FLOAT_EQ(6.0f * ZizavEngine::Screen::get_width() / ZizavEngine::Screen::get_height() - Variants::kViewMargin, hw);
     ASSERT_GE(panel->get_ColumnCount(), 10);
+    ASSERT_GT(panel->get_ContentWidth(), 2.0f * hw);
     const float lo = panel->GetScrollMinX();
     const float hi = panel->GetScrollMaxX();
     EXPECT_FLOAT_EQ(-hw, hi);
@@ -1077,4 +1081,67 @@ TEST_F(GameVariantStartup, TheChosenSlotIsUntintedTheOthersTintedAndALockedOneGr
             Cobblecart::GameProgress::SetString(goldKey, goldLabel);
         panel->Close();
     }));
+}
+
+// Each group is a grid: row r holds the variants of category r, the own look in row 0, and the
+// rows stand one spacing apart; a group is as wide as its widest row, and the next starts after
+// it and the group spacing. Each column's x is recorded once, ascending.
+TEST_F(GameVariantStartup, EachGroupHasARowPerCategoryAndIsAsWideAsItsWidestRow)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    const float top = Variants::kRowSpacing + 2.0f + Variants::kFirstRowOffset;
+    const struct
+    {
+        int partType;
+        int variantIndex;
+        int row;
+        int column;
+    } cells[] = {
+        {PartTypes::kFrameBox, 0, 0, 0},
+        {PartTypes::kFrameBox, 1, 1, 0},
+        {PartTypes::kFrameBox, 2, 2, 0},
+        {PartTypes::kPropeller, 0, 0, 0},
+        {PartTypes::kPropeller, 1, 3, 0},
+        {PartTypes::kPropeller, 2, 3, 1},
+        {PartTypes::kPropeller, 3, 3, 2},
+        {PartTypes::kPropeller, 4, 3, 3},
+    };
+    for (const auto& cell : cells)
+    {
+        SCOPED_TRACE(cell.partType * 10 + cell.variantIndex);
+        ZizavEngine::GameObject* view = panel->GetView(cell.partType, cell.variantIndex);
+        ZizavEngine::GameObject* first = panel->GetView(cell.partType, 0);
+        ASSERT_TRUE(IsAlive(view));
+        const ZizavEngine::Vector3 at = view->get_transform()->get_localPosition();
+        const float rowY = cell.row == 0 ? top : Variants::kRowSpacing + 2.0f - Variants::kRowSpacing * static_cast<float>(cell.row);
+        EXPECT_NEAR(rowY, at.y, 1e-4f);
+        EXPECT_NEAR(first->get_transform()->get_localPosition().x + Variants::kColumnSpacing * static_cast<float>(cell.column), at.x, 1e-4f);
+    }
+    // The frame box's group is one column wide; the propeller's last row holds its two variants
+    // of each of the last two categories.
+    EXPECT_EQ(1, panel->FindEntry(PartTypes::kFrameBox)->GetColumnCount());
+    EXPECT_EQ(4, panel->FindEntry(PartTypes::kPropeller)->GetColumnCount());
+    float width = 0.0f;
+    int groups = 0;
+    int columns = 0;
+    for (int o = 0; o < panel->get_PartOrder()->Count(); ++o)
+    {
+        Cobblecart::PartVariantPanelEntry* entry = panel->FindEntry((*panel->get_PartOrder())[o]);
+        ZizavEngine::GameObject* first = entry != nullptr ? panel->GetView(entry->partType, 0) : nullptr;
+        if (!IsAlive(first))
+            continue;
+        const float x0 = Variants::kGroupSpacing * static_cast<float>(groups) + Variants::kColumnSpacing * static_cast<float>(columns);
+        EXPECT_NEAR(x0, first->get_transform()->get_localPosition().x, 1e-4f);
+        width = x0 + Variants::kColumnSpacing * static_cast<float>(entry->GetColumnCount() - 1);
+        ++groups;
+        columns += entry->GetColumnCount();
+    }
+    EXPECT_EQ(panel->get_EntryCount(), groups);
+    EXPECT_NEAR(width, panel->get_ContentWidth(), 1e-4f);
+    ASSERT_EQ(columns, panel->get_ColumnCount());
+    for (int i = 1; i < panel->get_ColumnCount(); ++i)
+        EXPECT_LT(panel->GetColumnPosition(i - 1), panel->GetColumnPosition(i));
 }

@@ -221,6 +221,8 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material&
     for (GameObject* waiting : {&slot, &lock, &badge, &selection, &marker})
         waiting->SetActive(false);
     auto& panel = AttachContentScript<Cobblecart::PartVariantPanel>(root, MakeContentScript(*Cobblecart::PartVariantPanel::StaticClass(), content), content);
+    panel.rowSpacing = V::kRowSpacing;
+    panel.firstRowOffset = V::kFirstRowOffset;
     panel.columnSpacing = V::kColumnSpacing;
     panel.groupSpacing = V::kGroupSpacing;
     panel.slotScale = V::kSlotLookScale;
@@ -278,17 +280,19 @@ void AddPanelVariants(Cobblecart::LevelManager& level, const PartScripts& script
     {
         auto* set = plat::do2rur::New<Cobblecart::VariantSet>();
         set->partType = Manifest::Level::kPrefabTypes[V::kMoreVariantPrefabs[t]];
-        set->variantObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(2);
-        for (size_t k = 0; k < 2; ++k)
+        set->variantObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(4);
+        for (size_t k = 0; k < 4; ++k)
         {
-            const size_t n = 2 * t + k;
-            GameObject& variant = PartPrefabContent::MakePrefab(static_cast<size_t>(V::kMoreVariantPrefabs[t]), scripts, spriteLook, tyre, content, V::kMoreVariants[n], V::kMoreVariantColors[n]);
+            const size_t n = 2 * t + k % 2;
+            const bool rowEnd = k >= 2;
+            GameObject& variant = PartPrefabContent::MakePrefab(static_cast<size_t>(V::kMoreVariantPrefabs[t]), scripts, spriteLook, tyre, content,
+                rowEnd ? V::kRowEndVariants[n] : V::kMoreVariants[n], rowEnd ? V::kRowEndVariantColors[n] : V::kMoreVariantColors[n]);
             Cobblecart::BasePart* part = nullptr;
             for (int c = 0; c < variant.GetComponentCount() && part == nullptr; ++c)
                 if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&variant.GetComponentAtIndex(c)))
                     part = plat::do2rur::As<Cobblecart::BasePart>(behaviour->GetInstance());
             part->customPartIndex = static_cast<std::int32_t>(k + 1);
-            part->variantCategory = 3;
+            part->variantCategory = rowEnd ? 4 : 3;
             part->flagA = part->flagB = true;
             (*set->variantObjects)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
         }

@@ -38,6 +38,7 @@
 #include "Scripts/Game/ui/VariantPanelHost.h"
 #include "Scripts/Game/ui/VariantSlotBinder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Cobblecart
@@ -155,16 +156,50 @@ void PartVariantPanelEntry::Ctor(BasePart* part, LevelManager* level)
     variants = plat::do2rur::NewArray<BasePart*>(most);
     variantIndices = plat::do2rur::NewArray<std::int32_t>(most);
     views = plat::do2rur::NewArray<GameObject*>(most);
+    categories = plat::do2rur::NewArray<std::int32_t>(most);
+    categoryIndices = plat::do2rur::NewArray<std::int32_t>(most);
     (*variants)[0] = part;
     (*variantIndices)[0] = 0;
+    (*categories)[0] = part->variantCategory;
+    (*categoryIndices)[0] = 0;
     count = 1;
     for (std::int32_t i = 0; set != nullptr && i < set->get_Count(); ++i)
         if (BasePart* variant = set->GetVariant(i); variant != nullptr && variant->IsMarked())
         {
             (*variants)[count] = variant;
             (*variantIndices)[count] = variant->customPartIndex;
+            (*categories)[count] = variant->variantCategory;
+            (*categoryIndices)[count] = CountOf(variant->variantCategory);
             ++count;
         }
+}
+
+std::int32_t PartVariantPanelEntry::CountOf(std::int32_t category)
+{
+    std::int32_t n = 0;
+    for (std::int32_t i = 0; i < count; ++i)
+        n += (*categories)[i] == category ? 1 : 0;
+    return n;
+}
+
+std::int32_t PartVariantPanelEntry::GetColumnCount()
+{
+    std::int32_t columns = 0;
+    for (std::int32_t c = 0; c < PartVariantPanel::kCategoryCount; ++c)
+        columns = std::max(columns, CountOf(c));
+    if (CountOf(3) > 0 && CountOf(4) > 0)
+        columns = std::max(columns, CountOf(3) + CountOf(4));
+    return columns;
+}
+
+bool PartVariantPanelEntry::CellOf(std::int32_t slot, std::int32_t& row, std::int32_t& column)
+{
+    const std::int32_t category = (*categories)[slot];
+    if (category < 0 || category >= PartVariantPanel::kCategoryCount)
+        return false;
+    row = category == 4 ? 3 : category;
+    column = (*categoryIndices)[slot] + (category == 4 ? CountOf(3) : 0);
+    return true;
 }
 
 std::int32_t PartVariantPanelEntry::SlotOf(std::int32_t variantIndex)
@@ -426,14 +461,9 @@ void PartVariantPanel::LoadPartOrder()
     }
 }
 
-Vector3 PartVariantPanel::SlotPosition(std::int32_t entryIndex, std::int32_t slot)
+float PartVariantPanel::RowY(std::int32_t row)
 {
-    float x = 0.0f;
-    for (std::int32_t i = 0; i < entryIndex && i < entryCount; ++i)
-        x += static_cast<float>((*entries)[i]->count) * columnSpacing + groupSpacing;
-    x += static_cast<float>(slot) * columnSpacing;
-    const Vector3 origin = IsAlive(content) ? content->get_position() : Vector3 {0, 0, 0};
-    return Vector3 {origin.x + x, origin.y, origin.z};
+    return rowSpacing + (static_cast<float>(kCategoryCount / 2) - rowSpacing * static_cast<float>(row)) + (row == 0 ? firstRowOffset : 0.0f);
 }
 
 void PartVariantPanel::Show()
@@ -508,6 +538,7 @@ void PartVariantPanel::Close()
     InputBlocker::remove_OnBlockChanged(this, &PartVariantPanel::HeardKey);
     dragging = false;
     knobHeld = false;
+    tapArmed = false;
     velocity = 0.0f;
     ClearBadges();
     ClearViews();
@@ -534,9 +565,9 @@ void PartVariantPanel::BuildViews()
     columnPositions->Clear();
     badges->Clear();
     ++viewGeneration;
-    // Groups left to right, a group's columns one slot each; a filter leaves groups out.
-    float x0 = 0.0f;
+    // Groups left to right, each a grid of a row per category; a filter leaves groups out.
     std::int32_t shown = 0;
+    std::int32_t columnsBefore = 0;
     contentWidth = 0.0f;
     System::Collections::Generic::List<std::int32_t>* built = NewList<std::int32_t>();
     for (std::int32_t o = 0; partOrder != nullptr && o < partOrder->Count(); ++o)
@@ -546,14 +577,18 @@ void PartVariantPanel::BuildViews()
         if (entry == nullptr || !IsShown(entry->partType))
             continue;
         built->Add(entry->partType);
-        if (shown++ > 0)
-            x0 += groupSpacing;
+        const float x0 = groupSpacing * static_cast<float>(shown++) + columnSpacing * static_cast<float>(columnsBefore);
+        const std::int32_t columns = entry->GetColumnCount();
+        for (std::int32_t j = 0; j < columns; ++j)
+            columnPositions->Add(x0 + columnSpacing * static_cast<float>(j));
         for (std::int32_t slot = 0; slot < entry->count; ++slot)
         {
-            const float x = x0 + columnSpacing * static_cast<float>(slot);
-            columnPositions->Add(x);
+            std::int32_t row = 0;
+            std::int32_t column = 0;
+            if (!entry->CellOf(slot, row, column))
+                continue;
             BasePart* variant = (*entry->variants)[slot];
-            GameObject* view = PanelChild(slotPrefab, content, Vector3 {x, 0.0f, 0.0f});
+            GameObject* view = PanelChild(slotPrefab, content, Vector3 {x0 + columnSpacing * static_cast<float>(column), RowY(row), 0.0f});
             if (view == nullptr)
                 continue;
             view->set_name(variant->get_gameObject()->get_name());
@@ -573,8 +608,8 @@ void PartVariantPanel::BuildViews()
                     badges->Add(badge);
             (*entry->views)[slot] = view;
         }
-        contentWidth = x0 + columnSpacing * static_cast<float>(entry->count - 1);
-        x0 += columnSpacing * static_cast<float>(entry->count);
+        contentWidth = x0 + columnSpacing * static_cast<float>(columns - 1);
+        columnsBefore += columns;
     }
     // The row starts at the left edge of the view.
     velocity = 0.0f;
@@ -866,6 +901,10 @@ void PartVariantPanel::HandlePointer()
         return;
     }
     const Vector3 world = LevelManager::Current()->ScreenToWorld(pointer);
+    // Only a touch that went down on the open panel ends in a tap: the release of the touch
+    // that opened it does not choose the slot that came up under it.
+    const bool pressedHere = tapArmed || pointer.pressed;
+    tapArmed = pointer.held && pressedHere;
     if (pointer.pressed && PanelHit(world, closeButton))
     {
         Close();
@@ -894,7 +933,7 @@ void PartVariantPanel::HandlePointer()
         return;
     }
     // A release that ends no drag is a tap: on a track marker, or on a slot.
-    if (pointer.released && dragDistance <= kTapDragLimit && !TapMarker(world))
+    if (pointer.released && pressedHere && dragDistance <= kTapDragLimit && !TapMarker(world))
         for (std::int32_t e = 0; e < entryCount; ++e)
         {
             PartVariantPanelEntry* entry = (*entries)[e];

@@ -42,10 +42,20 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, variantIndices)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, views)
     DO2RUR_FIELD(Public, std::int32_t, count)
+    // Per slot: the variant's category and its place among the variants of that category.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, categories)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, categoryIndices)
 
     void Ctor(BasePart* part, LevelManager* level);
     std::int32_t get_PartType() { return partType; }
     std::int32_t CountOf() { return count; }
+    // The variants of the category.
+    std::int32_t CountOf(std::int32_t category);
+    // The widest row: the most variants of one category, and categories 3 and 4 share a row.
+    std::int32_t GetColumnCount();
+    // The slot's row and column in the group: row r shows category r, and row 3 shows category
+    // 3 and then 4; false for a category without a row.
+    bool CellOf(std::int32_t slot, std::int32_t& row, std::int32_t& column);
     // The slot of the variant index, or -1.
     std::int32_t SlotOf(std::int32_t variantIndex);
     bool HasNewVariant();
@@ -56,6 +66,9 @@ class PartVariantPanel : public CachedBehaviour
 {
     DO2RUR_CLASS(PartVariantPanel, CachedBehaviour)
 public:
+    // The rows of categories: the spacing between them, and row 0 raised by the offset.
+    DO2RUR_FIELD(Public, float, rowSpacing)
+    DO2RUR_FIELD(Public, float, firstRowOffset)
     DO2RUR_FIELD(Public, float, columnSpacing)
     DO2RUR_FIELD(Public, float, groupSpacing)
     DO2RUR_FIELD(Public, float, slotScale)
@@ -101,6 +114,8 @@ public:
     DO2RUR_FIELD(Private, bool, showAll)
     // The knob of the scroll bar is held: the pointer drags it, not the slots.
     DO2RUR_FIELD(Private, bool, knobHeld)
+    // The touch now down went down on the open panel.
+    DO2RUR_FIELD(Private, bool, tapArmed)
     DO2RUR_FIELD(Private, bool, initialized)
     DO2RUR_FIELD(Private, bool, opened)
     // Closed this frame; the dialog registration ends in the next.
@@ -228,8 +243,8 @@ public:
     // On destruction: the tinted copies go.
     void ReleaseMaterialCopies();
     static constexpr std::int32_t kCategoryCount = 5;
-    // Where the slot of an entry stands, in the world.
-    ZizavEngine::Vector3 SlotPosition(std::int32_t entryIndex, std::int32_t slot);
+    // The content's local y of a row.
+    float RowY(std::int32_t row);
     // Reads the group order: each line of the catalogue's order text that names a part type, in
     // text order (a name given twice stands twice); other lines are skipped.
     void LoadPartOrder();
