@@ -1090,7 +1090,10 @@ TEST_F(GameVariantStartup, EachGroupHasARowPerCategoryAndIsAsWideAsItsWidestRow)
 {
     if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
         GTEST_SKIP() << "not a restart phase";
-    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, Open());
+    // The steel is listed once unlocked; the gold is offered while locked.
+    ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(Variant(0), "test"); }));
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
     ASSERT_NE(nullptr, panel);
     const float top = Variants::kRowSpacing + 2.0f + Variants::kFirstRowOffset;
     const struct
