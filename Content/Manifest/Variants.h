@@ -80,6 +80,13 @@ inline constexpr float kMoreVariantColors[6][4] = {{0.3f, 0.8f, 0.35f, 1.0f}, {0
 inline constexpr const char* kRowEndVariants[6] = {"BalloonPart_Pink", "BalloonPart_Sky", "WingPart_Lime", "WingPart_Plum", "PropellerPart_Gold", "PropellerPart_Steel"};
 inline constexpr float kRowEndVariantColors[6][4] = {{0.95f, 0.5f, 0.7f, 1.0f}, {0.45f, 0.75f, 0.95f, 1.0f}, {0.65f, 0.85f, 0.2f, 1.0f}, {0.5f, 0.25f, 0.45f, 1.0f},
     {0.9f, 0.75f, 0.25f, 1.0f}, {0.6f, 0.65f, 0.7f, 1.0f}};
+// The tags that give a chosen variant its sound from the catalogue's variant sounds: the first,
+// one at random, the third; and those sounds, with their pitches.
+inline constexpr const char* kSoundTagA = "SoundChime";
+inline constexpr const char* kSoundTagB = "SoundAnyPop";
+inline constexpr const char* kSoundTagC = "SoundFanfare";
+inline constexpr const char* kVariantSounds[3] = {"VariantChime", "VariantPop", "VariantFanfare"};
+inline constexpr double kVariantSoundPitches[3] = {1320.0, 980.0, 560.0};
 // The open button's host: its badge while a part type of the level has a new variant, the
 // panel's child whose notifier hears each choice, and the bonus added to the stars where a
 // level sets a threshold.

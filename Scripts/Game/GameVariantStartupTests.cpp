@@ -10,6 +10,8 @@
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/PartCounter.h"
@@ -1147,4 +1149,61 @@ TEST_F(GameVariantStartup, EachGroupHasARowPerCategoryAndIsAsWideAsItsWidestRow)
     ASSERT_EQ(columns, panel->get_ColumnCount());
     for (int i = 1; i < panel->get_ColumnCount(); ++i)
         EXPECT_LT(panel->GetColumnPosition(i - 1), panel->GetColumnPosition(i));
+}
+
+// A chosen variant sounds by its tags: the first of the catalogue's variant sounds, one of them
+// at random, or the third; a variant without tags is silent.
+TEST_F(GameVariantStartup, AChosenVariantSoundsByItsTags)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(Variant(0), "test"); }));
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_NE(nullptr, panel);
+    Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalogue);
+    ASSERT_NE(nullptr, catalogue->variantSounds);
+    ASSERT_EQ(3, catalogue->variantSounds->Length());
+    ASSERT_TRUE(Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::IsInstantiated());
+    ZizavEngine::Transform* manager = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance()->get_transform();
+    // The copies of each variant sound now playing under the manager.
+    const auto playing = [&](int sound) {
+        int n = 0;
+        for (int i = 0; i < manager->get_childCount(); ++i)
+            n += Text(manager->GetChild(i)->get_gameObject()->get_name()).find(Variants::kVariantSounds[sound]) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    const struct
+    {
+        int partType;
+        const char* variant;
+        bool allowed[3];
+        int copies;
+    } cases[] = {
+        {PartTypes::kFrameBox, Variants::kFrameBoxVariants[0], {false, false, true}, 1},
+        {PartTypes::kFrameBox, Variants::kFrameBoxVariants[1], {true, false, false}, 1},
+        {PartTypes::kPropeller, Variants::kMoreVariants[4], {true, false, false}, 1},
+        {PartTypes::kPropeller, Variants::kRowEndVariants[4], {true, true, true}, 1},
+        {PartTypes::kFrameBox, Variants::PartTypeName(PartTypes::kFrameBox), {false, false, false}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.variant);
+        int before[3];
+        for (int i = 0; i < 3; ++i)
+            before[i] = playing(i);
+        ASSERT_TRUE(s_Harness->Step([&] { panel->PlayVariantSound(c.partType, System::String::New(c.variant)); }));
+        int added = 0;
+        for (int i = 0; i < 3; ++i)
+        {
+            const int more = playing(i) - before[i];
+            added += more;
+            if (!c.allowed[i])
+            {
+                EXPECT_EQ(0, more) << i;
+            }
+        }
+        EXPECT_EQ(c.copies, added);
+    }
 }

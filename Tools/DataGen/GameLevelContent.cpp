@@ -815,6 +815,8 @@ void MakeFrameBoxVariants(Cobblecart::LevelManager& level, const PartScripts& sc
         part->variantCategory = static_cast<std::int32_t>(k + 1);
         // The gold frame is offered while locked: the panel shows it under its lock.
         part->flagA = part->flagB = k == 1;
+        part->tags = plat::do2rur::NewArray<System::String*>(1);
+        (*part->tags)[0] = System::String::New(k == 0 ? V::kSoundTagC : V::kSoundTagA);
         (*set->variantObjects)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
     }
     level.variantSets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);

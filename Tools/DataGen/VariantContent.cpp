@@ -293,6 +293,8 @@ void AddPanelVariants(Cobblecart::LevelManager& level, const PartScripts& script
                     part = plat::do2rur::As<Cobblecart::BasePart>(behaviour->GetInstance());
             part->customPartIndex = static_cast<std::int32_t>(k + 1);
             part->variantCategory = rowEnd ? 4 : 3;
+            part->tags = plat::do2rur::NewArray<System::String*>(1);
+            (*part->tags)[0] = System::String::New(rowEnd ? V::kSoundTagB : V::kSoundTagA);
             part->flagA = part->flagB = true;
             (*set->variantObjects)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
         }

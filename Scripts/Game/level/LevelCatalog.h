@@ -226,6 +226,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, meterDialogPrefab)
     // The part type names, one a line, in the order the toolbox and the variant panel show them.
     DO2RUR_FIELD(Public, ZizavEngine::TextAsset*, displayOrderText)
+    // What a chosen variant sounds like, by its tags: the first, a random one or the third.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, variantSounds)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)

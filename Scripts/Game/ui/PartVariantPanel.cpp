@@ -9,6 +9,7 @@
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/MatrixMath.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
@@ -857,8 +858,34 @@ void PartVariantPanel::PlayUnlockEffect(std::int32_t partType, System::String* v
 
 void PartVariantPanel::PlayVariantSound(std::int32_t partType, System::String* variantName)
 {
-    if (FindEntry(partType) != nullptr && variantName != nullptr)
-        PlayPanelSound(selectSound);
+    PartVariantPanelEntry* entry = FindEntry(partType);
+    LevelCatalog* catalogue = entry != nullptr ? get_sceneRef4() : nullptr;
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds = IsAlive(catalogue) ? catalogue->variantSounds : nullptr;
+    if (sounds == nullptr || sounds->Length() == 0 || variantName == nullptr || !GenericSingleton<GameSoundManager>::IsInstantiated())
+        return;
+    ZizavEngine::Camera* eye = get_mainCamera();
+    const Vector3 at = IsAlive(eye) ? eye->get_transform()->get_position() : Vector3 {0, 0, 0};
+    GameSoundManager* manager = GenericSingleton<GameSoundManager>::GetInstance();
+    for (std::int32_t slot = 0; slot < entry->count; ++slot)
+    {
+        BasePart* variant = (*entry->variants)[slot];
+        if (!variant->get_gameObject()->get_name()->Equals(variantName) || variant->tags == nullptr)
+            continue;
+        for (std::int32_t t = 0; t < variant->tags->Length(); ++t)
+        {
+            const std::string tag = (*variant->tags)[t] != nullptr ? (*variant->tags)[t]->ToUtf8() : std::string();
+            std::int32_t pick = -1;
+            if (tag == Manifest::Variants::kSoundTagA)
+                pick = 0;
+            else if (tag == Manifest::Variants::kSoundTagB)
+                pick = ZizavEngine::Random::Range(0, sounds->Length());
+            else if (tag == Manifest::Variants::kSoundTagC)
+                pick = 2;
+            // A clip the catalogue lacks is skipped.
+            if (pick >= 0 && pick < sounds->Length() && IsAlive((*sounds)[pick]))
+                manager->PlaySoundAt((*sounds)[pick], at);
+        }
+    }
 }
 
 void PartVariantPanel::Update()

@@ -227,6 +227,8 @@ public:
     // The category's effect on the slot of the variant of the name, removed once its particles
     // are done; nothing without a slot or an effect.
     void PlayUnlockEffect(std::int32_t partType, System::String* variantName);
+    // The sounds of the variant of the name by its tags, from the catalogue's variant sounds
+    // (the first, one at random, the third), at the main camera; none for a tag it does not know.
     void PlayVariantSound(std::int32_t partType, System::String* variantName);
     // Leaves the panel for the linked panel of the panel host; the panel (and the level's
     // overlay) come back when that closes, with the close callback it was opened with.
