@@ -140,9 +140,25 @@ inline constexpr float kArrowSize = 0.6f;
 inline constexpr const char* kPartBonusKeyPrefix = "cobblecart.bonus.";
 // The tray's view, a child of the build screen, with one slot per entry and a label under
 // each that holds the entry's remaining count.
-inline constexpr const char* kTrayView = "TrayView";
+inline constexpr const char* kTrayView = "PartToolbox";
 inline constexpr const char* kTraySlot = "TraySlot";
 inline constexpr const char* kTrayLabel = "Label";
+// The toolbox: a locked part's button with the missing progress on its child label, the badge of
+// a part that has just become available (and the per-level flag under which it was shown), the
+// price per missing point in the keyed price table, the unlock dialog's text, the shop page a
+// short player is sent to, and the purchase's analytics parameters with their fixed values.
+inline constexpr const char* kToolboxLockedSlot = "LockedSlot";
+// The catalogue's display order of the part types: the prefabs' names, one a line.
+inline constexpr const char* kDisplayOrderAsset = "PartDisplayOrder";
+inline constexpr const char* kToolboxLockedCountLabel = "LockedCount";
+inline constexpr const char* kToolboxNewMarker = "NewMarker";
+inline constexpr const char* kToolboxNewFlagPrefix = "toolboxNew.";
+inline constexpr const char* kToolboxUnlockPriceKey = "PartUnlockPrice";
+inline constexpr const char* kToolboxUnlockPriceFormat = "Unlock for {0}";
+inline constexpr const char* kToolboxShopPanelKey = "Coins";
+inline constexpr const char* kToolboxPurchaseParams[7] = {"item_kind", "item_name", "cost", "currency", "placement", "level", "amount"};
+inline constexpr const char* kToolboxPurchaseFixed[4] = {"progress", "part_unlock", "coins", "toolbox"};
+inline constexpr float kToolboxNewMarkerAt[3] = {0.0f, 0.6f, -1.0f};
 // How many times the build screen's idle hint was shown.
 inline constexpr const char* kIdleHintKey = "cobblecart.idleHintCount";
 // The object of the flow between levels.

@@ -30,6 +30,9 @@ inline constexpr const char* kReminderTitleKeyPrefix = "NOTIFICATION_TITLE_";
 inline constexpr const char* kReminderBodyKeyPrefix = "NOTIFICATION_BODY_";
 inline constexpr const char* kPromptShownEvent = "notification_prompt_shown";
 inline constexpr const char* kNotificationOpenedEvent = "notification_opened";
+inline constexpr const char* kPromptAcceptedEvent = "notification_prompt_accepted";
+inline constexpr const char* kPromptDeclinedEvent = "notification_prompt_declined";
+inline constexpr const char* kPromptDismissedEvent = "notification_prompt_dismissed";
 inline constexpr const char* kSourceParam = "source";
 inline constexpr const char* kCountParam = "count";
 inline constexpr const char* kOffIndicatorName = "Off";
@@ -39,5 +42,28 @@ inline constexpr const char* kToggleSourceName = "settings";
 inline constexpr int kReminderKinds[4] = {2, 3, 4, 5};
 inline constexpr int kReminderDays[4] = {3, 7, 14, 28};
 inline constexpr int kReminderHour = 12;
+}
+
+// The prompt asking to allow notifications: its prefab's objects, its texts and the source its
+// prefab names.
+namespace NotificationPrompt
+{
+inline constexpr const char* kObject = "NotificationPrompt";
+inline constexpr const char* kPlate = "Plate";
+inline constexpr const char* kTitle = "Title";
+inline constexpr const char* kBody = "Body";
+inline constexpr const char* kAcceptButton = "Accept";
+inline constexpr const char* kDeclineButton = "Decline";
+inline constexpr const char* kDismissButton = "Later";
+inline constexpr const char* kCloseButton = "Close";
+inline constexpr const char* kTitleText = "Stay in touch?";
+inline constexpr const char* kBodyText = "We can remind you when\nnew levels wait for you.";
+inline constexpr const char* kAcceptText = "Yes";
+inline constexpr const char* kDeclineText = "No";
+inline constexpr const char* kDismissText = "Later";
+inline constexpr const char* kSource = "prompt";
+inline constexpr float kPlateSize[2] = {6.4f, 4.4f};
+inline constexpr float kButtonSize[2] = {1.6f, 0.8f};
+inline constexpr float kCloseSize = 0.7f;
 }
 } // namespace Manifest

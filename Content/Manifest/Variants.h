@@ -31,9 +31,26 @@ inline constexpr const char* kSelectionPrefab = "VariantChosen";
 inline constexpr float kOpenButtonAt[3] = {-3.0f, 4.5f, -3.0f};
 inline constexpr float kBoardAt[3] = {4.0f, 3.0f, -4.0f};
 inline constexpr float kBoardSize[2] = {16.0f, 6.0f};
-// The slot row and the close button, from the board's centre.
-inline constexpr float kSlotsAt[2] = {-4.0f, 0.5f};
-inline constexpr float kCloseAt[2] = {7.2f, 2.3f};
+// The slots' parent and the close button, from the board's centre; the slots stand in a row per
+// category, row 0 at the top.
+inline constexpr float kSlotsAt[2] = {-4.0f, -1.3f};
+inline constexpr float kCloseAt[2] = {7.2f, 2.55f};
+inline constexpr float kRowSpacing = 1.15f;
+inline constexpr float kFirstRowOffset = 0.0f;
+// The filter bar in the board's other top corner: its two looks (filtered, all shown) and the
+// holder of the badge it wears while a hidden group has news.
+inline constexpr const char* kFilterBar = "VariantFilter";
+inline constexpr const char* kFilterOnName = "FilterOn";
+inline constexpr const char* kFilterOffName = "FilterOff";
+inline constexpr const char* kMarkerHolderName = "Markers";
+inline constexpr float kFilterAt[2] = {-7.2f, 2.55f};
+// The looks of slots that are not the chosen one (tinted) and of locked ones (the grey material,
+// whose name carries the grey mark); tinted copies of a grey material take the darker tint.
+inline constexpr const char* kLockedMaterial = "VariantLockedGrey";
+inline constexpr const char* kGreyMaterialMark = "Grey";
+inline constexpr float kLockedColor[4] = {0.5f, 0.5f, 0.52f, 1.0f};
+inline constexpr float kTintColor[4] = {0.72f, 0.72f, 0.76f, 1.0f};
+inline constexpr float kGreyTintColor[4] = {0.36f, 0.36f, 0.38f, 1.0f};
 // The row's scrolling: it may pass its ends by the overscroll; the view is the screen's width
 // less the margin on each side; a glide loses a tenth of its speed a frame.
 inline constexpr const char* kView = "VariantView";
@@ -41,24 +58,35 @@ inline constexpr float kViewMargin = 3.5f;
 inline constexpr float kCellExtent = 3.5f;
 inline constexpr float kOverscroll = 1.0f;
 inline constexpr int kInertiaDivisor = 10;
-// The scroll bar below the row, from the board's centre: its track, its knob and the marker it
+// The scroll bar below the rows, from the board's centre: its track, its knob and the marker it
 // puts where a slot has a new badge.
 inline constexpr const char* kScrollBar = "VariantScrollBar";
 inline constexpr const char* kTrack = "VariantTrack";
 inline constexpr const char* kKnobAnchor = "VariantKnobAnchor";
 inline constexpr const char* kKnob = "VariantKnob";
 inline constexpr const char* kMarkerPrefab = "VariantMarker";
-inline constexpr float kScrollBarAt[2] = {0.0f, -1.7f};
+inline constexpr float kScrollBarAt[2] = {0.0f, -2.6f};
 inline constexpr float kTrackLength = 10.0f;
-// Variants of three more part types, all of the last category, offered while locked.
 // The dimming backdrop behind an open modal panel, in world units.
 inline constexpr const char* kBackdrop = "ModalBackdrop";
 inline constexpr float kBackdropSize[2] = {48.0f, 24.0f};
-// Two variants per part type, by the type's place among the level's part prefabs.
+// Variants of three more part types, offered while locked: two of category 3 per part type, by
+// the type's place among the level's part prefabs.
 inline constexpr int kMoreVariantPrefabs[3] = {4, 6, 17};
 inline constexpr const char* kMoreVariants[6] = {"BalloonPart_Green", "BalloonPart_Violet", "WingPart_Orange", "WingPart_Teal", "PropellerPart_Red", "PropellerPart_Blue"};
 inline constexpr float kMoreVariantColors[6][4] = {{0.3f, 0.8f, 0.35f, 1.0f}, {0.6f, 0.35f, 0.85f, 1.0f}, {0.98f, 0.55f, 0.15f, 1.0f}, {0.15f, 0.7f, 0.7f, 1.0f}, {0.85f, 0.2f, 0.18f, 1.0f},
     {0.2f, 0.4f, 0.9f, 1.0f}};
+// Two more per type, of the category that shares the last row and continues it.
+inline constexpr const char* kRowEndVariants[6] = {"BalloonPart_Pink", "BalloonPart_Sky", "WingPart_Lime", "WingPart_Plum", "PropellerPart_Gold", "PropellerPart_Steel"};
+inline constexpr float kRowEndVariantColors[6][4] = {{0.95f, 0.5f, 0.7f, 1.0f}, {0.45f, 0.75f, 0.95f, 1.0f}, {0.65f, 0.85f, 0.2f, 1.0f}, {0.5f, 0.25f, 0.45f, 1.0f},
+    {0.9f, 0.75f, 0.25f, 1.0f}, {0.6f, 0.65f, 0.7f, 1.0f}};
+// The tags that give a chosen variant its sound from the catalogue's variant sounds: the first,
+// one at random, the third; and those sounds, with their pitches.
+inline constexpr const char* kSoundTagA = "SoundChime";
+inline constexpr const char* kSoundTagB = "SoundAnyPop";
+inline constexpr const char* kSoundTagC = "SoundFanfare";
+inline constexpr const char* kVariantSounds[3] = {"VariantChime", "VariantPop", "VariantFanfare"};
+inline constexpr double kVariantSoundPitches[3] = {1320.0, 980.0, 560.0};
 // The open button's host: its badge while a part type of the level has a new variant, the
 // panel's child whose notifier hears each choice, and the bonus added to the stars where a
 // level sets a threshold.

@@ -37,7 +37,16 @@
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/TrayLabel.h"
-#include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/ui/PartToolbox.h"
+#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Content/Manifest/Variants.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
 #include "Scripts/Game/tutorial/TutorialPointer.h"
@@ -512,7 +521,7 @@ TEST_F(GameBuildStartup, TheTrayOffersACounterPerAllowedPrefabInRowsAndARebuildC
     ASSERT_NE(nullptr, machine);
     Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
-    Cobblecart::TrayView* view = tray->GetTrayView();
+    Cobblecart::PartToolbox* view = tray->GetToolbox();
     ASSERT_NE(nullptr, view);
     const auto indexOf = [](int type) {
         return static_cast<int>(std::find(std::begin(Level::kTrayTypes), std::end(Level::kTrayTypes), type) - std::begin(Level::kTrayTypes));
@@ -808,7 +817,7 @@ TEST_F(GameBuildStartup, ADragBrokenOffByTheRunsStartAPauseOrASecondFingerGivesI
     ASSERT_NE(nullptr, machine);
     Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
-    Cobblecart::TrayView* view = tray->GetTrayView();
+    Cobblecart::PartToolbox* view = tray->GetToolbox();
     ASSERT_NE(nullptr, view);
     const int box = tray->FindEntry(PartTypes::kFrameBox);
     const int wheel = tray->FindEntry(PartTypes::kMotorWheel);
@@ -879,5 +888,170 @@ TEST_F(GameBuildStartup, ADragBrokenOffByTheRunsStartAPauseOrASecondFingerGivesI
     EXPECT_FALSE(tray->IsDragging());
     EXPECT_EQ(0, tray->GetEntryUsed(wheel));
     EXPECT_EQ(wheel, view->get_ShownIndex());
+}
+
+// The toolbox orders its entries by the data set's display order, and a part the level requires
+// more progress for goes after the others, locked, with the progress still missing on its button.
+// A touch on it opens the unlock dialog at the price of the missing points; a player short of
+// coins keeps them and the lock (and is sent to the shop when there is one, the dialog coming
+// back after it), one who can pay buys the points as bonus progress and the part becomes
+// available, wearing the new badge the first time only.
+TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMissingProgressForCoins)
+{
+    namespace Progress = Manifest::Variants;
+    Cobblecart::ContraptionController* machine = Build({});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    Cobblecart::PartToolbox* toolbox = tray->GetToolbox();
+    ASSERT_NE(nullptr, toolbox);
+    Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::LevelCatalog* catalogue = flow->get_LevelData();
+    ASSERT_NE(nullptr, catalogue);
+    // Line i of the order text names the part type whose order is i.
+    ASSERT_NE(nullptr, catalogue->displayOrderText);
+    const std::string order = catalogue->displayOrderText->get_text()->ToUtf8();
+    for (int i = 0; i < tray->GetEntryCount(); ++i)
+    {
+        const std::string name = Progress::PartTypeName(tray->GetEntryType(i));
+        std::int32_t line = 0;
+        for (std::size_t at = 0, next = 0; (next = order.find('\n', at)) != std::string::npos && order.substr(at, next - at) != name; at = next + 1)
+            ++line;
+        EXPECT_EQ(line, tray->GetEntry(i)->order) << name;
+    }
+
+    plat::do2rur::Array<Cobblecart::LevelExtraRecord*>* kept = catalogue->extraRecords;
+    Cobblecart::KeyedEntries* prices = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The level requires 12 for the frame box; the player holds 9; a point costs 50 coins.
+        auto* record = plat::do2rur::New<Cobblecart::LevelExtraRecord>();
+        record->name = flow->GetCurrentLevelName();
+        record->requiredProgress = plat::do2rur::NewArray<std::int32_t>(1);
+        (*record->requiredProgress)[0] = 12;
+        record->requiredPartTypes = plat::do2rur::NewArray<std::int32_t>(1);
+        (*record->requiredPartTypes)[0] = PartTypes::kFrameBox;
+        const std::int32_t count = kept != nullptr ? kept->Length() : 0;
+        catalogue->extraRecords = plat::do2rur::NewArray<Cobblecart::LevelExtraRecord*>(count + 1);
+        for (std::int32_t i = 0; i < count; ++i)
+            (*catalogue->extraRecords)[i + 1] = (*kept)[i];
+        (*catalogue->extraRecords)[0] = record;
+        Cobblecart::GameProgress::SetInt(Progress::kBonusProgressKey, 9 - Cobblecart::GameProgress::GetProgressTotal());
+        Cobblecart::GameProgress::SetPrefixedBool(std::string(Level::kToolboxNewFlagPrefix) + Text(record->name) + "." + Progress::PartTypeName(PartTypes::kFrameBox), false);
+        if (auto* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetInstance())
+            ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
+        prices = Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Prices")));
+        prices->OnSection(System::String::New((std::string(R"({"entries": [{"name": ")") + Level::kToolboxUnlockPriceKey + R"(", "number": "50"}]})").c_str()));
+        tray->RebuildTray();
+    }));
+    const int last = tray->GetEntryCount() - 1;
+    ASSERT_GT(last, 0);
+    EXPECT_EQ(PartTypes::kFrameBox, tray->GetEntryType(last));
+    Cobblecart::PartCounter* box = tray->GetEntry(last);
+    EXPECT_TRUE(box->locked);
+    EXPECT_EQ(3, box->missing);
+    EXPECT_EQ(last, box->column);
+    for (int i = 0; i < last; ++i)
+        EXPECT_FALSE(tray->GetEntry(i)->locked) << i;
+    ZizavEngine::GameObject* lockedSlot = toolbox->GetSlot(last);
+    ASSERT_TRUE(Cobblecart::IsAlive(lockedSlot));
+    EXPECT_EQ(std::string(Level::kToolboxLockedSlot), Text(lockedSlot->get_name()));
+    ZizavEngine::Transform* count = lockedSlot->get_transform()->Find(System::String::New(Level::kToolboxLockedCountLabel));
+    ASSERT_NE(nullptr, count);
+    auto* countText = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(count->get_gameObject());
+    ASSERT_NE(nullptr, countText);
+    EXPECT_EQ("3", Text(countText->get_text()));
+
+    // A touch on the locked button opens the dialog instead of a drag; the machine holds still.
+    const auto touchLocked = [&] {
+        Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+        const ZizavEngine::Vector3 at = tray->GetSlotPosition(last);
+        PointerTesting::s_Pointer = Cobblecart::PointerRecord {};
+        PointerTesting::s_Pointer.position = PointerTesting::ScreenOf(at.x, at.y);
+        PointerTesting::s_Pointer.pressed = true;
+        PointerTesting::s_Pointer.held = true;
+        PointerTesting::s_Pointer.touchCount = 1;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        PointerTesting::s_Pointer.released = true;
+        PointerTesting::s_Pointer.held = false;
+        PointerTesting::s_Pointer.touchCount = 0;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Cobblecart::SetPointerProvider(nullptr);
+    };
+    touchLocked();
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_EQ(0, box->used);
+    Cobblecart::Dialog* dialog = toolbox->get_UnlockDialog();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_TRUE(dialog->get_IsOpen());
+    EXPECT_EQ(150, toolbox->get_UnlockCost());
+    EXPECT_EQ("Unlock for 150", Text(dialog->get_Text()));
+    EXPECT_TRUE(machine->get_IsInteractionBlocked());
+
+    // One coin short: the coins and the lock stay, the dialog closes.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetCounterE(149);
+        dialog->RaiseConfirm();
+    }));
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_FALSE(machine->get_IsInteractionBlocked());
+    EXPECT_EQ(149, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(9, Cobblecart::PartToolbox::ProgressTotal());
+    EXPECT_TRUE(tray->GetEntry(last)->locked);
+
+    // With a shop to go to, the short player is sent there; its closing brings the dialog back.
+    // The purchase manager may be there already, persistent: it lends its panel for the test.
+    Cobblecart::ShopPanel* shop = nullptr;
+    Cobblecart::PanelHost* purchases = Cobblecart::PanelHost::get_Instance();
+    const bool madeHost = purchases == nullptr;
+    ZizavEngine::GameObject* hostPanel = madeHost ? nullptr : purchases->panelObject;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* shopObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Shop"));
+        shopObject->SetActive(false);
+        shop = Cobblecart::AddComponentTo<Cobblecart::ShopPanel>(shopObject);
+        if (madeHost)
+            purchases = Cobblecart::AddComponentTo<Cobblecart::PanelHost>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Purchases")));
+        purchases->panelObject = shopObject;
+    }));
+    ASSERT_NE(nullptr, shop);
+    ASSERT_EQ(purchases, Cobblecart::PanelHost::get_Instance());
+    touchLocked();
+    ASSERT_TRUE(dialog->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { dialog->RaiseConfirm(); }));
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_TRUE(shop->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(149, Cobblecart::GameProgress::GetCounterE());
+    ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
+    EXPECT_TRUE(dialog->get_IsOpen());
+
+    // Paid: the bonus grows by the three missing points and the frame box is offered, badged.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetCounterE(200);
+        dialog->RaiseConfirm();
+    }));
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_EQ(50, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(12, Cobblecart::PartToolbox::ProgressTotal());
+    ASSERT_EQ(PartTypes::kFrameBox, tray->GetEntryType(last));
+    EXPECT_FALSE(tray->GetEntry(last)->locked);
+    ZizavEngine::GameObject* slot = toolbox->GetSlot(last);
+    ASSERT_TRUE(Cobblecart::IsAlive(slot));
+    EXPECT_EQ(std::string(Level::kTraySlot), Text(slot->get_name()));
+    EXPECT_NE(nullptr, slot->get_transform()->Find(System::String::New(Level::kToolboxNewMarker)));
+    EXPECT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(tray->TryPlaceFromTray(1, 1, last)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
+    EXPECT_EQ(nullptr, toolbox->GetSlot(last)->get_transform()->Find(System::String::New(Level::kToolboxNewMarker)));
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        catalogue->extraRecords = kept;
+        Cobblecart::GameProgress::DeleteKey(Progress::kBonusProgressKey);
+        Cobblecart::GameProgress::SetCounterE(0);
+        ZizavEngine::Object::DestroyImmediate(prices->get_gameObject());
+        purchases->panelObject = hostPanel;
+        if (madeHost)
+            ZizavEngine::Object::DestroyImmediate(purchases->get_gameObject());
+        ZizavEngine::Object::DestroyImmediate(shop->get_gameObject());
+        tray->RebuildTray();
+    }));
 }
 }

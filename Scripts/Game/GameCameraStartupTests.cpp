@@ -44,7 +44,7 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
-#include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Input.h"

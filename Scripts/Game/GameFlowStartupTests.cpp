@@ -271,9 +271,9 @@ TEST_F(GameFlowStartup, ALevelSceneOpenedByItselfAgainPlaysTheLevelOfItsNameOnIt
     Cobblecart::PartTrayController* tray = level->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     EXPECT_GT(tray->GetEntryCount(), 0);
-    ASSERT_NE(nullptr, tray->GetTrayView());
-    EXPECT_TRUE(tray->GetTrayView()->get_ViewActive());
-    EXPECT_EQ(tray->GetEntryCount(), tray->GetTrayView()->GetSlotCount());
+    ASSERT_NE(nullptr, tray->GetToolbox());
+    EXPECT_TRUE(tray->GetToolbox()->get_ViewActive());
+    EXPECT_EQ(tray->GetEntryCount(), tray->GetToolbox()->GetSlotCount());
     EXPECT_EQ(nullptr, level->GetCompleteScreen());
     Cobblecart::LoadingScreen* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
     ASSERT_NE(nullptr, loading);

@@ -50,7 +50,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
-#include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementThresholdTable.h"

@@ -68,7 +68,7 @@
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/EyeController.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
-#include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/ui/PartToolbox.h"
 #include "Platform/GameKit/Achievement.h"
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Scripts/Game/level/LevelPickup.h"

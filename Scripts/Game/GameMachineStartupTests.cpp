@@ -62,7 +62,7 @@
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/common/PartBehaviourBase.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
-#include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Game/common/DebugCheck.h"

@@ -11,8 +11,10 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/notify/NotificationPromptDialog.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"
 
@@ -175,6 +177,10 @@ protected:
                 NotificationScheduler::remove_NotificationsReceived(s_ReceivedHandler);
             }
             std::filesystem::remove(IosNotificationScheduler::PendingFilePath());
+            // Prompts an earlier test opened would take this test's taps.
+            plat::do2rur::Array<ZizavEngine::Object*>* prompts = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::NotificationPromptDialog>());
+            for (std::int32_t i = 0; i < prompts->Length(); ++i)
+                ZizavEngine::Object::DestroyImmediate(plat::do2rur::As<Cobblecart::NotificationPromptDialog>((*prompts)[i])->get_gameObject());
         }));
         plat::notifications::LocalNotificationSchedule::Shared().Reset();
         plat::notifications::RemoteRegistration::Shared().Reset();
@@ -602,6 +608,68 @@ TEST_F(GameNotifyStartup, TheToggleShowsTheSettingAndAPressTurnsItOffOrAsks)
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(toggle->get_gameObject()); }));
     EXPECT_EQ(nullptr, service->onEnabledChanged);
     ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Service::kPromptCountKey);
+    }));
+}
+
+// The prompt opens in front of the GUI camera, drawn from the data set; each of its buttons,
+// tapped, makes its choice, closes the prompt and destroys it. Yes turns notifications on, No
+// off; Later and the close button leave the setting as it was.
+TEST_F(GameNotifyStartup, ThePromptsButtonsTurnNotificationsOnOrOffOrLeaveThem)
+{
+    namespace Service = Manifest::NotificationService;
+    namespace Prompt = Manifest::NotificationPrompt;
+    struct Case
+    {
+        const char* button;
+        std::optional<bool> before;
+        std::optional<bool> after;
+    };
+    const Case cases[] = {
+        {Prompt::kAcceptButton, std::nullopt, true},
+        {Prompt::kDeclineButton, true, false},
+        {Prompt::kDismissButton, std::nullopt, std::nullopt},
+        {Prompt::kDismissButton, true, true},
+        {Prompt::kCloseButton, false, false},
+    };
+    Cobblecart::NotificationService* service = Cobblecart::NotificationService::get_Instance();
+    ASSERT_NE(nullptr, service);
+    const Cobblecart::PointerProvider before = Cobblecart::GetPointerProvider();
+    Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+    PointerTesting::s_Pointer = Cobblecart::PointerRecord {};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.button) + (c.before ? (*c.before ? " while on" : " while off") : " without a setting"));
+        Cobblecart::NotificationPromptDialog* prompt = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
+            Start();
+            if (c.before)
+                Cobblecart::GameProgress::SetBool(Service::kEnabledKey, *c.before, Cobblecart::kStorageLocal);
+            service->ShowPrompt(Text("test"), true);
+            prompt = plat::do2rur::As<Cobblecart::NotificationPromptDialog>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::NotificationPromptDialog>()));
+        }));
+        ASSERT_NE(nullptr, prompt);
+        ASSERT_TRUE(prompt->get_IsOpen());
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        ASSERT_NE(nullptr, camera);
+        const ZizavEngine::Vector3 at = prompt->get_transform()->get_position();
+        const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
+        EXPECT_FLOAT_EQ(eye.x, at.x);
+        EXPECT_FLOAT_EQ(eye.y, at.y);
+        EXPECT_FLOAT_EQ(eye.z + 1.0f, at.z);
+        ASSERT_TRUE(s_Harness->Frames(2));
+        ZizavEngine::Transform* button = prompt->get_transform()->Find(Text(c.button));
+        ASSERT_NE(nullptr, button);
+        ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, button->get_gameObject()));
+        EXPECT_FALSE(Cobblecart::IsAlive(prompt));
+        EXPECT_EQ(c.after.has_value(), Cobblecart::NotificationService::HasSetting());
+        EXPECT_EQ(c.after.value_or(false), Cobblecart::NotificationService::IsEnabled());
+    }
+    Cobblecart::SetPointerProvider(before);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        service->onEnabledChanged = nullptr;
         Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
         Cobblecart::GameProgress::DeleteKey(Service::kPromptCountKey);
     }));

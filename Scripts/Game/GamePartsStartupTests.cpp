@@ -48,7 +48,7 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
-#include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Game/common/DebugCheck.h"
 

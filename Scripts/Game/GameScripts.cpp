@@ -68,7 +68,7 @@
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/TrayLabel.h"
-#include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/BalloonAnchor.h"
@@ -217,7 +217,7 @@ DO2RUR_DEFINE(Cobblecart::ValueRecord, "Cobblecart.dll", "Cobblecart", "ValueRec
 DO2RUR_DEFINE(Cobblecart::InputBlocker, "Cobblecart.dll", "Cobblecart", "InputBlocker")
 DO2RUR_DEFINE(Cobblecart::TouchInputController, "Cobblecart.dll", "Cobblecart", "TouchInputController")
 DO2RUR_DEFINE(Cobblecart::PartCounter, "Cobblecart.dll", "Cobblecart", "PartCounter")
-DO2RUR_DEFINE(Cobblecart::TrayView, "Cobblecart.dll", "Cobblecart", "TrayView")
+DO2RUR_DEFINE(Cobblecart::PartToolbox, "Cobblecart.dll", "Cobblecart", "PartToolbox")
 DO2RUR_DEFINE(Cobblecart::TrayLabel, "Cobblecart.dll", "Cobblecart", "TrayLabel")
 DO2RUR_DEFINE(Cobblecart::BalloonAnchor, "Cobblecart.dll", "Cobblecart", "BalloonAnchor")
 DO2RUR_DEFINE(Cobblecart::RopeComponent, "Cobblecart.dll", "Cobblecart", "RopeComponent")
@@ -268,7 +268,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<SelfDestruct>().Reg<RendererFlash>().Reg<RelayCallback>().Reg<CallbackRelay>().Reg<DebrisKick>();
     a.Reg<RandomSpriteTicker>().Reg<FlowStateAnnouncer>().Reg<OneShotTrigger>().Reg<ColourFlash>();
     a.Reg<NativeTextTarget>().Reg<NativeMessageBridge>().Reg<HookBehaviour>().Reg<ValueRecord>();
-    a.Reg<InputBlocker>().Reg<TouchInputController>().Reg<PartCounter>().Reg<TrayView>().Reg<TrayLabel>();
+    a.Reg<InputBlocker>().Reg<TouchInputController>().Reg<PartCounter>().Reg<PartToolbox>().Reg<TrayLabel>();
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
     a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>().Reg<ChallengeGameMode>().Reg<ModeRecord>();
     a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<ContentEntry>().Reg<ContentBundle>().Reg<ContentProgress>().Reg<ContentBundleManager::ProgressCallback>().Reg<ContentBundleManager>().Reg<ContentTextureSetter>().Reg<AdRewardPanel>();

@@ -35,7 +35,7 @@
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/TrayLabel.h"
-#include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelPickup.h"
@@ -311,7 +311,7 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         EXPECT_EQ(2, tray->GetEntryUsed(motorSlot));
         // The tray view's slot labels follow the counts, shown by text meshes in the font's
         // material.
-        Cobblecart::TrayView* view = tray->GetTrayView();
+        Cobblecart::PartToolbox* view = tray->GetToolbox();
         ASSERT_NE(nullptr, view);
         ASSERT_EQ(tray->GetEntryCount(), view->GetSlotCount());
         ASSERT_NE(nullptr, view->GetLabel(motorSlot));

@@ -4,16 +4,20 @@
 // the next frame box dragged onto the grid are that variant, in its prefab and sprite. On a
 // second start on the same home the unlock, the cleared mark and the choice are still there.
 // The two phases run as processes of their own on one home (COBBLE_VARIANTS_HOME).
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/MachineTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/rewards/CollectibleGroupRotation.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
@@ -30,7 +34,10 @@
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/shop/PanelHost.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/Rewards.h"
 #include "Content/Manifest/Variants.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/GameTesting.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +45,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -168,8 +176,11 @@ protected:
             return nullptr;
         return panel;
     }
-    // The screen point of a point of the row, at the row's height.
-    ZizavEngine::Vector3 ScreenOfRow(float worldX) { return ScreenOf(worldX, Variants::kBoardAt[1] + Variants::kSlotsAt[1]); }
+    // The screen point of a point of the top row, at its height.
+    ZizavEngine::Vector3 ScreenOfRow(float worldX)
+    {
+        return ScreenOf(worldX, Variants::kBoardAt[1] + Variants::kSlotsAt[1] + Variants::kRowSpacing + 2.0f + Variants::kFirstRowOffset);
+    }
     float KnobX(Cobblecart::PartVariantPanel* panel) { return panel->edgeIndicators->knob->get_localPosition().x; }
     // The finger goes down, then moves by the steps, a frame each; it stays down.
     bool Press(ZizavEngine::Vector3 at)
@@ -343,6 +354,7 @@ TEST_F(GameVariantStartup, TheRowFollowsTheFingerGlidesAndSettlesOnAColumn)
     const float hw = panel->GetHalfViewWidth();
     EXPECT_FLOAT_EQ(6.0f * ZizavEngine::Screen::get_width() / ZizavEngine::Screen::get_height() - Variants::kViewMargin, hw);
     ASSERT_GE(panel->get_ColumnCount(), 10);
+    ASSERT_GT(panel->get_ContentWidth(), 2.0f * hw);
     const float lo = panel->GetScrollMinX();
     const float hi = panel->GetScrollMaxX();
     EXPECT_FLOAT_EQ(-hw, hi);
@@ -501,7 +513,13 @@ TEST_F(GameVariantStartup, ANewVariantsMarkerOnTheBarScrollsToItsSlot)
     Cobblecart::BasePart* blue = m_Level->GetVariantSet(PartTypes::kPropeller)->GetVariant(1);
     ASSERT_NE(nullptr, blue);
     EXPECT_EQ(std::string(Variants::kMoreVariants[5]), Text(blue->get_gameObject()->get_name()));
-    ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(blue, "test"); }));
+    // An earlier test may have marked and cleared it: the mark is given the first time only.
+    std::string newKey = Variants::kNewMarkFormat;
+    newKey.replace(newKey.find("{0}"), 3, Text(blue->get_gameObject()->get_name()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(newKey);
+        ObjectNameFlags::Set(blue, "test");
+    }));
     ASSERT_TRUE(ObjectNameFlags::IsMarkedNew(blue));
     Cobblecart::PartVariantPanel* panel = OpenPanel(false);
     ASSERT_NE(nullptr, panel);
@@ -865,4 +883,327 @@ TEST_F(GameVariantStartup, ThePanelComesBackFromItsLinkWithItsCloseCallback)
     ASSERT_TRUE(Tap(ScreenOfObject(panel->closeButton)));
     EXPECT_FALSE(panel->get_IsOpen());
     EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+}
+
+// The groups stand left to right in the order of the catalogue's order text: its lines that
+// name a part type, in text order; each listed type with variants has its group there.
+TEST_F(GameVariantStartup, TheGroupsStandInTheOrderOfTheCataloguesOrderText)
+{
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalogue);
+    ASSERT_NE(nullptr, catalogue->displayOrderText);
+    std::vector<std::int32_t> named;
+    const std::string text = catalogue->displayOrderText->get_text()->ToUtf8();
+    for (std::size_t at = 0, next = 0; at < text.size(); at = next + 1)
+    {
+        next = std::min(text.find('\n', at), text.size());
+        for (int type : Manifest::Level::kPrefabTypes)
+            if (text.substr(at, next - at) == Manifest::Variants::PartTypeName(type))
+                named.push_back(type);
+    }
+    System::Collections::Generic::List<std::int32_t>* order = panel->get_PartOrder();
+    ASSERT_NE(nullptr, order);
+    ASSERT_EQ(named.size(), static_cast<size_t>(order->Count()));
+    for (size_t i = 0; i < named.size(); ++i)
+        EXPECT_EQ(named[i], (*order)[static_cast<std::int32_t>(i)]) << i;
+    // The groups' first slots, in that order, stand ever further right.
+    float last = -1e9f;
+    int groups = 0;
+    for (std::int32_t type : named)
+        if (ZizavEngine::GameObject* first = panel->GetView(type, 0))
+        {
+            EXPECT_GT(first->get_transform()->get_position().x, last) << type;
+            last = first->get_transform()->get_position().x;
+            ++groups;
+        }
+    EXPECT_EQ(panel->get_EntryCount(), groups);
+}
+
+// Opened by its host, the panel shows only the tray's part types and its filter bar in the
+// filtered look; a touch on the bar shows every group in the other look, and a second brings the
+// filter back, the bar wearing a badge while a group it hides has a new variant.
+TEST_F(GameVariantStartup, TheFilterBarSwitchesBetweenTheTraysGroupsAndEveryGroup)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, panel);
+    auto* host = Cobblecart::GetComponentOf<Cobblecart::VariantPanelHost>(panel->openButton);
+    ASSERT_NE(nullptr, host);
+    ZizavEngine::GameObject* bar = panel->filterBar;
+    ASSERT_TRUE(IsAlive(bar));
+    ZizavEngine::Transform* filtered = bar->get_transform()->Find(System::String::New(Variants::kFilterOnName));
+    ZizavEngine::Transform* all = bar->get_transform()->Find(System::String::New(Variants::kFilterOffName));
+    ZizavEngine::Transform* holder = bar->get_transform()->Find(System::String::New(Variants::kMarkerHolderName));
+    ASSERT_NE(nullptr, filtered);
+    ASSERT_NE(nullptr, all);
+    ASSERT_NE(nullptr, holder);
+    Cobblecart::BasePart* blue = m_Level->GetVariantSet(PartTypes::kPropeller)->GetVariant(1);
+    ASSERT_NE(nullptr, blue);
+    // An earlier test may have unlocked it and cleared its mark: the mark is given the first
+    // time only.
+    std::string newKey = Variants::kNewMarkFormat;
+    newKey.replace(newKey.find("{0}"), 3, Text(blue->get_gameObject()->get_name()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::Set(blue, "test");
+        Cobblecart::GameProgress::DeleteKey(newKey);
+        ObjectNameFlags::SetNewMark(blue, true);
+    }));
+    ASSERT_TRUE(ObjectNameFlags::IsMarkedNew(blue));
+
+    ASSERT_TRUE(Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])));
+    ASSERT_TRUE(panel->get_IsOpen());
+    ASSERT_TRUE(bar->get_activeInHierarchy());
+    const struct
+    {
+        bool showAll;
+        bool propellerShown;
+        int badges;
+    } steps[] = {{true, true, 0}, {false, false, 1}};
+    EXPECT_FALSE(panel->get_ShowAll());
+    EXPECT_TRUE(filtered->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(all->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(nullptr, panel->GetView(PartTypes::kPropeller, 0));
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.showAll);
+        const ZizavEngine::Vector3 at = bar->get_transform()->get_position();
+        ASSERT_TRUE(Tap(ScreenOf(at.x, at.y)));
+        ASSERT_TRUE(panel->get_IsOpen());
+        EXPECT_EQ(step.showAll, panel->get_ShowAll());
+        EXPECT_EQ(!step.showAll, filtered->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(step.showAll, all->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(step.propellerShown, IsAlive(panel->GetView(PartTypes::kPropeller, 0)));
+        // The new slots are the binder's, as at the opening.
+        ZizavEngine::GameObject* own = panel->GetView(PartTypes::kFrameBox, 0);
+        ASSERT_TRUE(IsAlive(own));
+        auto* call = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(own)->get_Invocation();
+        ASSERT_NE(nullptr, call);
+        EXPECT_EQ(host->binder->get_gameObject(), call->gameObject);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(step.badges, holder->get_childCount());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::SetNewMark(blue, false);
+        panel->Close();
+    }));
+}
+
+// The chosen look stands out: the other slots of its part type are drawn with tinted copies of
+// their materials, a locked one with the grey material and its darker tint; the badge and the
+// lock keep their own looks. Another choice moves the untinted look to its slot.
+TEST_F(GameVariantStartup, TheChosenSlotIsUntintedTheOthersTintedAndALockedOneGrey)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::BasePart* steel = Variant(0);
+    Cobblecart::BasePart* gold = Variant(1);
+    ASSERT_NE(nullptr, steel);
+    ASSERT_NE(nullptr, gold);
+    const int chosenBefore = ObjectNameFlags::GetKindCount(PartTypes::kFrameBox);
+    // An earlier test may have unlocked the gold: it is locked again for this one.
+    const std::string goldKey = Cobblecart::RewardFormat(Manifest::Rewards::kPartFlagFormat, Text(gold->get_gameObject()->get_name()));
+    const bool goldWasSet = Cobblecart::GameProgress::HasKey(goldKey);
+    const std::string goldLabel = Cobblecart::GameProgress::GetString(goldKey, "");
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::Set(steel, "test");
+        ObjectNameFlags::SetKindCount(PartTypes::kFrameBox, 0);
+        Cobblecart::GameProgress::DeleteKey(goldKey);
+    }));
+    ASSERT_FALSE(ObjectNameFlags::IsSet(gold));
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_NE(nullptr, panel);
+
+    const auto colorOf = [](ZizavEngine::Renderer* renderer) { return renderer->get_sharedMaterial()->get_color(); };
+    const auto same = [](ZizavEngine::Color c, const float(&want)[4]) {
+        return std::fabs(c.r - want[0]) < 1e-4f && std::fabs(c.g - want[1]) < 1e-4f && std::fabs(c.b - want[2]) < 1e-4f && std::fabs(c.a - want[3]) < 1e-4f;
+    };
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // The renderers of a slot's own look (its plate and the part's picture), not its markers.
+    const auto looks = [](ZizavEngine::GameObject* view) {
+        std::vector<ZizavEngine::Renderer*> found;
+        auto* all = view->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true);
+        for (int i = 0; all != nullptr && i < all->Length(); ++i)
+        {
+            auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*all)[i]);
+            const std::string name = Text(renderer->get_gameObject()->get_name());
+            const std::string parent = Text(renderer->get_transform()->get_parent()->get_gameObject()->get_name());
+            if (name != Variants::kLockPrefab && name != Variants::kNewBadgePrefab && parent != Variants::kLockPrefab && parent != Variants::kNewBadgePrefab)
+                found.push_back(renderer);
+        }
+        return found;
+    };
+    const struct
+    {
+        int chosen;
+    } steps[] = {{0}, {1}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.chosen);
+        if (step.chosen != 0)
+        {
+            ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(panel->SelectVariant(PartTypes::kFrameBox, step.chosen)); }));
+        }
+        for (int index = 0; index < 3; ++index)
+        {
+            SCOPED_TRACE(index);
+            ZizavEngine::GameObject* view = panel->GetView(PartTypes::kFrameBox, index);
+            ASSERT_TRUE(IsAlive(view));
+            const std::vector<ZizavEngine::Renderer*> own = looks(view);
+            ASSERT_GE(own.size(), 2u);
+            for (ZizavEngine::Renderer* renderer : own)
+            {
+                const std::string material = Text(renderer->get_sharedMaterial()->get_name());
+                if (index == 2)
+                {
+                    EXPECT_EQ(std::string(Variants::kLockedMaterial), material);
+                    EXPECT_TRUE(same(colorOf(renderer), Variants::kGreyTintColor));
+                }
+                else
+                {
+                    EXPECT_EQ(std::string(Manifest::Level::kPartSpriteMaterial), material);
+                    EXPECT_TRUE(same(colorOf(renderer), index == step.chosen ? white : Variants::kTintColor));
+                }
+            }
+        }
+        // The lock keeps its own look.
+        ZizavEngine::Transform* lock = panel->GetView(PartTypes::kFrameBox, 2)->get_transform()->Find(System::String::New(Variants::kLockPrefab));
+        ASSERT_NE(nullptr, lock);
+        auto* lockLook = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(lock->get_gameObject());
+        ASSERT_NE(nullptr, lockLook);
+        EXPECT_TRUE(same(colorOf(lockLook), white));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::SetKindCount(PartTypes::kFrameBox, chosenBefore);
+        if (goldWasSet)
+            Cobblecart::GameProgress::SetString(goldKey, goldLabel);
+        panel->Close();
+    }));
+}
+
+// Each group is a grid: row r holds the variants of category r, the own look in row 0, and the
+// rows stand one spacing apart; a group is as wide as its widest row, and the next starts after
+// it and the group spacing. Each column's x is recorded once, ascending.
+TEST_F(GameVariantStartup, EachGroupHasARowPerCategoryAndIsAsWideAsItsWidestRow)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    // The steel is listed once unlocked; the gold is offered while locked.
+    ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(Variant(0), "test"); }));
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_NE(nullptr, panel);
+    const float top = Variants::kRowSpacing + 2.0f + Variants::kFirstRowOffset;
+    const struct
+    {
+        int partType;
+        int variantIndex;
+        int row;
+        int column;
+    } cells[] = {
+        {PartTypes::kFrameBox, 0, 0, 0},
+        {PartTypes::kFrameBox, 1, 1, 0},
+        {PartTypes::kFrameBox, 2, 2, 0},
+        {PartTypes::kPropeller, 0, 0, 0},
+        {PartTypes::kPropeller, 1, 3, 0},
+        {PartTypes::kPropeller, 2, 3, 1},
+        {PartTypes::kPropeller, 3, 3, 2},
+        {PartTypes::kPropeller, 4, 3, 3},
+    };
+    for (const auto& cell : cells)
+    {
+        SCOPED_TRACE(cell.partType * 10 + cell.variantIndex);
+        ZizavEngine::GameObject* view = panel->GetView(cell.partType, cell.variantIndex);
+        ZizavEngine::GameObject* first = panel->GetView(cell.partType, 0);
+        ASSERT_TRUE(IsAlive(view));
+        const ZizavEngine::Vector3 at = view->get_transform()->get_localPosition();
+        const float rowY = cell.row == 0 ? top : Variants::kRowSpacing + 2.0f - Variants::kRowSpacing * static_cast<float>(cell.row);
+        EXPECT_NEAR(rowY, at.y, 1e-4f);
+        EXPECT_NEAR(first->get_transform()->get_localPosition().x + Variants::kColumnSpacing * static_cast<float>(cell.column), at.x, 1e-4f);
+    }
+    // The frame box's group is one column wide; the propeller's last row holds its two variants
+    // of each of the last two categories.
+    EXPECT_EQ(1, panel->FindEntry(PartTypes::kFrameBox)->GetColumnCount());
+    EXPECT_EQ(4, panel->FindEntry(PartTypes::kPropeller)->GetColumnCount());
+    float width = 0.0f;
+    int groups = 0;
+    int columns = 0;
+    for (int o = 0; o < panel->get_PartOrder()->Count(); ++o)
+    {
+        Cobblecart::PartVariantPanelEntry* entry = panel->FindEntry((*panel->get_PartOrder())[o]);
+        ZizavEngine::GameObject* first = entry != nullptr ? panel->GetView(entry->partType, 0) : nullptr;
+        if (!IsAlive(first))
+            continue;
+        const float x0 = Variants::kGroupSpacing * static_cast<float>(groups) + Variants::kColumnSpacing * static_cast<float>(columns);
+        EXPECT_NEAR(x0, first->get_transform()->get_localPosition().x, 1e-4f);
+        width = x0 + Variants::kColumnSpacing * static_cast<float>(entry->GetColumnCount() - 1);
+        ++groups;
+        columns += entry->GetColumnCount();
+    }
+    EXPECT_EQ(panel->get_EntryCount(), groups);
+    EXPECT_NEAR(width, panel->get_ContentWidth(), 1e-4f);
+    ASSERT_EQ(columns, panel->get_ColumnCount());
+    for (int i = 1; i < panel->get_ColumnCount(); ++i)
+        EXPECT_LT(panel->GetColumnPosition(i - 1), panel->GetColumnPosition(i));
+}
+
+// A chosen variant sounds by its tags: the first of the catalogue's variant sounds, one of them
+// at random, or the third; a variant without tags is silent.
+TEST_F(GameVariantStartup, AChosenVariantSoundsByItsTags)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(Variant(0), "test"); }));
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_NE(nullptr, panel);
+    Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalogue);
+    ASSERT_NE(nullptr, catalogue->variantSounds);
+    ASSERT_EQ(3, catalogue->variantSounds->Length());
+    ASSERT_TRUE(Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::IsInstantiated());
+    ZizavEngine::Transform* manager = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance()->get_transform();
+    // The copies of each variant sound now playing under the manager.
+    const auto playing = [&](int sound) {
+        int n = 0;
+        for (int i = 0; i < manager->get_childCount(); ++i)
+            n += Text(manager->GetChild(i)->get_gameObject()->get_name()).find(Variants::kVariantSounds[sound]) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    const struct
+    {
+        int partType;
+        const char* variant;
+        bool allowed[3];
+        int copies;
+    } cases[] = {
+        {PartTypes::kFrameBox, Variants::kFrameBoxVariants[0], {false, false, true}, 1},
+        {PartTypes::kFrameBox, Variants::kFrameBoxVariants[1], {true, false, false}, 1},
+        {PartTypes::kPropeller, Variants::kMoreVariants[4], {true, false, false}, 1},
+        {PartTypes::kPropeller, Variants::kRowEndVariants[4], {true, true, true}, 1},
+        {PartTypes::kFrameBox, Variants::PartTypeName(PartTypes::kFrameBox), {false, false, false}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.variant);
+        int before[3];
+        for (int i = 0; i < 3; ++i)
+            before[i] = playing(i);
+        ASSERT_TRUE(s_Harness->Step([&] { panel->PlayVariantSound(c.partType, System::String::New(c.variant)); }));
+        int added = 0;
+        for (int i = 0; i < 3; ++i)
+        {
+            const int more = playing(i) - before[i];
+            added += more;
+            if (!c.allowed[i])
+            {
+                EXPECT_EQ(0, more) << i;
+            }
+        }
+        EXPECT_EQ(c.copies, added);
+    }
 }

@@ -9,10 +9,12 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelCamera.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/ui/GuiManager.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,38 @@ inline ZizavEngine::Vector3 ScreenOfCell(int x, int y)
 inline ZizavEngine::Vector3 ScreenOfSlot(int index)
 {
     return ScreenOf(Manifest::Level::kTrayOrigin[0] + Manifest::Level::kTraySpacing * static_cast<float>(index), Manifest::Level::kTrayOrigin[1]);
+}
+
+// The scripted screen point of a world point where the tagged GUI camera shows it.
+inline ZizavEngine::Vector3 GuiScreenOf(ZizavEngine::Vector3 world)
+{
+    ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+    if (camera == nullptr)
+        return ZizavEngine::Vector3 {kScreenWidth * 0.5f, kScreenHeight * 0.5f, 0.0f};
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
+    const float pixels = height / (2.0f * camera->get_orthographicSize());
+    return ZizavEngine::Vector3 {(width * 0.5f + (world.x - eye.x) * pixels) * kScreenWidth / width, (height * 0.5f + (world.y - eye.y) * pixels) * kScreenHeight / height, 0.0f};
+}
+
+// A tap on a shown object through the scripted pointer (which must be the pointer provider):
+// a press and a release, a frame each, and a frame after.
+template<class Harness>
+inline ::testing::AssertionResult TapShownObject(Harness& harness, ZizavEngine::GameObject* object)
+{
+    if (!Cobblecart::IsAlive(object) || !object->get_activeInHierarchy())
+        return ::testing::AssertionFailure() << "nothing shown to tap";
+    s_Pointer.position = GuiScreenOf(object->get_transform()->get_position());
+    s_Pointer.pressed = true;
+    s_Pointer.held = true;
+    s_Pointer.touchCount = 1;
+    if (!harness.Frames(1))
+        return ::testing::AssertionFailure() << "frames stopped";
+    s_Pointer.released = true;
+    s_Pointer.held = false;
+    s_Pointer.touchCount = 0;
+    return harness.Frames(2) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "frames stopped";
 }
 
 // Skips the level's intro the way a player does, while it plays: a tap (a press and a release,

@@ -1,6 +1,7 @@
 #include "Tools/DataGen/AudioContent.h"
 
 #include "Content/Manifest/Audio.h"
+#include "Content/Manifest/Variants.h"
 #include "Content/Manifest/Counters.h"
 #include "Content/Manifest/Level.h"
 #include "Modules/Audio/Public/AudioClip.h"
@@ -126,6 +127,15 @@ std::vector<float> CoinChime()
     return samples;
 }
 
+// A chosen variant's sound: one struck bell at its pitch, ringing out.
+std::vector<float> VariantBell(double frequency)
+{
+    std::vector<float> samples(static_cast<size_t>(0.35 * kRate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(0.8 * Bell(frequency, static_cast<double>(i) / kRate, 0.08) * Tail(i, samples.size()));
+    return samples;
+}
+
 // The reveal sparkle: a quick rising arpeggio of small bells (C6 E6 G6 C7 E7), 45 ms apart.
 std::vector<float> RevealSparkle()
 {
@@ -242,6 +252,10 @@ void AddCatalogSounds(GameLevelContent& content, Cobblecart::LevelCatalog& catal
     catalog.purchaseSound = wrap(MakeClipPrefab(Audio::kPurchaseSound, CoinChime(), kRate, false, content));
     catalog.revealSound = wrap(MakeClipPrefab(Audio::kRevealSound, RevealSparkle(), kRate, false, content));
     catalog.pageTurnSound = wrap(MakeClipPrefab(Audio::kPageTurnSound, PageTurn(), kRate, false, content));
+    namespace Variants = Manifest::Variants;
+    catalog.variantSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Variants::kVariantSounds)));
+    for (size_t i = 0; i < std::size(Variants::kVariantSounds); ++i)
+        (*catalog.variantSounds)[static_cast<std::int32_t>(i)] = wrap(MakeClipPrefab(Variants::kVariantSounds[i], VariantBell(Variants::kVariantSoundPitches[i]), kRate, false, content));
 }
 
 void AddCatalogSoundsToScene(GameLevelContent& sounds, std::vector<Object*>& sceneObjects, std::vector<Object*>& sceneAssets, GameObject& parent,

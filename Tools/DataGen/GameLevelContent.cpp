@@ -9,6 +9,8 @@
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Nubo/TextAsset.h"
+#include "Scripts/Engine/TextAsset.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Content/Manifest/Desserts.h"
 #include "Content/Manifest/Flow.h"
@@ -269,6 +271,24 @@ void MakeTray(GameObject& widgets, Cobblecart::LevelManager& level, Material& sp
     AttachContentPicture(back, A::kTraySlotBack, slot, float(slot.Width()), spriteLook, content);
     back.SetActive(false);
     level.traySlotBack = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&back));
+
+    // The toolbox's locked button, its count's place at the lower right, and the new badge.
+    GameObject& locked = MakeLevelObject(Manifest::Level::kToolboxLockedSlot, Vector3f(0, -22, 0));
+    content.roots.push_back(&locked);
+    AddObjects(content, locked);
+    const SpriteArt::Canvas lockedSlot = LevelArt::ToolboxLockedSlotPicture();
+    AttachContentPicture(locked, Manifest::Level::kToolboxLockedSlot, lockedSlot, float(lockedSlot.Width()) / A::kTraySlotSize, spriteLook, content);
+    const float* offset = Manifest::Level::kTrayLabelOffset;
+    MakeContentObject(Manifest::Level::kToolboxLockedCountLabel, &locked, Vector3f(offset[0], offset[1], offset[2]), content);
+    locked.SetActive(false);
+    level.trayLockedSlot = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&locked));
+    GameObject& badge = MakeLevelObject(Manifest::Level::kToolboxNewMarker, Vector3f(0, -24, 0));
+    content.roots.push_back(&badge);
+    AddObjects(content, badge);
+    const SpriteArt::Canvas star = LevelArt::ToolboxNewMarkerPicture();
+    AttachContentPicture(badge, Manifest::Level::kToolboxNewMarker, star, float(star.Width()) / 0.5f, spriteLook, content);
+    badge.SetActive(false);
+    level.trayNewMarker = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&badge));
 }
 
 template<class T>
@@ -350,6 +370,21 @@ GameObject& MakePictured(const char* name, GameObject* parent, const Vector3f& p
     return object;
 }
 
+}
+
+TextAsset& MakeDisplayOrderText()
+{
+    // The first level's tray first, as it always stood; then every other prefab in its order.
+    std::string text;
+    for (int type : Manifest::Level::kTrayTypes)
+        text += std::string(Manifest::Variants::PartTypeName(type)) + "\n";
+    for (int type : Manifest::Level::kPrefabTypes)
+        if (std::find(std::begin(Manifest::Level::kTrayTypes), std::end(Manifest::Level::kTrayTypes), type) == std::end(Manifest::Level::kTrayTypes))
+            text += std::string(Manifest::Variants::PartTypeName(type)) + "\n";
+    TextAsset* asset = CreateObjectOfType<TextAsset>();
+    asset->SetName(Manifest::Level::kDisplayOrderAsset);
+    asset->SetScript(text.data(), text.size());
+    return *asset;
 }
 
 void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair<std::string, std::string>>* solutionFiles)
@@ -456,6 +491,10 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     auto* catalog = static_cast<Cobblecart::LevelCatalog*>(holder->GetInstance());
     catalog->partPrefabs = level.partPrefabs;
     FillEpisodeCatalog(*catalog, &content.dataFiles);
+    TextAsset& order = MakeDisplayOrderText();
+    content.objects.push_back(&order);
+    content.assets.push_back(&order);
+    catalog->displayOrderText = static_cast<ZizavEngine::TextAsset*>(Scripting::ScriptingWrapperFor(&order));
     // The results screen's follow-up pages open with a chime of their own.
     catalog->unlockPanelSound =
         static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::FollowUp::kUnlockPanelSound, Manifest::FollowUp::kUnlockPanelPitch, content)));
@@ -779,6 +818,8 @@ void MakeFrameBoxVariants(Cobblecart::LevelManager& level, const PartScripts& sc
         part->variantCategory = static_cast<std::int32_t>(k + 1);
         // The gold frame is offered while locked: the panel shows it under its lock.
         part->flagA = part->flagB = k == 1;
+        part->tags = plat::do2rur::NewArray<System::String*>(1);
+        (*part->tags)[0] = System::String::New(k == 0 ? V::kSoundTagC : V::kSoundTagA);
         (*set->variantObjects)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
     }
     level.variantSets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);
@@ -1006,7 +1047,10 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
 
     MakeLevelSounds(level, content);
     AddGameAudio(content, level);
-    VariantContent::MakeVariantPanel(content, spriteLook, level.placeSound, level.refuseSound);
+    Material& lockedLook = makeMaterial(Manifest::Variants::kLockedMaterial, Manifest::Shaders::kSprite, Manifest::Variants::kLockedColor);
+    content.objects.push_back(&lockedLook);
+    content.assets.push_back(&lockedLook);
+    VariantContent::MakeVariantPanel(content, spriteLook, lockedLook, level.placeSound, level.refuseSound);
     MakeSoundLibrary(level, content);
     level.boostSound = WrapSource(MakeSoundPrefab(Level::kBoostSound, 1050.0f, content));
     level.accessorySound = WrapSource(MakeSoundPrefab(Level::kAccessorySound, 1180.0f, content));

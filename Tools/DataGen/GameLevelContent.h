@@ -9,6 +9,7 @@
 struct FontContent;
 
 class GameObject;
+class TextAsset;
 class Material;
 class NuboScript;
 class Object;
@@ -65,6 +66,9 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
 // Fills the level catalogue with the first episode's records (the part prefabs are the caller's);
 // each level's stored solution file goes to solutionFiles when given.
 void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair<std::string, std::string>>* solutionFiles);
+// The catalogue's display order of the part types, a new text asset: the part prefabs' names,
+// one a line.
+TextAsset& MakeDisplayOrderText();
 
 // Authoring helpers of the content files that build the level scene's objects with scripts: an
 // object with its transform (a root of the content when it has no parent), the script asset of a

@@ -607,6 +607,33 @@ Canvas TraySlotPicture()
     return c;
 }
 
+Canvas ToolboxLockedSlotPicture()
+{
+    const float size = Manifest::LevelArt::kTraySlotSize;
+    Canvas c(64, size);
+    const Colour slot = Rgb(150, 150, 158);
+    Style style = Recess(slot);
+    style.fill = VerticalGradient(Shade(slot, 0.75f), size, Shade(slot, 1.0f), 0.0f);
+    style.outline = Rgb(56, 56, 64);
+    style.outlineWidth = 0.04f;
+    style.bevelWidth = 0.1f;
+    c.Draw(RoundedRect(size * 0.5f, size * 0.5f, size * 0.46f, size * 0.46f, 0.14f), style);
+    // The padlock: a shackle over a body with its keyhole, a little above the middle.
+    const float cx = size * 0.5f, cy = size * 0.56f;
+    c.Draw(Difference(Disc(cx, cy + size * 0.08f, size * 0.15f), Union(Disc(cx, cy + size * 0.08f, size * 0.09f), RoundedRect(cx, cy - size * 0.02f, size * 0.2f, size * 0.1f, 0.0f))),
+        Detail(Rgb(200, 200, 210), 0.02f));
+    c.Draw(RoundedRect(cx, cy - size * 0.06f, size * 0.2f, size * 0.15f, size * 0.04f), Glossy(Rgb(230, 180, 60), cx, cy - size * 0.02f, size * 0.2f));
+    c.Draw(Union(Disc(cx, cy - size * 0.03f, size * 0.04f), RoundedRect(cx, cy - size * 0.1f, size * 0.015f, size * 0.05f, 0.0f)), Detail(Rgb(60, 40, 20), 0.0f));
+    return c;
+}
+
+Canvas ToolboxNewMarkerPicture()
+{
+    Canvas c(32, 0.5f);
+    c.Draw(Star(0.25f, 0.25f, 0.23f, 0.12f, 8), Glossy(Rgb(255, 206, 40), 0.22f, 0.28f, 0.23f));
+    return c;
+}
+
 Canvas ArrowPicture(int dx, int dy)
 {
     Canvas c(64, 1.0f);

@@ -44,6 +44,10 @@ SpriteArt::Canvas GoalPicture(float width, float height, float groundLevel);
 // The tray's panel along the bottom of the build screen, and one slot of it.
 SpriteArt::Canvas TrayPanelPicture(float width, float height);
 SpriteArt::Canvas TraySlotPicture();
+// The toolbox's slot of a locked part (a greyed slot under a padlock) and the badge of a part
+// that has just become available (a gold star).
+SpriteArt::Canvas ToolboxLockedSlotPicture();
+SpriteArt::Canvas ToolboxNewMarkerPicture();
 // An arrow button pointing along (dx, dy).
 SpriteArt::Canvas ArrowPicture(int dx, int dy);
 // A buildable cell's marker, the side widgets, the connector clips.

@@ -41,6 +41,8 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Nubo/TextAsset.h"
+#include "Scripts/Engine/TextAsset.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -94,6 +96,7 @@
 #include "Tools/DataGen/GameCenterContent.h"
 #include "Tools/DataGen/ItemPreviewContent.h"
 #include "Tools/DataGen/LeagueResultContent.h"
+#include "Tools/DataGen/NotificationPromptContent.h"
 #include "Tools/DataGen/SlotPanelContent.h"
 #include "Tools/DataGen/RewardContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -661,6 +664,10 @@ void MenuMakeFlow(MenuBuilder& b)
     b.content.assets.push_back(holder);
     auto* catalog = static_cast<Cobblecart::LevelCatalog*>(holder->GetInstance());
     catalog->partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(0);
+    TextAsset& order = MakeDisplayOrderText();
+    b.Add(&order);
+    b.content.assets.push_back(&order);
+    catalog->displayOrderText = static_cast<ZizavEngine::TextAsset*>(Scripting::ScriptingWrapperFor(&order));
     // The same episode as the level scene's catalogue; its solution files are the level's.
     FillEpisodeCatalog(*catalog, nullptr);
     flowManager.levelData = catalog;
@@ -688,6 +695,7 @@ void MenuMakeFlow(MenuBuilder& b)
     AddSlotPanel(daily, flow, *catalog);
     AddItemDetailsDialog(daily, flow, *catalog);
     AddLeagueResultDialog(daily, flow, *catalog);
+    AddNotificationPrompt(daily, flow, *catalog);
     AddGameCenterService(daily, flow);
     // The reward boxes' pieces wait under the flow, which outlives the scene loads.
     RewardContentKit rewards;

@@ -6,7 +6,9 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/VariantSet.h"
@@ -108,6 +110,30 @@ Canvas CloseButtonPicture()
     return c;
 }
 
+// The filter bar's plate, and its funnel: bright while the groups are filtered, pale with its
+// four dots while every group is shown.
+Canvas FilterPlatePicture()
+{
+    Canvas c(64, 1.0f);
+    c.Draw(RoundedRect(0.5f, 0.5f, 0.46f, 0.46f, 0.14f), Plate(Rgb(90, 120, 170), 0.04f));
+    return c;
+}
+
+Canvas FilterPicture(bool filtered)
+{
+    Canvas c(64, 1.0f);
+    const Shape funnel = Polygon({{0.22f, 0.75f}, {0.78f, 0.75f}, {0.56f, 0.48f}, {0.56f, 0.22f}, {0.44f, 0.3f}, {0.44f, 0.48f}});
+    if (filtered)
+        c.Draw(funnel, Plate(Rgb(255, 210, 80), 0.03f));
+    else
+    {
+        c.Draw(funnel, Plate(Rgb(200, 210, 225), 0.03f));
+        for (float x : {0.2f, 0.4f, 0.6f, 0.8f})
+            c.Draw(Disc(x, 0.12f, 0.05f), Flat(Rgb(255, 255, 255)));
+    }
+    return c;
+}
+
 // The scroll bar's groove, `length` units long.
 Canvas TrackPicture(float length)
 {
@@ -153,7 +179,7 @@ GameObject& Pictured(const char* name, GameObject* parent, const float (&at)[3],
 }
 }
 
-void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, ZizavEngine::AudioSource* selectSound, ZizavEngine::AudioSource* refuseSound)
+void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material& lockedLook, ZizavEngine::AudioSource* selectSound, ZizavEngine::AudioSource* refuseSound)
 {
     const float origin[3] = {0.0f, 0.0f, 0.0f};
     GameObject& root = MakeContentObject(V::kPanelObject, nullptr, Vector3f(origin[0], origin[1], origin[2]), content);
@@ -175,6 +201,14 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, ZizavEngi
     GameObject& knob = Pictured(V::kKnob, &bar, knobAt, 0.7f, KnobPicture(), spriteLook, content);
     const float closeAt[3] = {V::kCloseAt[0] / boardScale, V::kCloseAt[1] / boardScale, -0.5f};
     GameObject& close = Pictured(V::kCloseButton, &board, closeAt, 0.9f / boardScale, CloseButtonPicture(), spriteLook, content);
+    const float filterAt[3] = {V::kFilterAt[0] / boardScale, V::kFilterAt[1] / boardScale, -0.5f};
+    GameObject& filter = Pictured(V::kFilterBar, &board, filterAt, 0.9f / boardScale, FilterPlatePicture(), spriteLook, content);
+    const float lookAt[3] = {0.0f, 0.0f, -0.1f};
+    Pictured(V::kFilterOnName, &filter, lookAt, 1.0f, FilterPicture(true), spriteLook, content);
+    GameObject& allLook = Pictured(V::kFilterOffName, &filter, lookAt, 1.0f, FilterPicture(false), spriteLook, content);
+    allLook.SetActive(false);
+    MakeContentObject(V::kMarkerHolderName, &filter, Vector3f(0.4f, 0.4f, -0.2f), content).GetTransform().SetLocalScale(Vector3f(1.0f / 0.9f, 1.0f / 0.9f, 1.0f));
+    filter.SetActive(false);
     const float hidden[3] = {0.0f, -30.0f, 0.0f};
     GameObject& slot = Pictured(V::kSlotPrefab, &root, hidden, 1.1f, SlotPicture(), spriteLook, content);
     GameObject& lock = Pictured(V::kLockPrefab, &root, hidden, 1.0f, LockPicture(), spriteLook, content);
@@ -187,6 +221,8 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, ZizavEngi
     for (GameObject* waiting : {&slot, &lock, &badge, &selection, &marker})
         waiting->SetActive(false);
     auto& panel = AttachContentScript<Cobblecart::PartVariantPanel>(root, MakeContentScript(*Cobblecart::PartVariantPanel::StaticClass(), content), content);
+    panel.rowSpacing = V::kRowSpacing;
+    panel.firstRowOffset = V::kFirstRowOffset;
     panel.columnSpacing = V::kColumnSpacing;
     panel.groupSpacing = V::kGroupSpacing;
     panel.slotScale = V::kSlotLookScale;
@@ -197,6 +233,7 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, ZizavEngi
     panel.openButton = ContentWrap(button);
     panel.board = ContentWrap(board);
     panel.closeButton = ContentWrap(close);
+    panel.filterBar = ContentWrap(filter);
     panel.content = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&slots.GetTransform()));
     panel.selectSound = selectSound;
     panel.refuseSound = refuseSound;
@@ -204,6 +241,9 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, ZizavEngi
     panel.overscroll = V::kOverscroll;
     panel.viewMargin = V::kViewMargin;
     panel.cellExtent = V::kCellExtent;
+    panel.lockedMaterial = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(&lockedLook));
+    panel.tintColor = ZizavEngine::Color {V::kTintColor[0], V::kTintColor[1], V::kTintColor[2], V::kTintColor[3]};
+    panel.greyTintColor = ZizavEngine::Color {V::kGreyTintColor[0], V::kGreyTintColor[1], V::kGreyTintColor[2], V::kGreyTintColor[3]};
     auto& handle = AttachContentScript<Cobblecart::DragHandle>(knob, MakeContentScript(*Cobblecart::DragHandle::StaticClass(), content), content);
     handle.anchor = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&anchor.GetTransform()));
     auto& thumb = AttachContentScript<Cobblecart::ScrollThumb>(bar, MakeContentScript(*Cobblecart::ScrollThumb::StaticClass(), content), content);
@@ -240,17 +280,21 @@ void AddPanelVariants(Cobblecart::LevelManager& level, const PartScripts& script
     {
         auto* set = plat::do2rur::New<Cobblecart::VariantSet>();
         set->partType = Manifest::Level::kPrefabTypes[V::kMoreVariantPrefabs[t]];
-        set->variantObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(2);
-        for (size_t k = 0; k < 2; ++k)
+        set->variantObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(4);
+        for (size_t k = 0; k < 4; ++k)
         {
-            const size_t n = 2 * t + k;
-            GameObject& variant = PartPrefabContent::MakePrefab(static_cast<size_t>(V::kMoreVariantPrefabs[t]), scripts, spriteLook, tyre, content, V::kMoreVariants[n], V::kMoreVariantColors[n]);
+            const size_t n = 2 * t + k % 2;
+            const bool rowEnd = k >= 2;
+            GameObject& variant = PartPrefabContent::MakePrefab(static_cast<size_t>(V::kMoreVariantPrefabs[t]), scripts, spriteLook, tyre, content,
+                rowEnd ? V::kRowEndVariants[n] : V::kMoreVariants[n], rowEnd ? V::kRowEndVariantColors[n] : V::kMoreVariantColors[n]);
             Cobblecart::BasePart* part = nullptr;
             for (int c = 0; c < variant.GetComponentCount() && part == nullptr; ++c)
                 if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&variant.GetComponentAtIndex(c)))
                     part = plat::do2rur::As<Cobblecart::BasePart>(behaviour->GetInstance());
             part->customPartIndex = static_cast<std::int32_t>(k + 1);
-            part->variantCategory = 3;
+            part->variantCategory = rowEnd ? 4 : 3;
+            part->tags = plat::do2rur::NewArray<System::String*>(1);
+            (*part->tags)[0] = System::String::New(rowEnd ? V::kSoundTagB : V::kSoundTagA);
             part->flagA = part->flagB = true;
             (*set->variantObjects)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
         }

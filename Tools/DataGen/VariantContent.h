@@ -18,7 +18,7 @@ class PhysicMaterial;
 // pictures it copies.
 namespace VariantContent
 {
-void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, ZizavEngine::AudioSource* selectSound, ZizavEngine::AudioSource* refuseSound);
+void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material& lockedLook, ZizavEngine::AudioSource* selectSound, ZizavEngine::AudioSource* refuseSound);
 // Variants of more part types, each offered while locked, so that the panel's row scrolls.
 void AddPanelVariants(Cobblecart::LevelManager& level, const PartScripts& scripts, Material& spriteLook, PhysicMaterial& tyre, GameLevelContent& content);
 }

@@ -28,6 +28,10 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, count)
     // The custom-part variant of the last part dropped from the entry.
     DO2RUR_FIELD(Public, std::int32_t, variantIndex)
+    // Its place in the display order, and while locked the progress still missing.
+    DO2RUR_FIELD(Public, std::int32_t, order)
+    DO2RUR_FIELD(Public, bool, locked)
+    DO2RUR_FIELD(Public, std::int32_t, missing)
 
     void Ctor(BasePart* offered, ZizavEngine::Sprite* picture, std::int32_t atColumn, std::int32_t atRow, std::int32_t allowed);
     std::int32_t get_Remaining() { return count - used; }

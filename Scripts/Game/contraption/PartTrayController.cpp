@@ -24,7 +24,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 
@@ -101,8 +101,8 @@ void PartTrayController::OnLevelPaused(System::Object* target, const LevelPaused
 
 void PartTrayController::InterruptDrag()
 {
-    if (IsAlive(trayView))
-        trayView->OnDragInterrupted(GetEntryType(draggedIndex));
+    if (IsAlive(toolbox))
+        toolbox->OnDragInterrupted(GetEntryType(draggedIndex));
     StartDrag(-1, false, 0, 0);
 }
 
@@ -126,7 +126,7 @@ void PartTrayController::SetUp(LevelManager* owner, ContraptionController* machi
     ApplySavedVariants();
     BuildMarkers();
     FindWidgets();
-    FindTrayView();
+    FindToolbox();
     ShowEntries();
     PlaceSideWidgets();
     if (!listening)
@@ -253,12 +253,16 @@ PartCounter* PartTrayController::GetBonusEntry(std::int32_t index)
     return (*bonusEntries)[index];
 }
 
-void PartTrayController::FindTrayView()
+void PartTrayController::FindToolbox()
 {
     ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Manifest::Level::kTrayView));
-    trayView = IsAlive(child) ? GetComponentOf<TrayView>(child->get_gameObject()) : nullptr;
-    if (trayView != nullptr)
-        trayView->SetLayout(level->trayOrigin, level->traySpacing);
+    toolbox = IsAlive(child) ? GetComponentOf<PartToolbox>(child->get_gameObject()) : nullptr;
+    if (toolbox != nullptr)
+    {
+        toolbox->SetLayout(level->trayOrigin, level->traySpacing);
+        toolbox->level = level;
+        toolbox->partPrefabs = level->partPrefabs;
+    }
 }
 
 void PartTrayController::OnVariantChosen(System::Object* target, const VariantChosenEvent& event)
@@ -312,14 +316,14 @@ void PartTrayController::ApplySavedVariants()
 
 void PartTrayController::ShowEntries()
 {
-    if (IsAlive(trayView))
-        trayView->ShowEntries(entries, entryCount);
+    if (IsAlive(toolbox))
+        toolbox->SetEntries(entries, entryCount, columnsPerRow);
 }
 
 void PartTrayController::ShowEntry(std::int32_t partType)
 {
-    if (IsAlive(trayView))
-        trayView->ShowEntry(partType);
+    if (IsAlive(toolbox))
+        toolbox->ShowEntry(partType);
 }
 
 void PartTrayController::OnPickUpConfirmed(System::Object* target, const PickUpConfirmedEvent& event)
@@ -569,8 +573,8 @@ void PartTrayController::SetTrayActive(bool enabled, bool showGrid)
         markerRoot->SetActive(showGrid);
     if (enabled && IsAlive(contraption))
         contraption->NotifyAllConnectionsChanged();
-    if (IsAlive(trayView))
-        trayView->SetViewActive(enabled);
+    if (IsAlive(toolbox))
+        toolbox->SetViewActive(enabled);
     get_gameObject()->SetActive(enabled || showGrid);
     set_enabled(enabled);
 }
@@ -637,8 +641,8 @@ void PartTrayController::AddToCount(std::int32_t partType, std::int32_t amount)
 void PartTrayController::SelectEntry(std::int32_t index)
 {
     selectedIndex = index >= 0 && index < entryCount ? index : -1;
-    if (IsAlive(trayView))
-        trayView->SelectEntry(selectedIndex);
+    if (IsAlive(toolbox))
+        toolbox->SelectEntry(selectedIndex);
 }
 
 void PartTrayController::ClearAll()
@@ -804,6 +808,13 @@ bool PartTrayController::HandlePress(const PointerRecord& pointer, const Vector3
         return true;
     }
     const std::int32_t slot = SlotUnder(world);
+    if (slot != -1 && GetEntry(slot)->locked)
+    {
+        // A locked entry offers its unlock instead of its part.
+        if (IsAlive(toolbox))
+            toolbox->ShowUnlockDialog(slot);
+        return true;
+    }
     if (slot != -1)
     {
         // A press on a tray entry selects it for tap placement and starts a drag.
@@ -998,7 +1009,7 @@ void PartTrayController::TakeFromTray(std::int32_t index)
 {
     if (level->get_GameState() != kStateBuilding)
         return;
-    if (index >= 0 && index < entryCount && GetEntry(index)->used < GetEntry(index)->count)
+    if (index >= 0 && index < entryCount && !GetEntry(index)->locked && GetEntry(index)->used < GetEntry(index)->count)
     {
         ++GetEntry(index)->used;
         SendCount(index);
@@ -1045,7 +1056,7 @@ void PartTrayController::StartDrag(std::int32_t index, bool fromGrid, std::int32
 void PartTrayController::MakeDragVisual(std::int32_t partType)
 {
     const std::int32_t index = FindEntry(partType);
-    GameObject* copy = TrayView::CopyLook(level->GetSelectedVariant(partType, index != -1 ? GetEntry(index)->variantIndex : 0));
+    GameObject* copy = PartToolbox::CopyLook(level->GetSelectedVariant(partType, index != -1 ? GetEntry(index)->variantIndex : 0));
     if (copy == nullptr)
         return;
     copy->set_name(System::String::New(Manifest::Level::kDragVisual));
@@ -1056,7 +1067,7 @@ void PartTrayController::MakeDragVisual(std::int32_t partType)
 
 bool PartTrayController::TryPlaceFromTray(std::int32_t x, std::int32_t y, std::int32_t index)
 {
-    if (index < 0 || index >= entryCount || GetEntry(index)->used >= GetEntry(index)->count)
+    if (index < 0 || index >= entryCount || GetEntry(index)->locked || GetEntry(index)->used >= GetEntry(index)->count)
         return false;
     if (!level->IsCellBuildable(x, y) || !contraption->CanPlaceAt(x, y, level->PrefabFor(GetEntryType(index))))
         return false;

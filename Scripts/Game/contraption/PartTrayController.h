@@ -21,7 +21,7 @@ namespace Cobblecart
 class BasePart;
 class ContraptionController;
 class LevelManager;
-class TrayView;
+class PartToolbox;
 struct LevelPausedEvent;
 struct PickUpConfirmedEvent;
 struct PointerRecord;
@@ -67,7 +67,7 @@ public:
     // Prefabs with an entry even when the level allows none of them.
     void AddAlwaysShownPart(ZizavEngine::Transform* prefab);
     void set_TrayRebuilt(ZizavEngine::Events::ZizavAction<>* callback) { trayRebuilt = callback; }
-    TrayView* GetTrayView() { return trayView; }
+    PartToolbox* GetToolbox() { return toolbox; }
     // The tray view brings the type's entry into view; it is handed the entries.
     void ShowEntry(std::int32_t partType);
     void ShowEntries();
@@ -146,7 +146,7 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<PartCounter*>*, bonusEntries)
     DO2RUR_FIELD(Private, std::int32_t, bonusCount)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Transform*>*, partPrefabs)
-    DO2RUR_FIELD(Private, TrayView*, trayView)
+    DO2RUR_FIELD(Private, PartToolbox*, toolbox)
     DO2RUR_FIELD(Private, bool, pendingPlace)
     DO2RUR_FIELD(Private, std::int32_t, pendingX)
     DO2RUR_FIELD(Private, std::int32_t, pendingY)
@@ -222,7 +222,7 @@ private:
     // the bonus entries; returns how many entries were made.
     std::int32_t MakeEntries(bool rebuilding, plat::do2rur::Array<PartCounter*>*& made, plat::do2rur::Array<PartCounter*>*& bonus, std::int32_t& bonusMade);
     bool IsAlwaysShown(ZizavEngine::Transform* prefab);
-    void FindTrayView();
+    void FindToolbox();
     static void OnCommand(System::Object* target, const ScreenCommand& command);
     static void OnPickUpConfirmed(System::Object* target, const PickUpConfirmedEvent& event);
     static void OnVariantChosen(System::Object* target, const VariantChosenEvent& event);

@@ -187,6 +187,12 @@ public:
     static std::int32_t GetCounterC() { return GetCounter(2); }
     static std::int32_t GetCounterD() { return GetCounter(3); }
     static std::int32_t GetCounterE() { return GetCounter(4); }
+    // Counter E is the coin balance: spent only when it holds the whole amount.
+    static bool TrySpendCoins(std::int32_t amount);
+    // The player's progress value, and the bonus progress bought on top of it.
+    static std::int32_t GetProgressTotal() { return GetTotalStars(); }
+    static std::int32_t GetBonusCounter();
+    static void AddToBonusCounter(std::int32_t amount);
     // The collected-item counters the progress plates show (G, and H below), out of their fixed
     // total.
     // The page book's reached spreads: the highest and the lowest ever shown.

@@ -2,6 +2,7 @@
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/ProgressUpgrade.h"
 #include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/Variants.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -104,6 +105,18 @@ bool GameProgress::SpendCurrencyA(std::int32_t amount)
     TypedEvent<CurrencyAChangedEvent>::Send(CurrencyAChangedEvent {-amount, balance - amount});
     return true;
 }
+
+bool GameProgress::TrySpendCoins(std::int32_t amount)
+{
+    const std::int32_t balance = GetCounterE();
+    if (balance < amount)
+        return false;
+    SetCounterE(balance - amount);
+    return true;
+}
+
+std::int32_t GameProgress::GetBonusCounter() { return GetInt(Manifest::Variants::kBonusProgressKey, 0); }
+void GameProgress::AddToBonusCounter(std::int32_t amount) { SetInt(Manifest::Variants::kBonusProgressKey, GetBonusCounter() + amount); }
 
 std::int32_t GameProgress::GetHighestPage() { return GetInt(Manifest::PageBook::kHighestKey, 0); }
 void GameProgress::SetHighestPage(std::int32_t spread) { SetInt(Manifest::PageBook::kHighestKey, spread); }

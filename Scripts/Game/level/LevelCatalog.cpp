@@ -5,6 +5,7 @@
 #include "Scripts/Game/level/AssetRef.h"
 #include "Scripts/Game/parts/BasePart.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Cobblecart
@@ -101,6 +102,15 @@ LevelRecord* LevelCatalog::FindLevel(System::String* name)
 {
     const std::int32_t index = IndexOfLevel(name);
     return index >= 0 ? (*get_Levels())[index] : nullptr;
+}
+
+std::int32_t LevelExtraRecord::RequiredProgress(std::int32_t partType)
+{
+    const std::int32_t count = requiredProgress != nullptr && requiredPartTypes != nullptr ? std::min(requiredProgress->Length(), requiredPartTypes->Length()) : 0;
+    for (std::int32_t i = 0; i < count; ++i)
+        if ((*requiredPartTypes)[i] == partType)
+            return (*requiredProgress)[i];
+    return -1;
 }
 
 LevelExtraRecord* LevelCatalog::FindExtraRecord(System::String* name)

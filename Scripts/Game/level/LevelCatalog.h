@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
 
 // The level catalogue asset: the part prefabs every level builds with, the episodes with their
@@ -126,7 +127,8 @@ public:
     DO2RUR_END
 };
 
-// What a level sets beyond its record, by the level's name: thresholds of progress by key.
+// What a level sets beyond its record, by the level's name: thresholds of progress by key, and
+// the progress each listed part type needs before the toolbox offers it (pairwise).
 class LevelExtraRecord : public System::Object
 {
     DO2RUR_CLASS(LevelExtraRecord, System::Object)
@@ -134,6 +136,11 @@ public:
     DO2RUR_FIELD(Public, System::String*, name)
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, thresholdKeys)
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, thresholds)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, requiredProgress)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, requiredPartTypes)
+
+    // The progress the part type needs, or -1 when it is not listed.
+    std::int32_t RequiredProgress(std::int32_t partType);
     DO2RUR_END
 };
 
@@ -217,6 +224,10 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, meterLoopSounds)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, meterRewardPrefabs)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, meterDialogPrefab)
+    // The part type names, one a line, in the order the toolbox and the variant panel show them.
+    DO2RUR_FIELD(Public, ZizavEngine::TextAsset*, displayOrderText)
+    // What a chosen variant sounds like, by its tags: the first, a random one or the third.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, variantSounds)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)

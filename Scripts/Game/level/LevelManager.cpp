@@ -23,7 +23,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
-#include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/GameMode.h"
@@ -572,8 +572,12 @@ void LevelManager::BuildScreen()
     GameObject* screen = MakeObject(Manifest::Level::kBuildScreen, gridOrigin, 0);
     GameObject* view = MakeObject(Manifest::Level::kTrayView, gridOrigin, 0);
     view->get_transform()->SetParent(screen->get_transform(), true);
-    if (TrayView* tray = AddComponentTo<TrayView>(view))
+    if (PartToolbox* tray = AddComponentTo<PartToolbox>(view))
+    {
         tray->slotBack = traySlotBack;
+        tray->lockedItemPrefab = trayLockedSlot;
+        tray->newMarkerPrefab = trayNewMarker;
+    }
     buildScreen = AddComponentTo<PartTrayController>(screen);
     if (buildScreen != nullptr)
         buildScreen->SetUp(this, contraption);

@@ -240,6 +240,9 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, cellMarkerPrefab)
     // The backing the tray's view shows behind each slot; none when null.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, traySlotBack)
+    // The toolbox's button of a locked part and its badge of a part just made available.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, trayLockedSlot)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, trayNewMarker)
     // The level's own camera route, which the camera's path flies instead of its own: x, y and
     // orthographic size per waypoint; without one whole waypoint the level has none.
     DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, cameraRoute)

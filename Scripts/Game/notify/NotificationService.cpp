@@ -11,8 +11,8 @@
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/notify/NotificationPromptDialog.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
-#include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/Localization.h"
 
 #include <cmath>
@@ -137,7 +137,7 @@ void NotificationService::ShowPrompt(String* source, bool force)
     const ZizavEngine::Vector3 at = camera->get_transform()->get_position();
     auto* prompt = plat::do2rur::As<ZizavEngine::GameObject>(
         ZizavEngine::Object::Instantiate(holder->notificationPromptPrefab, ZizavEngine::Vector3 {at.x, at.y, at.z + 1.0f}, ZizavEngine::QuaternionMath::Identity()));
-    if (Dialog* dialog = IsAlive(prompt) ? GetComponentOf<Dialog>(prompt) : nullptr; dialog != nullptr)
+    if (auto* dialog = IsAlive(prompt) ? GetComponentOf<NotificationPromptDialog>(prompt) : nullptr; dialog != nullptr)
         dialog->Open();
     if (!GameConfig::get_AnalyticsEnabled())
         return;

@@ -1,6 +1,7 @@
 #include "Scripts/Game/notify/NotifyScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/notify/NotificationPromptDialog.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"
 
@@ -11,6 +12,7 @@ DO2RUR_DEFINE(Cobblecart::NotificationScheduler, "Cobblecart.dll", "Cobblecart",
 DO2RUR_DEFINE(Cobblecart::IosNotificationScheduler, "Cobblecart.dll", "Cobblecart", "IosNotificationScheduler")
 DO2RUR_DEFINE(Cobblecart::NotificationService, "Cobblecart.dll", "Cobblecart", "NotificationService")
 DO2RUR_DEFINE(Cobblecart::NotificationToggle, "Cobblecart.dll", "Cobblecart", "NotificationToggle")
+DO2RUR_DEFINE(Cobblecart::NotificationPromptDialog, "Cobblecart.dll", "Cobblecart", "NotificationPromptDialog")
 
 // The scheduler's three handler types, nested in its base.
 template<>
@@ -35,6 +37,6 @@ void Cobblecart::NotificationScheduler::ReceivedHandler::DefineClass(::plat::do2
 void RegisterNotificationClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<ScheduledNotification>().Reg<ReceivedNotification>().Reg<NotificationSettings>().Reg<NotificationScheduler>().Reg<IosNotificationScheduler>().Reg<NotificationService>().Reg<NotificationToggle>();
+    a.Reg<ScheduledNotification>().Reg<ReceivedNotification>().Reg<NotificationSettings>().Reg<NotificationScheduler>().Reg<IosNotificationScheduler>().Reg<NotificationService>().Reg<NotificationToggle>().Reg<NotificationPromptDialog>();
     a.Reg<NotificationScheduler::TokenReceivedHandler>().Reg<NotificationScheduler::LaunchedHandler>().Reg<NotificationScheduler::ReceivedHandler>();
 }

@@ -12,7 +12,7 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
-#include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/ui/PartToolbox.h"
 
 namespace Cobblecart
 {
@@ -135,7 +135,7 @@ void TutorialPointer::Start()
     partTray = IsAlive(level) ? level->GetBuildScreen() : nullptr;
     if (!IsAlive(partTray))
         return;
-    partSelector = partTray->GetTrayView();
+    partSelector = partTray->GetToolbox();
     const Vector3 first = PositionOf(Tutorial::kPartTarget);
     const Vector3 second = PositionOf(Tutorial::kRunTarget);
 

@@ -18,7 +18,7 @@ namespace Cobblecart
 class PartTrayController;
 class TutorialHand;
 class HintSequence;
-class TrayView;
+class PartToolbox;
 struct CodeAEvent;
 
 class TutorialPointer : public CachedBehaviour
@@ -34,7 +34,7 @@ public:
     DO2RUR_FIELD(Private, bool, active)
     DO2RUR_FIELD(Private, bool, routineStarted)
     DO2RUR_FIELD(Private, bool, initialized)
-    DO2RUR_FIELD(Private, TrayView*, partSelector)
+    DO2RUR_FIELD(Private, PartToolbox*, partSelector)
     DO2RUR_FIELD(Private, PartTrayController*, partTray)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, pointer)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, marker)

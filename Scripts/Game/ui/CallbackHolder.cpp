@@ -51,8 +51,10 @@ void CallbackHolder::PlayClick()
 {
     if (!Animate || !IsAlive(ClickSound))
         return;
-    if (auto* source = GetComponentOf<ZizavEngine::AudioSource>(ClickSound))
-        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(source);
+    // A scene without a sound manager stays silent.
+    GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance();
+    if (auto* source = GetComponentOf<ZizavEngine::AudioSource>(ClickSound); source != nullptr && sounds != nullptr)
+        sounds->PlaySound(source);
 }
 
 bool CallbackHolder::EventFromNestedButton()

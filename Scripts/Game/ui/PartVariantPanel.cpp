@@ -1,16 +1,20 @@
 #include "Scripts/Game/ui/PartVariantPanel.h"
 
+#include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Variants.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/MatrixMath.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/SharedResources.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/HierarchyUtil.h"
@@ -19,6 +23,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelCamera.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -30,10 +35,11 @@
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/ModalBackdrop.h"
 #include "Scripts/Game/ui/ScrollThumb.h"
-#include "Scripts/Game/ui/TrayView.h"
+#include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Game/ui/VariantPanelHost.h"
 #include "Scripts/Game/ui/VariantSlotBinder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Cobblecart
@@ -95,6 +101,41 @@ bool Contains(System::Collections::Generic::List<std::int32_t>* list, std::int32
     return false;
 }
 
+// The renderers of the object and its children, but not of its badge or lock, which keep their
+// own looks.
+template<class Apply>
+void ForLookRenderers(GameObject* target, const Apply& apply)
+{
+    if (!IsAlive(target))
+        return;
+    const std::string name = target->get_name()->ToUtf8();
+    if (name == Manifest::Variants::kNewBadgePrefab || name == Manifest::Variants::kLockPrefab)
+        return;
+    plat::do2rur::Array<ZizavEngine::Component*>* renderers = target->GetComponents(TypeOfClass<ZizavEngine::Renderer>());
+    for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
+        if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i]); IsAlive(renderer) && IsAlive(renderer->get_sharedMaterial()))
+            apply(renderer);
+    ZizavEngine::Transform* transform = target->get_transform();
+    for (std::int32_t i = 0; i < transform->get_childCount(); ++i)
+        ForLookRenderers(transform->GetChild(i)->get_gameObject(), apply);
+}
+
+std::int32_t IndexOfName(System::Collections::Generic::List<System::String*>* names, System::String* name)
+{
+    for (std::int32_t i = 0; names != nullptr && i < names->Count(); ++i)
+        if ((*names)[i]->Equals(name))
+            return i;
+    return -1;
+}
+
+std::int32_t IndexOfName(plat::do2rur::Array<ZizavEngine::Material*>* materials, System::String* name)
+{
+    for (std::int32_t i = 0; materials != nullptr && i < materials->Length(); ++i)
+        if (IsAlive((*materials)[i]) && (*materials)[i]->get_name()->Equals(name))
+            return i;
+    return -1;
+}
+
 // Half the height of the world the panel is drawn in.
 float ViewHalfHeight()
 {
@@ -116,16 +157,50 @@ void PartVariantPanelEntry::Ctor(BasePart* part, LevelManager* level)
     variants = plat::do2rur::NewArray<BasePart*>(most);
     variantIndices = plat::do2rur::NewArray<std::int32_t>(most);
     views = plat::do2rur::NewArray<GameObject*>(most);
+    categories = plat::do2rur::NewArray<std::int32_t>(most);
+    categoryIndices = plat::do2rur::NewArray<std::int32_t>(most);
     (*variants)[0] = part;
     (*variantIndices)[0] = 0;
+    (*categories)[0] = part->variantCategory;
+    (*categoryIndices)[0] = 0;
     count = 1;
     for (std::int32_t i = 0; set != nullptr && i < set->get_Count(); ++i)
         if (BasePart* variant = set->GetVariant(i); variant != nullptr && variant->IsMarked())
         {
             (*variants)[count] = variant;
             (*variantIndices)[count] = variant->customPartIndex;
+            (*categories)[count] = variant->variantCategory;
+            (*categoryIndices)[count] = CountOf(variant->variantCategory);
             ++count;
         }
+}
+
+std::int32_t PartVariantPanelEntry::CountOf(std::int32_t category)
+{
+    std::int32_t n = 0;
+    for (std::int32_t i = 0; i < count; ++i)
+        n += (*categories)[i] == category ? 1 : 0;
+    return n;
+}
+
+std::int32_t PartVariantPanelEntry::GetColumnCount()
+{
+    std::int32_t columns = 0;
+    for (std::int32_t c = 0; c < PartVariantPanel::kCategoryCount; ++c)
+        columns = std::max(columns, CountOf(c));
+    if (CountOf(3) > 0 && CountOf(4) > 0)
+        columns = std::max(columns, CountOf(3) + CountOf(4));
+    return columns;
+}
+
+bool PartVariantPanelEntry::CellOf(std::int32_t slot, std::int32_t& row, std::int32_t& column)
+{
+    const std::int32_t category = (*categories)[slot];
+    if (category < 0 || category >= PartVariantPanel::kCategoryCount)
+        return false;
+    row = category == 4 ? 3 : category;
+    column = (*categoryIndices)[slot] + (category == 4 ? CountOf(3) : 0);
+    return true;
 }
 
 std::int32_t PartVariantPanelEntry::SlotOf(std::int32_t variantIndex)
@@ -142,6 +217,168 @@ bool PartVariantPanelEntry::HasNewVariant()
         if (ObjectNameFlags::IsMarkedNew((*variants)[i]))
             return true;
     return false;
+}
+
+bool PartVariantPanel::IsShown(std::int32_t partType)
+{
+    return showAll || filter == nullptr || Contains(filter, partType);
+}
+
+void PartVariantPanel::SetFilter(System::Collections::Generic::List<std::int32_t>* partTypes)
+{
+    filter = partTypes;
+    if (IsAlive(filterBar))
+        filterBar->SetActive(partTypes != nullptr);
+    showAll = true;
+    // The toggle turns the filter on.
+    if (partTypes != nullptr)
+        ToggleShowAll();
+}
+
+void PartVariantPanel::ToggleShowAll()
+{
+    showAll = !showAll;
+    UpdateFilterBar();
+    if (!opened)
+        return;
+    ClearBadges();
+    ClearViews();
+    BuildViews();
+    RebindSlots();
+    if (IsAlive(edgeIndicators))
+        edgeIndicators->ClearMarkers();
+    UpdateIndicators();
+}
+
+void PartVariantPanel::UpdateFilterBar()
+{
+    if (!IsAlive(filterBar))
+        return;
+    for (auto [name, shown] : {std::pair {Manifest::Variants::kFilterOnName, !showAll}, std::pair {Manifest::Variants::kFilterOffName, showAll}})
+        if (ZizavEngine::Transform* child = filterBar->get_transform()->Find(System::String::New(name)); IsAlive(child))
+            child->get_gameObject()->SetActive(shown);
+    // The bar's badge tells of news in the groups it hides.
+    ZizavEngine::Transform* holder = filterBar->get_transform()->Find(System::String::New(Manifest::Variants::kMarkerHolderName));
+    if (!IsAlive(holder))
+        return;
+    for (std::int32_t i = holder->get_childCount() - 1; i >= 0; --i)
+    {
+        ZizavEngine::Transform* badge = holder->GetChild(i);
+        badge->SetParent(nullptr, false);
+        ZizavEngine::Object::Destroy(badge->get_gameObject());
+    }
+    bool hiddenNews = false;
+    for (std::int32_t e = 0; e < entryCount; ++e)
+        hiddenNews = hiddenNews || (!IsShown((*entries)[e]->partType) && (*entries)[e]->HasNewVariant());
+    if (hiddenNews)
+        PanelChild(newBadgePrefab, holder, Vector3 {0.0f, 0.0f, 0.0f});
+}
+
+void PartVariantPanel::RebindSlots()
+{
+    // The slots are new: the host's binder wires them as at its opening.
+    if (VariantPanelHost* host = IsAlive(openButton) ? GetComponentOf<VariantPanelHost>(openButton) : nullptr; host != nullptr && IsAlive(host->binder))
+        host->binder->BindPanel(this, host->binder->onVariantChosen);
+}
+
+void PartVariantPanel::SetLockedLook(GameObject* slot, bool locked)
+{
+    ForLookRenderers(slot, [&](ZizavEngine::Renderer* renderer) {
+        ZizavEngine::Material* material = renderer->get_sharedMaterial();
+        if (locked && IsGreyMaterial(material))
+            return;
+        renderer->set_sharedMaterial(locked ? GetGreyMaterial(material) : GetOriginalMaterial(material));
+    });
+}
+
+void PartVariantPanel::SetTintedLook(GameObject* view, bool tinted)
+{
+    ForLookRenderers(view, [&](ZizavEngine::Renderer* renderer) {
+        ZizavEngine::Material* material = renderer->get_sharedMaterial();
+        renderer->set_sharedMaterial(tinted ? GetTintedMaterial(material) : GetOriginalMaterial(material));
+    });
+}
+
+ZizavEngine::Material* PartVariantPanel::GetTintedMaterial(ZizavEngine::Material* material)
+{
+    if (tintedNames == nullptr)
+    {
+        tintedNames = NewList<System::String*>();
+        tintedCopies = NewList<ZizavEngine::Material*>();
+    }
+    System::String* name = material->get_name();
+    // A copy keeps its source's name: asked again for it, the copy is its own tinted look.
+    if (const std::int32_t cached = IndexOfName(tintedNames, name); cached >= 0 && IsAlive((*tintedCopies)[cached]))
+        return (*tintedCopies)[cached];
+    auto* copy = plat::do2rur::New<ZizavEngine::Material>(material);
+    copy->set_name(name);
+    copy->set_color(IsGreyMaterial(material) ? greyTintColor : tintColor);
+    tintedNames->Add(name);
+    tintedCopies->Add(copy);
+    if (IndexOfName(copyNames, name) < 0)
+    {
+        if (copyNames == nullptr)
+        {
+            copyNames = NewList<System::String*>();
+            copyOriginals = NewList<ZizavEngine::Material*>();
+        }
+        copyNames->Add(name);
+        copyOriginals->Add(material);
+    }
+    return copy;
+}
+
+ZizavEngine::Material* PartVariantPanel::GetOriginalMaterial(ZizavEngine::Material* material)
+{
+    const std::int32_t at = IndexOfName(copyNames, material->get_name());
+    return at >= 0 && IsAlive((*copyOriginals)[at]) ? (*copyOriginals)[at] : material;
+}
+
+bool PartVariantPanel::IsGreyMaterial(ZizavEngine::Material* material)
+{
+    if (SharedResources::get_Exists() && IndexOfName(SharedResources::get_Instance()->get_GreyMaterials(), material->get_name()) >= 0)
+        return true;
+    return material->get_name()->ToUtf8().find(Manifest::Variants::kGreyMaterialMark) != std::string::npos;
+}
+
+ZizavEngine::Material* PartVariantPanel::GetGreyMaterial(ZizavEngine::Material* material)
+{
+    ZizavEngine::Material* grey = lockedMaterial;
+    if (SharedResources::get_Exists())
+    {
+        SharedResources* shared = SharedResources::get_Instance();
+        plat::do2rur::Array<ZizavEngine::Material*>* greys = shared->get_GreyMaterials();
+        std::int32_t at = IndexOfName(shared->get_NormalMaterials(), material->get_name());
+        if (at < 0)
+            at = IndexOfName(shared->get_AltMaterials(), material->get_name());
+        if (at >= 0 && greys != nullptr && at < greys->Length() && IsAlive((*greys)[at]))
+            grey = (*greys)[at];
+    }
+    if (!IsAlive(grey))
+        return material;
+    if (IndexOfName(copyNames, grey->get_name()) < 0)
+    {
+        if (copyNames == nullptr)
+        {
+            copyNames = NewList<System::String*>();
+            copyOriginals = NewList<ZizavEngine::Material*>();
+        }
+        copyNames->Add(grey->get_name());
+        copyOriginals->Add(material);
+    }
+    return grey;
+}
+
+void PartVariantPanel::ReleaseMaterialCopies()
+{
+    for (std::int32_t i = 0; tintedCopies != nullptr && i < tintedCopies->Count(); ++i)
+        if (IsAlive((*tintedCopies)[i]))
+            ZizavEngine::Object::Destroy((*tintedCopies)[i]);
+    if (tintedCopies != nullptr)
+    {
+        tintedNames->Clear();
+        tintedCopies->Clear();
+    }
 }
 
 void PartVariantPanel::Awake()
@@ -163,6 +400,7 @@ void PartVariantPanel::OnDestroy()
             ModalBackdrop::SetShown(false, nullptr, nullptr, nullptr, Vector3 {0, 0, 0});
     }
     Clear();
+    ReleaseMaterialCopies();
     if (opened || closing)
         GuiManager::get_Instance()->UnregisterDialog(this);
     opened = false;
@@ -194,17 +432,39 @@ void PartVariantPanel::Initialize()
         if (BasePart* part = PartOf((*prefabs)[i]); part != nullptr && IsPartTypeListed(part->partType) && level->GetVariantSet(part->partType) != nullptr)
             (*entries)[entryCount++] = plat::do2rur::New<PartVariantPanelEntry>(part, level);
     selections = plat::do2rur::NewArray<GameObject*>(entryCount);
+    LoadPartOrder();
     initialized = true;
 }
 
-Vector3 PartVariantPanel::SlotPosition(std::int32_t entryIndex, std::int32_t slot)
+std::int32_t PartVariantPanel::ParsePartType(const std::string& name)
 {
-    float x = 0.0f;
-    for (std::int32_t i = 0; i < entryIndex && i < entryCount; ++i)
-        x += static_cast<float>((*entries)[i]->count) * columnSpacing + groupSpacing;
-    x += static_cast<float>(slot) * columnSpacing;
-    const Vector3 origin = IsAlive(content) ? content->get_position() : Vector3 {0, 0, 0};
-    return Vector3 {origin.x + x, origin.y, origin.z};
+    for (int type : Manifest::Level::kPrefabTypes)
+        if (name == Manifest::Variants::PartTypeName(type))
+            return type;
+    return -1;
+}
+
+void PartVariantPanel::LoadPartOrder()
+{
+    partOrder = NewList<std::int32_t>();
+    LevelCatalog* catalogue = CachedBehaviour::get_sceneRef4();
+    ZizavEngine::TextAsset* text = plat::do2rur::Ref<LevelCatalog>(catalogue)->displayOrderText;
+    const std::string all = plat::do2rur::Ref<ZizavEngine::TextAsset>(text)->get_text()->ToUtf8();
+    for (std::size_t start = 0; start <= all.size();)
+    {
+        std::size_t end = all.find('\n', start);
+        if (end == std::string::npos)
+            end = all.size();
+        const std::string line = all.substr(start, end - start);
+        if (const std::int32_t type = line.empty() ? -1 : ParsePartType(line); type >= 0)
+            partOrder->Add(type);
+        start = end + 1;
+    }
+}
+
+float PartVariantPanel::RowY(std::int32_t row)
+{
+    return rowSpacing + (static_cast<float>(kCategoryCount / 2) - rowSpacing * static_cast<float>(row)) + (row == 0 ? firstRowOffset : 0.0f);
 }
 
 void PartVariantPanel::Show()
@@ -239,6 +499,8 @@ void PartVariantPanel::Open(ZizavEngine::Events::ZizavAction<>* onClose)
         return;
     closeCallback = onClose;
     Initialize();
+    // The groups are known from here on: the bar's badge can tell of hidden news.
+    UpdateFilterBar();
     opened = true;
     if (IsAlive(board))
         board->SetActive(true);
@@ -277,6 +539,7 @@ void PartVariantPanel::Close()
     InputBlocker::remove_OnBlockChanged(this, &PartVariantPanel::HeardKey);
     dragging = false;
     knobHeld = false;
+    tapArmed = false;
     velocity = 0.0f;
     ClearBadges();
     ClearViews();
@@ -303,33 +566,42 @@ void PartVariantPanel::BuildViews()
     columnPositions->Clear();
     badges->Clear();
     ++viewGeneration;
-    // Groups left to right, a group's columns one slot each; a filter leaves groups out.
-    float x0 = 0.0f;
+    // Groups left to right, each a grid of a row per category; a filter leaves groups out.
     std::int32_t shown = 0;
+    std::int32_t columnsBefore = 0;
     contentWidth = 0.0f;
-    for (std::int32_t e = 0; e < entryCount; ++e)
+    System::Collections::Generic::List<std::int32_t>* built = NewList<std::int32_t>();
+    for (std::int32_t o = 0; partOrder != nullptr && o < partOrder->Count(); ++o)
     {
-        PartVariantPanelEntry* entry = (*entries)[e];
-        if (filter != nullptr && !Contains(filter, entry->partType))
+        // A type named twice in the order has its one group where it is first named.
+        PartVariantPanelEntry* entry = Contains(built, (*partOrder)[o]) ? nullptr : FindEntry((*partOrder)[o]);
+        if (entry == nullptr || !IsShown(entry->partType))
             continue;
-        if (shown++ > 0)
-            x0 += groupSpacing;
+        built->Add(entry->partType);
+        const float x0 = groupSpacing * static_cast<float>(shown++) + columnSpacing * static_cast<float>(columnsBefore);
+        const std::int32_t columns = entry->GetColumnCount();
+        for (std::int32_t j = 0; j < columns; ++j)
+            columnPositions->Add(x0 + columnSpacing * static_cast<float>(j));
         for (std::int32_t slot = 0; slot < entry->count; ++slot)
         {
-            const float x = x0 + columnSpacing * static_cast<float>(slot);
-            columnPositions->Add(x);
+            std::int32_t row = 0;
+            std::int32_t column = 0;
+            if (!entry->CellOf(slot, row, column))
+                continue;
             BasePart* variant = (*entry->variants)[slot];
-            GameObject* view = PanelChild(slotPrefab, content, Vector3 {x, 0.0f, 0.0f});
+            GameObject* view = PanelChild(slotPrefab, content, Vector3 {x0 + columnSpacing * static_cast<float>(column), RowY(row), 0.0f});
             if (view == nullptr)
                 continue;
             view->set_name(variant->get_gameObject()->get_name());
-            if (GameObject* look = TrayView::CopyLook(variant); look != nullptr)
+            if (GameObject* look = PartToolbox::CopyLook(variant); look != nullptr)
             {
                 look->get_transform()->SetParent(view->get_transform(), false);
                 look->get_transform()->set_localPosition(Vector3 {0.0f, 0.0f, -0.1f});
                 look->get_transform()->set_localScale(Vector3 {slotScale, slotScale, 1.0f});
             }
             const bool unlocked = slot == 0 || ObjectNameFlags::IsSet(variant);
+            if (slot > 0)
+                SetLockedLook(view, !unlocked);
             if (!unlocked)
                 PanelChild(lockPrefab, view->get_transform(), Vector3 {0.0f, 0.0f, -0.2f});
             else if (slot > 0 && ObjectNameFlags::IsMarkedNew(variant))
@@ -337,8 +609,8 @@ void PartVariantPanel::BuildViews()
                     badges->Add(badge);
             (*entry->views)[slot] = view;
         }
-        contentWidth = x0 + columnSpacing * static_cast<float>(entry->count - 1);
-        x0 += columnSpacing * static_cast<float>(entry->count);
+        contentWidth = x0 + columnSpacing * static_cast<float>(columns - 1);
+        columnsBefore += columns;
     }
     // The row starts at the left edge of the view.
     velocity = 0.0f;
@@ -385,6 +657,10 @@ void PartVariantPanel::RefreshSelections()
         std::int32_t slot = entry->SlotOf(ObjectNameFlags::GetKindCount(entry->partType));
         if (slot < 0)
             slot = 0;
+        // The chosen look stands out: every other slot of the type is tinted.
+        for (std::int32_t other = 0; other < entry->count; ++other)
+            if (IsAlive((*entry->views)[other]))
+                SetTintedLook((*entry->views)[other], other != slot);
         GameObject* view = (*entry->views)[slot];
         if (!IsAlive(view))
             continue;
@@ -509,9 +785,7 @@ void PartVariantPanel::ShowAgain()
     ZizavEngine::Events::ZizavAction<>* callback = linkedCloseCallback;
     linkedCloseCallback = nullptr;
     Open(callback);
-    // The slots are new: the host's binder wires them as at its opening.
-    if (VariantPanelHost* host = IsAlive(openButton) ? GetComponentOf<VariantPanelHost>(openButton) : nullptr; host != nullptr && IsAlive(host->binder))
-        host->binder->BindPanel(this, host->binder->onVariantChosen);
+    RebindSlots();
 }
 
 void PartVariantPanel::ShowAgainWithOverlay()
@@ -584,8 +858,34 @@ void PartVariantPanel::PlayUnlockEffect(std::int32_t partType, System::String* v
 
 void PartVariantPanel::PlayVariantSound(std::int32_t partType, System::String* variantName)
 {
-    if (FindEntry(partType) != nullptr && variantName != nullptr)
-        PlayPanelSound(selectSound);
+    PartVariantPanelEntry* entry = FindEntry(partType);
+    LevelCatalog* catalogue = entry != nullptr ? get_sceneRef4() : nullptr;
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds = IsAlive(catalogue) ? catalogue->variantSounds : nullptr;
+    if (sounds == nullptr || sounds->Length() == 0 || variantName == nullptr || !GenericSingleton<GameSoundManager>::IsInstantiated())
+        return;
+    ZizavEngine::Camera* eye = get_mainCamera();
+    const Vector3 at = IsAlive(eye) ? eye->get_transform()->get_position() : Vector3 {0, 0, 0};
+    GameSoundManager* manager = GenericSingleton<GameSoundManager>::GetInstance();
+    for (std::int32_t slot = 0; slot < entry->count; ++slot)
+    {
+        BasePart* variant = (*entry->variants)[slot];
+        if (!variant->get_gameObject()->get_name()->Equals(variantName) || variant->tags == nullptr)
+            continue;
+        for (std::int32_t t = 0; t < variant->tags->Length(); ++t)
+        {
+            const std::string tag = (*variant->tags)[t] != nullptr ? (*variant->tags)[t]->ToUtf8() : std::string();
+            std::int32_t pick = -1;
+            if (tag == Manifest::Variants::kSoundTagA)
+                pick = 0;
+            else if (tag == Manifest::Variants::kSoundTagB)
+                pick = ZizavEngine::Random::Range(0, sounds->Length());
+            else if (tag == Manifest::Variants::kSoundTagC)
+                pick = 2;
+            // A clip the catalogue lacks is skipped.
+            if (pick >= 0 && pick < sounds->Length() && IsAlive((*sounds)[pick]))
+                manager->PlaySoundAt((*sounds)[pick], at);
+        }
+    }
 }
 
 void PartVariantPanel::Update()
@@ -628,9 +928,18 @@ void PartVariantPanel::HandlePointer()
         return;
     }
     const Vector3 world = LevelManager::Current()->ScreenToWorld(pointer);
+    // Only a touch that went down on the open panel ends in a tap: the release of the touch
+    // that opened it does not choose the slot that came up under it.
+    const bool pressedHere = tapArmed || pointer.pressed;
+    tapArmed = pointer.held && pressedHere;
     if (pointer.pressed && PanelHit(world, closeButton))
     {
         Close();
+        return;
+    }
+    if (pointer.pressed && PanelHit(world, filterBar))
+    {
+        ToggleShowAll();
         return;
     }
     // The scroll bar's knob hears the pointer it was pressed with, as its own pointer events.
@@ -651,7 +960,7 @@ void PartVariantPanel::HandlePointer()
         return;
     }
     // A release that ends no drag is a tap: on a track marker, or on a slot.
-    if (pointer.released && dragDistance <= kTapDragLimit && !TapMarker(world))
+    if (pointer.released && pressedHere && dragDistance <= kTapDragLimit && !TapMarker(world))
         for (std::int32_t e = 0; e < entryCount; ++e)
         {
             PartVariantPanelEntry* entry = (*entries)[e];

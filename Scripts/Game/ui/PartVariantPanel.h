@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
@@ -17,6 +18,11 @@
 // The slots stand in one row that the player drags left and right; let go, it glides on, slows
 // down and settles with a column at the left edge of the view. A scroll bar follows it, and its
 // markers show where slots with a new badge are.
+namespace ZizavEngine
+{
+class Material;
+}
+
 namespace Cobblecart
 {
 class BasePart;
@@ -36,10 +42,20 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, variantIndices)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, views)
     DO2RUR_FIELD(Public, std::int32_t, count)
+    // Per slot: the variant's category and its place among the variants of that category.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, categories)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, categoryIndices)
 
     void Ctor(BasePart* part, LevelManager* level);
     std::int32_t get_PartType() { return partType; }
     std::int32_t CountOf() { return count; }
+    // The variants of the category.
+    std::int32_t CountOf(std::int32_t category);
+    // The widest row: the most variants of one category, and categories 3 and 4 share a row.
+    std::int32_t GetColumnCount();
+    // The slot's row and column in the group: row r shows category r, and row 3 shows category
+    // 3 and then 4; false for a category without a row.
+    bool CellOf(std::int32_t slot, std::int32_t& row, std::int32_t& column);
     // The slot of the variant index, or -1.
     std::int32_t SlotOf(std::int32_t variantIndex);
     bool HasNewVariant();
@@ -50,6 +66,9 @@ class PartVariantPanel : public CachedBehaviour
 {
     DO2RUR_CLASS(PartVariantPanel, CachedBehaviour)
 public:
+    // The rows of categories: the spacing between them, and row 0 raised by the offset.
+    DO2RUR_FIELD(Public, float, rowSpacing)
+    DO2RUR_FIELD(Public, float, firstRowOffset)
     DO2RUR_FIELD(Public, float, columnSpacing)
     DO2RUR_FIELD(Public, float, groupSpacing)
     DO2RUR_FIELD(Public, float, slotScale)
@@ -89,14 +108,22 @@ public:
     // Part types shown while filtered, or null for all.
     DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, filter)
     DO2RUR_FIELD(Private, std::int32_t, focusPartType)
+    // The bar shown while a filter is set: a tap on it shows every group or the filtered ones
+    // again; its two children show which, and it wears a badge while a hidden group has news.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, filterBar)
+    DO2RUR_FIELD(Private, bool, showAll)
     // The knob of the scroll bar is held: the pointer drags it, not the slots.
     DO2RUR_FIELD(Private, bool, knobHeld)
+    // The touch now down went down on the open panel.
+    DO2RUR_FIELD(Private, bool, tapArmed)
     DO2RUR_FIELD(Private, bool, initialized)
     DO2RUR_FIELD(Private, bool, opened)
     // Closed this frame; the dialog registration ends in the next.
     DO2RUR_FIELD(Private, bool, closing)
     DO2RUR_FIELD(Private, plat::do2rur::Array<PartVariantPanelEntry*>*, entries)
     DO2RUR_FIELD(Private, std::int32_t, entryCount)
+    // The part types in the order their groups stand, from the catalogue's order text.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, partOrder)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, selections)
     // A group's header, made under the slots once per entry; none without the prefab.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, headerPrefab)
@@ -107,7 +134,21 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, viewGeneration)
     // The close callback kept while the linked panel is open.
     DO2RUR_FIELD(Private, ZizavEngine::Events::ZizavAction<>*, linkedCloseCallback)
+    // Slots that are not their part type's chosen one are drawn with tinted copies of their
+    // materials (the darker grey tint on grey ones); locked slots with the grey material of their
+    // normal one, else the locked material.
+    DO2RUR_FIELD(Public, ZizavEngine::Color, tintColor)
+    DO2RUR_FIELD(Public, ZizavEngine::Color, greyTintColor)
+    DO2RUR_FIELD(Public, ZizavEngine::Material*, lockedMaterial)
+    // Pairwise: the tinted copy made for each source material's name, and the material each
+    // copy or grey material stands for, by its name.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, tintedNames)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::Material*>*, tintedCopies)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, copyNames)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::Material*>*, copyOriginals)
 
+    void Ctor() { showAll = true; }
+    DO2RUR_METHOD(Ctor)
     void Awake();
     DO2RUR_METHOD(Awake)
     void OnDestroy();
@@ -132,7 +173,14 @@ public:
     // The part type to scroll to when opened: any while no filter is set is refused, as is one
     // the filter leaves out; 0 is always taken.
     bool SetFocusPartType(std::int32_t partType);
-    void SetFilter(System::Collections::Generic::List<std::int32_t>* partTypes) { filter = partTypes; }
+    // With a list, the bar shows and only the listed types' groups stand; without, every group.
+    void SetFilter(System::Collections::Generic::List<std::int32_t>* partTypes);
+    // Switches between every group and the filtered ones (laid out again while open; before the
+    // first opening the groups are not known yet and only the bar's look changes).
+    void ToggleShowAll();
+    bool get_ShowAll() { return showAll; }
+    // A type's group stands: every one while all are shown, else the filter's.
+    bool IsShown(std::int32_t partType);
 
     // Scrolling, in the content's local x.
     float GetHalfViewWidth();
@@ -179,15 +227,32 @@ public:
     // The category's effect on the slot of the variant of the name, removed once its particles
     // are done; nothing without a slot or an effect.
     void PlayUnlockEffect(std::int32_t partType, System::String* variantName);
+    // The sounds of the variant of the name by its tags, from the catalogue's variant sounds
+    // (the first, one at random, the third), at the main camera; none for a tag it does not know.
     void PlayVariantSound(std::int32_t partType, System::String* variantName);
     // Leaves the panel for the linked panel of the panel host; the panel (and the level's
     // overlay) come back when that closes, with the close callback it was opened with.
     void OpenLinkedPanel();
     void ShowAgain();
     void ShowAgainWithOverlay();
+    // The looks: every renderer of the slot but those of its badge and lock.
+    void SetLockedLook(ZizavEngine::GameObject* slot, bool locked);
+    void SetTintedLook(ZizavEngine::GameObject* view, bool tinted);
+    ZizavEngine::Material* GetTintedMaterial(ZizavEngine::Material* material);
+    ZizavEngine::Material* GetOriginalMaterial(ZizavEngine::Material* material);
+    static bool IsGreyMaterial(ZizavEngine::Material* material);
+    ZizavEngine::Material* GetGreyMaterial(ZizavEngine::Material* material);
+    // On destruction: the tinted copies go.
+    void ReleaseMaterialCopies();
     static constexpr std::int32_t kCategoryCount = 5;
-    // Where the slot of an entry stands, in the world.
-    ZizavEngine::Vector3 SlotPosition(std::int32_t entryIndex, std::int32_t slot);
+    // The content's local y of a row.
+    float RowY(std::int32_t row);
+    // Reads the group order: each line of the catalogue's order text that names a part type, in
+    // text order (a name given twice stands twice); other lines are skipped.
+    void LoadPartOrder();
+    System::Collections::Generic::List<std::int32_t>* get_PartOrder() { return partOrder; }
+    // The part type of the name, or -1 for a name that names none.
+    static std::int32_t ParsePartType(const std::string& name);
     // Part types the panel never lists: the core and the machine's helpers without looks.
     static bool IsPartTypeListed(std::int32_t partType);
     // Half the side of the square a tap must fall in to hit a slot or a button.
@@ -200,6 +265,10 @@ public:
 private:
     void BuildViews();
     void ClearViews();
+    // The bar's look for `showAll`, and its badge while a hidden group has a new variant.
+    void UpdateFilterBar();
+    // Wires the slots of a new build to the host's binder, as at the host's opening.
+    void RebindSlots();
     void RefreshSelections();
     void HandlePointer();
     // The drag, glide and settle of one frame.

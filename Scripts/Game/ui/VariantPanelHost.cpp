@@ -182,7 +182,7 @@ void VariantPanelHost::ShowPanel()
 
 bool VariantPanelHost::IsProgressEnough(std::int32_t value)
 {
-    const std::int32_t total = GameProgress::GetTotalStars() + GameProgress::GetInt(Manifest::Variants::kBonusProgressKey, 0);
+    const std::int32_t total = GameProgress::GetProgressTotal() + GameProgress::GetBonusCounter();
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::IsInstantiated() ? GenericSingleton<LevelFlowManager>::GetInstance() : nullptr;
     LevelCatalog* catalogue = flow != nullptr ? flow->get_LevelData() : nullptr;
     LevelExtraRecord* record = catalogue != nullptr ? catalogue->FindExtraRecord(flow->GetCurrentLevelName()) : nullptr;

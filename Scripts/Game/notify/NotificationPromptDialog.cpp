@@ -1,0 +1,66 @@
+#include "Scripts/Game/notify/NotificationPromptDialog.h"
+
+#include "Content/Manifest/Notifications.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/notify/NotificationService.h"
+
+#include <string>
+
+namespace Cobblecart
+{
+namespace Names = Manifest::NotificationService;
+
+void NotificationPromptDialog::Awake()
+{
+    Dialog::Awake();
+    add_OnClose(this, &NotificationPromptDialog::DestroySelf);
+}
+
+void NotificationPromptDialog::OnDestroy()
+{
+    remove_OnClose(this, &NotificationPromptDialog::DestroySelf);
+}
+
+void NotificationPromptDialog::OnAccept()
+{
+    if (NotificationService* service = NotificationService::get_Instance())
+        service->SetEnabled(true);
+    Close();
+    LogChoice(Names::kPromptAcceptedEvent);
+}
+
+void NotificationPromptDialog::OnDecline()
+{
+    if (NotificationService* service = NotificationService::get_Instance())
+        service->SetEnabled(false);
+    Close();
+    LogChoice(Names::kPromptDeclinedEvent);
+}
+
+void NotificationPromptDialog::OnDismiss()
+{
+    Close();
+    LogChoice(Names::kPromptDismissedEvent);
+}
+
+void NotificationPromptDialog::LogChoice(const char* eventName)
+{
+    if (!GameConfig::get_AnalyticsEnabled())
+        return;
+    if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled(); reporter != nullptr)
+    {
+        auto* values = plat::do2rur::New<AnalyticsParameters>();
+        values->Set(Names::kSourceParam, source != nullptr ? source->ToUtf8() : std::string());
+        values->Set(Names::kCountParam, std::to_string(NotificationService::PromptCount()));
+        reporter->LogEvent(eventName, values);
+    }
+}
+
+void NotificationPromptDialog::DestroySelf(System::Object* target, Dialog*)
+{
+    if (auto* self = plat::do2rur::As<NotificationPromptDialog>(target); IsAlive(self))
+        ZizavEngine::Object::Destroy(self->get_gameObject());
+}
+}
