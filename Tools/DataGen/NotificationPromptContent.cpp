@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Notifications.h"
 #include "Modules/Physics/BoxCollider.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/notify/NotificationPromptDialog.h"
@@ -12,7 +13,9 @@
 #include <string>
 #include <tuple>
 
-namespace
+// Named, not anonymous: in a jumbo unit beside the other content files its helpers would meet
+// theirs (ButtonPicture, Button).
+namespace NotificationPromptContentParts
 {
 namespace Prompt = Manifest::NotificationPrompt;
 using namespace SpriteArt;
@@ -80,23 +83,26 @@ void Button(DailyMenuAuthoring& a, GameObject& dialog, Cobblecart::NotificationP
 
 void AddNotificationPrompt(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::LevelCatalog& catalog)
 {
+    using namespace SpriteArt;
+    namespace Prompt = Manifest::NotificationPrompt;
+    namespace Parts = NotificationPromptContentParts;
     const float w = Prompt::kPlateSize[0], h = Prompt::kPlateSize[1];
     const float bw = Prompt::kButtonSize[0], bh = Prompt::kButtonSize[1];
     // Below the view; the service places each copy in front of the camera.
     GameObject& dialog = a.make(Prompt::kObject, Vector3f(0, -90, 0), &flow);
     GameObject& plate = a.make(Prompt::kPlate, Vector3f(0, 0, 0.1f), &dialog);
-    AddMenuPicture(a, plate, "NotificationPromptPlate", PlatePicture(), kPixelsPerUnit, 40);
+    AddMenuPicture(a, plate, "NotificationPromptPlate", Parts::PlatePicture(), Parts::kPixelsPerUnit, 40);
     for (auto [name, text, y, size] : {std::tuple {Prompt::kTitle, Prompt::kTitleText, 0.55f, 0.2f}, std::tuple {Prompt::kBody, Prompt::kBodyText, -0.25f, 0.13f}})
         if (Renderer* renderer = a.label(name, text, Vector3f(0, y, -0.05f), &dialog, size, false).QueryComponent<Renderer>())
             renderer->SetSortingOrder(41);
     auto& prompt = AttachMenuScript<Cobblecart::NotificationPromptDialog>(a, dialog);
     prompt.source = System::String::New(Prompt::kSource);
     const float buttonY = -h * 0.5f + 0.75f;
-    Button(a, dialog, prompt, Prompt::kAcceptButton, Prompt::kAcceptText, "OnAccept", Vector3f(-bw * 1.15f, buttonY, -0.05f), ButtonPicture(bw, bh, Rgb(84, 176, 92)), bw, bh);
-    Button(a, dialog, prompt, Prompt::kDeclineButton, Prompt::kDeclineText, "OnDecline", Vector3f(0, buttonY, -0.05f), ButtonPicture(bw, bh, Rgb(200, 90, 70)), bw, bh);
-    Button(a, dialog, prompt, Prompt::kDismissButton, Prompt::kDismissText, "OnDismiss", Vector3f(bw * 1.15f, buttonY, -0.05f), ButtonPicture(bw, bh, Rgb(130, 140, 160)), bw, bh);
+    Parts::Button(a, dialog, prompt, Prompt::kAcceptButton, Prompt::kAcceptText, "OnAccept", Vector3f(-bw * 1.15f, buttonY, -0.05f), Parts::ButtonPicture(bw, bh, Rgb(84, 176, 92)), bw, bh);
+    Parts::Button(a, dialog, prompt, Prompt::kDeclineButton, Prompt::kDeclineText, "OnDecline", Vector3f(0, buttonY, -0.05f), Parts::ButtonPicture(bw, bh, Rgb(200, 90, 70)), bw, bh);
+    Parts::Button(a, dialog, prompt, Prompt::kDismissButton, Prompt::kDismissText, "OnDismiss", Vector3f(bw * 1.15f, buttonY, -0.05f), Parts::ButtonPicture(bw, bh, Rgb(130, 140, 160)), bw, bh);
     const float cs = Prompt::kCloseSize;
-    Button(a, dialog, prompt, Prompt::kCloseButton, nullptr, "OnCloseButton", Vector3f(w * 0.5f - cs * 0.5f, h * 0.5f - cs * 0.5f, -0.05f), ClosePicture(cs), cs, cs);
+    Parts::Button(a, dialog, prompt, Prompt::kCloseButton, nullptr, "OnCloseButton", Vector3f(w * 0.5f - cs * 0.5f, h * 0.5f - cs * 0.5f, -0.05f), Parts::ClosePicture(cs), cs, cs);
     dialog.SetActive(false);
     catalog.notificationPromptPrefab = WrapOf<ZizavEngine::GameObject>(dialog);
 }
