@@ -340,10 +340,6 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
     EXPECT_TRUE(popup->get_gameObject()->get_activeSelf());
     EXPECT_EQ(dialogs + 1, Cobblecart::GuiManager::get_OpenDialogCount());
     EXPECT_EQ(1, Cobblecart::NotificationService::PromptCount());
-    ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
-        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
-    }));
     const ZizavEngine::Vector3 eye = Cobblecart::GuiManager::FindTaggedComponent()->get_transform()->get_position();
     const ZizavEngine::Vector3 at = popup->get_transform()->get_position();
     EXPECT_FLOAT_EQ(eye.z + 10.0f, at.z);
@@ -486,6 +482,11 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
     // The popup survived the scene change, hidden, in front of the new scene's camera.
     EXPECT_EQ(popup, Cobblecart::DailyChallengePopup::get_StoredInstance());
     EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    // The setting kept every opening of the popup from prompting; later tests start without it.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+    }));
     ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
     ASSERT_NE(nullptr, WaitForMenu());
 }
