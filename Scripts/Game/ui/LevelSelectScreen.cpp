@@ -127,14 +127,20 @@ float EpisodeSelectionScreen::GridX(std::int32_t page)
     return -(WorldOf(width * static_cast<float>(page) + width / 2.0f, 0.0f).x - WorldOf(width / 2.0f, 0.0f).x);
 }
 
+std::int32_t EpisodeSelectionScreen::PageFromGridX(float gridX, float pageWidth, std::int32_t pageCount)
+{
+    // Pages stand a whole view apart: over the right edge's distance from the centre (half a
+    // view) the third page would be counted as the fourth.
+    const std::int32_t page = pageWidth != 0.0f ? ZizavEngine::Mathf::RoundToInt(gridX / -pageWidth) + 1 : 1;
+    return std::clamp(page, 1, std::max(1, pageCount));
+}
+
 std::int32_t EpisodeSelectionScreen::GetPageFromPosition()
 {
     const float width = static_cast<float>(ZizavEngine::Screen::get_width());
-    // The right edge as the grid's pages count it: from the view's centre, where page 0 stands.
-    const float edge = WorldOf(width, 0.0f).x - WorldOf(width / 2.0f, 0.0f).x;
+    const float pageWidth = 2.0f * (WorldOf(width, 0.0f).x - WorldOf(width / 2.0f, 0.0f).x);
     const float x = IsAlive(buttonGrid) ? buttonGrid->get_transform()->get_localPosition().x : 0.0f;
-    const std::int32_t page = edge != 0.0f ? ZizavEngine::Mathf::RoundToInt(x / -edge) : 1;
-    return std::clamp(page, 1, std::max(1, pageCount));
+    return PageFromGridX(x, pageWidth, pageCount);
 }
 
 void EpisodeSelectionScreen::Start()

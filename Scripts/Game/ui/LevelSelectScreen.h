@@ -78,9 +78,10 @@ public:
     // 1.45 to 1): objects beside the grid line up with it.
     static float GetGridOffset();
     static bool IsInDragBand(float y);
-    // The page the grid stands at, from 1: its x over a half view's width, rounded and kept
-    // within the pages.
+    // The page the grid stands at, from 1: its x over a view's width, rounded and kept within
+    // the pages.
     std::int32_t GetPageFromPosition();
+    static std::int32_t PageFromGridX(float gridX, float pageWidth, std::int32_t pageCount);
     std::int32_t get_PageCount() { return pageCount; }
     std::int32_t get_CurrentPage() { return currentPage; }
     std::int32_t get_LockedPresses() { return lockedPresses; }
