@@ -150,5 +150,7 @@ inline constexpr const char* kDefaultLevelBaseName = "Level";
 inline constexpr const char* kMarkerChildName = "Marker";
 inline constexpr const char* kRevealKeyPrefix = "cobblecart.reveal.";
 inline constexpr const char* kLevelPressedEvent = "level_selected";
+// Set on the way to the level select when it should open the unlock notice; it deletes it.
+inline constexpr const char* kPanelOnEntryKey = "cobblecart.levelSelect.notice";
 }
 } // namespace Manifest

@@ -1,22 +1,33 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 
 #include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Story.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/SmallSceneBehaviours.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/PageDot.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -56,6 +67,47 @@ void SelectSetChildText(ZizavEngine::GameObject* parent, const char* name, const
 LevelFlowManager* SelectFlow()
 {
     return GenericSingleton<LevelFlowManager>::GetInstance();
+}
+
+// The first argument of a button's call, as text: a cutscene button's scene; empty without one.
+System::String* FirstCallText(CallbackHolder* button)
+{
+    MethodInvocation* call = IsAlive(button) ? button->get_Invocation() : nullptr;
+    plat::do2rur::Array<ParameterSlot*>* slots = call != nullptr ? call->parameters : nullptr;
+    System::String* text = slots != nullptr && slots->Length() > 0 && (*slots)[0] != nullptr ? plat::do2rur::As<System::String>((*slots)[0]->objectValue) : nullptr;
+    return text != nullptr ? text : System::String::New("");
+}
+
+void SelectSetActive(CallbackHolder* button, bool value)
+{
+    if (IsAlive(button))
+        button->get_gameObject()->SetActive(value);
+}
+
+// A level index given as text; -1 for a text that is no number.
+std::int32_t ParseLevelIndex(System::String* text)
+{
+    const std::string digits = SelectText(text);
+    std::int32_t index = -1;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    return error == std::errc() && end == digits.data() + digits.size() ? index : -1;
+}
+
+// The record's send a frame later, as the event hub defers it.
+plat::do2rur::Iterator SendCodeFlagLater(CodeFlagEvent record)
+{
+    co_yield nullptr;
+    TypedEvent<CodeFlagEvent>::Send(record);
+}
+
+// Plays the unlock sound one frame after the opening effect.
+plat::do2rur::Iterator OpeningSoundRoutine()
+{
+    co_yield nullptr;
+    LevelFlowManager* flow = SelectFlow();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    if (catalog != nullptr && IsAlive(catalog->unlockPanelSound) && GenericSingleton<GameSoundManager>::IsInstantiated())
+        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(catalog->unlockPanelSound);
 }
 }
 
@@ -151,6 +203,19 @@ void EpisodeSelectionScreen::Start()
     if (levelsPerPage <= 0)
         levelsPerPage = 15;
     currentPage = GameProgress::GetInt(SelectText(PageKey()), 0);
+    // Asked for on the way here: the unlock notice, and with the eleventh switch on the first
+    // page the code-flag record too, a little later.
+    if (GameProgress::GetBool(Menus::kPanelOnEntryKey, false))
+    {
+        GameProgress::DeleteKey(Menus::kPanelOnEntryKey);
+        if (!GameConfig::get_Flag11())
+            LevelManager::ShowPendingNotice();
+        else if (currentPage == 0)
+        {
+            StartCoroutine(SendCodeFlagLater(CodeFlagEvent(31, false)));
+            LevelManager::ShowPendingNotice();
+        }
+    }
     LevelCatalog* catalog = get_sceneRef4();
     EpisodeData* episode = catalog != nullptr ? catalog->GetEpisode(episodeIndex) : nullptr;
     levelCount = episode != nullptr ? episode->get_LevelCount() : 0;
@@ -172,6 +237,8 @@ void EpisodeSelectionScreen::Start()
         if (IsAlive(nextButton))
             nextButton->SetActive(false);
     }
+    if (GameProgress::GetItemsHeldTotal() >= 1)
+        TypedEvent<CodeFlagEvent>::Send(CodeFlagEvent(0, true));
 }
 
 void EpisodeSelectionScreen::CreatePageDots()
@@ -212,6 +279,7 @@ void EpisodeSelectionScreen::CreateButtons()
 {
     levelButtons = plat::do2rur::NewArray<ZizavEngine::GameObject*>(levelCount);
     const std::int32_t e = episodeIndex;
+    std::int32_t highestOpen = -1;
     for (std::int32_t i = 0; i < levelCount; ++i)
     {
         const bool bonus = LevelManager::IsBonusLevel(i);
@@ -247,9 +315,22 @@ void EpisodeSelectionScreen::CreateButtons()
         else
         {
             if (press != nullptr)
-                press->action = kLevel;
+                press->action = bonus ? kAltLevel : kLevel;
             SelectSetChildActive(button, Menus::kLockChild, false);
+            highestOpen = i;
         }
+        // A group just unlocked shows it once.
+        if (GameProgress::GetGridFlag(e, i / 5))
+        {
+            PlayOpeningEffect();
+            GameProgress::SetGridFlag(e, i / 5, false);
+        }
+        // Until its cutscene was played, the first level's press plays the intro, and the
+        // sixteenth's, once open, the mid cutscene.
+        if (press != nullptr && i == 0 && IsAlive(introButton) && GetIntroScene()->get_Length() > 0 && !IsCutsceneSeen(GetIntroScene()))
+            press->action = kIntroButtonCall;
+        if (press != nullptr && i == 15 && open && IsAlive(midButton) && GetMidScene()->get_Length() > 0 && !IsCutsceneSeen(GetMidScene()))
+            press->action = kMidButtonCall;
         if (LevelButton* level = GetComponentOf<LevelButton>(button))
         {
             level->levelName = LevelManager::GetLevelNameOf(e, i);
@@ -259,6 +340,49 @@ void EpisodeSelectionScreen::CreateButtons()
             level->Refresh();
         }
     }
+    ShowCutsceneButtons(highestOpen);
+}
+
+bool EpisodeSelectionScreen::IsCutsceneSeen(System::String* sceneName)
+{
+    return GameProgress::GetInt(SelectText(sceneName) + Manifest::Story::kSeenSuffix, 0) == 1;
+}
+
+System::String* EpisodeSelectionScreen::GetIntroScene()
+{
+    return FirstCallText(introButton);
+}
+
+System::String* EpisodeSelectionScreen::GetMidScene()
+{
+    return FirstCallText(midButton);
+}
+
+System::String* EpisodeSelectionScreen::GetOutroScene()
+{
+    return FirstCallText(outroButton);
+}
+
+void EpisodeSelectionScreen::ShowCutsceneButtons(std::int32_t highestOpen)
+{
+    SelectSetActive(introButton, IsCutsceneSeen(GetIntroScene()));
+    const bool longEpisode = levelCount >= 16;
+    System::String* mid = GetMidScene();
+    SelectSetActive(midButton, highestOpen >= midButtonPage * 15 && longEpisode && mid->get_Length() > 0 && IsCutsceneSeen(mid));
+    System::String* outro = GetOutroScene();
+    SelectSetActive(outroButton, longEpisode && outro->get_Length() > 0 && IsCutsceneSeen(outro));
+}
+
+void EpisodeSelectionScreen::PlayOpeningEffect()
+{
+    if (!IsAlive(effectPrefab))
+        return;
+    auto* effect = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(effectPrefab));
+    effect->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, -90.0f});
+    effect->SetActive(true);
+    if (auto* particles = GetComponentOf<ZizavEngine::ParticleSystem>(effect); IsAlive(particles))
+        particles->Play(true);
+    StartCoroutine(OpeningSoundRoutine());
 }
 
 void EpisodeSelectionScreen::SetLockText(ZizavEngine::GameObject* button, std::int32_t index, bool hint)
@@ -371,28 +495,88 @@ ZizavEngine::GameObject* EpisodeSelectionScreen::GetLevelButton(std::int32_t ind
 
 void EpisodeSelectionScreen::OnMenuButton(std::int32_t action, std::int32_t argument)
 {
+    System::String* index = System::String::New(std::to_string(argument).c_str());
     if (action == kLevel)
-        OnLevelPressed(argument);
+        OnLevelPressed(index);
+    else if (action == kAltLevel)
+        OnAltLevelPressed(index);
     else if (action == kLockedLevel)
         ++lockedPresses;
     else if (action == kBack)
         OnKey(27);
+    else if (CallbackHolder* button = action == kIntroButtonCall ? introButton : action == kMidButtonCall ? midButton
+                                                                                                          : nullptr;
+             IsAlive(button))
+        if (MethodInvocation* call = button->get_Invocation())
+            call->Invoke();
 }
 
-void EpisodeSelectionScreen::OnLevelPressed(std::int32_t index)
+LevelRecord* EpisodeSelectionScreen::GetLevelRecord(std::int32_t index)
+{
+    LevelCatalog* catalog = get_sceneRef4();
+    EpisodeData* episode = catalog != nullptr ? catalog->GetEpisode(episodeIndex) : nullptr;
+    return episode != nullptr && index >= 0 && index < episode->get_LevelCount() ? episode->GetLevel(index) : nullptr;
+}
+
+bool EpisodeSelectionScreen::PlayCutsceneFirst(std::int32_t index)
+{
+    if (cutscene == nullptr || !cutscene->hasCutscene || GameProgress::GetBool(SelectText(cutscene->seenKey), false))
+        return false;
+    LevelFlowManager* flow = SelectFlow();
+    if (flow == nullptr || !flow->LoadCutsceneLevel(GetLevelRecord(index), cutscene->sceneName))
+        return false;
+    GameProgress::SetBool(SelectText(cutscene->seenKey), true);
+    return true;
+}
+
+void EpisodeSelectionScreen::OnLevelPressed(System::String* text)
 {
     // A drag of the pages cancels the press before it becomes a click.
     if (pressHandled)
         return;
     pressHandled = true;
+    AnalyticsReporter::LogSceneEvent(Menus::kLevelPressedEvent, SelectText(text));
+    const std::int32_t index = ParseLevelIndex(text);
     if (index < 0)
     {
         pressHandled = false;
         return;
     }
     LevelFlowManager* flow = SelectFlow();
+    if (PlayCutsceneFirst(index))
+        return;
     if (flow == nullptr || !flow->LoadLevel(index))
         pressHandled = false;
+}
+
+void EpisodeSelectionScreen::OnAltLevelPressed(System::String* text)
+{
+    AnalyticsReporter::LogSceneEvent(Menus::kLevelPressedEvent, SelectText(text));
+    const std::int32_t index = ParseLevelIndex(text);
+    if (index < 0 || PlayCutsceneFirst(index))
+        return;
+    if (LevelFlowManager* flow = SelectFlow())
+        flow->LoadEpisodeLevel(GetLevelRecord(index));
+}
+
+void EpisodeSelectionScreen::OnIntroPressed()
+{
+    if (LevelFlowManager* flow = SelectFlow())
+        flow->PlayIntroCutscene();
+    if (cutscene != nullptr && cutscene->hasCutscene)
+        GameProgress::SetBool(SelectText(cutscene->seenKey), true);
+}
+
+void EpisodeSelectionScreen::OnMidPressed(std::int32_t flag)
+{
+    if (LevelFlowManager* flow = SelectFlow())
+        flow->PlayMidCutscene(flag != 0);
+}
+
+void EpisodeSelectionScreen::OnOutroPressed()
+{
+    if (LevelFlowManager* flow = SelectFlow())
+        flow->PlayOutroCutscene();
 }
 
 void EpisodeSelectionScreen::Update()

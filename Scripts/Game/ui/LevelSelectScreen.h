@@ -16,28 +16,53 @@ class TextMesh;
 
 namespace Cobblecart
 {
+class CallbackHolder;
 class LevelCatalog;
 class LevelRecord;
 class LevelSelectScreen;
 class PageDot;
 struct CodeDEvent;
 
+// The cutscene played before an episode's first level: whether there is one, its scene, and
+// the progress flag set once it was played.
+class CutsceneEntry : public System::Object
+{
+    DO2RUR_CLASS(CutsceneEntry, System::Object)
+public:
+    DO2RUR_FIELD(Public, bool, hasCutscene)
+    DO2RUR_FIELD(Public, System::String*, sceneName)
+    DO2RUR_FIELD(Public, System::String*, seenKey)
+    DO2RUR_END
+};
+
 class EpisodeSelectionScreen : public MenuScreen
 {
     DO2RUR_CLASS(EpisodeSelectionScreen, MenuScreen)
 public:
-    // The buttons' actions: a level (argument: its index), a locked level, back.
+    // The buttons' actions: a level (argument: its index), a locked level, back, a bonus level,
+    // and a level button pointed at the intro's or the mid cutscene's button.
     static constexpr std::int32_t kLevel = 1;
     static constexpr std::int32_t kLockedLevel = 2;
     static constexpr std::int32_t kBack = 3;
+    static constexpr std::int32_t kAltLevel = 4;
+    static constexpr std::int32_t kIntroButtonCall = 5;
+    static constexpr std::int32_t kMidButtonCall = 6;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, openButtonPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, altButtonPrefab)
     DO2RUR_FIELD(Public, std::int32_t, levelsPerPage)
     DO2RUR_FIELD(Public, std::int32_t, episodeIndex)
+    // The cutscene buttons: the first argument of each one's call is its cutscene's scene.
+    DO2RUR_FIELD(Public, CallbackHolder*, introButton)
+    DO2RUR_FIELD(Public, CallbackHolder*, midButton)
+    DO2RUR_FIELD(Public, std::int32_t, midButtonPage)
+    DO2RUR_FIELD(Public, CallbackHolder*, outroButton)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, previousButton)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, nextButton)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pageDotPrefab)
+    // Played when a level group was just unlocked.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, effectPrefab)
+    DO2RUR_FIELD(Public, CutsceneEntry*, cutscene)
     DO2RUR_FIELD(Public, LevelSelectScreen*, levelSelect)
     DO2RUR_FIELD(Private, plat::do2rur::Array<PageDot*>*, pageDots)
     DO2RUR_FIELD(Private, std::int32_t, currentPage)
@@ -65,7 +90,25 @@ public:
     DO2RUR_METHOD(Update)
 
     void OnMenuButton(std::int32_t action, std::int32_t argument) override;
-    void OnLevelPressed(std::int32_t index);
+    // A level's press, with its index as text: its cutscene first when the episode has one not
+    // yet played, else the level; once per screen. The bonus levels' press has no such guard
+    // and loads the episode's level scene.
+    void OnLevelPressed(System::String* text);
+    DO2RUR_METHOD(OnLevelPressed)
+    void OnAltLevelPressed(System::String* text);
+    DO2RUR_METHOD(OnAltLevelPressed)
+    void OnIntroPressed();
+    DO2RUR_METHOD(OnIntroPressed)
+    void OnMidPressed(std::int32_t flag);
+    DO2RUR_METHOD(OnMidPressed)
+    void OnOutroPressed();
+    DO2RUR_METHOD(OnOutroPressed)
+    // The cutscene scenes, from the buttons' calls; empty without a button.
+    System::String* GetIntroScene();
+    System::String* GetMidScene();
+    System::String* GetOutroScene();
+    // Whether the scene's cutscene was played to its end.
+    static bool IsCutsceneSeen(System::String* sceneName);
     void OnKey(std::int32_t keyCode);
     // A scroll down turns to the next page, up to the previous one, while its arrow shows and
     // no drag is under way.
@@ -93,6 +136,12 @@ public:
 
 private:
     void CreateButtons();
+    void ShowCutsceneButtons(std::int32_t highestOpen);
+    // The effect at the screen's front, its particles played, and a sound a frame later.
+    void PlayOpeningEffect();
+    // The episode's cutscene, when it has one not yet played, instead of the level.
+    bool PlayCutsceneFirst(std::int32_t index);
+    LevelRecord* GetLevelRecord(std::int32_t index);
     // A locked bonus level shows its group's stars over those it needs; other locked levels
     // hide that hint.
     void SetLockText(ZizavEngine::GameObject* button, std::int32_t index, bool hint);
