@@ -132,6 +132,12 @@ inline constexpr const char* kBackEvent = "menu_back";
 inline constexpr const char* kLevelScreen = "LevelScreen";
 inline constexpr const char* kButtonGrid = "Grid";
 inline constexpr const char* kLevelButtonTemplate = "LevelButtonTemplate";
+// The page arrows at the view's sides, in front of the grid.
+inline constexpr const char* kPreviousArrow = "PreviousArrow";
+inline constexpr const char* kNextArrow = "NextArrow";
+inline constexpr float kArrowX = 6.6f;
+inline constexpr float kArrowY = 0.8f;
+inline constexpr float kArrowZ = -0.3f;
 inline constexpr const char* kLevelButtonName = "LevelButton";
 inline constexpr const char* kLockChild = "Lock";
 inline constexpr const char* kStarChildNames[6] = {"Star0", "Star1", "Star2", "StarGold0", "StarGold1", "StarGold2"};

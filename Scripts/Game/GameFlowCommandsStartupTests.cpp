@@ -1258,13 +1258,10 @@ TEST_F(GameFlowCommandsStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePa
     }));
     EXPECT_FALSE(lit(0));
     EXPECT_TRUE(lit(1));
-    // With arrows (off a device), the settled page shows the arrow toward the other page only;
-    // a scroll up turns back while its arrow shows, and the right arrow key forth again.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        screen->previousButton = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestPreviousArrow"));
-        screen->nextButton = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestNextArrow"));
-    }));
-    ASSERT_TRUE(s_Harness->Frames(2));
+    // Off a device, the settled page shows the arrow toward the other page only; a scroll up
+    // turns back while its arrow shows, and the right arrow key forth again.
+    ASSERT_NE(nullptr, screen->previousButton);
+    ASSERT_NE(nullptr, screen->nextButton);
     EXPECT_TRUE(screen->previousButton->get_activeSelf());
     EXPECT_FALSE(screen->nextButton->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeDEvent>(-1); }));
@@ -1287,11 +1284,6 @@ TEST_F(GameFlowCommandsStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePa
     ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 8) && Release());
     ASSERT_TRUE(s_Harness->Frames(240));
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(2, screen->GetPageFromPosition()); }));
-    ASSERT_TRUE(s_Harness->Step([&] {
-        ZizavEngine::Object::Destroy(screen->previousButton);
-        ZizavEngine::Object::Destroy(screen->nextButton);
-        screen->previousButton = screen->nextButton = nullptr;
-    }));
 }
 
 std::vector<Cobblecart::CodeFlagEvent> s_ScreenCodeFlags;
@@ -1516,6 +1508,65 @@ TEST_F(GameFlowCommandsStartup, OnATestScreenTheCutsceneButtonsFollowTheirPlayed
         for (const std::string& scene : scenes)
             Cobblecart::GameProgress::DeleteKey(scene + seen);
     }));
+}
+
+// The data set's arrows turn the pages on a click, and a press on one drags nothing; the
+// backdrop follows the grid a quarter as fast (a little faster in a view under 1.45 to 1).
+TEST_F(GameFlowCommandsStartup, TheLevelSelectsArrowsTurnItsPagesWithoutDraggingThemAndItsBackdropFollowsTheGridSlower)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix)); }));
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_EQ(2, screen->get_PageCount());
+    ASSERT_TRUE(s_Harness->Frames(240));
+    ZizavEngine::GameObject* previous = screen->previousButton;
+    ZizavEngine::GameObject* next = screen->nextButton;
+    ASSERT_NE(nullptr, previous);
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ(Menus::kNextArrow, Text(next->get_name()));
+    EXPECT_FALSE(previous->get_activeSelf());
+    ASSERT_TRUE(next->get_activeSelf());
+    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+    ASSERT_NE(nullptr, camera);
+    // The scripted pointer's points are on a screen of its own size.
+    const float pointerScaleX = PointerTesting::kScreenWidth / static_cast<float>(ZizavEngine::Screen::get_width());
+    const float pointerScaleY = PointerTesting::kScreenHeight / static_cast<float>(ZizavEngine::Screen::get_height());
+    const auto screenPointOf = [&](ZizavEngine::GameObject* arrow) {
+        const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(arrow->get_transform()->get_position());
+        return ZizavEngine::Vector3 {at.x * pointerScaleX, at.y * pointerScaleY, 0.0f};
+    };
+    ZizavEngine::Transform* grid = screen->get_transform()->Find(System::String::New(Menus::kButtonGrid));
+    ASSERT_NE(nullptr, grid);
+    const float firstPageX = grid->get_localPosition().x;
+    // Pressed and moved a little within the arrow, the pages stay where they are; the release
+    // is the arrow's click.
+    const ZizavEngine::Vector3 onNext = screenPointOf(next);
+    const float pixelsPerUnit = PointerTesting::kScreenHeight / (2.0f * camera->get_orthographicSize());
+    ASSERT_TRUE(Press(onNext) && MoveTo(ZizavEngine::Vector3 {onNext.x - 0.4f * pixelsPerUnit, onNext.y, 0.0f}, 4));
+    EXPECT_FLOAT_EQ(firstPageX, grid->get_localPosition().x);
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    ASSERT_TRUE(Release());
+    EXPECT_EQ(1, screen->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(2, screen->GetPageFromPosition()); }));
+    EXPECT_TRUE(previous->get_activeSelf());
+    EXPECT_FALSE(next->get_activeSelf());
+    // The backdrop went a part of the grid's way.
+    ZizavEngine::GameObject* backdrop = screen->background;
+    ASSERT_NE(nullptr, backdrop);
+    const float aspect = static_cast<float>(ZizavEngine::Screen::get_width()) / static_cast<float>(ZizavEngine::Screen::get_height());
+    const float factor = aspect >= 1.45f ? 4.0f : 4.0f * aspect / 1.45f;
+    const float gridX = grid->get_localPosition().x;
+    ASSERT_LT(gridX, firstPageX - 1.0f);
+    EXPECT_NEAR(gridX / factor, backdrop->get_transform()->get_localPosition().x, 1e-3f);
+    // The previous arrow's click turns back.
+    ASSERT_TRUE(Tap(screenPointOf(previous)));
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Frames(240));
+    EXPECT_NEAR(firstPageX / factor, backdrop->get_transform()->get_localPosition().x, 1e-2f);
 }
 
 // The unlock-all flag opens every level while the eleventh switch is off; with the switch on the

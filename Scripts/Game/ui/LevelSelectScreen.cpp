@@ -135,19 +135,26 @@ float EpisodeSelectionScreen::GetButtonSize()
     return std::clamp(width / 7.0f, width * 80.0f / 1024.0f, std::max(width * 80.0f / 1024.0f, height * 160.0f / 768.0f));
 }
 
-float EpisodeSelectionScreen::GetGridOffset()
+float EpisodeSelectionScreen::GetParallaxFactor()
 {
     const float width = static_cast<float>(std::max(1, ZizavEngine::Screen::get_width()));
     const float height = static_cast<float>(std::max(1, ZizavEngine::Screen::get_height()));
     const float aspect = width / height;
-    const float shift = aspect >= 1.45f ? 4.0f : 4.0f / (1.45f / aspect);
+    return aspect >= 1.45f ? 4.0f : 4.0f / (1.45f / aspect);
+}
+
+float EpisodeSelectionScreen::GetGridOffset()
+{
+    const float width = static_cast<float>(std::max(1, ZizavEngine::Screen::get_width()));
+    const float height = static_cast<float>(std::max(1, ZizavEngine::Screen::get_height()));
+    const float shift = GetParallaxFactor();
     const float s = GetButtonSize();
     const ZizavEngine::Vector3 point {(width - 4.0f * s) * 0.5f, height * 0.75f, 0.0f};
     ZizavEngine::Camera* camera = get_taggedCamera();
     if (IsAlive(camera))
         return camera->ScreenToWorldPoint(point).x - shift;
     // Without the menu camera, the menu's view about the origin.
-    return (point.x / width - 0.5f) * 2.0f * Menus::kViewHalfHeight * aspect - shift;
+    return (point.x / width - 0.5f) * 2.0f * Menus::kViewHalfHeight * width / height - shift;
 }
 
 bool EpisodeSelectionScreen::IsInDragBand(float y)
@@ -504,6 +511,10 @@ void EpisodeSelectionScreen::OnMenuButton(std::int32_t action, std::int32_t argu
         ++lockedPresses;
     else if (action == kBack)
         OnKey(27);
+    else if (action == kPreviousPage)
+        PreviousPage();
+    else if (action == kNextPage)
+        NextPage();
     else if (CallbackHolder* button = action == kIntroButtonCall ? introButton : action == kMidButtonCall ? midButton
                                                                                                           : nullptr;
              IsAlive(button))
@@ -610,7 +621,8 @@ void EpisodeSelectionScreen::Update()
     }
     PointerInput* pointer = GuiManager::GetPointerInput();
     const ZizavEngine::Vector2 position {pointer->position.x, pointer->position.y};
-    if (pointer->down)
+    // A press on an arrow is the arrow's, not a drag of the pages.
+    if (pointer->down && !IsOnArrow(pointer->target))
     {
         dragStart = dragCurrent = position;
         dragging = true;
@@ -641,6 +653,22 @@ void EpisodeSelectionScreen::Update()
             NextPage();
         dragging = false;
     }
+    if (IsAlive(background))
+    {
+        ZizavEngine::Transform* back = background->get_transform();
+        const ZizavEngine::Vector3 was = back->get_localPosition();
+        back->set_localPosition(ZizavEngine::Vector3 {grid->get_localPosition().x / GetParallaxFactor(), was.y, was.z});
+    }
+}
+
+bool EpisodeSelectionScreen::IsOnArrow(HierarchyNotifier* target)
+{
+    if (!IsAlive(target))
+        return false;
+    for (ZizavEngine::Transform* at = target->get_transform(); at != nullptr; at = at->get_parent())
+        if (at->get_gameObject() == previousButton || at->get_gameObject() == nextButton)
+            return true;
+    return false;
 }
 
 void LevelSelectScreen::Awake()

@@ -47,6 +47,9 @@ public:
     static constexpr std::int32_t kAltLevel = 4;
     static constexpr std::int32_t kIntroButtonCall = 5;
     static constexpr std::int32_t kMidButtonCall = 6;
+    // The page arrows' presses.
+    static constexpr std::int32_t kPreviousPage = 7;
+    static constexpr std::int32_t kNextPage = 8;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, openButtonPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, altButtonPrefab)
@@ -63,6 +66,8 @@ public:
     // Played when a level group was just unlocked.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, effectPrefab)
     DO2RUR_FIELD(Public, CutsceneEntry*, cutscene)
+    // The scene's backdrop: it follows the grid at a quarter of its pace (more in narrow views).
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, background)
     DO2RUR_FIELD(Public, LevelSelectScreen*, levelSelect)
     DO2RUR_FIELD(Private, plat::do2rur::Array<PageDot*>*, pageDots)
     DO2RUR_FIELD(Private, std::int32_t, currentPage)
@@ -121,6 +126,9 @@ public:
     // 1.45 to 1): objects beside the grid line up with it.
     static float GetGridOffset();
     static bool IsInDragBand(float y);
+    // How many times slower than the grid the backdrop moves: 4, less in views narrower than
+    // 1.45 to 1.
+    static float GetParallaxFactor();
     // The page the grid stands at, from 1: its x over a view's width, rounded and kept within
     // the pages.
     std::int32_t GetPageFromPosition();
@@ -136,6 +144,7 @@ public:
 
 private:
     void CreateButtons();
+    bool IsOnArrow(HierarchyNotifier* target);
     void ShowCutsceneButtons(std::int32_t highestOpen);
     // The effect at the screen's front, its particles played, and a sound a frame later.
     void PlayOpeningEffect();
