@@ -1569,6 +1569,55 @@ TEST_F(GameFlowCommandsStartup, TheLevelSelectsArrowsTurnItsPagesWithoutDragging
     EXPECT_NEAR(firstPageX / factor, backdrop->get_transform()->get_localPosition().x, 1e-2f);
 }
 
+// A command while the pages are dragged ends the drag, so that its release turns no page; the
+// screen's panel button asks for the unlock notice, and its event report carries the value under
+// its one key while analytics is on.
+TEST_F(GameFlowCommandsStartup, ACommandEndsTheLevelSelectsDragAndItsPanelCallAndEventReportDoTheirWork)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix)); }));
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_EQ(0, screen->get_CurrentPage());
+    // A swipe that would turn the page, with a command (one nobody else acts on) on its way.
+    const float width = PointerTesting::kScreenWidth;
+    const float height = PointerTesting::kScreenHeight;
+    ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.5f, height * 0.15f, 0.0f}, 4));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {77}); }));
+    ASSERT_TRUE(MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 4) && Release());
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1, screen->GetPageFromPosition()); }));
+    // The same swipe without a command turns it.
+    ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 8) && Release());
+    EXPECT_EQ(1, screen->get_CurrentPage());
+
+    const auto call = [&](const char* method) {
+        return s_Harness->Step([&] { plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(screen), System::String::New(method))->Invoke(); });
+    };
+    s_ScreenUnlockCommands = 0;
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommand>::AddListener(nullptr, &HeardScreenCommand); }));
+    ASSERT_FALSE(Cobblecart::GameConfig::get_Flag8());
+    ASSERT_TRUE(call("OnPanelPressed"));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommand>::RemoveListener(nullptr, &HeardScreenCommand); }));
+    EXPECT_EQ(1, s_ScreenUnlockCommands);
+
+    const bool analytics = Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled;
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
+    const size_t since = plat::AnalyticsClient::Shared().Events().size();
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EpisodeSelectionScreen::LogEvent(System::String::New("test_level_select"), System::String::New("5")); }));
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = false;
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EpisodeSelectionScreen::LogEvent(System::String::New("test_level_select"), System::String::New("6")); }));
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = analytics;
+    const std::vector<plat::AnalyticsClient::Event> reported = NativeEvents("test_level_select", since);
+    ASSERT_EQ(1u, reported.size());
+    EXPECT_EQ(1u, reported[0].parameters.size());
+    EXPECT_EQ("5", reported[0].parameters.at(Manifest::Analytics::kSceneValueKey));
+}
+
 // The unlock-all flag opens every level while the eleventh switch is off; with the switch on the
 // stored flag decides, and the lock rule follows it.
 TEST_F(GameFlowCommandsStartup, TheUnlockAllFlagOpensEveryLevelWithoutTheEleventhSwitchAndIsTheStoredFlagWithIt)

@@ -1,5 +1,6 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 
+#include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Story.h"
 #include "Scripts/Engine/Camera.h"
@@ -437,6 +438,7 @@ void EpisodeSelectionScreen::LayoutPages(std::int32_t page)
 
 void EpisodeSelectionScreen::OnEnable()
 {
+    TypedEvent<GameCommand>::AddListener(this, &EpisodeSelectionScreen::OnCommand);
     InputBlocker::add_OnBlockChanged(this, &EpisodeSelectionScreen::OnKeyPressed);
     // Scrolling comes with the keyboard of a desktop.
     if (!GamePlatform::get_IsDevice())
@@ -445,9 +447,22 @@ void EpisodeSelectionScreen::OnEnable()
 
 void EpisodeSelectionScreen::OnDisable()
 {
+    TypedEvent<GameCommand>::RemoveListener(this, &EpisodeSelectionScreen::OnCommand);
     InputBlocker::remove_OnBlockChanged(this, &EpisodeSelectionScreen::OnKeyPressed);
     if (!GamePlatform::get_IsDevice())
         InputBlocker::remove_OnCodeD(this, &EpisodeSelectionScreen::OnScrollCode);
+}
+
+void EpisodeSelectionScreen::OnCommand(System::Object* target, const GameCommand& command)
+{
+    if (auto* screen = plat::do2rur::As<EpisodeSelectionScreen>(target); IsAlive(screen))
+        screen->CancelDrag(command.code);
+}
+
+void EpisodeSelectionScreen::CancelDrag(std::int32_t argument)
+{
+    if (argument != 0)
+        dragging = false;
 }
 
 void EpisodeSelectionScreen::OnScrollCode(System::Object* target, const CodeDEvent& event)
@@ -588,6 +603,27 @@ void EpisodeSelectionScreen::OnOutroPressed()
 {
     if (LevelFlowManager* flow = SelectFlow())
         flow->PlayOutroCutscene();
+}
+
+void EpisodeSelectionScreen::OnScreen10Pressed()
+{
+    if (LevelFlowManager* flow = SelectFlow())
+        flow->ShowScreen10();
+}
+
+void EpisodeSelectionScreen::OnPanelPressed()
+{
+    LevelManager::ShowPendingNotice();
+}
+
+void EpisodeSelectionScreen::LogEvent(System::String* name, System::String* value)
+{
+    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
+    if (reporter == nullptr || name == nullptr)
+        return;
+    AnalyticsParameters* values = AnalyticsParameters::Make();
+    values->Set(Manifest::Analytics::kSceneValueKey, SelectText(value));
+    reporter->LogEvent(name, values);
 }
 
 void EpisodeSelectionScreen::Update()

@@ -108,6 +108,16 @@ public:
     DO2RUR_METHOD(OnMidPressed)
     void OnOutroPressed();
     DO2RUR_METHOD(OnOutroPressed)
+    // The league screen.
+    void OnScreen10Pressed();
+    DO2RUR_METHOD(OnScreen10Pressed)
+    // The unlock notice (or, with its switch on, nothing).
+    void OnPanelPressed();
+    DO2RUR_METHOD(OnPanelPressed)
+    // A non-zero argument (a command) ends a drag under way: its release turns no page.
+    void CancelDrag(std::int32_t argument);
+    // An event under the name with the value under one fixed key, when analytics is on.
+    static void LogEvent(System::String* name, System::String* value);
     // The cutscene scenes, from the buttons' calls; empty without a button.
     System::String* GetIntroScene();
     System::String* GetMidScene();
@@ -163,6 +173,7 @@ private:
     System::String* PageKey();
     static void OnKeyPressed(System::Object* target, const KeyPressedEvent& event);
     static void OnScrollCode(System::Object* target, const CodeDEvent& event);
+    static void OnCommand(System::Object* target, const GameCommand& command);
 };
 
 class LevelSelectScreen : public CachedBehaviour
