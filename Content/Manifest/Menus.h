@@ -138,6 +138,9 @@ inline constexpr const char* kNextArrow = "NextArrow";
 inline constexpr float kArrowX = 6.6f;
 inline constexpr float kArrowY = 0.8f;
 inline constexpr float kArrowZ = -0.3f;
+// The effect of a level group just unlocked, in front of the grid where the menu camera sees it.
+inline constexpr const char* kOpeningEffect = "UnlockEffect";
+inline constexpr float kOpeningEffectZ = -1.0f;
 inline constexpr const char* kLevelButtonName = "LevelButton";
 inline constexpr const char* kLockChild = "Lock";
 inline constexpr const char* kStarChildNames[6] = {"Star0", "Star1", "Star2", "StarGold0", "StarGold1", "StarGold2"};

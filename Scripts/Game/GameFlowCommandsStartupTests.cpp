@@ -22,6 +22,7 @@
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Content/Manifest/Story.h"
 #include "Content/Manifest/Text.h"
@@ -1479,7 +1480,7 @@ TEST_F(GameFlowCommandsStartup, OnATestScreenTheCutsceneButtonsFollowTheirPlayed
             ZizavEngine::GameObject* played = ZizavEngine::GameObject::Find(System::String::New("TestOpeningEffect(Clone)"));
             ASSERT_NE(nullptr, played);
             EXPECT_TRUE(played->get_activeSelf());
-            EXPECT_FLOAT_EQ(-90.0f, played->get_transform()->get_position().z);
+            EXPECT_FLOAT_EQ(Menus::kOpeningEffectZ, played->get_transform()->get_position().z);
             EXPECT_FALSE(Cobblecart::GameProgress::GetGridFlag(0, 0));
             auto* first = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(0));
             EXPECT_EQ(c.introSeen ? Screen::kLevel : Screen::kIntroButtonCall, first->action);
@@ -1616,6 +1617,38 @@ TEST_F(GameFlowCommandsStartup, ACommandEndsTheLevelSelectsDragAndItsPanelCallAn
     ASSERT_EQ(1u, reported.size());
     EXPECT_EQ(1u, reported[0].parameters.size());
     EXPECT_EQ("5", reported[0].parameters.at(Manifest::Analytics::kSceneValueKey));
+}
+
+// A level group just unlocked bursts its golden particles over the data set's level select
+// once, in front of the grid, and the unlock chime follows a frame later.
+TEST_F(GameFlowCommandsStartup, AGroupJustUnlockedBurstsOverTheLevelSelectOnceWithTheUnlockChime)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetGridFlag(0, 1, true); }));
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_NE(nullptr, screen->effectPrefab);
+    EXPECT_FALSE(Cobblecart::GameProgress::GetGridFlag(0, 1));
+    const std::string clone = std::string(Menus::kOpeningEffect) + "(Clone)";
+    ZizavEngine::GameObject* burst = ZizavEngine::GameObject::Find(System::String::New(clone.c_str()));
+    ASSERT_NE(nullptr, burst);
+    EXPECT_FLOAT_EQ(Menus::kOpeningEffectZ, burst->get_transform()->get_position().z);
+    auto* particles = plat::do2rur::As<ZizavEngine::ParticleSystem>(burst->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::ParticleSystem>()));
+    ASSERT_NE(nullptr, particles);
+    EXPECT_TRUE(particles->get_isPlaying());
+    bool chimed = false;
+    for (int frame = 0; frame < 10 && !chimed; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        chimed = PlayingCopiesOf(Manifest::FollowUp::kUnlockPanelSound) > 0;
+    }
+    EXPECT_TRUE(chimed);
+    // Shown again, the screen has nothing new to burst for.
+    screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(nullptr, ZizavEngine::GameObject::Find(System::String::New(clone.c_str())));
 }
 
 // The unlock-all flag opens every level while the eleventh switch is off; with the switch on the

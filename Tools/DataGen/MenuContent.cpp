@@ -992,6 +992,11 @@ void MenuMakeLevelSelect(MenuBuilder& b)
     b.Label(Menus::kTitle, Manifest::Episode::kEpisodeName, Vector3f(0, 5.0f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
     b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.5f, -4.6f, 0), &root, &screen, Cobblecart::EpisodeSelectionScreen::kBack);
     screen.background = MenuWrap(*b.backdrop);
+    // The burst played over the screen when a level group was just unlocked.
+    GameObject& effect = b.Make(Menus::kOpeningEffect, Vector3f(0, 0, Menus::kOpeningEffectZ), &root);
+    AddEffectParticles(effect, b.scene->objects);
+    effect.SetActive(false);
+    screen.effectPrefab = MenuWrap(effect);
     // The page arrows: shown by the screen once a page has settled and there is a page their way.
     for (const bool next : {false, true})
     {

@@ -386,9 +386,11 @@ void EpisodeSelectionScreen::PlayOpeningEffect()
     if (!IsAlive(effectPrefab))
         return;
     auto* effect = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(effectPrefab));
-    effect->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, -90.0f});
+    // Before the grid: the menu camera stands closer to it than 90 units.
+    effect->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, Menus::kOpeningEffectZ});
     effect->SetActive(true);
-    if (auto* particles = GetComponentOf<ZizavEngine::ParticleSystem>(effect); IsAlive(particles))
+    // The particles stand on the effect or on a child turned to emit upwards.
+    if (auto* particles = plat::do2rur::As<ZizavEngine::ParticleSystem>(effect->GetComponentInChildren(TypeOfClass<ZizavEngine::ParticleSystem>())); IsAlive(particles))
         particles->Play(true);
     StartCoroutine(OpeningSoundRoutine());
 }
