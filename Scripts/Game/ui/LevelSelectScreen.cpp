@@ -15,6 +15,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/ContentBundleManager.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -605,6 +606,16 @@ void EpisodeSelectionScreen::OnOutroPressed()
 {
     if (LevelFlowManager* flow = SelectFlow())
         flow->PlayOutroCutscene();
+}
+
+plat::do2rur::Iterator EpisodeSelectionScreen::LoadWhenBundleReady(std::int32_t index, System::String* bundleName)
+{
+    while (!ContentBundleManager::IsLoaded(bundleName))
+        co_yield nullptr;
+    if (PlayCutsceneFirst(index))
+        co_return;
+    if (LevelFlowManager* flow = SelectFlow())
+        flow->LoadLevel(index);
 }
 
 void EpisodeSelectionScreen::OnScreen10Pressed()

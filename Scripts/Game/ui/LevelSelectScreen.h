@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
@@ -116,6 +117,9 @@ public:
     DO2RUR_METHOD(OnPanelPressed)
     // A non-zero argument (a command) ends a drag under way: its release turns no page.
     void CancelDrag(std::int32_t argument);
+    // Waits a frame at a time for the content bundle, then plays the level as a press does (its
+    // episode's cutscene first when that was not yet played). Start it as a coroutine.
+    plat::do2rur::Iterator LoadWhenBundleReady(std::int32_t index, System::String* bundleName);
     // An event under the name with the value under one fixed key, when analytics is on.
     static void LogEvent(System::String* name, System::String* value);
     // The cutscene scenes, from the buttons' calls; empty without a button.
