@@ -141,6 +141,11 @@ inline constexpr float kArrowZ = -0.3f;
 // The effect of a level group just unlocked, in front of the grid where the menu camera sees it.
 inline constexpr const char* kOpeningEffect = "UnlockEffect";
 inline constexpr float kOpeningEffectZ = -1.0f;
+// The second page's board behind its buttons, and the padlock teaser one view further on.
+inline constexpr const char* kPageDecoration = "PageBoard";
+inline constexpr const char* kTeaserAnchor = "TeaserAnchor";
+inline constexpr const char* kTeaser = "MoreLevelsTeaser";
+inline constexpr float kPageBoardScale[2] = {1.5f, 0.85f};
 inline constexpr const char* kLevelButtonName = "LevelButton";
 inline constexpr const char* kLockChild = "Lock";
 inline constexpr const char* kStarChildNames[6] = {"Star0", "Star1", "Star2", "StarGold0", "StarGold1", "StarGold2"};

@@ -1651,6 +1651,41 @@ TEST_F(GameFlowCommandsStartup, AGroupJustUnlockedBurstsOverTheLevelSelectOnceWi
     EXPECT_EQ(nullptr, ZizavEngine::GameObject::Find(System::String::New(clone.c_str())));
 }
 
+// The data set's second page has its board behind the buttons, four units back from the
+// middle one, and the teaser under the board's first child stands one view further on, after
+// the last page.
+TEST_F(GameFlowCommandsStartup, TheLevelSelectsSecondPageHasItsBoardAndTheTeaserStandsAfterTheLastPage)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_GT(flow->get_LevelData()->GetEpisode(0)->get_LevelCount(), 22);
+    ZizavEngine::Transform* middle = screen->GetLevelButton(22)->get_transform();
+    const std::string board = std::string(Menus::kPageDecoration) + "(Clone)";
+    ZizavEngine::Transform* decoration = middle->Find(System::String::New(board.c_str()));
+    ASSERT_NE(nullptr, decoration);
+    EXPECT_TRUE(decoration->get_gameObject()->get_activeInHierarchy());
+    EXPECT_FLOAT_EQ(4.0f, decoration->get_localPosition().z);
+    // Only the second page has one: the episode has no third.
+    for (int level = 0; level < flow->get_LevelData()->GetEpisode(0)->get_LevelCount(); ++level)
+        if (level != 22)
+        {
+            EXPECT_EQ(nullptr, screen->GetLevelButton(level)->get_transform()->Find(System::String::New(board.c_str()))) << level;
+        }
+    ZizavEngine::GameObject* teaser = screen->get_Teaser();
+    ASSERT_NE(nullptr, teaser);
+    EXPECT_EQ(Menus::kTeaserAnchor, Text(teaser->get_transform()->get_parent()->get_name()));
+    EXPECT_EQ(decoration, teaser->get_transform()->get_parent()->get_parent());
+    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+    ASSERT_NE(nullptr, camera);
+    const float viewWidth = 2.0f * camera->get_orthographicSize() * static_cast<float>(ZizavEngine::Screen::get_width()) / static_cast<float>(ZizavEngine::Screen::get_height());
+    // One and a half views from the left edge is one view right of the centre.
+    EXPECT_NEAR(viewWidth, teaser->get_transform()->get_localPosition().x, 1e-3f);
+    EXPECT_NEAR(middle->get_position().x + viewWidth, teaser->get_transform()->get_position().x, 1e-3f);
+}
+
 // The unlock-all flag opens every level while the eleventh switch is off; with the switch on the
 // stored flag decides, and the lock rule follows it.
 TEST_F(GameFlowCommandsStartup, TheUnlockAllFlagOpensEveryLevelWithoutTheEleventhSwitchAndIsTheStoredFlagWithIt)

@@ -992,6 +992,25 @@ void MenuMakeLevelSelect(MenuBuilder& b)
     b.Label(Menus::kTitle, Manifest::Episode::kEpisodeName, Vector3f(0, 5.0f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
     b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.5f, -4.6f, 0), &root, &screen, Cobblecart::EpisodeSelectionScreen::kBack);
     screen.background = MenuWrap(*b.backdrop);
+    // A board behind the second page's buttons; its first child carries the teaser, a padlock
+    // and a star after the last page.
+    GameObject& board = b.Make(Menus::kPageDecoration, Vector3f(0, 0, 0), nullptr);
+    b.Make(Menus::kTeaserAnchor, Vector3f(0, 0, 0), &board);
+    GameObject& plate = b.Make("Plate", Vector3f(0, 0, 0), &board);
+    plate.GetTransform().SetLocalScale(Vector3f(Menus::kPageBoardScale[0], Menus::kPageBoardScale[1], 1.0f));
+    b.Picture(plate, MenuLook::kPanel, -5);
+    board.SetActive(false);
+    screen.pageDecorationPrefab = MenuWrap(board);
+    screen.hasFirstPageDecoration = true;
+    GameObject& teaser = b.Make(Menus::kTeaser, Vector3f(0, 0, 0), nullptr);
+    GameObject& padlock = b.Make("Padlock", Vector3f(0, 0, 0), &teaser);
+    padlock.GetTransform().SetLocalScale(Vector3f(2.5f, 2.5f, 1.0f));
+    b.Picture(padlock, MenuLook::kLock, -4);
+    GameObject& star = b.Make("Star", Vector3f(0.9f, 0.9f, -0.1f), &teaser);
+    star.GetTransform().SetLocalScale(Vector3f(1.6f, 1.6f, 1.0f));
+    b.Picture(star, MenuLook::kGoldStar, -3);
+    teaser.SetActive(false);
+    screen.teaserPrefab = MenuWrap(teaser);
     // The burst played over the screen when a level group was just unlocked.
     GameObject& effect = b.Make(Menus::kOpeningEffect, Vector3f(0, 0, Menus::kOpeningEffectZ), &root);
     AddEffectParticles(effect, b.scene->objects);

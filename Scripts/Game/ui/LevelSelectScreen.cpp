@@ -349,7 +349,42 @@ void EpisodeSelectionScreen::CreateButtons()
             level->Refresh();
         }
     }
+    ZizavEngine::GameObject* decorated = nullptr;
+    if (hasFirstPageDecoration && levelCount > 15)
+        decorated = PlaceDecoration(22);
+    if (hasSecondPageDecoration && levelCount > 30)
+        if (ZizavEngine::GameObject* second = PlaceDecoration(37))
+            decorated = second;
+    // The teaser hangs under the last decoration's first child, after the last page.
+    if (decorated != nullptr && IsAlive(teaserPrefab) && decorated->get_transform()->get_childCount() > 0)
+    {
+        teaser = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(teaserPrefab));
+        teaser->get_transform()->SetParent(decorated->get_transform()->GetChild(0), false);
+        teaser->SetActive(true);
+        PlaceTeaser();
+    }
     ShowCutsceneButtons(highestOpen);
+}
+
+ZizavEngine::GameObject* EpisodeSelectionScreen::PlaceDecoration(std::int32_t n)
+{
+    ZizavEngine::GameObject* button = GetLevelButton(n);
+    if (!IsAlive(button) || !IsAlive(pageDecorationPrefab))
+        return nullptr;
+    auto* decoration = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(pageDecorationPrefab));
+    decoration->get_transform()->SetParent(button->get_transform(), false);
+    decoration->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 4.0f});
+    decoration->SetActive(true);
+    return decoration;
+}
+
+void EpisodeSelectionScreen::PlaceTeaser()
+{
+    if (!IsAlive(teaser))
+        return;
+    ZizavEngine::Transform* at = teaser->get_transform();
+    const ZizavEngine::Vector3 was = at->get_localPosition();
+    at->set_localPosition(ZizavEngine::Vector3 {WorldOf(static_cast<float>(ZizavEngine::Screen::get_width()) * 1.5f, 0.0f).x, was.y, was.z});
 }
 
 bool EpisodeSelectionScreen::IsCutsceneSeen(System::String* sceneName)
@@ -437,6 +472,7 @@ void EpisodeSelectionScreen::LayoutPages(std::int32_t page)
         button->get_transform()->set_localPosition(ZizavEngine::Vector3 {world.x, world.y, 0.0f});
     }
     SelectPageDot();
+    PlaceTeaser();
 }
 
 void EpisodeSelectionScreen::OnEnable()

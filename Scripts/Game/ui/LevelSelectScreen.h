@@ -63,6 +63,12 @@ public:
     DO2RUR_FIELD(Public, CallbackHolder*, outroButton)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, previousButton)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, nextButton)
+    // A decoration behind the second page (and the third), with the teaser after the last page
+    // on the last one placed.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pageDecorationPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, teaserPrefab)
+    DO2RUR_FIELD(Public, bool, hasFirstPageDecoration)
+    DO2RUR_FIELD(Public, bool, hasSecondPageDecoration)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pageDotPrefab)
     // Played when a level group was just unlocked.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, effectPrefab)
@@ -85,6 +91,7 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, lastScreenHeight)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, levelButtons)
     DO2RUR_FIELD(Private, std::int32_t, lockedPresses)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, teaser)
 
     void Start();
     DO2RUR_METHOD(Start)
@@ -150,6 +157,7 @@ public:
     std::int32_t get_PageCount() { return pageCount; }
     std::int32_t get_CurrentPage() { return currentPage; }
     std::int32_t get_LockedPresses() { return lockedPresses; }
+    ZizavEngine::GameObject* get_Teaser() { return teaser; }
     ZizavEngine::GameObject* GetLevelButton(std::int32_t index);
     PageDot* GetPageDot(std::int32_t page) { return pageDots != nullptr && page >= 0 && page < pageDots->Length() ? (*pageDots)[page] : nullptr; }
     // The page count of an episode of the level count: a short episode still has its page.
@@ -160,6 +168,9 @@ private:
     void CreateButtons();
     bool IsOnArrow(HierarchyNotifier* target);
     void ShowCutsceneButtons(std::int32_t highestOpen);
+    // The decoration behind level button n, 4 units back; null without that button.
+    ZizavEngine::GameObject* PlaceDecoration(std::int32_t n);
+    void PlaceTeaser();
     // The effect at the screen's front, its particles played, and a sound a frame later.
     void PlayOpeningEffect();
     // The episode's cutscene, when it has one not yet played, instead of the level.
