@@ -132,6 +132,20 @@ inline constexpr const char* kBackEvent = "menu_back";
 inline constexpr const char* kLevelScreen = "LevelScreen";
 inline constexpr const char* kButtonGrid = "Grid";
 inline constexpr const char* kLevelButtonTemplate = "LevelButtonTemplate";
+// The page arrows at the view's sides, in front of the grid.
+inline constexpr const char* kPreviousArrow = "PreviousArrow";
+inline constexpr const char* kNextArrow = "NextArrow";
+inline constexpr float kArrowX = 6.6f;
+inline constexpr float kArrowY = 0.8f;
+inline constexpr float kArrowZ = -0.3f;
+// The effect of a level group just unlocked, in front of the grid where the menu camera sees it.
+inline constexpr const char* kOpeningEffect = "UnlockEffect";
+inline constexpr float kOpeningEffectZ = -1.0f;
+// The second page's board behind its buttons, and the padlock teaser one view further on.
+inline constexpr const char* kPageDecoration = "PageBoard";
+inline constexpr const char* kTeaserAnchor = "TeaserAnchor";
+inline constexpr const char* kTeaser = "MoreLevelsTeaser";
+inline constexpr float kPageBoardScale[2] = {1.5f, 0.85f};
 inline constexpr const char* kLevelButtonName = "LevelButton";
 inline constexpr const char* kLockChild = "Lock";
 inline constexpr const char* kStarChildNames[6] = {"Star0", "Star1", "Star2", "StarGold0", "StarGold1", "StarGold2"};
@@ -150,5 +164,7 @@ inline constexpr const char* kDefaultLevelBaseName = "Level";
 inline constexpr const char* kMarkerChildName = "Marker";
 inline constexpr const char* kRevealKeyPrefix = "cobblecart.reveal.";
 inline constexpr const char* kLevelPressedEvent = "level_selected";
+// Set on the way to the level select when it should open the unlock notice; it deletes it.
+inline constexpr const char* kPanelOnEntryKey = "cobblecart.levelSelect.notice";
 }
 } // namespace Manifest

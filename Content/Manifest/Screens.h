@@ -9,8 +9,23 @@ namespace Screens
 inline constexpr const char* kChineseCode = "zh";
 inline constexpr const char* kJapaneseCode = "ja";
 inline constexpr const char* kDefaultCode = "en";
-// The font variant that picks the localization's second font.
-inline constexpr const char* kSecondFontVariant = "title";
+// The second language the game ships texts in.
+inline constexpr const char* kFrenchCode = "fr";
+// The text file among the resources: its root, the language sections (a child per code holding
+// the font's name), the entries (a key, then a text per code with the two optional factors).
+inline constexpr const char* kTextFilePath = "Localization/Texts";
+inline constexpr const char* kTextFileObject = "Texts";
+inline constexpr const char* kTextRoot = "texts";
+inline constexpr const char* kLanguageSection = "languages";
+inline constexpr const char* kFontNameElement = "font";
+inline constexpr const char* kEntryElement = "entry";
+inline constexpr const char* kKeyElement = "key";
+inline constexpr const char* kSizeScaleAttribute = "size";
+inline constexpr const char* kSpacingScaleAttribute = "spacing";
+// Fonts are resources under the folder; a language naming the no-font name keeps the labels'.
+inline constexpr const char* kFontFolder = "Fonts/";
+inline constexpr const char* kNoFontName = "none";
+inline constexpr const char* kTextFontName = "DejaVuSans";
 // The message a changed label sends upward, and the one a dialog's text meshes hear.
 inline constexpr const char* kTextChangedMessage = "OnTextChanged";
 // The progress keys of the saved timers: the prefix, the end-time suffix, the names list.

@@ -27,6 +27,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/PartGoal.h"
 #include "Scripts/Game/level/TetheredFloater.h"
+#include "Scripts/Game/parts/ReleasingPart.h"
 #include "Scripts/Game/parts/RopeComponent.h"
 
 #include <gtest/gtest.h>
@@ -413,6 +414,66 @@ TEST_F(GameBreakablesStartup, TheFloaterIsBackAtItsStartWhenTheRunStartsAndARele
 }
 }
 
+namespace
+{
+// A floater tied to a releasing part hears its owner's release, of either owner type: it floats
+// away on a cut tether, or pops when set to; once gone, the owner's release reaches it no more.
+TEST_F(GameBreakablesStartup, AFloaterLetsGoOnItsOwnersReleaseOfEitherOwnerTypeAndPopsWhenSetTo)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadWoodpile());
+    const struct
+    {
+        bool secondType;
+        bool popOnRelease;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto& c : cases)
+    {
+        TetheredFloater* copy = nullptr;
+        Cobblecart::ReleasingPartA* ownerA = nullptr;
+        Cobblecart::ReleasingPartB* ownerB = nullptr;
+        const auto release = [&] {
+            if (c.secondType)
+                ownerB->RaiseRelease();
+            else
+                ownerA->RaiseRelease();
+        };
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestReleasingOwner"));
+            ZizavEngine::Component* owner = nullptr;
+            if (c.secondType)
+                owner = ownerB = Cobblecart::AddComponentTo<Cobblecart::ReleasingPartB>(holder);
+            else
+                owner = ownerA = Cobblecart::AddComponentTo<Cobblecart::ReleasingPartA>(holder);
+            // A copy made while the level's floater is inactive wakes once it is given its owner.
+            ZizavEngine::GameObject* original = floater->get_gameObject();
+            original->SetActive(false);
+            auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(original));
+            original->SetActive(true);
+            copy = Cobblecart::GetComponentOf<TetheredFloater>(made);
+            copy->owner = owner;
+            copy->popOnRelease = c.popOnRelease;
+            // Clear of the level's floater and everything else, so that no knock pops it.
+            const Vector3 at = original->get_transform()->get_position();
+            made->get_transform()->set_position(Vector3 {at.x + 40.0f, at.y, at.z});
+            made->SetActive(true);
+        }));
+        ASSERT_NE(nullptr, copy);
+        ASSERT_TRUE(IsAlive(copy->get_Tether()));
+        ASSERT_TRUE(s_Harness->Step(release));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_TRUE(copy->get_Released()) << c.secondType << c.popOnRelease;
+        EXPECT_EQ(!c.popOnRelease, copy->get_gameObject()->get_activeSelf()) << c.secondType << c.popOnRelease;
+        EXPECT_EQ(c.popOnRelease, IsAlive(copy->get_Tether())) << c.secondType << c.popOnRelease;
+        EXPECT_FALSE(floater->get_Released());
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(copy->get_gameObject()); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step(release));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Object::Destroy(c.secondType ? ownerB->get_gameObject() : ownerA->get_gameObject());
+        }));
+    }
+}
+}
 namespace
 {
 TEST_F(GameBreakablesStartup, AStateSoundPlaysOnEachEntryOfItsStateAndOnlyOnceWhenSetTo)

@@ -3,6 +3,7 @@
 // missing-content dialogs, loading by name and the catalog's helpers. Runs in a process of its
 // own (the engine starts once).
 #include "Content/Manifest/ContentBundles.h"
+#include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Shaders.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -27,6 +28,7 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -662,5 +664,34 @@ TEST_F(GameContentBundlesStartup, ARevalidationAfterAnUpdateRemovesStoredDownloa
     ASSERT_NE(nullptr, Record(level));
     EXPECT_EQ(ShippedFile(level), Text(Record(level)->Path));
     EXPECT_EQ(shippedHash, Text(Record(level)->Hash));
+}
+
+// A level press that must wait for its content bundle waits for it a frame at a time and plays
+// the level once the bundle is loaded.
+TEST_F(GameContentBundlesStartup, ALevelSelectPressWaitingForItsBundlePlaysTheLevelOnceTheBundleIsLoaded)
+{
+    const char* level = Names::kEntryNames[1];
+    NewManager({{Names::kEntryNames[0], true}, {level, false}}, false);
+    ASSERT_TRUE(WaitUntilFinished());
+    Cobblecart::EpisodeSelectionScreen* screen = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (ContentBundleManager::IsBundleLoaded(Name(level)))
+            ContentBundleManager::UnloadBundle(Name(level), true);
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestLevelSelect"));
+        holder->SetActive(false);
+        screen = Cobblecart::AddComponentTo<Cobblecart::EpisodeSelectionScreen>(holder);
+        screen->episodeIndex = 0;
+        holder->SetActive(true);
+    }));
+    ASSERT_FALSE(ContentBundleManager::IsBundleLoaded(Name(level)));
+    ASSERT_TRUE(s_Harness->Step([&] { screen->StartCoroutine(screen->LoadWhenBundleReady(0, Name(level))); }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());
+    EXPECT_EQ(Manifest::Menus::kMainMenuScene, ActiveScene());
+    ASSERT_TRUE(s_Harness->Step([&] { ContentBundleManager::LoadBundle(Name(level), nullptr); }));
+    for (int frame = 0; frame < 600 && ActiveScene() != Manifest::Level::kSceneName; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(ContentBundleManager::IsBundleLoaded(Name(level)));
+    EXPECT_EQ(Manifest::Level::kSceneName, ActiveScene());
 }
 }

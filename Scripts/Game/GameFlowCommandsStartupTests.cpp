@@ -22,7 +22,11 @@
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Game/common/TransformSearch.h"
+#include "Content/Manifest/Story.h"
+#include "Content/Manifest/Text.h"
+#include "Scripts/Game/level/SmallSceneBehaviours.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
@@ -1255,13 +1259,10 @@ TEST_F(GameFlowCommandsStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePa
     }));
     EXPECT_FALSE(lit(0));
     EXPECT_TRUE(lit(1));
-    // With arrows (off a device), the settled page shows the arrow toward the other page only;
-    // a scroll up turns back while its arrow shows, and the right arrow key forth again.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        screen->previousButton = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestPreviousArrow"));
-        screen->nextButton = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestNextArrow"));
-    }));
-    ASSERT_TRUE(s_Harness->Frames(2));
+    // Off a device, the settled page shows the arrow toward the other page only; a scroll up
+    // turns back while its arrow shows, and the right arrow key forth again.
+    ASSERT_NE(nullptr, screen->previousButton);
+    ASSERT_NE(nullptr, screen->nextButton);
     EXPECT_TRUE(screen->previousButton->get_activeSelf());
     EXPECT_FALSE(screen->nextButton->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeDEvent>(-1); }));
@@ -1284,11 +1285,405 @@ TEST_F(GameFlowCommandsStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePa
     ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 8) && Release());
     ASSERT_TRUE(s_Harness->Frames(240));
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(2, screen->GetPageFromPosition()); }));
+}
+
+std::vector<Cobblecart::CodeFlagEvent> s_ScreenCodeFlags;
+int s_ScreenUnlockCommands = 0;
+void HeardScreenCodeFlag(System::Object*, const Cobblecart::CodeFlagEvent& event)
+{
+    s_ScreenCodeFlags.push_back(event);
+}
+void HeardScreenCommand(System::Object*, const Cobblecart::GameCommand& command)
+{
+    s_ScreenUnlockCommands += command.code == Cobblecart::kCommandUnlockPanel ? 1 : 0;
+}
+
+Cobblecart::EpisodeSelectionScreen* ShowLevelSelect(plat::testing::LifecycleHarness& harness, Cobblecart::LevelFlowManager* flow)
+{
+    if (!harness.Step([&] { flow->ShowScreen3(System::String::New(Manifest::Menus::kLevelSelectScene)); }))
+        return nullptr;
+    for (int frame = 0; frame < 600; ++frame)
+    {
+        if (!harness.Frames(1))
+            return nullptr;
+        if (auto* screen = FirstOf<Cobblecart::EpisodeSelectionScreen>(); screen != nullptr && !Cobblecart::LoadingScreen::get_IsLoading() && ActiveScene() == Manifest::Menus::kLevelSelectScene)
+            return screen;
+    }
+    return nullptr;
+}
+
+bool WaitForScene(plat::testing::LifecycleHarness& harness, const std::string& scene)
+{
+    for (int frame = 0; frame < 600; ++frame)
+        if (!harness.Frames(1))
+            return false;
+        else if (ActiveScene() == scene && !Cobblecart::LoadingScreen::get_IsLoading())
+            return true;
+    return false;
+}
+
+// Arriving with the notice asked for and items held, the screen sends the unlock notice and the
+// held-items record; a first level pressed before the episode's cutscene was played plays it in
+// its place, once; the next press plays the level.
+TEST_F(GameFlowCommandsStartup, TheLevelSelectSendsItsEntryNoticesAndPlaysTheEpisodesCutsceneBeforeTheFirstLevelOnce)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    const char* seenKey = "cobblecart.test.episodeCutscene";
+    const std::string item = "cobblecart.test.heldItem";
+    s_ScreenCodeFlags.clear();
+    s_ScreenUnlockCommands = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
-        ZizavEngine::Object::Destroy(screen->previousButton);
-        ZizavEngine::Object::Destroy(screen->nextButton);
-        screen->previousButton = screen->nextButton = nullptr;
+        Cobblecart::GameProgress::SetBool(Menus::kPanelOnEntryKey, true);
+        Cobblecart::GameProgress::DeleteKey(seenKey);
+        if (Cobblecart::GameProgress::GetItemsHeldTotal() < 1)
+            Cobblecart::GameProgress::AddItems(item, 1);
+        Cobblecart::TypedEvent<Cobblecart::CodeFlagEvent>::AddListener(nullptr, &HeardScreenCodeFlag);
+        Cobblecart::TypedEvent<Cobblecart::GameCommand>::AddListener(nullptr, &HeardScreenCommand);
     }));
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::CodeFlagEvent>::RemoveListener(nullptr, &HeardScreenCodeFlag);
+        Cobblecart::TypedEvent<Cobblecart::GameCommand>::RemoveListener(nullptr, &HeardScreenCommand);
+    }));
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Menus::kPanelOnEntryKey, false));
+    ASSERT_FALSE(Cobblecart::GameConfig::get_Flag11());
+    EXPECT_EQ(1, s_ScreenUnlockCommands);
+    ASSERT_EQ(1u, s_ScreenCodeFlags.size());
+    EXPECT_EQ(0, s_ScreenCodeFlags[0].code);
+    EXPECT_TRUE(s_ScreenCodeFlags[0].flag);
+    // The stand-in cutscene is the text board's scene.
+    const auto withCutscene = [&](Cobblecart::EpisodeSelectionScreen* on) {
+        auto* entry = plat::do2rur::New<Cobblecart::CutsceneEntry>();
+        entry->hasCutscene = true;
+        entry->sceneName = System::String::New(Manifest::Text::kBoardScene);
+        entry->seenKey = System::String::New(seenKey);
+        on->cutscene = entry;
+    };
+    const bool analytics = Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled;
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
+    const size_t since = plat::AnalyticsClient::Shared().Events().size();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        withCutscene(screen);
+        Cobblecart::MenuButton* press = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(0));
+        ASSERT_NE(nullptr, press);
+        EXPECT_EQ(Cobblecart::EpisodeSelectionScreen::kLevel, press->action);
+        screen->OnMenuButton(press->action, press->argument);
+        // A second press of the same screen is the same press.
+        screen->OnMenuButton(press->action, press->argument);
+    }));
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = analytics;
+    // The press is reported once, with the level's index.
+    const std::vector<plat::AnalyticsClient::Event> reported = NativeEvents(Menus::kLevelPressedEvent, since);
+    ASSERT_EQ(1u, reported.size());
+    EXPECT_EQ("0", reported[0].parameters.at(Manifest::Analytics::kSceneValueKey));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(seenKey, false));
+    ASSERT_TRUE(WaitForScene(*s_Harness, Manifest::Text::kBoardScene));
+    EXPECT_EQ(Cobblecart::kFlowCutscene, flow->get_State());
+    EXPECT_EQ(0, flow->get_CurrentLevelIndex());
+    // Played once: the next first-level press plays the level.
+    screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        withCutscene(screen);
+        screen->OnLevelPressed(System::String::New("0"));
+    }));
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(0, level->get_LevelIndex());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(seenKey);
+        Cobblecart::GameProgress::DeleteKey(item);
+    }));
+}
+
+// On a test screen (the data set has no cutscene scenes): each cutscene button shows once its
+// cutscene was played (the mid one only from its page on), the first level's press plays the
+// intro until it was played, and a group just unlocked plays its opening effect once.
+TEST_F(GameFlowCommandsStartup, OnATestScreenTheCutsceneButtonsFollowTheirPlayedCutscenesAndTheFirstLevelPlaysTheIntroUntilThen)
+{
+    namespace Menus = Manifest::Menus;
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Screen* shown = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, shown);
+    const std::string scenes[3] = {Manifest::Text::kBoardScene, "TestMidCutscene", "TestOutroCutscene"};
+    const char* methods[3] = {"OnIntroPressed", "OnMidPressed", "OnOutroPressed"};
+    const std::string seen = Manifest::Story::kSeenSuffix;
+    Cobblecart::EpisodeData* episode = nullptr;
+    System::String* savedIntro = nullptr;
+    Cobblecart::CallbackHolder* buttons[3] = {};
+    struct Case
+    {
+        int midButtonPage;
+        bool introSeen;
+        bool shown[3];
+    };
+    const Case cases[] = {
+        // Nothing played yet but the later two; the mid button's page is beyond the episode.
+        {2, false, {false, false, true}},
+        // Every cutscene played, the mid button from the first page on.
+        {0, true, {true, true, true}},
+    };
+    for (const Case& c : cases)
+    {
+        Screen* screen = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetInt(scenes[0] + seen, c.introSeen ? 1 : 0);
+            Cobblecart::GameProgress::SetInt(scenes[1] + seen, 1);
+            Cobblecart::GameProgress::SetInt(scenes[2] + seen, 1);
+            Cobblecart::GameProgress::SetGridFlag(0, 0, true);
+            episode = flow->get_LevelData()->GetEpisode(0);
+            if (savedIntro == nullptr)
+                savedIntro = episode->introSceneName;
+            episode->introSceneName = System::String::New(scenes[0].c_str());
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestEpisodeScreen"));
+            holder->SetActive(false);
+            screen = Cobblecart::AddComponentTo<Screen>(holder);
+            screen->openButtonPrefab = shown->openButtonPrefab;
+            screen->altButtonPrefab = shown->altButtonPrefab;
+            screen->pageDotPrefab = shown->pageDotPrefab;
+            screen->levelSelect = shown->levelSelect;
+            screen->levelsPerPage = 15;
+            screen->episodeIndex = 0;
+            screen->midButtonPage = c.midButtonPage;
+            for (int i = 0; i < 3; ++i)
+            {
+                auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(methods[i]));
+                object->get_transform()->SetParent(holder->get_transform());
+                buttons[i] = Cobblecart::AddComponentTo<Cobblecart::CallbackHolder>(object);
+                auto* call = plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(screen), System::String::New(methods[i]));
+                // The call's first argument names the scene.
+                call->parameters = plat::do2rur::NewArray<Cobblecart::ParameterSlot*>(1);
+                (*call->parameters)[0] = plat::do2rur::New<Cobblecart::ParameterSlot>(static_cast<System::Type*>(nullptr), 0, 0);
+                (*call->parameters)[0]->objectValue = System::String::New(scenes[i].c_str());
+                buttons[i]->Invocation = call;
+            }
+            screen->introButton = buttons[0];
+            screen->midButton = buttons[1];
+            screen->outroButton = buttons[2];
+            auto* effect = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestOpeningEffect"));
+            effect->SetActive(false);
+            screen->effectPrefab = effect;
+            holder->SetActive(true);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(c.shown[i], buttons[i]->get_gameObject()->get_activeSelf()) << methods[i] << " at page " << c.midButtonPage;
+            EXPECT_EQ(scenes[0], Text(screen->GetIntroScene()));
+            EXPECT_EQ(scenes[1], Text(screen->GetMidScene()));
+            EXPECT_EQ(scenes[2], Text(screen->GetOutroScene()));
+            ZizavEngine::GameObject* played = ZizavEngine::GameObject::Find(System::String::New("TestOpeningEffect(Clone)"));
+            ASSERT_NE(nullptr, played);
+            EXPECT_TRUE(played->get_activeSelf());
+            EXPECT_FLOAT_EQ(Menus::kOpeningEffectZ, played->get_transform()->get_position().z);
+            EXPECT_FALSE(Cobblecart::GameProgress::GetGridFlag(0, 0));
+            auto* first = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(0));
+            EXPECT_EQ(c.introSeen ? Screen::kLevel : Screen::kIntroButtonCall, first->action);
+            // Only the first level's press is the intro's.
+            EXPECT_NE(Screen::kIntroButtonCall, Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(1))->action);
+            if (c.introSeen)
+            {
+                ZizavEngine::Object::Destroy(screen->get_gameObject());
+                ZizavEngine::Object::Destroy(played);
+            }
+        }));
+    }
+    // The first level's press is the intro button's call: the intro plays in the cutscene state.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(scenes[0] + seen, 0);
+        auto* holder = ZizavEngine::GameObject::Find(System::String::New("TestEpisodeScreen"));
+        ASSERT_NE(nullptr, holder);
+        Screen* screen = Cobblecart::GetComponentOf<Screen>(holder);
+        auto* first = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(0));
+        first->screen->OnMenuButton(first->action, first->argument);
+    }));
+    ASSERT_TRUE(WaitForScene(*s_Harness, scenes[0]));
+    EXPECT_EQ(Cobblecart::kFlowCutscene, flow->get_State());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        episode->introSceneName = savedIntro;
+        for (const std::string& scene : scenes)
+            Cobblecart::GameProgress::DeleteKey(scene + seen);
+    }));
+}
+
+// The data set's arrows turn the pages on a click, and a press on one drags nothing; the
+// backdrop follows the grid a quarter as fast (a little faster in a view under 1.45 to 1).
+TEST_F(GameFlowCommandsStartup, TheLevelSelectsArrowsTurnItsPagesWithoutDraggingThemAndItsBackdropFollowsTheGridSlower)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix)); }));
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_EQ(2, screen->get_PageCount());
+    ASSERT_TRUE(s_Harness->Frames(240));
+    ZizavEngine::GameObject* previous = screen->previousButton;
+    ZizavEngine::GameObject* next = screen->nextButton;
+    ASSERT_NE(nullptr, previous);
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ(Menus::kNextArrow, Text(next->get_name()));
+    EXPECT_FALSE(previous->get_activeSelf());
+    ASSERT_TRUE(next->get_activeSelf());
+    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+    ASSERT_NE(nullptr, camera);
+    // The scripted pointer's points are on a screen of its own size.
+    const float pointerScaleX = PointerTesting::kScreenWidth / static_cast<float>(ZizavEngine::Screen::get_width());
+    const float pointerScaleY = PointerTesting::kScreenHeight / static_cast<float>(ZizavEngine::Screen::get_height());
+    const auto screenPointOf = [&](ZizavEngine::GameObject* arrow) {
+        const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(arrow->get_transform()->get_position());
+        return ZizavEngine::Vector3 {at.x * pointerScaleX, at.y * pointerScaleY, 0.0f};
+    };
+    ZizavEngine::Transform* grid = screen->get_transform()->Find(System::String::New(Menus::kButtonGrid));
+    ASSERT_NE(nullptr, grid);
+    const float firstPageX = grid->get_localPosition().x;
+    // Pressed and moved a little within the arrow, the pages stay where they are; the release
+    // is the arrow's click.
+    const ZizavEngine::Vector3 onNext = screenPointOf(next);
+    const float pixelsPerUnit = PointerTesting::kScreenHeight / (2.0f * camera->get_orthographicSize());
+    ASSERT_TRUE(Press(onNext) && MoveTo(ZizavEngine::Vector3 {onNext.x - 0.4f * pixelsPerUnit, onNext.y, 0.0f}, 4));
+    EXPECT_FLOAT_EQ(firstPageX, grid->get_localPosition().x);
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    ASSERT_TRUE(Release());
+    EXPECT_EQ(1, screen->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(2, screen->GetPageFromPosition()); }));
+    EXPECT_TRUE(previous->get_activeSelf());
+    EXPECT_FALSE(next->get_activeSelf());
+    // The backdrop went a part of the grid's way.
+    ZizavEngine::GameObject* backdrop = screen->background;
+    ASSERT_NE(nullptr, backdrop);
+    const float aspect = static_cast<float>(ZizavEngine::Screen::get_width()) / static_cast<float>(ZizavEngine::Screen::get_height());
+    const float factor = aspect >= 1.45f ? 4.0f : 4.0f * aspect / 1.45f;
+    const float gridX = grid->get_localPosition().x;
+    ASSERT_LT(gridX, firstPageX - 1.0f);
+    EXPECT_NEAR(gridX / factor, backdrop->get_transform()->get_localPosition().x, 1e-3f);
+    // The previous arrow's click turns back.
+    ASSERT_TRUE(Tap(screenPointOf(previous)));
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Frames(240));
+    EXPECT_NEAR(firstPageX / factor, backdrop->get_transform()->get_localPosition().x, 1e-2f);
+}
+
+// A command while the pages are dragged ends the drag, so that its release turns no page; the
+// screen's panel button asks for the unlock notice, and its event report carries the value under
+// its one key while analytics is on.
+TEST_F(GameFlowCommandsStartup, ACommandEndsTheLevelSelectsDragAndItsPanelCallAndEventReportDoTheirWork)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix)); }));
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_EQ(0, screen->get_CurrentPage());
+    // A swipe that would turn the page, with a command (one nobody else acts on) on its way.
+    const float width = PointerTesting::kScreenWidth;
+    const float height = PointerTesting::kScreenHeight;
+    ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.5f, height * 0.15f, 0.0f}, 4));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {77}); }));
+    ASSERT_TRUE(MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 4) && Release());
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1, screen->GetPageFromPosition()); }));
+    // The same swipe without a command turns it.
+    ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 8) && Release());
+    EXPECT_EQ(1, screen->get_CurrentPage());
+
+    const auto call = [&](const char* method) {
+        return s_Harness->Step([&] { plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(screen), System::String::New(method))->Invoke(); });
+    };
+    s_ScreenUnlockCommands = 0;
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommand>::AddListener(nullptr, &HeardScreenCommand); }));
+    ASSERT_FALSE(Cobblecart::GameConfig::get_Flag8());
+    ASSERT_TRUE(call("OnPanelPressed"));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommand>::RemoveListener(nullptr, &HeardScreenCommand); }));
+    EXPECT_EQ(1, s_ScreenUnlockCommands);
+
+    const bool analytics = Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled;
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
+    const size_t since = plat::AnalyticsClient::Shared().Events().size();
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EpisodeSelectionScreen::LogEvent(System::String::New("test_level_select"), System::String::New("5")); }));
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = false;
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EpisodeSelectionScreen::LogEvent(System::String::New("test_level_select"), System::String::New("6")); }));
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = analytics;
+    const std::vector<plat::AnalyticsClient::Event> reported = NativeEvents("test_level_select", since);
+    ASSERT_EQ(1u, reported.size());
+    EXPECT_EQ(1u, reported[0].parameters.size());
+    EXPECT_EQ("5", reported[0].parameters.at(Manifest::Analytics::kSceneValueKey));
+}
+
+// A level group just unlocked bursts its golden particles over the data set's level select
+// once, in front of the grid, and the unlock chime follows a frame later.
+TEST_F(GameFlowCommandsStartup, AGroupJustUnlockedBurstsOverTheLevelSelectOnceWithTheUnlockChime)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetGridFlag(0, 1, true); }));
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_NE(nullptr, screen->effectPrefab);
+    EXPECT_FALSE(Cobblecart::GameProgress::GetGridFlag(0, 1));
+    const std::string clone = std::string(Menus::kOpeningEffect) + "(Clone)";
+    ZizavEngine::GameObject* burst = ZizavEngine::GameObject::Find(System::String::New(clone.c_str()));
+    ASSERT_NE(nullptr, burst);
+    EXPECT_FLOAT_EQ(Menus::kOpeningEffectZ, burst->get_transform()->get_position().z);
+    auto* particles = plat::do2rur::As<ZizavEngine::ParticleSystem>(burst->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::ParticleSystem>()));
+    ASSERT_NE(nullptr, particles);
+    EXPECT_TRUE(particles->get_isPlaying());
+    bool chimed = false;
+    for (int frame = 0; frame < 10 && !chimed; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        chimed = PlayingCopiesOf(Manifest::FollowUp::kUnlockPanelSound) > 0;
+    }
+    EXPECT_TRUE(chimed);
+    // Shown again, the screen has nothing new to burst for.
+    screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(nullptr, ZizavEngine::GameObject::Find(System::String::New(clone.c_str())));
+}
+
+// The data set's second page has its board behind the buttons, four units back from the
+// middle one, and the teaser under the board's first child stands one view further on, after
+// the last page.
+TEST_F(GameFlowCommandsStartup, TheLevelSelectsSecondPageHasItsBoardAndTheTeaserStandsAfterTheLastPage)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_GT(flow->get_LevelData()->GetEpisode(0)->get_LevelCount(), 22);
+    ZizavEngine::Transform* middle = screen->GetLevelButton(22)->get_transform();
+    const std::string board = std::string(Menus::kPageDecoration) + "(Clone)";
+    ZizavEngine::Transform* decoration = middle->Find(System::String::New(board.c_str()));
+    ASSERT_NE(nullptr, decoration);
+    EXPECT_TRUE(decoration->get_gameObject()->get_activeInHierarchy());
+    EXPECT_FLOAT_EQ(4.0f, decoration->get_localPosition().z);
+    // Only the second page has one: the episode has no third.
+    for (int level = 0; level < flow->get_LevelData()->GetEpisode(0)->get_LevelCount(); ++level)
+        if (level != 22)
+        {
+            EXPECT_EQ(nullptr, screen->GetLevelButton(level)->get_transform()->Find(System::String::New(board.c_str()))) << level;
+        }
+    ZizavEngine::GameObject* teaser = screen->get_Teaser();
+    ASSERT_NE(nullptr, teaser);
+    EXPECT_EQ(Menus::kTeaserAnchor, Text(teaser->get_transform()->get_parent()->get_name()));
+    EXPECT_EQ(decoration, teaser->get_transform()->get_parent()->get_parent());
+    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+    ASSERT_NE(nullptr, camera);
+    const float viewWidth = 2.0f * camera->get_orthographicSize() * static_cast<float>(ZizavEngine::Screen::get_width()) / static_cast<float>(ZizavEngine::Screen::get_height());
+    // One and a half views from the left edge is one view right of the centre.
+    EXPECT_NEAR(viewWidth, teaser->get_transform()->get_localPosition().x, 1e-3f);
+    EXPECT_NEAR(middle->get_position().x + viewWidth, teaser->get_transform()->get_position().x, 1e-3f);
 }
 
 // The unlock-all flag opens every level while the eleventh switch is off; with the switch on the

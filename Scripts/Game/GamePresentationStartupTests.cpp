@@ -9,6 +9,8 @@
 #include "Content/Manifest/TriggerZones.h"
 #include "Libraries/WebViewPlugin/WebViewImpl.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "PlatformDependent/iPhonePlayer/SystemInfo.h"
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -1282,7 +1284,7 @@ std::string s_LastLanguage;
 void HeardLanguage(System::Object*, const Cobblecart::LanguageChangedEvent& event)
 {
     ++s_LanguageEvents;
-    s_LastLanguage = Text(event.code);
+    s_LastLanguage = Text(event.language);
 }
 
 TEST_F(GamePresentationStartup, TheTextsFollowTheDeviceLanguageBackFromTheBackgroundOnlyWhenItsCodeChangedAndFallBackToTheDefaultLanguage)
@@ -1316,52 +1318,90 @@ TEST_F(GamePresentationStartup, TheTextsFollowTheDeviceLanguageBackFromTheBackgr
         localization->supportedLanguages = nullptr;
         Cobblecart::TypedEvent<Cobblecart::LanguageChangedEvent>::RemoveListener(nullptr, &HeardLanguage);
     }));
-    // A language without the key's text shows the default language's; a key no language has
-    // shows itself.
+    // A language the text file lacks shows the default language's texts; a key no language has
+    // shows itself at the natural size.
     ASSERT_TRUE(s_Harness->Step([&] {
-        const std::string english = Cobblecart::FindLocalizedText(Manifest::Screens::kPauseTitleKey, Manifest::Screens::kDefaultCode)->text;
-        localization->currentLanguage = System::String::New("xx");
-        EXPECT_EQ(english, Text(localization->GetEntry(System::String::New(Manifest::Screens::kPauseTitleKey))->text));
-        EXPECT_EQ(english, Text(localization->GetEntry(System::String::New(Manifest::Screens::kPauseTitleKey), System::String::New(Manifest::Screens::kDefaultCode))->text));
-        Cobblecart::LocalizationEntry* missing = localization->GetEntry(System::String::New("NO_SUCH_TEXT"));
+        localization->SetLanguage(System::String::New("xx"));
+        EXPECT_EQ("Paused", Text(localization->GetEntry(System::String::New(Manifest::Screens::kPauseTitleKey))->text));
+        EXPECT_EQ("Paused", Text(localization->GetEntry(System::String::New(Manifest::Screens::kPauseTitleKey), System::String::New(Manifest::Screens::kDefaultCode))->text));
+        Cobblecart::TextEntry* missing = localization->GetEntry(System::String::New("NO_SUCH_TEXT"));
         EXPECT_EQ("NO_SUCH_TEXT", Text(missing->text));
-        EXPECT_EQ(1.0f, missing->sizeFactor);
-        localization->currentLanguage = System::String::New(device.c_str());
+        EXPECT_EQ(1.0f, missing->characterSizeScale);
+        EXPECT_EQ(1.0f, missing->lineSpacingScale);
+        localization->SetLanguage(System::String::New(device.c_str()));
     }));
 }
 
-TEST_F(GamePresentationStartup, ALanguageChangeRelaysAVisibleLabelInTheNewLanguagesTextAndSize)
+// The device switched to French while the game was in the background: back, the visible label
+// shows the French text of the data set's text file, set smaller by its factor, in the font the
+// French section names; the change is announced; and back in English likewise.
+TEST_F(GamePresentationStartup, BackFromTheBackgroundInANewDeviceLanguageTheLabelsShowItsTextsSizesAndFont)
 {
     namespace Screens = Manifest::Screens;
     Cobblecart::Localization* localization = nullptr;
     Cobblecart::LocalizedText* label = nullptr;
-    System::String* before = nullptr;
+    const plat::DeviceProfile profileBefore = plat::GetDeviceProfile();
+    const auto deviceIn = [&](const char* tag) {
+        plat::DeviceProfile profile = profileBefore;
+        profile.preferredLanguage = tag;
+        plat::SetDeviceProfile(profile);
+        ClearCachedSystemInfo();
+        return s_Harness->ResignActive() && s_Harness->Frames(2) && s_Harness->BecomeActive() && s_Harness->Frames(2);
+    };
+    ASSERT_TRUE(deviceIn("en-GB"));
+    s_LanguageEvents = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
         localization = Cobblecart::Localization::get_Instance();
-        before = localization->get_CurrentLanguage();
-        localization->SetLanguage(System::String::New(Screens::kDefaultCode));
+        Cobblecart::TypedEvent<Cobblecart::LanguageChangedEvent>::AddListener(nullptr, &HeardLanguage);
         auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestPauseText"));
         Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(object);
         ZizavEngine::TextMesh* mesh = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(object);
         mesh->set_text(System::String::New(Screens::kPauseTextKey));
         mesh->set_characterSize(0.5f);
+        mesh->set_lineSpacing(2.0f);
         label = Cobblecart::AddComponentTo<Cobblecart::LocalizedText>(object);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
-    const auto row = [](const char* language) { return Cobblecart::FindLocalizedText(Screens::kPauseTextKey, language); };
-    ASSERT_NE(nullptr, row("fr"));
-    EXPECT_EQ(row(Screens::kDefaultCode)->text, Text(label->textMesh->get_text()));
-    EXPECT_FLOAT_EQ(0.5f, label->textMesh->get_characterSize());
-    // French: its text, set smaller by its factor; and back.
-    ASSERT_TRUE(s_Harness->Step([&] { localization->SetLanguage(System::String::New("fr")); }));
-    EXPECT_EQ(row("fr")->text, Text(label->textMesh->get_text()));
-    EXPECT_LT(row("fr")->sizeFactor, 1.0f);
-    EXPECT_FLOAT_EQ(0.5f * row("fr")->sizeFactor, label->textMesh->get_characterSize());
-    ASSERT_TRUE(s_Harness->Step([&] { localization->SetLanguage(System::String::New(Screens::kDefaultCode)); }));
-    EXPECT_EQ(row(Screens::kDefaultCode)->text, Text(label->textMesh->get_text()));
-    EXPECT_FLOAT_EQ(0.5f, label->textMesh->get_characterSize());
+    const std::string english = "Take a breath. Your machine waits on the meadow until you come back to it.";
+    const std::string french = "Respire un peu. Ta machine t'attend dans la prairie jusqu'\u00e0 ton retour.";
+    ZizavEngine::Font* dataSetFont = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        localization->SetLanguage(before);
+        EXPECT_EQ(Screens::kDefaultCode, Text(localization->get_CurrentLanguage()));
+        EXPECT_EQ(english, Text(label->textMesh->get_text()));
+        dataSetFont = Cobblecart::Localization::GetFont(nullptr);
+        ASSERT_NE(nullptr, dataSetFont);
+        EXPECT_EQ(dataSetFont, label->textMesh->get_font());
+        EXPECT_EQ(dataSetFont, localization->get_DefaultFont());
+    }));
+    struct Case
+    {
+        const char* tag;
+        const char* code;
+        const std::string& text;
+        float size;
+    };
+    const Case cases[] = {{"fr-FR", "fr", french, 0.5f * 0.9f}, {"en-US", Screens::kDefaultCode, english, 0.5f}};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(deviceIn(c.tag));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            EXPECT_EQ(c.code, Text(localization->get_CurrentLanguage())) << c.tag;
+            EXPECT_EQ(c.text, Text(label->textMesh->get_text())) << c.tag;
+            EXPECT_FLOAT_EQ(c.size, label->textMesh->get_characterSize()) << c.tag;
+            EXPECT_FLOAT_EQ(2.0f, label->textMesh->get_lineSpacing()) << c.tag;
+            EXPECT_EQ(dataSetFont, label->textMesh->get_font()) << c.tag;
+            EXPECT_EQ(dataSetFont, Cobblecart::Localization::GetFont(System::String::New(c.code))) << c.tag;
+            // The default language's texts stay at hand in every language.
+            EXPECT_EQ(english, Text(localization->GetEntry(System::String::New(Screens::kPauseTextKey), System::String::New(Screens::kDefaultCode))->text)) << c.tag;
+        }));
+        EXPECT_EQ(c.code, s_LastLanguage) << c.tag;
+    }
+    EXPECT_EQ(2, s_LanguageEvents);
+    plat::SetDeviceProfile(profileBefore);
+    ClearCachedSystemInfo();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::LanguageChangedEvent>::RemoveListener(nullptr, &HeardLanguage);
+        localization->Reload();
         ZizavEngine::Object::Destroy(label->get_gameObject());
     }));
 }

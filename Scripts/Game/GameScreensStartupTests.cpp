@@ -353,7 +353,7 @@ TEST_F(GameScreensStartup, ThePauseDialogOpensOverTheLevelKeepsItsTapsAndClosesO
     ASSERT_NE(nullptr, title);
     ASSERT_NE(nullptr, body);
     EXPECT_EQ("Paused", title->get_text()->ToUtf8());
-    const std::string english = Cobblecart::FindLocalizedText(Screens::kPauseTextKey, "en")->text;
+    const std::string english = "Take a breath. Your machine waits on the meadow until you come back to it.";
     const std::u16string wrapped = Cobblecart::Localization::Break(std::u16string(english.begin(), english.end()), Screens::kDialogLineWidth, false, false);
     EXPECT_EQ(std::string(wrapped.begin(), wrapped.end()), body->get_text()->ToUtf8());
     EXPECT_NE(std::string::npos, body->get_text()->ToUtf8().find('\n'));
@@ -842,7 +842,7 @@ bool RecordRateOpen(const char* url)
 std::shared_ptr<plat::ui::AlertView> RateAlert()
 {
     for (const auto& alert : plat::ui::AlertView::Visible())
-        if (alert->Title() == Cobblecart::FindLocalizedText(Manifest::RatePrompt::kTitleKey, "en")->text)
+        if (alert->Title() == std::string("Enjoying Cobblecart?"))
             return alert;
     return nullptr;
 }
@@ -881,10 +881,10 @@ TEST_F(GameScreensStartup, TheRatingAlertComesEveryFifteenthStartUntilItIsAnswer
     ASSERT_TRUE(s_Harness->Frames(30, 1.0 / 30));
     std::shared_ptr<plat::ui::AlertView> alert = RateAlert();
     ASSERT_NE(nullptr, alert);
-    EXPECT_EQ(std::string(Cobblecart::FindLocalizedText(Rate::kMessageKey, "en")->text), alert->Message());
+    EXPECT_EQ("If you like building machines with us, please take a moment to rate the game.", alert->Message());
     ASSERT_EQ(2u, alert->Buttons().size());
-    EXPECT_EQ(std::string(Cobblecart::FindLocalizedText(Rate::kLaterKey, "en")->text), alert->Buttons()[0]);
-    EXPECT_EQ(std::string(Cobblecart::FindLocalizedText(Rate::kRateKey, "en")->text), alert->Buttons()[1]);
+    EXPECT_EQ("No, thanks", alert->Buttons()[0]);
+    EXPECT_EQ("Rate now", alert->Buttons()[1]);
     // Later: answered, no store page.
     ASSERT_TRUE(alert->TapButton(0));
     ASSERT_TRUE(s_Harness->Frames(2));

@@ -391,10 +391,10 @@ TEST_F(GameSpritesStartup, ALocalizedLabelKeepsItsMaterialsColourAcrossTheFontSw
         // The language's font is the label's own, so the switch changes only the material.
         Cobblecart::Localization* localization = Cobblecart::Localization::get_Instance();
         ASSERT_NE(nullptr, localization);
-        savedFont = localization->font;
+        savedFont = localization->currentFont;
         ZizavEngine::Font* font = mesh->get_font();
         ASSERT_TRUE(Cobblecart::IsAlive(font));
-        localization->font = font;
+        localization->currentFont = font;
         fontMaterial = font->get_material();
         ASSERT_TRUE(Cobblecart::IsAlive(fontMaterial));
         fontColor = fontMaterial->get_color();
@@ -424,7 +424,7 @@ TEST_F(GameSpritesStartup, ALocalizedLabelKeepsItsMaterialsColourAcrossTheFontSw
         EXPECT_FLOAT_EQ(fontColor.b, untouched.b);
         EXPECT_FLOAT_EQ(fontColor.a, untouched.a);
         ZizavEngine::Object::Destroy(mesh->get_gameObject());
-        Cobblecart::Localization::get_Instance()->font = savedFont;
+        Cobblecart::Localization::get_Instance()->currentFont = savedFont;
     }));
 }
 

@@ -471,9 +471,9 @@ TEST_F(GameWidgetsStartup, ATextMeshBoundToAKeyWritesItsTranslationWithItsArgume
         EXPECT_FLOAT_EQ(2.0f, bound->baseLineSpacing);
         EXPECT_EQ(mesh, bound->get_TextMesh());
         // The language's font, in the mesh's own colour.
-        if (IsAlive(localization->font))
+        if (IsAlive(localization->currentFont))
         {
-            EXPECT_EQ(localization->font, mesh->get_font());
+            EXPECT_EQ(localization->currentFont, mesh->get_font());
             auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(mesh->get_gameObject());
             const ZizavEngine::Color now = renderer->get_material()->get_color();
             EXPECT_FLOAT_EQ(1.0f, now.r);

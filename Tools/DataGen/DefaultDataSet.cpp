@@ -76,6 +76,7 @@
 #include "Tools/DataGen/DefaultMeshes.h"
 #include "Tools/DataGen/DefaultSprites.h"
 #include "Tools/DataGen/FontContent.h"
+#include "Tools/DataGen/LocalizationContent.h"
 #include "Tools/DataGen/PartsBundle.h"
 #include "Tools/DataGen/ContentBundleContent.h"
 #include "Tools/DataGen/AdRewardContent.h"
@@ -995,6 +996,7 @@ void AddGameLevel(DataSetWriting& d)
     MakeAdRewardContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     MakeGrowthMeterContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     MakePrizeWheelDialogContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
+    MakeLocalizationContent(gameLevel, fonts);
     d.gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(d.gameLevelAssets);
     for (Object* object : gameLevel.objects)

@@ -125,6 +125,8 @@ enum class MenuLook
     kDot,
     kBadge,
     kBackdrop,
+    kArrow,
+    kArrowPrevious,
 };
 
 struct MenuLookStyle
@@ -151,6 +153,8 @@ const MenuLookStyle kMenuStyles[] = {
     {"MenuDot", 16, 16, 0.4f, 0.4f, 0.0f, 1.5f, {250, 250, 250}, {60, 60, 70}},
     {"MenuBadge", 32, 16, 1.2f, 0.6f, 6.0f, 1.5f, {220, 60, 50}, {90, 20, 15}},
     {"MenuBackdrop", 80, 32, 40.0f, 16.0f, 0.0f, 0.0f, {150, 200, 240}, {40, 85, 160}},
+    {"MenuArrow", 48, 48, 1.2f, 1.2f, 0.0f, 3.0f, {70, 165, 80}, {22, 60, 26}},
+    {"MenuArrowPrevious", 48, 48, 1.2f, 1.2f, 0.0f, 3.0f, {70, 165, 80}, {22, 60, 26}},
 };
 
 const MenuLookStyle& MenuStyleOf(MenuLook look)
@@ -174,6 +178,20 @@ float MenuInsideStar(float x, float y, float outer)
     const float sector = std::fabs(std::fmod(angle * 5.0f / (2.0f * 3.14159265f) + 100.5f, 1.0f) - 0.5f) * 2.0f;
     const float radius = outer * (0.45f + 0.55f * sector);
     return radius - std::hypot(x, y);
+}
+
+// How far (x, y) lies inside an arrow head pointing right (+x), in pixels: a triangle with its
+// corners softened by the inset.
+float MenuInsideArrow(float x, float y, float half)
+{
+    const float inset = half * 0.12f;
+    // The three edges' inward distances: the back, and the two slanted sides meeting at the tip.
+    const float back = x + half * 0.7f;
+    const float rise = 0.5f;
+    const float slope = 1.0f / std::sqrt(1.0f + rise * rise);
+    const float upper = (rise * (half - x) - y) * slope;
+    const float lower = (rise * (half - x) + y) * slope;
+    return std::min(back, std::min(upper, lower)) - inset;
 }
 
 // How far (x, y) lies inside a padlock: a body and a shackle ring above it.
@@ -226,6 +244,8 @@ Texture2D& MenuDrawLook(MenuLook look)
             case MenuLook::kGoldStar: inside = MenuInsideStar(px, py, hx - 0.5f); break;
             case MenuLook::kLock: inside = MenuInsideLock(px, py, hx - 1.0f); break;
             case MenuLook::kDot: inside = (hx - 0.5f) - std::hypot(px, py); break;
+            case MenuLook::kArrow: inside = MenuInsideArrow(px, py, hx - 1.0f); break;
+            case MenuLook::kArrowPrevious: inside = MenuInsideArrow(-px, py, hx - 1.0f); break;
             default: inside = MenuInsideRoundedRect(px, py, hx, hy, style.radius); break;
             }
             if (inside < 0.0f)
@@ -260,6 +280,8 @@ struct MenuBuilder
     const FontContent& fonts;
     Material& spriteLook;
     MenuContent::Scene* scene = nullptr;
+    // The sky of the scene's camera.
+    GameObject* backdrop = nullptr;
     // Added to every sorting order: a panel in front draws over what is behind it.
     int orderBase = 0;
     std::map<MenuLook, Sprite*> sprites;
@@ -396,8 +418,9 @@ struct MenuBuilder
         Add(camera);
         Add(AddComponent(eye, TypeOf<AudioListener>()));
         // The sky behind every screen.
-        GameObject& backdrop = Make("Backdrop", Vector3f(0, 0, 5.0f), nullptr);
-        Picture(backdrop, MenuLook::kBackdrop, -10);
+        GameObject& back = Make("Backdrop", Vector3f(0, 0, 5.0f), nullptr);
+        Picture(back, MenuLook::kBackdrop, -10);
+        backdrop = &back;
         return eye;
     }
 };
@@ -982,6 +1005,46 @@ void MenuMakeLevelSelect(MenuBuilder& b)
     b.Make(Menus::kButtonGrid, Vector3f(0, 0, 0), &root);
     b.Label(Menus::kTitle, Manifest::Episode::kEpisodeName, Vector3f(0, 5.0f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
     b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.5f, -4.6f, 0), &root, &screen, Cobblecart::EpisodeSelectionScreen::kBack);
+    screen.background = MenuWrap(*b.backdrop);
+    // A board behind the second page's buttons; its first child carries the teaser, a padlock
+    // and a star after the last page.
+    GameObject& board = b.Make(Menus::kPageDecoration, Vector3f(0, 0, 0), nullptr);
+    b.Make(Menus::kTeaserAnchor, Vector3f(0, 0, 0), &board);
+    GameObject& plate = b.Make("Plate", Vector3f(0, 0, 0), &board);
+    plate.GetTransform().SetLocalScale(Vector3f(Menus::kPageBoardScale[0], Menus::kPageBoardScale[1], 1.0f));
+    b.Picture(plate, MenuLook::kPanel, -5);
+    board.SetActive(false);
+    screen.pageDecorationPrefab = MenuWrap(board);
+    screen.hasFirstPageDecoration = true;
+    GameObject& teaser = b.Make(Menus::kTeaser, Vector3f(0, 0, 0), nullptr);
+    GameObject& padlock = b.Make("Padlock", Vector3f(0, 0, 0), &teaser);
+    padlock.GetTransform().SetLocalScale(Vector3f(2.5f, 2.5f, 1.0f));
+    b.Picture(padlock, MenuLook::kLock, -4);
+    GameObject& star = b.Make("Star", Vector3f(0.9f, 0.9f, -0.1f), &teaser);
+    star.GetTransform().SetLocalScale(Vector3f(1.6f, 1.6f, 1.0f));
+    b.Picture(star, MenuLook::kGoldStar, -3);
+    teaser.SetActive(false);
+    screen.teaserPrefab = MenuWrap(teaser);
+    // The burst played over the screen when a level group was just unlocked.
+    GameObject& effect = b.Make(Menus::kOpeningEffect, Vector3f(0, 0, Menus::kOpeningEffectZ), &root);
+    AddEffectParticles(effect, b.scene->objects);
+    effect.SetActive(false);
+    screen.effectPrefab = MenuWrap(effect);
+    // The page arrows: shown by the screen once a page has settled and there is a page their way.
+    for (const bool next : {false, true})
+    {
+        GameObject& arrow = b.Make(next ? Menus::kNextArrow : Menus::kPreviousArrow, Vector3f(next ? Menus::kArrowX : -Menus::kArrowX, Menus::kArrowY, Menus::kArrowZ), &root);
+        const MenuLook look = next ? MenuLook::kArrow : MenuLook::kArrowPrevious;
+        b.Picture(arrow, look, 3);
+        BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(arrow, TypeOf<BoxCollider>()));
+        box.SetSize(Vector3f(MenuStyleOf(look).worldWidth, MenuStyleOf(look).worldHeight, 0.2f));
+        b.Add(&box);
+        Cobblecart::MenuButton& press = b.Attach<Cobblecart::MenuButton>(arrow);
+        press.screen = &screen;
+        press.action = next ? Cobblecart::EpisodeSelectionScreen::kNextPage : Cobblecart::EpisodeSelectionScreen::kPreviousPage;
+        arrow.SetActive(false);
+        (next ? screen.nextButton : screen.previousButton) = MenuWrap(arrow);
+    }
 
     // The level button template: a plate, its number, three stars of each look, the lock and
     // the best time.

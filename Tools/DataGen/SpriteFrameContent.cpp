@@ -17,6 +17,14 @@ namespace
 namespace Frames = Manifest::SpriteFrames;
 namespace Sheet = Manifest::SpriteSheet;
 
+std::string Number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+    return text;
+}
+}
+
 TextAsset& AddTextResource(const char* objectName, const char* path, const std::string& text, GameLevelContent& content)
 {
     TextAsset* asset = CreateObjectOfType<TextAsset>();
@@ -26,14 +34,6 @@ TextAsset& AddTextResource(const char* objectName, const char* path, const std::
     content.assets.push_back(asset);
     content.resources.emplace_back(path, asset);
     return *asset;
-}
-
-std::string Number(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
-    return text;
-}
 }
 
 void MakeSpriteFrameContent(GameLevelContent& content)

@@ -185,7 +185,7 @@ void DailyChallengeManager::ScheduleNotifications(bool enabled)
     const std::int64_t first = clock->GetGameTime() + GetTimeUntilRefresh() + kNotificationDelaySeconds;
     const auto localized = [](const char* key) {
         if (Localization* localization = Localization::get_Instance())
-            if (LocalizationEntry* entry = localization->GetEntry(System::String::New(key)); entry != nullptr && entry->text != nullptr)
+            if (TextEntry* entry = localization->GetEntry(System::String::New(key)); entry != nullptr && entry->text != nullptr)
                 return entry->text;
         return System::String::New(key);
     };

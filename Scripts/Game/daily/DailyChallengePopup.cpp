@@ -71,7 +71,7 @@ std::string DailyChallengePopup::GetTimeLeftText()
     DailyChallengeManager* manager = PopupManager();
     const std::int64_t left = manager != nullptr ? manager->GetTimeUntilRefresh() : 0;
     Localization* localization = Localization::get_Instance();
-    LocalizationEntry* entry = IsAlive(localization) ? localization->GetEntry(System::String::New(TimeFormatKey)) : nullptr;
+    TextEntry* entry = IsAlive(localization) ? localization->GetEntry(System::String::New(TimeFormatKey)) : nullptr;
     std::string text = entry != nullptr && entry->text != nullptr ? entry->text->ToUtf8() : std::string("{0}");
     if (const std::size_t at = text.find("{0}"); at != std::string::npos)
         text.replace(at, 3, DailyChallengeBoard::FormatTimeLeft(left));

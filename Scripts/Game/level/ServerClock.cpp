@@ -431,7 +431,7 @@ std::string DurationWord(int index)
 {
     Localization* localization = Localization::get_Instance();
     System::String* key = System::String::New(Screens::kDurationWordKeys[index - 1]);
-    LocalizationEntry* entry = localization != nullptr ? localization->GetEntry(key) : nullptr;
+    TextEntry* entry = localization != nullptr ? localization->GetEntry(key) : nullptr;
     return entry != nullptr && entry->text != nullptr ? entry->text->ToUtf8() : key->ToUtf8();
 }
 

@@ -15,6 +15,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/ReleasingPart.h"
 #include "Scripts/Game/parts/RopeComponent.h"
 
 #include <cmath>
@@ -48,13 +49,35 @@ void TetheredFloater::Awake()
             ZizavEngine::Object::Destroy(parent->get_gameObject());
         return;
     }
+    ownerReleaserA = plat::do2rur::As<ReleasingPartA>(owner);
+    ownerReleaserB = plat::do2rur::As<ReleasingPartB>(owner);
+    if (auto* releaser = plat::do2rur::As<ReleasingPartA>(ownerReleaserA); IsAlive(releaser))
+        releaser->add_OnRelease(this, &TetheredFloater::OnOwnerRelease);
+    else if (auto* releaserB = plat::do2rur::As<ReleasingPartB>(ownerReleaserB); IsAlive(releaserB))
+        releaserB->add_OnRelease(this, &TetheredFloater::OnOwnerReleaseFromEvent);
     CaptureStart();
     TypedEvent<GameStateChangedEvent>::AddListener(this, &TetheredFloater::OnGameStateChanged);
 }
 
 void TetheredFloater::OnDestroy()
 {
+    if (auto* releaser = plat::do2rur::As<ReleasingPartA>(ownerReleaserA); IsAlive(releaser))
+        releaser->remove_OnRelease(this, &TetheredFloater::OnOwnerRelease);
+    else if (auto* releaserB = plat::do2rur::As<ReleasingPartB>(ownerReleaserB); IsAlive(releaserB))
+        releaserB->remove_OnRelease(this, &TetheredFloater::OnOwnerReleaseFromEvent);
     TypedEvent<GameStateChangedEvent>::RemoveListener(this, &TetheredFloater::OnGameStateChanged);
+}
+
+void TetheredFloater::OnOwnerRelease(System::Object* target)
+{
+    if (auto* floater = plat::do2rur::As<TetheredFloater>(target); IsAlive(floater))
+        floater->Release();
+}
+
+void TetheredFloater::OnOwnerReleaseFromEvent(System::Object* target, ReleasingPartB* sender)
+{
+    if (auto* floater = plat::do2rur::As<TetheredFloater>(target); IsAlive(floater))
+        floater->ReleaseFromEvent(sender);
 }
 
 void TetheredFloater::FixedUpdate()
@@ -86,6 +109,11 @@ void TetheredFloater::Release()
         Pop();
     else
         Detach();
+}
+
+void TetheredFloater::ReleaseFromEvent(ReleasingPartB*)
+{
+    Release();
 }
 
 void TetheredFloater::Pop()

@@ -27,6 +27,7 @@ namespace Cobblecart
 {
 struct GameStateChangedEvent;
 class GameSoundManager;
+class ReleasingPartB;
 
 // One spring joint's settings, without its strength: a joint made again keeps the default one.
 class SpringJointSettings : public System::Object
@@ -74,8 +75,10 @@ public:
     void OnCollisionEnter(ZizavEngine::Collision* collision);
     DO2RUR_METHOD(OnCollisionEnter)
 
-    // The owner's release: floats away, or pops when it is set to.
+    // The owner's release: floats away, or pops when it is set to; the second form is the
+    // handler of the second owner type's release.
     void Release();
+    void ReleaseFromEvent(ReleasingPartB* sender);
     void Pop();
     void Detach();
     void Respawn();
@@ -93,6 +96,8 @@ public:
 
 private:
     static void OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event);
+    static void OnOwnerRelease(System::Object* target);
+    static void OnOwnerReleaseFromEvent(System::Object* target, ReleasingPartB* sender);
 };
 
 class StateSound : public ZizavEngine::NuboBehaviour

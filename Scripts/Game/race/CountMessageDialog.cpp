@@ -14,7 +14,7 @@ void CountMessageDialog::ShowCount(std::int32_t count)
 {
     std::string message;
     if (Localization* localization = Localization::get_Instance(); IsAlive(localization) && messageKey != nullptr)
-        if (LocalizationEntry* entry = localization->GetEntry(messageKey); entry != nullptr && entry->text != nullptr)
+        if (TextEntry* entry = localization->GetEntry(messageKey); entry != nullptr && entry->text != nullptr)
             message = entry->text->ToUtf8();
     const std::string placeholder = Manifest::CakeRace::kCountPlaceholder;
     if (const std::size_t at = message.find(placeholder); at != std::string::npos)

@@ -17,7 +17,7 @@ void CounterFlights::Fly(std::int32_t counter, ZizavEngine::GameObject*, std::in
 
 std::string OfferText(const char* key)
 {
-    LocalizationEntry* entry = Localization::get_Instance()->GetEntry(System::String::New(key));
+    TextEntry* entry = Localization::get_Instance()->GetEntry(System::String::New(key));
     return entry != nullptr && entry->text != nullptr ? entry->text->ToUtf8() : std::string(key);
 }
 

@@ -77,7 +77,7 @@ ServerClock* SlotClock()
 std::string SlotLocalized(const char* key)
 {
     if (Localization* localization = Localization::get_Instance())
-        if (LocalizationEntry* entry = localization->GetEntry(System::String::New(key)); entry != nullptr && entry->text != nullptr)
+        if (TextEntry* entry = localization->GetEntry(System::String::New(key)); entry != nullptr && entry->text != nullptr)
             return entry->text->ToUtf8();
     return key;
 }

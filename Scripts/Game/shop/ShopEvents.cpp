@@ -150,7 +150,7 @@ void ShopPanel::ScheduleEventNotification(const std::string& name, std::int64_t 
         return;
     Localization* localization = Localization::get_Instance();
     const auto textOf = [localization](const char* key) {
-        LocalizationEntry* entry = localization != nullptr ? localization->GetEntry(System::String::New(key)) : nullptr;
+        TextEntry* entry = localization != nullptr ? localization->GetEntry(System::String::New(key)) : nullptr;
         return entry != nullptr ? EventText(entry->text) : std::string(key);
     };
     if (NotificationService* service = NotificationService::get_Instance(); IsAlive(service))
@@ -214,7 +214,7 @@ void ShopPanel::OnShopEvent(std::int32_t code)
                     {
                         const char* key = running[1] ? Shop::kReminderTextKeys[1] : Shop::kReminderTextKeys[0];
                         Localization* localization = Localization::get_Instance();
-                        LocalizationEntry* entry = localization != nullptr ? localization->GetEntry(System::String::New(key)) : nullptr;
+                        TextEntry* entry = localization != nullptr ? localization->GetEntry(System::String::New(key)) : nullptr;
                         mesh->set_text(entry != nullptr ? entry->text : System::String::New(key));
                     }
             promo = false;

@@ -28,7 +28,7 @@ void LanguageVariantSwap::OnDisable()
 void LanguageVariantSwap::OnLanguageEvent(System::Object* target, const LanguageChangedEvent& event)
 {
     if (auto* swap = plat::do2rur::As<LanguageVariantSwap>(target); IsAlive(swap))
-        swap->OnLanguageChanged(event.code);
+        swap->OnLanguageChanged(event.language);
 }
 
 void LanguageVariantSwap::OnLanguageChanged(System::String* code)

@@ -1,22 +1,35 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 
+#include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Story.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/ContentBundleManager.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/SmallSceneBehaviours.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/PageDot.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -57,6 +70,47 @@ LevelFlowManager* SelectFlow()
 {
     return GenericSingleton<LevelFlowManager>::GetInstance();
 }
+
+// The first argument of a button's call, as text: a cutscene button's scene; empty without one.
+System::String* FirstCallText(CallbackHolder* button)
+{
+    MethodInvocation* call = IsAlive(button) ? button->get_Invocation() : nullptr;
+    plat::do2rur::Array<ParameterSlot*>* slots = call != nullptr ? call->parameters : nullptr;
+    System::String* text = slots != nullptr && slots->Length() > 0 && (*slots)[0] != nullptr ? plat::do2rur::As<System::String>((*slots)[0]->objectValue) : nullptr;
+    return text != nullptr ? text : System::String::New("");
+}
+
+void SelectSetActive(CallbackHolder* button, bool value)
+{
+    if (IsAlive(button))
+        button->get_gameObject()->SetActive(value);
+}
+
+// A level index given as text; -1 for a text that is no number.
+std::int32_t ParseLevelIndex(System::String* text)
+{
+    const std::string digits = SelectText(text);
+    std::int32_t index = -1;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    return error == std::errc() && end == digits.data() + digits.size() ? index : -1;
+}
+
+// The record's send a frame later, as the event hub defers it.
+plat::do2rur::Iterator SendCodeFlagLater(CodeFlagEvent record)
+{
+    co_yield nullptr;
+    TypedEvent<CodeFlagEvent>::Send(record);
+}
+
+// Plays the unlock sound one frame after the opening effect.
+plat::do2rur::Iterator OpeningSoundRoutine()
+{
+    co_yield nullptr;
+    LevelFlowManager* flow = SelectFlow();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    if (catalog != nullptr && IsAlive(catalog->unlockPanelSound) && GenericSingleton<GameSoundManager>::IsInstantiated())
+        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(catalog->unlockPanelSound);
+}
 }
 
 std::int32_t EpisodeSelectionScreen::PageCountOf(std::int32_t levels, std::int32_t perPage)
@@ -83,19 +137,26 @@ float EpisodeSelectionScreen::GetButtonSize()
     return std::clamp(width / 7.0f, width * 80.0f / 1024.0f, std::max(width * 80.0f / 1024.0f, height * 160.0f / 768.0f));
 }
 
-float EpisodeSelectionScreen::GetGridOffset()
+float EpisodeSelectionScreen::GetParallaxFactor()
 {
     const float width = static_cast<float>(std::max(1, ZizavEngine::Screen::get_width()));
     const float height = static_cast<float>(std::max(1, ZizavEngine::Screen::get_height()));
     const float aspect = width / height;
-    const float shift = aspect >= 1.45f ? 4.0f : 4.0f / (1.45f / aspect);
+    return aspect >= 1.45f ? 4.0f : 4.0f / (1.45f / aspect);
+}
+
+float EpisodeSelectionScreen::GetGridOffset()
+{
+    const float width = static_cast<float>(std::max(1, ZizavEngine::Screen::get_width()));
+    const float height = static_cast<float>(std::max(1, ZizavEngine::Screen::get_height()));
+    const float shift = GetParallaxFactor();
     const float s = GetButtonSize();
     const ZizavEngine::Vector3 point {(width - 4.0f * s) * 0.5f, height * 0.75f, 0.0f};
     ZizavEngine::Camera* camera = get_taggedCamera();
     if (IsAlive(camera))
         return camera->ScreenToWorldPoint(point).x - shift;
     // Without the menu camera, the menu's view about the origin.
-    return (point.x / width - 0.5f) * 2.0f * Menus::kViewHalfHeight * aspect - shift;
+    return (point.x / width - 0.5f) * 2.0f * Menus::kViewHalfHeight * width / height - shift;
 }
 
 bool EpisodeSelectionScreen::IsInDragBand(float y)
@@ -127,14 +188,20 @@ float EpisodeSelectionScreen::GridX(std::int32_t page)
     return -(WorldOf(width * static_cast<float>(page) + width / 2.0f, 0.0f).x - WorldOf(width / 2.0f, 0.0f).x);
 }
 
+std::int32_t EpisodeSelectionScreen::PageFromGridX(float gridX, float pageWidth, std::int32_t pageCount)
+{
+    // Pages stand a whole view apart: over the right edge's distance from the centre (half a
+    // view) the third page would be counted as the fourth.
+    const std::int32_t page = pageWidth != 0.0f ? ZizavEngine::Mathf::RoundToInt(gridX / -pageWidth) + 1 : 1;
+    return std::clamp(page, 1, std::max(1, pageCount));
+}
+
 std::int32_t EpisodeSelectionScreen::GetPageFromPosition()
 {
     const float width = static_cast<float>(ZizavEngine::Screen::get_width());
-    // The right edge as the grid's pages count it: from the view's centre, where page 0 stands.
-    const float edge = WorldOf(width, 0.0f).x - WorldOf(width / 2.0f, 0.0f).x;
+    const float pageWidth = 2.0f * (WorldOf(width, 0.0f).x - WorldOf(width / 2.0f, 0.0f).x);
     const float x = IsAlive(buttonGrid) ? buttonGrid->get_transform()->get_localPosition().x : 0.0f;
-    const std::int32_t page = edge != 0.0f ? ZizavEngine::Mathf::RoundToInt(x / -edge) : 1;
-    return std::clamp(page, 1, std::max(1, pageCount));
+    return PageFromGridX(x, pageWidth, pageCount);
 }
 
 void EpisodeSelectionScreen::Start()
@@ -145,6 +212,19 @@ void EpisodeSelectionScreen::Start()
     if (levelsPerPage <= 0)
         levelsPerPage = 15;
     currentPage = GameProgress::GetInt(SelectText(PageKey()), 0);
+    // Asked for on the way here: the unlock notice, and with the eleventh switch on the first
+    // page the code-flag record too, a little later.
+    if (GameProgress::GetBool(Menus::kPanelOnEntryKey, false))
+    {
+        GameProgress::DeleteKey(Menus::kPanelOnEntryKey);
+        if (!GameConfig::get_Flag11())
+            LevelManager::ShowPendingNotice();
+        else if (currentPage == 0)
+        {
+            StartCoroutine(SendCodeFlagLater(CodeFlagEvent(31, false)));
+            LevelManager::ShowPendingNotice();
+        }
+    }
     LevelCatalog* catalog = get_sceneRef4();
     EpisodeData* episode = catalog != nullptr ? catalog->GetEpisode(episodeIndex) : nullptr;
     levelCount = episode != nullptr ? episode->get_LevelCount() : 0;
@@ -166,6 +246,8 @@ void EpisodeSelectionScreen::Start()
         if (IsAlive(nextButton))
             nextButton->SetActive(false);
     }
+    if (GameProgress::GetItemsHeldTotal() >= 1)
+        TypedEvent<CodeFlagEvent>::Send(CodeFlagEvent(0, true));
 }
 
 void EpisodeSelectionScreen::CreatePageDots()
@@ -206,6 +288,7 @@ void EpisodeSelectionScreen::CreateButtons()
 {
     levelButtons = plat::do2rur::NewArray<ZizavEngine::GameObject*>(levelCount);
     const std::int32_t e = episodeIndex;
+    std::int32_t highestOpen = -1;
     for (std::int32_t i = 0; i < levelCount; ++i)
     {
         const bool bonus = LevelManager::IsBonusLevel(i);
@@ -241,9 +324,22 @@ void EpisodeSelectionScreen::CreateButtons()
         else
         {
             if (press != nullptr)
-                press->action = kLevel;
+                press->action = bonus ? kAltLevel : kLevel;
             SelectSetChildActive(button, Menus::kLockChild, false);
+            highestOpen = i;
         }
+        // A group just unlocked shows it once.
+        if (GameProgress::GetGridFlag(e, i / 5))
+        {
+            PlayOpeningEffect();
+            GameProgress::SetGridFlag(e, i / 5, false);
+        }
+        // Until its cutscene was played, the first level's press plays the intro, and the
+        // sixteenth's, once open, the mid cutscene.
+        if (press != nullptr && i == 0 && IsAlive(introButton) && GetIntroScene()->get_Length() > 0 && !IsCutsceneSeen(GetIntroScene()))
+            press->action = kIntroButtonCall;
+        if (press != nullptr && i == 15 && open && IsAlive(midButton) && GetMidScene()->get_Length() > 0 && !IsCutsceneSeen(GetMidScene()))
+            press->action = kMidButtonCall;
         if (LevelButton* level = GetComponentOf<LevelButton>(button))
         {
             level->levelName = LevelManager::GetLevelNameOf(e, i);
@@ -253,6 +349,86 @@ void EpisodeSelectionScreen::CreateButtons()
             level->Refresh();
         }
     }
+    ZizavEngine::GameObject* decorated = nullptr;
+    if (hasFirstPageDecoration && levelCount > 15)
+        decorated = PlaceDecoration(22);
+    if (hasSecondPageDecoration && levelCount > 30)
+        if (ZizavEngine::GameObject* second = PlaceDecoration(37))
+            decorated = second;
+    // The teaser hangs under the last decoration's first child, after the last page.
+    if (decorated != nullptr && IsAlive(teaserPrefab) && decorated->get_transform()->get_childCount() > 0)
+    {
+        teaser = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(teaserPrefab));
+        teaser->get_transform()->SetParent(decorated->get_transform()->GetChild(0), false);
+        teaser->SetActive(true);
+        PlaceTeaser();
+    }
+    ShowCutsceneButtons(highestOpen);
+}
+
+ZizavEngine::GameObject* EpisodeSelectionScreen::PlaceDecoration(std::int32_t n)
+{
+    ZizavEngine::GameObject* button = GetLevelButton(n);
+    if (!IsAlive(button) || !IsAlive(pageDecorationPrefab))
+        return nullptr;
+    auto* decoration = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(pageDecorationPrefab));
+    decoration->get_transform()->SetParent(button->get_transform(), false);
+    decoration->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 4.0f});
+    decoration->SetActive(true);
+    return decoration;
+}
+
+void EpisodeSelectionScreen::PlaceTeaser()
+{
+    if (!IsAlive(teaser))
+        return;
+    ZizavEngine::Transform* at = teaser->get_transform();
+    const ZizavEngine::Vector3 was = at->get_localPosition();
+    at->set_localPosition(ZizavEngine::Vector3 {WorldOf(static_cast<float>(ZizavEngine::Screen::get_width()) * 1.5f, 0.0f).x, was.y, was.z});
+}
+
+bool EpisodeSelectionScreen::IsCutsceneSeen(System::String* sceneName)
+{
+    return GameProgress::GetInt(SelectText(sceneName) + Manifest::Story::kSeenSuffix, 0) == 1;
+}
+
+System::String* EpisodeSelectionScreen::GetIntroScene()
+{
+    return FirstCallText(introButton);
+}
+
+System::String* EpisodeSelectionScreen::GetMidScene()
+{
+    return FirstCallText(midButton);
+}
+
+System::String* EpisodeSelectionScreen::GetOutroScene()
+{
+    return FirstCallText(outroButton);
+}
+
+void EpisodeSelectionScreen::ShowCutsceneButtons(std::int32_t highestOpen)
+{
+    SelectSetActive(introButton, IsCutsceneSeen(GetIntroScene()));
+    const bool longEpisode = levelCount >= 16;
+    System::String* mid = GetMidScene();
+    SelectSetActive(midButton, highestOpen >= midButtonPage * 15 && longEpisode && mid->get_Length() > 0 && IsCutsceneSeen(mid));
+    System::String* outro = GetOutroScene();
+    SelectSetActive(outroButton, longEpisode && outro->get_Length() > 0 && IsCutsceneSeen(outro));
+}
+
+void EpisodeSelectionScreen::PlayOpeningEffect()
+{
+    if (!IsAlive(effectPrefab))
+        return;
+    auto* effect = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(effectPrefab));
+    // Before the grid: the menu camera stands closer to it than 90 units.
+    effect->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, Menus::kOpeningEffectZ});
+    effect->SetActive(true);
+    // The particles stand on the effect or on a child turned to emit upwards.
+    if (auto* particles = plat::do2rur::As<ZizavEngine::ParticleSystem>(effect->GetComponentInChildren(TypeOfClass<ZizavEngine::ParticleSystem>())); IsAlive(particles))
+        particles->Play(true);
+    StartCoroutine(OpeningSoundRoutine());
 }
 
 void EpisodeSelectionScreen::SetLockText(ZizavEngine::GameObject* button, std::int32_t index, bool hint)
@@ -296,10 +472,12 @@ void EpisodeSelectionScreen::LayoutPages(std::int32_t page)
         button->get_transform()->set_localPosition(ZizavEngine::Vector3 {world.x, world.y, 0.0f});
     }
     SelectPageDot();
+    PlaceTeaser();
 }
 
 void EpisodeSelectionScreen::OnEnable()
 {
+    TypedEvent<GameCommand>::AddListener(this, &EpisodeSelectionScreen::OnCommand);
     InputBlocker::add_OnBlockChanged(this, &EpisodeSelectionScreen::OnKeyPressed);
     // Scrolling comes with the keyboard of a desktop.
     if (!GamePlatform::get_IsDevice())
@@ -308,9 +486,22 @@ void EpisodeSelectionScreen::OnEnable()
 
 void EpisodeSelectionScreen::OnDisable()
 {
+    TypedEvent<GameCommand>::RemoveListener(this, &EpisodeSelectionScreen::OnCommand);
     InputBlocker::remove_OnBlockChanged(this, &EpisodeSelectionScreen::OnKeyPressed);
     if (!GamePlatform::get_IsDevice())
         InputBlocker::remove_OnCodeD(this, &EpisodeSelectionScreen::OnScrollCode);
+}
+
+void EpisodeSelectionScreen::OnCommand(System::Object* target, const GameCommand& command)
+{
+    if (auto* screen = plat::do2rur::As<EpisodeSelectionScreen>(target); IsAlive(screen))
+        screen->CancelDrag(command.code);
+}
+
+void EpisodeSelectionScreen::CancelDrag(std::int32_t argument)
+{
+    if (argument != 0)
+        dragging = false;
 }
 
 void EpisodeSelectionScreen::OnScrollCode(System::Object* target, const CodeDEvent& event)
@@ -365,28 +556,123 @@ ZizavEngine::GameObject* EpisodeSelectionScreen::GetLevelButton(std::int32_t ind
 
 void EpisodeSelectionScreen::OnMenuButton(std::int32_t action, std::int32_t argument)
 {
+    System::String* index = System::String::New(std::to_string(argument).c_str());
     if (action == kLevel)
-        OnLevelPressed(argument);
+        OnLevelPressed(index);
+    else if (action == kAltLevel)
+        OnAltLevelPressed(index);
     else if (action == kLockedLevel)
         ++lockedPresses;
     else if (action == kBack)
         OnKey(27);
+    else if (action == kPreviousPage)
+        PreviousPage();
+    else if (action == kNextPage)
+        NextPage();
+    else if (CallbackHolder* button = action == kIntroButtonCall ? introButton : action == kMidButtonCall ? midButton
+                                                                                                          : nullptr;
+             IsAlive(button))
+        if (MethodInvocation* call = button->get_Invocation())
+            call->Invoke();
 }
 
-void EpisodeSelectionScreen::OnLevelPressed(std::int32_t index)
+LevelRecord* EpisodeSelectionScreen::GetLevelRecord(std::int32_t index)
+{
+    LevelCatalog* catalog = get_sceneRef4();
+    EpisodeData* episode = catalog != nullptr ? catalog->GetEpisode(episodeIndex) : nullptr;
+    return episode != nullptr && index >= 0 && index < episode->get_LevelCount() ? episode->GetLevel(index) : nullptr;
+}
+
+bool EpisodeSelectionScreen::PlayCutsceneFirst(std::int32_t index)
+{
+    if (cutscene == nullptr || !cutscene->hasCutscene || GameProgress::GetBool(SelectText(cutscene->seenKey), false))
+        return false;
+    LevelFlowManager* flow = SelectFlow();
+    if (flow == nullptr || !flow->LoadCutsceneLevel(GetLevelRecord(index), cutscene->sceneName))
+        return false;
+    GameProgress::SetBool(SelectText(cutscene->seenKey), true);
+    return true;
+}
+
+void EpisodeSelectionScreen::OnLevelPressed(System::String* text)
 {
     // A drag of the pages cancels the press before it becomes a click.
     if (pressHandled)
         return;
     pressHandled = true;
+    AnalyticsReporter::LogSceneEvent(Menus::kLevelPressedEvent, SelectText(text));
+    const std::int32_t index = ParseLevelIndex(text);
     if (index < 0)
     {
         pressHandled = false;
         return;
     }
     LevelFlowManager* flow = SelectFlow();
+    if (PlayCutsceneFirst(index))
+        return;
     if (flow == nullptr || !flow->LoadLevel(index))
         pressHandled = false;
+}
+
+void EpisodeSelectionScreen::OnAltLevelPressed(System::String* text)
+{
+    AnalyticsReporter::LogSceneEvent(Menus::kLevelPressedEvent, SelectText(text));
+    const std::int32_t index = ParseLevelIndex(text);
+    if (index < 0 || PlayCutsceneFirst(index))
+        return;
+    if (LevelFlowManager* flow = SelectFlow())
+        flow->LoadEpisodeLevel(GetLevelRecord(index));
+}
+
+void EpisodeSelectionScreen::OnIntroPressed()
+{
+    if (LevelFlowManager* flow = SelectFlow())
+        flow->PlayIntroCutscene();
+    if (cutscene != nullptr && cutscene->hasCutscene)
+        GameProgress::SetBool(SelectText(cutscene->seenKey), true);
+}
+
+void EpisodeSelectionScreen::OnMidPressed(std::int32_t flag)
+{
+    if (LevelFlowManager* flow = SelectFlow())
+        flow->PlayMidCutscene(flag != 0);
+}
+
+void EpisodeSelectionScreen::OnOutroPressed()
+{
+    if (LevelFlowManager* flow = SelectFlow())
+        flow->PlayOutroCutscene();
+}
+
+plat::do2rur::Iterator EpisodeSelectionScreen::LoadWhenBundleReady(std::int32_t index, System::String* bundleName)
+{
+    while (!ContentBundleManager::IsLoaded(bundleName))
+        co_yield nullptr;
+    if (PlayCutsceneFirst(index))
+        co_return;
+    if (LevelFlowManager* flow = SelectFlow())
+        flow->LoadLevel(index);
+}
+
+void EpisodeSelectionScreen::OnScreen10Pressed()
+{
+    if (LevelFlowManager* flow = SelectFlow())
+        flow->ShowScreen10();
+}
+
+void EpisodeSelectionScreen::OnPanelPressed()
+{
+    LevelManager::ShowPendingNotice();
+}
+
+void EpisodeSelectionScreen::LogEvent(System::String* name, System::String* value)
+{
+    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
+    if (reporter == nullptr || name == nullptr)
+        return;
+    AnalyticsParameters* values = AnalyticsParameters::Make();
+    values->Set(Manifest::Analytics::kSceneValueKey, SelectText(value));
+    reporter->LogEvent(name, values);
 }
 
 void EpisodeSelectionScreen::Update()
@@ -420,7 +706,8 @@ void EpisodeSelectionScreen::Update()
     }
     PointerInput* pointer = GuiManager::GetPointerInput();
     const ZizavEngine::Vector2 position {pointer->position.x, pointer->position.y};
-    if (pointer->down)
+    // A press on an arrow is the arrow's, not a drag of the pages.
+    if (pointer->down && !IsOnArrow(pointer->target))
     {
         dragStart = dragCurrent = position;
         dragging = true;
@@ -451,6 +738,22 @@ void EpisodeSelectionScreen::Update()
             NextPage();
         dragging = false;
     }
+    if (IsAlive(background))
+    {
+        ZizavEngine::Transform* back = background->get_transform();
+        const ZizavEngine::Vector3 was = back->get_localPosition();
+        back->set_localPosition(ZizavEngine::Vector3 {grid->get_localPosition().x / GetParallaxFactor(), was.y, was.z});
+    }
+}
+
+bool EpisodeSelectionScreen::IsOnArrow(HierarchyNotifier* target)
+{
+    if (!IsAlive(target))
+        return false;
+    for (ZizavEngine::Transform* at = target->get_transform(); at != nullptr; at = at->get_parent())
+        if (at->get_gameObject() == previousButton || at->get_gameObject() == nextButton)
+            return true;
+    return false;
 }
 
 void LevelSelectScreen::Awake()

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
@@ -16,28 +17,64 @@ class TextMesh;
 
 namespace Cobblecart
 {
+class CallbackHolder;
 class LevelCatalog;
 class LevelRecord;
 class LevelSelectScreen;
 class PageDot;
 struct CodeDEvent;
 
+// The cutscene played before an episode's first level: whether there is one, its scene, and
+// the progress flag set once it was played.
+class CutsceneEntry : public System::Object
+{
+    DO2RUR_CLASS(CutsceneEntry, System::Object)
+public:
+    DO2RUR_FIELD(Public, bool, hasCutscene)
+    DO2RUR_FIELD(Public, System::String*, sceneName)
+    DO2RUR_FIELD(Public, System::String*, seenKey)
+    DO2RUR_END
+};
+
 class EpisodeSelectionScreen : public MenuScreen
 {
     DO2RUR_CLASS(EpisodeSelectionScreen, MenuScreen)
 public:
-    // The buttons' actions: a level (argument: its index), a locked level, back.
+    // The buttons' actions: a level (argument: its index), a locked level, back, a bonus level,
+    // and a level button pointed at the intro's or the mid cutscene's button.
     static constexpr std::int32_t kLevel = 1;
     static constexpr std::int32_t kLockedLevel = 2;
     static constexpr std::int32_t kBack = 3;
+    static constexpr std::int32_t kAltLevel = 4;
+    static constexpr std::int32_t kIntroButtonCall = 5;
+    static constexpr std::int32_t kMidButtonCall = 6;
+    // The page arrows' presses.
+    static constexpr std::int32_t kPreviousPage = 7;
+    static constexpr std::int32_t kNextPage = 8;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, openButtonPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, altButtonPrefab)
     DO2RUR_FIELD(Public, std::int32_t, levelsPerPage)
     DO2RUR_FIELD(Public, std::int32_t, episodeIndex)
+    // The cutscene buttons: the first argument of each one's call is its cutscene's scene.
+    DO2RUR_FIELD(Public, CallbackHolder*, introButton)
+    DO2RUR_FIELD(Public, CallbackHolder*, midButton)
+    DO2RUR_FIELD(Public, std::int32_t, midButtonPage)
+    DO2RUR_FIELD(Public, CallbackHolder*, outroButton)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, previousButton)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, nextButton)
+    // A decoration behind the second page (and the third), with the teaser after the last page
+    // on the last one placed.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pageDecorationPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, teaserPrefab)
+    DO2RUR_FIELD(Public, bool, hasFirstPageDecoration)
+    DO2RUR_FIELD(Public, bool, hasSecondPageDecoration)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pageDotPrefab)
+    // Played when a level group was just unlocked.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, effectPrefab)
+    DO2RUR_FIELD(Public, CutsceneEntry*, cutscene)
+    // The scene's backdrop: it follows the grid at a quarter of its pace (more in narrow views).
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, background)
     DO2RUR_FIELD(Public, LevelSelectScreen*, levelSelect)
     DO2RUR_FIELD(Private, plat::do2rur::Array<PageDot*>*, pageDots)
     DO2RUR_FIELD(Private, std::int32_t, currentPage)
@@ -54,6 +91,7 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, lastScreenHeight)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, levelButtons)
     DO2RUR_FIELD(Private, std::int32_t, lockedPresses)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, teaser)
 
     void Start();
     DO2RUR_METHOD(Start)
@@ -65,7 +103,38 @@ public:
     DO2RUR_METHOD(Update)
 
     void OnMenuButton(std::int32_t action, std::int32_t argument) override;
-    void OnLevelPressed(std::int32_t index);
+    // A level's press, with its index as text: its cutscene first when the episode has one not
+    // yet played, else the level; once per screen. The bonus levels' press has no such guard
+    // and loads the episode's level scene.
+    void OnLevelPressed(System::String* text);
+    DO2RUR_METHOD(OnLevelPressed)
+    void OnAltLevelPressed(System::String* text);
+    DO2RUR_METHOD(OnAltLevelPressed)
+    void OnIntroPressed();
+    DO2RUR_METHOD(OnIntroPressed)
+    void OnMidPressed(std::int32_t flag);
+    DO2RUR_METHOD(OnMidPressed)
+    void OnOutroPressed();
+    DO2RUR_METHOD(OnOutroPressed)
+    // The league screen.
+    void OnScreen10Pressed();
+    DO2RUR_METHOD(OnScreen10Pressed)
+    // The unlock notice (or, with its switch on, nothing).
+    void OnPanelPressed();
+    DO2RUR_METHOD(OnPanelPressed)
+    // A non-zero argument (a command) ends a drag under way: its release turns no page.
+    void CancelDrag(std::int32_t argument);
+    // Waits a frame at a time for the content bundle, then plays the level as a press does (its
+    // episode's cutscene first when that was not yet played). Start it as a coroutine.
+    plat::do2rur::Iterator LoadWhenBundleReady(std::int32_t index, System::String* bundleName);
+    // An event under the name with the value under one fixed key, when analytics is on.
+    static void LogEvent(System::String* name, System::String* value);
+    // The cutscene scenes, from the buttons' calls; empty without a button.
+    System::String* GetIntroScene();
+    System::String* GetMidScene();
+    System::String* GetOutroScene();
+    // Whether the scene's cutscene was played to its end.
+    static bool IsCutsceneSeen(System::String* sceneName);
     void OnKey(std::int32_t keyCode);
     // A scroll down turns to the next page, up to the previous one, while its arrow shows and
     // no drag is under way.
@@ -78,12 +147,17 @@ public:
     // 1.45 to 1): objects beside the grid line up with it.
     static float GetGridOffset();
     static bool IsInDragBand(float y);
-    // The page the grid stands at, from 1: its x over a half view's width, rounded and kept
-    // within the pages.
+    // How many times slower than the grid the backdrop moves: 4, less in views narrower than
+    // 1.45 to 1.
+    static float GetParallaxFactor();
+    // The page the grid stands at, from 1: its x over a view's width, rounded and kept within
+    // the pages.
     std::int32_t GetPageFromPosition();
+    static std::int32_t PageFromGridX(float gridX, float pageWidth, std::int32_t pageCount);
     std::int32_t get_PageCount() { return pageCount; }
     std::int32_t get_CurrentPage() { return currentPage; }
     std::int32_t get_LockedPresses() { return lockedPresses; }
+    ZizavEngine::GameObject* get_Teaser() { return teaser; }
     ZizavEngine::GameObject* GetLevelButton(std::int32_t index);
     PageDot* GetPageDot(std::int32_t page) { return pageDots != nullptr && page >= 0 && page < pageDots->Length() ? (*pageDots)[page] : nullptr; }
     // The page count of an episode of the level count: a short episode still has its page.
@@ -92,6 +166,16 @@ public:
 
 private:
     void CreateButtons();
+    bool IsOnArrow(HierarchyNotifier* target);
+    void ShowCutsceneButtons(std::int32_t highestOpen);
+    // The decoration behind level button n, 4 units back; null without that button.
+    ZizavEngine::GameObject* PlaceDecoration(std::int32_t n);
+    void PlaceTeaser();
+    // The effect at the screen's front, its particles played, and a sound a frame later.
+    void PlayOpeningEffect();
+    // The episode's cutscene, when it has one not yet played, instead of the level.
+    bool PlayCutsceneFirst(std::int32_t index);
+    LevelRecord* GetLevelRecord(std::int32_t index);
     // A locked bonus level shows its group's stars over those it needs; other locked levels
     // hide that hint.
     void SetLockText(ZizavEngine::GameObject* button, std::int32_t index, bool hint);
@@ -104,6 +188,7 @@ private:
     System::String* PageKey();
     static void OnKeyPressed(System::Object* target, const KeyPressedEvent& event);
     static void OnScrollCode(System::Object* target, const CodeDEvent& event);
+    static void OnCommand(System::Object* target, const GameCommand& command);
 };
 
 class LevelSelectScreen : public CachedBehaviour

@@ -2,6 +2,9 @@
 
 #include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -11,7 +14,11 @@
 #include "Scripts/Game/level/GameProgress.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <pugixml.hpp>
+#include <string_view>
 
 namespace Cobblecart
 {
@@ -42,6 +49,45 @@ std::u16string ReplaceAll(std::u16string text, const std::u16string& from, const
     return text;
 }
 
+// What the log says when the text file cannot be read.
+constexpr const char* kMissingTextFile = "Localization: no text file at ";
+constexpr const char* kBadTextFile = "Localization: the text file is no XML document: ";
+
+void ClearTable(System::Collections::Hashtable* table)
+{
+    while (table != nullptr && table->get_Count() > 0)
+        table->Remove(table->KeyAt(0));
+}
+
+// A factor as the invariant decimal text gives it; 1 when absent, unreadable, not finite or
+// not above 0 (a text scaled to nothing would vanish).
+float ParseScale(const pugi::xml_attribute& attribute)
+{
+    if (!attribute)
+        return 1.0f;
+    const std::string_view text = attribute.value();
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0.0f)
+        return 1.0f;
+    return value;
+}
+
+// The first child named by the code among the children of all language sections.
+pugi::xml_node FindLanguage(const pugi::xml_node& root, const char* code)
+{
+    for (pugi::xml_node section : root.children(Screens::kLanguageSection))
+        if (pugi::xml_node language = section.child(code))
+            return language;
+    return pugi::xml_node();
+}
+
+ZizavEngine::Font* LoadFontResource(const char* name)
+{
+    const std::string path = std::string(Screens::kFontFolder) + name;
+    return plat::do2rur::As<ZizavEngine::Font>(ZizavEngine::Resources::Load(System::String::New(path.c_str()), TypeOfClass<ZizavEngine::Font>()));
+}
+
 struct SystemLanguageCode
 {
     std::int32_t language;
@@ -64,6 +110,19 @@ const SystemLanguageCode kSystemLanguageCodes[] = {
 };
 }
 
+void TextEntry::Ctor()
+{
+    text = System::String::New("");
+    characterSizeScale = 1.0f;
+    lineSpacingScale = 1.0f;
+}
+
+void Localization::Ctor()
+{
+    currentTable = plat::do2rur::New<System::Collections::Hashtable>();
+    currentLanguage = System::String::New("");
+}
+
 void Localization::Awake()
 {
     if (IsAlive(s_Instance) && s_Instance != this)
@@ -71,8 +130,9 @@ void Localization::Awake()
     s_Instance = this;
     GenericSingleton<Localization>::SetPersistentInstance(this);
     ZizavEngine::Object::DontDestroyOnLoad(this);
-    if (currentLanguage == nullptr || currentLanguage->get_Length() == 0)
-        currentLanguage = DetectLanguage();
+    currentLanguage = DetectLanguage();
+    LoadLanguage(currentLanguage);
+    initialized = true;
 }
 
 std::string Localization::DetectLanguageFor(std::int32_t systemLanguage, std::int32_t platform, const std::vector<std::string>& supported)
@@ -103,8 +163,98 @@ void Localization::OnApplicationPause(bool paused)
 
 void Localization::Reload()
 {
-    currentLanguage = DetectLanguage();
+    SetLanguage(DetectLanguage());
+}
+
+void Localization::SetLanguage(System::String* code)
+{
+    ClearTable(currentTable);
+    currentFont = nullptr;
+    currentLanguage = code != nullptr && code->get_Length() > 0 ? code : System::String::New(Screens::kDefaultCode);
+    LoadLanguage(currentLanguage);
     TypedEvent<LanguageChangedEvent>::Send(LanguageChangedEvent {currentLanguage});
+}
+
+std::unique_ptr<pugi::xml_document> Localization::LoadDocument()
+{
+    auto* asset = plat::do2rur::As<ZizavEngine::TextAsset>(
+        ZizavEngine::Resources::Load(System::String::New(Screens::kTextFilePath), TypeOfClass<ZizavEngine::TextAsset>()));
+    if (!IsAlive(asset))
+    {
+        ZizavEngine::Debug::LogError(System::String::New((std::string(kMissingTextFile) + Screens::kTextFilePath).c_str()));
+        return nullptr;
+    }
+    System::String* text = asset->get_text();
+    const std::string source = text != nullptr ? text->ToUtf8() : std::string();
+    auto document = std::make_unique<pugi::xml_document>();
+    // The reader expands no entities of a document type: the file holds plain elements.
+    const pugi::xml_parse_result parsed = document->load_buffer(source.data(), source.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed)
+    {
+        ZizavEngine::Debug::LogError(System::String::New((std::string(kBadTextFile) + Screens::kTextFilePath + ": " + parsed.description()).c_str()));
+        return nullptr;
+    }
+    return document;
+}
+
+TextEntry* Localization::ParseEntry(const pugi::xml_node& element)
+{
+    auto* entry = plat::do2rur::New<TextEntry>();
+    entry->text = System::String::New(element.text().get());
+    entry->characterSizeScale = ParseScale(element.attribute(Screens::kSizeScaleAttribute));
+    entry->lineSpacingScale = ParseScale(element.attribute(Screens::kSpacingScaleAttribute));
+    return entry;
+}
+
+void Localization::LoadLanguage(System::String* code)
+{
+    const std::unique_ptr<pugi::xml_document> document = LoadDocument();
+    LoadLanguage(document.get(), code != nullptr ? code->ToUtf8() : std::string());
+}
+
+void Localization::LoadLanguage(const pugi::xml_document* document, const std::string& code)
+{
+    const bool fillDefault = defaultTable == nullptr;
+    if (fillDefault)
+        defaultTable = plat::do2rur::New<System::Collections::Hashtable>();
+    if (currentTable == nullptr)
+        currentTable = plat::do2rur::New<System::Collections::Hashtable>();
+    if (document == nullptr)
+        return;
+    const pugi::xml_node root = document->first_child();
+    if (pugi::xml_node language = FindLanguage(root, code.c_str()))
+        if (pugi::xml_node fontName = language.child(Screens::kFontNameElement))
+            LoadFont(System::String::New(fontName.text().get()));
+    if (!IsAlive(defaultFont))
+        if (pugi::xml_node language = FindLanguage(root, Screens::kDefaultCode))
+            if (pugi::xml_node fontName = language.child(Screens::kFontNameElement))
+                defaultFont = LoadFontResource(fontName.text().get());
+    for (pugi::xml_node entry : root.children(Screens::kEntryElement))
+    {
+        const char* name = entry.child(Screens::kKeyElement).text().get();
+        pugi::xml_node text = entry.child(code.c_str());
+        if (!text)
+            text = entry.child(Screens::kDefaultCode);
+        // An entry without a key or without any text is skipped: its key shows itself.
+        if (name[0] == '\0' || !text)
+            continue;
+        System::String* key = System::String::New(name);
+        // The first occurrence of a key stays.
+        if (currentTable->ContainsKey(key))
+            continue;
+        currentTable->Add(key, ParseEntry(text));
+        if (pugi::xml_node fallback = entry.child(Screens::kDefaultCode); fillDefault && fallback && !defaultTable->ContainsKey(key))
+            defaultTable->Add(key, ParseEntry(fallback));
+    }
+}
+
+bool Localization::LoadFont(System::String* fontName)
+{
+    const std::string name = fontName != nullptr ? fontName->ToUtf8() : std::string();
+    if (name == Screens::kNoFontName)
+        return true;
+    currentFont = LoadFontResource(name.c_str());
+    return IsAlive(currentFont);
 }
 
 Localization* Localization::get_Instance()
@@ -121,44 +271,31 @@ Localization* Localization::get_Instance()
 System::String* Localization::get_CurrentLanguage()
 {
     if (currentLanguage == nullptr)
-        currentLanguage = System::String::New(Screens::kDefaultCode);
+        currentLanguage = System::String::New("");
     return currentLanguage;
 }
 
-void Localization::SetLanguage(System::String* code)
+TextEntry* Localization::GetEntry(System::String* key, System::String* language)
 {
-    currentLanguage = code != nullptr && code->get_Length() > 0 ? code : System::String::New(Screens::kDefaultCode);
-    TypedEvent<LanguageChangedEvent>::Send(LanguageChangedEvent {currentLanguage});
+    const bool asDefault = language != nullptr && language->ToUtf8() == Screens::kDefaultCode;
+    System::Collections::Hashtable* table = asDefault ? defaultTable : currentTable;
+    if (key != nullptr && table != nullptr)
+        if (auto* entry = plat::do2rur::As<TextEntry>(table->get_Item(key)); entry != nullptr && entry->text != nullptr && entry->text->get_Length() > 0)
+            return entry;
+    auto* placeholder = plat::do2rur::New<TextEntry>();
+    if (key != nullptr)
+        placeholder->text = key;
+    return placeholder;
 }
 
-LocalizationEntry* Localization::GetEntry(System::String* key, System::String* variant)
+ZizavEngine::Font* Localization::GetFont(System::String* language)
 {
-    auto* entry = plat::do2rur::New<LocalizationEntry>();
-    entry->sizeFactor = 1.0f;
-    entry->lineSpacingFactor = 1.0f;
-    const std::string name = key != nullptr ? key->ToUtf8() : std::string();
-    // Asked for the default language, the default text whatever the current language; a text
-    // the current language lacks is the default language's.
-    const bool asDefault = variant != nullptr && variant->ToUtf8() == Screens::kDefaultCode;
-    const LocalizedTextRow* row = FindLocalizedText(name, asDefault ? Screens::kDefaultCode : get_CurrentLanguage()->ToUtf8());
-    if (row == nullptr)
-        row = FindLocalizedText(name, Screens::kDefaultCode);
-    if (row == nullptr || row->text == nullptr || row->text[0] == '\0')
-    {
-        entry->text = key != nullptr ? key : System::String::New("");
-        return entry;
-    }
-    entry->text = System::String::New(row->text);
-    entry->sizeFactor = row->sizeFactor;
-    entry->lineSpacingFactor = row->lineSpacingFactor;
-    return entry;
-}
-
-ZizavEngine::Font* Localization::GetFont(System::String* variant)
-{
-    if (variant != nullptr && variant->ToUtf8() == Screens::kSecondFontVariant)
-        return secondFont;
-    return font;
+    Localization* instance = get_Instance();
+    if (!IsAlive(instance))
+        return nullptr;
+    if (language != nullptr && language->ToUtf8() == Screens::kDefaultCode)
+        return instance->defaultFont;
+    return instance->currentFont;
 }
 
 const char* Localization::CodeForSystemLanguage(std::int32_t systemLanguage)

@@ -1,16 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
-// The game's texts in the current language: entries by key from the game's text tables, the
-// language's two fonts, and the line breaking that labels and dialogs run after they set a
-// text (by characters for Chinese and Japanese, which are written without spaces, by words
-// for all others; rich-text tags in angle brackets are kept whole).
+// The game's texts in the current language: entries by key read from the game's text file
+// (the default language filling the gaps), each language's font, and the line breaking that
+// labels and dialogs run after they set a text (by characters for Chinese and Japanese, which
+// are written without spaces, by words for all others; rich-text tags in angle brackets are
+// kept whole).
+namespace pugi
+{
+class xml_document;
+class xml_node;
+}
+
 namespace ZizavEngine
 {
 class Font;
@@ -22,17 +31,22 @@ namespace Cobblecart
 // Sent on the event channel when the language changes; carries the new code.
 struct LanguageChangedEvent
 {
-    System::String* code;
+    explicit LanguageChangedEvent(System::String* code)
+        : language(code) {}
+    System::String* language;
 };
 
 // One translated text and the factors the label scales its size and line spacing by.
-class LocalizationEntry : public System::Object
+class TextEntry : public System::Object
 {
-    DO2RUR_CLASS(LocalizationEntry, System::Object)
+    DO2RUR_CLASS(TextEntry, System::Object)
 public:
     DO2RUR_FIELD(Public, System::String*, text)
-    DO2RUR_FIELD(Public, float, sizeFactor)
-    DO2RUR_FIELD(Public, float, lineSpacingFactor)
+    DO2RUR_FIELD(Public, float, characterSizeScale)
+    DO2RUR_FIELD(Public, float, lineSpacingScale)
+    // The empty text at the natural size.
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
     DO2RUR_END
 };
 
@@ -50,11 +64,18 @@ class Localization : public ZizavEngine::NuboBehaviour
 public:
     // The codes the build offers; none (or an empty list) restricts nothing.
     DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, supportedLanguages)
+    // Key to entry: the current language's texts (the default language's where it has none),
+    // and the default language's, read once.
+    DO2RUR_FIELD(Private, System::Collections::Hashtable*, currentTable)
+    DO2RUR_FIELD(Private, System::Collections::Hashtable*, defaultTable)
+    DO2RUR_FIELD(Public, ZizavEngine::Font*, currentFont)
+    DO2RUR_FIELD(Public, ZizavEngine::Font*, defaultFont)
+    DO2RUR_FIELD(Public, bool, initialized)
     DO2RUR_FIELD(Public, System::String*, currentLanguage)
-    DO2RUR_FIELD(Public, ZizavEngine::Font*, font)
-    DO2RUR_FIELD(Public, ZizavEngine::Font*, secondFont)
 
-    // Takes the language of the system when none is set, and survives scene loads.
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
+    // Survives scene loads and reads the texts of the system's language.
     void Awake();
     DO2RUR_METHOD(Awake)
     // Back from the background with the device now in another of the game's languages, the
@@ -65,20 +86,32 @@ public:
     System::String* DetectLanguage();
     // Takes the device language again and announces it.
     void Reload();
+    // Reads the language's texts and font into the current table (the default language's
+    // texts and font too, the first time).
+    void LoadLanguage(System::String* code);
+    void LoadLanguage(const pugi::xml_document* document, const std::string& code);
+    // Nothing for the no-font name; else the named font becomes the current one, and whether
+    // there was one.
+    bool LoadFont(System::String* fontName);
+    // The text file parsed; null (reported) when it is missing or no XML.
+    static std::unique_ptr<pugi::xml_document> LoadDocument();
+    // The element's text with the factors its attributes give, 1 for absent or bad ones.
+    static TextEntry* ParseEntry(const pugi::xml_node& element);
 
     // The stored or first loaded instance, else one made on a persistent object of its own.
     static Localization* get_Instance();
 
     System::String* get_CurrentLanguage();
-    // Switches the language and tells the listeners of the change.
+    ZizavEngine::Font* get_CurrentFont() { return currentFont; }
+    ZizavEngine::Font* get_DefaultFont() { return defaultFont; }
+    // Switches to the language as a reload does, and tells the listeners of the change.
     void SetLanguage(System::String* code);
-    // The key's entry in the current language (in the default one when the variant is the
-    // default code), else in the default language; a missing or empty one gives the key
-    // itself with both factors 1.
-    LocalizationEntry* GetEntry(System::String* key, System::String* variant);
-    LocalizationEntry* GetEntry(System::String* key) { return GetEntry(key, nullptr); }
-    // The second font for the fixed variant, else the first.
-    ZizavEngine::Font* GetFont(System::String* variant);
+    // The key's entry in the current language (in the default one when the language is the
+    // default code); a missing or empty one gives the key itself with both factors 1.
+    TextEntry* GetEntry(System::String* key, System::String* language);
+    TextEntry* GetEntry(System::String* key) { return GetEntry(key, nullptr); }
+    // The default language's font for the default code, else the current one.
+    static ZizavEngine::Font* GetFont(System::String* language);
 
     // The code of an engine system language; the default for one without a code.
     static const char* CodeForSystemLanguage(std::int32_t systemLanguage);
@@ -104,15 +137,4 @@ public:
 private:
     static inline Localization* s_Instance = nullptr;
 };
-
-// The game's text table: the text of a key in a language, or null when it has none.
-struct LocalizedTextRow
-{
-    const char* key;
-    const char* language;
-    const char* text;
-    float sizeFactor;
-    float lineSpacingFactor;
-};
-const LocalizedTextRow* FindLocalizedText(const std::string& key, const std::string& language);
 }

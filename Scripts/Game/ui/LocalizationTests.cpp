@@ -2,6 +2,7 @@
 #include "Scripts/Game/level/GameDataTable.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 namespace
 {
@@ -90,6 +91,88 @@ TEST(LocalizationWrap, TheDetectedLanguageKeepsToTheSupportedCodesAndPlatformTwo
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.code, Localization::DetectLanguageFor(c.system, c.platform, c.supported)) << c.system << " on " << c.platform;
+}
+
+std::string Utf8(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string("(null)");
+}
+
+TEST(LocalizationFile, AnEntryTakesItsTextAndTheFactorsOfItsAttributesAndOneForAbsentOrBadOnes)
+{
+    const struct
+    {
+        const char* element;
+        const char* text;
+        float size;
+        float spacing;
+    } cases[] = {
+        {"<en>Paused</en>", "Paused", 1.0f, 1.0f},
+        {"<en size=\"0.9\" spacing=\"1.25\">Pause</en>", "Pause", 0.9f, 1.25f},
+        {"<en spacing=\"0.5\">a &amp; b</en>", "a & b", 1.0f, 0.5f},
+        {"<en size=\"0,9\" spacing=\"wide\">x</en>", "x", 1.0f, 1.0f},
+        {"<en size=\"0\" spacing=\"-2\">x</en>", "x", 1.0f, 1.0f},
+        {"<en size=\"inf\" spacing=\"0.8x\">x</en>", "x", 1.0f, 1.0f},
+        {"<en size=\"\"/>", "", 1.0f, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(c.element)) << c.element;
+        Cobblecart::TextEntry* entry = Localization::ParseEntry(document.first_child());
+        EXPECT_EQ(c.text, Utf8(entry->text)) << c.element;
+        EXPECT_FLOAT_EQ(c.size, entry->characterSizeScale) << c.element;
+        EXPECT_FLOAT_EQ(c.spacing, entry->lineSpacingScale) << c.element;
+    }
+}
+
+TEST(LocalizationFile, ALanguageFallsBackToTheDefaultTextPerKeyKeepsTheFirstOfTwinKeysAndSkipsEntriesWithoutKeyOrText)
+{
+    pugi::xml_document first;
+    ASSERT_TRUE(first.load_string("<texts>"
+                                  "<entry><key>BOTH</key><en>Close</en><fr size=\"0.9\">Fermer</fr></entry>"
+                                  "<entry><key>ENGLISH</key><en>Day</en></entry>"
+                                  "<entry><key>BOTH</key><en>Second</en><fr>Deuxieme</fr></entry>"
+                                  "<entry><en>No key</en></entry>"
+                                  "<entry><key>GERMAN</key><de>Tag</de></entry>"
+                                  "<entry><key>EMPTY</key><en></en></entry>"
+                                  "</texts>"));
+    auto* localization = plat::do2rur::New<Localization>();
+    localization->LoadLanguage(&first, "fr");
+    const auto entry = [&](const char* key, const char* language) {
+        return localization->GetEntry(System::String::New(key), language != nullptr ? System::String::New(language) : nullptr);
+    };
+    const struct
+    {
+        const char* key;
+        const char* language;
+        const char* text;
+        float size;
+    } cases[] = {
+        {"BOTH", nullptr, "Fermer", 0.9f},
+        {"BOTH", "en", "Close", 1.0f},
+        {"ENGLISH", nullptr, "Day", 1.0f},
+        {"ENGLISH", "en", "Day", 1.0f},
+        {"GERMAN", nullptr, "GERMAN", 1.0f},
+        {"EMPTY", nullptr, "EMPTY", 1.0f},
+        {"No key", nullptr, "No key", 1.0f},
+        {"MISSING", "en", "MISSING", 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.text, Utf8(entry(c.key, c.language)->text)) << c.key << " " << (c.language != nullptr ? c.language : "current");
+        EXPECT_FLOAT_EQ(c.size, entry(c.key, c.language)->characterSizeScale) << c.key;
+    }
+    // The default language's table is read once: a later file changes the current table only.
+    pugi::xml_document second;
+    ASSERT_TRUE(second.load_string("<texts><entry><key>LATER</key><en>Later</en><de>Spaeter</de></entry></texts>"));
+    localization->LoadLanguage(&second, "de");
+    EXPECT_EQ("Spaeter", Utf8(entry("LATER", nullptr)->text));
+    EXPECT_EQ("LATER", Utf8(entry("LATER", "en")->text));
+    // No file at all: nothing to read, every key shows itself.
+    auto* empty = plat::do2rur::New<Localization>();
+    empty->LoadLanguage(nullptr, "en");
+    EXPECT_EQ("Close", Utf8(empty->GetEntry(System::String::New("Close"), System::String::New("en"))->text));
 }
 
 TEST(GameDataTableTyped, ReadsTypedValuesWithTheDefaultOfTheTypeForMissingOrBadTexts)

@@ -50,7 +50,7 @@ void LocalizedMeshSprite::Unsubscribe()
 void LocalizedMeshSprite::HandleLanguageChanged(System::Object* target, const LanguageChangedEvent& event)
 {
     if (auto* self = plat::do2rur::As<LocalizedMeshSprite>(target))
-        self->OnLanguageChanged(event.code);
+        self->OnLanguageChanged(event.language);
 }
 
 void LocalizedMeshSprite::OnLanguageChanged(System::String* code)

@@ -102,8 +102,8 @@ void LocalizedText::Apply(System::String* variant)
     }
     textMesh->set_text(Concat(NonNull(entry->text), NonNull(suffix)));
     get_gameObject()->SendMessageUpwards(System::String::New(Manifest::Screens::kTextChangedMessage), get_gameObject(), 1);
-    textMesh->set_characterSize(baseCharacterSize * entry->sizeFactor);
-    textMesh->set_lineSpacing(baseLineSpacing * entry->lineSpacingFactor);
+    textMesh->set_characterSize(baseCharacterSize * entry->characterSizeScale);
+    textMesh->set_lineSpacing(baseLineSpacing * entry->lineSpacingScale);
 }
 
 void LocalizedFormatText::Awake()
@@ -131,7 +131,7 @@ void LocalizedFormatText::Refresh()
     if (IsAlive(localizer))
         localizer->set_enabled(false);
     Localization* localization = Localization::get_Instance();
-    LocalizationEntry* translated = localization != nullptr ? localization->GetEntry(key) : nullptr;
+    TextEntry* translated = localization != nullptr ? localization->GetEntry(key) : nullptr;
     std::string text = NonNull(format)->ToUtf8();
     const std::string values[2] = {NonNull((*arguments)[0])->ToUtf8(), translated != nullptr ? NonNull(translated->text)->ToUtf8() : std::string()};
     for (int i = 0; i < 2; ++i)
@@ -236,7 +236,7 @@ void TextMeshHelper::SetSuffix(LocalizedText* label, System::String* suffix)
 {
     label->suffix = NonNull(suffix);
     // The entry must have been applied first: a null one raises the null-reference error.
-    plat::do2rur::Ref<LocalizationEntry> entry(label->get_Entry());
+    plat::do2rur::Ref<TextEntry> entry(label->get_Entry());
     plat::do2rur::Ref<ZizavEngine::TextMesh>(label->textMesh)->set_text(Concat(NonNull(entry->text), label->suffix));
 }
 }

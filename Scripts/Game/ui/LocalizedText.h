@@ -19,7 +19,7 @@ class Shader;
 
 namespace Cobblecart
 {
-class LocalizationEntry;
+class TextEntry;
 struct LanguageChangedEvent;
 
 class LocalizedText : public ZizavEngine::NuboBehaviour
@@ -31,7 +31,7 @@ public:
     DO2RUR_FIELD(Private, float, baseCharacterSize)
     DO2RUR_FIELD(Private, float, baseLineSpacing)
     DO2RUR_FIELD(Public, System::String*, suffix)
-    DO2RUR_FIELD(Private, LocalizationEntry*, entry)
+    DO2RUR_FIELD(Private, TextEntry*, entry)
     DO2RUR_FIELD(Private, bool, initialized)
 
     void Start();
@@ -41,7 +41,7 @@ public:
     // Once: takes the mesh, its sizes and its text as the key, and listens for language changes.
     void Initialize();
     void Apply(System::String* variant);
-    LocalizationEntry* get_Entry() { return entry; }
+    TextEntry* get_Entry() { return entry; }
     DO2RUR_END
 
 private:

@@ -31,7 +31,7 @@ void LocalizedTextMesh::ApplyLanguage()
     Localization* localization = Localization::get_Instance();
     if (localization == nullptr || !IsAlive(textMesh))
         return;
-    LocalizationEntry* entry = key != nullptr ? localization->GetEntry(key) : nullptr;
+    TextEntry* entry = key != nullptr ? localization->GetEntry(key) : nullptr;
     ZizavEngine::Font* font = localization->GetFont(nullptr);
     if (IsAlive(font))
     {
@@ -50,8 +50,8 @@ void LocalizedTextMesh::ApplyLanguage()
     if (entry != nullptr)
     {
         text = entry->text;
-        textMesh->set_characterSize(baseCharacterSize * entry->sizeFactor);
-        textMesh->set_lineSpacing(baseLineSpacing * entry->lineSpacingFactor);
+        textMesh->set_characterSize(baseCharacterSize * entry->characterSizeScale);
+        textMesh->set_lineSpacing(baseLineSpacing * entry->lineSpacingScale);
     }
 }
 

@@ -17,6 +17,32 @@ TEST(EpisodeSelectionScreen, LevelLabelsSkipTheBonusLevelsInTheirCount)
         EXPECT_EQ(label, Text(Cobblecart::EpisodeSelectionScreen::GetLevelLabel(index))) << index;
 }
 
+TEST(EpisodeSelectionScreen, ThePageFromTheGridsPositionCountsEveryPageOfALongEpisodeFromOne)
+{
+    // The grid of page p stands at -p view widths (a view 16 units wide here).
+    const struct
+    {
+        float gridX;
+        std::int32_t pages;
+        std::int32_t page;
+    } cases[] = {
+        {0.0f, 5, 1},
+        {-16.0f, 5, 2},
+        {-32.0f, 5, 3},
+        {-48.0f, 5, 4},
+        {-64.0f, 5, 5},
+        // Part way while dragging: the nearer page; past either end, the end pages.
+        {-35.0f, 5, 3},
+        {-41.0f, 5, 4},
+        {6.0f, 5, 1},
+        {-100.0f, 5, 5},
+        {-32.0f, 2, 2},
+        {-16.0f, 0, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.page, Cobblecart::EpisodeSelectionScreen::PageFromGridX(c.gridX, 16.0f, c.pages)) << c.gridX << " of " << c.pages;
+}
+
 TEST(EpisodeSelectionScreen, AnEpisodeShorterThanAPageStillHasItsPageAndAPartlyFilledLastPageCounts)
 {
     EXPECT_EQ(1, Cobblecart::EpisodeSelectionScreen::PageCountOf(10, 15));

@@ -190,6 +190,6 @@ void RegionButtonBar::OnLanguageChanged(System::String* languageCode)
 void RegionButtonBar::OnLanguageThunk(System::Object* target, const LanguageChangedEvent& event)
 {
     if (auto* bar = plat::do2rur::As<RegionButtonBar>(target); IsAlive(bar))
-        bar->OnLanguageChanged(event.code);
+        bar->OnLanguageChanged(event.language);
 }
 }

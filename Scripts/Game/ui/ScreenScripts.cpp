@@ -62,7 +62,7 @@ DO2RUR_DEFINE(Cobblecart::RendererSwitch, "Cobblecart.dll", "Cobblecart", "Rende
 DO2RUR_DEFINE(Cobblecart::CallbackBundleDefinition, "Cobblecart.dll", "Cobblecart", "CallbackBundle`1", .generic_definition())
 DO2RUR_DEFINE(Cobblecart::ValueCopierDefinition, "Cobblecart.dll", "Cobblecart", "ValueCopier`1", .generic_definition())
 DO2RUR_DEFINE(Cobblecart::CopyFuncDefinition, "Cobblecart.dll", "Cobblecart", "ValueCopier`1/CopyFunc", .generic_definition())
-DO2RUR_DEFINE(Cobblecart::LocalizationEntry, "Cobblecart.dll", "Cobblecart", "LocalizationEntry")
+DO2RUR_DEFINE(Cobblecart::TextEntry, "Cobblecart.dll", "Cobblecart", "TextEntry")
 DO2RUR_DEFINE(Cobblecart::Localization, "Cobblecart.dll", "Cobblecart", "Localization")
 DO2RUR_DEFINE(Cobblecart::LocalizedText, "Cobblecart.dll", "Cobblecart", "LocalizedText")
 DO2RUR_DEFINE(Cobblecart::LocalizedTextMesh, "Cobblecart.dll", "Cobblecart", "LocalizedTextMesh", .finalizable())
@@ -109,7 +109,7 @@ DO2RUR_DEFINE(Cobblecart::ProgressNumberLabel, "Cobblecart.dll", "Cobblecart", "
 void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<LocalizationEntry>().Reg<Localization>().Reg<LocalizedText>().Reg<LocalizedTextMesh>().Reg<LocalizedFormatText>().Reg<WrappedText>().Reg<TextShaderOverride>().Reg<TextKeyVector>();
+    a.Reg<TextEntry>().Reg<Localization>().Reg<LocalizedText>().Reg<LocalizedTextMesh>().Reg<LocalizedFormatText>().Reg<WrappedText>().Reg<TextShaderOverride>().Reg<TextKeyVector>();
     a.Reg<GameTimer>().Reg<ScheduledCall>().Reg<ServerClock>();
     a.Reg<TextKeyPair>().Reg<LanguageText>().Reg<DialogEvent>().Reg<Dialog>().Reg<MessageDialog>().Reg<CountInfoDialog>().Reg<RewardAmountDialog>();
     a.Reg<CostDialog>().Reg<ConnectOfferDialog>();
