@@ -172,6 +172,11 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, hiddenItemCount)
     // The one-time prompt the flow shows once the player's experience reaches the tuned level.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, promptPrefab)
+    // The badge the results screen sets on its lowered third entry; none when null.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, badgePrefab)
+    // The level themes' music, entries 1 to 7 in order, which a level scene picks by its marker
+    // objects as it starts; a level without a marker plays none of them.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, levelMusic)
     DO2RUR_FIELD(Public, plat::do2rur::Array<MilestoneGroup*>*, milestoneGroups)
     // The dialogs the locked entry buttons open: the price dialog and the count dialog.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, unlockDialogPrefab)

@@ -139,9 +139,6 @@ void LevelManager::Start()
         introDuration = kDefaultIntroDuration;
     if (introSpeed <= 0.0f)
         introSpeed = 1.0f;
-    if (gameMode == nullptr && s_RaceSwitch)
-        gameMode = plat::do2rur::New<CakeRaceMode>(this);
-    s_RaceSwitch = false;
     if (gameMode == nullptr)
         gameMode = CreateGameMode();
     deliveryIndex = -1;
@@ -162,6 +159,7 @@ void LevelManager::Start()
     SetGameState(kStateIntro);
     ShowInterstitial();
     TypedEvent<KeyPressedEvent>::AddListener(this, &LevelManager::OnKeyEvent);
+    StartMusic();
     if (adPausePending)
         GameTime::SetPaused(true);
     if (hasLevelExtension)
@@ -242,6 +240,84 @@ GameMode* LevelManager::CreateGameMode()
     if (s_GameModeSelector == 1 && hasRace)
         return plat::do2rur::New<CakeRaceMode>(this);
     return plat::do2rur::New<StandardGameMode>(this);
+}
+
+void LevelManager::StartMusic()
+{
+    namespace Names = Manifest::Level;
+    std::int32_t entry = 0;
+    for (std::size_t i = 0; i < std::size(Names::kMusicMarkers) && entry == 0; ++i)
+    {
+        // The extension's levels take the third entry once the first two markers are absent.
+        if (i == 2 && hasLevelExtension)
+            entry = Names::kMusicMarkerEntries[i];
+        else if (IsAlive(GameObject::Find(System::String::New(Names::kMusicMarkers[i]))))
+            entry = Names::kMusicMarkerEntries[i];
+    }
+    LevelCatalog* catalog = CachedBehaviour::get_sceneRef4();
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* music = catalog != nullptr ? catalog->levelMusic : nullptr;
+    if (entry == 0 || music == nullptr || entry > music->Length())
+        return;
+    ZizavEngine::AudioSource* track = (*music)[entry - 1];
+    GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance();
+    if (IsAlive(track) && sounds != nullptr)
+        musicSource = sounds->PlayLoopingSound(track, get_transform());
+}
+
+void LevelManager::StopMusic()
+{
+    GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance();
+    if (IsAlive(musicSource) && sounds != nullptr)
+        sounds->StopLoopingSound(GetComponentOf<ZizavEngine::AudioSource>(musicSource));
+}
+
+ZizavEngine::Transform* LevelManager::FindGoalTransform()
+{
+    GameObject* goal = GameObject::FindGameObjectWithTag(System::String::New(Manifest::Level::kGoalObjectTag));
+    return IsAlive(goal) ? goal->get_transform() : nullptr;
+}
+
+void LevelManager::ForwardToGameMode1(std::int32_t value)
+{
+    if (gameMode != nullptr)
+        gameMode->OnForwardedValue(value);
+}
+
+void LevelManager::ForwardToGameMode2()
+{
+    if (gameMode != nullptr)
+        gameMode->OnForwardedCallA();
+}
+
+void LevelManager::ForwardToGameMode3()
+{
+    if (gameMode != nullptr)
+        gameMode->OnForwardedCallB();
+}
+
+void LevelManager::OnRewardPanelClosed(System::Object* value)
+{
+    if (!GameConfig::get_Flag7())
+        return;
+    GameStateScreens* ui = get_Hud();
+    GameObject* rewardPanel = ui != nullptr ? ui->GetScreen(kRewardPanelScreen) : nullptr;
+    rewardPanelFlag = IsAlive(rewardPanel) && rewardPanel->get_activeSelf();
+    LevelOverlay::Hide(this);
+    PanelHost* host = PanelHost::get_Instance();
+    auto* restore = ZizavEngine::Events::ZizavAction<>::Bind<&LevelManager::ShowLevelUi>(this);
+    // Without a panel to open nothing would run the callback: the level UI comes back at once.
+    if (host == nullptr || !host->HasPanel())
+    {
+        restore->Invoke();
+        return;
+    }
+    auto* page = plat::do2rur::As<System::String>(value);
+    host->ForwardToPanel(restore, page != nullptr ? page : System::String::New(""));
+}
+
+void LevelManager::ShowLevelUi()
+{
+    LevelOverlay::Show(this);
 }
 
 void LevelManager::PlaceOnGround()
@@ -1073,6 +1149,23 @@ bool LevelManager::CheckLevelUnlock(std::int32_t e, std::int32_t i)
         return false;
     IsLevelLocked(e, i);
     return false;
+}
+
+bool LevelManager::CheckNextLevelUnlock(LevelManager* level)
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (flow == nullptr)
+        return false;
+    if (!IsAlive(level) || !level->isSequenceLevel)
+        return CheckLevelUnlock(flow->get_CurrentEpisodeIndex(), flow->GetNextLevelIndex());
+    LevelCatalog* catalog = flow->get_LevelData();
+    plat::do2rur::Array<LevelRecord*>* sequence = catalog != nullptr ? catalog->sequenceLevels : nullptr;
+    System::String* next = flow->GetNextSequenceKey();
+    std::int32_t index = -1;
+    for (std::int32_t i = 0; sequence != nullptr && next != nullptr && i < sequence->Length() && index < 0; ++i)
+        if (LevelRecord* record = (*sequence)[i]; record != nullptr && record->name != nullptr && record->name->Equals(next))
+            index = i;
+    return CheckLevelUnlock(-1, index >= 0 ? index : flow->GetNextLevelIndex());
 }
 
 ZizavEngine::Transform* LevelManager::GetGoalTransform()
