@@ -7,6 +7,8 @@
 // Runs in a process of its own (the engine starts once); the restart phases run one process
 // each, in order, on one home folder (COBBLE_FLOW_HOME).
 #include "Scripts/Game/GameFlowTesting.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsModule.h"
 
 namespace
 {
@@ -547,6 +549,151 @@ TEST_F(GameFlowStartup, TheLastRunsMachineAssemblesItselfNewPartsAreDeliveredAnd
             ++crates;
     EXPECT_EQ(1, crates);
     EXPECT_FALSE(Cobblecart::IsAlive(left));
+}
+
+// Parts waiting on a custom level's machine are delivered into the tray as the intro's camera
+// arrives, and again when building follows a run; the delivery takes them from the machine. An
+// episode level keeps them waiting and opens on building.
+TEST_F(GameFlowStartup, ACustomLevelsWaitingPartsAreDeliveredAsItsIntroEndsAndWhenItBuildsAgain)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    ASSERT_NE(nullptr, machine);
+    ASSERT_NE(nullptr, tray);
+    ASSERT_GT(tray->GetEntryCount(), 0);
+    const int type = tray->GetEntryType(0);
+    const struct
+    {
+        bool custom;
+        int waiting;
+        bool byBuildCommand;
+        bool delivered;
+    } cases[] = {
+        {true, 2, false, true},
+        {true, 0, false, false},
+        {false, 2, false, false},
+        {true, 3, true, true},
+        {false, 1, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "custom " << c.custom << ", waiting " << c.waiting << ", by the build command " << c.byBuildCommand);
+        const int limit = tray->GetEntryCountLimit(0);
+        std::vector<int> states;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            if (c.custom)
+                flow->EnterCustomLevels();
+            else
+                flow->EnterEpisode(0);
+            plat::do2rur::Array<std::int32_t>* entries = nullptr;
+            if (c.waiting > 0)
+            {
+                entries = plat::do2rur::NewArray<std::int32_t>(2);
+                (*entries)[0] = type;
+                (*entries)[1] = c.waiting;
+            }
+            machine->set_SecondaryObject(entries);
+            if (c.byBuildCommand)
+            {
+                level->SetGameState(Cobblecart::kStatePausedWhileBuilding);
+                Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild});
+            }
+            else
+                level->SetGameState(Cobblecart::kStateIntroTransition);
+        }));
+        for (int frame = 0; frame < 2000 && level->get_GameState() != Cobblecart::kStateBuilding; ++frame)
+        {
+            if (states.empty() || states.back() != level->get_GameState())
+                states.push_back(level->get_GameState());
+            ASSERT_TRUE(s_Harness->Frames(1));
+        }
+        ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+        const bool sawDelivery = std::find(states.begin(), states.end(), Cobblecart::kStatePartDelivery) != states.end();
+        EXPECT_EQ(c.delivered, sawDelivery);
+        EXPECT_EQ(limit + (c.delivered ? c.waiting : 0), tray->GetEntryCountLimit(0));
+        // Delivered parts are no longer waiting; undelivered ones still are.
+        EXPECT_EQ(c.waiting > 0 && !c.delivered, machine->HasPartsWaiting());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->set_SecondaryObject(nullptr);
+        flow->EnterEpisode(0);
+    }));
+    ASSERT_NE(nullptr, LoadLevel(0));
+}
+
+namespace
+{
+struct HeardPresses
+{
+    int count = 0;
+    int lastValue = -1;
+};
+HeardPresses s_Presses;
+void HeardGuiPress(System::Object*, const Cobblecart::GuiPointerDownEvent& event)
+{
+    ++s_Presses.count;
+    s_Presses.lastValue = event.value;
+}
+}
+
+// The level's frame announces a press that lands on a GUI element, once per press; a press beside
+// it, and the frames the pointer is held, announce nothing.
+TEST_F(GameFlowStartup, APressOnTheGuiIsAnnouncedOnceFromTheLevelsFrame)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+    ASSERT_NE(nullptr, camera);
+    // A GUI element of its own under the middle of the screen, on the GUI camera's layer.
+    ZizavEngine::GameObject* element = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        element = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PressProbe"));
+        element->set_layer(camera->get_gameObject()->get_layer());
+        const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
+        const float size = 0.1f * camera->get_orthographicSize();
+        element->get_transform()->set_position(ZizavEngine::Vector3 {eye.x, eye.y, 0.0f});
+        element->get_transform()->set_localScale(ZizavEngine::Vector3 {size, size, 1.0f});
+        Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(element);
+        Cobblecart::AddComponentTo<Cobblecart::HierarchyNotifier>(element);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const ZizavEngine::Vector3 middle {kScreenWidth * 0.5f, kScreenHeight * 0.5f, 0.0f};
+    const ZizavEngine::Vector3 beside {kScreenWidth * 0.75f, kScreenHeight * 0.5f, 0.0f};
+    const struct
+    {
+        const char* what;
+        ZizavEngine::Vector3 at;
+        int announced;
+    } cases[] = {
+        {"the element", middle, 1},
+        {"beside it", beside, 0},
+        {"the element again", middle, 1},
+    };
+    Cobblecart::TypedEvent<Cobblecart::GuiPointerDownEvent>::AddListener(nullptr, &HeardGuiPress);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        s_Presses = {};
+        ASSERT_TRUE(Press(c.at));
+        EXPECT_EQ(c.announced, s_Presses.count);
+        ASSERT_TRUE(s_Harness->Frames(3));
+        EXPECT_EQ(c.announced, s_Presses.count);
+        if (c.announced > 0)
+        {
+            EXPECT_EQ(0, s_Presses.lastValue);
+        }
+        ASSERT_TRUE(Release());
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(c.announced, s_Presses.count);
+    }
+    Cobblecart::TypedEvent<Cobblecart::GuiPointerDownEvent>::RemoveListener(nullptr, &HeardGuiPress);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(element); }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
 }
 
 // A run saves its machine in a file of its own, synced in place before the level marks it saved;

@@ -109,7 +109,11 @@ void GameMode::OnGameCommand(std::int32_t command)
             unloadTimer = 0.0f;
             ZizavEngine::Resources::UnloadUnusedAssets();
         }
+        // The run's machine is the level's own: building again stops it, and a custom level
+        // with parts waiting then delivers them.
         level->SetGameState(kStateBuilding);
+        if (level->get_GameState() == kStateBuilding && level->get_IsCustomLevel() && IsAlive(level->get_Contraption()) && level->get_Contraption()->HasPartsWaiting())
+            level->SetGameState(kStatePartDelivery);
         break;
     case kCommandPlay: level->SetGameState(s == kStateBuilding ? kStateRunning : kStateResumeRunning); break;
     case kCommandBack:
@@ -342,7 +346,17 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
             layout = HasSlotData(slot) ? LoadSlotLayout(layout) : nullptr;
         return level != nullptr && level->StartLayoutAssembly(layout) ? requested : current;
     }
-    case kStatePartDelivery: return level != nullptr && level->get_DeliveryIndex() == -1 ? requested : current;
+    case kStatePartDelivery:
+    {
+        // The machine's waiting parts become the delivery, taken from it once.
+        ContraptionController* machine = level != nullptr ? level->get_Contraption() : nullptr;
+        if (current != kStatePartDelivery && IsAlive(machine) && machine->HasPartsWaiting())
+        {
+            level->SetDeliveries(machine->get_SecondaryObject());
+            machine->set_SecondaryObject(nullptr);
+        }
+        return level != nullptr && level->get_DeliveryIndex() == -1 ? requested : current;
+    }
     case kStateRunning:
         if (GameTime::get_IsPaused())
             GameTime::SetPaused(false);

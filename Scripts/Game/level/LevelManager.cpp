@@ -492,6 +492,8 @@ void LevelManager::Update()
     case kStatePartDelivery: UpdatePartDelivery(); break;
     default: break;
     }
+    if (PointerInput* pointer = GuiManager::GetPointerInput(); pointer != nullptr && pointer->down && pointer->overTarget)
+        TypedEvent<GuiPointerDownEvent>::Send(GuiPointerDownEvent {0});
     if (gameMode != nullptr)
         gameMode->Update();
 }
@@ -533,7 +535,11 @@ void LevelManager::UpdateRunning()
 
 void LevelManager::FinishIntro()
 {
-    SetGameState(kStateBuilding);
+    // A custom level whose machine has parts waiting opens on their delivery.
+    if (get_IsCustomLevel() && IsAlive(contraption) && contraption->HasPartsWaiting())
+        SetGameState(kStatePartDelivery);
+    else
+        SetGameState(kStateBuilding);
 }
 
 void LevelManager::ResetGameState()

@@ -86,6 +86,13 @@ struct GameStateChangedEvent
     std::int32_t oldState;
 };
 
+// Sent from the level's frame when the pointer went down over a GUI element; its one field is
+// always 0.
+struct GuiPointerDownEvent
+{
+    std::int32_t value;
+};
+
 // The level's commands: from its buttons, the keyboard and the screens.
 struct GameCommandEvent
 {
