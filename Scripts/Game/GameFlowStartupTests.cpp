@@ -696,6 +696,73 @@ TEST_F(GameFlowStartup, APressOnTheGuiIsAnnouncedOnceFromTheLevelsFrame)
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
 }
 
+// The part types that touch the goal during a run are kept, each once; the goal's required parts
+// are the core, and beside it the part of type 36 or 42 that the level offers (36 asked first).
+TEST_F(GameFlowStartup, ThePartTypesThatReachTheGoalAreKeptOnceAndTheCoreWithTheOfferedPartIsWhatTheGoalRequires)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(RunToGoal(level, solution, 1200));
+    Cobblecart::GameMode* mode = level->get_GameMode();
+    ASSERT_NE(nullptr, mode);
+    System::Collections::Generic::List<std::int32_t>* reached = level->get_CollectedPartTypes();
+    ASSERT_GT(reached->Count(), 0);
+    for (int i = 0; i < reached->Count(); ++i)
+    {
+        EXPECT_TRUE(level->get_Contraption()->HasPartOfType((*reached)[i])) << (*reached)[i];
+        for (int j = i + 1; j < reached->Count(); ++j)
+            EXPECT_NE((*reached)[i], (*reached)[j]);
+    }
+
+    plat::do2rur::Array<std::int32_t>* types = level->trayPartTypes;
+    plat::do2rur::Array<std::int32_t>* counts = level->trayCounts;
+    const struct
+    {
+        std::vector<int> offered;
+        std::vector<int> arrivals;
+        bool required;
+        int kept;
+    } cases[] = {
+        {{}, {}, false, 0},
+        {{}, {10}, true, 1},
+        {{}, {10, 10, 10}, true, 1},
+        {{}, {2, 3}, false, 2},
+        {{36}, {10}, false, 1},
+        {{36}, {10, 36}, true, 2},
+        {{42}, {36, 10}, false, 2},
+        {{42}, {42, 10}, true, 2},
+        {{36, 42}, {10, 42}, false, 2},
+        {{36, 42}, {10, 36}, true, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.offered.size() << " offered, " << c.arrivals.size() << " arrivals");
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* offeredTypes = plat::do2rur::NewArray<std::int32_t>(static_cast<std::int32_t>(c.offered.size()));
+            auto* offeredCounts = plat::do2rur::NewArray<std::int32_t>(static_cast<std::int32_t>(c.offered.size()));
+            for (size_t i = 0; i < c.offered.size(); ++i)
+            {
+                (*offeredTypes)[static_cast<std::int32_t>(i)] = c.offered[i];
+                (*offeredCounts)[static_cast<std::int32_t>(i)] = 1;
+            }
+            level->trayPartTypes = offeredTypes;
+            level->trayCounts = offeredCounts;
+            level->get_CollectedPartTypes()->Clear();
+            for (int type : c.arrivals)
+                mode->OnPartTypeReached(type);
+            EXPECT_EQ(c.required, mode->HasRequiredParts());
+            EXPECT_EQ(c.kept, level->get_CollectedPartTypes()->Count());
+        }));
+    }
+    level->trayPartTypes = types;
+    level->trayCounts = counts;
+}
+
 // A run saves its machine in a file of its own, synced in place before the level marks it saved;
 // a file damaged since is refused, and the level's own layout assembles in its place.
 TEST_F(GameFlowStartup, ARunSavesItsMachineFileAndADamagedOneGivesWayToTheLevelsOwnLayout)

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/ContraptionFiles.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/StandardMode.h"
 #include "Scripts/Engine/Debug.h"
@@ -39,6 +40,9 @@ namespace Cobblecart
 namespace
 {
 constexpr float kUnloadAfterSeconds = 600.0f;
+// The part types a level offering them requires at the goal beside the core.
+constexpr std::int32_t kRequiredPartTypeA = 36;
+constexpr std::int32_t kRequiredPartTypeB = 42;
 // The offer the level opens for a power-up without stock: its item of the shop's list.
 constexpr std::int32_t kPowerUpOfferChoices[4] = {44, 45, 46, 47};
 
@@ -206,6 +210,34 @@ void GameMode::OnGoalReached()
     levelManager->set_GoalRunTime(levelManager->get_RunTime());
     levelManager->set_GoalReachedFlag(true);
     levelManager->ReportRunTime();
+}
+
+bool GameMode::HasRequiredParts()
+{
+    if (levelManager == nullptr || !levelManager->HasCollectedPartType(Manifest::PartTypes::kCore))
+        return false;
+    if (levelManager->RequiresPartType36())
+        return levelManager->HasCollectedPartType(kRequiredPartTypeA);
+    if (levelManager->RequiresPartType42())
+        return levelManager->HasCollectedPartType(kRequiredPartTypeB);
+    return true;
+}
+
+void GameMode::OnPartTypeReached(std::int32_t partType)
+{
+    if (levelManager == nullptr || levelManager->HasCollectedPartType(partType))
+        return;
+    levelManager->get_CollectedPartTypes()->Add(partType);
+    if (partType != Manifest::PartTypes::kCore || !IsAlive(runningMachine))
+        return;
+    for (const std::int32_t required : {kRequiredPartTypeA, kRequiredPartTypeB})
+    {
+        const bool wanted = required == kRequiredPartTypeA ? levelManager->RequiresPartType36() : levelManager->RequiresPartType42();
+        if (!wanted || levelManager->HasCollectedPartType(required))
+            continue;
+        if (BasePart* part = runningMachine->FindPartOfType(required); IsAlive(part))
+            runningMachine->SetFocusPart(part);
+    }
 }
 
 void GameMode::OnRunFailed()

@@ -76,6 +76,12 @@ public:
     // The goal: the run time is recorded with the goal flag.
     void OnGoalReached();
     void OnRunFailed();
+    // Whether the part types the goal asks for have reached it: the core, and with it the part
+    // of type 36 or 42 a level offering one requires.
+    bool HasRequiredParts();
+    // A part type reached the goal; once the core is there, the camera's focus turns to a
+    // required part still on its way.
+    void OnPartTypeReached(std::int32_t partType);
     // The key the machine's layout is kept under.
     System::String* GetSlotSaveName();
     System::String* GetSlotProgressKey(std::int32_t slotIndex);

@@ -976,8 +976,27 @@ void GoalZone::CheckTouch(ZizavEngine::Collider* other)
     if (level == nullptr || !IsAlive(other))
         return;
     BasePart* part = PartOf(other->get_gameObject());
-    if (part != nullptr && part->get_Contraption() == level->get_Contraption())
-        level->ReachGoal();
+    if (part == nullptr || part->get_Contraption() != level->get_Contraption())
+        return;
+    if (GameMode* mode = level->get_GameMode(); mode != nullptr && level->get_GameState() == kStateRunning)
+        mode->OnPartTypeReached(part->partType);
+    level->ReachGoal();
+}
+
+System::Collections::Generic::List<std::int32_t>* LevelManager::get_CollectedPartTypes()
+{
+    if (collectedPartTypes == nullptr)
+        collectedPartTypes = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
+    return collectedPartTypes;
+}
+
+bool LevelManager::HasCollectedPartType(std::int32_t partType)
+{
+    System::Collections::Generic::List<std::int32_t>* types = get_CollectedPartTypes();
+    for (std::int32_t i = 0; i < types->Count(); ++i)
+        if ((*types)[i] == partType)
+            return true;
+    return false;
 }
 
 namespace

@@ -316,6 +316,8 @@ public:
     DO2RUR_FIELD(Private, bool, oneTimeFlag)
     // The state kept while the objective view is open.
     DO2RUR_FIELD(Private, std::int32_t, returnState)
+    // The part types that reached the level's goal during a run, each once.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, collectedPartTypes)
     // The level record the flow plays here; null for the level's own data.
     DO2RUR_FIELD(Private, LevelRecord*, levelRecord)
     DO2RUR_FIELD(Private, std::int32_t, levelIndex)
@@ -504,6 +506,8 @@ public:
     void set_GoalReachedFlag(bool value) { goalReachedFlag = value; }
     float get_GoalRunTime() { return goalRunTime; }
     void set_GoalRunTime(float value) { goalRunTime = value; }
+    System::Collections::Generic::List<std::int32_t>* get_CollectedPartTypes();
+    bool HasCollectedPartType(std::int32_t partType);
     std::int32_t get_ReturnState() { return returnState; }
     void set_ReturnState(std::int32_t value) { returnState = value; }
     LevelRecord* get_LevelRecord() { return levelRecord; }
