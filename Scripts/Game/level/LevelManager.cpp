@@ -557,6 +557,8 @@ void LevelManager::OnKeyEvent(System::Object* target, const KeyPressedEvent& eve
 
 void LevelManager::ContinueRun()
 {
+    // The level UI the results screen put away comes back with the run.
+    ShowLevelUi();
     SetGameState(kStateResumeRunning);
     if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetStoredInstance())
         reporter->ReportProgress(System::String::New(Manifest::Achievements::kContinueRun), 100.0);
