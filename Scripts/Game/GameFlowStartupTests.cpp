@@ -7,6 +7,7 @@
 // Runs in a process of its own (the engine starts once); the restart phases run one process
 // each, in order, on one home folder (COBBLE_FLOW_HOME).
 #include "Scripts/Game/GameFlowTesting.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 
@@ -698,6 +699,7 @@ TEST_F(GameFlowStartup, APressOnTheGuiIsAnnouncedOnceFromTheLevelsFrame)
 
 // The part types that touch the goal during a run are kept, each once; the goal's required parts
 // are the core, and beside it the part of type 36 or 42 that the level offers (36 asked first).
+// Only a running machine has parts near the core's piece.
 TEST_F(GameFlowStartup, ThePartTypesThatReachTheGoalAreKeptOnceAndTheCoreWithTheOfferedPartIsWhatTheGoalRequires)
 {
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
@@ -707,7 +709,12 @@ TEST_F(GameFlowStartup, ThePartTypesThatReachTheGoalAreKeptOnceAndTheCoreWithThe
     std::string error;
     ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
     ASSERT_TRUE(PlaceSolution(level, solution));
+    // Before a run there is no running machine to ask.
+    EXPECT_FALSE(level->IsPartNearPilotGroup(Manifest::PartTypes::kCore));
     ASSERT_TRUE(RunToGoal(level, solution, 1200));
+    // The core lies in its own piece; a type the machine lacks is near nothing.
+    EXPECT_TRUE(level->IsPartNearPilotGroup(Manifest::PartTypes::kCore));
+    EXPECT_FALSE(level->IsPartNearPilotGroup(-1));
     Cobblecart::GameMode* mode = level->get_GameMode();
     ASSERT_NE(nullptr, mode);
     System::Collections::Generic::List<std::int32_t>* reached = level->get_CollectedPartTypes();

@@ -6,6 +6,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/common/PointerInput.h"
 
+#include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/ViewMode.h"
@@ -983,6 +984,31 @@ void GoalZone::CheckTouch(ZizavEngine::Collider* other)
     if (GameMode* mode = level->get_GameMode(); mode != nullptr && level->get_GameState() == kStateRunning)
         mode->OnPartTypeReached(part->partType);
     level->ReachGoal();
+}
+
+bool LevelManager::IsPartNearPilotGroup(std::int32_t partType)
+{
+    ContraptionController* machine = GetGameModeValueB();
+    BasePart* part = IsAlive(machine) ? machine->FindPartOfType(partType) : nullptr;
+    if (!IsAlive(part))
+        return false;
+    if (part->partType == Manifest::PartTypes::kGearbox)
+        return true;
+    BasePart* core = machine->FindPartOfType10();
+    if (!IsAlive(core))
+        return false;
+    const Vector3 at = part->Position();
+    for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
+    {
+        BasePart* other = machine->GetPart(i);
+        if (!IsAlive(other) || other->get_ConnectedComponentIndex() != core->get_ConnectedComponentIndex())
+            continue;
+        const Vector3 there = other->Position();
+        const float dx = there.x - at.x, dy = there.y - at.y, dz = there.z - at.z;
+        if (std::sqrt(dx * dx + dy * dy + dz * dz) < 2.5f)
+            return true;
+    }
+    return false;
 }
 
 System::Collections::Generic::List<std::int32_t>* LevelManager::get_CollectedPartTypes()

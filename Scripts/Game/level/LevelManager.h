@@ -558,6 +558,9 @@ public:
     // The game mode's contraption being built, and its running machine.
     ContraptionController* GetGameModeValueA();
     ContraptionController* GetGameModeValueB();
+    // Whether the running machine's first part of the type is a gearbox, or lies within 2.5
+    // units of a part of the core's own connected piece.
+    bool IsPartNearPilotGroup(std::int32_t partType);
     // The game mode's kept positions, its row masks, its first number (0 without a mode) and its
     // objects, each of the last three the level's fallback where the mode has none.
     ZizavEngine::Vector3 GetGameModeVectorA();
