@@ -770,6 +770,63 @@ TEST_F(GameFlowStartup, ThePartTypesThatReachTheGoalAreKeptOnceAndTheCoreWithThe
     level->trayCounts = counts;
 }
 
+// The catalogue's part-value table: the header line is skipped, each line after it gives a part
+// type by name two numbers read with a '.' decimal point; short lines, unknown names and numbers
+// that do not read add nothing, and the first line of a type stands.
+TEST_F(GameFlowStartup, TheCataloguesPartValueTableGivesEachNamedPartTypeItsTwoNumbers)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelCatalog* catalogue = Flow()->get_LevelData();
+    ASSERT_NE(nullptr, catalogue);
+    namespace Types = Manifest::PartTypes;
+    // The catalogue the flow keeps lists no part prefabs of its own; it is given the level's.
+    plat::do2rur::Array<ZizavEngine::GameObject*>* prefabs = catalogue->partPrefabs;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        catalogue->partPrefabs = level->partPrefabs;
+        EXPECT_EQ(Types::kWheel, catalogue->PartTypeByName("Wheel"));
+        EXPECT_EQ(Types::kCore, catalogue->PartTypeByName("Core"));
+        EXPECT_EQ(0, catalogue->PartTypeByName("WheelPart"));
+        EXPECT_EQ(0, catalogue->PartTypeByName(""));
+        catalogue->ParsePartValueText("Wheel 9 9\n"
+                                      "Wheel 1.5 2\n"
+                                      "Core 0.25\n"
+                                      "Nothing 1 2\n"
+                                      "  Balloon   3   4.75  \r\n"
+                                      "Rocket one 2\n"
+                                      "Rope 1,5 2\n"
+                                      "Wheel 7 7\n");
+        const struct
+        {
+            int type;
+            bool present;
+            float first, second;
+        } cases[] = {
+            {Types::kWheel, true, 1.5f, 2.0f},
+            {Types::kBalloon, true, 3.0f, 4.75f},
+            {Types::kCore, false, 0, 0},
+            {Types::kRocket, false, 0, 0},
+            {Types::kRope, false, 0, 0},
+            {Types::kFrameBox, false, 0, 0},
+        };
+        for (const auto& c : cases)
+        {
+            Cobblecart::PartValues* values = catalogue->GetPartValues(c.type);
+            ASSERT_EQ(c.present, values != nullptr) << c.type;
+            if (values != nullptr)
+            {
+                EXPECT_EQ(c.first, values->first) << c.type;
+                EXPECT_EQ(c.second, values->second) << c.type;
+            }
+        }
+        // The data set's catalogue has no table: no type has values.
+        catalogue->ParsePartValues();
+        EXPECT_EQ(nullptr, catalogue->GetPartValues(Types::kWheel));
+        catalogue->partPrefabs = prefabs;
+    }));
+}
+
 // A run saves its machine in a file of its own, synced in place before the level marks it saved;
 // a file damaged since is refused, and the level's own layout assembles in its place.
 TEST_F(GameFlowStartup, ARunSavesItsMachineFileAndADamagedOneGivesWayToTheLevelsOwnLayout)

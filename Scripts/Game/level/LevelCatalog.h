@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
 
 // The level catalogue asset: the part prefabs every level builds with, the episodes with their
@@ -137,6 +139,21 @@ public:
     DO2RUR_END
 };
 
+// The two numbers the part-value table gives a part type.
+class PartValues : public System::Object
+{
+    DO2RUR_CLASS(PartValues, System::Object)
+public:
+    DO2RUR_FIELD(Public, float, first)
+    DO2RUR_FIELD(Public, float, second)
+    void Ctor(float a, float b)
+    {
+        first = a;
+        second = b;
+    }
+    DO2RUR_END
+};
+
 class LevelCatalog : public ZizavEngine::ScriptableObject
 {
     DO2RUR_CLASS(LevelCatalog, ZizavEngine::ScriptableObject)
@@ -222,9 +239,24 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, meterLoopSounds)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, meterRewardPrefabs)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, meterDialogPrefab)
+    // The part-value table: a header line, then per line a part type's name and two numbers.
+    DO2RUR_FIELD(Public, ZizavEngine::TextAsset*, partValueText)
+    // The table as read, by part type; built when the catalogue is enabled.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, partValueTypes)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<PartValues*>*, partValues)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
+    void OnEnable() { ParsePartValues(); }
+    DO2RUR_METHOD(OnEnable)
+    // Reads the part-value table; a line with fewer than three pieces, a name that is no part
+    // type of a prefab here, or a number that does not read adds nothing.
+    void ParsePartValues();
+    void ParsePartValueText(const std::string& text);
+    // The type's two numbers, or null.
+    PartValues* GetPartValues(std::int32_t partType);
+    // The part type of the first prefab whose part type has the name; 0 when none.
+    std::int32_t PartTypeByName(const std::string& name);
 
     std::int32_t get_EpisodeCount() { return episodes != nullptr ? episodes->Length() : 0; }
     EpisodeData* GetEpisode(std::int32_t index);
