@@ -67,8 +67,11 @@ inline constexpr const char* kCountPlaceholder = "{0}";
 inline constexpr const char* kCakePrefab = "RaceCake";
 inline constexpr const char* kCakeResource = "Race/Cake";
 inline constexpr float kCakeRadius = 0.45f;
-// A named track starting with this prefix is raced on the level of the rest of its name.
-inline constexpr const char* kLevelTrackPrefix = "level:";
+// A named track is raced on the level its name keys: a name with the first prefix is the key of
+// a custom level, one with the second the key of a sequence level (both kinds of key start with
+// two characters of their own).
+inline constexpr const char* kCustomTrackPrefix = "r_";
+inline constexpr const char* kSequenceTrackPrefix = "q_";
 // The in-race display: the clock's pattern (minutes, seconds, hundredths), the score's, the
 // badges' names (signed in, signed out, offline, and an empty name) and their stars' children.
 inline constexpr const char* kClockFormat = "%d:%02d.%02d";

@@ -297,5 +297,12 @@ inline constexpr LayoutUnit kDefaultLayout[] = {
 // The shop pages the level opens for the offers of choices 43 to 47 (a power-up without stock).
 inline constexpr int kFirstOfferChoice = 43;
 inline constexpr const char* kOfferPanelNames[] = {"NightVisionOffer", "MagnetOffer", "SuperGlueOffer", "TurboChargeOffer", "BlueprintOffer"};
+// The goal object's tag: the engine's built-in "Finish" tag.
+inline constexpr const char* kGoalObjectTag = "Finish";
+inline constexpr int kGoalObjectTagValue = 2;
+// The scene objects that pick the level's music, in the order they are looked for, and the
+// entry of the catalogue's level music each gives (1 to 7).
+inline constexpr const char* kMusicMarkers[] = {"MusicMeadow", "MusicOrchard", "MusicWorkshop", "MusicHarbour", "MusicQuarry", "MusicMarket", "MusicNight", "MusicNightAlt"};
+inline constexpr int kMusicMarkerEntries[] = {1, 2, 3, 4, 5, 6, 7, 7};
 }
 } // namespace Manifest

@@ -16,6 +16,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/race/CakeRaceHud.h"
@@ -100,8 +101,58 @@ protected:
             CakeRaceMode::SetCurrentRecord(nullptr);
             Cobblecart::BackendClient::get_Instance().ClearPlayer();
             Cobblecart::CakeRaceBackend::set_Current(nullptr);
+            Cobblecart::LevelManager::set_GameModeSelector(0);
+            if (Cobblecart::LevelCatalog* catalog = Catalog(); catalog != nullptr && s_SavedCustomLevels != nullptr)
+            {
+                catalog->customLevels = s_SavedCustomLevels;
+                catalog->cakeRaceTracks = s_SavedTracks;
+            }
+            s_SavedCustomLevels = nullptr;
+            s_SavedTracks = nullptr;
         }));
     }
+
+    static Cobblecart::LevelCatalog* Catalog()
+    {
+        Cobblecart::LevelFlowManager* flow = episodesuite::Flow();
+        return flow != nullptr ? flow->get_LevelData() : nullptr;
+    }
+
+    // The track in the catalogue's race table, raced on a custom level of its name built like
+    // the episode's first level; the test's tear-down puts the catalogue back.
+    static void UseTrack(Cobblecart::CakeRaceInfo* track)
+    {
+        Cobblecart::LevelCatalog* catalog = Catalog();
+        ASSERT_NE(nullptr, catalog);
+        Cobblecart::LevelRecord* first = (*(*catalog->episodes)[0]->levels)[0];
+        auto* record = plat::do2rur::New<Cobblecart::LevelRecord>();
+        record->name = track->Name;
+        record->title = first->title;
+        record->assetPath = first->assetPath;
+        record->levelData = first->levelData;
+        record->groundCenter = first->groundCenter;
+        record->groundSize = first->groundSize;
+        record->goalCenter = first->goalCenter;
+        record->goalSize = first->goalSize;
+        record->pickupPosition = first->pickupPosition;
+        record->trayPartTypes = first->trayPartTypes;
+        record->trayCounts = first->trayCounts;
+        record->defaultLayout = first->defaultLayout;
+        record->targetTime = first->targetTime;
+        record->timeLimit = first->timeLimit;
+        s_SavedCustomLevels = catalog->customLevels;
+        s_SavedTracks = catalog->cakeRaceTracks;
+        catalog->customLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(1);
+        (*catalog->customLevels)[0] = record;
+        auto* set = plat::do2rur::New<Cobblecart::CakeRaceTrackSet>();
+        set->Tracks = plat::do2rur::NewArray<Cobblecart::CakeRaceInfo*>(1);
+        (*set->Tracks)[0] = track;
+        catalog->cakeRaceTracks = set;
+    }
+    static System::String* RaceLevelKey(const std::string& level) { return System::String::New((std::string(Race::kCustomTrackPrefix) + level).c_str()); }
+
+    static inline plat::do2rur::Array<Cobblecart::LevelRecord*>* s_SavedCustomLevels = nullptr;
+    static inline Cobblecart::CakeRaceTrackSet* s_SavedTracks = nullptr;
 
     // The data set's cake: a prefab among the resources, which never wakes (the track's cakes
     // are numbered from 0).
@@ -356,19 +407,16 @@ TEST_F(GameCakeRaceStartup, TheLobbyBeginsTheSeasonPaysTheLastOneFetchesAnOppone
         coinsBefore = GameProgress::GetInt(Race::kCoinsWonKey, 0);
 
         // The fourth track of the rotation runs on the first level with one cake.
-        track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(System::String::New((std::string(Race::kLevelTrackPrefix) + levels[0]).c_str()), 0);
+        track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(RaceLevelKey(levels[0]), 0);
         track->TrackId = System::String::New("t3");
         track->TimeLimit = 20;
         track->m_cakeLocations = plat::do2rur::NewArray<Cobblecart::ObjectLocation*>(1);
         (*track->m_cakeLocations)[0] = At(CakePrefab(), Vector3 {6.0f, 1.0f, 0.0f});
         track->RecordText = System::String::New("{\"track\":\"t3\",\"player\":\"x\",\"level\":\"1\",\"featured\":\"0\",\"entries\":{\"0\":\"1500\"}}");
-        auto* set = plat::do2rur::New<Cobblecart::CakeRaceTrackSet>();
-        set->Tracks = plat::do2rur::NewArray<Cobblecart::CakeRaceInfo*>(1);
-        (*set->Tracks)[0] = track;
+        UseTrack(track);
 
         auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceLobby"));
         lobby = Cobblecart::AddComponentTo<Cobblecart::CakeRaceHub>(object);
-        lobby->tracks = set;
         lobby->daysLeftTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
         (*lobby->daysLeftTexts)[0] = AddText(object, "DaysLeft");
         lobby->leagueMarkers = plat::do2rur::NewArray<ZizavEngine::GameObject*>(Cobblecart::CakeRaceHub::kLeagueCount);
@@ -423,7 +471,9 @@ TEST_F(GameCakeRaceStartup, TheLobbyBeginsTheSeasonPaysTheLastOneFetchesAnOppone
     auto* mode = plat::do2rur::As<CakeRaceMode>(level->get_GameMode());
     ASSERT_NE(nullptr, mode) << "the level did not start in the race mode";
     EXPECT_EQ(1, mode->get_CakeCount());
-    EXPECT_FALSE(Cobblecart::LevelManager::s_RaceSwitch);
+    // Raced on the custom level the track names, chosen through the game-mode selector.
+    EXPECT_EQ(Race::kCustomTrackPrefix + levels[0], episodesuite::Flow()->GetCurrentLevelName()->ToUtf8());
+    EXPECT_EQ(1, Cobblecart::LevelManager::get_GameModeSelector());
 }
 
 TEST_F(GameCakeRaceStartup, ANewcomerRacesTheTracksOwnRecord)
@@ -435,14 +485,11 @@ TEST_F(GameCakeRaceStartup, ANewcomerRacesTheTracksOwnRecord)
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, 0);
         Cobblecart::GameDataTable::SetValue(Race::kRotationTable, "0", "t0,t1,t2,t3,t4,t5,t6");
-        auto* track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(System::String::New((std::string(Race::kLevelTrackPrefix) + levels[0]).c_str()), 0);
+        auto* track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(RaceLevelKey(levels[0]), 0);
         track->TrackId = System::String::New("t1");
         track->RecordText = System::String::New("{\"track\":\"t1\",\"player\":\"x\",\"level\":\"9\",\"featured\":\"0\",\"entries\":{\"0\":\"1500\"}}");
-        auto* set = plat::do2rur::New<Cobblecart::CakeRaceTrackSet>();
-        set->Tracks = plat::do2rur::NewArray<Cobblecart::CakeRaceInfo*>(1);
-        (*set->Tracks)[0] = track;
+        UseTrack(track);
         auto* lobby = Cobblecart::AddComponentTo<Cobblecart::CakeRaceHub>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceLobby")));
-        lobby->tracks = set;
         Cobblecart::CakeRaceHub::set_RaceNumber(1);
         Cobblecart::CakeRaceHub::BuildTrackLists();
         lobby->Refresh();

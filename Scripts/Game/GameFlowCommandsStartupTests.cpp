@@ -19,6 +19,11 @@
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/GameStateScreens.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
@@ -703,11 +708,16 @@ TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndThe
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
 
-    // A continued run resumes (from building that is building again) and is an achievement.
+    // A continued run brings the level UI back, resumes (from building that is building again)
+    // and is an achievement.
     Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
     ASSERT_NE(nullptr, reporter);
     System::String* continued = System::String::New(Manifest::Achievements::kContinueRun);
+    ASSERT_NE(nullptr, level->get_Hud());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::LevelOverlay::Hide(level); }));
+    ASSERT_FALSE(level->get_Hud()->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] { level->ContinueRun(); }));
+    EXPECT_TRUE(level->get_Hud()->get_gameObject()->get_activeSelf());
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     EXPECT_EQ(100.0, reporter->GetProgress(continued));
 

@@ -7,6 +7,9 @@
 // Runs in a process of its own (the engine starts once); the restart phases run one process
 // each, in order, on one home folder (COBBLE_FLOW_HOME).
 #include "Scripts/Game/GameFlowTesting.h"
+#include "Content/Manifest/PartTypes.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsModule.h"
 
 namespace
 {
@@ -547,6 +550,281 @@ TEST_F(GameFlowStartup, TheLastRunsMachineAssemblesItselfNewPartsAreDeliveredAnd
             ++crates;
     EXPECT_EQ(1, crates);
     EXPECT_FALSE(Cobblecart::IsAlive(left));
+}
+
+// Parts waiting on a custom level's machine are delivered into the tray as the intro's camera
+// arrives, and again when building follows a run; the delivery takes them from the machine. An
+// episode level keeps them waiting and opens on building.
+TEST_F(GameFlowStartup, ACustomLevelsWaitingPartsAreDeliveredAsItsIntroEndsAndWhenItBuildsAgain)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    ASSERT_NE(nullptr, machine);
+    ASSERT_NE(nullptr, tray);
+    ASSERT_GT(tray->GetEntryCount(), 0);
+    const int type = tray->GetEntryType(0);
+    const struct
+    {
+        bool custom;
+        int waiting;
+        bool byBuildCommand;
+        bool delivered;
+    } cases[] = {
+        {true, 2, false, true},
+        {true, 0, false, false},
+        {false, 2, false, false},
+        {true, 3, true, true},
+        {false, 1, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "custom " << c.custom << ", waiting " << c.waiting << ", by the build command " << c.byBuildCommand);
+        const int limit = tray->GetEntryCountLimit(0);
+        std::vector<int> states;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            if (c.custom)
+                flow->EnterCustomLevels();
+            else
+                flow->EnterEpisode(0);
+            plat::do2rur::Array<std::int32_t>* entries = nullptr;
+            if (c.waiting > 0)
+            {
+                entries = plat::do2rur::NewArray<std::int32_t>(2);
+                (*entries)[0] = type;
+                (*entries)[1] = c.waiting;
+            }
+            machine->set_SecondaryObject(entries);
+            if (c.byBuildCommand)
+            {
+                level->SetGameState(Cobblecart::kStatePausedWhileBuilding);
+                Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild});
+            }
+            else
+                level->SetGameState(Cobblecart::kStateIntroTransition);
+        }));
+        for (int frame = 0; frame < 2000 && level->get_GameState() != Cobblecart::kStateBuilding; ++frame)
+        {
+            if (states.empty() || states.back() != level->get_GameState())
+                states.push_back(level->get_GameState());
+            ASSERT_TRUE(s_Harness->Frames(1));
+        }
+        ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+        const bool sawDelivery = std::find(states.begin(), states.end(), Cobblecart::kStatePartDelivery) != states.end();
+        EXPECT_EQ(c.delivered, sawDelivery);
+        EXPECT_EQ(limit + (c.delivered ? c.waiting : 0), tray->GetEntryCountLimit(0));
+        // Delivered parts are no longer waiting; undelivered ones still are.
+        EXPECT_EQ(c.waiting > 0 && !c.delivered, machine->HasPartsWaiting());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->set_SecondaryObject(nullptr);
+        flow->EnterEpisode(0);
+    }));
+    ASSERT_NE(nullptr, LoadLevel(0));
+}
+
+namespace
+{
+struct HeardPresses
+{
+    int count = 0;
+    int lastValue = -1;
+};
+HeardPresses s_Presses;
+void HeardGuiPress(System::Object*, const Cobblecart::GuiPointerDownEvent& event)
+{
+    ++s_Presses.count;
+    s_Presses.lastValue = event.value;
+}
+}
+
+// The level's frame announces a press that lands on a GUI element, once per press; a press beside
+// it, and the frames the pointer is held, announce nothing.
+TEST_F(GameFlowStartup, APressOnTheGuiIsAnnouncedOnceFromTheLevelsFrame)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+    ASSERT_NE(nullptr, camera);
+    // A GUI element of its own under the middle of the screen, on the GUI camera's layer.
+    ZizavEngine::GameObject* element = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        element = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PressProbe"));
+        element->set_layer(camera->get_gameObject()->get_layer());
+        const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
+        const float size = 0.1f * camera->get_orthographicSize();
+        element->get_transform()->set_position(ZizavEngine::Vector3 {eye.x, eye.y, 0.0f});
+        element->get_transform()->set_localScale(ZizavEngine::Vector3 {size, size, 1.0f});
+        Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(element);
+        Cobblecart::AddComponentTo<Cobblecart::HierarchyNotifier>(element);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const ZizavEngine::Vector3 middle {kScreenWidth * 0.5f, kScreenHeight * 0.5f, 0.0f};
+    const ZizavEngine::Vector3 beside {kScreenWidth * 0.75f, kScreenHeight * 0.5f, 0.0f};
+    const struct
+    {
+        const char* what;
+        ZizavEngine::Vector3 at;
+        int announced;
+    } cases[] = {
+        {"the element", middle, 1},
+        {"beside it", beside, 0},
+        {"the element again", middle, 1},
+    };
+    Cobblecart::TypedEvent<Cobblecart::GuiPointerDownEvent>::AddListener(nullptr, &HeardGuiPress);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        s_Presses = {};
+        ASSERT_TRUE(Press(c.at));
+        EXPECT_EQ(c.announced, s_Presses.count);
+        ASSERT_TRUE(s_Harness->Frames(3));
+        EXPECT_EQ(c.announced, s_Presses.count);
+        if (c.announced > 0)
+        {
+            EXPECT_EQ(0, s_Presses.lastValue);
+        }
+        ASSERT_TRUE(Release());
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(c.announced, s_Presses.count);
+    }
+    Cobblecart::TypedEvent<Cobblecart::GuiPointerDownEvent>::RemoveListener(nullptr, &HeardGuiPress);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(element); }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+}
+
+// The part types that touch the goal during a run are kept, each once; the goal's required parts
+// are the core, and beside it the part of type 36 or 42 that the level offers (36 asked first).
+// Only a running machine has parts near the core's piece.
+TEST_F(GameFlowStartup, ThePartTypesThatReachTheGoalAreKeptOnceAndTheCoreWithTheOfferedPartIsWhatTheGoalRequires)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    // Before a run there is no running machine to ask.
+    EXPECT_FALSE(level->IsPartNearPilotGroup(Manifest::PartTypes::kCore));
+    ASSERT_TRUE(RunToGoal(level, solution, 1200));
+    // The core lies in its own piece; a type the machine lacks is near nothing.
+    EXPECT_TRUE(level->IsPartNearPilotGroup(Manifest::PartTypes::kCore));
+    EXPECT_FALSE(level->IsPartNearPilotGroup(-1));
+    Cobblecart::GameMode* mode = level->get_GameMode();
+    ASSERT_NE(nullptr, mode);
+    System::Collections::Generic::List<std::int32_t>* reached = level->get_CollectedPartTypes();
+    ASSERT_GT(reached->Count(), 0);
+    for (int i = 0; i < reached->Count(); ++i)
+    {
+        EXPECT_TRUE(level->get_Contraption()->HasPartOfType((*reached)[i])) << (*reached)[i];
+        for (int j = i + 1; j < reached->Count(); ++j)
+            EXPECT_NE((*reached)[i], (*reached)[j]);
+    }
+
+    plat::do2rur::Array<std::int32_t>* types = level->trayPartTypes;
+    plat::do2rur::Array<std::int32_t>* counts = level->trayCounts;
+    const struct
+    {
+        std::vector<int> offered;
+        std::vector<int> arrivals;
+        bool required;
+        int kept;
+    } cases[] = {
+        {{}, {}, false, 0},
+        {{}, {10}, true, 1},
+        {{}, {10, 10, 10}, true, 1},
+        {{}, {2, 3}, false, 2},
+        {{36}, {10}, false, 1},
+        {{36}, {10, 36}, true, 2},
+        {{42}, {36, 10}, false, 2},
+        {{42}, {42, 10}, true, 2},
+        {{36, 42}, {10, 42}, false, 2},
+        {{36, 42}, {10, 36}, true, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.offered.size() << " offered, " << c.arrivals.size() << " arrivals");
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* offeredTypes = plat::do2rur::NewArray<std::int32_t>(static_cast<std::int32_t>(c.offered.size()));
+            auto* offeredCounts = plat::do2rur::NewArray<std::int32_t>(static_cast<std::int32_t>(c.offered.size()));
+            for (size_t i = 0; i < c.offered.size(); ++i)
+            {
+                (*offeredTypes)[static_cast<std::int32_t>(i)] = c.offered[i];
+                (*offeredCounts)[static_cast<std::int32_t>(i)] = 1;
+            }
+            level->trayPartTypes = offeredTypes;
+            level->trayCounts = offeredCounts;
+            level->get_CollectedPartTypes()->Clear();
+            for (int type : c.arrivals)
+                mode->OnPartTypeReached(type);
+            EXPECT_EQ(c.required, mode->HasRequiredParts());
+            EXPECT_EQ(c.kept, level->get_CollectedPartTypes()->Count());
+        }));
+    }
+    level->trayPartTypes = types;
+    level->trayCounts = counts;
+}
+
+// The catalogue's part-value table: the header line is skipped, each line after it gives a part
+// type by name two numbers read with a '.' decimal point; short lines, unknown names and numbers
+// that do not read add nothing, and the first line of a type stands.
+TEST_F(GameFlowStartup, TheCataloguesPartValueTableGivesEachNamedPartTypeItsTwoNumbers)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelCatalog* catalogue = Flow()->get_LevelData();
+    ASSERT_NE(nullptr, catalogue);
+    namespace Types = Manifest::PartTypes;
+    // The catalogue the flow keeps lists no part prefabs of its own; it is given the level's.
+    plat::do2rur::Array<ZizavEngine::GameObject*>* prefabs = catalogue->partPrefabs;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        catalogue->partPrefabs = level->partPrefabs;
+        EXPECT_EQ(Types::kWheel, catalogue->PartTypeByName("Wheel"));
+        EXPECT_EQ(Types::kCore, catalogue->PartTypeByName("Core"));
+        EXPECT_EQ(0, catalogue->PartTypeByName("WheelPart"));
+        EXPECT_EQ(0, catalogue->PartTypeByName(""));
+        catalogue->ParsePartValueText("Wheel 9 9\n"
+                                      "Wheel 1.5 2\n"
+                                      "Core 0.25\n"
+                                      "Nothing 1 2\n"
+                                      "  Balloon   3   4.75  \r\n"
+                                      "Rocket one 2\n"
+                                      "Rope 1,5 2\n"
+                                      "Wheel 7 7\n");
+        const struct
+        {
+            int type;
+            bool present;
+            float first, second;
+        } cases[] = {
+            {Types::kWheel, true, 1.5f, 2.0f},
+            {Types::kBalloon, true, 3.0f, 4.75f},
+            {Types::kCore, false, 0, 0},
+            {Types::kRocket, false, 0, 0},
+            {Types::kRope, false, 0, 0},
+            {Types::kFrameBox, false, 0, 0},
+        };
+        for (const auto& c : cases)
+        {
+            Cobblecart::PartValues* values = catalogue->GetPartValues(c.type);
+            ASSERT_EQ(c.present, values != nullptr) << c.type;
+            if (values != nullptr)
+            {
+                EXPECT_EQ(c.first, values->first) << c.type;
+                EXPECT_EQ(c.second, values->second) << c.type;
+            }
+        }
+        // The data set's catalogue has no table: no type has values.
+        catalogue->ParsePartValues();
+        EXPECT_EQ(nullptr, catalogue->GetPartValues(Types::kWheel));
+        catalogue->partPrefabs = prefabs;
+    }));
 }
 
 // A run saves its machine in a file of its own, synced in place before the level marks it saved;

@@ -219,6 +219,8 @@ inline uint32_t PixelAt(const plat::CapturedFrame& frame, const Camera& camera, 
 class GameFlowStartup : public ::testing::Test
 {
 protected:
+    // A suite's own script classes, registered as the player boots; none unless set.
+    static inline void (*s_RegisterMore)() = nullptr;
     static void SetUpTestSuite()
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-flow-XXXXXX");
@@ -231,7 +233,7 @@ protected:
         if (const char* home = std::getenv("COBBLE_FLOW_HOME"))
             options.homeFolder = home;
         s_Harness = new plat::testing::LifecycleHarness(options);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootPlayer(*s_Harness, s_RegisterMore));
         Cobblecart::TypedEvent<Cobblecart::SceneLoadingEvent>::AddListener(nullptr, &HeardLoading);
         Cobblecart::TypedEvent<Cobblecart::SceneReadyEvent>::AddListener(nullptr, &HeardReady);
         Cobblecart::TypedEvent<Cobblecart::LevelStartedEvent>::AddListener(nullptr, &HeardStarted);

@@ -1092,6 +1092,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
 
     GameObject& groundView = MakeLevelView(Level::kGroundView, Level::kGroundCenter, Level::kGroundSize, content);
     GameObject& goalView = MakeLevelView(Level::kGoalView, Level::kGoalCenter, Level::kGoalSize, content);
+    // The level finds its goal by this tag.
+    goalView.SetTag(Level::kGoalObjectTagValue);
     DrawGroundAndGoal(groundView, goalView, spriteLook, content);
     // The goal's view sinks out of sight when the level closes.
     level.finishObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&goalView));

@@ -64,6 +64,11 @@ public:
     BasePart* FindPartOfType(std::int32_t partType);
     BasePart* FindAnyPartOfType(std::int32_t partType);
     bool HasPartOfType(std::int32_t partType) { return FindPartOfType(partType) != nullptr; }
+    // The parts waiting for delivery into the tray (part type and count per entry), or null; a
+    // custom level opens on their delivery, which takes them.
+    plat::do2rur::Array<std::int32_t>* get_SecondaryObject() { return secondaryObject; }
+    void set_SecondaryObject(plat::do2rur::Array<std::int32_t>* value) { secondaryObject = value; }
+    bool HasPartsWaiting() { return secondaryObject != nullptr && secondaryObject->Length() >= 2; }
     // A live part of the type whose custom part index is the value.
     bool HasPartOfTypeAndIndex(std::int32_t partType, std::int32_t value);
     std::int32_t CountPartsOfType(std::int32_t partType);
@@ -310,6 +315,8 @@ public:
     // The velocities kept while the machine is frozen, by the bodies at the same index.
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Rigidbody*>*, savedVelocityBodies)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Vector3>*, savedVelocities)
+    // The parts waiting to be delivered into the tray: part type and count per entry.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, secondaryObject)
     DO2RUR_END
 
 private:

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/ContraptionFiles.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/StandardMode.h"
 #include "Scripts/Engine/Debug.h"
@@ -39,6 +40,9 @@ namespace Cobblecart
 namespace
 {
 constexpr float kUnloadAfterSeconds = 600.0f;
+// The part types a level offering them requires at the goal beside the core.
+constexpr std::int32_t kRequiredPartTypeA = 36;
+constexpr std::int32_t kRequiredPartTypeB = 42;
 // The offer the level opens for a power-up without stock: its item of the shop's list.
 constexpr std::int32_t kPowerUpOfferChoices[4] = {44, 45, 46, 47};
 
@@ -109,7 +113,11 @@ void GameMode::OnGameCommand(std::int32_t command)
             unloadTimer = 0.0f;
             ZizavEngine::Resources::UnloadUnusedAssets();
         }
+        // The run's machine is the level's own: building again stops it, and a custom level
+        // with parts waiting then delivers them.
         level->SetGameState(kStateBuilding);
+        if (level->get_GameState() == kStateBuilding && level->get_IsCustomLevel() && IsAlive(level->get_Contraption()) && level->get_Contraption()->HasPartsWaiting())
+            level->SetGameState(kStatePartDelivery);
         break;
     case kCommandPlay: level->SetGameState(s == kStateBuilding ? kStateRunning : kStateResumeRunning); break;
     case kCommandBack:
@@ -202,6 +210,34 @@ void GameMode::OnGoalReached()
     levelManager->set_GoalRunTime(levelManager->get_RunTime());
     levelManager->set_GoalReachedFlag(true);
     levelManager->ReportRunTime();
+}
+
+bool GameMode::HasRequiredParts()
+{
+    if (levelManager == nullptr || !levelManager->HasCollectedPartType(Manifest::PartTypes::kCore))
+        return false;
+    if (levelManager->RequiresPartType36())
+        return levelManager->HasCollectedPartType(kRequiredPartTypeA);
+    if (levelManager->RequiresPartType42())
+        return levelManager->HasCollectedPartType(kRequiredPartTypeB);
+    return true;
+}
+
+void GameMode::OnPartTypeReached(std::int32_t partType)
+{
+    if (levelManager == nullptr || levelManager->HasCollectedPartType(partType))
+        return;
+    levelManager->get_CollectedPartTypes()->Add(partType);
+    if (partType != Manifest::PartTypes::kCore || !IsAlive(runningMachine))
+        return;
+    for (const std::int32_t required : {kRequiredPartTypeA, kRequiredPartTypeB})
+    {
+        const bool wanted = required == kRequiredPartTypeA ? levelManager->RequiresPartType36() : levelManager->RequiresPartType42();
+        if (!wanted || levelManager->HasCollectedPartType(required))
+            continue;
+        if (BasePart* part = runningMachine->FindPartOfType(required); IsAlive(part))
+            runningMachine->SetFocusPart(part);
+    }
 }
 
 void GameMode::OnRunFailed()
@@ -342,7 +378,17 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
             layout = HasSlotData(slot) ? LoadSlotLayout(layout) : nullptr;
         return level != nullptr && level->StartLayoutAssembly(layout) ? requested : current;
     }
-    case kStatePartDelivery: return level != nullptr && level->get_DeliveryIndex() == -1 ? requested : current;
+    case kStatePartDelivery:
+    {
+        // The machine's waiting parts become the delivery, taken from it once.
+        ContraptionController* machine = level != nullptr ? level->get_Contraption() : nullptr;
+        if (current != kStatePartDelivery && IsAlive(machine) && machine->HasPartsWaiting())
+        {
+            level->SetDeliveries(machine->get_SecondaryObject());
+            machine->set_SecondaryObject(nullptr);
+        }
+        return level != nullptr && level->get_DeliveryIndex() == -1 ? requested : current;
+    }
     case kStateRunning:
         if (GameTime::get_IsPaused())
             GameTime::SetPaused(false);

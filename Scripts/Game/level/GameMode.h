@@ -33,13 +33,20 @@ public:
     DO2RUR_FIELD(Public, ContraptionController*, runningMachine)
     DO2RUR_FIELD(Public, std::int32_t, slot)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, positionA)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, positionB)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, positionC)
     DO2RUR_FIELD(Public, std::int32_t, overrideValue)
+    // Objects a mode gives the level in place of the level's own (when alive).
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, overrideObjectA)
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, overrideObjectB)
     // Set, the standard mode schedules no retry hint.
     DO2RUR_FIELD(Public, bool, suppressHints)
     // How many commands it took, for the game's observers.
     DO2RUR_FIELD(Private, std::int32_t, commandCount)
     // The play modes keep the level's grid row masks here (top row first).
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, referenceA)
+    // A value a mode keeps for the level; none in the base.
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, referenceB)
 
     void Ctor(LevelManager* owner) { levelManager = owner; }
     // The set-up at level start: commands reach the mode from here on.
@@ -58,12 +65,23 @@ public:
     // True for a command the mode handled itself.
     virtual bool HandleModeCommand(std::int32_t) { return false; }
     virtual void OnGameCommand(std::int32_t command);
+    // What the level manager forwards to its mode for the game's other callers; nothing by
+    // default, a mode that takes them overrides them.
+    virtual void OnForwardedValue(std::int32_t) {}
+    virtual void OnForwardedCallA() {}
+    virtual void OnForwardedCallB() {}
     // Switches the power-up (0 to 3 for A to D) on, using one of its stock, or off, giving it
     // back; without stock the level offers more instead.
     void TogglePowerUp(std::int32_t powerUp);
     // The goal: the run time is recorded with the goal flag.
     void OnGoalReached();
     void OnRunFailed();
+    // Whether the part types the goal asks for have reached it: the core, and with it the part
+    // of type 36 or 42 a level offering one requires.
+    bool HasRequiredParts();
+    // A part type reached the goal; once the core is there, the camera's focus turns to a
+    // required part still on its way.
+    void OnPartTypeReached(std::int32_t partType);
     // The key the machine's layout is kept under.
     System::String* GetSlotSaveName();
     System::String* GetSlotProgressKey(std::int32_t slotIndex);

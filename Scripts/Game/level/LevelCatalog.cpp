@@ -1,11 +1,15 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 
+#include "Content/Manifest/Variants.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AssetRef.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <algorithm>
+#include <charconv>
+#include <sstream>
 #include <string>
 
 namespace Cobblecart
@@ -51,6 +55,79 @@ ZizavEngine::GameObject* LevelCatalog::GetPartPrefab(std::int32_t partType, std:
     for (std::int32_t i = 0; partPrefabs != nullptr && i < partPrefabs->Length(); ++i)
         if (BasePart* part = PartOf((*partPrefabs)[i]); part != nullptr && part->partType == partType)
             return (*partPrefabs)[i];
+    return nullptr;
+}
+
+namespace
+{
+// A part type's name in the table: its prefab's name without the closing "Part".
+std::string PartTypeTableName(std::int32_t partType)
+{
+    std::string name = Manifest::Variants::PartTypeName(partType);
+    constexpr const char* kSuffix = "Part";
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, kSuffix) == 0)
+        name.resize(name.size() - 4);
+    return name;
+}
+
+// A number with a '.' decimal point whatever the locale, trailing white space allowed.
+bool ReadInvariantFloat(const std::string& text, float& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop == text.data())
+        return false;
+    for (const char* c = stop; c < end; ++c)
+        if (*c != ' ' && *c != '\r' && *c != '\t')
+            return false;
+    return true;
+}
+}
+
+std::int32_t LevelCatalog::PartTypeByName(const std::string& name)
+{
+    for (std::int32_t i = 0; partPrefabs != nullptr && i < partPrefabs->Length(); ++i)
+        if (BasePart* part = PartOf((*partPrefabs)[i]); part != nullptr && PartTypeTableName(part->partType) == name)
+            return part->partType;
+    return 0;
+}
+
+void LevelCatalog::ParsePartValues()
+{
+    System::String* text = IsAlive(partValueText) ? partValueText->get_text() : nullptr;
+    ParsePartValueText(text != nullptr ? text->ToUtf8() : std::string());
+}
+
+void LevelCatalog::ParsePartValueText(const std::string& text)
+{
+    partValueTypes = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
+    partValues = plat::do2rur::New<System::Collections::Generic::List<PartValues*>>();
+    std::istringstream lines(text);
+    std::string line;
+    // The first line is the table's header.
+    std::getline(lines, line);
+    while (std::getline(lines, line))
+    {
+        std::istringstream words(line);
+        std::string name, first, second;
+        if (!(words >> name >> first >> second))
+            continue;
+        const std::int32_t type = PartTypeByName(name);
+        float a = 0.0f, b = 0.0f;
+        if (type == 0 || !ReadInvariantFloat(first, a) || !ReadInvariantFloat(second, b) || GetPartValues(type) != nullptr)
+            continue;
+        partValueTypes->Add(type);
+        partValues->Add(plat::do2rur::New<PartValues>(a, b));
+    }
+}
+
+PartValues* LevelCatalog::GetPartValues(std::int32_t partType)
+{
+    if (partValues == nullptr)
+        ParsePartValues();
+    for (std::int32_t i = 0; i < partValueTypes->Count(); ++i)
+        if ((*partValueTypes)[i] == partType)
+            return (*partValues)[i];
     return nullptr;
 }
 

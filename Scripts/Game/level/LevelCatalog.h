@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
@@ -144,6 +145,21 @@ public:
     DO2RUR_END
 };
 
+// The two numbers the part-value table gives a part type.
+class PartValues : public System::Object
+{
+    DO2RUR_CLASS(PartValues, System::Object)
+public:
+    DO2RUR_FIELD(Public, float, first)
+    DO2RUR_FIELD(Public, float, second)
+    void Ctor(float a, float b)
+    {
+        first = a;
+        second = b;
+    }
+    DO2RUR_END
+};
+
 class LevelCatalog : public ZizavEngine::ScriptableObject
 {
     DO2RUR_CLASS(LevelCatalog, ZizavEngine::ScriptableObject)
@@ -179,6 +195,11 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, hiddenItemCount)
     // The one-time prompt the flow shows once the player's experience reaches the tuned level.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, promptPrefab)
+    // The badge the results screen sets on its lowered third entry; none when null.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, badgePrefab)
+    // The level themes' music, entries 1 to 7 in order, which a level scene picks by its marker
+    // objects as it starts; a level without a marker plays none of them.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, levelMusic)
     DO2RUR_FIELD(Public, plat::do2rur::Array<MilestoneGroup*>*, milestoneGroups)
     // The dialogs the locked entry buttons open: the price dialog and the count dialog.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, unlockDialogPrefab)
@@ -228,9 +249,24 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::TextAsset*, displayOrderText)
     // What a chosen variant sounds like, by its tags: the first, a random one or the third.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, variantSounds)
+    // The part-value table: a header line, then per line a part type's name and two numbers.
+    DO2RUR_FIELD(Public, ZizavEngine::TextAsset*, partValueText)
+    // The table as read, by part type; built when the catalogue is enabled.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, partValueTypes)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<PartValues*>*, partValues)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
+    void OnEnable() { ParsePartValues(); }
+    DO2RUR_METHOD(OnEnable)
+    // Reads the part-value table; a line with fewer than three pieces, a name that is no part
+    // type of a prefab here, or a number that does not read adds nothing.
+    void ParsePartValues();
+    void ParsePartValueText(const std::string& text);
+    // The type's two numbers, or null.
+    PartValues* GetPartValues(std::int32_t partType);
+    // The part type of the first prefab whose part type has the name; 0 when none.
+    std::int32_t PartTypeByName(const std::string& name);
 
     std::int32_t get_EpisodeCount() { return episodes != nullptr ? episodes->Length() : 0; }
     EpisodeData* GetEpisode(std::int32_t index);

@@ -622,6 +622,26 @@ bool LevelCompleteScreen::OpenShop()
     return true;
 }
 
+void LevelCompleteScreen::LowerThirdEntry(plat::do2rur::Array<ZizavEngine::GameObject*>* entries)
+{
+    if (entries == nullptr || entries->Length() < 3)
+        return;
+    ZizavEngine::GameObject* third = (*entries)[2];
+    if (!IsAlive(third))
+        return;
+    ZizavEngine::Transform* place = third->get_transform();
+    place->set_localPosition(place->get_localPosition() + place->get_localRotation() * ZizavEngine::Vector3 {0.0f, -4.0f, 0.0f});
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    if (catalog == nullptr || !IsAlive(catalog->badgePrefab))
+        return;
+    if (auto* badge = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(catalog->badgePrefab)); IsAlive(badge))
+    {
+        badge->get_transform()->set_parent(place);
+        badge->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -2.0f});
+    }
+}
+
 void LevelCompleteScreen::ShowAgain()
 {
     SetupNextButtons();

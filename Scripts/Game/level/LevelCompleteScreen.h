@@ -157,6 +157,8 @@ public:
     // The flow shows a finished screen again: the button row, the challenge stars held, and the
     // rating unless a follow-up panel has the stage.
     void ShowAgain();
+    // Lowers the third of the entries, with the catalogue's badge on it where there is one.
+    static void LowerThirdEntry(plat::do2rur::Array<ZizavEngine::GameObject*>* entries);
     // The reward of the highest milestone threshold the gained stars crossed; 0 for none.
     std::int32_t CheckMilestoneReward(std::int32_t gained);
     std::int32_t get_MilestoneReward() { return milestoneReward; }

@@ -6,6 +6,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/common/PointerInput.h"
 
+#include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/ViewMode.h"
@@ -140,9 +141,6 @@ void LevelManager::Start()
         introDuration = kDefaultIntroDuration;
     if (introSpeed <= 0.0f)
         introSpeed = 1.0f;
-    if (gameMode == nullptr && s_RaceSwitch)
-        gameMode = plat::do2rur::New<CakeRaceMode>(this);
-    s_RaceSwitch = false;
     if (gameMode == nullptr)
         gameMode = CreateGameMode();
     deliveryIndex = -1;
@@ -163,6 +161,7 @@ void LevelManager::Start()
     SetGameState(kStateIntro);
     ShowInterstitial();
     TypedEvent<KeyPressedEvent>::AddListener(this, &LevelManager::OnKeyEvent);
+    StartMusic();
     if (adPausePending)
         GameTime::SetPaused(true);
     if (hasLevelExtension)
@@ -243,6 +242,84 @@ GameMode* LevelManager::CreateGameMode()
     if (s_GameModeSelector == 1 && hasRace)
         return plat::do2rur::New<CakeRaceMode>(this);
     return plat::do2rur::New<StandardGameMode>(this);
+}
+
+void LevelManager::StartMusic()
+{
+    namespace Names = Manifest::Level;
+    std::int32_t entry = 0;
+    for (std::size_t i = 0; i < std::size(Names::kMusicMarkers) && entry == 0; ++i)
+    {
+        // The extension's levels take the third entry once the first two markers are absent.
+        if (i == 2 && hasLevelExtension)
+            entry = Names::kMusicMarkerEntries[i];
+        else if (IsAlive(GameObject::Find(System::String::New(Names::kMusicMarkers[i]))))
+            entry = Names::kMusicMarkerEntries[i];
+    }
+    LevelCatalog* catalog = CachedBehaviour::get_sceneRef4();
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* music = catalog != nullptr ? catalog->levelMusic : nullptr;
+    if (entry == 0 || music == nullptr || entry > music->Length())
+        return;
+    ZizavEngine::AudioSource* track = (*music)[entry - 1];
+    GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance();
+    if (IsAlive(track) && sounds != nullptr)
+        musicSource = sounds->PlayLoopingSound(track, get_transform());
+}
+
+void LevelManager::StopMusic()
+{
+    GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance();
+    if (IsAlive(musicSource) && sounds != nullptr)
+        sounds->StopLoopingSound(GetComponentOf<ZizavEngine::AudioSource>(musicSource));
+}
+
+ZizavEngine::Transform* LevelManager::FindGoalTransform()
+{
+    GameObject* goal = GameObject::FindGameObjectWithTag(System::String::New(Manifest::Level::kGoalObjectTag));
+    return IsAlive(goal) ? goal->get_transform() : nullptr;
+}
+
+void LevelManager::ForwardToGameMode1(std::int32_t value)
+{
+    if (gameMode != nullptr)
+        gameMode->OnForwardedValue(value);
+}
+
+void LevelManager::ForwardToGameMode2()
+{
+    if (gameMode != nullptr)
+        gameMode->OnForwardedCallA();
+}
+
+void LevelManager::ForwardToGameMode3()
+{
+    if (gameMode != nullptr)
+        gameMode->OnForwardedCallB();
+}
+
+void LevelManager::OnRewardPanelClosed(System::Object* value)
+{
+    if (!GameConfig::get_Flag7())
+        return;
+    GameStateScreens* ui = get_Hud();
+    GameObject* rewardPanel = ui != nullptr ? ui->GetScreen(kRewardPanelScreen) : nullptr;
+    rewardPanelFlag = IsAlive(rewardPanel) && rewardPanel->get_activeSelf();
+    LevelOverlay::Hide(this);
+    PanelHost* host = PanelHost::get_Instance();
+    auto* restore = ZizavEngine::Events::ZizavAction<>::Bind<&LevelManager::ShowLevelUi>(this);
+    // Without a panel to open nothing would run the callback: the level UI comes back at once.
+    if (host == nullptr || !host->HasPanel())
+    {
+        restore->Invoke();
+        return;
+    }
+    auto* page = plat::do2rur::As<System::String>(value);
+    host->ForwardToPanel(restore, page != nullptr ? page : System::String::New(""));
+}
+
+void LevelManager::ShowLevelUi()
+{
+    LevelOverlay::Show(this);
 }
 
 void LevelManager::PlaceOnGround()
@@ -417,6 +494,8 @@ void LevelManager::Update()
     case kStatePartDelivery: UpdatePartDelivery(); break;
     default: break;
     }
+    if (PointerInput* pointer = GuiManager::GetPointerInput(); pointer != nullptr && pointer->down && pointer->overTarget)
+        TypedEvent<GuiPointerDownEvent>::Send(GuiPointerDownEvent {0});
     if (gameMode != nullptr)
         gameMode->Update();
 }
@@ -458,7 +537,11 @@ void LevelManager::UpdateRunning()
 
 void LevelManager::FinishIntro()
 {
-    SetGameState(kStateBuilding);
+    // A custom level whose machine has parts waiting opens on their delivery.
+    if (get_IsCustomLevel() && IsAlive(contraption) && contraption->HasPartsWaiting())
+        SetGameState(kStatePartDelivery);
+    else
+        SetGameState(kStateBuilding);
 }
 
 void LevelManager::ResetGameState()
@@ -476,6 +559,8 @@ void LevelManager::OnKeyEvent(System::Object* target, const KeyPressedEvent& eve
 
 void LevelManager::ContinueRun()
 {
+    // The level UI the results screen put away comes back with the run.
+    ShowLevelUi();
     SetGameState(kStateResumeRunning);
     if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetStoredInstance())
         reporter->ReportProgress(System::String::New(Manifest::Achievements::kContinueRun), 100.0);
@@ -893,8 +978,52 @@ void GoalZone::CheckTouch(ZizavEngine::Collider* other)
     if (level == nullptr || !IsAlive(other))
         return;
     BasePart* part = PartOf(other->get_gameObject());
-    if (part != nullptr && part->get_Contraption() == level->get_Contraption())
-        level->ReachGoal();
+    if (part == nullptr || part->get_Contraption() != level->get_Contraption())
+        return;
+    if (GameMode* mode = level->get_GameMode(); mode != nullptr && level->get_GameState() == kStateRunning)
+        mode->OnPartTypeReached(part->partType);
+    level->ReachGoal();
+}
+
+bool LevelManager::IsPartNearPilotGroup(std::int32_t partType)
+{
+    ContraptionController* machine = GetGameModeValueB();
+    BasePart* part = IsAlive(machine) ? machine->FindPartOfType(partType) : nullptr;
+    if (!IsAlive(part))
+        return false;
+    if (part->partType == Manifest::PartTypes::kGearbox)
+        return true;
+    BasePart* core = machine->FindPartOfType10();
+    if (!IsAlive(core))
+        return false;
+    const Vector3 at = part->Position();
+    for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
+    {
+        BasePart* other = machine->GetPart(i);
+        if (!IsAlive(other) || other->get_ConnectedComponentIndex() != core->get_ConnectedComponentIndex())
+            continue;
+        const Vector3 there = other->Position();
+        const float dx = there.x - at.x, dy = there.y - at.y, dz = there.z - at.z;
+        if (std::sqrt(dx * dx + dy * dy + dz * dz) < 2.5f)
+            return true;
+    }
+    return false;
+}
+
+System::Collections::Generic::List<std::int32_t>* LevelManager::get_CollectedPartTypes()
+{
+    if (collectedPartTypes == nullptr)
+        collectedPartTypes = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
+    return collectedPartTypes;
+}
+
+bool LevelManager::HasCollectedPartType(std::int32_t partType)
+{
+    System::Collections::Generic::List<std::int32_t>* types = get_CollectedPartTypes();
+    for (std::int32_t i = 0; i < types->Count(); ++i)
+        if ((*types)[i] == partType)
+            return true;
+    return false;
 }
 
 namespace
@@ -1072,6 +1201,23 @@ bool LevelManager::CheckLevelUnlock(std::int32_t e, std::int32_t i)
         return false;
     IsLevelLocked(e, i);
     return false;
+}
+
+bool LevelManager::CheckNextLevelUnlock(LevelManager* level)
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (flow == nullptr)
+        return false;
+    if (!IsAlive(level) || !level->isSequenceLevel)
+        return CheckLevelUnlock(flow->get_CurrentEpisodeIndex(), flow->GetNextLevelIndex());
+    LevelCatalog* catalog = flow->get_LevelData();
+    plat::do2rur::Array<LevelRecord*>* sequence = catalog != nullptr ? catalog->sequenceLevels : nullptr;
+    System::String* next = flow->GetNextSequenceKey();
+    std::int32_t index = -1;
+    for (std::int32_t i = 0; sequence != nullptr && next != nullptr && i < sequence->Length() && index < 0; ++i)
+        if (LevelRecord* record = (*sequence)[i]; record != nullptr && record->name != nullptr && record->name->Equals(next))
+            index = i;
+    return CheckLevelUnlock(-1, index >= 0 ? index : flow->GetNextLevelIndex());
 }
 
 ZizavEngine::Transform* LevelManager::GetGoalTransform()

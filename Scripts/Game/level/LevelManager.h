@@ -87,6 +87,13 @@ struct GameStateChangedEvent
     std::int32_t oldState;
 };
 
+// Sent from the level's frame when the pointer went down over a GUI element; its one field is
+// always 0.
+struct GuiPointerDownEvent
+{
+    std::int32_t value;
+};
+
 // The level's commands: from its buttons, the keyboard and the screens.
 struct GameCommandEvent
 {
@@ -316,6 +323,8 @@ public:
     DO2RUR_FIELD(Private, bool, oneTimeFlag)
     // The state kept while the objective view is open.
     DO2RUR_FIELD(Private, std::int32_t, returnState)
+    // The part types that reached the level's goal during a run, each once.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, collectedPartTypes)
     // The level record the flow plays here; null for the level's own data.
     DO2RUR_FIELD(Private, LevelRecord*, levelRecord)
     DO2RUR_FIELD(Private, std::int32_t, levelIndex)
@@ -415,6 +424,14 @@ public:
     ZizavEngine::GameObject* GetCurrentEpisodeObject() { return episodeObject != nullptr && episodeObject->GetCachedPtr() != nullptr ? episodeObject : defaultEpisodeObject; }
     // Where the level's overlay stands, and the texture it shows (none keeps the prefab's).
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, overlayPosition)
+    // Whether the level UI's reward panel was up when a reward panel closed, and the level's
+    // looping music, started as the level starts.
+    DO2RUR_FIELD(Private, bool, rewardPanelFlag)
+    // What the level answers for the game mode's objects the mode leaves empty.
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, fallbackObjectA)
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, fallbackObjectB)
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, fallbackObjectC)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, musicSource)
     DO2RUR_FIELD(Public, ZizavEngine::Texture*, overlayTexture)
     // The label a level's label spawner puts up: a speech bubble.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, labelPrefab)
@@ -439,8 +456,8 @@ public:
     void OnApplicationPause(bool paused) { OnAppPause(paused); }
     DO2RUR_METHOD(OnApplicationPause)
     void OnAppPause(bool paused);
-    // The level's game mode, chosen once when the level starts: the race mode only where the
-    // selector asks for it and a race exists, which no level of this game has.
+    // The level's game mode, chosen once when the level starts: the race mode where the selector
+    // asks for it (the race lobby sets it) and the catalogue's race table lists the level.
     GameMode* CreateGameMode();
     static std::int32_t get_GameModeSelector() { return s_GameModeSelector; }
     static void set_GameModeSelector(std::int32_t selector) { s_GameModeSelector = selector; }
@@ -498,6 +515,8 @@ public:
     void set_GoalReachedFlag(bool value) { goalReachedFlag = value; }
     float get_GoalRunTime() { return goalRunTime; }
     void set_GoalRunTime(float value) { goalRunTime = value; }
+    System::Collections::Generic::List<std::int32_t>* get_CollectedPartTypes();
+    bool HasCollectedPartType(std::int32_t partType);
     std::int32_t get_ReturnState() { return returnState; }
     void set_ReturnState(std::int32_t value) { returnState = value; }
     LevelRecord* get_LevelRecord() { return levelRecord; }
@@ -532,9 +551,9 @@ public:
     // Every regular level of the flow's current episode is completed.
     static bool IsGroupFinished();
     static bool CheckLevelUnlock(std::int32_t e, std::int32_t i);
+    // CheckLevelUnlock of the level that follows the given one in the flow.
+    static bool CheckNextLevelUnlock(LevelManager* level);
     static inline std::int32_t s_GameModeSelector = 0;
-    // Set by the race lobby: the next level starts in the cake race mode (once).
-    static inline bool s_RaceSwitch = false;
     static bool AreAvailableLevelsCompleted();
     ContraptionController* get_Contraption() { return contraption; }
     // The placement table of the random collectibles: the place's name and the prefab's, in order.
@@ -548,6 +567,19 @@ public:
     // The game mode's contraption being built, and its running machine.
     ContraptionController* GetGameModeValueA();
     ContraptionController* GetGameModeValueB();
+    // Whether the running machine's first part of the type is a gearbox, or lies within 2.5
+    // units of a part of the core's own connected piece.
+    bool IsPartNearPilotGroup(std::int32_t partType);
+    // The game mode's kept positions, its row masks, its first number (0 without a mode) and its
+    // objects, each of the last three the level's fallback where the mode has none.
+    ZizavEngine::Vector3 GetGameModeVectorA();
+    ZizavEngine::Vector3 GetGameModeVectorB();
+    ZizavEngine::Vector3 GetGameModeVectorC();
+    plat::do2rur::Array<std::int32_t>* GetGameModeReferenceA();
+    std::int32_t GetGameModeFlag();
+    ZizavEngine::Object* GetGameModeObjectA();
+    ZizavEngine::Object* GetGameModeObjectB();
+    ZizavEngine::Object* GetGameModeObjectC();
 
     // The level's analytics reports: each gathers a few values of the level and its machine into
     // a parameter map for the analytics reporter, only while analytics is on. The objectives are
@@ -663,6 +695,19 @@ public:
     // Opens the shop's offer page of the choice (a power-up without stock) unless the text test
     // holds.
     void OpenPanelForChoice(std::int32_t choice);
+    // Hands a closed reward panel's object on to the panel host, the level UI hidden until its
+    // panel closes; only while the seventh configuration switch is on.
+    void OnRewardPanelClosed(System::Object* value);
+    bool get_RewardPanelFlag() { return rewardPanelFlag; }
+    // Calls for the game mode from the game's other callers, passed on unchanged.
+    void ForwardToGameMode1(std::int32_t value);
+    void ForwardToGameMode2();
+    void ForwardToGameMode3();
+    // The level music: the looping sound the level start found for its scene, and its stop.
+    ZizavEngine::GameObject* get_MusicSource() { return musicSource; }
+    void StopMusic();
+    // The goal object's transform by its tag; null when the scene has none.
+    static ZizavEngine::Transform* FindGoalTransform();
     // Moves the building grid along the terrain to the shift with the most free cells, set down
     // on the ground below the running machine's part of type 10.
     void PlaceOnGround();
@@ -708,6 +753,10 @@ public:
     DO2RUR_END
 
 private:
+    // The ad reward screen of the level UI, whose state the reward panel flag keeps.
+    static constexpr std::int32_t kRewardPanelScreen = 6;
+    void StartMusic();
+    void ShowLevelUi();
     void ReportWithStoredParameters(std::int32_t which);
     void ReportCounter(std::int32_t letter);
     void ApplyLevelRecord(LevelRecord* record);

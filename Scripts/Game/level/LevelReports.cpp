@@ -66,6 +66,49 @@ ContraptionController* LevelManager::GetGameModeValueB()
     return gameMode != nullptr ? gameMode->runningMachine : nullptr;
 }
 
+ZizavEngine::Vector3 LevelManager::GetGameModeVectorA()
+{
+    return gameMode != nullptr ? gameMode->positionA : ZizavEngine::Vector3 {};
+}
+
+ZizavEngine::Vector3 LevelManager::GetGameModeVectorB()
+{
+    return gameMode != nullptr ? gameMode->positionB : ZizavEngine::Vector3 {};
+}
+
+ZizavEngine::Vector3 LevelManager::GetGameModeVectorC()
+{
+    return gameMode != nullptr ? gameMode->positionC : ZizavEngine::Vector3 {};
+}
+
+plat::do2rur::Array<std::int32_t>* LevelManager::GetGameModeReferenceA()
+{
+    return gameMode != nullptr ? gameMode->referenceA : nullptr;
+}
+
+std::int32_t LevelManager::GetGameModeFlag()
+{
+    return gameMode != nullptr ? gameMode->slot : 0;
+}
+
+ZizavEngine::Object* LevelManager::GetGameModeObjectA()
+{
+    ZizavEngine::Object* own = gameMode != nullptr ? gameMode->overrideObjectA : nullptr;
+    return IsAlive(own) ? own : fallbackObjectA;
+}
+
+ZizavEngine::Object* LevelManager::GetGameModeObjectB()
+{
+    ZizavEngine::Object* own = gameMode != nullptr ? gameMode->overrideObjectB : nullptr;
+    return IsAlive(own) ? own : fallbackObjectB;
+}
+
+ZizavEngine::Object* LevelManager::GetGameModeObjectC()
+{
+    ZizavEngine::Object* own = gameMode != nullptr ? gameMode->referenceB : nullptr;
+    return own != nullptr ? own : fallbackObjectC;
+}
+
 bool LevelManager::get_IsCustomLevel()
 {
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();

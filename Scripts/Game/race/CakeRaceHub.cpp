@@ -19,6 +19,7 @@
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ServerClock.h"
@@ -349,6 +350,10 @@ void CakeRaceHub::OnOpponentAnswer(System::Object* target, const std::string* te
 
 CakeRaceInfo* CakeRaceHub::FindOfferedTrack()
 {
+    // The tracks are the level catalogue's, the table the level start finds its race in.
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    CakeRaceTrackSet* tracks = catalog != nullptr ? catalog->cakeRaceTracks : nullptr;
     const std::vector<std::string>* list = CurrentTrackList();
     if (list == nullptr || offeredTrack < 0 || offeredTrack >= static_cast<std::int32_t>(list->size()) || !IsAlive(tracks) || tracks->Tracks == nullptr)
         return nullptr;
@@ -396,14 +401,17 @@ bool CakeRaceHub::LaunchRace(CakeRaceInfo* info)
 {
     CakeRaceMode::SetCurrentInfo(info);
     const std::string name = info != nullptr && info->Name != nullptr ? info->Name->ToUtf8() : std::string();
-    const std::string prefix = Race::kLevelTrackPrefix;
-    if (name.compare(0, prefix.size(), prefix) != 0)
+    const auto startsWith = [&](const char* prefix) { return name.compare(0, std::char_traits<char>::length(prefix), prefix) == 0; };
+    const bool custom = startsWith(Race::kCustomTrackPrefix);
+    if (name.empty() || (!custom && !startsWith(Race::kSequenceTrackPrefix)))
         return false;
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (flow == nullptr)
         return false;
-    LevelManager::s_RaceSwitch = true;
-    return flow->LoadLevelByName(System::String::New(name.substr(prefix.size()).c_str()));
+    // The level start picks the race mode through the selector, for the level the track names.
+    LevelManager::set_GameModeSelector(1);
+    System::String* key = System::String::New(name.c_str());
+    return custom ? flow->LoadCustomLevel(key) : flow->LoadSequenceLevel(key);
 }
 
 void CakeRaceHub::Update()

@@ -34,8 +34,6 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::TextMesh*>*, raceNumberTexts)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, playButton)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, leagueMarkers)
-    // The tracks of the race, their own records included.
-    DO2RUR_FIELD(Public, CakeRaceTrackSet*, tracks)
     DO2RUR_FIELD(Private, bool, started)
     DO2RUR_FIELD(Private, bool, rewardsPending)
     DO2RUR_FIELD(Private, std::int32_t, offeredTrack)

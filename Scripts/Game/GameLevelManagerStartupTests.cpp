@@ -1,0 +1,386 @@
+// The level manager's answers on the player and the default data set: the calls it forwards to
+// its game mode, the reward panel's hand-over to the panel host, its music marker, its goal by
+// tag, the results screen's third entry, the next level's unlock check and the game mode's values
+// with the level's fallbacks.
+#include "Scripts/Game/GameFlowTesting.h"
+#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/FollowUp.h"
+#include "Content/Manifest/LevelOverlay.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/TouchInputController.h"
+#include "Scripts/Game/level/AssetBundleCache.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/LevelCommandGate.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Game/race/CakeRaceTracks.h"
+#include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/GameStateScreens.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/progress/RemoteTunedValue.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Game/common/TransformSearch.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Game/ui/PageDot.h"
+#include "Scripts/Game/ui/TwoStateView.h"
+
+#include <functional>
+
+namespace
+{
+// A mode of ordinary levels that keeps what the level manager forwards to it.
+class ForwardRecordingMode : public Cobblecart::StandardGameMode
+{
+    DO2RUR_CLASS(ForwardRecordingMode, Cobblecart::StandardGameMode)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, lastValue)
+    DO2RUR_FIELD(Public, std::int32_t, valueCalls)
+    DO2RUR_FIELD(Public, std::int32_t, callsA)
+    DO2RUR_FIELD(Public, std::int32_t, callsB)
+    void OnForwardedValue(std::int32_t value) override
+    {
+        lastValue = value;
+        ++valueCalls;
+    }
+    void OnForwardedCallA() override { ++callsA; }
+    void OnForwardedCallB() override { ++callsB; }
+    DO2RUR_END
+};
+}
+
+DO2RUR_DEFINE(ForwardRecordingMode, "CobblecartTests.dll", "", "ForwardRecordingMode")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterLevelManagerTestScripts, "CobblecartTests.dll")
+{
+    a.Reg<ForwardRecordingMode>();
+}
+
+using namespace flow_testing;
+
+// The level manager's answers, on the flow suite's booted player.
+class GameLevelManagerStartup : public GameFlowStartup
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_RegisterMore = &RegisterLevelManagerTestScripts;
+        GameFlowStartup::SetUpTestSuite();
+    }
+};
+}
+
+// The level manager passes the game's other calls on to its mode unchanged.
+TEST_F(GameLevelManagerStartup, TheLevelManagerForwardsItsThreeCallsToTheGameMode)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    ForwardRecordingMode* mode = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        mode = plat::do2rur::New<ForwardRecordingMode>(level);
+        level->set_GameMode(mode);
+    }));
+    const struct
+    {
+        std::function<void()> call;
+        std::int32_t lastValue, valueCalls, callsA, callsB;
+    } cases[] = {
+        {[&] { level->ForwardToGameMode1(7); }, 7, 1, 0, 0},
+        {[&] { level->ForwardToGameMode1(-3); }, -3, 2, 0, 0},
+        {[&] { level->ForwardToGameMode2(); }, -3, 2, 1, 0},
+        {[&] { level->ForwardToGameMode3(); }, -3, 2, 1, 1},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step(c.call));
+        EXPECT_EQ(c.lastValue, mode->lastValue);
+        EXPECT_EQ(c.valueCalls, mode->valueCalls);
+        EXPECT_EQ(c.callsA, mode->callsA);
+        EXPECT_EQ(c.callsB, mode->callsB);
+    }
+    // The next test starts on a fresh level.
+    ASSERT_NE(nullptr, LoadLevel(0));
+}
+
+// A closed reward panel, with the seventh switch on, keeps whether the level UI's reward screen
+// was up and hides the level UI while the shop panel it opens is up; with the switch off nothing
+// happens.
+TEST_F(GameLevelManagerStartup, AClosedRewardPanelHidesTheLevelUiWhileTheShopPanelItOpensIsUp)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::GameStateScreens* ui = level->get_Hud();
+    ASSERT_NE(nullptr, ui);
+    Cobblecart::PanelHost* host = Cobblecart::PanelHost::get_Instance();
+    ASSERT_NE(nullptr, host);
+    ZizavEngine::GameObject* hostPanel = host->panelObject;
+    const ZizavEngine::Vector3 hostAt = host->get_transform()->get_position();
+    const bool flag7 = Cobblecart::GameConfig::get_Flag7();
+    Cobblecart::ShopPanel* panel = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* shop = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RewardTestShop"));
+        shop->SetActive(false);
+        panel = Cobblecart::AddComponentTo<Cobblecart::ShopPanel>(shop);
+        host->panelObject = shop;
+    }));
+    ZizavEngine::GameObject* rewardScreen = ui->GetScreen(6);
+    ASSERT_NE(nullptr, rewardScreen);
+    const struct
+    {
+        bool flag7;
+        bool rewardShown;
+        bool opens;
+    } cases[] = {{false, true, false}, {true, true, true}, {true, false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.flag7 << " " << c.rewardShown);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameConfig::get_Settings()->Flag7 = c.flag7;
+            const bool shown = rewardScreen->get_activeSelf();
+            rewardScreen->SetActive(c.rewardShown);
+            level->OnRewardPanelClosed(System::String::New("CoinsPage"));
+            rewardScreen->SetActive(shown);
+        }));
+        EXPECT_EQ(c.opens && c.rewardShown, level->get_RewardPanelFlag());
+        EXPECT_EQ(c.opens, panel->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(!c.opens, ui->get_gameObject()->get_activeSelf());
+        ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_TRUE(ui->get_gameObject()->get_activeSelf());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameConfig::get_Settings()->Flag7 = flag7;
+        ZizavEngine::Object::Destroy(panel->get_gameObject());
+        host->panelObject = hostPanel;
+        host->get_transform()->set_position(hostAt);
+    }));
+}
+
+// The level finds the data set's goal by its tag; a scene without it has none.
+TEST_F(GameLevelManagerStartup, TheLevelFindsItsGoalByItsTag)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Transform* goal = Cobblecart::LevelManager::FindGoalTransform();
+        ASSERT_NE(nullptr, goal);
+        EXPECT_EQ(level->GetGoalTransform(), goal);
+        goal->get_gameObject()->SetActive(false);
+        EXPECT_EQ(nullptr, Cobblecart::LevelManager::FindGoalTransform());
+        goal->get_gameObject()->SetActive(true);
+    }));
+}
+
+// A level scene plays the catalogue's music entry its marker object picks, looping under the
+// level, until the level stops it; without a marker it plays none.
+TEST_F(GameLevelManagerStartup, TheMusicMarkerPicksTheLevelsLoopingMusicAndTheLevelStopsIt)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(nullptr, level->get_MusicSource());
+    Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* saved = catalog->levelMusic;
+    // Two sound prefabs of the catalogue, which outlives the level scenes.
+    ZizavEngine::AudioSource* second = catalog->unlockPanelSound;
+    ZizavEngine::AudioSource* seventh = catalog->placePanelSound;
+    ASSERT_TRUE(Cobblecart::IsAlive(second));
+    ASSERT_TRUE(Cobblecart::IsAlive(seventh));
+    ASSERT_NE(second, seventh);
+    const struct
+    {
+        const char* marker;
+        ZizavEngine::AudioSource* track;
+    } cases[] = {{Manifest::Level::kMusicMarkers[1], second}, {Manifest::Level::kMusicMarkers[7], seventh}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.marker);
+        ZizavEngine::GameObject* marker = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            catalog->levelMusic = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(7);
+            (*catalog->levelMusic)[1] = second;
+            (*catalog->levelMusic)[6] = seventh;
+            marker = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(c.marker));
+            ZizavEngine::Object::DontDestroyOnLoad(marker);
+        }));
+        level = LoadLevel(0);
+        ASSERT_NE(nullptr, level);
+        ZizavEngine::GameObject* music = level->get_MusicSource();
+        ASSERT_TRUE(Cobblecart::IsAlive(music));
+        auto* source = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(music);
+        ASSERT_NE(nullptr, source);
+        EXPECT_EQ(c.track->get_clip(), source->get_clip());
+        EXPECT_TRUE(source->get_isPlaying());
+        EXPECT_EQ(level->get_transform(), music->get_transform()->get_parent());
+        ASSERT_TRUE(s_Harness->Step([&] { level->StopMusic(); }));
+        ASSERT_TRUE(s_Harness->Frames(120));
+        EXPECT_FALSE(source->get_isPlaying());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Object::Destroy(marker);
+            catalog->levelMusic = saved;
+        }));
+    }
+}
+
+// The third entry goes down by four along its up axis and carries the catalogue's badge in
+// front of it; with fewer than three entries nothing moves.
+TEST_F(GameLevelManagerStartup, TheResultsScreenLowersItsThirdEntryWithTheCataloguesBadge)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
+    ZizavEngine::GameObject* savedBadge = catalog->badgePrefab;
+    const struct
+    {
+        int entries;
+        bool badge;
+    } cases[] = {{2, true}, {3, false}, {3, true}, {4, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.entries << " " << c.badge);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* badge = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBadge"));
+            catalog->badgePrefab = c.badge ? badge : nullptr;
+            auto* entries = plat::do2rur::NewArray<ZizavEngine::GameObject*>(c.entries);
+            for (int i = 0; i < c.entries; ++i)
+            {
+                (*entries)[i] = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Entry"));
+                (*entries)[i]->get_transform()->set_localPosition(ZizavEngine::Vector3 {1.0f, 2.0f, 3.0f});
+            }
+            // A quarter turn about z: the entry's up is the world's -x.
+            ZizavEngine::GameObject* third = c.entries >= 3 ? (*entries)[2] : nullptr;
+            if (third != nullptr)
+                third->get_transform()->set_localRotation(ZizavEngine::Quaternion {0.0f, 0.0f, 0.70710678f, 0.70710678f});
+            Cobblecart::LevelCompleteScreen::LowerThirdEntry(entries);
+            for (int i = 0; i < c.entries; ++i)
+            {
+                const ZizavEngine::Vector3 at = (*entries)[i]->get_transform()->get_localPosition();
+                const bool lowered = i == 2;
+                EXPECT_NEAR(lowered ? 5.0f : 1.0f, at.x, 1e-4f) << i;
+                EXPECT_NEAR(2.0f, at.y, 1e-4f) << i;
+                EXPECT_NEAR(3.0f, at.z, 1e-4f) << i;
+                EXPECT_EQ(lowered && c.badge ? 1 : 0, (*entries)[i]->get_transform()->get_childCount()) << i;
+            }
+            if (third != nullptr && c.badge)
+            {
+                ZizavEngine::Transform* shown = third->get_transform()->GetChild(0);
+                const ZizavEngine::Vector3 local = shown->get_localPosition();
+                EXPECT_NEAR(0.0f, local.x, 1e-4f);
+                EXPECT_NEAR(0.0f, local.y, 1e-4f);
+                EXPECT_NEAR(-2.0f, local.z, 1e-4f);
+                EXPECT_NE(badge, shown->get_gameObject());
+            }
+        }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { catalog->badgePrefab = savedBadge; }));
+}
+
+// The next level's unlock check follows the flow: an episode level asks about the next episode
+// level, a sequence level about the next key's place in the catalogue's sequence.
+TEST_F(GameLevelManagerStartup, TheNextLevelUnlockCheckAsksAboutTheLevelTheFlowGoesToNext)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
+    plat::do2rur::Array<Cobblecart::LevelRecord*>* savedSequence = catalog->sequenceLevels;
+    const bool savedSequenceFlag = level->isSequenceLevel;
+    const bool savedFlag11 = Cobblecart::GameConfig::get_Settings()->Flag11;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The sequence's first key is where the flow goes after a key it does not list.
+        auto* record = plat::do2rur::New<Cobblecart::LevelRecord>();
+        record->name = Flow()->GetNextSequenceKey();
+        catalog->sequenceLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(1);
+        (*catalog->sequenceLevels)[0] = record;
+    }));
+    const struct
+    {
+        bool flag11;
+        bool sequence;
+        bool unlocks;
+    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameConfig::get_Settings()->Flag11 = c.flag11;
+            level->isSequenceLevel = c.sequence;
+            EXPECT_EQ(c.unlocks, Cobblecart::LevelManager::CheckNextLevelUnlock(level)) << c.flag11 << " " << c.sequence;
+        }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameConfig::get_Settings()->Flag11 = savedFlag11;
+        level->isSequenceLevel = savedSequenceFlag;
+        catalog->sequenceLevels = savedSequence;
+    }));
+}
+
+// The level answers for the game mode's values: its positions and row masks as the mode keeps
+// them, and its objects, or the level's own where the mode has none (a destroyed object counts
+// as none for the first two).
+TEST_F(GameLevelManagerStartup, TheLevelAnswersTheGameModesValuesOrItsOwnFallbacks)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::GameMode* mode = level->get_GameMode();
+    ASSERT_NE(nullptr, mode);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(mode->referenceA, level->GetGameModeReferenceA());
+        EXPECT_EQ(mode->slot, level->GetGameModeFlag());
+        const auto object = [](const char* name) { return plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name)); };
+        ZizavEngine::GameObject* own[] = {object("OwnA"), object("OwnB"), object("OwnC")};
+        ZizavEngine::GameObject* given[] = {object("GivenA"), object("GivenB"), object("GivenC")};
+        ZizavEngine::GameObject* gone = object("Gone");
+        ZizavEngine::Object::DestroyImmediate(gone, false);
+        level->fallbackObjectA = own[0];
+        level->fallbackObjectB = own[1];
+        level->fallbackObjectC = own[2];
+        const struct
+        {
+            ZizavEngine::Object* modeA;
+            ZizavEngine::Object* modeB;
+            ZizavEngine::Object* modeC;
+            ZizavEngine::Object* a;
+            ZizavEngine::Object* b;
+            ZizavEngine::Object* c;
+        } cases[] = {
+            {nullptr, nullptr, nullptr, own[0], own[1], own[2]},
+            {given[0], given[1], given[2], given[0], given[1], given[2]},
+            {gone, gone, gone, own[0], own[1], gone},
+        };
+        for (const auto& c : cases)
+        {
+            mode->overrideObjectA = c.modeA;
+            mode->overrideObjectB = c.modeB;
+            mode->referenceB = c.modeC;
+            EXPECT_EQ(c.a, level->GetGameModeObjectA());
+            EXPECT_EQ(c.b, level->GetGameModeObjectB());
+            EXPECT_EQ(c.c, level->GetGameModeObjectC());
+        }
+        mode->positionA = ZizavEngine::Vector3 {1.0f, 2.0f, 3.0f};
+        mode->positionB = ZizavEngine::Vector3 {4.0f, 5.0f, 6.0f};
+        mode->positionC = ZizavEngine::Vector3 {7.0f, 8.0f, 9.0f};
+        EXPECT_EQ(5.0f, level->GetGameModeVectorB().y);
+        EXPECT_EQ(9.0f, level->GetGameModeVectorC().z);
+        EXPECT_EQ(1.0f, level->GetGameModeVectorA().x);
+        mode->overrideObjectA = nullptr;
+        mode->overrideObjectB = nullptr;
+        mode->referenceB = nullptr;
+        level->fallbackObjectA = nullptr;
+        level->fallbackObjectB = nullptr;
+        level->fallbackObjectC = nullptr;
+    }));
+}
