@@ -28,6 +28,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
@@ -466,6 +467,28 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
                 EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(probe), 3)) << frameprobe::PixelHex(scene.PixelAt(probe));
             const Vector3f beyond = at + right * 0.9f;
             EXPECT_EQ(frameprobe::PixelAt(baseline, camera, beyond), scene.PixelAt(beyond));
+
+            // The same quad with 32-bit indices beside it, drawn in the same frame with the same
+            // material: both copies reach the screen, each through indices of its own size.
+            Mesh& wide = *CreateObjectOfType<Mesh>();
+            wide.SetVertices(corners, 4);
+            wide.SetIndexFormat(kIndexFormat32);
+            wide.SetTriangles(triangles, 12, 0, true);
+            wide.SetIsReadable(true);
+            ASSERT_EQ(kIndexFormat32, wide.GetIndexFormat());
+            const Vector3f besideAt = scene.At(-1.5f, -0.5f, 5.0f);
+            ParticleSystem& beside = scene.Emitter(besideAt, 1, 1.5f, *alpha);
+            Scene::Place(beside, 0, besideAt, red);
+            ParticleSystemRenderer& besideRenderer = Scene::RendererOf(beside);
+            besideRenderer.SetRenderMode(ParticleSystemRenderer::kRenderMesh);
+            besideRenderer.SetMesh(0, wide.GetInstanceID());
+            besideRenderer.UpdateCachedMeshes();
+            besideRenderer.SetMaterial(plain->GetInstanceID(), 0);
+            ASSERT_TRUE(scene.Frame());
+            ASSERT_TRUE(GetGraphicsCaps().has32BitIndexBuffer);
+            for (const Vector3f& probe : {at, besideAt, besideAt + (right + up) * 0.6f, besideAt - (right + up) * 0.6f})
+                EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(probe), 3)) << frameprobe::PixelHex(scene.PixelAt(probe));
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, besideAt + right * 0.9f), scene.PixelAt(besideAt + right * 0.9f));
             scene.Clear();
             ASSERT_TRUE(scene.Frame());
         }
