@@ -134,6 +134,102 @@ TEST_F(MeshParticleTests, EachParticleTakesACopyPlacedSizedTurnedAndShiftedByIts
     }
 }
 
+// A copy of the triangle (1, 0, 0), (0, 1, 0), (0, 0, 1) per render alignment, against vertices
+// worked out by hand for a camera at the origin with the world's axes: the view keeps its x and
+// y axes and turns its depth axis towards the camera; the local axes are the system's (a quarter
+// turn about z here); facing takes its depth axis from the particle to the camera; velocity
+// along the travel. A dead particle keeps its vertices, all at its centre.
+TEST_F(MeshParticleTests, EachAlignmentOrientsTheCopy)
+{
+    Mesh& mesh = *CreateObjectOfType<Mesh>();
+    const Vector3f positions[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const uint32_t triangle[] = {0, 1, 2};
+    mesh.SetVertices(positions, 3);
+    mesh.SetTriangles(triangle, 3, 0, true);
+    struct Case
+    {
+        const char* name;
+        int alignment;
+        Vector3f position, velocity;
+        float age;
+        Vector3f vertices[3];
+    } const cases[] = {
+        {"view", 0, {1, 2, -5}, {0, 0, 0}, 10, {{2, 2, -5}, {1, 3, -5}, {1, 2, -6}}},
+        {"world", 1, {1, 2, -5}, {0, 0, 0}, 10, {{2, 2, -5}, {1, 3, -5}, {1, 2, -4}}},
+        {"local", 2, {1, 2, -5}, {0, 0, 0}, 10, {{1, 3, -5}, {0, 2, -5}, {1, 2, -4}}},
+        {"facing", 3, {5, 0, 0}, {0, 0, 0}, 10, {{5, 0, 1}, {5, 1, 0}, {4, 0, 0}}},
+        {"velocity", 4, {1, 2, -5}, {3, 0, 0}, 10, {{1, 2, -6}, {1, 3, -5}, {2, 2, -5}}},
+        {"dead", 1, {1, 2, -5}, {0, 0, 0}, 100, {{1, 2, -5}, {1, 2, -5}, {1, 2, -5}}},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleRendererSettings settings;
+        settings.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
+        settings.m_RenderAlignment = c.alignment;
+        settings.m_CachedMeshes[0] = &mesh;
+        BuildParticleVertexFormat(settings, 0, false, false);
+        ASSERT_TRUE(MeshParticleLayoutSupported(settings)) << c.name;
+        ParticleData p;
+        Particles(p, 1);
+        for (int a = 0; a < 3; ++a)
+        {
+            p.position[a][0] = c.position[a];
+            p.velocity[a][0] = c.velocity[a];
+        }
+        p.aliveTimePercent[0] = c.age;
+        ParticleMeshDrawInfo draw;
+        ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+        ParticleRenderConstants constants;
+        // The system turned a quarter about z.
+        constants.localBasis.Get(0, 0) = 0;
+        constants.localBasis.Get(0, 1) = -1;
+        constants.localBasis.Get(1, 0) = 1;
+        constants.localBasis.Get(1, 1) = 0;
+        ParticleScratchArrays scratch;
+        std::vector<uint8_t> vertices(size_t(settings.vertexStride) * 3);
+        std::vector<uint16_t> indices(3);
+        WriteMeshParticles(draw, constants, settings, UVModule(kMemTempAlloc), p, scratch, vertices.data(), indices.data());
+        for (size_t v = 0; v < 3; ++v)
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR(c.vertices[v][a], At(vertices, settings.vertexStride * v + 4 * size_t(a)), 1e-5f) << c.name << " vertex " << v << " axis " << a;
+    }
+}
+
+// The texture-coordinate streams are positional: a list asking for three sets of a mesh that has
+// only the first gives every stream the first set.
+TEST_F(MeshParticleTests, MissingTextureSetsRepeatTheSetBelow)
+{
+    Mesh& mesh = Triangle();
+    const float uvs[] = {0.25f, 0.5f, 1, 0, 0, 1};
+    ASSERT_TRUE(mesh.SetUVs(0, uvs, 2, 3));
+    ParticleRendererSettings settings;
+    settings.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
+    settings.m_RenderAlignment = 1;
+    settings.m_CachedMeshes[0] = &mesh;
+    settings.m_UseCustomVertexStreams = 1;
+    const uint8_t streams[] = {kStreamPosition, kStreamUV0, kStreamUV1, kStreamUV2, kStreamListEnd};
+    std::memcpy(settings.m_VertexStreams, streams, sizeof(streams));
+    BuildParticleVertexFormat(settings);
+    ASSERT_TRUE(MeshParticleLayoutSupported(settings));
+    const size_t stride = settings.vertexStride;
+    ASSERT_EQ(12u + 3 * 8, stride);
+    ParticleData p;
+    Particles(p, 1);
+    ParticleMeshDrawInfo draw;
+    ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+    ParticleRenderConstants constants;
+    ParticleScratchArrays scratch;
+    std::vector<uint8_t> vertices(stride * 3);
+    std::vector<uint16_t> indices(3);
+    WriteMeshParticles(draw, constants, settings, UVModule(kMemTempAlloc), p, scratch, vertices.data(), indices.data());
+    for (size_t v = 0; v < 3; ++v)
+        for (size_t set = 0; set < 3; ++set)
+        {
+            EXPECT_EQ(uvs[2 * v], At(vertices, stride * v + 12 + 8 * set)) << "vertex " << v << " set " << set;
+            EXPECT_EQ(uvs[2 * v + 1], At(vertices, stride * v + 16 + 8 * set)) << "vertex " << v << " set " << set;
+        }
+}
+
 TEST_F(MeshParticleTests, CopiesFollowEachOtherWithTheirVertexBase)
 {
     Mesh& mesh = Triangle();
