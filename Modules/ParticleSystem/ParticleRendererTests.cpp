@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
@@ -623,6 +624,7 @@ protected:
     void RegisterTestClasses() override
     {
         Renderer::RegisterClass();
+        Mesh::RegisterClass();
         ParticleSystem::RegisterClass();
         ParticleSystemRenderer::RegisterClass();
     }
@@ -775,6 +777,43 @@ namespace
 {
 // A particle of size 1 moving along z at 4 units a second, in a system whose renderer draws it
 // stretched by half its speed and twice its size: its box reaches back to the quad's tail.
+// A device without a dynamic buffer gives the geometry no room: nothing is drawn, and each
+// renderer's job still hands back the reference it took on its particles, billboards and mesh
+// particles alike.
+TEST_F(ParticleRendererComponentTests, WithoutRoomForItsGeometryARendererLetsGoOfItsParticles)
+{
+    RecordingMeshDevice device;
+    GfxDevice* const saved = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(&device);
+    Mesh& mesh = *CreateObjectOfType<Mesh>();
+    const Vector3f corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const uint32_t triangle[] = {0, 1, 2};
+    mesh.SetVertices(corners, 3);
+    mesh.SetTriangles(triangle, 3, 0, true);
+    mesh.SetIsReadable(true);
+    for (const int mode : {int(ParticleSystemRenderer::kRenderBillboard), int(ParticleSystemRenderer::kRenderMesh)})
+    {
+        GameObject& object = MakeObject("NoRoom");
+        m_Objects.push_back(&object);
+        ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
+        ParticleSystemRenderer* renderer = FindParticleSystemRenderer(system);
+        ASSERT_NE(nullptr, renderer);
+        renderer->SetRenderMode(mode);
+        renderer->SetMesh(0, mesh.GetInstanceID());
+        renderer->UpdateCachedMeshes();
+        system.Stop(false, kStopEmittingAndClear);
+        system.GetModules().emission.enabled = false;
+        system.Emit(3);
+        ASSERT_EQ(3u, system.GetParticles().Count());
+        const int references = system.GetParticles().References();
+        ParticleSystemRenderer* list[] = {renderer};
+        PrepareParticleGeometry(list, 1, ParticleCameraData(), Matrix4x4f::identity);
+        EXPECT_EQ(references, system.GetParticles().References()) << mode;
+        EXPECT_EQ(0u, renderer->GetPrepared().particleCount) << mode;
+    }
+    SetGfxDevice(saved);
+}
+
 TEST_F(ParticleRendererComponentTests, AStretchedParticlesBoxReachesItsTail)
 {
     struct Case

@@ -86,6 +86,9 @@ void ParticleGeometryJob(void*, unsigned index)
         // The shared quad indices.
         if (instruction.indices != nullptr && record.particles == nullptr)
             WriteParticleQuadIndices(static_cast<uint16_t*>(instruction.indices), instruction.indexCount);
+        // Given no room in the buffer, a renderer's job still lets go of its particles.
+        if (record.particles != nullptr)
+            const_cast<ParticleData*>(record.particles)->Release();
         return;
     }
     const ParticleData& particles = *record.particles;
