@@ -34,27 +34,35 @@ struct MeshSource
     std::vector<ColorRGBA32> colors;
     std::vector<float> uvs[4];
 
-    void Load(const Mesh& mesh)
+    // One channel into a tight array of the format; false when the mesh lacks it.
+    static bool Extract(const VertexData& source, int channel, void* out, ChannelFormat format)
     {
-        const uint32_t n = mesh.GetVertexCount();
+        if (!source.HasChannel(channel) || source.GetDataPtr() == nullptr)
+            return false;
+        VertexData view;
+        view.WrapChannel(out, source.GetVertexCount(), channel, format);
+        CopyVertexChannels(source.GetVertexCount(), 1u << channel, source, view);
+        return true;
+    }
+
+    void Load(const MeshSharedData& mesh)
+    {
+        const VertexData& data = mesh.vertexData;
+        const uint32_t n = data.GetVertexCount();
         positions.assign(n, Vector3f(0, 0, 0));
         normals.assign(n, Vector3f(0, 0, 0));
         tangents.assign(size_t(n) * 4, 0.0f);
         colors.assign(n, ColorRGBA32(255, 255, 255, 255));
-        mesh.ExtractPositions(positions.data());
-        if (mesh.IsAvailable(kShaderChannelNormal))
-            mesh.ExtractNormals(normals.data());
-        if (mesh.IsAvailable(kShaderChannelTangent))
-            mesh.ExtractChannelAsFloats(kShaderChannelTangent, tangents.data(), 4);
-        if (mesh.IsAvailable(kShaderChannelColor))
-            mesh.ExtractColors32(colors.data());
+        Extract(data, kShaderChannelVertex, positions.data(), ChannelFormat(kVertexFormatFloat, 3));
+        Extract(data, kShaderChannelNormal, normals.data(), ChannelFormat(kVertexFormatFloat, 3));
+        Extract(data, kShaderChannelTangent, tangents.data(), ChannelFormat(kVertexFormatFloat, 4));
+        const uint8_t colorFormat = data.GetChannel(kShaderChannelColor).format == kVertexFormatColorUNorm8 ? kVertexFormatColorUNorm8 : kVertexFormatUNorm8;
+        Extract(data, kShaderChannelColor, colors.data(), ChannelFormat(colorFormat, 4));
         for (int k = 0; k < 4; ++k)
         {
-            if (mesh.IsAvailable(kShaderChannelTexCoord0 + k))
-            {
-                uvs[k].assign(size_t(n) * 2, 0.0f);
-                mesh.ExtractTexCoords(k, uvs[k].data(), 2);
-            }
+            std::vector<float> set(size_t(n) * 2, 0.0f);
+            if (Extract(data, kShaderChannelTexCoord0 + k, set.data(), ChannelFormat(kVertexFormatFloat, 2)))
+                uvs[k] = std::move(set);
             else if (k > 0)
                 uvs[k] = uvs[k - 1];
             else
@@ -191,7 +199,7 @@ bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const Par
         if (mesh == nullptr || mesh->GetVertexCount() == 0)
             break;
         ParticleMeshEntry& entry = out.meshes[out.meshCount++];
-        entry.mesh = mesh;
+        entry.sharedMesh = HeldMeshData(mesh->AcquireSharedMeshData());
         entry.vertexCount = mesh->GetVertexCount();
         if (mesh->GetSubMeshCount() != 0 && mesh->GetSubMesh(0).topology == kPrimitiveTriangleStrip)
         {
@@ -203,7 +211,7 @@ bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const Par
         }
         else
         {
-            const MeshSharedData& shared = mesh->GetSharedData();
+            const MeshSharedData& shared = *entry.sharedMesh.Get();
             entry.indexFormat = shared.indexFormat == kIndexFormat32 ? 1 : 0;
             entry.indexCount = uint32_t(shared.indexBuffer.size() / shared.GetIndexSize());
             entry.indexData = shared.indexBuffer.data();
@@ -241,6 +249,46 @@ bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const Par
         LogString(message, 0, __FILE__, __LINE__, kLogModeWarning, context);
     }
     return out.uses32BitIndices == 0 || supports32;
+}
+
+HeldMeshData::HeldMeshData(const HeldMeshData& other)
+    : m_Data(other.m_Data)
+{
+    if (m_Data != nullptr)
+        m_Data->AddRef();
+}
+
+HeldMeshData& HeldMeshData::operator=(const HeldMeshData& other)
+{
+    if (other.m_Data != nullptr)
+        other.m_Data->AddRef();
+    Release();
+    m_Data = other.m_Data;
+    return *this;
+}
+
+HeldMeshData& HeldMeshData::operator=(HeldMeshData&& other) noexcept
+{
+    if (this != &other)
+    {
+        Release();
+        m_Data = other.m_Data;
+        other.m_Data = nullptr;
+    }
+    return *this;
+}
+
+void HeldMeshData::Release()
+{
+    if (m_Data != nullptr)
+        m_Data->Release();
+    m_Data = nullptr;
+}
+
+void ReleaseMeshParticleDraw(ParticleMeshDrawInfo& draw)
+{
+    for (ParticleMeshEntry& entry : draw.meshes)
+        entry.sharedMesh.Release();
 }
 
 namespace
@@ -303,7 +351,7 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
     const int uvStreams = std::min<int>(s.uvStreamCount, 4);
     MeshSource sources[4];
     for (int m = 0; m < draw.meshCount; ++m)
-        sources[m].Load(*draw.meshes[m].mesh);
+        sources[m].Load(*draw.meshes[m].sharedMesh.Get());
     const size_t n = p.Count();
     const ParticleData::FloatArray* sizes = p.UsesCurrentSize() ? p.currentSize : p.startSize;
     const bool size3D = p.UsesSize3D();

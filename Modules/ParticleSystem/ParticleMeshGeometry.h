@@ -4,6 +4,7 @@
 #include <vector>
 
 class Mesh;
+struct MeshSharedData;
 class ParticleData;
 struct ParticleRenderConstants;
 struct ParticleRendererSettings;
@@ -13,9 +14,30 @@ struct ParticleSystemModuleBlock;
 
 // One mesh a mesh particle may take: its vertices in the default particle layout's channels and
 // its triangles, either the mesh's own index buffer or, for a strip, a converted list.
+// A counted reference to a mesh's shared data: a mesh changed or destroyed while a geometry job
+// writes its copies stays readable to the job.
+class HeldMeshData
+{
+public:
+    HeldMeshData() = default;
+    explicit HeldMeshData(MeshSharedData* acquired)
+        : m_Data(acquired) {}
+    HeldMeshData(const HeldMeshData& other);
+    HeldMeshData(HeldMeshData&& other) noexcept
+        : m_Data(other.m_Data) { other.m_Data = nullptr; }
+    HeldMeshData& operator=(const HeldMeshData& other);
+    HeldMeshData& operator=(HeldMeshData&& other) noexcept;
+    ~HeldMeshData() { Release(); }
+    void Release();
+    const MeshSharedData* Get() const { return m_Data; }
+
+private:
+    MeshSharedData* m_Data = nullptr;
+};
+
 struct ParticleMeshEntry
 {
-    const Mesh* mesh = nullptr;
+    HeldMeshData sharedMesh;
     uint32_t vertexCount = 0;
     // 1 when the indices are 32-bit.
     int indexFormat = 0;
@@ -57,6 +79,8 @@ uint32_t* CopyIndicesWithBase(uint32_t* dest, const uint32_t* source, uint32_t c
 uint16_t* CopyIndicesWithBase(uint16_t* dest, const uint32_t* source, uint32_t count, uint32_t base);
 uint32_t* CopyIndicesWithBase(uint32_t* dest, const uint16_t* source, uint32_t count, uint32_t base);
 uint16_t* CopyIndicesWithBase(uint16_t* dest, const uint16_t* source, uint32_t count, uint32_t base);
+// Lets go of the meshes' shared data (the geometry job, once it has written the copies).
+void ReleaseMeshParticleDraw(ParticleMeshDrawInfo& draw);
 // Writes one copy of its mesh per particle in the renderer's layout and the meshes' triangles
 // with each copy's vertex base, in drawing order, up to the totals of the preparation; texture
 // coordinates are mapped into the particle's texture-sheet frame when the sheet animates them.

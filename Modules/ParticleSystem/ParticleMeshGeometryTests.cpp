@@ -230,6 +230,38 @@ TEST_F(MeshParticleTests, MissingTextureSetsRepeatTheSetBelow)
         }
 }
 
+// The preparation holds each mesh's shared data until the draw lets go: a mesh changed after it
+// still writes the copies it was prepared with.
+TEST_F(MeshParticleTests, TheDrawHoldsTheMeshDataItWasPreparedWith)
+{
+    Mesh& mesh = Triangle();
+    ParticleRendererSettings settings;
+    settings.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
+    settings.m_RenderAlignment = 1;
+    settings.m_CachedMeshes[0] = &mesh;
+    BuildParticleVertexFormat(settings, 0, true, false);
+    ParticleData p;
+    Particles(p, 1);
+    MeshSharedData* shared = mesh.AcquireSharedMeshData();
+    const int32_t before = shared->refCount.load();
+    ParticleMeshDrawInfo draw;
+    ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+    EXPECT_EQ(before + 1, shared->refCount.load());
+    // Moved away from under the draw.
+    const Vector3f moved[] = {{5, 5, 5}, {6, 5, 5}, {5, 6, 5}};
+    mesh.SetVertices(moved, 3);
+    ParticleRenderConstants constants;
+    ParticleScratchArrays scratch;
+    std::vector<uint8_t> vertices(size_t(settings.vertexStride) * 3);
+    std::vector<uint16_t> indices(3);
+    WriteMeshParticles(draw, constants, settings, UVModule(kMemTempAlloc), p, scratch, vertices.data(), indices.data());
+    EXPECT_EQ(1.0f, At(vertices, settings.vertexStride + 0));
+    EXPECT_EQ(0.0f, At(vertices, settings.vertexStride + 4));
+    ReleaseMeshParticleDraw(draw);
+    EXPECT_EQ(before - 1, shared->refCount.load()) << "the mesh has data of its own now";
+    shared->Release();
+}
+
 TEST_F(MeshParticleTests, CopiesFollowEachOtherWithTheirVertexBase)
 {
     Mesh& mesh = Triangle();

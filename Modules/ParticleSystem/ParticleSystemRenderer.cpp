@@ -89,6 +89,7 @@ void ParticleGeometryJob(void*, unsigned index)
         // Given no room in the buffer, a renderer's job still lets go of its particles.
         if (record.particles != nullptr)
             const_cast<ParticleData*>(record.particles)->Release();
+        ReleaseMeshParticleDraw(record.mesh);
         return;
     }
     const ParticleData& particles = *record.particles;
@@ -100,6 +101,7 @@ void ParticleGeometryJob(void*, unsigned index)
         if (instruction.indices != nullptr)
             WriteMeshParticles(record.mesh, record.constants, record.settings, *record.uv, particles, scratch, static_cast<uint8_t*>(instruction.vertices),
                 instruction.indices, record.modules);
+        ReleaseMeshParticleDraw(record.mesh);
     }
     else
         WriteParticleBillboards(static_cast<uint8_t*>(instruction.vertices), record.constants, record.settings, *record.uv, particles, scratch);
