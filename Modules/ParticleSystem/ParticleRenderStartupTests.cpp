@@ -442,6 +442,34 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
             ASSERT_TRUE(scene.Frame());
         }
 
+        // Upright, a vertical quad stands on the world's up axis and faces this camera, which has
+        // no pitch: its colour at its centre and within its half-height of 0.35 (0.7071 x half
+        // the size), the level beyond. Flat, a horizontal quad lies in the world's x-z plane and
+        // is seen almost edge-on: the level where the upright one was drawn above its centre.
+        {
+            const Vector3f at = scene.At(-1.0f, 1.5f, 5.0f);
+            ParticleSystem& system = scene.Emitter(at, 1, 1.0f, *alpha);
+            Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
+            plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+            ParticleSystemRenderer& renderer = Scene::RendererOf(system);
+            renderer.SetMaterial(plain->GetInstanceID(), 0);
+            Scene::Place(system, 0, at, red);
+            const Vector3f up = scene.At(0, 1, 5) - scene.At(0, 0, 5), right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
+            ASSERT_NEAR(1.0f, up.y, 1e-4f);
+            renderer.SetRenderMode(ParticleSystemRenderer::kRenderVertical);
+            ASSERT_TRUE(scene.Frame());
+            for (const Vector3f& probe : {at, at + up * 0.3f, at - up * 0.3f, at + right * 0.3f})
+                EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(probe), 3)) << frameprobe::PixelHex(scene.PixelAt(probe));
+            for (const Vector3f& probe : {at + up * 0.45f, at + right * 0.45f})
+                EXPECT_EQ(frameprobe::PixelAt(baseline, camera, probe), scene.PixelAt(probe));
+            renderer.SetRenderMode(ParticleSystemRenderer::kRenderHorizontal);
+            ASSERT_TRUE(scene.Frame());
+            for (const Vector3f& probe : {at + up * 0.3f, at - up * 0.3f})
+                EXPECT_EQ(frameprobe::PixelAt(baseline, camera, probe), scene.PixelAt(probe));
+            scene.Clear();
+            ASSERT_TRUE(scene.Frame());
+        }
+
         // A mesh particle draws its mesh, a unit quad here, sized and placed by the particle: its
         // colour at its centre and near its corners, the level beyond them.
         {
