@@ -2,12 +2,14 @@
 
 #include "Modules/ParticleSystem/ParticleData.h"
 #include "Modules/ParticleSystem/ParticleGeometry.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Modules/ParticleSystem/UVModule.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,27 +34,35 @@ struct MeshSource
     std::vector<ColorRGBA32> colors;
     std::vector<float> uvs[4];
 
-    void Load(const Mesh& mesh)
+    // One channel into a tight array of the format; false when the mesh lacks it.
+    static bool Extract(const VertexData& source, int channel, void* out, ChannelFormat format)
     {
-        const uint32_t n = mesh.GetVertexCount();
+        if (!source.HasChannel(channel) || source.GetDataPtr() == nullptr)
+            return false;
+        VertexData view;
+        view.WrapChannel(out, source.GetVertexCount(), channel, format);
+        CopyVertexChannels(source.GetVertexCount(), 1u << channel, source, view);
+        return true;
+    }
+
+    void Load(const MeshSharedData& mesh)
+    {
+        const VertexData& data = mesh.vertexData;
+        const uint32_t n = data.GetVertexCount();
         positions.assign(n, Vector3f(0, 0, 0));
         normals.assign(n, Vector3f(0, 0, 0));
         tangents.assign(size_t(n) * 4, 0.0f);
         colors.assign(n, ColorRGBA32(255, 255, 255, 255));
-        mesh.ExtractPositions(positions.data());
-        if (mesh.IsAvailable(kShaderChannelNormal))
-            mesh.ExtractNormals(normals.data());
-        if (mesh.IsAvailable(kShaderChannelTangent))
-            mesh.ExtractChannelAsFloats(kShaderChannelTangent, tangents.data(), 4);
-        if (mesh.IsAvailable(kShaderChannelColor))
-            mesh.ExtractColors32(colors.data());
+        Extract(data, kShaderChannelVertex, positions.data(), ChannelFormat(kVertexFormatFloat, 3));
+        Extract(data, kShaderChannelNormal, normals.data(), ChannelFormat(kVertexFormatFloat, 3));
+        Extract(data, kShaderChannelTangent, tangents.data(), ChannelFormat(kVertexFormatFloat, 4));
+        const uint8_t colorFormat = data.GetChannel(kShaderChannelColor).format == kVertexFormatColorUNorm8 ? kVertexFormatColorUNorm8 : kVertexFormatUNorm8;
+        Extract(data, kShaderChannelColor, colors.data(), ChannelFormat(colorFormat, 4));
         for (int k = 0; k < 4; ++k)
         {
-            if (mesh.IsAvailable(kShaderChannelTexCoord0 + k))
-            {
-                uvs[k].assign(size_t(n) * 2, 0.0f);
-                mesh.ExtractTexCoords(k, uvs[k].data(), 2);
-            }
+            std::vector<float> set(size_t(n) * 2, 0.0f);
+            if (Extract(data, kShaderChannelTexCoord0 + k, set.data(), ChannelFormat(kVertexFormatFloat, 2)))
+                uvs[k] = std::move(set);
             else if (k > 0)
                 uvs[k] = uvs[k - 1];
             else
@@ -189,41 +199,144 @@ bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const Par
         if (mesh == nullptr || mesh->GetVertexCount() == 0)
             break;
         ParticleMeshEntry& entry = out.meshes[out.meshCount++];
-        entry.mesh = mesh;
+        entry.sharedMesh = HeldMeshData(mesh->AcquireSharedMeshData());
         entry.vertexCount = mesh->GetVertexCount();
-        dynamic_array<uint32_t> triangles(kMemTempAlloc);
-        mesh->GetTrianglesAll(triangles);
-        entry.triangles.assign(triangles.begin(), triangles.end());
+        if (mesh->GetSubMeshCount() != 0 && mesh->GetSubMesh(0).topology == kPrimitiveTriangleStrip)
+        {
+            dynamic_array<uint32_t> triangles(kMemTempAlloc);
+            mesh->GetTriangles(triangles, 0, false);
+            entry.converted.assign(triangles.begin(), triangles.end());
+            entry.indexFormat = kIndexFormat32;
+            entry.indexCount = uint32_t(entry.converted.size());
+        }
+        else
+        {
+            const MeshSharedData& shared = *entry.sharedMesh.Get();
+            entry.indexFormat = shared.indexFormat == kIndexFormat32 ? 1 : 0;
+            entry.indexCount = uint32_t(shared.indexBuffer.size() / shared.GetIndexSize());
+            entry.indexData = shared.indexBuffer.data();
+        }
     }
-    if (out.meshCount == 0)
-        return false;
     const size_t n = particles.Count();
-    uint32_t vertices = 0, indices = 0;
+    const bool supports32 = GetGraphicsCaps().has32BitIndexBuffer;
+    for (int m = 0; m < out.meshCount && out.uses32BitIndices == 0; ++m)
+    {
+        const ParticleMeshEntry& entry = out.meshes[m];
+        out.uses32BitIndices = entry.indexFormat;
+        if ((supports32 && uint64_t(entry.vertexCount) * n >= 65536u) || !entry.converted.empty())
+            out.uses32BitIndices = 1;
+    }
+    const uint64_t limit = supports32 ? kMeshParticleVertexLimit32 : kMeshParticleVertexLimit;
+    uint64_t vertices = 0, indices = 0;
     size_t drawn = 0;
-    for (; drawn < n; ++drawn)
+    for (; drawn < n && out.meshCount != 0; ++drawn)
     {
         const ParticleMeshEntry& entry = out.meshes[ChooseParticleMesh(particles.randomSeed[drawn], out.meshCount)];
-        if (vertices + entry.vertexCount >= kMeshParticleVertexLimit)
+        if (vertices + entry.vertexCount >= limit)
             break;
         vertices += entry.vertexCount;
-        indices += uint32_t(entry.triangles.size());
+        indices += entry.indexCount;
     }
-    out.vertexTotal = vertices;
-    out.indexTotal = indices;
+    out.vertexTotal = uint32_t(vertices);
+    out.indexTotal = uint32_t(indices);
     if (drawn < n && vertices != 0)
     {
         const uint32_t first = out.meshes[0].vertexCount;
         const uint32_t estimate = uint32_t(first * uint32_t(out.meshCount) * uint32_t(n)) / uint32_t(out.meshCount);
         char message[160];
         std::snprintf(message, sizeof(message), "Mesh particle system has too many vertices - some particles will be ignored (%zu exceeds limit of %d)",
-            size_t(std::max(kMeshParticleVertexLimit + 1, estimate)), int(kMeshParticleVertexLimit));
+            size_t(std::max<uint64_t>(limit + 1, estimate)), int(limit));
         LogString(message, 0, __FILE__, __LINE__, kLogModeWarning, context);
     }
-    return vertices != 0;
+    return out.uses32BitIndices == 0 || supports32;
+}
+
+HeldMeshData::HeldMeshData(const HeldMeshData& other)
+    : m_Data(other.m_Data)
+{
+    if (m_Data != nullptr)
+        m_Data->AddRef();
+}
+
+HeldMeshData& HeldMeshData::operator=(const HeldMeshData& other)
+{
+    if (other.m_Data != nullptr)
+        other.m_Data->AddRef();
+    Release();
+    m_Data = other.m_Data;
+    return *this;
+}
+
+HeldMeshData& HeldMeshData::operator=(HeldMeshData&& other) noexcept
+{
+    if (this != &other)
+    {
+        Release();
+        m_Data = other.m_Data;
+        other.m_Data = nullptr;
+    }
+    return *this;
+}
+
+void HeldMeshData::Release()
+{
+    if (m_Data != nullptr)
+        m_Data->Release();
+    m_Data = nullptr;
+}
+
+void ReleaseMeshParticleDraw(ParticleMeshDrawInfo& draw)
+{
+    for (ParticleMeshEntry& entry : draw.meshes)
+        entry.sharedMesh.Release();
+}
+
+namespace
+{
+template<class Dest, class Source>
+Dest* CopyIndicesWithBaseImpl(Dest* dest, const Source* source, uint32_t count, uint32_t base)
+{
+    const uint32_t whole = count > 2 ? count / 3 * 3 : 0;
+    for (uint32_t k = 0; k < whole; ++k)
+        dest[k] = Dest(uint32_t(source[k]) + base);
+    for (uint32_t k = whole; k < count; ++k)
+        dest[k] = Dest(base);
+    return dest + count;
+}
+
+template<class Dest>
+Dest* CopyEntryIndices(Dest* dest, const ParticleMeshEntry& entry, uint32_t base)
+{
+    if (!entry.converted.empty())
+        return CopyIndicesWithBase(dest, entry.converted.data(), entry.indexCount, base);
+    if (entry.indexFormat == 1)
+        return CopyIndicesWithBase(dest, static_cast<const uint32_t*>(entry.indexData), entry.indexCount, base);
+    return CopyIndicesWithBase(dest, static_cast<const uint16_t*>(entry.indexData), entry.indexCount, base);
+}
+}
+
+uint32_t* CopyIndicesWithBase(uint32_t* dest, const uint32_t* source, uint32_t count, uint32_t base)
+{
+    return CopyIndicesWithBaseImpl(dest, source, count, base);
+}
+
+uint16_t* CopyIndicesWithBase(uint16_t* dest, const uint32_t* source, uint32_t count, uint32_t base)
+{
+    return CopyIndicesWithBaseImpl(dest, source, count, base);
+}
+
+uint32_t* CopyIndicesWithBase(uint32_t* dest, const uint16_t* source, uint32_t count, uint32_t base)
+{
+    return CopyIndicesWithBaseImpl(dest, source, count, base);
+}
+
+uint16_t* CopyIndicesWithBase(uint16_t* dest, const uint16_t* source, uint32_t count, uint32_t base)
+{
+    return CopyIndicesWithBaseImpl(dest, source, count, base);
 }
 
 void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
-    const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, uint16_t* indexDest)
+    const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
 {
     // The per-particle staging records of the texture-coordinate area and the slot table that
     // says which channels the layout has.
@@ -238,11 +351,15 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
     const int uvStreams = std::min<int>(s.uvStreamCount, 4);
     MeshSource sources[4];
     for (int m = 0; m < draw.meshCount; ++m)
-        sources[m].Load(*draw.meshes[m].mesh);
+        sources[m].Load(*draw.meshes[m].sharedMesh.Get());
     const size_t n = p.Count();
     const ParticleData::FloatArray* sizes = p.UsesCurrentSize() ? p.currentSize : p.startSize;
     const bool size3D = p.UsesSize3D();
     const bool rotation3D = p.UsesRotation3D();
+    // Aligned to their direction, the particles' 3D rotations turn the other way.
+    const float turn = modules != nullptr && modules->shape.enabled && modules->shape.alignToDirection ? -1.0f : 1.0f;
+    uint16_t* indices16 = static_cast<uint16_t*>(indexDest);
+    uint32_t* indices32 = static_cast<uint32_t*>(indexDest);
     uint32_t written = 0, indexed = 0;
     for (size_t order = 0; order < n; ++order)
     {
@@ -250,7 +367,7 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
         const int chosen = ChooseParticleMesh(p.randomSeed[i], draw.meshCount);
         const ParticleMeshEntry& entry = draw.meshes[chosen];
         // The preparation made the same cut.
-        if (written + entry.vertexCount > draw.vertexTotal || indexed + entry.triangles.size() > draw.indexTotal)
+        if (written + entry.vertexCount > draw.vertexTotal || indexed + entry.indexCount > draw.indexTotal)
             break;
         const Vector3f position(p.position[0][i], p.position[1][i], p.position[2][i]);
         const Vector3f centre = c.simulationToWorld.MultiplyPoint3(position);
@@ -265,10 +382,10 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
         Quaternionf q;
         if (rotation3D)
         {
-            const auto axisTurn = [](float angle, int axis) {
+            const auto axisTurn = [turn](float angle, int axis) {
                 float v[3] = {0, 0, 0};
-                v[axis] = std::sin(angle * 0.5f);
-                return Quaternionf(v[0], v[1], v[2], std::cos(angle * 0.5f));
+                v[axis] = std::sin(turn * angle * 0.5f);
+                return Quaternionf(v[0], v[1], v[2], std::cos(turn * angle * 0.5f));
             };
             // About z first, then x, then y.
             q = axisTurn(p.rotation[1][i], 1) * axisTurn(p.rotation[0][i], 0) * axisTurn(p.rotation[2][i], 2);
@@ -361,14 +478,20 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
                 out += 16;
             }
         }
-        // Whole triangles only, each index past the copies before this one.
-        const size_t whole = entry.triangles.size() / 3 * 3;
-        for (size_t k = 0; k < entry.triangles.size(); ++k)
-            indexDest[indexed + k] = uint16_t(k < whole ? entry.triangles[k] + written : written);
+        // Each index past the copies before this one.
+        if (draw.uses32BitIndices != 0)
+            CopyEntryIndices(indices32 + indexed, entry, written);
+        else
+            CopyEntryIndices(indices16 + indexed, entry, written);
         written += entry.vertexCount;
-        indexed += uint32_t(entry.triangles.size());
+        indexed += entry.indexCount;
     }
     // Whatever the cut left over draws nothing.
     for (uint32_t k = indexed; k < draw.indexTotal; ++k)
-        indexDest[k] = 0;
+    {
+        if (draw.uses32BitIndices != 0)
+            indices32[k] = 0;
+        else
+            indices16[k] = 0;
+    }
 }

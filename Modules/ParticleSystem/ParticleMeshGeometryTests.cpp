@@ -5,7 +5,9 @@
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Modules/ParticleSystem/UVModule.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +17,21 @@
 
 namespace
 {
+// The platform's index sizes for one test, put back after it.
+struct ScopedIndexSupport
+{
+    bool saved = GetGraphicsCaps().has32BitIndexBuffer;
+    explicit ScopedIndexSupport(bool supports32) { GetGraphicsCaps().has32BitIndexBuffer = supports32; }
+    ~ScopedIndexSupport() { GetGraphicsCaps().has32BitIndexBuffer = saved; }
+};
+
 class MeshParticleTests : public GameObjectTest
 {
 protected:
     void RegisterTestClasses() override { Mesh::RegisterClass(); }
+
+    // 16-bit indices unless a test says otherwise.
+    ScopedIndexSupport m_Indices {false};
 
     // One triangle in the x-y plane: (0, 0, 0), (1, 0, 0), (0, 1, 0).
     Mesh& Triangle()
@@ -119,6 +132,134 @@ TEST_F(MeshParticleTests, EachParticleTakesACopyPlacedSizedTurnedAndShiftedByIts
         }
         EXPECT_EQ((std::vector<uint16_t> {0, 1, 2}), indices) << c.name;
     }
+}
+
+// A copy of the triangle (1, 0, 0), (0, 1, 0), (0, 0, 1) per render alignment, against vertices
+// worked out by hand for a camera at the origin with the world's axes: the view keeps its x and
+// y axes and turns its depth axis towards the camera; the local axes are the system's (a quarter
+// turn about z here); facing takes its depth axis from the particle to the camera; velocity
+// along the travel. A dead particle keeps its vertices, all at its centre.
+TEST_F(MeshParticleTests, EachAlignmentOrientsTheCopy)
+{
+    Mesh& mesh = *CreateObjectOfType<Mesh>();
+    const Vector3f positions[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const uint32_t triangle[] = {0, 1, 2};
+    mesh.SetVertices(positions, 3);
+    mesh.SetTriangles(triangle, 3, 0, true);
+    struct Case
+    {
+        const char* name;
+        int alignment;
+        Vector3f position, velocity;
+        float age;
+        Vector3f vertices[3];
+    } const cases[] = {
+        {"view", 0, {1, 2, -5}, {0, 0, 0}, 10, {{2, 2, -5}, {1, 3, -5}, {1, 2, -6}}},
+        {"world", 1, {1, 2, -5}, {0, 0, 0}, 10, {{2, 2, -5}, {1, 3, -5}, {1, 2, -4}}},
+        {"local", 2, {1, 2, -5}, {0, 0, 0}, 10, {{1, 3, -5}, {0, 2, -5}, {1, 2, -4}}},
+        {"facing", 3, {5, 0, 0}, {0, 0, 0}, 10, {{5, 0, 1}, {5, 1, 0}, {4, 0, 0}}},
+        {"velocity", 4, {1, 2, -5}, {3, 0, 0}, 10, {{1, 2, -6}, {1, 3, -5}, {2, 2, -5}}},
+        {"dead", 1, {1, 2, -5}, {0, 0, 0}, 100, {{1, 2, -5}, {1, 2, -5}, {1, 2, -5}}},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleRendererSettings settings;
+        settings.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
+        settings.m_RenderAlignment = c.alignment;
+        settings.m_CachedMeshes[0] = &mesh;
+        BuildParticleVertexFormat(settings, 0, false, false);
+        ASSERT_TRUE(MeshParticleLayoutSupported(settings)) << c.name;
+        ParticleData p;
+        Particles(p, 1);
+        for (int a = 0; a < 3; ++a)
+        {
+            p.position[a][0] = c.position[a];
+            p.velocity[a][0] = c.velocity[a];
+        }
+        p.aliveTimePercent[0] = c.age;
+        ParticleMeshDrawInfo draw;
+        ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+        ParticleRenderConstants constants;
+        // The system turned a quarter about z.
+        constants.localBasis.Get(0, 0) = 0;
+        constants.localBasis.Get(0, 1) = -1;
+        constants.localBasis.Get(1, 0) = 1;
+        constants.localBasis.Get(1, 1) = 0;
+        ParticleScratchArrays scratch;
+        std::vector<uint8_t> vertices(size_t(settings.vertexStride) * 3);
+        std::vector<uint16_t> indices(3);
+        WriteMeshParticles(draw, constants, settings, UVModule(kMemTempAlloc), p, scratch, vertices.data(), indices.data());
+        for (size_t v = 0; v < 3; ++v)
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR(c.vertices[v][a], At(vertices, settings.vertexStride * v + 4 * size_t(a)), 1e-5f) << c.name << " vertex " << v << " axis " << a;
+    }
+}
+
+// The texture-coordinate streams are positional: a list asking for three sets of a mesh that has
+// only the first gives every stream the first set.
+TEST_F(MeshParticleTests, MissingTextureSetsRepeatTheSetBelow)
+{
+    Mesh& mesh = Triangle();
+    const float uvs[] = {0.25f, 0.5f, 1, 0, 0, 1};
+    ASSERT_TRUE(mesh.SetUVs(0, uvs, 2, 3));
+    ParticleRendererSettings settings;
+    settings.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
+    settings.m_RenderAlignment = 1;
+    settings.m_CachedMeshes[0] = &mesh;
+    settings.m_UseCustomVertexStreams = 1;
+    const uint8_t streams[] = {kStreamPosition, kStreamUV0, kStreamUV1, kStreamUV2, kStreamListEnd};
+    std::memcpy(settings.m_VertexStreams, streams, sizeof(streams));
+    BuildParticleVertexFormat(settings);
+    ASSERT_TRUE(MeshParticleLayoutSupported(settings));
+    const size_t stride = settings.vertexStride;
+    ASSERT_EQ(12u + 3 * 8, stride);
+    ParticleData p;
+    Particles(p, 1);
+    ParticleMeshDrawInfo draw;
+    ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+    ParticleRenderConstants constants;
+    ParticleScratchArrays scratch;
+    std::vector<uint8_t> vertices(stride * 3);
+    std::vector<uint16_t> indices(3);
+    WriteMeshParticles(draw, constants, settings, UVModule(kMemTempAlloc), p, scratch, vertices.data(), indices.data());
+    for (size_t v = 0; v < 3; ++v)
+        for (size_t set = 0; set < 3; ++set)
+        {
+            EXPECT_EQ(uvs[2 * v], At(vertices, stride * v + 12 + 8 * set)) << "vertex " << v << " set " << set;
+            EXPECT_EQ(uvs[2 * v + 1], At(vertices, stride * v + 16 + 8 * set)) << "vertex " << v << " set " << set;
+        }
+}
+
+// The preparation holds each mesh's shared data until the draw lets go: a mesh changed after it
+// still writes the copies it was prepared with.
+TEST_F(MeshParticleTests, TheDrawHoldsTheMeshDataItWasPreparedWith)
+{
+    Mesh& mesh = Triangle();
+    ParticleRendererSettings settings;
+    settings.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
+    settings.m_RenderAlignment = 1;
+    settings.m_CachedMeshes[0] = &mesh;
+    BuildParticleVertexFormat(settings, 0, true, false);
+    ParticleData p;
+    Particles(p, 1);
+    MeshSharedData* shared = mesh.AcquireSharedMeshData();
+    const int32_t before = shared->refCount.load();
+    ParticleMeshDrawInfo draw;
+    ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+    EXPECT_EQ(before + 1, shared->refCount.load());
+    // Moved away from under the draw.
+    const Vector3f moved[] = {{5, 5, 5}, {6, 5, 5}, {5, 6, 5}};
+    mesh.SetVertices(moved, 3);
+    ParticleRenderConstants constants;
+    ParticleScratchArrays scratch;
+    std::vector<uint8_t> vertices(size_t(settings.vertexStride) * 3);
+    std::vector<uint16_t> indices(3);
+    WriteMeshParticles(draw, constants, settings, UVModule(kMemTempAlloc), p, scratch, vertices.data(), indices.data());
+    EXPECT_EQ(1.0f, At(vertices, settings.vertexStride + 0));
+    EXPECT_EQ(0.0f, At(vertices, settings.vertexStride + 4));
+    ReleaseMeshParticleDraw(draw);
+    EXPECT_EQ(before - 1, shared->refCount.load()) << "the mesh has data of its own now";
+    shared->Release();
 }
 
 TEST_F(MeshParticleTests, CopiesFollowEachOtherWithTheirVertexBase)
@@ -222,7 +363,7 @@ TEST_F(MeshParticleTests, TheVertexLimitDropsTheParticlesPastItWithAWarning)
         Particles(p, c.particles);
         ScopedLogCapture log;
         ParticleMeshDrawInfo draw;
-        EXPECT_EQ(c.vertexTotal != 0, PrepareMeshParticleDraw(settings, p, draw, 0));
+        EXPECT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
         EXPECT_EQ(c.vertexTotal, draw.vertexTotal) << c.particles;
         EXPECT_EQ(c.vertexTotal / c.meshVertices * 3, draw.indexTotal) << c.particles;
         if (c.warning != nullptr)
@@ -245,5 +386,155 @@ TEST_F(MeshParticleTests, SeveralMeshesAreChosenByTheSeedTheSameEveryFrame)
     EXPECT_GT(counts[0], 50);
     EXPECT_GT(counts[1], 50);
     EXPECT_EQ(0, ChooseParticleMesh(12345, 1));
+}
+
+// Each form copies the whole triangles with the base added, truncated in the 16-bit forms, and
+// takes exactly count slots; what is left of a count not a multiple of three holds the base.
+TEST(MeshParticleIndices, CopiesWholeTrianglesWithTheirBase)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> source;
+        uint32_t base;
+        std::vector<uint32_t> expected32, expected16;
+    } const cases[] = {
+        {"two triangles", {0, 1, 2, 2, 1, 3}, 10, {10, 11, 12, 12, 11, 13}, {10, 11, 12, 12, 11, 13}},
+        {"a base past 16 bits", {0, 1, 2}, 70000, {70000, 70001, 70002}, {4464, 4465, 4466}},
+        {"a trailing pair", {0, 1, 2, 3, 4}, 5, {5, 6, 7, 5, 5}, {5, 6, 7, 5, 5}},
+        {"no whole triangle", {4, 5}, 3, {3, 3}, {3, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        const uint32_t n = uint32_t(c.source.size());
+        const std::vector<uint16_t> source16(c.source.begin(), c.source.end());
+        // One sentinel slot past the copy.
+        std::vector<uint32_t> a(n + 1, 0xDEADu), b(n + 1, 0xDEADu);
+        std::vector<uint16_t> d(n + 1, 0xDEAD), e(n + 1, 0xDEAD);
+        EXPECT_EQ(a.data() + n, CopyIndicesWithBase(a.data(), c.source.data(), n, c.base)) << c.name;
+        EXPECT_EQ(b.data() + n, CopyIndicesWithBase(b.data(), source16.data(), n, c.base)) << c.name;
+        EXPECT_EQ(d.data() + n, CopyIndicesWithBase(d.data(), c.source.data(), n, c.base)) << c.name;
+        EXPECT_EQ(e.data() + n, CopyIndicesWithBase(e.data(), source16.data(), n, c.base)) << c.name;
+        std::vector<uint32_t> want32 = c.expected32, want16 = c.expected16;
+        want32.push_back(0xDEADu);
+        want16.push_back(0xDEADu);
+        EXPECT_EQ(want32, a) << c.name << " 32 to 32";
+        EXPECT_EQ(want32, b) << c.name << " 16 to 32";
+        EXPECT_EQ(want16, std::vector<uint32_t>(d.begin(), d.end())) << c.name << " 32 to 16";
+        EXPECT_EQ(want16, std::vector<uint32_t>(e.begin(), e.end())) << c.name << " 16 to 16";
+    }
+}
+
+// The index size follows the meshes, the particle count and what the platform supports; a
+// platform with 32-bit indices has no 65535-vertex limit.
+TEST_F(MeshParticleTests, TheIndexSizeFollowsTheMeshesAndThePlatform)
+{
+    enum Shape
+    {
+        kList16,
+        kList32,
+        kStrip
+    };
+    struct Case
+    {
+        const char* name;
+        bool supports32;
+        Shape shape;
+        uint32_t meshVertices, particles;
+        bool prepared;
+        int uses32;
+        uint32_t vertexTotal, indexTotal;
+    } const cases[] = {
+        {"few vertices stay 16-bit", true, kList16, 24, 100, true, 0, 2400, 300},
+        {"65536 vertices or more take 32-bit", true, kList16, 24, 3000, true, 1, 72000, 9000},
+        {"a 32-bit mesh on a 32-bit platform", true, kList32, 24, 1, true, 1, 24, 3},
+        {"a 32-bit mesh on a 16-bit platform", false, kList32, 24, 1, false, 1, 24, 3},
+        {"a strip becomes a 32-bit list", true, kStrip, 4, 2, true, 1, 8, 12},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedIndexSupport support(c.supports32);
+        Mesh& mesh = Points(c.meshVertices);
+        if (c.shape == kList32)
+        {
+            // The format change empties the indices.
+            const uint32_t triangle[] = {0, 1, 2};
+            mesh.SetIndexFormat(kIndexFormat32);
+            ASSERT_TRUE(mesh.SetTriangles(triangle, 3, 0, false));
+            ASSERT_EQ(kIndexFormat32, mesh.GetIndexFormat());
+        }
+        if (c.shape == kStrip)
+        {
+            const uint32_t strip[] = {0, 1, 2, 3};
+            ASSERT_TRUE(mesh.SetIndices(strip, 4, 0, kPrimitiveTriangleStrip, 0, 0));
+        }
+        ParticleRendererSettings settings;
+        settings.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
+        settings.m_CachedMeshes[0] = &mesh;
+        ParticleData p;
+        Particles(p, c.particles);
+        ScopedLogCapture log;
+        ParticleMeshDrawInfo draw;
+        EXPECT_EQ(c.prepared, PrepareMeshParticleDraw(settings, p, draw, 0)) << c.name;
+        EXPECT_EQ(c.uses32, draw.uses32BitIndices) << c.name;
+        EXPECT_EQ(c.vertexTotal, draw.vertexTotal) << c.name;
+        EXPECT_EQ(c.indexTotal, draw.indexTotal) << c.name;
+        EXPECT_TRUE(log.Messages().empty()) << c.name;
+    }
+}
+
+// With 32-bit indices the copies past vertex 65535 keep their own vertices.
+TEST_F(MeshParticleTests, ThirtyTwoBitIndicesReachCopiesPastSixteenBits)
+{
+    ScopedIndexSupport support(true);
+    Mesh& mesh = Points(70000);
+    ParticleRendererSettings settings;
+    settings.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
+    settings.m_RenderAlignment = 1;
+    settings.m_CachedMeshes[0] = &mesh;
+    BuildParticleVertexFormat(settings, 0, false, false);
+    ParticleData p;
+    Particles(p, 2);
+    ParticleMeshDrawInfo draw;
+    ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+    ASSERT_EQ(1, draw.uses32BitIndices);
+    ASSERT_EQ(140000u, draw.vertexTotal);
+    ParticleRenderConstants constants;
+    ParticleScratchArrays scratch;
+    std::vector<uint8_t> vertices(size_t(settings.vertexStride) * draw.vertexTotal);
+    std::vector<uint32_t> indices(draw.indexTotal);
+    WriteMeshParticles(draw, constants, settings, UVModule(kMemTempAlloc), p, scratch, vertices.data(), indices.data());
+    EXPECT_EQ((std::vector<uint32_t> {0, 1, 2, 70000, 70001, 70002}), indices);
+}
+
+// Particles aligned to their direction by the shape module turn their 3D rotation the other way.
+TEST_F(MeshParticleTests, AlignedToTheirDirectionThreeDRotationsTurnBack)
+{
+    Mesh& mesh = Triangle();
+    for (const bool aligned : {false, true})
+    {
+        ParticleRendererSettings settings;
+        settings.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
+        settings.m_RenderAlignment = 1;
+        settings.m_CachedMeshes[0] = &mesh;
+        BuildParticleVertexFormat(settings, 0, true, false);
+        ParticleData p;
+        p.SetUsesRotation3D(true);
+        Particles(p, 1);
+        p.rotation[2][0] = 1.5707964f;
+        ParticleSystemModuleBlock modules(kMemParticles);
+        modules.shape.enabled = true;
+        modules.shape.alignToDirection = aligned;
+        ParticleMeshDrawInfo draw;
+        ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+        ParticleRenderConstants constants;
+        ParticleScratchArrays scratch;
+        std::vector<uint8_t> vertices(size_t(settings.vertexStride) * 3);
+        std::vector<uint16_t> indices(3);
+        WriteMeshParticles(draw, constants, settings, UVModule(kMemTempAlloc), p, scratch, vertices.data(), indices.data(), &modules);
+        // Vertex 1 at (1, 0, 0) turned a quarter about z.
+        EXPECT_NEAR(0.0f, At(vertices, settings.vertexStride + 0), 1e-5f) << aligned;
+        EXPECT_NEAR(aligned ? -1.0f : 1.0f, At(vertices, settings.vertexStride + 4), 1e-5f) << aligned;
+    }
 }
 }

@@ -28,6 +28,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
@@ -441,6 +442,34 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
             ASSERT_TRUE(scene.Frame());
         }
 
+        // Upright, a vertical quad stands on the world's up axis and faces this camera, which has
+        // no pitch: its colour at its centre and within its half-height of 0.35 (0.7071 x half
+        // the size), the level beyond. Flat, a horizontal quad lies in the world's x-z plane and
+        // is seen almost edge-on: the level where the upright one was drawn above its centre.
+        {
+            const Vector3f at = scene.At(-1.0f, 1.5f, 5.0f);
+            ParticleSystem& system = scene.Emitter(at, 1, 1.0f, *alpha);
+            Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
+            plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+            ParticleSystemRenderer& renderer = Scene::RendererOf(system);
+            renderer.SetMaterial(plain->GetInstanceID(), 0);
+            Scene::Place(system, 0, at, red);
+            const Vector3f up = scene.At(0, 1, 5) - scene.At(0, 0, 5), right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
+            ASSERT_NEAR(1.0f, up.y, 1e-4f);
+            renderer.SetRenderMode(ParticleSystemRenderer::kRenderVertical);
+            ASSERT_TRUE(scene.Frame());
+            for (const Vector3f& probe : {at, at + up * 0.3f, at - up * 0.3f, at + right * 0.3f})
+                EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(probe), 3)) << frameprobe::PixelHex(scene.PixelAt(probe));
+            for (const Vector3f& probe : {at + up * 0.45f, at + right * 0.45f})
+                EXPECT_EQ(frameprobe::PixelAt(baseline, camera, probe), scene.PixelAt(probe));
+            renderer.SetRenderMode(ParticleSystemRenderer::kRenderHorizontal);
+            ASSERT_TRUE(scene.Frame());
+            for (const Vector3f& probe : {at + up * 0.3f, at - up * 0.3f})
+                EXPECT_EQ(frameprobe::PixelAt(baseline, camera, probe), scene.PixelAt(probe));
+            scene.Clear();
+            ASSERT_TRUE(scene.Frame());
+        }
+
         // A mesh particle draws its mesh, a unit quad here, sized and placed by the particle: its
         // colour at its centre and near its corners, the level beyond them.
         {
@@ -466,6 +495,28 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
                 EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(probe), 3)) << frameprobe::PixelHex(scene.PixelAt(probe));
             const Vector3f beyond = at + right * 0.9f;
             EXPECT_EQ(frameprobe::PixelAt(baseline, camera, beyond), scene.PixelAt(beyond));
+
+            // The same quad with 32-bit indices beside it, drawn in the same frame with the same
+            // material: both copies reach the screen, each through indices of its own size.
+            Mesh& wide = *CreateObjectOfType<Mesh>();
+            wide.SetVertices(corners, 4);
+            wide.SetIndexFormat(kIndexFormat32);
+            wide.SetTriangles(triangles, 12, 0, true);
+            wide.SetIsReadable(true);
+            ASSERT_EQ(kIndexFormat32, wide.GetIndexFormat());
+            const Vector3f besideAt = scene.At(-1.5f, -0.5f, 5.0f);
+            ParticleSystem& beside = scene.Emitter(besideAt, 1, 1.5f, *alpha);
+            Scene::Place(beside, 0, besideAt, red);
+            ParticleSystemRenderer& besideRenderer = Scene::RendererOf(beside);
+            besideRenderer.SetRenderMode(ParticleSystemRenderer::kRenderMesh);
+            besideRenderer.SetMesh(0, wide.GetInstanceID());
+            besideRenderer.UpdateCachedMeshes();
+            besideRenderer.SetMaterial(plain->GetInstanceID(), 0);
+            ASSERT_TRUE(scene.Frame());
+            ASSERT_TRUE(GetGraphicsCaps().has32BitIndexBuffer);
+            for (const Vector3f& probe : {at, besideAt, besideAt + (right + up) * 0.6f, besideAt - (right + up) * 0.6f})
+                EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(probe), 3)) << frameprobe::PixelHex(scene.PixelAt(probe));
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, besideAt + right * 0.9f), scene.PixelAt(besideAt + right * 0.9f));
             scene.Clear();
             ASSERT_TRUE(scene.Frame());
         }

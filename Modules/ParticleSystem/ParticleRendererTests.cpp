@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
@@ -405,6 +406,110 @@ TEST(ParticleBillboards, EachKindPlacesItsCorners)
     }
 }
 
+// A camera at the origin with the given axes in world space.
+Matrix4x4f ViewFromAxes(const Vector3f& x, const Vector3f& y, const Vector3f& z)
+{
+    Matrix4x4f m = Matrix4x4f::identity;
+    for (int r = 0; r < 3; ++r)
+    {
+        m.Get(r, 0) = x[r];
+        m.Get(r, 1) = y[r];
+        m.Get(r, 2) = z[r];
+    }
+    return m;
+}
+
+// Horizontal and vertical quads of one particle at (1, 2, -5): the world left and up directions
+// and the pivot shift worked out by hand for the camera, the corners then on the ellipse
+// (hx cos phi, hy sin phi) of those directions, phi = the z rotation + 45 degrees, then + 90 for
+// each next corner. The pivot goes along the camera's axes, not along the quad's.
+TEST(ParticleBillboards, HorizontalAndVerticalQuadsLieInTheirPlanes)
+{
+    // Turned 90 degrees about y (its x axis along world -z) and looking straight down.
+    const Matrix4x4f yawed = ViewFromAxes(Vector3f(0, 0, -1), Vector3f(0, 1, 0), Vector3f(1, 0, 0));
+    const Matrix4x4f down = ViewFromAxes(Vector3f(1, 0, 0), Vector3f(0, 0, -1), Vector3f(0, 1, 0));
+    constexpr float kEighth = 0.7853982f;
+    struct Case
+    {
+        const char* name;
+        int mode;
+        const Matrix4x4f* view;
+        Vector3f pivot;
+        bool size3D, rotation3D;
+        float rotation, age;
+        Vector3f left, up, shift;
+        float hx, hy;
+    } const cases[] = {
+        {"horizontal", 2, &yawed, {0, 0, 0}, false, false, 0, 10, {-1, 0, 0}, {0, 0, 1}, {0, 0, 0}, 0.5f, 0.5f},
+        {"vertical faces the camera", 3, &yawed, {0, 0, 0}, false, false, 0, 10, {0, 0, 1}, {0, 1, 0}, {0, 0, 0}, 0.5f, 0.5f},
+        {"horizontal, pivot y along the camera's z", 2, &yawed, {0, 1, 0}, false, false, 0, 10, {-1, 0, 0}, {0, 0, 1}, {1, 0, 0}, 0.5f, 0.5f},
+        {"horizontal, pivot z along the camera's y", 2, &yawed, {0, 0, 1}, false, false, 0, 10, {-1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 0.5f, 0.5f},
+        {"vertical, pivot x along the camera's x", 3, &yawed, {1, 0, 0}, false, false, 0, 10, {0, 0, 1}, {0, 1, 0}, {0, 0, -1}, 0.5f, 0.5f},
+        {"vertical, pivot z along the camera's z", 3, &yawed, {0, 0, 1}, false, false, 0, 10, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, 0.5f, 0.5f},
+        {"vertical, pivot turned by the rotation", 3, &yawed, {1, 0, 0}, false, false, 2 * kEighth, 10, {0, 0, 1}, {0, 1, 0}, {0, -1, 0}, 0.5f, 0.5f},
+        {"vertical under a camera looking down", 3, &down, {0, 0, 0}, false, false, 0, 10, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, 0.5f, 0.5f},
+        {"horizontal diamond", 2, &yawed, {0, 0, 0}, false, false, kEighth, 10, {-1, 0, 0}, {0, 0, 1}, {0, 0, 0}, 0.5f, 0.5f},
+        {"horizontal rhombus of a 3D size", 2, &yawed, {0, 0, 0}, true, false, kEighth, 10, {-1, 0, 0}, {0, 0, 1}, {0, 0, 0}, 0.5f, 0.25f},
+        {"only the z rotation turns", 2, &yawed, {0, 0, 0}, false, true, 0, 10, {-1, 0, 0}, {0, 0, 1}, {0, 0, 0}, 0.5f, 0.5f},
+        {"a dead particle sits at its pivot", 2, &yawed, {0, 1, 0}, false, false, 0, 100, {-1, 0, 0}, {0, 0, 1}, {1, 0, 0}, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        OneParticle one;
+        one.settings.m_RenderMode = uint16_t(c.mode);
+        one.settings.m_Pivot = c.pivot;
+        one.particles.SetUsesSize3D(c.size3D);
+        if (c.size3D)
+        {
+            one.particles.startSize[1][0] = 0.5f;
+            one.particles.startSize[2][0] = 1.0f;
+        }
+        one.particles.SetUsesRotation3D(c.rotation3D);
+        if (c.rotation3D)
+        {
+            one.particles.rotation[0][0] = 0.7f;
+            one.particles.rotation[1][0] = 0.3f;
+        }
+        one.particles.rotation[2][0] = c.rotation;
+        one.particles.aliveTimePercent[0] = c.age;
+        one.particles.PadToFour();
+        one.constants.viewBasis = *c.view;
+        InvertAffine(*c.view, one.constants.cameraMatrix);
+        const std::vector<uint8_t> v = one.Write();
+        const Vector3f centre = Vector3f(1, 2, -5) + c.shift;
+        for (int k = 0; k < 4; ++k)
+        {
+            const float phi = c.rotation + kEighth + 2 * kEighth * float(k);
+            const Vector3f expected = centre + c.left * (c.hx * std::cos(phi)) + c.up * (c.hy * std::sin(phi));
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR(expected[a], FloatAt(v, 36 * size_t(k) + 4 * size_t(a)), 2e-5f) << c.name << " corner " << k << " axis " << a;
+        }
+    }
+}
+
+// Without a pivot the two writers compute the same thing: only the axes of the preparation tell
+// a horizontal quad from a vertical one.
+TEST(ParticleBillboards, HorizontalAndVerticalWritersDifferOnlyByTheirAxes)
+{
+    OneParticle one;
+    one.particles.rotation[2][0] = 0.4f;
+    one.settings.m_RenderMode = 3;
+    one.constants.viewBasis = ViewFromAxes(Vector3f(0, 0, -1), Vector3f(0, 1, 0), Vector3f(1, 0, 0));
+    InvertAffine(one.constants.viewBasis, one.constants.cameraMatrix);
+    BuildParticleVertexFormat(one.settings);
+    ParticleScratchArrays scratch;
+    AllocateParticleScratch(scratch, 1, false, false);
+    ComputeParticleRenderConstants(one.uv, scratch, one.particles, one.constants, one.settings);
+    std::vector<uint8_t> vertical(16 * size_t(one.settings.vertexStride)), horizontal(vertical.size());
+    ASSERT_TRUE(WriteParticleBillboards(vertical.data(), one.constants, one.settings, one.uv, one.particles, scratch));
+    one.settings.m_RenderMode = 2;
+    ASSERT_TRUE(WriteParticleBillboards(horizontal.data(), one.constants, one.settings, one.uv, one.particles, scratch));
+    FreeParticleScratch(scratch);
+    for (int k = 0; k < 4; ++k)
+        for (int a = 0; a < 3; ++a)
+            EXPECT_EQ(FloatAt(vertical, 36 * size_t(k) + 4 * size_t(a)), FloatAt(horizontal, 36 * size_t(k) + 4 * size_t(a))) << k << " " << a;
+}
+
 // Several particles of size 1 in one write (a group of four and a padded one) before the same
 // camera: the quad axes X = corner 1 - corner 0 and Y = corner 0 - corner 3 of each, per kind,
 // against axes worked out by hand for its place, travel and turn.
@@ -519,6 +624,7 @@ protected:
     void RegisterTestClasses() override
     {
         Renderer::RegisterClass();
+        Mesh::RegisterClass();
         ParticleSystem::RegisterClass();
         ParticleSystemRenderer::RegisterClass();
     }
@@ -671,6 +777,43 @@ namespace
 {
 // A particle of size 1 moving along z at 4 units a second, in a system whose renderer draws it
 // stretched by half its speed and twice its size: its box reaches back to the quad's tail.
+// A device without a dynamic buffer gives the geometry no room: nothing is drawn, and each
+// renderer's job still hands back the reference it took on its particles, billboards and mesh
+// particles alike.
+TEST_F(ParticleRendererComponentTests, WithoutRoomForItsGeometryARendererLetsGoOfItsParticles)
+{
+    RecordingMeshDevice device;
+    GfxDevice* const saved = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(&device);
+    Mesh& mesh = *CreateObjectOfType<Mesh>();
+    const Vector3f corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const uint32_t triangle[] = {0, 1, 2};
+    mesh.SetVertices(corners, 3);
+    mesh.SetTriangles(triangle, 3, 0, true);
+    mesh.SetIsReadable(true);
+    for (const int mode : {int(ParticleSystemRenderer::kRenderBillboard), int(ParticleSystemRenderer::kRenderMesh)})
+    {
+        GameObject& object = MakeObject("NoRoom");
+        m_Objects.push_back(&object);
+        ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
+        ParticleSystemRenderer* renderer = FindParticleSystemRenderer(system);
+        ASSERT_NE(nullptr, renderer);
+        renderer->SetRenderMode(mode);
+        renderer->SetMesh(0, mesh.GetInstanceID());
+        renderer->UpdateCachedMeshes();
+        system.Stop(false, kStopEmittingAndClear);
+        system.GetModules().emission.enabled = false;
+        system.Emit(3);
+        ASSERT_EQ(3u, system.GetParticles().Count());
+        const int references = system.GetParticles().References();
+        ParticleSystemRenderer* list[] = {renderer};
+        PrepareParticleGeometry(list, 1, ParticleCameraData(), Matrix4x4f::identity);
+        EXPECT_EQ(references, system.GetParticles().References()) << mode;
+        EXPECT_EQ(0u, renderer->GetPrepared().particleCount) << mode;
+    }
+    SetGfxDevice(saved);
+}
+
 TEST_F(ParticleRendererComponentTests, AStretchedParticlesBoxReachesItsTail)
 {
     struct Case

@@ -86,6 +86,10 @@ void ParticleGeometryJob(void*, unsigned index)
         // The shared quad indices.
         if (instruction.indices != nullptr && record.particles == nullptr)
             WriteParticleQuadIndices(static_cast<uint16_t*>(instruction.indices), instruction.indexCount);
+        // Given no room in the buffer, a renderer's job still lets go of its particles.
+        if (record.particles != nullptr)
+            const_cast<ParticleData*>(record.particles)->Release();
+        ReleaseMeshParticleDraw(record.mesh);
         return;
     }
     const ParticleData& particles = *record.particles;
@@ -96,7 +100,8 @@ void ParticleGeometryJob(void*, unsigned index)
     {
         if (instruction.indices != nullptr)
             WriteMeshParticles(record.mesh, record.constants, record.settings, *record.uv, particles, scratch, static_cast<uint8_t*>(instruction.vertices),
-                static_cast<uint16_t*>(instruction.indices));
+                instruction.indices, record.modules);
+        ReleaseMeshParticleDraw(record.mesh);
     }
     else
         WriteParticleBillboards(static_cast<uint8_t*>(instruction.vertices), record.constants, record.settings, *record.uv, particles, scratch);
@@ -274,7 +279,7 @@ int DrawParticleNodes(GfxDevice& device, const RenderNodeQueue& queue, const Ren
         if (record.renderMode == ParticleSystemRenderer::kRenderMesh)
         {
             if (g.meshIndexTotal != 0)
-                ranges.push_back(DynamicVBODrawRange {g.vertexStride, g.vertexByteOffset, g.meshVertexTotal, 2, g.indexByteOffset, g.meshIndexTotal});
+                ranges.push_back(DynamicVBODrawRange {g.vertexStride, g.vertexByteOffset, g.meshVertexTotal, g.meshIndexSize, g.indexByteOffset, g.meshIndexTotal});
             continue;
         }
         // Equal batching keys give equal layouts; the chunk is the frame's shared one.
@@ -289,8 +294,15 @@ int DrawParticleNodes(GfxDevice& device, const RenderNodeQueue& queue, const Ren
         return draws;
     MeshVertexFormat& format = *chosen->prepared.vertexFormat;
     VertexDeclaration* declaration = format.GetVertexDeclaration(format.GetAvailableChannels(), nullptr);
-    vbo->DrawChunk(chosen->prepared.geometryChunk, channels, format.GetAvailableChannels(), declaration, ranges.data(), int(ranges.size()));
-    return draws + 1;
+    // One draw per index size: mesh particles with 32-bit indices apart from the 16-bit ones.
+    const auto wide = std::stable_partition(ranges.begin(), ranges.end(), [](const DynamicVBODrawRange& r) { return r.indexStride != 4; });
+    for (auto group : {std::make_pair(ranges.begin(), wide), std::make_pair(wide, ranges.end())})
+        if (group.first != group.second)
+        {
+            vbo->DrawChunk(chosen->prepared.geometryChunk, channels, format.GetAvailableChannels(), declaration, &*group.first, int(group.second - group.first));
+            ++draws;
+        }
+    return draws;
 }
 
 int DrawParticleNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t channels, int subIndex)
@@ -418,8 +430,19 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
         if (settings.m_RenderMode == ParticleSystemRenderer::kRenderMesh)
         {
             ParticleJobRecord record;
-            if (particleCount == 0 || !MeshParticleLayoutSupported(settings) ||
-                !PrepareMeshParticleDraw(settings, system->GetParticles(), record.mesh, renderer.GetInstanceID()))
+            if (particleCount == 0 || !MeshParticleLayoutSupported(settings))
+            {
+                prepared.particleCount = 0;
+                continue;
+            }
+            if (!PrepareMeshParticleDraw(settings, system->GetParticles(), record.mesh, renderer.GetInstanceID()))
+            {
+                LogString("Trying to render a mesh with 32 bit indices, but only 16 bit indices are supported on this platform.", 0, __FILE__, __LINE__,
+                    kLogModeWarning, renderer.GetInstanceID());
+                prepared.particleCount = 0;
+                continue;
+            }
+            if (record.mesh.vertexTotal == 0)
             {
                 prepared.particleCount = 0;
                 continue;
@@ -434,7 +457,8 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
             instruction.vertexCount = record.mesh.vertexTotal;
             instruction.vertexStride = settings.vertexStride;
             instruction.indexCount = record.mesh.indexTotal;
-            instruction.indexStride = 2;
+            instruction.indexStride = record.mesh.uses32BitIndices != 0 ? 4 : 2;
+            prepared.meshIndexSize = instruction.indexStride;
             prepared.meshVertexTotal = record.mesh.vertexTotal;
             prepared.meshIndexTotal = record.mesh.indexTotal;
             particles.AddReference();

@@ -59,6 +59,8 @@ struct PreparedParticleGeometry
     uint32_t particleCount = 0;
     uint32_t meshIndexTotal = 0;
     uint32_t meshVertexTotal = 0;
+    // Bytes per index of the mesh particles: 2 or 4.
+    uint32_t meshIndexSize = 2;
     MeshVertexFormat* vertexFormat = nullptr;
     uint32_t vertexStride = 0;
     DynamicVBOChunkHandle trailChunk;

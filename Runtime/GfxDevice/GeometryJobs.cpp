@@ -10,12 +10,17 @@ namespace
 {
 uint32_t AlignUp(uint32_t value, uint32_t alignment)
 {
+    return alignment == 0 ? value : uint32_t((uint64_t(value) + alignment - 1) / alignment * alignment);
+}
+
+uint64_t AlignUp64(uint64_t value, uint32_t alignment)
+{
     return alignment == 0 ? value : (value + alignment - 1) / alignment * alignment;
 }
 
 uint32_t DivideUp(uint32_t value, uint32_t divisor)
 {
-    return divisor == 0 ? 0 : (value + divisor - 1) / divisor;
+    return divisor == 0 ? 0 : uint32_t((uint64_t(value) + divisor - 1) / divisor);
 }
 }
 
@@ -101,13 +106,16 @@ void GeometryJobState::ScheduleGeometryJobs(GfxDevice& device, JobForEachFunc* j
     // Without indices the chunk still needs an index size the buffer takes.
     if (indexStride == 1)
         indexStride = 2;
-    // Each descriptor's data starts at the next multiple of its own stride.
-    uint32_t vertexEnd = 0, indexEnd = 0;
+    // Each descriptor's data starts at the next multiple of its own stride. Sizes a buffer's
+    // 32-bit byte range cannot hold get no chunk rather than wrapped, too small offsets.
+    uint64_t wideVertexEnd = 0, wideIndexEnd = 0;
     for (int i = 0; i < count; ++i)
     {
-        vertexEnd = AlignUp(vertexEnd, descriptors[i].vertexStride) + descriptors[i].vertexCount * descriptors[i].vertexStride;
-        indexEnd = AlignUp(indexEnd, descriptors[i].indexStride) + descriptors[i].indexCount * descriptors[i].indexStride;
+        wideVertexEnd = AlignUp64(wideVertexEnd, descriptors[i].vertexStride) + uint64_t(descriptors[i].vertexCount) * descriptors[i].vertexStride;
+        wideIndexEnd = AlignUp64(wideIndexEnd, descriptors[i].indexStride) + uint64_t(descriptors[i].indexCount) * descriptors[i].indexStride;
     }
+    const bool fits = wideVertexEnd <= 0xFFFFFFFFu && wideIndexEnd <= 0xFFFFFFFFu;
+    uint32_t vertexEnd = fits ? uint32_t(wideVertexEnd) : 0, indexEnd = fits ? uint32_t(wideIndexEnd) : 0;
     const uint32_t vertexCount = DivideUp(vertexEnd, vertexStride);
     const uint32_t indexCount = DivideUp(indexEnd, indexStride);
     *handle = DynamicVBOChunkHandle();

@@ -107,6 +107,43 @@ TEST_F(GeometryJobsTests, AnEmptyBatchAsksForNoChunkAndHandsOutNoMemory)
     EXPECT_EQ(0u, state.GetBatchesScheduled());
 }
 
+// A batch whose bytes a buffer's 32-bit range cannot hold, in one piece or summed, asks for no
+// chunk and hands out no memory, instead of a chunk of the wrapped, too small size; its jobs
+// still run.
+TEST_F(GeometryJobsTests, ABatchTooLargeForABufferGetsNoMemory)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t vertexCounts[2], indexCounts[2];
+    } const cases[] = {
+        {"one piece past 4 GB", {0x10000001u, 0}, {0, 0}},
+        {"two pieces past 4 GB together", {0x08000000u, 0x08000000u}, {0, 0}},
+        {"indices past 4 GB", {1, 0}, {0x40000000u, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        g_Jobs = 0;
+        GeometryBatchDescriptor descriptors[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            descriptors[i].vertexCount = c.vertexCounts[i];
+            descriptors[i].vertexStride = 16;
+            descriptors[i].indexCount = c.indexCounts[i];
+            descriptors[i].indexStride = 4;
+        }
+        state.ScheduleGeometryJobs(device, &CountJob, nullptr, nullptr, descriptors, 2, 0, &handle);
+        EXPECT_TRUE(device.vbo == nullptr || device.vbo->calls.empty()) << c.name;
+        for (const GeometryBatchDescriptor& d : descriptors)
+        {
+            EXPECT_EQ(nullptr, d.vertices) << c.name;
+            EXPECT_EQ(nullptr, d.indices) << c.name;
+        }
+        EXPECT_EQ(2, g_Jobs) << c.name;
+        EXPECT_EQ(0u, state.GetBatchesScheduled()) << c.name;
+    }
+}
+
 TEST_F(GeometryJobsTests, ASecondBatchFinishesTheFirstBeforeItStarts)
 {
     GeometryBatchDescriptor first;

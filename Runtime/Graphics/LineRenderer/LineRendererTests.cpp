@@ -181,6 +181,42 @@ TEST_F(LineRendererTests, BoundsComeFromThePointsPaddedByHalfTheWidthMultiplier)
     ExpectVector(Vector3f(-9, 1, 0), line.GetTransformInfo().localAABB.m_Center, "world line's local centre");
 }
 
+// The previous world matrix moves once per pass: a second update in the same pass keeps it, the
+// next pass takes the matrix the last one ended with, and the first update shows no motion.
+TEST_F(LineRendererTests, ThePreviousMatrixIsTakenOncePerPass)
+{
+    LineRenderer& line = Make();
+    SetPoints(line, {{0, 0, 0}, {1, 0, 0}});
+    Transform& transform = line.GetGameObject().GetTransform();
+    RendererUpdateManager& manager = GetRendererUpdateManager();
+    transform.SetPosition(Vector3f(0, 0, 0));
+    line.UpdateTransformInfo();
+    const RendererTransformInfo& info = line.GetTransformInfo();
+    EXPECT_EQ(info.worldMatrix.GetPosition().x, info.previousWorldMatrix.GetPosition().x);
+    struct Step
+    {
+        bool newPass;
+        float x, world, previous;
+    } const steps[] = {
+        {true, 1, 1, 0},
+        {false, 2, 2, 0},
+        {false, 3, 3, 0},
+        {true, 4, 4, 3},
+        {false, 5, 5, 3},
+        {true, 5, 5, 5},
+    };
+    for (const Step& s : steps)
+    {
+        if (s.newPass)
+            manager.AdvanceStamp();
+        transform.SetPosition(Vector3f(s.x, 0, 0));
+        line.UpdateTransformInfo();
+        EXPECT_EQ(s.world, info.worldMatrix.GetPosition().x) << s.x;
+        EXPECT_EQ(s.previous, info.previousWorldMatrix.GetPosition().x) << s.x;
+        EXPECT_EQ(manager.GetStamp(), info.stamp) << s.x;
+    }
+}
+
 Vector3f Apply(const Matrix4x4f& m, const Vector3f& p)
 {
     return Vector3f(m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 2) * p.z + m.Get(0, 3), m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 2) * p.z + m.Get(1, 3),

@@ -312,7 +312,7 @@ bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
     if (!m_CachedMesh->HasValidBoneIndices(static_cast<int>(bones)))
         return false;
     dynamic_array<Matrix4x4f> matrices(bones, kMemTempAlloc);
-    if (!GetSkinnedMeshRendererManager().CalculateBoneMatrices(*this, matrices.data(), bones))
+    if (!GetSkinnedMeshRendererManager().GetBoneWorldMatrices(*this, matrices.data(), bones))
         return false;
     const Matrix4x4f worldToLocal = GetRootBoneTransform().GetWorldToLocalMatrix();
     for (Matrix4x4f& m : matrices)
@@ -356,7 +356,7 @@ void SkinnedMeshRenderer::UpdateTransformInfoFull()
         dynamic_array<Matrix4x4f> matrices(bones, kMemTempAlloc);
         AABB worldBox;
         if (m_CachedMesh->HasValidBoneIndices(static_cast<int>(bones)) &&
-            GetSkinnedMeshRendererManager().CalculateBoneMatrices(*this, matrices.data(), bones) &&
+            GetSkinnedMeshRendererManager().GetBoneWorldMatrices(*this, matrices.data(), bones) &&
             AccumulateBoneBounds(*m_CachedMesh, matrices.data(), bones, worldBox))
         {
             SkinnedBoxesFromWorldBox(frame, worldBox, info.worldAABB, info.localAABB);

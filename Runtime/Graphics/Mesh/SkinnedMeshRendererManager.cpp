@@ -857,31 +857,41 @@ bool SkinnedMeshRendererManager::UpdateTransformInfo(SkinnedMeshRenderer& render
     return true;
 }
 
-bool SkinnedMeshRendererManager::CalculateBoneMatrices(SkinnedMeshRenderer& renderer, Matrix4x4f* out, uint32_t count) const
+bool SkinnedMeshRendererManager::GetBoneWorldMatrices(SkinnedMeshRenderer& renderer, Matrix4x4f* out, uint32_t count) const
 {
+    // Bones from an animator's pose have no world matrices here.
     if (renderer.GetBoneCount() == 0)
         return false;
-    if (const BoneHierarchyCache* cache = UsableCache(renderer); cache != nullptr && cache->boneSlots.size() >= count)
+    if (const BoneHierarchyCache* cache = UsableCache(renderer); cache != nullptr)
     {
+        if (cache->boneSlots.size() < count)
+            return false;
         SlotMatrices slots(cache->GetTransformCount());
         cache->Evaluate(Matrix4x4f::identity, slots.Data());
         for (uint32_t b = 0; b < count; ++b)
             out[b] = slots.Data()[cache->boneSlots[b]];
-        return true;
+        return cache->hasResolvedBone;
     }
+    if (count == 0 || renderer.GetBoneCount() < count)
+        return false;
+    bool resolved = false;
     for (uint32_t b = 0; b < count; ++b)
     {
-        Transform* bone = b < renderer.GetBoneCount() ? renderer.GetBone(b) : nullptr;
+        Transform* bone = renderer.GetBone(b);
         out[b] = bone != nullptr ? bone->GetLocalToWorldMatrix() : Matrix4x4f::identity;
+        resolved = resolved || bone != nullptr;
     }
-    return true;
+    return resolved;
 }
 
 bool SkinnedMeshRendererManager::CalculateSkinMatrices(SkinnedMeshRenderer& renderer, const Matrix4x4f& worldToLocal, const Matrix4x4f* bindPoses,
     Matrix4x4f* out, uint32_t count) const
 {
-    if (const BoneHierarchyCache* cache = UsableCache(renderer); cache != nullptr && cache->boneSlots.size() >= count && count != 0)
+    const BoneHierarchyCache* cache = UsableCache(renderer);
+    if (cache != nullptr && renderer.GetBoneCount() != 0)
     {
+        if (cache->boneSlots.size() < count)
+            return false;
         // The base rides along the evaluation: one product per slot, one per bone.
         SlotMatrices slots(cache->GetTransformCount());
         cache->Evaluate(worldToLocal, slots.Data());
@@ -893,9 +903,9 @@ bool SkinnedMeshRendererManager::CalculateSkinMatrices(SkinnedMeshRenderer& rend
             else
                 out[b] = bone;
         }
-        return true;
+        return cache->hasResolvedBone;
     }
-    if (!CalculateBoneMatrices(renderer, out, count))
+    if (!GetBoneWorldMatrices(renderer, out, count))
         return false;
     for (uint32_t b = 0; b < count; ++b)
     {

@@ -174,9 +174,12 @@ public:
     // From the cache; false when the slot has none and the component's full routine must run.
     bool UpdateTransformInfo(SkinnedMeshRenderer& renderer) const;
 
-    // World matrices of the bones, identity for a missing bone.
-    bool CalculateBoneMatrices(SkinnedMeshRenderer& renderer, Matrix4x4f* out, uint32_t count) const;
-    // worldToLocal x bone x bind pose per bone (bind poses may be null: identity).
+    // World matrices of the first count bones, identity for a missing bone. False, with out
+    // perhaps partly written, when the renderer has fewer bones (or a cache fewer slots), when
+    // count is 0 without a cache, or when no bone resolved.
+    bool GetBoneWorldMatrices(SkinnedMeshRenderer& renderer, Matrix4x4f* out, uint32_t count) const;
+    // worldToLocal x bone x bind pose per bone (bind poses may be null: identity); false as
+    // GetBoneWorldMatrices: then there are no skin matrices.
     bool CalculateSkinMatrices(SkinnedMeshRenderer& renderer, const Matrix4x4f& worldToLocal, const Matrix4x4f* bindPoses, Matrix4x4f* out,
         uint32_t count) const;
 

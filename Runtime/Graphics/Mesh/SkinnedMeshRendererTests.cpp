@@ -450,7 +450,7 @@ TEST_F(SkinnedBoneCacheTests, SkinMatricesAndVerticesFromTheCacheMatchTheTransfo
     ASSERT_TRUE(manager.HasCache(renderer));
     Matrix4x4f cached[2], direct[2], cachedBones[2], directBones[2];
     ASSERT_TRUE(renderer.CalculateSkinMatrices(cached, 2));
-    ASSERT_TRUE(manager.CalculateBoneMatrices(renderer, cachedBones, 2));
+    ASSERT_TRUE(manager.GetBoneWorldMatrices(renderer, cachedBones, 2));
     ASSERT_TRUE(renderer.SkinNow());
     const dynamic_array<uint8_t> cachedVertices = renderer.GetSkinnedVertices();
 
@@ -458,7 +458,7 @@ TEST_F(SkinnedBoneCacheTests, SkinMatricesAndVerticesFromTheCacheMatchTheTransfo
     manager.MarkDirty(renderer);
     ASSERT_FALSE(manager.HasCache(renderer));
     ASSERT_TRUE(renderer.CalculateSkinMatrices(direct, 2));
-    ASSERT_TRUE(manager.CalculateBoneMatrices(renderer, directBones, 2));
+    ASSERT_TRUE(manager.GetBoneWorldMatrices(renderer, directBones, 2));
     ExpectNearMatrices(direct, cached, 2, "skin");
     ExpectNearMatrices(directBones, cachedBones, 2, "bone");
     ASSERT_TRUE(renderer.SkinNow());
@@ -473,6 +473,57 @@ TEST_F(SkinnedBoneCacheTests, SkinMatricesAndVerticesFromTheCacheMatchTheTransfo
     }
 }
 
+// The bone and skin matrices say when they do not exist: more matrices asked for than there are
+// bones (with or without a cache, nothing written with one), none asked for without a cache,
+// or no bone found; a missing bone among found ones is identity.
+TEST_F(SkinnedBoneCacheTests, BoneAndSkinMatricesAnswerFalseWhenThereAreNone)
+{
+    struct Case
+    {
+        const char* name;
+        bool cached;
+        int missing;
+        uint32_t count;
+        bool expected;
+    } const cases[] = {
+        {"cached, all bones", true, 0, 2, true},
+        {"cached, more than the bones", true, 0, 3, false},
+        {"direct, all bones", false, 0, 2, true},
+        {"direct, more than the bones", false, 0, 3, false},
+        {"direct, none asked for", false, 0, 0, false},
+        {"direct, one bone missing", false, 1, 2, true},
+        {"direct, no bone found", false, 2, 2, false},
+    };
+    Mesh& mesh = TwoBoneMesh(true);
+    for (const Case& c : cases)
+    {
+        SkinnedMeshRenderer& renderer = CachedObject(mesh);
+        if (c.missing != 0)
+        {
+            const Transform* bones[2] = {c.missing == 2 ? nullptr : renderer.GetBone(0), nullptr};
+            renderer.SetBones(bones, 2);
+        }
+        if (!c.cached)
+            manager.MarkDirty(renderer);
+        ASSERT_EQ(c.cached, manager.HasCache(renderer)) << c.name;
+        Matrix4x4f sentinel = Matrix4x4f::identity;
+        sentinel.Get(0, 3) = 99.0f;
+        Matrix4x4f bones[3] = {sentinel, sentinel, sentinel}, skin[3] = {sentinel, sentinel, sentinel};
+        EXPECT_EQ(c.expected, manager.GetBoneWorldMatrices(renderer, bones, c.count)) << c.name;
+        EXPECT_EQ(c.expected, manager.CalculateSkinMatrices(renderer, Matrix4x4f::identity, nullptr, skin, c.count)) << c.name;
+        if (c.cached && !c.expected)
+        {
+            EXPECT_EQ(99.0f, bones[0].Get(0, 3)) << c.name << ": written";
+        }
+        if (c.missing == 1)
+        {
+            EXPECT_EQ(renderer.GetBone(0)->GetPosition().x, bones[0].GetPosition().x) << c.name;
+            for (int e = 0; e < 16; ++e)
+                EXPECT_EQ(Matrix4x4f::identity.m_Data[e], bones[1].m_Data[e]) << c.name << " element " << e;
+        }
+    }
+}
+
 TEST_F(SkinnedBoneCacheTests, ATreeChangeUnderTheCacheFallsBackAndDropsIt)
 {
     Mesh& mesh = TwoBoneMesh(true);
@@ -482,7 +533,7 @@ TEST_F(SkinnedBoneCacheTests, ATreeChangeUnderTheCacheFallsBackAndDropsIt)
     Transform& bone1 = *renderer.GetBone(0);
     bone1.SetParent(nullptr);
     Matrix4x4f bones[2];
-    ASSERT_TRUE(manager.CalculateBoneMatrices(renderer, bones, 2));
+    ASSERT_TRUE(manager.GetBoneWorldMatrices(renderer, bones, 2));
     EXPECT_NEAR(bone1.GetPosition().x, bones[0].GetPosition().x, 1e-5f);
     EXPECT_NEAR(bone1.GetPosition().y, bones[0].GetPosition().y, 1e-5f);
     // The next pass drops the cache; a bone outside the renderer's tree builds none.
