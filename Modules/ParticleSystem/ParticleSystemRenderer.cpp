@@ -260,7 +260,7 @@ int DrawParticleNodes(GfxDevice& device, const RenderNodeQueue& queue, const Ren
     device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
     const ParticleRenderRecord& first = RecordOf(queue, batch.items[0].nodeIndex);
     if (first.maskInteraction == 1 || first.maskInteraction == 2)
-        device.SetStencilState(CreateSpriteMaskStencilState(device, first.maskInteraction), 1);
+        device.SetStencilState(GetSpriteMaskStencilState(device, first.maskInteraction), 1);
     std::vector<DynamicVBODrawRange> ranges;
     ranges.reserve(size_t(batch.count) * 2);
     int draws = DrawParticleTrails(device, *vbo, queue, batch, channels);

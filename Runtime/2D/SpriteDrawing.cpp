@@ -139,7 +139,18 @@ uint32_t SpriteBatchMask(uint32_t wantedChannels)
 void SetSpriteMaskStencil(GfxDevice& device, uint32_t maskState)
 {
     if (maskState == 1 || maskState == 2)
-        device.SetStencilState(CreateSpriteMaskStencilState(device, int(maskState)), 1);
+        device.SetStencilState(GetSpriteMaskStencilState(device, int(maskState)), 1);
+}
+
+// Device objects: valid only while the device that made them lives.
+const GfxDevice* s_MaskStencilDevice = nullptr;
+const DeviceStencilState* s_MaskStencilStates[3] = {nullptr, nullptr, nullptr};
+
+void MakeSpriteMaskStencilStates(GfxDevice& device)
+{
+    for (int i = 0; i < 3; ++i)
+        s_MaskStencilStates[i] = CreateSpriteMaskStencilState(device, i);
+    s_MaskStencilDevice = &device;
 }
 }
 
@@ -266,6 +277,33 @@ const DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, int ma
         state.stencilFuncFront = state.stencilFuncBack = 8;
     }
     return device.CreateStencilState(state);
+}
+
+void CreateSpriteMaskStencilStates()
+{
+    if (IsGfxDevice())
+        MakeSpriteMaskStencilStates(GetGfxDevice());
+}
+
+void ForgetSpriteMaskStencilStates()
+{
+    s_MaskStencilDevice = nullptr;
+    for (const DeviceStencilState*& state : s_MaskStencilStates)
+        state = nullptr;
+}
+
+const DeviceStencilState* GetSpriteMaskStencilState(GfxDevice& device, int maskInteraction)
+{
+    if (maskInteraction < 0 || maskInteraction > 2)
+        maskInteraction = 0;
+    if (s_MaskStencilDevice != &device)
+        MakeSpriteMaskStencilStates(device);
+    return s_MaskStencilStates[maskInteraction];
+}
+
+const GfxDevice* GetSpriteMaskStencilStatesDevice()
+{
+    return s_MaskStencilDevice;
 }
 
 void SetSpriteRendererColor(const float color[4], bool linear, uint8_t out[4])

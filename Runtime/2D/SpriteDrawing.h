@@ -48,6 +48,15 @@ bool SpriteDrawBatch(GfxDevice& device, const SpriteRenderNode* nodes, int count
 
 // The device stencil state of a mask interaction (0 none, 1 inside, 2 outside).
 const DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, int maskInteraction);
+// The three mask states, made on the installed device once graphics are initialized and
+// forgotten when the device is cleaned up. Nothing without a device.
+void CreateSpriteMaskStencilStates();
+void ForgetSpriteMaskStencilStates();
+// The kept state of a mask interaction on this device; made again when the states were kept
+// for another device or forgotten.
+const DeviceStencilState* GetSpriteMaskStencilState(GfxDevice& device, int maskInteraction);
+// The kept states' device, null when none are kept.
+const GfxDevice* GetSpriteMaskStencilStatesDevice();
 // The 8-bit vertex colour of a renderer colour (converted from sRGB when rendering linear).
 void SetSpriteRendererColor(const float color[4], bool linear, uint8_t out[4]);
 // Whether the project renders in linear colour space.

@@ -3,6 +3,7 @@
 
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,26 @@ TEST_F(SpriteDrawingTests, MaskStencilStatesCompareAgainstTheMask)
     EXPECT_EQ(0, inside->sourceState.writeMask);
     EXPECT_EQ(4, inside->sourceState.stencilFuncBack);
     EXPECT_EQ(5, outside->sourceState.stencilFuncFront);
+}
+
+// The three states are made once graphics are initialized, on the device then installed, and
+// let go of when a device goes: a state of a destroyed device is never bound.
+TEST_F(SpriteDrawingTests, MaskStencilStatesAreKeptFromGraphicsInitializationUntilTheDeviceGoes)
+{
+    ForgetSpriteMaskStencilStates();
+    GlobalCallbacks::Get().graphicsInitialized.Invoke();
+    ASSERT_EQ(&device, GetSpriteMaskStencilStatesDevice());
+    for (int mask = 0; mask < 3; ++mask)
+        EXPECT_EQ(CreateSpriteMaskStencilState(device, mask), GetSpriteMaskStencilState(device, mask)) << mask;
+    {
+        SpriteRecordingDevice other;
+        const DeviceStencilState* inside = GetSpriteMaskStencilState(other, 1);
+        EXPECT_EQ(&other, GetSpriteMaskStencilStatesDevice());
+        EXPECT_EQ(CreateSpriteMaskStencilState(other, 1), inside);
+    }
+    EXPECT_EQ(nullptr, GetSpriteMaskStencilStatesDevice());
+    EXPECT_EQ(CreateSpriteMaskStencilState(device, 2), GetSpriteMaskStencilState(device, 2));
+    EXPECT_EQ(&device, GetSpriteMaskStencilStatesDevice());
 }
 
 // The render loops draw sprites through their nodes: one batch of the same sprite is one draw,

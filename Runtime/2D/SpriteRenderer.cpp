@@ -13,11 +13,13 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/ValueTypeTransfers.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -96,11 +98,26 @@ void InvalidateSlicedRenderData()
         data->InvalidateGpu();
 }
 
+// A device going away takes its buffers and the mask states it made.
+void CleanupSpriteDeviceData()
+{
+    InvalidateSlicedRenderData();
+    ForgetSpriteMaskStencilStates();
+}
+
+template<class Function>
+void RegisterOnce(CallbackArray& callbacks, Function* function)
+{
+    if (!callbacks.Contains(reinterpret_cast<void*>(function), nullptr))
+        callbacks.Register(function, nullptr, nullptr);
+}
+
 void InitializeSpriteRendererClass()
 {
     GetRendererUpdateManager().RegisterRendererType(kRendererSprite, &SpriteRenderer::UpdateSpriteRendererTransform);
-    if (!GetGfxDeviceLostCallbacks().Contains(reinterpret_cast<void*>(&InvalidateSlicedRenderData), nullptr))
-        GetGfxDeviceLostCallbacks().Register(&InvalidateSlicedRenderData, nullptr, nullptr);
+    RegisterOnce(GetGfxDeviceLostCallbacks(), &InvalidateSlicedRenderData);
+    RegisterOnce(GlobalCallbacks::Get().graphicsInitialized, &CreateSpriteMaskStencilStates);
+    RegisterOnce(GetGfxDeviceCleanupCallbacks(), &CleanupSpriteDeviceData);
     RegisterSpriteInternalCalls();
     if (GetSpriteAtlasManager() == nullptr)
         CreateSpriteAtlasManager();
@@ -110,6 +127,8 @@ void InitializeSpriteRendererClass()
 void CleanupSpriteRendererClass()
 {
     GetGfxDeviceLostCallbacks().Unregister(reinterpret_cast<void*>(&InvalidateSlicedRenderData), nullptr);
+    GlobalCallbacks::Get().graphicsInitialized.Unregister(reinterpret_cast<void*>(&CreateSpriteMaskStencilStates), nullptr);
+    GetGfxDeviceCleanupCallbacks().Unregister(reinterpret_cast<void*>(&CleanupSpriteDeviceData), nullptr);
     GetRendererUpdateManager().UnregisterRendererType(kRendererSprite);
     DestroySpriteAtlasManager();
     CleanupSpriteRendererAnimationBinding();

@@ -133,8 +133,18 @@ TEST_F(SpriteRendererTests, SlicedRenderersDrawTheirOwnGrid)
     SpriteReleaseNode(node);
 }
 
-TEST_F(SpriteRendererTests, ALostDeviceDropsTheSlicedGeometrysGpuBuffers)
+// A lost device, and a device that goes away, take the sliced geometry's GPU buffers with them.
+TEST_F(SpriteRendererTests, ALostOrDestroyedDeviceDropsTheSlicedGeometrysGpuBuffers)
 {
+    struct Case
+    {
+        const char* name;
+        void (*event)();
+    };
+    const Case cases[] = {
+        {"lost", [] { GetGfxDeviceLostCallbacks().Invoke(); }},
+        {"destroyed", [] { SpriteRecordingDevice gone; }},
+    };
     Texture2D& texture = MakeOpaqueTexture(100, 100);
     Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 100, 100), 100.0f, Vector2f(0.5f, 0.5f), Vector4f(20, 20, 20, 20));
     SpriteRenderer& renderer = MakeRenderer("Grid", &sprite);
@@ -142,12 +152,15 @@ TEST_F(SpriteRendererTests, ALostDeviceDropsTheSlicedGeometrysGpuBuffers)
     SpriteRenderNode node;
     ASSERT_TRUE(renderer.AddAsRenderNode(node));
     SpriteReleaseNode(node);
-    renderer.PrepareRenderData(false);
-    ASSERT_FALSE(renderer.GetSlicedRenderData().IsUploadDirty());
-    GetGfxDeviceLostCallbacks().Invoke();
-    EXPECT_TRUE(renderer.GetSlicedRenderData().IsUploadDirty());
-    renderer.PrepareRenderData(false);
-    EXPECT_FALSE(renderer.GetSlicedRenderData().IsUploadDirty());
+    for (const Case& c : cases)
+    {
+        renderer.PrepareRenderData(false);
+        ASSERT_FALSE(renderer.GetSlicedRenderData().IsUploadDirty()) << c.name;
+        c.event();
+        EXPECT_TRUE(renderer.GetSlicedRenderData().IsUploadDirty()) << c.name;
+        renderer.PrepareRenderData(false);
+        EXPECT_FALSE(renderer.GetSlicedRenderData().IsUploadDirty()) << c.name;
+    }
 }
 
 TEST_F(SpriteRendererTests, SlicedRenderersTellTheirTilingToTheGameObject)

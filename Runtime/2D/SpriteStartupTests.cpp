@@ -145,6 +145,25 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
         EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeFill, tint), pixel)) << frameprobe::PixelHex(pixel);
         renderer->SetColor(ColorRGBAf(1, 1, 1, 1));
 
+        // The mask states were made on the player's device when graphics came up. Nothing has
+        // written the mask, so inside it the badge is hidden and outside it drawn.
+        EXPECT_EQ(&GetGfxDevice(), GetSpriteMaskStencilStatesDevice());
+        const struct
+        {
+            int mask;
+            bool drawn;
+        } masks[] = {{SpriteRenderer::kMaskInside, false}, {SpriteRenderer::kMaskOutside, true}, {SpriteRenderer::kMaskNone, true}};
+        for (const auto& m : masks)
+        {
+            renderer->SetMaskInteraction(m.mask);
+            ASSERT_TRUE(harness.Frames(1));
+            pixel = BadgeFramePixel(*camera, 0, 0);
+            if (m.drawn)
+                EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeFill, white), pixel)) << m.mask << " " << frameprobe::PixelHex(pixel);
+            else
+                EXPECT_EQ(kBadgeBackground, pixel) << m.mask << " " << frameprobe::PixelHex(pixel);
+        }
+
         // The renderer's property block, which scripts and animation curves write, holds the
         // sprite's texture and tints through its "_Color" as well; the sprite stays drawn.
         ShaderPropertySheet& block = renderer->GetPropertyBlockWritable();
@@ -251,6 +270,8 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+    // The device went with the player, and its mask states with it.
+    EXPECT_EQ(nullptr, GetSpriteMaskStencilStatesDevice());
     SetPresentReadbackGLES(false);
 }
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GPUFenceTracker.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -99,6 +100,8 @@ GfxDevice::GfxDevice(int renderer)
 
 GfxDevice::~GfxDevice()
 {
+    // Before the states below are deleted, so nothing keeps pointers to them.
+    GetGfxDeviceCleanupCallbacks().Invoke();
     EndGeometryJobFrame();
     DestroyDynamicVBO();
     DeleteStates(m_BlendStates);

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Misc/CommandLine.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Settings/PlayerSettings.h"
 
 namespace
@@ -118,6 +119,7 @@ GfxDevice* GfxDeviceInit()
     SetGfxDevice(device);
     SetRealGfxDevice(device);
     CreateFrameTimingManager();
+    GlobalCallbacks::Get().graphicsInitialized.Invoke();
     shell::NotifyGraphicsInited();
     return device;
 }
@@ -132,4 +134,10 @@ void DestroyGfxDevice()
     delete device;
     DestroyFrameTimingManager();
     SetEngineMainContextGLES(nullptr);
+}
+
+CallbackArray& GetGfxDeviceCleanupCallbacks()
+{
+    static CallbackArray callbacks;
+    return callbacks;
 }

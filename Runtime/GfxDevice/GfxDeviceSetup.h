@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Misc/CallbackArray.h"
+
 class GfxDevice;
 
 // Creation and tear-down of the graphics device, and the threading mode it runs in.
@@ -25,9 +27,11 @@ void SetGfxThreadingMode(int mode);
 // other value 4).
 int RendererForRenderingAPI(int api);
 
-// Creates the device for the shell's selected rendering API, installs it and tells the shell
-// that graphics are ready; null, with no device installed and the threading mode restored,
+// Creates the device for the shell's selected rendering API, installs it, runs the
+// graphics-initialized callbacks and tells the shell that graphics are ready; null, with no device installed and the threading mode restored,
 // when no back end could be made.
 GfxDevice* GfxDeviceInit();
 // Destroys the current device; nothing when there is none.
 void DestroyGfxDevice();
+// Run by every device's destruction: what keeps the device's objects lets go of them.
+CallbackArray& GetGfxDeviceCleanupCallbacks();

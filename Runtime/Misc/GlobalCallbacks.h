@@ -16,6 +16,8 @@ public:
     CallbackArray methodLookupsInvalidated;
     // Array 9: a script class got its method cache, passed once its methods are resolved.
     CallbackArrayWith<NuboScriptCache*> scriptCacheCreated;
+    // Array 14: the graphics device is made and installed, its capabilities final.
+    CallbackArray graphicsInitialized;
     // The graphics device events native plug-ins asked for, with the event type.
     CallbackArrayWith<int> pluginDeviceEvents;
     // A camera's culling found these renderers visible.
