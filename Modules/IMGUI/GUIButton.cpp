@@ -146,34 +146,21 @@ bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, flo
 
 void DrawButton(const Rectf& rect, const std::vector<uint16_t>& text, bool held)
 {
-    ScreenManager* screen = GetScreenManagerPtr();
     Texture2D* white = builtintex::GetWhiteTexture();
-    if (!IsGfxDevice() || screen == nullptr || white == nullptr)
+    if (white == nullptr)
         return;
-    GfxDevice& device = GetGfxDevice();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    Matrix4x4f projection;
-    projection.SetOrtho(0, float(screen->GetWidth()), float(screen->GetHeight()), 0, -1, 100);
-    device.SetProjectionMatrix(projection);
-    device.SetViewMatrix(Matrix4x4f::identity);
-    device.SetWorldMatrix(Matrix4x4f::identity);
-
-    DrawTexture(rect, white, kOutline, nullptr, -1);
-    const float w = rect.width - 2 * kOutlineWidth, h = rect.height - 2 * kOutlineWidth;
-    if (w > 0 && h > 0)
-    {
-        // A held button shows its light half below, as if pressed in.
-        const Rectf upper(rect.x + kOutlineWidth, rect.y + kOutlineWidth, w, h / 2);
-        const Rectf lower(upper.x, upper.y + h / 2, w, h - h / 2);
-        DrawTexture(upper, white, held ? kLowerFace : kUpperFace, nullptr, -1);
-        DrawTexture(lower, white, held ? kUpperFace : kLowerFace, nullptr, -1);
-    }
-    DrawLabel(rect, text);
-
-    device.SetProjectionMatrix(savedProjection);
-    device.SetViewMatrix(savedView);
-    device.SetWorldMatrix(savedWorld);
+    WithGUIProjection([&] {
+        DrawTexture(rect, white, kOutline, nullptr, -1);
+        const float w = rect.width - 2 * kOutlineWidth, h = rect.height - 2 * kOutlineWidth;
+        if (w > 0 && h > 0)
+        {
+            // A held button shows its light half below, as if pressed in.
+            const Rectf upper(rect.x + kOutlineWidth, rect.y + kOutlineWidth, w, h / 2);
+            const Rectf lower(upper.x, upper.y + h / 2, w, h - h / 2);
+            DrawTexture(upper, white, held ? kLowerFace : kUpperFace, nullptr, -1);
+            DrawTexture(lower, white, held ? kUpperFace : kLowerFace, nullptr, -1);
+        }
+        DrawLabel(rect, text);
+    });
 }
 }
