@@ -553,7 +553,7 @@ struct MotionReading
 
 // Evaluates `root` the way an output does: root motion, then the pose, into a humanoid result
 // that wants root motion.
-MotionReading EvaluateHumanoid(AnimationPlayable& root)
+MotionReading EvaluateHumanoid(AnimationPlayable& root, const uint32_t* rootTransformPathHash = nullptr)
 {
     vuzuriz::memory::VuzurizAllocator allocator(kMemAnimation);
     vuzuriz::animation::ValueArrayConstant* values = vuzuriz::animation::CreateValueArrayConstant(1, vuzuriz::animation::kFloatType, allocator);
@@ -563,6 +563,8 @@ MotionReading EvaluateHumanoid(AnimationPlayable& root)
     constant.defaults = defaults;
     constant.rootMotionWanted = true;
     constant.humanoid = true;
+    constant.hasRootTransform = rootTransformPathHash != nullptr;
+    constant.rootTransformPathHash = rootTransformPathHash != nullptr ? *rootTransformPathHash : 0;
     root.PrepareBindings(constant);
     AnimationEvaluationResult* result = CreateEvaluationResult(constant, allocator);
     AnimationEvaluationInput input;
@@ -628,9 +630,16 @@ TEST_F(AnimationPlayableTest, AMixerBlendsRootMotionAndHumanPosesByWeight)
 // Over layer 0 (speed 2, gravity 1, muscle 0.4) a second layer (speed 6, gravity 3, muscle
 // -0.2) moves the motion toward its own by its weight unless it is additive, and adds or
 // overrides its pose within its body mask; without its root bit the root motion of a layer
-// with a skeleton mask stays that of the layers before it.
+// with a skeleton mask stays that of the layers before it unless the mask weights the avatar's
+// root transform (0x1234 in its first element).
 TEST_F(AnimationPlayableTest, LayersBlendRootMotionAndHumanPosesWithinTheirBodyMasks)
 {
+    enum Root
+    {
+        kNoRoot,
+        kRootListed,
+        kRootElsewhere,
+    };
     struct Case
     {
         const char* what;
@@ -638,6 +647,8 @@ TEST_F(AnimationPlayableTest, LayersBlendRootMotionAndHumanPosesWithinTheirBodyM
         bool additive;
         bool rootBit, muscleBit, skeletonMask;
         MotionReading expected;
+        Root root = kNoRoot;
+        float rootWeight = 1.0f;
     };
     const Case cases[] = {
         {"override half", 0.5f, false, true, true, false, {4, 2, 0.1f, 1, true, true}},
@@ -646,11 +657,17 @@ TEST_F(AnimationPlayableTest, LayersBlendRootMotionAndHumanPosesWithinTheirBodyM
         {"override, root bit off", 1.0f, false, false, true, false, {6, 3, -0.2f, 1, true, true}},
         {"override, root bit off, skeleton mask", 1.0f, false, false, true, true, {2, 1, -0.2f, 1, true, true}},
         {"weight 0", 0.0f, false, true, true, false, {2, 1, 0.4f, 1, true, true}},
+        {"skeleton mask weighting the root", 1.0f, false, false, true, true, {6, 3, -0.2f, 1, true, true}, kRootListed},
+        {"skeleton mask weighting the root by half", 0.5f, false, false, true, true, {4, 2, 0.1f, 1, true, true}, kRootListed, 0.5f},
+        {"skeleton mask listing the root at weight 0", 1.0f, false, false, true, true, {2, 1, -0.2f, 1, true, true}, kRootListed, 0.0f},
+        {"skeleton mask not listing the root", 1.0f, false, false, true, true, {2, 1, -0.2f, 1, true, true}, kRootElsewhere},
+        {"no skeleton mask, another root", 1.0f, false, false, true, false, {6, 3, -0.2f, 1, true, true}, kRootElsewhere},
     };
-    AnimationSkeletonMask::Element element {0x1234u, 1.0f};
-    AnimationSkeletonMask skeleton {1, &element};
     for (const Case& c : cases)
     {
+        AnimationSkeletonMask::Element elements[2] = {{0x1234u, c.rootWeight}, {0x9abcu, 1.0f}};
+        AnimationSkeletonMask skeleton {2, elements};
+        const uint32_t rootHash = c.root == kRootListed ? 0x1234u : 0x5678u;
         PlayableGraph& graph = *GetDirectorManager().CreateGraph();
         auto* layers = graph.CreatePlayable<AnimationLayerMixerPlayable>(2);
         auto* a = graph.CreatePlayable<FixedMotionNode>(2.0f, 1.0f, 0.4f);
@@ -667,7 +684,7 @@ TEST_F(AnimationPlayableTest, LayersBlendRootMotionAndHumanPosesWithinTheirBodyM
         body.Set(vuzuriz::human::kMaskFirstMuscleBit + FixedMotionNode::kMuscle, c.muscleBit);
         const uint32_t words[3] = {body.word0, body.word1, body.word2};
         layers->SetLayerMask(1, words, c.skeletonMask ? &skeleton : nullptr);
-        ExpectReading(c.expected, EvaluateHumanoid(*layers), c.what);
+        ExpectReading(c.expected, EvaluateHumanoid(*layers, c.root == kNoRoot ? nullptr : &rootHash), c.what);
         graph.Destroy();
     }
 }
