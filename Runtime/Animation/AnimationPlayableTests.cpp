@@ -689,6 +689,91 @@ TEST_F(AnimationPlayableTest, LayersBlendRootMotionAndHumanPosesWithinTheirBodyM
     }
 }
 
+// A node still waiting on its start delay takes no part in either mixer, whatever its weight;
+// once the delay has run out it does. Inputs: speed 2, gravity 1, muscle 0.4 at weight 1, and
+// speed 6, gravity 3, muscle -0.2 at weight 1 with the delay.
+TEST_F(AnimationPlayableTest, NodesWaitingOnTheirStartDelayAreLeftOutOfBothMixers)
+{
+    struct Case
+    {
+        const char* what;
+        bool layered;
+        double delay;
+        MotionReading expected;
+    };
+    const Case cases[] = {
+        {"mixer, no delay", false, 0, {8, 2, 0.2f, 1, true, true}},
+        {"mixer, second waiting", false, 0.5, {2, 1, 0.4f, 1, true, true}},
+        {"mixer, delay run out", false, -0.25, {8, 2, 0.2f, 1, true, true}},
+        {"layers, no delay", true, 0, {6, 3, -0.2f, 1, true, true}},
+        {"layers, second waiting", true, 0.5, {2, 1, 0.4f, 1, true, true}},
+    };
+    for (const Case& c : cases)
+    {
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        AnimationPlayable* mixer = c.layered ? static_cast<AnimationPlayable*>(graph.CreatePlayable<AnimationLayerMixerPlayable>(2))
+                                             : static_cast<AnimationPlayable*>(graph.CreatePlayable<AnimationMixerPlayable>(2));
+        auto* a = graph.CreatePlayable<FixedMotionNode>(2.0f, 1.0f, 0.4f);
+        auto* b = graph.CreatePlayable<FixedMotionNode>(6.0f, 3.0f, -0.2f);
+        a->SetOutputCount(1);
+        b->SetOutputCount(1);
+        ASSERT_EQ(1, ConnectPlayables(a, mixer, 0, 0));
+        ASSERT_EQ(1, ConnectPlayables(b, mixer, 0, 1));
+        mixer->SetInputWeight(0, 1.0f);
+        mixer->SetInputWeight(1, 1.0f);
+        b->SetDelay(c.delay);
+        ExpectReading(c.expected, EvaluateHumanoid(*mixer), c.what);
+        graph.Destroy();
+    }
+}
+
+// The layer mixer collects a layer's events by the layer's own weight, not its input's.
+TEST_F(AnimationPlayableTest, ALayersEventsFollowItsLayerWeightNotItsInputWeight)
+{
+    AnimationClip& slide = Slide(1);
+    AnimationEvent event;
+    event.time = 0.5f;
+    event.functionName = EngineString("OnSlide");
+    slide.InsertEvent(event);
+    struct Case
+    {
+        float inputWeight, layerWeight;
+        size_t events;
+        float weight;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, 1, 1.0f},
+        {0.5f, 1.0f, 1, 0.5f},
+        {1.0f, 0.0f, 0, 0.0f},
+        {0.0f, 1.0f, 0, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& target = Target();
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* layers = graph.CreatePlayable<AnimationLayerMixerPlayable>(1);
+        auto* clip = graph.CreatePlayable<AnimationClipPlayable>(&slide);
+        clip->SetOutputCount(1);
+        ASSERT_EQ(1, ConnectPlayables(clip, layers, 0, 0));
+        layers->SetInputWeight(0, c.inputWeight);
+        layers->SetLayerWeight(0, c.layerWeight);
+        auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+        output->SetSourcePlayable(layers);
+        output->SetTarget(&target);
+        clip->SetTime(0.2);
+        clip->SetTime(0.6);
+        output->EvaluateAndWrite();
+        output->CollectFrameEvents();
+        const std::string what = std::to_string(c.inputWeight) + "/" + std::to_string(c.layerWeight);
+        ASSERT_EQ(c.events, output->GetFrameEvents().size()) << what;
+        if (c.events > 0)
+        {
+            EXPECT_EQ(c.weight, output->GetFrameEvents()[0].weight) << what;
+        }
+        graph.Destroy();
+    }
+}
+
 TEST_F(AnimationPlayableTest, APoseNodeReplaysTheResultItCapturedOnRequest)
 {
     GameObject& target = Target();
