@@ -443,6 +443,41 @@ TEST_F(AnimationPlayableTest, EventWindowsFollowTheClipTimeAndTheWeightChanges)
     graph.Destroy();
 }
 
+// A clip of length 0 maps every time to its start, and its event window is measured against a
+// length of 1 instead of dividing by 0.
+TEST_F(AnimationPlayableTest, AZeroLengthClipsEventWindowStaysAtItsStart)
+{
+    AnimationClip* still = CreateObjectOfType<AnimationClip>();
+    still->GetPositionCurves().push_back(Line("", Vector3f(0, 1, 0), Vector3f(0, 1, 0), 0.0f));
+    still->MarkRangeStale();
+    AnimationEvent event;
+    event.time = 0;
+    event.functionName = EngineString("OnStill");
+    still->InsertEvent(event);
+    GameObject& target = Target();
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* mixer = graph.CreatePlayable<AnimationMixerPlayable>(1);
+    auto* clip = graph.CreatePlayable<AnimationClipPlayable>(still);
+    clip->SetOutputCount(1);
+    ASSERT_EQ(1, ConnectPlayables(clip, mixer, 0, 0));
+    mixer->SetInputWeight(0, 1.0f);
+    auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+    output->SetSourcePlayable(mixer);
+    output->SetTarget(&target);
+    clip->SetTime(0.2);
+    clip->SetTime(0.6);
+    output->EvaluateAndWrite();
+    output->CollectFrameEvents();
+    ASSERT_EQ(1u, output->GetFrameEvents().size());
+    const AnimationEventRecord& record = output->GetFrameEvents()[0];
+    EXPECT_TRUE(std::isfinite(record.windowStart));
+    EXPECT_TRUE(std::isfinite(record.windowEnd));
+    EXPECT_NEAR(-1e-6f, record.windowStart, 1e-7f);
+    EXPECT_EQ(0.0f, record.windowEnd);
+    EXPECT_FLOAT_EQ(1.0f, target.GetTransform().GetLocalPosition().y);
+    graph.Destroy();
+}
+
 TEST_F(AnimationPlayableTest, LayersOverrideOrAddOverTheLayersBeforeThemWithinTheirMasks)
 {
     struct Case
