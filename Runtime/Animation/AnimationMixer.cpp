@@ -347,8 +347,16 @@ void AnimationLayerMixerPlayable::AllocateBindings(const AnimationEvaluationCons
                 section[entry.index] = on ? 1 : 0;
         }
         m_LayerMasks.push_back(mask);
-        // Layer 0 and unmasked layers carry root motion; the rest only over the root transform.
-        m_LayerRootMotion.push_back(i == 0 || skeleton == nullptr || skeleton->count == 0 ? 1 : 0);
+        // Layer 0 and unmasked layers carry root motion; a masked one only when its mask weights
+        // the avatar's root transform.
+        bool rootMotion = i == 0 || skeleton == nullptr || skeleton->count == 0;
+        for (uint32_t k = 0; !rootMotion && constant.hasRootTransform && k < skeleton->count; ++k)
+            if (skeleton->elements[k].pathHash == constant.rootTransformPathHash)
+            {
+                rootMotion = skeleton->elements[k].weight > 0;
+                break;
+            }
+        m_LayerRootMotion.push_back(rootMotion ? 1 : 0);
     }
     AnimationPlayable::AllocateBindings(constant);
 }

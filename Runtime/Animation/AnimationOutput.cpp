@@ -146,6 +146,9 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
     if (avatar != nullptr)
         m_AvatarPose.reset(AvatarPoseBinding::Create(*avatar, target.GetTransform()));
     m_Constant.humanoid = m_AvatarPose != nullptr;
+    const vuzuriz::skeleton::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton : nullptr;
+    m_Constant.hasRootTransform = skeleton != nullptr && avatar->m_RootMotionBoneIndex >= 0 && uint32_t(avatar->m_RootMotionBoneIndex) < skeleton->nodeCount;
+    m_Constant.rootTransformPathHash = m_Constant.hasRootTransform ? skeleton->nodeIds[uint32_t(avatar->m_RootMotionBoneIndex)] : 0;
 
     // Targets and defaults: the properties' values as the binding found them; paths that name
     // no transform below the target stay unbound and are skipped by the writer, and so do

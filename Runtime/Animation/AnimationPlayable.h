@@ -55,7 +55,10 @@ struct AnimationEvaluationConstant
     uint32_t genericBindingCount = 0;
     const AnimationClipBindingEntry* clipBindings = nullptr;
     uint32_t clipBindingCount = 0;
-    int32_t rootTransformIndex = -1;
+    // The avatar's root-motion transform by path hash; a masked layer carries root motion only
+    // when its mask weights that transform.
+    bool hasRootTransform = false;
+    uint32_t rootTransformPathHash = 0;
     int32_t weightValueIndex = -1;
     bool hasGenericBindings = false;
     bool useTableBindingIndex = true;

@@ -443,6 +443,41 @@ TEST_F(AnimationPlayableTest, EventWindowsFollowTheClipTimeAndTheWeightChanges)
     graph.Destroy();
 }
 
+// A clip of length 0 maps every time to its start, and its event window is measured against a
+// length of 1 instead of dividing by 0.
+TEST_F(AnimationPlayableTest, AZeroLengthClipsEventWindowStaysAtItsStart)
+{
+    AnimationClip* still = CreateObjectOfType<AnimationClip>();
+    still->GetPositionCurves().push_back(Line("", Vector3f(0, 1, 0), Vector3f(0, 1, 0), 0.0f));
+    still->MarkRangeStale();
+    AnimationEvent event;
+    event.time = 0;
+    event.functionName = EngineString("OnStill");
+    still->InsertEvent(event);
+    GameObject& target = Target();
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* mixer = graph.CreatePlayable<AnimationMixerPlayable>(1);
+    auto* clip = graph.CreatePlayable<AnimationClipPlayable>(still);
+    clip->SetOutputCount(1);
+    ASSERT_EQ(1, ConnectPlayables(clip, mixer, 0, 0));
+    mixer->SetInputWeight(0, 1.0f);
+    auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+    output->SetSourcePlayable(mixer);
+    output->SetTarget(&target);
+    clip->SetTime(0.2);
+    clip->SetTime(0.6);
+    output->EvaluateAndWrite();
+    output->CollectFrameEvents();
+    ASSERT_EQ(1u, output->GetFrameEvents().size());
+    const AnimationEventRecord& record = output->GetFrameEvents()[0];
+    EXPECT_TRUE(std::isfinite(record.windowStart));
+    EXPECT_TRUE(std::isfinite(record.windowEnd));
+    EXPECT_NEAR(-1e-6f, record.windowStart, 1e-7f);
+    EXPECT_EQ(0.0f, record.windowEnd);
+    EXPECT_FLOAT_EQ(1.0f, target.GetTransform().GetLocalPosition().y);
+    graph.Destroy();
+}
+
 TEST_F(AnimationPlayableTest, LayersOverrideOrAddOverTheLayersBeforeThemWithinTheirMasks)
 {
     struct Case
@@ -553,7 +588,7 @@ struct MotionReading
 
 // Evaluates `root` the way an output does: root motion, then the pose, into a humanoid result
 // that wants root motion.
-MotionReading EvaluateHumanoid(AnimationPlayable& root)
+MotionReading EvaluateHumanoid(AnimationPlayable& root, const uint32_t* rootTransformPathHash = nullptr)
 {
     vuzuriz::memory::VuzurizAllocator allocator(kMemAnimation);
     vuzuriz::animation::ValueArrayConstant* values = vuzuriz::animation::CreateValueArrayConstant(1, vuzuriz::animation::kFloatType, allocator);
@@ -563,6 +598,8 @@ MotionReading EvaluateHumanoid(AnimationPlayable& root)
     constant.defaults = defaults;
     constant.rootMotionWanted = true;
     constant.humanoid = true;
+    constant.hasRootTransform = rootTransformPathHash != nullptr;
+    constant.rootTransformPathHash = rootTransformPathHash != nullptr ? *rootTransformPathHash : 0;
     root.PrepareBindings(constant);
     AnimationEvaluationResult* result = CreateEvaluationResult(constant, allocator);
     AnimationEvaluationInput input;
@@ -628,9 +665,16 @@ TEST_F(AnimationPlayableTest, AMixerBlendsRootMotionAndHumanPosesByWeight)
 // Over layer 0 (speed 2, gravity 1, muscle 0.4) a second layer (speed 6, gravity 3, muscle
 // -0.2) moves the motion toward its own by its weight unless it is additive, and adds or
 // overrides its pose within its body mask; without its root bit the root motion of a layer
-// with a skeleton mask stays that of the layers before it.
+// with a skeleton mask stays that of the layers before it unless the mask weights the avatar's
+// root transform (0x1234 in its first element).
 TEST_F(AnimationPlayableTest, LayersBlendRootMotionAndHumanPosesWithinTheirBodyMasks)
 {
+    enum Root
+    {
+        kNoRoot,
+        kRootListed,
+        kRootElsewhere,
+    };
     struct Case
     {
         const char* what;
@@ -638,6 +682,8 @@ TEST_F(AnimationPlayableTest, LayersBlendRootMotionAndHumanPosesWithinTheirBodyM
         bool additive;
         bool rootBit, muscleBit, skeletonMask;
         MotionReading expected;
+        Root root = kNoRoot;
+        float rootWeight = 1.0f;
     };
     const Case cases[] = {
         {"override half", 0.5f, false, true, true, false, {4, 2, 0.1f, 1, true, true}},
@@ -646,11 +692,17 @@ TEST_F(AnimationPlayableTest, LayersBlendRootMotionAndHumanPosesWithinTheirBodyM
         {"override, root bit off", 1.0f, false, false, true, false, {6, 3, -0.2f, 1, true, true}},
         {"override, root bit off, skeleton mask", 1.0f, false, false, true, true, {2, 1, -0.2f, 1, true, true}},
         {"weight 0", 0.0f, false, true, true, false, {2, 1, 0.4f, 1, true, true}},
+        {"skeleton mask weighting the root", 1.0f, false, false, true, true, {6, 3, -0.2f, 1, true, true}, kRootListed},
+        {"skeleton mask weighting the root by half", 0.5f, false, false, true, true, {4, 2, 0.1f, 1, true, true}, kRootListed, 0.5f},
+        {"skeleton mask listing the root at weight 0", 1.0f, false, false, true, true, {2, 1, -0.2f, 1, true, true}, kRootListed, 0.0f},
+        {"skeleton mask not listing the root", 1.0f, false, false, true, true, {2, 1, -0.2f, 1, true, true}, kRootElsewhere},
+        {"no skeleton mask, another root", 1.0f, false, false, true, false, {6, 3, -0.2f, 1, true, true}, kRootElsewhere},
     };
-    AnimationSkeletonMask::Element element {0x1234u, 1.0f};
-    AnimationSkeletonMask skeleton {1, &element};
     for (const Case& c : cases)
     {
+        AnimationSkeletonMask::Element elements[2] = {{0x1234u, c.rootWeight}, {0x9abcu, 1.0f}};
+        AnimationSkeletonMask skeleton {2, elements};
+        const uint32_t rootHash = c.root == kRootListed ? 0x1234u : 0x5678u;
         PlayableGraph& graph = *GetDirectorManager().CreateGraph();
         auto* layers = graph.CreatePlayable<AnimationLayerMixerPlayable>(2);
         auto* a = graph.CreatePlayable<FixedMotionNode>(2.0f, 1.0f, 0.4f);
@@ -667,7 +719,92 @@ TEST_F(AnimationPlayableTest, LayersBlendRootMotionAndHumanPosesWithinTheirBodyM
         body.Set(vuzuriz::human::kMaskFirstMuscleBit + FixedMotionNode::kMuscle, c.muscleBit);
         const uint32_t words[3] = {body.word0, body.word1, body.word2};
         layers->SetLayerMask(1, words, c.skeletonMask ? &skeleton : nullptr);
-        ExpectReading(c.expected, EvaluateHumanoid(*layers), c.what);
+        ExpectReading(c.expected, EvaluateHumanoid(*layers, c.root == kNoRoot ? nullptr : &rootHash), c.what);
+        graph.Destroy();
+    }
+}
+
+// A node still waiting on its start delay takes no part in either mixer, whatever its weight;
+// once the delay has run out it does. Inputs: speed 2, gravity 1, muscle 0.4 at weight 1, and
+// speed 6, gravity 3, muscle -0.2 at weight 1 with the delay.
+TEST_F(AnimationPlayableTest, NodesWaitingOnTheirStartDelayAreLeftOutOfBothMixers)
+{
+    struct Case
+    {
+        const char* what;
+        bool layered;
+        double delay;
+        MotionReading expected;
+    };
+    const Case cases[] = {
+        {"mixer, no delay", false, 0, {8, 2, 0.2f, 1, true, true}},
+        {"mixer, second waiting", false, 0.5, {2, 1, 0.4f, 1, true, true}},
+        {"mixer, delay run out", false, -0.25, {8, 2, 0.2f, 1, true, true}},
+        {"layers, no delay", true, 0, {6, 3, -0.2f, 1, true, true}},
+        {"layers, second waiting", true, 0.5, {2, 1, 0.4f, 1, true, true}},
+    };
+    for (const Case& c : cases)
+    {
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        AnimationPlayable* mixer = c.layered ? static_cast<AnimationPlayable*>(graph.CreatePlayable<AnimationLayerMixerPlayable>(2))
+                                             : static_cast<AnimationPlayable*>(graph.CreatePlayable<AnimationMixerPlayable>(2));
+        auto* a = graph.CreatePlayable<FixedMotionNode>(2.0f, 1.0f, 0.4f);
+        auto* b = graph.CreatePlayable<FixedMotionNode>(6.0f, 3.0f, -0.2f);
+        a->SetOutputCount(1);
+        b->SetOutputCount(1);
+        ASSERT_EQ(1, ConnectPlayables(a, mixer, 0, 0));
+        ASSERT_EQ(1, ConnectPlayables(b, mixer, 0, 1));
+        mixer->SetInputWeight(0, 1.0f);
+        mixer->SetInputWeight(1, 1.0f);
+        b->SetDelay(c.delay);
+        ExpectReading(c.expected, EvaluateHumanoid(*mixer), c.what);
+        graph.Destroy();
+    }
+}
+
+// The layer mixer collects a layer's events by the layer's own weight, not its input's.
+TEST_F(AnimationPlayableTest, ALayersEventsFollowItsLayerWeightNotItsInputWeight)
+{
+    AnimationClip& slide = Slide(1);
+    AnimationEvent event;
+    event.time = 0.5f;
+    event.functionName = EngineString("OnSlide");
+    slide.InsertEvent(event);
+    struct Case
+    {
+        float inputWeight, layerWeight;
+        size_t events;
+        float weight;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, 1, 1.0f},
+        {0.5f, 1.0f, 1, 0.5f},
+        {1.0f, 0.0f, 0, 0.0f},
+        {0.0f, 1.0f, 0, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& target = Target();
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* layers = graph.CreatePlayable<AnimationLayerMixerPlayable>(1);
+        auto* clip = graph.CreatePlayable<AnimationClipPlayable>(&slide);
+        clip->SetOutputCount(1);
+        ASSERT_EQ(1, ConnectPlayables(clip, layers, 0, 0));
+        layers->SetInputWeight(0, c.inputWeight);
+        layers->SetLayerWeight(0, c.layerWeight);
+        auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+        output->SetSourcePlayable(layers);
+        output->SetTarget(&target);
+        clip->SetTime(0.2);
+        clip->SetTime(0.6);
+        output->EvaluateAndWrite();
+        output->CollectFrameEvents();
+        const std::string what = std::to_string(c.inputWeight) + "/" + std::to_string(c.layerWeight);
+        ASSERT_EQ(c.events, output->GetFrameEvents().size()) << what;
+        if (c.events > 0)
+        {
+            EXPECT_EQ(c.weight, output->GetFrameEvents()[0].weight) << what;
+        }
         graph.Destroy();
     }
 }

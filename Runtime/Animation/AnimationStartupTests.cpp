@@ -4,8 +4,9 @@
 // loops; clips cross-fade, queue and blend by layer; the marker bobs in a loop, ping-pongs and
 // holds its last frame; the compressed spin clip loads within its quantisation bounds; the
 // lamp's colour pulses through its renderer's material property; the signal's sprite steps
-// through its lights on an object-reference curve. Runs in
-// a process of its own (the engine starts once).
+// through its lights on an object-reference curve; the panel's script API raises for wrappers with
+// nothing behind them and for states out of range, and its other calls reach the component. Runs
+// in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Content/Manifest/Animation.h"
@@ -31,11 +32,16 @@
 #include "Runtime/Transform/Transform.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Content/AnimationEventProbe.h"
+#include "Scripts/Engine/AnimationModule.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +89,21 @@ void ExpectNear(const Vector3f& expected, const Vector3f& actual, float toleranc
     EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
     EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
     EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
+}
+
+// The class and message of the script exception the call raised, "" for none.
+std::string ScriptRaisedWithMessage(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        System::String* message = e.Get()->get_Message();
+        return std::string(do2rur_class_get_name(do2rur_object_get_class(e.Get()))) + ": " + (message != nullptr ? message->ToUtf8() : std::string());
+    }
+    return "";
 }
 
 double Now()
@@ -513,5 +534,72 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
                                                                                          : 0;
         EXPECT_EQ(lights[expected], signalRenderer->GetSpriteInstanceID());
     }
+
+    // The panel through the script API, called as a behaviour calls it: what cannot be reached
+    // raises before anything runs; the rest goes through to the component and its states.
+    ASSERT_TRUE(harness.Step([&] {
+        auto* api = static_cast<ZizavEngine::Animation*>(Scripting::ScriptingWrapperFor(panelAnimation));
+        ASSERT_NE(nullptr, api);
+        // Wrappers with nothing behind them: no component, no native state.
+        auto* orphan = static_cast<ZizavEngine::Animation*>(do2rur_object_new(ZizavEngine::Animation::StaticClass()));
+        auto* stale = static_cast<ZizavEngine::AnimationState*>(do2rur_object_new(ZizavEngine::AnimationState::StaticClass()));
+        auto text = [](const char* value) { return System::String::New(value); };
+        const int32_t count = panelAnimation->GetStateCount();
+        ASSERT_GT(count, 0);
+        struct Call
+        {
+            const char* what;
+            std::function<void()> call;
+            std::string raised;
+        };
+        const Call calls[] = {
+            {"stopping no component", [&] { orphan->Stop(); }, "NullReferenceException: "},
+            {"playing on no component", [&] { orphan->Play(text(A::kPanelOpen), 0); }, "NullReferenceException: "},
+            {"counting no component's states", [&] { orphan->GetStateCount(); }, "NullReferenceException: "},
+            {"a gone state's time", [&] { stale->get_time(); }, "NullReferenceException: GetRef"},
+            {"a gone state's weight", [&] { stale->set_weight(1); }, "NullReferenceException: GetRef"},
+            {"a gone state's clip", [&] { stale->get_clip(); }, "NullReferenceException: GetRef"},
+            {"a state before the list", [&] { api->GetStateAtIndex(-1); }, "ZizavException: Animation State out of bounds!"},
+            {"a state past the list", [&] { api->GetStateAtIndex(count); }, "ZizavException: Animation State out of bounds!"},
+            {"the list's last state", [&] { api->GetStateAtIndex(count - 1); }, ""},
+            {"adding no clip", [&] { api->AddClip(nullptr, text("Nothing")); }, "NullReferenceException: "},
+        };
+        for (const Call& c : calls)
+            EXPECT_EQ(c.raised, ScriptRaisedWithMessage(c.call)) << c.what;
+        EXPECT_EQ(count, panelAnimation->GetStateCount());
+        EXPECT_EQ(count, api->GetStateCount());
+
+        // A state keeps one wrapper; a normalized time is that share of the state's length, and
+        // the stored double time reads back as a float.
+        ZizavEngine::AnimationState* open = api->GetState(text(A::kPanelOpen));
+        ASSERT_NE(nullptr, open);
+        EXPECT_EQ(open, api->GetState(text(A::kPanelOpen)));
+        EXPECT_EQ(nullptr, api->GetState(text("Nothing")));
+        EXPECT_FLOAT_EQ(A::kPanelLength, open->get_length());
+        open->set_normalizedTime(0.5f);
+        EXPECT_DOUBLE_EQ(0.5 * double(A::kPanelLength), panelAnimation->GetState(A::kPanelOpen)->GetTime());
+        EXPECT_FLOAT_EQ(0.5f * A::kPanelLength, open->get_time());
+        EXPECT_EQ(static_cast<void*>(open->get_clip()), static_cast<void*>(Scripting::ScriptingWrapperFor(panelAnimation->GetState(A::kPanelOpen)->GetClip())));
+
+        // Playing a name that is no state answers true; the component logs why nothing plays.
+        {
+            ScopedLogCapture logs;
+            EXPECT_TRUE(api->Play(text("Nothing"), 0));
+            ASSERT_EQ(1u, logs.Errors().size());
+            EXPECT_EQ("The animation state Nothing could not be played because it couldn't be found!\nPlease attach an animation clip with the name "
+                      "'Nothing' or call this function only for existing animations.",
+                logs.Errors()[0]);
+            EXPECT_FALSE(api->get_isPlaying());
+        }
+        EXPECT_TRUE(api->Play(text(A::kPanelOpen), 0));
+        EXPECT_TRUE(api->get_isPlaying());
+        EXPECT_TRUE(api->IsPlaying(text(A::kPanelOpen)));
+        EXPECT_FALSE(api->IsPlaying(text(A::kPanelClose)));
+        api->Rewind();
+        EXPECT_EQ(0.0f, open->get_time());
+        api->Stop();
+        EXPECT_FALSE(api->get_isPlaying());
+        EXPECT_FALSE(panelAnimation->IsPlaying());
+    }));
 }
 }

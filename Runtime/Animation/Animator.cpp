@@ -406,7 +406,8 @@ bool Animator::Bind()
 {
     if (m_ControllerPlayable != nullptr)
         return m_ControllerPlayable->IsValid();
-    if (m_Graph == nullptr)
+    // A disabled animator has no graph; asking it for one must not bring it back.
+    if (m_Graph == nullptr && IsAddedToManager())
         CreateGraph();
     RuntimeAnimatorController* controller = m_Controller;
     if (m_Graph == nullptr || controller == nullptr)

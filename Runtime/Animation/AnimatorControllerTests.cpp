@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEvents.h"
+#include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimationOutput.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Animator.h"
@@ -399,6 +400,52 @@ TEST_F(AnimatorTests, ParametersAnswerResultCodesAndDriveTheStateMachines)
     EXPECT_TRUE(animator.IsInTransition(0));
     ASSERT_TRUE(animator.GetNextStateInfo(0, info));
     EXPECT_EQ(int32_t(StateNameID("Idle")), info.shortNameHash);
+}
+
+// The layer mixer plays layer 0 whole whatever weight the runtime state holds for it, the
+// other layers by their weight times their motion set's share; blending mode 1 and no other makes a layer additive. The
+// weight query answers the runtime state's value.
+TEST_F(AnimatorTests, LayerZeroPlaysWholeAndOnlyBlendingModeOneAdds)
+{
+    // Wave plays a clip, so the upper layer's motion set contributes whole.
+    ControllerDesc desc = TwoLayerController();
+    BlendNodeDesc waveLeaf;
+    waveLeaf.clip = 0;
+    desc.stateMachines[1].states[0].motions = {{waveLeaf}};
+    AnimatorController& controller = MakeController(desc);
+    Animator& animator = MakeAnimator(controller);
+    animator.UpdatePass(0.125f);
+    AnimatorControllerPlayable* node = animator.GetControllerPlayable();
+    ASSERT_NE(nullptr, node);
+    AnimationLayerMixerPlayable* layers = node->GetLayerMixer();
+    ASSERT_NE(nullptr, layers);
+    const struct
+    {
+        int32_t mode;
+        float weight0, weight1;
+        bool additive;
+    } cases[] = {
+        {0, 1.0f, 0.25f, false},
+        {1, 0.5f, 0.75f, true},
+        {2, 0.0f, 1.0f, false},
+        {-1, 0.25f, 0.0f, false},
+    };
+    for (const auto& c : cases)
+    {
+        controller.GetAsset()->m_LayerArray[0]->m_LayerBlendingMode = c.mode;
+        controller.GetAsset()->m_LayerArray[1]->m_LayerBlendingMode = c.mode;
+        node->SetLayerWeight(0, c.weight0);
+        node->SetLayerWeight(1, c.weight1);
+        const std::string what = "mode " + std::to_string(c.mode);
+        EXPECT_EQ(1.0f, layers->GetInputWeight(0)) << what;
+        EXPECT_EQ(1.0f, layers->GetLayerWeight(0)) << what;
+        EXPECT_EQ(c.weight1, layers->GetInputWeight(1)) << what;
+        EXPECT_EQ(c.weight1, layers->GetLayerWeight(1)) << what;
+        EXPECT_EQ(c.additive, layers->GetLayerConst(0).additive) << what;
+        EXPECT_EQ(c.additive, layers->GetLayerConst(1).additive) << what;
+        EXPECT_EQ(c.weight0, animator.GetLayerWeight(0)) << what;
+        EXPECT_EQ(c.weight1, animator.GetLayerWeight(1)) << what;
+    }
 }
 
 TEST_F(AnimatorTests, WithoutAUsableControllerParametersReportIt)

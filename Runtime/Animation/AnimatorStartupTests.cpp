@@ -13,7 +13,9 @@
 #include "Content/Manifest/Signalman.h"
 #include "Content/Manifest/Worker.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationScriptingClasses.h"
@@ -33,6 +35,7 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -50,6 +53,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -1027,5 +1031,158 @@ TEST_F(AnimatorStartup, DamagedControllersAndAvatarsAreRefused)
     DestroyGameObjectHierarchy(*figure.root);
     DestroySingleObject(cut);
     DestroySingleObject(damaged);
+}
+
+// The class and message of the script exception the call raised, "" for none.
+std::string ScriptRaised(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        System::String* message = e.Get()->get_Message();
+        return std::string(do2rur_class_get_name(do2rur_object_get_class(e.Get()))) + ": " + (message != nullptr ? message->ToUtf8() : std::string());
+    }
+    return "";
+}
+
+bool IsZeroed(const ZizavEngine::AnimatorStateInfo& info)
+{
+    const ZizavEngine::AnimatorStateInfo zero {};
+    return std::memcmp(&info, &zero, sizeof info) == 0;
+}
+
+// The Animator through the script API, as a behaviour calls it: a figure on the data set's
+// controller reports its layers and states; an invalid layer gives a zeroed record; a trigger by
+// a name that is no parameter changes nothing and is reported by name; an animator without a
+// controller, or a disabled one, answers what it lacks; a wrapper with no animator behind it
+// raises first.
+TEST_F(AnimatorStartup, TheAnimatorsScriptCallsAnswerWhatTheAnimatorHas)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    ASSERT_TRUE(harness.Frames(1));
+    RuntimeAnimatorController* controller = SignalmansController();
+    ASSERT_NE(nullptr, controller);
+    Figure figure = MakeFigure("ScriptedFigure", controller, true, false, Hidden());
+    Figure bare = MakeFigure("UncontrolledFigure", nullptr, true, false, Hidden());
+    ASSERT_TRUE(harness.Frames(3));
+    ASSERT_TRUE(harness.Step([&] {
+        auto* api = static_cast<ZizavEngine::Animator*>(Scripting::ScriptingWrapperFor(figure.animator));
+        auto* none = static_cast<ZizavEngine::Animator*>(Scripting::ScriptingWrapperFor(bare.animator));
+        auto* orphan = static_cast<ZizavEngine::Animator*>(do2rur_object_new(ZizavEngine::Animator::StaticClass()));
+        ASSERT_NE(nullptr, api);
+        ASSERT_NE(nullptr, none);
+        auto text = [](const char* value) { return System::String::New(value); };
+
+        EXPECT_EQ(2, api->get_layerCount());
+        EXPECT_TRUE(api->get_hasBoundPlayables());
+        EXPECT_EQ(S::kArmsWeight, api->GetLayerWeight(1));
+        const ZizavEngine::AnimatorStateInfo body = api->GetCurrentAnimatorStateInfo(0);
+        EXPECT_EQ(PathHash(S::kBody, S::kBodyStates[0]), body.get_fullPathHash());
+        EXPECT_EQ(Animator::StringToHash(S::kBodyStates[0]), body.get_shortNameHash());
+        EXPECT_GT(body.get_normalizedTime(), 0.0f);
+        EXPECT_TRUE(body.get_loop());
+        EXPECT_TRUE(IsZeroed(api->GetNextAnimatorStateInfo(0)));
+        EXPECT_EQ(0, api->GetNextAnimatorClipInfo(0)->Length());
+        {
+            ScopedLogCapture logs;
+            EXPECT_TRUE(IsZeroed(api->GetCurrentAnimatorStateInfo(9)));
+            EXPECT_EQ(0, api->GetCurrentAnimatorClipInfo(9)->Length());
+            const std::vector<std::string> messages = logs.Messages();
+            EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), std::string("Invalid Layer Index '9'")));
+        }
+
+        // A trigger of a name that is no parameter leaves every parameter as it was.
+        const int32_t speed = Animator::StringToHash(S::kSpeed), raised = Animator::StringToHash(S::kRaised), wave = Animator::StringToHash(S::kWave);
+        float speedBefore = -1;
+        bool raisedBefore = true, waveBefore = true;
+        ASSERT_EQ(Animator::kParameterDone, figure.animator->GetFloat(speed, speedBefore));
+        ASSERT_EQ(Animator::kParameterDone, figure.animator->GetBool(raised, raisedBefore));
+        ASSERT_EQ(Animator::kParameterDone, figure.animator->GetBool(wave, waveBefore));
+        EXPECT_FALSE(waveBefore);
+        {
+            ScopedLogCapture logs;
+            api->SetTrigger(text("NoSuchParameter"));
+            api->ResetTrigger(text("NoSuchParameter"));
+            EXPECT_EQ(2u, logs.Count());
+            for (const CapturedLog& entry : logs.Logs())
+            {
+                EXPECT_EQ("Parameter 'NoSuchParameter' does not exist.", entry.message);
+                EXPECT_EQ(kLogModeWarning, entry.mode);
+                EXPECT_EQ(figure.animator->GetInstanceID(), entry.instanceID);
+            }
+        }
+        float speedAfter = -1;
+        bool raisedAfter = true, waveAfter = true;
+        figure.animator->GetFloat(speed, speedAfter);
+        figure.animator->GetBool(raised, raisedAfter);
+        figure.animator->GetBool(wave, waveAfter);
+        EXPECT_EQ(speedBefore, speedAfter);
+        EXPECT_EQ(raisedBefore, raisedAfter);
+        EXPECT_EQ(waveBefore, waveAfter);
+        // The trigger by its own name is set and reset by the script's calls, unreported.
+        {
+            ScopedLogCapture logs;
+            api->SetTrigger(text(S::kWave));
+            EXPECT_TRUE(api->GetBool(text(S::kWave)));
+            api->ResetTrigger(text(S::kWave));
+            EXPECT_FALSE(api->GetBool(text(S::kWave)));
+            EXPECT_EQ(0u, logs.Count());
+        }
+
+        // Without a controller the animator's own output is bound but there are no layers: the
+        // layer weight is -1, not 0. A disabled animator has no output at all.
+        EXPECT_EQ(0, none->get_layerCount());
+        EXPECT_TRUE(none->get_hasBoundPlayables());
+        EXPECT_EQ(-1.0f, none->GetLayerWeight(0));
+        EXPECT_TRUE(IsZeroed(none->GetCurrentAnimatorStateInfo(0)));
+        EXPECT_EQ(0, none->GetCurrentAnimatorClipInfo(0)->Length());
+
+        const std::pair<const char*, std::function<void()>> orphanCalls[] = {
+            {"layer count", [&] { orphan->get_layerCount(); }},
+            {"layer weight", [&] { orphan->GetLayerWeight(0); }},
+            {"state info", [&] { orphan->GetCurrentAnimatorStateInfo(0); }},
+            {"clip info", [&] { orphan->GetNextAnimatorClipInfo(0); }},
+            {"trigger", [&] { orphan->SetTrigger(text(S::kWave)); }},
+            {"bound playables", [&] { orphan->get_hasBoundPlayables(); }},
+        };
+        for (const auto& [what, call] : orphanCalls)
+            EXPECT_EQ("NullReferenceException: ", ScriptRaised(call)) << what;
+    }));
+
+    // A disabled animator: its parameter calls answer that nothing is bound and bring no graph
+    // back, so it stays still until enabled again.
+    auto* api = static_cast<ZizavEngine::Animator*>(Scripting::ScriptingWrapperFor(figure.animator));
+    ASSERT_TRUE(harness.Step([&] { figure.animator->SetEnabled(false); }));
+    ASSERT_TRUE(harness.Frames(1));
+    const Vector3f still = figure.torso->GetLocalPosition();
+    ASSERT_TRUE(harness.Step([&] {
+        EXPECT_FALSE(api->get_hasBoundPlayables());
+        EXPECT_EQ(0, api->get_layerCount());
+        EXPECT_EQ(-1.0f, api->GetLayerWeight(1));
+        EXPECT_EQ(Animator::kNoBoundOutput, figure.animator->SetTrigger(Animator::StringToHash(S::kWave)));
+        EXPECT_EQ(Animator::kNoBoundOutput, figure.animator->SetFloat(Animator::StringToHash(S::kSpeed), 1));
+        ScopedLogCapture logs;
+        api->SetTrigger(System::String::New(S::kWave));
+        EXPECT_EQ(0u, logs.Count());
+        EXPECT_FALSE(api->get_hasBoundPlayables());
+    }));
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        ExpectAt(still, figure.torso->GetLocalPosition(), GetTimeManager().GetFrameCount(), "torso of a disabled animator");
+    }
+    ASSERT_TRUE(harness.Step([&] { figure.animator->SetEnabled(true); }));
+    ASSERT_TRUE(harness.Frames(2));
+    ASSERT_TRUE(harness.Step([&] {
+        EXPECT_TRUE(api->get_hasBoundPlayables());
+        EXPECT_EQ(2, api->get_layerCount());
+    }));
+    DestroyGameObjectHierarchy(*figure.root);
+    DestroyGameObjectHierarchy(*bare.root);
+    ASSERT_TRUE(harness.Frames(1));
 }
 }
