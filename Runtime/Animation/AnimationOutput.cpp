@@ -384,6 +384,8 @@ void AnimationOutputBinding::WriteDefaultValues(const Transform* keep)
                                                     : GenericAnimationBindingCache::SetFloatValue(target.bound, float(value)));
         }
     note(nullptr, false);
+    if (m_AvatarPose != nullptr)
+        m_AvatarPose->WriteDefaultPose();
     for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
         if (Transform* transform = m_PositionTargets[i].transform; transform != nullptr && transform != keep)
         {
