@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
@@ -350,6 +351,64 @@ void AnimationOutputBinding::Write(const Transform* keepPlace)
     }
 }
 
+void AnimationOutputBinding::WriteDefaultValues(const Transform* keep)
+{
+    ClearDestroyedTargets();
+    const ValueArray& defaults = *m_Defaults;
+    // A changed target hears of it once for each run of writes to it in a row.
+    Object* runTarget = nullptr;
+    bool runChanged = false;
+    auto note = [&](Object* target, bool changed) {
+        if (target != runTarget)
+        {
+            if (runChanged)
+                GenericAnimationBindingCache::NotifyAnimatedObject(*runTarget);
+            runTarget = target;
+            runChanged = false;
+        }
+        runChanged = runChanged || changed;
+    };
+    for (uint32_t i = 0; i < defaults.m_FloatCount; ++i)
+    {
+        const FloatTarget& target = m_FloatTargets[i];
+        if (target.bound.bindType == 0 || Object::IDToPointer(target.instanceID) == nullptr)
+            continue;
+        note(target.bound.targetObject, GenericAnimationBindingCache::SetFloatValue(target.bound, defaults.m_FloatValues[i]));
+    }
+    // Integer properties, then object references.
+    for (const bool objects : {false, true})
+        for (uint32_t i = 0; i < defaults.m_IntCount; ++i)
+        {
+            const FloatTarget& target = m_IntTargets[i];
+            if (target.object != objects || target.bound.bindType == 0 || Object::IDToPointer(target.instanceID) == nullptr)
+                continue;
+            const int32_t value = defaults.m_IntValues[i];
+            note(target.bound.targetObject, objects ? GenericAnimationBindingCache::SetIntValue(target.bound, value)
+                                                    : GenericAnimationBindingCache::SetFloatValue(target.bound, float(value)));
+        }
+    note(nullptr, false);
+    if (m_AvatarPose != nullptr)
+        m_AvatarPose->WriteDefaultPose();
+    for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
+        if (Transform* transform = m_PositionTargets[i].transform; transform != nullptr && transform != keep)
+        {
+            const float4& v = defaults.m_PositionValues[i];
+            transform->SetLocalPosition(Vector3f(v.x, v.y, v.z));
+        }
+    for (uint32_t i = 0; i < m_QuaternionTargets.size(); ++i)
+        if (Transform* transform = m_QuaternionTargets[i].transform; transform != nullptr && transform != keep)
+        {
+            const float4 q = vuzuriz::math::normalize4(defaults.m_QuaternionValues[i]);
+            transform->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w));
+        }
+    for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
+        if (Transform* transform = m_ScaleTargets[i].transform; transform != nullptr && transform != keep)
+        {
+            const float4& v = defaults.m_ScaleValues[i];
+            transform->SetLocalScale(Vector3f(v.x, v.y, v.z));
+        }
+}
+
 AnimationPlayableOutput::AnimationPlayableOutput(PlayableGraph& graph, const char* name)
     : PlayableOutput(graph, AnimationBindingHash(name != nullptr ? name : ""))
 {
@@ -386,6 +445,12 @@ void AnimationPlayableOutput::SetSourcePlayable(Playable* source, int sourcePort
 {
     Detach();
     PlayableOutput::SetSourcePlayable(source, sourcePort);
+    // An animator on the target hears of another graph's new source (its own output's sources
+    // are its own doing).
+    GameObject* target = GetTarget();
+    Animator* animator = target != nullptr ? target->QueryComponent<Animator>() : nullptr;
+    if (animator != nullptr && animator->GetOutput() != this)
+        animator->OnBoundOutputSourceChanged(source, sourcePort);
 }
 
 const AnimationSetBindings* AnimationPlayableOutput::GetSharedSet(const std::vector<AnimationClip*>&) const

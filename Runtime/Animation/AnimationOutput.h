@@ -51,6 +51,11 @@ public:
     // The evaluated values where the result's mask is set; the position and rotation of
     // `keepPlace` (a transform root motion moves instead) are left alone.
     void Write(const Transform* keepPlace = nullptr);
+    // Puts the values captured at binding back onto the targets: float, integer and
+    // object-reference properties, a humanoid's bones at the avatar's default pose, then the
+    // transforms (`keep`, the one root motion moves, is left alone), so that a binding built
+    // next finds the hierarchy at rest.
+    void WriteDefaultValues(const Transform* keep = nullptr);
     const AnimationEvaluationResult& GetResult() const { return *m_Result; }
     // Null unless the binding poses a humanoid avatar.
     const AvatarPoseBinding* GetAvatarPose() const { return m_AvatarPose.get(); }

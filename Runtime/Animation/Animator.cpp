@@ -17,6 +17,7 @@
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableConnections.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Misc/CRC32.h"
@@ -400,6 +401,43 @@ void Animator::Rebind()
 bool Animator::IsBound() const
 {
     return m_ControllerPlayable != nullptr && m_ControllerPlayable->IsValid();
+}
+
+void Animator::WriteDefaultValues()
+{
+    AnimationOutputBinding* binding = IsBound() && m_Output != nullptr ? m_Output->GetBinding() : nullptr;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (binding == nullptr || gameObject == nullptr)
+        return;
+    const uint32_t previous = m_StateFlags;
+    m_StateFlags |= kInWriteStage;
+    binding->WriteDefaultValues(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr);
+    m_StateFlags = previous;
+}
+
+void Animator::OnBoundOutputSourceChanged(Playable* source, int port)
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || source == nullptr)
+        return;
+    // Down the inputs to the playable that has none, each step at the port the previous
+    // connection recorded; a broken chain ends it.
+    Playable* leaf = source;
+    while (leaf->GetInputCount() > 0)
+    {
+        if (port < 0 || port >= leaf->GetInputCount() || leaf->GetInput(port).source == nullptr)
+            return;
+        const PlayableInputPort& input = leaf->GetInput(port);
+        leaf = input.source;
+        port = input.sourcePort;
+    }
+    AnimationPlayable* node = AnimationPlayable::FromPlayable(leaf);
+    const bool needsBinding = node != nullptr && (!node->AreBindingsAllocated() || node->NeedsRebind());
+    if (!needsBinding || !IsBound() || m_Output == nullptr || (m_StateFlags & kInWriteStage) != 0)
+        return;
+    WriteDefaultValues();
+    m_Output->ClearBinding();
+    m_Output->SyncBindings();
 }
 
 bool Animator::Bind()

@@ -15,6 +15,7 @@ class AnimationPlayableOutput;
 class Avatar;
 class AnimatorControllerPlayable;
 class AnimatorOutput;
+class Playable;
 class PlayableGraph;
 class RuntimeAnimatorController;
 
@@ -107,6 +108,14 @@ public:
     // removed); the controller's parameters and states carry on.
     void Rebind();
     bool IsBound() const;
+    // Puts the bound targets back at the values found when binding (the root stays where root
+    // motion moved it); nothing while unbound.
+    void WriteDefaultValues();
+    // Another graph's output on this game object took `source` (read from `port`): when the
+    // playable its chain of inputs ends in still needs binding, the hierarchy is put back at
+    // rest and the animator binds again, so that neither binding takes an animated pose for
+    // the rest pose.
+    void OnBoundOutputSourceChanged(Playable* source, int port);
     // Some clip the controller plays carries events, so the update pass fires them.
     bool HasAnimationEvents() const { return m_HasAnimationEvents; }
 

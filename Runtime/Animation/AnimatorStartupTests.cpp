@@ -18,6 +18,8 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -26,6 +28,8 @@
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
@@ -969,6 +973,58 @@ TEST_F(AnimatorStartup, AnAddedChildIsAnimatedAfterRebinding)
     figure.animator->Rebind();
     ASSERT_TRUE(harness.Frames(1));
     ExpectAt(At(S::kArmPosition), arm.GetTransform().GetLocalPosition(), GetTimeManager().GetFrameCount(), "added arm after rebinding");
+    EXPECT_NEAR(TorsoHeight(Layer(*figure.animator, 0).time), figure.torso->GetLocalPosition().y, kWriteTolerance);
+    DestroyGameObjectHierarchy(*figure.root);
+}
+
+// A graph of a script's own that gives the figure's game object a clip to play puts the figure
+// back at rest first: the bobbing torso stands at its rest height when the clip is set, and the
+// animator, bound again at once, keeps that height as the torso's rest value. No clip (a null
+// source) moves nothing.
+TEST_F(AnimatorStartup, AnotherGraphsNewClipPutsTheFigureBackAtRest)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* controller = SignalmansController();
+    ASSERT_NE(nullptr, controller);
+    const AnimationClipVector clips = controller->GetAnimationClips();
+    ASSERT_FALSE(clips.empty());
+    Figure figure = MakeFigure("RestingFigure", controller, true, false, Hidden());
+    const float rest = S::kTorsoPosition[1];
+    // Until the bob has lifted the torso clear of its rest height.
+    for (int frame = 0; frame < 60 && std::fabs(figure.torso->GetLocalPosition().y - rest) < 0.01f; ++frame)
+        ASSERT_TRUE(harness.Frames(1));
+    const float lifted = figure.torso->GetLocalPosition().y;
+    ASSERT_GT(std::fabs(lifted - rest), 0.01f);
+
+    PlayableGraph* graph = nullptr;
+    AnimationClipPlayable* clip = nullptr;
+    AnimationPlayableOutput* output = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        graph = GetDirectorManager().CreateGraph();
+        clip = graph->CreatePlayable<AnimationClipPlayable>(clips[0]);
+        clip->SetOutputCount(1);
+        output = graph->CreateOutput<AnimationPlayableOutput>("Resting");
+        output->SetTarget(figure.root);
+        output->SetSourcePlayable(nullptr);
+    }));
+    ASSERT_NE(nullptr, graph);
+    EXPECT_FLOAT_EQ(lifted, figure.torso->GetLocalPosition().y) << "no source";
+
+    ASSERT_TRUE(harness.Step([&] { output->SetSourcePlayable(clip); }));
+    ExpectAt(At(S::kTorsoPosition), figure.torso->GetLocalPosition(), GetTimeManager().GetFrameCount(), "torso when the clip is set");
+    const AnimationOutputBinding* binding = figure.animator->GetOutput()->GetBinding();
+    ASSERT_NE(nullptr, binding);
+    const vuzuriz::animation::ValueArray& defaults = *binding->GetConstant().defaults;
+    bool restKept = false;
+    for (uint32_t i = 0; i < defaults.m_PositionCount; ++i)
+        restKept = restKept || (std::fabs(defaults.m_PositionValues[i].y - rest) < 1e-5f && std::fabs(defaults.m_PositionValues[i].x - S::kTorsoPosition[0]) < 1e-5f);
+    EXPECT_TRUE(restKept) << "the animator's rest value of the torso";
+    for (uint32_t i = 0; i < defaults.m_PositionCount; ++i)
+        EXPECT_GT(std::fabs(defaults.m_PositionValues[i].y - lifted), 1e-4f) << "position value " << i << " holds the lifted height";
+
+    ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
+    ASSERT_TRUE(harness.Frames(2));
     EXPECT_NEAR(TorsoHeight(Layer(*figure.animator, 0).time), figure.torso->GetLocalPosition().y, kWriteTolerance);
     DestroyGameObjectHierarchy(*figure.root);
 }

@@ -189,11 +189,20 @@ AnimatorSkinningSource AvatarPoseBinding::GetSkinningSource() const
     return source;
 }
 
+void AvatarPoseBinding::WriteDefaultPose()
+{
+    if (m_Avatar.m_DefaultPose != nullptr)
+        WritePose(*m_Avatar.m_DefaultPose);
+}
+
 void AvatarPoseBinding::Write()
 {
-    if (!m_Retargeted)
-        return;
-    const vuzuriz::skeleton::SkeletonPose& pose = *m_Output->m_SkeletonPose;
+    if (m_Retargeted)
+        WritePose(*m_Output->m_SkeletonPose);
+}
+
+void AvatarPoseBinding::WritePose(const vuzuriz::skeleton::SkeletonPose& pose)
+{
     for (uint32_t node = 1; node < m_Targets.size() && node < pose.count; ++node)
     {
         Target& target = m_Targets[node];

@@ -35,6 +35,9 @@ public:
     void Retarget(const vuzuriz::human::HumanPose& pose);
     // Every driven transform but the root takes its node's local position and rotation.
     void Write();
+    // The avatar's default pose onto the bones the human pose reaches (not the root node);
+    // nothing when the avatar has none.
+    void WriteDefaultPose();
     const vuzuriz::skeleton::SkeletonPose* GetSkeletonPose() const;
     // The avatar skeleton, its default pose and the global pose of the last retarget, this
     // frame's until the pose-ready flag is cleared.
@@ -43,6 +46,8 @@ public:
 
 private:
     explicit AvatarPoseBinding(const vuzuriz::animation::AvatarConstant& avatar);
+    // Every reached bone but the root node, from its node's entry.
+    void WritePose(const vuzuriz::skeleton::SkeletonPose& pose);
 
     struct Target
     {

@@ -2,14 +2,21 @@
 // through the worker's avatar, and every frame the human pose of its two layers turns the bones
 // as the clips' muscle curves say at the states' times (standing still, striding once "Pace" is
 // set, the left arm held forward while "Reaching" holds, the right arm lifted on "Wave"), the
-// arms layer leaving the legs alone; the skinned mesh follows the bones. Runs in a process of
-// its own (the engine starts once).
+// arms layer leaving the legs alone; the skinned mesh follows the bones. A clip another graph
+// gives the worker's game object first puts the bones back at the avatar's rest pose. Runs in a
+// process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest/Worker.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -179,6 +186,31 @@ TEST(AvatarStartup, TheWorkersLayersPoseItsBonesThroughItsAvatarAndItsSkinFollow
         ExpectTurn(*bones[W::kRightUpperArmBone], 2, Between({{0.0f, 0.0f}, {0.5f, W::kWaveLift}, {1.0f, 0.0f}}, t), "wave at " + std::to_string(t));
         ExpectTurn(*bones[W::kLeftUpperArmBone], 1, 0.0f, "left arm while waving");
     }
+
+    // Another graph's clip on the worker: while the right arm is lifted, setting the clip puts
+    // every bone back where the rig was built before anything binds again.
+    while (std::fabs(Between({{0.0f, 0.0f}, {0.5f, W::kWaveLift}, {1.0f, 0.0f}}, LoopTime(*animator, 1))) < 0.05f * std::fabs(W::kWaveLift))
+        ASSERT_TRUE(harness.Frames(1));
+    ASSERT_GT(std::fabs(bones[W::kRightUpperArmBone]->GetLocalRotation().z), 1e-3f);
+    const AnimationClipVector clips = animator->GetRuntimeAnimatorController()->GetAnimationClips();
+    ASSERT_FALSE(clips.empty());
+    PlayableGraph* graph = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        graph = GetDirectorManager().CreateGraph();
+        auto* clip = graph->CreatePlayable<AnimationClipPlayable>(clips[0]);
+        clip->SetOutputCount(1);
+        auto* output = graph->CreateOutput<AnimationPlayableOutput>("Rest");
+        output->SetTarget(worker);
+        output->SetSourcePlayable(clip);
+    }));
+    for (int b = 1; b < static_cast<int>(bones.size()); ++b)
+    {
+        const Vector3f at = bones[static_cast<size_t>(b)]->GetLocalPosition();
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(W::kBones[b].position[c], at[c], 1e-4f) << "at rest: " << W::kBones[b].name << " [" << c << "]";
+        ExpectTurn(*bones[static_cast<size_t>(b)], 0, 0.0f, std::string("at rest: ") + W::kBones[b].name);
+    }
+    ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
 
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
