@@ -1988,6 +1988,12 @@ TEST_F(GameFlowCommandsStartup, ALockedGroupsGateOfferShowsItsPriceKeepsAShortPl
             at.y * PointerTesting::kScreenHeight / static_cast<float>(ZizavEngine::Screen::get_height()), 0.0f};
     };
     ASSERT_TRUE(Tap(pointAt(pay)));
+    // While the dialog is open a swipe does not turn the pages.
+    ASSERT_EQ(0, screen->get_CurrentPage());
+    const float width = PointerTesting::kScreenWidth;
+    const float height = PointerTesting::kScreenHeight;
+    ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.9f, height * 0.12f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.12f, 0.0f}, 8) && Release());
+    EXPECT_EQ(0, screen->get_CurrentPage());
     bool paid = true;
     ASSERT_TRUE(s_Harness->Step([&] { paid = screen->PayGateOffer(group); }));
     EXPECT_FALSE(paid);
@@ -2031,5 +2037,46 @@ TEST_F(GameFlowCommandsStartup, ALockedGroupsGateOfferShowsItsPriceKeepsAShortPl
         Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
         Cobblecart::GameProgress::SetGridFlag(0, group, false);
         Cobblecart::GameProgress::SetCurrencyB(before);
+    }));
+}
+
+// The second gate goes under a button only while the catalogue holds one, two buttons along and
+// stretched as the offer's frame is.
+TEST_F(GameFlowCommandsStartup, TheSecondGateIsPlacedUnderAButtonOnlyWhenTheCatalogueHoldsOne)
+{
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Screen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    Cobblecart::LevelCatalog* catalog = flow->get_LevelData();
+    ASSERT_NE(nullptr, catalog);
+    ZizavEngine::GameObject* button = screen->GetLevelButton(3);
+    ASSERT_NE(nullptr, button);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* held = catalog->gateOfferPrefabB;
+        catalog->gateOfferPrefabB = nullptr;
+        EXPECT_EQ(nullptr, screen->PlaceGateOffer(button));
+        auto* gate = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestGate"));
+        auto* box = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(gate);
+        box->set_size(ZizavEngine::Vector3 {2.0f, 1.0f, 0.2f});
+        gate->SetActive(false);
+        catalog->gateOfferPrefabB = gate;
+        ZizavEngine::GameObject* placed = screen->PlaceGateOffer(button);
+        catalog->gateOfferPrefabB = held;
+        ASSERT_NE(nullptr, placed);
+        EXPECT_TRUE(placed->get_activeSelf());
+        EXPECT_EQ(button->get_transform(), placed->get_transform()->get_parent());
+        ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+        ASSERT_NE(nullptr, camera);
+        const float s = Screen::GetButtonSize() * 2.0f * camera->get_orthographicSize() / static_cast<float>(ZizavEngine::Screen::get_height());
+        const ZizavEngine::Vector3 at = placed->get_transform()->get_localPosition();
+        EXPECT_NEAR(2.0f * s, at.x, 1e-3f);
+        EXPECT_FLOAT_EQ(0.0f, at.y);
+        EXPECT_FLOAT_EQ(1.0f, at.z);
+        EXPECT_NEAR((2.0f + 4.0f * s) / (2.0f + 16.666666f), placed->get_transform()->get_localScale().x, 1e-4f);
+        EXPECT_FLOAT_EQ(1.0f, placed->get_transform()->get_localScale().y);
+        ZizavEngine::Object::Destroy(placed);
+        ZizavEngine::Object::Destroy(gate);
     }));
 }
