@@ -481,14 +481,18 @@ Canvas GateCoinPicture(float size)
     mark.fill = VerticalGradient(Rgb(250, 206, 80), size, Rgb(180, 116, 20), 0.0f);
     mark.outline = Rgb(140, 88, 14);
     mark.outlineWidth = 0.02f;
-    std::vector<std::pair<float, float>> star;
-    for (int k = 0; k < 10; ++k)
-    {
+    // The star as its inner pentagon and five point triangles: each piece convex.
+    const auto corner = [m](int k, float r) {
         const float angle = 3.14159265f * 0.5f + float(k) * 3.14159265f / 5.0f;
-        const float r = (k % 2 == 0 ? 0.5f : 0.22f) * m;
-        star.emplace_back(m + r * std::cos(angle), m + r * std::sin(angle));
-    }
-    c.Draw(Polygon(star), mark);
+        return std::pair<float, float> {m + r * m * std::cos(angle), m + r * m * std::sin(angle)};
+    };
+    std::vector<std::pair<float, float>> inner;
+    for (int k = 1; k < 10; k += 2)
+        inner.push_back(corner(k, 0.34f));
+    Shape star = Polygon(inner);
+    for (int k = 0; k < 10; k += 2)
+        star = Union(star, Polygon({corner(k, 0.66f), corner(k + 1, 0.27f), corner(k + 9, 0.27f)}));
+    c.Draw(star, mark);
     return c;
 }
 
