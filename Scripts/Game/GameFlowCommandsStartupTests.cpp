@@ -7,6 +7,7 @@
 #include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/Audio.h"
 #include "Content/Manifest/Progress.h"
+#include "Scripts/Game/common/KeyedEntries.h"
 #include "Content/Manifest/LevelOverlay.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Camera.h"
@@ -2078,5 +2079,29 @@ TEST_F(GameFlowCommandsStartup, TheSecondGateIsPlacedUnderAButtonOnlyWhenTheCata
         EXPECT_FLOAT_EQ(1.0f, placed->get_transform()->get_localScale().y);
         ZizavEngine::Object::Destroy(placed);
         ZizavEngine::Object::Destroy(gate);
+    }));
+}
+
+// A group's gate price is the remotely tuned number under the group's key; without one above 0
+// it is 5 g + 20.
+TEST_F(GameFlowCommandsStartup, AGatePriceIsTheTunedNumberOfItsGroupOrFiveTimesTheGroupAndTwenty)
+{
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    namespace Menus = Manifest::Menus;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (auto* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetInstance())
+            ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
+        auto* prices = Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("GatePrices")));
+        const std::string key = Menus::kGateOfferPriceKey;
+        prices->OnSection(System::String::New(
+            (R"({"entries": [{"name": ")" + key + R"(3", "number": "50"}, {"name": ")" + key + R"(4", "number": "0"}, {"name": ")" + key + R"(5", "number": "-3"}]})").c_str()));
+        const struct
+        {
+            int group;
+            int price;
+        } cases[] = {{3, 50}, {4, 40}, {5, 45}, {2, 30}, {0, 20}};
+        for (const auto& c : cases)
+            EXPECT_EQ(c.price, Screen::GetGateOfferPrice(c.group)) << c.group;
+        ZizavEngine::Object::DestroyImmediate(prices->get_gameObject());
     }));
 }
