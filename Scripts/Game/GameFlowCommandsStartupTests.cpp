@@ -2041,6 +2041,59 @@ TEST_F(GameFlowCommandsStartup, ALockedGroupsGateOfferShowsItsPriceKeepsAShortPl
     }));
 }
 
+// The free path opens the group's first level without touching the coins and reloads the
+// screen, which shows the level open.
+TEST_F(GameFlowCommandsStartup, AGroupOpenedForFreeKeepsTheCoinsAndTheReloadedScreenShowsItsFirstLevelOpen)
+{
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    ASSERT_NE(nullptr, config);
+    const int level = 20;
+    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level));
+    ASSERT_FALSE(name.empty());
+    const std::string previousDone = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level - 2)) + Manifest::Progress::kCompletedSuffix;
+    struct Restore
+    {
+        Cobblecart::GameConfigData* config;
+        bool flag;
+        std::string key;
+        std::int32_t done;
+        ~Restore()
+        {
+            config->Flag11 = flag;
+            Cobblecart::GameProgress::SetInt(key, done);
+        }
+    } restore {config, config->Flag11, previousDone, Cobblecart::GameProgress::GetInt(previousDone, 0)};
+    config->Flag11 = true;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(previousDone, 0);
+        Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
+    }));
+    ASSERT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, level));
+    Screen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    const int coins = Cobblecart::GameProgress::GetCurrencyB();
+    ASSERT_TRUE(s_Harness->Step([&] { screen->UnlockGateFree(0, level / 5); }));
+    EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, level));
+    Screen* reloaded = nullptr;
+    for (int frame = 0; frame < 600 && reloaded == nullptr; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        if (auto* found = FirstOf<Screen>(); found != nullptr && found != screen && !Cobblecart::LoadingScreen::get_IsLoading())
+            reloaded = found;
+    }
+    ASSERT_NE(nullptr, reloaded);
+    Cobblecart::MenuButton* press = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(reloaded->GetLevelButton(level));
+    ASSERT_NE(nullptr, press);
+    EXPECT_EQ(Screen::kLevel, press->action);
+    // The reload showed the group's opening once.
+    EXPECT_FALSE(Cobblecart::GameProgress::GetGridFlag(0, level / 5));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix); }));
+}
+
 // The second gate goes under a button only while the catalogue holds one, two buttons along and
 // stretched as the offer's frame is.
 TEST_F(GameFlowCommandsStartup, TheSecondGateIsPlacedUnderAButtonOnlyWhenTheCatalogueHoldsOne)

@@ -1086,16 +1086,20 @@ bool EpisodeSelectionScreen::PayGateOffer(std::int32_t g)
     values->Set(Menus::kGateOfferPriceValue, std::to_string(offer->price));
     values->Set(Menus::kGateOfferGroupValue, std::to_string(g));
     values->Set(Menus::kGateOfferEpisodeValue, std::to_string(e));
-    // The screen goes with the reload: the sound waits without it.
-    TypedEvent<SceneReadyEvent>::AddListener(nullptr, &EpisodeSelectionScreen::OnUnlockSound);
-    if (LevelFlowManager* flow = SelectFlow())
-        flow->ReloadActiveScene();
+    LevelFlowManager* flow = SelectFlow();
+    const bool reloading = flow != nullptr && flow->ReloadActiveScene();
     AnalyticsReporter::LogFixedEvent(values);
+    // The screen goes with the reload: the sound waits without it, and only for a reload.
+    if (reloading)
+        TypedEvent<SceneReadyEvent>::AddListener(nullptr, &EpisodeSelectionScreen::OnUnlockSound);
     return true;
 }
 
 void EpisodeSelectionScreen::UnlockGateFree(std::int32_t e, std::int32_t g)
 {
+    // Opened for free, the group's first level stays open as a bought one does.
+    if (const std::string first = SelectText(LevelManager::GetLevelNameOf(e, 5 * g)); !first.empty())
+        GameProgress::SetSuffixFlagB(first);
     GameProgress::SetGridFlag(e, g, true);
     CloseGateOffer(g);
     if (LevelFlowManager* flow = SelectFlow())

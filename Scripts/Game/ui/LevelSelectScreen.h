@@ -226,7 +226,7 @@ public:
     // Spends the price, opens the group's first level and reloads the scene; false (nothing
     // spent) when the coins do not cover it or the level was already bought.
     bool PayGateOffer(std::int32_t g);
-    // Opens the group without a payment and reloads the scene.
+    // Opens the group's first level without a payment and reloads the scene.
     void UnlockGateFree(std::int32_t e, std::int32_t g);
     static void OnUnlockSound(System::Object* target, const SceneReadyEvent& event);
     bool get_DialogOpenB() { return dialogOpenB; }
