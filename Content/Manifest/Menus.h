@@ -166,5 +166,27 @@ inline constexpr const char* kRevealKeyPrefix = "cobblecart.reveal.";
 inline constexpr const char* kLevelPressedEvent = "level_selected";
 // Set on the way to the level select when it should open the unlock notice; it deletes it.
 inline constexpr const char* kPanelOnEntryKey = "cobblecart.levelSelect.notice";
+// A locked level group's gate offer: its frame, price, dialog and pay button; the remote price
+// key (with the group's number), the analytics event of a purchase and its value keys.
+inline constexpr const char* kGateOffer = "GateOffer";
+inline constexpr const char* kGateOfferFrame = "Frame";
+inline constexpr const char* kGateOfferPrice = "Price";
+inline constexpr const char* kGateOfferDialog = "GateDialog";
+inline constexpr const char* kGateOfferPayButton = "PayButton";
+inline constexpr const char* kGateOfferCloseButton = "CloseButton";
+inline constexpr const char* kGateOfferPayShade = "Shade";
+inline constexpr float kGateOfferDialogZ = -2.0f;
+inline constexpr float kGateOfferButtonSize[2] = {1.5f, 0.6f};
+inline constexpr const char* kGateOfferTitle = "Unlock the next levels";
+inline constexpr const char* kGateOfferPayText = "Pay";
+inline constexpr const char* kGateOfferCloseText = "Close";
+inline constexpr const char* kGateOfferPriceKey = "gate_price_";
+inline constexpr const char* kGateOfferPaidEvent = "gate_unlocked";
+inline constexpr const char* kGateOfferPriceValue = "price";
+inline constexpr const char* kGateOfferGroupValue = "group";
+inline constexpr const char* kGateOfferEpisodeValue = "episode";
+// The offer frame's width in pixels and its size in world units, unscaled.
+inline constexpr float kGateOfferFramePixels = 300.0f;
+inline constexpr float kGateOfferFrameSize[2] = {3.0f, 1.1f};
 }
 } // namespace Manifest

@@ -5,6 +5,9 @@
 #include "Scripts/Game/GameFlowTesting.h"
 #include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/FollowUp.h"
+#include "Content/Manifest/Audio.h"
+#include "Content/Manifest/Progress.h"
+#include "Scripts/Game/common/KeyedEntries.h"
 #include "Content/Manifest/LevelOverlay.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Camera.h"
@@ -1864,5 +1867,294 @@ TEST_F(GameFlowCommandsStartup, TheResultsScreensShopButtonOpensTheShopOnlyWithT
         config->Flag7 = true;
         EXPECT_EQ(Cobblecart::IsAlive(Cobblecart::PanelHost::get_Instance()), screen->OpenShop());
         config->Flag7 = flag7;
+    }));
+}
+
+// A locked level group's gate offer on the data set's level select: the drawn offer stands
+// beside the group's first button with its price (5 g + 20 without a tuned one); a player short
+// of coins finds the pay button veiled and off and keeps the coins; one with enough pays the
+// price through the dialog's pay button, the scene reloads with the level open and the purchase
+// sound plays once it is ready.
+TEST_F(GameFlowCommandsStartup, ALockedGroupsGateOfferShowsItsPriceKeepsAShortPlayersCoinsAndUnlocksTheLevelWhenPaid)
+{
+    namespace Menus = Manifest::Menus;
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    // The stored unlock rule (the eleventh switch) locks the episode from its sixteenth level on;
+    // the second page's first level is locked by it and its previous level is not done.
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    ASSERT_NE(nullptr, config);
+    const bool flag11 = config->Flag11;
+    config->Flag11 = true;
+    const int level = 15;
+    const int group = level / 5;
+    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level));
+    ASSERT_FALSE(name.empty());
+    // Earlier tests may have finished the level before it: not done for this one.
+    const std::string previousDone = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level - 2)) + Manifest::Progress::kCompletedSuffix;
+    struct Restore
+    {
+        Cobblecart::GameConfigData* config;
+        bool flag;
+        std::string key;
+        std::int32_t done;
+        ~Restore()
+        {
+            config->Flag11 = flag;
+            Cobblecart::GameProgress::SetInt(key, done);
+        }
+    } restore {config, flag11, previousDone, Cobblecart::GameProgress::GetInt(previousDone, 0)};
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetInt(previousDone, 0); }));
+    ASSERT_FALSE(Cobblecart::GameProgress::GetFixedFlag());
+    ASSERT_FALSE(Cobblecart::GameProgress::GetFlagD());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
+        Cobblecart::GameProgress::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
+    }));
+    ASSERT_TRUE(Cobblecart::LevelManager::IsLevelLocked(0, level));
+    ASSERT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, level));
+    Screen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ZizavEngine::GameObject* button = screen->GetLevelButton(level);
+    ASSERT_NE(nullptr, button);
+    Cobblecart::MenuButton* levelPress = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(button);
+    ASSERT_NE(nullptr, levelPress);
+    EXPECT_EQ(Screen::kLockedLevel, levelPress->action);
+
+    Cobblecart::GateOffer* offer = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { offer = screen->CreateGateOffer(button, group, level / 15, 0); }));
+    ASSERT_NE(nullptr, offer);
+    ZizavEngine::GameObject* object = offer->get_gameObject();
+    EXPECT_EQ(button->get_transform(), object->get_transform()->get_parent());
+    EXPECT_TRUE(object->get_activeInHierarchy());
+    // Its frame is drawn and scaled to the buttons, and the offer stands two buttons along.
+    ASSERT_NE(nullptr, offer->frame);
+    auto* picture = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(offer->frame->get_gameObject());
+    ASSERT_NE(nullptr, picture);
+    const float s = [] {
+        ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+        return Screen::GetButtonSize() * 2.0f * camera->get_orthographicSize() / height;
+    }();
+    auto* box = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(object);
+    ASSERT_NE(nullptr, box);
+    const float w = box->get_size().x;
+    EXPECT_NEAR((w + 4.0f * s) / (w + 16.666666f), offer->frame->get_Scale().x, 1e-4f);
+    const float P = offer->frame->get_PixelWidth();
+    const float W = offer->frame->get_WorldWidth();
+    ASSERT_GT(P, 25.0f);
+    EXPECT_NEAR(2.0f * s - 0.5f * W * (P - 25.0f) / P, object->get_transform()->get_localPosition().x, 1e-3f);
+    EXPECT_FLOAT_EQ(1.0f, object->get_transform()->get_localPosition().z);
+    // The price, shown on the offer and in its dialog; the group's five levels are named.
+    const int price = 5 * group + 20;
+    EXPECT_EQ(price, offer->price);
+    EXPECT_EQ(price, Screen::GetGateOfferPrice(group));
+    auto priceText = [](ZizavEngine::GameObject* holder) {
+        ZizavEngine::Transform* label = holder->get_transform()->Find(System::String::New(Menus::kGateOfferPrice));
+        auto* mesh = label != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label->get_gameObject()) : nullptr;
+        return mesh != nullptr ? Text(mesh->get_text()) : std::string("(none)");
+    };
+    EXPECT_EQ(std::to_string(price), priceText(object));
+    ASSERT_NE(nullptr, offer->dialog);
+    EXPECT_EQ(std::to_string(price), priceText(offer->dialog));
+    ASSERT_NE(nullptr, offer->levelNames);
+    ASSERT_EQ(5, offer->levelNames->Length());
+    EXPECT_EQ(name, Text((*offer->levelNames)[0]));
+    EXPECT_EQ(Text(Cobblecart::LevelManager::GetLevelNameOf(0, level + 4)), Text((*offer->levelNames)[4]));
+
+    // Short by one coin: the offer's press opens its dialog, whose pay button is veiled and off.
+    const int before = Cobblecart::GameProgress::GetCurrencyB();
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price - 1); }));
+    Cobblecart::MenuButton* openPress = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(object);
+    ASSERT_NE(nullptr, openPress);
+    EXPECT_EQ(Screen::kOpenGateOffer, openPress->action);
+    ASSERT_TRUE(s_Harness->Step([&] { screen->OnMenuButton(openPress->action, openPress->argument); }));
+    EXPECT_TRUE(screen->get_DialogOpenB());
+    EXPECT_TRUE(offer->dialog->get_activeInHierarchy());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::GameObject* pay = offer->payButton;
+    ASSERT_NE(nullptr, pay);
+    auto* payBox = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(pay);
+    ASSERT_NE(nullptr, payBox);
+    ZizavEngine::Transform* shade = pay->get_transform()->Find(System::String::New(Menus::kGateOfferPayShade));
+    ASSERT_NE(nullptr, shade);
+    EXPECT_FALSE(payBox->get_enabled());
+    EXPECT_TRUE(shade->get_gameObject()->get_activeSelf());
+    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+    ASSERT_NE(nullptr, camera);
+    const auto pointAt = [&](ZizavEngine::GameObject* target) {
+        const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(target->get_transform()->get_position());
+        return ZizavEngine::Vector3 {at.x * PointerTesting::kScreenWidth / static_cast<float>(ZizavEngine::Screen::get_width()),
+            at.y * PointerTesting::kScreenHeight / static_cast<float>(ZizavEngine::Screen::get_height()), 0.0f};
+    };
+    ASSERT_TRUE(Tap(pointAt(pay)));
+    // While the dialog is open a swipe does not turn the pages.
+    ASSERT_EQ(0, screen->get_CurrentPage());
+    const float width = PointerTesting::kScreenWidth;
+    const float height = PointerTesting::kScreenHeight;
+    ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.9f, height * 0.12f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.12f, 0.0f}, 8) && Release());
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    bool paid = true;
+    ASSERT_TRUE(s_Harness->Step([&] { paid = screen->PayGateOffer(group); }));
+    EXPECT_FALSE(paid);
+    EXPECT_EQ(price - 1, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_FALSE(Cobblecart::GameProgress::GetSuffixFlagB(name));
+    EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, level));
+    EXPECT_TRUE(screen->get_DialogOpenB());
+
+    // With enough coins the pay button comes on; its tap spends the price and reloads the scene.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price + 7); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(payBox->get_enabled());
+    EXPECT_FALSE(shade->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(Tap(pointAt(pay)));
+    EXPECT_EQ(7, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_TRUE(Cobblecart::GameProgress::GetSuffixFlagB(name));
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, level));
+    bool chimed = false;
+    Screen* reloaded = nullptr;
+    for (int frame = 0; frame < 600 && !(chimed && reloaded != nullptr); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        chimed = chimed || PlayingCopiesOf(Manifest::Audio::kPurchaseSound) > 0;
+        if (auto* found = FirstOf<Screen>(); found != nullptr && found != screen && !Cobblecart::LoadingScreen::get_IsLoading())
+            reloaded = found;
+    }
+    ASSERT_NE(nullptr, reloaded);
+    EXPECT_TRUE(chimed);
+    // The reloaded screen shows the level open, its press plays it; a second payment buys nothing.
+    Cobblecart::MenuButton* openLevel = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(reloaded->GetLevelButton(level));
+    ASSERT_NE(nullptr, openLevel);
+    EXPECT_EQ(Screen::kLevel, openLevel->action);
+    ZizavEngine::Transform* lock = reloaded->GetLevelButton(level)->get_transform()->Find(System::String::New(Menus::kLockChild));
+    ASSERT_NE(nullptr, lock);
+    EXPECT_FALSE(lock->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GateOffer* again = reloaded->CreateGateOffer(reloaded->GetLevelButton(level), group, 1, 0);
+        ASSERT_NE(nullptr, again);
+        EXPECT_FALSE(reloaded->PayGateOffer(group));
+        EXPECT_EQ(7, Cobblecart::GameProgress::GetCurrencyB());
+        Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
+        Cobblecart::GameProgress::SetGridFlag(0, group, false);
+        Cobblecart::GameProgress::SetCurrencyB(before);
+    }));
+}
+
+// The free path opens the group's first level without touching the coins and reloads the
+// screen, which shows the level open.
+TEST_F(GameFlowCommandsStartup, AGroupOpenedForFreeKeepsTheCoinsAndTheReloadedScreenShowsItsFirstLevelOpen)
+{
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    ASSERT_NE(nullptr, config);
+    const int level = 20;
+    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level));
+    ASSERT_FALSE(name.empty());
+    const std::string previousDone = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level - 2)) + Manifest::Progress::kCompletedSuffix;
+    struct Restore
+    {
+        Cobblecart::GameConfigData* config;
+        bool flag;
+        std::string key;
+        std::int32_t done;
+        ~Restore()
+        {
+            config->Flag11 = flag;
+            Cobblecart::GameProgress::SetInt(key, done);
+        }
+    } restore {config, config->Flag11, previousDone, Cobblecart::GameProgress::GetInt(previousDone, 0)};
+    config->Flag11 = true;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(previousDone, 0);
+        Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
+    }));
+    ASSERT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, level));
+    Screen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    const int coins = Cobblecart::GameProgress::GetCurrencyB();
+    ASSERT_TRUE(s_Harness->Step([&] { screen->UnlockGateFree(0, level / 5); }));
+    EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, level));
+    Screen* reloaded = nullptr;
+    for (int frame = 0; frame < 600 && reloaded == nullptr; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        if (auto* found = FirstOf<Screen>(); found != nullptr && found != screen && !Cobblecart::LoadingScreen::get_IsLoading())
+            reloaded = found;
+    }
+    ASSERT_NE(nullptr, reloaded);
+    Cobblecart::MenuButton* press = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(reloaded->GetLevelButton(level));
+    ASSERT_NE(nullptr, press);
+    EXPECT_EQ(Screen::kLevel, press->action);
+    // The reload showed the group's opening once.
+    EXPECT_FALSE(Cobblecart::GameProgress::GetGridFlag(0, level / 5));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix); }));
+}
+
+// The second gate goes under a button only while the catalogue holds one, two buttons along and
+// stretched as the offer's frame is.
+TEST_F(GameFlowCommandsStartup, TheSecondGateIsPlacedUnderAButtonOnlyWhenTheCatalogueHoldsOne)
+{
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Screen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    Cobblecart::LevelCatalog* catalog = flow->get_LevelData();
+    ASSERT_NE(nullptr, catalog);
+    ZizavEngine::GameObject* button = screen->GetLevelButton(3);
+    ASSERT_NE(nullptr, button);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* held = catalog->gateOfferPrefabB;
+        catalog->gateOfferPrefabB = nullptr;
+        EXPECT_EQ(nullptr, screen->PlaceGateOffer(button));
+        auto* gate = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestGate"));
+        auto* box = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(gate);
+        box->set_size(ZizavEngine::Vector3 {2.0f, 1.0f, 0.2f});
+        gate->SetActive(false);
+        catalog->gateOfferPrefabB = gate;
+        ZizavEngine::GameObject* placed = screen->PlaceGateOffer(button);
+        catalog->gateOfferPrefabB = held;
+        ASSERT_NE(nullptr, placed);
+        EXPECT_TRUE(placed->get_activeSelf());
+        EXPECT_EQ(button->get_transform(), placed->get_transform()->get_parent());
+        ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+        ASSERT_NE(nullptr, camera);
+        const float s = Screen::GetButtonSize() * 2.0f * camera->get_orthographicSize() / static_cast<float>(ZizavEngine::Screen::get_height());
+        const ZizavEngine::Vector3 at = placed->get_transform()->get_localPosition();
+        EXPECT_NEAR(2.0f * s, at.x, 1e-3f);
+        EXPECT_FLOAT_EQ(0.0f, at.y);
+        EXPECT_FLOAT_EQ(1.0f, at.z);
+        EXPECT_NEAR((2.0f + 4.0f * s) / (2.0f + 16.666666f), placed->get_transform()->get_localScale().x, 1e-4f);
+        EXPECT_FLOAT_EQ(1.0f, placed->get_transform()->get_localScale().y);
+        ZizavEngine::Object::Destroy(placed);
+        ZizavEngine::Object::Destroy(gate);
+    }));
+}
+
+// A group's gate price is the remotely tuned number under the group's key; without one above 0
+// it is 5 g + 20.
+TEST_F(GameFlowCommandsStartup, AGatePriceIsTheTunedNumberOfItsGroupOrFiveTimesTheGroupAndTwenty)
+{
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    namespace Menus = Manifest::Menus;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (auto* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetInstance())
+            ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
+        auto* prices = Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("GatePrices")));
+        const std::string key = Menus::kGateOfferPriceKey;
+        prices->OnSection(System::String::New(
+            (R"({"entries": [{"name": ")" + key + R"(3", "number": "50"}, {"name": ")" + key + R"(4", "number": "0"}, {"name": ")" + key + R"(5", "number": "-3"}]})").c_str()));
+        const struct
+        {
+            int group;
+            int price;
+        } cases[] = {{3, 50}, {4, 40}, {5, 45}, {2, 30}, {0, 20}};
+        for (const auto& c : cases)
+            EXPECT_EQ(c.price, Screen::GetGateOfferPrice(c.group)) << c.group;
+        ZizavEngine::Object::DestroyImmediate(prices->get_gameObject());
     }));
 }

@@ -32,6 +32,8 @@
 #include "Scripts/Game/ui/CountInfoDialog.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/RewardAmountDialog.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Content/Manifest/Menus.h"
 #include "Tools/DataGen/AudioContent.h"
 #include "Tools/DataGen/ButtonContent.h"
 #include "Tools/DataGen/DailyContent.h"
@@ -439,6 +441,139 @@ ZizavEngine::TextMesh* EntryDialogText(GameObject& label)
 {
     return static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(PanelTextMeshOn(label)));
 }
+
+// The gate offer's frame: a golden bevelled plate with a dark inset where the price shows.
+Canvas GateFramePicture(float width, float height)
+{
+    Canvas c(int(width * kPanelPixelsPerUnit), int(height * kPanelPixelsPerUnit), width, height);
+    Style plate;
+    plate.fill = VerticalGradient(Rgb(252, 214, 102), height, Rgb(196, 128, 34), 0.0f);
+    plate.outline = Rgb(92, 52, 14);
+    plate.outlineWidth = 0.06f;
+    plate.bevelWidth = 0.12f;
+    plate.bevelStrength = 0.4f;
+    plate.shadowOffsetX = 0.04f;
+    plate.shadowOffsetY = -0.06f;
+    plate.shadowSoftness = 0.06f;
+    plate.shadowAlpha = 0.4f;
+    c.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.5f - 0.1f, height * 0.5f - 0.1f, 0.3f), plate);
+    Style inset;
+    inset.fill = VerticalGradient(Rgb(82, 48, 20), height, Rgb(130, 82, 36), 0.0f);
+    inset.outline = Rgb(60, 34, 10);
+    inset.outlineWidth = 0.03f;
+    c.Draw(RoundedRect(width * 0.56f, height * 0.5f, width * 0.3f, height * 0.26f, 0.14f), inset);
+    return c;
+}
+
+// A gold coin, lit from the upper left, with its rim and an embossed star.
+Canvas GateCoinPicture(float size)
+{
+    Canvas c(int(size * kPanelPixelsPerUnit), int(size * kPanelPixelsPerUnit), size, size);
+    const float m = size * 0.5f;
+    Style coin;
+    coin.fill = RadialGradient(m * 0.7f, m * 1.3f, m, Rgb(255, 240, 150), Rgb(214, 150, 30));
+    coin.outline = Rgb(120, 74, 10);
+    coin.outlineWidth = 0.03f;
+    coin.bevelWidth = 0.05f;
+    coin.bevelStrength = 0.35f;
+    c.Draw(Disc(m, m, m - 0.02f), coin);
+    Style mark;
+    mark.fill = VerticalGradient(Rgb(250, 206, 80), size, Rgb(180, 116, 20), 0.0f);
+    mark.outline = Rgb(140, 88, 14);
+    mark.outlineWidth = 0.02f;
+    // The star as its inner pentagon and five point triangles: each piece convex.
+    const auto corner = [m](int k, float r) {
+        const float angle = 3.14159265f * 0.5f + float(k) * 3.14159265f / 5.0f;
+        return std::pair<float, float> {m + r * m * std::cos(angle), m + r * m * std::sin(angle)};
+    };
+    std::vector<std::pair<float, float>> inner;
+    for (int k = 1; k < 10; k += 2)
+        inner.push_back(corner(k, 0.34f));
+    Shape star = Polygon(inner);
+    for (int k = 0; k < 10; k += 2)
+        star = Union(star, Polygon({corner(k, 0.66f), corner(k + 1, 0.27f), corner(k + 9, 0.27f)}));
+    c.Draw(star, mark);
+    return c;
+}
+
+// The dim veil over a pay button the coins do not cover.
+Canvas GateShadePicture(float width, float height)
+{
+    Canvas c(int(width * kPanelPixelsPerUnit), int(height * kPanelPixelsPerUnit), width, height);
+    Style shade;
+    shade.fill = VerticalGradient(Rgb(30, 30, 40, 0.6f), height, Rgb(10, 10, 16, 0.7f), 0.0f);
+    c.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.5f - 0.02f, height * 0.5f - 0.02f, height * 0.3f), shade);
+    return c;
+}
+
+// A button of the gate offer's dialog: a drawn plate with its mark, a collider and the press.
+GameObject& GateDialogButton(DailyMenuAuthoring& a, const char* name, const char* text, const Vector3f& position, GameObject& parent, std::int32_t action,
+    const SpriteArt::Colour& colour, const Shape& mark)
+{
+    namespace M = Manifest::Menus;
+    const float w = M::kGateOfferButtonSize[0], h = M::kGateOfferButtonSize[1];
+    GameObject& button = a.make(name, position, &parent);
+    EntryDialogPicture(a, button, (std::string("MenuGate") + name).c_str(), ButtonPlatePicture(w, h, colour, mark, 0.3f), 42);
+    BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
+    box.SetSize(Vector3f(w, h, 0.2f));
+    a.add(&box);
+    Cobblecart::MenuButton& press = AttachMenuScript<Cobblecart::MenuButton>(a, button);
+    press.action = action;
+    a.label("Label", text, Vector3f(w * 0.12f, 0, -0.05f), &button, 0.12f, false);
+    return button;
+}
+}
+
+// The level select's offer for a locked level group: a stretched golden frame with a coin and
+// the price, and its dialog with the lock, the price, the pay button (veiled while the coins do
+// not cover it) and the close button.
+void AddGateOffer(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::LevelCatalog& catalog)
+{
+    namespace M = Manifest::Menus;
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    const float fw = M::kGateOfferFrameSize[0], fh = M::kGateOfferFrameSize[1];
+    GameObject& root = a.make(M::kGateOffer, Vector3f(0, -40, 0), &flow);
+    BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(root, TypeOf<BoxCollider>()));
+    box.SetSize(Vector3f(fw, fh, 0.2f));
+    a.add(&box);
+    Cobblecart::MenuButton& open = AttachMenuScript<Cobblecart::MenuButton>(a, root);
+    open.action = Screen::kOpenGateOffer;
+    auto& offer = AttachMenuScript<Cobblecart::GateOffer>(a, root);
+    GameObject& frameObject = a.make(M::kGateOfferFrame, Vector3f(0, 0, 0), &root);
+    EntryDialogPicture(a, frameObject, "MenuGateFrame", GateFramePicture(fw, fh), 3);
+    auto& frame = AttachMenuScript<Cobblecart::OfferFrame>(a, frameObject);
+    frame.pixelWidth = M::kGateOfferFramePixels;
+    frame.worldWidth = fw;
+    offer.frame = &frame;
+    GameObject& coin = a.make("Coin", Vector3f(-fw * 0.3f, 0, -0.05f), &root);
+    EntryDialogPicture(a, coin, "MenuGateCoin", GateCoinPicture(0.7f), 4);
+    GameObject& price = a.label(M::kGateOfferPrice, "0", Vector3f(fw * 0.06f, 0, -0.08f), &root, 0.16f, false);
+    offer.priceLabel = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&price));
+
+    namespace U = Manifest::UnlockDialog;
+    GameObject& dialog = a.make(M::kGateOfferDialog, Vector3f(0, 0, 0), &root);
+    EntryDialogPicture(a, dialog, "MenuGateDialog", PanelCountPlatePicture(U::kPlateSize[0], U::kPlateSize[1]), 40);
+    GameObject& lock = a.make("Lock", Vector3f(0, 0.75f, -0.06f), &dialog);
+    EntryDialogPicture(a, lock, "MenuGateDialogLock", ResultLockPicture(0.9f), 41);
+    a.label("Title", M::kGateOfferTitle, Vector3f(0, 0.05f, -0.06f), &dialog, 0.14f, true);
+    GameObject& dialogCoin = a.make("Coin", Vector3f(-0.45f, -0.45f, -0.06f), &dialog);
+    EntryDialogPicture(a, dialogCoin, "MenuGateDialogCoin", GateCoinPicture(0.5f), 41);
+    a.label(M::kGateOfferPrice, "0", Vector3f(0.2f, -0.45f, -0.07f), &dialog, 0.16f, true);
+    const float bw = M::kGateOfferButtonSize[0], bh = M::kGateOfferButtonSize[1];
+    const Shape tick = Capsule(bw * 0.12f, bh * 0.5f, bw * 0.2f, bh * 0.3f, bh * 0.06f);
+    GameObject& pay = GateDialogButton(a, M::kGateOfferPayButton, M::kGateOfferPayText, Vector3f(-0.9f, -1.2f, -0.08f), dialog, Screen::kPayGateOffer, Rgb(72, 170, 72),
+        Union(tick, Capsule(bw * 0.2f, bh * 0.3f, bw * 0.32f, bh * 0.72f, bh * 0.06f)));
+    GameObject& shade = a.make(M::kGateOfferPayShade, Vector3f(0, 0, -0.1f), &pay);
+    EntryDialogPicture(a, shade, "MenuGatePayShade", GateShadePicture(bw, bh), 44);
+    shade.SetActive(false);
+    GameObject& close = GateDialogButton(a, M::kGateOfferCloseButton, M::kGateOfferCloseText, Vector3f(0.9f, -1.2f, -0.08f), dialog, Screen::kCloseGateOffer,
+        Rgb(200, 70, 60), Union(Capsule(bw * 0.12f, bh * 0.3f, bw * 0.3f, bh * 0.7f, bh * 0.06f), Capsule(bw * 0.12f, bh * 0.7f, bw * 0.3f, bh * 0.3f, bh * 0.06f)));
+    offer.dialog = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&dialog));
+    offer.payButton = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&pay));
+    offer.closeButton = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&close));
+    dialog.SetActive(false);
+    root.SetActive(false);
+    catalog.gateOfferPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&root));
 }
 
 void AddEntryDialogs(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::LevelCatalog& catalog)
@@ -470,4 +605,5 @@ void AddEntryDialogs(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::LevelC
     (*counter.lineTexts)[0] = EntryDialogText(line);
     count.SetActive(false);
     catalog.countDialogPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&count));
+    AddGateOffer(a, flow, catalog);
 }

@@ -18,3 +18,5 @@ void MakeLevelPanelContent(GameLevelContent& content, const FontContent& fonts, 
 // The locked entry buttons' price and count dialogs under the menu's persistent flow, held by
 // its catalogue, so that every later scene finds them.
 void AddEntryDialogs(DailyMenuAuthoring& authoring, GameObject& flow, Cobblecart::LevelCatalog& catalog);
+// The level select's gate offer for a locked level group, with its dialog.
+void AddGateOffer(DailyMenuAuthoring& authoring, GameObject& flow, Cobblecart::LevelCatalog& catalog);

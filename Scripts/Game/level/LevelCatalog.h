@@ -204,6 +204,9 @@ public:
     // The dialogs the locked entry buttons open: the price dialog and the count dialog.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, unlockDialogPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, countDialogPrefab)
+    // The level select's offers for a locked level group, and the second gate placed the same way.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, gateOfferPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, gateOfferPrefabB)
     // The pages of the selection's page selector, by key.
     DO2RUR_FIELD(Public, plat::do2rur::Array<PageEntry*>*, pageTable)
     // The heads-up slot strip, made on its first use.

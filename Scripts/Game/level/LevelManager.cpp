@@ -1116,6 +1116,10 @@ bool LevelManager::IsLevelOpen(std::int32_t e, std::int32_t i)
         return true;
     if (UnlockFlagSwitch() && GameProgress::GetFlagE() && !IsLevelLocked(e, i))
         return true;
+    // A group's first level bought through the level select's gate offer.
+    if (!IsBonusLevel(i) && i % 5 == 0)
+        if (System::String* name = GetLevelNameOf(e, i); name != nullptr && name->get_Length() > 0 && GameProgress::GetSuffixFlagB(name->ToUtf8()))
+            return true;
     if (IsBonusLevel(i))
     {
         std::int32_t sum = 0;

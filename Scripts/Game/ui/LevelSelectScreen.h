@@ -23,6 +23,49 @@ class LevelRecord;
 class LevelSelectScreen;
 class PageDot;
 struct CodeDEvent;
+struct SceneReadyEvent;
+class GateOffer;
+
+// An offer's frame: a plate stretched along x whose width it reports in pixels and in world
+// units after its scaling.
+class OfferFrame : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(OfferFrame, ZizavEngine::NuboBehaviour)
+public:
+    // The unscaled width in pixels and in world units.
+    DO2RUR_FIELD(Public, float, pixelWidth)
+    DO2RUR_FIELD(Public, float, worldWidth)
+    DO2RUR_FIELD(Private, ZizavEngine::Vector2, scale)
+
+    void SetScale(ZizavEngine::Vector2 value);
+    ZizavEngine::Vector2 get_Scale() { return scale; }
+    float get_PixelWidth() { return pixelWidth * scale.x; }
+    float get_WorldWidth();
+    DO2RUR_END
+};
+
+// A locked level group's offer beside its first level's button: the price, and a dialog whose
+// pay button is enabled only while the coins cover the price.
+class GateOffer : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(GateOffer, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, OfferFrame*, frame)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, priceLabel)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, dialog)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, payButton)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, closeButton)
+    DO2RUR_FIELD(Public, std::int32_t, group)
+    DO2RUR_FIELD(Public, std::int32_t, episode)
+    DO2RUR_FIELD(Public, std::int32_t, price)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, levelNames)
+    // The pay button follows the coins while the dialog is open.
+    void Update();
+    DO2RUR_METHOD(Update)
+    void RefreshPayButton();
+    bool get_CanPay();
+    DO2RUR_END
+};
 
 // The cutscene played before an episode's first level: whether there is one, its scene, and
 // the progress flag set once it was played.
@@ -51,6 +94,10 @@ public:
     // The page arrows' presses.
     static constexpr std::int32_t kPreviousPage = 7;
     static constexpr std::int32_t kNextPage = 8;
+    // A gate offer's presses (argument: its group): open its dialog, pay, close it.
+    static constexpr std::int32_t kOpenGateOffer = 9;
+    static constexpr std::int32_t kPayGateOffer = 10;
+    static constexpr std::int32_t kCloseGateOffer = 11;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, openButtonPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, altButtonPrefab)
@@ -92,6 +139,10 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, levelButtons)
     DO2RUR_FIELD(Private, std::int32_t, lockedPresses)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, teaser)
+    // Set while an offer dialog of the screen is open: the pages ignore the pointer then.
+    DO2RUR_FIELD(Private, bool, dialogOpenA)
+    DO2RUR_FIELD(Private, bool, dialogOpenB)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<GateOffer*>*, gateOffers)
 
     void Start();
     DO2RUR_METHOD(Start)
@@ -162,6 +213,23 @@ public:
     PageDot* GetPageDot(std::int32_t page) { return pageDots != nullptr && page >= 0 && page < pageDots->Length() ? (*pageDots)[page] : nullptr; }
     // The page count of an episode of the level count: a short episode still has its page.
     static std::int32_t PageCountOf(std::int32_t levels, std::int32_t perPage);
+    // The unlock offer of group g beside its first level's button: the catalogue's gate-offer
+    // prefab scaled to the button, its price and its dialog.
+    GateOffer* CreateGateOffer(ZizavEngine::GameObject* button, std::int32_t g, std::int32_t page, std::int32_t e);
+    // The catalogue's second gate prefab under the button, scaled as the offer is.
+    ZizavEngine::GameObject* PlaceGateOffer(ZizavEngine::GameObject* button);
+    // The remotely tuned price of group g, or 5 g + 20 when it is not above 0.
+    static std::int32_t GetGateOfferPrice(std::int32_t g);
+    GateOffer* GetGateOffer(std::int32_t g);
+    void OpenGateOffer(std::int32_t g);
+    void CloseGateOffer(std::int32_t g);
+    // Spends the price, opens the group's first level and reloads the scene; false (nothing
+    // spent) when the coins do not cover it or the level was already bought.
+    bool PayGateOffer(std::int32_t g);
+    // Opens the group's first level without a payment and reloads the scene.
+    void UnlockGateFree(std::int32_t e, std::int32_t g);
+    static void OnUnlockSound(System::Object* target, const SceneReadyEvent& event);
+    bool get_DialogOpenB() { return dialogOpenB; }
     DO2RUR_END
 
 private:
@@ -189,6 +257,10 @@ private:
     static void OnKeyPressed(System::Object* target, const KeyPressedEvent& event);
     static void OnScrollCode(System::Object* target, const CodeDEvent& event);
     static void OnCommand(System::Object* target, const GameCommand& command);
+    // The world size of one button: the distance between screen x 0 and x GetButtonSize.
+    float ButtonWorldSize();
+    // The frame's x scale that fits an offer of collider width w to buttons of world size s.
+    static float GateFrameScale(float w, float s);
 };
 
 class LevelSelectScreen : public CachedBehaviour

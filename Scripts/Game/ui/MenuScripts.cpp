@@ -30,6 +30,8 @@ DO2RUR_DEFINE(Cobblecart::EpisodeSelectionScreen, "Cobblecart.dll", "Cobblecart"
 DO2RUR_DEFINE(Cobblecart::LevelSelectScreen, "Cobblecart.dll", "Cobblecart", "LevelSelectScreen")
 DO2RUR_DEFINE(Cobblecart::LevelButton, "Cobblecart.dll", "Cobblecart", "LevelButton")
 DO2RUR_DEFINE(Cobblecart::TitleShine, "Cobblecart.dll", "Cobblecart", "TitleShine")
+DO2RUR_DEFINE(Cobblecart::OfferFrame, "Cobblecart.dll", "Cobblecart", "OfferFrame")
+DO2RUR_DEFINE(Cobblecart::GateOffer, "Cobblecart.dll", "Cobblecart", "GateOffer")
 
 void RegisterMenuClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -37,4 +39,5 @@ void RegisterMenuClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<CachedBehaviour>().Reg<PointerInput>().Reg<PointerTracker>().Reg<GuiManager>().Reg<HierarchyNotifier>().Reg<MenuScreen>().Reg<MenuButton>();
     a.Reg<SplashEntry>().Reg<BootSequence>().Reg<BootLoader>().Reg<MainMenu>().Reg<LevelPageScroller>().Reg<EpisodeButton>();
     a.Reg<CutsceneEntry>().Reg<EpisodeSelectionScreen>().Reg<LevelSelectScreen>().Reg<LevelButton>().Reg<TitleShine>();
+    a.Reg<OfferFrame>().Reg<GateOffer>();
 }
