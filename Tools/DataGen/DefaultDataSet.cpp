@@ -1091,7 +1091,8 @@ void AddTextAndMenus(DataSetWriting& d)
         {
             AddCatalogSoundsToScene(d.gameLevel, scene.objects, menus.assets, *flow, *catalog);
             const std::vector<AuthoredShader>& shaders = d.shaders;
-            AddPartPrefabsToScene(d.gameLevel, scene.objects, menus.assets, *flow, spriteMaterial,
+            AddPartPrefabsToScene(
+                d.gameLevel, scene.objects, menus.assets, *flow, spriteMaterial,
                 [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); }, *catalog);
         }
     }
