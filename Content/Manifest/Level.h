@@ -204,6 +204,8 @@ inline constexpr int kOverlayMachineLayer = 14;
 // The run's start tags every part of the machine and its direct children with this tag (of
 // kTags).
 inline constexpr const char* kMachinePartTag = "MachinePart";
+// What a run leaves behind carries this tag (of kTags): clearing the run's machine destroys it.
+inline constexpr const char* kRunLeftoverTag = "RunLeftover";
 // What the part base reacts to when its parts touch the level: contacts on layer and tag A
 // stamp the machine's contact time, tag B starts the rolling sound and leaving layer B ends
 // it, impacts on tag C raise the impact effect. The level has one surface, its ground, for
