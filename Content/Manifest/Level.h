@@ -2,6 +2,8 @@
 
 #include "Content/Manifest/PartTypes.h"
 
+#include <iterator>
+
 namespace Manifest
 {
 // The first playable level, scene 2 ("level2"): the level object carries the level's data and
@@ -150,6 +152,14 @@ inline constexpr const char* kTrayLabel = "Label";
 inline constexpr const char* kToolboxLockedSlot = "LockedSlot";
 // The catalogue's display order of the part types: the prefabs' names, one a line.
 inline constexpr const char* kDisplayOrderAsset = "PartDisplayOrder";
+// The catalogue's part-value table: a header line, then a line per part type of kPrefabTypes:
+// its prefab's name without the closing "Part" and its two values, written with a '.' point.
+inline constexpr const char* kPartValueAsset = "PartValues";
+inline constexpr const char* kPartValueHeader = "part first second";
+inline constexpr float kPartValues[][2] = {{1.0f, 0.5f}, {0.8f, 0.25f}, {2.0f, 1.0f}, {1.2f, 0.75f}, {0.3f, 1.5f}, {0.5f, 0.25f}, {0.6f, 1.25f}, {1.5f, 2.0f}, {1.1f, 1.75f},
+    {0.4f, 0.5f}, {0.7f, 1.0f}, {0.9f, 1.25f}, {1.3f, 0.75f}, {1.5f, 2.25f}, {1.0f, 2.5f}, {0.2f, 0.5f}, {1.8f, 0.75f}, {0.9f, 1.5f}, {0.9f, 1.75f}, {1.4f, 2.0f},
+    {0.6f, 1.0f}, {1.2f, 1.0f}, {0.5f, 0.75f}, {1.0f, 2.0f}, {0.7f, 1.5f}, {0.8f, 1.25f}, {0.4f, 1.0f}};
+static_assert(std::size(kPartValues) == std::size(kPrefabTypes), "one part value line per prefab type");
 inline constexpr const char* kToolboxLockedCountLabel = "LockedCount";
 inline constexpr const char* kToolboxNewMarker = "NewMarker";
 inline constexpr const char* kToolboxNewFlagPrefix = "toolboxNew.";
@@ -194,6 +204,8 @@ inline constexpr int kOverlayMachineLayer = 14;
 // The run's start tags every part of the machine and its direct children with this tag (of
 // kTags).
 inline constexpr const char* kMachinePartTag = "MachinePart";
+// What a run leaves behind carries this tag (of kTags): clearing the run's machine destroys it.
+inline constexpr const char* kRunLeftoverTag = "RunLeftover";
 // What the part base reacts to when its parts touch the level: contacts on layer and tag A
 // stamp the machine's contact time, tag B starts the rolling sound and leaving layer B ends
 // it, impacts on tag C raise the impact effect. The level has one surface, its ground, for

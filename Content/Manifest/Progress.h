@@ -32,6 +32,10 @@ inline constexpr const char* kReloadedSceneKey = "cobblecart.reloadedScene";
 inline constexpr const char* kPageSuffix = ".page";
 // The layout the run of a level records, under the level's name and this suffix.
 inline constexpr const char* kLayoutSuffix = ".layout";
+// A custom level's save slots 1 and 2 keep their machines under the level's name with these, and
+// the slot's number after them (slot 0 under the name itself and kLayoutSuffix).
+inline constexpr const char* kSlotSaveInfix = ".slot";
+inline constexpr const char* kSlotKeyInfix = ".slotLayout";
 // What a key removed from the cloud storage holds instead: no real value is this text.
 inline constexpr const char* kCloudDeletedMarker = "cobblecart:deleted-value";
 // The named counters, flags and families of the progress accessors.

@@ -26,7 +26,7 @@ inline constexpr const char* kTestSceneAssets = "sharedassets7.assets";
 inline constexpr int kGraphicsAPIs[] = {11, 8};
 
 // The project's tags, numbered from the first user tag in this order.
-inline constexpr const char* kTags[] = {"Cart", "Hazard", "MachinePart", "Ground", "FrameTarget", "CombineRoot", "CombineChild", "CombineBand", "ParallaxFar1", "ParallaxFar2", "ParallaxFar3", "ParallaxFar4", "ParallaxFixed", "ParallaxNear", "WrenLauncher", "WrenAnchor", "ShowcaseCamera"};
+inline constexpr const char* kTags[] = {"Cart", "Hazard", "MachinePart", "Ground", "FrameTarget", "CombineRoot", "CombineChild", "CombineBand", "ParallaxFar1", "ParallaxFar2", "ParallaxFar3", "ParallaxFar4", "ParallaxFixed", "ParallaxNear", "WrenLauncher", "WrenAnchor", "ShowcaseCamera", "RunLeftover"};
 
 // The project's layers, from the first user layer in this order.
 inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground", "NoTap", "CarriedCore", "Overlay", "OverlayMachine"};

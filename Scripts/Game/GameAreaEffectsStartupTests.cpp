@@ -29,6 +29,7 @@
 #include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/level/EffectVisualBatcher.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -620,8 +621,12 @@ TEST_F(GameAreaEffectsStartup, AnExclusivePartCanBeAddedUntilTheMachineHoldsOneO
         exclusive->previews = plat::do2rur::New<System::Collections::Generic::List<Cobblecart::ExclusivePartPreview*>>();
         exclusive->previews->Add(plat::do2rur::New<Cobblecart::ExclusivePartPreview>());
         exclusive->LinkPreviewVisual();
-        // The data set's catalogue holds no part prefabs: the level's own prefab of the type.
-        ZizavEngine::GameObject* prefab = level->PrefabFor(PartTypes::kPulsingSphere)->get_gameObject();
+        // The catalogue's prefab of the type, which the data set's catalogue holds.
+        Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+        ASSERT_NE(nullptr, catalogue);
+        ZizavEngine::GameObject* prefab = catalogue->FindPartPrefab(PartTypes::kPulsingSphere);
+        ASSERT_TRUE(IsAlive(prefab));
+        EXPECT_NE(level->PrefabFor(PartTypes::kPulsingSphere)->get_gameObject(), prefab);
         ZizavEngine::GameObject* shown = (*exclusive->previews)[0]->visual;
         ASSERT_TRUE(IsAlive(shown));
         EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::Renderer>(shown));

@@ -7,6 +7,7 @@
 // Runs in a process of its own (the engine starts once); the restart phases run one process
 // each, in order, on one home folder (COBBLE_FLOW_HOME).
 #include "Scripts/Game/GameFlowTesting.h"
+#include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -770,6 +771,38 @@ TEST_F(GameFlowStartup, ThePartTypesThatReachTheGoalAreKeptOnceAndTheCoreWithThe
     level->trayCounts = counts;
 }
 
+// The catalogue the game keeps in play (the boot scene's) lists a part prefab per part type and
+// the data set's part-value table: each type is found by its name and has its two values.
+TEST_F(GameFlowStartup, TheKeptCatalogueListsThePartPrefabsAndTheirValuesInPlay)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelCatalog* catalogue = Flow()->get_LevelData();
+    ASSERT_NE(nullptr, catalogue);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_NE(nullptr, catalogue->partPrefabs);
+        EXPECT_EQ(static_cast<std::int32_t>(std::size(Manifest::Level::kPrefabTypes)), catalogue->partPrefabs->Length());
+        for (size_t i = 0; i < std::size(Manifest::Level::kPrefabTypes); ++i)
+        {
+            const int type = Manifest::Level::kPrefabTypes[i];
+            std::string name = Manifest::Level::kPrefabNames[i];
+            name.resize(name.size() - 4);
+            SCOPED_TRACE(name);
+            EXPECT_EQ(type, catalogue->PartTypeByName(name));
+            ZizavEngine::GameObject* prefab = catalogue->FindPartPrefab(type);
+            ASSERT_TRUE(Cobblecart::IsAlive(prefab));
+            EXPECT_EQ(Manifest::Level::kPrefabNames[i], prefab->get_name()->ToUtf8());
+            // The prefab waits inactive, whatever scene is loaded.
+            EXPECT_FALSE(prefab->get_activeSelf());
+            Cobblecart::PartValues* values = catalogue->GetPartValues(type);
+            ASSERT_NE(nullptr, values);
+            EXPECT_EQ(Manifest::Level::kPartValues[i][0], values->first);
+            EXPECT_EQ(Manifest::Level::kPartValues[i][1], values->second);
+        }
+    }));
+}
+
 // The catalogue's part-value table: the header line is skipped, each line after it gives a part
 // type by name two numbers read with a '.' decimal point; short lines, unknown names and numbers
 // that do not read add nothing, and the first line of a type stands.
@@ -781,10 +814,7 @@ TEST_F(GameFlowStartup, TheCataloguesPartValueTableGivesEachNamedPartTypeItsTwoN
     Cobblecart::LevelCatalog* catalogue = Flow()->get_LevelData();
     ASSERT_NE(nullptr, catalogue);
     namespace Types = Manifest::PartTypes;
-    // The catalogue the flow keeps lists no part prefabs of its own; it is given the level's.
-    plat::do2rur::Array<ZizavEngine::GameObject*>* prefabs = catalogue->partPrefabs;
     ASSERT_TRUE(s_Harness->Step([&] {
-        catalogue->partPrefabs = level->partPrefabs;
         EXPECT_EQ(Types::kWheel, catalogue->PartTypeByName("Wheel"));
         EXPECT_EQ(Types::kCore, catalogue->PartTypeByName("Core"));
         EXPECT_EQ(0, catalogue->PartTypeByName("WheelPart"));
@@ -820,10 +850,10 @@ TEST_F(GameFlowStartup, TheCataloguesPartValueTableGivesEachNamedPartTypeItsTwoN
                 EXPECT_EQ(c.second, values->second) << c.type;
             }
         }
-        // The data set's catalogue has no table: no type has values.
+        // The data set's own table again.
         catalogue->ParsePartValues();
-        EXPECT_EQ(nullptr, catalogue->GetPartValues(Types::kWheel));
-        catalogue->partPrefabs = prefabs;
+        ASSERT_NE(nullptr, catalogue->GetPartValues(Types::kWheel));
+        EXPECT_EQ(Manifest::Level::kPartValues[1][0], catalogue->GetPartValues(Types::kWheel)->first);
     }));
 }
 

@@ -69,10 +69,30 @@ DO2RUR_ASSEMBLY(RegisterLevelManagerTestScripts, "CobblecartTests.dll")
 
 using namespace flow_testing;
 
+// The machine's parts the level placed itself.
+int LockedPartCount(Cobblecart::ContraptionController* machine)
+{
+    int locked = 0;
+    for (int i = 0; i < machine->GetPartCount(); ++i)
+        if (Cobblecart::BasePart* part = machine->GetPart(i); part != nullptr && part->Grid().locked)
+            ++locked;
+    return locked;
+}
+
 // The level manager's answers, on the flow suite's booted player.
 class GameLevelManagerStartup : public GameFlowStartup
 {
 protected:
+    // The first level once more without the machine its last run kept, so that its tray holds
+    // all its parts.
+    static Cobblecart::LevelManager* LoadFirstLevelWithoutKeptMachine(Cobblecart::LevelManager* level)
+    {
+        Cobblecart::GameMode* mode = level->get_GameMode();
+        std::filesystem::remove(Cobblecart::ContraptionFiles::GetPathForKey(Text(mode->GetSlotSaveName())));
+        Cobblecart::GameProgress::SetInt(Text(mode->GetSlotProgressKey(0)), 0);
+        return LoadLevel(0);
+    }
+
     static void SetUpTestSuite()
     {
         s_RegisterMore = &RegisterLevelManagerTestScripts;
@@ -383,4 +403,163 @@ TEST_F(GameLevelManagerStartup, TheLevelAnswersTheGameModesValuesOrItsOwnFallbac
         level->fallbackObjectB = nullptr;
         level->fallbackObjectC = nullptr;
     }));
+}
+
+// The drop command clears the machine and gives the tray its parts back; clearing the run stops
+// the running machine, keeps the built one and destroys what the run left behind under its tag.
+TEST_F(GameLevelManagerStartup, TheDropCommandEmptiesMachineAndTrayAndClearingTheRunTakesItsLeftovers)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    level = LoadFirstLevelWithoutKeptMachine(level);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    const auto usedSum = [&] {
+        int used = 0;
+        for (int i = 0; i < tray->GetEntryCount(); ++i)
+            used += tray->GetEntryUsed(i);
+        return used;
+    };
+    const int locked = LockedPartCount(machine);
+    ASSERT_GT(usedSum(), 0);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandDropParts}); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // The level's own parts stay.
+    EXPECT_EQ(locked, machine->GetPartCount());
+    EXPECT_EQ(0, usedSum());
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+
+    // A run, and something it left behind.
+    level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    machine = level->get_Contraption();
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    Cobblecart::GameMode* mode = level->get_GameMode();
+    ASSERT_EQ(machine, mode->runningMachine);
+    ZizavEngine::GameObject* leftover = nullptr;
+    ZizavEngine::GameObject* untagged = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        leftover = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RunLeftoverTest"));
+        leftover->set_tag(System::String::New(Manifest::Level::kRunLeftoverTag));
+        untagged = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RunKeptTest"));
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandClearContraption});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(leftover));
+    EXPECT_TRUE(Cobblecart::IsAlive(untagged));
+    EXPECT_EQ(nullptr, mode->runningMachine);
+    EXPECT_TRUE(Cobblecart::IsAlive(level->get_Contraption()));
+    EXPECT_EQ(static_cast<int>(solution.layout.GetUnits().size()), level->get_Contraption()->GetPartCount());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(untagged); }));
+    ASSERT_NE(nullptr, LoadLevel(0));
+}
+
+// A custom level keeps a machine per save slot: switching keeps the current one under its slot's
+// names (a power-up it carries goes back to its stock first), clears the machine and builds the
+// new slot's, or none; slot 0's names are the level's own, as an episode level's are.
+TEST_F(GameLevelManagerStartup, ACustomLevelsSlotsKeepAMachineEachAndSwitchingGivesAPowerUpBack)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    level = LoadFirstLevelWithoutKeptMachine(level);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::GameMode* mode = level->get_GameMode();
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    const std::string name = Text(level->GetLevelName());
+    // An episode level has one slot's names whatever the slot.
+    EXPECT_EQ(name, Text(mode->GetSlotSaveName()));
+    EXPECT_EQ(name + Manifest::Progress::kLayoutSuffix, Text(mode->GetSlotProgressKey(2)));
+    ASSERT_TRUE(s_Harness->Step([&] { flow->EnterCustomLevels(); }));
+    ASSERT_TRUE(level->get_IsCustomLevel());
+    const struct
+    {
+        int slot;
+        std::string saveName, key;
+    } names[] = {
+        {0, name, name + Manifest::Progress::kLayoutSuffix},
+        {1, name + Manifest::Progress::kSlotSaveInfix + "1", name + Manifest::Progress::kSlotKeyInfix + "1"},
+        {2, name + Manifest::Progress::kSlotSaveInfix + "2", name + Manifest::Progress::kSlotKeyInfix + "2"},
+    };
+    for (const auto& n : names)
+    {
+        mode->slot = n.slot;
+        EXPECT_EQ(n.saveName, Text(mode->GetSlotSaveName())) << n.slot;
+        EXPECT_EQ(n.key, Text(mode->GetSlotProgressKey(n.slot))) << n.slot;
+        std::filesystem::remove(Cobblecart::ContraptionFiles::GetPathForKey(n.saveName));
+        Cobblecart::GameProgress::SetInt(n.key, 0);
+    }
+    mode->slot = 0;
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    const int placed = machine->GetPartCount();
+    const int locked = LockedPartCount(machine);
+    const auto usedSum = [&] {
+        int used = 0;
+        for (int i = 0; i < tray->GetEntryCount(); ++i)
+            used += tray->GetEntryUsed(i);
+        return used;
+    };
+    ASSERT_GT(usedSum(), 0);
+    // Back on a slot, the tray counts every part of the player's standing, as its rebuild does.
+    const int used = placed - locked;
+    const std::int32_t stock = Cobblecart::GameProgress::GetCounter(0);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetCounter(0, 1);
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpA});
+    }));
+    ASSERT_TRUE(machine->HasPowerUp(Cobblecart::ContraptionController::kPowerUpA));
+    ASSERT_EQ(0, Cobblecart::GameProgress::GetCounter(0));
+
+    const struct
+    {
+        int command;
+        int slot;
+        int parts;
+        int used;
+    } steps[] = {
+        {Cobblecart::kCommandSlot0 + 1, 1, locked, 0},
+        {Cobblecart::kCommandSlot0, 0, placed, used},
+        {Cobblecart::kCommandSlot2, 2, locked, 0},
+        {Cobblecart::kCommandSlot0, 0, placed, used},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(::testing::Message() << "command " << step.command);
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({step.command}); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(step.slot, mode->slot);
+        EXPECT_EQ(step.parts, machine->GetPartCount());
+        EXPECT_EQ(step.used, usedSum());
+        // The power-up went back to its stock as the first slot was left, once.
+        EXPECT_FALSE(machine->HasPowerUp(Cobblecart::ContraptionController::kPowerUpA));
+        EXPECT_EQ(1, Cobblecart::GameProgress::GetCounter(0));
+    }
+    for (const auto& n : names)
+    {
+        EXPECT_TRUE(mode->HasSlotData(n.slot)) << n.slot;
+        EXPECT_TRUE(std::filesystem::exists(Cobblecart::ContraptionFiles::GetPathForKey(n.saveName))) << n.slot;
+    }
+    Cobblecart::ContraptionDataset kept;
+    ASSERT_EQ(Cobblecart::ContraptionFiles::LoadResult::kLoaded, Cobblecart::ContraptionFiles::LoadDataset(name, kept));
+    EXPECT_EQ(static_cast<size_t>(placed), kept.GetUnits().size());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetCounter(0, stock);
+        flow->EnterEpisode(0);
+    }));
+    ASSERT_NE(nullptr, LoadLevel(0));
 }

@@ -1074,8 +1074,8 @@ void AddTextAndMenus(DataSetWriting& d)
     MenuContent& menus = d.menus;
     menus.soundResource = &d.soundResource;
     MakeMenuContent(menus, fonts, spriteMaterial);
-    // The boot scene's catalogue, the one the game keeps, gets the level catalogue's sounds under
-    // the flow object that holds it.
+    // The boot scene's catalogue, the one the game keeps, gets the level catalogue's sounds and
+    // part prefabs under the flow object that holds it.
     for (MenuContent::Scene& scene : menus.scenes)
     {
         Cobblecart::LevelCatalog* catalog = nullptr;
@@ -1088,7 +1088,13 @@ void AddTextAndMenus(DataSetWriting& d)
                 flow = gameObject;
         }
         if (catalog != nullptr && flow != nullptr)
+        {
             AddCatalogSoundsToScene(d.gameLevel, scene.objects, menus.assets, *flow, *catalog);
+            const std::vector<AuthoredShader>& shaders = d.shaders;
+            AddPartPrefabsToScene(
+                d.gameLevel, scene.objects, menus.assets, *flow, spriteMaterial,
+                [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); }, *catalog);
+        }
     }
     std::vector<FileContent>& menuFiles = d.menuFiles;
     std::vector<std::string>& menuFileNames = d.menuFileNames;

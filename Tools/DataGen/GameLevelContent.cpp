@@ -130,6 +130,7 @@
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 
+#include <charconv>
 #include <algorithm>
 #include <iterator>
 #include <cmath>
@@ -387,6 +388,30 @@ TextAsset& MakeDisplayOrderText()
     return *asset;
 }
 
+TextAsset& MakePartValueText()
+{
+    namespace L = Manifest::Level;
+    std::string text = std::string(L::kPartValueHeader) + "\n";
+    for (size_t i = 0; i < std::size(L::kPrefabTypes); ++i)
+    {
+        std::string name = L::kPrefabNames[i];
+        name.resize(name.size() - 4);
+        text += name;
+        for (float value : L::kPartValues[i])
+        {
+            // to_chars writes the '.' point whatever the locale.
+            char number[32];
+            const auto written = std::to_chars(number, number + sizeof(number), value);
+            text += " " + std::string(number, written.ptr);
+        }
+        text += "\n";
+    }
+    TextAsset* asset = CreateObjectOfType<TextAsset>();
+    asset->SetName(L::kPartValueAsset);
+    asset->SetScript(text.data(), text.size());
+    return *asset;
+}
+
 void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair<std::string, std::string>>* solutionFiles)
 {
     namespace Episode = Manifest::Episode;
@@ -495,6 +520,10 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     content.objects.push_back(&order);
     content.assets.push_back(&order);
     catalog->displayOrderText = static_cast<ZizavEngine::TextAsset*>(Scripting::ScriptingWrapperFor(&order));
+    TextAsset& values = MakePartValueText();
+    content.objects.push_back(&values);
+    content.assets.push_back(&values);
+    catalog->partValueText = static_cast<ZizavEngine::TextAsset*>(Scripting::ScriptingWrapperFor(&values));
     // The results screen's follow-up pages open with a chime of their own.
     catalog->unlockPanelSound =
         static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::FollowUp::kUnlockPanelSound, Manifest::FollowUp::kUnlockPanelPitch, content)));
@@ -956,6 +985,71 @@ SpringBodies MakeSpringBodies(Material& spriteLook, GameLevelContent& content)
 }
 }
 
+namespace
+{
+// The part prefabs, one per part type, with the scripts, bodies, effects and sounds they are
+// made of, all into the content; the scripts are answered for the variants made from them.
+PartScripts MakePartPrefabSet(Material& spriteLook, PhysicMaterial& tyre, const LevelMaterialMaker& makeMaterial, GameLevelContent& content,
+    plat::do2rur::Array<ZizavEngine::GameObject*>*& prefabs)
+{
+    const SpringBodies springBodies = MakeSpringBodies(spriteLook, content);
+    GameObject& springAnchor = *springBodies.anchor;
+    GameObject& piston = *springBodies.piston;
+
+    // The explosives' effects: the blast, and the smoke that follows an impact explosive's.
+    const float blastColor[4] = {1.0f, 0.6f, 0.1f, 1.0f};
+    const float smokeColor[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+    ZizavEngine::GameObject* explosionEffect = MakeHiddenBox(Level::kExplosionEffect, blastColor, Vector3f(2.0f, 2.0f, 0.1f), spriteLook, content);
+    ZizavEngine::GameObject* explosionSmoke = MakeHiddenBox(Level::kExplosionSmoke, smokeColor, Vector3f(1.5f, 1.5f, 0.1f), spriteLook, content);
+    const RopePieces rope = MakeRopePieces(makeMaterial, content);
+    GameObject& ropeNode = *rope.node;
+    Material& ropeLine = *rope.line;
+    PartScripts scripts {&MakeContentScript(*Cobblecart::BasePart::StaticClass(), content), &MakeContentScript(*Cobblecart::MotorWheel::StaticClass(), content),
+        &MakeContentScript(*Cobblecart::PowerTogglePart::StaticClass(), content), &MakeContentScript(*Cobblecart::ExplosivePart::StaticClass(), content),
+        &MakeContentScript(*Cobblecart::BalloonPart::StaticClass(), content), &MakeContentScript(*Cobblecart::WingPart::StaticClass(), content),
+        &MakeContentScript(*Cobblecart::ForcePulsePart::StaticClass(), content), &MakeContentScript(*Cobblecart::ConnectorDisplayPart::StaticClass(), content),
+        &MakeContentScript(*Cobblecart::SpringLinkPart::StaticClass(), content), &springAnchor,
+        &MakeContentScript(*Cobblecart::SpringPusherPart::StaticClass(), content), &piston, &MakeContentScript(*Cobblecart::WheelPart::StaticClass(), content),
+        CharacterVoices(content), &MakeContentScript(*Cobblecart::GearboxPart::StaticClass(), content),
+        &MakeContentScript(*Cobblecart::ImpactExplosivePart::StaticClass(), content), &MakeContentScript(*Cobblecart::VisualSwitch::StaticClass(), content),
+        explosionEffect, explosionSmoke, &MakeContentScript(*Cobblecart::RocketPart::StaticClass(), content),
+        &MakeContentScript(*Cobblecart::RopePart::StaticClass(), content), &MakeContentScript(*Cobblecart::HangingWeightPart::StaticClass(), content), &ropeNode,
+        &ropeLine, &MakeContentScript(*Cobblecart::PropellerPart::StaticClass(), content), &MakeContentScript(*Cobblecart::AltPropellerPart::StaticClass(), content),
+        ThrustLoopSounds(content), &MakeContentScript(*Cobblecart::LauncherPart::StaticClass(), content), &MakeContentScript(*Cobblecart::DetacherPart::StaticClass(), content),
+        &PartPrefabContent::MakeBombPrefab(content, spriteLook, explosionEffect), LaunchSounds(content),
+        static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::Detachers::kDetachSound, 1500.0f, content)))};
+    prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(PartPrefabContent::PrefabCount()));
+    for (size_t i = 0; i < PartPrefabContent::PrefabCount(); ++i)
+    {
+        GameObject& prefab = PartPrefabContent::MakePrefab(i, scripts, spriteLook, tyre, content);
+        (*prefabs)[static_cast<std::int32_t>(i)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&prefab));
+    }
+    return scripts;
+}
+}
+
+void AddPartPrefabsToScene(GameLevelContent& level, std::vector<Object*>& sceneObjects, std::vector<Object*>& sceneAssets, GameObject& parent, Material& spriteLook,
+    const LevelMaterialMaker& makeMaterial, Cobblecart::LevelCatalog& catalog)
+{
+    const size_t objects = level.objects.size(), roots = level.roots.size(), assets = level.assets.size();
+    PhysicMaterial* tyre = CreateObjectOfType<PhysicMaterial>();
+    tyre->SetName("Tyre");
+    tyre->SetDynamicFriction(0.0f);
+    tyre->SetStaticFriction(0.0f);
+    tyre->SetFrictionCombine(PhysicMaterial::kMinimum);
+    level.objects.push_back(tyre);
+    level.assets.push_back(tyre);
+    MakePartPrefabSet(spriteLook, *tyre, makeMaterial, level, catalog.partPrefabs);
+    sceneObjects.insert(sceneObjects.end(), level.objects.begin() + static_cast<std::ptrdiff_t>(objects), level.objects.end());
+    level.objects.resize(objects);
+    sceneAssets.insert(sceneAssets.end(), level.assets.begin() + static_cast<std::ptrdiff_t>(assets), level.assets.end());
+    level.assets.resize(assets);
+    // Under the parent they go with it, destroyed once after writing.
+    for (size_t i = roots; i < level.roots.size(); ++i)
+        level.roots[i]->GetTransform().SetParent(&parent.GetTransform(), Transform::kKeepLocalValues);
+    level.roots.resize(roots);
+}
+
 void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMaterial)
 {
     s_MaterialMaker = &makeMaterial;
@@ -1006,41 +1100,10 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeShelfContent(content, makeMaterial);
     MakeViewModeContent(content, makeMaterial);
 
-    const SpringBodies springBodies = MakeSpringBodies(spriteLook, content);
-    GameObject& springAnchor = *springBodies.anchor;
-    GameObject& piston = *springBodies.piston;
-
     const auto makeHiddenBox = [&](const char* name, const float(&color)[4], const Vector3f& scale, const SpriteArt::Canvas* picture = nullptr) {
         return MakeHiddenBox(name, color, scale, spriteLook, content, picture);
     };
-    // The explosives' effects: the blast, and the smoke that follows an impact explosive's.
-    const float blastColor[4] = {1.0f, 0.6f, 0.1f, 1.0f};
-    const float smokeColor[4] = {0.4f, 0.4f, 0.4f, 1.0f};
-    ZizavEngine::GameObject* explosionEffect = makeHiddenBox(Level::kExplosionEffect, blastColor, Vector3f(2.0f, 2.0f, 0.1f));
-    ZizavEngine::GameObject* explosionSmoke = makeHiddenBox(Level::kExplosionSmoke, smokeColor, Vector3f(1.5f, 1.5f, 0.1f));
-    const RopePieces rope = MakeRopePieces(makeMaterial, content);
-    GameObject& ropeNode = *rope.node;
-    Material& ropeLine = *rope.line;
-    const PartScripts scripts {&MakeContentScript(*Cobblecart::BasePart::StaticClass(), content), &MakeContentScript(*Cobblecart::MotorWheel::StaticClass(), content),
-        &MakeContentScript(*Cobblecart::PowerTogglePart::StaticClass(), content), &MakeContentScript(*Cobblecart::ExplosivePart::StaticClass(), content),
-        &MakeContentScript(*Cobblecart::BalloonPart::StaticClass(), content), &MakeContentScript(*Cobblecart::WingPart::StaticClass(), content),
-        &MakeContentScript(*Cobblecart::ForcePulsePart::StaticClass(), content), &MakeContentScript(*Cobblecart::ConnectorDisplayPart::StaticClass(), content),
-        &MakeContentScript(*Cobblecart::SpringLinkPart::StaticClass(), content), &springAnchor,
-        &MakeContentScript(*Cobblecart::SpringPusherPart::StaticClass(), content), &piston, &MakeContentScript(*Cobblecart::WheelPart::StaticClass(), content),
-        CharacterVoices(content), &MakeContentScript(*Cobblecart::GearboxPart::StaticClass(), content),
-        &MakeContentScript(*Cobblecart::ImpactExplosivePart::StaticClass(), content), &MakeContentScript(*Cobblecart::VisualSwitch::StaticClass(), content),
-        explosionEffect, explosionSmoke, &MakeContentScript(*Cobblecart::RocketPart::StaticClass(), content),
-        &MakeContentScript(*Cobblecart::RopePart::StaticClass(), content), &MakeContentScript(*Cobblecart::HangingWeightPart::StaticClass(), content), &ropeNode,
-        &ropeLine, &MakeContentScript(*Cobblecart::PropellerPart::StaticClass(), content), &MakeContentScript(*Cobblecart::AltPropellerPart::StaticClass(), content),
-        ThrustLoopSounds(content), &MakeContentScript(*Cobblecart::LauncherPart::StaticClass(), content), &MakeContentScript(*Cobblecart::DetacherPart::StaticClass(), content),
-        &PartPrefabContent::MakeBombPrefab(content, spriteLook, explosionEffect), LaunchSounds(content),
-        static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::Detachers::kDetachSound, 1500.0f, content)))};
-    level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(PartPrefabContent::PrefabCount()));
-    for (size_t i = 0; i < PartPrefabContent::PrefabCount(); ++i)
-    {
-        GameObject& prefab = PartPrefabContent::MakePrefab(i, scripts, spriteLook, *tyre, content);
-        (*level.partPrefabs)[static_cast<std::int32_t>(i)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&prefab));
-    }
+    const PartScripts scripts = MakePartPrefabSet(spriteLook, *tyre, makeMaterial, content, level.partPrefabs);
     MakeFrameBoxVariants(level, scripts, spriteLook, *tyre, content);
     VariantContent::AddPanelVariants(level, scripts, spriteLook, *tyre, content);
     SwitchableEffectContent::MakeLoopSounds(level, content);

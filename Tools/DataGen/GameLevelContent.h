@@ -69,6 +69,13 @@ void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair
 // The catalogue's display order of the part types, a new text asset: the part prefabs' names,
 // one a line.
 TextAsset& MakeDisplayOrderText();
+// The catalogue's part-value table, a new text asset: a header line, then each prefab's part
+// type with its two values.
+TextAsset& MakePartValueText();
+// The part prefabs once more, for the catalogue of another scene: their objects go to the
+// scene's, their sounds' bytes to the level's sound resource, the prefabs under the parent.
+void AddPartPrefabsToScene(GameLevelContent& level, std::vector<Object*>& sceneObjects, std::vector<Object*>& sceneAssets, GameObject& parent, Material& spriteLook,
+    const LevelMaterialMaker& makeMaterial, Cobblecart::LevelCatalog& catalog);
 
 // Authoring helpers of the content files that build the level scene's objects with scripts: an
 // object with its transform (a root of the content when it has no parent), the script asset of a

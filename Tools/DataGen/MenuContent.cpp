@@ -686,11 +686,16 @@ void MenuMakeFlow(MenuBuilder& b)
     b.Add(holder);
     b.content.assets.push_back(holder);
     auto* catalog = static_cast<Cobblecart::LevelCatalog*>(holder->GetInstance());
+    // The part prefabs are made with the level's (the data set adds them under the flow).
     catalog->partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(0);
     TextAsset& order = MakeDisplayOrderText();
     b.Add(&order);
     b.content.assets.push_back(&order);
     catalog->displayOrderText = static_cast<ZizavEngine::TextAsset*>(Scripting::ScriptingWrapperFor(&order));
+    TextAsset& values = MakePartValueText();
+    b.Add(&values);
+    b.content.assets.push_back(&values);
+    catalog->partValueText = static_cast<ZizavEngine::TextAsset*>(Scripting::ScriptingWrapperFor(&values));
     // The same episode as the level scene's catalogue; its solution files are the level's.
     FillEpisodeCatalog(*catalog, nullptr);
     flowManager.levelData = catalog;

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/ContraptionFiles.h"
+#include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/StandardMode.h"
@@ -168,6 +169,14 @@ void GameMode::OnGameCommand(std::int32_t command)
     case kCommandPowerUpB: TogglePowerUp(ContraptionController::kPowerUpB); break;
     case kCommandPowerUpC: TogglePowerUp(ContraptionController::kPowerUpC); break;
     case kCommandPowerUpD: TogglePowerUp(ContraptionController::kPowerUpD); break;
+    case kCommandDropParts:
+        level->ReportPartCount();
+        DropParts();
+        break;
+    case kCommandClearContraption: ClearContraption(); break;
+    case kCommandSlot0:
+    case kCommandSlot0 + 1:
+    case kCommandSlot2: SwitchToSlot(command - kCommandSlot0); break;
     case kCommandLockedSequenceLevel:
         if (flow != nullptr)
             flow->ShowScreen2();
@@ -191,15 +200,86 @@ void GameMode::TogglePowerUp(std::int32_t powerUp)
     GameProgress::SetCounter(powerUp, on ? count + 1 : count - 1);
     GameProgress::Save();
     contraption->SetPowerUp(powerUp, !on);
+    SendPowerUpCounter(powerUp, contraption->HasPowerUp(powerUp));
+}
+
+void GameMode::SendPowerUpCounter(std::int32_t powerUp, bool on)
+{
     const std::int32_t now = GameProgress::GetCounter(powerUp);
-    const bool isOn = contraption->HasPowerUp(powerUp);
     switch (powerUp)
     {
-    case ContraptionController::kPowerUpA: TypedEvent<PowerUpCounterChangedEvent<0>>::Send({now, isOn}); break;
-    case ContraptionController::kPowerUpB: TypedEvent<PowerUpCounterChangedEvent<1>>::Send({now, isOn}); break;
-    case ContraptionController::kPowerUpC: TypedEvent<PowerUpCounterChangedEvent<2>>::Send({now, isOn}); break;
-    default: TypedEvent<PowerUpCounterChangedEvent<3>>::Send({now, isOn}); break;
+    case ContraptionController::kPowerUpA: TypedEvent<PowerUpCounterChangedEvent<0>>::Send({now, on}); break;
+    case ContraptionController::kPowerUpB: TypedEvent<PowerUpCounterChangedEvent<1>>::Send({now, on}); break;
+    case ContraptionController::kPowerUpC: TypedEvent<PowerUpCounterChangedEvent<2>>::Send({now, on}); break;
+    default: TypedEvent<PowerUpCounterChangedEvent<3>>::Send({now, on}); break;
     }
+}
+
+void GameMode::DropParts()
+{
+    PartTrayController* tray = levelManager != nullptr ? levelManager->GetBuildScreen() : nullptr;
+    if (IsAlive(tray))
+        tray->ClearAll();
+    else if (IsAlive(contraption))
+        contraption->ClearUnlockedParts();
+}
+
+void GameMode::ClearContraption()
+{
+    if (IsAlive(runningMachine))
+    {
+        runningMachine->SwitchAllOff();
+        // The built machine runs itself here: destroying it would take the level's machine.
+        const bool copy = runningMachine != contraption && (levelManager == nullptr || runningMachine != levelManager->get_Contraption());
+        if (copy)
+            DestroyObject(runningMachine->get_gameObject());
+    }
+    runningMachine = nullptr;
+    plat::do2rur::Array<ZizavEngine::GameObject*>* left = ZizavEngine::GameObject::FindGameObjectsWithTag(System::String::New(Manifest::Level::kRunLeftoverTag));
+    for (std::int32_t i = 0; left != nullptr && i < left->Length(); ++i)
+        DestroyObject((*left)[i]);
+}
+
+void GameMode::SwitchToSlot(std::int32_t newSlot)
+{
+    if (levelManager == nullptr || newSlot < 0 || newSlot > 2)
+        return;
+    if (IsAlive(contraption))
+    {
+        // The stored machine keeps no power-up: each one on goes back to its stock.
+        bool returned = false;
+        for (const std::int32_t powerUp : {ContraptionController::kPowerUpC, ContraptionController::kPowerUpD, ContraptionController::kPowerUpA, ContraptionController::kPowerUpB})
+            if (contraption->HasPowerUp(powerUp))
+            {
+                GameProgress::SetCounter(powerUp, GameProgress::GetCounter(powerUp) + 1);
+                contraption->SetPowerUp(powerUp, false);
+                SendPowerUpCounter(powerUp, false);
+                returned = true;
+            }
+        if (returned)
+            GameProgress::Save();
+        ContraptionDataset layout;
+        contraption->WriteLayout(layout);
+        // Marked only once the file is in place.
+        if (ContraptionFiles::SaveDataset(GetCurrentSlotSaveName()->ToUtf8(), layout))
+            GameProgress::SetInt(GetCurrentSlotProgressKey()->ToUtf8(), 1);
+        DropParts();
+    }
+    slot = newSlot;
+    ContraptionDataset stored;
+    if (HasSlotData(slot) && ContraptionFiles::LoadDataset(GetCurrentSlotSaveName()->ToUtf8(), stored) == ContraptionFiles::LoadResult::kLoaded)
+        BuildFromLayout(stored);
+    // The tray counts the player's parts that stand now; the level's own are not its.
+    if (PartTrayController* tray = levelManager->GetBuildScreen(); IsAlive(tray) && IsAlive(contraption))
+        for (std::int32_t i = 0; i < tray->GetEntryCount(); ++i)
+        {
+            std::int32_t used = 0;
+            for (std::int32_t p = 0; p < contraption->GetPartCount(); ++p)
+                if (BasePart* part = contraption->GetPart(p); IsAlive(part) && !part->Grid().locked && part->partType == tray->GetEntryType(i))
+                    ++used;
+            tray->GetEntry(i)->used = used;
+            tray->RefreshCount(tray->GetEntryType(i));
+        }
 }
 
 void GameMode::OnGoalReached()
@@ -258,12 +338,18 @@ void GameMode::DestroyObject(ZizavEngine::Object* object)
 
 System::String* GameMode::GetSlotSaveName()
 {
-    return levelManager != nullptr ? levelManager->GetLevelName() : System::String::New("");
+    System::String* name = levelManager != nullptr ? levelManager->GetLevelName() : System::String::New("");
+    if (levelManager != nullptr && levelManager->get_IsCustomLevel() && slot > 0)
+        return System::String::New((name->ToUtf8() + Manifest::Progress::kSlotSaveInfix + std::to_string(slot)).c_str());
+    return name;
 }
 
-System::String* GameMode::GetSlotProgressKey(std::int32_t)
+System::String* GameMode::GetSlotProgressKey(std::int32_t slotIndex)
 {
-    return System::String::New((GetSlotSaveName()->ToUtf8() + Manifest::Progress::kLayoutSuffix).c_str());
+    System::String* name = levelManager != nullptr ? levelManager->GetLevelName() : System::String::New("");
+    if (levelManager != nullptr && levelManager->get_IsCustomLevel() && slotIndex > 0)
+        return System::String::New((name->ToUtf8() + Manifest::Progress::kSlotKeyInfix + std::to_string(slotIndex)).c_str());
+    return System::String::New((name->ToUtf8() + Manifest::Progress::kLayoutSuffix).c_str());
 }
 
 bool GameMode::HasSlotData(std::int32_t slotIndex)
@@ -287,7 +373,8 @@ void GameMode::BuildFromLayout(const ContraptionDataset& layout)
         return;
     for (const ContraptionDatasetUnit& unit : layout.GetUnits())
     {
-        if (levelManager->GetPartAllowance(unit.partType) <= 0)
+        // A cell the level's own part holds keeps it.
+        if (levelManager->GetPartAllowance(unit.partType) <= 0 || contraption->FindPartAt(unit.x, unit.y) != nullptr)
             continue;
         BasePart* part = levelManager->SpawnPartObject(unit.partType);
         if (part == nullptr)

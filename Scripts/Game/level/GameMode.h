@@ -95,10 +95,19 @@ public:
     System::String* LoadSlotLayout(System::String* fallback);
     // Places the units whose part type the level allows, counting them against the tray.
     void BuildFromLayout(const ContraptionDataset& layout);
+    // Stops the run's machine and forgets it (a copy of the built machine is destroyed, the
+    // built one is kept), then destroys what the run left behind under its tag.
+    void ClearContraption();
+    // Keeps the machine under the current slot (its power-ups given back), clears it and builds
+    // the new slot's kept machine, or none; the tray counts what stands.
+    void SwitchToSlot(std::int32_t newSlot);
     DO2RUR_END
 
 private:
     static void OnCommandEvent(System::Object* target, const GameCommandEvent& event);
+    static void SendPowerUpCounter(std::int32_t powerUp, bool on);
+    // The level's tray clears the machine and its counts (the machine alone without a tray).
+    void DropParts();
 };
 
 class PlayGameMode : public GameMode

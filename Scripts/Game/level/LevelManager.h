@@ -104,10 +104,12 @@ inline constexpr std::int32_t kCommandPlay = 2;
 inline constexpr std::int32_t kCommandBack = 3;
 inline constexpr std::int32_t kCommandNextLevel = 4;
 inline constexpr std::int32_t kCommandOverview = 6;
+inline constexpr std::int32_t kCommandDropParts = 7;
 inline constexpr std::int32_t kCommandPause = 8;
 inline constexpr std::int32_t kCommandRestart = 10;
 inline constexpr std::int32_t kCommandLeaveOverview = 13;
 inline constexpr std::int32_t kCommandResume = 14;
+inline constexpr std::int32_t kCommandClearContraption = 15;
 inline constexpr std::int32_t kCommandShowObjective = 26;
 inline constexpr std::int32_t kCommandCloseObjective = 27;
 inline constexpr std::int32_t kCommandSideView = 28;
@@ -117,6 +119,9 @@ inline constexpr std::int32_t kCommandPowerUpA = 34;
 inline constexpr std::int32_t kCommandPowerUpB = 35;
 inline constexpr std::int32_t kCommandPowerUpC = 36;
 inline constexpr std::int32_t kCommandPowerUpD = 44;
+// The save slots 0 to 2 of a custom level.
+inline constexpr std::int32_t kCommandSlot0 = 40;
+inline constexpr std::int32_t kCommandSlot2 = 42;
 // A power-up's stock changed: one record type per power-up, 0 to 3 for A to D.
 template<std::int32_t PowerUp>
 struct PowerUpCounterChangedEvent

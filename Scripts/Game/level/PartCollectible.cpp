@@ -134,8 +134,7 @@ void PartCollectible::PrepareDisplay()
 {
     LevelCatalog* catalogue = CachedBehaviour::get_sceneRef4();
     plat::do2rur::Array<ZizavEngine::GameObject*>* prefabs = IsAlive(catalogue) ? catalogue->partPrefabs : nullptr;
-    // The boot flow's catalogue lives in another scene than the part prefabs: the level's own
-    // list stands in when the catalogue has none.
+    // A catalogue without part prefabs: the level's own list stands in.
     if (prefabs == nullptr || prefabs->Length() == 0)
         if (LevelManager* level = LevelManager::Current(); IsAlive(level))
             prefabs = level->partPrefabs;
