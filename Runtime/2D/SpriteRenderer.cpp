@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -50,16 +51,30 @@ std::vector<SpriteRenderData*>& SlicedRenderDataList()
     return *list;
 }
 
+// Renderers are made on the loading thread too (objects produced for a file) while the main
+// thread destroys others: the list is only touched under this lock.
+std::mutex& SlicedRenderDataLock()
+{
+    static std::mutex* lock = new std::mutex();
+    return *lock;
+}
+
 void RegisterSlicedRenderData(SpriteRenderData* data)
 {
-    std::vector<SpriteRenderData*>& list = SlicedRenderDataList();
-    if (std::find(list.begin(), list.end(), data) != list.end())
+    bool twice = false;
+    {
+        std::lock_guard<std::mutex> guard(SlicedRenderDataLock());
+        std::vector<SpriteRenderData*>& list = SlicedRenderDataList();
+        twice = std::find(list.begin(), list.end(), data) != list.end();
+        list.push_back(data);
+    }
+    if (twice)
         LogString("Attempt to insert 9Slice RenderData twice", 0, __FILE__, __LINE__, kLogModeWarning);
-    list.push_back(data);
 }
 
 void UnregisterSlicedRenderData(SpriteRenderData* data)
 {
+    std::lock_guard<std::mutex> guard(SlicedRenderDataLock());
     std::vector<SpriteRenderData*>& list = SlicedRenderDataList();
     auto it = std::find(list.begin(), list.end(), data);
     if (it == list.end())
@@ -94,6 +109,7 @@ bool IsFiniteBox(const AABB& box)
 // A lost device took every GPU buffer with it: the sliced geometry uploads again when drawn.
 void InvalidateSlicedRenderData()
 {
+    std::lock_guard<std::mutex> guard(SlicedRenderDataLock());
     for (SpriteRenderData* data : SlicedRenderDataList())
         data->InvalidateGpu();
 }

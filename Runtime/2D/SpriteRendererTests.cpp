@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using SpriteRendererTests = SpriteTests;
 
 TEST_F(SpriteRendererTests, WithoutASpriteThereAreNoBoundsAndNoNode)
@@ -161,6 +164,31 @@ TEST_F(SpriteRendererTests, ALostOrDestroyedDeviceDropsTheSlicedGeometrysGpuBuff
         renderer.PrepareRenderData(false);
         EXPECT_FALSE(renderer.GetSlicedRenderData().IsUploadDirty()) << c.name;
     }
+}
+
+// The loader makes renderers for a file's objects on its own thread while the main thread makes
+// and destroys others; a lost device afterwards reaches only the live ones.
+TEST_F(SpriteRendererTests, RenderersMadeOnTheLoadingThreadWhileOthersGoLeaveTheSlicedListWhole)
+{
+    constexpr int kCount = 2000;
+    std::vector<Object*> loaded(kCount, nullptr);
+    std::thread loader([&] {
+        for (int i = 0; i < kCount; ++i)
+            loaded[i] = Object::CreateFromType(TypeOf<SpriteRenderer>(), TypeOf<SpriteRenderer>(), 4000000 + 2 * i, kMemBaseObject, kCreateObjectFromNonMainThread);
+    });
+    for (int i = 0; i < kCount; ++i)
+        DestroySingleObject(CreateObjectOfType<SpriteRenderer>());
+    loader.join();
+    for (Object* object : loaded)
+    {
+        ASSERT_NE(nullptr, object);
+        Object::InsertIntoInstanceIDTable(object);
+    }
+    for (int i = 0; i < kCount; i += 2)
+        DestroySingleObject(loaded[i]);
+    GetGfxDeviceLostCallbacks().Invoke();
+    for (int i = 1; i < kCount; i += 2)
+        EXPECT_TRUE(static_cast<SpriteRenderer*>(loaded[i])->GetSlicedRenderData().IsUploadDirty()) << i;
 }
 
 TEST_F(SpriteRendererTests, SlicedRenderersTellTheirTilingToTheGameObject)
