@@ -46,7 +46,10 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CRC32.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Scripts/Content/SignalmanDriver.h"
@@ -203,6 +206,42 @@ protected:
         s_Bundle = nullptr;
     }
 
+    // The test scene with the signalman in it: the first scene arrives with the player's first
+    // frames, so a case run alone runs them here.
+    static RuntimeScene* SignalmansScene()
+    {
+        for (int frame = 0; frame < 20 && FindSignalman() == nullptr; ++frame)
+            if (!s_Harness->Frames(1))
+                break;
+        return FindSignalman() != nullptr ? GetSceneManager().GetActiveScene() : nullptr;
+    }
+
+    // The test scene loaded afresh, its signalman's script from its first update and the note
+    // it keeps empty: for a case that watches the script from the start after others ran frames.
+    static bool ReloadSignalmansScene()
+    {
+        LoadSceneOperation* operation = nullptr;
+        if (!s_Harness->Step([&] { operation = GetSceneManager().LoadScene(EngineString(Manifest::kTestScene), -1, RuntimeSceneManager::kLoadSingle, false); }) || operation == nullptr)
+            return false;
+        for (int i = 0; i < 20000 && !operation->IsDone(); ++i)
+        {
+            if (!s_Harness->Frames(1))
+                return false;
+            Thread::Sleep(0.0005);
+        }
+        const bool done = operation->IsDone();
+        // The old signalman's events reach the note until its scene is gone.
+        Garage::GetSignalmanNote() = Garage::SignalmanNote {};
+        s_Harness->Step([&] { operation->Release(); });
+        return done && FindSignalman() != nullptr;
+    }
+
+    static GameObject* FindSignalman()
+    {
+        RuntimeScene* scene = GetSceneManager().GetActiveScene();
+        return scene != nullptr ? scene->FindRoot(S::kObject) : nullptr;
+    }
+
     static inline PlayerBundle* s_Bundle = nullptr;
     static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
     static inline bool s_Booted = false;
@@ -213,7 +252,11 @@ TEST_F(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     ASSERT_TRUE(s_Booted);
     plat::testing::LifecycleHarness& harness = *s_Harness;
     // The scene is in after the first frame; the script sets nothing before its eighth update.
-    ASSERT_TRUE(harness.Frames(1));
+    // After other cases ran frames the script is past that, so the scene starts again.
+    if (FindSignalman() != nullptr)
+        ASSERT_TRUE(ReloadSignalmansScene());
+    else
+        ASSERT_TRUE(harness.Frames(1));
     RuntimeScene* scene = GetSceneManager().GetActiveScene();
     ASSERT_NE(nullptr, scene);
     GameObject* signalman = scene->FindRoot(S::kObject);
@@ -811,9 +854,8 @@ T* ReadBack(const dynamic_array<uint8_t>& bytes, size_t length)
     return copy;
 }
 
-RuntimeAnimatorController* SignalmansController()
+RuntimeAnimatorController* SignalmansController(RuntimeScene* scene)
 {
-    RuntimeScene* scene = GetSceneManager().GetActiveScene();
     GameObject* signalman = scene != nullptr ? scene->FindRoot(S::kObject) : nullptr;
     Animator* animator = signalman != nullptr ? signalman->QueryComponent<Animator>() : nullptr;
     return animator != nullptr ? animator->GetRuntimeAnimatorController() : nullptr;
@@ -826,7 +868,7 @@ TEST_F(AnimatorStartup, EachUpdateModeRunsOnItsOwnClock)
 {
     ASSERT_TRUE(s_Booted);
     plat::testing::LifecycleHarness& harness = *s_Harness;
-    RuntimeAnimatorController* controller = SignalmansController();
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
     ASSERT_NE(nullptr, controller);
     const int modes[3] = {Animator::kNormal, Animator::kUnscaledTime, Animator::kAnimatePhysics};
     Figure figures[3];
@@ -883,7 +925,7 @@ TEST_F(AnimatorStartup, CulledFiguresFollowTheirRenderersVisibility)
 {
     ASSERT_TRUE(s_Booted);
     plat::testing::LifecycleHarness& harness = *s_Harness;
-    RuntimeAnimatorController* controller = SignalmansController();
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
     ASSERT_NE(nullptr, controller);
     // A renderer added to the animator's object is tracked at once; another component changes
     // nothing.
@@ -959,7 +1001,7 @@ TEST_F(AnimatorStartup, AnAddedChildIsAnimatedAfterRebinding)
 {
     ASSERT_TRUE(s_Booted);
     plat::testing::LifecycleHarness& harness = *s_Harness;
-    RuntimeAnimatorController* controller = SignalmansController();
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
     ASSERT_NE(nullptr, controller);
     Figure figure = MakeFigure("GrowingFigure", controller, false, false, Hidden());
     ASSERT_TRUE(harness.Frames(3));
@@ -985,7 +1027,7 @@ TEST_F(AnimatorStartup, AnotherGraphsNewClipPutsTheFigureBackAtRest)
 {
     ASSERT_TRUE(s_Booted);
     plat::testing::LifecycleHarness& harness = *s_Harness;
-    RuntimeAnimatorController* controller = SignalmansController();
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
     ASSERT_NE(nullptr, controller);
     const AnimationClipVector clips = controller->GetAnimationClips();
     ASSERT_FALSE(clips.empty());
@@ -1037,7 +1079,7 @@ TEST_F(AnimatorStartup, DamagedControllersAndAvatarsAreRefused)
 {
     ASSERT_TRUE(s_Booted);
     plat::testing::LifecycleHarness& harness = *s_Harness;
-    auto* controller = dynamic_cast<AnimatorController*>(SignalmansController());
+    auto* controller = dynamic_cast<AnimatorController*>(SignalmansController(SignalmansScene()));
     ASSERT_NE(nullptr, controller);
     AnimatorController* damaged = nullptr;
     {
@@ -1120,7 +1162,7 @@ TEST_F(AnimatorStartup, TheAnimatorsScriptCallsAnswerWhatTheAnimatorHas)
     ASSERT_TRUE(s_Booted);
     plat::testing::LifecycleHarness& harness = *s_Harness;
     ASSERT_TRUE(harness.Frames(1));
-    RuntimeAnimatorController* controller = SignalmansController();
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
     ASSERT_NE(nullptr, controller);
     Figure figure = MakeFigure("ScriptedFigure", controller, true, false, Hidden());
     Figure bare = MakeFigure("UncontrolledFigure", nullptr, true, false, Hidden());
