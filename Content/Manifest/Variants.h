@@ -31,19 +31,22 @@ inline constexpr const char* kSelectionPrefab = "VariantChosen";
 inline constexpr float kOpenButtonAt[3] = {-3.0f, 4.5f, -3.0f};
 inline constexpr float kBoardAt[3] = {4.0f, 3.0f, -4.0f};
 inline constexpr float kBoardSize[2] = {16.0f, 6.0f};
-// The slots' parent and the close button, from the board's centre; the slots stand in a row per
-// category, row 0 at the top.
-inline constexpr float kSlotsAt[2] = {-4.0f, -1.3f};
+// The board's inner area inside its rim, centred on it: the slots and the filter stand in it.
+inline constexpr float kBoardInnerSize[2] = {14.08f, 4.56f};
+// The view the slots scroll in and the close button, from the board's centre; the slots stand in
+// a row per category, row 0 at the top. The view leaves the inner area's left end to the filter
+// bar, and the four rows fit the inner area's height.
+inline constexpr float kSlotsAt[2] = {0.75f, -1.45f};
 inline constexpr float kCloseAt[2] = {7.2f, 2.55f};
-inline constexpr float kRowSpacing = 1.15f;
+inline constexpr float kRowSpacing = 1.12f;
 inline constexpr float kFirstRowOffset = 0.0f;
-// The filter bar in the board's other top corner: its two looks (filtered, all shown) and the
+// The filter bar in the top corner of the board's inner area, left of the view: its two looks (filtered, all shown) and the
 // holder of the badge it wears while a hidden group has news.
 inline constexpr const char* kFilterBar = "VariantFilter";
 inline constexpr const char* kFilterOnName = "FilterOn";
 inline constexpr const char* kFilterOffName = "FilterOff";
 inline constexpr const char* kMarkerHolderName = "Markers";
-inline constexpr float kFilterAt[2] = {-7.2f, 2.55f};
+inline constexpr float kFilterAt[2] = {-6.3f, 1.7f};
 // The looks of slots that are not the chosen one (tinted) and of locked ones (the grey material,
 // whose name carries the grey mark); tinted copies of a grey material take the darker tint.
 inline constexpr const char* kLockedMaterial = "VariantLockedGrey";
@@ -52,10 +55,12 @@ inline constexpr float kLockedColor[4] = {0.5f, 0.5f, 0.52f, 1.0f};
 inline constexpr float kTintColor[4] = {0.72f, 0.72f, 0.76f, 1.0f};
 inline constexpr float kGreyTintColor[4] = {0.36f, 0.36f, 0.38f, 1.0f};
 // The row's scrolling: it may pass its ends by the overscroll; the view is the screen's width
-// less the margin on each side; a glide loses a tenth of its speed a frame.
+// less the margin on each side, which keeps it and a slot at either edge inside the board's
+// inner area up to a 16:9 screen; a glide loses a tenth of its speed a frame. A column other
+// than the first settles at the edge too: the cell extent equals the margin.
 inline constexpr const char* kView = "VariantView";
-inline constexpr float kViewMargin = 3.5f;
-inline constexpr float kCellExtent = 3.5f;
+inline constexpr float kViewMargin = 5.0f;
+inline constexpr float kCellExtent = 5.0f;
 inline constexpr float kOverscroll = 1.0f;
 inline constexpr int kInertiaDivisor = 10;
 // The scroll bar below the rows, from the board's centre: its track, its knob and the marker it

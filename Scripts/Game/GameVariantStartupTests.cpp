@@ -283,6 +283,26 @@ TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrame
     EXPECT_TRUE(IsAlive(goldView->get_transform()->Find(System::String::New(Variants::kLockPrefab))));
     // While it is open the build screen hears no pointer.
     EXPECT_GT(Cobblecart::GuiManager::get_OpenDialogCount(), 0);
+    // Every slot and the filter button stand inside the board's inner area, clear of its rim.
+    std::vector<ZizavEngine::GameObject*> drawn {panel->filterBar};
+    for (int i = 0; i < panel->get_EntryCount(); ++i)
+        for (int v = 0; v < panel->GetEntry(i)->count; ++v)
+            if (ZizavEngine::GameObject* view = panel->GetView(panel->GetEntry(i)->partType, v); IsAlive(view))
+                drawn.push_back(view);
+    ASSERT_GE(drawn.size(), 4u);
+    const ZizavEngine::Vector3 board = panel->board->get_transform()->get_position();
+    for (ZizavEngine::GameObject* object : drawn)
+    {
+        ASSERT_TRUE(IsAlive(object) && object->get_activeInHierarchy());
+        auto* picture = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(object);
+        ASSERT_TRUE(IsAlive(picture)) << Text(object->get_name());
+        const ZizavEngine::Bounds bounds = picture->get_bounds();
+        EXPECT_GT(bounds.m_Extents.x, 0.4f) << Text(object->get_name());
+        EXPECT_GE(bounds.m_Center.x - bounds.m_Extents.x, board.x - Variants::kBoardInnerSize[0] * 0.5f) << Text(object->get_name());
+        EXPECT_LE(bounds.m_Center.x + bounds.m_Extents.x, board.x + Variants::kBoardInnerSize[0] * 0.5f) << Text(object->get_name());
+        EXPECT_GE(bounds.m_Center.y - bounds.m_Extents.y, board.y - Variants::kBoardInnerSize[1] * 0.5f) << Text(object->get_name());
+        EXPECT_LE(bounds.m_Center.y + bounds.m_Extents.y, board.y + Variants::kBoardInnerSize[1] * 0.5f) << Text(object->get_name());
+    }
 
     // The locked gold is refused; the steel is chosen, saved and announced to the tray.
     ASSERT_TRUE(Tap(ScreenOfObject(goldView)));
@@ -369,7 +389,7 @@ TEST_F(GameVariantStartup, TheRowFollowsTheFingerGlidesAndSettlesOnAColumn)
     // The row follows the finger one for one, in world units.
     const float unitsPerPixel = 2.0f * Level::kViewHalfHeight / PointerTesting::kScreenHeight;
     // The drag starts on the frame box's own slot, which a tap would choose.
-    ASSERT_TRUE(Press(ScreenOfRow(Variants::kBoardAt[0] + hi)));
+    ASSERT_TRUE(Press(ScreenOfRow(Variants::kBoardAt[0] + Variants::kSlotsAt[0] + hi)));
     EXPECT_TRUE(panel->get_IsDragging());
     ASSERT_TRUE(MoveBy(-0.3f / unitsPerPixel, 4));
     EXPECT_NEAR(hi - 1.2f, panel->get_ContentX(), 1e-3f);

@@ -64,7 +64,7 @@ Canvas BoardPicture(float width, float height)
 {
     Canvas c(256, static_cast<int>(256.0f * height / width), width, height);
     c.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.48f, height * 0.46f, 0.4f), Plate(Rgb(236, 222, 190), 0.08f));
-    c.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.44f, height * 0.38f, 0.3f), Style {Flat(Rgb(214, 196, 160)), Shade(Rgb(214, 196, 160), 0.7f), 0.04f});
+    c.Draw(RoundedRect(width * 0.5f, height * 0.5f, V::kBoardInnerSize[0] * 0.5f, V::kBoardInnerSize[1] * 0.5f, 0.3f), Style {Flat(Rgb(214, 196, 160)), Shade(Rgb(214, 196, 160), 0.7f), 0.04f});
     return c;
 }
 
@@ -185,13 +185,13 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material&
     GameObject& root = MakeContentObject(V::kPanelObject, nullptr, Vector3f(origin[0], origin[1], origin[2]), content);
     GameObject& button = Pictured(V::kOpenButton, &root, V::kOpenButtonAt, 1.0f, ButtonPicture(), spriteLook, content);
     GameObject& board = Pictured(V::kBoard, &root, V::kBoardAt, V::kBoardSize[0], BoardPicture(V::kBoardSize[0], V::kBoardSize[1]), spriteLook, content);
-    // The board's children keep their own sizes: the board's scale is undone on them. The view
-    // is centred on the board, and the row scrolls in it.
+    // The board's children keep their own sizes: the board's scale is undone on them. The row
+    // scrolls in the view, its start at the view's left edge.
     const float boardScale = V::kBoardSize[0];
     const Vector3f unscaled(1.0f / boardScale, 1.0f / boardScale, 1.0f);
-    GameObject& view = MakeContentObject(V::kView, &board, Vector3f(0.0f, V::kSlotsAt[1] / boardScale, -0.5f), content);
+    GameObject& view = MakeContentObject(V::kView, &board, Vector3f(V::kSlotsAt[0] / boardScale, V::kSlotsAt[1] / boardScale, -0.5f), content);
     view.GetTransform().SetLocalScale(unscaled);
-    GameObject& slots = MakeContentObject(V::kContent, &view, Vector3f(V::kSlotsAt[0], 0.0f, 0.0f), content);
+    GameObject& slots = MakeContentObject(V::kContent, &view, Vector3f(0.0f, 0.0f, 0.0f), content);
     GameObject& bar = MakeContentObject(V::kScrollBar, &board, Vector3f(V::kScrollBarAt[0] / boardScale, V::kScrollBarAt[1] / boardScale, -0.5f), content);
     bar.GetTransform().SetLocalScale(unscaled);
     const float trackAt[3] = {0.0f, 0.0f, 0.0f};
