@@ -9,12 +9,6 @@
 
 #include <gtest/gtest.h>
 
-// The script runtime keeps its metadata and handle pages for the whole process on purpose.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:/Platform/ScriptRuntime/\nleak:do2rur\n";
-}
-
 std::vector<std::string>& ScriptCalls()
 {
     static std::vector<std::string> calls;

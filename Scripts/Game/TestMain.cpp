@@ -5,12 +5,6 @@
 
 #include <gtest/gtest.h>
 
-// The script runtime keeps its metadata and handle pages for the whole process on purpose.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:/Platform/ScriptRuntime/\nleak:do2rur\n";
-}
-
 // The collector starts on the main thread before any test allocates; the game's classes are
 // registered so that the tests can make its plain script objects.
 int main(int argc, char** argv)

@@ -13,13 +13,6 @@
 #include <cstdio>
 #include <cstring>
 
-// The script runtime keeps the metadata of the registered script classes for the whole process
-// on purpose.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:/Platform/ScriptRuntime/\nleak:do2rur\n";
-}
-
 namespace
 {
 int Dump(const char* path)

@@ -40,13 +40,6 @@
 #include <unistd.h>
 #include <vector>
 
-// The script runtime keeps the metadata of the registered script classes for the whole process
-// on purpose.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:/Platform/ScriptRuntime/\nleak:do2rur\n";
-}
-
 namespace
 {
 std::vector<char> ReadBytes(const std::string& path)
