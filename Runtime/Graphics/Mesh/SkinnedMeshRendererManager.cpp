@@ -61,13 +61,20 @@ bool BoneHierarchyCache::MatchesHierarchy(const TransformHierarchy* current) con
     const TransformHierarchy& h = *hierarchy;
     if (rootIndex < 0 || rootIndex >= h.capacity)
         return false;
-    for (uint32_t j = 1; j < GetTransformCount(); ++j)
+    // Slots built from the tree: none in an animator-driven cache.
+    for (size_t j = 1; j < hierarchyIndices.size(); ++j)
     {
         const int32_t index = hierarchyIndices[j];
         if (index < 0 || index >= h.capacity || h.transforms[index] != slotTransforms[j])
             return false;
         const int32_t parent = parentSlots[j] == 0 ? -1 : hierarchyIndices[size_t(parentSlots[j])];
         if (h.parentIndex[index] != parent)
+            return false;
+    }
+    if (animatorDriven)
+    {
+        const int32_t animator = animatorSkinning.index;
+        if (animatorSkinning.hierarchy != hierarchy || animator < 0 || animator >= h.capacity || h.transforms[animator] != animatorTransform)
             return false;
     }
     return h.transforms[rootIndex] == slotTransforms[0];
@@ -501,9 +508,8 @@ bool SkinnedMeshRendererManager::BuildCache(int slotIndex)
         return false;
     Mesh* mesh = renderer.GetCachedMesh();
     const uint32_t boneCount = renderer.GetBoneCount();
-    // Bones driven by an animator rather than listed are not cached.
     if (boneCount == 0 && mesh != nullptr && mesh->GetBindPoseCount() != 0)
-        return false;
+        return BuildAnimatorCache(slotIndex);
     const bool skinned = mesh == nullptr || mesh->HasBoneWeights();
     const bool boundsFromBones = m_OffscreenUpdateSet.Test(slotIndex) && skinned;
     if (boundsFromBones && (mesh == nullptr || !mesh->HasValidBoneIndices(int(mesh->GetBindPoseCount()))))
@@ -578,6 +584,66 @@ bool SkinnedMeshRendererManager::BuildCache(int slotIndex)
     return true;
 }
 
+bool SkinnedMeshRendererManager::BuildAnimatorCache(int slotIndex)
+{
+    SkinnedMeshRenderer& renderer = *m_Renderers[slotIndex];
+    Transform* own = renderer.GetLiveTransform();
+    Mesh* mesh = renderer.GetCachedMesh();
+    if (own == nullptr || own->GetHierarchyInternal() == nullptr || mesh == nullptr)
+        return false;
+    TransformHierarchy& h = *own->GetHierarchyInternal();
+    const uint32_t bones = mesh->GetBindPoseCount();
+    // Kept: the request is handed to the animation system whenever the bones' matrices are needed.
+    AnimatorSkinningRequest request;
+    if (!renderer.PrepareAnimatorSkinningRequest(request, bones, false, kAnimatorSkinningWorld, false))
+        return false;
+    if (request.hierarchy != &h || request.index < 0 || request.index >= h.capacity)
+        return false;
+    // The renderer's box is placed by its root transform, which must be in the same tree.
+    Transform& root = renderer.GetRootBoneTransform();
+    if (root.GetHierarchyInternal() != &h)
+        return false;
+    const bool skinned = mesh->HasBoneWeights();
+    const bool boundsFromBones = m_OffscreenUpdateSet.Test(slotIndex) && skinned;
+    if (boundsFromBones && !mesh->HasValidBoneIndices(int(bones)))
+        return false;
+    if (!boundsFromBones && renderer.IsStoredAABBDirty())
+        return false;
+
+    BoneHierarchyCache* cache = ZIZAV_NEW(BoneHierarchyCache, kMemRenderer)(kMemRenderer);
+    cache->hierarchy = &h;
+    cache->rootIndex = root.GetHierarchyIndexInternal();
+    cache->animatorDriven = true;
+    cache->animatorBoneCount = bones;
+    cache->skinned = skinned;
+    cache->multiBoneWeights = renderer.GetBonesPerVertex() != 1;
+    cache->boundsFromBones = boundsFromBones;
+    cache->localBounds = renderer.GetStoredAABB();
+    cache->slotTransforms.push_back(&root);
+    cache->animatorBoneNodes.assign(request.boneNodes, request.boneNodes + request.boneCount);
+    request.boneNodes = cache->animatorBoneNodes.data();
+    request.outputMatrices = nullptr;
+    cache->animatorSkinning = request;
+    cache->animatorTransform = h.transforms[request.index];
+    GameObject* animatorObject = cache->animatorTransform != nullptr ? cache->animatorTransform->GetGameObjectPtr() : nullptr;
+    cache->rootInstanceID = animatorObject != nullptr ? animatorObject->GetInstanceID() : 0;
+    InsertCache(slotIndex, cache);
+    return true;
+}
+
+bool SkinnedMeshRendererManager::AnimatorCacheIsCurrent(int slot) const
+{
+    const BoneHierarchyCache& cache = *m_Caches[slot];
+    SkinnedMeshRenderer& renderer = *m_Renderers[slot];
+    AnimatorSkinningRequest now;
+    if (!renderer.PrepareAnimatorSkinningRequest(now, cache.animatorBoneCount, false, kAnimatorSkinningWorld, false))
+        return false;
+    const AnimatorSkinningRequest& kept = cache.animatorSkinning;
+    return now.animator == kept.animator && now.animatorInstanceID == kept.animatorInstanceID && now.rootNode == kept.rootNode &&
+           now.hierarchy == kept.hierarchy && now.index == kept.index && now.boneCount == kept.boneCount &&
+           std::equal(now.boneNodes, now.boneNodes + now.boneCount, cache.animatorBoneNodes.begin());
+}
+
 void SkinnedMeshRendererManager::RebuildDirtyCaches()
 {
     m_DirtySet.ForEach(m_SlotCount, [this](int slot) {
@@ -600,8 +666,11 @@ void SkinnedMeshRendererManager::PreparePass()
 {
     // A tree changed under a cache in a way no structure change reports (the cache is checked
     // before use): it is dropped and rebuilt.
+    // So is an animator-driven one whose animator went or changed its bones: the jobs only hand
+    // the kept request on.
     for (int slot = 0; slot < m_SlotCount; ++slot)
-        if (m_Caches[slot] != nullptr && UsableCache(*m_Renderers[slot]) == nullptr)
+        if (m_Caches[slot] != nullptr &&
+            (UsableCache(*m_Renderers[slot]) == nullptr || (m_Caches[slot]->animatorDriven && !AnimatorCacheIsCurrent(slot))))
             SetDirty(slot);
     RebuildDirtyCaches();
 }
@@ -655,6 +724,9 @@ RendererDispatchContext* SkinnedMeshRendererManager::PrepareSingleDispatch(Rende
 {
     SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
     const int slot = static_cast<SkinnedMeshRenderer&>(renderer).GetManagerSlot();
+    if (slot >= 0 && slot < manager.m_SlotCount && manager.m_Caches[slot] != nullptr && manager.m_Caches[slot]->animatorDriven &&
+        !manager.AnimatorCacheIsCurrent(slot))
+        manager.SetDirty(slot);
     if (slot >= 0 && manager.m_DirtySet.Test(slot) && manager.BuildCache(slot))
         manager.m_DirtySet.Set(slot, false);
     return manager.AllocateContext(scene, label, 1, false);
@@ -835,11 +907,23 @@ bool SkinnedMeshRendererManager::UpdateTransformInfo(SkinnedMeshRenderer& render
     {
         Mesh& mesh = *renderer.GetCachedMesh();
         const uint32_t bones = mesh.GetBindPoseCount();
-        SlotMatrices slots(cache->GetTransformCount());
-        cache->Evaluate(Matrix4x4f::identity, slots.Data());
         SlotMatrices matrices(bones);
-        for (uint32_t b = 0; b < bones; ++b)
-            matrices.Data()[b] = b < cache->boneSlots.size() ? slots.Data()[cache->boneSlots[b]] : Matrix4x4f::identity;
+        if (cache->animatorDriven)
+        {
+            // The animation system writes the bones' world matrices through a copy of the kept request.
+            if (gAnimatorSkinningHooks.skinMatrices == nullptr || bones != cache->animatorBoneCount)
+                return false;
+            AnimatorSkinningRequest request = cache->animatorSkinning;
+            SkinnedMeshRenderer::SetSkinningRequestOutput(request, matrices.Data());
+            gAnimatorSkinningHooks.skinMatrices(&request);
+        }
+        else
+        {
+            SlotMatrices slots(cache->GetTransformCount());
+            cache->Evaluate(Matrix4x4f::identity, slots.Data());
+            for (uint32_t b = 0; b < bones; ++b)
+                matrices.Data()[b] = b < cache->boneSlots.size() ? slots.Data()[cache->boneSlots[b]] : Matrix4x4f::identity;
+        }
         fromBones = AccumulateBoneBounds(mesh, matrices.Data(), bones, bonesBox);
     }
     // No bone kept a box: the stored box stands in, once the component has made it.
@@ -859,9 +943,23 @@ bool SkinnedMeshRendererManager::UpdateTransformInfo(SkinnedMeshRenderer& render
 
 bool SkinnedMeshRendererManager::GetBoneWorldMatrices(SkinnedMeshRenderer& renderer, Matrix4x4f* out, uint32_t count) const
 {
-    // Bones from an animator's pose have no world matrices here.
+    // No bones listed: the animator that drives the renderer answers, once, for count matrices.
     if (renderer.GetBoneCount() == 0)
-        return false;
+    {
+        const Mesh* mesh = renderer.GetCachedMesh();
+        if (mesh == nullptr || mesh->GetBindPoseCount() == 0)
+            return false;
+        AnimatorSkinningRequest* request = NewAnimatorSkinningRequest();
+        if (!renderer.PrepareAnimatorSkinningRequest(*request, count, false, kAnimatorSkinningWorld, true))
+        {
+            DeleteAnimatorSkinningRequest(request);
+            return false;
+        }
+        SkinnedMeshRenderer::SetSkinningRequestOutput(*request, out);
+        // Fills out and frees the request.
+        gAnimatorSkinningHooks.skinMatrices(request);
+        return true;
+    }
     if (const BoneHierarchyCache* cache = UsableCache(renderer); cache != nullptr)
     {
         if (cache->boneSlots.size() < count)
