@@ -131,4 +131,3 @@ class MemoryPool;
 // start-up and clean-up (null outside).
 MemoryPool* GetInstancedMeshIntermediateRendererPool();
 MemoryPool* GetIndirectMeshIntermediateRendererPool();
-
