@@ -31,16 +31,22 @@ uint32_t GfxDevice::ImmediatePrimitiveCount(int primitive, uint32_t vertexCount)
     }
 }
 
-void GfxDevice::ImmediateBegin(int primitive, int channelMask)
+void GfxDevice::ImmediateBegin(int primitive, int channelMask, uint32_t flags)
 {
     if (m_Immediate.open)
         return;
     m_Immediate.open = true;
     m_Immediate.primitive = primitive;
+    m_Immediate.flags = flags;
     // Positions are always written: nothing can be drawn without them.
     m_Immediate.channels = (channelMask == -1 ? kImmediateAllChannels : uint32_t(channelMask) & kImmediateAllChannels) | 1u;
     m_Immediate.vertices.clear();
     m_Immediate.vertices.reserve(kImmediateChunkVertices);
+    ResetImmediateVertex();
+}
+
+void GfxDevice::ResetImmediateVertex()
+{
     memset(m_Immediate.normal, 0, sizeof(m_Immediate.normal));
     memset(m_Immediate.texCoords, 0, sizeof(m_Immediate.texCoords));
     m_ImmediateColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
@@ -60,7 +66,7 @@ void GfxDevice::ImmediateVertex(float x, float y, float z)
     m_Immediate.vertices.push_back(vertex);
     if (m_Immediate.vertices.size() < kImmediateChunkVertices)
         return;
-    DrawImmediateVertices();
+    FlushImmediateVertices();
     // A strip goes on from its last two vertices.
     if (m_Immediate.primitive == kImmediateTriangleStrip)
     {
@@ -107,14 +113,18 @@ void GfxDevice::ImmediateEnd()
     if (!m_Immediate.open)
         return;
     m_Immediate.open = false;
-    if (!IsShaderActive(1))
+    FlushImmediateVertices();
+    m_Immediate.vertices.clear();
+}
+
+void GfxDevice::FlushImmediateVertices()
+{
+    if ((m_Immediate.flags & kImmediateSkipPassCheck) == 0 && !IsShaderActive(1))
     {
         LogString("GL.End requires material.SetPass before!", 0, "", __LINE__, kLogModeError);
-        m_Immediate.vertices.clear();
         return;
     }
     DrawImmediateVertices();
-    m_Immediate.vertices.clear();
 }
 
 bool GfxDevice::DrawImmediateVertices()
