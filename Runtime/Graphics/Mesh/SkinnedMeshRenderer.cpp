@@ -81,14 +81,10 @@ void CleanupSkinnedMeshRendererClass()
 
 }
 
-namespace
-{
 bool IsEmptySkinnedBoneBox(const MinMaxAABB& box)
 {
     const float inf = std::numeric_limits<float>::infinity();
     return (box.m_Min.x == inf && box.m_Min.y == inf && box.m_Min.z == inf) || (box.m_Max.x == -inf && box.m_Max.y == -inf && box.m_Max.z == -inf);
-}
-
 }
 
 bool AccumulateBoneBounds(Mesh& mesh, const Matrix4x4f* matrices, uint32_t count, AABB& out)

@@ -20,6 +20,8 @@ extern int (*gQualityBonesPerVertex)();
 class SkinnedMeshRenderer;
 class Matrix4x4f;
 
+// A bone box no vertex touched.
+bool IsEmptySkinnedBoneBox(const MinMaxAABB& box);
 // Grows the box by the bone-space boxes of the mesh's bones through their matrices; false when
 // the mesh has fewer boxes than bones.
 bool AccumulateBoneBounds(Mesh& mesh, const Matrix4x4f* matrices, uint32_t count, AABB& out);

@@ -45,6 +45,31 @@ private:
     Matrix4x4f* m_Data = m_Stack;
 };
 
+// Whether the mesh's bone boxes can be kept for bones bones: its weights pass their check and it
+// has one box per bone (a mesh without weights has none to keep).
+bool CanKeepBoneBounds(Mesh& mesh, uint32_t bones)
+{
+    if (!mesh.HasBoneWeights())
+        return true;
+    return mesh.HasValidBoneIndices(int(bones)) && mesh.GetCachedBoneBounds().size() == bones;
+}
+
+// The boxes no vertex left empty, centre and extent in their bone's space, each placed by the
+// slot of its bone (bone j's slot, or j + 1 without a slot list).
+void KeepBoneBounds(Mesh& mesh, const int32_t* boneSlots, BoneHierarchyCache& cache)
+{
+    if (!mesh.HasBoneWeights())
+        return;
+    const dynamic_array<MinMaxAABB>& boxes = mesh.GetCachedBoneBounds();
+    for (uint32_t j = 0; j < boxes.size(); ++j)
+    {
+        if (IsEmptySkinnedBoneBox(boxes[j]))
+            continue;
+        cache.boneBoundsSlots.push_back(boneSlots != nullptr ? boneSlots[j] : int32_t(j + 1));
+        cache.boneBounds.push_back(AABB((boxes[j].m_Min + boxes[j].m_Max) * 0.5f, (boxes[j].m_Max - boxes[j].m_Min) * 0.5f));
+    }
+}
+
 Matrix4x4f LocalMatrix(const TransformHierarchy& hierarchy, int index)
 {
     const TransformTRS& trs = hierarchy.localTRS[index];
@@ -512,7 +537,7 @@ bool SkinnedMeshRendererManager::BuildCache(int slotIndex)
         return BuildAnimatorCache(slotIndex);
     const bool skinned = mesh == nullptr || mesh->HasBoneWeights();
     const bool boundsFromBones = m_OffscreenUpdateSet.Test(slotIndex) && skinned;
-    if (boundsFromBones && (mesh == nullptr || !mesh->HasValidBoneIndices(int(mesh->GetBindPoseCount()))))
+    if (boundsFromBones && (mesh == nullptr || !CanKeepBoneBounds(*mesh, boneCount)))
         return false;
     // A box kept in the renderer is made by the component's full routine first.
     if (!boundsFromBones && renderer.IsStoredAABBDirty())
@@ -566,6 +591,8 @@ bool SkinnedMeshRendererManager::BuildCache(int slotIndex)
         cache->boneSlots[i] = boneIndices[i] == -1 ? 0 : slotOf[size_t(boneIndices[i])];
         cache->hasResolvedBone = cache->hasResolvedBone || boneIndices[i] != -1;
     }
+    if (boundsFromBones)
+        KeepBoneBounds(*mesh, cache->boneSlots.data(), *cache);
     // The common root climbs from the root until it holds every bone.
     const auto holds = [&h](int32_t ancestor, int32_t index) {
         for (int32_t at = index; at != -1; at = h.parentIndex[at])
@@ -605,7 +632,7 @@ bool SkinnedMeshRendererManager::BuildAnimatorCache(int slotIndex)
         return false;
     const bool skinned = mesh->HasBoneWeights();
     const bool boundsFromBones = m_OffscreenUpdateSet.Test(slotIndex) && skinned;
-    if (boundsFromBones && !mesh->HasValidBoneIndices(int(bones)))
+    if (boundsFromBones && !CanKeepBoneBounds(*mesh, bones))
         return false;
     if (!boundsFromBones && renderer.IsStoredAABBDirty())
         return false;
@@ -625,6 +652,8 @@ bool SkinnedMeshRendererManager::BuildAnimatorCache(int slotIndex)
     request.outputMatrices = nullptr;
     cache->animatorSkinning = request;
     cache->animatorTransform = h.transforms[request.index];
+    if (boundsFromBones)
+        KeepBoneBounds(*mesh, nullptr, *cache);
     GameObject* animatorObject = cache->animatorTransform != nullptr ? cache->animatorTransform->GetGameObjectPtr() : nullptr;
     cache->rootInstanceID = animatorObject != nullptr ? animatorObject->GetInstanceID() : 0;
     InsertCache(slotIndex, cache);
@@ -905,26 +934,34 @@ bool SkinnedMeshRendererManager::UpdateTransformInfo(SkinnedMeshRenderer& render
     bool fromBones = false;
     if (cache->boundsFromBones)
     {
-        Mesh& mesh = *renderer.GetCachedMesh();
-        const uint32_t bones = mesh.GetBindPoseCount();
-        SlotMatrices matrices(bones);
+        // Slot 0 is identity; the slots' matrices come from the tree, or from the animator.
+        const uint32_t slotCount = cache->GetTransformCount();
+        SlotMatrices slots(slotCount);
         if (cache->animatorDriven)
         {
-            // The animation system writes the bones' world matrices through a copy of the kept request.
-            if (gAnimatorSkinningHooks.skinMatrices == nullptr || bones != cache->animatorBoneCount)
+            if (gAnimatorSkinningHooks.skinMatrices == nullptr || slotCount == 0)
                 return false;
+            slots.Data()[0] = Matrix4x4f::identity;
             AnimatorSkinningRequest request = cache->animatorSkinning;
-            SkinnedMeshRenderer::SetSkinningRequestOutput(request, matrices.Data());
+            SkinnedMeshRenderer::SetSkinningRequestOutput(request, slots.Data() + 1);
             gAnimatorSkinningHooks.skinMatrices(&request);
         }
         else
-        {
-            SlotMatrices slots(cache->GetTransformCount());
             cache->Evaluate(Matrix4x4f::identity, slots.Data());
-            for (uint32_t b = 0; b < bones; ++b)
-                matrices.Data()[b] = b < cache->boneSlots.size() ? slots.Data()[cache->boneSlots[b]] : Matrix4x4f::identity;
+        bool any = false;
+        Vector3f mn, mx;
+        for (size_t k = 0; k < cache->boneBounds.size(); ++k)
+        {
+            const Matrix4x4f& place = slots.Data()[cache->boneBoundsSlots[k]];
+            MinMaxAABB moved;
+            TransformAABBSlowMinMax(cache->boneBounds[k], place, moved);
+            mn = any ? Min(mn, moved.m_Min) : moved.m_Min;
+            mx = any ? Max(mx, moved.m_Max) : moved.m_Max;
+            any = true;
         }
-        fromBones = AccumulateBoneBounds(mesh, matrices.Data(), bones, bonesBox);
+        // No box kept (no vertex weighted): an empty box, as the full routine makes.
+        bonesBox = any ? AABB((mn + mx) * 0.5f, (mx - mn) * 0.5f) : AABB::zero;
+        fromBones = true;
     }
     // No bone kept a box: the stored box stands in, once the component has made it.
     if (!fromBones && renderer.IsStoredAABBDirty())

@@ -28,6 +28,8 @@ struct BoneHierarchyCache
         , hierarchyIndices(label)
         , boneSlots(label)
         , slotTransforms(label)
+        , boneBoundsSlots(label)
+        , boneBounds(label)
     {
     }
 
@@ -60,6 +62,10 @@ struct BoneHierarchyCache
     dynamic_array<int32_t> boneSlots;
     // The transform each slot was built from, to tell when the tree changed under the cache.
     dynamic_array<Transform*> slotTransforms;
+    // The mesh's bone boxes no vertex left empty, in their bones' space, each with the slot
+    // whose matrix places it: kept at the build, so that the box is made without the mesh.
+    dynamic_array<int32_t> boneBoundsSlots;
+    dynamic_array<AABB> boneBounds;
 
     // An animator-driven cache has a slot per bone after slot 0 only when its box comes from them.
     uint32_t GetTransformCount() const
