@@ -243,7 +243,7 @@ void SpriteRenderer::ResetMaterials()
     SetMaterialCount(1);
     int32_t material = 0;
     if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
-        material = settings->GetDefaultSpriteMaterialID();
+        material = settings->GetSpritesDefaultMaterial(false);
     SetMaterial(material, 0);
     if (m_DrawMode != kSimple)
     {

@@ -78,12 +78,13 @@ void InitializeAnimationModule()
     RegisterAnimatorInternalCalls();
     // The renderer type starts before this module; its bindings join now.
     InitializeRendererAnimationBindings();
-    gAnimatorSkinPalette = &AnimatorSkinPalette;
+    gAnimatorSkinningHooks.prepare = &PrepareAnimatorSkinningRequest;
+    gAnimatorSkinningHooks.skinMatrices = &AnimatorSkinMatrices;
 }
 
 void CleanupAnimationModule()
 {
-    gAnimatorSkinPalette = nullptr;
+    gAnimatorSkinningHooks = AnimatorSkinningHooks {};
     gPlayerLoopCallbacks.entries[kFixedSlot] = nullptr;
     gPlayerLoopCallbacks.entries[kFrameSlot] = nullptr;
     AnimationClip::SetClipChangedHook(nullptr);

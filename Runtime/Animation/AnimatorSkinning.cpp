@@ -77,19 +77,24 @@ void SkinFromAnimatorPose(const AnimatorSkinningRequest& request, const Animator
             request.outputMatrices[i] = Matrix4x4f::identity;
         return;
     }
-    if (reinterpret_cast<uintptr_t>(request.outputMatrices) % 16 != 0)
-        LogString("Skin matrices must be 16-byte aligned", 0, __FILE__, __LINE__, kLogModeError);
     Matrix4x4f toRoot(Matrix4x4f::identity);
     if (!request.skipRootSpace)
         InvertAffine(ToMatrix(rootX), toRoot);
+    else if (request.hierarchy != nullptr && request.index >= 0 && pose->count > 0)
+    {
+        // World matrices: the pose's own root (node 0) is where the animator's transform is;
+        // the culled default pose is placed there already, an evaluated one is not.
+        Matrix4x4f fromPoseRoot;
+        InvertAffine(ToMatrix(pose->values[0]), fromPoseRoot);
+        const Matrix4x4f animatorWorld = GetLocalToWorldMatrix(TransformRef(request.hierarchy, request.index));
+        MultiplyMatrices3x4(animatorWorld, fromPoseRoot, toRoot);
+    }
     for (int32_t i = 0; i < request.boneCount; ++i)
     {
         const uint32_t node = request.boneNodes[i];
         const Matrix4x4f bone = node < pose->count ? ToMatrix(pose->values[node]) : Matrix4x4f::identity;
         Matrix4x4f& out = request.outputMatrices[i];
-        if (request.skipRootSpace)
-            out = bone;
-        else if (request.bindPoses == nullptr)
+        if (request.bindPoses == nullptr)
             MultiplyMatrices3x4(toRoot, bone, out);
         else
         {
@@ -123,7 +128,7 @@ bool GetSkeletonIndicesFromBoneHashes(const Animator& animator, const uint32_t* 
     return true;
 }
 
-bool AnimatorSkinPalette(SkinnedMeshRenderer& renderer, Matrix4x4f* palette, uint32_t count)
+bool PrepareAnimatorSkinningRequest(SkinnedMeshRenderer& renderer, AnimatorSkinningRequest& request, uint32_t count, bool withMeshData, uint8_t mode)
 {
     const Mesh* mesh = renderer.GetCachedMesh();
     if (mesh == nullptr || count == 0)
@@ -135,8 +140,6 @@ bool AnimatorSkinPalette(SkinnedMeshRenderer& renderer, Matrix4x4f* palette, uin
     if (animator == nullptr || animator->HasTransformHierarchy() || !animator->GetSkinningSource(source) || source.skeleton == nullptr)
         return false;
     const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
-    if (hashes.size() < count)
-        return false;
     // The bones are looked up when the mesh, the animator or its avatar's skeleton is new; a
     // miss leaves no bones until one of them changes.
     SkinnedMeshRenderer::AnimatorBones& bones = renderer.GetAnimatorBones();
@@ -146,26 +149,42 @@ bool AnimatorSkinPalette(SkinnedMeshRenderer& renderer, Matrix4x4f* palette, uin
         bones.meshID = mesh->GetInstanceID();
         bones.animatorID = animator->GetInstanceID();
         bones.skeleton = source.skeleton;
+        if (hashes.size() != mesh->GetBindPoseCount())
+        {
+            LogString("Bones do not match bindpose.", 0, __FILE__, __LINE__, kLogModeError, renderer.GetInstanceID());
+            return false;
+        }
         // On the animator's own object the root is node 0; below it, the node of the mesh's root bone.
         const uint32_t rootHash = mesh->GetRootBoneNameHash();
-        std::vector<int32_t> found(count, -1);
+        const uint32_t all = static_cast<uint32_t>(hashes.size());
+        std::vector<int32_t> found(all, -1);
         bones.found = (&renderer.GetGameObject() == &animator->GetGameObject() || GetSkeletonIndicesFromBoneHashes(*animator, &rootHash, 1, &bones.rootNode)) &&
-                      GetSkeletonIndicesFromBoneHashes(*animator, hashes.data(), count, found.data());
+                      GetSkeletonIndicesFromBoneHashes(*animator, hashes.data(), all, found.data());
         if (bones.found)
             bones.nodes.assign(found.begin(), found.end());
     }
-    if (!bones.found || bones.nodes.size() != count)
+    if (!bones.found || bones.nodes.size() < count)
         return false;
-    AnimatorSkinningRequest request;
     request.animator = animator;
+    request.animatorInstanceID = animator->GetInstanceID();
     request.boneNodes = bones.nodes.data();
     request.boneCount = static_cast<int32_t>(count);
     request.rootNode = bones.rootNode;
-    request.bindPoses = mesh->GetBindPoses();
+    request.bindPoses = withMeshData ? mesh->GetBindPoses() : nullptr;
+    request.skipRootSpace = mode == kAnimatorSkinningWorld;
     const TransformRef ref = animator->GetGameObject().GetTransform().GetTransformRef();
     request.hierarchy = ref.hierarchy;
     request.index = ref.index;
-    request.outputMatrices = palette;
-    SkinFromAnimatorPose(request, &source);
     return true;
+}
+
+void AnimatorSkinMatrices(AnimatorSkinningRequest* request)
+{
+    if (request == nullptr)
+        return;
+    AnimatorSkinningSource source;
+    const bool hasSource = request->animator != nullptr && request->animator->GetSkinningSource(source);
+    SkinFromAnimatorPose(*request, hasSource ? &source : nullptr);
+    if (request->releaseAfterUse)
+        DeleteAnimatorSkinningRequest(request);
 }

@@ -4,33 +4,13 @@
 // they come straight from the animator's skeleton pose.
 
 #include "Runtime/Animation/Skeleton.h"
+#include "Runtime/Graphics/Mesh/AnimatorSkinningRequest.h"
 
 #include <cstdint>
 
 class Animator;
 class Matrix4x4f;
 struct TransformHierarchy;
-
-// Filled by the skinned mesh renderer before each call.
-struct AnimatorSkinningRequest
-{
-    Animator* animator = nullptr;
-    // Per mesh bone, its node in the animator's avatar skeleton.
-    const uint16_t* boneNodes = nullptr;
-    // The node of the renderer's root bone (0: the animator's own object).
-    int32_t rootNode = 0;
-    int32_t boneCount = 0;
-    // One bind pose per bone, or null when none are applied.
-    const Matrix4x4f* bindPoses = nullptr;
-    // The node matrices as they are, not relative to the root node.
-    bool skipRootSpace = false;
-    // The animator's transform.
-    TransformHierarchy* hierarchy = nullptr;
-    int32_t index = -1;
-    intptr_t userWord = 0;
-    // `boneCount` matrices, 16-byte aligned.
-    Matrix4x4f* outputMatrices = nullptr;
-};
 
 // What an animator's avatar set offers skinning: the avatar skeleton, its default pose and
 // the global affine pose of the last evaluate pass, which is this frame's while `poseReady`.
@@ -56,7 +36,9 @@ class SkinnedMeshRenderer;
 // optimized away, stopping at the first one missing (-1), which is reported; false then, and
 // for any other animator.
 bool GetSkeletonIndicesFromBoneHashes(const Animator& animator, const uint32_t* hashes, uint32_t count, int32_t* indices);
-// The engine's skinning callback: the palette of a renderer without bones of its own below an
-// animator whose transforms were optimized away, its mesh's bones found by their name hashes
-// in the avatar skeleton. False when there is no such animator or a bone is not in it.
-bool AnimatorSkinPalette(SkinnedMeshRenderer& renderer, Matrix4x4f* palette, uint32_t count);
+// The animation system's side of skinning a renderer without bones of its own below an animator
+// whose transforms were optimized away: the preparation finds its mesh's bones by their name
+// hashes in the avatar skeleton (false when there is no such animator or a bone is not in it);
+// the callback writes the request's matrices from the animator's pose.
+bool PrepareAnimatorSkinningRequest(SkinnedMeshRenderer& renderer, AnimatorSkinningRequest& request, uint32_t count, bool withMeshData, uint8_t mode);
+void AnimatorSkinMatrices(AnimatorSkinningRequest* request);

@@ -129,6 +129,13 @@ TEST_F(AnimatorSkinningTests, ACulledAnimatorSkinsTheDefaultPosePlacedWhereTheAn
     SkinFromAnimatorPose(request, &source);
     ExpectPoint(Vector3f(5, 2, 0), out[0], Vector3f(0, 0, 0), "bone 2 of the default pose");
     ExpectPoint(Vector3f(5, 1, 0), out[1], Vector3f(0, 0, 0), "bone 1 of the default pose");
+    // An evaluated pose is in its own root's space (node 0 at (0, 10, 0) here): the world matrices
+    // place that root where the animator is.
+    source.poseReady = true;
+    SkinFromAnimatorPose(request, &source);
+    ExpectPoint(Vector3f(5, 2, 0), out[0], Vector3f(0, 0, 0), "bone 2 of the evaluated pose");
+    ExpectPoint(Vector3f(5, 3, 0), out[0], Vector3f(1, 0, 0), "bone 2 of the evaluated pose, x");
+    ExpectPoint(Vector3f(5, 1, 0), out[1], Vector3f(0, 0, 0), "bone 1 of the evaluated pose");
 }
 
 TEST_F(AnimatorSkinningTests, WithoutAPoseTheBonesStayInBindPoseAndTheFaultIsLogged)

@@ -17,6 +17,7 @@
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
 #include "Runtime/Math/SkinningKernels.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -590,48 +591,61 @@ protected:
     {
         MeshTests::SetUp();
         CreateDirectorManager();
-        gAnimatorSkinPalette = &AnimatorSkinPalette;
+        gAnimatorSkinningHooks.prepare = &PrepareAnimatorSkinningRequest;
+        gAnimatorSkinningHooks.skinMatrices = &AnimatorSkinMatrices;
     }
     void TearDown() override
     {
-        gAnimatorSkinPalette = nullptr;
+        gAnimatorSkinningHooks = AnimatorSkinningHooks {};
         MeshTests::TearDown();
         DestroyDirectorManager();
     }
-};
-}
 
-TEST_F(AvatarSkinTest, ASkinWithoutBonesBelowAnOptimizedAnimatorTakesItsBonesFromTheAvatarPose)
-{
-    namespace A = vuzuriz::animation;
-    Avatar* avatar = CreateObjectOfType<Avatar>();
-    avatar->SetName("Rig");
-    avatar->SetData(BuildAvatarFromBones(RigBones(), true, kLimit).data);
-    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
-    clip->GetFloatCurves().push_back(AvatarTest::Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
-    clip->GetFloatCurves().push_back(AvatarTest::Muscle("RootT.y", 0.9f, 0.9f));
-    clip->MarkRangeStale();
-    const char* shinPath = "Hips/LeftUpperLeg/LeftLowerLeg";
-    // The shin's rest place below the rig, and a vertex 0.1 out in x and 0.3 down from it.
-    const Vector3f shinRest(-0.1f, 0.55f, 0);
-    const Vector3f offset(0.1f, -0.3f, 0);
-    struct Case
+    // The rig's shin at its rest place, and a vertex 0.1 out in x and 0.3 down from it.
+    static constexpr const char* kShinPath = "Hips/LeftUpperLeg/LeftLowerLeg";
+    const Vector3f shinRest {-0.1f, 0.55f, 0};
+    const Vector3f offset {0.1f, -0.3f, 0};
+    const Vector3f positions[3] = {shinRest + offset, shinRest + offset + Vector3f(0, 0, 0.1f), shinRest};
+    BoneWeights4 weights[3];
+    const uint32_t triangle[3] = {0, 1, 2};
+    Matrix4x4f bind;
+
+    struct SkinnedRig
     {
-        bool optimized;
-        uint32_t boneHash;
-        bool skinned;
-        const char* error;
+        GameObject* rig;
+        SkinnedMeshRenderer* renderer;
+        Animator* animator;
     };
-    const Case cases[] = {
-        {true, AvatarPathID(shinPath), true, nullptr},
-        // Transforms of its own: the renderer without bones is not the animator's to skin.
-        {false, AvatarPathID(shinPath), false, nullptr},
-        {true, 12345u, false,
-            "The input bones do not match the skeleton of the Avatar(Rig).\nPlease check if the Avatar is generated in optimized mode, or if the Avatar is "
-            "valid for the attached SkinnedMeshRenderer."},
-    };
-    for (const Case& c : cases)
+
+    Mesh& ShinMesh(uint32_t boneHash)
     {
+        for (BoneWeights4& weight : weights)
+            weight.weight[0] = 1.0f;
+        bind.SetTranslate(-shinRest);
+        Mesh& mesh = NewMesh();
+        mesh.SetVertices(positions, 3);
+        mesh.SetBoneWeights(weights, 3);
+        mesh.SetTriangles(triangle, 3, 0, true);
+        mesh.SetBindposes(&bind, 1);
+        mesh.SetBoneNameHashes(&boneHash, 1);
+        return mesh;
+    }
+
+    // A rig whose animator bends the left shin, with a bone-less renderer of one triangle
+    // weighted to the bone of boneHash on the rig's own object.
+    SkinnedRig MakeSkinnedRig(bool optimized, uint32_t boneHash)
+    {
+        namespace A = vuzuriz::animation;
+        if (avatar == nullptr)
+        {
+            avatar = CreateObjectOfType<Avatar>();
+            avatar->SetName("Rig");
+            avatar->SetData(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+            clip = CreateObjectOfType<AnimationClip>();
+            clip->GetFloatCurves().push_back(AvatarTest::Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+            clip->GetFloatCurves().push_back(AvatarTest::Muscle("RootT.y", 0.9f, 0.9f));
+            clip->MarkRangeStale();
+        }
         A::ControllerDesc desc;
         A::StateMachineDesc machine;
         machine.name = "Base";
@@ -656,27 +670,46 @@ TEST_F(AvatarSkinTest, ASkinWithoutBonesBelowAnOptimizedAnimatorTakesItsBonesFro
             object.GetTransform().SetLocalPosition(Vector3f(bone.position[0], bone.position[1], bone.position[2]));
             made.push_back(&object.GetTransform());
         }
-        Mesh& mesh = NewMesh();
-        const Vector3f positions[3] = {shinRest + offset, shinRest + offset + Vector3f(0, 0, 0.1f), shinRest};
-        BoneWeights4 weights[3];
-        for (BoneWeights4& weight : weights)
-            weight.weight[0] = 1.0f;
-        const uint32_t triangle[3] = {0, 1, 2};
-        mesh.SetVertices(positions, 3);
-        mesh.SetBoneWeights(weights, 3);
-        mesh.SetTriangles(triangle, 3, 0, true);
-        Matrix4x4f bind;
-        bind.SetTranslate(-shinRest);
-        mesh.SetBindposes(&bind, 1);
-        mesh.SetBoneNameHashes(&c.boneHash, 1);
         auto& renderer = AddComponentOf<SkinnedMeshRenderer>(rig);
-        renderer.SetMesh(&mesh);
+        renderer.SetMesh(&ShinMesh(boneHash));
         renderer.SetQuality(1);
 
         Animator& animator = AddComponentOf<Animator>(rig);
         animator.SetRuntimeAnimatorController(controller);
         animator.SetAvatar(avatar);
-        animator.SetHasTransformHierarchy(!c.optimized);
+        animator.SetHasTransformHierarchy(!optimized);
+        return {&rig, &renderer, &animator};
+    }
+
+    Avatar* avatar = nullptr;
+    AnimationClip* clip = nullptr;
+};
+}
+
+TEST_F(AvatarSkinTest, ASkinWithoutBonesBelowAnOptimizedAnimatorTakesItsBonesFromTheAvatarPose)
+{
+    const char* shinPath = kShinPath;
+    struct Case
+    {
+        bool optimized;
+        uint32_t boneHash;
+        bool skinned;
+        const char* error;
+    };
+    const Case cases[] = {
+        {true, AvatarPathID(shinPath), true, nullptr},
+        // Transforms of its own: the renderer without bones is not the animator's to skin.
+        {false, AvatarPathID(shinPath), false, nullptr},
+        {true, 12345u, false,
+            "The input bones do not match the skeleton of the Avatar(Rig).\nPlease check if the Avatar is generated in optimized mode, or if the Avatar is "
+            "valid for the attached SkinnedMeshRenderer."},
+    };
+    for (const Case& c : cases)
+    {
+        const SkinnedRig made = MakeSkinnedRig(c.optimized, c.boneHash);
+        GameObject& rig = *made.rig;
+        SkinnedMeshRenderer& renderer = *made.renderer;
+        Animator& animator = *made.animator;
         // The bones are looked up once: a miss is reported at the first skin only.
         ScopedLogCapture logs;
         for (int frame = 0; frame < 3; ++frame)
@@ -701,20 +734,81 @@ TEST_F(AvatarSkinTest, ASkinWithoutBonesBelowAnOptimizedAnimatorTakesItsBonesFro
         {
             EXPECT_EQ(c.error, logs.Errors()[0]);
             // A new mesh whose bone is in the avatar is looked up again and skins.
-            Mesh& good = NewMesh();
-            good.SetVertices(positions, 3);
-            good.SetBoneWeights(weights, 3);
-            good.SetTriangles(triangle, 3, 0, true);
-            good.SetBindposes(&bind, 1);
-            const uint32_t shinHash = AvatarPathID(shinPath);
-            good.SetBoneNameHashes(&shinHash, 1);
-            renderer.SetMesh(&good);
+            renderer.SetMesh(&ShinMesh(AvatarPathID(shinPath)));
             ASSERT_TRUE(renderer.SkinNow());
             std::memcpy(&p, renderer.GetSkinnedVertices().data(), sizeof(p));
             EXPECT_GT(Magnitude(p - positions[0]), 0.01f) << what << " after a new mesh";
             EXPECT_EQ(1u, logs.Errors().size());
         }
     }
+}
+
+// A bone-less renderer below an optimized animator, with the rig moved and turned: the animator
+// answers the bones' world matrices, the manager keeps an animator-driven cache whose box follows
+// the animated bone as the full routine's does, and the cache goes when the animator stops being
+// the renderer's to skin.
+TEST_F(AvatarSkinTest, TheAnimatorAnswersTheBonesWorldMatricesAndKeepsACacheForTheBox)
+{
+    const SkinnedRig made = MakeSkinnedRig(true, AvatarPathID(kShinPath));
+    GameObject& rig = *made.rig;
+    SkinnedMeshRenderer& renderer = *made.renderer;
+    rig.GetTransform().SetPosition(Vector3f(3, 0, 1));
+    rig.GetTransform().SetRotation(Quaternionf(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f)));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        made.animator->UpdatePass(0.1f);
+        made.animator->EvaluatePass();
+    }
+    Transform& shin = *rig.GetTransform().FindRelativeForPath(kShinPath, std::strlen(kShinPath));
+    const Matrix4x4f shinWorld = shin.GetLocalToWorldMatrix();
+    ASSERT_GT(Magnitude(shin.TransformPoint(offset) - rig.GetTransform().TransformPoint(positions[0])), 0.01f) << "the pose bends the shin";
+
+    SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
+    manager.AddRenderer(renderer);
+    renderer.SetUpdateWhenOffscreen(true);
+    alignas(16) Matrix4x4f world[2];
+    ASSERT_TRUE(manager.GetBoneWorldMatrices(renderer, world, 1));
+    for (int e = 0; e < 16; ++e)
+        EXPECT_NEAR(shinWorld.m_Data[e], world[0].m_Data[e], 1e-4f) << "element " << e;
+    // More matrices than bind poses: none.
+    EXPECT_FALSE(manager.GetBoneWorldMatrices(renderer, world, 2));
+
+    // Skin matrices from the world ones: the vertex lands where the shin carries it, in the rig's space.
+    ASSERT_TRUE(renderer.SkinNow());
+    Vector3f p;
+    std::memcpy(&p, renderer.GetSkinnedVertices().data(), sizeof(p));
+    const Vector3f expected = rig.GetTransform().InverseTransformPoint(shin.TransformPoint(offset));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(expected[k], p[k], 1e-4f) << k;
+
+    renderer.UpdateTransformInfo();
+    manager.PreparePass();
+    ASSERT_TRUE(manager.HasCache(renderer));
+    ASSERT_TRUE(manager.UpdateTransformInfo(renderer));
+    const RendererTransformInfo cached = renderer.GetTransformInfo();
+    renderer.UpdateTransformInfoFull();
+    const RendererTransformInfo& full = renderer.GetTransformInfo();
+    const Vector3f vertex = shin.TransformPoint(offset);
+    for (int a = 0; a < 3; ++a)
+    {
+        EXPECT_NEAR(full.worldAABB.m_Center[a], cached.worldAABB.m_Center[a], 1e-4f) << a;
+        EXPECT_NEAR(full.worldAABB.m_Extent[a], cached.worldAABB.m_Extent[a], 1e-4f) << a;
+        EXPECT_LE(cached.worldAABB.m_Center[a] - cached.worldAABB.m_Extent[a], vertex[a] + 1e-4f) << a;
+        EXPECT_GE(cached.worldAABB.m_Center[a] + cached.worldAABB.m_Extent[a], vertex[a] - 1e-4f) << a;
+    }
+
+    // The animator takes its transforms back: the renderer is no longer its to skin.
+    made.animator->SetHasTransformHierarchy(true);
+    manager.PreparePass();
+    EXPECT_FALSE(manager.HasCache(renderer));
+    EXPECT_FALSE(manager.GetBoneWorldMatrices(renderer, world, 1));
+    made.animator->SetHasTransformHierarchy(false);
+    made.animator->UpdatePass(0.1f);
+    made.animator->EvaluatePass();
+    // Without the animation system's callback there are no bone matrices either.
+    gAnimatorSkinningHooks = AnimatorSkinningHooks {};
+    EXPECT_FALSE(manager.GetBoneWorldMatrices(renderer, world, 1));
+    manager.RemoveRenderer(renderer);
 }
 
 TEST_F(AvatarTest, AnArmsTwistIsSpreadBetweenTheUpperAndLowerArmByTheRigsFactor)

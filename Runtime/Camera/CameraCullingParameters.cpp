@@ -172,7 +172,7 @@ bool CalculateCullingParameters(const Camera& camera, bool, CameraCullingParamet
 
     float shadowDistance = farClip;
     GraphicsSettings* graphics = GetGraphicsSettingsPtr();
-    const bool customPipeline = graphics != nullptr && graphics->m_CustomRenderPipeline.GetInstanceID() != 0;
+    const bool customPipeline = graphics != nullptr && graphics->GetCustomRenderPipeline().GetInstanceID() != 0;
     if (!customPipeline)
         if (QualitySettings* quality = FindQualitySettings())
             shadowDistance = std::min(farClip, quality->GetCurrentShadowDistance());

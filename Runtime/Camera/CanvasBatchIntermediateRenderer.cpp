@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
@@ -174,6 +175,66 @@ void CanvasBatchIntermediateRenderer::EndMaterialUse(Material& material)
         material.EnableKeyword(kCanvasClipRectKeyword);
     else if (!m_KeywordWasEnabled && m_Clipped)
         material.DisableKeyword(kCanvasClipRectKeyword);
+}
+
+namespace
+{
+int DrawBatch(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t channels, int)
+{
+    const CanvasBatchDrawData* data = static_cast<const CanvasBatchDrawData*>(queue.nodes[size_t(nodeIndex)].drawData);
+    if (data == nullptr || data->vertexBuffer == nullptr)
+        return 0;
+    VertexStreamSource stream;
+    stream.buffer = data->vertexBuffer;
+    stream.stride = data->vertexStride;
+    for (uint32_t d = 0; d < data->drawCount; ++d)
+    {
+        const CanvasBatchDraw& draw = data->draws[d];
+        if (draw.properties != nullptr)
+            device.SetShaderPropertiesCopied(*draw.properties);
+        device.DrawBuffers(data->indexBuffer, &stream, 1, &draw.range, 1, data->vertexLayout, channels);
+    }
+    return int(data->drawCount);
+}
+
+void ReleaseDrawReferences(RenderNodeQueue& queue, int nodeIndex)
+{
+    CanvasBatchDrawData* data = static_cast<CanvasBatchDrawData*>(queue.nodes[size_t(nodeIndex)].drawData);
+    if (data == nullptr)
+        return;
+    for (uint32_t d = 0; d < data->drawCount; ++d)
+    {
+        if (data->draws[d].properties != nullptr)
+            data->draws[d].properties->Release();
+        data->draws[d].properties = nullptr;
+    }
+}
+}
+
+void CanvasBatchIntermediateRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
+{
+    // The node may be drawn after the list that owns this renderer is cleared: it keeps copies.
+    void* memory = queue.AllocateNodeData(sizeof(CanvasBatchDrawData));
+    void* draws = queue.AllocateNodeData(sizeof(CanvasBatchDraw) * m_Draws.size());
+    if (memory == nullptr || draws == nullptr)
+        return;
+    CanvasBatchDrawData* data = new (memory) CanvasBatchDrawData();
+    data->vertexBuffer = m_MeshData != nullptr ? m_MeshData->vertexBuffer : nullptr;
+    data->indexBuffer = m_MeshData != nullptr ? m_MeshData->indexBuffer : nullptr;
+    data->vertexLayout = m_VertexLayout;
+    data->vertexStride = m_VertexStride;
+    data->drawCount = uint32_t(m_Draws.size());
+    data->draws = static_cast<CanvasBatchDraw*>(draws);
+    for (size_t d = 0; d < m_Draws.size(); ++d)
+    {
+        new (&data->draws[d]) CanvasBatchDraw(m_Draws[d]);
+        if (m_Draws[d].properties != nullptr)
+            m_Draws[d].properties->AddRef();
+    }
+    RenderNode& node = queue.nodes[size_t(nodeIndex)];
+    node.drawData = data;
+    node.draw.single = &DrawBatch;
+    node.draw.cleanup = &ReleaseDrawReferences;
 }
 
 int CanvasBatchIntermediateRenderer::Draw(GfxDevice& device, uint32_t channels)

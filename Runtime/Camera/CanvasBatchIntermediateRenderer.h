@@ -40,6 +40,18 @@ struct CanvasBatchDraw
     ShaderPropertySheet* properties = nullptr;
 };
 
+// What a canvas batch's render node carries, from the frame's node pages: the buffers, the
+// layout and a copy of the draws, each holding its own reference on its sheet.
+struct CanvasBatchDrawData
+{
+    GfxBuffer* vertexBuffer = nullptr;
+    GfxBuffer* indexBuffer = nullptr;
+    VertexDeclaration* vertexLayout = nullptr;
+    uint32_t vertexStride = 0;
+    uint32_t drawCount = 0;
+    CanvasBatchDraw* draws = nullptr;
+};
+
 // Something that holds references on assets and drops them on request.
 class AssetUser
 {
@@ -74,6 +86,7 @@ public:
     void ReleaseBatchReferences();
 
     bool EmitsRenderNode() const override { return !m_Draws.empty(); }
+    void SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex) override;
     uint16_t GetSortTieBreak() const override { return m_SortTieBreak; }
     void BeginMaterialUse(Material& material) override;
     void EndMaterialUse(Material& material) override;

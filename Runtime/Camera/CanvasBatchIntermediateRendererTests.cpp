@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/RendererScene.h"
@@ -118,6 +119,51 @@ TEST_F(CanvasBatchTests, ABatchIsQueuedForEveryCameraAndDrawsEachRangeWithItsShe
     EXPECT_EQ(1, destroyed);
     EXPECT_EQ(nullptr, canvas.first);
     EXPECT_EQ(1, meshData->refCount);
+}
+
+// A batch's render node carries the buffers and copies of its draws with their own sheet
+// references: it draws after its renderer is gone, and the queue's clean-up lets the sheets go.
+// A batch without draws makes no node.
+TEST_F(CanvasBatchTests, ARenderNodeDrawsFromItsOwnCopiesAfterTheRendererIsGone)
+{
+    RenderNodeQueue queue;
+    CanvasBatchIntermediateRenderer* empty = Create(nullptr, 1, false);
+    ASSERT_NE(nullptr, empty);
+    EXPECT_EQ(-1, FillRenderNode(queue, *empty, 0.0f));
+    EXPECT_TRUE(queue.nodes.empty());
+
+    CanvasBatchIntermediateRenderer* batch = Create(nullptr, 9, false);
+    ASSERT_NE(nullptr, batch);
+    int destroyed = 0;
+    CountedSheet* sheet = new CountedSheet(destroyed);
+    DrawBuffersRange first;
+    first.indexCount = 6;
+    DrawBuffersRange second;
+    second.firstIndexByte = 12;
+    second.indexCount = 3;
+    batch->AppendDraw(first, sheet);
+    batch->AppendDraw(second, nullptr);
+    sheet->Release();
+    const int index = FillRenderNode(queue, *batch, 0.0f);
+    ASSERT_EQ(0, index);
+    const RenderNode& node = queue.nodes[0];
+    EXPECT_EQ(9, node.orderValue);
+    ASSERT_NE(nullptr, node.draw.single);
+    ASSERT_NE(nullptr, node.draw.cleanup);
+
+    GetGlobalIntermediateRenderers().GetIntermediateRenderers().ClearFrom(0);
+    EXPECT_EQ(0, destroyed) << "the node holds the sheet";
+    EXPECT_EQ(2, node.draw.single(recording, queue, index, 0x11, 0));
+    ASSERT_EQ(2u, recording.draws.size());
+    EXPECT_EQ(indices, recording.draws[0].indexBuffer);
+    ASSERT_EQ(1u, recording.draws[0].streams.size());
+    EXPECT_EQ(vertices, recording.draws[0].streams[0].buffer);
+    EXPECT_EQ(24u, recording.draws[0].streams[0].stride);
+    EXPECT_EQ(&layout, recording.draws[0].declaration);
+    EXPECT_EQ(12u, recording.draws[1].range.firstIndexByte);
+    EXPECT_EQ((std::vector<const ShaderPropertySheet*> {sheet}), recording.sheets);
+    queue.Clear();
+    EXPECT_EQ(1, destroyed);
 }
 
 TEST_F(CanvasBatchTests, TheLastMeshDataReferenceDeletesBothBuffers)

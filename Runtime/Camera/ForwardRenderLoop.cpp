@@ -500,9 +500,11 @@ void ClearInstancingKeywords(ShaderKeywordSet& keywords)
     keywords.Disable(kKeywordProceduralInstancingOn);
 }
 
-int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderRenderLoop& loop, const ForwardLoopObject& object, int pass, int kind)
+int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderRenderLoop& loop, const RenderNodeQueue& nodes, const ForwardLoopObject& object,
+    int pass, int kind)
 {
     IntermediateRenderer& renderer = *object.entry.intermediate;
+    const RenderNode& node = nodes.nodes[size_t(object.entry.nodeIndex)];
     Material& material = *object.entry.material;
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
@@ -511,7 +513,10 @@ int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderR
         const int channels = material.SetPass(pass, object.subShaderIndex, &loop.grabs);
         if (channels < 0)
             return 0;
-        device.SetWorldMatrixAndType(renderer.GetWorldMatrix(), renderer.GetTransformType());
+        device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
+        // A node with a draw of its own draws from its copies.
+        if (node.draw.single != nullptr)
+            return node.draw.single(device, nodes, object.entry.nodeIndex, uint32_t(channels), 0);
         return renderer.Draw(device, uint32_t(channels));
     };
     int draws = 0;
@@ -644,7 +649,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             cached = ForwardDrawState();
             previousKind = -1;
             perObject.Forget();
-            draws += DrawIntermediatePass(device, camera, loop, object, entry.pass, kind);
+            draws += DrawIntermediatePass(device, camera, loop, nodes, object, entry.pass, kind);
             continue;
         }
         const RenderNodeItem item {object.entry.nodeIndex, object.entry.materialIndex};

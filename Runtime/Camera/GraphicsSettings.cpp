@@ -83,8 +83,38 @@ void GraphicsSettings::Transfer(TransferFunction& transfer)
     }
 }
 
-int32_t GraphicsSettings::GetDefaultSpriteMaterialID() const
+void GraphicsSettings::SetDefaults()
 {
+    for (BuiltinShaderSettings* setting :
+        {&m_Deferred, &m_DeferredReflections, &m_ScreenSpaceShadows, &m_LegacyDeferred, &m_MotionVectors, &m_DepthNormals, &m_LightHalo, &m_LensFlare})
+        setting->m_Mode = 1;
+    m_PreloadedShaders.clear();
+    m_TierSettings_Tier1 = m_TierSettings_Tier2 = m_TierSettings_Tier3 = TierGraphicsSettings();
+    m_TransparencySortMode = 0;
+    m_TransparencySortAxis = Vector3f(0, 0, 1);
+    m_LightsUseLinearIntensity = false;
+    m_LightsUseColorTemperature = false;
+}
+
+const BuiltinShaderSettings& GraphicsSettings::GetBuiltinShaderSetting(int type) const
+{
+    switch (type)
+    {
+    case kDeferredReflections: return m_DeferredReflections;
+    case kLegacyDeferredLighting: return m_LegacyDeferred;
+    case kScreenSpaceShadows: return m_ScreenSpaceShadows;
+    case kDepthNormals: return m_DepthNormals;
+    case kMotionVectors: return m_MotionVectors;
+    case kLightHalo: return m_LightHalo;
+    case kLensFlare: return m_LensFlare;
+    default: return m_Deferred;
+    }
+}
+
+int32_t GraphicsSettings::GetSpritesDefaultMaterial(bool flag) const
+{
+    if (flag)
+        return 0;
     if (Material* material = GetDefaultMaterialFromRenderPipeline(kDefault2DMaterial))
         return material->GetInstanceID();
     return m_SpritesDefaultMaterial.GetInstanceID();

@@ -87,10 +87,31 @@ class GraphicsSettings : public GlobalGameManager
     DECLARE_OBJECT_CLASS(GraphicsSettings, GlobalGameManager)
     DECLARE_OBJECT_SERIALIZE()
 public:
+    // Built-in shader types as other subsystems ask for them.
+    enum BuiltinShaderType
+    {
+        kDeferredShading = 0,
+        kDeferredReflections = 1,
+        kLegacyDeferredLighting = 2,
+        kScreenSpaceShadows = 3,
+        kDepthNormals = 4,
+        kMotionVectors = 5,
+        kLightHalo = 6,
+        kLensFlare = 7,
+    };
+
     GraphicsSettings(MemLabelId label, ObjectCreationMode mode);
 
-    // The render pipeline's 2D material when it gives one, else m_SpritesDefaultMaterial.
-    int32_t GetDefaultSpriteMaterialID() const;
+    // Every feature supported again, no preloaded collections, the tiers zeroed, the sort rule
+    // and the light switches back to their defaults; the shader references and the shaders
+    // always included stay.
+    void SetDefaults();
+    // The setting of a built-in shader type; any other type gives the deferred one.
+    const BuiltinShaderSettings& GetBuiltinShaderSetting(int type) const;
+    // 0 when flag is set; else the render pipeline's 2D material when it gives one, else
+    // m_SpritesDefaultMaterial.
+    int32_t GetSpritesDefaultMaterial(bool flag) const;
+    const PPtr<GraphicsSettingsReferences::NuboBehaviour>& GetCustomRenderPipeline() const { return m_CustomRenderPipeline; }
 
     BuiltinShaderSettings m_Deferred;
     BuiltinShaderSettings m_DeferredReflections;

@@ -128,3 +128,56 @@ TEST_F(GraphicsSettingsTests, BitSetsOfAnotherWordCountStayUnchanged)
     EXPECT_EQ(0x3u, defines.defines_Tier3.word);
     EXPECT_FALSE(read.HasOverrun());
 }
+
+TEST_F(GraphicsSettingsTests, EachBuiltinShaderTypeGivesItsSettingAndAnyOtherTheDeferredOne)
+{
+    const GraphicsSettings& settings = *CreateObjectOfType<GraphicsSettings>();
+    const struct
+    {
+        int type;
+        const BuiltinShaderSettings* setting;
+    } cases[] = {
+        {0, &settings.m_Deferred},
+        {1, &settings.m_DeferredReflections},
+        {2, &settings.m_LegacyDeferred},
+        {3, &settings.m_ScreenSpaceShadows},
+        {4, &settings.m_DepthNormals},
+        {5, &settings.m_MotionVectors},
+        {6, &settings.m_LightHalo},
+        {7, &settings.m_LensFlare},
+        {8, &settings.m_Deferred},
+        {-1, &settings.m_Deferred},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.setting, &settings.GetBuiltinShaderSetting(c.type)) << c.type;
+}
+
+TEST_F(GraphicsSettingsTests, SetDefaultsKeepsTheShaderReferencesAndTheShadersAlwaysIncluded)
+{
+    GraphicsSettings* settings = MakeChanged();
+    settings->m_PreloadedShaders.push_back(PPtr<GraphicsSettingsReferences::ShaderVariantCollection>::FromInstanceID(43));
+    settings->m_TierSettings_Tier3.realtimeGICPUUsage = 50;
+    settings->SetDefaults();
+    EXPECT_EQ(1, settings->m_ScreenSpaceShadows.m_Mode);
+    EXPECT_EQ(40, settings->m_LensFlare.m_Shader.GetInstanceID());
+    ASSERT_EQ(1u, settings->m_AlwaysIncludedShaders.size());
+    EXPECT_EQ(42, settings->m_AlwaysIncludedShaders[0].GetInstanceID());
+    EXPECT_TRUE(settings->m_PreloadedShaders.empty());
+    EXPECT_EQ(0, settings->m_TierSettings_Tier2.renderingPath);
+    EXPECT_FALSE(settings->m_TierSettings_Tier2.useHDR);
+    EXPECT_EQ(0, settings->m_TierSettings_Tier3.realtimeGICPUUsage);
+    EXPECT_EQ(1u, settings->m_ShaderDefinesPerShaderCompiler.size());
+    EXPECT_EQ(0, settings->m_TransparencySortMode);
+    EXPECT_EQ(0.0f, settings->m_TransparencySortAxis.y);
+    EXPECT_EQ(1.0f, settings->m_TransparencySortAxis.z);
+    EXPECT_FALSE(settings->m_LightsUseLinearIntensity);
+    EXPECT_FALSE(settings->m_LightsUseColorTemperature);
+}
+
+TEST_F(GraphicsSettingsTests, TheSpritesDefaultMaterialIsNoneWhenAskedWithTheFlag)
+{
+    GraphicsSettings* settings = CreateObjectOfType<GraphicsSettings>();
+    settings->m_SpritesDefaultMaterial.SetInstanceID(44);
+    EXPECT_EQ(44, settings->GetSpritesDefaultMaterial(false));
+    EXPECT_EQ(0, settings->GetSpritesDefaultMaterial(true));
+}

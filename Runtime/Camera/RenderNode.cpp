@@ -254,11 +254,14 @@ int FillRenderNode(RenderNodeQueue& queue, Renderer& renderer, float lodFade)
 
 int FillRenderNode(RenderNodeQueue& queue, IntermediateRenderer& renderer, float lodFade)
 {
+    if (!renderer.EmitsRenderNode())
+        return -1;
     const int index = int(queue.nodes.size());
     queue.nodes.push_back(RenderNode());
     RenderNode& node = queue.nodes[size_t(index)];
     FillNodeBase(renderer, lodFade, node);
     FillNodeMaterials(renderer, queue.cursor, node);
+    renderer.SetRenderNodeDraw(queue, index);
     return index;
 }
 

@@ -34,7 +34,7 @@ Object* ResolvePipelineAsset()
     GraphicsSettings* settings = GetGraphicsSettingsPtr();
     if (settings == nullptr)
         return nullptr;
-    return PPtr<Object>::FromInstanceID(settings->m_CustomRenderPipeline.GetInstanceID());
+    return PPtr<Object>::FromInstanceID(settings->GetCustomRenderPipeline().GetInstanceID());
 }
 
 void EnsureBlitMaterial()

@@ -117,7 +117,7 @@ void GfxDevice::InvalidateState()
     m_State.userBackface = false;
     m_State.forcedCullMode = -1;
     m_State.stateDirty = true;
-    m_ImmediateColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    ResetImmediateVertex();
 }
 
 void GfxDevice::SetCapsValue(int value)

@@ -341,7 +341,11 @@ public:
     virtual void ImmediateTexCoordAll(float x, float y, float z);
     virtual void ImmediateTexCoord(int unit, float x, float y, float z);
     // Ignored while geometry is open; a channel mask of -1 means all seven channels.
-    virtual void ImmediateBegin(int primitive, int channelMask);
+    // Flag bit 0: draw at the end without checking that a pass is set.
+    static constexpr uint32_t kImmediateSkipPassCheck = 1;
+    virtual void ImmediateBegin(int primitive, int channelMask, uint32_t flags = 0);
+    // Normal and texture coordinates 0, colour opaque white.
+    void ResetImmediateVertex();
     virtual void ImmediateEnd();
     virtual bool CaptureScreenshot(int, int, int, int, uint8_t*) { return false; }
     virtual bool ReadbackImage(ImageReference&, int, int, int, int, int, int) { return false; }
@@ -626,6 +630,7 @@ protected:
         bool open = false;
         int primitive = 0;
         uint32_t channels = 0;
+        uint32_t flags = 0;
         float normal[3] = {};
         float texCoords[4][3] = {};
         std::vector<ImmediateVertexRecord> vertices;
@@ -634,6 +639,8 @@ protected:
     int m_ActiveQueue = 3;
     // Draws the collected vertices; false when nothing could be drawn.
     bool DrawImmediateVertices();
+    // Draws them when a pass is set or the batch skips the check; else reports and drops them.
+    void FlushImmediateVertices();
 };
 
 // What SaveBuiltinParams copies: the built-in values, the world, projection and world-view

@@ -100,6 +100,29 @@ TEST_F(GfxDeviceGLESTests, ImmediateGeometryWithoutAPassIsRefusedAtTheEnd)
     EXPECT_EQ(1u, errors.messages.size());
 }
 
+// Geometry begun with the skip flag is drawn at the end without a pass being set; every chunk of
+// a batch without it that fills without a pass is refused as its end would be.
+TEST_F(GfxDeviceGLESTests, TheSkipFlagDrawsWithoutAPassAndFullChunksAreCheckedToo)
+{
+    ImmediateLogErrors errors;
+    m_Layer->ResetCallCounts();
+    m_Device->ImmediateBegin(0, -1, GfxDevice::kImmediateSkipPassCheck);
+    m_Device->ImmediateVertex(-1.0f, -1.0f, 0.0f);
+    m_Device->ImmediateVertex(-1.0f, 1.0f, 0.0f);
+    m_Device->ImmediateVertex(1.0f, -1.0f, 0.0f);
+    m_Device->ImmediateEnd();
+    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glDrawArrays));
+
+    m_Layer->ResetCallCounts();
+    m_Device->ImmediateBegin(0, -1);
+    for (uint32_t i = 0; i < GfxDevice::kImmediateChunkVertices + 3; ++i)
+        m_Device->ImmediateVertex(-1.0f + float(i % 3), -1.0f, 0.0f);
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(2u, errors.messages.size());
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glDrawArrays));
+}
+
 // Four renderers of one triangle, each a quarter further right with its own colour: one
 // instanced draw from a uniform block gives the pixels of four single draws.
 TEST_F(GfxDeviceGLESTests, AnInstancedDrawFromAConstantBufferMatchesSingleDraws)

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
@@ -12,9 +13,19 @@ constexpr uint32_t kImmediateAllChannels = 127;
 constexpr int kImmediateQuads = 2;
 constexpr int kImmediateTriangleStrip = 1;
 
-uint8_t ColorByte(float value)
+// The one vertex layout of immediate geometry: 88 bytes of floats, position, normal, colour and
+// four three-component texture coordinates; the declaration holds the channels asked for.
+constexpr uint32_t kImmediateVertexStride = 88;
+constexpr VertexChannelInfo kImmediateChannels[7] = {
+    {0, 0, 0, 3}, {0, 12, 0, 3}, {0, 24, 0, 4}, {0, 40, 0, 3}, {0, 52, 0, 3}, {0, 64, 0, 3}, {0, 76, 0, 3}};
+
+VertexDeclaration* ImmediateVertexDeclaration(GfxDevice& device, uint32_t channels)
 {
-    return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+    VertexChannelsLayout layout;
+    for (int c = 0; c < 7; ++c)
+        if ((channels & (1u << c)) != 0)
+            layout.channels[c] = kImmediateChannels[c];
+    return device.GetVertexDeclaration(layout);
 }
 }
 
@@ -31,16 +42,22 @@ uint32_t GfxDevice::ImmediatePrimitiveCount(int primitive, uint32_t vertexCount)
     }
 }
 
-void GfxDevice::ImmediateBegin(int primitive, int channelMask)
+void GfxDevice::ImmediateBegin(int primitive, int channelMask, uint32_t flags)
 {
     if (m_Immediate.open)
         return;
     m_Immediate.open = true;
     m_Immediate.primitive = primitive;
+    m_Immediate.flags = flags;
     // Positions are always written: nothing can be drawn without them.
     m_Immediate.channels = (channelMask == -1 ? kImmediateAllChannels : uint32_t(channelMask) & kImmediateAllChannels) | 1u;
     m_Immediate.vertices.clear();
     m_Immediate.vertices.reserve(kImmediateChunkVertices);
+    ResetImmediateVertex();
+}
+
+void GfxDevice::ResetImmediateVertex()
+{
     memset(m_Immediate.normal, 0, sizeof(m_Immediate.normal));
     memset(m_Immediate.texCoords, 0, sizeof(m_Immediate.texCoords));
     m_ImmediateColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
@@ -60,7 +77,7 @@ void GfxDevice::ImmediateVertex(float x, float y, float z)
     m_Immediate.vertices.push_back(vertex);
     if (m_Immediate.vertices.size() < kImmediateChunkVertices)
         return;
-    DrawImmediateVertices();
+    FlushImmediateVertices();
     // A strip goes on from its last two vertices.
     if (m_Immediate.primitive == kImmediateTriangleStrip)
     {
@@ -107,14 +124,18 @@ void GfxDevice::ImmediateEnd()
     if (!m_Immediate.open)
         return;
     m_Immediate.open = false;
-    if (!IsShaderActive(1))
+    FlushImmediateVertices();
+    m_Immediate.vertices.clear();
+}
+
+void GfxDevice::FlushImmediateVertices()
+{
+    if ((m_Immediate.flags & kImmediateSkipPassCheck) == 0 && !IsShaderActive(1))
     {
         LogString("GL.End requires material.SetPass before!", 0, "", __LINE__, kLogModeError);
-        m_Immediate.vertices.clear();
         return;
     }
     DrawImmediateVertices();
-    m_Immediate.vertices.clear();
 }
 
 bool GfxDevice::DrawImmediateVertices()
@@ -125,39 +146,16 @@ bool GfxDevice::DrawImmediateVertices()
     DynamicVBO* vbo = EnsureDynamicVBO();
     if (vbo == nullptr)
         return false;
+    static_assert(sizeof(ImmediateVertexRecord) == kImmediateVertexStride);
     const uint32_t channels = m_Immediate.channels;
-    const uint32_t stride = GetInterleavedVertexStride(channels);
     // Quads go in as they are: the buffer turns them into triangles at release.
     const bool quads = m_Immediate.primitive == kImmediateQuads;
     const uint32_t vertexCount = quads ? count / 4 * 4 : count;
     DynamicVBOChunkHandle chunk;
-    if (!vbo->GetChunk(stride, vertexCount, 2, 0, m_Immediate.primitive, &chunk))
+    if (!vbo->GetChunk(kImmediateVertexStride, vertexCount, 2, 0, m_Immediate.primitive, &chunk))
         return false;
-    uint8_t* out = static_cast<uint8_t*>(chunk.vertexAddress);
-    for (uint32_t i = 0; i < vertexCount; ++i)
-    {
-        const ImmediateVertexRecord& vertex = m_Immediate.vertices[i];
-        memcpy(out, vertex.position, 12);
-        out += 12;
-        if ((channels & 2) != 0)
-        {
-            memcpy(out, vertex.normal, 12);
-            out += 12;
-        }
-        if ((channels & 4) != 0)
-        {
-            const uint8_t rgba[4] = {ColorByte(vertex.color.r), ColorByte(vertex.color.g), ColorByte(vertex.color.b), ColorByte(vertex.color.a)};
-            memcpy(out, rgba, 4);
-            out += 4;
-        }
-        for (int unit = 0; unit < 4; ++unit)
-            if ((channels & (8u << unit)) != 0)
-            {
-                memcpy(out, vertex.texCoords[unit], 8);
-                out += 8;
-            }
-    }
+    memcpy(chunk.vertexAddress, m_Immediate.vertices.data(), size_t(vertexCount) * kImmediateVertexStride);
     vbo->ReleaseChunk(chunk, vertexCount, 0);
-    vbo->DrawChunk(chunk, channels, channels, GetInterleavedVertexDeclaration(*this, channels));
+    vbo->DrawChunk(chunk, channels, channels, ImmediateVertexDeclaration(*this, channels));
     return true;
 }

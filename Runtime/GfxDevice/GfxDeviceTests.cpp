@@ -463,6 +463,32 @@ TEST(GfxDeviceDynamicBatching, QuadsAreWrittenAsTrianglesAndCounted)
     EXPECT_EQ(1u, device.vbo->draws.size());
 }
 
+// Immediate vertices go to the buffer as 88 bytes of floats whatever channels the pass reads:
+// position, normal, colour (unclamped) and four texture coordinates of three components.
+TEST(GfxDeviceImmediate, VerticesAreEightyEightBytesOfFloatsWithThreeComponentTextureCoordinates)
+{
+    BatchingDevice device;
+    device.ImmediateBegin(0, 1 | 4 | (8 << 2), GfxDevice::kImmediateSkipPassCheck);
+    device.ImmediateNormal(0.0f, 1.0f, 0.0f);
+    device.ImmediateColor(0.25f, 0.5f, 1.5f, 1.0f);
+    device.ImmediateTexCoord(2, 1.0f, 2.0f, 3.0f);
+    device.ImmediateTexCoord(4, 9.0f, 9.0f, 9.0f);
+    for (int i = 0; i < 3; ++i)
+        device.ImmediateVertex(float(i), 0.0f, 0.0f);
+    device.ImmediateEnd();
+    ASSERT_NE(nullptr, device.vbo);
+    ASSERT_EQ(1u, device.vbo->draws.size());
+    const MemoryDynamicVBO::Chunk& chunk = device.vbo->chunks[size_t(device.vbo->draws[0].chunk)];
+    EXPECT_EQ(88u, chunk.desc.vertexStride);
+    EXPECT_EQ(3u, chunk.desc.vertexCount);
+    ASSERT_GE(chunk.vertices.size(), 3u * 88u);
+    float vertex[22];
+    memcpy(vertex, chunk.vertices.data() + 2 * 88, sizeof(vertex));
+    const float expected[22] = {2, 0, 0, 0, 1, 0, 0.25f, 0.5f, 1.5f, 1, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0, 0};
+    for (int f = 0; f < 22; ++f)
+        EXPECT_EQ(expected[f], vertex[f]) << "float " << f;
+}
+
 TEST(GfxDeviceDynamicBatching, StripsAreJoinedWithDegenerateTriangles)
 {
     BatchingDevice device;

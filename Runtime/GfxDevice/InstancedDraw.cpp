@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/InstancedDraw.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/InstancingBatches.h"
 #include "Runtime/GfxDevice/InstancingCaps.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -639,4 +641,43 @@ bool PrepareDefaultInstanceData(const InstancingProps& props, GfxDevice& device)
     JobFence none;
     device.CommitConstantBufferUpdates(none, blocks.data(), bindings.data(), sizes.data(), int(bufferCount));
     return true;
+}
+
+namespace
+{
+// Blocks of one instanced or indirect mesh intermediate renderer each, for the module's lifetime.
+MemoryPool* s_InstancedMeshIntermediateRendererPool = nullptr;
+MemoryPool* s_IndirectMeshIntermediateRendererPool = nullptr;
+
+void CreateInstancedIntermediateRendererPools(void*)
+{
+    s_InstancedMeshIntermediateRendererPool = new MemoryPool(kMemPoolAlloc, false, "InstancedMeshIntermediateRenderer", 304, 19456, 16);
+    s_IndirectMeshIntermediateRendererPool = new MemoryPool(kMemPoolAlloc, false, "IndirectMeshIntermediateRenderer", 308, 19712, 16);
+    RegisterMemoryPool(s_InstancedMeshIntermediateRendererPool);
+    RegisterMemoryPool(s_IndirectMeshIntermediateRendererPool);
+}
+
+void DestroyInstancedIntermediateRendererPools(void*)
+{
+    for (MemoryPool** pool : {&s_InstancedMeshIntermediateRendererPool, &s_IndirectMeshIntermediateRendererPool})
+    {
+        if (*pool == nullptr)
+            continue;
+        UnregisterMemoryPool(*pool);
+        delete *pool;
+        *pool = nullptr;
+    }
+}
+
+RegisterRuntimeInitializeAndCleanup s_InstancedPoolsEntry(&CreateInstancedIntermediateRendererPools, &DestroyInstancedIntermediateRendererPools, -1);
+}
+
+MemoryPool* GetInstancedMeshIntermediateRendererPool()
+{
+    return s_InstancedMeshIntermediateRendererPool;
+}
+
+MemoryPool* GetIndirectMeshIntermediateRendererPool()
+{
+    return s_IndirectMeshIntermediateRendererPool;
 }

@@ -125,3 +125,9 @@ int DrawMeshInstancedFromCommandBuffer(const InstancingProps& props, GfxDevice& 
 // (zeros, the identity for the matrices), for a pass drawn ahead of its first use; false for a
 // layout of fixed-size arrays.
 bool PrepareDefaultInstanceData(const InstancingProps& props, GfxDevice& device);
+
+class MemoryPool;
+// The pools of the instanced and the indirect mesh intermediate renderers, between the engine's
+// start-up and clean-up (null outside).
+MemoryPool* GetInstancedMeshIntermediateRendererPool();
+MemoryPool* GetIndirectMeshIntermediateRendererPool();

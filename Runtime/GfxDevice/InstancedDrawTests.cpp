@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/InstancedDraw.h"
+#include "Runtime/Allocator/MemoryPool.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -780,3 +782,38 @@ TEST_F(InstancedDrawTests, ACommandBufferDrawsPerDrawSheetHoldsOnlyTheProgramsOt
     EXPECT_EQ(4, perDraw.GetPropertyCount());
 }
 } // namespace instanced_draw_tests
+
+// The engine's start-up makes one pool of one-renderer blocks for each kind of instanced
+// intermediate renderer and lists it with the engine's pools; its clean-up takes them away.
+TEST(InstancedIntermediateRendererPools, EachKindHasItsPoolOfOneRendererBlocksAmongTheEnginesPools)
+{
+    RegisterRuntimeInitializeAndCleanup::RunInitializations();
+    struct Case
+    {
+        const char* name;
+        MemoryPool* pool;
+        int blockSize;
+    } const cases[] = {
+        {"instanced", GetInstancedMeshIntermediateRendererPool(), 304},
+        {"indirect", GetIndirectMeshIntermediateRendererPool(), 308},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_NE(nullptr, c.pool) << c.name;
+        EXPECT_EQ(c.blockSize, c.pool->GetBlockSize()) << c.name;
+        EXPECT_EQ(kMemPoolAlloc, c.pool->GetMemoryLabel()) << c.name;
+        bool listed = false;
+        for (size_t i = 0; i < GetRegisteredMemoryPoolCount(); ++i)
+            listed = listed || GetRegisteredMemoryPool(i) == c.pool;
+        EXPECT_TRUE(listed) << c.name;
+        void* block = c.pool->Allocate();
+        ASSERT_NE(nullptr, block) << c.name;
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % 16) << c.name;
+        c.pool->Deallocate(block);
+    }
+    const size_t listed = GetRegisteredMemoryPoolCount();
+    RegisterRuntimeInitializeAndCleanup::RunCleanups();
+    EXPECT_EQ(nullptr, GetInstancedMeshIntermediateRendererPool());
+    EXPECT_EQ(nullptr, GetIndirectMeshIntermediateRendererPool());
+    EXPECT_GE(listed - 2, GetRegisteredMemoryPoolCount());
+}

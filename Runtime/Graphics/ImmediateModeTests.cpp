@@ -35,10 +35,10 @@ struct ImmediateModeErrors
 class ImmediateRecordingDevice : public GfxDevice
 {
 public:
-    void ImmediateBegin(int primitive, int channelMask) override
+    void ImmediateBegin(int primitive, int channelMask, uint32_t flags) override
     {
         begins.push_back({primitive, channelMask});
-        GfxDevice::ImmediateBegin(primitive, channelMask);
+        GfxDevice::ImmediateBegin(primitive, channelMask, flags);
     }
     std::vector<std::pair<int, int>> begins;
 };

@@ -7,6 +7,7 @@
 
 class GfxDevice;
 class Material;
+struct RenderNodeQueue;
 
 // A renderer without a game object that puts geometry with one material into the rendering of
 // one camera, or of all cameras, for the current frame only; the list it is queued in owns it.
@@ -72,8 +73,11 @@ public:
     const AABB& GetLocalAABB() const { return m_LocalAABB; }
     uint32_t GetTransformType() const { return m_TransformType; }
 
-    // False when the renderer has nothing to draw and the render loops leave it out.
+    // False when the renderer has nothing to draw: it makes no render node.
     virtual bool EmitsRenderNode() const { return true; }
+    // Gives the node made of this renderer its own draw data and draw, so that the node draws
+    // without the renderer.
+    virtual void SetRenderNodeDraw(RenderNodeQueue&, int /*nodeIndex*/) {}
     // Around the material's pass set-up and draws in a render loop: the renderer may switch the
     // material's state for its draws and must put it back after.
     virtual void BeginMaterialUse(Material&) {}

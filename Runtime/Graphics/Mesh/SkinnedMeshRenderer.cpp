@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/RenderNode.h"
@@ -26,7 +27,17 @@ IMPLEMENT_OBJECT_CLASS(SkinnedMeshRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(SkinnedMeshRenderer)
 
 int (*gQualityBonesPerVertex)() = nullptr;
-bool (*gAnimatorSkinPalette)(SkinnedMeshRenderer&, Matrix4x4f*, uint32_t) = nullptr;
+AnimatorSkinningHooks gAnimatorSkinningHooks;
+
+AnimatorSkinningRequest* NewAnimatorSkinningRequest()
+{
+    return ZIZAV_NEW(AnimatorSkinningRequest, kMemRenderer)();
+}
+
+void DeleteAnimatorSkinningRequest(AnimatorSkinningRequest* request)
+{
+    ZIZAV_DELETE(request, kMemRenderer);
+}
 
 namespace
 {
@@ -70,14 +81,10 @@ void CleanupSkinnedMeshRendererClass()
 
 }
 
-namespace
-{
 bool IsEmptySkinnedBoneBox(const MinMaxAABB& box)
 {
     const float inf = std::numeric_limits<float>::infinity();
     return (box.m_Min.x == inf && box.m_Min.y == inf && box.m_Min.z == inf) || (box.m_Max.x == -inf && box.m_Max.y == -inf && box.m_Max.z == -inf);
-}
-
 }
 
 bool AccumulateBoneBounds(Mesh& mesh, const Matrix4x4f* matrices, uint32_t count, AABB& out)
@@ -393,6 +400,25 @@ bool SkinnedMeshRenderer::CalculateSkinMatrices(Matrix4x4f* out, uint32_t count)
     return GetSkinnedMeshRendererManager().CalculateSkinMatrices(*this, worldToLocal, count != 0 ? m_CachedMesh->GetBindPoses() : nullptr, out, count);
 }
 
+bool SkinnedMeshRenderer::PrepareAnimatorSkinningRequest(AnimatorSkinningRequest& request, uint32_t count, bool withMeshData, uint8_t mode,
+    bool releaseAfterUse)
+{
+    if (gAnimatorSkinningHooks.prepare == nullptr || gAnimatorSkinningHooks.skinMatrices == nullptr || m_CachedMesh == nullptr)
+        return false;
+    request = AnimatorSkinningRequest {};
+    if (!gAnimatorSkinningHooks.prepare(*this, request, count, withMeshData, mode))
+        return false;
+    request.releaseAfterUse = releaseAfterUse;
+    return true;
+}
+
+void SkinnedMeshRenderer::SetSkinningRequestOutput(AnimatorSkinningRequest& request, Matrix4x4f* out)
+{
+    if (reinterpret_cast<uintptr_t>(out) % 16 != 0)
+        LogString("Skin matrices must be 16-byte aligned", 0, __FILE__, __LINE__, kLogModeError);
+    request.outputMatrices = out;
+}
+
 bool SkinnedMeshRenderer::CanUseGPUSkinning() const
 {
     return IsGfxDevice() && GetGraphicsCaps().hasGPUSkinning;
@@ -417,10 +443,10 @@ SkinJobBlock* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
     }
     // Without a bone list of its own the renderer skins from its animator's pose, when it has one.
     std::vector<Matrix4x4f> animated;
-    if (bindPoses > 0 && mesh->HasBoneWeights() && m_Bones.empty() && gAnimatorSkinPalette != nullptr)
+    if (bindPoses > 0 && mesh->HasBoneWeights() && m_Bones.empty())
     {
         animated.resize(bindPoses);
-        if (!gAnimatorSkinPalette(*this, animated.data(), bindPoses))
+        if (!CalculateSkinMatrices(animated.data(), bindPoses))
             animated.clear();
     }
     const bool skinning = bindPoses > 0 && mesh->HasBoneWeights() && (!m_Bones.empty() || !animated.empty());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Mesh/AnimatorSkinningRequest.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
@@ -18,10 +19,9 @@ struct SkinJobBlock;
 extern int (*gQualityBonesPerVertex)();
 class SkinnedMeshRenderer;
 class Matrix4x4f;
-// The skin palette of a renderer without bones of its own, from the animator that animates it
-// (its bones optimized away); set when the animation module starts. False: nothing to skin with.
-extern bool (*gAnimatorSkinPalette)(SkinnedMeshRenderer& renderer, Matrix4x4f* palette, uint32_t count);
 
+// A bone box no vertex touched.
+bool IsEmptySkinnedBoneBox(const MinMaxAABB& box);
 // Grows the box by the bone-space boxes of the mesh's bones through their matrices; false when
 // the mesh has fewer boxes than bones.
 bool AccumulateBoneBounds(Mesh& mesh, const Matrix4x4f* matrices, uint32_t count, AABB& out);
@@ -100,6 +100,12 @@ public:
         std::vector<uint16_t> nodes;
     };
     AnimatorBones& GetAnimatorBones() { return m_AnimatorBones; }
+
+    // A request for count matrices from the animator that drives this renderer (its bones
+    // optimized away); false without one or while the animation system is not installed.
+    bool PrepareAnimatorSkinningRequest(AnimatorSkinningRequest& request, uint32_t count, bool withMeshData, uint8_t mode, bool releaseAfterUse);
+    // Matrices must be 16-byte aligned; the fault is reported.
+    static void SetSkinningRequestOutput(AnimatorSkinningRequest& request, Matrix4x4f* out);
 
     // The skin palette (world bones times bind poses, relative to the root's rotation and
     // position); false without a mesh or when a bone is missing from the palette.

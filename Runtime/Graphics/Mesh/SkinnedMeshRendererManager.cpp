@@ -45,6 +45,31 @@ private:
     Matrix4x4f* m_Data = m_Stack;
 };
 
+// Whether the mesh's bone boxes can be kept for bones bones: its weights pass their check and it
+// has one box per bone (a mesh without weights has none to keep).
+bool CanKeepBoneBounds(Mesh& mesh, uint32_t bones)
+{
+    if (!mesh.HasBoneWeights())
+        return true;
+    return mesh.HasValidBoneIndices(int(bones)) && mesh.GetCachedBoneBounds().size() == bones;
+}
+
+// The boxes no vertex left empty, centre and extent in their bone's space, each placed by the
+// slot of its bone (bone j's slot, or j + 1 without a slot list).
+void KeepBoneBounds(Mesh& mesh, const int32_t* boneSlots, BoneHierarchyCache& cache)
+{
+    if (!mesh.HasBoneWeights())
+        return;
+    const dynamic_array<MinMaxAABB>& boxes = mesh.GetCachedBoneBounds();
+    for (uint32_t j = 0; j < boxes.size(); ++j)
+    {
+        if (IsEmptySkinnedBoneBox(boxes[j]))
+            continue;
+        cache.boneBoundsSlots.push_back(boneSlots != nullptr ? boneSlots[j] : int32_t(j + 1));
+        cache.boneBounds.push_back(AABB((boxes[j].m_Min + boxes[j].m_Max) * 0.5f, (boxes[j].m_Max - boxes[j].m_Min) * 0.5f));
+    }
+}
+
 Matrix4x4f LocalMatrix(const TransformHierarchy& hierarchy, int index)
 {
     const TransformTRS& trs = hierarchy.localTRS[index];
@@ -61,13 +86,20 @@ bool BoneHierarchyCache::MatchesHierarchy(const TransformHierarchy* current) con
     const TransformHierarchy& h = *hierarchy;
     if (rootIndex < 0 || rootIndex >= h.capacity)
         return false;
-    for (uint32_t j = 1; j < GetTransformCount(); ++j)
+    // Slots built from the tree: none in an animator-driven cache.
+    for (size_t j = 1; j < hierarchyIndices.size(); ++j)
     {
         const int32_t index = hierarchyIndices[j];
         if (index < 0 || index >= h.capacity || h.transforms[index] != slotTransforms[j])
             return false;
         const int32_t parent = parentSlots[j] == 0 ? -1 : hierarchyIndices[size_t(parentSlots[j])];
         if (h.parentIndex[index] != parent)
+            return false;
+    }
+    if (animatorDriven)
+    {
+        const int32_t animator = animatorSkinning.index;
+        if (animatorSkinning.hierarchy != hierarchy || animator < 0 || animator >= h.capacity || h.transforms[animator] != animatorTransform)
             return false;
     }
     return h.transforms[rootIndex] == slotTransforms[0];
@@ -501,12 +533,11 @@ bool SkinnedMeshRendererManager::BuildCache(int slotIndex)
         return false;
     Mesh* mesh = renderer.GetCachedMesh();
     const uint32_t boneCount = renderer.GetBoneCount();
-    // Bones driven by an animator rather than listed are not cached.
     if (boneCount == 0 && mesh != nullptr && mesh->GetBindPoseCount() != 0)
-        return false;
+        return BuildAnimatorCache(slotIndex);
     const bool skinned = mesh == nullptr || mesh->HasBoneWeights();
     const bool boundsFromBones = m_OffscreenUpdateSet.Test(slotIndex) && skinned;
-    if (boundsFromBones && (mesh == nullptr || !mesh->HasValidBoneIndices(int(mesh->GetBindPoseCount()))))
+    if (boundsFromBones && (mesh == nullptr || !CanKeepBoneBounds(*mesh, boneCount)))
         return false;
     // A box kept in the renderer is made by the component's full routine first.
     if (!boundsFromBones && renderer.IsStoredAABBDirty())
@@ -560,6 +591,8 @@ bool SkinnedMeshRendererManager::BuildCache(int slotIndex)
         cache->boneSlots[i] = boneIndices[i] == -1 ? 0 : slotOf[size_t(boneIndices[i])];
         cache->hasResolvedBone = cache->hasResolvedBone || boneIndices[i] != -1;
     }
+    if (boundsFromBones)
+        KeepBoneBounds(*mesh, cache->boneSlots.data(), *cache);
     // The common root climbs from the root until it holds every bone.
     const auto holds = [&h](int32_t ancestor, int32_t index) {
         for (int32_t at = index; at != -1; at = h.parentIndex[at])
@@ -576,6 +609,68 @@ bool SkinnedMeshRendererManager::BuildCache(int slotIndex)
     cache->rootInstanceID = commonObject != nullptr ? commonObject->GetInstanceID() : 0;
     InsertCache(slotIndex, cache);
     return true;
+}
+
+bool SkinnedMeshRendererManager::BuildAnimatorCache(int slotIndex)
+{
+    SkinnedMeshRenderer& renderer = *m_Renderers[slotIndex];
+    Transform* own = renderer.GetLiveTransform();
+    Mesh* mesh = renderer.GetCachedMesh();
+    if (own == nullptr || own->GetHierarchyInternal() == nullptr || mesh == nullptr)
+        return false;
+    TransformHierarchy& h = *own->GetHierarchyInternal();
+    const uint32_t bones = mesh->GetBindPoseCount();
+    // Kept: the request is handed to the animation system whenever the bones' matrices are needed.
+    AnimatorSkinningRequest request;
+    if (!renderer.PrepareAnimatorSkinningRequest(request, bones, false, kAnimatorSkinningWorld, false))
+        return false;
+    if (request.hierarchy != &h || request.index < 0 || request.index >= h.capacity)
+        return false;
+    // The renderer's box is placed by its root transform, which must be in the same tree.
+    Transform& root = renderer.GetRootBoneTransform();
+    if (root.GetHierarchyInternal() != &h)
+        return false;
+    const bool skinned = mesh->HasBoneWeights();
+    const bool boundsFromBones = m_OffscreenUpdateSet.Test(slotIndex) && skinned;
+    if (boundsFromBones && !CanKeepBoneBounds(*mesh, bones))
+        return false;
+    if (!boundsFromBones && renderer.IsStoredAABBDirty())
+        return false;
+
+    BoneHierarchyCache* cache = ZIZAV_NEW(BoneHierarchyCache, kMemRenderer)(kMemRenderer);
+    cache->hierarchy = &h;
+    cache->rootIndex = root.GetHierarchyIndexInternal();
+    cache->animatorDriven = true;
+    cache->animatorBoneCount = bones;
+    cache->skinned = skinned;
+    cache->multiBoneWeights = renderer.GetBonesPerVertex() != 1;
+    cache->boundsFromBones = boundsFromBones;
+    cache->localBounds = renderer.GetStoredAABB();
+    cache->slotTransforms.push_back(&root);
+    cache->animatorBoneNodes.assign(request.boneNodes, request.boneNodes + request.boneCount);
+    request.boneNodes = cache->animatorBoneNodes.data();
+    request.outputMatrices = nullptr;
+    cache->animatorSkinning = request;
+    cache->animatorTransform = h.transforms[request.index];
+    if (boundsFromBones)
+        KeepBoneBounds(*mesh, nullptr, *cache);
+    GameObject* animatorObject = cache->animatorTransform != nullptr ? cache->animatorTransform->GetGameObjectPtr() : nullptr;
+    cache->rootInstanceID = animatorObject != nullptr ? animatorObject->GetInstanceID() : 0;
+    InsertCache(slotIndex, cache);
+    return true;
+}
+
+bool SkinnedMeshRendererManager::AnimatorCacheIsCurrent(int slot) const
+{
+    const BoneHierarchyCache& cache = *m_Caches[slot];
+    SkinnedMeshRenderer& renderer = *m_Renderers[slot];
+    AnimatorSkinningRequest now;
+    if (!renderer.PrepareAnimatorSkinningRequest(now, cache.animatorBoneCount, false, kAnimatorSkinningWorld, false))
+        return false;
+    const AnimatorSkinningRequest& kept = cache.animatorSkinning;
+    return now.animator == kept.animator && now.animatorInstanceID == kept.animatorInstanceID && now.rootNode == kept.rootNode &&
+           now.hierarchy == kept.hierarchy && now.index == kept.index && now.boneCount == kept.boneCount &&
+           std::equal(now.boneNodes, now.boneNodes + now.boneCount, cache.animatorBoneNodes.begin());
 }
 
 void SkinnedMeshRendererManager::RebuildDirtyCaches()
@@ -600,8 +695,11 @@ void SkinnedMeshRendererManager::PreparePass()
 {
     // A tree changed under a cache in a way no structure change reports (the cache is checked
     // before use): it is dropped and rebuilt.
+    // So is an animator-driven one whose animator went or changed its bones: the jobs only hand
+    // the kept request on.
     for (int slot = 0; slot < m_SlotCount; ++slot)
-        if (m_Caches[slot] != nullptr && UsableCache(*m_Renderers[slot]) == nullptr)
+        if (m_Caches[slot] != nullptr &&
+            (UsableCache(*m_Renderers[slot]) == nullptr || (m_Caches[slot]->animatorDriven && !AnimatorCacheIsCurrent(slot))))
             SetDirty(slot);
     RebuildDirtyCaches();
 }
@@ -655,6 +753,9 @@ RendererDispatchContext* SkinnedMeshRendererManager::PrepareSingleDispatch(Rende
 {
     SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
     const int slot = static_cast<SkinnedMeshRenderer&>(renderer).GetManagerSlot();
+    if (slot >= 0 && slot < manager.m_SlotCount && manager.m_Caches[slot] != nullptr && manager.m_Caches[slot]->animatorDriven &&
+        !manager.AnimatorCacheIsCurrent(slot))
+        manager.SetDirty(slot);
     if (slot >= 0 && manager.m_DirtySet.Test(slot) && manager.BuildCache(slot))
         manager.m_DirtySet.Set(slot, false);
     return manager.AllocateContext(scene, label, 1, false);
@@ -833,14 +934,34 @@ bool SkinnedMeshRendererManager::UpdateTransformInfo(SkinnedMeshRenderer& render
     bool fromBones = false;
     if (cache->boundsFromBones)
     {
-        Mesh& mesh = *renderer.GetCachedMesh();
-        const uint32_t bones = mesh.GetBindPoseCount();
-        SlotMatrices slots(cache->GetTransformCount());
-        cache->Evaluate(Matrix4x4f::identity, slots.Data());
-        SlotMatrices matrices(bones);
-        for (uint32_t b = 0; b < bones; ++b)
-            matrices.Data()[b] = b < cache->boneSlots.size() ? slots.Data()[cache->boneSlots[b]] : Matrix4x4f::identity;
-        fromBones = AccumulateBoneBounds(mesh, matrices.Data(), bones, bonesBox);
+        // Slot 0 is identity; the slots' matrices come from the tree, or from the animator.
+        const uint32_t slotCount = cache->GetTransformCount();
+        SlotMatrices slots(slotCount);
+        if (cache->animatorDriven)
+        {
+            if (gAnimatorSkinningHooks.skinMatrices == nullptr || slotCount == 0)
+                return false;
+            slots.Data()[0] = Matrix4x4f::identity;
+            AnimatorSkinningRequest request = cache->animatorSkinning;
+            SkinnedMeshRenderer::SetSkinningRequestOutput(request, slots.Data() + 1);
+            gAnimatorSkinningHooks.skinMatrices(&request);
+        }
+        else
+            cache->Evaluate(Matrix4x4f::identity, slots.Data());
+        bool any = false;
+        Vector3f mn, mx;
+        for (size_t k = 0; k < cache->boneBounds.size(); ++k)
+        {
+            const Matrix4x4f& place = slots.Data()[cache->boneBoundsSlots[k]];
+            MinMaxAABB moved;
+            TransformAABBSlowMinMax(cache->boneBounds[k], place, moved);
+            mn = any ? Min(mn, moved.m_Min) : moved.m_Min;
+            mx = any ? Max(mx, moved.m_Max) : moved.m_Max;
+            any = true;
+        }
+        // No box kept (no vertex weighted): an empty box, as the full routine makes.
+        bonesBox = any ? AABB((mn + mx) * 0.5f, (mx - mn) * 0.5f) : AABB::zero;
+        fromBones = true;
     }
     // No bone kept a box: the stored box stands in, once the component has made it.
     if (!fromBones && renderer.IsStoredAABBDirty())
@@ -859,9 +980,23 @@ bool SkinnedMeshRendererManager::UpdateTransformInfo(SkinnedMeshRenderer& render
 
 bool SkinnedMeshRendererManager::GetBoneWorldMatrices(SkinnedMeshRenderer& renderer, Matrix4x4f* out, uint32_t count) const
 {
-    // Bones from an animator's pose have no world matrices here.
+    // No bones listed: the animator that drives the renderer answers, once, for count matrices.
     if (renderer.GetBoneCount() == 0)
-        return false;
+    {
+        const Mesh* mesh = renderer.GetCachedMesh();
+        if (mesh == nullptr || mesh->GetBindPoseCount() == 0)
+            return false;
+        AnimatorSkinningRequest* request = NewAnimatorSkinningRequest();
+        if (!renderer.PrepareAnimatorSkinningRequest(*request, count, false, kAnimatorSkinningWorld, true))
+        {
+            DeleteAnimatorSkinningRequest(request);
+            return false;
+        }
+        SkinnedMeshRenderer::SetSkinningRequestOutput(*request, out);
+        // Fills out and frees the request.
+        gAnimatorSkinningHooks.skinMatrices(request);
+        return true;
+    }
     if (const BoneHierarchyCache* cache = UsableCache(renderer); cache != nullptr)
     {
         if (cache->boneSlots.size() < count)

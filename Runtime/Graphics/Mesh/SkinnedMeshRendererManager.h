@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/Mesh/AnimatorSkinningRequest.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -22,14 +23,25 @@ class Transform;
 struct BoneHierarchyCache
 {
     explicit BoneHierarchyCache(MemLabelId label)
-        : parentSlots(label)
+        : animatorBoneNodes(label)
+        , parentSlots(label)
         , hierarchyIndices(label)
         , boneSlots(label)
         , slotTransforms(label)
+        , boneBoundsSlots(label)
+        , boneBounds(label)
     {
     }
 
     TransformHierarchy* hierarchy = nullptr;
+    // Bones from an animator's pose (the renderer lists none): the kept request gives the bone
+    // matrices, one per bind pose, and the slots are only room for them.
+    bool animatorDriven = false;
+    uint32_t animatorBoneCount = 0;
+    AnimatorSkinningRequest animatorSkinning;
+    // The kept request's bone nodes point here, not into the renderer.
+    dynamic_array<uint16_t> animatorBoneNodes;
+    Transform* animatorTransform = nullptr;
     // The renderer's root transform (its root bone, else its own transform).
     int32_t rootIndex = -1;
     // Whether the renderer draws with the root's rotation and position only.
@@ -50,8 +62,18 @@ struct BoneHierarchyCache
     dynamic_array<int32_t> boneSlots;
     // The transform each slot was built from, to tell when the tree changed under the cache.
     dynamic_array<Transform*> slotTransforms;
+    // The mesh's bone boxes no vertex left empty, in their bones' space, each with the slot
+    // whose matrix places it: kept at the build, so that the box is made without the mesh.
+    dynamic_array<int32_t> boneBoundsSlots;
+    dynamic_array<AABB> boneBounds;
 
-    uint32_t GetTransformCount() const { return uint32_t(hierarchyIndices.size()); }
+    // An animator-driven cache has a slot per bone after slot 0 only when its box comes from them.
+    uint32_t GetTransformCount() const
+    {
+        if (animatorDriven)
+            return boundsFromBones ? animatorBoneCount + 1 : 0;
+        return uint32_t(hierarchyIndices.size());
+    }
     // Whether the hierarchy still holds the slots' transforms under the same parents.
     bool MatchesHierarchy(const TransformHierarchy* current) const;
     // One matrix per slot: slot 0 the base, every other base x its local-to-world matrix.
@@ -200,6 +222,9 @@ private:
     void ReleaseCache(int slot);
     void InvalidateRoot(int32_t rootInstanceID);
     bool BuildCache(int slot);
+    bool BuildAnimatorCache(int slot);
+    // A kept animator request whose animator, its nodes or its transform changed is dropped.
+    bool AnimatorCacheIsCurrent(int slot) const;
     void RebuildDirtyCaches();
     SkinnedDispatchContext* AllocateContext(RendererScene& scene, MemLabelId label, int dirtyCapacity, bool trackVisits);
     // On the calling thread, with the component's full routine.

@@ -708,6 +708,36 @@ TEST_F(SkinnedBoneCacheTests, BoundsFromTheCacheFollowTheBonesAsTheFullRoutineDo
     EXPECT_GT(world.m_Center.y + world.m_Extent.y, bone1.GetPosition().y - 0.01f);
 }
 
+// A box from the bones is kept in the cache only when the mesh has one bone box per listed bone:
+// a list shorter than the bind poses leaves the renderer to the full routine, which still makes
+// the box from the bones it has. The kept boxes make the same box as the mesh's would.
+TEST_F(SkinnedBoneCacheTests, BonesBoxesAreKeptOnlyWhenTheMeshHasOnePerListedBone)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& renderer = CachedObject(mesh);
+    renderer.SetUpdateWhenOffscreen(true);
+    renderer.UpdateTransformInfo();
+    manager.PreparePass();
+    ASSERT_TRUE(manager.HasCache(renderer));
+    Transform& moved = *renderer.GetBone(0);
+    moved.SetLocalPosition(Vector3f(0, 10, 0));
+    ASSERT_TRUE(manager.UpdateTransformInfo(renderer));
+    const AABB cached = renderer.GetTransformInfo().worldAABB;
+    renderer.UpdateTransformInfoFull();
+    for (int a = 0; a < 3; ++a)
+    {
+        EXPECT_NEAR(renderer.GetTransformInfo().worldAABB.m_Center[a], cached.m_Center[a], 1e-4f) << a;
+        EXPECT_NEAR(renderer.GetTransformInfo().worldAABB.m_Extent[a], cached.m_Extent[a], 1e-4f) << a;
+    }
+
+    const Transform* one[] = {renderer.GetBone(0)};
+    renderer.SetBones(one, 1);
+    renderer.UpdateTransformInfo();
+    manager.PreparePass();
+    EXPECT_FALSE(manager.HasCache(renderer));
+    EXPECT_FALSE(manager.UpdateTransformInfo(renderer));
+}
+
 // The renderer's own transform, turned a quarter about z, is its root, under a parent at
 // (3, -1, 2) scaled per case; the stored box sits at (1, 0, 0) in the root's space. A skinned
 // renderer draws with the root's rotation and position only and carries the scale in its local
