@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/BaseClasses/DependentList.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Director/Core/PlayableHandles.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
@@ -109,13 +110,24 @@ public:
     void Rebind();
     bool IsBound() const;
     // Puts the bound targets back at the values found when binding (the root stays where root
-    // motion moved it); nothing while unbound.
+    // motion moved it); nothing without bindings.
     void WriteDefaultValues();
     // Another graph's output on this game object took `source` (read from `port`): when the
     // playable its chain of inputs ends in still needs binding, the hierarchy is put back at
     // rest and the animator binds again, so that neither binding takes an animated pose for
     // the rest pose.
     void OnBoundOutputSourceChanged(Playable* source, int port);
+    // Every output that targets this animator, its own first when it came first; others
+    // are evaluated with its own and blended by their weights, and write nothing alone.
+    void AddBoundOutput(AnimationPlayableOutput* output);
+    void RemoveBoundOutput(AnimationPlayableOutput* output);
+    const std::vector<AnimationPlayableOutput*>& GetBoundOutputs() const { return m_BoundOutputs; }
+    // The controller nodes of the bound outputs' sources, in the outputs' order: parameter
+    // writes reach all of them, queries the first.
+    std::vector<AnimatorControllerPlayable*> GetControllerPlayables() const;
+    void CollectControllerPlayables();
+    // The largest layer count seen among the controller nodes; it never goes down.
+    int GetMaxLayerCount() const { return m_MaxLayerCount; }
     // Some clip the controller plays carries events, so the update pass fires them.
     bool HasAnimationEvents() const { return m_HasAnimationEvents; }
 
@@ -188,8 +200,16 @@ private:
     friend class AnimatorOutput;
 
     bool Bind();
-    // The node parameter calls go to, binding first; null with the code to answer instead.
+    // The first controller node queries go to, binding first; null with the code to answer
+    // instead.
     AnimatorControllerPlayable* ParameterNode(int& code);
+    AnimatorControllerPlayable* FirstControllerPlayable() const;
+    // A parameter write on every controller node, the results ORed.
+    template<class Write>
+    int WriteParameter(Write write);
+    // Outputs other than our own with a source: the animator then evaluates even without
+    // a controller of its own.
+    bool HasOtherSources() const;
     void CreateGraph();
     void DestroyGraph();
     void DestroyControllerPlayable();
@@ -240,6 +260,10 @@ private:
     PlayableGraph* m_Graph;
     AnimatorOutput* m_Output;
     AnimatorControllerPlayable* m_ControllerPlayable;
+    std::vector<AnimationPlayableOutput*> m_BoundOutputs;
+    // Handles: nodes of other graphs may go without telling us.
+    std::vector<HPlayable> m_ControllerPlayables;
+    int32_t m_MaxLayerCount;
     Vector3f m_DeltaPosition;
     Quaternionf m_DeltaRotation;
     Vector3f m_Velocity;
