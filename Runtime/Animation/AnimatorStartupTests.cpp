@@ -1145,6 +1145,42 @@ TEST_F(AnimatorStartup, TwoWeightedOutputsBlendOnOneFigure)
     DestroyGameObjectHierarchy(*figure.root);
 }
 
+// A figure whose animator has no controller is animated by another graph's output through the
+// animator: the clip lifts the arm; once the graph is gone the arm stays where it was put last.
+TEST_F(AnimatorStartup, AnotherGraphAnimatesAFigureWithoutAController)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, controller);
+    AnimationClip* up = ClipNamed(controller->GetAnimationClips(), S::kClips[3]);
+    ASSERT_NE(nullptr, up);
+    Figure figure = MakeFigure("UncontrolledBlendFigure", nullptr, true, false, Hidden());
+    ASSERT_TRUE(harness.Frames(2));
+    Transform& arm = figure.torso->GetChild(0);
+    EXPECT_NEAR(S::kArmPosition[1], arm.GetLocalPosition().y, kWriteTolerance);
+    PlayableGraph* graph = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        graph = GetDirectorManager().CreateGraph();
+        auto* clip = graph->CreatePlayable<AnimationClipPlayable>(up);
+        clip->SetOutputCount(1);
+        auto* output = graph->CreateOutput<AnimationPlayableOutput>("Lifting");
+        output->SetTarget(figure.root);
+        output->SetSourcePlayable(clip);
+        graph->Play();
+    }));
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_EQ(2u, figure.animator->GetBoundOutputs().size());
+    EXPECT_TRUE(figure.animator->GetControllerPlayables().empty());
+    EXPECT_EQ(Animator::kNoControllerPlayable, figure.animator->SetTrigger(Animator::StringToHash(S::kWave)));
+    EXPECT_NEAR(S::kArmPosition[1] + S::kArmRaise, arm.GetLocalPosition().y, kWriteTolerance);
+    EXPECT_NEAR(S::kTorsoPosition[1], figure.torso->GetLocalPosition().y, kWriteTolerance) << "the clip has no torso";
+    ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_EQ(1u, figure.animator->GetBoundOutputs().size());
+    DestroyGameObjectHierarchy(*figure.root);
+}
+
 // A second controller node, in another graph on the figure, takes every parameter write with
 // the figure's own, the results ORed; queries answer from the first node, the figure's own.
 TEST_F(AnimatorStartup, ParameterWritesReachEveryControllerNodeOnTheFigure)
