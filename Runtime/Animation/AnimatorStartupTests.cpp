@@ -1146,7 +1146,7 @@ TEST_F(AnimatorStartup, TwoWeightedOutputsBlendOnOneFigure)
 }
 
 // A figure whose animator has no controller is animated by another graph's output through the
-// animator: the clip lifts the arm; once the graph is gone the arm stays where it was put last.
+// animator: the clip lifts the arm; with the animator gone the output writes alone.
 TEST_F(AnimatorStartup, AnotherGraphAnimatesAFigureWithoutAController)
 {
     ASSERT_TRUE(s_Booted);
@@ -1160,11 +1160,12 @@ TEST_F(AnimatorStartup, AnotherGraphAnimatesAFigureWithoutAController)
     Transform& arm = figure.torso->GetChild(0);
     EXPECT_NEAR(S::kArmPosition[1], arm.GetLocalPosition().y, kWriteTolerance);
     PlayableGraph* graph = nullptr;
+    AnimationPlayableOutput* output = nullptr;
     ASSERT_TRUE(harness.Step([&] {
         graph = GetDirectorManager().CreateGraph();
         auto* clip = graph->CreatePlayable<AnimationClipPlayable>(up);
         clip->SetOutputCount(1);
-        auto* output = graph->CreateOutput<AnimationPlayableOutput>("Lifting");
+        output = graph->CreateOutput<AnimationPlayableOutput>("Lifting");
         output->SetTarget(figure.root);
         output->SetSourcePlayable(clip);
         graph->Play();
@@ -1175,9 +1176,17 @@ TEST_F(AnimatorStartup, AnotherGraphAnimatesAFigureWithoutAController)
     EXPECT_EQ(Animator::kNoControllerPlayable, figure.animator->SetTrigger(Animator::StringToHash(S::kWave)));
     EXPECT_NEAR(S::kArmPosition[1] + S::kArmRaise, arm.GetLocalPosition().y, kWriteTolerance);
     EXPECT_NEAR(S::kTorsoPosition[1], figure.torso->GetLocalPosition().y, kWriteTolerance) << "the clip has no torso";
+
+    // Without the animator the output writes alone.
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyObjectImmediate(figure.animator);
+        arm.SetLocalPosition(Vector3f(7, 7, 7));
+    }));
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_EQ(nullptr, output->GetBoundAnimator());
+    EXPECT_NEAR(S::kArmPosition[1] + S::kArmRaise, arm.GetLocalPosition().y, kWriteTolerance) << "without the animator";
     ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
     ASSERT_TRUE(harness.Frames(2));
-    EXPECT_EQ(1u, figure.animator->GetBoundOutputs().size());
     DestroyGameObjectHierarchy(*figure.root);
 }
 
