@@ -22,6 +22,7 @@
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <algorithm>
@@ -224,6 +225,7 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_MatchEndTime(-1.0f)
     , m_MatchLastTime(0)
     , m_MatchStateHash(-1)
+    , m_MatchBodyPart(kMatchRoot)
     , m_MatchPosition(0, 0, 0)
     , m_MatchRotation(0, 0, 0, 1)
     , m_MatchPositionWeight(1, 1, 1)
@@ -751,8 +753,15 @@ void Animator::UpdatePass(float deltaTime)
         m_Pending = true;
 }
 
-void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end)
+void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end,
+    int bodyPart)
 {
+    if (bodyPart < kMatchRoot || bodyPart > kMatchRightHand)
+    {
+        const std::string message = "MatchTarget: body part " + std::to_string(bodyPart) + " is not one of 0 to 5";
+        LogString(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        return;
+    }
     AnimatorStateInfo info;
     if (!GetCurrentStateInfo(0, info))
         return;
@@ -764,6 +773,7 @@ void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation
     m_MatchRotation = Normalize(rotation);
     m_MatchPositionWeight = positionWeight;
     m_MatchRotationWeight = std::clamp(rotationWeight, 0.0f, 1.0f);
+    m_MatchBodyPart = bodyPart;
     m_MatchInterrupted = false;
 }
 
@@ -788,12 +798,19 @@ void Animator::UpdateTargetMatching(float deltaTime)
         factor = std::clamp((info.normalizedTime - from) / (m_MatchEndTime - from), 0.0f, 1.0f);
     m_MatchLastTime = info.normalizedTime;
     const Transform& transform = gameObject->GetTransform();
-    const Vector3f gap = m_MatchPosition - (transform.GetPosition() + m_DeltaPosition);
+    // The body part where the last pose put it; the root stands in without a humanoid pose.
+    Vector3f partPosition = transform.GetPosition();
+    Quaternionf partRotation = transform.GetRotation();
+    if (m_MatchBodyPart != kMatchRoot && m_Output != nullptr)
+        if (const AnimationOutputBinding* binding = m_Output->GetBinding())
+            if (const AvatarPoseBinding* pose = binding->GetAvatarPose())
+                pose->GetBodyPartTransform(m_MatchBodyPart, partPosition, partRotation);
+    const Vector3f gap = m_MatchPosition - (partPosition + m_DeltaPosition);
     m_DeltaPosition += Vector3f(gap.x * m_MatchPositionWeight.x, gap.y * m_MatchPositionWeight.y, gap.z * m_MatchPositionWeight.z) * factor;
     m_Velocity = deltaTime != 0 ? m_DeltaPosition / deltaTime : Vector3f(0, 0, 0);
     if (m_MatchRotationWeight > 0)
     {
-        Quaternionf needed = Normalize(m_MatchRotation * Inverse(transform.GetRotation()));
+        Quaternionf needed = Normalize(m_MatchRotation * Inverse(partRotation));
         if (needed.w < 0)
             needed = needed * -1.0f;
         const float f = factor * m_MatchRotationWeight;

@@ -143,11 +143,24 @@ public:
     // This frame's root motion in world space, as the update pass found it.
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
     const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
-    // Carries the root onto `position` and `rotation` (each axis and the rotation by its weight)
-    // while layer 0's current state plays from normalized time `start` to `end`; the root
-    // motion of those frames is corrected by the share of the window each frame covers. Leaving
-    // the state, or a transition on layer 0, completes the match in that frame.
-    void MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end);
+    // Body parts a match carries onto its target.
+    enum MatchBodyPart
+    {
+        kMatchRoot = 0,
+        kMatchBodyCentre = 1,
+        kMatchLeftFoot = 2,
+        kMatchRightFoot = 3,
+        kMatchLeftHand = 4,
+        kMatchRightHand = 5,
+    };
+    // Carries `bodyPart` onto `position` and `rotation` (each axis and the rotation by its
+    // weight) while layer 0's current state plays from normalized time `start` to `end`; the
+    // root motion of those frames is corrected by the share of the window each frame covers.
+    // Leaving the state, or a transition on layer 0, completes the match in that frame. A body
+    // part other than the root is found in the humanoid's last pose (the root stands in for it
+    // without one); a part outside 0 to 5 is refused.
+    void MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end,
+        int bodyPart = kMatchRoot);
     bool IsMatchingTarget() const { return m_MatchStartTime >= 0; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     // Culling state: always true in culling mode 0, else whether a tracked renderer is visible.
@@ -273,6 +286,7 @@ private:
     // Layer 0's state time when matching last ran.
     float m_MatchLastTime;
     int32_t m_MatchStateHash;
+    int32_t m_MatchBodyPart;
     Vector3f m_MatchPosition;
     Quaternionf m_MatchRotation;
     Vector3f m_MatchPositionWeight;
