@@ -524,7 +524,7 @@ void AnimationPlayableOutput::SetTarget(GameObject* target)
 {
     Detach();
     m_Target = target;
-    Animator* next = target != nullptr ? target->QueryComponent<Animator>() : nullptr;
+    Animator* next = target != nullptr && MayBindToAnimator() ? target->QueryComponent<Animator>() : nullptr;
     if (next != GetBoundAnimator())
     {
         DetachFromAnimator();
@@ -546,7 +546,7 @@ void AnimationPlayableOutput::ForgetBoundAnimator(const Animator* animator)
 void AnimationPlayableOutput::AttachToTargetAnimator()
 {
     GameObject* target = GetTarget();
-    Animator* animator = target != nullptr ? target->QueryComponent<Animator>() : nullptr;
+    Animator* animator = target != nullptr && MayBindToAnimator() ? target->QueryComponent<Animator>() : nullptr;
     if (animator == nullptr)
         return;
     m_BoundAnimatorID = animator->GetInstanceID();

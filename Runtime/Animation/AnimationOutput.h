@@ -171,6 +171,9 @@ protected:
     // Whether the subtree may have changed since the bindings were built (asked only while
     // bindings exist); an output that knows its subtree answers false to skip the full check.
     virtual bool BindingsMayBeStale() const { return true; }
+    // Whether the target's animator may take this output (an animator's own output, once let
+    // go, must not come back to it while it waits to be deleted).
+    virtual bool MayBindToAnimator() const { return true; }
     // Called before stale bindings are dropped to be built again, while they still exist.
     virtual void OnBindingsStale() {}
     // Called after the bindings were built.

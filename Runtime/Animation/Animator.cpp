@@ -135,6 +135,8 @@ public:
                 sources.push_back(AnimationOutputSource {source, output->GetWeight()});
             }
     }
+    bool MayBindToAnimator() const override { return m_Animator != nullptr; }
+
     // The hierarchy goes back to rest first, so that the new bindings do not take an animated
     // pose for the rest pose.
     void OnBindingsStale() override
