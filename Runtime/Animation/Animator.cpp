@@ -414,6 +414,9 @@ void Animator::ClearBindings()
     // The controller's constant may already be gone (its asset tells its users after freeing
     // it): the node goes without reading it, and the next update builds a new one.
     DestroyControllerPlayable();
+    // Other graphs' sources are bound through our output too.
+    if (m_Output != nullptr)
+        m_Output->ClearBinding();
     m_ControllerLink.Clear();
     m_AvatarLink.Clear();
     m_ClipUsers.Clear();
@@ -563,8 +566,15 @@ bool Animator::Bind()
     // A disabled animator has no graph; asking it for one must not bring it back.
     if (m_Graph == nullptr && IsAddedToManager())
         CreateGraph();
+    if (m_Graph == nullptr)
+        return false;
+    // The avatar is taken as it is now, also without a controller (other graphs' outputs pose
+    // through it); a change to it drops these bindings.
+    if (m_AvatarLink.GetList() == nullptr)
+        if (Avatar* avatar = m_Avatar)
+            avatar->GetUsers().AddUser(m_AvatarLink);
     RuntimeAnimatorController* controller = m_Controller;
-    if (m_Graph == nullptr || controller == nullptr)
+    if (controller == nullptr)
         return false;
     // A controller without usable data still gets its node, which stays invalid and says so
     // once; parameters answer "not valid" until the controller changes.
@@ -573,9 +583,6 @@ bool Animator::Bind()
     m_ControllerPlayable->SetDrivenByOwner(true);
     m_ControllerPlayable->SetBehaviourAnimator(this);
     m_ControllerPlayable->SetController(controller);
-    // The avatar is taken as it is now; a change to it drops these bindings.
-    if (Avatar* avatar = m_Avatar)
-        avatar->GetUsers().AddUser(m_AvatarLink);
     m_Output->SetTarget(GetGameObjectPtr());
     m_Output->SetSourcePlayable(m_ControllerPlayable);
     controller->GetUsers().AddUser(m_ControllerLink);

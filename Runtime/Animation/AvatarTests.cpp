@@ -569,6 +569,31 @@ TEST_F(AvatarAnimatorTest, AHumanoidClipsGroundTravelIsRootMotionAtEveryFrameRat
     }
 }
 
+// An animator with a humanoid avatar and no controller poses its bones through the avatar from
+// another graph's humanoid clip.
+TEST_F(AvatarAnimatorTest, AnotherGraphsHumanoidClipPosesAnAnimatorWithoutAController)
+{
+    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+    clip->MarkRangeStale();
+    GameObject& rig = MakeRig();
+    Animator& animator = AddComponentOf<Animator>(rig);
+    animator.SetAvatar(&human);
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* node = graph->CreatePlayable<AnimationClipPlayable>(clip);
+    node->SetOutputCount(1);
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Pose");
+    output->SetTarget(&rig);
+    output->SetSourcePlayable(node);
+    animator.UpdatePass(0.1f);
+    animator.EvaluatePass();
+    EXPECT_TRUE(animator.IsHuman());
+    const char* path = "Hips/LeftUpperLeg/LeftLowerLeg";
+    EXPECT_NEAR(std::sin(0.25f * kLimit), rig.GetTransform().FindRelativeForPath(path, std::strlen(path))->GetLocalRotation().z, 1e-4f);
+    graph->Destroy();
+}
+
 // A match of the left hand carries the root so that the hand, where the humanoid's pose holds
 // its goal beside the root, reaches the target; a match of the root carries the root itself
 // there. A body part outside the avatar's targets is refused.
