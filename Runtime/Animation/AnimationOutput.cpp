@@ -8,6 +8,8 @@
 #include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/HumanPose.h"
+#include "Runtime/Animation/MotionOutput.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -268,20 +270,76 @@ AnimationOutputBinding::~AnimationOutputBinding()
     DestroyValueArray(m_Defaults, m_Alloc);
 }
 
-void AnimationOutputBinding::Evaluate(AnimationPlayable& source)
+void AnimationOutputBinding::EvaluateInto(AnimationPlayable& source, AnimationEvaluationResult& result)
 {
     AnimationEvaluationInput input;
     input.valuesWanted = true;
     input.wantedMask = m_Wanted;
     input.defaults = m_Defaults;
-    AnimationEvaluationOutput output {m_Result, 0};
+    AnimationEvaluationOutput output {&result, 0};
     AnimationEvaluationInput rootMotion = input;
     rootMotion.valuesWanted = false;
     source.EvaluateRootMotion(m_Constant, rootMotion, output);
     source.EvaluatePose(m_Constant, input, output);
     source.AfterEvaluation(m_Constant, output);
+}
+
+void AnimationOutputBinding::Evaluate(AnimationPlayable& source)
+{
+    EvaluateInto(source, *m_Result);
     if (m_AvatarPose != nullptr && m_Result->humanPose != nullptr)
         m_AvatarPose->Retarget(*m_Result->humanPose);
+}
+
+void AnimationOutputBinding::EvaluateBlend(const AnimationOutputSource* sources, size_t count)
+{
+    if (count == 0)
+        return;
+    if (count == 1 && sources[0].weight == 1.0f)
+    {
+        Evaluate(*sources[0].playable);
+        return;
+    }
+    AnimationEvaluationResult& result = *m_Result;
+    const bool humanoid = m_Constant.humanoid;
+    const bool motion = (m_Constant.rootMotionWanted || humanoid) && result.motion != nullptr;
+    static const vuzuriz::human::HumanPoseMask kAllParts;
+    vuzuriz::memory::VuzurizAllocator temp(kMemTempAlloc);
+    ValueWeights* weights = CreateValueWeights(m_Constant.values, temp);
+    AnimationEvaluationResult* scratch = CreateEvaluationResult(m_Constant, temp);
+    SetValueMask(*result.mask, 0);
+    result.rootMotionFlag = false;
+    if (motion)
+        MotionOutputClearForBlend(*result.motion);
+    for (vuzuriz::human::HumanPose* pose : {result.humanPose, result.humanPoseBase})
+        if (pose != nullptr)
+            vuzuriz::human::HumanPoseClearForBlend(*pose);
+    float sum = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float weight = sources[i].weight;
+        EvaluateInto(*sources[i].playable, *scratch);
+        result.rootMotionFlag = result.rootMotionFlag || scratch->rootMotionFlag;
+        if (motion && scratch->motion != nullptr)
+            MotionOutputBlendAdd(*result.motion, *scratch->motion, weight, m_Constant.rootMotionWanted, humanoid ? 1 : 0, kAllParts);
+        AccumulateWeighted(*scratch->values, *scratch->mask, weight, *result.values, *result.mask, *weights);
+        result.extraPoseFlag = result.extraPoseFlag || scratch->extraPoseFlag;
+        if (result.humanPose != nullptr && scratch->humanPose != nullptr)
+            vuzuriz::human::HumanPoseBlendAdd(*result.humanPose, *scratch->humanPose, weight);
+        if (result.humanPoseBase != nullptr && scratch->humanPoseBase != nullptr)
+            vuzuriz::human::HumanPoseBlendAdd(*result.humanPoseBase, *scratch->humanPoseBase, weight);
+        sum += weight;
+    }
+    CompleteWithDefaults(m_Defaults, *result.mask, *weights, *result.values);
+    if (motion)
+        MotionOutputBlendEnd(*result.motion, m_Constant.rootMotionWanted, humanoid ? 1 : 0, kAllParts, sum);
+    for (vuzuriz::human::HumanPose* pose : {result.humanPose, result.humanPoseBase})
+        if (pose != nullptr)
+            vuzuriz::human::HumanPoseBlendEnd(*pose, &sum);
+    DestroyEvaluationResult(scratch, temp);
+    DestroyValueWeights(weights, temp);
+    if (m_AvatarPose != nullptr && result.humanPose != nullptr)
+        m_AvatarPose->Retarget(*result.humanPose);
 }
 
 void AnimationOutputBinding::Write(const Transform* keepPlace)
@@ -416,6 +474,7 @@ AnimationPlayableOutput::AnimationPlayableOutput(PlayableGraph& graph, const cha
 
 AnimationPlayableOutput::~AnimationPlayableOutput()
 {
+    DetachFromAnimator();
     Detach();
 }
 
@@ -431,6 +490,7 @@ bool AnimationPlayableOutput::IsOfScriptType(ScriptingClassPtr klass) const
 
 void AnimationPlayableOutput::Cleanup()
 {
+    DetachFromAnimator();
     Detach();
 }
 
@@ -445,10 +505,12 @@ void AnimationPlayableOutput::SetSourcePlayable(Playable* source, int sourcePort
 {
     Detach();
     PlayableOutput::SetSourcePlayable(source, sourcePort);
-    // An animator on the target hears of another graph's new source (its own output's sources
-    // are its own doing).
-    GameObject* target = GetTarget();
-    Animator* animator = target != nullptr ? target->QueryComponent<Animator>() : nullptr;
+    // An animator added to the target since it was set takes the output now.
+    if (GetBoundAnimator() == nullptr)
+        AttachToTargetAnimator();
+    // The animator hears of another graph's new source (its own output's sources are its own
+    // doing).
+    Animator* animator = GetBoundAnimator();
     if (animator != nullptr && animator->GetOutput() != this)
         animator->OnBoundOutputSourceChanged(source, sourcePort);
 }
@@ -462,6 +524,41 @@ void AnimationPlayableOutput::SetTarget(GameObject* target)
 {
     Detach();
     m_Target = target;
+    Animator* next = target != nullptr && MayBindToAnimator() ? target->QueryComponent<Animator>() : nullptr;
+    if (next != GetBoundAnimator())
+    {
+        DetachFromAnimator();
+        AttachToTargetAnimator();
+    }
+}
+
+Animator* AnimationPlayableOutput::GetBoundAnimator() const
+{
+    return m_BoundAnimatorID != 0 ? dynamic_cast<Animator*>(Object::IDToPointer(m_BoundAnimatorID)) : nullptr;
+}
+
+void AnimationPlayableOutput::ForgetBoundAnimator(const Animator* animator)
+{
+    if (animator != nullptr && GetBoundAnimator() == animator)
+        m_BoundAnimatorID = 0;
+}
+
+void AnimationPlayableOutput::AttachToTargetAnimator()
+{
+    GameObject* target = GetTarget();
+    Animator* animator = target != nullptr && MayBindToAnimator() ? target->QueryComponent<Animator>() : nullptr;
+    if (animator == nullptr)
+        return;
+    m_BoundAnimatorID = animator->GetInstanceID();
+    animator->AddBoundOutput(this);
+}
+
+void AnimationPlayableOutput::DetachFromAnimator()
+{
+    Animator* animator = GetBoundAnimator();
+    m_BoundAnimatorID = 0;
+    if (animator != nullptr)
+        animator->RemoveBoundOutput(this);
 }
 
 GameObject* AnimationPlayableOutput::GetTarget() const
@@ -480,52 +577,72 @@ AnimationPlayable* AnimationPlayableOutput::GetAnimationSource() const
 void AnimationPlayableOutput::Detach()
 {
     // Nodes bound under this binding point into it: release their memory first.
-    if (AnimationPlayable* source = m_BoundSource.Resolve() != nullptr ? AnimationPlayable::FromPlayable(m_BoundSource.Resolve()) : nullptr)
-    {
-        std::vector<AnimationPlayable*> nodes;
-        CollectNodes(*source, nodes);
-        for (AnimationPlayable* node : nodes)
-            node->DeallocateBindings();
-    }
+    std::vector<AnimationPlayable*> nodes;
+    for (const HPlayable& handle : m_BoundSources)
+        if (Playable* playable = handle.Resolve())
+            if (AnimationPlayable* source = AnimationPlayable::FromPlayable(playable))
+                CollectNodes(*source, nodes);
+    for (AnimationPlayable* node : nodes)
+        node->DeallocateBindings();
     m_Binding.reset();
-    m_BoundSource = HPlayable {};
+    m_BoundSources.clear();
     m_BoundClips.clear();
+}
+
+void AnimationPlayableOutput::CollectSources(std::vector<AnimationOutputSource>& sources) const
+{
+    if (AnimationPlayable* source = GetAnimationSource())
+        sources.push_back(AnimationOutputSource {source, 1.0f});
 }
 
 void AnimationPlayableOutput::SyncBindings()
 {
-    AnimationPlayable* source = GetAnimationSource();
+    m_Sources.clear();
+    CollectSources(m_Sources);
     GameObject* target = GetTarget();
-    if (source == nullptr || target == nullptr)
+    if (m_Sources.empty() || target == nullptr)
     {
+        m_Sources.clear();
         Detach();
         return;
     }
-    if (m_Binding != nullptr && m_BoundSource == source->GetHandle() && !BindingsMayBeStale())
+    bool sameSources = m_Sources.size() == m_BoundSources.size();
+    for (size_t i = 0; sameSources && i < m_Sources.size(); ++i)
+        sameSources = m_Sources[i].playable->GetHandle() == m_BoundSources[i];
+    if (m_Binding != nullptr && sameSources && !BindingsMayBeStale())
         return;
     std::vector<AnimationPlayable*> nodes;
-    CollectNodes(*source, nodes);
     std::vector<AnimationClip*> clips;
-    source->CollectClips(clips);
+    bool stale = m_Binding == nullptr || !sameSources;
+    for (const AnimationOutputSource& source : m_Sources)
+    {
+        CollectNodes(*source.playable, nodes);
+        source.playable->CollectClips(clips);
+        stale = stale || source.playable->NeedsRebind();
+    }
     std::vector<AnimationClip*> unique;
     for (AnimationClip* clip : clips)
         if (std::find(unique.begin(), unique.end(), clip) == unique.end())
             unique.push_back(clip);
-    bool stale = m_Binding == nullptr || !(m_BoundSource == source->GetHandle()) || unique != m_BoundClips || source->NeedsRebind();
+    stale = stale || unique != m_BoundClips;
     for (AnimationPlayable* node : nodes)
         stale = stale || node->AreBindingsDirty() || node->IsSubtreeDirty() || !node->AreBindingsAllocated();
     if (!stale)
         return;
-    // Nodes that left the subtree keep nothing of the old binding either.
+    if (m_Binding != nullptr)
+        OnBindingsStale();
+    // Nodes that left the subtrees keep nothing of the old binding either.
     Detach();
     for (AnimationPlayable* node : nodes)
         node->DeallocateBindings();
-    const AnimationSetBindings* shared = GetSharedSet(unique);
+    // A shared set holds one subtree's clips only.
+    const AnimationSetBindings* shared = m_Sources.size() == 1 ? GetSharedSet(unique) : nullptr;
     const AvatarConstant* avatar = GetAvatarConstant();
     const bool dropConstants = DropsConstantTransforms();
     m_Binding = shared != nullptr ? std::make_unique<AnimationOutputBinding>(*target, *shared, avatar, dropConstants)
                                   : std::make_unique<AnimationOutputBinding>(*target, unique, avatar, dropConstants);
-    m_BoundSource = source->GetHandle();
+    for (const AnimationOutputSource& source : m_Sources)
+        m_BoundSources.push_back(source.playable->GetHandle());
     m_BoundClips = unique;
     for (AnimationPlayable* node : nodes)
     {
@@ -539,10 +656,10 @@ void AnimationPlayableOutput::SyncBindings()
 void AnimationPlayableOutput::EvaluateAndWrite(const Transform* keepPlace)
 {
     SyncBindings();
-    AnimationPlayable* source = GetAnimationSource();
-    if (m_Binding == nullptr || source == nullptr)
+    if (m_Binding == nullptr || m_Sources.empty())
         return;
-    m_Binding->Evaluate(*source);
+    m_Binding->EvaluateBlend(m_Sources.data(), m_Sources.size());
+    m_Sources.clear();
     m_Binding->Write(keepPlace);
 }
 
@@ -550,7 +667,12 @@ void AnimationPlayableOutput::CollectFrameEvents()
 {
     m_FrameEvents.clear();
     AnimationPlayable* source = GetAnimationSource();
-    if (m_Binding != nullptr && source != nullptr)
+    if (source == nullptr)
+        return;
+    // Bound to an animator, the source was evaluated through the animator's binding.
+    const Animator* animator = m_Binding == nullptr ? GetBoundAnimator() : nullptr;
+    const AnimationPlayableOutput* evaluator = animator != nullptr ? animator->GetOutput() : nullptr;
+    if (m_Binding != nullptr || (evaluator != nullptr && evaluator != this && evaluator->GetBinding() != nullptr))
         source->CollectEvents(1.0f, m_FrameEvents);
 }
 
@@ -594,7 +716,12 @@ void AnimationPlayableOutput::FireFrameEvents()
 void AnimationPlayableOutput::EvaluateOutputs(PlayableOutput* const* outputs, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
-        static_cast<AnimationPlayableOutput*>(outputs[i])->EvaluateAndWrite();
+    {
+        // An animator evaluates the outputs bound to it, blended with its own.
+        auto* output = static_cast<AnimationPlayableOutput*>(outputs[i]);
+        if (output->GetBoundAnimator() == nullptr)
+            output->EvaluateAndWrite();
+    }
 }
 
 void AnimationPlayableOutput::CollectOutputEvents(PlayableOutput* const* outputs, size_t count)

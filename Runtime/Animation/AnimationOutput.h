@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class Animator;
 class AvatarPoseBinding;
 class GameObject;
 class Transform;
@@ -24,6 +25,13 @@ namespace vuzuriz::animation
 class ClipCurveData;
 struct AvatarConstant;
 }
+
+// One subtree an output's binding evaluates and the weight its result is blended with.
+struct AnimationOutputSource
+{
+    AnimationPlayable* playable = nullptr;
+    float weight = 1.0f;
+};
 
 // The evaluation constant of one target and the places its values are written to.
 class AnimationOutputBinding
@@ -48,6 +56,10 @@ public:
     const AnimationEvaluationConstant& GetConstant() const { return m_Constant; }
     // Root motion, then the pose, then the after-evaluation pass, into the binding's result.
     void Evaluate(AnimationPlayable& source);
+    // Several subtrees blended by their weights into the binding's result (the first sets,
+    // the next add; what the weights leave short is made up from the defaults); one source
+    // of weight 1 evaluates straight into the result.
+    void EvaluateBlend(const AnimationOutputSource* sources, size_t count);
     // The evaluated values where the result's mask is set; the position and rotation of
     // `keepPlace` (a transform root motion moves instead) are left alone.
     void Write(const Transform* keepPlace = nullptr);
@@ -71,6 +83,7 @@ private:
     };
 
     void Bind(GameObject& target, const vuzuriz::animation::AvatarConstant* avatar, bool dropConstants);
+    void EvaluateInto(AnimationPlayable& source, AnimationEvaluationResult& result);
     void DropConstantTransforms();
 
     vuzuriz::memory::VuzurizAllocator m_Alloc;
@@ -120,9 +133,18 @@ public:
     void GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const override;
     void SetSourcePlayable(Playable* source, int sourcePort = 0) override;
 
+    // A target with an Animator takes this output into its bound outputs: it evaluates the
+    // output's source with its own and this output writes nothing alone.
     void SetTarget(GameObject* target);
     GameObject* GetTarget() const;
-    // Rebuilds the bindings when the subtree or its clips changed since they were built.
+    // The animator this output is bound to; null for none.
+    Animator* GetBoundAnimator() const;
+    // The animator is going: it must not be told of anything any more.
+    void ForgetBoundAnimator(const Animator* animator);
+    // The subtrees the bindings evaluate: the source with weight 1 unless the output gathers
+    // more.
+    virtual void CollectSources(std::vector<AnimationOutputSource>& sources) const;
+    // Rebuilds the bindings when the subtrees or their clips changed since they were built.
     void SyncBindings();
     // Drops the bindings: the next evaluation binds against the hierarchy as it is then.
     void ClearBinding() { Detach(); }
@@ -149,16 +171,27 @@ protected:
     // Whether the subtree may have changed since the bindings were built (asked only while
     // bindings exist); an output that knows its subtree answers false to skip the full check.
     virtual bool BindingsMayBeStale() const { return true; }
+    // Whether the target's animator may take this output (an animator's own output, once let
+    // go, must not come back to it while it waits to be deleted).
+    virtual bool MayBindToAnimator() const { return true; }
+    // Called before stale bindings are dropped to be built again, while they still exist.
+    virtual void OnBindingsStale() {}
     // Called after the bindings were built.
     virtual void OnBindingsBuilt() {}
+
+public:
     AnimationPlayable* GetAnimationSource() const;
 
 private:
     void Detach();
+    void AttachToTargetAnimator();
+    void DetachFromAnimator();
 
     PPtr<GameObject> m_Target;
     std::unique_ptr<AnimationOutputBinding> m_Binding;
-    HPlayable m_BoundSource;
+    std::vector<HPlayable> m_BoundSources;
+    std::vector<AnimationOutputSource> m_Sources;
+    int32_t m_BoundAnimatorID = 0;
     std::vector<AnimationClip*> m_BoundClips;
     std::vector<AnimationEventRecord> m_FrameEvents;
 };

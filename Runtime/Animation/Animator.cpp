@@ -22,6 +22,7 @@
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <algorithm>
@@ -116,7 +117,32 @@ public:
     bool BindingsMayBeStale() const override
     {
         const AnimatorControllerPlayable* node = m_Animator != nullptr ? m_Animator->m_ControllerPlayable : nullptr;
-        return node == nullptr || GetAnimationSource() != node || node->GetSubtreeVersion() != m_BoundVersion;
+        return node == nullptr || m_Animator->m_BoundOutputs.size() > 1 || GetAnimationSource() != node || node->GetSubtreeVersion() != m_BoundVersion;
+    }
+
+    // Every bound output's source with the output's weight, in the order they came.
+    void CollectSources(std::vector<AnimationOutputSource>& sources) const override
+    {
+        if (m_Animator == nullptr)
+            return;
+        const AnimatorControllerPlayable* own = m_Animator->m_ControllerPlayable;
+        for (const AnimationPlayableOutput* output : m_Animator->m_BoundOutputs)
+            if (AnimationPlayable* source = output->GetAnimationSource())
+            {
+                // A controller without usable data evaluates nothing.
+                if (source == own && !own->IsValid())
+                    continue;
+                sources.push_back(AnimationOutputSource {source, output->GetWeight()});
+            }
+    }
+    bool MayBindToAnimator() const override { return m_Animator != nullptr; }
+
+    // The hierarchy goes back to rest first, so that the new bindings do not take an animated
+    // pose for the rest pose.
+    void OnBindingsStale() override
+    {
+        if (m_Animator != nullptr)
+            m_Animator->WriteDefaultValues();
     }
     void OnBindingsBuilt() override
     {
@@ -130,7 +156,8 @@ public:
     // The controller's shared set while the output plays the animator's own controller.
     const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>&) const override
     {
-        if (m_Animator == nullptr || m_Animator->m_ControllerPlayable == nullptr || GetSourcePlayable() != m_Animator->m_ControllerPlayable)
+        if (m_Animator == nullptr || m_Animator->m_ControllerPlayable == nullptr || GetSourcePlayable() != m_Animator->m_ControllerPlayable ||
+            m_Animator->m_BoundOutputs.size() != 1)
             return nullptr;
         RuntimeAnimatorController* controller = m_Animator->m_Controller;
         return controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
@@ -192,6 +219,7 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_Graph(nullptr)
     , m_Output(nullptr)
     , m_ControllerPlayable(nullptr)
+    , m_MaxLayerCount(0)
     , m_DeltaPosition(0, 0, 0)
     , m_DeltaRotation(0, 0, 0, 1)
     , m_Velocity(0, 0, 0)
@@ -199,6 +227,7 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_MatchEndTime(-1.0f)
     , m_MatchLastTime(0)
     , m_MatchStateHash(-1)
+    , m_MatchBodyPart(kMatchRoot)
     , m_MatchPosition(0, 0, 0)
     , m_MatchRotation(0, 0, 0, 1)
     , m_MatchPositionWeight(1, 1, 1)
@@ -221,6 +250,11 @@ void Animator::PreDestroyCleanup()
     // The renderers outlive us: their events must not reach a freed animator.
     StopTrackingRenderers();
     DestroyGraph();
+    // Other graphs' outputs outlive us: they must not reach a freed animator.
+    for (AnimationPlayableOutput* output : std::vector<AnimationPlayableOutput*>(m_BoundOutputs))
+        output->ForgetBoundAnimator(this);
+    m_BoundOutputs.clear();
+    m_ControllerPlayables.clear();
     m_ControllerLink.Clear();
     m_AvatarLink.Clear();
     m_ClipUsers.Clear();
@@ -283,6 +317,7 @@ void Animator::DestroyControllerPlayable()
     m_Output->SetSourcePlayable(nullptr);
     m_Graph->DestroySubgraph(m_ControllerPlayable->GetHandle());
     m_ControllerPlayable = nullptr;
+    CollectControllerPlayables();
 }
 
 void Animator::DestroyGraph()
@@ -290,6 +325,9 @@ void Animator::DestroyGraph()
     if (m_Graph == nullptr)
         return;
     DestroyControllerPlayable();
+    // The director deletes the output later; it is no longer ours from now on.
+    m_Output->ForgetBoundAnimator(this);
+    RemoveBoundOutput(m_Output);
     m_Output->m_Animator = nullptr;
     m_Graph->Destroy();
     m_Graph = nullptr;
@@ -376,6 +414,9 @@ void Animator::ClearBindings()
     // The controller's constant may already be gone (its asset tells its users after freeing
     // it): the node goes without reading it, and the next update builds a new one.
     DestroyControllerPlayable();
+    // Other graphs' sources are bound through our output too.
+    if (m_Output != nullptr)
+        m_Output->ClearBinding();
     m_ControllerLink.Clear();
     m_AvatarLink.Clear();
     m_ClipUsers.Clear();
@@ -405,7 +446,7 @@ bool Animator::IsBound() const
 
 void Animator::WriteDefaultValues()
 {
-    AnimationOutputBinding* binding = IsBound() && m_Output != nullptr ? m_Output->GetBinding() : nullptr;
+    AnimationOutputBinding* binding = m_Output != nullptr ? m_Output->GetBinding() : nullptr;
     GameObject* gameObject = GetGameObjectPtr();
     if (binding == nullptr || gameObject == nullptr)
         return;
@@ -433,11 +474,89 @@ void Animator::OnBoundOutputSourceChanged(Playable* source, int port)
     }
     AnimationPlayable* node = AnimationPlayable::FromPlayable(leaf);
     const bool needsBinding = node != nullptr && (!node->AreBindingsAllocated() || node->NeedsRebind());
-    if (!needsBinding || !IsBound() || m_Output == nullptr || (m_StateFlags & kInWriteStage) != 0)
+    if (needsBinding && IsBound() && m_Output != nullptr && (m_StateFlags & kInWriteStage) == 0)
+    {
+        WriteDefaultValues();
+        m_Output->ClearBinding();
+        m_Output->SyncBindings();
+    }
+    CollectControllerPlayables();
+}
+
+void Animator::AddBoundOutput(AnimationPlayableOutput* output)
+{
+    if (output == nullptr || std::find(m_BoundOutputs.begin(), m_BoundOutputs.end(), output) != m_BoundOutputs.end())
         return;
-    WriteDefaultValues();
-    m_Output->ClearBinding();
-    m_Output->SyncBindings();
+    // The evaluation is built again over every output's clips once the sources it evaluates
+    // differ (from the hierarchy put back at rest first); an output without a source changes
+    // nothing.
+    m_BoundOutputs.push_back(output);
+    UpdateOutputCulling();
+    CollectControllerPlayables();
+}
+
+void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
+{
+    auto at = std::find(m_BoundOutputs.begin(), m_BoundOutputs.end(), output);
+    if (at == m_BoundOutputs.end())
+        return;
+    // Our evaluation is built again without its source when next needed; its nodes let go of
+    // our bindings then.
+    if (output == m_Output)
+    {
+        m_RecorderMode = 0;
+        m_ControllerLink.Clear();
+    }
+    m_BoundOutputs.erase(at);
+    CollectControllerPlayables();
+}
+
+void Animator::CollectControllerPlayables()
+{
+    m_ControllerPlayables.clear();
+    std::vector<AnimationPlayable*> found;
+    for (AnimationPlayableOutput* output : m_BoundOutputs)
+    {
+        Playable* source = output->GetSourcePlayable();
+        AnimationPlayable* node = source != nullptr && (source->GetFlags() & Playable::kBeingDestroyed) == 0 ? AnimationPlayable::FromPlayable(source) : nullptr;
+        if (node != nullptr)
+            node->CollectControllers(found);
+    }
+    for (AnimationPlayable* node : found)
+        if (auto* controller = dynamic_cast<AnimatorControllerPlayable*>(node))
+        {
+            const HPlayable handle = controller->GetHandle();
+            if (std::find(m_ControllerPlayables.begin(), m_ControllerPlayables.end(), handle) == m_ControllerPlayables.end())
+                m_ControllerPlayables.push_back(handle);
+            m_MaxLayerCount = std::max(m_MaxLayerCount, int32_t(controller->GetLayerCount()));
+        }
+}
+
+std::vector<AnimatorControllerPlayable*> Animator::GetControllerPlayables() const
+{
+    std::vector<AnimatorControllerPlayable*> nodes;
+    for (const HPlayable& handle : m_ControllerPlayables)
+        if (Playable* playable = handle.Resolve(); playable != nullptr && (playable->GetFlags() & Playable::kBeingDestroyed) == 0)
+            nodes.push_back(static_cast<AnimatorControllerPlayable*>(playable));
+    return nodes;
+}
+
+AnimatorControllerPlayable* Animator::FirstControllerPlayable() const
+{
+    if (m_BoundOutputs.empty())
+        return nullptr;
+    for (const HPlayable& handle : m_ControllerPlayables)
+        if (Playable* playable = handle.Resolve(); playable != nullptr && (playable->GetFlags() & Playable::kBeingDestroyed) == 0)
+            return static_cast<AnimatorControllerPlayable*>(playable);
+    return nullptr;
+}
+
+bool Animator::HasOtherSources() const
+{
+    for (const AnimationPlayableOutput* output : m_BoundOutputs)
+        if (output != m_Output && output->GetSourcePlayable() != nullptr)
+            return true;
+    return false;
 }
 
 bool Animator::Bind()
@@ -447,8 +566,15 @@ bool Animator::Bind()
     // A disabled animator has no graph; asking it for one must not bring it back.
     if (m_Graph == nullptr && IsAddedToManager())
         CreateGraph();
+    if (m_Graph == nullptr)
+        return false;
+    // The avatar is taken as it is now, also without a controller (other graphs' outputs pose
+    // through it); a change to it drops these bindings.
+    if (m_AvatarLink.GetList() == nullptr)
+        if (Avatar* avatar = m_Avatar)
+            avatar->GetUsers().AddUser(m_AvatarLink);
     RuntimeAnimatorController* controller = m_Controller;
-    if (m_Graph == nullptr || controller == nullptr)
+    if (controller == nullptr)
         return false;
     // A controller without usable data still gets its node, which stays invalid and says so
     // once; parameters answer "not valid" until the controller changes.
@@ -457,13 +583,11 @@ bool Animator::Bind()
     m_ControllerPlayable->SetDrivenByOwner(true);
     m_ControllerPlayable->SetBehaviourAnimator(this);
     m_ControllerPlayable->SetController(controller);
-    // The avatar is taken as it is now; a change to it drops these bindings.
-    if (Avatar* avatar = m_Avatar)
-        avatar->GetUsers().AddUser(m_AvatarLink);
     m_Output->SetTarget(GetGameObjectPtr());
     m_Output->SetSourcePlayable(m_ControllerPlayable);
     controller->GetUsers().AddUser(m_ControllerLink);
     LinkClips(*controller);
+    CollectControllerPlayables();
     return m_ControllerPlayable->IsValid();
 }
 
@@ -638,8 +762,15 @@ void Animator::UpdatePass(float deltaTime)
         m_Pending = true;
 }
 
-void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end)
+void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end,
+    int bodyPart)
 {
+    if (bodyPart < kMatchRoot || bodyPart > kMatchRightHand)
+    {
+        const std::string message = "MatchTarget: body part " + std::to_string(bodyPart) + " is not one of 0 to 5";
+        LogString(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        return;
+    }
     AnimatorStateInfo info;
     if (!GetCurrentStateInfo(0, info))
         return;
@@ -651,6 +782,7 @@ void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation
     m_MatchRotation = Normalize(rotation);
     m_MatchPositionWeight = positionWeight;
     m_MatchRotationWeight = std::clamp(rotationWeight, 0.0f, 1.0f);
+    m_MatchBodyPart = bodyPart;
     m_MatchInterrupted = false;
 }
 
@@ -675,12 +807,19 @@ void Animator::UpdateTargetMatching(float deltaTime)
         factor = std::clamp((info.normalizedTime - from) / (m_MatchEndTime - from), 0.0f, 1.0f);
     m_MatchLastTime = info.normalizedTime;
     const Transform& transform = gameObject->GetTransform();
-    const Vector3f gap = m_MatchPosition - (transform.GetPosition() + m_DeltaPosition);
+    // The body part where the last pose put it; the root stands in without a humanoid pose.
+    Vector3f partPosition = transform.GetPosition();
+    Quaternionf partRotation = transform.GetRotation();
+    if (m_MatchBodyPart != kMatchRoot && m_Output != nullptr)
+        if (const AnimationOutputBinding* binding = m_Output->GetBinding())
+            if (const AvatarPoseBinding* pose = binding->GetAvatarPose())
+                pose->GetBodyPartTransform(m_MatchBodyPart, partPosition, partRotation);
+    const Vector3f gap = m_MatchPosition - (partPosition + m_DeltaPosition);
     m_DeltaPosition += Vector3f(gap.x * m_MatchPositionWeight.x, gap.y * m_MatchPositionWeight.y, gap.z * m_MatchPositionWeight.z) * factor;
     m_Velocity = deltaTime != 0 ? m_DeltaPosition / deltaTime : Vector3f(0, 0, 0);
     if (m_MatchRotationWeight > 0)
     {
-        Quaternionf needed = Normalize(m_MatchRotation * Inverse(transform.GetRotation()));
+        Quaternionf needed = Normalize(m_MatchRotation * Inverse(partRotation));
         if (needed.w < 0)
             needed = needed * -1.0f;
         const float f = factor * m_MatchRotationWeight;
@@ -760,7 +899,8 @@ void Animator::ApplyBuiltinRootMotion()
 
 void Animator::EvaluatePass()
 {
-    if (m_ControllerPlayable == nullptr || !m_ControllerPlayable->IsValid())
+    // Other graphs' outputs are evaluated here even without a controller of our own.
+    if ((m_ControllerPlayable == nullptr || !m_ControllerPlayable->IsValid()) && !HasOtherSources())
         return;
     // Culled animators keep their last pose.
     if (!m_IsVisible)
@@ -811,43 +951,47 @@ int32_t Animator::StringToHash(const char* name)
 AnimatorControllerPlayable* Animator::ParameterNode(int& code)
 {
     Bind();
-    code = m_Output == nullptr ? int(kNoBoundOutput) : int(kNoControllerPlayable);
-    return m_Output != nullptr ? m_ControllerPlayable : nullptr;
+    code = m_BoundOutputs.empty() ? int(kNoBoundOutput) : int(kNoControllerPlayable);
+    if (m_BoundOutputs.empty())
+        return nullptr;
+    return FirstControllerPlayable();
+}
+
+template<class Write>
+int Animator::WriteParameter(Write write)
+{
+    Bind();
+    if (m_BoundOutputs.empty())
+        return kNoBoundOutput;
+    int code = kNoControllerPlayable;
+    for (AnimatorControllerPlayable* node : GetControllerPlayables())
+        code |= write(*node);
+    return code;
 }
 
 int Animator::SetFloat(int32_t id, float value)
 {
-    int code = 0;
-    AnimatorControllerPlayable* node = ParameterNode(code);
-    return node != nullptr ? node->SetFloat(id, value) : code;
+    return WriteParameter([&](AnimatorControllerPlayable& node) { return node.SetFloat(id, value); });
 }
 
 int Animator::SetInteger(int32_t id, int32_t value)
 {
-    int code = 0;
-    AnimatorControllerPlayable* node = ParameterNode(code);
-    return node != nullptr ? node->SetInteger(id, value) : code;
+    return WriteParameter([&](AnimatorControllerPlayable& node) { return node.SetInteger(id, value); });
 }
 
 int Animator::SetBool(int32_t id, bool value)
 {
-    int code = 0;
-    AnimatorControllerPlayable* node = ParameterNode(code);
-    return node != nullptr ? node->SetBool(id, value) : code;
+    return WriteParameter([&](AnimatorControllerPlayable& node) { return node.SetBool(id, value); });
 }
 
 int Animator::SetTrigger(int32_t id)
 {
-    int code = 0;
-    AnimatorControllerPlayable* node = ParameterNode(code);
-    return node != nullptr ? node->SetTrigger(id) : code;
+    return WriteParameter([&](AnimatorControllerPlayable& node) { return node.SetTrigger(id); });
 }
 
 int Animator::ResetTrigger(int32_t id)
 {
-    int code = 0;
-    AnimatorControllerPlayable* node = ParameterNode(code);
-    return node != nullptr ? node->ResetTrigger(id) : code;
+    return WriteParameter([&](AnimatorControllerPlayable& node) { return node.ResetTrigger(id); });
 }
 
 int Animator::GetFloat(int32_t id, float& value)
@@ -876,29 +1020,34 @@ int Animator::GetBool(int32_t id, bool& value)
 
 int Animator::GetLayerCount() const
 {
-    return m_Output != nullptr && m_ControllerPlayable != nullptr ? m_ControllerPlayable->GetLayerCount() : 0;
+    const AnimatorControllerPlayable* first = FirstControllerPlayable();
+    return first != nullptr ? first->GetLayerCount() : 0;
 }
 
 float Animator::GetLayerWeight(int layer) const
 {
-    return m_Output != nullptr && m_ControllerPlayable != nullptr ? m_ControllerPlayable->GetLayerWeight(layer) : -1.0f;
+    const AnimatorControllerPlayable* first = FirstControllerPlayable();
+    return first != nullptr ? first->GetLayerWeight(layer) : -1.0f;
 }
 
 bool Animator::GetCurrentStateInfo(int layer, AnimatorStateInfo& info) const
 {
     info = AnimatorStateInfo {};
-    return m_ControllerPlayable != nullptr && m_ControllerPlayable->GetStateInfo(layer, AnimatorControllerPlayable::kCurrentState, info);
+    const AnimatorControllerPlayable* first = FirstControllerPlayable();
+    return first != nullptr && first->GetStateInfo(layer, AnimatorControllerPlayable::kCurrentState, info);
 }
 
 bool Animator::GetNextStateInfo(int layer, AnimatorStateInfo& info) const
 {
     info = AnimatorStateInfo {};
-    return m_ControllerPlayable != nullptr && m_ControllerPlayable->GetStateInfo(layer, AnimatorControllerPlayable::kNextState, info);
+    const AnimatorControllerPlayable* first = FirstControllerPlayable();
+    return first != nullptr && first->GetStateInfo(layer, AnimatorControllerPlayable::kNextState, info);
 }
 
 bool Animator::IsInTransition(int layer) const
 {
-    return m_ControllerPlayable != nullptr && m_ControllerPlayable->IsInTransition(layer);
+    const AnimatorControllerPlayable* first = FirstControllerPlayable();
+    return first != nullptr && first->IsInTransition(layer);
 }
 
 void Animator::CrossFade(int32_t stateID, float normalizedDuration, int layer, float normalizedTime)

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/BaseClasses/DependentList.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Director/Core/PlayableHandles.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
@@ -109,13 +110,24 @@ public:
     void Rebind();
     bool IsBound() const;
     // Puts the bound targets back at the values found when binding (the root stays where root
-    // motion moved it); nothing while unbound.
+    // motion moved it); nothing without bindings.
     void WriteDefaultValues();
     // Another graph's output on this game object took `source` (read from `port`): when the
     // playable its chain of inputs ends in still needs binding, the hierarchy is put back at
     // rest and the animator binds again, so that neither binding takes an animated pose for
     // the rest pose.
     void OnBoundOutputSourceChanged(Playable* source, int port);
+    // Every output that targets this animator, its own first when it came first; others
+    // are evaluated with its own and blended by their weights, and write nothing alone.
+    void AddBoundOutput(AnimationPlayableOutput* output);
+    void RemoveBoundOutput(AnimationPlayableOutput* output);
+    const std::vector<AnimationPlayableOutput*>& GetBoundOutputs() const { return m_BoundOutputs; }
+    // The controller nodes of the bound outputs' sources, in the outputs' order: parameter
+    // writes reach all of them, queries the first.
+    std::vector<AnimatorControllerPlayable*> GetControllerPlayables() const;
+    void CollectControllerPlayables();
+    // The largest layer count seen among the controller nodes; it never goes down.
+    int GetMaxLayerCount() const { return m_MaxLayerCount; }
     // Some clip the controller plays carries events, so the update pass fires them.
     bool HasAnimationEvents() const { return m_HasAnimationEvents; }
 
@@ -131,11 +143,24 @@ public:
     // This frame's root motion in world space, as the update pass found it.
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
     const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
-    // Carries the root onto `position` and `rotation` (each axis and the rotation by its weight)
-    // while layer 0's current state plays from normalized time `start` to `end`; the root
-    // motion of those frames is corrected by the share of the window each frame covers. Leaving
-    // the state, or a transition on layer 0, completes the match in that frame.
-    void MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end);
+    // Body parts a match carries onto its target.
+    enum MatchBodyPart
+    {
+        kMatchRoot = 0,
+        kMatchBodyCentre = 1,
+        kMatchLeftFoot = 2,
+        kMatchRightFoot = 3,
+        kMatchLeftHand = 4,
+        kMatchRightHand = 5,
+    };
+    // Carries `bodyPart` onto `position` and `rotation` (each axis and the rotation by its
+    // weight) while layer 0's current state plays from normalized time `start` to `end`; the
+    // root motion of those frames is corrected by the share of the window each frame covers.
+    // Leaving the state, or a transition on layer 0, completes the match in that frame. A body
+    // part other than the root is found in the humanoid's last pose (the root stands in for it
+    // without one); a part outside 0 to 5 is refused.
+    void MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end,
+        int bodyPart = kMatchRoot);
     bool IsMatchingTarget() const { return m_MatchStartTime >= 0; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     // Culling state: always true in culling mode 0, else whether a tracked renderer is visible.
@@ -188,8 +213,16 @@ private:
     friend class AnimatorOutput;
 
     bool Bind();
-    // The node parameter calls go to, binding first; null with the code to answer instead.
+    // The first controller node queries go to, binding first; null with the code to answer
+    // instead.
     AnimatorControllerPlayable* ParameterNode(int& code);
+    AnimatorControllerPlayable* FirstControllerPlayable() const;
+    // A parameter write on every controller node, the results ORed.
+    template<class Write>
+    int WriteParameter(Write write);
+    // Outputs other than our own with a source: the animator then evaluates even without
+    // a controller of its own.
+    bool HasOtherSources() const;
     void CreateGraph();
     void DestroyGraph();
     void DestroyControllerPlayable();
@@ -240,6 +273,10 @@ private:
     PlayableGraph* m_Graph;
     AnimatorOutput* m_Output;
     AnimatorControllerPlayable* m_ControllerPlayable;
+    std::vector<AnimationPlayableOutput*> m_BoundOutputs;
+    // Handles: nodes of other graphs may go without telling us.
+    std::vector<HPlayable> m_ControllerPlayables;
+    int32_t m_MaxLayerCount;
     Vector3f m_DeltaPosition;
     Quaternionf m_DeltaRotation;
     Vector3f m_Velocity;
@@ -249,6 +286,7 @@ private:
     // Layer 0's state time when matching last ran.
     float m_MatchLastTime;
     int32_t m_MatchStateHash;
+    int32_t m_MatchBodyPart;
     Vector3f m_MatchPosition;
     Quaternionf m_MatchRotation;
     Vector3f m_MatchPositionWeight;

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AvatarBuilder.h"
 #include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
@@ -964,6 +965,52 @@ TEST_F(AnimatorWriteTests, TargetMatchingCarriesTheRootOntoItsTargetOverItsWindo
         Step(animator, 0.125f);
         EXPECT_NEAR(5.0f, root.GetPosition().x, 1e-4f);
     }
+}
+
+// An extra output bound by another graph makes the animator build a set of its own over every
+// output's clips in place of the controller's shared one, and blend the two by weight; with the
+// output gone it binds against the shared set again.
+TEST_F(AnimatorWriteTests, AnExtraOutputIsBlendedOverASetBuiltFromEveryOutputsClips)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    AnimationClip& held = Clip({Travel("Arm", Vector3f(3, 1, 0), Vector3f(3, 1, 0)), Travel("", Vector3f(0, 4, 0), Vector3f(0, 4, 0))});
+    Animator& animator = Hero(slow, fast);
+    Step(animator, 0.0f);
+    const AnimationSetBindings* shared = animator.GetRuntimeAnimatorController()->GetAnimationSetBindings();
+    ASSERT_NE(nullptr, shared);
+    ASSERT_NE(nullptr, animator.GetOutput()->GetBinding());
+    EXPECT_EQ(shared, &animator.GetOutput()->GetBinding()->GetSet());
+
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* clip = graph->CreatePlayable<AnimationClipPlayable>(&held);
+    clip->SetOutputCount(1);
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Extra");
+    output->SetTarget(&animator.GetGameObject());
+    output->SetSourcePlayable(clip);
+    output->SetWeight(0.5f);
+    animator.GetOutput()->SetWeight(0.5f);
+    Step(animator, 0.1f);
+    const AnimationOutputBinding* binding = animator.GetOutput()->GetBinding();
+    ASSERT_NE(nullptr, binding);
+    EXPECT_NE(shared, &binding->GetSet());
+    EXPECT_EQ(3u, binding->GetSet().clipTable.size());
+    // The controller puts the arm at half of 0.2 and half of 10; the extra clip at (3, 1).
+    EXPECT_NEAR(0.5f * 5.1f + 0.5f * 3.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
+    EXPECT_NEAR(0.5f * 0.0f + 0.5f * 1.0f, Arm(animator).GetLocalPosition().y, 1e-4f);
+    // Only the extra clip moves the root: the rest (1, 0, 0) makes up the other half.
+    EXPECT_NEAR(0.5f, animator.GetGameObject().GetTransform().GetLocalPosition().x, 1e-4f);
+    EXPECT_NEAR(2.0f, animator.GetGameObject().GetTransform().GetLocalPosition().y, 1e-4f);
+
+    output->SetTarget(nullptr);
+    EXPECT_EQ(1u, animator.GetBoundOutputs().size());
+    animator.GetOutput()->SetWeight(1.0f);
+    Step(animator, 0.1f);
+    ASSERT_NE(nullptr, animator.GetOutput()->GetBinding());
+    EXPECT_EQ(shared, &animator.GetOutput()->GetBinding()->GetSet());
+    EXPECT_NEAR(0.5f * 0.4f + 0.5f * 10.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
+    EXPECT_NEAR(1.0f, animator.GetGameObject().GetTransform().GetLocalPosition().x, 1e-4f) << "back at rest";
+    graph->Destroy();
 }
 
 TEST_F(AnimatorWriteTests, AnimatorsOfOneControllerBindAgainstTheControllersSharedSet)

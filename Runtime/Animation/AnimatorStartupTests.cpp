@@ -1071,6 +1071,194 @@ TEST_F(AnimatorStartup, AnotherGraphsNewClipPutsTheFigureBackAtRest)
     DestroyGameObjectHierarchy(*figure.root);
 }
 
+AnimationClip* ClipNamed(const AnimationClipVector& clips, const char* name)
+{
+    for (const PPtr<AnimationClip>& reference : clips)
+        if (AnimationClip* clip = reference; clip != nullptr && std::strcmp(clip->GetName(), name) == 0)
+            return clip;
+    return nullptr;
+}
+
+// Another graph's output on a figure is blended with the figure's own by the two outputs'
+// weights: the other graph holds the arm up while the controller holds it down and bobs the
+// torso, and each value is the weighted sum of the two, made up from the rest value where the
+// weights fall short (the clip has no torso). Once the graph is gone the controller alone
+// animates again.
+TEST_F(AnimatorStartup, TwoWeightedOutputsBlendOnOneFigure)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, controller);
+    AnimationClip* up = ClipNamed(controller->GetAnimationClips(), S::kClips[3]);
+    ASSERT_NE(nullptr, up);
+    Figure figure = MakeFigure("BlendedFigure", controller, true, false, Hidden());
+    ASSERT_TRUE(harness.Frames(2));
+    Transform& arm = figure.torso->GetChild(0);
+    PlayableGraph* graph = nullptr;
+    AnimationPlayableOutput* output = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        graph = GetDirectorManager().CreateGraph();
+        auto* clip = graph->CreatePlayable<AnimationClipPlayable>(up);
+        clip->SetOutputCount(1);
+        output = graph->CreateOutput<AnimationPlayableOutput>("Blended");
+        output->SetTarget(figure.root);
+        output->SetTarget(figure.root);
+        output->SetSourcePlayable(clip);
+        graph->Play();
+    }));
+    ASSERT_NE(nullptr, output);
+    const std::vector<AnimationPlayableOutput*>& bound = figure.animator->GetBoundOutputs();
+    ASSERT_EQ(2u, bound.size()) << "the figure's own output and the other graph's, each once";
+    EXPECT_EQ(figure.animator->GetOutput(), bound[0]);
+    EXPECT_EQ(output, bound[1]);
+    EXPECT_EQ(figure.animator, output->GetBoundAnimator());
+
+    const float rest = S::kTorsoPosition[1], down = S::kArmPosition[1], lifted = S::kArmPosition[1] + S::kArmRaise;
+    struct Case
+    {
+        float own, other;
+    };
+    for (const Case& weights : {Case {0.5f, 0.5f}, Case {1.0f, 0.0f}, Case {0.0f, 1.0f}, Case {0.25f, 0.5f}})
+    {
+        ASSERT_TRUE(harness.Step([&] {
+            figure.animator->GetOutput()->SetWeight(weights.own);
+            output->SetWeight(weights.other);
+        }));
+        ASSERT_TRUE(harness.Frames(2));
+        const float torso = weights.own * TorsoHeight(Layer(*figure.animator, 0).time) + (1.0f - weights.own) * rest;
+        const float armHeight = weights.own * down + weights.other * lifted + std::max(0.0f, 1.0f - weights.own - weights.other) * down;
+        const std::string what = "weights " + std::to_string(weights.own) + " and " + std::to_string(weights.other);
+        EXPECT_NEAR(torso, figure.torso->GetLocalPosition().y, kWriteTolerance) << "torso, " << what;
+        EXPECT_NEAR(armHeight, arm.GetLocalPosition().y, kWriteTolerance) << "arm, " << what;
+        EXPECT_NEAR(S::kArmPosition[0], arm.GetLocalPosition().x, kWriteTolerance) << "arm, " << what;
+    }
+
+    ASSERT_TRUE(harness.Step([&] {
+        figure.animator->GetOutput()->SetWeight(1.0f);
+        graph->Destroy();
+    }));
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_EQ(1u, figure.animator->GetBoundOutputs().size());
+    EXPECT_NEAR(TorsoHeight(Layer(*figure.animator, 0).time), figure.torso->GetLocalPosition().y, kWriteTolerance);
+    EXPECT_NEAR(down, arm.GetLocalPosition().y, kWriteTolerance);
+    DestroyGameObjectHierarchy(*figure.root);
+}
+
+// A figure whose animator has no controller is animated by another graph's output through the
+// animator: the clip lifts the arm; with the animator gone the output writes alone.
+TEST_F(AnimatorStartup, AnotherGraphAnimatesAFigureWithoutAController)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, controller);
+    AnimationClip* up = ClipNamed(controller->GetAnimationClips(), S::kClips[3]);
+    ASSERT_NE(nullptr, up);
+    Figure figure = MakeFigure("UncontrolledBlendFigure", nullptr, true, false, Hidden());
+    ASSERT_TRUE(harness.Frames(2));
+    Transform& arm = figure.torso->GetChild(0);
+    EXPECT_NEAR(S::kArmPosition[1], arm.GetLocalPosition().y, kWriteTolerance);
+    PlayableGraph* graph = nullptr;
+    AnimationPlayableOutput* output = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        graph = GetDirectorManager().CreateGraph();
+        auto* clip = graph->CreatePlayable<AnimationClipPlayable>(up);
+        clip->SetOutputCount(1);
+        output = graph->CreateOutput<AnimationPlayableOutput>("Lifting");
+        output->SetTarget(figure.root);
+        output->SetSourcePlayable(clip);
+        graph->Play();
+    }));
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_EQ(2u, figure.animator->GetBoundOutputs().size());
+    EXPECT_TRUE(figure.animator->GetControllerPlayables().empty());
+    EXPECT_EQ(Animator::kNoControllerPlayable, figure.animator->SetTrigger(Animator::StringToHash(S::kWave)));
+    EXPECT_NEAR(S::kArmPosition[1] + S::kArmRaise, arm.GetLocalPosition().y, kWriteTolerance);
+    EXPECT_NEAR(S::kTorsoPosition[1], figure.torso->GetLocalPosition().y, kWriteTolerance) << "the clip has no torso";
+
+    // Without the animator the output writes alone.
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyObjectImmediate(figure.animator);
+        arm.SetLocalPosition(Vector3f(7, 7, 7));
+    }));
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_EQ(nullptr, output->GetBoundAnimator());
+    EXPECT_NEAR(S::kArmPosition[1] + S::kArmRaise, arm.GetLocalPosition().y, kWriteTolerance) << "without the animator";
+    ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
+    ASSERT_TRUE(harness.Frames(2));
+    DestroyGameObjectHierarchy(*figure.root);
+}
+
+// A second controller node, in another graph on the figure, takes every parameter write with
+// the figure's own, the results ORed; queries answer from the first node, the figure's own.
+TEST_F(AnimatorStartup, ParameterWritesReachEveryControllerNodeOnTheFigure)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, controller);
+    Figure figure = MakeFigure("TwiceControlledFigure", controller, true, false, Hidden());
+    ASSERT_TRUE(harness.Frames(2));
+    const int32_t speed = Animator::StringToHash(S::kSpeed), wave = Animator::StringToHash(S::kWave);
+    ASSERT_EQ(Animator::kParameterDone, figure.animator->SetFloat(speed, 0.0f));
+    ASSERT_EQ(1u, figure.animator->GetControllerPlayables().size());
+
+    PlayableGraph* graph = nullptr;
+    AnimatorControllerPlayable* second = nullptr;
+    AnimationPlayableOutput* output = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        graph = GetDirectorManager().CreateGraph();
+        second = graph->CreatePlayable<AnimatorControllerPlayable>();
+        second->SetOutputCount(1);
+        second->SetController(controller);
+        output = graph->CreateOutput<AnimationPlayableOutput>("Second");
+        output->SetTarget(figure.root);
+        output->SetSourcePlayable(second);
+        output->SetWeight(0.0f);
+    }));
+    ASSERT_NE(nullptr, second);
+    const std::vector<AnimatorControllerPlayable*> nodes = figure.animator->GetControllerPlayables();
+    ASSERT_EQ(2u, nodes.size());
+    EXPECT_EQ(figure.animator->GetControllerPlayable(), nodes[0]);
+    EXPECT_EQ(second, nodes[1]);
+    EXPECT_EQ(2, figure.animator->GetMaxLayerCount());
+
+    EXPECT_EQ(Animator::kParameterDone, figure.animator->SetFloat(speed, 0.75f));
+    float own = 0, other = 0;
+    EXPECT_EQ(Animator::kParameterDone, figure.animator->GetControllerPlayable()->GetFloat(speed, own));
+    EXPECT_EQ(Animator::kParameterDone, second->GetFloat(speed, other));
+    EXPECT_FLOAT_EQ(0.75f, own);
+    EXPECT_FLOAT_EQ(0.75f, other);
+    EXPECT_EQ(Animator::kParameterDone, figure.animator->SetTrigger(wave));
+    EXPECT_EQ(Animator::kParameterNotFound, figure.animator->SetTrigger(Animator::StringToHash("NoSuchParameter")));
+    // Only the second node's parameter changes: the query still reads the figure's own.
+    ASSERT_EQ(Animator::kParameterDone, second->SetFloat(speed, 0.25f));
+    float asked = 0;
+    EXPECT_EQ(Animator::kParameterDone, figure.animator->GetFloat(speed, asked));
+    EXPECT_FLOAT_EQ(0.75f, asked);
+    EXPECT_EQ(2, figure.animator->GetLayerCount());
+
+    ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_EQ(1u, figure.animator->GetControllerPlayables().size());
+    EXPECT_EQ(2, figure.animator->GetMaxLayerCount()) << "never lowered";
+    EXPECT_EQ(Animator::kParameterDone, figure.animator->SetFloat(speed, 0.0f));
+
+    // Disabled, the animator lets its own output go, also once the director deletes it; enabled
+    // again it has a new one.
+    ASSERT_TRUE(harness.Step([&] { figure.animator->SetEnabled(false); }));
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_TRUE(figure.animator->GetBoundOutputs().empty());
+    EXPECT_EQ(Animator::kNoBoundOutput, figure.animator->SetTrigger(wave));
+    ASSERT_TRUE(harness.Step([&] { figure.animator->SetEnabled(true); }));
+    ASSERT_TRUE(harness.Frames(2));
+    ASSERT_EQ(1u, figure.animator->GetBoundOutputs().size());
+    EXPECT_EQ(figure.animator->GetOutput(), figure.animator->GetBoundOutputs()[0]);
+    EXPECT_EQ(Animator::kParameterDone, figure.animator->SetTrigger(wave));
+    DestroyGameObjectHierarchy(*figure.root);
+}
+
 // The data set's controller and avatar, damaged in their stored form, are refused when read
 // with their fault; a figure on the refused controller says once that it is not valid, answers
 // so to its parameters and animates nothing, and one given the refused avatar animates its

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AvatarBinding.h"
+#include "Runtime/Animation/HumanPose.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/CRC32.h"
@@ -177,6 +178,18 @@ void AvatarPoseBinding::Retarget(const vuzuriz::human::HumanPose& pose)
     vuzuriz::skeleton::SkeletonAffinePoseComputeGlobal(*m_Avatar.m_AvatarSkeleton, *m_LocalAffine, *m_GlobalAffine);
     m_Retargeted = true;
     m_PoseReady = true;
+}
+
+bool AvatarPoseBinding::GetBodyPartTransform(int part, Vector3f& position, Quaternionf& rotation) const
+{
+    const vuzuriz::human::HumanPose* pose = m_Retargeted && m_Output != nullptr ? m_Output->m_HumanPoseBase : nullptr;
+    if (pose == nullptr || part < 1 || part > 1 + vuzuriz::human::kGoalCount)
+        return false;
+    // The retargeted pose is in the avatar root's space, human scale applied.
+    const vuzuriz::math::xform& x = part == 1 ? pose->m_RootX : pose->m_GoalArray[part - 2].m_X;
+    position = m_Root->TransformPoint(Vector3f(x.t.x, x.t.y, x.t.z));
+    rotation = Normalize(m_Root->GetRotation() * Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w));
+    return true;
 }
 
 AnimatorSkinningSource AvatarPoseBinding::GetSkinningSource() const

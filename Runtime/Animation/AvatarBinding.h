@@ -7,6 +7,8 @@
 #include "Runtime/Animation/AnimatorSkinning.h"
 #include "Runtime/Animation/AvatarRecords.h"
 #include "Runtime/Animation/VuzurizMemory.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
 
 #include <cstdint>
 #include <vector>
@@ -43,6 +45,10 @@ public:
     // frame's until the pose-ready flag is cleared.
     AnimatorSkinningSource GetSkinningSource() const;
     void ClearPoseReady() { m_PoseReady = false; }
+    // Where a body part stood in the last retargeted pose, in world space: 1 the body centre,
+    // 2 to 5 the left foot, right foot, left hand and right hand goals. False before any
+    // retarget and for other parts.
+    bool GetBodyPartTransform(int part, Vector3f& position, Quaternionf& rotation) const;
 
 private:
     explicit AvatarPoseBinding(const vuzuriz::animation::AvatarConstant& avatar);

@@ -195,11 +195,12 @@ TEST(AvatarStartup, TheWorkersLayersPoseItsBonesThroughItsAvatarAndItsSkinFollow
     const AnimationClipVector clips = animator->GetRuntimeAnimatorController()->GetAnimationClips();
     ASSERT_FALSE(clips.empty());
     PlayableGraph* graph = nullptr;
+    AnimationPlayableOutput* output = nullptr;
     ASSERT_TRUE(harness.Step([&] {
         graph = GetDirectorManager().CreateGraph();
         auto* clip = graph->CreatePlayable<AnimationClipPlayable>(clips[0]);
         clip->SetOutputCount(1);
-        auto* output = graph->CreateOutput<AnimationPlayableOutput>("Rest");
+        output = graph->CreateOutput<AnimationPlayableOutput>("Rest");
         output->SetTarget(worker);
         output->SetSourcePlayable(clip);
     }));
@@ -210,7 +211,39 @@ TEST(AvatarStartup, TheWorkersLayersPoseItsBonesThroughItsAvatarAndItsSkinFollow
             EXPECT_NEAR(W::kBones[b].position[c], at[c], 1e-4f) << "at rest: " << W::kBones[b].name << " [" << c << "]";
         ExpectTurn(*bones[static_cast<size_t>(b)], 0, 0.0f, std::string("at rest: ") + W::kBones[b].name);
     }
-    ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
+
+    // The other graph holds the stride's quarter-time pose (the left leg swung forward by the
+    // full swing) at half weight beside the worker's own striding at half weight: the human
+    // poses blend, so the leg swings halfway between the two.
+    AnimationClip* strideClip = nullptr;
+    for (const PPtr<AnimationClip>& reference : clips)
+        if (AnimationClip* candidate = reference; candidate != nullptr && std::strcmp(candidate->GetName(), W::kClips[1]) == 0)
+            strideClip = candidate;
+    ASSERT_NE(nullptr, strideClip);
+    ASSERT_TRUE(harness.Step([&] {
+        auto* held = graph->CreatePlayable<AnimationClipPlayable>(strideClip);
+        held->SetOutputCount(1);
+        held->SetTime(0.25);
+        output->SetSourcePlayable(held);
+        animator->GetOutput()->SetWeight(0.5f);
+        output->SetWeight(0.5f);
+    }));
+    ASSERT_EQ(2u, animator->GetBoundOutputs().size());
+    // From a frame where the worker's own swing is well clear of the held one.
+    for (int frame = 0; frame < 60 && std::fabs(Between(swing, LoopTime(*animator, 0)) - s) < 0.5f * std::fabs(s); ++frame)
+        ASSERT_TRUE(harness.Frames(1));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        const float t = LoopTime(*animator, 0);
+        ExpectTurn(*bones[W::kLeftUpperLegBone], 2, 0.5f * Between(swing, t) + 0.5f * s, "blended stride at " + std::to_string(t));
+    }
+    ASSERT_TRUE(harness.Step([&] {
+        animator->GetOutput()->SetWeight(1.0f);
+        graph->Destroy();
+    }));
+    ASSERT_TRUE(harness.Frames(2));
+    ExpectTurn(*bones[W::kLeftUpperLegBone], 2, Between(swing, LoopTime(*animator, 0)), "stride once the graph is gone");
 
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());

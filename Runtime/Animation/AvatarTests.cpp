@@ -570,6 +570,103 @@ TEST_F(AvatarAnimatorTest, AHumanoidClipsGroundTravelIsRootMotionAtEveryFrameRat
     }
 }
 
+// An animator with a humanoid avatar and no controller poses its bones through the avatar from
+// another graph's humanoid clip.
+TEST_F(AvatarAnimatorTest, AnotherGraphsHumanoidClipPosesAnAnimatorWithoutAController)
+{
+    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+    clip->MarkRangeStale();
+    GameObject& rig = MakeRig();
+    Animator& animator = AddComponentOf<Animator>(rig);
+    animator.SetAvatar(&human);
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* node = graph->CreatePlayable<AnimationClipPlayable>(clip);
+    node->SetOutputCount(1);
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Pose");
+    output->SetTarget(&rig);
+    output->SetSourcePlayable(node);
+    animator.UpdatePass(0.1f);
+    animator.EvaluatePass();
+    EXPECT_TRUE(animator.IsHuman());
+    const char* path = "Hips/LeftUpperLeg/LeftLowerLeg";
+    EXPECT_NEAR(std::sin(0.25f * kLimit), rig.GetTransform().FindRelativeForPath(path, std::strlen(path))->GetLocalRotation().z, 1e-4f);
+    graph->Destroy();
+}
+
+// A match of the left hand carries the root so that the hand, where the humanoid's pose holds
+// its goal beside the root, reaches the target; a match of the root carries the root itself
+// there. A body part outside the avatar's targets is refused.
+TEST_F(AvatarAnimatorTest, TargetMatchingCarriesTheChosenBodyPartOntoTheTarget)
+{
+    namespace A = vuzuriz::animation;
+    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetWrapMode(2);
+    const float hand[3] = {0.3f, 1.2f, 0.4f};
+    for (int k = 0; k < 3; ++k)
+        clip->GetFloatCurves().push_back(Muscle((std::string("LeftHandT.") + "xyz"[k]).c_str(), hand[k], hand[k]));
+    clip->GetFloatCurves().push_back(Muscle("LeftHandQ.w", 1.0f, 1.0f));
+    clip->MarkRangeStale();
+    const Vector3f target(5, 4, 3);
+    for (const int part : {int(Animator::kMatchRoot), int(Animator::kMatchLeftHand)})
+    {
+        A::ControllerDesc desc;
+        A::StateMachineDesc machine;
+        machine.name = "Base";
+        A::StateDesc state;
+        state.name = "Stand";
+        A::BlendNodeDesc leaf;
+        leaf.clip = 0;
+        state.motions = {{leaf}};
+        machine.states = {state};
+        desc.stateMachines = {machine};
+        desc.layers = {A::LayerDesc {0, 0, 1.0f}};
+        AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+        controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
+        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+        GameObject& rig = MakeRig();
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(controller);
+        animator.SetAvatar(&human);
+        animator.SetApplyRootMotion(true);
+        auto step = [&animator] {
+            animator.UpdatePass(0.125f);
+            animator.EvaluatePass();
+        };
+        step();
+        auto leftHand = [&animator] {
+            Vector3f position(0, 0, 0);
+            Quaternionf rotation;
+            const AnimationOutputBinding* binding = animator.GetOutput()->GetBinding();
+            const AvatarPoseBinding* pose = binding != nullptr ? binding->GetAvatarPose() : nullptr;
+            EXPECT_TRUE(pose != nullptr && pose->GetBodyPartTransform(Animator::kMatchLeftHand, position, rotation));
+            return position;
+        };
+        const Vector3f ahead = leftHand() - rig.GetTransform().GetPosition();
+        ASSERT_GT(Magnitude(ahead), 0.1f) << "the pose holds the hand away from the root";
+        {
+            ScopedLogCapture logs;
+            animator.MatchTarget(target, Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1), 0.0f, 0.0f, 0.5f, 6);
+            EXPECT_FALSE(animator.IsMatchingTarget()) << "body part 6";
+            EXPECT_EQ(1u, logs.Messages().size());
+        }
+        animator.MatchTarget(target, Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1), 0.0f, 0.0f, 0.5f, part);
+        ASSERT_TRUE(animator.IsMatchingTarget());
+        for (int frame = 0; frame < 8 && animator.IsMatchingTarget(); ++frame)
+            step();
+        EXPECT_FALSE(animator.IsMatchingTarget()) << part;
+        step();
+        const Vector3f matched = part == Animator::kMatchRoot ? rig.GetTransform().GetPosition() : leftHand();
+        EXPECT_NEAR(target.x, matched.x, 1e-3f) << part;
+        EXPECT_NEAR(target.y, matched.y, 1e-3f) << part;
+        EXPECT_NEAR(target.z, matched.z, 1e-3f) << part;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(part == Animator::kMatchRoot ? target[k] : target[k] - ahead[k], rig.GetTransform().GetPosition()[k], 1e-3f) << part << " root [" << k << "]";
+    }
+}
+
 namespace
 {
 class AvatarSkinTest : public MeshTests
