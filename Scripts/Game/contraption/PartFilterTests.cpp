@@ -18,7 +18,7 @@ TEST(PartFilter, APartOfTheTypeAndSlotPassesUnlessItIsAlreadyInTheFlagsStateWith
     // The command switches the parts on (flag true): type 20, slot 3.
     const PartFilter filter {true, PartFilterReference {20, 3}};
     const PartFilterCase cases[] = {
-        {20, 3, false, true, true},  // off: switched
+        {20, 3, false, true, true}, // off: switched
         {20, 3, false, false, true},
         {20, 3, true, false, true},  // on, but no state value
         {20, 3, true, true, false},  // already on
