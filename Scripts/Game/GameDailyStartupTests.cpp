@@ -12,6 +12,8 @@
 #include "Scripts/Game/NotificationTesting.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/notify/NotificationService.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -1029,5 +1031,73 @@ TEST_F(DailyStartup, TheLayoutTablesArrivingLateReplaceTheOnesReadAtFirst)
     for (int slot = 0; slot < 3; ++slot)
         EXPECT_EQ(arrived[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;
     Cobblecart::GameDataTable::MarkUnloaded();
+}
+}
+
+namespace
+{
+// A challenge on a locked level of the second page: the popup sends the player to the level
+// select, paged to the level, and hides.
+TEST_F(DailyStartup, AChallengeOnTheLockedLevelSeventeenOpensTheLevelSelectOnItsSecondPage)
+{
+    ASSERT_NE(nullptr, WaitForMenu());
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    ASSERT_NE(nullptr, manager);
+    // Alone, this case syncs the clock itself.
+    if (!manager->get_IsInitialized())
+    {
+        for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
+            ASSERT_TRUE(Seconds(1));
+        ASSERT_TRUE(AnswerSyncAtSecondStart(kSyncTime));
+        ASSERT_TRUE(s_Harness->Frames(2));
+    }
+    ASSERT_TRUE(manager->get_IsInitialized());
+    ASSERT_GT(manager->get_Count(), 0);
+    // The stored unlock rule locks the episode from its sixteenth level on.
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    ASSERT_NE(nullptr, config);
+    auto& entries = const_cast<std::vector<ChallengeEntry>&>(manager->get_Entries());
+    struct Restore
+    {
+        Cobblecart::GameConfigData* config;
+        bool flag;
+        std::vector<ChallengeEntry>& entries;
+        std::vector<ChallengeEntry> kept;
+        ~Restore()
+        {
+            config->Flag11 = flag;
+            entries = kept;
+        }
+    } restore {config, config->Flag11, entries, entries};
+    config->Flag11 = true;
+    ASSERT_FALSE(Cobblecart::GameProgress::GetFixedFlag());
+    ASSERT_TRUE(Cobblecart::LevelManager::IsLevelLocked(0, 17));
+    entries[0] = ChallengeEntry(Text(Cobblecart::LevelManager::GetLevelNameOf(0, 17)), 0, 17);
+
+    Cobblecart::DailyChallengePopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        popup = Cobblecart::DailyChallengePopup::get_Instance();
+        ASSERT_NE(nullptr, popup);
+        popup->Show();
+    }));
+    ASSERT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { popup->GoToChallenge(0); }));
+    for (int frame = 0; frame < 600 && ActiveScene() != Menus::kLevelSelectScene; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(Menus::kLevelSelectScene, ActiveScene());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    Cobblecart::EpisodeSelectionScreen* pages = Cobblecart::CachedBehaviour::get_sceneRef6();
+    ASSERT_NE(nullptr, pages);
+    ASSERT_GE(pages->get_PageCount(), 2);
+    // The screen counts its pages from zero: the second page, where the level's button is, and
+    // the grid has eased there.
+    EXPECT_EQ(1, pages->get_CurrentPage());
+    for (int frame = 0; frame < 240 && pages->GetPageFromPosition() != 2; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(2, pages->GetPageFromPosition());
+
+    ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
+    ASSERT_NE(nullptr, WaitForMenu());
 }
 }

@@ -14,7 +14,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/notify/NotificationService.h"
-#include "Scripts/Game/ui/LevelPageScroller.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/Localization.h"
 
 namespace Cobblecart
@@ -224,10 +224,20 @@ void DailyChallengePopup::GoToChallenge(std::int32_t slot)
 void DailyChallengePopup::PageTo(std::int32_t page)
 {
     get_gameObject()->SetActive(false);
-    LevelPageScroller* pages = CachedBehaviour::get_sceneRef6();
+    // The page view lays its pages out when it starts, after the scene's load: the steps wait
+    // for it on the flow, which outlives the hidden popup's coroutines.
+    if (LevelFlowManager* flow = PopupFlow())
+        flow->StartCoroutine(StepPagesTo(page));
+}
+
+plat::do2rur::Iterator DailyChallengePopup::StepPagesTo(std::int32_t page)
+{
+    EpisodeSelectionScreen* pages = CachedBehaviour::get_sceneRef6();
+    for (std::int32_t frame = 0; IsAlive(pages) && pages->get_PageCount() == 0 && frame < kPageViewWaitFrames; ++frame)
+        co_yield nullptr;
     if (!IsAlive(pages) || pages->get_PageCount() == 0)
-        return;
-    // The scroller counts its pages from zero.
+        co_return;
+    // The view counts its pages from zero.
     for (std::int32_t guard = 0; pages->get_CurrentPage() + 1 > page && guard < 16; ++guard)
         pages->PreviousPage();
     for (std::int32_t guard = 0; pages->get_CurrentPage() + 1 < page && pages->get_CurrentPage() + 1 < pages->get_PageCount() && guard < 16; ++guard)

@@ -41,6 +41,8 @@ public:
     static constexpr std::int32_t kResumeState = 7;
     static constexpr std::int32_t kEscapeKeyCode = 27;
     static constexpr float kSpawnDistance = 10.0f;
+    // How long the paging waits for the level select's page view to start.
+    static constexpr std::int32_t kPageViewWaitFrames = 120;
     static constexpr const char* TimeLabelChildName = "TimeLeft";
     static constexpr const char* TimeFormatKey = "DAILY_TIME_LEFT";
     static constexpr const char* PromptSource = "daily_popup";
@@ -95,6 +97,7 @@ public:
 private:
     plat::do2rur::Iterator RefreshTimeLabel();
     void PageTo(std::int32_t page);
+    plat::do2rur::Iterator StepPagesTo(std::int32_t page);
     static void OnBlockerEvent(System::Object* target, const KeyPressedEvent& event);
 
     // Static data is a root of the collector.
