@@ -14,6 +14,8 @@
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/level/PresenterHost.h"
+#include "Scripts/Game/screens/OverlayPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -1042,17 +1044,7 @@ TEST_F(DailyStartup, AChallengeOnTheLockedLevelSeventeenOpensTheLevelSelectOnIts
 {
     ASSERT_NE(nullptr, WaitForMenu());
     DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
-    ASSERT_NE(nullptr, manager);
-    // Alone, this case syncs the clock itself.
-    if (!manager->get_IsInitialized())
-    {
-        for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
-            ASSERT_TRUE(Seconds(1));
-        ASSERT_TRUE(AnswerSyncAtSecondStart(kSyncTime));
-        ASSERT_TRUE(s_Harness->Frames(2));
-    }
-    ASSERT_TRUE(manager->get_IsInitialized());
-    ASSERT_GT(manager->get_Count(), 0);
+    ASSERT_TRUE(ChallengesDrawn(manager));
     // The stored unlock rule locks the episode from its sixteenth level on.
     Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
     ASSERT_NE(nullptr, config);
@@ -1074,8 +1066,18 @@ TEST_F(DailyStartup, AChallengeOnTheLockedLevelSeventeenOpensTheLevelSelectOnIts
     ASSERT_TRUE(Cobblecart::LevelManager::IsLevelLocked(0, 17));
     entries[0] = ChallengeEntry(Text(Cobblecart::LevelManager::GetLevelNameOf(0, 17)), 0, 17);
 
+    // A player with a notification setting is not prompted over the popup.
+    struct ForgetSetting
+    {
+        ~ForgetSetting()
+        {
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+        }
+    } forget;
     Cobblecart::DailyChallengePopup* popup = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
         popup = Cobblecart::DailyChallengePopup::get_Instance();
         ASSERT_NE(nullptr, popup);
         popup->Show();
@@ -1099,5 +1101,90 @@ TEST_F(DailyStartup, AChallengeOnTheLockedLevelSeventeenOpensTheLevelSelectOnIts
 
     ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
     ASSERT_NE(nullptr, WaitForMenu());
+}
+}
+
+namespace
+{
+// The popup's promotion button, with the seventh switch on, puts the promotion overlay in place
+// of the popup and the menu; the overlay's close button brings both back. With the switch off
+// the button does nothing.
+TEST_F(DailyStartup, ThePromotionButtonPresentsItsOverlayInPlaceOfThePopupAndTheMenuUntilItIsClosed)
+{
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(ChallengesDrawn(DailyChallengeManager::get_Instance()));
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    ASSERT_NE(nullptr, config);
+    struct Restore
+    {
+        Cobblecart::GameConfigData* config;
+        bool flag;
+        ~Restore() { config->Flag7 = flag; }
+    } restore {config, config->Flag7};
+    Cobblecart::OverlayPresenter* presenter = Cobblecart::PresenterHost::get_Presenter();
+    ASSERT_NE(nullptr, presenter);
+    EXPECT_EQ(presenter, Cobblecart::PresenterHost::get_Presenter());
+    // A player with a notification setting is not prompted over the popup.
+    struct ForgetSetting
+    {
+        ~ForgetSetting()
+        {
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+        }
+    } forget;
+    Cobblecart::DailyChallengePopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
+        popup = Cobblecart::DailyChallengePopup::get_Instance();
+        ASSERT_NE(nullptr, popup);
+        popup->Show();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::GameObject* button = ChildOf(popup->get_gameObject(), Daily::kPopupPromo);
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ("Extras", TextOf(ChildOf(button, "Label")));
+
+    config->Flag7 = false;
+    ASSERT_TRUE(TapObject(button));
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_EQ(nullptr, presenter->get_Shown());
+
+    config->Flag7 = true;
+    ASSERT_TRUE(TapObject(button));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_FALSE(menu->get_gameObject()->get_activeSelf());
+    ZizavEngine::GameObject* overlay = presenter->get_Shown();
+    ASSERT_NE(nullptr, overlay);
+    EXPECT_EQ(Daily::kPromoOverlay, Text(overlay->get_name()));
+    EXPECT_TRUE(overlay->get_activeInHierarchy());
+    EXPECT_EQ(Daily::kPromoTitle, TextOf(ChildOf(overlay, "Title")));
+    // In front of the menu's camera, as the popup was.
+    const ZizavEngine::Vector3 at = overlay->get_transform()->get_position();
+    const ZizavEngine::Vector3 eye = Cobblecart::CachedBehaviour::get_taggedCamera()->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(eye.x, at.x);
+    EXPECT_FLOAT_EQ(eye.y, at.y);
+    EXPECT_FLOAT_EQ(eye.z + Cobblecart::OverlayPresenter::kDistance, at.z);
+
+    ASSERT_TRUE(TapObject(ChildOf(overlay, "DailyPromoClose")));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(IsAlive(overlay));
+    EXPECT_EQ(nullptr, presenter->get_Shown());
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_TRUE(menu->get_gameObject()->get_activeSelf());
+
+    // An overlay the presenter does not have shows nothing and hands the caller back at once.
+    int handedBack = 0;
+    static int* s_HandedBack = nullptr;
+    s_HandedBack = &handedBack;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(presenter->Present(
+            nullptr, [](System::Object*) { ++*s_HandedBack; }, System::String::New("NoSuchOverlay"), 0));
+    }));
+    EXPECT_EQ(1, handedBack);
+    EXPECT_EQ(nullptr, presenter->get_Shown());
+    ASSERT_TRUE(s_Harness->Step([&] { popup->Close(); }));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
 }
 }

@@ -11,7 +11,11 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/daily/DailyChallengeBoard.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
+#include "Scripts/Game/contraption/MenuObjectHolder.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/PresenterHost.h"
+#include "Scripts/Game/screens/OverlayPresenter.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
@@ -267,8 +271,43 @@ void DailyChallengePopup::OnMenuButton(std::int32_t action, std::int32_t argumen
     else if (action == kClose)
         Close();
     else if (action == kWatchVideo)
+    {
         if (DailyChallengeSlot* view = FindSlot(argument))
             view->OnWatchPressed();
+    }
+    else if (action == kPromo)
+        OnPromoPressed();
+}
+
+void DailyChallengePopup::OnPromoPressed()
+{
+    if (!GameConfig::get_Flag7())
+        return;
+    // Without a presenter nothing would bring the popup back: it stays.
+    OverlayPresenter* presenter = PresenterHost::get_Presenter();
+    if (presenter == nullptr)
+        return;
+    LevelFlowManager* flow = PopupFlow();
+    hiddenMenu = nullptr;
+    if (flow == nullptr || !flow->get_IsState4())
+        if (ZizavEngine::GameObject* menu = MenuObjectHolder::get_Current(); IsAlive(menu))
+        {
+            menu->SetActive(false);
+            hiddenMenu = menu;
+        }
+    get_gameObject()->SetActive(false);
+    presenter->Present(this, &DailyChallengePopup::OnPromoClosed, System::String::New(PromoName), 0);
+}
+
+void DailyChallengePopup::OnPromoClosed(System::Object* target)
+{
+    auto* popup = plat::do2rur::As<DailyChallengePopup>(target);
+    if (!IsAlive(popup))
+        return;
+    if (IsAlive(popup->hiddenMenu))
+        popup->hiddenMenu->SetActive(true);
+    popup->hiddenMenu = nullptr;
+    popup->get_gameObject()->SetActive(true);
 }
 
 DailyChallengeSlot* DailyChallengePopup::FindSlot(std::int32_t slot)
