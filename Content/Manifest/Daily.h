@@ -43,6 +43,11 @@ inline constexpr float kIntroHeight = 4.2f;
 inline constexpr const char* kPopup = "DailyPopup";
 inline constexpr const char* kPopupTitle = "Daily challenges";
 inline constexpr const char* kPopupClose = "DailyPopupClose";
+// The popup's promotion button and the overlay it presents.
+inline constexpr const char* kPopupPromo = "DailyPopupPromo";
+inline constexpr const char* kPromoOverlay = "DailyPromo";
+inline constexpr const char* kPromoTitle = "Cobblecart extras";
+inline constexpr const char* kPromoText = "New machines and levels are on their way!";
 inline constexpr float kPopupDepth = -2.0f;
 inline constexpr float kPopupWidth = 10.4f;
 inline constexpr float kPopupHeight = 5.8f;

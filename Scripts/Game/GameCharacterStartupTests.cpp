@@ -1,7 +1,8 @@
 // The machine's character on the core part, on the player and the default data set: its face,
 // body and pupils; the speed faces, the shock and its particles, the breathing body and the
 // distance while the character drives its wheels alone; the damping near rest; moods from the
-// level's reaction table; voices with copies of the character's filters; the stillness watch.
+// level's reaction table; voices with copies of the character's filters; the stillness watch;
+// the character let go of by its carrier when their joint breaks.
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/MachineTesting.h"
@@ -14,6 +15,8 @@
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Content/Manifest/Character.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 #include <gtest/gtest.h>
 
@@ -310,5 +313,45 @@ TEST_F(GameCharacterStartup, ACharacterOutsideTheLevelsAreaIsReportedEveryFrameU
     ASSERT_TRUE(s_Harness->Frames(10));
     EXPECT_EQ(counted, StillCounter::outside);
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::MachineOutOfBoundsEvent>::RemoveListener(nullptr, &StillCounter::OnOutside); }));
+}
+}
+
+namespace
+{
+TEST_F(GameCharacterStartup, WhenTheJointToItsCarrierBreaksTheCharacterIsLetGoAndSweepsForContactsAgain)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    CharacterPart* character = Character(machine);
+    ASSERT_NE(nullptr, character);
+    // The box carries the character.
+    ASSERT_TRUE(s_Harness->Step([&] { box->Grid().SetPairedPart(&character->Grid()); }));
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(box, character->get_LinkedPart());
+    const auto detection = [&] {
+        const auto* body = static_cast<const Rigidbody*>(Scripting::GetCachedPtrFromScriptingWrapper(character->GetBody()));
+        return body != nullptr ? body->GetCollisionDetectionMode() : -1;
+    };
+    EXPECT_EQ(0, detection());
+    EXPECT_FALSE(machine->get_PartLostFlag());
+    int joint = -1;
+    for (int i = 0; i < machine->GetJointCount(); ++i)
+    {
+        const bool boxAndCharacter = (machine->GetJointPartA(i) == box && machine->GetJointPartB(i) == character) ||
+                                     (machine->GetJointPartA(i) == character && machine->GetJointPartB(i) == box);
+        if (boxAndCharacter)
+            joint = i;
+    }
+    ASSERT_NE(-1, joint);
+    const int joints = machine->GetJointCount();
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(machine->GetJoint(joint)); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // The record is gone, the pairing undone both ways, and alone the character's body sweeps.
+    EXPECT_TRUE(machine->get_PartLostFlag());
+    EXPECT_EQ(joints - 1, machine->GetJointCount());
+    EXPECT_EQ(nullptr, character->get_LinkedPart());
+    EXPECT_EQ(nullptr, box->Grid().pairedPart);
+    EXPECT_EQ(1, detection());
 }
 }

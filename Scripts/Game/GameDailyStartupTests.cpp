@@ -12,6 +12,10 @@
 #include "Scripts/Game/NotificationTesting.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/notify/NotificationService.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/level/PresenterHost.h"
+#include "Scripts/Game/screens/OverlayPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -1029,5 +1033,158 @@ TEST_F(DailyStartup, TheLayoutTablesArrivingLateReplaceTheOnesReadAtFirst)
     for (int slot = 0; slot < 3; ++slot)
         EXPECT_EQ(arrived[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;
     Cobblecart::GameDataTable::MarkUnloaded();
+}
+}
+
+namespace
+{
+// A challenge on a locked level of the second page: the popup sends the player to the level
+// select, paged to the level, and hides.
+TEST_F(DailyStartup, AChallengeOnTheLockedLevelSeventeenOpensTheLevelSelectOnItsSecondPage)
+{
+    ASSERT_NE(nullptr, WaitForMenu());
+    DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
+    ASSERT_TRUE(ChallengesDrawn(manager));
+    // The stored unlock rule locks the episode from its sixteenth level on.
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    ASSERT_NE(nullptr, config);
+    auto& entries = const_cast<std::vector<ChallengeEntry>&>(manager->get_Entries());
+    struct Restore
+    {
+        Cobblecart::GameConfigData* config;
+        bool flag;
+        std::vector<ChallengeEntry>& entries;
+        std::vector<ChallengeEntry> kept;
+        ~Restore()
+        {
+            config->Flag11 = flag;
+            entries = kept;
+        }
+    } restore {config, config->Flag11, entries, entries};
+    config->Flag11 = true;
+    ASSERT_FALSE(Cobblecart::GameProgress::GetFixedFlag());
+    ASSERT_TRUE(Cobblecart::LevelManager::IsLevelLocked(0, 17));
+    entries[0] = ChallengeEntry(Text(Cobblecart::LevelManager::GetLevelNameOf(0, 17)), 0, 17);
+
+    // A player with a notification setting is not prompted over the popup.
+    struct ForgetSetting
+    {
+        ~ForgetSetting()
+        {
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+        }
+    } forget;
+    Cobblecart::DailyChallengePopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
+        popup = Cobblecart::DailyChallengePopup::get_Instance();
+        ASSERT_NE(nullptr, popup);
+        popup->Show();
+    }));
+    ASSERT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { popup->GoToChallenge(0); }));
+    for (int frame = 0; frame < 600 && ActiveScene() != Menus::kLevelSelectScene; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(Menus::kLevelSelectScene, ActiveScene());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    Cobblecart::EpisodeSelectionScreen* pages = Cobblecart::CachedBehaviour::get_sceneRef6();
+    ASSERT_NE(nullptr, pages);
+    ASSERT_GE(pages->get_PageCount(), 2);
+    // The screen counts its pages from zero: the second page, where the level's button is, and
+    // the grid has eased there.
+    EXPECT_EQ(1, pages->get_CurrentPage());
+    for (int frame = 0; frame < 240 && pages->GetPageFromPosition() != 2; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(2, pages->GetPageFromPosition());
+
+    ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
+    ASSERT_NE(nullptr, WaitForMenu());
+}
+}
+
+namespace
+{
+// The popup's promotion button, with the seventh switch on, puts the promotion overlay in place
+// of the popup and the menu; the overlay's close button brings both back. With the switch off
+// the button does nothing.
+TEST_F(DailyStartup, ThePromotionButtonPresentsItsOverlayInPlaceOfThePopupAndTheMenuUntilItIsClosed)
+{
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(ChallengesDrawn(DailyChallengeManager::get_Instance()));
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    ASSERT_NE(nullptr, config);
+    struct Restore
+    {
+        Cobblecart::GameConfigData* config;
+        bool flag;
+        ~Restore() { config->Flag7 = flag; }
+    } restore {config, config->Flag7};
+    Cobblecart::OverlayPresenter* presenter = Cobblecart::PresenterHost::get_Presenter();
+    ASSERT_NE(nullptr, presenter);
+    EXPECT_EQ(presenter, Cobblecart::PresenterHost::get_Presenter());
+    // A player with a notification setting is not prompted over the popup.
+    struct ForgetSetting
+    {
+        ~ForgetSetting()
+        {
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+        }
+    } forget;
+    Cobblecart::DailyChallengePopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
+        popup = Cobblecart::DailyChallengePopup::get_Instance();
+        ASSERT_NE(nullptr, popup);
+        popup->Show();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::GameObject* button = ChildOf(popup->get_gameObject(), Daily::kPopupPromo);
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ("Extras", TextOf(ChildOf(button, "Label")));
+
+    config->Flag7 = false;
+    ASSERT_TRUE(TapObject(button));
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_EQ(nullptr, presenter->get_Shown());
+
+    config->Flag7 = true;
+    ASSERT_TRUE(TapObject(button));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_FALSE(menu->get_gameObject()->get_activeSelf());
+    ZizavEngine::GameObject* overlay = presenter->get_Shown();
+    ASSERT_NE(nullptr, overlay);
+    EXPECT_EQ(Daily::kPromoOverlay, Text(overlay->get_name()));
+    EXPECT_TRUE(overlay->get_activeInHierarchy());
+    EXPECT_EQ(Daily::kPromoTitle, TextOf(ChildOf(overlay, "Title")));
+    // In front of the menu's camera, as the popup was.
+    const ZizavEngine::Vector3 at = overlay->get_transform()->get_position();
+    const ZizavEngine::Vector3 eye = Cobblecart::CachedBehaviour::get_taggedCamera()->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(eye.x, at.x);
+    EXPECT_FLOAT_EQ(eye.y, at.y);
+    EXPECT_FLOAT_EQ(eye.z + Cobblecart::OverlayPresenter::kDistance, at.z);
+
+    ASSERT_TRUE(TapObject(ChildOf(overlay, "DailyPromoClose")));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(IsAlive(overlay));
+    EXPECT_EQ(nullptr, presenter->get_Shown());
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_TRUE(menu->get_gameObject()->get_activeSelf());
+
+    // An overlay the presenter does not have shows nothing and hands the caller back at once.
+    int handedBack = 0;
+    static int* s_HandedBack = nullptr;
+    s_HandedBack = &handedBack;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(presenter->Present(
+            nullptr, [](System::Object*) { ++*s_HandedBack; }, System::String::New("NoSuchOverlay"), 0));
+    }));
+    EXPECT_EQ(1, handedBack);
+    EXPECT_EQ(nullptr, presenter->get_Shown());
+    ASSERT_TRUE(s_Harness->Step([&] { popup->Close(); }));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
 }
 }

@@ -240,6 +240,25 @@ protected:
     }
     // Seconds of unscaled frame time, in frames of a quarter second.
     static bool Seconds(int count) { return s_Harness->Frames(count * 4, 0.25); }
+    // The day's challenges drawn: a case run alone syncs the clock itself.
+    static ::testing::AssertionResult ChallengesDrawn(DailyChallengeManager* manager)
+    {
+        if (manager == nullptr)
+            return ::testing::AssertionFailure() << "no manager";
+        if (!manager->get_IsInitialized())
+        {
+            for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
+                if (!Seconds(1))
+                    return ::testing::AssertionFailure() << "frames stopped";
+            if (::testing::AssertionResult answered = AnswerSyncAtSecondStart(kSyncTime); !answered)
+                return answered;
+            if (!s_Harness->Frames(2))
+                return ::testing::AssertionFailure() << "frames stopped";
+        }
+        if (!manager->get_IsInitialized() || manager->get_Count() == 0)
+            return ::testing::AssertionFailure() << "no challenges drawn";
+        return ::testing::AssertionSuccess();
+    }
     // The server clock counts whole seconds, from wherever in a second the earlier waits left
     // it: a sync answered late in a second would see the next one begin a frame later and every
     // countdown read a second less. The answer waits for the clock's second to turn.

@@ -51,6 +51,7 @@
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace MachineTesting;
@@ -532,5 +533,31 @@ TEST_F(GameLayoutStartup, ACarrierTakesACarriedPartOnTopAndACarriedPartLeavesThe
         EXPECT_EQ(nullptr, carrier->Grid().pairedPart);
         EXPECT_TRUE(machine->CheckLayout());
     }));
+}
+}
+
+namespace
+{
+TEST_F(GameLayoutStartup, SortingThePartsOrdersThemLeftToRightWithABalloonEqualToEveryPart)
+{
+    Cobblecart::ContraptionController* machine = Build({{3, 0, PartTypes::kFrameBox}, {0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kBalloon},
+        {2, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    const auto cells = [&] {
+        std::vector<std::pair<int, int>> out;
+        for (int i = 0; i < machine->GetPartCount(); ++i)
+            out.emplace_back(machine->GetPart(i)->x, machine->GetPart(i)->y);
+        return out;
+    };
+    ASSERT_EQ((std::vector<std::pair<int, int>> {{3, 0}, {0, 0}, {0, 1}, {2, 0}, {1, 0}}), cells());
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SortParts(&Cobblecart::PartOrder::Compare); }));
+    // The balloon (category 1) stops every part that would pass it: the frames on either side of
+    // it are each in order, but not across it.
+    EXPECT_EQ((std::vector<std::pair<int, int>> {{0, 0}, {3, 0}, {0, 1}, {1, 0}, {2, 0}}), cells());
+    // The sorted list is the machine's: the cells still find their parts, and it runs.
+    for (const auto& [x, y] : cells())
+        EXPECT_NE(nullptr, machine->FindPartAt(x, y)) << x << "," << y;
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(5, machine->GetPartCount());
 }
 }

@@ -26,6 +26,7 @@
 #include "Scripts/Game/daily/DailyChallengeBoard.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 #include "Scripts/Game/daily/DailyChallengePopup.h"
+#include "Scripts/Game/screens/OverlayPresenter.h"
 #include "Scripts/Game/daily/DailyChallengeSlot.h"
 #include "Scripts/Game/daily/DailyChallengeData.h"
 #include "Scripts/Game/daily/DailyLayoutDecorator.h"
@@ -355,6 +356,23 @@ GameObject& DailyDialog(DailyMenuAuthoring& a, const char* name, const char* tex
     return dialogObject;
 }
 
+// The overlay the popup's promotion button presents, waiting inactive: a plate with a title, a
+// line and its close button.
+GameObject& AddPromoOverlay(DailyMenuAuthoring& a, GameObject& holder, Cobblecart::OverlayPresenter& presenter)
+{
+    namespace D = Manifest::Daily;
+    GameObject& root = a.make(D::kPromoOverlay, Vector3f(0, -30, 0), &holder);
+    GameObject& plate = a.make("Plate", Vector3f(0, 0, D::kPopupDepth), &root);
+    DailyPicture(a, plate, D::kPromoOverlay, DailyPlatePicture(8.0f, 4.4f, SpriteArt::Rgb(210, 232, 196)), 20);
+    a.label("Title", D::kPromoTitle, Vector3f(0, 1.5f, D::kPopupDepth - 0.1f), &root, 0.2f, true);
+    a.label("Text", D::kPromoText, Vector3f(0, 0.2f, D::kPopupDepth - 0.1f), &root, 0.13f, true);
+    DailyButton(a, "DailyPromoClose", "Close", Vector3f(0, -1.5f, D::kPopupDepth - 0.2f), &root, &presenter, Cobblecart::OverlayPresenter::kClose, 0,
+        SpriteArt::Rgb(200, 90, 80));
+    DrawTextsOverPictures(root);
+    root.SetActive(false);
+    return root;
+}
+
 GameObject& AddDailyPopup(DailyMenuAuthoring& a, GameObject& holder)
 {
     namespace D = Manifest::Daily;
@@ -366,6 +384,8 @@ GameObject& AddDailyPopup(DailyMenuAuthoring& a, GameObject& holder)
     a.label(Cobblecart::DailyChallengePopup::TimeLabelChildName, "", Vector3f(0, -2.45f, D::kPopupDepth - 0.1f), &root, 0.13f, true);
     DailyButton(a, D::kPopupClose, "Close", Vector3f(3.6f, -2.45f, D::kPopupDepth - 0.2f), &root, &popup, Cobblecart::DailyChallengePopup::kClose, 0,
         SpriteArt::Rgb(200, 90, 80));
+    DailyButton(a, D::kPopupPromo, "Extras", Vector3f(-3.6f, -2.45f, D::kPopupDepth - 0.2f), &root, &popup, Cobblecart::DailyChallengePopup::kPromo, 0,
+        SpriteArt::Rgb(120, 170, 90));
 
     // The pictures' material: the sprite shader over a white quad, its texture the placeholder.
     Texture2D& placeholder = SpriteArt::MakeTexture(D::kPicturePlaceholder, DailyPlaceholderPicture(D::kPictureWidth, D::kPictureHeight));
@@ -499,6 +519,10 @@ void AddDailyManager(DailyMenuAuthoring& a, GameObject& flow)
     manager.collectiblePrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
     (*manager.collectiblePrefabs)[0] = DailyWrap(gift);
     manager.popupPrefab = DailyWrap(AddDailyPopup(a, holder));
+    // The game's overlay presenter lives on the flow, with the promotion overlay.
+    Cobblecart::OverlayPresenter& presenter = AttachMenuScript<Cobblecart::OverlayPresenter>(a, flow);
+    presenter.overlays = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
+    (*presenter.overlays)[0] = DailyWrap(AddPromoOverlay(a, holder, presenter));
 }
 
 void AddDailyBoard(DailyMenuAuthoring& a, GameObject& panel)

@@ -15,7 +15,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/ui/LevelPageScroller.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
 
 namespace Cobblecart
 {
@@ -121,10 +121,10 @@ LevelLoader* CachedBehaviour::get_sceneRef5()
     return CacheRefreshed(s_SceneRef5);
 }
 
-LevelPageScroller* CachedBehaviour::get_sceneRef6()
+EpisodeSelectionScreen* CachedBehaviour::get_sceneRef6()
 {
     if (!IsAlive(s_SceneRef6))
-        s_SceneRef6 = CacheFirstOfType<LevelPageScroller>();
+        s_SceneRef6 = CacheFirstOfType<EpisodeSelectionScreen>();
     return s_SceneRef6;
 }
 

@@ -17,7 +17,7 @@ class CameraLetterbox;
 class LevelCatalog;
 class LevelLoader;
 class LevelManager;
-class LevelPageScroller;
+class EpisodeSelectionScreen;
 
 class CachedBehaviour : public ZizavEngine::NuboBehaviour
 {
@@ -48,8 +48,8 @@ public:
     static LevelCatalog* get_sceneRef4();
     // The scene's spawner (the level loader places prefabs at positions).
     static LevelLoader* get_sceneRef5();
-    // The scene's page-scrolling view, or null.
-    static LevelPageScroller* get_sceneRef6();
+    // The episode screen's page view (the level select), or null.
+    static EpisodeSelectionScreen* get_sceneRef6();
 
     static ZizavEngine::Vector3 ScreenToWorld(ZizavEngine::Vector2 screenPoint);
     static ZizavEngine::Vector3 GuiToWorld(ZizavEngine::Vector2 guiPoint);
@@ -63,6 +63,6 @@ private:
     static inline LevelManager* s_SceneRef3 = nullptr;
     static inline LevelCatalog* s_SceneRef4 = nullptr;
     static inline LevelLoader* s_SceneRef5 = nullptr;
-    static inline LevelPageScroller* s_SceneRef6 = nullptr;
+    static inline EpisodeSelectionScreen* s_SceneRef6 = nullptr;
 };
 }

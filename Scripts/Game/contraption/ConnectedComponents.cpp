@@ -37,14 +37,16 @@ std::vector<GridPart*> GetJoinedParts(const std::vector<JointConnectionStruct>& 
     return joined;
 }
 
-std::int32_t DropBrokenJointRecords(std::vector<JointConnectionStruct>& joints)
+std::int32_t DropBrokenJointRecords(std::vector<JointConnectionStruct>& joints, std::vector<UnlinkedPair>* unlinked)
 {
     // The part carried by the other one is let go.
-    const auto unstack = [](GridPart* part, GridPart* carrier) {
+    const auto unstack = [unlinked](GridPart* part, GridPart* carrier) {
         if (IsAlive(part) && carrier != nullptr && part->linkedPart == carrier)
         {
             carrier->SetPairedPart(nullptr);
             part->linkedPart = nullptr;
+            if (unlinked != nullptr && IsAlive(carrier))
+                unlinked->push_back(UnlinkedPair {part, carrier});
         }
     };
     const std::size_t before = joints.size();

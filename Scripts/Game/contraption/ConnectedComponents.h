@@ -20,9 +20,17 @@ struct JointConnectionStruct
     bool jointGone = false;
 };
 
+// A carried part let go of by its live carrier when their joint record was dropped.
+struct UnlinkedPair
+{
+    GridPart* part;
+    GridPart* carrier;
+};
+
 // After a part was lost: drops every record whose joint or either part is gone, and undoes a
-// stacking between the two parts of a dropped record. Returns the number dropped.
-std::int32_t DropBrokenJointRecords(std::vector<JointConnectionStruct>& joints);
+// stacking between the two parts of a dropped record. Returns the number dropped; the pairs
+// let go of with a live carrier, in record order, go to unlinked when given.
+std::int32_t DropBrokenJointRecords(std::vector<JointConnectionStruct>& joints, std::vector<UnlinkedPair>* unlinked = nullptr);
 
 bool HasJointRecord(const std::vector<JointConnectionStruct>& joints, const GridPart* part);
 // The parts joined to this one, then its stacking partners.

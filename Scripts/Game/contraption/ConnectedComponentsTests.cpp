@@ -206,6 +206,47 @@ TEST_F(ConnectedComponentsTests, ADroppedRecordUndoesItsStacking)
     EXPECT_EQ(carried->linkedPart, nullptr);
 }
 
+TEST_F(ConnectedComponentsTests, ABrokenJointLetsGoOfTheCarriedPartAndNamesThePairOnlyForALiveCarrier)
+{
+    // Joint gone, both parts alive and linked: unlinked, dropped, reported.
+    GridPart* carrier = Make();
+    GridPart* carried = Make();
+    carrier->SetPairedPart(carried);
+    // The carried part's carrier is the other part of the record, in either role.
+    GridPart* lowerCarrier = Make();
+    GridPart* lowerCarried = Make();
+    lowerCarrier->SetPairedPart(lowerCarried);
+    // Linked to a third part, not to the other part of its broken record: kept.
+    GridPart* third = Make();
+    GridPart* stays = Make();
+    GridPart* neighbour = Make();
+    third->SetPairedPart(stays);
+    // A destroyed carrier: the link is undone, but there is no carrier to tell.
+    GridPart* lostCarrier = Make();
+    GridPart* orphan = Make();
+    lostCarrier->SetPairedPart(orphan);
+    lostCarrier->alive = false;
+    GridPart* a = Make();
+    GridPart* b = Make();
+    m_Joints = {{carried, carrier, true}, {lowerCarrier, lowerCarried, true}, {stays, neighbour, true}, {a, b}, {orphan, lostCarrier}};
+
+    std::vector<UnlinkedPair> unlinked;
+    EXPECT_EQ(DropBrokenJointRecords(m_Joints, &unlinked), 4);
+    ASSERT_EQ(m_Joints.size(), 1u);
+    EXPECT_EQ(m_Joints[0].partA, a);
+    ASSERT_EQ(unlinked.size(), 2u);
+    EXPECT_EQ(unlinked[0].part, carried);
+    EXPECT_EQ(unlinked[0].carrier, carrier);
+    EXPECT_EQ(unlinked[1].part, lowerCarried);
+    EXPECT_EQ(unlinked[1].carrier, lowerCarrier);
+    for (GridPart* part : {carried, lowerCarried, orphan})
+        EXPECT_EQ(part->linkedPart, nullptr);
+    for (GridPart* part : {carrier, lowerCarrier})
+        EXPECT_EQ(part->pairedPart, nullptr);
+    EXPECT_EQ(stays->linkedPart, third);
+    EXPECT_EQ(third->pairedPart, stays);
+}
+
 TEST_F(ConnectedComponentsTests, AGearboxCarriesTheMachineIntoItsNeighboursComponentUnlessDecoupled)
 {
     GridPart* core = Make(kCorePartType);

@@ -15,6 +15,7 @@
 #include "Scripts/Game/contraption/ContraptionGrid.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/contraption/JointPlan.h"
+#include "Scripts/Game/contraption/PartFilter.h"
 #include "Scripts/Game/contraption/LayoutHash.h"
 #include "Scripts/Game/contraption/SlotCounters.h"
 #include "Scripts/Engine/Application.h"
@@ -176,10 +177,8 @@ void ContraptionController::ActivatePartGroup(std::int32_t type, std::int32_t sl
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i); part != nullptr && part->partType == type && part->GetCounterSlot() == slot && !part->IsPowerEnabled() && part->IsSwitchable())
             offSum += part->GetStateValue();
-    const bool anyOff = offSum > 0;
-    ActivateWhere([&](BasePart* part) {
-        return part->partType == type && part->GetCounterSlot() == slot && (part->IsPowerEnabled() != anyOff || part->GetStateValue() == 0);
-    });
+    const PartFilter filter {offSum > 0, PartFilterReference {type, slot}};
+    ActivateWhere([&](BasePart* part) { return filter.Passes(part); });
 }
 
 void ContraptionController::ToggleAllConsumers()

@@ -10,6 +10,7 @@
 #include "Scripts/Game/contraption/GridPart.h"
 #include "Scripts/Game/contraption/MachineBounds.h"
 #include "Scripts/Game/contraption/PartGroups.h"
+#include "Scripts/Game/contraption/PartOrder.h"
 
 // The machine: its parts on the grid, the editing operations the build screen calls, the
 // switch into the physics run with rigid bodies and joints, the connected components with
@@ -230,6 +231,9 @@ public:
     void RebuildPartGroups();
     std::int32_t GetPartGroupCount();
     PartGroupSummary GetPartGroup(std::int32_t index);
+    // Orders the part list with the comparison; an insertion sort, sound also for a comparison
+    // that is no strict order (PartOrder::Compare).
+    void SortParts(std::int32_t (*comparison)(const PartSortEntry&, const PartSortEntry&));
     // The fingerprint of the layout, kept as the layout hash.
     System::String* ComputeLayoutHash();
     System::String* get_LayoutHash() { return layoutHash; }

@@ -478,8 +478,17 @@ void ContraptionController::PruneJointRecords()
     }
     for (std::int32_t i = kept; i < jointCount; ++i)
         (*joints)[i] = nullptr;
-    DropBrokenJointRecords(m_State->jointConnections);
+    std::vector<UnlinkedPair> unlinked;
+    DropBrokenJointRecords(m_State->jointConnections, &unlinked);
     jointCount = kept;
+    // The carrier hears of the lost link, and the part set free sets up its own physics again.
+    for (const UnlinkedPair& pair : unlinked)
+    {
+        if (BasePart* carrier = OwnerOf(pair.carrier); IsAlive(carrier))
+            carrier->OnUnlinked();
+        if (BasePart* part = OwnerOf(pair.part); IsAlive(part))
+            part->ConfigurePhysics();
+    }
 }
 
 void ContraptionController::RebuildAfterPartLoss()
@@ -487,6 +496,7 @@ void ContraptionController::RebuildAfterPartLoss()
     partLossPending = false;
     if (m_State == nullptr)
         return;
+    partLostFlag = true;
     PruneJointRecords();
     std::vector<GridPart*> parts;
     for (GridPart* record : m_State->grid.GetParts())

@@ -330,6 +330,22 @@ void ContraptionController::RebuildPartGroups()
     FinishPartGroups(m_State->partGroups);
 }
 
+void ContraptionController::SortParts(std::int32_t (*comparison)(const PartSortEntry&, const PartSortEntry&))
+{
+    if (m_State == nullptr || comparison == nullptr)
+        return;
+    const auto entryOf = [](GridPart* record) {
+        BasePart* part = OwnerOf(record);
+        const ZizavEngine::Vector3 at = IsAlive(part) ? part->Position() : ZizavEngine::Vector3 {0, 0, 0};
+        return PartSortEntry {part, record->partType, at, at.x};
+    };
+    std::vector<GridPart*> parts = m_State->grid.GetParts();
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        for (std::size_t j = i; j > 0 && comparison(entryOf(parts[j]), entryOf(parts[j - 1])) < 0; --j)
+            std::swap(parts[j], parts[j - 1]);
+    m_State->grid.ReplaceParts(std::move(parts));
+}
+
 std::int32_t ContraptionController::GetPartGroupCount()
 {
     return m_State != nullptr ? static_cast<std::int32_t>(m_State->partGroups.size()) : 0;

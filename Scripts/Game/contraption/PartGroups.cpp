@@ -1,20 +1,14 @@
 #include "Scripts/Game/contraption/PartGroups.h"
 
-#include "Scripts/Game/contraption/GridDirections.h"
+#include "Scripts/Game/contraption/PartOrder.h"
 
 #include <utility>
 
 namespace Cobblecart
 {
-std::int32_t PartGroupCategory(std::int32_t partType)
-{
-    const std::int32_t group = TypeGroup(partType);
-    return group == 25 || group == 26 ? 16 : group;
-}
-
 void AddToPartGroup(std::vector<PartGroupSummary>& groups, std::int32_t partType, std::int32_t slot, float x, float y, float z)
 {
-    const std::int32_t category = PartGroupCategory(partType);
+    const std::int32_t category = PartOrder::GetCategory(partType);
     for (PartGroupSummary& group : groups)
         if (group.category == category && group.slot == slot)
         {

@@ -17,9 +17,7 @@ struct PartGroupSummary
     std::int32_t count = 0;
 };
 
-// The part type's group, with the groups 25 and 26 counted as 16.
-std::int32_t PartGroupCategory(std::int32_t partType);
-// Adds a part to the summary of its category and slot, or starts one; positions are summed.
+// Adds a part to the summary of its category (PartOrder::GetCategory) and slot, or starts one; positions are summed.
 void AddToPartGroup(std::vector<PartGroupSummary>& groups, std::int32_t partType, std::int32_t slot, float x, float y, float z);
 // 0 when either group is of category 1, else by x: -1 when b lies farther right, 1 when a does.
 std::int32_t ComparePartGroups(const PartGroupSummary& a, const PartGroupSummary& b);

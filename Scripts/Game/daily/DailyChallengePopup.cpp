@@ -11,10 +11,14 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/daily/DailyChallengeBoard.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
+#include "Scripts/Game/contraption/MenuObjectHolder.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/PresenterHost.h"
+#include "Scripts/Game/screens/OverlayPresenter.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/notify/NotificationService.h"
-#include "Scripts/Game/ui/LevelPageScroller.h"
+#include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/Localization.h"
 
 namespace Cobblecart
@@ -224,10 +228,20 @@ void DailyChallengePopup::GoToChallenge(std::int32_t slot)
 void DailyChallengePopup::PageTo(std::int32_t page)
 {
     get_gameObject()->SetActive(false);
-    LevelPageScroller* pages = CachedBehaviour::get_sceneRef6();
+    // The page view lays its pages out when it starts, after the scene's load: the steps wait
+    // for it on the flow, which outlives the hidden popup's coroutines.
+    if (LevelFlowManager* flow = PopupFlow())
+        flow->StartCoroutine(StepPagesTo(page));
+}
+
+plat::do2rur::Iterator DailyChallengePopup::StepPagesTo(std::int32_t page)
+{
+    EpisodeSelectionScreen* pages = CachedBehaviour::get_sceneRef6();
+    for (std::int32_t frame = 0; IsAlive(pages) && pages->get_PageCount() == 0 && frame < kPageViewWaitFrames; ++frame)
+        co_yield nullptr;
     if (!IsAlive(pages) || pages->get_PageCount() == 0)
-        return;
-    // The scroller counts its pages from zero.
+        co_return;
+    // The view counts its pages from zero.
     for (std::int32_t guard = 0; pages->get_CurrentPage() + 1 > page && guard < 16; ++guard)
         pages->PreviousPage();
     for (std::int32_t guard = 0; pages->get_CurrentPage() + 1 < page && pages->get_CurrentPage() + 1 < pages->get_PageCount() && guard < 16; ++guard)
@@ -257,8 +271,43 @@ void DailyChallengePopup::OnMenuButton(std::int32_t action, std::int32_t argumen
     else if (action == kClose)
         Close();
     else if (action == kWatchVideo)
+    {
         if (DailyChallengeSlot* view = FindSlot(argument))
             view->OnWatchPressed();
+    }
+    else if (action == kPromo)
+        OnPromoPressed();
+}
+
+void DailyChallengePopup::OnPromoPressed()
+{
+    if (!GameConfig::get_Flag7())
+        return;
+    // Without a presenter nothing would bring the popup back: it stays.
+    OverlayPresenter* presenter = PresenterHost::get_Presenter();
+    if (presenter == nullptr)
+        return;
+    LevelFlowManager* flow = PopupFlow();
+    hiddenMenu = nullptr;
+    if (flow == nullptr || !flow->get_IsState4())
+        if (ZizavEngine::GameObject* menu = MenuObjectHolder::get_Current(); IsAlive(menu))
+        {
+            menu->SetActive(false);
+            hiddenMenu = menu;
+        }
+    get_gameObject()->SetActive(false);
+    presenter->Present(this, &DailyChallengePopup::OnPromoClosed, System::String::New(PromoName), 0);
+}
+
+void DailyChallengePopup::OnPromoClosed(System::Object* target)
+{
+    auto* popup = plat::do2rur::As<DailyChallengePopup>(target);
+    if (!IsAlive(popup))
+        return;
+    if (IsAlive(popup->hiddenMenu))
+        popup->hiddenMenu->SetActive(true);
+    popup->hiddenMenu = nullptr;
+    popup->get_gameObject()->SetActive(true);
 }
 
 DailyChallengeSlot* DailyChallengePopup::FindSlot(std::int32_t slot)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Content/Manifest/Daily.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -41,6 +42,8 @@ public:
     static constexpr std::int32_t kResumeState = 7;
     static constexpr std::int32_t kEscapeKeyCode = 27;
     static constexpr float kSpawnDistance = 10.0f;
+    // How long the paging waits for the level select's page view to start.
+    static constexpr std::int32_t kPageViewWaitFrames = 120;
     static constexpr const char* TimeLabelChildName = "TimeLeft";
     static constexpr const char* TimeFormatKey = "DAILY_TIME_LEFT";
     static constexpr const char* PromptSource = "daily_popup";
@@ -50,6 +53,9 @@ public:
     static constexpr std::int32_t kGoToChallenge = 1;
     static constexpr std::int32_t kClose = 2;
     static constexpr std::int32_t kWatchVideo = 3;
+    static constexpr std::int32_t kPromo = 4;
+    // The overlay the promotion button presents.
+    static constexpr const char* PromoName = Manifest::Daily::kPromoOverlay;
 
     DO2RUR_FIELD(Private, std::int32_t, cachedHours)
     DO2RUR_FIELD(Private, std::int32_t, cachedMinutes)
@@ -64,6 +70,8 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::SceneManagement::SceneManager::SceneLoadedAction*, sceneLoadedHandler)
     // How often the time label was written.
     DO2RUR_FIELD(Private, std::int32_t, timeLabelWrites)
+    // The menu hidden while the promotion overlay covers it.
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, hiddenMenu)
 
     void Awake();
     DO2RUR_METHOD(Awake)
@@ -86,6 +94,9 @@ public:
     void Close();
     void GoToChallenge(std::int32_t slot);
     bool HasTimeChanged(std::int64_t seconds);
+    // With the seventh switch on: the promotion overlay in place of the popup (and, outside a
+    // level, of the menu), both back once it closes.
+    void OnPromoPressed();
     void OnMenuButton(std::int32_t action, std::int32_t argument) override;
     DailyChallengeSlot* FindSlot(std::int32_t slot);
     void OnSceneLoaded(ZizavEngine::SceneManagement::Scene scene, ZizavEngine::SceneManagement::LoadSceneMode mode);
@@ -95,7 +106,9 @@ public:
 private:
     plat::do2rur::Iterator RefreshTimeLabel();
     void PageTo(std::int32_t page);
+    plat::do2rur::Iterator StepPagesTo(std::int32_t page);
     static void OnBlockerEvent(System::Object* target, const KeyPressedEvent& event);
+    static void OnPromoClosed(System::Object* target);
 
     // Static data is a root of the collector.
     static inline DailyChallengePopup* s_Instance = nullptr;

@@ -123,7 +123,7 @@ public:
     bool get_JointFlag() { return jointFlag; }
     // The part that carries this one; null when none carries it or the carrier is gone.
     BasePart* get_LinkedPart();
-    // Called on a part's carrier when effect code dissolves the pairing.
+    // Called on a part's carrier when effect code, or a broken joint, dissolves the pairing.
     void OnUnlinked() {}
     // The saved flag named after the part's object, else both marks.
     bool IsMarked();

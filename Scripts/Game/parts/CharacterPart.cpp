@@ -205,10 +205,11 @@ void CharacterPart::OnLaunched()
     breathingOff = true;
 }
 
-void CharacterPart::OnLinkChanged()
+void CharacterPart::ConfigurePhysics()
 {
     if (ZizavEngine::Rigidbody* rigidbody = GetBody(); IsAlive(rigidbody))
         rigidbody->set_collisionDetectionMode(get_HasLinkedPart() ? kDiscreteDetection : kContinuousDetection);
+    BasePart::ConfigurePhysics();
 }
 
 void CharacterPart::ApplyBlast(Vector3 point, std::int32_t)

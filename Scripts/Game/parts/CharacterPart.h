@@ -139,8 +139,9 @@ public:
     void SetExpression(std::int32_t kind);
     // The machine launched the character: its body sweeps for contacts and no longer breathes.
     void OnLaunched();
-    // A part now carries the character (or none does).
-    void OnLinkChanged();
+    // A part now carries the character (or none does): discrete contacts while carried,
+    // continuous ones alone.
+    void ConfigurePhysics() override;
     // A blast at the point, within 1.5 units, makes the body sweep for contacts.
     void ApplyBlast(ZizavEngine::Vector3 point, std::int32_t strength);
     // The body for the run: the base part's, with discrete contacts.

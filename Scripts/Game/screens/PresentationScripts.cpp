@@ -73,6 +73,7 @@
 #include "Scripts/Game/ui/InventoryItemButton.h"
 #include "Scripts/Game/ui/ItemInfoDialog.h"
 #include "Scripts/Game/screens/SceneTools.h"
+#include "Scripts/Game/screens/OverlayPresenter.h"
 
 DO2RUR_DEFINE(Cobblecart::WebViewChangedHandler, "Cobblecart.dll", "Cobblecart", "WebViewBridge/ChangedHandler")
 DO2RUR_DEFINE(Cobblecart::WebViewBridge, "Cobblecart.dll", "Cobblecart", "WebViewBridge")
@@ -208,6 +209,7 @@ DO2RUR_DEFINE(Cobblecart::DebugScreenButton, "Cobblecart.dll", "Cobblecart", "De
 DO2RUR_DEFINE(Cobblecart::MenuState, "Cobblecart.dll", "Cobblecart", "MenuState")
 DO2RUR_DEFINE(Cobblecart::DebugMenu, "Cobblecart.dll", "Cobblecart", "DebugMenu")
 DO2RUR_DEFINE(Cobblecart::AnalyticsBootstrap, "Cobblecart.dll", "Cobblecart", "AnalyticsBootstrap")
+DO2RUR_DEFINE(Cobblecart::OverlayPresenter, "Cobblecart.dll", "Cobblecart", "OverlayPresenter")
 
 void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -243,4 +245,5 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<OfferCard>().Reg<OfferPriceConfirm>();
     a.Reg<CountdownLabel>().Reg<InventoryItemButton>().Reg<ItemInfoDialog>();
     a.Reg<FeedbackPlayer>().Reg<SequenceItem>().Reg<SequenceFrame>().Reg<FrameSequencer>().Reg<ChildTemplateCloner>().Reg<MultiTextLabel>().Reg<DebugScreenButton>().Reg<MenuState>().Reg<DebugMenu>().Reg<AnalyticsBootstrap>();
+    a.Reg<OverlayPresenter>();
 }

@@ -32,22 +32,6 @@ std::string ShowcaseText(System::String* text)
     return text != nullptr ? text->ToUtf8() : std::string();
 }
 
-// The parts in removal order: by x, where a part of category 1 is equal to every other. That
-// is no strict order, so the sort is an insertion sort, which stays sound with it.
-void OrderForRemoval(std::vector<BasePart*>& parts)
-{
-    const auto compare = [](BasePart* a, BasePart* b) {
-        if (TypeGroup(a->partType) == 1 || TypeGroup(b->partType) == 1)
-            return 0;
-        const float ax = a->Position().x;
-        const float bx = b->Position().x;
-        return ax < bx ? -1 : (ax > bx ? 1 : 0);
-    };
-    for (std::size_t i = 1; i < parts.size(); ++i)
-        for (std::size_t j = i; j > 0 && compare(parts[j], parts[j - 1]) < 0; --j)
-            std::swap(parts[j], parts[j - 1]);
-}
-
 BasePart* TakeFirst(System::Collections::Generic::List<BasePart*>* list)
 {
     BasePart* first = (*list)[0];
@@ -171,19 +155,17 @@ void DemoContraption::Update()
             dismantling = true;
             running = false;
             runTimer = 0.0f;
-            std::vector<BasePart*> parts;
+            // A list of its own: a copy made from a template would share the template's.
+            partsToRemove = plat::do2rur::New<System::Collections::Generic::List<BasePart*>>();
             if (IsAlive(controller))
             {
                 controller->SwitchAllOff();
+                // Taken apart left to right.
+                controller->SortParts(&PartOrder::Compare);
                 for (std::int32_t i = 0; i < controller->GetPartCount(); ++i)
                     if (BasePart* part = controller->GetPart(i); IsAlive(part))
-                        parts.push_back(part);
+                        partsToRemove->Add(part);
             }
-            OrderForRemoval(parts);
-            // A list of its own: a copy made from a template would share the template's.
-            partsToRemove = plat::do2rur::New<System::Collections::Generic::List<BasePart*>>();
-            for (BasePart* part : parts)
-                partsToRemove->Add(part);
         }
     }
     if (!dismantling)

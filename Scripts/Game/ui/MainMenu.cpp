@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/contraption/MenuObjectHolder.h"
 
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
@@ -41,11 +42,14 @@ void MainMenu::Awake()
         if (IsAlive(panel))
             panel->SetActive(false);
     InputBlocker::add_OnBlockChanged(this, &MainMenu::OnKeyPressed);
+    MenuObjectHolder::set_Current(get_gameObject());
 }
 
 void MainMenu::OnDestroy()
 {
     InputBlocker::remove_OnBlockChanged(this, &MainMenu::OnKeyPressed);
+    if (MenuObjectHolder::get_Current() == get_gameObject())
+        MenuObjectHolder::set_Current(nullptr);
 }
 
 void MainMenu::Start()

@@ -9,6 +9,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/TitleShine.h"
 

@@ -1,0 +1,16 @@
+#include "Scripts/Game/contraption/PartFilter.h"
+
+#include "Scripts/Game/parts/BasePart.h"
+
+namespace Cobblecart
+{
+bool PartFilter::Passes(BasePart* part) const
+{
+    return part != nullptr && Passes(part->partType, part->GetCounterSlot(), part->IsPowerEnabled(), part->GetStateValue() != 0);
+}
+
+bool PartFilter::Passes(std::int32_t partType, std::int32_t slot, bool powerEnabled, bool hasStateValue) const
+{
+    return partType == reference.partType && slot == reference.slot && (powerEnabled != flag || !hasStateValue);
+}
+}
