@@ -51,16 +51,6 @@ using namespace flow_testing;
 class GameFlowCommandsStartup : public GameFlowStartup
 {
 protected:
-    // The level from its stored solution to the goal and the results screen's buttons.
-    static Cobblecart::LevelCompleteScreen* FinishLevel(Cobblecart::LevelManager* level)
-    {
-        Solution solution;
-        std::string error;
-        EXPECT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
-        EXPECT_TRUE(PlaceSolution(level, solution));
-        EXPECT_TRUE(RunToGoal(level, solution, 2400));
-        return WaitForResults(level);
-    }
     static ZizavEngine::Transform* FollowUpChild(Cobblecart::LevelCompleteScreen* screen, const char* name)
     {
         ZizavEngine::Transform* root = screen->get_transform()->Find(System::String::New(Manifest::FollowUp::kRoot));

@@ -271,6 +271,16 @@ protected:
         return stepped ? flow : nullptr;
     }
 
+    // The level from its stored solution to the goal and the results screen's buttons.
+    static Cobblecart::LevelCompleteScreen* FinishLevel(Cobblecart::LevelManager* level)
+    {
+        Solution solution;
+        std::string error;
+        EXPECT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+        EXPECT_TRUE(PlaceSolution(level, solution));
+        EXPECT_TRUE(RunToGoal(level, solution, 2400));
+        return WaitForResults(level);
+    }
     // The sound manager's copies of the sound that are playing now.
     static int PlayingCopiesOf(const char* clipName)
     {

@@ -844,3 +844,96 @@ TEST_F(GameLevelSelectStartup, AGatePriceIsTheTunedNumberOfItsGroupOrFiveTimesTh
         ZizavEngine::Object::DestroyImmediate(prices->get_gameObject());
     }));
 }
+
+// A player who finishes the last regular level before a group the stored lock rule holds meets
+// its gate offer: before that the group's first level is locked without one; the results
+// screen's next level leads back to the level select, where the level stays locked, its press
+// refused, and the drawn offer stands beside it with the group's price.
+TEST_F(GameLevelSelectStartup, FinishingTheLevelBeforeAHeldGroupLeadsBackToTheLevelSelectWhereItsGateOfferStands)
+{
+    namespace Menus = Manifest::Menus;
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(13);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    ASSERT_NE(nullptr, config);
+    const int level = 15;
+    const int before = level - 2;
+    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level));
+    const std::string beforeDone = Text(Cobblecart::LevelManager::GetLevelNameOf(0, before)) + Manifest::Progress::kCompletedSuffix;
+    const std::string levelDone = name + Manifest::Progress::kCompletedSuffix;
+    struct Restore
+    {
+        Cobblecart::GameConfigData* config;
+        bool flag;
+        std::string beforeKey;
+        std::int32_t beforeValue;
+        std::string levelKey;
+        std::int32_t levelValue;
+        ~Restore()
+        {
+            config->Flag11 = flag;
+            Cobblecart::GameProgress::SetInt(beforeKey, beforeValue);
+            Cobblecart::GameProgress::SetInt(levelKey, levelValue);
+        }
+    } restore {config, config->Flag11, beforeDone, Cobblecart::GameProgress::GetInt(beforeDone, 0), levelDone, Cobblecart::GameProgress::GetInt(levelDone, 0)};
+    config->Flag11 = true;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(beforeDone, 0);
+        Cobblecart::GameProgress::SetInt(levelDone, 0);
+        Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
+        Cobblecart::GameProgress::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
+    }));
+    ASSERT_FALSE(Cobblecart::GameProgress::GetFlagA());
+    const auto offerOf = [](ZizavEngine::GameObject* button) {
+        return plat::do2rur::As<Cobblecart::GateOffer>(button->GetComponentInChildren(Cobblecart::TypeOfClass<Cobblecart::GateOffer>()));
+    };
+    Screen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_NE(nullptr, screen->GetLevelButton(level));
+    EXPECT_EQ(nullptr, offerOf(screen->GetLevelButton(level)));
+    EXPECT_FALSE(Cobblecart::LevelManager::CheckLevelUnlock(0, level));
+    Cobblecart::MenuButton* press = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(before));
+    ASSERT_NE(nullptr, press);
+    ASSERT_EQ(Screen::kLevel, press->action);
+
+    // The level before the group, chosen on the screen and played to its goal.
+    Cobblecart::LevelManager* previous = CurrentLevel();
+    ASSERT_TRUE(s_Harness->Step([&] { screen->OnMenuButton(press->action, press->argument); }));
+    Cobblecart::LevelManager* played = WaitForBuilding(previous);
+    ASSERT_NE(nullptr, played);
+    ASSERT_EQ(before, played->get_LevelIndex());
+    Cobblecart::LevelCompleteScreen* results = FinishLevel(played);
+    ASSERT_NE(nullptr, results);
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelCompleted(0, before));
+    EXPECT_TRUE(Cobblecart::LevelManager::CheckLevelUnlock(0, level));
+    EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, level));
+
+    // Next level: the group is held, so the flow goes back to the level select.
+    bool loaded = true;
+    ASSERT_TRUE(s_Harness->Step([&] { loaded = results->NextLevel(); }));
+    EXPECT_FALSE(loaded);
+    Screen* back = nullptr;
+    for (int frame = 0; frame < 600 && back == nullptr; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        if (auto* found = FirstOf<Screen>(); found != nullptr && found != screen && !Cobblecart::LoadingScreen::get_IsLoading() && ActiveScene() == Menus::kLevelSelectScene)
+            back = found;
+    }
+    ASSERT_NE(nullptr, back);
+    ZizavEngine::GameObject* button = back->GetLevelButton(level);
+    ASSERT_NE(nullptr, button);
+    Cobblecart::MenuButton* levelPress = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(button);
+    ASSERT_NE(nullptr, levelPress);
+    EXPECT_EQ(Screen::kLockedLevel, levelPress->action);
+    ZizavEngine::Transform* lock = button->get_transform()->Find(System::String::New(Menus::kLockChild));
+    ASSERT_NE(nullptr, lock);
+    EXPECT_TRUE(lock->get_gameObject()->get_activeSelf());
+    Cobblecart::GateOffer* offer = offerOf(button);
+    ASSERT_NE(nullptr, offer);
+    EXPECT_TRUE(offer->get_gameObject()->get_activeInHierarchy());
+    EXPECT_EQ(Screen::GetGateOfferPrice(level / 5), offer->price);
+    // The group after it waits for its own level before: no offer there yet.
+    ASSERT_NE(nullptr, back->GetLevelButton(level + 5));
+    EXPECT_EQ(nullptr, offerOf(back->GetLevelButton(level + 5)));
+}

@@ -312,7 +312,9 @@ void EpisodeSelectionScreen::CreateButtons()
             press->screen = this;
             press->argument = i;
         }
-        const bool shownLocked = (!previousDone || bonus) && !open;
+        // A group's first level that the stored lock rule holds stays locked past the level before.
+        const bool gated = !bonus && i % 5 == 0 && lockedByRule;
+        const bool shownLocked = (!previousDone || bonus || gated) && !open;
         SelectSetChildText(button, Menus::kButtonLabel, SelectText(GetLevelLabel(i)));
         if (shownLocked)
         {
