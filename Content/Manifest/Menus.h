@@ -164,6 +164,8 @@ inline constexpr const char* kDefaultLevelBaseName = "Level";
 inline constexpr const char* kMarkerChildName = "Marker";
 inline constexpr const char* kRevealKeyPrefix = "cobblecart.reveal.";
 inline constexpr const char* kLevelPressedEvent = "level_selected";
+// The level select's report of the place it stands for.
+inline constexpr const char* kSceneShownEvent = "level_select_shown";
 // Set on the way to the level select when it should open the unlock notice; it deletes it.
 inline constexpr const char* kPanelOnEntryKey = "cobblecart.levelSelect.notice";
 // A locked level group's gate offer: its frame, price, dialog and pay button; the remote price

@@ -456,6 +456,19 @@ TEST_F(GameLevelSelectStartup, ACommandEndsTheLevelSelectsDragAndItsPanelCallAnd
     ASSERT_EQ(1u, reported.size());
     EXPECT_EQ(1u, reported[0].parameters.size());
     EXPECT_EQ("5", reported[0].parameters.at(Manifest::Analytics::kSceneValueKey));
+
+    // The scene's report, called by name, names the current place, only with analytics on.
+    const size_t shownSince = plat::AnalyticsClient::Shared().Events().size();
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
+    ASSERT_TRUE(call("OnSceneAnalytics"));
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = false;
+    ASSERT_TRUE(call("OnSceneAnalytics"));
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = analytics;
+    const std::vector<plat::AnalyticsClient::Event> shown = NativeEvents(Manifest::Menus::kSceneShownEvent, shownSince);
+    ASSERT_EQ(1u, shown.size());
+    ASSERT_EQ(1u, shown[0].parameters.size());
+    EXPECT_EQ(Text(flow->GetCurrentLevelName()), shown[0].parameters.at(Manifest::Analytics::kLevelKey));
+    EXPECT_FALSE(Text(flow->GetCurrentLevelName()).empty());
 }
 
 // A level group just unlocked bursts its golden particles over the data set's level select

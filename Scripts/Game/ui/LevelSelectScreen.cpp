@@ -679,6 +679,17 @@ void EpisodeSelectionScreen::OnPanelPressed()
     LevelManager::ShowPendingNotice();
 }
 
+void EpisodeSelectionScreen::OnSceneAnalytics()
+{
+    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
+    if (reporter == nullptr)
+        return;
+    LevelFlowManager* flow = SelectFlow();
+    AnalyticsParameters* values = AnalyticsParameters::Make();
+    values->Set(Manifest::Analytics::kLevelKey, flow != nullptr ? SelectText(flow->GetCurrentLevelName()) : std::string());
+    reporter->LogEvent(Menus::kSceneShownEvent, values);
+}
+
 void EpisodeSelectionScreen::LogEvent(System::String* name, System::String* value)
 {
     AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();

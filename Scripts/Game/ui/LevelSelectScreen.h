@@ -173,6 +173,9 @@ public:
     // The unlock notice (or, with its switch on, nothing).
     void OnPanelPressed();
     DO2RUR_METHOD(OnPanelPressed)
+    // An analytics event naming the current place, when analytics is on.
+    void OnSceneAnalytics();
+    DO2RUR_METHOD(OnSceneAnalytics)
     // A non-zero argument (a command) ends a drag under way: its release turns no page.
     void CancelDrag(std::int32_t argument);
     // Waits a frame at a time for the content bundle, then plays the level as a press does (its
