@@ -13,6 +13,8 @@
 #include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelItemTable.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Game/level/SmallSceneBehaviours.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
@@ -949,4 +951,79 @@ TEST_F(GameLevelSelectStartup, FinishingTheLevelBeforeAHeldGroupLeadsBackToTheLe
     // The group after it waits for its own level before: no offer there yet.
     ASSERT_NE(nullptr, back->GetLevelButton(level + 5));
     EXPECT_EQ(nullptr, offerOf(back->GetLevelButton(level + 5)));
+}
+
+// The data set's level-item table marks the levels whose item is flagged A and not B: the
+// marker of the item's kind (the default one past kind 6) stands at the button's upper right
+// on its layer and beats; levels without an item, or with one flagged otherwise, have none.
+TEST_F(GameLevelSelectStartup, ALevelWithAFlaggedItemShowsTheMarkerOfItsKindOnItsButton)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_NE(nullptr, Cobblecart::LevelItemTable::get_Instance());
+    const auto markerOf = [](ZizavEngine::GameObject* button) -> ZizavEngine::GameObject* {
+        ZizavEngine::Transform* at = button->get_transform();
+        for (std::int32_t c = 0; c < at->get_childCount(); ++c)
+            if (Text(at->GetChild(c)->get_gameObject()->get_name()).rfind(Menus::kRewardMarkerNames[0], 0) == 0)
+                return at->GetChild(c)->get_gameObject();
+        return nullptr;
+    };
+    ASSERT_NE(nullptr, screen->GetLevelButton(0));
+    EXPECT_EQ(nullptr, markerOf(screen->GetLevelButton(0)));
+    int shown = 0;
+    for (const Menus::LevelItemMark& mark : Menus::kLevelItemMarks)
+    {
+        SCOPED_TRACE(mark.identifier);
+        ZizavEngine::GameObject* button = screen->GetLevelButton(mark.level);
+        ASSERT_NE(nullptr, button);
+        ZizavEngine::GameObject* marker = markerOf(button);
+        if (!mark.flagA || mark.flagB)
+        {
+            EXPECT_EQ(nullptr, marker);
+            continue;
+        }
+        ASSERT_NE(nullptr, marker);
+        ++shown;
+        const char* expected = Menus::kRewardMarkerNames[mark.kind >= 1 && mark.kind <= 6 ? mark.kind : 0];
+        EXPECT_EQ(0u, Text(marker->get_name()).rfind(expected, 0)) << Text(marker->get_name());
+        EXPECT_NE(std::string::npos, Text(marker->get_name()).find(expected)) << Text(marker->get_name());
+        EXPECT_TRUE(marker->get_activeInHierarchy());
+        const ZizavEngine::Vector3 at = marker->get_transform()->get_localPosition();
+        EXPECT_FLOAT_EQ(1.25f, at.x);
+        EXPECT_FLOAT_EQ(1.25f, at.y);
+        EXPECT_FLOAT_EQ(-1.0f, at.z);
+        EXPECT_EQ(button->get_layer(), marker->get_layer());
+        auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(marker);
+        ASSERT_NE(nullptr, animation);
+        EXPECT_TRUE(animation->get_isPlaying());
+        auto* picture = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(marker);
+        ASSERT_NE(nullptr, picture);
+        EXPECT_TRUE(picture->get_enabled());
+    }
+    EXPECT_EQ(4, shown);
+    // The table answers nothing for a level without an item or an index outside it, and it is
+    // the same table after the screen comes again.
+    Cobblecart::LevelItemTable* table = Cobblecart::LevelItemTable::get_Instance();
+    std::int32_t index = 3;
+    EXPECT_FALSE(table->FindEntry(0, 0, index));
+    EXPECT_EQ(-1, index);
+    EXPECT_FALSE(table->FindEntry(1, Menus::kLevelItemMarks[0].level, index));
+    const std::int32_t past = static_cast<std::int32_t>(std::size(Menus::kLevelItemMarks));
+    for (const std::int32_t outside : {-1, past})
+    {
+        EXPECT_EQ(0, table->GetKind(outside));
+        EXPECT_FALSE(table->GetFlagA(outside));
+        EXPECT_FALSE(table->GetFlagB(outside));
+    }
+    Cobblecart::EpisodeSelectionScreen* again = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, again);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(table, Cobblecart::LevelItemTable::get_Instance());
+    plat::do2rur::Array<ZizavEngine::Object*>* tables = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::LevelItemTable>());
+    ASSERT_NE(nullptr, tables);
+    EXPECT_EQ(1, tables->Length());
+    EXPECT_NE(nullptr, markerOf(again->GetLevelButton(Menus::kLevelItemMarks[0].level)));
 }

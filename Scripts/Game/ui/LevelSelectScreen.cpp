@@ -3,6 +3,7 @@
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Story.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
@@ -21,6 +22,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelItemTable.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -348,6 +350,7 @@ void EpisodeSelectionScreen::CreateButtons()
             press->action = kIntroButtonCall;
         if (press != nullptr && i == 15 && open && IsAlive(midButton) && GetMidScene()->get_Length() > 0 && !IsCutsceneSeen(GetMidScene()))
             press->action = kMidButtonCall;
+        PlaceRewardMarker(button, i);
         if (LevelButton* level = GetComponentOf<LevelButton>(button))
         {
             level->levelName = LevelManager::GetLevelNameOf(e, i);
@@ -437,6 +440,27 @@ void EpisodeSelectionScreen::PlayOpeningEffect()
     if (auto* particles = plat::do2rur::As<ZizavEngine::ParticleSystem>(effect->GetComponentInChildren(TypeOfClass<ZizavEngine::ParticleSystem>())); IsAlive(particles))
         particles->Play(true);
     StartCoroutine(OpeningSoundRoutine());
+}
+
+void EpisodeSelectionScreen::PlaceRewardMarker(ZizavEngine::GameObject* button, std::int32_t index)
+{
+    LevelItemTable* items = LevelItemTable::get_Instance();
+    std::int32_t entry = -1;
+    if (items == nullptr || !items->FindEntry(episodeIndex, index, entry) || !items->GetFlagA(entry) || items->GetFlagB(entry))
+        return;
+    const std::int32_t kind = items->GetKind(entry);
+    ZizavEngine::GameObject* prefab = defaultKindPrefab;
+    if (kind >= 1 && kind <= 6 && kindPrefabs != nullptr && kind <= kindPrefabs->Length())
+        prefab = (*kindPrefabs)[kind - 1];
+    if (!IsAlive(prefab))
+        return;
+    auto* marker = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+    marker->get_transform()->SetParent(button->get_transform(), false);
+    marker->get_transform()->set_localPosition(ZizavEngine::Vector3 {1.25f, 1.25f, -1.0f});
+    marker->set_layer(button->get_layer());
+    marker->SetActive(true);
+    if (auto* animation = GetComponentOf<ZizavEngine::Animation>(marker))
+        animation->Play();
 }
 
 void EpisodeSelectionScreen::SetLockText(ZizavEngine::GameObject* button, std::int32_t index, bool hint)

@@ -119,6 +119,9 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pageDotPrefab)
     // Played when a level group was just unlocked.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, effectPrefab)
+    // Reward markers by the kind of a level's item: kinds 1 to 6 their own, others the default.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, defaultKindPrefab)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, kindPrefabs)
     DO2RUR_FIELD(Public, CutsceneEntry*, cutscene)
     // The scene's backdrop: it follows the grid at a quarter of its pace (more in narrow views).
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, background)
@@ -244,6 +247,8 @@ private:
     void PlaceTeaser();
     // The effect at the screen's front, its particles played, and a sound a frame later.
     void PlayOpeningEffect();
+    // The marker of the level's item when the level-item table flags one for it.
+    void PlaceRewardMarker(ZizavEngine::GameObject* button, std::int32_t index);
     // The episode's cutscene, when it has one not yet played, instead of the level.
     bool PlayCutsceneFirst(std::int32_t index);
     LevelRecord* GetLevelRecord(std::int32_t index);
