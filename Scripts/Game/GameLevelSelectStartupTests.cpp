@@ -14,6 +14,10 @@
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelItemTable.h"
+#include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Game/level/SmallSceneBehaviours.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
@@ -1026,4 +1030,69 @@ TEST_F(GameLevelSelectStartup, ALevelWithAFlaggedItemShowsTheMarkerOfItsKindOnIt
     ASSERT_NE(nullptr, tables);
     EXPECT_EQ(1, tables->Length());
     EXPECT_NE(nullptr, markerOf(again->GetLevelButton(Menus::kLevelItemMarks[0].level)));
+}
+
+// The host button: with the second switch on it opens nothing; otherwise the panel host puts its
+// panel five units before the tagged camera and, while the host is enabled, opens it and holds
+// the level presses until the panel closes; a disabled host leaves the placed panel shut.
+TEST_F(GameLevelSelectStartup, TheHostButtonOpensTheHostsPanelBeforeTheCameraAndHoldsLevelPressesUntilItCloses)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    Cobblecart::PanelHost* host = Cobblecart::PanelHost::get_Instance();
+    ASSERT_TRUE(Cobblecart::IsAlive(host));
+    ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+    ASSERT_NE(nullptr, camera);
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    const bool flag2 = config->Flag2;
+    ZizavEngine::GameObject* savedPanel = host->panelObject;
+    const ZizavEngine::Vector3 hostAt = host->get_transform()->get_position();
+    ZizavEngine::GameObject* standIn = nullptr;
+    Cobblecart::ShopPanel* panel = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        standIn = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("StandInPanel"));
+        standIn->SetActive(false);
+        panel = Cobblecart::AddComponentTo<Cobblecart::ShopPanel>(standIn);
+        host->panelObject = standIn;
+    }));
+    ASSERT_NE(nullptr, panel);
+    const ZizavEngine::Vector3 away {0.0f, -50.0f, 0.0f};
+    const ZizavEngine::Vector3 before = camera->get_transform()->get_position() + (camera->get_transform()->get_rotation() * ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f}) * 5.0f;
+    const struct
+    {
+        bool flag2;
+        bool enabled;
+        bool placed;
+        bool opens;
+    } cases[] = {{true, true, false, false}, {false, false, true, false}, {false, true, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.flag2) + " " + std::to_string(c.enabled));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            config->Flag2 = c.flag2;
+            host->set_enabled(c.enabled);
+            standIn->get_transform()->set_position(away);
+            plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(screen), System::String::New("OnHostPressed"))->Invoke();
+        }));
+        const ZizavEngine::Vector3 at = standIn->get_transform()->get_position();
+        const ZizavEngine::Vector3 expected = c.placed ? before : away;
+        EXPECT_NEAR(expected.x, at.x, 1e-4f);
+        EXPECT_NEAR(expected.y, at.y, 1e-4f);
+        EXPECT_NEAR(expected.z, at.z, 1e-4f);
+        EXPECT_EQ(c.opens, standIn->get_activeSelf());
+        EXPECT_EQ(c.opens, screen->get_PressHandled());
+    }
+    // The panel's close gives the level presses back.
+    ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
+    EXPECT_FALSE(standIn->get_activeSelf());
+    EXPECT_FALSE(screen->get_PressHandled());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        config->Flag2 = flag2;
+        host->set_enabled(true);
+        host->panelObject = savedPanel;
+        host->get_transform()->set_position(hostAt);
+        ZizavEngine::Object::Destroy(standIn);
+    }));
 }

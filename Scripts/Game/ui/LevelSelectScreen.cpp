@@ -32,6 +32,7 @@
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/PageDot.h"
+#include "Scripts/Game/shop/PanelHost.h"
 
 #include <algorithm>
 #include <charconv>
@@ -701,6 +702,15 @@ void EpisodeSelectionScreen::OnScreen10Pressed()
 void EpisodeSelectionScreen::OnPanelPressed()
 {
     LevelManager::ShowPendingNotice();
+}
+
+void EpisodeSelectionScreen::OnHostPressed()
+{
+    PanelHost* host = PanelHost::get_Instance();
+    if (GameConfig::get_Flag2() || !IsAlive(host))
+        return;
+    // Held only while the panel is open: its close gives the level presses back.
+    pressHandled = host->Open(ZizavEngine::Events::ZizavAction<>::Bind<&EpisodeSelectionScreen::ReleasePress>(this)) || pressHandled;
 }
 
 void EpisodeSelectionScreen::OnSceneAnalytics()

@@ -176,6 +176,11 @@ public:
     // The unlock notice (or, with its switch on, nothing).
     void OnPanelPressed();
     DO2RUR_METHOD(OnPanelPressed)
+    // Unless the second switch is on, the panel host opens its panel; level presses wait until
+    // it closes.
+    void OnHostPressed();
+    DO2RUR_METHOD(OnHostPressed)
+    bool get_PressHandled() { return pressHandled; }
     // An analytics event naming the current place, when analytics is on.
     void OnSceneAnalytics();
     DO2RUR_METHOD(OnSceneAnalytics)
@@ -247,6 +252,7 @@ private:
     void PlaceTeaser();
     // The effect at the screen's front, its particles played, and a sound a frame later.
     void PlayOpeningEffect();
+    void ReleasePress() { pressHandled = false; }
     // The marker of the level's item when the level-item table flags one for it.
     void PlaceRewardMarker(ZizavEngine::GameObject* button, std::int32_t index);
     // The episode's cutscene, when it has one not yet played, instead of the level.
