@@ -955,6 +955,24 @@ TEST_F(GameLevelSelectStartup, FinishingTheLevelBeforeAHeldGroupLeadsBackToTheLe
     // The group after it waits for its own level before: no offer there yet.
     ASSERT_NE(nullptr, back->GetLevelButton(level + 5));
     EXPECT_EQ(nullptr, offerOf(back->GetLevelButton(level + 5)));
+    // Bought, or finished before, the level is open and waits for no unlock.
+    const struct
+    {
+        bool bought;
+        bool done;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
+            if (c.bought)
+                Cobblecart::GameProgress::SetSuffixFlagB(name);
+            Cobblecart::GameProgress::SetInt(levelDone, c.done ? 1 : 0);
+            EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, level)) << c.bought << c.done;
+            EXPECT_FALSE(Cobblecart::LevelManager::CheckLevelUnlock(0, level)) << c.bought << c.done;
+        }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix); }));
 }
 
 // The data set's level-item table marks the levels whose item is flagged A and not B: the

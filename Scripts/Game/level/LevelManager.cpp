@@ -1137,7 +1137,8 @@ bool LevelManager::IsLevelOpen(std::int32_t e, std::int32_t i)
         return true;
     // The stored lock rule holds a group's first level until the group is bought, however far
     // the player got: finishing the level before it leads to the gate offer, not into the group.
-    if (i % 5 == 0 && IsLevelLocked(e, i))
+    // A level already finished stays open.
+    if (i % 5 == 0 && IsLevelLocked(e, i) && !IsLevelCompleted(e, i))
         return false;
     return IsLevelCompleted(e, GetPreviousLevelIndex(i));
 }
