@@ -14,6 +14,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/ContentBundleManager.h"
@@ -510,6 +511,7 @@ void EpisodeSelectionScreen::LayoutPages(std::int32_t page)
 
 void EpisodeSelectionScreen::OnEnable()
 {
+    ScreenInput::add_OnInput(ScreenInput::InputEventHandler::Bind<&EpisodeSelectionScreen::OnScreenInput>(this));
     TypedEvent<GameCommand>::AddListener(this, &EpisodeSelectionScreen::OnCommand);
     InputBlocker::add_OnBlockChanged(this, &EpisodeSelectionScreen::OnKeyPressed);
     // Scrolling comes with the keyboard of a desktop.
@@ -519,6 +521,7 @@ void EpisodeSelectionScreen::OnEnable()
 
 void EpisodeSelectionScreen::OnDisable()
 {
+    ScreenInput::remove_OnInput(ScreenInput::InputEventHandler::Bind<&EpisodeSelectionScreen::OnScreenInput>(this));
     TypedEvent<GameCommand>::RemoveListener(this, &EpisodeSelectionScreen::OnCommand);
     InputBlocker::remove_OnBlockChanged(this, &EpisodeSelectionScreen::OnKeyPressed);
     if (!GamePlatform::get_IsDevice())

@@ -186,6 +186,8 @@ public:
     DO2RUR_METHOD(OnSceneAnalytics)
     // A non-zero argument (a command) ends a drag under way: its release turns no page.
     void CancelDrag(std::int32_t argument);
+    // The screen input reaches the select while it shows; it has nothing to do with it.
+    void OnScreenInput(std::int32_t) {}
     // Waits a frame at a time for the content bundle, then plays the level as a press does (its
     // episode's cutscene first when that was not yet played). Start it as a coroutine.
     plat::do2rur::Iterator LoadWhenBundleReady(std::int32_t index, System::String* bundleName);
