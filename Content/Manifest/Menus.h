@@ -164,6 +164,31 @@ inline constexpr const char* kDefaultLevelBaseName = "Level";
 inline constexpr const char* kMarkerChildName = "Marker";
 inline constexpr const char* kRevealKeyPrefix = "cobblecart.reveal.";
 inline constexpr const char* kLevelPressedEvent = "level_selected";
+// The level select's reward markers, the default one's first and then kinds 1 to 6, their beat
+// clip, and the level-item table the select finds in its scene: the levels of the first episode
+// with an item, the item's kind and its two flags (a marker shows for A set and B clear).
+inline constexpr const char* kRewardMarkerNames[7] = {"RewardMarker", "RewardMarkerCoin", "RewardMarkerGem", "RewardMarkerBolt", "RewardMarkerHeart", "RewardMarkerCrate",
+    "RewardMarkerGift"};
+inline constexpr const char* kRewardMarkerClip = "RewardMarkerBeat";
+inline constexpr const char* kLevelItemTableObject = "LevelItems";
+struct LevelItemMark
+{
+    const char* identifier;
+    int level;
+    int kind;
+    bool flagA;
+    bool flagB;
+};
+inline constexpr LevelItemMark kLevelItemMarks[] = {
+    {"item_coin_1", 1, 1, true, false},
+    {"item_gem_2", 2, 2, true, false},
+    {"item_heart_6", 6, 4, true, false},
+    {"item_crate_7", 7, 5, true, true},
+    {"item_gift_8", 8, 6, false, false},
+    {"item_plain_10", 10, 9, true, false},
+};
+// The level select's report of the place it stands for.
+inline constexpr const char* kSceneShownEvent = "level_select_shown";
 // Set on the way to the level select when it should open the unlock notice; it deletes it.
 inline constexpr const char* kPanelOnEntryKey = "cobblecart.levelSelect.notice";
 // A locked level group's gate offer: its frame, price, dialog and pay button; the remote price

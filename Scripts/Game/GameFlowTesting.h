@@ -37,6 +37,7 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
@@ -268,6 +269,31 @@ protected:
             }
         });
         return stepped ? flow : nullptr;
+    }
+
+    // The level from its stored solution to the goal and the results screen's buttons.
+    static Cobblecart::LevelCompleteScreen* FinishLevel(Cobblecart::LevelManager* level)
+    {
+        Solution solution;
+        std::string error;
+        EXPECT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+        EXPECT_TRUE(PlaceSolution(level, solution));
+        EXPECT_TRUE(RunToGoal(level, solution, 2400));
+        return WaitForResults(level);
+    }
+    // The sound manager's copies of the sound that are playing now.
+    static int PlayingCopiesOf(const char* clipName)
+    {
+        int count = 0;
+        plat::do2rur::Array<ZizavEngine::Object*>* sources = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::AudioSource>());
+        for (std::int32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
+        {
+            auto* source = plat::do2rur::As<ZizavEngine::AudioSource>((*sources)[i]);
+            ZizavEngine::AudioClip* clip = source != nullptr ? source->get_clip() : nullptr;
+            if (clip != nullptr && Text(clip->get_name()) == clipName && source->get_isPlaying())
+                ++count;
+        }
+        return count;
     }
 
     // One of the groups of five: each level to its goal, then its bonus level open.

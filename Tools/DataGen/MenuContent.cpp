@@ -102,6 +102,7 @@
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/TutorialContent.h"
 #include "Tools/DataGen/LevelPanelContent.h"
+#include "Tools/DataGen/RewardMarkerContent.h"
 #include "Content/Manifest/RatePrompt.h"
 
 #include <algorithm>
@@ -1099,6 +1100,8 @@ void MenuMakeLevelSelect(MenuBuilder& b)
     b.Attach<Cobblecart::PageDot>(dot);
     dot.SetActive(false);
     screen.pageDotPrefab = MenuWrap(dot);
+    DailyMenuAuthoring markers = MenuDailyAuthoring(b);
+    AddRewardMarkers(markers, screen);
 }
 
 // The items screen: the feeding game under the menus' camera.

@@ -94,6 +94,15 @@ bool StoredUnlockSwitch()
     return ConfigSwitch(&GameConfigData::Flag11);
 }
 
+// A group's first level bought through the level select's gate offer.
+bool IsBoughtGroupStart(std::int32_t e, std::int32_t i)
+{
+    if (LevelManager::IsBonusLevel(i) || i % 5 != 0)
+        return false;
+    System::String* name = LevelManager::GetLevelNameOf(e, i);
+    return name != nullptr && name->get_Length() > 0 && GameProgress::GetSuffixFlagB(name->ToUtf8());
+}
+
 bool IsPausedState(std::int32_t state)
 {
     return state == kStatePaused || state == kStatePausedMenu;
@@ -1116,10 +1125,8 @@ bool LevelManager::IsLevelOpen(std::int32_t e, std::int32_t i)
         return true;
     if (UnlockFlagSwitch() && GameProgress::GetFlagE() && !IsLevelLocked(e, i))
         return true;
-    // A group's first level bought through the level select's gate offer.
-    if (!IsBonusLevel(i) && i % 5 == 0)
-        if (System::String* name = GetLevelNameOf(e, i); name != nullptr && name->get_Length() > 0 && GameProgress::GetSuffixFlagB(name->ToUtf8()))
-            return true;
+    if (IsBoughtGroupStart(e, i))
+        return true;
     if (IsBonusLevel(i))
     {
         std::int32_t sum = 0;
@@ -1128,6 +1135,11 @@ bool LevelManager::IsLevelOpen(std::int32_t e, std::int32_t i)
     }
     if (CountedLockRule())
         return true;
+    // The stored lock rule holds a group's first level until the group is bought, however far
+    // the player got: finishing the level before it leads to the gate offer, not into the group.
+    // A level already finished stays open.
+    if (i % 5 == 0 && IsLevelLocked(e, i) && !IsLevelCompleted(e, i))
+        return false;
     return IsLevelCompleted(e, GetPreviousLevelIndex(i));
 }
 
@@ -1203,8 +1215,8 @@ bool LevelManager::CheckLevelUnlock(std::int32_t e, std::int32_t i)
         return true;
     if (!IsLevelCompleted(e, GetPreviousLevelIndex(i)) || !IsValidLevel(e, i) || IsLevelCompleted(e, i))
         return false;
-    IsLevelLocked(e, i);
-    return false;
+    // Held by the lock rule and not yet bought: the level waits for its unlock.
+    return IsLevelLocked(e, i) && !IsBoughtGroupStart(e, i);
 }
 
 bool LevelManager::CheckNextLevelUnlock(LevelManager* level)

@@ -65,6 +65,7 @@ DO2RUR_DEFINE(Cobblecart::SeededOptionPool, "Cobblecart.dll", "Cobblecart", "See
 #include "Scripts/Game/creatures/WrenIndicator.h"
 #include "Scripts/Game/creatures/WrenLauncher.h"
 #include "Scripts/Game/audio/SoundLevel.h"
+#include "Scripts/Game/level/LevelItemTable.h"
 
 DO2RUR_DEFINE(Cobblecart::HingeJointSnapshot, "Cobblecart.dll", "Cobblecart", "HingeJointSnapshot")
 DO2RUR_DEFINE(Cobblecart::BreakableObject, "Cobblecart.dll", "Cobblecart", "BreakableObject")
@@ -104,6 +105,8 @@ DO2RUR_DEFINE(Cobblecart::TimeLimitCondition, "Cobblecart.dll", "Cobblecart", "T
 DO2RUR_DEFINE(Cobblecart::RequiredPartCondition, "Cobblecart.dll", "Cobblecart", "RequiredPartCondition")
 DO2RUR_DEFINE(Cobblecart::PersistentSingleton, "Cobblecart.dll", "Cobblecart", "PersistentSingleton")
 DO2RUR_DEFINE(Cobblecart::LabelSpawner, "Cobblecart.dll", "Cobblecart", "LabelSpawner")
+DO2RUR_DEFINE(Cobblecart::LevelItemEntry, "Cobblecart.dll", "Cobblecart", "LevelItemEntry", .serializable())
+DO2RUR_DEFINE(Cobblecart::LevelItemTable, "Cobblecart.dll", "Cobblecart", "LevelItemTable")
 
 void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -125,4 +128,5 @@ void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<TimeLimitCondition>().Reg<RequiredPartCondition>().Reg<PersistentSingleton>().Reg<LabelSpawner>();
     a.Reg<ObjectTextStream>().Reg<ObjectTextEntry>().Reg<ObjectTextReader>();
     a.Reg<OptionPair>().Reg<SeededOptionPool>();
+    a.Reg<LevelItemEntry>().Reg<LevelItemTable>();
 }

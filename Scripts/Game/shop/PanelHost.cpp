@@ -7,6 +7,10 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Transform.h"
 
 #include <climits>
 
@@ -91,6 +95,23 @@ void PanelHost::ForwardToPanel(ZizavEngine::Events::ZizavAction<>* onClose, Syst
 {
     if (ShopPanel* panel = GetComponentOf<ShopPanel>(panelObject))
         panel->Open(onClose, pageName);
+}
+
+bool PanelHost::Open(ZizavEngine::Events::ZizavAction<>* onClose)
+{
+    if (!IsAlive(panelObject))
+        return false;
+    if (ZizavEngine::Camera* anchor = GuiManager::FindTaggedComponent())
+    {
+        ZizavEngine::Transform* at = anchor->get_transform();
+        panelObject->get_transform()->set_position(at->get_position() + (at->get_rotation() * ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f}) * 5.0f);
+    }
+    panelObject->SetActive(get_enabled());
+    ShopPanel* panel = GetComponentOf<ShopPanel>(panelObject);
+    if (!get_enabled() || panel == nullptr)
+        return false;
+    panel->Open(onClose, System::String::New(""));
+    return true;
 }
 
 bool PanelHost::HasPanel()

@@ -41,6 +41,10 @@ public:
     void ForwardToPanel(ZizavEngine::Events::ZizavAction<>* onClose, System::String* pageName);
     // Whether ForwardToPanel has a shop panel to open (and so will run its callback).
     bool HasPanel();
+    // Places `panelObject` 5 units before the tagged GUI camera, active as far as the host is
+    // enabled, and starts its shop panel's opening with the close callback; false when no opening
+    // started (the callback then never runs).
+    bool Open(ZizavEngine::Events::ZizavAction<>* onClose);
     // Bought with coins (true), or a product of the store (false).
     static bool IsSilentInput(std::int32_t itemCode);
     static bool IsOwned(std::int32_t itemCode);

@@ -3,6 +3,7 @@
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Story.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
@@ -13,6 +14,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/ContentBundleManager.h"
@@ -21,6 +23,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelItemTable.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -30,6 +33,7 @@
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/PageDot.h"
+#include "Scripts/Game/shop/PanelHost.h"
 
 #include <algorithm>
 #include <charconv>
@@ -312,7 +316,9 @@ void EpisodeSelectionScreen::CreateButtons()
             press->screen = this;
             press->argument = i;
         }
-        const bool shownLocked = (!previousDone || bonus) && !open;
+        // A group's first level that the stored lock rule holds stays locked past the level before.
+        const bool gated = !bonus && i % 5 == 0 && lockedByRule;
+        const bool shownLocked = (!previousDone || bonus || gated) && !open;
         SelectSetChildText(button, Menus::kButtonLabel, SelectText(GetLevelLabel(i)));
         if (shownLocked)
         {
@@ -346,6 +352,7 @@ void EpisodeSelectionScreen::CreateButtons()
             press->action = kIntroButtonCall;
         if (press != nullptr && i == 15 && open && IsAlive(midButton) && GetMidScene()->get_Length() > 0 && !IsCutsceneSeen(GetMidScene()))
             press->action = kMidButtonCall;
+        PlaceRewardMarker(button, i);
         if (LevelButton* level = GetComponentOf<LevelButton>(button))
         {
             level->levelName = LevelManager::GetLevelNameOf(e, i);
@@ -437,6 +444,27 @@ void EpisodeSelectionScreen::PlayOpeningEffect()
     StartCoroutine(OpeningSoundRoutine());
 }
 
+void EpisodeSelectionScreen::PlaceRewardMarker(ZizavEngine::GameObject* button, std::int32_t index)
+{
+    LevelItemTable* items = LevelItemTable::get_Instance();
+    std::int32_t entry = -1;
+    if (items == nullptr || !items->FindEntry(episodeIndex, index, entry) || !items->GetFlagA(entry) || items->GetFlagB(entry))
+        return;
+    const std::int32_t kind = items->GetKind(entry);
+    ZizavEngine::GameObject* prefab = defaultKindPrefab;
+    if (kind >= 1 && kind <= 6 && kindPrefabs != nullptr && kind <= kindPrefabs->Length())
+        prefab = (*kindPrefabs)[kind - 1];
+    if (!IsAlive(prefab))
+        return;
+    auto* marker = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+    marker->get_transform()->SetParent(button->get_transform(), false);
+    marker->get_transform()->set_localPosition(ZizavEngine::Vector3 {1.25f, 1.25f, -1.0f});
+    marker->set_layer(button->get_layer());
+    marker->SetActive(true);
+    if (auto* animation = GetComponentOf<ZizavEngine::Animation>(marker))
+        animation->Play();
+}
+
 void EpisodeSelectionScreen::SetLockText(ZizavEngine::GameObject* button, std::int32_t index, bool hint)
 {
     SelectSetChildActive(button, Menus::kLockHintText, hint);
@@ -483,6 +511,7 @@ void EpisodeSelectionScreen::LayoutPages(std::int32_t page)
 
 void EpisodeSelectionScreen::OnEnable()
 {
+    ScreenInput::add_OnInput(ScreenInput::InputEventHandler::Bind<&EpisodeSelectionScreen::OnScreenInput>(this));
     TypedEvent<GameCommand>::AddListener(this, &EpisodeSelectionScreen::OnCommand);
     InputBlocker::add_OnBlockChanged(this, &EpisodeSelectionScreen::OnKeyPressed);
     // Scrolling comes with the keyboard of a desktop.
@@ -492,6 +521,7 @@ void EpisodeSelectionScreen::OnEnable()
 
 void EpisodeSelectionScreen::OnDisable()
 {
+    ScreenInput::remove_OnInput(ScreenInput::InputEventHandler::Bind<&EpisodeSelectionScreen::OnScreenInput>(this));
     TypedEvent<GameCommand>::RemoveListener(this, &EpisodeSelectionScreen::OnCommand);
     InputBlocker::remove_OnBlockChanged(this, &EpisodeSelectionScreen::OnKeyPressed);
     if (!GamePlatform::get_IsDevice())
@@ -675,6 +705,26 @@ void EpisodeSelectionScreen::OnScreen10Pressed()
 void EpisodeSelectionScreen::OnPanelPressed()
 {
     LevelManager::ShowPendingNotice();
+}
+
+void EpisodeSelectionScreen::OnHostPressed()
+{
+    PanelHost* host = PanelHost::get_Instance();
+    if (GameConfig::get_Flag2() || !IsAlive(host))
+        return;
+    // Held only while the panel is open: its close gives the level presses back.
+    pressHandled = host->Open(ZizavEngine::Events::ZizavAction<>::Bind<&EpisodeSelectionScreen::ReleasePress>(this)) || pressHandled;
+}
+
+void EpisodeSelectionScreen::OnSceneAnalytics()
+{
+    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
+    if (reporter == nullptr)
+        return;
+    LevelFlowManager* flow = SelectFlow();
+    AnalyticsParameters* values = AnalyticsParameters::Make();
+    values->Set(Manifest::Analytics::kLevelKey, flow != nullptr ? SelectText(flow->GetCurrentLevelName()) : std::string());
+    reporter->LogEvent(Menus::kSceneShownEvent, values);
 }
 
 void EpisodeSelectionScreen::LogEvent(System::String* name, System::String* value)

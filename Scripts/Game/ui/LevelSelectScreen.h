@@ -119,6 +119,9 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pageDotPrefab)
     // Played when a level group was just unlocked.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, effectPrefab)
+    // Reward markers by the kind of a level's item: kinds 1 to 6 their own, others the default.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, defaultKindPrefab)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, kindPrefabs)
     DO2RUR_FIELD(Public, CutsceneEntry*, cutscene)
     // The scene's backdrop: it follows the grid at a quarter of its pace (more in narrow views).
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, background)
@@ -173,8 +176,18 @@ public:
     // The unlock notice (or, with its switch on, nothing).
     void OnPanelPressed();
     DO2RUR_METHOD(OnPanelPressed)
+    // Unless the second switch is on, the panel host opens its panel; level presses wait until
+    // it closes.
+    void OnHostPressed();
+    DO2RUR_METHOD(OnHostPressed)
+    bool get_PressHandled() { return pressHandled; }
+    // An analytics event naming the current place, when analytics is on.
+    void OnSceneAnalytics();
+    DO2RUR_METHOD(OnSceneAnalytics)
     // A non-zero argument (a command) ends a drag under way: its release turns no page.
     void CancelDrag(std::int32_t argument);
+    // The screen input reaches the select while it shows; it has nothing to do with it.
+    void OnScreenInput(std::int32_t) {}
     // Waits a frame at a time for the content bundle, then plays the level as a press does (its
     // episode's cutscene first when that was not yet played). Start it as a coroutine.
     plat::do2rur::Iterator LoadWhenBundleReady(std::int32_t index, System::String* bundleName);
@@ -241,6 +254,9 @@ private:
     void PlaceTeaser();
     // The effect at the screen's front, its particles played, and a sound a frame later.
     void PlayOpeningEffect();
+    void ReleasePress() { pressHandled = false; }
+    // The marker of the level's item when the level-item table flags one for it.
+    void PlaceRewardMarker(ZizavEngine::GameObject* button, std::int32_t index);
     // The episode's cutscene, when it has one not yet played, instead of the level.
     bool PlayCutsceneFirst(std::int32_t index);
     LevelRecord* GetLevelRecord(std::int32_t index);

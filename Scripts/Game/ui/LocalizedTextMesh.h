@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CoreTypes.h"
+#include "Platform/ScriptRuntime/ScriptMacros.h"
 
 // A text mesh bound to a translation key by a plain object rather than a behaviour: it puts the
 // current language's font and size factors on the mesh, and, once given an argument, writes the
