@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -10,7 +11,6 @@
 namespace ZizavEngine
 {
 class LineRenderer;
-class Material;
 }
 
 // A slack rope in one cell of the builder that becomes, in the run, a chain of eight free bodies
