@@ -5,6 +5,8 @@
 #include <openssl/hmac.h>
 #include <openssl/sha.h>
 
+#include <zlib.h>
+
 #include <atomic>
 #include <chrono>
 #include <regex>
@@ -135,6 +137,56 @@ bool endsWith(const std::string& text, const std::string& suffix)
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// The gzip (or zlib) stream's bytes; false for a damaged or oversized stream.
+bool inflateAll(const std::string& data, std::string& out)
+{
+    z_stream stream {};
+    if (inflateInit2(&stream, MAX_WBITS + 32) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    char buffer[8192];
+    int result = Z_OK;
+    while (result == Z_OK && out.size() < (16u << 20))
+    {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof(buffer);
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(buffer, sizeof(buffer) - stream.avail_out);
+        if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
+            break;
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END;
+}
+
+// The length-delimited fields of a protobuf message by number, in order; false when the bytes are
+// not a message or hold another wire type.
+bool messageFields(const std::string& bytes, std::vector<std::pair<unsigned, std::string>>& fields)
+{
+    size_t at = 0;
+    auto varint = [&](unsigned long long& value) {
+        value = 0;
+        for (int shift = 0; shift < 64 && at < bytes.size(); shift += 7)
+        {
+            const auto byte = static_cast<unsigned char>(bytes[at++]);
+            value |= static_cast<unsigned long long>(byte & 0x7F) << shift;
+            if (!(byte & 0x80))
+                return true;
+        }
+        return false;
+    };
+    while (at < bytes.size())
+    {
+        unsigned long long key = 0, length = 0;
+        if (!varint(key) || (key & 7) != 2 || !varint(length) || length > bytes.size() - at)
+            return false;
+        fields.emplace_back(static_cast<unsigned>(key >> 3), bytes.substr(at, length));
+        at += length;
+    }
+    return true;
+}
+
 LocalHttpServer::Response answer(int status, const json& body)
 {
     return {status, kJsonHeaders, body.dump()};
@@ -197,6 +249,7 @@ struct CloudServicesFake::State
     bool hasAppConfiguration = false;
     json consents = json::array();
     std::map<std::string, json> erasures;
+    std::vector<CloudServicesFake::AnalyticsEvent> analyticsEvents;
     // By player and consent id: the version answered and the answer.
     std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> consentAnswers;
     std::vector<OverrideAnswer> overrides;
@@ -354,6 +407,12 @@ void CloudServicesFake::DeleteStored(const std::string& accountId, const std::st
 {
     std::lock_guard<std::mutex> lock(m_State->mutex);
     m_State->storage.erase({accountId, key});
+}
+
+std::vector<CloudServicesFake::AnalyticsEvent> CloudServicesFake::AnalyticsEvents() const
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    return m_State->analyticsEvents;
 }
 
 std::set<std::string> CloudServicesFake::RegisteredPushTokens(const std::string& playerId) const
@@ -850,6 +909,74 @@ struct Service
         return LocalHttpServer::Response {204, kJsonHeaders, std::string()};
     }
 
+    // One gzip-framed event log per request: the player's access token, the log's identity
+    // token starting with one issued to that player, events with a name, a timestamp and key/value parameters.
+    LocalHttpServer::Response gatherer(const LocalHttpServer::Request& request)
+    {
+        const std::string playerId = authorizedPlayer(request);
+        if (playerId.empty())
+            return error(401, "unauthorized");
+        if (request.Header("Content-Type").find("application/protobuf") == std::string::npos ||
+            request.Header("Content-Encoding").find("gzip") == std::string::npos)
+            return problem(400, "event log without protobuf content or gzip encoding");
+        // The HTTP server unpacks a gzip body itself (and refuses a damaged one).
+        std::string plain = request.body;
+        if (plain.size() >= 2 && plain[0] == '\x1f' && plain[1] == '\x8b')
+        {
+            plain.clear();
+            if (!inflateAll(request.body, plain))
+                return problem(400, "event log is not a gzip stream");
+        }
+        std::vector<std::pair<unsigned, std::string>> log;
+        if (!messageFields(plain, log))
+            return problem(400, "event log is not a message");
+        std::string token;
+        std::vector<CloudServicesFake::AnalyticsEvent> received;
+        for (const auto& [number, payload] : log)
+        {
+            if (number == 1)
+            {
+                token = payload;
+                continue;
+            }
+            std::vector<std::pair<unsigned, std::string>> fields;
+            if (number != 2 || !messageFields(payload, fields))
+                return problem(400, "event log with an unknown field");
+            CloudServicesFake::AnalyticsEvent event;
+            event.playerId = playerId;
+            bool named = false, timed = false;
+            for (const auto& [field, value] : fields)
+            {
+                if (field == 1)
+                    event.name = value, named = true;
+                else if (field == 2)
+                    event.timestamp = value, timed = true;
+                else if (field == 3)
+                {
+                    std::vector<std::pair<unsigned, std::string>> pair;
+                    if (!messageFields(value, pair) || pair.size() != 2 || pair[0].first != 1 || pair[1].first != 2)
+                        return problem(400, "event parameter without key and value");
+                    event.parameters[pair[0].second] = pair[1].second;
+                }
+            }
+            if (!named || !timed)
+                return problem(400, "event without name or timestamp");
+            received.push_back(std::move(event));
+        }
+        // Logs wait on the device: the token may be an earlier one, but it is this player's.
+        const auto issued = state.accessTokens.find(token.substr(0, token.find(',')));
+        if (issued == state.accessTokens.end() || issued->second.playerId != playerId)
+            return problem(400, "event log of another identity token");
+        if (received.empty())
+            return problem(400, "event log without events");
+        for (auto& event : received)
+        {
+            event.identityToken = token;
+            state.analyticsEvents.push_back(std::move(event));
+        }
+        return answer(200, json::object());
+    }
+
     LocalHttpServer::Response storage(const std::string& method, const std::string& path,
         const LocalHttpServer::Request& request)
     {
@@ -930,6 +1057,7 @@ LocalHttpServer::Response CloudServicesFake::Serve(const LocalHttpServer::Reques
     std::smatch match;
     static const std::regex app("/(session|push2|summary|configmaster|consent|erasure)/([0-9]+)/apps/([^/]+)/(.+)");
     static const std::regex play("/(storage|identity)/([0-9.]+)/(.+)");
+    static const std::regex gatherer("/gatherer/1/events/apps/([^/]+)");
     if (std::regex_match(request.path, match, app))
     {
         if (match[3] != m_ClientId)
@@ -956,6 +1084,13 @@ LocalHttpServer::Response CloudServicesFake::Serve(const LocalHttpServer::Reques
             return answer(200, json {{"state", "SCHEDULED"}, {"requested", nowMillis()}, {"id", "summary-" + playerId},
                                    {"url", "https://summary.example/" + playerId}});
         }
+    }
+    else if (std::regex_match(request.path, match, gatherer))
+    {
+        if (match[1] != m_ClientId)
+            return service.problem(404, "unknown application " + match[1].str());
+        if (request.method == "POST")
+            return service.gatherer(request);
     }
     else if (std::regex_match(request.path, match, play))
     {
