@@ -415,14 +415,10 @@ void EventDispatcher::requestNetworkTime()
         return;
     m_networkTime->sync(
         [this](unsigned long long serverTime) {
-            // The time service answers 0 when it keeps no trusted time: no offset from that.
-            if (serverTime == 0)
-            {
-                logInternalTag(kDispatcherDebug, kDispatcherTag, "%s", "Failed to retrieve network time");
-                m_timeSignal.set();
-                return;
-            }
-            const auto difference = static_cast<std::int32_t>(static_cast<std::int64_t>(serverTime) - static_cast<std::int64_t>(std::time(nullptr)));
+            // The time service answers 0 for a signed time not ahead of the device's clock: taken
+            // as no correction (the difference from 0 would move every event to 1970).
+            const auto difference = serverTime == 0 ? 0
+                                                    : static_cast<std::int32_t>(static_cast<std::int64_t>(serverTime) - static_cast<std::int64_t>(std::time(nullptr)));
             m_timeOffsetSeconds = std::abs(difference) <= 3600 ? 0 : difference;
             m_networkTimeKnown = true;
             // Not from inside its own callback: the service goes at the next update.

@@ -1,6 +1,7 @@
 #include "Scripts/Game/common/SectionLoader.h"
 
 #include "Content/Manifest/Social.h"
+#include "Scripts/Binding/AnalyticsProxy.h"
 #include "Scripts/Binding/AppConfigurationProxy.h"
 #include "Scripts/Binding/CloudApplication.h"
 #include "Scripts/Binding/CloudSession.h"
@@ -747,6 +748,8 @@ void GameServices::CreateServices()
     DisposeServices();
     if (s_Session != nullptr)
     {
+        CloudAnalytics::SetService(new MlnBinding::AnalyticsProxy(*s_Session));
+        CloudAnalytics::SetProxy(CloudAnalyticsProxy::MakeForService());
         s_CloudNetworkTime = new CloudNetworkTime(*s_Session);
         NetworkTimeService::set_Current(s_CloudNetworkTime);
         s_AppConfiguration = new MlnBinding::AppConfigurationProxy(*s_Session);
@@ -760,6 +763,13 @@ void GameServices::CreateServices()
 
 void GameServices::DisposeServices()
 {
+    if (MlnBinding::AnalyticsProxy* analytics = CloudAnalytics::GetService())
+    {
+        if (CloudAnalyticsProxy* proxy = CloudAnalytics::GetProxy(); proxy != nullptr && proxy->get_IsForService())
+            CloudAnalytics::SetProxy(nullptr);
+        CloudAnalytics::SetService(nullptr);
+        delete analytics;
+    }
     CloudStorage::Forget();
     delete s_Storage;
     s_Storage = nullptr;
