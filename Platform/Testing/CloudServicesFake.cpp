@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/md5.h>
 #include <openssl/sha.h>
 
 #include <zlib.h>
@@ -250,6 +251,13 @@ struct CloudServicesFake::State
     json consents = json::array();
     std::map<std::string, json> erasures;
     std::vector<CloudServicesFake::AnalyticsEvent> analyticsEvents;
+    struct Asset
+    {
+        std::string bytes;
+        std::string hash;
+        int downloadStatus = 0;
+    };
+    std::map<std::string, Asset> assets;
     // By player and consent id: the version answered and the answer.
     std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> consentAnswers;
     std::vector<OverrideAnswer> overrides;
@@ -407,6 +415,33 @@ void CloudServicesFake::DeleteStored(const std::string& accountId, const std::st
 {
     std::lock_guard<std::mutex> lock(m_State->mutex);
     m_State->storage.erase({accountId, key});
+}
+
+void CloudServicesFake::SetAsset(const std::string& name, const std::string& bytes, const std::string& listedHash)
+{
+    unsigned char digest[MD5_DIGEST_LENGTH];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string hash;
+    for (unsigned int i = 0; i < length; ++i)
+        hash += std::string {hex[digest[i] >> 4], hex[digest[i] & 15]};
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    auto& asset = m_State->assets[name];
+    asset.bytes = bytes;
+    asset.hash = listedHash.empty() ? hash : listedHash;
+}
+
+void CloudServicesFake::RemoveAsset(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->assets.erase(name);
+}
+
+void CloudServicesFake::SetAssetDownloadStatus(const std::string& name, int status)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->assets[name].downloadStatus = status;
 }
 
 std::vector<CloudServicesFake::AnalyticsEvent> CloudServicesFake::AnalyticsEvents() const
@@ -977,6 +1012,62 @@ struct Service
         return answer(200, json::object());
     }
 
+    // The descriptions of the named assets (all of them for no names), with their CDN address;
+    // names it does not know are listed as failed and answered 404.
+    LocalHttpServer::Response assetMetadata(const LocalHttpServer::Request& request, const std::string& serverUrl)
+    {
+        if (authorizedPlayer(request).empty())
+            return error(401, "unauthorized");
+        const json body = json::parse(request.body, nullptr, false);
+        if (!body.is_object() || !body.contains("request") || !body["request"].is_object() || !body["request"].contains("variables") ||
+            !body["request"]["variables"].is_object() || !body["request"]["variables"].contains("app") || !body["request"]["variables"]["app"].is_object())
+            return problem(400, "asset request without the app's profile variables");
+        std::vector<std::string> names;
+        if (body.contains("names"))
+        {
+            if (!body["names"].is_array() || body["names"].empty())
+                return problem(400, "asset names not a list of names");
+            for (const auto& name : body["names"])
+            {
+                if (!name.is_string())
+                    return problem(400, "asset name not a string");
+                names.push_back(name.get<std::string>());
+            }
+        }
+        else
+        {
+            for (const auto& [name, asset] : state.assets)
+                names.push_back(name);
+        }
+        json listed = json::array();
+        json failed = json::array();
+        for (const std::string& name : names)
+        {
+            auto it = state.assets.find(name);
+            if (it == state.assets.end())
+            {
+                failed.push_back(name);
+                continue;
+            }
+            listed.push_back(json {{"name", name}, {"hash", it->second.hash}, {"size", it->second.bytes.size()},
+                {"cdnURL", serverUrl + "/cdn/" + name}, {"url", serverUrl + "/unused/" + name}});
+        }
+        return answer(failed.empty() ? 200 : 404, json {{"assets", listed}, {"failedAssets", failed}});
+    }
+
+    // The assets' bytes, anonymous; a byte range is cut by the HTTP server.
+    LocalHttpServer::Response cdn(const LocalHttpServer::Request& request, const std::string& name)
+    {
+        if (request.HasHeader("Valmo-Access-Token"))
+            return problem(400, "CDN download with the player's token");
+        auto it = state.assets.find(name);
+        if (it == state.assets.end())
+            return error(404, "no asset");
+        if (it->second.downloadStatus != 0)
+            return LocalHttpServer::Response {it->second.downloadStatus, {{"Content-Type", "text/plain"}}, "refused"};
+        return LocalHttpServer::Response {200, {{"Content-Type", "application/octet-stream"}, {"Accept-Ranges", "bytes"}}, it->second.bytes};
+    }
+
     LocalHttpServer::Response storage(const std::string& method, const std::string& path,
         const LocalHttpServer::Request& request)
     {
@@ -1058,6 +1149,7 @@ LocalHttpServer::Response CloudServicesFake::Serve(const LocalHttpServer::Reques
     static const std::regex app("/(session|push2|summary|configmaster|consent|erasure)/([0-9]+)/apps/([^/]+)/(.+)");
     static const std::regex play("/(storage|identity)/([0-9.]+)/(.+)");
     static const std::regex gatherer("/gatherer/1/events/apps/([^/]+)");
+    static const std::regex assetService("/apdrive/2/apps/([^/]+)/assets");
     if (std::regex_match(request.path, match, app))
     {
         if (match[3] != m_ClientId)
@@ -1085,6 +1177,15 @@ LocalHttpServer::Response CloudServicesFake::Serve(const LocalHttpServer::Reques
                                    {"url", "https://summary.example/" + playerId}});
         }
     }
+    else if (std::regex_match(request.path, match, assetService))
+    {
+        if (match[1] != m_ClientId)
+            return service.problem(404, "unknown application " + match[1].str());
+        if (request.method == "POST")
+            return service.assetMetadata(request, m_Server.URL(""));
+    }
+    else if (request.path.rfind("/cdn/", 0) == 0 && (request.method == "GET" || request.method == "HEAD"))
+        return service.cdn(request, request.path.substr(5));
     else if (std::regex_match(request.path, match, gatherer))
     {
         if (match[1] != m_ClientId)
