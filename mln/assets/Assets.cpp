@@ -17,6 +17,7 @@
 #include "mln/core/WebRequest.h"
 #include "mln/session/IdentitySessionBase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -551,6 +552,25 @@ private:
 };
 } // namespace assets
 
+namespace
+{
+bool isSafeAssetName(const std::string& name)
+{
+    if (name.front() == '/' || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        const size_t end = std::min(name.find('/', start), name.size());
+        const std::string segment = name.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+}
+
 std::map<std::string, Assets::Info> JsonAssetsParser::toAssetInfo(const std::string& body)
 {
     std::map<std::string, Assets::Info> infos;
@@ -563,6 +583,9 @@ std::map<std::string, Assets::Info> JsonAssetsParser::toAssetInfo(const std::str
             info.name = element.getString("name");
             if (info.name.empty())
                 throw Exception("Received empty asset id from server");
+            // The name becomes a path under the assets folder: none may lead out of it.
+            if (!isSafeAssetName(info.name))
+                throw Exception("Received unsafe asset id from server");
             info.cdnUrl = element.has("cdnURL") ? element.getString("cdnURL") : element.getString("url");
             if (info.cdnUrl.empty())
                 throw Exception("Received empty asset URL from server");

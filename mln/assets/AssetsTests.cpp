@@ -38,6 +38,10 @@ TEST(AssetMetadata, TheAnswersAssetsAndFailedNamesAreReadOrRefusedWithTheirMessa
         {R"({"assets": [{"name": "", "cdnURL": "u", "hash": "h", "size": 1}]})", "Received empty asset id from server"},
         {R"({"assets": [{"name": "a", "cdnURL": "", "url": "u", "hash": "h", "size": 1}]})", "Received empty asset URL from server"},
         {R"({"assets": [{"name": "a", "cdnURL": "u", "hash": "", "size": 1}]})", "Received empty hash from server"},
+        {R"({"assets": [{"name": "../registry", "cdnURL": "u", "hash": "h", "size": 1}]})", "Received unsafe asset id from server"},
+        {R"({"assets": [{"name": "a/../../b", "cdnURL": "u", "hash": "h", "size": 1}]})", "Received unsafe asset id from server"},
+        {R"({"assets": [{"name": "/etc/x", "cdnURL": "u", "hash": "h", "size": 1}]})", "Received unsafe asset id from server"},
+        {R"({"assets": [{"name": "a//b", "cdnURL": "u", "hash": "h", "size": 1}]})", "Received unsafe asset id from server"},
     };
     for (const auto& c : refused)
     {
