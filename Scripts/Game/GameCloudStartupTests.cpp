@@ -39,7 +39,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -614,5 +616,82 @@ TEST_F(GameCloudStartup, TheGamesAnalyticsEventsReachTheCloudsGathererFromTheSer
     for (const auto& event : backend.AnalyticsEvents())
         continued = continued || (event.name == "session_started" && event.parameters.at("session_id") == "1");
     EXPECT_TRUE(continued);
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
+namespace
+{
+struct AssetAnswers
+{
+    std::vector<std::string> names, values, failed;
+    std::int32_t code = 0;
+    bool done = false;
+} s_Assets;
+std::vector<std::string> TextsOf(Cobblecart::Assets::Names* names)
+{
+    std::vector<std::string> texts;
+    for (std::int32_t i = 0; names != nullptr && i < names->Length(); ++i)
+        texts.push_back((*names)[i]->ToUtf8());
+    return texts;
+}
+void AssetsLoaded(System::Object*, Cobblecart::Assets::Names* names, Cobblecart::Assets::Names* values)
+{
+    s_Assets.names = TextsOf(names);
+    s_Assets.values = TextsOf(values);
+    s_Assets.done = true;
+}
+void AssetsFailed(System::Object*, Cobblecart::Assets::Names*, Cobblecart::Assets::Names* failed, std::int32_t code, System::String*)
+{
+    s_Assets.failed = TextsOf(failed);
+    s_Assets.code = code;
+    s_Assets.done = true;
+}
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+}
+
+TEST_F(GameCloudStartup, TheGamesContentComesFromTheCloudsAssetsServiceOfTheSession)
+{
+    using Cobblecart::Assets;
+    backend.SetAsset("promo/content.json", R"({"items": []})");
+    backend.SetAsset("promo/sheet.png", std::string(2048, 'p'));
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(GameServices::get_IsReady());
+    Assets* assets = GameServices::get_Assets();
+    ASSERT_NE(nullptr, assets);
+    ASSERT_TRUE(FramesUntil(AtMainMenu));
+    auto* names = plat::do2rur::NewArray<System::String*>(2);
+    (*names)[0] = System::String::New("promo/sheet.png");
+    (*names)[1] = System::String::New("promo/content.json");
+    s_Assets = {};
+    assets->Load(names, nullptr, &AssetsLoaded, &AssetsFailed, nullptr);
+    ASSERT_TRUE(FramesUntil([] { return s_Assets.done; }));
+    ASSERT_EQ((std::vector<std::string> {"promo/content.json", "promo/sheet.png"}), s_Assets.names);
+    EXPECT_EQ(R"({"items": []})", FileBytes(s_Assets.values[0]));
+    EXPECT_EQ(std::string(2048, 'p'), FileBytes(s_Assets.values[1]));
+
+    s_Assets = {};
+    assets->LoadMetadata(names, nullptr, &AssetsLoaded, &AssetsFailed);
+    ASSERT_TRUE(FramesUntil([] { return s_Assets.done; }));
+    ASSERT_EQ(2u, s_Assets.values.size());
+    EXPECT_EQ(32u, s_Assets.values[0].size());
+
+    auto* unknown = plat::do2rur::NewArray<System::String*>(1);
+    (*unknown)[0] = System::String::New("promo/gone.png");
+    s_Assets = {};
+    assets->Load(unknown, nullptr, &AssetsLoaded, &AssetsFailed, nullptr);
+    ASSERT_TRUE(FramesUntil([] { return s_Assets.done; }));
+    EXPECT_EQ(-1, s_Assets.code);
+    EXPECT_EQ((std::vector<std::string> {"promo/gone.png"}), s_Assets.failed);
+
+    // A new session's services bring a new assets service; offline there is none.
+    ASSERT_TRUE(RestartServices());
+    EXPECT_NE(nullptr, GameServices::get_Assets());
+    GameServices::DisposeServices();
+    EXPECT_EQ(nullptr, GameServices::get_Assets());
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
 }
