@@ -200,7 +200,8 @@ void EventDispatcher::popAndConvertPendingEvents(StoredLogs& logs, EventLog& con
         index = static_cast<int>(logs.logs.size()) - 1;
         appended = true;
     }
-    if (!m_networkTimeKnown)
+    // The last flush of a dispatcher that is going does not wait for the clock.
+    if (!m_networkTimeKnown && m_threadAlive)
     {
         postEvent([this] { requestNetworkTime(); });
         m_timeSignal.wait(kNetworkTimeWait);
