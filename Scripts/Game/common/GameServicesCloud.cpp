@@ -140,6 +140,14 @@ public:
     void Load(Names* names, System::Object* target, FilesLoaded loaded, AssetsFailed failed, AssetsProgress progress) override
     {
         auto asker = std::make_shared<Asker>(target);
+        MlnBinding::AssetsProxy::Progress reports;
+        if (progress != nullptr)
+            reports = [asker, progress](const std::map<std::string, std::string>& reported, const std::vector<std::string>& remaining, double total, double done) {
+                std::vector<std::string> keys, values;
+                for (const auto& [name, path] : reported)
+                    keys.push_back(name), values.push_back(path);
+                progress(asker->Target(), NamesOf(keys), NamesOf(values), NamesOf(remaining), total, done);
+            };
         m_Proxy.Load(
             TextsOf(names),
             [asker, loaded](const std::map<std::string, std::string>& paths) {
@@ -154,14 +162,7 @@ public:
                 if (failed != nullptr)
                     failed(asker->Target(), NamesOf(asked), NamesOf(missing), code, System::String::New(message.c_str()));
             },
-            progress == nullptr ? MlnBinding::AssetsProxy::Progress()
-                                : [asker, progress](const std::map<std::string, std::string>& reported, const std::vector<std::string>& remaining, double total,
-                                      double done) {
-                                      std::vector<std::string> keys, values;
-                                      for (const auto& [name, path] : reported)
-                                          keys.push_back(name), values.push_back(path);
-                                      progress(asker->Target(), NamesOf(keys), NamesOf(values), NamesOf(remaining), total, done);
-                                  });
+            reports);
     }
 
     void LoadMetadata(Names* names, System::Object* target, MetadataLoaded loaded, AssetsFailed failed) override
