@@ -286,6 +286,29 @@ TEST_F(AnalyticsDispatcherTests, ALogIsKeptOrDroppedByTheGatherersAnswer)
     EXPECT_EQ((std::set<std::string> {"e503", "e401", "e500"}), names);
 }
 
+TEST_F(AnalyticsDispatcherTests, TheLogFileIsSealedSoItsAccessTokensAreNotStoredInTheClear)
+{
+    backend.Override("POST", GathererPath(), 503, "{}");
+    {
+        analytics::EventDispatcher dispatcher(session, queue, 60000, 5000000);
+        queue->pushLoggedEvent(MakeEvent("kept"));
+        Pass(dispatcher);
+    }
+    backend.ClearOverrides();
+    LiftRateLimits();
+    const std::string bytes = FileBytes();
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(std::string::npos, bytes.find(session->getAccessTokenString()));
+    EXPECT_THROW(analytics::gzipUncompress(bytes, 1u << 20), std::runtime_error);
+    // The next run of the installation reads it and sends it.
+    analytics::EventDispatcher later(session, queue, 60000, 5000000);
+    ASSERT_EQ(1u, StoredFile(later).logs.size());
+    EXPECT_EQ("kept", StoredFile(later).logs[0].events.at(0).name);
+    Pass(later);
+    ASSERT_EQ(1u, backend.AnalyticsEvents().size());
+    EXPECT_TRUE(StoredFile(later).logs.empty());
+}
+
 TEST_F(AnalyticsDispatcherTests, NewEventsJoinTheStoredLogOfTheirTokenOnlyWhenTheQueueIsOverFourFifthsFull)
 {
     analytics::EventDispatcher dispatcher(session, queue, 60000, 5000000);

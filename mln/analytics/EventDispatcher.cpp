@@ -1,15 +1,19 @@
 #include "mln/analytics/EventDispatcher.h"
 
+#include "Tessel/aes/AES.h"
 #include "Tessel/io/AppDataStreams.h"
 #include "Tessel/lang/System.h"
 #include "Tessel/lang/Thread.h"
 #include "mln/core/Exception.h"
 #include "mln/core/Logging.h"
+#include "mln/core/SecureStorage.h"
 #include "mln/core/NetworkTime.h"
 #include "mln/core/WebRequest.h"
 #include "mln/session/IdentitySessionBase.h"
 #include "mln/session/IdentitySessionParameters.h"
 #include "mln/session/Session.h"
+
+#include <openssl/rand.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -31,6 +35,29 @@ constexpr std::size_t kMaxStoredPlainBytes = 64u * 1024u * 1024u;
 std::int64_t dispatcherNowMillis()
 {
     return static_cast<std::int64_t>(lang::System::currentTimeMillis());
+}
+
+constexpr const char* kDispatcherFileKey = "analytics#log_file_key";
+
+// The installation's key of the log file, made at the first use.
+std::vector<unsigned char> logFileKey()
+{
+    core::SecureStorage storage;
+    std::string hex = storage.get(kDispatcherFileKey);
+    std::vector<unsigned char> key;
+    for (size_t i = 0; hex.size() == 64 && i < hex.size(); i += 2)
+        key.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    if (key.size() == 32)
+        return key;
+    key.assign(32, 0);
+    if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1)
+        throw Exception("No random bytes for the analytics log key");
+    static const char* digits = "0123456789abcdef";
+    hex.clear();
+    for (unsigned char byte : key)
+        hex += std::string {digits[byte >> 4], digits[byte & 15]};
+    storage.set(kDispatcherFileKey, hex);
+    return key;
 }
 
 std::string readWholeLogFile(const std::string& name)
@@ -60,6 +87,7 @@ EventDispatcher::EventDispatcher(std::shared_ptr<IdentitySessionBase> session, s
     , m_waitInterval(dispatchInterval)
     , m_dispatchInterval(dispatchInterval)
     , m_networkTime(std::make_unique<NetworkTime>(m_session))
+    , m_fileKey(logFileKey())
 {
     m_eventQueue->addListener(this);
 }
@@ -367,9 +395,15 @@ void EventDispatcher::loadStoredLogs(StoredLogs& logs) const
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     try
     {
-        const std::string data = readWholeLogFile(kLogFileName);
-        if (!data.empty())
-            logs.parse(gzipUncompress(data, kMaxStoredPlainBytes));
+        const std::string sealed = readWholeLogFile(kLogFileName);
+        if (!sealed.empty())
+        {
+            aes::AES cipher(m_fileKey, aes::AES::KEY_LENGTH_BITS_256, aes::AES::PAD_MODE_PKCS7);
+            std::vector<unsigned char> plain;
+            if (!cipher.decrypt(std::vector<unsigned char>(sealed.begin(), sealed.end()), plain))
+                throw Exception("the log file does not open with its key");
+            logs.parse(gzipUncompress(std::string(plain.begin(), plain.end()), kMaxStoredPlainBytes));
+        }
         logInternalTag(kDispatcherDebug, kDispatcherTag, "Loaded logs from log file. %d logs found in file %s", static_cast<int>(logs.logs.size()), kLogFileName);
     }
     catch (const std::exception& e)
@@ -388,8 +422,11 @@ void EventDispatcher::writeSerializedEventsToDisk(const std::string& data) const
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     try
     {
+        aes::AES cipher(m_fileKey, aes::AES::KEY_LENGTH_BITS_256, aes::AES::PAD_MODE_PKCS7);
+        std::vector<unsigned char> sealed;
+        cipher.encrypt(std::vector<unsigned char>(data.begin(), data.end()), sealed);
         io::AppDataOutputStream output(kLogFileName, io::synchronized_t {});
-        output.write(data.data(), static_cast<unsigned long>(data.size()));
+        output.write(sealed.data(), static_cast<unsigned long>(sealed.size()));
     }
     catch (const std::exception& e)
     {

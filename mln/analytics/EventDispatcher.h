@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace mln
 {
@@ -23,7 +24,8 @@ namespace analytics
 // The thread "AnalyticsDispatcher": each pass turns the queued events into the event log of the
 // current access token, keeps every unsent log in "mln_analog.pb" and uploads them one per
 // request, keeping in the file exactly those that failed. While stopped it only moves queued
-// events into the file. The file stays under its byte limit by dropping the oldest data.
+// events into the file. The file stays under its byte limit by dropping the oldest data and is
+// kept sealed (AES under a key of the SDK's secure storage).
 class EventDispatcher : public EventQueueListener, public core::AsyncServiceBase
 {
 public:
@@ -75,6 +77,9 @@ private:
     // Touched only on the update thread.
     std::unique_ptr<NetworkTime> m_networkTime;
     std::atomic<bool> m_batchFailed {false};
+    // The log file is sealed with this key, kept in the SDK's secure storage: its logs carry
+    // access tokens.
+    std::vector<unsigned char> m_fileKey;
 };
 
 } // namespace analytics
