@@ -143,7 +143,8 @@ private:
         {
             util::RegistryAccessor registry(false);
             const util::JSON& values = registry.registry();
-            if (values.has(kSessionKey))
+            // A damaged entry starts the numbering afresh rather than failing the service.
+            if (values.has(kSessionKey) && values.get(kSessionKey).getType() == util::JSON::TYPE_NUMBER)
                 m_sessionId = values.getInteger<int>(kSessionKey) + 1;
         }
         logInternalTag(kAnalyticsDebug, kAnalyticsTag, "Sending event session started with session id: %d", m_sessionId);

@@ -5,6 +5,7 @@
 
 #include "Tessel/io/AppDataStreams.h"
 #include "Tessel/lang/Analytics.h"
+#include "Tessel/util/RegistryAccessor.h"
 #include "mln/core/Exception.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Player.h"
@@ -443,6 +444,14 @@ TEST_F(AnalyticsServiceTests, TheSessionNumberGoesOnAcrossRunsAndAQuickReturnCon
     // The next run continues from the saved number.
     service = std::make_unique<Analytics>(session);
     EXPECT_EQ((Names {"session_started 1", "App Comes Foreground"}), heard.Names());
+    service.reset();
+    // A damaged number is no number: the service still starts.
+    {
+        util::RegistryAccessor registry(true);
+        registry.registry()["Analytics::Impl.session_id"] = "seven";
+    }
+    service = std::make_unique<Analytics>(session);
+    EXPECT_EQ((Names {"session_started 0", "App Comes Foreground"}), heard.Names());
     service.reset();
 }
 
