@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/md5.h>
 #include <openssl/sha.h>
+
+#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -135,6 +138,56 @@ bool endsWith(const std::string& text, const std::string& suffix)
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// The gzip (or zlib) stream's bytes; false for a damaged or oversized stream.
+bool inflateAll(const std::string& data, std::string& out)
+{
+    z_stream stream {};
+    if (inflateInit2(&stream, MAX_WBITS + 32) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    char buffer[8192];
+    int result = Z_OK;
+    while (result == Z_OK && out.size() < (16u << 20))
+    {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof(buffer);
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(buffer, sizeof(buffer) - stream.avail_out);
+        if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
+            break;
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END;
+}
+
+// The length-delimited fields of a protobuf message by number, in order; false when the bytes are
+// not a message or hold another wire type.
+bool messageFields(const std::string& bytes, std::vector<std::pair<unsigned, std::string>>& fields)
+{
+    size_t at = 0;
+    auto varint = [&](unsigned long long& value) {
+        value = 0;
+        for (int shift = 0; shift < 64 && at < bytes.size(); shift += 7)
+        {
+            const auto byte = static_cast<unsigned char>(bytes[at++]);
+            value |= static_cast<unsigned long long>(byte & 0x7F) << shift;
+            if (!(byte & 0x80))
+                return true;
+        }
+        return false;
+    };
+    while (at < bytes.size())
+    {
+        unsigned long long key = 0, length = 0;
+        if (!varint(key) || (key & 7) != 2 || !varint(length) || length > bytes.size() - at)
+            return false;
+        fields.emplace_back(static_cast<unsigned>(key >> 3), bytes.substr(at, length));
+        at += length;
+    }
+    return true;
+}
+
 LocalHttpServer::Response answer(int status, const json& body)
 {
     return {status, kJsonHeaders, body.dump()};
@@ -197,6 +250,14 @@ struct CloudServicesFake::State
     bool hasAppConfiguration = false;
     json consents = json::array();
     std::map<std::string, json> erasures;
+    std::vector<CloudServicesFake::AnalyticsEvent> analyticsEvents;
+    struct Asset
+    {
+        std::string bytes;
+        std::string hash;
+        int downloadStatus = 0;
+    };
+    std::map<std::string, Asset> assets;
     // By player and consent id: the version answered and the answer.
     std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> consentAnswers;
     std::vector<OverrideAnswer> overrides;
@@ -354,6 +415,39 @@ void CloudServicesFake::DeleteStored(const std::string& accountId, const std::st
 {
     std::lock_guard<std::mutex> lock(m_State->mutex);
     m_State->storage.erase({accountId, key});
+}
+
+void CloudServicesFake::SetAsset(const std::string& name, const std::string& bytes, const std::string& listedHash)
+{
+    unsigned char digest[MD5_DIGEST_LENGTH];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string hash;
+    for (unsigned int i = 0; i < length; ++i)
+        hash += std::string {hex[digest[i] >> 4], hex[digest[i] & 15]};
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    auto& asset = m_State->assets[name];
+    asset.bytes = bytes;
+    asset.hash = listedHash.empty() ? hash : listedHash;
+}
+
+void CloudServicesFake::RemoveAsset(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->assets.erase(name);
+}
+
+void CloudServicesFake::SetAssetDownloadStatus(const std::string& name, int status)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->assets[name].downloadStatus = status;
+}
+
+std::vector<CloudServicesFake::AnalyticsEvent> CloudServicesFake::AnalyticsEvents() const
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    return m_State->analyticsEvents;
 }
 
 std::set<std::string> CloudServicesFake::RegisteredPushTokens(const std::string& playerId) const
@@ -850,6 +944,130 @@ struct Service
         return LocalHttpServer::Response {204, kJsonHeaders, std::string()};
     }
 
+    // One gzip-framed event log per request: the player's access token, the log's identity
+    // token starting with one issued to that player, events with a name, a timestamp and key/value parameters.
+    LocalHttpServer::Response gatherer(const LocalHttpServer::Request& request)
+    {
+        const std::string playerId = authorizedPlayer(request);
+        if (playerId.empty())
+            return error(401, "unauthorized");
+        if (request.Header("Content-Type").find("application/protobuf") == std::string::npos ||
+            request.Header("Content-Encoding").find("gzip") == std::string::npos)
+            return problem(400, "event log without protobuf content or gzip encoding");
+        // The HTTP server unpacks a gzip body itself (and refuses a damaged one).
+        std::string plain = request.body;
+        if (plain.size() >= 2 && plain[0] == '\x1f' && plain[1] == '\x8b')
+        {
+            plain.clear();
+            if (!inflateAll(request.body, plain))
+                return problem(400, "event log is not a gzip stream");
+        }
+        std::vector<std::pair<unsigned, std::string>> log;
+        if (!messageFields(plain, log))
+            return problem(400, "event log is not a message");
+        std::string token;
+        std::vector<CloudServicesFake::AnalyticsEvent> received;
+        for (const auto& [number, payload] : log)
+        {
+            if (number == 1)
+            {
+                token = payload;
+                continue;
+            }
+            std::vector<std::pair<unsigned, std::string>> fields;
+            if (number != 2 || !messageFields(payload, fields))
+                return problem(400, "event log with an unknown field");
+            CloudServicesFake::AnalyticsEvent event;
+            event.playerId = playerId;
+            bool named = false, timed = false;
+            for (const auto& [field, value] : fields)
+            {
+                if (field == 1)
+                    event.name = value, named = true;
+                else if (field == 2)
+                    event.timestamp = value, timed = true;
+                else if (field == 3)
+                {
+                    std::vector<std::pair<unsigned, std::string>> pair;
+                    if (!messageFields(value, pair) || pair.size() != 2 || pair[0].first != 1 || pair[1].first != 2)
+                        return problem(400, "event parameter without key and value");
+                    event.parameters[pair[0].second] = pair[1].second;
+                }
+            }
+            if (!named || !timed)
+                return problem(400, "event without name or timestamp");
+            received.push_back(std::move(event));
+        }
+        // Logs wait on the device: the token may be an earlier one, but it is this player's.
+        const auto issued = state.accessTokens.find(token.substr(0, token.find(',')));
+        if (issued == state.accessTokens.end() || issued->second.playerId != playerId)
+            return problem(400, "event log of another identity token");
+        if (received.empty())
+            return problem(400, "event log without events");
+        for (auto& event : received)
+        {
+            event.identityToken = token;
+            state.analyticsEvents.push_back(std::move(event));
+        }
+        return answer(200, json::object());
+    }
+
+    // The descriptions of the named assets (all of them for no names), with their CDN address;
+    // names it does not know are listed as failed and answered 404.
+    LocalHttpServer::Response assetMetadata(const LocalHttpServer::Request& request, const std::string& serverUrl)
+    {
+        if (authorizedPlayer(request).empty())
+            return error(401, "unauthorized");
+        const json body = json::parse(request.body, nullptr, false);
+        if (!body.is_object() || !body.contains("request") || !body["request"].is_object() || !body["request"].contains("variables") ||
+            !body["request"]["variables"].is_object() || !body["request"]["variables"].contains("app") || !body["request"]["variables"]["app"].is_object())
+            return problem(400, "asset request without the app's profile variables");
+        std::vector<std::string> names;
+        if (body.contains("names"))
+        {
+            if (!body["names"].is_array() || body["names"].empty())
+                return problem(400, "asset names not a list of names");
+            for (const auto& name : body["names"])
+            {
+                if (!name.is_string())
+                    return problem(400, "asset name not a string");
+                names.push_back(name.get<std::string>());
+            }
+        }
+        else
+        {
+            for (const auto& [name, asset] : state.assets)
+                names.push_back(name);
+        }
+        json listed = json::array();
+        json failed = json::array();
+        for (const std::string& name : names)
+        {
+            auto it = state.assets.find(name);
+            if (it == state.assets.end())
+            {
+                failed.push_back(name);
+                continue;
+            }
+            listed.push_back(json {{"name", name}, {"hash", it->second.hash}, {"size", it->second.bytes.size()},
+                {"cdnURL", serverUrl + "/cdn/" + name}, {"url", serverUrl + "/unused/" + name}});
+        }
+        return answer(failed.empty() ? 200 : 404, json {{"assets", listed}, {"failedAssets", failed}});
+    }
+
+    // The assets' bytes, anonymous; a byte range is cut by the HTTP server.
+    LocalHttpServer::Response cdn(const LocalHttpServer::Request& request, const std::string& name)
+    {
+        if (request.HasHeader("Valmo-Access-Token"))
+            return problem(400, "CDN download with the player's token");
+        auto it = state.assets.find(name);
+        if (it == state.assets.end())
+            return error(404, "no asset");
+        if (it->second.downloadStatus != 0)
+            return LocalHttpServer::Response {it->second.downloadStatus, {{"Content-Type", "text/plain"}}, "refused"};
+        return LocalHttpServer::Response {200, {{"Content-Type", "application/octet-stream"}, {"Accept-Ranges", "bytes"}}, it->second.bytes};
+    }
+
     LocalHttpServer::Response storage(const std::string& method, const std::string& path,
         const LocalHttpServer::Request& request)
     {
@@ -930,6 +1148,8 @@ LocalHttpServer::Response CloudServicesFake::Serve(const LocalHttpServer::Reques
     std::smatch match;
     static const std::regex app("/(session|push2|summary|configmaster|consent|erasure)/([0-9]+)/apps/([^/]+)/(.+)");
     static const std::regex play("/(storage|identity)/([0-9.]+)/(.+)");
+    static const std::regex gatherer("/gatherer/1/events/apps/([^/]+)");
+    static const std::regex assetService("/apdrive/2/apps/([^/]+)/assets");
     if (std::regex_match(request.path, match, app))
     {
         if (match[3] != m_ClientId)
@@ -956,6 +1176,22 @@ LocalHttpServer::Response CloudServicesFake::Serve(const LocalHttpServer::Reques
             return answer(200, json {{"state", "SCHEDULED"}, {"requested", nowMillis()}, {"id", "summary-" + playerId},
                                    {"url", "https://summary.example/" + playerId}});
         }
+    }
+    else if (std::regex_match(request.path, match, assetService))
+    {
+        if (match[1] != m_ClientId)
+            return service.problem(404, "unknown application " + match[1].str());
+        if (request.method == "POST")
+            return service.assetMetadata(request, m_Server.URL(""));
+    }
+    else if (request.path.rfind("/cdn/", 0) == 0 && (request.method == "GET" || request.method == "HEAD"))
+        return service.cdn(request, request.path.substr(5));
+    else if (std::regex_match(request.path, match, gatherer))
+    {
+        if (match[1] != m_ClientId)
+            return service.problem(404, "unknown application " + match[1].str());
+        if (request.method == "POST")
+            return service.gatherer(request);
     }
     else if (std::regex_match(request.path, match, play))
     {

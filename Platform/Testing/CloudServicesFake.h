@@ -12,7 +12,7 @@
 namespace plat::testing
 {
 // A stateful stand-in for the cloud's session, identity, push, summary, storage, network time,
-// app configuration, consent and erasure services on 127.0.0.1, written from their request and
+// app configuration, consent, erasure, asset and analytics gatherer services and the assets' CDN on 127.0.0.1, written from their request and
 // answer contracts. It checks what a real server would (request signatures with OpenSSL, access
 // tokens, storage hashes) and records every request; what it finds wrong is answered with an
 // error and listed in Problems().
@@ -71,6 +71,24 @@ public:
     void WriteFromOtherDevice(const std::string& accountId, const std::string& key, const std::string& value,
         const std::string& encoding);
     void DeleteStored(const std::string& accountId, const std::string& key);
+
+    // An asset the asset service lists, with its MD5 and size, and serves from "/cdn/<name>";
+    // setting it again replaces its bytes. `listedHash` non-empty: the hash listed instead.
+    void SetAsset(const std::string& name, const std::string& bytes, const std::string& listedHash = "");
+    void RemoveAsset(const std::string& name);
+    // The CDN answers every download of the asset with this status from now on (0: normally).
+    void SetAssetDownloadStatus(const std::string& name, int status);
+
+    // An analytics event as the event gatherer received it.
+    struct AnalyticsEvent
+    {
+        std::string playerId;
+        std::string identityToken;
+        std::string name;
+        std::string timestamp;
+        std::map<std::string, std::string> parameters;
+    };
+    std::vector<AnalyticsEvent> AnalyticsEvents() const;
 
     std::set<std::string> RegisteredPushTokens(const std::string& playerId) const;
     std::vector<std::string> CampaignFeedback() const;

@@ -2,6 +2,8 @@
 // and waits for it, the player's key-value storage keeps a value, the terms of service are asked
 // for until accepted, a scheduled erasure is shown and cancelled, and a failed sign-in lets the
 // boot go on offline. Each case runs in a process of its own (the services are the process's).
+#include "Content/Manifest/Analytics.h"
+#include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Progress.h"
 #include "Platform/Core/DeviceProfile.h"
@@ -28,6 +30,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
@@ -36,7 +39,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -556,5 +561,137 @@ TEST_F(GameCloudStartup, AScheduledErasureIsShownAfterTheSignInAndItsButtonCance
     ASSERT_TRUE(FramesUntil([&] { return !holder->get_ErasureBusy(); }));
     EXPECT_EQ("", backend.ErasureState(player));
     EXPECT_FALSE(GameServices::get_ErasureDialog()->GetErasureCompleted());
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
+TEST_F(GameCloudStartup, TheGamesAnalyticsEventsReachTheCloudsGathererFromTheServicesOfTheSession)
+{
+    using Cobblecart::CloudAnalytics;
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(GameServices::get_IsReady());
+    ASSERT_NE(nullptr, GameServices::get_Analytics());
+    EXPECT_TRUE(GameServices::get_Analytics()->get_IsForService());
+    const std::string player = GameServices::get_Session()->PlayerId();
+    auto received = [&](const std::string& name) {
+        for (const auto& event : backend.AnalyticsEvents())
+        {
+            if (event.name == name)
+                return true;
+        }
+        return false;
+    };
+    // The level scene's analytics reporter logs its start-up events once the proxy exists; they
+    // go in the dispatcher's first pass.
+    ASSERT_TRUE(harness->Step([] { ZizavEngine::SceneManagement::SceneManager::LoadSceneAsync(System::String::New(Manifest::Level::kSceneName)); }));
+    ASSERT_TRUE(FramesUntil([&] { return received(Manifest::Analytics::kPlayStartEvent); }, 20000));
+    const auto events = backend.AnalyticsEvents();
+    EXPECT_EQ("session_started", events.front().name);
+    EXPECT_EQ("0", events.front().parameters.at("session_id"));
+    EXPECT_TRUE(received(Manifest::Analytics::kStartUpEvent));
+    for (const auto& event : events)
+    {
+        EXPECT_EQ(player, event.playerId) << event.name;
+        EXPECT_FALSE(event.timestamp.empty()) << event.name;
+    }
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+
+    // Going to the background saves the session's number; a new start of the services continues
+    // it, and the old proxy forwards nothing more.
+    GameServices::Pause(true);
+    GameServices::Pause(false);
+    Cobblecart::CloudAnalyticsProxy* before = GameServices::get_Analytics();
+    ASSERT_TRUE(RestartServices());
+    ASSERT_NE(nullptr, GameServices::get_Analytics());
+    EXPECT_NE(before, GameServices::get_Analytics());
+    EXPECT_NE(nullptr, CloudAnalytics::GetService());
+    before->Log(System::String::New("from_the_old_proxy"));
+    GameServices::get_Analytics()->Log(System::String::New("from_the_new_proxy"));
+    // Thirty events wake the dispatcher before its interval.
+    for (int i = 0; i < 30; ++i)
+        GameServices::get_Analytics()->Log(System::String::New("tap"));
+    ASSERT_TRUE(FramesUntil([&] { return received("from_the_new_proxy"); }, 20000));
+    EXPECT_FALSE(received("from_the_old_proxy"));
+    bool continued = false;
+    for (const auto& event : backend.AnalyticsEvents())
+        continued = continued || (event.name == "session_started" && event.parameters.at("session_id") == "1");
+    EXPECT_TRUE(continued);
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
+namespace
+{
+struct AssetAnswers
+{
+    std::vector<std::string> names, values, failed;
+    std::int32_t code = 0;
+    bool done = false;
+} s_Assets;
+std::vector<std::string> TextsOf(Cobblecart::Assets::Names* names)
+{
+    std::vector<std::string> texts;
+    for (std::int32_t i = 0; names != nullptr && i < names->Length(); ++i)
+        texts.push_back((*names)[i]->ToUtf8());
+    return texts;
+}
+void AssetsLoaded(System::Object*, Cobblecart::Assets::Names* names, Cobblecart::Assets::Names* values)
+{
+    s_Assets.names = TextsOf(names);
+    s_Assets.values = TextsOf(values);
+    s_Assets.done = true;
+}
+void AssetsFailed(System::Object*, Cobblecart::Assets::Names*, Cobblecart::Assets::Names* failed, std::int32_t code, System::String*)
+{
+    s_Assets.failed = TextsOf(failed);
+    s_Assets.code = code;
+    s_Assets.done = true;
+}
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+}
+
+TEST_F(GameCloudStartup, TheGamesContentComesFromTheCloudsAssetsServiceOfTheSession)
+{
+    using Cobblecart::Assets;
+    backend.SetAsset("promo/content.json", R"({"items": []})");
+    backend.SetAsset("promo/sheet.png", std::string(2048, 'p'));
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(GameServices::get_IsReady());
+    Assets* assets = GameServices::get_Assets();
+    ASSERT_NE(nullptr, assets);
+    ASSERT_TRUE(FramesUntil(AtMainMenu));
+    auto* names = plat::do2rur::NewArray<System::String*>(2);
+    (*names)[0] = System::String::New("promo/sheet.png");
+    (*names)[1] = System::String::New("promo/content.json");
+    s_Assets = {};
+    assets->Load(names, nullptr, &AssetsLoaded, &AssetsFailed, nullptr);
+    ASSERT_TRUE(FramesUntil([] { return s_Assets.done; }));
+    ASSERT_EQ((std::vector<std::string> {"promo/content.json", "promo/sheet.png"}), s_Assets.names);
+    EXPECT_EQ(R"({"items": []})", FileBytes(s_Assets.values[0]));
+    EXPECT_EQ(std::string(2048, 'p'), FileBytes(s_Assets.values[1]));
+
+    s_Assets = {};
+    assets->LoadMetadata(names, nullptr, &AssetsLoaded, &AssetsFailed);
+    ASSERT_TRUE(FramesUntil([] { return s_Assets.done; }));
+    ASSERT_EQ(2u, s_Assets.values.size());
+    EXPECT_EQ(32u, s_Assets.values[0].size());
+
+    auto* unknown = plat::do2rur::NewArray<System::String*>(1);
+    (*unknown)[0] = System::String::New("promo/gone.png");
+    s_Assets = {};
+    assets->Load(unknown, nullptr, &AssetsLoaded, &AssetsFailed, nullptr);
+    ASSERT_TRUE(FramesUntil([] { return s_Assets.done; }));
+    EXPECT_EQ(-1, s_Assets.code);
+    EXPECT_EQ((std::vector<std::string> {"promo/gone.png"}), s_Assets.failed);
+
+    // A new session's services bring a new assets service; offline there is none.
+    ASSERT_TRUE(RestartServices());
+    EXPECT_NE(nullptr, GameServices::get_Assets());
+    GameServices::DisposeServices();
+    EXPECT_EQ(nullptr, GameServices::get_Assets());
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
 }

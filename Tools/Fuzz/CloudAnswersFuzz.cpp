@@ -1,10 +1,13 @@
 // The readers of the cloud services' answers on any bytes: the storage answers, the summary
 // answer, the player records of sign-in and player-query answers, the app configuration, the
-// player's consents and the player's erasure record.
+// player's consents, the player's erasure record, the asset descriptions, and the analytics event
+// logs (plain and gzip-framed, as the log file holds them).
 #include "Tessel/lang/Throwable.h"
 #include "Tessel/util/JSON.h"
 #include "Tools/Fuzz/FuzzTarget.h"
+#include "mln/analytics/EventLog.h"
 #include "mln/appconfig/AppConfiguration.h"
+#include "mln/assets/Assets.h"
 #include "mln/consents/Consents.h"
 #include "mln/core/Exception.h"
 #include "mln/erasure/Eraser.h"
@@ -82,6 +85,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)mln::Eraser::parseErasure(body);
     }
     catch (const lang::Exception&)
+    {
+    }
+    // Refusals are mln::Exceptions.
+    try
+    {
+        (void)mln::JsonAssetsParser::toAssetInfo(body);
+    }
+    catch (const mln::Exception&)
+    {
+    }
+    try
+    {
+        (void)mln::JsonAssetsParser::toFailedAssets(body);
+    }
+    catch (const mln::Exception&)
+    {
+    }
+    // What a damaged log keeps is written back whole.
+    mln::analytics::StoredLogs logs;
+    if (logs.parse(body))
+    {
+        mln::analytics::StoredLogs again;
+        if (!again.parse(logs.serialize()) || again.serialize() != logs.serialize())
+            __builtin_trap();
+    }
+    try
+    {
+        mln::analytics::StoredLogs framed;
+        framed.parse(mln::analytics::gzipUncompress(body, 1u << 20));
+    }
+    catch (const std::runtime_error&)
     {
     }
     return 0;

@@ -1,7 +1,9 @@
 #include "Scripts/Game/common/SectionLoader.h"
 
 #include "Content/Manifest/Social.h"
+#include "Scripts/Binding/AnalyticsProxy.h"
 #include "Scripts/Binding/AppConfigurationProxy.h"
+#include "Scripts/Binding/AssetsProxy.h"
 #include "Scripts/Binding/CloudApplication.h"
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/CloudStorageProxy.h"
@@ -32,7 +34,9 @@
 #include "Scripts/Game/shop/Billing.h"
 #include "mln/session/IdentitySessionParameters.h"
 
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace Cobblecart
 {
@@ -69,6 +73,25 @@ void SetPreferenceText(const char* key, const std::string& value)
     ZizavEngine::PlayerPrefs::SetString(System::String::New(key), System::String::New(value.c_str()));
 }
 
+// A script object waiting for an SDK answer, held through a handle freed with the last callback
+// that holds it.
+struct Asker
+{
+    explicit Asker(System::Object* target)
+        : handle(target != nullptr ? do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0) : 0u)
+    {
+    }
+    ~Asker()
+    {
+        if (handle != 0u)
+            do2rur_gchandle_free(handle);
+    }
+    Asker(const Asker&) = delete;
+    Asker& operator=(const Asker&) = delete;
+    System::Object* Target() const { return handle != 0u ? reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(handle)) : nullptr; }
+    std::uint32_t handle;
+};
+
 // The session's signed server time as the game's clock asks for it.
 class CloudNetworkTime : public NetworkTimeService
 {
@@ -102,28 +125,90 @@ public:
     }
 
 private:
-    struct Asker
-    {
-        explicit Asker(System::Object* target)
-            : handle(target != nullptr ? do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0) : 0u)
-        {
-        }
-        ~Asker()
-        {
-            if (handle != 0u)
-                do2rur_gchandle_free(handle);
-        }
-        Asker(const Asker&) = delete;
-        Asker& operator=(const Asker&) = delete;
-        System::Object* Target() const { return handle != 0u ? reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(handle)) : nullptr; }
-        std::uint32_t handle;
-    };
-
     MlnBinding::NetworkTimeProxy m_Proxy;
+};
+
+// The session's assets service as the game's content code calls it.
+class CloudAssets : public Assets
+{
+public:
+    explicit CloudAssets(const MlnBinding::CloudSession& session)
+        : m_Proxy(session)
+    {
+    }
+
+    void Load(Names* names, System::Object* target, FilesLoaded loaded, AssetsFailed failed, AssetsProgress progress) override
+    {
+        auto asker = std::make_shared<Asker>(target);
+        MlnBinding::AssetsProxy::Progress reports;
+        if (progress != nullptr)
+            reports = [asker, progress](const std::map<std::string, std::string>& reported, const std::vector<std::string>& remaining, double total, double done) {
+                std::vector<std::string> keys, values;
+                for (const auto& [name, path] : reported)
+                    keys.push_back(name), values.push_back(path);
+                progress(asker->Target(), NamesOf(keys), NamesOf(values), NamesOf(remaining), total, done);
+            };
+        m_Proxy.Load(
+            TextsOf(names),
+            [asker, loaded](const std::map<std::string, std::string>& paths) {
+                if (loaded == nullptr)
+                    return;
+                std::vector<std::string> keys, values;
+                for (const auto& [name, path] : paths)
+                    keys.push_back(name), values.push_back(path);
+                loaded(asker->Target(), NamesOf(keys), NamesOf(values));
+            },
+            [asker, failed](const std::vector<std::string>& asked, const std::vector<std::string>& missing, std::int32_t code, const std::string& message) {
+                if (failed != nullptr)
+                    failed(asker->Target(), NamesOf(asked), NamesOf(missing), code, System::String::New(message.c_str()));
+            },
+            reports);
+    }
+
+    void LoadMetadata(Names* names, System::Object* target, MetadataLoaded loaded, AssetsFailed failed) override
+    {
+        auto asker = std::make_shared<Asker>(target);
+        m_Proxy.LoadMetadata(
+            TextsOf(names),
+            [asker, loaded](const std::map<std::string, std::string>& hashes) {
+                if (loaded == nullptr)
+                    return;
+                std::vector<std::string> keys, values;
+                for (const auto& [name, hash] : hashes)
+                    keys.push_back(name), values.push_back(hash);
+                loaded(asker->Target(), NamesOf(keys), NamesOf(values));
+            },
+            [asker, failed](const std::vector<std::string>& asked, const std::vector<std::string>& missing, std::int32_t code, const std::string& message) {
+                if (failed != nullptr)
+                    failed(asker->Target(), NamesOf(asked), NamesOf(missing), code, System::String::New(message.c_str()));
+            });
+    }
+
+private:
+    static std::vector<std::string> TextsOf(Names* names)
+    {
+        std::vector<std::string> texts;
+        for (std::int32_t i = 0; names != nullptr && i < names->Length(); ++i)
+        {
+            if (System::String* name = (*names)[i])
+                texts.push_back(name->ToUtf8());
+        }
+        return texts;
+    }
+    static Names* NamesOf(const std::vector<std::string>& texts)
+    {
+        Names* names = plat::do2rur::NewArray<System::String*>(static_cast<std::int32_t>(texts.size()));
+        for (size_t i = 0; i < texts.size(); ++i)
+            (*names)[static_cast<std::int32_t>(i)] = System::String::New(texts[i].c_str());
+        return names;
+    }
+
+    MlnBinding::AssetsProxy m_Proxy;
 };
 
 // Native, as the proxies it holds.
 CloudNetworkTime* s_CloudNetworkTime = nullptr;
+CloudAssets* s_CloudAssets = nullptr;
 }
 
 void GameServices::Ctor()
@@ -747,6 +832,12 @@ void GameServices::CreateServices()
     DisposeServices();
     if (s_Session != nullptr)
     {
+        CloudAnalytics::SetService(new MlnBinding::AnalyticsProxy(*s_Session));
+        CloudAnalytics::SetProxy(CloudAnalyticsProxy::MakeForService());
+        // A content service a test put in place stays.
+        s_CloudAssets = new CloudAssets(*s_Session);
+        if (s_ContentLoader == nullptr)
+            s_ContentLoader = s_CloudAssets;
         s_CloudNetworkTime = new CloudNetworkTime(*s_Session);
         NetworkTimeService::set_Current(s_CloudNetworkTime);
         s_AppConfiguration = new MlnBinding::AppConfigurationProxy(*s_Session);
@@ -760,6 +851,17 @@ void GameServices::CreateServices()
 
 void GameServices::DisposeServices()
 {
+    if (MlnBinding::AnalyticsProxy* analytics = CloudAnalytics::GetService())
+    {
+        if (CloudAnalyticsProxy* proxy = CloudAnalytics::GetProxy(); proxy != nullptr && proxy->get_IsForService())
+            CloudAnalytics::SetProxy(nullptr);
+        CloudAnalytics::SetService(nullptr);
+        delete analytics;
+    }
+    if (s_ContentLoader == s_CloudAssets)
+        s_ContentLoader = nullptr;
+    delete s_CloudAssets;
+    s_CloudAssets = nullptr;
     CloudStorage::Forget();
     delete s_Storage;
     s_Storage = nullptr;

@@ -1,4 +1,5 @@
 #include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Binding/AnalyticsProxy.h"
 
 #include "Content/Manifest/Analytics.h"
 #include "Libraries/NativeUtilities/NativeUtilities.h"
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 
 namespace Cobblecart
 {
@@ -142,8 +144,30 @@ void CloudAnalyticsProxy::Log(System::String* name)
     Log(name, nullptr);
 }
 
+CloudAnalyticsProxy* CloudAnalyticsProxy::MakeForService()
+{
+    CloudAnalyticsProxy* proxy = Make();
+    proxy->toService = true;
+    proxy->serviceNumber = CloudAnalytics::GetServiceNumber();
+    return proxy;
+}
+
 void CloudAnalyticsProxy::Log(System::String* name, AnalyticsParameters* values)
 {
+    if (toService)
+    {
+        MlnBinding::AnalyticsProxy* service = CloudAnalytics::GetService();
+        if (service == nullptr || name == nullptr || serviceNumber != CloudAnalytics::GetServiceNumber())
+            return;
+        std::map<std::string, std::string> fields;
+        for (std::int32_t i = 0; values != nullptr && i < values->get_Count(); ++i)
+        {
+            if (System::String* key = values->KeyAt(i))
+                fields[key->ToUtf8()] = AnalyticsText(values->ValueAt(i));
+        }
+        service->Log(name->ToUtf8(), fields);
+        return;
+    }
     names = Grown(names, count);
     parameters = Grown(parameters, count);
     (*names)[count] = name;

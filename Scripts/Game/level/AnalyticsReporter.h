@@ -8,6 +8,11 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
+namespace MlnBinding
+{
+class AnalyticsProxy;
+}
+
 // The analytics reporter: the persistent manager through which the game reports its events. An
 // event goes to the shell's native analytics plug-in and, once the cloud services are set up,
 // to the cloud SDK's analytics proxy, which queues it for upload; a copy can go to a local log
@@ -44,8 +49,9 @@ private:
     std::int32_t IndexOf(System::String* key);
 };
 
-// The cloud SDK's analytics proxy: it queues each event it is given for the SDK's upload. Here
-// the queue is all there is; nothing leaves the device.
+// The cloud SDK's analytics proxy. The one the services holder makes for its session hands each
+// event to the SDK's analytics service, which uploads it; one made alone keeps what it is given
+// (a stand-in where no cloud service runs).
 class CloudAnalyticsProxy : public System::Object
 {
     DO2RUR_CLASS(CloudAnalyticsProxy, System::Object)
@@ -53,10 +59,16 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<System::String*>*, names)
     DO2RUR_FIELD(Private, plat::do2rur::Array<AnalyticsParameters*>*, parameters)
     DO2RUR_FIELD(Private, std::int32_t, count)
+    DO2RUR_FIELD(Private, bool, toService)
+    DO2RUR_FIELD(Private, std::int32_t, serviceNumber)
 
     static CloudAnalyticsProxy* Make();
+    // A proxy of the SDK's service of the moment (CloudAnalytics::GetService); once that service
+    // has gone, its events are dropped.
+    static CloudAnalyticsProxy* MakeForService();
     void Log(System::String* name);
     void Log(System::String* name, AnalyticsParameters* values);
+    bool get_IsForService() { return toService; }
     std::int32_t get_QueuedCount();
     System::String* QueuedName(std::int32_t index);
     // The event's parameters as they were when it was queued; null for an event without.
@@ -65,16 +77,26 @@ public:
 };
 
 // Where the game finds the cloud SDK's analytics proxy: null while the cloud services are not set
-// up, as in an offline start.
+// up, as in an offline start. The SDK's own service is native and lives with the session.
 class CloudAnalytics
 {
 public:
     static CloudAnalyticsProxy* GetProxy() { return s_Proxy; }
     static void SetProxy(CloudAnalyticsProxy* proxy) { s_Proxy = proxy; }
+    static MlnBinding::AnalyticsProxy* GetService() { return s_Service; }
+    static void SetService(MlnBinding::AnalyticsProxy* service)
+    {
+        s_Service = service;
+        ++s_ServiceNumber;
+    }
+    // Changes with every service set: a proxy reaches only the service it was made for.
+    static std::int32_t GetServiceNumber() { return s_ServiceNumber; }
 
 private:
     // Static data is a root of the collector.
     static inline CloudAnalyticsProxy* s_Proxy = nullptr;
+    static inline MlnBinding::AnalyticsProxy* s_Service = nullptr;
+    static inline std::int32_t s_ServiceNumber = 0;
 };
 
 class AnalyticsReporter : public ZizavEngine::NuboBehaviour

@@ -1,0 +1,19 @@
+#include "Scripts/Binding/AnalyticsProxy.h"
+
+#include "Scripts/Binding/CloudSession.h"
+#include "mln/analytics/Analytics.h"
+
+namespace MlnBinding
+{
+AnalyticsProxy::AnalyticsProxy(const CloudSession& session)
+    : m_Service(std::make_unique<mln::Analytics>(session.Identity()))
+{
+}
+
+AnalyticsProxy::~AnalyticsProxy() = default;
+
+void AnalyticsProxy::Log(const std::string& name, const std::map<std::string, std::string>& parameters)
+{
+    m_Service->log(name, parameters);
+}
+}

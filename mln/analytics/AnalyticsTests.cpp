@@ -1,0 +1,475 @@
+#include "mln/analytics/Analytics.h"
+#include "mln/analytics/EventDispatcher.h"
+#include "mln/analytics/EventLog.h"
+#include "mln/analytics/EventQueue.h"
+
+#include "Tessel/io/AppDataStreams.h"
+#include "Tessel/lang/Analytics.h"
+#include "Tessel/util/RegistryAccessor.h"
+#include "mln/core/Exception.h"
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/Player.h"
+#include "mln/session/Session.h"
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace mln
+{
+namespace
+{
+lang::analytics::Event MakeEvent(const std::string& name, std::int64_t timestamp = 0, std::map<std::string, std::string> parameters = {})
+{
+    lang::analytics::Event event;
+    event.timestamp = timestamp;
+    event.name = name;
+    event.parameters = std::move(parameters);
+    return event;
+}
+
+struct CountingListener : analytics::EventQueueListener
+{
+    int calls = 0;
+    void onEventQueueChanged(ChangeType type) override
+    {
+        EXPECT_EQ(EventsAdded, type);
+        ++calls;
+    }
+};
+
+TEST(AnalyticsEventQueue, AFullQueueDropsItsOldestAndListenersHearEveryThirtiethPush)
+{
+    analytics::EventQueue queue(30);
+    CountingListener first, second, removed;
+    queue.addListener(&first);
+    queue.addListener(&first);
+    queue.addListener(&second);
+    queue.addListener(&removed);
+    queue.removeListener(&removed);
+    const struct
+    {
+        int pushes;
+        int calls;
+    } steps[] = {{29, 0}, {1, 1}, {29, 1}, {1, 2}};
+    int pushed = 0;
+    for (const auto& step : steps)
+    {
+        for (int i = 0; i < step.pushes; ++i)
+            queue.pushLoggedEvent(MakeEvent("e" + std::to_string(pushed++)));
+        EXPECT_EQ(step.calls, first.calls) << pushed;
+        EXPECT_EQ(step.calls, second.calls) << pushed;
+    }
+    EXPECT_EQ(0, removed.calls);
+    while (pushed < 1001)
+        queue.pushLoggedEvent(MakeEvent("e" + std::to_string(pushed++)));
+    EXPECT_EQ(1000u, queue.size());
+    EXPECT_EQ("e1", queue.popLoggedEvent().name);
+    while (!queue.isEmpty())
+        queue.popLoggedEvent();
+    try
+    {
+        queue.popLoggedEvent();
+        FAIL() << "an empty queue popped";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_STREQ("Tried to pop empty queue", e.what());
+    }
+    EXPECT_TRUE(queue.isEmpty());
+}
+
+class ZoneOfOneHour : public ::testing::Test
+{
+protected:
+    std::string saved;
+    bool had = false;
+    void SetUp() override
+    {
+        if (const char* zone = std::getenv("TZ"))
+            saved = zone, had = true;
+        setenv("TZ", "XXX-1", 1);
+        tzset();
+    }
+    void TearDown() override
+    {
+        if (had)
+            setenv("TZ", saved.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+};
+
+TEST_F(ZoneOfOneHour, AnEventsTimeIsLocalWithItsMillisecondsAndOffset)
+{
+    // 2017-08-01 13:03:22.045 UTC.
+    const std::int64_t at = 1501592602045;
+    const struct
+    {
+        int offset;
+        const char* text;
+    } cases[] = {{0, "2017-08-01T14:03:22.045+0100"}, {3600, "2017-08-01T15:03:22.045+0100"}, {-1, "2017-08-01T14:03:21.045+0100"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, analytics::EventConverter::eventToGathererEvent(MakeEvent("n", at), c.offset).timestamp) << c.offset;
+    const analytics::Event converted = analytics::EventConverter::eventToGathererEvent(MakeEvent("", at, {{"b", "2"}, {"a", "1"}}), 0);
+    EXPECT_EQ("", converted.name);
+    ASSERT_EQ(2u, converted.parameters.size());
+    EXPECT_EQ("a", converted.parameters[0].key);
+    EXPECT_EQ("2", converted.parameters[1].value);
+}
+
+TEST(AnalyticsEventLog, StoredLogsNestTheirMessagesAndReadBackKeepingUnknownFields)
+{
+    analytics::StoredLogs logs;
+    logs.logs.push_back(analytics::EventLog {"tok", {analytics::Event {"nm", "ts", {analytics::Parameter {"k", "v", ""}}, ""}}, ""});
+    const std::string expected = std::string("\x0A\x17") + "\x0A\x03tok" + "\x12\x10" + "\x0A\x02nm" + "\x12\x02ts" + "\x1A\x06" + "\x0A\x01k" + "\x12\x01v";
+    EXPECT_EQ(expected, logs.serialize());
+
+    // A varint field 9 the reader does not know, at the end of the log.
+    const std::string withUnknown = std::string("\x0A\x19") + expected.substr(2) + std::string("\x48\x07", 2);
+    analytics::StoredLogs read;
+    ASSERT_TRUE(read.parse(withUnknown));
+    ASSERT_EQ(1u, read.logs.size());
+    EXPECT_EQ("tok", read.logs[0].identity_token);
+    EXPECT_EQ("v", read.logs[0].events.at(0).parameters.at(0).value);
+    EXPECT_EQ(withUnknown, read.serialize());
+
+    // A second log cut short: the first stays.
+    std::string damaged = logs.serialize() + logs.serialize();
+    damaged.resize(damaged.size() - 3);
+    analytics::StoredLogs partial;
+    EXPECT_FALSE(partial.parse(damaged));
+    EXPECT_EQ(1u, partial.logs.size());
+    // An event without its timestamp is not a message of the format.
+    analytics::StoredLogs missing;
+    EXPECT_FALSE(missing.parse(std::string("\x0A\x09\x0A\x01t\x12\x04\x0A\x02nm", 11)));
+}
+
+TEST(AnalyticsEventLog, TheFramingIsGzipAtLevelNineAndReadsZlibToo)
+{
+    const std::string plain(5000, 'x');
+    const std::string framed = analytics::gzipCompress(plain);
+    ASSERT_GE(framed.size(), 10u);
+    EXPECT_EQ('\x1f', framed[0]);
+    EXPECT_EQ('\x8b', framed[1]);
+    // The deflate header's extra flags byte says "maximum compression".
+    EXPECT_EQ(2, framed[8]);
+    // zlib's own reader takes it.
+    std::string out(plain.size(), '\0');
+    z_stream stream {};
+    ASSERT_EQ(Z_OK, inflateInit2(&stream, MAX_WBITS + 16));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(framed.data()));
+    stream.avail_in = static_cast<uInt>(framed.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(Z_STREAM_END, inflate(&stream, Z_FINISH));
+    inflateEnd(&stream);
+    EXPECT_EQ(plain, out);
+
+    std::string zlibStream(compressBound(plain.size()), '\0');
+    uLongf length = zlibStream.size();
+    ASSERT_EQ(Z_OK, compress2(reinterpret_cast<Bytef*>(zlibStream.data()), &length, reinterpret_cast<const Bytef*>(plain.data()), plain.size(), 9));
+    zlibStream.resize(length);
+    EXPECT_EQ(plain, analytics::gzipUncompress(zlibStream, plain.size()));
+    EXPECT_THROW(analytics::gzipUncompress(framed, plain.size() - 1), std::runtime_error);
+    EXPECT_THROW(analytics::gzipUncompress(framed.substr(0, framed.size() / 2), plain.size()), std::runtime_error);
+    EXPECT_THROW(analytics::gzipUncompress("not compressed", 100), std::runtime_error);
+}
+
+class AnalyticsDispatcherTests : public testing::CloudFixture
+{
+protected:
+    std::shared_ptr<Session> session;
+    // Never wakes the dispatcher's thread: the tests run the passes.
+    std::shared_ptr<analytics::EventQueue> queue = std::make_shared<analytics::EventQueue>(1000000);
+
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        session = std::make_shared<Session>(Parameters());
+        bool done = false;
+        session->registerPlayer([&] { done = true; }, [&](Session::ErrorCode) { done = true; });
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+        ASSERT_FALSE(session->getAccessTokenString().empty());
+    }
+    void TearDown() override
+    {
+        session.reset();
+        CloudFixture::TearDown();
+    }
+    std::string GathererPath() const { return "/gatherer/1/events/apps/" + backend.ClientId(); }
+    std::string FileBytes() const
+    {
+        std::ifstream in(folder + "/" + analytics::EventDispatcher::kLogFileName, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    analytics::StoredLogs StoredFile(analytics::EventDispatcher& dispatcher)
+    {
+        analytics::StoredLogs logs;
+        dispatcher.loadStoredLogs(logs);
+        return logs;
+    }
+    // One pass on a thread of its own while the frames run (the network time answers in them).
+    // A started dispatcher's own thread first passes ten seconds on.
+    void Pass(analytics::EventDispatcher& dispatcher)
+    {
+        dispatcher.start();
+        bool done = false;
+        std::thread pass([&] {
+            dispatcher.processPendingEvents(0.8f, 0);
+            done = true;
+        });
+        PumpUntil([&] { return done; });
+        pass.join();
+    }
+};
+
+TEST_F(AnalyticsDispatcherTests, APassUploadsTheQueuedEventsAsOneLogOfTheTokenAndEmptiesTheFile)
+{
+    analytics::EventDispatcher dispatcher(session, queue, 60000, 5000000);
+    for (int i = 0; i < 5; ++i)
+        queue->pushLoggedEvent(MakeEvent("level_done", 1501592602045 + i, {{"level", std::to_string(i)}}));
+    Pass(dispatcher);
+    const auto received = backend.AnalyticsEvents();
+    ASSERT_EQ(5u, received.size());
+    EXPECT_EQ(session->getCurrentPlayer()->getPlayerId(), received[0].playerId);
+    EXPECT_EQ(session->getAccessTokenString() + "," + session->getEncodedAppEnv(), received[0].identityToken);
+    EXPECT_EQ("level_done", received[4].name);
+    EXPECT_EQ("4", received[4].parameters.at("level"));
+    EXPECT_EQ(28u, received[0].timestamp.size());
+    EXPECT_TRUE(queue->isEmpty());
+    EXPECT_TRUE(FileBytes().empty());
+    EXPECT_TRUE(Logged("Sent 1 logs. Failed to send 0 logs"));
+    EXPECT_TRUE(backend.Problems().empty());
+    const auto requests = backend.RequestsTo(GathererPath());
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ("application/protobuf", requests[0].Header("Content-Type"));
+    // The log never shows the upload's body.
+    ExpectNowhere(session->getAccessTokenString() + "," + session->getEncodedAppEnv());
+}
+
+TEST_F(AnalyticsDispatcherTests, ALogIsKeptOrDroppedByTheGatherersAnswer)
+{
+    const struct
+    {
+        int status;
+        bool kept;
+    } answers[] = {{503, true}, {401, true}, {404, false}, {400, false}, {500, true}};
+    for (const auto& answer : answers)
+    {
+        analytics::EventDispatcher dispatcher(session, queue, 60000, 5000000);
+        dispatcher.clear();
+        backend.Override("POST", GathererPath(), answer.status, "{\"error\":\"x\"}");
+        queue->pushLoggedEvent(MakeEvent("e" + std::to_string(answer.status)));
+        Pass(dispatcher);
+        backend.ClearOverrides();
+        LiftRateLimits();
+        const analytics::StoredLogs stored = StoredFile(dispatcher);
+        EXPECT_EQ(answer.kept ? 1u : 0u, stored.logs.size()) << answer.status;
+        if (answer.kept && !stored.logs.empty())
+        {
+            EXPECT_EQ("e" + std::to_string(answer.status), stored.logs[0].events.at(0).name);
+            // The next pass sends the kept log, though no event is queued.
+            Pass(dispatcher);
+            EXPECT_TRUE(StoredFile(dispatcher).logs.empty()) << answer.status;
+        }
+    }
+    EXPECT_TRUE(Logged("Discarding the current batch due to a bad request"));
+    std::set<std::string> names;
+    for (const auto& event : backend.AnalyticsEvents())
+        names.insert(event.name);
+    EXPECT_EQ((std::set<std::string> {"e503", "e401", "e500"}), names);
+}
+
+TEST_F(AnalyticsDispatcherTests, TheLogFileIsSealedSoItsAccessTokensAreNotStoredInTheClear)
+{
+    backend.Override("POST", GathererPath(), 503, "{}");
+    {
+        analytics::EventDispatcher dispatcher(session, queue, 60000, 5000000);
+        queue->pushLoggedEvent(MakeEvent("kept"));
+        Pass(dispatcher);
+    }
+    backend.ClearOverrides();
+    LiftRateLimits();
+    const std::string bytes = FileBytes();
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(std::string::npos, bytes.find(session->getAccessTokenString()));
+    EXPECT_THROW(analytics::gzipUncompress(bytes, 1u << 20), std::runtime_error);
+    // The next run of the installation reads it and sends it.
+    analytics::EventDispatcher later(session, queue, 60000, 5000000);
+    ASSERT_EQ(1u, StoredFile(later).logs.size());
+    EXPECT_EQ("kept", StoredFile(later).logs[0].events.at(0).name);
+    Pass(later);
+    ASSERT_EQ(1u, backend.AnalyticsEvents().size());
+    EXPECT_TRUE(StoredFile(later).logs.empty());
+}
+
+TEST_F(AnalyticsDispatcherTests, NewEventsJoinTheStoredLogOfTheirTokenOnlyWhenTheQueueIsOverFourFifthsFull)
+{
+    analytics::EventDispatcher dispatcher(session, queue, 60000, 5000000);
+    backend.Override("POST", GathererPath(), 503, "{}", 1);
+    queue->pushLoggedEvent(MakeEvent("first"));
+    Pass(dispatcher);
+    LiftRateLimits();
+    ASSERT_EQ(1u, StoredFile(dispatcher).logs.size());
+    const struct
+    {
+        int queued;
+        unsigned left;
+    } cases[] = {{800, 800}, {801, 0}};
+    for (const auto& c : cases)
+    {
+        backend.Override("POST", GathererPath(), 503, "{}", 1);
+        while (queue->size() < static_cast<unsigned long>(c.queued))
+            queue->pushLoggedEvent(MakeEvent("more"));
+        Pass(dispatcher);
+        LiftRateLimits();
+        EXPECT_EQ(c.left, queue->size()) << c.queued;
+        const analytics::StoredLogs stored = StoredFile(dispatcher);
+        ASSERT_EQ(1u, stored.logs.size()) << c.queued;
+        EXPECT_EQ(c.left == 0 ? 802u : 1u, stored.logs[0].events.size()) << c.queued;
+    }
+}
+
+TEST_F(AnalyticsDispatcherTests, TheFileDropsItsOldestLogsThenEventsToStayUnderItsLimit)
+{
+    analytics::EventDispatcher dispatcher(session, queue, 60000, 5000000);
+    analytics::StoredLogs logs;
+    for (int l = 0; l < 4; ++l)
+    {
+        analytics::EventLog log {"token" + std::to_string(l), {}, ""};
+        for (int e = 0; e < 10; ++e)
+            log.events.push_back(analytics::Event {"event" + std::to_string(l * 10 + e), "ts", {}, ""});
+        logs.logs.push_back(log);
+    }
+    const float total = static_cast<float>(logs.serialize().size());
+    dispatcher.removeOldEvents(logs, 0.6f);
+    // The oldest log went whole, then the oldest events of the next; the newer logs are whole.
+    ASSERT_EQ(3u, logs.logs.size());
+    EXPECT_EQ("token1", logs.logs[0].identity_token);
+    ASSERT_FALSE(logs.logs[0].events.empty());
+    EXPECT_LT(logs.logs[0].events.size(), 10u);
+    EXPECT_EQ("event19", logs.logs[0].events.back().name);
+    EXPECT_EQ(10u, logs.logs[1].events.size());
+    EXPECT_EQ(10u, logs.logs[2].events.size());
+    // Near the target: sizes are counted without the tag and length bytes of what goes.
+    const float left = static_cast<float>(logs.serialize().size());
+    EXPECT_LT(left, total * 0.6f + 20.0f);
+    EXPECT_GT(left, total * 0.6f - 40.0f);
+    // Asked for little, it keeps all.
+    analytics::StoredLogs small = logs;
+    dispatcher.removeOldEvents(small, 0.99f);
+    EXPECT_EQ(logs.serialize(), small.serialize());
+}
+
+TEST_F(AnalyticsDispatcherTests, EventsLoggedWhileStoppedWaitInTheFileAndGoAfterTheNextStart)
+{
+    auto dispatcher = std::make_unique<analytics::EventDispatcher>(session, queue, 100, 5000000);
+    dispatcher->start();
+    dispatcher->stop();
+    queue->pushLoggedEvent(MakeEvent("in_background"));
+    ASSERT_TRUE(PumpUntil([&] { return !StoredFile(*dispatcher).logs.empty(); }));
+    EXPECT_TRUE(backend.AnalyticsEvents().empty());
+    dispatcher->start();
+    ASSERT_TRUE(PumpUntil([&] { return !backend.AnalyticsEvents().empty(); }));
+    EXPECT_EQ("in_background", backend.AnalyticsEvents()[0].name);
+    dispatcher.reset();
+    EXPECT_TRUE(backend.Problems().empty());
+}
+
+TEST_F(AnalyticsDispatcherTests, WithoutAnAccessTokenTheLogStaysInTheFile)
+{
+    auto unsigned_ = std::make_shared<Session>(Parameters());
+    analytics::EventDispatcher dispatcher(unsigned_, queue, 60000, 5000000);
+    queue->pushLoggedEvent(MakeEvent("early"));
+    Pass(dispatcher);
+    EXPECT_TRUE(Logged("Cannot send analytics events without a valid access token"));
+    ASSERT_EQ(1u, StoredFile(dispatcher).logs.size());
+    EXPECT_EQ("", StoredFile(dispatcher).logs[0].identity_token);
+    EXPECT_TRUE(backend.AnalyticsEvents().empty());
+}
+
+class AnalyticsServiceTests : public AnalyticsDispatcherTests
+{
+protected:
+    struct Heard : lang::analytics::Listener
+    {
+        std::mutex mutex;
+        std::vector<lang::analytics::Event> events;
+        void onAnalyticsEvent(const lang::analytics::Event& event) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            events.push_back(event);
+        }
+        std::vector<std::string> Names()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            std::vector<std::string> names;
+            for (const auto& event : events)
+                names.push_back(event.name == "session_started" ? "session_started " + event.parameters.at("session_id") : event.name);
+            events.clear();
+            return names;
+        }
+    } heard;
+    void SetUp() override
+    {
+        AnalyticsDispatcherTests::SetUp();
+        lang::analytics::addListener(&heard);
+    }
+    void TearDown() override
+    {
+        lang::analytics::removeListener(&heard);
+        AnalyticsDispatcherTests::TearDown();
+    }
+};
+
+TEST_F(AnalyticsServiceTests, TheSessionNumberGoesOnAcrossRunsAndAQuickReturnContinuesIt)
+{
+    using Names = std::vector<std::string>;
+    auto service = std::make_unique<Analytics>(session);
+    EXPECT_EQ((Names {"session_started 0", "App Comes Foreground"}), heard.Names());
+    // An activate without a suspend before it.
+    Application::activate();
+    EXPECT_EQ(Names {}, heard.Names());
+    Application::suspend();
+    Application::activate();
+    EXPECT_EQ((Names {"App Goes Background", "App Comes Foreground"}), heard.Names());
+    service.reset();
+    // The next run continues from the saved number.
+    service = std::make_unique<Analytics>(session);
+    EXPECT_EQ((Names {"session_started 1", "App Comes Foreground"}), heard.Names());
+    service.reset();
+    // A damaged number is no number: the service still starts.
+    {
+        util::RegistryAccessor registry(true);
+        registry.registry()["Analytics::Impl.session_id"] = "seven";
+    }
+    service = std::make_unique<Analytics>(session);
+    EXPECT_EQ((Names {"session_started 0", "App Comes Foreground"}), heard.Names());
+    service.reset();
+}
+
+TEST_F(AnalyticsServiceTests, TheGamesEventsReachTheGathererWithTheServicesOwn)
+{
+    auto service = std::make_unique<Analytics>(session);
+    // Thirty events wake the dispatcher before its first interval.
+    for (int i = 0; i < 28; ++i)
+        service->log("tap", {{"n", std::to_string(i)}});
+    ASSERT_TRUE(PumpUntil([&] { return backend.AnalyticsEvents().size() >= 30; }));
+    const auto received = backend.AnalyticsEvents();
+    EXPECT_EQ("session_started", received[0].name);
+    EXPECT_EQ("0", received[0].parameters.at("session_id"));
+    EXPECT_EQ("App Comes Foreground", received[1].name);
+    EXPECT_EQ("tap", received[29].name);
+    EXPECT_EQ("27", received[29].parameters.at("n"));
+    service.reset();
+    EXPECT_TRUE(backend.Problems().empty());
+}
+}
+} // namespace mln

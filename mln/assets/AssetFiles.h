@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+namespace mln::assets
+{
+
+// Where downloaded assets, their temporary and partial files live under the app-data root.
+class FileHelper
+{
+public:
+    static std::string assetFileName(const std::string& name) { return "assets_service/" + name; }
+    static std::string tempFileName(const std::string& path) { return path + ".tmp"; }
+    static std::string partialFileName(const std::string& path) { return path + ".part"; }
+    static std::string partToFileName(const std::string& name);
+    static std::string assetsFileFullPath(const std::string& name);
+};
+
+// The MD5 of each stored asset, kept in the SDK's secure storage under "assets#" + name and
+// reported only while the asset's file exists.
+class Checksum
+{
+public:
+    std::string get(const std::string& name) const;
+    void put(const std::string& name, const std::string& value) const;
+    void remove(const std::string& name) const;
+    // Throws mln::Exception("File <path> does not exist.") for a missing file.
+    std::string calculate(const std::string& name) const;
+    static std::string calculateMD5(const std::string& path);
+};
+} // namespace mln::assets

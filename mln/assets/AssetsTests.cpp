@@ -1,0 +1,291 @@
+#include "mln/assets/AssetFiles.h"
+#include "mln/assets/Assets.h"
+
+#include "mln/core/Exception.h"
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/Session.h"
+
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace mln
+{
+namespace
+{
+TEST(AssetMetadata, TheAnswersAssetsAndFailedNamesAreReadOrRefusedWithTheirMessages)
+{
+    const auto infos = JsonAssetsParser::toAssetInfo(R"({"assets": [
+        {"name": "a", "cdnURL": "http://c/a", "url": "http://u/a", "hash": "h1", "size": 5, "extra": 1},
+        {"name": "b", "url": "http://u/b", "hash": "h2", "size": 7},
+        {"name": "a", "cdnURL": "http://c/other", "hash": "h3", "size": 9}], "failedAssets": []})");
+    ASSERT_EQ(2u, infos.size());
+    EXPECT_EQ("a h1 http://c/a", infos.at("a").toString());
+    EXPECT_EQ(5, infos.at("a").size);
+    EXPECT_EQ("http://u/b", infos.at("b").cdnUrl);
+    const struct
+    {
+        const char* body;
+        const char* message;
+    } refused[] = {
+        {"not json", "Could not parse Asset info response from server"},
+        {R"({"failedAssets": []})", "Could not parse Asset info response from server"},
+        {R"({"assets": [{"name": "a", "hash": "h", "size": 1}]})", "Could not parse Asset info response from server"},
+        {R"({"assets": [{"name": "a", "cdnURL": "u", "hash": "h", "size": "1"}]})", "Could not parse Asset info response from server"},
+        {R"({"assets": [{"name": "", "cdnURL": "u", "hash": "h", "size": 1}]})", "Received empty asset id from server"},
+        {R"({"assets": [{"name": "a", "cdnURL": "", "url": "u", "hash": "h", "size": 1}]})", "Received empty asset URL from server"},
+        {R"({"assets": [{"name": "a", "cdnURL": "u", "hash": "", "size": 1}]})", "Received empty hash from server"},
+        {R"({"assets": [{"name": "../registry", "cdnURL": "u", "hash": "h", "size": 1}]})", "Received unsafe asset id from server"},
+        {R"({"assets": [{"name": "a/../../b", "cdnURL": "u", "hash": "h", "size": 1}]})", "Received unsafe asset id from server"},
+        {R"({"assets": [{"name": "/etc/x", "cdnURL": "u", "hash": "h", "size": 1}]})", "Received unsafe asset id from server"},
+        {R"({"assets": [{"name": "a//b", "cdnURL": "u", "hash": "h", "size": 1}]})", "Received unsafe asset id from server"},
+    };
+    for (const auto& c : refused)
+    {
+        try
+        {
+            JsonAssetsParser::toAssetInfo(c.body);
+            ADD_FAILURE() << c.body;
+        }
+        catch (const Exception& e)
+        {
+            EXPECT_STREQ(c.message, e.what()) << c.body;
+        }
+    }
+    EXPECT_EQ((std::vector<std::string> {"x", "x"}), JsonAssetsParser::toFailedAssets(R"({"failedAssets": ["x", "x"]})"));
+    const char* badFailed[] = {R"({"assets": []})", R"({"failedAssets": [1]})", R"({"failedAssets": "x"})"};
+    for (const char* body : badFailed)
+    {
+        try
+        {
+            JsonAssetsParser::toFailedAssets(body);
+            ADD_FAILURE() << body;
+        }
+        catch (const Exception& e)
+        {
+            EXPECT_STREQ("Could not parse failed Asset info response from server", e.what()) << body;
+        }
+    }
+}
+
+TEST(AssetFileNames, APartialNameLosesOnlyItsLastPartSuffix)
+{
+    const struct
+    {
+        const char* name;
+        const char* file;
+    } cases[] = {{"x.part", "x"}, {"x.part.png", "x.part.png"}, {"x", "x"}, {".part", ""}, {"dir/y.part", "dir/y"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.file, assets::FileHelper::partToFileName(c.name)) << c.name;
+}
+
+std::string Md5Of(const std::string& bytes)
+{
+    unsigned char digest[16];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+    std::string hex;
+    char pair[3];
+    for (unsigned int i = 0; i < length; ++i)
+    {
+        std::snprintf(pair, sizeof(pair), "%02x", digest[i]);
+        hex += pair;
+    }
+    return hex;
+}
+
+class AssetsServiceTests : public testing::CloudFixture
+{
+protected:
+    std::shared_ptr<Session> session;
+
+    struct Outcome
+    {
+        bool done = false;
+        std::map<std::string, std::string> paths;
+        std::vector<std::string> names, failed;
+        int code = 0;
+        std::string message;
+        struct Progress
+        {
+            size_t reported;
+            std::vector<std::string> remaining;
+            double total, loaded;
+        };
+        std::vector<Progress> progress;
+    };
+
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        session = std::make_shared<Session>(Parameters());
+        bool done = false;
+        session->registerPlayer([&] { done = true; }, [&](Session::ErrorCode) { done = true; });
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+    }
+    void TearDown() override
+    {
+        session.reset();
+        CloudFixture::TearDown();
+    }
+    Outcome Load(const Assets& service, const std::vector<std::string>& names, bool withProgress = true)
+    {
+        Outcome outcome;
+        service.load(
+            names,
+            [&](const std::map<std::string, std::string>& paths) {
+                outcome.paths = paths;
+                outcome.done = true;
+            },
+            [&](const std::vector<std::string>& asked, const std::vector<std::string>& failed, Assets::ErrorCode code, const std::string& message) {
+                outcome.names = asked;
+                outcome.failed = failed;
+                outcome.code = code;
+                outcome.message = message;
+                outcome.done = true;
+            },
+            withProgress ? Assets::ProgressCallback([&](const std::map<std::string, std::string>& reported, const std::vector<std::string>& remaining,
+                                                        double total, double loaded) { outcome.progress.push_back({reported.size(), remaining, total, loaded}); })
+                         : Assets::ProgressCallback());
+        EXPECT_TRUE(PumpUntil([&] { return outcome.done; }));
+        return outcome;
+    }
+    std::string FileText(const std::string& relative) const
+    {
+        std::ifstream in(folder + "/" + relative, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    size_t Downloads(const std::string& name) const
+    {
+        size_t count = 0;
+        for (const auto& request : backend.RequestsTo("/cdn/" + name))
+            count += request.method == "GET" ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(AssetsServiceTests, AssetsDownloadInNameOrderWithProgressAndValidCopiesAreReused)
+{
+    backend.SetAsset("sheet.png", std::string(3000, 's'));
+    backend.SetAsset("atlas/data.txt", "forty-two");
+    backend.SetAsset("unasked", "x");
+    const Assets service(session);
+    EXPECT_EQ("", service.get("sheet.png"));
+    const Outcome first = Load(service, {"sheet.png", "atlas/data.txt"});
+    ASSERT_EQ("", first.message);
+    ASSERT_EQ(2u, first.paths.size());
+    EXPECT_EQ(folder + "/assets_service/atlas/data.txt", first.paths.at("atlas/data.txt"));
+    EXPECT_EQ("forty-two", FileText("assets_service/atlas/data.txt"));
+    EXPECT_EQ(std::string(3000, 's'), FileText("assets_service/sheet.png"));
+    EXPECT_EQ(Md5Of("forty-two"), service.getChecksum("atlas/data.txt"));
+    EXPECT_EQ(first.paths.at("sheet.png"), service.get("sheet.png"));
+    // In name order: "atlas/..." before "sheet.png".
+    ASSERT_EQ(2u, first.progress.size());
+    EXPECT_EQ(0u, first.progress[0].reported);
+    EXPECT_EQ((std::vector<std::string> {"atlas/data.txt", "sheet.png"}), first.progress[0].remaining);
+    EXPECT_EQ(9.0, first.progress[0].loaded);
+    EXPECT_EQ(1u, first.progress[1].reported);
+    EXPECT_EQ(3009.0, first.progress[1].total);
+    EXPECT_EQ(3009.0, first.progress[1].loaded);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/assets_service/unasked"));
+
+    // Stored and unchanged: nothing downloaded again. Without a progress callback, the same paths.
+    const Outcome second = Load(service, {"sheet.png", "atlas/data.txt"}, false);
+    EXPECT_EQ(first.paths, second.paths);
+    EXPECT_TRUE(second.progress.empty());
+    EXPECT_EQ(1u, Downloads("sheet.png"));
+    // A changed asset is downloaded again; a damaged local copy too.
+    backend.SetAsset("sheet.png", "new sheet");
+    std::ofstream(folder + "/assets_service/atlas/data.txt", std::ios::binary) << "forty-three";
+    EXPECT_EQ("", Load(service, {"sheet.png", "atlas/data.txt"}).message);
+    EXPECT_EQ("new sheet", FileText("assets_service/sheet.png"));
+    EXPECT_EQ("forty-two", FileText("assets_service/atlas/data.txt"));
+    EXPECT_EQ(2u, Downloads("atlas/data.txt"));
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
+TEST_F(AssetsServiceTests, AnUnknownNameOrAFailedDownloadEndsTheLoadWithItsError)
+{
+    backend.SetAsset("a", "first");
+    backend.SetAsset("b", "second");
+    backend.SetAsset("c", "third");
+    const Assets service(session);
+    const Outcome unknown = Load(service, {"a", "missing"});
+    EXPECT_EQ(Assets::AssetsNotFound, unknown.code);
+    EXPECT_EQ("Assets not found", unknown.message);
+    EXPECT_EQ((std::vector<std::string> {"missing"}), unknown.failed);
+    EXPECT_EQ((std::vector<std::string> {"a", "missing"}), unknown.names);
+    EXPECT_EQ(0u, Downloads("a"));
+
+    // The second of three fails: the first is stored, the third untouched.
+    backend.SetAssetDownloadStatus("b", 500);
+    const Outcome failed = Load(service, {"c", "b", "a"});
+    EXPECT_EQ(Assets::OtherError, failed.code);
+    EXPECT_EQ("Unable to load", failed.message);
+    EXPECT_EQ((std::vector<std::string> {"b"}), failed.failed);
+    EXPECT_EQ("first", FileText("assets_service/a"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/assets_service/b"));
+    EXPECT_EQ(0u, Downloads("c"));
+    // Its bytes so far wait as a partial file with the listed hash.
+    EXPECT_TRUE(std::filesystem::exists(folder + "/assets_service/b.part"));
+    EXPECT_EQ(Md5Of("second"), assets::Checksum().get("b.part"));
+
+    // A body whose MD5 is not the listed one is refused and no digest is stored for it.
+    backend.SetAsset("c", "third", std::string(32, '0'));
+    const Outcome mismatch = Load(service, {"c"});
+    EXPECT_EQ("Unable to load", mismatch.message);
+    EXPECT_EQ("", service.getChecksum("c"));
+    EXPECT_TRUE(Logged("differs from expected checksum"));
+}
+
+TEST_F(AssetsServiceTests, AnInterruptedDownloadIsResumedFromItsPartialFileWhenTheServerTakesRanges)
+{
+    const std::string bytes = "0123456789abcdefghij";
+    backend.SetAsset("clip", bytes);
+    // An earlier attempt left the first eight bytes for the listed hash.
+    std::filesystem::create_directories(folder + "/assets_service");
+    std::ofstream(folder + "/assets_service/clip.part", std::ios::binary) << bytes.substr(0, 8);
+    assets::Checksum().put("clip.part", Md5Of(bytes));
+    const Assets service(session, true);
+    const Outcome resumed = Load(service, {"clip"});
+    ASSERT_EQ("", resumed.message);
+    EXPECT_EQ(bytes, FileText("assets_service/clip"));
+    EXPECT_EQ(Md5Of(bytes), service.getChecksum("clip"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/assets_service/clip.part"));
+    EXPECT_EQ("", assets::Checksum().get("clip.part"));
+    const auto requests = backend.RequestsTo("/cdn/clip");
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ("HEAD", requests.front().method);
+    EXPECT_EQ("bytes=8-20", requests.back().Header("Range"));
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
+TEST_F(AssetsServiceTests, ObsoleteFilesGoAndPartialFilesOfListedAssetsStay)
+{
+    backend.SetAsset("x", "x");
+    std::filesystem::create_directories(folder + "/assets_service");
+    for (const char* name : {"x", "x.part", "y.part", "x.tmp"})
+        std::ofstream(folder + "/assets_service/" + name) << name;
+    const Assets service(session);
+    std::optional<std::vector<std::string>> removed;
+    service.removeObsoleteAssets([&](const std::vector<std::string>& names) { removed = names; }, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return removed.has_value(); }));
+    std::vector<std::string> sorted = *removed;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ((std::vector<std::string> {"x.tmp", "y.part"}), sorted);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/assets_service/x.part"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/assets_service/x"));
+
+    // A failed listing reports -100 whatever the backend's code.
+    backend.Override("POST", "/assets", 500, "{}");
+    std::optional<int> code;
+    service.removeObsoleteAssets(nullptr, [&](Assets::ErrorCode failed, const std::string&) { code = failed; });
+    ASSERT_TRUE(PumpUntil([&] { return code.has_value(); }));
+    EXPECT_EQ(Assets::OtherError, *code);
+    EXPECT_THROW(Assets(nullptr), Exception);
+}
+}
+} // namespace mln
