@@ -34,10 +34,10 @@ inline constexpr float kBoardSize[2] = {16.0f, 6.0f};
 // The board's inner area inside its rim, centred on it: the slots and the filter stand in it.
 inline constexpr float kBoardInnerSize[2] = {14.08f, 4.56f};
 // The view the slots scroll in and the close button, from the board's centre; the slots stand in
-// a row per category, row 0 at the top. The view leaves the inner area's left end to the filter
-// bar, and the four rows fit the inner area's height.
-inline constexpr float kSlotsAt[2] = {0.75f, -1.45f};
-inline constexpr float kCloseAt[2] = {7.2f, 2.55f};
+// a row per category, row 0 at the top. The view sits between the filter bar at the inner area's
+// left end and the close button at its right end, and the four rows fit the inner area's height.
+inline constexpr float kSlotsAt[2] = {0.0f, -1.45f};
+inline constexpr float kCloseAt[2] = {6.3f, 1.7f};
 inline constexpr float kRowSpacing = 1.12f;
 inline constexpr float kFirstRowOffset = 0.0f;
 // The filter bar in the top corner of the board's inner area, left of the view: its two looks (filtered, all shown) and the
@@ -55,12 +55,12 @@ inline constexpr float kLockedColor[4] = {0.5f, 0.5f, 0.52f, 1.0f};
 inline constexpr float kTintColor[4] = {0.72f, 0.72f, 0.76f, 1.0f};
 inline constexpr float kGreyTintColor[4] = {0.36f, 0.36f, 0.38f, 1.0f};
 // The row's scrolling: it may pass its ends by the overscroll; the view is the screen's width
-// less the margin on each side, which keeps it and a slot at either edge inside the board's
-// inner area up to a 16:9 screen; a glide loses a tenth of its speed a frame. A column other
-// than the first settles at the edge too: the cell extent equals the margin.
+// less the margin on each side, which keeps it and a slot at either edge clear of the filter bar
+// and the close button up to a 16:9 screen; a glide loses a tenth of its speed a frame. A column
+// other than the first settles at the edge too: the cell extent equals the margin.
 inline constexpr const char* kView = "VariantView";
-inline constexpr float kViewMargin = 5.0f;
-inline constexpr float kCellExtent = 5.0f;
+inline constexpr float kViewMargin = 5.5f;
+inline constexpr float kCellExtent = 5.5f;
 inline constexpr float kOverscroll = 1.0f;
 inline constexpr int kInertiaDivisor = 10;
 // The scroll bar below the rows, from the board's centre: its track, its knob and the marker it

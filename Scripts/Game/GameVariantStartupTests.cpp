@@ -283,8 +283,9 @@ TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrame
     EXPECT_TRUE(IsAlive(goldView->get_transform()->Find(System::String::New(Variants::kLockPrefab))));
     // While it is open the build screen hears no pointer.
     EXPECT_GT(Cobblecart::GuiManager::get_OpenDialogCount(), 0);
-    // Every slot and the filter button stand inside the board's inner area, clear of its rim.
-    std::vector<ZizavEngine::GameObject*> drawn {panel->filterBar};
+    // Every slot, the filter button and the close button stand inside the board's inner area,
+    // clear of its rim.
+    std::vector<ZizavEngine::GameObject*> drawn {panel->filterBar, panel->closeButton};
     for (int i = 0; i < panel->get_EntryCount(); ++i)
         for (int v = 0; v < panel->GetEntry(i)->count; ++v)
             if (ZizavEngine::GameObject* view = panel->GetView(panel->GetEntry(i)->partType, v); IsAlive(view))
@@ -328,6 +329,86 @@ TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrame
     EXPECT_EQ(PartTypes::kFrameBox, placed->partType);
     EXPECT_EQ(1, placed->customPartIndex);
     EXPECT_EQ(std::string(Variants::kFrameBoxVariants[0]), SpriteOf(placed->get_gameObject()));
+}
+
+// With every group shown the row is wider than the view: only the slots whose middle lies in the
+// view are drawn, all inside the board's inner area and clear of the filter and close buttons;
+// the others, and the chosen slot's frame with them, are not drawn and take no tap until the row
+// brings them in.
+TEST_F(GameVariantStartup, OnlyTheSlotsInTheViewAreDrawnAndTheyStayClearOfTheRimAndTheButtons)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    ASSERT_GT(panel->get_ContentWidth(), 2.0f * panel->GetHalfViewWidth());
+    const ZizavEngine::Vector3 board = panel->board->get_transform()->get_position();
+    auto boundsOf = [](ZizavEngine::GameObject* object) { return Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(object)->get_bounds(); };
+    auto apart = [](const ZizavEngine::Bounds& a, const ZizavEngine::Bounds& b) {
+        return std::fabs(a.m_Center.x - b.m_Center.x) >= a.m_Extents.x + b.m_Extents.x || std::fabs(a.m_Center.y - b.m_Center.y) >= a.m_Extents.y + b.m_Extents.y;
+    };
+    const ZizavEngine::Bounds close = boundsOf(panel->closeButton);
+    const ZizavEngine::Bounds filter = boundsOf(panel->filterBar);
+    // The slots drawn, and those not, at the row's start and at its end.
+    auto check = [&](const char* where, int& shown, int& hidden, ZizavEngine::GameObject*& lastHidden) {
+        shown = hidden = 0;
+        lastHidden = nullptr;
+        const float hw = panel->GetHalfViewWidth();
+        for (int i = 0; i < panel->get_EntryCount(); ++i)
+            for (int v = 0; v < panel->GetEntry(i)->count; ++v)
+            {
+                ZizavEngine::GameObject* view = (*panel->GetEntry(i)->views)[v];
+                if (!IsAlive(view))
+                    continue;
+                const float x = panel->get_ContentX() + view->get_transform()->get_localPosition().x;
+                const bool inView = x >= -hw - 1e-3f && x <= hw + 1e-3f;
+                EXPECT_EQ(inView, Cobblecart::PartVariantPanel::IsSlotDrawn(view)) << where << " " << Text(view->get_name()) << " at " << x;
+                if (!Cobblecart::PartVariantPanel::IsSlotDrawn(view))
+                {
+                    ++hidden;
+                    // The last group's own look out of the view, which a tap would always choose.
+                    if (v == 0)
+                        lastHidden = view;
+                    // Its badge and lock go with it.
+                    for (const char* mark : {Variants::kLockPrefab, Variants::kNewBadgePrefab})
+                    {
+                        ZizavEngine::Transform* child = view->get_transform()->Find(System::String::New(mark));
+                        EXPECT_TRUE(!IsAlive(child) || !Cobblecart::PartVariantPanel::IsSlotDrawn(child->get_gameObject())) << where << " " << mark;
+                    }
+                    continue;
+                }
+                ++shown;
+                const ZizavEngine::Bounds bounds = boundsOf(view);
+                EXPECT_GE(bounds.m_Center.x - bounds.m_Extents.x, board.x - Variants::kBoardInnerSize[0] * 0.5f) << where << " " << Text(view->get_name());
+                EXPECT_LE(bounds.m_Center.x + bounds.m_Extents.x, board.x + Variants::kBoardInnerSize[0] * 0.5f) << where << " " << Text(view->get_name());
+                EXPECT_TRUE(apart(bounds, close)) << where << " " << Text(view->get_name());
+                EXPECT_TRUE(apart(bounds, filter)) << where << " " << Text(view->get_name());
+            }
+    };
+    int shown = 0;
+    int hidden = 0;
+    ZizavEngine::GameObject* beyond = nullptr;
+    check("at the start", shown, hidden, beyond);
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(hidden, 0);
+    ASSERT_TRUE(IsAlive(beyond));
+    // A tap where a slot past the end stands chooses nothing.
+    const ZizavEngine::Vector3 at = beyond->get_transform()->get_position();
+    s_Chosen = 0;
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::AddListener(nullptr, &HeardChosen);
+    ASSERT_TRUE(Tap(ScreenOf(at.x, at.y)));
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::RemoveListener(nullptr, &HeardChosen);
+    EXPECT_EQ(0, s_Chosen);
+    ASSERT_TRUE(panel->get_IsOpen());
+    s_Pointer = Cobblecart::PointerRecord {};
+    // At the row's end its last slots are drawn and the first ones are not.
+    ASSERT_TRUE(s_Harness->Step([&] { panel->ScrollToFraction(1.0f); }));
+    ASSERT_TRUE(Settle(panel));
+    ZizavEngine::GameObject* first = panel->GetView((*panel->get_PartOrder())[0], 0);
+    ASSERT_TRUE(IsAlive(first));
+    check("at the end", shown, hidden, beyond);
+    EXPECT_GT(shown, 0);
+    EXPECT_FALSE(Cobblecart::PartVariantPanel::IsSlotDrawn(first));
 }
 
 TEST_F(GameVariantStartup, ChoosingTheOwnLookAgainPlacesThePlainFrameBox)

@@ -120,6 +120,18 @@ void ForLookRenderers(GameObject* target, const Apply& apply)
         ForLookRenderers(transform->GetChild(i)->get_gameObject(), apply);
 }
 
+// Every renderer of the object and its children, its badge and lock included.
+void SetDrawn(GameObject* target, bool drawn)
+{
+    plat::do2rur::Array<ZizavEngine::Component*>* renderers = target->GetComponents(TypeOfClass<ZizavEngine::Renderer>());
+    for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
+        if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i]); IsAlive(renderer))
+            renderer->set_enabled(drawn);
+    ZizavEngine::Transform* transform = target->get_transform();
+    for (std::int32_t i = 0; i < transform->get_childCount(); ++i)
+        SetDrawn(transform->GetChild(i)->get_gameObject(), drawn);
+}
+
 std::int32_t IndexOfName(System::Collections::Generic::List<System::String*>* names, System::String* name)
 {
     for (std::int32_t i = 0; names != nullptr && i < names->Count(); ++i)
@@ -672,6 +684,43 @@ void PartVariantPanel::RefreshSelections()
             (*selections)[e]->get_transform()->set_position(Vector3 {at.x, at.y, at.z + 0.05f});
         }
     }
+    ShowSlotsInView();
+}
+
+bool PartVariantPanel::IsSlotInView(GameObject* view)
+{
+    // A slot settled at either edge stands exactly on it.
+    constexpr float kEdgeSlack = 1e-3f;
+    const float hw = GetHalfViewWidth();
+    const float x = get_ContentX() + view->get_transform()->get_localPosition().x;
+    return x >= -hw - kEdgeSlack && x <= hw + kEdgeSlack;
+}
+
+bool PartVariantPanel::IsSlotDrawn(GameObject* view)
+{
+    auto* picture = GetComponentOf<ZizavEngine::Renderer>(view);
+    return picture == nullptr || picture->get_enabled();
+}
+
+void PartVariantPanel::ShowSlotsInView()
+{
+    auto show = [&](GameObject* view) {
+        if (!IsAlive(view))
+            return;
+        const bool drawn = IsSlotInView(view);
+        auto* picture = GetComponentOf<ZizavEngine::Renderer>(view);
+        if (picture == nullptr || picture->get_enabled() != drawn)
+            SetDrawn(view, drawn);
+    };
+    for (std::int32_t e = 0; e < entryCount; ++e)
+    {
+        PartVariantPanelEntry* entry = (*entries)[e];
+        for (std::int32_t slot = 0; slot < entry->count; ++slot)
+            show((*entry->views)[slot]);
+        // The chosen slot's frame stands where its slot does.
+        if (selections != nullptr)
+            show((*selections)[e]);
+    }
 }
 
 PartVariantPanelEntry* PartVariantPanel::FindEntry(std::int32_t partType)
@@ -965,7 +1014,7 @@ void PartVariantPanel::HandlePointer()
         {
             PartVariantPanelEntry* entry = (*entries)[e];
             for (std::int32_t slot = 0; slot < entry->count; ++slot)
-                if (PanelHit(world, (*entry->views)[slot]))
+                if (PanelHit(world, (*entry->views)[slot]) && IsSlotDrawn((*entry->views)[slot]))
                 {
                     TapSlot(entry, slot);
                     e = entryCount;
@@ -1086,6 +1135,7 @@ void PartVariantPanel::ScrollBy(float dx, bool bounded)
         return;
     }
     content->set_localPosition(Vector3 {at.x + dx, at.y, at.z});
+    ShowSlotsInView();
     if (scrollChanged != nullptr)
         scrollChanged->Invoke(GetScrollFraction(at.x + dx));
     if (bounded)

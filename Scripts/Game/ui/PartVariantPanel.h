@@ -201,6 +201,10 @@ public:
     float GetSnapTargetForContent() { return GetSnapTarget(get_ContentX()); }
     void ScrollToColumn(ZizavEngine::Transform* column);
     void ScrollToFraction(float fraction);
+    // Only slots whose middle lies in the view are drawn and take taps: those scrolled past its
+    // ends would stand over the board's rim and the build view.
+    bool IsSlotInView(ZizavEngine::GameObject* view);
+    static bool IsSlotDrawn(ZizavEngine::GameObject* view);
     // Markers on the scroll bar for the slots with a new badge.
     void UpdateIndicators();
     void ClearBadges();
@@ -270,6 +274,7 @@ private:
     // Wires the slots of a new build to the host's binder, as at the host's opening.
     void RebindSlots();
     void RefreshSelections();
+    void ShowSlotsInView();
     void HandlePointer();
     // The drag, glide and settle of one frame.
     void ScrollFrame(const PointerRecord& pointer, bool mayDrag);
