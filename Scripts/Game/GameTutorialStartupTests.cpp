@@ -38,6 +38,8 @@
 #include "Scripts/Game/tutorial/MenuHint.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/ui/PartVariantPanel.h"
+#include "Scripts/Game/ui/VariantPanelHost.h"
 #include "Scripts/Game/GameTesting.h"
 
 #include <gtest/gtest.h>
@@ -683,5 +685,75 @@ TEST_F(GameTutorialStartup, GestureHintsWaitForTheRestingCameraShowThePartHintTo
     ASSERT_TRUE(s_Harness->Step([&] { hints->OnGameEvent(Cobblecart::kHintEventRunDone); }));
     EXPECT_TRUE(hints->runHintDone);
     EXPECT_EQ(Cobblecart::kHintNone, hints->hintState);
+}
+}
+
+namespace
+{
+int s_PlayEntered = 0;
+void HeardTutorialEvent(System::Object*, const Cobblecart::TutorialEvent& event)
+{
+    s_PlayEntered += event.code == Cobblecart::kTutorialPlayEntered ? 1 : 0;
+}
+
+// The variant panel opened over the build screen and closed again: the guided tutorial is not
+// told that play was entered once more, and the gesture hints wait while it is open and go on
+// afterwards as they were, without a new wait for the camera.
+TEST_F(GameTutorialStartup, TheVariantPanelPausesTheHintsAndItsClosingEntersNoNewBuilding)
+{
+    auto openPanel = [&](Cobblecart::LevelManager* level) {
+        Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+        auto* host = panel != nullptr ? Cobblecart::GetComponentOf<Cobblecart::VariantPanelHost>(panel->openButton) : nullptr;
+        EXPECT_NE(nullptr, host);
+        EXPECT_TRUE(host != nullptr && s_Harness->Step([&] { host->ShowPanel(); }) && s_Harness->Frames(1));
+        EXPECT_EQ(Cobblecart::kStatePartVariants, level->get_GameState());
+        return panel;
+    };
+    // With the tutorial under way.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Tutorial::kStageKey, 0); }));
+    Cobblecart::LevelManager* level = OpenLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(SkipIntro(*s_Harness, level));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_NE(nullptr, Cobblecart::GuidedTutorial::get_Current());
+    Cobblecart::PartVariantPanel* panel = openPanel(level);
+    ASSERT_NE(nullptr, panel);
+    s_PlayEntered = 0;
+    Cobblecart::TypedEvent<Cobblecart::TutorialEvent>::AddListener(nullptr, &HeardTutorialEvent);
+    ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    Cobblecart::TypedEvent<Cobblecart::TutorialEvent>::RemoveListener(nullptr, &HeardTutorialEvent);
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(0, s_PlayEntered);
+
+    // With the tutorial done, the gesture hints.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Tutorial::kStageKey, Cobblecart::GuidedTutorial::kStoredComplete); }));
+    level = OpenLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(SkipIntro(*s_Harness, level));
+    Cobblecart::GestureHints* hints = FirstOf<Cobblecart::GestureHints>();
+    ASSERT_NE(nullptr, hints);
+    for (int frame = 0; frame < 600 && !hints->hintsActive; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(hints->hintsActive);
+    ASSERT_TRUE(s_Harness->Frames(static_cast<int>(Cobblecart::GestureHints::kIdleSeconds / kEighth) + 2, kEighth));
+    ASSERT_TRUE(hints->hintShowing);
+    // Open, the panel hides the hand and no hint comes up over it, however long it stays.
+    panel = openPanel(level);
+    ASSERT_NE(nullptr, panel);
+    EXPECT_FALSE(hints->hintShowing);
+    EXPECT_FALSE(hints->hand->hand->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(static_cast<int>(Cobblecart::GestureHints::kIdleSeconds / kEighth) + 8, kEighth));
+    EXPECT_FALSE(hints->hintShowing);
+    EXPECT_FALSE(hints->hand->hand->get_activeSelf());
+    // Closed, the hints are still built and the idle player sees the part hint again.
+    ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_TRUE(hints->hintsActive);
+    ASSERT_TRUE(s_Harness->Frames(static_cast<int>(Cobblecart::GestureHints::kIdleSeconds / kEighth) + 2, kEighth));
+    EXPECT_TRUE(hints->hintShowing);
+    EXPECT_EQ(Cobblecart::kHintPart, hints->hintState);
 }
 }

@@ -216,7 +216,8 @@ void GuidedTutorial::OnTutorialEvent(System::Object* target, const TutorialEvent
 
 void GuidedTutorial::OnGameStateChanged(System::Object*, const GameStateChangedEvent& event)
 {
-    if (event.newState == kStateBuilding)
+    // Back from the variant panel the building goes on: play is not entered again.
+    if (event.newState == kStateBuilding && event.oldState != kStatePartVariants)
         TypedEvent<TutorialEvent>::Send(TutorialEvent {kTutorialPlayEntered});
     else if (event.newState == kStateRunning)
         TypedEvent<TutorialEvent>::Send(TutorialEvent {kTutorialSecondDone});
