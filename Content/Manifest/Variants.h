@@ -19,6 +19,12 @@ inline constexpr const char* kKindCountKeyPart = "cobblecart.variantChoice.";
 inline constexpr int kTypeTotals[4] = {-1, -1, -1, -1};
 inline constexpr const char* kFrameBoxVariants[2] = {"FrameBoxPart_Steel", "FrameBoxPart_Gold"};
 inline constexpr float kFrameBoxVariantColors[2][4] = {{0.62f, 0.66f, 0.72f, 1.0f}, {0.95f, 0.76f, 0.22f, 1.0f}};
+// The part types the panel never lists, by the numbers the game's rules give them (48 is the
+// challenge mode's key part; no part of this game carries 37 or 49), and the special part's type,
+// listed only once its saved key exists.
+inline constexpr int kUnlistedPartTypes[3] = {37, 48, 49};
+inline constexpr int kSpecialPartType = 42;
+inline constexpr const char* kSpecialPartKey = "cobblecart.specialPartOpened";
 inline constexpr const char* kPanelObject = "VariantPanel";
 inline constexpr const char* kOpenButton = "VariantButton";
 inline constexpr const char* kBoard = "VariantBoard";

@@ -1308,3 +1308,26 @@ TEST_F(GameVariantStartup, AChosenVariantSoundsByItsTags)
         EXPECT_EQ(c.copies, added);
     }
 }
+
+// The panel leaves out the part types without looks by their numbers, lists the plain wheel (38
+// here) and every other part of the game, and the special part only while its key is saved.
+TEST_F(GameVariantStartup, ThePanelListsEveryPartButThoseWithoutLooksAndTheSpecialPartOnlyWithItsKey)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Variants::kSpecialPartKey); }));
+    const struct
+    {
+        int partType;
+        bool listed;
+    } cases[] = {{37, false}, {48, false}, {49, false}, {Variants::kSpecialPartType, false}, {PartTypes::kWheel, true}, {PartTypes::kCore, true}, {PartTypes::kFrameBox, true},
+        {PartTypes::kBalloon, true}, {PartTypes::kDriveWheel, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.listed, Cobblecart::PartVariantPanel::IsPartTypeListed(c.partType)) << c.partType;
+    for (int type : Level::kPrefabTypes)
+        EXPECT_TRUE(Cobblecart::PartVariantPanel::IsPartTypeListed(type)) << type;
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(Variants::kSpecialPartKey, true); }));
+    EXPECT_TRUE(Cobblecart::PartVariantPanel::IsPartTypeListed(Variants::kSpecialPartType));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Variants::kSpecialPartKey); }));
+    EXPECT_FALSE(Cobblecart::PartVariantPanel::IsPartTypeListed(Variants::kSpecialPartType));
+}

@@ -21,6 +21,7 @@
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelCamera.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -428,7 +429,12 @@ PartVariantPanel* PartVariantPanel::get_Instance()
 
 bool PartVariantPanel::IsPartTypeListed(std::int32_t partType)
 {
-    return partType != Manifest::PartTypes::kCore;
+    for (int unlisted : Manifest::Variants::kUnlistedPartTypes)
+        if (partType == unlisted)
+            return false;
+    if (partType == Manifest::Variants::kSpecialPartType)
+        return GameProgress::HasKey(Manifest::Variants::kSpecialPartKey);
+    return true;
 }
 
 void PartVariantPanel::Initialize()
@@ -586,7 +592,7 @@ void PartVariantPanel::BuildViews()
     for (std::int32_t o = 0; partOrder != nullptr && o < partOrder->Count(); ++o)
     {
         // A type named twice in the order has its one group where it is first named.
-        PartVariantPanelEntry* entry = Contains(built, (*partOrder)[o]) ? nullptr : FindEntry((*partOrder)[o]);
+        PartVariantPanelEntry* entry = Contains(built, (*partOrder)[o]) || !IsPartTypeListed((*partOrder)[o]) ? nullptr : FindEntry((*partOrder)[o]);
         if (entry == nullptr || !IsShown(entry->partType))
             continue;
         built->Add(entry->partType);

@@ -257,7 +257,8 @@ public:
     System::Collections::Generic::List<std::int32_t>* get_PartOrder() { return partOrder; }
     // The part type of the name, or -1 for a name that names none.
     static std::int32_t ParsePartType(const std::string& name);
-    // Part types the panel never lists: the core and the machine's helpers without looks.
+    // Part types the panel lists: not those without looks, and the special part only once its
+    // saved key exists.
     static bool IsPartTypeListed(std::int32_t partType);
     // Half the side of the square a tap must fall in to hit a slot or a button.
     static constexpr float kHitHalfSize = 0.6f;
