@@ -53,6 +53,13 @@ inline constexpr const char* kFilterOnName = "FilterOn";
 inline constexpr const char* kFilterOffName = "FilterOff";
 inline constexpr const char* kMarkerHolderName = "Markers";
 inline constexpr float kFilterAt[2] = {-6.3f, 1.7f};
+// A slot's markers stand in its marker holder, one at a time, at its top-right corner: the new
+// badge, the hint marker (on the variant the level's hint points at, in the standard mode once
+// the hint is seen), or a third kind the looks leave alone too.
+inline constexpr float kMarkerHolderAt[3] = {0.35f, 0.35f, -0.3f};
+inline constexpr const char* kHintMarkerName = "VariantHint";
+inline constexpr const char* kExtraMarkerName = "VariantExtra";
+inline constexpr const char* kHintSeenKey = "cobblecart.variantHintSeen";
 // The looks of slots that are not the chosen one (tinted) and of locked ones (the grey material,
 // whose name carries the grey mark); tinted copies of a grey material take the darker tint.
 inline constexpr const char* kLockedMaterial = "VariantLockedGrey";

@@ -17,7 +17,9 @@
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/HintTarget.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/rewards/CollectibleGroupRotation.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
@@ -278,7 +280,7 @@ TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrame
     ASSERT_TRUE(IsAlive(steelView));
     ASSERT_TRUE(IsAlive(goldView));
     EXPECT_EQ(std::string(Variants::kFrameBoxVariants[0]), Text(steelView->get_name()));
-    EXPECT_TRUE(IsAlive(steelView->get_transform()->Find(System::String::New(Variants::kNewBadgePrefab))));
+    EXPECT_NE(nullptr, Cobblecart::PartVariantPanel::FindMarker(steelView, Variants::kNewBadgePrefab));
     EXPECT_FALSE(IsAlive(steelView->get_transform()->Find(System::String::New(Variants::kLockPrefab))));
     EXPECT_TRUE(IsAlive(goldView->get_transform()->Find(System::String::New(Variants::kLockPrefab))));
     // While it is open the build screen hears no pointer.
@@ -370,11 +372,10 @@ TEST_F(GameVariantStartup, OnlyTheSlotsInTheViewAreDrawnAndTheyStayClearOfTheRim
                     if (v == 0)
                         lastHidden = view;
                     // Its badge and lock go with it.
-                    for (const char* mark : {Variants::kLockPrefab, Variants::kNewBadgePrefab})
-                    {
-                        ZizavEngine::Transform* child = view->get_transform()->Find(System::String::New(mark));
-                        EXPECT_TRUE(!IsAlive(child) || !Cobblecart::PartVariantPanel::IsSlotDrawn(child->get_gameObject())) << where << " " << mark;
-                    }
+                    ZizavEngine::Transform* lock = view->get_transform()->Find(System::String::New(Variants::kLockPrefab));
+                    EXPECT_TRUE(!IsAlive(lock) || !Cobblecart::PartVariantPanel::IsSlotDrawn(lock->get_gameObject())) << where;
+                    ZizavEngine::GameObject* badge = Cobblecart::PartVariantPanel::FindMarker(view, Variants::kNewBadgePrefab);
+                    EXPECT_TRUE(badge == nullptr || !Cobblecart::PartVariantPanel::IsSlotDrawn(badge)) << where;
                     continue;
                 }
                 ++shown;
@@ -1330,4 +1331,82 @@ TEST_F(GameVariantStartup, ThePanelListsEveryPartButThoseWithoutLooksAndTheSpeci
     EXPECT_TRUE(Cobblecart::PartVariantPanel::IsPartTypeListed(Variants::kSpecialPartType));
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Variants::kSpecialPartKey); }));
     EXPECT_FALSE(Cobblecart::PartVariantPanel::IsPartTypeListed(Variants::kSpecialPartType));
+}
+
+// In the standard mode, once the hint is seen, the slot of the variant the level's hint points at
+// wears the hint marker in its marker holder, and no other slot does; a holder takes one marker
+// at a time.
+TEST_F(GameVariantStartup, TheHintedVariantsSlotWearsTheHintMarkerAndAHolderTakesOneMarker)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    ASSERT_NE(nullptr, plat::do2rur::As<Cobblecart::StandardGameMode>(m_Level->get_GameMode()));
+    // A variant offered while locked.
+    Cobblecart::BasePart* hinted = m_Level->GetVariantSet(PartTypes::kBalloon)->GetVariant(0);
+    ASSERT_NE(nullptr, hinted);
+    ZizavEngine::GameObject* hintObject = nullptr;
+    Cobblecart::HintTarget* hint = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        hintObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestHint"));
+        hint = Cobblecart::AddComponentTo<Cobblecart::HintTarget>(hintObject);
+    }));
+    ASSERT_NE(nullptr, hint);
+    const struct
+    {
+        bool seen;
+        bool pointed;
+        bool marked;
+    } cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+    const std::string hintedName = Text(hinted->get_gameObject()->get_name());
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetBool(Variants::kHintSeenKey, c.seen);
+            hint->target = c.pointed ? hinted->get_gameObject() : nullptr;
+        }));
+        EXPECT_EQ(c.marked, Cobblecart::PartVariantPanel::ShouldShowHint(hinted)) << c.seen << c.pointed;
+        Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+        ASSERT_NE(nullptr, panel);
+        int marked = 0;
+        for (int i = 0; i < panel->get_EntryCount(); ++i)
+            for (int v = 0; v < panel->GetEntry(i)->count; ++v)
+                if (ZizavEngine::GameObject* view = (*panel->GetEntry(i)->views)[v]; IsAlive(view))
+                {
+                    const bool hinted = Cobblecart::PartVariantPanel::FindMarker(view, Variants::kHintMarkerName) != nullptr;
+                    EXPECT_EQ(c.marked && Text(view->get_name()) == hintedName, hinted) << Text(view->get_name());
+                    marked += hinted ? 1 : 0;
+                }
+        EXPECT_EQ(c.marked ? 1 : 0, marked);
+        if (c.marked)
+        {
+            ZizavEngine::GameObject* view = panel->GetView(PartTypes::kBalloon, hinted->customPartIndex);
+            ASSERT_TRUE(IsAlive(view));
+            ZizavEngine::Transform* holder = view->get_transform()->Find(System::String::New(Variants::kMarkerHolderName));
+            ASSERT_TRUE(IsAlive(holder));
+            EXPECT_EQ(1, holder->get_childCount());
+            ASSERT_TRUE(s_Harness->Step([&] {
+                // Taken, the holder refuses a badge; emptied, it takes one, and only one.
+                ZizavEngine::GameObject* badge = nullptr;
+                EXPECT_FALSE(panel->AddNewBadge(view, badge));
+                EXPECT_EQ(nullptr, badge);
+                EXPECT_EQ(1, holder->get_childCount());
+                Cobblecart::PartVariantPanel::RemoveHintMarkers(view);
+                EXPECT_EQ(0, holder->get_childCount());
+                EXPECT_TRUE(panel->AddNewBadge(view, badge));
+                EXPECT_NE(nullptr, badge);
+                ZizavEngine::GameObject* second = nullptr;
+                EXPECT_FALSE(panel->AddNewBadge(view, second));
+                EXPECT_EQ(1, holder->get_childCount());
+                Cobblecart::PartVariantPanel::RemoveNewMarkers(view);
+                EXPECT_EQ(0, holder->get_childCount());
+            }));
+        }
+        ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Variants::kHintSeenKey);
+        ZizavEngine::Object::Destroy(hintObject);
+    }));
 }

@@ -86,6 +86,16 @@ Canvas LockPicture()
     return c;
 }
 
+// The hint marker: a bright bulb of light.
+Canvas HintMarkerPicture()
+{
+    Canvas c(32, 1.0f);
+    c.Draw(Disc(0.5f, 0.56f, 0.34f), Plate(Rgb(255, 214, 60), 0.05f));
+    c.Draw(RoundedRect(0.5f, 0.16f, 0.14f, 0.1f, 0.04f), Plate(Rgb(150, 150, 160), 0.04f));
+    c.Draw(Disc(0.42f, 0.66f, 0.08f), Flat(Rgb(255, 250, 220)));
+    return c;
+}
+
 Canvas NewBadgePicture()
 {
     Canvas c(32, 1.0f);
@@ -212,13 +222,15 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material&
     const float hidden[3] = {0.0f, -30.0f, 0.0f};
     GameObject& slot = Pictured(V::kSlotPrefab, &root, hidden, 1.1f, SlotPicture(), spriteLook, content);
     GameObject& lock = Pictured(V::kLockPrefab, &root, hidden, 1.0f, LockPicture(), spriteLook, content);
+    MakeContentObject(V::kMarkerHolderName, &slot, Vector3f(V::kMarkerHolderAt[0], V::kMarkerHolderAt[1], V::kMarkerHolderAt[2]), content);
     GameObject& badge = Pictured(V::kNewBadgePrefab, &root, hidden, 0.4f, NewBadgePicture(), spriteLook, content);
+    GameObject& hint = Pictured(V::kHintMarkerName, &root, hidden, 0.4f, HintMarkerPicture(), spriteLook, content);
     GameObject& selection = Pictured(V::kSelectionPrefab, &root, hidden, 1.3f, SelectionPicture(), spriteLook, content);
     GameObject& marker = Pictured(V::kMarkerPrefab, &root, hidden, 0.35f, MarkerPicture(), spriteLook, content);
     AttachContentScript<Cobblecart::CallbackHolder>(marker, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), content), content);
     // A slot's tap runs the call its binder gives it.
     AttachContentScript<Cobblecart::CallbackHolder>(slot, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), content), content);
-    for (GameObject* waiting : {&slot, &lock, &badge, &selection, &marker})
+    for (GameObject* waiting : {&slot, &lock, &badge, &hint, &selection, &marker})
         waiting->SetActive(false);
     auto& panel = AttachContentScript<Cobblecart::PartVariantPanel>(root, MakeContentScript(*Cobblecart::PartVariantPanel::StaticClass(), content), content);
     panel.rowSpacing = V::kRowSpacing;
@@ -229,6 +241,7 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material&
     panel.slotPrefab = ContentWrap(slot);
     panel.lockPrefab = ContentWrap(lock);
     panel.newBadgePrefab = ContentWrap(badge);
+    panel.hintPrefab = ContentWrap(hint);
     panel.selectionPrefab = ContentWrap(selection);
     panel.openButton = ContentWrap(button);
     panel.board = ContentWrap(board);

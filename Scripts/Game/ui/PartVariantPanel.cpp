@@ -22,7 +22,9 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameStateScreens.h"
+#include "Scripts/Game/level/HintTarget.h"
 #include "Scripts/Game/level/LevelCamera.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -102,7 +104,7 @@ bool Contains(System::Collections::Generic::List<std::int32_t>* list, std::int32
     return false;
 }
 
-// The renderers of the object and its children, but not of its badge or lock, which keep their
+// The renderers of the object and its children, but not of its markers or lock, which keep their
 // own looks.
 template<class Apply>
 void ForLookRenderers(GameObject* target, const Apply& apply)
@@ -110,7 +112,7 @@ void ForLookRenderers(GameObject* target, const Apply& apply)
     if (!IsAlive(target))
         return;
     const std::string name = target->get_name()->ToUtf8();
-    if (name == Manifest::Variants::kNewBadgePrefab || name == Manifest::Variants::kLockPrefab)
+    if (name == Manifest::Variants::kNewBadgePrefab || name == Manifest::Variants::kLockPrefab || name == Manifest::Variants::kHintMarkerName || name == Manifest::Variants::kExtraMarkerName)
         return;
     plat::do2rur::Array<ZizavEngine::Component*>* renderers = target->GetComponents(TypeOfClass<ZizavEngine::Renderer>());
     for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
@@ -271,20 +273,84 @@ void PartVariantPanel::UpdateFilterBar()
         if (ZizavEngine::Transform* child = filterBar->get_transform()->Find(System::String::New(name)); IsAlive(child))
             child->get_gameObject()->SetActive(shown);
     // The bar's badge tells of news in the groups it hides.
-    ZizavEngine::Transform* holder = filterBar->get_transform()->Find(System::String::New(Manifest::Variants::kMarkerHolderName));
-    if (!IsAlive(holder))
-        return;
-    for (std::int32_t i = holder->get_childCount() - 1; i >= 0; --i)
-    {
-        ZizavEngine::Transform* badge = holder->GetChild(i);
-        badge->SetParent(nullptr, false);
-        ZizavEngine::Object::Destroy(badge->get_gameObject());
-    }
+    RemoveNewMarkers(filterBar);
     bool hiddenNews = false;
     for (std::int32_t e = 0; e < entryCount; ++e)
         hiddenNews = hiddenNews || (!IsShown((*entries)[e]->partType) && (*entries)[e]->HasNewVariant());
     if (hiddenNews)
-        PanelChild(newBadgePrefab, holder, Vector3 {0.0f, 0.0f, 0.0f});
+        AddNewMarker(filterBar);
+}
+
+bool PartVariantPanel::AddMarker(GameObject* prefab, GameObject* target, const char* name, GameObject*& marker)
+{
+    marker = nullptr;
+    ZizavEngine::Transform* holder = IsAlive(target) ? target->get_transform()->Find(System::String::New(Manifest::Variants::kMarkerHolderName)) : nullptr;
+    if (!IsAlive(holder) || holder->get_childCount() > 0)
+        return false;
+    marker = PanelChild(prefab, holder, Vector3 {0.0f, 0.0f, 0.0f});
+    if (marker == nullptr)
+        return false;
+    marker->set_name(System::String::New(name));
+    HierarchyUtil::SetSortingLayerRecursive(marker, sortingLayerName, true);
+    return true;
+}
+
+bool PartVariantPanel::AddNewBadge(GameObject* slot, GameObject*& badge)
+{
+    return AddMarker(newBadgePrefab, slot, Manifest::Variants::kNewBadgePrefab, badge);
+}
+
+bool PartVariantPanel::AddNewMarker(GameObject* target)
+{
+    GameObject* badge = nullptr;
+    return AddMarker(newBadgePrefab, target, Manifest::Variants::kNewBadgePrefab, badge);
+}
+
+bool PartVariantPanel::AddHintMarker(GameObject* slot, GameObject*& marker)
+{
+    return AddMarker(hintPrefab, slot, Manifest::Variants::kHintMarkerName, marker);
+}
+
+void PartVariantPanel::RemoveMarkers(GameObject* target, const char* name)
+{
+    ZizavEngine::Transform* holder = IsAlive(target) ? target->get_transform()->Find(System::String::New(Manifest::Variants::kMarkerHolderName)) : nullptr;
+    for (std::int32_t i = 0; IsAlive(holder) && i < holder->get_childCount(); ++i)
+    {
+        ZizavEngine::Transform* marker = holder->GetChild(i);
+        if (marker->get_gameObject()->get_name()->ToUtf8() != name)
+            continue;
+        marker->SetParent(nullptr, false);
+        ZizavEngine::Object::Destroy(marker->get_gameObject());
+        --i;
+    }
+}
+
+void PartVariantPanel::RemoveNewMarkers(GameObject* target)
+{
+    RemoveMarkers(target, Manifest::Variants::kNewBadgePrefab);
+}
+
+void PartVariantPanel::RemoveHintMarkers(GameObject* target)
+{
+    RemoveMarkers(target, Manifest::Variants::kHintMarkerName);
+}
+
+GameObject* PartVariantPanel::FindMarker(GameObject* target, const char* name)
+{
+    ZizavEngine::Transform* holder = IsAlive(target) ? target->get_transform()->Find(System::String::New(Manifest::Variants::kMarkerHolderName)) : nullptr;
+    ZizavEngine::Transform* marker = IsAlive(holder) ? holder->Find(System::String::New(name)) : nullptr;
+    return IsAlive(marker) ? marker->get_gameObject() : nullptr;
+}
+
+bool PartVariantPanel::ShouldShowHint(BasePart* variant)
+{
+    if (LevelManager* level = get_sceneRef3(); IsAlive(level) && plat::do2rur::As<StandardGameMode>(level->get_GameMode()) == nullptr)
+        return false;
+    if (!GameProgress::GetBool(Manifest::Variants::kHintSeenKey, false))
+        return false;
+    HintTarget* hint = GenericSingleton<HintTarget>::GetInstance();
+    GameObject* target = IsAlive(hint) ? hint->target : nullptr;
+    return IsAlive(target) && IsAlive(variant) && target->get_name()->Equals(variant->get_gameObject()->get_name());
 }
 
 void PartVariantPanel::RebindSlots()
@@ -622,9 +688,12 @@ void PartVariantPanel::BuildViews()
                 SetLockedLook(view, !unlocked);
             if (!unlocked)
                 PanelChild(lockPrefab, view->get_transform(), Vector3 {0.0f, 0.0f, -0.2f});
-            else if (slot > 0 && ObjectNameFlags::IsMarkedNew(variant))
-                if (GameObject* badge = PanelChild(newBadgePrefab, view->get_transform(), Vector3 {0.35f, 0.35f, -0.3f}); badge != nullptr)
-                    badges->Add(badge);
+            // The hint's marker comes first: a hinted slot wears no new badge.
+            GameObject* marker = nullptr;
+            if (ShouldShowHint(variant))
+                AddHintMarker(view, marker);
+            if (unlocked && slot > 0 && ObjectNameFlags::IsMarkedNew(variant) && AddNewBadge(view, marker))
+                badges->Add(marker);
             (*entry->views)[slot] = view;
         }
         contentWidth = x0 + columnSpacing * static_cast<float>(columns - 1);
@@ -772,12 +841,12 @@ void PartVariantPanel::SelectVariant(std::int32_t partType, System::String* vari
         GameObject* view = (*entry->views)[slot];
         if (!IsAlive(view) || !view->get_name()->Equals(variantName))
             continue;
-        if (ZizavEngine::Transform* badge = view->get_transform()->Find(newBadgePrefab->get_name()); IsAlive(badge))
+        if (GameObject* badge = FindMarker(view, Manifest::Variants::kNewBadgePrefab); badge != nullptr)
         {
             for (std::int32_t i = 0; badges != nullptr && i < badges->Count(); ++i)
-                if ((*badges)[i] == badge->get_gameObject())
+                if ((*badges)[i] == badge)
                     RemoveAt(badges, i--);
-            ZizavEngine::Object::Destroy(badge->get_gameObject());
+            RemoveNewMarkers(view);
             if (IsAlive(edgeIndicators))
                 edgeIndicators->ClearMarkers();
             if (indicatorSlots != nullptr)
@@ -1206,8 +1275,9 @@ void PartVariantPanel::UpdateIndicators()
             RemoveAt(badges, i--);
             continue;
         }
-        // The badge stands on its slot.
-        ZizavEngine::Transform* slot = badge->get_transform()->get_parent();
+        // The badge stands in its slot's marker holder.
+        ZizavEngine::Transform* holder = badge->get_transform()->get_parent();
+        ZizavEngine::Transform* slot = IsAlive(holder) ? holder->get_parent() : nullptr;
         if (!badge->get_activeInHierarchy() || !IsAlive(slot))
             continue;
         const float fraction = GetScrollFraction(-GetHalfViewWidth() - slot->get_localPosition().x);

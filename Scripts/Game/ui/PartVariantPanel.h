@@ -146,6 +146,8 @@ public:
     DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::Material*>*, tintedCopies)
     DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, copyNames)
     DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::Material*>*, copyOriginals)
+    // The marker put on the slot of the variant the level's hint points at.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, hintPrefab)
 
     void Ctor() { showAll = true; }
     DO2RUR_METHOD(Ctor)
@@ -248,6 +250,17 @@ public:
     ZizavEngine::Material* GetGreyMaterial(ZizavEngine::Material* material);
     // On destruction: the tinted copies go.
     void ReleaseMaterialCopies();
+    // Markers stand in the slot's (or the filter bar's) marker holder, one at a time: false, and
+    // no marker, without a holder or with one already there.
+    bool AddNewBadge(ZizavEngine::GameObject* slot, ZizavEngine::GameObject*& badge);
+    bool AddNewMarker(ZizavEngine::GameObject* target);
+    bool AddHintMarker(ZizavEngine::GameObject* slot, ZizavEngine::GameObject*& marker);
+    static void RemoveNewMarkers(ZizavEngine::GameObject* target);
+    static void RemoveHintMarkers(ZizavEngine::GameObject* target);
+    // The marker of the name in the object's holder, or null.
+    static ZizavEngine::GameObject* FindMarker(ZizavEngine::GameObject* target, const char* name);
+    // The variant the level's hint points at, in the standard mode once the hint is seen.
+    static bool ShouldShowHint(BasePart* variant);
     static constexpr std::int32_t kCategoryCount = 5;
     // The content's local y of a row.
     float RowY(std::int32_t row);
@@ -276,6 +289,8 @@ private:
     void RebindSlots();
     void RefreshSelections();
     void ShowSlotsInView();
+    bool AddMarker(ZizavEngine::GameObject* prefab, ZizavEngine::GameObject* target, const char* name, ZizavEngine::GameObject*& marker);
+    static void RemoveMarkers(ZizavEngine::GameObject* target, const char* name);
     void HandlePointer();
     // The drag, glide and settle of one frame.
     void ScrollFrame(const PointerRecord& pointer, bool mayDrag);
