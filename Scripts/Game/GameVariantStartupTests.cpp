@@ -1410,3 +1410,50 @@ TEST_F(GameVariantStartup, TheHintedVariantsSlotWearsTheHintMarkerAndAHolderTake
         ZizavEngine::Object::Destroy(hintObject);
     }));
 }
+
+// Once the filter's toggle has laid the groups out again, a tap on a new badge clears its
+// variant's new mark and takes the badge away without choosing the variant.
+TEST_F(GameVariantStartup, AfterTheFiltersToggleATapOnANewBadgeClearsTheMarkAndChoosesNothing)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::BasePart* green = m_Level->GetVariantSet(PartTypes::kBalloon)->GetVariant(0);
+    ASSERT_NE(nullptr, green);
+    std::string newKey = Variants::kNewMarkFormat;
+    newKey.replace(newKey.find("{0}"), 3, Text(green->get_gameObject()->get_name()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(newKey);
+        ObjectNameFlags::Set(green, "test");
+    }));
+    ASSERT_TRUE(ObjectNameFlags::IsMarkedNew(green));
+    const int choice = ObjectNameFlags::GetKindCount(PartTypes::kBalloon);
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->ToggleShowAll();
+        panel->ToggleShowAll();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ZizavEngine::GameObject* slot = panel->GetView(PartTypes::kBalloon, green->customPartIndex);
+    ASSERT_TRUE(IsAlive(slot));
+    ASSERT_TRUE(Cobblecart::PartVariantPanel::IsSlotDrawn(slot));
+    ZizavEngine::GameObject* badge = Cobblecart::PartVariantPanel::FindMarker(slot, Variants::kNewBadgePrefab);
+    ASSERT_NE(nullptr, badge);
+    const int badges = panel->get_BadgeCount();
+    ASSERT_GE(badges, 1);
+    s_Chosen = 0;
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::AddListener(nullptr, &HeardChosen);
+    ASSERT_TRUE(Tap(ScreenOfObject(badge)));
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::RemoveListener(nullptr, &HeardChosen);
+    EXPECT_FALSE(ObjectNameFlags::IsMarkedNew(green));
+    EXPECT_EQ(nullptr, Cobblecart::PartVariantPanel::FindMarker(slot, Variants::kNewBadgePrefab));
+    EXPECT_EQ(badges - 1, panel->get_BadgeCount());
+    EXPECT_EQ(nullptr, panel->GetIndicator(slot));
+    EXPECT_EQ(0, s_Chosen);
+    EXPECT_EQ(choice, ObjectNameFlags::GetKindCount(PartTypes::kBalloon));
+    // The slot itself still chooses its variant.
+    ASSERT_TRUE(Tap(ScreenOfObject(slot)));
+    EXPECT_EQ(green->customPartIndex, ObjectNameFlags::GetKindCount(PartTypes::kBalloon));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(panel->SelectVariant(PartTypes::kBalloon, choice)); }));
+}

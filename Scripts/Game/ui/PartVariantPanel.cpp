@@ -258,7 +258,7 @@ void PartVariantPanel::ToggleShowAll()
         return;
     ClearBadges();
     ClearViews();
-    BuildViews();
+    BuildViews(true);
     RebindSlots();
     if (IsAlive(edgeIndicators))
         edgeIndicators->ClearMarkers();
@@ -641,8 +641,15 @@ void PartVariantPanel::Close()
     }
 }
 
-void PartVariantPanel::BuildViews()
+void PartVariantPanel::BuildViews(bool relaid)
 {
+    if (clearingBadges == nullptr)
+    {
+        clearingBadges = NewList<GameObject*>();
+        clearingVariants = NewList<BasePart*>();
+    }
+    clearingBadges->Clear();
+    clearingVariants->Clear();
     if (columnPositions == nullptr)
         columnPositions = NewList<float>();
     if (badges == nullptr)
@@ -693,7 +700,15 @@ void PartVariantPanel::BuildViews()
             if (ShouldShowHint(variant))
                 AddHintMarker(view, marker);
             if (unlocked && slot > 0 && ObjectNameFlags::IsMarkedNew(variant) && AddNewBadge(view, marker))
+            {
                 badges->Add(marker);
+                // Laid out again by the filter's toggle, a badge takes a tap of its own.
+                if (relaid)
+                {
+                    clearingBadges->Add(marker);
+                    clearingVariants->Add(variant);
+                }
+            }
             (*entry->views)[slot] = view;
         }
         contentWidth = x0 + columnSpacing * static_cast<float>(columns - 1);
@@ -841,24 +856,48 @@ void PartVariantPanel::SelectVariant(std::int32_t partType, System::String* vari
         GameObject* view = (*entry->views)[slot];
         if (!IsAlive(view) || !view->get_name()->Equals(variantName))
             continue;
-        if (GameObject* badge = FindMarker(view, Manifest::Variants::kNewBadgePrefab); badge != nullptr)
-        {
-            for (std::int32_t i = 0; badges != nullptr && i < badges->Count(); ++i)
-                if ((*badges)[i] == badge)
-                    RemoveAt(badges, i--);
-            RemoveNewMarkers(view);
-            if (IsAlive(edgeIndicators))
-                edgeIndicators->ClearMarkers();
-            if (indicatorSlots != nullptr)
-            {
-                indicatorSlots->Clear();
-                indicatorMarkers->Clear();
-            }
-            UpdateIndicators();
-        }
+        DropNewBadge(view);
     }
     if (opened)
         RefreshSelections();
+}
+
+void PartVariantPanel::DropNewBadge(GameObject* view)
+{
+    GameObject* badge = FindMarker(view, Manifest::Variants::kNewBadgePrefab);
+    if (badge == nullptr)
+        return;
+    for (std::int32_t i = 0; badges != nullptr && i < badges->Count(); ++i)
+        if ((*badges)[i] == badge)
+            RemoveAt(badges, i--);
+    RemoveNewMarkers(view);
+    if (IsAlive(edgeIndicators))
+        edgeIndicators->ClearMarkers();
+    if (indicatorSlots != nullptr)
+    {
+        indicatorSlots->Clear();
+        indicatorMarkers->Clear();
+    }
+    UpdateIndicators();
+}
+
+bool PartVariantPanel::TapBadge(const Vector3& world)
+{
+    for (std::int32_t i = 0; clearingBadges != nullptr && i < clearingBadges->Count(); ++i)
+    {
+        GameObject* badge = (*clearingBadges)[i];
+        ZizavEngine::Transform* holder = IsAlive(badge) ? badge->get_transform()->get_parent() : nullptr;
+        if (!IsAlive(holder) || !badge->get_activeInHierarchy() || !IsSlotDrawn(badge))
+            continue;
+        const Vector3 at = badge->get_transform()->get_position();
+        if (std::fabs(world.x - at.x) > kBadgeHitHalfSize || std::fabs(world.y - at.y) > kBadgeHitHalfSize)
+            continue;
+        // The badge's tap clears its variant's new mark, and the badge goes with it.
+        ObjectNameFlags::SetNewMark((*clearingVariants)[i], false);
+        DropNewBadge(holder->get_parent()->get_gameObject());
+        return true;
+    }
+    return false;
 }
 
 void PartVariantPanel::TapSlot(PartVariantPanelEntry* entry, std::int32_t slot)
@@ -1084,7 +1123,7 @@ void PartVariantPanel::HandlePointer()
         return;
     }
     // A release that ends no drag is a tap: on a track marker, or on a slot.
-    if (pointer.released && pressedHere && dragDistance <= kTapDragLimit && !TapMarker(world))
+    if (pointer.released && pressedHere && dragDistance <= kTapDragLimit && !TapMarker(world) && !TapBadge(world))
         for (std::int32_t e = 0; e < entryCount; ++e)
         {
             PartVariantPanelEntry* entry = (*entries)[e];

@@ -148,6 +148,9 @@ public:
     DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::Material*>*, copyOriginals)
     // The marker put on the slot of the variant the level's hint points at.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, hintPrefab)
+    // Pairwise: the badges that take a tap of their own, and their variants.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::GameObject*>*, clearingBadges)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<BasePart*>*, clearingVariants)
 
     void Ctor() { showAll = true; }
     DO2RUR_METHOD(Ctor)
@@ -275,13 +278,18 @@ public:
     static bool IsPartTypeListed(std::int32_t partType);
     // Half the side of the square a tap must fall in to hit a slot or a button.
     static constexpr float kHitHalfSize = 0.6f;
+    static constexpr float kBadgeHitHalfSize = 0.25f;
     // A release after a longer drag is the end of a scroll, not a tap.
     static constexpr float kTapDragLimit = 1.5f;
     static constexpr std::int32_t kCloseKeyCode = 27;
     DO2RUR_END
 
 private:
-    void BuildViews();
+    // Relaid by the filter's toggle, the new badges take the tap that clears their variant's mark.
+    void BuildViews(bool relaid = false);
+    bool TapBadge(const ZizavEngine::Vector3& world);
+    // The slot's new badge goes, and the bar's marker with it.
+    void DropNewBadge(ZizavEngine::GameObject* view);
     void ClearViews();
     // The bar's look for `showAll`, and its badge while a hidden group has a new variant.
     void UpdateFilterBar();
