@@ -16,6 +16,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -696,9 +697,10 @@ void HeardTutorialEvent(System::Object*, const Cobblecart::TutorialEvent& event)
     s_PlayEntered += event.code == Cobblecart::kTutorialPlayEntered ? 1 : 0;
 }
 
-// The variant panel opened over the build screen and closed again: the guided tutorial is not
-// told that play was entered once more, and the gesture hints wait while it is open and go on
-// afterwards as they were, without a new wait for the camera.
+// The variant panel opened over the build screen and closed again: the tutorial's introduction
+// card waits hidden under it, the guided tutorial is not told that play was entered once more,
+// and the gesture hints wait while it is open and go on afterwards as they were, without a new
+// wait for the camera.
 TEST_F(GameTutorialStartup, TheVariantPanelPausesTheHintsAndItsClosingEntersNoNewBuilding)
 {
     auto openPanel = [&](Cobblecart::LevelManager* level) {
@@ -709,16 +711,31 @@ TEST_F(GameTutorialStartup, TheVariantPanelPausesTheHintsAndItsClosingEntersNoNe
         EXPECT_EQ(Cobblecart::kStatePartVariants, level->get_GameState());
         return panel;
     };
-    // With the tutorial under way.
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Tutorial::kStageKey, 0); }));
+    // With the tutorial under way and its introduction card up, its text over its plate.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameProgress::SetInt(Tutorial::kStageKey, 0);
+        Cobblecart::GameProgress::DeleteKey(Tutorial::kIntroSeenKey);
+    }));
     Cobblecart::LevelManager* level = OpenLevel();
     ASSERT_NE(nullptr, level);
     ASSERT_TRUE(SkipIntro(*s_Harness, level));
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     ASSERT_NE(nullptr, Cobblecart::GuidedTutorial::get_Current());
+    Cobblecart::TutorialIntro* intro = FirstOf<Cobblecart::TutorialIntro>();
+    ASSERT_NE(nullptr, intro);
+    ZizavEngine::GameObject* card = intro->label->get_transform()->get_parent()->get_gameObject();
+    EXPECT_TRUE(card->get_activeInHierarchy());
+    auto* plate = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(card);
+    auto* words = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(intro->label);
+    ASSERT_NE(nullptr, plate);
+    ASSERT_NE(nullptr, words);
+    EXPECT_GT(words->get_sortingOrder(), plate->get_sortingOrder());
+    // The open panel is not covered by the card; closed, the card is back.
     Cobblecart::PartVariantPanel* panel = openPanel(level);
     ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(card->get_activeInHierarchy());
     s_PlayEntered = 0;
     Cobblecart::TypedEvent<Cobblecart::TutorialEvent>::AddListener(nullptr, &HeardTutorialEvent);
     ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
@@ -726,6 +743,7 @@ TEST_F(GameTutorialStartup, TheVariantPanelPausesTheHintsAndItsClosingEntersNoNe
     Cobblecart::TypedEvent<Cobblecart::TutorialEvent>::RemoveListener(nullptr, &HeardTutorialEvent);
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     EXPECT_EQ(0, s_PlayEntered);
+    EXPECT_TRUE(card->get_activeInHierarchy());
 
     // With the tutorial done, the gesture hints.
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Tutorial::kStageKey, Cobblecart::GuidedTutorial::kStoredComplete); }));
