@@ -31,6 +31,9 @@ inline constexpr const char* kBoard = "VariantBoard";
 inline constexpr const char* kContent = "VariantSlots";
 inline constexpr const char* kCloseButton = "VariantClose";
 inline constexpr const char* kSlotPrefab = "VariantSlot";
+// A slot's plate by its variant's category: 0 (and any above 4) the plain one, 1 to 4 their own.
+inline constexpr const char* kCategorySlotPrefabs[4] = {"VariantSlot1", "VariantSlot2", "VariantSlot3", "VariantSlot4"};
+inline constexpr unsigned char kSlotColors[5][3] = {{250, 246, 236}, {228, 244, 222}, {222, 236, 250}, {238, 228, 250}, {250, 238, 208}};
 inline constexpr const char* kLockPrefab = "VariantLock";
 inline constexpr const char* kNewBadgePrefab = "VariantNew";
 inline constexpr const char* kSelectionPrefab = "VariantChosen";

@@ -1457,3 +1457,38 @@ TEST_F(GameVariantStartup, AfterTheFiltersToggleATapOnANewBadgeClearsTheMarkAndC
     EXPECT_EQ(green->customPartIndex, ObjectNameFlags::GetKindCount(PartTypes::kBalloon));
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(panel->SelectVariant(PartTypes::kBalloon, choice)); }));
 }
+
+// Each slot stands on the plate of its variant's category: categories 1 to 4 their own, the part's
+// own look (category 0) the plain one.
+TEST_F(GameVariantStartup, EachSlotStandsOnThePlateOfItsCategory)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    std::vector<int> seen(5, 0);
+    for (int i = 0; i < panel->get_EntryCount(); ++i)
+    {
+        Cobblecart::PartVariantPanelEntry* entry = panel->GetEntry(i);
+        for (int v = 0; v < entry->count; ++v)
+        {
+            ZizavEngine::GameObject* view = (*entry->views)[v];
+            if (!IsAlive(view))
+                continue;
+            const int category = (*entry->categories)[v];
+            ASSERT_GE(category, 0);
+            ASSERT_LT(category, 5);
+            ++seen[category];
+            const std::string plate = category == 0 ? Variants::kSlotPrefab : Variants::kCategorySlotPrefabs[category - 1];
+            EXPECT_EQ(plate, SpriteOf(view)) << Text(view->get_name());
+            EXPECT_NE(nullptr, view->get_transform()->Find(System::String::New(Variants::kMarkerHolderName))) << Text(view->get_name());
+        }
+    }
+    // The data set has slots of the plain plate and of categories 3 and 4.
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[3], 0);
+    EXPECT_GT(seen[4], 0);
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(c == 0 ? Variants::kSlotPrefab : Variants::kCategorySlotPrefabs[c - 1], Text(panel->GetSlotPrefab(c)->get_name())) << c;
+    EXPECT_EQ(panel->slotPrefab, panel->GetSlotPrefab(7));
+}

@@ -68,10 +68,10 @@ Canvas BoardPicture(float width, float height)
     return c;
 }
 
-Canvas SlotPicture()
+Canvas SlotPicture(const unsigned char (&colour)[3])
 {
     Canvas c(64, 1.0f);
-    c.Draw(RoundedRect(0.5f, 0.5f, 0.46f, 0.46f, 0.12f), Plate(Rgb(250, 246, 236), 0.035f));
+    c.Draw(RoundedRect(0.5f, 0.5f, 0.46f, 0.46f, 0.12f), Plate(Rgb(colour[0], colour[1], colour[2]), 0.035f));
     return c;
 }
 
@@ -220,17 +220,25 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material&
     MakeContentObject(V::kMarkerHolderName, &filter, Vector3f(0.4f, 0.4f, -0.2f), content).GetTransform().SetLocalScale(Vector3f(1.0f / 0.9f, 1.0f / 0.9f, 1.0f));
     filter.SetActive(false);
     const float hidden[3] = {0.0f, -30.0f, 0.0f};
-    GameObject& slot = Pictured(V::kSlotPrefab, &root, hidden, 1.1f, SlotPicture(), spriteLook, content);
+    // A slot per category: its plate, its marker holder, and the call its binder gives its tap.
+    auto makeSlot = [&](const char* name, const unsigned char(&colour)[3]) -> GameObject& {
+        GameObject& made = Pictured(name, &root, hidden, 1.1f, SlotPicture(colour), spriteLook, content);
+        MakeContentObject(V::kMarkerHolderName, &made, Vector3f(V::kMarkerHolderAt[0], V::kMarkerHolderAt[1], V::kMarkerHolderAt[2]), content);
+        AttachContentScript<Cobblecart::CallbackHolder>(made, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), content), content);
+        made.SetActive(false);
+        return made;
+    };
+    GameObject& slot = makeSlot(V::kSlotPrefab, V::kSlotColors[0]);
+    GameObject* categorySlots[4] = {};
+    for (int c = 0; c < 4; ++c)
+        categorySlots[c] = &makeSlot(V::kCategorySlotPrefabs[c], V::kSlotColors[c + 1]);
     GameObject& lock = Pictured(V::kLockPrefab, &root, hidden, 1.0f, LockPicture(), spriteLook, content);
-    MakeContentObject(V::kMarkerHolderName, &slot, Vector3f(V::kMarkerHolderAt[0], V::kMarkerHolderAt[1], V::kMarkerHolderAt[2]), content);
     GameObject& badge = Pictured(V::kNewBadgePrefab, &root, hidden, 0.4f, NewBadgePicture(), spriteLook, content);
     GameObject& hint = Pictured(V::kHintMarkerName, &root, hidden, 0.4f, HintMarkerPicture(), spriteLook, content);
     GameObject& selection = Pictured(V::kSelectionPrefab, &root, hidden, 1.3f, SelectionPicture(), spriteLook, content);
     GameObject& marker = Pictured(V::kMarkerPrefab, &root, hidden, 0.35f, MarkerPicture(), spriteLook, content);
     AttachContentScript<Cobblecart::CallbackHolder>(marker, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), content), content);
-    // A slot's tap runs the call its binder gives it.
-    AttachContentScript<Cobblecart::CallbackHolder>(slot, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), content), content);
-    for (GameObject* waiting : {&slot, &lock, &badge, &hint, &selection, &marker})
+    for (GameObject* waiting : {&lock, &badge, &hint, &selection, &marker})
         waiting->SetActive(false);
     auto& panel = AttachContentScript<Cobblecart::PartVariantPanel>(root, MakeContentScript(*Cobblecart::PartVariantPanel::StaticClass(), content), content);
     panel.rowSpacing = V::kRowSpacing;
@@ -239,6 +247,10 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material&
     panel.groupSpacing = V::kGroupSpacing;
     panel.slotScale = V::kSlotLookScale;
     panel.slotPrefab = ContentWrap(slot);
+    panel.slotPrefabCategory1 = ContentWrap(*categorySlots[0]);
+    panel.slotPrefabCategory2 = ContentWrap(*categorySlots[1]);
+    panel.slotPrefabCategory3 = ContentWrap(*categorySlots[2]);
+    panel.slotPrefabCategory4 = ContentWrap(*categorySlots[3]);
     panel.lockPrefab = ContentWrap(lock);
     panel.newBadgePrefab = ContentWrap(badge);
     panel.hintPrefab = ContentWrap(hint);

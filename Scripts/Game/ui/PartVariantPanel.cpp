@@ -546,6 +546,20 @@ void PartVariantPanel::LoadPartOrder()
     }
 }
 
+GameObject* PartVariantPanel::GetSlotPrefab(std::int32_t category)
+{
+    GameObject* own = nullptr;
+    switch (category)
+    {
+    case 1: own = slotPrefabCategory1; break;
+    case 2: own = slotPrefabCategory2; break;
+    case 3: own = slotPrefabCategory3; break;
+    case 4: own = slotPrefabCategory4; break;
+    default: break;
+    }
+    return IsAlive(own) ? own : slotPrefab;
+}
+
 float PartVariantPanel::RowY(std::int32_t row)
 {
     return rowSpacing + (static_cast<float>(kCategoryCount / 2) - rowSpacing * static_cast<float>(row)) + (row == 0 ? firstRowOffset : 0.0f);
@@ -680,7 +694,7 @@ void PartVariantPanel::BuildViews(bool relaid)
             if (!entry->CellOf(slot, row, column))
                 continue;
             BasePart* variant = (*entry->variants)[slot];
-            GameObject* view = PanelChild(slotPrefab, content, Vector3 {x0 + columnSpacing * static_cast<float>(column), RowY(row), 0.0f});
+            GameObject* view = PanelChild(GetSlotPrefab((*entry->categories)[slot]), content, Vector3 {x0 + columnSpacing * static_cast<float>(column), RowY(row), 0.0f});
             if (view == nullptr)
                 continue;
             view->set_name(variant->get_gameObject()->get_name());

@@ -73,6 +73,10 @@ public:
     DO2RUR_FIELD(Public, float, groupSpacing)
     DO2RUR_FIELD(Public, float, slotScale)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slotPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slotPrefabCategory1)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slotPrefabCategory2)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slotPrefabCategory3)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slotPrefabCategory4)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, lockPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, newBadgePrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, selectionPrefab)
@@ -265,6 +269,8 @@ public:
     // The variant the level's hint points at, in the standard mode once the hint is seen.
     static bool ShouldShowHint(BasePart* variant);
     static constexpr std::int32_t kCategoryCount = 5;
+    // The slot's plate for the category: categories 1 to 4 have their own, any other the plain one.
+    ZizavEngine::GameObject* GetSlotPrefab(std::int32_t category);
     // The content's local y of a row.
     float RowY(std::int32_t row);
     // Reads the group order: each line of the catalogue's order text that names a part type, in
