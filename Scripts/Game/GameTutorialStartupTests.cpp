@@ -745,6 +745,30 @@ TEST_F(GameTutorialStartup, TheVariantPanelPausesTheHintsAndItsClosingEntersNoNe
     EXPECT_EQ(0, s_PlayEntered);
     EXPECT_TRUE(card->get_activeInHierarchy());
 
+    // With the tutorial's hand guiding the first part: it waits hidden under the open panel and
+    // starts its gesture over once the panel closes.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Tutorial::kStageKey, 1); }));
+    level = OpenLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(SkipIntro(*s_Harness, level));
+    Cobblecart::GuidedTutorial* tutorial = Cobblecart::GuidedTutorial::get_Current();
+    ASSERT_NE(nullptr, tutorial);
+    for (int frame = 0; frame < 600 && !tutorial->hand->hand->get_activeSelf(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(tutorial->hand->hand->get_activeSelf());
+    panel = openPanel(level);
+    ASSERT_NE(nullptr, panel);
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_FALSE(tutorial->hand->hand->get_activeSelf()) << frame;
+    }
+    EXPECT_EQ(2, tutorial->stage);
+    ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
+    for (int frame = 0; frame < 120 && !tutorial->hand->hand->get_activeSelf(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(tutorial->hand->hand->get_activeSelf());
+
     // With the tutorial done, the gesture hints.
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Tutorial::kStageKey, Cobblecart::GuidedTutorial::kStoredComplete); }));
     level = OpenLevel();

@@ -198,6 +198,16 @@ void GuidedTutorial::OnGameEvent(std::int32_t code)
 
 void GuidedTutorial::Update()
 {
+    // The variant panel over the build screen holds the hand hidden; its gesture starts over once
+    // the panel closes.
+    if (LevelManager* level = LevelManager::Current(); level != nullptr && level->get_GameState() == kStatePartVariants)
+    {
+        if (playing && current != nullptr)
+            current->Restart();
+        if (hand != nullptr)
+            hand->SetVisible(false);
+        return;
+    }
     if (playing && current != nullptr)
         current->Update();
     if (stopWhenFinished && current != nullptr && current->get_IsFinished())
