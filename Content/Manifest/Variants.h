@@ -19,12 +19,21 @@ inline constexpr const char* kKindCountKeyPart = "cobblecart.variantChoice.";
 inline constexpr int kTypeTotals[4] = {-1, -1, -1, -1};
 inline constexpr const char* kFrameBoxVariants[2] = {"FrameBoxPart_Steel", "FrameBoxPart_Gold"};
 inline constexpr float kFrameBoxVariantColors[2][4] = {{0.62f, 0.66f, 0.72f, 1.0f}, {0.95f, 0.76f, 0.22f, 1.0f}};
+// The part types the panel never lists, by the numbers the game's rules give them (48 is the
+// challenge mode's key part; no part of this game carries 37 or 49), and the special part's type,
+// listed only once its saved key exists.
+inline constexpr int kUnlistedPartTypes[3] = {37, 48, 49};
+inline constexpr int kSpecialPartType = 42;
+inline constexpr const char* kSpecialPartKey = "cobblecart.specialPartOpened";
 inline constexpr const char* kPanelObject = "VariantPanel";
 inline constexpr const char* kOpenButton = "VariantButton";
 inline constexpr const char* kBoard = "VariantBoard";
 inline constexpr const char* kContent = "VariantSlots";
 inline constexpr const char* kCloseButton = "VariantClose";
 inline constexpr const char* kSlotPrefab = "VariantSlot";
+// A slot's plate by its variant's category: 0 (and any above 4) the plain one, 1 to 4 their own.
+inline constexpr const char* kCategorySlotPrefabs[4] = {"VariantSlot1", "VariantSlot2", "VariantSlot3", "VariantSlot4"};
+inline constexpr unsigned char kSlotColors[5][3] = {{250, 246, 236}, {228, 244, 222}, {222, 236, 250}, {238, 228, 250}, {250, 238, 208}};
 inline constexpr const char* kLockPrefab = "VariantLock";
 inline constexpr const char* kNewBadgePrefab = "VariantNew";
 inline constexpr const char* kSelectionPrefab = "VariantChosen";
@@ -34,10 +43,10 @@ inline constexpr float kBoardSize[2] = {16.0f, 6.0f};
 // The board's inner area inside its rim, centred on it: the slots and the filter stand in it.
 inline constexpr float kBoardInnerSize[2] = {14.08f, 4.56f};
 // The view the slots scroll in and the close button, from the board's centre; the slots stand in
-// a row per category, row 0 at the top. The view leaves the inner area's left end to the filter
-// bar, and the four rows fit the inner area's height.
-inline constexpr float kSlotsAt[2] = {0.75f, -1.45f};
-inline constexpr float kCloseAt[2] = {7.2f, 2.55f};
+// a row per category, row 0 at the top. The view sits between the filter bar at the inner area's
+// left end and the close button at its right end, and the four rows fit the inner area's height.
+inline constexpr float kSlotsAt[2] = {0.0f, -1.45f};
+inline constexpr float kCloseAt[2] = {6.3f, 1.7f};
 inline constexpr float kRowSpacing = 1.12f;
 inline constexpr float kFirstRowOffset = 0.0f;
 // The filter bar in the top corner of the board's inner area, left of the view: its two looks (filtered, all shown) and the
@@ -47,6 +56,13 @@ inline constexpr const char* kFilterOnName = "FilterOn";
 inline constexpr const char* kFilterOffName = "FilterOff";
 inline constexpr const char* kMarkerHolderName = "Markers";
 inline constexpr float kFilterAt[2] = {-6.3f, 1.7f};
+// A slot's markers stand in its marker holder, one at a time, at its top-right corner: the new
+// badge, the hint marker (on the variant the level's hint points at, in the standard mode once
+// the hint is seen), or a third kind the looks leave alone too.
+inline constexpr float kMarkerHolderAt[3] = {0.35f, 0.35f, -0.3f};
+inline constexpr const char* kHintMarkerName = "VariantHint";
+inline constexpr const char* kExtraMarkerName = "VariantExtra";
+inline constexpr const char* kHintSeenKey = "cobblecart.variantHintSeen";
 // The looks of slots that are not the chosen one (tinted) and of locked ones (the grey material,
 // whose name carries the grey mark); tinted copies of a grey material take the darker tint.
 inline constexpr const char* kLockedMaterial = "VariantLockedGrey";
@@ -55,12 +71,12 @@ inline constexpr float kLockedColor[4] = {0.5f, 0.5f, 0.52f, 1.0f};
 inline constexpr float kTintColor[4] = {0.72f, 0.72f, 0.76f, 1.0f};
 inline constexpr float kGreyTintColor[4] = {0.36f, 0.36f, 0.38f, 1.0f};
 // The row's scrolling: it may pass its ends by the overscroll; the view is the screen's width
-// less the margin on each side, which keeps it and a slot at either edge inside the board's
-// inner area up to a 16:9 screen; a glide loses a tenth of its speed a frame. A column other
-// than the first settles at the edge too: the cell extent equals the margin.
+// less the margin on each side, which keeps it and a slot at either edge clear of the filter bar
+// and the close button up to a 16:9 screen; a glide loses a tenth of its speed a frame. A column
+// other than the first settles at the edge too: the cell extent equals the margin.
 inline constexpr const char* kView = "VariantView";
-inline constexpr float kViewMargin = 5.0f;
-inline constexpr float kCellExtent = 5.0f;
+inline constexpr float kViewMargin = 5.5f;
+inline constexpr float kCellExtent = 5.5f;
 inline constexpr float kOverscroll = 1.0f;
 inline constexpr int kInertiaDivisor = 10;
 // The scroll bar below the rows, from the board's centre: its track, its knob and the marker it

@@ -16,6 +16,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -38,6 +39,8 @@
 #include "Scripts/Game/tutorial/MenuHint.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/ui/PartVariantPanel.h"
+#include "Scripts/Game/ui/VariantPanelHost.h"
 #include "Scripts/Game/GameTesting.h"
 
 #include <gtest/gtest.h>
@@ -683,5 +686,116 @@ TEST_F(GameTutorialStartup, GestureHintsWaitForTheRestingCameraShowThePartHintTo
     ASSERT_TRUE(s_Harness->Step([&] { hints->OnGameEvent(Cobblecart::kHintEventRunDone); }));
     EXPECT_TRUE(hints->runHintDone);
     EXPECT_EQ(Cobblecart::kHintNone, hints->hintState);
+}
+}
+
+namespace
+{
+int s_PlayEntered = 0;
+void HeardTutorialEvent(System::Object*, const Cobblecart::TutorialEvent& event)
+{
+    s_PlayEntered += event.code == Cobblecart::kTutorialPlayEntered ? 1 : 0;
+}
+
+// The variant panel opened over the build screen and closed again: the tutorial's introduction
+// card waits hidden under it, the guided tutorial is not told that play was entered once more,
+// and the gesture hints wait while it is open and go on afterwards as they were, without a new
+// wait for the camera.
+TEST_F(GameTutorialStartup, TheVariantPanelPausesTheHintsAndItsClosingEntersNoNewBuilding)
+{
+    auto openPanel = [&](Cobblecart::LevelManager* level) {
+        Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+        auto* host = panel != nullptr ? Cobblecart::GetComponentOf<Cobblecart::VariantPanelHost>(panel->openButton) : nullptr;
+        EXPECT_NE(nullptr, host);
+        EXPECT_TRUE(host != nullptr && s_Harness->Step([&] { host->ShowPanel(); }) && s_Harness->Frames(1));
+        EXPECT_EQ(Cobblecart::kStatePartVariants, level->get_GameState());
+        return panel;
+    };
+    // With the tutorial under way and its introduction card up, its text over its plate.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameProgress::SetInt(Tutorial::kStageKey, 0);
+        Cobblecart::GameProgress::DeleteKey(Tutorial::kIntroSeenKey);
+    }));
+    Cobblecart::LevelManager* level = OpenLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(SkipIntro(*s_Harness, level));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_NE(nullptr, Cobblecart::GuidedTutorial::get_Current());
+    Cobblecart::TutorialIntro* intro = FirstOf<Cobblecart::TutorialIntro>();
+    ASSERT_NE(nullptr, intro);
+    ZizavEngine::GameObject* card = intro->label->get_transform()->get_parent()->get_gameObject();
+    EXPECT_TRUE(card->get_activeInHierarchy());
+    auto* plate = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(card);
+    auto* words = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(intro->label);
+    ASSERT_NE(nullptr, plate);
+    ASSERT_NE(nullptr, words);
+    EXPECT_GT(words->get_sortingOrder(), plate->get_sortingOrder());
+    // The open panel is not covered by the card; closed, the card is back.
+    Cobblecart::PartVariantPanel* panel = openPanel(level);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(card->get_activeInHierarchy());
+    s_PlayEntered = 0;
+    Cobblecart::TypedEvent<Cobblecart::TutorialEvent>::AddListener(nullptr, &HeardTutorialEvent);
+    ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    Cobblecart::TypedEvent<Cobblecart::TutorialEvent>::RemoveListener(nullptr, &HeardTutorialEvent);
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(0, s_PlayEntered);
+    EXPECT_TRUE(card->get_activeInHierarchy());
+
+    // With the tutorial's hand guiding the first part: it waits hidden under the open panel and
+    // starts its gesture over once the panel closes.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Tutorial::kStageKey, 1); }));
+    level = OpenLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(SkipIntro(*s_Harness, level));
+    Cobblecart::GuidedTutorial* tutorial = Cobblecart::GuidedTutorial::get_Current();
+    ASSERT_NE(nullptr, tutorial);
+    for (int frame = 0; frame < 600 && !tutorial->hand->hand->get_activeSelf(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(tutorial->hand->hand->get_activeSelf());
+    panel = openPanel(level);
+    ASSERT_NE(nullptr, panel);
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_FALSE(tutorial->hand->hand->get_activeSelf()) << frame;
+    }
+    EXPECT_EQ(2, tutorial->stage);
+    ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
+    for (int frame = 0; frame < 120 && !tutorial->hand->hand->get_activeSelf(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(tutorial->hand->hand->get_activeSelf());
+
+    // With the tutorial done, the gesture hints.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Tutorial::kStageKey, Cobblecart::GuidedTutorial::kStoredComplete); }));
+    level = OpenLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(SkipIntro(*s_Harness, level));
+    Cobblecart::GestureHints* hints = FirstOf<Cobblecart::GestureHints>();
+    ASSERT_NE(nullptr, hints);
+    for (int frame = 0; frame < 600 && !hints->hintsActive; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(hints->hintsActive);
+    ASSERT_TRUE(s_Harness->Frames(static_cast<int>(Cobblecart::GestureHints::kIdleSeconds / kEighth) + 2, kEighth));
+    ASSERT_TRUE(hints->hintShowing);
+    // Open, the panel hides the hand and no hint comes up over it, however long it stays.
+    panel = openPanel(level);
+    ASSERT_NE(nullptr, panel);
+    EXPECT_FALSE(hints->hintShowing);
+    EXPECT_FALSE(hints->hand->hand->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Frames(static_cast<int>(Cobblecart::GestureHints::kIdleSeconds / kEighth) + 8, kEighth));
+    EXPECT_FALSE(hints->hintShowing);
+    EXPECT_FALSE(hints->hand->hand->get_activeSelf());
+    // Closed, the hints are still built and the idle player sees the part hint again.
+    ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_TRUE(hints->hintsActive);
+    ASSERT_TRUE(s_Harness->Frames(static_cast<int>(Cobblecart::GestureHints::kIdleSeconds / kEighth) + 2, kEighth));
+    EXPECT_TRUE(hints->hintShowing);
+    EXPECT_EQ(Cobblecart::kHintPart, hints->hintState);
 }
 }

@@ -17,7 +17,9 @@
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/HintTarget.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/rewards/CollectibleGroupRotation.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
@@ -278,13 +280,14 @@ TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrame
     ASSERT_TRUE(IsAlive(steelView));
     ASSERT_TRUE(IsAlive(goldView));
     EXPECT_EQ(std::string(Variants::kFrameBoxVariants[0]), Text(steelView->get_name()));
-    EXPECT_TRUE(IsAlive(steelView->get_transform()->Find(System::String::New(Variants::kNewBadgePrefab))));
+    EXPECT_NE(nullptr, Cobblecart::PartVariantPanel::FindMarker(steelView, Variants::kNewBadgePrefab));
     EXPECT_FALSE(IsAlive(steelView->get_transform()->Find(System::String::New(Variants::kLockPrefab))));
     EXPECT_TRUE(IsAlive(goldView->get_transform()->Find(System::String::New(Variants::kLockPrefab))));
     // While it is open the build screen hears no pointer.
     EXPECT_GT(Cobblecart::GuiManager::get_OpenDialogCount(), 0);
-    // Every slot and the filter button stand inside the board's inner area, clear of its rim.
-    std::vector<ZizavEngine::GameObject*> drawn {panel->filterBar};
+    // Every slot, the filter button and the close button stand inside the board's inner area,
+    // clear of its rim.
+    std::vector<ZizavEngine::GameObject*> drawn {panel->filterBar, panel->closeButton};
     for (int i = 0; i < panel->get_EntryCount(); ++i)
         for (int v = 0; v < panel->GetEntry(i)->count; ++v)
             if (ZizavEngine::GameObject* view = panel->GetView(panel->GetEntry(i)->partType, v); IsAlive(view))
@@ -328,6 +331,85 @@ TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrame
     EXPECT_EQ(PartTypes::kFrameBox, placed->partType);
     EXPECT_EQ(1, placed->customPartIndex);
     EXPECT_EQ(std::string(Variants::kFrameBoxVariants[0]), SpriteOf(placed->get_gameObject()));
+}
+
+// With every group shown the row is wider than the view: only the slots whose middle lies in the
+// view are drawn, all inside the board's inner area and clear of the filter and close buttons;
+// the others, and the chosen slot's frame with them, are not drawn and take no tap until the row
+// brings them in.
+TEST_F(GameVariantStartup, OnlyTheSlotsInTheViewAreDrawnAndTheyStayClearOfTheRimAndTheButtons)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    ASSERT_GT(panel->get_ContentWidth(), 2.0f * panel->GetHalfViewWidth());
+    const ZizavEngine::Vector3 board = panel->board->get_transform()->get_position();
+    auto boundsOf = [](ZizavEngine::GameObject* object) { return Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(object)->get_bounds(); };
+    auto apart = [](const ZizavEngine::Bounds& a, const ZizavEngine::Bounds& b) {
+        return std::fabs(a.m_Center.x - b.m_Center.x) >= a.m_Extents.x + b.m_Extents.x || std::fabs(a.m_Center.y - b.m_Center.y) >= a.m_Extents.y + b.m_Extents.y;
+    };
+    const ZizavEngine::Bounds close = boundsOf(panel->closeButton);
+    const ZizavEngine::Bounds filter = boundsOf(panel->filterBar);
+    // The slots drawn, and those not, at the row's start and at its end.
+    auto check = [&](const char* where, int& shown, int& hidden, ZizavEngine::GameObject*& lastHidden) {
+        shown = hidden = 0;
+        lastHidden = nullptr;
+        const float hw = panel->GetHalfViewWidth();
+        for (int i = 0; i < panel->get_EntryCount(); ++i)
+            for (int v = 0; v < panel->GetEntry(i)->count; ++v)
+            {
+                ZizavEngine::GameObject* view = (*panel->GetEntry(i)->views)[v];
+                if (!IsAlive(view))
+                    continue;
+                const float x = panel->get_ContentX() + view->get_transform()->get_localPosition().x;
+                const bool inView = x >= -hw - 1e-3f && x <= hw + 1e-3f;
+                EXPECT_EQ(inView, Cobblecart::PartVariantPanel::IsSlotDrawn(view)) << where << " " << Text(view->get_name()) << " at " << x;
+                if (!Cobblecart::PartVariantPanel::IsSlotDrawn(view))
+                {
+                    ++hidden;
+                    // The last group's own look out of the view, which a tap would always choose.
+                    if (v == 0)
+                        lastHidden = view;
+                    // Its badge and lock go with it.
+                    ZizavEngine::Transform* lock = view->get_transform()->Find(System::String::New(Variants::kLockPrefab));
+                    EXPECT_TRUE(!IsAlive(lock) || !Cobblecart::PartVariantPanel::IsSlotDrawn(lock->get_gameObject())) << where;
+                    ZizavEngine::GameObject* badge = Cobblecart::PartVariantPanel::FindMarker(view, Variants::kNewBadgePrefab);
+                    EXPECT_TRUE(badge == nullptr || !Cobblecart::PartVariantPanel::IsSlotDrawn(badge)) << where;
+                    continue;
+                }
+                ++shown;
+                const ZizavEngine::Bounds bounds = boundsOf(view);
+                EXPECT_GE(bounds.m_Center.x - bounds.m_Extents.x, board.x - Variants::kBoardInnerSize[0] * 0.5f) << where << " " << Text(view->get_name());
+                EXPECT_LE(bounds.m_Center.x + bounds.m_Extents.x, board.x + Variants::kBoardInnerSize[0] * 0.5f) << where << " " << Text(view->get_name());
+                EXPECT_TRUE(apart(bounds, close)) << where << " " << Text(view->get_name());
+                EXPECT_TRUE(apart(bounds, filter)) << where << " " << Text(view->get_name());
+            }
+    };
+    int shown = 0;
+    int hidden = 0;
+    ZizavEngine::GameObject* beyond = nullptr;
+    check("at the start", shown, hidden, beyond);
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(hidden, 0);
+    ASSERT_TRUE(IsAlive(beyond));
+    // A tap where a slot past the end stands chooses nothing.
+    const ZizavEngine::Vector3 at = beyond->get_transform()->get_position();
+    s_Chosen = 0;
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::AddListener(nullptr, &HeardChosen);
+    ASSERT_TRUE(Tap(ScreenOf(at.x, at.y)));
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::RemoveListener(nullptr, &HeardChosen);
+    EXPECT_EQ(0, s_Chosen);
+    ASSERT_TRUE(panel->get_IsOpen());
+    s_Pointer = Cobblecart::PointerRecord {};
+    // At the row's end its last slots are drawn and the first ones are not.
+    ASSERT_TRUE(s_Harness->Step([&] { panel->ScrollToFraction(1.0f); }));
+    ASSERT_TRUE(Settle(panel));
+    ZizavEngine::GameObject* first = panel->GetView((*panel->get_PartOrder())[0], 0);
+    ASSERT_TRUE(IsAlive(first));
+    check("at the end", shown, hidden, beyond);
+    EXPECT_GT(shown, 0);
+    EXPECT_FALSE(Cobblecart::PartVariantPanel::IsSlotDrawn(first));
 }
 
 TEST_F(GameVariantStartup, ChoosingTheOwnLookAgainPlacesThePlainFrameBox)
@@ -1226,4 +1308,187 @@ TEST_F(GameVariantStartup, AChosenVariantSoundsByItsTags)
         }
         EXPECT_EQ(c.copies, added);
     }
+}
+
+// The panel leaves out the part types without looks by their numbers, lists the plain wheel (38
+// here) and every other part of the game, and the special part only while its key is saved.
+TEST_F(GameVariantStartup, ThePanelListsEveryPartButThoseWithoutLooksAndTheSpecialPartOnlyWithItsKey)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Variants::kSpecialPartKey); }));
+    const struct
+    {
+        int partType;
+        bool listed;
+    } cases[] = {{37, false}, {48, false}, {49, false}, {Variants::kSpecialPartType, false}, {PartTypes::kWheel, true}, {PartTypes::kCore, true}, {PartTypes::kFrameBox, true},
+        {PartTypes::kBalloon, true}, {PartTypes::kDriveWheel, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.listed, Cobblecart::PartVariantPanel::IsPartTypeListed(c.partType)) << c.partType;
+    for (int type : Level::kPrefabTypes)
+        EXPECT_TRUE(Cobblecart::PartVariantPanel::IsPartTypeListed(type)) << type;
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(Variants::kSpecialPartKey, true); }));
+    EXPECT_TRUE(Cobblecart::PartVariantPanel::IsPartTypeListed(Variants::kSpecialPartType));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Variants::kSpecialPartKey); }));
+    EXPECT_FALSE(Cobblecart::PartVariantPanel::IsPartTypeListed(Variants::kSpecialPartType));
+}
+
+// In the standard mode, once the hint is seen, the slot of the variant the level's hint points at
+// wears the hint marker in its marker holder, and no other slot does; a holder takes one marker
+// at a time.
+TEST_F(GameVariantStartup, TheHintedVariantsSlotWearsTheHintMarkerAndAHolderTakesOneMarker)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    ASSERT_NE(nullptr, plat::do2rur::As<Cobblecart::StandardGameMode>(m_Level->get_GameMode()));
+    // A variant offered while locked.
+    Cobblecart::BasePart* hinted = m_Level->GetVariantSet(PartTypes::kBalloon)->GetVariant(0);
+    ASSERT_NE(nullptr, hinted);
+    ZizavEngine::GameObject* hintObject = nullptr;
+    Cobblecart::HintTarget* hint = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        hintObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestHint"));
+        hint = Cobblecart::AddComponentTo<Cobblecart::HintTarget>(hintObject);
+    }));
+    ASSERT_NE(nullptr, hint);
+    const struct
+    {
+        bool seen;
+        bool pointed;
+        bool marked;
+    } cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+    const std::string hintedName = Text(hinted->get_gameObject()->get_name());
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetBool(Variants::kHintSeenKey, c.seen);
+            hint->target = c.pointed ? hinted->get_gameObject() : nullptr;
+        }));
+        EXPECT_EQ(c.marked, Cobblecart::PartVariantPanel::ShouldShowHint(hinted)) << c.seen << c.pointed;
+        Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+        ASSERT_NE(nullptr, panel);
+        int marked = 0;
+        for (int i = 0; i < panel->get_EntryCount(); ++i)
+            for (int v = 0; v < panel->GetEntry(i)->count; ++v)
+                if (ZizavEngine::GameObject* view = (*panel->GetEntry(i)->views)[v]; IsAlive(view))
+                {
+                    const bool hinted = Cobblecart::PartVariantPanel::FindMarker(view, Variants::kHintMarkerName) != nullptr;
+                    EXPECT_EQ(c.marked && Text(view->get_name()) == hintedName, hinted) << Text(view->get_name());
+                    marked += hinted ? 1 : 0;
+                }
+        EXPECT_EQ(c.marked ? 1 : 0, marked);
+        if (c.marked)
+        {
+            ZizavEngine::GameObject* view = panel->GetView(PartTypes::kBalloon, hinted->customPartIndex);
+            ASSERT_TRUE(IsAlive(view));
+            ZizavEngine::Transform* holder = view->get_transform()->Find(System::String::New(Variants::kMarkerHolderName));
+            ASSERT_TRUE(IsAlive(holder));
+            EXPECT_EQ(1, holder->get_childCount());
+            ASSERT_TRUE(s_Harness->Step([&] {
+                // Taken, the holder refuses a badge; emptied, it takes one, and only one.
+                ZizavEngine::GameObject* badge = nullptr;
+                EXPECT_FALSE(panel->AddNewBadge(view, badge));
+                EXPECT_EQ(nullptr, badge);
+                EXPECT_EQ(1, holder->get_childCount());
+                Cobblecart::PartVariantPanel::RemoveHintMarkers(view);
+                EXPECT_EQ(0, holder->get_childCount());
+                EXPECT_TRUE(panel->AddNewBadge(view, badge));
+                EXPECT_NE(nullptr, badge);
+                ZizavEngine::GameObject* second = nullptr;
+                EXPECT_FALSE(panel->AddNewBadge(view, second));
+                EXPECT_EQ(1, holder->get_childCount());
+                Cobblecart::PartVariantPanel::RemoveNewMarkers(view);
+                EXPECT_EQ(0, holder->get_childCount());
+            }));
+        }
+        ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Variants::kHintSeenKey);
+        ZizavEngine::Object::Destroy(hintObject);
+    }));
+}
+
+// Once the filter's toggle has laid the groups out again, a tap on a new badge clears its
+// variant's new mark and takes the badge away without choosing the variant.
+TEST_F(GameVariantStartup, AfterTheFiltersToggleATapOnANewBadgeClearsTheMarkAndChoosesNothing)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::BasePart* green = m_Level->GetVariantSet(PartTypes::kBalloon)->GetVariant(0);
+    ASSERT_NE(nullptr, green);
+    std::string newKey = Variants::kNewMarkFormat;
+    newKey.replace(newKey.find("{0}"), 3, Text(green->get_gameObject()->get_name()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(newKey);
+        ObjectNameFlags::Set(green, "test");
+    }));
+    ASSERT_TRUE(ObjectNameFlags::IsMarkedNew(green));
+    const int choice = ObjectNameFlags::GetKindCount(PartTypes::kBalloon);
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->ToggleShowAll();
+        panel->ToggleShowAll();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ZizavEngine::GameObject* slot = panel->GetView(PartTypes::kBalloon, green->customPartIndex);
+    ASSERT_TRUE(IsAlive(slot));
+    ASSERT_TRUE(Cobblecart::PartVariantPanel::IsSlotDrawn(slot));
+    ZizavEngine::GameObject* badge = Cobblecart::PartVariantPanel::FindMarker(slot, Variants::kNewBadgePrefab);
+    ASSERT_NE(nullptr, badge);
+    const int badges = panel->get_BadgeCount();
+    ASSERT_GE(badges, 1);
+    s_Chosen = 0;
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::AddListener(nullptr, &HeardChosen);
+    ASSERT_TRUE(Tap(ScreenOfObject(badge)));
+    Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::RemoveListener(nullptr, &HeardChosen);
+    EXPECT_FALSE(ObjectNameFlags::IsMarkedNew(green));
+    EXPECT_EQ(nullptr, Cobblecart::PartVariantPanel::FindMarker(slot, Variants::kNewBadgePrefab));
+    EXPECT_EQ(badges - 1, panel->get_BadgeCount());
+    EXPECT_EQ(nullptr, panel->GetIndicator(slot));
+    EXPECT_EQ(0, s_Chosen);
+    EXPECT_EQ(choice, ObjectNameFlags::GetKindCount(PartTypes::kBalloon));
+    // The slot itself still chooses its variant.
+    ASSERT_TRUE(Tap(ScreenOfObject(slot)));
+    EXPECT_EQ(green->customPartIndex, ObjectNameFlags::GetKindCount(PartTypes::kBalloon));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(panel->SelectVariant(PartTypes::kBalloon, choice)); }));
+}
+
+// Each slot stands on the plate of its variant's category: categories 1 to 4 their own, the part's
+// own look (category 0) the plain one.
+TEST_F(GameVariantStartup, EachSlotStandsOnThePlateOfItsCategory)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    std::vector<int> seen(5, 0);
+    for (int i = 0; i < panel->get_EntryCount(); ++i)
+    {
+        Cobblecart::PartVariantPanelEntry* entry = panel->GetEntry(i);
+        for (int v = 0; v < entry->count; ++v)
+        {
+            ZizavEngine::GameObject* view = (*entry->views)[v];
+            if (!IsAlive(view))
+                continue;
+            const int category = (*entry->categories)[v];
+            ASSERT_GE(category, 0);
+            ASSERT_LT(category, 5);
+            ++seen[category];
+            const std::string plate = category == 0 ? Variants::kSlotPrefab : Variants::kCategorySlotPrefabs[category - 1];
+            EXPECT_EQ(plate, SpriteOf(view)) << Text(view->get_name());
+            EXPECT_NE(nullptr, view->get_transform()->Find(System::String::New(Variants::kMarkerHolderName))) << Text(view->get_name());
+        }
+    }
+    // The data set has slots of the plain plate and of categories 3 and 4.
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[3], 0);
+    EXPECT_GT(seen[4], 0);
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(c == 0 ? Variants::kSlotPrefab : Variants::kCategorySlotPrefabs[c - 1], Text(panel->GetSlotPrefab(c)->get_name())) << c;
+    EXPECT_EQ(panel->slotPrefab, panel->GetSlotPrefab(7));
 }

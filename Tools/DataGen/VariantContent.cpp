@@ -68,10 +68,10 @@ Canvas BoardPicture(float width, float height)
     return c;
 }
 
-Canvas SlotPicture()
+Canvas SlotPicture(const unsigned char (&colour)[3])
 {
     Canvas c(64, 1.0f);
-    c.Draw(RoundedRect(0.5f, 0.5f, 0.46f, 0.46f, 0.12f), Plate(Rgb(250, 246, 236), 0.035f));
+    c.Draw(RoundedRect(0.5f, 0.5f, 0.46f, 0.46f, 0.12f), Plate(Rgb(colour[0], colour[1], colour[2]), 0.035f));
     return c;
 }
 
@@ -83,6 +83,16 @@ Canvas LockPicture()
     c.Draw(Difference(Disc(0.5f, 0.55f, 0.17f), Disc(0.5f, 0.55f, 0.1f)), Plate(Rgb(170, 175, 185), 0.02f));
     c.Draw(RoundedRect(0.5f, 0.4f, 0.2f, 0.15f, 0.04f), Plate(Rgb(230, 180, 50), 0.025f));
     c.Draw(Disc(0.5f, 0.42f, 0.035f), Flat(kPanelInk));
+    return c;
+}
+
+// The hint marker: a bright bulb of light.
+Canvas HintMarkerPicture()
+{
+    Canvas c(32, 1.0f);
+    c.Draw(Disc(0.5f, 0.56f, 0.34f), Plate(Rgb(255, 214, 60), 0.05f));
+    c.Draw(RoundedRect(0.5f, 0.16f, 0.14f, 0.1f, 0.04f), Plate(Rgb(150, 150, 160), 0.04f));
+    c.Draw(Disc(0.42f, 0.66f, 0.08f), Flat(Rgb(255, 250, 220)));
     return c;
 }
 
@@ -210,15 +220,25 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material&
     MakeContentObject(V::kMarkerHolderName, &filter, Vector3f(0.4f, 0.4f, -0.2f), content).GetTransform().SetLocalScale(Vector3f(1.0f / 0.9f, 1.0f / 0.9f, 1.0f));
     filter.SetActive(false);
     const float hidden[3] = {0.0f, -30.0f, 0.0f};
-    GameObject& slot = Pictured(V::kSlotPrefab, &root, hidden, 1.1f, SlotPicture(), spriteLook, content);
+    // A slot per category: its plate, its marker holder, and the call its binder gives its tap.
+    auto makeSlot = [&](const char* name, const unsigned char(&colour)[3]) -> GameObject& {
+        GameObject& made = Pictured(name, &root, hidden, 1.1f, SlotPicture(colour), spriteLook, content);
+        MakeContentObject(V::kMarkerHolderName, &made, Vector3f(V::kMarkerHolderAt[0], V::kMarkerHolderAt[1], V::kMarkerHolderAt[2]), content);
+        AttachContentScript<Cobblecart::CallbackHolder>(made, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), content), content);
+        made.SetActive(false);
+        return made;
+    };
+    GameObject& slot = makeSlot(V::kSlotPrefab, V::kSlotColors[0]);
+    GameObject* categorySlots[4] = {};
+    for (int c = 0; c < 4; ++c)
+        categorySlots[c] = &makeSlot(V::kCategorySlotPrefabs[c], V::kSlotColors[c + 1]);
     GameObject& lock = Pictured(V::kLockPrefab, &root, hidden, 1.0f, LockPicture(), spriteLook, content);
     GameObject& badge = Pictured(V::kNewBadgePrefab, &root, hidden, 0.4f, NewBadgePicture(), spriteLook, content);
+    GameObject& hint = Pictured(V::kHintMarkerName, &root, hidden, 0.4f, HintMarkerPicture(), spriteLook, content);
     GameObject& selection = Pictured(V::kSelectionPrefab, &root, hidden, 1.3f, SelectionPicture(), spriteLook, content);
     GameObject& marker = Pictured(V::kMarkerPrefab, &root, hidden, 0.35f, MarkerPicture(), spriteLook, content);
     AttachContentScript<Cobblecart::CallbackHolder>(marker, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), content), content);
-    // A slot's tap runs the call its binder gives it.
-    AttachContentScript<Cobblecart::CallbackHolder>(slot, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), content), content);
-    for (GameObject* waiting : {&slot, &lock, &badge, &selection, &marker})
+    for (GameObject* waiting : {&lock, &badge, &hint, &selection, &marker})
         waiting->SetActive(false);
     auto& panel = AttachContentScript<Cobblecart::PartVariantPanel>(root, MakeContentScript(*Cobblecart::PartVariantPanel::StaticClass(), content), content);
     panel.rowSpacing = V::kRowSpacing;
@@ -227,8 +247,13 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material&
     panel.groupSpacing = V::kGroupSpacing;
     panel.slotScale = V::kSlotLookScale;
     panel.slotPrefab = ContentWrap(slot);
+    panel.slotPrefabCategory1 = ContentWrap(*categorySlots[0]);
+    panel.slotPrefabCategory2 = ContentWrap(*categorySlots[1]);
+    panel.slotPrefabCategory3 = ContentWrap(*categorySlots[2]);
+    panel.slotPrefabCategory4 = ContentWrap(*categorySlots[3]);
     panel.lockPrefab = ContentWrap(lock);
     panel.newBadgePrefab = ContentWrap(badge);
+    panel.hintPrefab = ContentWrap(hint);
     panel.selectionPrefab = ContentWrap(selection);
     panel.openButton = ContentWrap(button);
     panel.board = ContentWrap(board);

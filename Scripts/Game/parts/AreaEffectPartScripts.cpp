@@ -8,6 +8,7 @@
 #include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/level/EffectVisualBatcher.h"
+#include "Scripts/Game/level/HintTarget.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/CharacterPart.h"
 #include "Scripts/Game/parts/DriveWheelPart.h"
@@ -52,6 +53,7 @@ DO2RUR_DEFINE(Cobblecart::ScrollThumb, "Cobblecart.dll", "Cobblecart", "ScrollTh
 DO2RUR_DEFINE(Cobblecart::DragHandle, "Cobblecart.dll", "Cobblecart", "DragHandle")
 DO2RUR_DEFINE(Cobblecart::ParameterSlot, "Cobblecart.dll", "Cobblecart", "ParameterSlot")
 DO2RUR_DEFINE(Cobblecart::MethodInvocation, "Cobblecart.dll", "Cobblecart", "MethodInvocation")
+DO2RUR_DEFINE(Cobblecart::HintTarget, "Cobblecart.dll", "Cobblecart", "HintTarget")
 
 void RegisterAreaEffectPartClasses(plat::do2rur::AssemblyBuilder& a)
 {
@@ -62,4 +64,5 @@ void RegisterAreaEffectPartClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<FaceSpriteSelector>().Reg<FaceController>().Reg<ReactionTable>().Reg<CharacterPart>();
     a.Reg<VariantSet>().Reg<PartVariantPanelEntry>().Reg<PartVariantPanel>().Reg<VariantPanelCloseRecord>().Reg<VariantPanelHost>().Reg<VariantSlotBinder>().Reg<ScrollMarker>().Reg<ScrollThumb>().Reg<DragHandle>();
     a.Reg<ParameterSlot>().Reg<MethodInvocation>();
+    a.Reg<HintTarget>();
 }

@@ -109,8 +109,21 @@ void GestureHints::BuildHints()
     hintsActive = true;
 }
 
+void GestureHints::PauseForPanel()
+{
+    hintShowing = false;
+    if (hintState == kHintPart || hintState == kHintTarget)
+        hintState = kHintNone;
+    idleTime = 0.0f;
+    if (hand != nullptr)
+        hand->SetVisible(false);
+}
+
 void GestureHints::Update()
 {
+    // Nothing is shown or counted while the variant panel is over the build screen.
+    if (LevelManager* level = LevelManager::Current(); IsAlive(level) && level->get_GameState() == kStatePartVariants)
+        return;
     const float frame = ZizavEngine::Time::get_unscaledDeltaTime();
     if (hintsActive && !hintShowing && hintState == kHintNone && !partHintDone && partHint != nullptr)
     {
@@ -223,6 +236,15 @@ void GestureHints::OnGameStateChanged(System::Object* target, const GameStateCha
 {
     auto* hints = plat::do2rur::As<GestureHints>(target);
     if (!IsAlive(hints))
+        return;
+    // The variant panel over the build screen pauses the hints: the hand goes while it is open,
+    // and back from it the building goes on where it was, not entered again.
+    if (event.newState == kStatePartVariants && event.oldState == kStateBuilding)
+    {
+        hints->PauseForPanel();
+        return;
+    }
+    if (event.newState == kStateBuilding && event.oldState == kStatePartVariants)
         return;
     if (event.newState == kStateBuilding)
     {

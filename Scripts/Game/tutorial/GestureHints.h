@@ -64,6 +64,8 @@ public:
     // The hand taps the target, over and over, until StopTargetHint.
     void StartHintAt(ZizavEngine::Transform* target);
     void StopTargetHint();
+    // The variant panel opened over the build screen: the hand goes and the idle count starts over.
+    void PauseForPanel();
     // A building player left alone this long sees the part hint.
     static constexpr float kIdleSeconds = 10.0f;
     DO2RUR_END

@@ -198,6 +198,16 @@ void GuidedTutorial::OnGameEvent(std::int32_t code)
 
 void GuidedTutorial::Update()
 {
+    // The variant panel over the build screen holds the hand hidden; its gesture starts over once
+    // the panel closes.
+    if (LevelManager* level = LevelManager::Current(); level != nullptr && level->get_GameState() == kStatePartVariants)
+    {
+        if (playing && current != nullptr)
+            current->Restart();
+        if (hand != nullptr)
+            hand->SetVisible(false);
+        return;
+    }
     if (playing && current != nullptr)
         current->Update();
     if (stopWhenFinished && current != nullptr && current->get_IsFinished())
@@ -216,7 +226,8 @@ void GuidedTutorial::OnTutorialEvent(System::Object* target, const TutorialEvent
 
 void GuidedTutorial::OnGameStateChanged(System::Object*, const GameStateChangedEvent& event)
 {
-    if (event.newState == kStateBuilding)
+    // Back from the variant panel the building goes on: play is not entered again.
+    if (event.newState == kStateBuilding && event.oldState != kStatePartVariants)
         TypedEvent<TutorialEvent>::Send(TutorialEvent {kTutorialPlayEntered});
     else if (event.newState == kStateRunning)
         TypedEvent<TutorialEvent>::Send(TutorialEvent {kTutorialSecondDone});
@@ -263,12 +274,23 @@ void TutorialIntro::Start()
     mesh->set_color(ZizavEngine::Color {ink[0] / 255.0f, ink[1] / 255.0f, ink[2] / 255.0f, 1.0f});
     mesh->set_characterSize(characterSize > 0.0f ? characterSize : Manifest::Tutorial::kIntroCharacterSize);
     mesh->set_text(text != nullptr ? text : System::String::New(""));
+    // The text stands over its card.
+    ZizavEngine::Transform* card = label->get_transform()->get_parent();
+    if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(label); renderer != nullptr && IsAlive(card))
+        if (auto* plate = GetComponentOf<ZizavEngine::Renderer>(card->get_gameObject()); plate != nullptr)
+            renderer->set_sortingOrder(plate->get_sortingOrder() + 1);
 }
 
 void TutorialIntro::Update()
 {
+    LevelManager* level = LevelManager::Current();
+    // The variant panel opened over the build screen covers the card until it closes.
+    ZizavEngine::Transform* card = IsAlive(label) ? label->get_transform()->get_parent() : nullptr;
+    const bool covered = level != nullptr && level->get_GameState() == kStatePartVariants;
+    if (IsAlive(card) && card->get_gameObject()->get_activeSelf() == covered)
+        card->get_gameObject()->SetActive(!covered);
     // The card is read once the level builds; the tap that skips the level's intro leaves it.
-    if (LevelManager* level = LevelManager::Current(); level != nullptr && level->get_GameState() != kStateBuilding)
+    if (level != nullptr && level->get_GameState() != kStateBuilding)
     {
         pressedWhileBuilding = false;
         return;

@@ -21,7 +21,10 @@
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameStateScreens.h"
+#include "Scripts/Game/level/HintTarget.h"
 #include "Scripts/Game/level/LevelCamera.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -101,7 +104,7 @@ bool Contains(System::Collections::Generic::List<std::int32_t>* list, std::int32
     return false;
 }
 
-// The renderers of the object and its children, but not of its badge or lock, which keep their
+// The renderers of the object and its children, but not of its markers or lock, which keep their
 // own looks.
 template<class Apply>
 void ForLookRenderers(GameObject* target, const Apply& apply)
@@ -109,7 +112,7 @@ void ForLookRenderers(GameObject* target, const Apply& apply)
     if (!IsAlive(target))
         return;
     const std::string name = target->get_name()->ToUtf8();
-    if (name == Manifest::Variants::kNewBadgePrefab || name == Manifest::Variants::kLockPrefab)
+    if (name == Manifest::Variants::kNewBadgePrefab || name == Manifest::Variants::kLockPrefab || name == Manifest::Variants::kHintMarkerName || name == Manifest::Variants::kExtraMarkerName)
         return;
     plat::do2rur::Array<ZizavEngine::Component*>* renderers = target->GetComponents(TypeOfClass<ZizavEngine::Renderer>());
     for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
@@ -118,6 +121,18 @@ void ForLookRenderers(GameObject* target, const Apply& apply)
     ZizavEngine::Transform* transform = target->get_transform();
     for (std::int32_t i = 0; i < transform->get_childCount(); ++i)
         ForLookRenderers(transform->GetChild(i)->get_gameObject(), apply);
+}
+
+// Every renderer of the object and its children, its badge and lock included.
+void SetDrawn(GameObject* target, bool drawn)
+{
+    plat::do2rur::Array<ZizavEngine::Component*>* renderers = target->GetComponents(TypeOfClass<ZizavEngine::Renderer>());
+    for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
+        if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i]); IsAlive(renderer))
+            renderer->set_enabled(drawn);
+    ZizavEngine::Transform* transform = target->get_transform();
+    for (std::int32_t i = 0; i < transform->get_childCount(); ++i)
+        SetDrawn(transform->GetChild(i)->get_gameObject(), drawn);
 }
 
 std::int32_t IndexOfName(System::Collections::Generic::List<System::String*>* names, System::String* name)
@@ -243,7 +258,7 @@ void PartVariantPanel::ToggleShowAll()
         return;
     ClearBadges();
     ClearViews();
-    BuildViews();
+    BuildViews(true);
     RebindSlots();
     if (IsAlive(edgeIndicators))
         edgeIndicators->ClearMarkers();
@@ -258,20 +273,84 @@ void PartVariantPanel::UpdateFilterBar()
         if (ZizavEngine::Transform* child = filterBar->get_transform()->Find(System::String::New(name)); IsAlive(child))
             child->get_gameObject()->SetActive(shown);
     // The bar's badge tells of news in the groups it hides.
-    ZizavEngine::Transform* holder = filterBar->get_transform()->Find(System::String::New(Manifest::Variants::kMarkerHolderName));
-    if (!IsAlive(holder))
-        return;
-    for (std::int32_t i = holder->get_childCount() - 1; i >= 0; --i)
-    {
-        ZizavEngine::Transform* badge = holder->GetChild(i);
-        badge->SetParent(nullptr, false);
-        ZizavEngine::Object::Destroy(badge->get_gameObject());
-    }
+    RemoveNewMarkers(filterBar);
     bool hiddenNews = false;
     for (std::int32_t e = 0; e < entryCount; ++e)
         hiddenNews = hiddenNews || (!IsShown((*entries)[e]->partType) && (*entries)[e]->HasNewVariant());
     if (hiddenNews)
-        PanelChild(newBadgePrefab, holder, Vector3 {0.0f, 0.0f, 0.0f});
+        AddNewMarker(filterBar);
+}
+
+bool PartVariantPanel::AddMarker(GameObject* prefab, GameObject* target, const char* name, GameObject*& marker)
+{
+    marker = nullptr;
+    ZizavEngine::Transform* holder = IsAlive(target) ? target->get_transform()->Find(System::String::New(Manifest::Variants::kMarkerHolderName)) : nullptr;
+    if (!IsAlive(holder) || holder->get_childCount() > 0)
+        return false;
+    marker = PanelChild(prefab, holder, Vector3 {0.0f, 0.0f, 0.0f});
+    if (marker == nullptr)
+        return false;
+    marker->set_name(System::String::New(name));
+    HierarchyUtil::SetSortingLayerRecursive(marker, sortingLayerName, true);
+    return true;
+}
+
+bool PartVariantPanel::AddNewBadge(GameObject* slot, GameObject*& badge)
+{
+    return AddMarker(newBadgePrefab, slot, Manifest::Variants::kNewBadgePrefab, badge);
+}
+
+bool PartVariantPanel::AddNewMarker(GameObject* target)
+{
+    GameObject* badge = nullptr;
+    return AddMarker(newBadgePrefab, target, Manifest::Variants::kNewBadgePrefab, badge);
+}
+
+bool PartVariantPanel::AddHintMarker(GameObject* slot, GameObject*& marker)
+{
+    return AddMarker(hintPrefab, slot, Manifest::Variants::kHintMarkerName, marker);
+}
+
+void PartVariantPanel::RemoveMarkers(GameObject* target, const char* name)
+{
+    ZizavEngine::Transform* holder = IsAlive(target) ? target->get_transform()->Find(System::String::New(Manifest::Variants::kMarkerHolderName)) : nullptr;
+    for (std::int32_t i = 0; IsAlive(holder) && i < holder->get_childCount(); ++i)
+    {
+        ZizavEngine::Transform* marker = holder->GetChild(i);
+        if (marker->get_gameObject()->get_name()->ToUtf8() != name)
+            continue;
+        marker->SetParent(nullptr, false);
+        ZizavEngine::Object::Destroy(marker->get_gameObject());
+        --i;
+    }
+}
+
+void PartVariantPanel::RemoveNewMarkers(GameObject* target)
+{
+    RemoveMarkers(target, Manifest::Variants::kNewBadgePrefab);
+}
+
+void PartVariantPanel::RemoveHintMarkers(GameObject* target)
+{
+    RemoveMarkers(target, Manifest::Variants::kHintMarkerName);
+}
+
+GameObject* PartVariantPanel::FindMarker(GameObject* target, const char* name)
+{
+    ZizavEngine::Transform* holder = IsAlive(target) ? target->get_transform()->Find(System::String::New(Manifest::Variants::kMarkerHolderName)) : nullptr;
+    ZizavEngine::Transform* marker = IsAlive(holder) ? holder->Find(System::String::New(name)) : nullptr;
+    return IsAlive(marker) ? marker->get_gameObject() : nullptr;
+}
+
+bool PartVariantPanel::ShouldShowHint(BasePart* variant)
+{
+    if (LevelManager* level = get_sceneRef3(); IsAlive(level) && plat::do2rur::As<StandardGameMode>(level->get_GameMode()) == nullptr)
+        return false;
+    if (!GameProgress::GetBool(Manifest::Variants::kHintSeenKey, false))
+        return false;
+    HintTarget* hint = GenericSingleton<HintTarget>::GetInstance();
+    GameObject* target = IsAlive(hint) ? hint->target : nullptr;
+    return IsAlive(target) && IsAlive(variant) && target->get_name()->Equals(variant->get_gameObject()->get_name());
 }
 
 void PartVariantPanel::RebindSlots()
@@ -416,7 +495,12 @@ PartVariantPanel* PartVariantPanel::get_Instance()
 
 bool PartVariantPanel::IsPartTypeListed(std::int32_t partType)
 {
-    return partType != Manifest::PartTypes::kCore;
+    for (int unlisted : Manifest::Variants::kUnlistedPartTypes)
+        if (partType == unlisted)
+            return false;
+    if (partType == Manifest::Variants::kSpecialPartType)
+        return GameProgress::HasKey(Manifest::Variants::kSpecialPartKey);
+    return true;
 }
 
 void PartVariantPanel::Initialize()
@@ -460,6 +544,20 @@ void PartVariantPanel::LoadPartOrder()
             partOrder->Add(type);
         start = end + 1;
     }
+}
+
+GameObject* PartVariantPanel::GetSlotPrefab(std::int32_t category)
+{
+    GameObject* own = nullptr;
+    switch (category)
+    {
+    case 1: own = slotPrefabCategory1; break;
+    case 2: own = slotPrefabCategory2; break;
+    case 3: own = slotPrefabCategory3; break;
+    case 4: own = slotPrefabCategory4; break;
+    default: break;
+    }
+    return IsAlive(own) ? own : slotPrefab;
 }
 
 float PartVariantPanel::RowY(std::int32_t row)
@@ -557,8 +655,15 @@ void PartVariantPanel::Close()
     }
 }
 
-void PartVariantPanel::BuildViews()
+void PartVariantPanel::BuildViews(bool relaid)
 {
+    if (clearingBadges == nullptr)
+    {
+        clearingBadges = NewList<GameObject*>();
+        clearingVariants = NewList<BasePart*>();
+    }
+    clearingBadges->Clear();
+    clearingVariants->Clear();
     if (columnPositions == nullptr)
         columnPositions = NewList<float>();
     if (badges == nullptr)
@@ -574,7 +679,7 @@ void PartVariantPanel::BuildViews()
     for (std::int32_t o = 0; partOrder != nullptr && o < partOrder->Count(); ++o)
     {
         // A type named twice in the order has its one group where it is first named.
-        PartVariantPanelEntry* entry = Contains(built, (*partOrder)[o]) ? nullptr : FindEntry((*partOrder)[o]);
+        PartVariantPanelEntry* entry = Contains(built, (*partOrder)[o]) || !IsPartTypeListed((*partOrder)[o]) ? nullptr : FindEntry((*partOrder)[o]);
         if (entry == nullptr || !IsShown(entry->partType))
             continue;
         built->Add(entry->partType);
@@ -589,7 +694,7 @@ void PartVariantPanel::BuildViews()
             if (!entry->CellOf(slot, row, column))
                 continue;
             BasePart* variant = (*entry->variants)[slot];
-            GameObject* view = PanelChild(slotPrefab, content, Vector3 {x0 + columnSpacing * static_cast<float>(column), RowY(row), 0.0f});
+            GameObject* view = PanelChild(GetSlotPrefab((*entry->categories)[slot]), content, Vector3 {x0 + columnSpacing * static_cast<float>(column), RowY(row), 0.0f});
             if (view == nullptr)
                 continue;
             view->set_name(variant->get_gameObject()->get_name());
@@ -604,9 +709,20 @@ void PartVariantPanel::BuildViews()
                 SetLockedLook(view, !unlocked);
             if (!unlocked)
                 PanelChild(lockPrefab, view->get_transform(), Vector3 {0.0f, 0.0f, -0.2f});
-            else if (slot > 0 && ObjectNameFlags::IsMarkedNew(variant))
-                if (GameObject* badge = PanelChild(newBadgePrefab, view->get_transform(), Vector3 {0.35f, 0.35f, -0.3f}); badge != nullptr)
-                    badges->Add(badge);
+            // The hint's marker comes first: a hinted slot wears no new badge.
+            GameObject* marker = nullptr;
+            if (ShouldShowHint(variant))
+                AddHintMarker(view, marker);
+            if (unlocked && slot > 0 && ObjectNameFlags::IsMarkedNew(variant) && AddNewBadge(view, marker))
+            {
+                badges->Add(marker);
+                // Laid out again by the filter's toggle, a badge takes a tap of its own.
+                if (relaid)
+                {
+                    clearingBadges->Add(marker);
+                    clearingVariants->Add(variant);
+                }
+            }
             (*entry->views)[slot] = view;
         }
         contentWidth = x0 + columnSpacing * static_cast<float>(columns - 1);
@@ -672,6 +788,43 @@ void PartVariantPanel::RefreshSelections()
             (*selections)[e]->get_transform()->set_position(Vector3 {at.x, at.y, at.z + 0.05f});
         }
     }
+    ShowSlotsInView();
+}
+
+bool PartVariantPanel::IsSlotInView(GameObject* view)
+{
+    // A slot settled at either edge stands exactly on it.
+    constexpr float kEdgeSlack = 1e-3f;
+    const float hw = GetHalfViewWidth();
+    const float x = get_ContentX() + view->get_transform()->get_localPosition().x;
+    return x >= -hw - kEdgeSlack && x <= hw + kEdgeSlack;
+}
+
+bool PartVariantPanel::IsSlotDrawn(GameObject* view)
+{
+    auto* picture = GetComponentOf<ZizavEngine::Renderer>(view);
+    return picture == nullptr || picture->get_enabled();
+}
+
+void PartVariantPanel::ShowSlotsInView()
+{
+    auto show = [&](GameObject* view) {
+        if (!IsAlive(view))
+            return;
+        const bool drawn = IsSlotInView(view);
+        auto* picture = GetComponentOf<ZizavEngine::Renderer>(view);
+        if (picture == nullptr || picture->get_enabled() != drawn)
+            SetDrawn(view, drawn);
+    };
+    for (std::int32_t e = 0; e < entryCount; ++e)
+    {
+        PartVariantPanelEntry* entry = (*entries)[e];
+        for (std::int32_t slot = 0; slot < entry->count; ++slot)
+            show((*entry->views)[slot]);
+        // The chosen slot's frame stands where its slot does.
+        if (selections != nullptr)
+            show((*selections)[e]);
+    }
 }
 
 PartVariantPanelEntry* PartVariantPanel::FindEntry(std::int32_t partType)
@@ -717,24 +870,48 @@ void PartVariantPanel::SelectVariant(std::int32_t partType, System::String* vari
         GameObject* view = (*entry->views)[slot];
         if (!IsAlive(view) || !view->get_name()->Equals(variantName))
             continue;
-        if (ZizavEngine::Transform* badge = view->get_transform()->Find(newBadgePrefab->get_name()); IsAlive(badge))
-        {
-            for (std::int32_t i = 0; badges != nullptr && i < badges->Count(); ++i)
-                if ((*badges)[i] == badge->get_gameObject())
-                    RemoveAt(badges, i--);
-            ZizavEngine::Object::Destroy(badge->get_gameObject());
-            if (IsAlive(edgeIndicators))
-                edgeIndicators->ClearMarkers();
-            if (indicatorSlots != nullptr)
-            {
-                indicatorSlots->Clear();
-                indicatorMarkers->Clear();
-            }
-            UpdateIndicators();
-        }
+        DropNewBadge(view);
     }
     if (opened)
         RefreshSelections();
+}
+
+void PartVariantPanel::DropNewBadge(GameObject* view)
+{
+    GameObject* badge = FindMarker(view, Manifest::Variants::kNewBadgePrefab);
+    if (badge == nullptr)
+        return;
+    for (std::int32_t i = 0; badges != nullptr && i < badges->Count(); ++i)
+        if ((*badges)[i] == badge)
+            RemoveAt(badges, i--);
+    RemoveNewMarkers(view);
+    if (IsAlive(edgeIndicators))
+        edgeIndicators->ClearMarkers();
+    if (indicatorSlots != nullptr)
+    {
+        indicatorSlots->Clear();
+        indicatorMarkers->Clear();
+    }
+    UpdateIndicators();
+}
+
+bool PartVariantPanel::TapBadge(const Vector3& world)
+{
+    for (std::int32_t i = 0; clearingBadges != nullptr && i < clearingBadges->Count(); ++i)
+    {
+        GameObject* badge = (*clearingBadges)[i];
+        ZizavEngine::Transform* holder = IsAlive(badge) ? badge->get_transform()->get_parent() : nullptr;
+        if (!IsAlive(holder) || !badge->get_activeInHierarchy() || !IsSlotDrawn(badge))
+            continue;
+        const Vector3 at = badge->get_transform()->get_position();
+        if (std::fabs(world.x - at.x) > kBadgeHitHalfSize || std::fabs(world.y - at.y) > kBadgeHitHalfSize)
+            continue;
+        // The badge's tap clears its variant's new mark, and the badge goes with it.
+        ObjectNameFlags::SetNewMark((*clearingVariants)[i], false);
+        DropNewBadge(holder->get_parent()->get_gameObject());
+        return true;
+    }
+    return false;
 }
 
 void PartVariantPanel::TapSlot(PartVariantPanelEntry* entry, std::int32_t slot)
@@ -960,12 +1137,12 @@ void PartVariantPanel::HandlePointer()
         return;
     }
     // A release that ends no drag is a tap: on a track marker, or on a slot.
-    if (pointer.released && pressedHere && dragDistance <= kTapDragLimit && !TapMarker(world))
+    if (pointer.released && pressedHere && dragDistance <= kTapDragLimit && !TapMarker(world) && !TapBadge(world))
         for (std::int32_t e = 0; e < entryCount; ++e)
         {
             PartVariantPanelEntry* entry = (*entries)[e];
             for (std::int32_t slot = 0; slot < entry->count; ++slot)
-                if (PanelHit(world, (*entry->views)[slot]))
+                if (PanelHit(world, (*entry->views)[slot]) && IsSlotDrawn((*entry->views)[slot]))
                 {
                     TapSlot(entry, slot);
                     e = entryCount;
@@ -1086,6 +1263,7 @@ void PartVariantPanel::ScrollBy(float dx, bool bounded)
         return;
     }
     content->set_localPosition(Vector3 {at.x + dx, at.y, at.z});
+    ShowSlotsInView();
     if (scrollChanged != nullptr)
         scrollChanged->Invoke(GetScrollFraction(at.x + dx));
     if (bounded)
@@ -1150,8 +1328,9 @@ void PartVariantPanel::UpdateIndicators()
             RemoveAt(badges, i--);
             continue;
         }
-        // The badge stands on its slot.
-        ZizavEngine::Transform* slot = badge->get_transform()->get_parent();
+        // The badge stands in its slot's marker holder.
+        ZizavEngine::Transform* holder = badge->get_transform()->get_parent();
+        ZizavEngine::Transform* slot = IsAlive(holder) ? holder->get_parent() : nullptr;
         if (!badge->get_activeInHierarchy() || !IsAlive(slot))
             continue;
         const float fraction = GetScrollFraction(-GetHalfViewWidth() - slot->get_localPosition().x);

@@ -73,6 +73,10 @@ public:
     DO2RUR_FIELD(Public, float, groupSpacing)
     DO2RUR_FIELD(Public, float, slotScale)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slotPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slotPrefabCategory1)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slotPrefabCategory2)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slotPrefabCategory3)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slotPrefabCategory4)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, lockPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, newBadgePrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, selectionPrefab)
@@ -146,6 +150,11 @@ public:
     DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::Material*>*, tintedCopies)
     DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, copyNames)
     DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::Material*>*, copyOriginals)
+    // The marker put on the slot of the variant the level's hint points at.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, hintPrefab)
+    // Pairwise: the badges that take a tap of their own, and their variants.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::GameObject*>*, clearingBadges)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<BasePart*>*, clearingVariants)
 
     void Ctor() { showAll = true; }
     DO2RUR_METHOD(Ctor)
@@ -201,6 +210,10 @@ public:
     float GetSnapTargetForContent() { return GetSnapTarget(get_ContentX()); }
     void ScrollToColumn(ZizavEngine::Transform* column);
     void ScrollToFraction(float fraction);
+    // Only slots whose middle lies in the view are drawn and take taps: those scrolled past its
+    // ends would stand over the board's rim and the build view.
+    bool IsSlotInView(ZizavEngine::GameObject* view);
+    static bool IsSlotDrawn(ZizavEngine::GameObject* view);
     // Markers on the scroll bar for the slots with a new badge.
     void UpdateIndicators();
     void ClearBadges();
@@ -244,7 +257,20 @@ public:
     ZizavEngine::Material* GetGreyMaterial(ZizavEngine::Material* material);
     // On destruction: the tinted copies go.
     void ReleaseMaterialCopies();
+    // Markers stand in the slot's (or the filter bar's) marker holder, one at a time: false, and
+    // no marker, without a holder or with one already there.
+    bool AddNewBadge(ZizavEngine::GameObject* slot, ZizavEngine::GameObject*& badge);
+    bool AddNewMarker(ZizavEngine::GameObject* target);
+    bool AddHintMarker(ZizavEngine::GameObject* slot, ZizavEngine::GameObject*& marker);
+    static void RemoveNewMarkers(ZizavEngine::GameObject* target);
+    static void RemoveHintMarkers(ZizavEngine::GameObject* target);
+    // The marker of the name in the object's holder, or null.
+    static ZizavEngine::GameObject* FindMarker(ZizavEngine::GameObject* target, const char* name);
+    // The variant the level's hint points at, in the standard mode once the hint is seen.
+    static bool ShouldShowHint(BasePart* variant);
     static constexpr std::int32_t kCategoryCount = 5;
+    // The slot's plate for the category: categories 1 to 4 have their own, any other the plain one.
+    ZizavEngine::GameObject* GetSlotPrefab(std::int32_t category);
     // The content's local y of a row.
     float RowY(std::int32_t row);
     // Reads the group order: each line of the catalogue's order text that names a part type, in
@@ -253,23 +279,32 @@ public:
     System::Collections::Generic::List<std::int32_t>* get_PartOrder() { return partOrder; }
     // The part type of the name, or -1 for a name that names none.
     static std::int32_t ParsePartType(const std::string& name);
-    // Part types the panel never lists: the core and the machine's helpers without looks.
+    // Part types the panel lists: not those without looks, and the special part only once its
+    // saved key exists.
     static bool IsPartTypeListed(std::int32_t partType);
     // Half the side of the square a tap must fall in to hit a slot or a button.
     static constexpr float kHitHalfSize = 0.6f;
+    static constexpr float kBadgeHitHalfSize = 0.25f;
     // A release after a longer drag is the end of a scroll, not a tap.
     static constexpr float kTapDragLimit = 1.5f;
     static constexpr std::int32_t kCloseKeyCode = 27;
     DO2RUR_END
 
 private:
-    void BuildViews();
+    // Relaid by the filter's toggle, the new badges take the tap that clears their variant's mark.
+    void BuildViews(bool relaid = false);
+    bool TapBadge(const ZizavEngine::Vector3& world);
+    // The slot's new badge goes, and the bar's marker with it.
+    void DropNewBadge(ZizavEngine::GameObject* view);
     void ClearViews();
     // The bar's look for `showAll`, and its badge while a hidden group has a new variant.
     void UpdateFilterBar();
     // Wires the slots of a new build to the host's binder, as at the host's opening.
     void RebindSlots();
     void RefreshSelections();
+    void ShowSlotsInView();
+    bool AddMarker(ZizavEngine::GameObject* prefab, ZizavEngine::GameObject* target, const char* name, ZizavEngine::GameObject*& marker);
+    static void RemoveMarkers(ZizavEngine::GameObject* target, const char* name);
     void HandlePointer();
     // The drag, glide and settle of one frame.
     void ScrollFrame(const PointerRecord& pointer, bool mayDrag);
