@@ -478,9 +478,10 @@ TEST_F(GameFlowStartup, TheLastRunsMachineAssemblesItselfNewPartsAreDeliveredAnd
     ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     EXPECT_TRUE(sawFlight);
     EXPECT_FALSE(tray->get_Paused());
+    // The level's own machine stays; only the parts of the player's fly in.
     std::vector<std::pair<int, int>> order;
     for (const Cobblecart::ContraptionDatasetUnit& unit : expected)
-        if (tray->FindEntry(unit.partType) >= 0)
+        if (Cobblecart::BasePart* there = machine->FindPartAt(unit.x, unit.y); tray->FindEntry(unit.partType) >= 0 && (there == nullptr || !there->Grid().locked))
             order.emplace_back(unit.x, unit.y);
     ASSERT_EQ(keptAtStart + order.size(), filled.size());
     const std::vector<std::pair<int, int>> assembled(filled.begin() + static_cast<long>(keptAtStart), filled.end());
@@ -491,7 +492,7 @@ TEST_F(GameFlowStartup, TheLastRunsMachineAssemblesItselfNewPartsAreDeliveredAnd
         EXPECT_EQ(unit.partType, machine->FindPartAt(unit.x, unit.y)->partType);
     }
     for (int i = 0; i < tray->GetEntryCount(); ++i)
-        EXPECT_EQ(machine->CountPartsOfType(tray->GetEntryType(i)), tray->GetEntryUsed(i)) << tray->GetEntryType(i);
+        EXPECT_EQ(machine->CountUnlockedPartsOfType(tray->GetEntryType(i)), tray->GetEntryUsed(i)) << tray->GetEntryType(i);
 
     // Two deliveries: 0.6 s, then 1.25 s each, before building again.
     const int first = tray->GetEntryType(0);

@@ -273,11 +273,7 @@ void GameMode::SwitchToSlot(std::int32_t newSlot)
     if (PartTrayController* tray = levelManager->GetBuildScreen(); IsAlive(tray) && IsAlive(contraption))
         for (std::int32_t i = 0; i < tray->GetEntryCount(); ++i)
         {
-            std::int32_t used = 0;
-            for (std::int32_t p = 0; p < contraption->GetPartCount(); ++p)
-                if (BasePart* part = contraption->GetPart(p); IsAlive(part) && !part->Grid().locked && part->partType == tray->GetEntryType(i))
-                    ++used;
-            tray->GetEntry(i)->used = used;
+            tray->GetEntry(i)->used = contraption->CountUnlockedPartsOfType(tray->GetEntryType(i));
             tray->RefreshCount(tray->GetEntryType(i));
         }
 }
@@ -387,6 +383,25 @@ void GameMode::BuildFromLayout(const ContraptionDataset& layout)
         part->Grid().flipped = unit.flipped;
         contraption->PlacePart(unit.x, unit.y, part, false);
     }
+}
+
+std::int32_t GameMode::PlaceFixedParts(const ContraptionDataset& layout)
+{
+    if (levelManager == nullptr || !IsAlive(contraption))
+        return 0;
+    std::int32_t placed = 0;
+    for (const ContraptionDatasetUnit& unit : layout.GetUnits())
+    {
+        BasePart* part = levelManager->PlaceUnit(&unit, levelManager->PrefabFor(unit.partType));
+        if (part == nullptr)
+            continue;
+        part->locked = true;
+        part->Grid().locked = true;
+        ++placed;
+    }
+    if (placed > 0)
+        contraption->NotifyAllConnectionsChanged();
+    return placed;
 }
 
 std::int32_t PlayGameMode::GridWidthOf(plat::do2rur::Array<std::int32_t>* masks)

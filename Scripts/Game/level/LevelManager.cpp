@@ -681,20 +681,10 @@ void LevelManager::LoadDefaultLayout()
         ZizavEngine::Debug::LogError(System::String::New(error.c_str()));
         return;
     }
-    for (const ContraptionDatasetUnit& unit : dataset.GetUnits())
-    {
-        BasePart* part = SpawnPartObject(unit.partType, unit.customPartIndex);
-        if (part == nullptr)
-            continue;
-        part->customPartIndex = unit.customPartIndex;
-        part->rotation = unit.rot;
-        part->flipped = unit.flipped;
-        part->Grid().customPartIndex = unit.customPartIndex;
-        part->Grid().rotation = unit.rot;
-        part->Grid().flipped = unit.flipped;
-        contraption->PlacePart(unit.x, unit.y, part, false);
-        ++GetLevelJournal().layoutUnits;
-    }
+    // The machine the level starts with is the level's, not taken from the tray: it stays when
+    // the player drops his parts and he cannot take it apart.
+    if (gameMode != nullptr)
+        GetLevelJournal().layoutUnits += gameMode->PlaceFixedParts(dataset);
 }
 
 BasePart* LevelManager::PrefabFor(std::int32_t partType)

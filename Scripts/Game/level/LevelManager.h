@@ -628,6 +628,8 @@ public:
     std::int32_t get_AssemblyUnitCount() { return assemblyUnitCount; }
     // The part of the unit on its cell of the level's machine; null without a level or unit.
     static BasePart* PlaceDatasetPart(const ContraptionDatasetUnit* unit, BasePart* record);
+    // The same on this level's machine.
+    BasePart* PlaceUnit(const ContraptionDatasetUnit* unit, BasePart* record);
     // The first unit of part type 10 swaps places with the last one.
     static void MovePilotPartLast(std::vector<ContraptionDatasetUnit>& units);
     // Part delivery: the game mode gives the entries (part type and count each) as it enters it.
@@ -718,6 +720,9 @@ public:
     void PlaceOnGround();
     // The part prefabs in tray order: those of the tray's types in its order, then the others.
     plat::do2rur::Array<ZizavEngine::GameObject*>* GetTrayPrefabs();
+    // Whether the cell holds the level's own part that a layout's part of the type would not
+    // join (the same part, or one that carries nothing of that type).
+    bool IsHeldByLevelPart(std::int32_t x, std::int32_t y, std::int32_t partType);
     // A live copy of the type's prefab, not yet on the grid.
     BasePart* SpawnPartObject(std::int32_t partType);
     // A part of the type's variant (its custom part index); the prefab's own part for index 0 or
