@@ -427,11 +427,11 @@ TEST_F(GameFlowStartup, TheAnalyticsReporterReportsEachStartOfPlayOnceADayAndEac
     EXPECT_EQ("::x##", Cobblecart::AnalyticsReporter::NativeParameterText(values));
 }
 
-// The machine of the last run assembles itself on the grid part by part, each part counted off
+// A stored layout of the level assembles itself on the grid part by part, each part counted off
 // its tray entry as it leaves, the core part last and the tray taking no input meanwhile; new
 // parts come out of the delivery box one kind after another into the tray; every return to
 // building makes the level's resettable objects anew and clears what the run left.
-TEST_F(GameFlowStartup, TheLastRunsMachineAssemblesItselfNewPartsAreDeliveredAndEveryResetRemakesTheLevelObjects)
+TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEveryResetRemakesTheLevelObjects)
 {
     if (CurrentLevel() == nullptr)
     {
@@ -453,7 +453,20 @@ TEST_F(GameFlowStartup, TheLastRunsMachineAssemblesItselfNewPartsAreDeliveredAnd
 
     Cobblecart::ContraptionController* machine = level->get_Contraption();
     Cobblecart::PartTrayController* tray = level->GetBuildScreen();
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateStoredLayoutAssembly); }));
+    // The level's own layout leads its stored layouts; an index past them assembles nothing.
+    ASSERT_NE(nullptr, level->storedLayouts);
+    ASSERT_EQ(1, level->storedLayouts->Count());
+    EXPECT_EQ(level->defaultLayout, level->GetStoredLayout(0));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        level->storedLayouts->Add(System::String::New(solution.layout.ToXml().c_str()));
+        level->storedLayoutIndex = 2;
+        level->SetGameState(Cobblecart::kStateStoredLayoutAssembly);
+    }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        level->storedLayoutIndex = 1;
+        level->SetGameState(Cobblecart::kStateStoredLayoutAssembly);
+    }));
     ASSERT_EQ(Cobblecart::kStateStoredLayoutAssembly, level->get_GameState());
     EXPECT_TRUE(tray->get_Paused());
     EXPECT_EQ(static_cast<int>(solution.layout.GetUnits().size()), level->get_AssemblyUnitCount());
@@ -859,8 +872,8 @@ TEST_F(GameFlowStartup, TheCataloguesPartValueTableGivesEachNamedPartTypeItsTwoN
 }
 
 // A run saves its machine in a file of its own, synced in place before the level marks it saved;
-// a file damaged since is refused, and the level's own layout assembles in its place.
-TEST_F(GameFlowStartup, ARunSavesItsMachineFileAndADamagedOneGivesWayToTheLevelsOwnLayout)
+// a file damaged since is refused; the stored assembly builds the level's own layout, its first.
+TEST_F(GameFlowStartup, ARunSavesItsMachineFileAndADamagedOneIsRefused)
 {
     if (CurrentLevel() == nullptr)
     {
@@ -901,6 +914,9 @@ TEST_F(GameFlowStartup, ARunSavesItsMachineFileAndADamagedOneGivesWayToTheLevels
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << bytes;
     }
+    Cobblecart::ContraptionDataset damaged;
+    EXPECT_EQ(Cobblecart::ContraptionFiles::LoadResult::kDamaged, Cobblecart::ContraptionFiles::LoadDataset(name, damaged));
+    EXPECT_TRUE(damaged.GetUnits().empty());
     Cobblecart::ContraptionDataset own;
     ASSERT_TRUE(own.FromXml(Text(level->defaultLayout), &error)) << error;
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateStoredLayoutAssembly); }));

@@ -353,16 +353,6 @@ bool GameMode::HasSlotData(std::int32_t slotIndex)
     return GameProgress::GetInt(GetSlotProgressKey(slotIndex)->ToUtf8(), 0) != 0;
 }
 
-System::String* GameMode::LoadSlotLayout(System::String* fallback)
-{
-    ContraptionDataset saved;
-    if (ContraptionFiles::LoadDataset(GetSlotSaveName()->ToUtf8(), saved) == ContraptionFiles::LoadResult::kLoaded)
-        return System::String::New(saved.ToXml().c_str());
-    // A saved machine that cannot be read is refused: the level's own layout stands in.
-    ZizavEngine::Debug::LogWarning(System::String::New(Manifest::ContraptionFiles::kRefusedMessage));
-    return fallback;
-}
-
 void GameMode::BuildFromLayout(const ContraptionDataset& layout)
 {
     if (levelManager == nullptr || !IsAlive(contraption))
@@ -474,10 +464,10 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
     case kStateStoredLayoutAssembly:
     case kStateBlueprintAssembly:
     {
-        // The machine of the last run, or the level's own layout, assembles itself on the grid.
-        System::String* layout = level != nullptr ? level->defaultLayout : nullptr;
-        if (requested == kStateStoredLayoutAssembly)
-            layout = HasSlotData(slot) ? LoadSlotLayout(layout) : nullptr;
+        // The level's own layout, or the stored layout the level picks, assembles itself.
+        System::String* layout = nullptr;
+        if (level != nullptr)
+            layout = requested == kStateStoredLayoutAssembly ? level->GetStoredLayout(level->storedLayoutIndex) : level->defaultLayout;
         return level != nullptr && level->StartLayoutAssembly(layout) ? requested : current;
     }
     case kStatePartDelivery:

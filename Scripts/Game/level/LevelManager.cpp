@@ -427,11 +427,24 @@ void LevelManager::ApplyLevelRecord(LevelRecord* record)
         trayCounts = copy(record->trayCounts);
     }
     defaultLayout = record->defaultLayout != nullptr && record->defaultLayout->ToUtf8().size() > 0 ? record->defaultLayout : nullptr;
+    // The level's own layout leads the stored ones.
+    auto* layouts = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+    if (defaultLayout != nullptr)
+        layouts->Add(defaultLayout);
+    for (std::int32_t i = 0; storedLayouts != nullptr && i < storedLayouts->Count(); ++i)
+        if ((*storedLayouts)[i] != defaultLayout)
+            layouts->Add((*storedLayouts)[i]);
+    storedLayouts = layouts;
     targetTime = record->targetTime;
     targetTimes = nullptr;
     keepTimerDisplay = targetTime > 0.0f;
     timeLimit = record->timeLimit;
     hasLevelExtension = record->hasLevelExtension;
+}
+
+System::String* LevelManager::GetStoredLayout(std::int32_t index)
+{
+    return storedLayouts != nullptr && index >= 0 && index < storedLayouts->Count() ? (*storedLayouts)[index] : nullptr;
 }
 
 plat::do2rur::Array<ZizavEngine::Vector2>* LevelManager::get_TargetTimes()

@@ -170,6 +170,10 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, trayCounts)
     DO2RUR_FIELD(Public, plat::do2rur::Array<PartReward*>*, partRewards)
     DO2RUR_FIELD(Public, System::String*, defaultLayout)
+    // The level's stored layouts, its own layout first; the stored assembly builds the one at
+    // the index.
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<System::String*>*, storedLayouts)
+    DO2RUR_FIELD(Public, std::int32_t, storedLayoutIndex)
     DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, jointStrengths)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundCenter)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundSize)
@@ -628,6 +632,8 @@ public:
     std::int32_t get_AssemblyUnitCount() { return assemblyUnitCount; }
     // The part of the unit on its cell of the level's machine; null without a level or unit.
     static BasePart* PlaceDatasetPart(const ContraptionDatasetUnit* unit, BasePart* record);
+    // The stored layout at the index; null past the list's ends.
+    System::String* GetStoredLayout(std::int32_t index);
     // The same on this level's machine.
     BasePart* PlaceUnit(const ContraptionDatasetUnit* unit, BasePart* record);
     // The first unit of part type 10 swaps places with the last one.
