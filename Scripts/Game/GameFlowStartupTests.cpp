@@ -9,6 +9,8 @@
 #include "Scripts/Game/GameFlowTesting.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/Variants.h"
+#include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 
@@ -814,6 +816,68 @@ TEST_F(GameFlowStartup, TheKeptCatalogueListsThePartPrefabsAndTheirValuesInPlay)
             EXPECT_EQ(Manifest::Level::kPartValues[i][0], values->first);
             EXPECT_EQ(Manifest::Level::kPartValues[i][1], values->second);
         }
+    }));
+}
+
+// The kept catalogue's part categories are the level's variant sets: a variant is found by its
+// custom part index and gives it back by its name; the type's own prefab is index 0, a name that
+// is nothing -1; part type 42's category is found only once its key is held; the level sequence
+// is searched by key.
+TEST_F(GameFlowStartup, TheKeptCatalogueFindsEachVariantByItsCustomPartIndexAndItsName)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelCatalog* catalogue = Flow()->get_LevelData();
+    ASSERT_NE(nullptr, catalogue);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_NE(nullptr, level->variantSets);
+        ASSERT_NE(nullptr, catalogue->partCategories);
+        ASSERT_EQ(level->variantSets->Length(), catalogue->partCategories->Length());
+        for (std::int32_t s = 0; s < level->variantSets->Length(); ++s)
+        {
+            Cobblecart::VariantSet* own = (*level->variantSets)[s];
+            SCOPED_TRACE(own->partType);
+            Cobblecart::VariantSet* category = catalogue->FindPartCategory(own->partType);
+            ASSERT_NE(nullptr, category);
+            ASSERT_EQ(own->get_Count(), category->get_Count());
+            EXPECT_EQ(0, catalogue->GetCustomPartIndex(own->partType, catalogue->FindPartPrefab(own->partType)->get_name()));
+            EXPECT_EQ(catalogue->FindPartPrefab(own->partType), catalogue->GetPartPrefab(own->partType, 0));
+            for (std::int32_t k = 0; k < own->get_Count(); ++k)
+            {
+                ZizavEngine::GameObject* variant = catalogue->GetPartPrefab(own->partType, k + 1);
+                ASSERT_TRUE(Cobblecart::IsAlive(variant)) << k;
+                EXPECT_FALSE(variant->get_activeSelf());
+                EXPECT_EQ(Text((*own->variantObjects)[k]->get_name()), Text(variant->get_name()));
+                EXPECT_EQ(k + 1, catalogue->GetCustomPartIndex(own->partType, variant->get_name()));
+                ASSERT_NE(nullptr, Cobblecart::PartOf(variant));
+                EXPECT_EQ(k + 1, Cobblecart::PartOf(variant)->customPartIndex);
+            }
+            EXPECT_EQ(nullptr, catalogue->GetPartPrefab(own->partType, own->get_Count() + 1));
+            EXPECT_EQ(-1, catalogue->GetCustomPartIndex(own->partType, System::String::New("NoSuchPart")));
+        }
+        EXPECT_EQ(nullptr, catalogue->FindPartCategory(Manifest::PartTypes::kCore));
+        EXPECT_EQ(nullptr, catalogue->GetPartPrefab(Manifest::PartTypes::kCore, 1));
+
+        // A category of part type 42 stays hidden until the key is held.
+        plat::do2rur::Array<Cobblecart::VariantSet*>* kept = catalogue->partCategories;
+        auto* gated = plat::do2rur::New<Cobblecart::VariantSet>();
+        gated->partType = Manifest::Variants::kGatedCategoryType;
+        catalogue->partCategories = plat::do2rur::NewArray<Cobblecart::VariantSet*>(kept->Length() + 1);
+        for (std::int32_t i = 0; i < kept->Length(); ++i)
+            (*catalogue->partCategories)[i] = (*kept)[i];
+        (*catalogue->partCategories)[kept->Length()] = gated;
+        Cobblecart::GameProgress::DeleteKey(Manifest::Variants::kGatedCategoryKey);
+        EXPECT_EQ(nullptr, catalogue->FindPartCategory(Manifest::Variants::kGatedCategoryType));
+        Cobblecart::GameProgress::SetBool(Manifest::Variants::kGatedCategoryKey, true);
+        EXPECT_EQ(gated, catalogue->FindPartCategory(Manifest::Variants::kGatedCategoryType));
+        Cobblecart::GameProgress::DeleteKey(Manifest::Variants::kGatedCategoryKey);
+        catalogue->partCategories = kept;
+
+        EXPECT_EQ(nullptr, catalogue->FindSequenceRecord(System::String::New("NoSuchLevel")));
+        EXPECT_EQ(nullptr, catalogue->FindSequenceRecord(nullptr));
+        for (std::int32_t i = 0; catalogue->sequenceLevels != nullptr && i < catalogue->sequenceLevels->Length(); ++i)
+            EXPECT_EQ((*catalogue->sequenceLevels)[i], catalogue->FindSequenceRecord((*catalogue->sequenceLevels)[i]->name)) << i;
     }));
 }
 
