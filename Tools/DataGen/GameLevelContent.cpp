@@ -515,7 +515,16 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     content.assets.push_back(holder);
     auto* catalog = static_cast<Cobblecart::LevelCatalog*>(holder->GetInstance());
     catalog->partPrefabs = level.partPrefabs;
-    catalog->partCategories = level.variantSets;
+    // The level's variant sets, as sets of the catalogue's own (the same prefabs).
+    const std::int32_t categories = level.variantSets != nullptr ? level.variantSets->Length() : 0;
+    catalog->partCategories = plat::do2rur::NewArray<Cobblecart::VariantSet*>(categories);
+    for (std::int32_t i = 0; i < categories; ++i)
+    {
+        auto* category = plat::do2rur::New<Cobblecart::VariantSet>();
+        category->partType = (*level.variantSets)[i]->partType;
+        category->variantObjects = (*level.variantSets)[i]->variantObjects;
+        (*catalog->partCategories)[i] = category;
+    }
     FillEpisodeCatalog(*catalog, &content.dataFiles);
     TextAsset& order = MakeDisplayOrderText();
     content.objects.push_back(&order);
