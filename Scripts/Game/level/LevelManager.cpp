@@ -137,6 +137,7 @@ void LevelManager::Start()
         ApplyLevelRecord(flow->GetCurrentLevel());
         flow->LoadSounds(soundLibrary);
     }
+    CollectStoredLayouts();
     if (introDuration <= 0.0f)
         introDuration = kDefaultIntroDuration;
     if (introSpeed <= 0.0f)
@@ -427,6 +428,15 @@ void LevelManager::ApplyLevelRecord(LevelRecord* record)
         trayCounts = copy(record->trayCounts);
     }
     defaultLayout = record->defaultLayout != nullptr && record->defaultLayout->ToUtf8().size() > 0 ? record->defaultLayout : nullptr;
+    targetTime = record->targetTime;
+    targetTimes = nullptr;
+    keepTimerDisplay = targetTime > 0.0f;
+    timeLimit = record->timeLimit;
+    hasLevelExtension = record->hasLevelExtension;
+}
+
+void LevelManager::CollectStoredLayouts()
+{
     // The level's own layout leads the stored ones.
     auto* layouts = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
     if (defaultLayout != nullptr)
@@ -435,11 +445,6 @@ void LevelManager::ApplyLevelRecord(LevelRecord* record)
         if ((*storedLayouts)[i] != defaultLayout)
             layouts->Add((*storedLayouts)[i]);
     storedLayouts = layouts;
-    targetTime = record->targetTime;
-    targetTimes = nullptr;
-    keepTimerDisplay = targetTime > 0.0f;
-    timeLimit = record->timeLimit;
-    hasLevelExtension = record->hasLevelExtension;
 }
 
 System::String* LevelManager::GetStoredLayout(std::int32_t index)

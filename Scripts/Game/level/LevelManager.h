@@ -634,6 +634,8 @@ public:
     static BasePart* PlaceDatasetPart(const ContraptionDatasetUnit* unit, BasePart* record);
     // The stored layout at the index; null past the list's ends.
     System::String* GetStoredLayout(std::int32_t index);
+    // Puts the level's own layout first in the stored layouts.
+    void CollectStoredLayouts();
     // The same on this level's machine.
     BasePart* PlaceUnit(const ContraptionDatasetUnit* unit, BasePart* record);
     // The first unit of part type 10 swaps places with the last one.
