@@ -516,6 +516,23 @@ TEST_F(GameLevelManagerStartup, AfterADropTheLevelsOwnMachineStandsAndTheSolutio
         return ::testing::AssertionSuccess();
     };
     EXPECT_TRUE(countsPlayersParts());
+    // The player cannot take the level's parts: an erase with the secondary button and a drag
+    // from one leave them where they stand.
+    Cobblecart::BasePart* box = machine->FindPartAt(own.GetUnits()[0].x, own.GetUnits()[0].y);
+    Cobblecart::BasePart* core = machine->FindPartAt(own.GetUnits().back().x, own.GetUnits().back().y);
+    PointerTesting::s_Pointer.position = PointerTesting::ScreenOfCell(own.GetUnits()[0].x, own.GetUnits()[0].y);
+    PointerTesting::s_Pointer.secondaryPressed = PointerTesting::s_Pointer.secondaryHeld = true;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    PointerTesting::s_Pointer.secondaryHeld = false;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const ZizavEngine::Vector3 onCore = PointerTesting::ScreenOfCell(own.GetUnits().back().x, own.GetUnits().back().y);
+    ASSERT_TRUE(Press(onCore) && MoveTo(ZizavEngine::Vector3 {onCore.x + 150.0f, onCore.y + 150.0f, 0.0f}, 6) && Release());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(box, machine->FindPartAt(own.GetUnits()[0].x, own.GetUnits()[0].y));
+    EXPECT_EQ(core, machine->FindPartAt(own.GetUnits().back().x, own.GetUnits().back().y));
+    EXPECT_EQ(static_cast<int>(solution.layout.GetUnits().size()), machine->GetPartCount());
+    EXPECT_TRUE(ownStands());
+    EXPECT_TRUE(countsPlayersParts());
     ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
     EXPECT_TRUE(countsPlayersParts());
 
