@@ -131,10 +131,9 @@ BasePart* LevelManager::PlaceDatasetPart(const ContraptionDatasetUnit* unit, Bas
 
 BasePart* LevelManager::PlaceUnit(const ContraptionDatasetUnit* unit, BasePart* record)
 {
-    LevelManager* level = this;
-    if (unit == nullptr || !IsAlive(level->contraption))
+    if (unit == nullptr || !IsAlive(contraption))
         return nullptr;
-    BasePart* part = level->SpawnPartObject(IsAlive(record) ? record->partType : unit->partType, unit->customPartIndex);
+    BasePart* part = SpawnPartObject(IsAlive(record) ? record->partType : unit->partType, unit->customPartIndex);
     if (part == nullptr)
         return nullptr;
     part->customPartIndex = unit->customPartIndex;
@@ -149,7 +148,7 @@ BasePart* LevelManager::PlaceUnit(const ContraptionDatasetUnit* unit, BasePart* 
         part->rotation = unit->rot;
         part->Grid().rotation = unit->rot;
     }
-    level->contraption->PlacePart(unit->x, unit->y, part, false);
+    contraption->PlacePart(unit->x, unit->y, part, false);
     return part;
 }
 
