@@ -13,6 +13,5 @@ inline constexpr const char* kRemovedText = "-";
 inline constexpr const char* kExtension = ".contraption";
 inline constexpr const char* kKeyText = "cobblecart-contraptions";
 inline constexpr const char* kOverflowMessage = "Arithmetic operation resulted in an overflow.";
-inline constexpr const char* kRefusedMessage = "Contraption: the saved machine could not be read; the level's own layout is used";
 }
 } // namespace Manifest

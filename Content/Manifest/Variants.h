@@ -14,6 +14,9 @@ namespace Variants
 inline constexpr const char* kNewMarkFormat = "cobblecart.variantNew.{0}";
 inline constexpr const char* kRewardMarkFormat = "cobblecart.variantReward.{0}";
 inline constexpr const char* kNewCountKey = "cobblecart.variantNewCount";
+// The catalogue finds the variants of part type 42 only once the progress store holds this key.
+inline constexpr int kGatedCategoryType = 42;
+inline constexpr const char* kGatedCategoryKey = "cobblecart.variantCategory42";
 inline constexpr const char* kKindCountKeyPart = "cobblecart.variantChoice.";
 // Per category 0 to 3: a fixed total, or -1 to count the catalogue.
 inline constexpr int kTypeTotals[4] = {-1, -1, -1, -1};

@@ -9,6 +9,8 @@
 #include "Scripts/Game/GameFlowTesting.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/Variants.h"
+#include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 
@@ -427,11 +429,11 @@ TEST_F(GameFlowStartup, TheAnalyticsReporterReportsEachStartOfPlayOnceADayAndEac
     EXPECT_EQ("::x##", Cobblecart::AnalyticsReporter::NativeParameterText(values));
 }
 
-// The machine of the last run assembles itself on the grid part by part, each part counted off
+// A stored layout of the level assembles itself on the grid part by part, each part counted off
 // its tray entry as it leaves, the core part last and the tray taking no input meanwhile; new
 // parts come out of the delivery box one kind after another into the tray; every return to
 // building makes the level's resettable objects anew and clears what the run left.
-TEST_F(GameFlowStartup, TheLastRunsMachineAssemblesItselfNewPartsAreDeliveredAndEveryResetRemakesTheLevelObjects)
+TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEveryResetRemakesTheLevelObjects)
 {
     if (CurrentLevel() == nullptr)
     {
@@ -453,7 +455,20 @@ TEST_F(GameFlowStartup, TheLastRunsMachineAssemblesItselfNewPartsAreDeliveredAnd
 
     Cobblecart::ContraptionController* machine = level->get_Contraption();
     Cobblecart::PartTrayController* tray = level->GetBuildScreen();
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateStoredLayoutAssembly); }));
+    // The level's own layout leads its stored layouts; an index past them assembles nothing.
+    ASSERT_NE(nullptr, level->storedLayouts);
+    ASSERT_EQ(1, level->storedLayouts->Count());
+    EXPECT_EQ(level->defaultLayout, level->GetStoredLayout(0));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        level->storedLayouts->Add(System::String::New(solution.layout.ToXml().c_str()));
+        level->storedLayoutIndex = 2;
+        level->SetGameState(Cobblecart::kStateStoredLayoutAssembly);
+    }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        level->storedLayoutIndex = 1;
+        level->SetGameState(Cobblecart::kStateStoredLayoutAssembly);
+    }));
     ASSERT_EQ(Cobblecart::kStateStoredLayoutAssembly, level->get_GameState());
     EXPECT_TRUE(tray->get_Paused());
     EXPECT_EQ(static_cast<int>(solution.layout.GetUnits().size()), level->get_AssemblyUnitCount());
@@ -478,9 +493,10 @@ TEST_F(GameFlowStartup, TheLastRunsMachineAssemblesItselfNewPartsAreDeliveredAnd
     ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     EXPECT_TRUE(sawFlight);
     EXPECT_FALSE(tray->get_Paused());
+    // The level's own machine stays; only the parts of the player's fly in.
     std::vector<std::pair<int, int>> order;
     for (const Cobblecart::ContraptionDatasetUnit& unit : expected)
-        if (tray->FindEntry(unit.partType) >= 0)
+        if (Cobblecart::BasePart* there = machine->FindPartAt(unit.x, unit.y); tray->FindEntry(unit.partType) >= 0 && (there == nullptr || !there->Grid().locked))
             order.emplace_back(unit.x, unit.y);
     ASSERT_EQ(keptAtStart + order.size(), filled.size());
     const std::vector<std::pair<int, int>> assembled(filled.begin() + static_cast<long>(keptAtStart), filled.end());
@@ -491,7 +507,7 @@ TEST_F(GameFlowStartup, TheLastRunsMachineAssemblesItselfNewPartsAreDeliveredAnd
         EXPECT_EQ(unit.partType, machine->FindPartAt(unit.x, unit.y)->partType);
     }
     for (int i = 0; i < tray->GetEntryCount(); ++i)
-        EXPECT_EQ(machine->CountPartsOfType(tray->GetEntryType(i)), tray->GetEntryUsed(i)) << tray->GetEntryType(i);
+        EXPECT_EQ(machine->CountUnlockedPartsOfType(tray->GetEntryType(i)), tray->GetEntryUsed(i)) << tray->GetEntryType(i);
 
     // Two deliveries: 0.6 s, then 1.25 s each, before building again.
     const int first = tray->GetEntryType(0);
@@ -803,6 +819,68 @@ TEST_F(GameFlowStartup, TheKeptCatalogueListsThePartPrefabsAndTheirValuesInPlay)
     }));
 }
 
+// The kept catalogue's part categories are the level's variant sets: a variant is found by its
+// custom part index and gives it back by its name; the type's own prefab is index 0, a name that
+// is nothing -1; part type 42's category is found only once its key is held; the level sequence
+// is searched by key.
+TEST_F(GameFlowStartup, TheKeptCatalogueFindsEachVariantByItsCustomPartIndexAndItsName)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelCatalog* catalogue = Flow()->get_LevelData();
+    ASSERT_NE(nullptr, catalogue);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_NE(nullptr, level->variantSets);
+        ASSERT_NE(nullptr, catalogue->partCategories);
+        ASSERT_EQ(level->variantSets->Length(), catalogue->partCategories->Length());
+        for (std::int32_t s = 0; s < level->variantSets->Length(); ++s)
+        {
+            Cobblecart::VariantSet* own = (*level->variantSets)[s];
+            SCOPED_TRACE(own->partType);
+            Cobblecart::VariantSet* category = catalogue->FindPartCategory(own->partType);
+            ASSERT_NE(nullptr, category);
+            ASSERT_EQ(own->get_Count(), category->get_Count());
+            EXPECT_EQ(0, catalogue->GetCustomPartIndex(own->partType, catalogue->FindPartPrefab(own->partType)->get_name()));
+            EXPECT_EQ(catalogue->FindPartPrefab(own->partType), catalogue->GetPartPrefab(own->partType, 0));
+            for (std::int32_t k = 0; k < own->get_Count(); ++k)
+            {
+                ZizavEngine::GameObject* variant = catalogue->GetPartPrefab(own->partType, k + 1);
+                ASSERT_TRUE(Cobblecart::IsAlive(variant)) << k;
+                EXPECT_FALSE(variant->get_activeSelf());
+                EXPECT_EQ(Text((*own->variantObjects)[k]->get_name()), Text(variant->get_name()));
+                EXPECT_EQ(k + 1, catalogue->GetCustomPartIndex(own->partType, variant->get_name()));
+                ASSERT_NE(nullptr, Cobblecart::PartOf(variant));
+                EXPECT_EQ(k + 1, Cobblecart::PartOf(variant)->customPartIndex);
+            }
+            EXPECT_EQ(nullptr, catalogue->GetPartPrefab(own->partType, own->get_Count() + 1));
+            EXPECT_EQ(-1, catalogue->GetCustomPartIndex(own->partType, System::String::New("NoSuchPart")));
+        }
+        EXPECT_EQ(nullptr, catalogue->FindPartCategory(Manifest::PartTypes::kCore));
+        EXPECT_EQ(nullptr, catalogue->GetPartPrefab(Manifest::PartTypes::kCore, 1));
+
+        // A category of part type 42 stays hidden until the key is held.
+        plat::do2rur::Array<Cobblecart::VariantSet*>* kept = catalogue->partCategories;
+        auto* gated = plat::do2rur::New<Cobblecart::VariantSet>();
+        gated->partType = Manifest::Variants::kGatedCategoryType;
+        catalogue->partCategories = plat::do2rur::NewArray<Cobblecart::VariantSet*>(kept->Length() + 1);
+        for (std::int32_t i = 0; i < kept->Length(); ++i)
+            (*catalogue->partCategories)[i] = (*kept)[i];
+        (*catalogue->partCategories)[kept->Length()] = gated;
+        Cobblecart::GameProgress::DeleteKey(Manifest::Variants::kGatedCategoryKey);
+        EXPECT_EQ(nullptr, catalogue->FindPartCategory(Manifest::Variants::kGatedCategoryType));
+        Cobblecart::GameProgress::SetBool(Manifest::Variants::kGatedCategoryKey, true);
+        EXPECT_EQ(gated, catalogue->FindPartCategory(Manifest::Variants::kGatedCategoryType));
+        Cobblecart::GameProgress::DeleteKey(Manifest::Variants::kGatedCategoryKey);
+        catalogue->partCategories = kept;
+
+        EXPECT_EQ(nullptr, catalogue->FindSequenceRecord(System::String::New("NoSuchLevel")));
+        EXPECT_EQ(nullptr, catalogue->FindSequenceRecord(nullptr));
+        for (std::int32_t i = 0; catalogue->sequenceLevels != nullptr && i < catalogue->sequenceLevels->Length(); ++i)
+            EXPECT_EQ((*catalogue->sequenceLevels)[i], catalogue->FindSequenceRecord((*catalogue->sequenceLevels)[i]->name)) << i;
+    }));
+}
+
 // The catalogue's part-value table: the header line is skipped, each line after it gives a part
 // type by name two numbers read with a '.' decimal point; short lines, unknown names and numbers
 // that do not read add nothing, and the first line of a type stands.
@@ -858,8 +936,8 @@ TEST_F(GameFlowStartup, TheCataloguesPartValueTableGivesEachNamedPartTypeItsTwoN
 }
 
 // A run saves its machine in a file of its own, synced in place before the level marks it saved;
-// a file damaged since is refused, and the level's own layout assembles in its place.
-TEST_F(GameFlowStartup, ARunSavesItsMachineFileAndADamagedOneGivesWayToTheLevelsOwnLayout)
+// a file damaged since is refused; the stored assembly builds the level's own layout, its first.
+TEST_F(GameFlowStartup, ARunSavesItsMachineFileAndADamagedOneIsRefused)
 {
     if (CurrentLevel() == nullptr)
     {
@@ -900,6 +978,9 @@ TEST_F(GameFlowStartup, ARunSavesItsMachineFileAndADamagedOneGivesWayToTheLevels
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << bytes;
     }
+    Cobblecart::ContraptionDataset damaged;
+    EXPECT_EQ(Cobblecart::ContraptionFiles::LoadResult::kDamaged, Cobblecart::ContraptionFiles::LoadDataset(name, damaged));
+    EXPECT_TRUE(damaged.GetUnits().empty());
     Cobblecart::ContraptionDataset own;
     ASSERT_TRUE(own.FromXml(Text(level->defaultLayout), &error)) << error;
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateStoredLayoutAssembly); }));

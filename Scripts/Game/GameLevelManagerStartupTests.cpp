@@ -464,6 +464,89 @@ TEST_F(GameLevelManagerStartup, TheDropCommandEmptiesMachineAndTrayAndClearingTh
     ASSERT_NE(nullptr, LoadLevel(0));
 }
 
+// The first level's own machine (its frame boxes and core) is the level's: the tray counts only
+// the player's parts, on a rebuild as on a drop; a drop leaves that machine standing and gives
+// every part of the player's back, so the solution is built again from the tray and reaches the
+// goal.
+TEST_F(GameLevelManagerStartup, AfterADropTheLevelsOwnMachineStandsAndTheSolutionIsBuiltAgainToTheGoal)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    level = LoadFirstLevelWithoutKeptMachine(level);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
+    Cobblecart::ContraptionDataset own;
+    ASSERT_NE(nullptr, level->defaultLayout);
+    ASSERT_TRUE(own.FromXml(Text(level->defaultLayout), &error)) << error;
+    ASSERT_FALSE(own.GetUnits().empty());
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    const auto ownStands = [&]() -> ::testing::AssertionResult {
+        for (const Cobblecart::ContraptionDatasetUnit& unit : own.GetUnits())
+        {
+            Cobblecart::BasePart* there = machine->FindPartAt(unit.x, unit.y);
+            if (there == nullptr || there->partType != unit.partType || !there->Grid().locked)
+                return ::testing::AssertionFailure() << "no locked part of type " << unit.partType << " at " << unit.x << "," << unit.y;
+        }
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(ownStands());
+    std::vector<int> allowances;
+    for (int i = 0; i < tray->GetEntryCount(); ++i)
+    {
+        EXPECT_EQ(0, tray->GetEntryUsed(i)) << tray->GetEntryType(i);
+        allowances.push_back(tray->GetEntryCountLimit(i));
+    }
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    // The player's parts, and only they, are counted; a rebuild agrees.
+    const auto countsPlayersParts = [&]() -> ::testing::AssertionResult {
+        for (int i = 0; i < tray->GetEntryCount(); ++i)
+        {
+            int placed = 0;
+            for (const Cobblecart::ContraptionDatasetUnit& unit : solution.layout.GetUnits())
+                placed += unit.partType == tray->GetEntryType(i) ? 1 : 0;
+            for (const Cobblecart::ContraptionDatasetUnit& unit : own.GetUnits())
+                placed -= unit.partType == tray->GetEntryType(i) ? 1 : 0;
+            if (tray->GetEntryUsed(i) != placed)
+                return ::testing::AssertionFailure() << "type " << tray->GetEntryType(i) << " used " << tray->GetEntryUsed(i) << ", placed " << placed;
+        }
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(countsPlayersParts());
+    // The player cannot take the level's parts: an erase with the secondary button and a drag
+    // from one leave them where they stand.
+    Cobblecart::BasePart* box = machine->FindPartAt(own.GetUnits()[0].x, own.GetUnits()[0].y);
+    Cobblecart::BasePart* core = machine->FindPartAt(own.GetUnits().back().x, own.GetUnits().back().y);
+    PointerTesting::s_Pointer.position = PointerTesting::ScreenOfCell(own.GetUnits()[0].x, own.GetUnits()[0].y);
+    PointerTesting::s_Pointer.secondaryPressed = PointerTesting::s_Pointer.secondaryHeld = true;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    PointerTesting::s_Pointer.secondaryHeld = false;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const ZizavEngine::Vector3 onCore = PointerTesting::ScreenOfCell(own.GetUnits().back().x, own.GetUnits().back().y);
+    ASSERT_TRUE(Press(onCore) && MoveTo(ZizavEngine::Vector3 {onCore.x + 150.0f, onCore.y + 150.0f, 0.0f}, 6) && Release());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(box, machine->FindPartAt(own.GetUnits()[0].x, own.GetUnits()[0].y));
+    EXPECT_EQ(core, machine->FindPartAt(own.GetUnits().back().x, own.GetUnits().back().y));
+    EXPECT_EQ(static_cast<int>(solution.layout.GetUnits().size()), machine->GetPartCount());
+    EXPECT_TRUE(ownStands());
+    EXPECT_TRUE(countsPlayersParts());
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
+    EXPECT_TRUE(countsPlayersParts());
+
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandDropParts}); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(static_cast<int>(own.GetUnits().size()), machine->GetPartCount());
+    EXPECT_TRUE(ownStands());
+    for (int i = 0; i < tray->GetEntryCount(); ++i)
+        EXPECT_EQ(allowances[static_cast<size_t>(i)], tray->GetRemaining(i)) << tray->GetEntryType(i);
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    EXPECT_TRUE(RunToGoal(level, solution, 2400));
+    ASSERT_NE(nullptr, LoadFirstLevelWithoutKeptMachine(level));
+}
+
 // A custom level keeps a machine per save slot: switching keeps the current one under its slot's
 // names (a power-up it carries goes back to its stock first), clears the machine and builds the
 // new slot's, or none; slot 0's names are the level's own, as an episode level's are.

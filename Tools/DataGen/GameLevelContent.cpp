@@ -515,6 +515,16 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     content.assets.push_back(holder);
     auto* catalog = static_cast<Cobblecart::LevelCatalog*>(holder->GetInstance());
     catalog->partPrefabs = level.partPrefabs;
+    // The level's variant sets, as sets of the catalogue's own (the same prefabs).
+    const std::int32_t categories = level.variantSets != nullptr ? level.variantSets->Length() : 0;
+    catalog->partCategories = plat::do2rur::NewArray<Cobblecart::VariantSet*>(categories);
+    for (std::int32_t i = 0; i < categories; ++i)
+    {
+        auto* category = plat::do2rur::New<Cobblecart::VariantSet>();
+        category->partType = (*level.variantSets)[i]->partType;
+        category->variantObjects = (*level.variantSets)[i]->variantObjects;
+        (*catalog->partCategories)[i] = category;
+    }
     FillEpisodeCatalog(*catalog, &content.dataFiles);
     TextAsset& order = MakeDisplayOrderText();
     content.objects.push_back(&order);
@@ -830,7 +840,7 @@ void AuthorLevelLayout(Cobblecart::LevelManager& level)
 
 // The frame box's variants: its own set-up in other colours, each of its own category and custom
 // part index; not in the tray's prefabs.
-void MakeFrameBoxVariants(Cobblecart::LevelManager& level, const PartScripts& scripts, Material& spriteLook, PhysicMaterial& tyre, GameLevelContent& content)
+void MakeFrameBoxVariants(plat::do2rur::Array<Cobblecart::VariantSet*>*& sets, const PartScripts& scripts, Material& spriteLook, PhysicMaterial& tyre, GameLevelContent& content)
 {
     namespace V = Manifest::Variants;
     auto* set = plat::do2rur::New<Cobblecart::VariantSet>();
@@ -851,8 +861,8 @@ void MakeFrameBoxVariants(Cobblecart::LevelManager& level, const PartScripts& sc
         (*part->tags)[0] = System::String::New(k == 0 ? V::kSoundTagC : V::kSoundTagA);
         (*set->variantObjects)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
     }
-    level.variantSets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);
-    (*level.variantSets)[0] = set;
+    sets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);
+    (*sets)[0] = set;
 }
 
 ZizavEngine::AudioSource* WrapSource(AudioSource& source)
@@ -1039,7 +1049,10 @@ void AddPartPrefabsToScene(GameLevelContent& level, std::vector<Object*>& sceneO
     tyre->SetFrictionCombine(PhysicMaterial::kMinimum);
     level.objects.push_back(tyre);
     level.assets.push_back(tyre);
-    MakePartPrefabSet(spriteLook, *tyre, makeMaterial, level, catalog.partPrefabs);
+    const PartScripts scripts = MakePartPrefabSet(spriteLook, *tyre, makeMaterial, level, catalog.partPrefabs);
+    // The variants too, as the level scene makes them: the kept catalogue's part categories.
+    MakeFrameBoxVariants(catalog.partCategories, scripts, spriteLook, *tyre, level);
+    VariantContent::AddPanelVariants(catalog.partCategories, scripts, spriteLook, *tyre, level);
     sceneObjects.insert(sceneObjects.end(), level.objects.begin() + static_cast<std::ptrdiff_t>(objects), level.objects.end());
     level.objects.resize(objects);
     sceneAssets.insert(sceneAssets.end(), level.assets.begin() + static_cast<std::ptrdiff_t>(assets), level.assets.end());
@@ -1104,8 +1117,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         return MakeHiddenBox(name, color, scale, spriteLook, content, picture);
     };
     const PartScripts scripts = MakePartPrefabSet(spriteLook, *tyre, makeMaterial, content, level.partPrefabs);
-    MakeFrameBoxVariants(level, scripts, spriteLook, *tyre, content);
-    VariantContent::AddPanelVariants(level, scripts, spriteLook, *tyre, content);
+    MakeFrameBoxVariants(level.variantSets, scripts, spriteLook, *tyre, content);
+    VariantContent::AddPanelVariants(level.variantSets, scripts, spriteLook, *tyre, content);
     SwitchableEffectContent::MakeLoopSounds(level, content);
 
     MakeLevelSounds(level, content);

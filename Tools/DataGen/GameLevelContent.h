@@ -30,6 +30,7 @@ class GameObject;
 namespace Cobblecart
 {
 class LevelCatalog;
+class VariantSet;
 }
 namespace SpriteArt
 {

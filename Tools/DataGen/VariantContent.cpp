@@ -295,12 +295,12 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material&
     panel.backdropPrefab = ContentWrap(backdrop);
 }
 
-void AddPanelVariants(Cobblecart::LevelManager& level, const PartScripts& scripts, Material& spriteLook, PhysicMaterial& tyre, GameLevelContent& content)
+void AddPanelVariants(plat::do2rur::Array<Cobblecart::VariantSet*>*& variantSets, const PartScripts& scripts, Material& spriteLook, PhysicMaterial& tyre, GameLevelContent& content)
 {
-    const std::int32_t before = level.variantSets != nullptr ? level.variantSets->Length() : 0;
+    const std::int32_t before = variantSets != nullptr ? variantSets->Length() : 0;
     auto* sets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(before + static_cast<std::int32_t>(std::size(V::kMoreVariantPrefabs)));
     for (std::int32_t i = 0; i < before; ++i)
-        (*sets)[i] = (*level.variantSets)[i];
+        (*sets)[i] = (*variantSets)[i];
     for (size_t t = 0; t < std::size(V::kMoreVariantPrefabs); ++t)
     {
         auto* set = plat::do2rur::New<Cobblecart::VariantSet>();
@@ -325,6 +325,6 @@ void AddPanelVariants(Cobblecart::LevelManager& level, const PartScripts& script
         }
         (*sets)[before + static_cast<std::int32_t>(t)] = set;
     }
-    level.variantSets = sets;
+    variantSets = sets;
 }
 }

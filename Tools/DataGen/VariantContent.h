@@ -20,5 +20,5 @@ namespace VariantContent
 {
 void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material& lockedLook, ZizavEngine::AudioSource* selectSound, ZizavEngine::AudioSource* refuseSound);
 // Variants of more part types, each offered while locked, so that the panel's row scrolls.
-void AddPanelVariants(Cobblecart::LevelManager& level, const PartScripts& scripts, Material& spriteLook, PhysicMaterial& tyre, GameLevelContent& content);
+void AddPanelVariants(plat::do2rur::Array<Cobblecart::VariantSet*>*& variantSets, const PartScripts& scripts, Material& spriteLook, PhysicMaterial& tyre, GameLevelContent& content);
 }

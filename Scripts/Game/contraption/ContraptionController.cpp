@@ -320,6 +320,15 @@ std::int32_t ContraptionController::CountPartsOfType(std::int32_t partType)
     return count;
 }
 
+std::int32_t ContraptionController::CountUnlockedPartsOfType(std::int32_t partType)
+{
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); IsAlive(part) && part->partType == partType && !part->Grid().locked)
+            ++count;
+    return count;
+}
+
 void ContraptionController::SetMarker(std::int32_t value, std::int32_t key)
 {
     for (std::int32_t i = 0; i < markerCount; ++i)

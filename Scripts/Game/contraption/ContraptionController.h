@@ -73,6 +73,8 @@ public:
     // A live part of the type whose custom part index is the value.
     bool HasPartOfTypeAndIndex(std::int32_t partType, std::int32_t value);
     std::int32_t CountPartsOfType(std::int32_t partType);
+    // The parts of the type the player placed: the level's own (locked) ones are not counted.
+    std::int32_t CountUnlockedPartsOfType(std::int32_t partType);
     // The parts on the machine less those counted as lost.
     std::int32_t GetRemainingPartCount() { return GetPartCount() - lostPartCount; }
     void CountLostPart() { ++lostPartCount; }

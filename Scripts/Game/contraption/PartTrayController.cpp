@@ -172,8 +172,9 @@ std::int32_t PartTrayController::MakeEntries(bool rebuilding, plat::do2rur::Arra
             continue;
         }
         PartCounter* entry = plat::do2rur::New<PartCounter>(part, icon, column, row, allowance);
+        // The level's own parts stay on a drop, so they are never counted off the tray.
         if (rebuilding && IsAlive(contraption))
-            entry->used = contraption->CountPartsOfType(part->partType);
+            entry->used = contraption->CountUnlockedPartsOfType(part->partType);
         if (level->bonusFlag)
         {
             System::String* name = prefab->get_gameObject()->get_name();

@@ -273,11 +273,7 @@ void GameMode::SwitchToSlot(std::int32_t newSlot)
     if (PartTrayController* tray = levelManager->GetBuildScreen(); IsAlive(tray) && IsAlive(contraption))
         for (std::int32_t i = 0; i < tray->GetEntryCount(); ++i)
         {
-            std::int32_t used = 0;
-            for (std::int32_t p = 0; p < contraption->GetPartCount(); ++p)
-                if (BasePart* part = contraption->GetPart(p); IsAlive(part) && !part->Grid().locked && part->partType == tray->GetEntryType(i))
-                    ++used;
-            tray->GetEntry(i)->used = used;
+            tray->GetEntry(i)->used = contraption->CountUnlockedPartsOfType(tray->GetEntryType(i));
             tray->RefreshCount(tray->GetEntryType(i));
         }
 }
@@ -357,16 +353,6 @@ bool GameMode::HasSlotData(std::int32_t slotIndex)
     return GameProgress::GetInt(GetSlotProgressKey(slotIndex)->ToUtf8(), 0) != 0;
 }
 
-System::String* GameMode::LoadSlotLayout(System::String* fallback)
-{
-    ContraptionDataset saved;
-    if (ContraptionFiles::LoadDataset(GetSlotSaveName()->ToUtf8(), saved) == ContraptionFiles::LoadResult::kLoaded)
-        return System::String::New(saved.ToXml().c_str());
-    // A saved machine that cannot be read is refused: the level's own layout stands in.
-    ZizavEngine::Debug::LogWarning(System::String::New(Manifest::ContraptionFiles::kRefusedMessage));
-    return fallback;
-}
-
 void GameMode::BuildFromLayout(const ContraptionDataset& layout)
 {
     if (levelManager == nullptr || !IsAlive(contraption))
@@ -387,6 +373,25 @@ void GameMode::BuildFromLayout(const ContraptionDataset& layout)
         part->Grid().flipped = unit.flipped;
         contraption->PlacePart(unit.x, unit.y, part, false);
     }
+}
+
+std::int32_t GameMode::PlaceFixedParts(const ContraptionDataset& layout)
+{
+    if (levelManager == nullptr || !IsAlive(contraption))
+        return 0;
+    std::int32_t placed = 0;
+    for (const ContraptionDatasetUnit& unit : layout.GetUnits())
+    {
+        BasePart* part = levelManager->PlaceUnit(&unit, levelManager->PrefabFor(unit.partType));
+        if (part == nullptr)
+            continue;
+        part->locked = true;
+        part->Grid().locked = true;
+        ++placed;
+    }
+    if (placed > 0)
+        contraption->NotifyAllConnectionsChanged();
+    return placed;
 }
 
 std::int32_t PlayGameMode::GridWidthOf(plat::do2rur::Array<std::int32_t>* masks)
@@ -459,10 +464,10 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
     case kStateStoredLayoutAssembly:
     case kStateBlueprintAssembly:
     {
-        // The machine of the last run, or the level's own layout, assembles itself on the grid.
-        System::String* layout = level != nullptr ? level->defaultLayout : nullptr;
-        if (requested == kStateStoredLayoutAssembly)
-            layout = HasSlotData(slot) ? LoadSlotLayout(layout) : nullptr;
+        // The level's own layout, or the stored layout the level picks, assembles itself.
+        System::String* layout = nullptr;
+        if (level != nullptr)
+            layout = requested == kStateStoredLayoutAssembly ? level->GetStoredLayout(level->storedLayoutIndex) : level->defaultLayout;
         return level != nullptr && level->StartLayoutAssembly(layout) ? requested : current;
     }
     case kStatePartDelivery:

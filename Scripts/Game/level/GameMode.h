@@ -91,10 +91,11 @@ public:
     static void DestroyObject(ZizavEngine::Object* object);
     // Whether a machine was saved for the slot.
     bool HasSlotData(std::int32_t slotIndex);
-    // The slot's saved machine as its XML text; the fallback when the file cannot be read.
-    System::String* LoadSlotLayout(System::String* fallback);
     // Places the units whose part type the level allows, counting them against the tray.
     void BuildFromLayout(const ContraptionDataset& layout);
+    // Places every unit of the level's own layout as the level's part (locked: not taken from the
+    // tray, kept through a drop); returns how many were placed.
+    std::int32_t PlaceFixedParts(const ContraptionDataset& layout);
     // Stops the run's machine and forgets it (a copy of the built machine is destroyed, the
     // built one is kept), then destroys what the run left behind under its tag.
     void ClearContraption();

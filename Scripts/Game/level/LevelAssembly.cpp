@@ -126,9 +126,14 @@ void LevelManager::MovePilotPartLast(std::vector<ContraptionDatasetUnit>& units)
 BasePart* LevelManager::PlaceDatasetPart(const ContraptionDatasetUnit* unit, BasePart* record)
 {
     LevelManager* level = LevelManager::Current();
-    if (level == nullptr || unit == nullptr || !IsAlive(level->contraption))
+    return level != nullptr ? level->PlaceUnit(unit, record) : nullptr;
+}
+
+BasePart* LevelManager::PlaceUnit(const ContraptionDatasetUnit* unit, BasePart* record)
+{
+    if (unit == nullptr || !IsAlive(contraption))
         return nullptr;
-    BasePart* part = level->SpawnPartObject(IsAlive(record) ? record->partType : unit->partType);
+    BasePart* part = SpawnPartObject(IsAlive(record) ? record->partType : unit->partType, unit->customPartIndex);
     if (part == nullptr)
         return nullptr;
     part->customPartIndex = unit->customPartIndex;
@@ -143,8 +148,20 @@ BasePart* LevelManager::PlaceDatasetPart(const ContraptionDatasetUnit* unit, Bas
         part->rotation = unit->rot;
         part->Grid().rotation = unit->rot;
     }
-    level->contraption->PlacePart(unit->x, unit->y, part, false);
+    contraption->PlacePart(unit->x, unit->y, part, false);
     return part;
+}
+
+bool LevelManager::IsHeldByLevelPart(std::int32_t x, std::int32_t y, std::int32_t partType)
+{
+    BasePart* occupant = IsAlive(contraption) ? contraption->FindPartAt(x, y) : nullptr;
+    if (occupant == nullptr)
+        return false;
+    if (BasePart* carried = OwnerOf(occupant->Grid().pairedPart))
+        occupant = carried;
+    if (!occupant->Grid().locked)
+        return false;
+    return occupant->partType == partType || !contraption->CanPlaceAt(x, y, PrefabFor(partType));
 }
 
 bool LevelManager::StartLayoutAssembly(System::String* layout)
@@ -226,9 +243,11 @@ void LevelManager::UpdateLayoutAssembly()
             }
             const std::int32_t type = (*assemblyLayout)[assemblyIndex * kUnitFields + 2];
             const std::int32_t entry = IsAlive(buildScreen) ? buildScreen->FindEntry(type) : -1;
-            if (entry < 0)
+            const std::int32_t* next = &(*assemblyLayout)[assemblyIndex * kUnitFields];
+            if (entry < 0 || IsHeldByLevelPart(next[0], next[1], type))
             {
-                // A part the level does not offer cannot be assembled.
+                // A part the level does not offer cannot be assembled; a cell the level's own
+                // part holds keeps it, and the tray gives nothing for it.
                 ++assemblyIndex;
                 break;
             }

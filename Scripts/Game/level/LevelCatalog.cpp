@@ -5,6 +5,8 @@
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <algorithm>
@@ -50,12 +52,47 @@ EpisodeData* LevelCatalog::GetEpisode(std::int32_t index)
     return episodes != nullptr && index >= 0 && index < episodes->Length() ? (*episodes)[index] : nullptr;
 }
 
-ZizavEngine::GameObject* LevelCatalog::GetPartPrefab(std::int32_t partType, std::int32_t)
+ZizavEngine::GameObject* LevelCatalog::FindPartPrefab(std::int32_t partType)
 {
     for (std::int32_t i = 0; partPrefabs != nullptr && i < partPrefabs->Length(); ++i)
         if (BasePart* part = PartOf((*partPrefabs)[i]); part != nullptr && part->partType == partType)
             return (*partPrefabs)[i];
     return nullptr;
+}
+
+ZizavEngine::GameObject* LevelCatalog::GetPartPrefab(std::int32_t partType, std::int32_t customPartIndex)
+{
+    if (customPartIndex < 1)
+        return FindPartPrefab(partType);
+    VariantSet* category = FindPartCategory(partType);
+    if (category == nullptr || category->variantObjects == nullptr || customPartIndex - 1 >= category->variantObjects->Length())
+        return nullptr;
+    return (*category->variantObjects)[customPartIndex - 1];
+}
+
+VariantSet* LevelCatalog::FindPartCategory(std::int32_t partType)
+{
+    if (partType == Manifest::Variants::kGatedCategoryType && !GameProgress::HasKey(Manifest::Variants::kGatedCategoryKey))
+        return nullptr;
+    for (std::int32_t i = 0; partCategories != nullptr && i < partCategories->Length(); ++i)
+        if ((*partCategories)[i] != nullptr && (*partCategories)[i]->partType == partType)
+            return (*partCategories)[i];
+    return nullptr;
+}
+
+std::int32_t LevelCatalog::GetCustomPartIndex(std::int32_t partType, System::String* name)
+{
+    if (name == nullptr)
+        return -1;
+    const std::string wanted = name->ToUtf8();
+    const auto named = [&](ZizavEngine::GameObject* object) { return IsAlive(object) && object->get_name()->ToUtf8() == wanted; };
+    if (named(FindPartPrefab(partType)))
+        return 0;
+    VariantSet* category = FindPartCategory(partType);
+    for (std::int32_t i = 0; category != nullptr && category->variantObjects != nullptr && i < category->variantObjects->Length(); ++i)
+        if (named((*category->variantObjects)[i]))
+            return i + 1;
+    return -1;
 }
 
 namespace

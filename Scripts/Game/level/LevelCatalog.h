@@ -23,6 +23,7 @@ namespace Cobblecart
 {
 class AssetRef;
 class BasePart;
+class VariantSet;
 
 class LevelRecord : public System::Object
 {
@@ -165,6 +166,8 @@ class LevelCatalog : public ZizavEngine::ScriptableObject
     DO2RUR_CLASS(LevelCatalog, ZizavEngine::ScriptableObject)
 public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, partPrefabs)
+    // The part types' variants, a set per part type.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<VariantSet*>*, partCategories)
     DO2RUR_FIELD(Public, plat::do2rur::Array<EpisodeData*>*, episodes)
     DO2RUR_FIELD(Public, plat::do2rur::Array<LevelRecord*>*, customLevels)
     DO2RUR_FIELD(Public, plat::do2rur::Array<LevelRecord*>*, sequenceLevels)
@@ -273,10 +276,17 @@ public:
 
     std::int32_t get_EpisodeCount() { return episodes != nullptr ? episodes->Length() : 0; }
     EpisodeData* GetEpisode(std::int32_t index);
-    // The part prefab of the type (and custom index, which every prefab here answers with its
-    // own), or null.
+    // The part prefab of the type for a custom index below 1; for 1 or more the variant at
+    // index - 1 of the type's category; null when there is none.
     ZizavEngine::GameObject* GetPartPrefab(std::int32_t partType, std::int32_t customPartIndex);
-    ZizavEngine::GameObject* FindPartPrefab(std::int32_t partType) { return GetPartPrefab(partType, 0); }
+    ZizavEngine::GameObject* FindPartPrefab(std::int32_t partType);
+    // The first category of the part type, or null; part type 42's only once its key is held.
+    VariantSet* FindPartCategory(std::int32_t partType);
+    // 0 for the type's own prefab's name, the position + 1 of the category's first variant of the
+    // name, -1 when nothing has it: the number a saved unit keeps as its custom part index.
+    std::int32_t GetCustomPartIndex(std::int32_t partType, System::String* name);
+    // The sequence record with the key, or null.
+    LevelRecord* FindSequenceRecord(System::String* key) { return FindByName(sequenceLevels, key); }
     // The custom or sequence record with the name, or null.
     static LevelRecord* FindByName(plat::do2rur::Array<LevelRecord*>* records, System::String* name);
     // Every episode's levels, in order: the list the game finds levels by name in.

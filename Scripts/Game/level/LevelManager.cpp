@@ -146,6 +146,7 @@ void LevelManager::Start()
         ApplyLevelRecord(flow->GetCurrentLevel());
         flow->LoadSounds(soundLibrary);
     }
+    CollectStoredLayouts();
     if (introDuration <= 0.0f)
         introDuration = kDefaultIntroDuration;
     if (introSpeed <= 0.0f)
@@ -443,6 +444,23 @@ void LevelManager::ApplyLevelRecord(LevelRecord* record)
     hasLevelExtension = record->hasLevelExtension;
 }
 
+void LevelManager::CollectStoredLayouts()
+{
+    // The level's own layout leads the stored ones.
+    auto* layouts = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+    if (defaultLayout != nullptr)
+        layouts->Add(defaultLayout);
+    for (std::int32_t i = 0; storedLayouts != nullptr && i < storedLayouts->Count(); ++i)
+        if ((*storedLayouts)[i] != defaultLayout)
+            layouts->Add((*storedLayouts)[i]);
+    storedLayouts = layouts;
+}
+
+System::String* LevelManager::GetStoredLayout(std::int32_t index)
+{
+    return storedLayouts != nullptr && index >= 0 && index < storedLayouts->Count() ? (*storedLayouts)[index] : nullptr;
+}
+
 plat::do2rur::Array<ZizavEngine::Vector2>* LevelManager::get_TargetTimes()
 {
     // One target: the time star's.
@@ -690,20 +708,10 @@ void LevelManager::LoadDefaultLayout()
         ZizavEngine::Debug::LogError(System::String::New(error.c_str()));
         return;
     }
-    for (const ContraptionDatasetUnit& unit : dataset.GetUnits())
-    {
-        BasePart* part = SpawnPartObject(unit.partType, unit.customPartIndex);
-        if (part == nullptr)
-            continue;
-        part->customPartIndex = unit.customPartIndex;
-        part->rotation = unit.rot;
-        part->flipped = unit.flipped;
-        part->Grid().customPartIndex = unit.customPartIndex;
-        part->Grid().rotation = unit.rot;
-        part->Grid().flipped = unit.flipped;
-        contraption->PlacePart(unit.x, unit.y, part, false);
-        ++GetLevelJournal().layoutUnits;
-    }
+    // The machine the level starts with is the level's, not taken from the tray: it stays when
+    // the player drops his parts and he cannot take it apart.
+    if (gameMode != nullptr)
+        GetLevelJournal().layoutUnits += gameMode->PlaceFixedParts(dataset);
 }
 
 BasePart* LevelManager::PrefabFor(std::int32_t partType)

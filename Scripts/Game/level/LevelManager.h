@@ -170,6 +170,10 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, trayCounts)
     DO2RUR_FIELD(Public, plat::do2rur::Array<PartReward*>*, partRewards)
     DO2RUR_FIELD(Public, System::String*, defaultLayout)
+    // The level's stored layouts, its own layout first; the stored assembly builds the one at
+    // the index.
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<System::String*>*, storedLayouts)
+    DO2RUR_FIELD(Public, std::int32_t, storedLayoutIndex)
     DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, jointStrengths)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundCenter)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundSize)
@@ -628,6 +632,12 @@ public:
     std::int32_t get_AssemblyUnitCount() { return assemblyUnitCount; }
     // The part of the unit on its cell of the level's machine; null without a level or unit.
     static BasePart* PlaceDatasetPart(const ContraptionDatasetUnit* unit, BasePart* record);
+    // The stored layout at the index; null past the list's ends.
+    System::String* GetStoredLayout(std::int32_t index);
+    // Puts the level's own layout first in the stored layouts.
+    void CollectStoredLayouts();
+    // The same on this level's machine.
+    BasePart* PlaceUnit(const ContraptionDatasetUnit* unit, BasePart* record);
     // The first unit of part type 10 swaps places with the last one.
     static void MovePilotPartLast(std::vector<ContraptionDatasetUnit>& units);
     // Part delivery: the game mode gives the entries (part type and count each) as it enters it.
@@ -718,6 +728,9 @@ public:
     void PlaceOnGround();
     // The part prefabs in tray order: those of the tray's types in its order, then the others.
     plat::do2rur::Array<ZizavEngine::GameObject*>* GetTrayPrefabs();
+    // Whether the cell holds the level's own part that a layout's part of the type would not
+    // join (the same part, or one that carries nothing of that type).
+    bool IsHeldByLevelPart(std::int32_t x, std::int32_t y, std::int32_t partType);
     // A live copy of the type's prefab, not yet on the grid.
     BasePart* SpawnPartObject(std::int32_t partType);
     // A part of the type's variant (its custom part index); the prefab's own part for index 0 or
