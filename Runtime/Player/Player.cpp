@@ -109,11 +109,25 @@ bool DefaultInitializeEngineNoGraphics()
     return true;
 }
 
+namespace
+{
+// The managers' files are named by their bare names, as the other files of the data refer to
+// them, and read from the data folder; a level's reference into them then finds the open file.
+EngineString DataFilePathName(const char* fileName)
+{
+    PathNamePersistentManager* manager = dynamic_cast<PathNamePersistentManager*>(GetPersistentManagerPtr());
+    const EngineString fileSystemPath = AppendPathName(GetPlayerDataFolder(), EngineString(fileName));
+    if (manager == nullptr)
+        return fileSystemPath;
+    manager->SetPathRemap(fileName, fileSystemPath.c_str());
+    return EngineString(fileName);
+}
+}
+
 EngineString DefaultLoadGameManagerAssets()
 {
-    const EngineString& data = GetPlayerDataFolder();
-    const EngineString managers = AppendPathName(data, EngineString("globalgamemanagers"));
-    const EngineString assets = AppendPathName(data, EngineString("globalgamemanagers.assets"));
+    const EngineString managers = DataFilePathName("globalgamemanagers");
+    const EngineString assets = DataFilePathName("globalgamemanagers.assets");
     const EngineString error = LoadGlobalGameManagerAssets(managers.c_str(), assets.c_str(), ~0u);
     if (!error.empty())
         return error;
@@ -302,7 +316,7 @@ bool PlayerInitEngineNoGraphics(const EngineString& dataFolder, const EngineStri
         ConsolePrintf("No GlobalGameManagers file was found at %s, quitting player!\n", dataFolder.c_str());
         return false;
     }
-    const EngineString error = LoadGlobalGameManagers(managersPath.c_str());
+    const EngineString error = LoadGlobalGameManagers(DataFilePathName("globalgamemanagers").c_str());
     if (!error.empty())
     {
         ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -105,6 +106,18 @@ TEST_F(GameSpritesStartup, TheLevelsSheetTableHoldsEveryDrawnEntry)
             EXPECT_LT(table->texture->GetPixelBilinear(uv.x + uv.z * 0.02f, uv.y + uv.w * 0.98f).a, 0.1f);
         }
         EXPECT_EQ(nullptr, LocalizedTextTable::GetText(System::String::New("NoSuchSprite")));
+        // The level's table points into the resources' file: its texture and material are the
+        // very objects the sheet's prefab there holds.
+        auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(
+            ZizavEngine::Resources::Load(System::String::New(Sheet::kResourcePath), Cobblecart::TypeOfClass<ZizavEngine::GameObject>()));
+        ASSERT_NE(nullptr, prefab);
+        LocalizedTextTable* resourceTable = Cobblecart::GetComponentOf<LocalizedTextTable>(prefab);
+        ASSERT_NE(nullptr, resourceTable);
+        EXPECT_NE(table, resourceTable);
+        EXPECT_EQ(resourceTable->texture, table->texture);
+        ASSERT_NE(nullptr, table->material);
+        EXPECT_EQ(resourceTable->material, table->material);
+        EXPECT_EQ(static_cast<ZizavEngine::Texture*>(table->texture), table->material->get_mainTexture());
     }));
 }
 

@@ -128,6 +128,61 @@ TEST_F(SerializedFileWriterTests, FilesOfEveryVersionByteOrderAndTreeSettingRead
     }
 }
 
+// A level's reference to an object of the resources file is written as an external naming the
+// resources file; read back under the same names (sent to the folder by remaps, as the player's
+// data folder is), it is the object the open resources file gives, whichever file was written first.
+TEST_F(SerializedFileWriterTests, AReferenceIntoAnotherFileResolvesToThatFilesObjectAtLoad)
+{
+    for (bool levelFirst : {true, false})
+    {
+        SCOPED_TRACE(levelFirst ? "level written first" : "resources written first");
+        SetPersistentManager(manager);
+        const std::string resourcesName = levelFirst ? "shared.assets" : "shared2.assets";
+        const std::string levelName = levelFirst ? "scene" : "scene2";
+        IntHolder* kept = Make<IntHolder>();
+        kept->m_Value = 41;
+        IntHolder* texture = Make<IntHolder>();
+        texture->m_Value = 42;
+        Sample* table = Make<Sample>();
+        table->m_Other = PPtr<Object>(texture);
+        Object* resourceObjects[] = {kept, texture};
+        Object* levelObjects[] = {table};
+        PersistentManagerWriteSupport::AssignFileIdentities(*manager, resourcesName.c_str(), resourceObjects, 2);
+        PersistentManagerWriteSupport::AssignFileIdentities(*manager, levelName.c_str(), levelObjects, 1);
+        const SerializedFileObject resources[] = {{kept, 1}, {texture, 2}};
+        const SerializedFileObject level[] = {{table, 1}};
+        const std::string resourcesPath = folder + "/" + resourcesName;
+        const std::string levelPath = folder + "/" + levelName;
+        const auto writeResources = [&] { return WriteSerializedFileToDisk(resourcesName.c_str(), resourcesPath.c_str(), resources, 2, SerializedFileWriteSettings()); };
+        const auto writeLevel = [&] { return WriteSerializedFileToDisk(levelName.c_str(), levelPath.c_str(), level, 1, SerializedFileWriteSettings()); };
+        ASSERT_TRUE(levelFirst ? writeLevel() && writeResources() : writeResources() && writeLevel());
+        files.push_back(resourcesPath);
+        files.push_back(levelPath);
+
+        StartReading();
+        reader->SetPathRemap(resourcesName.c_str(), resourcesPath.c_str());
+        reader->SetPathRemap(levelName.c_str(), levelPath.c_str());
+        SerializedFile* levelFile = reader->SerializedFileForPath(levelName.c_str());
+        ASSERT_NE(nullptr, levelFile);
+        ASSERT_EQ(1u, levelFile->GetExternals().size());
+        EXPECT_EQ(EngineString(resourcesName.c_str()), levelFile->GetExternals()[0].pathName);
+        // The resources are open before the level is read, as the managers' file is at start-up.
+        IntHolder* loadedKept = Loaded<IntHolder>(resourcesName, 1);
+        ASSERT_NE(nullptr, loadedKept);
+        EXPECT_EQ(41, loadedKept->m_Value);
+        Sample* loadedTable = Loaded<Sample>(levelName, 1);
+        ASSERT_NE(nullptr, loadedTable);
+        IntHolder* loadedTexture = dynamic_cast<IntHolder*>(static_cast<Object*>(loadedTable->m_Other));
+        ASSERT_NE(nullptr, loadedTexture);
+        EXPECT_EQ(42, loadedTexture->m_Value);
+        EXPECT_EQ(Loaded<IntHolder>(resourcesName, 2), loadedTexture);
+
+        SetPersistentManager(manager);
+        delete reader;
+        reader = nullptr;
+    }
+}
+
 TEST_F(SerializedFileWriterTests, RefusesWhatItCannotWrite)
 {
     IntHolder* a = Make<IntHolder>();

@@ -188,18 +188,31 @@ void MakeSpriteSheetContent(GameLevelContent& content, const LevelMaterialMaker&
     Material& look = makeMaterial(Sheet::kObjectName, Manifest::Shaders::kSprite, white);
     look.GetSavedProperties().texEnvs[ShaderLab::GetPropertyID("_MainTex")].texture = texture.GetInstanceID();
 
-    // The table stands in the level scene, where its sprites and texts are.
+    // The texture and material are the resources', which every scene's sheet sprites reach; the
+    // table stands in the level scene, where its sprites and texts are, and once more as a prefab
+    // among the resources for the sprites of the other scenes.
+    const auto fillTable = [&](Cobblecart::LocalizedTextTable& table) {
+        table.texture = static_cast<ZizavEngine::Texture2D*>(Scripting::ScriptingWrapperFor(&texture));
+        table.material = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(&look));
+        table.names = names;
+        table.values = valueArray;
+    };
     GameObject& holder = MakeContentObject(Sheet::kObjectName, nullptr, Vector3f(0, 0, 0), content);
     auto& table = AttachContentScript<Cobblecart::LocalizedTextTable>(holder, MakeContentScript(*Cobblecart::LocalizedTextTable::StaticClass(), content), content);
-    table.texture = static_cast<ZizavEngine::Texture2D*>(Scripting::ScriptingWrapperFor(&texture));
-    table.material = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(&look));
-    table.names = names;
-    table.values = valueArray;
+    fillTable(table);
+    GameLevelContent sheet;
     for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&look)})
     {
-        content.objects.push_back(object);
-        content.assets.push_back(object);
+        sheet.objects.push_back(object);
+        sheet.assets.push_back(object);
     }
+    GameObject& prefab = MakeContentObject(Sheet::kObjectName, nullptr, Vector3f(0, 0, 0), sheet);
+    fillTable(AttachContentScript<Cobblecart::LocalizedTextTable>(prefab, MakeContentScript(*Cobblecart::LocalizedTextTable::StaticClass(), sheet), sheet));
+    sheet.resources.emplace_back(Sheet::kResourcePath, &prefab);
+    content.resourceObjects.insert(content.resourceObjects.end(), sheet.objects.begin(), sheet.objects.end());
+    content.assets.insert(content.assets.end(), sheet.assets.begin(), sheet.assets.end());
+    content.roots.insert(content.roots.end(), sheet.roots.begin(), sheet.roots.end());
+    content.resources.insert(content.resources.end(), sheet.resources.begin(), sheet.resources.end());
 
     // The inline pictures' tokens, each drawn from the sheet with its material.
     namespace Tokens = Manifest::SpriteTokens;
@@ -219,7 +232,7 @@ void MakeSpriteSheetContent(GameLevelContent& content, const LevelMaterialMaker&
 
 Material* FindSheetMaterial(const GameLevelContent& content)
 {
-    for (Object* object : content.objects)
+    for (Object* object : content.resourceObjects)
         if (auto* material = dynamic_cast<Material*>(object); material != nullptr && std::strcmp(material->GetName(), Sheet::kObjectName) == 0)
             return material;
     return nullptr;
