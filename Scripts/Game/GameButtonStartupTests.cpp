@@ -15,6 +15,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/MachineTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -119,30 +120,7 @@ protected:
         ASSERT_TRUE(s_Harness->Frames(2));
     }
 
-    static bool WaitForMenu()
-    {
-        for (int frame = 0; frame < 1200; ++frame)
-        {
-            if (ButtonText(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) == Menus::kMainMenuScene &&
-                Cobblecart::GuiManager::FindTaggedComponent() != nullptr)
-                return s_Harness->Frames(2);
-            if (!s_Harness->Frames(1))
-                return false;
-            Thread::Sleep(0.0002);
-        }
-        return false;
-    }
 
-    // The pointer position (1024 × 768 reference) of a world point under the GUI camera.
-    static ZizavEngine::Vector3 PointerOf(float x, float y)
-    {
-        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
-        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
-        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
-        const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
-        const float pixels = height / (2.0f * camera->get_orthographicSize());
-        return ZizavEngine::Vector3 {(width * 0.5f + (x - eye.x) * pixels) * kScreenWidth / width, (height * 0.5f + (y - eye.y) * pixels) * kScreenHeight / height, 0.0f};
-    }
 
     // A button with a hit box on the GUI camera's layer, in front of the menu, calling the
     // probe's Ping.
@@ -205,7 +183,7 @@ plat::testing::LifecycleHarness* GameButtonStartup::s_Harness = nullptr;
 
 TEST_F(GameButtonStartup, ANestedButtonGrowsWhileHeldClicksOnReleaseAndActivatesItsEnclosingButtonFirst)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     CallbackHolder* outer = nullptr;
     CallbackHolder* inner = nullptr;
     ButtonProbe* outerProbe = nullptr;
@@ -229,7 +207,7 @@ TEST_F(GameButtonStartup, ANestedButtonGrowsWhileHeldClicksOnReleaseAndActivates
     const int clicksBefore = Clicks();
 
     // Held: the inner button grows towards 1.2 at 7 a second; the enclosing one is left alone.
-    Press(PointerOf(3.0f, -3.0f));
+    Press(GuiScreenOf(3.0f, -3.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(inner->Pressed);
     EXPECT_TRUE(inner->Highlighted);
@@ -259,7 +237,7 @@ TEST_F(GameButtonStartup, ANestedButtonGrowsWhileHeldClicksOnReleaseAndActivates
     ASSERT_TRUE(s_Harness->Frames(6));
     EXPECT_TRUE(inner->Highlighted);
     EXPECT_FLOAT_EQ(1.2f, inner->get_transform()->get_localScale().x);
-    s_Pointer.position = PointerOf(-8.0f, 5.0f);
+    s_Pointer.position = GuiScreenOf(-8.0f, 5.0f);
     ASSERT_TRUE(s_Harness->Frames(6));
     EXPECT_FALSE(inner->Highlighted);
     EXPECT_FLOAT_EQ(1.0f, inner->get_transform()->get_localScale().x);
@@ -273,7 +251,7 @@ TEST_F(GameButtonStartup, ANestedButtonGrowsWhileHeldClicksOnReleaseAndActivates
     EXPECT_LT(press, release);
 
     // The enclosing button pressed outside the inner one activates only itself.
-    Press(PointerOf(4.6f, -4.6f));
+    Press(GuiScreenOf(4.6f, -4.6f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(outer->Pressed);
     Release();
@@ -298,7 +276,7 @@ struct SwitchCase
 
 TEST_F(GameButtonStartup, ThePressRepeatAndSuppressSwitchesChooseWhenTheButtonActivates)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     const SwitchCase cases[] = {
         {"on release", false, false, false, 0, false, 1, true},
         {"on press", true, false, false, 1, false, 1, false},
@@ -319,7 +297,7 @@ TEST_F(GameButtonStartup, ThePressRepeatAndSuppressSwitchesChooseWhenTheButtonAc
         }));
         ASSERT_TRUE(s_Harness->Frames(2));
         EXPECT_EQ(!row.activateOnPress && !row.repeatWhileHeld, button->ActivateOnRelease);
-        Press(PointerOf(-3.0f, -3.0f));
+        Press(GuiScreenOf(-3.0f, -3.0f));
         ASSERT_TRUE(s_Harness->Frames(1));
         const int pressed = probe->pings;
         EXPECT_GE(pressed, row.afterPress);
@@ -364,7 +342,7 @@ TEST_F(GameButtonStartup, ThePressRepeatAndSuppressSwitchesChooseWhenTheButtonAc
 
 TEST_F(GameButtonStartup, AButtonScaledFromOutsideShrinksBackAndRefusesAHandlerOfAnotherType)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     CallbackHolder* button = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         button = MakeButton("ScaledButton", nullptr, 6.0f, 3.0f, -5.0f, 1.0f, nullptr);
@@ -405,7 +383,7 @@ TEST_F(GameButtonStartup, AButtonScaledFromOutsideShrinksBackAndRefusesAHandlerO
 
 TEST_F(GameButtonStartup, ThePulseButtonPlaysItsClipWhileHeldSoundsItsPressInsteadOfItsClickAndEndsAtItsSize)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     ZizavEngine::GameObject* pulse = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] { pulse = PlaceResourceButton(Menus::kPulseButtonResource, -5.0f, 2.0f); }));
     ASSERT_TRUE(IsAlive(pulse));
@@ -423,7 +401,7 @@ TEST_F(GameButtonStartup, ThePulseButtonPlaysItsClipWhileHeldSoundsItsPressInste
     const int presses = Presses();
     const int clicks = Clicks();
 
-    Press(PointerOf(-5.0f, 2.0f));
+    Press(GuiScreenOf(-5.0f, 2.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(player->Playing);
     EXPECT_TRUE(animation->IsPlaying(System::String::New(Menus::kPulseClip)));
@@ -447,9 +425,9 @@ TEST_F(GameButtonStartup, ThePulseButtonPlaysItsClipWhileHeldSoundsItsPressInste
 
     // Without a clip name a press starts nothing; the hook still sounds it.
     player->set_ClipName(System::String::New(""));
-    s_Pointer.position = PointerOf(-5.0f, 2.0f);
+    s_Pointer.position = GuiScreenOf(-5.0f, 2.0f);
     ASSERT_TRUE(s_Harness->Frames(12));
-    Press(PointerOf(-5.0f, 2.0f));
+    Press(GuiScreenOf(-5.0f, 2.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(player->Playing);
     EXPECT_FALSE(animation->get_isPlaying());
@@ -467,7 +445,7 @@ TEST_F(GameButtonStartup, ThePulseButtonPlaysItsClipWhileHeldSoundsItsPressInste
 
 TEST_F(GameButtonStartup, TheSwipeButtonActivatesOnAFarEnoughSwipeItsWayAndNotOnARelease)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     ZizavEngine::GameObject* swipe = nullptr;
     ButtonProbe* probe = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -481,7 +459,7 @@ TEST_F(GameButtonStartup, TheSwipeButtonActivatesOnAFarEnoughSwipeItsWayAndNotOn
     ASSERT_TRUE(s_Harness->Frames(2));
     auto* holder = Cobblecart::GetComponentOf<CallbackHolder>(swipe);
     EXPECT_FALSE(holder->ActivateOnRelease);
-    const ZizavEngine::Vector3 start = PointerOf(0.0f, -4.0f);
+    const ZizavEngine::Vector3 start = GuiScreenOf(0.0f, -4.0f);
 
     // Against its way, however far: nothing.
     Press(start);
@@ -509,7 +487,7 @@ TEST_F(GameButtonStartup, TheSwipeButtonActivatesOnAFarEnoughSwipeItsWayAndNotOn
 
 TEST_F(GameButtonStartup, ARelayPlaysItsClipForEventsOfItsPanelAndAPressOnItsButtonStopsIt)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     ZizavEngine::GameObject* shop = nullptr;
     ZizavEngine::GameObject* other = nullptr;
     Cobblecart::AnimationRelay* relay = nullptr;
@@ -549,7 +527,7 @@ TEST_F(GameButtonStartup, ARelayPlaysItsClipForEventsOfItsPanelAndAPressOnItsBut
 
     ASSERT_TRUE(s_Harness->Step([&] { relay->PlayOwn(); }));
     EXPECT_TRUE(animation->get_isPlaying());
-    Press(PointerOf(5.0f, -2.0f));
+    Press(GuiScreenOf(5.0f, -2.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(animation->get_isPlaying());
     Release();
@@ -564,7 +542,7 @@ TEST_F(GameButtonStartup, ARelayPlaysItsClipForEventsOfItsPanelAndAPressOnItsBut
 
 TEST_F(GameButtonStartup, AnUnlockMarkerLocksItsButtonRevealsItOnceWithItsSoundAndThenHides)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     const char* key = "button.test.marker";
     CallbackHolder* button = nullptr;
     ButtonProbe* probe = nullptr;
@@ -584,7 +562,7 @@ TEST_F(GameButtonStartup, AnUnlockMarkerLocksItsButtonRevealsItOnceWithItsSoundA
     EXPECT_TRUE(marker->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(button->SuppressActivation);
     // Locked: a tap clicks but calls nothing.
-    Press(PointerOf(-6.0f, -4.0f));
+    Press(GuiScreenOf(-6.0f, -4.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     Release();
     ASSERT_TRUE(s_Harness->Frames(12));
@@ -604,7 +582,7 @@ TEST_F(GameButtonStartup, AnUnlockMarkerLocksItsButtonRevealsItOnceWithItsSoundA
     ASSERT_TRUE(s_Harness->Step([&] { marker->RefreshIfStarted(); }));
     EXPECT_FALSE(marker->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Frames(12));
-    Press(PointerOf(-6.0f, -4.0f));
+    Press(GuiScreenOf(-6.0f, -4.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     Release();
     ASSERT_TRUE(s_Harness->Frames(2));

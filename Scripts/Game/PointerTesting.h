@@ -4,6 +4,7 @@
 // build view under it.
 
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/Menus.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -66,26 +67,36 @@ inline ZizavEngine::Vector3 ScreenOfSlot(int index)
     return ScreenOf(Manifest::Level::kTrayOrigin[0] + Manifest::Level::kTraySpacing * static_cast<float>(index), Manifest::Level::kTrayOrigin[1]);
 }
 
-// The scripted screen point of a world point where the tagged GUI camera shows it.
+// The scripted screen point of a world point where the tagged GUI camera shows it (without one,
+// where the menus' view would).
 inline ZizavEngine::Vector3 GuiScreenOf(ZizavEngine::Vector3 world)
 {
     ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
-    if (camera == nullptr)
-        return ZizavEngine::Vector3 {kScreenWidth * 0.5f, kScreenHeight * 0.5f, 0.0f};
     const float width = static_cast<float>(ZizavEngine::Screen::get_width());
     const float height = static_cast<float>(ZizavEngine::Screen::get_height());
-    const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
-    const float pixels = height / (2.0f * camera->get_orthographicSize());
+    const float size = camera != nullptr ? camera->get_orthographicSize() : Manifest::Menus::kViewHalfHeight;
+    const ZizavEngine::Vector3 eye = camera != nullptr ? camera->get_transform()->get_position() : ZizavEngine::Vector3 {0, 0, 0};
+    const float pixels = height / (2.0f * size);
     return ZizavEngine::Vector3 {(width * 0.5f + (world.x - eye.x) * pixels) * kScreenWidth / width, (height * 0.5f + (world.y - eye.y) * pixels) * kScreenHeight / height, 0.0f};
 }
 
-// A tap on a shown object through the scripted pointer (which must be the pointer provider):
-// a press and a release, a frame each, and a frame after.
-template<class Harness>
-inline ::testing::AssertionResult TapShownObject(Harness& harness, ZizavEngine::GameObject* object)
+inline ZizavEngine::Vector3 GuiScreenOf(float x, float y)
 {
-    if (!Cobblecart::IsAlive(object) || !object->get_activeInHierarchy())
-        return ::testing::AssertionFailure() << "nothing shown to tap";
+    return GuiScreenOf(ZizavEngine::Vector3 {x, y, 0.0f});
+}
+
+// A tap on a shown object through the scripted pointer (which must be the pointer provider):
+// a press and a release, a frame each, and `framesAfter` frames after the release's.
+template<class Harness>
+inline ::testing::AssertionResult TapShownObject(Harness& harness, ZizavEngine::GameObject* object, int framesAfter = 1)
+{
+    if (!Cobblecart::IsAlive(object))
+        return ::testing::AssertionFailure() << "no object to tap";
+    if (!object->get_activeInHierarchy())
+    {
+        System::String* name = object->get_name();
+        return ::testing::AssertionFailure() << (name != nullptr ? name->ToUtf8() : std::string("the object")) << " is not shown";
+    }
     s_Pointer.position = GuiScreenOf(object->get_transform()->get_position());
     s_Pointer.pressed = true;
     s_Pointer.held = true;
@@ -95,7 +106,7 @@ inline ::testing::AssertionResult TapShownObject(Harness& harness, ZizavEngine::
     s_Pointer.released = true;
     s_Pointer.held = false;
     s_Pointer.touchCount = 0;
-    return harness.Frames(2) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "frames stopped";
+    return harness.Frames(1 + framesAfter) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "frames stopped";
 }
 
 // Skips the level's intro the way a player does, while it plays: a tap (a press and a release,
