@@ -14,6 +14,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/counters/CoinCounterLabel.h"
@@ -79,20 +80,12 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
+    // The menu's coin counter, once the menu is up with it.
     static Cobblecart::CoinCounterLabel* WaitForCounter()
     {
-        for (int frame = 0; frame < 1500; ++frame)
-        {
-            Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
-            const std::string scene = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()->ToUtf8();
-            if (scene == Manifest::Menus::kMainMenuScene && flow != nullptr && flow->get_PendingState() == Cobblecart::kFlowNone &&
-                Cobblecart::CoinCounterLabel::get_Instance() != nullptr)
-                return s_Harness->Frames(2) ? Cobblecart::CoinCounterLabel::get_Instance() : nullptr;
-            if (!s_Harness->Frames(1))
-                return nullptr;
-            Thread::Sleep(0.0002);
-        }
-        return nullptr;
+        if (WaitForMenu(*s_Harness, {.also = [] { return Cobblecart::CoinCounterLabel::get_Instance() != nullptr; }}) == nullptr)
+            return nullptr;
+        return Cobblecart::CoinCounterLabel::get_Instance();
     }
     static std::string NumberOf(Cobblecart::CoinCounterLabel* label)
     {

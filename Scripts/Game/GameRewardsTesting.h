@@ -30,6 +30,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -155,13 +156,7 @@ protected:
             options.homeFolder = home;
         s_Harness = new plat::testing::LifecycleHarness(options);
         ASSERT_TRUE(BootPlayer(*s_Harness));
-        for (int frame = 0; frame < 1200 && !(ActiveScene() == Menus::kMainMenuScene && FirstOf<Cobblecart::MainMenu>() != nullptr); ++frame)
-        {
-            ASSERT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.0002);
-        }
-        ASSERT_EQ(Menus::kMainMenuScene, ActiveScene());
-        ASSERT_TRUE(s_Harness->Frames(2));
+        ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
         ASSERT_TRUE(s_Harness->Step([] {
             Cobblecart::RewardBoxTable::Reset();
             Cobblecart::RewardBoxTable::Load(kTableText);
