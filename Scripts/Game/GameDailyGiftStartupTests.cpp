@@ -94,7 +94,7 @@ TEST(DailyGiftDurations, FormatBySecondsMinutesAndHoursWithHalvesToEven)
 TEST_F(DailyGiftStartup, TheDailyGiftUnlocksOnceAUtcDayFromAConfirmedTimeAndAMissedDayStartsANewCycle)
 {
     using Cobblecart::DailyGiftCalendar;
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     GiftNetworkTime giftTime;
     Cobblecart::NetworkTimeService::set_Current(&giftTime);
     Cobblecart::ConnectivityProbe::set_DeviceClock(&DailyUtcNow);
@@ -232,7 +232,7 @@ TEST_F(DailyGiftStartup, TheDailyGiftDialogConnectsShowsTheDayClaimsWithASlideTo
     using Cobblecart::DailyGiftDialog;
     using Cobblecart::GiftItemSlot;
     namespace Gift = Manifest::DailyGift;
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     GiftNetworkTime giftTime;
     Cobblecart::NetworkTimeService::set_Current(&giftTime);
     Cobblecart::ConnectivityProbe::set_DeviceClock(&DailyUtcNow);
@@ -400,7 +400,7 @@ TEST_F(DailyGiftStartup, TheMenusGiftCalendarOpensItsDialogWhenAGiftIsDueAndTheG
     using Cobblecart::DailyGiftDialog;
     namespace Extras = Manifest::MenuExtras;
     // The gift is off in the shipped configuration: no calendar, the button hides.
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     EXPECT_FALSE(ChildOf(menu->mainPanel, Extras::kGiftButton)->get_activeSelf());
     EXPECT_EQ(nullptr, Cobblecart::GenericSingleton<DailyGiftCalendar>::GetStoredInstance());

@@ -20,6 +20,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
@@ -92,24 +93,8 @@ protected:
 
     static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
     static Cobblecart::MusicPlayer* Music() { return Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetStoredInstance(); }
+    static constexpr MenuWait kMenuWait {.framesAfter = 1};
 
-    static Cobblecart::MainMenu* WaitForMenu()
-    {
-        for (int frame = 0; frame < 1500; ++frame)
-        {
-            const std::string scene = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()->ToUtf8();
-            if (scene == Menus::kMainMenuScene && Flow() != nullptr && Flow()->get_PendingState() == Cobblecart::kFlowNone)
-            {
-                plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::MainMenu>());
-                if (found != nullptr && found->Length() > 0)
-                    return s_Harness->Frames(1) ? plat::do2rur::As<Cobblecart::MainMenu>((*found)[0]) : nullptr;
-            }
-            if (!s_Harness->Frames(1))
-                return nullptr;
-            Thread::Sleep(0.0002);
-        }
-        return nullptr;
-    }
     // The music started by the menu, once it plays.
     static ZizavEngine::AudioSource* WaitForMusic(const char* clip)
     {
@@ -122,29 +107,7 @@ protected:
         }
         return nullptr;
     }
-    static ::testing::AssertionResult Tap(ZizavEngine::GameObject* object)
-    {
-        if (!IsAlive(object) || !object->get_activeInHierarchy())
-            return ::testing::AssertionFailure() << "nothing shown to tap";
-        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
-        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
-        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
-        const float size = camera != nullptr ? camera->get_orthographicSize() : Menus::kViewHalfHeight;
-        const ZizavEngine::Vector3 eye = camera != nullptr ? camera->get_transform()->get_position() : ZizavEngine::Vector3 {0, 0, 0};
-        const ZizavEngine::Vector3 world = object->get_transform()->get_position();
-        const float pixels = height / (2.0f * size);
-        s_Pointer.position = ZizavEngine::Vector3 {(width * 0.5f + (world.x - eye.x) * pixels) * kScreenWidth / width,
-            (height * 0.5f + (world.y - eye.y) * pixels) * kScreenHeight / height, 0.0f};
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        s_Pointer.touchCount = 1;
-        if (!s_Harness->Frames(1))
-            return ::testing::AssertionFailure() << "frames stopped";
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        s_Pointer.touchCount = 0;
-        return s_Harness->Frames(1) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "frames stopped";
-    }
+    static ::testing::AssertionResult Tap(ZizavEngine::GameObject* object) { return TapShownObject(*s_Harness, object, 0); }
     static ZizavEngine::GameObject* ChildOf(ZizavEngine::GameObject* parent, const char* name)
     {
         ZizavEngine::Transform* child = IsAlive(parent) ? parent->get_transform()->Find(System::String::New(name)) : nullptr;
@@ -174,7 +137,7 @@ protected:
 TEST_F(GameMusicRestart, FirstStartPlaysTheMenusTrackAndTheSoundSwitchSilencesIt)
 {
     ASSERT_NE(nullptr, std::getenv("COBBLE_MUSIC_HOME"));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     // The menu's track plays looping as the sound manager's persistent copy, and is heard.
     ZizavEngine::AudioSource* playing = WaitForMusic(Manifest::Audio::kMenuTrack);
@@ -201,7 +164,7 @@ TEST_F(GameMusicRestart, FirstStartPlaysTheMenusTrackAndTheSoundSwitchSilencesIt
 TEST_F(GameMusicRestart, SecondStartKeepsTheMusicSilentUntilSwitchedOnAndCrossFadesIntoTheLevel)
 {
     ASSERT_NE(nullptr, std::getenv("COBBLE_MUSIC_HOME"));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     // The saved setting holds from the start: the menu's music plays but is not heard.
     ZizavEngine::AudioSource* playing = WaitForMusic(Manifest::Audio::kMenuTrack);

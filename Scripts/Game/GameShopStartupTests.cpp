@@ -16,7 +16,7 @@ using namespace shop_testing;
 
 TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachManagerAcrossScenes)
 {
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     EXPECT_TRUE(Cobblecart::StartupBootstrap::get_IsInitialised());
     EXPECT_EQ(60, ZizavEngine::Application::get_targetFrameRate());
     ASSERT_EQ(1u, AllOf<Cobblecart::PanelHost>().size());
@@ -78,7 +78,7 @@ TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachM
 TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadgesAndBuys)
 {
     ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     auto& billing = Cobblecart::SimulatedBilling::Default();
     const int purchasesBefore = billing.get_PurchaseCount();
@@ -232,7 +232,7 @@ std::int32_t ContentsUnderHost()
 TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnAndCloseOnEscape)
 {
     ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, "badge/Deal36", "1"); }));
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
@@ -370,7 +370,7 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
     ASSERT_TRUE(LoadScene(Menus::kEpisodeSelectScene));
     EXPECT_EQ(0, ContentsUnderHost());
     ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    menu = WaitForMenu();
+    menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
     EXPECT_EQ(1, ContentsUnderHost());
@@ -381,7 +381,7 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
 TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBehindTheOverlay)
 {
     ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     const std::string ownedKey = std::string(Shop::kOwnedKeyPrefix) + std::to_string(Shop::kSpecialItemCode);
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -465,7 +465,7 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
 TEST_F(GameShopStartup, ACoinCostStandsAcrossFromItsPriceAnchorAndAStorePriceOnIt)
 {
     ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
     auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
@@ -646,7 +646,7 @@ std::string ReadDataFile(const std::filesystem::path& path)
 TEST_F(GameShopStartup, AShopStartShowsTheRunningEventsRemindersAtMostTwiceADayAndOnceADayAndLogsEachOnce)
 {
     ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
     ASSERT_NE(nullptr, panel);
@@ -832,7 +832,7 @@ TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheCo
     ASSERT_TRUE(login("25"));
 
     ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
     auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
@@ -953,7 +953,7 @@ TEST_F(GameShopStartup, TheMainMenusRegionBarFillsItselfByLanguageAndRebuildsOnl
 {
     namespace Bar = Manifest::RegionBar;
     ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     ASSERT_FALSE(Cobblecart::RegionButtonBar::IsHidden());
     Cobblecart::Localization* localization = Cobblecart::Localization::get_Instance();
@@ -1188,7 +1188,7 @@ ZizavEngine::Vector3 PromoCentre(Cobblecart::PromoPanel* panel, Cobblecart::Prom
 TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffersThemThroughItsHost)
 {
     namespace Promo = Manifest::Promo;
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     auto server = std::make_unique<plat::testing::LocalHttpServer>();
     const auto serve = [&](const std::string& path, const std::string& type, const std::string& body) {
         server->Handle("GET", path, [type, body](const plat::testing::LocalHttpServer::Request&) {
@@ -1349,7 +1349,7 @@ TEST_F(GameShopStartup, ThePanelsContentArrivesFromTheAdsPlacementDownloadsThrou
 {
     namespace Promo = Manifest::Promo;
     using P = Cobblecart::PromoPanel;
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     auto server = std::make_unique<plat::testing::LocalHttpServer>();
     const auto serve = [&](const std::string& path, const std::string& type, const std::string& body) {
         server->Handle("GET", path, [type, body](const plat::testing::LocalHttpServer::Request&) {

@@ -76,7 +76,7 @@ TEST_F(GameStoreStartup, TheStoreManagerSellsItsCatalogueForMoneyAndCoinsGrantsO
     billing.SetProduct(foreign);
     // The store is persistent: it outlives the menu's scene loads.
     ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     bool savedFlag7 = false;
     ZizavEngine::GameObject* object = nullptr;
     StoreManager* store = nullptr;
@@ -292,7 +292,7 @@ TEST_F(GameStoreStartup, ABoughtOfferShowsTheMenusDrawnRewardPopupInFrontOfTheMe
 {
     namespace Look = Manifest::RewardPopupLook;
     ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     // The menu holds the popup, hidden, with its two texts.
     Cobblecart::RewardPopup* popup = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] { popup = Cobblecart::GenericSingleton<Cobblecart::RewardPopup>::GetInstance(); }));
@@ -403,7 +403,7 @@ TEST_F(GameStoreStartup, AProductButtonShowsLoadingThenThePriceOrUnavailableAndB
     using Cobblecart::ProductButton;
     using Cobblecart::StoreManager;
     ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     bool savedFlag7 = false;
     ZizavEngine::GameObject* storeObject = nullptr;
     ZizavEngine::GameObject* buttonObject = nullptr;
@@ -523,7 +523,7 @@ TEST_F(GameStoreStartup, OverTheInertStoreTheStoreManagerStartsAndSubscribesButN
 {
     using Cobblecart::StoreManager;
     ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     bool savedFlag7 = false;
     ZizavEngine::GameObject* storeObject = nullptr;
     std::int32_t coins = 0;
@@ -581,7 +581,7 @@ TEST_F(GameStoreStartup, TheLevelBonusesAddToTheLevelValueTheMarksMarkPartsAndAC
     using Cobblecart::StoreManager;
     namespace Texts = Manifest::StoreCatalogue;
     ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     bool savedFlag7 = false;
     bool savedFlag8 = false;
     ZizavEngine::GameObject* object = nullptr;
@@ -703,7 +703,7 @@ TEST_F(GameStoreStartup, TheStoresShopPopupShowsWaitingFromABuyAndRunsItsOneShot
     using Cobblecart::Store::ShopPanel;
     namespace Texts = Manifest::StoreCatalogue;
     ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     bool savedFlag7 = false;
     ZizavEngine::GameObject* object = nullptr;
     ZizavEngine::GameObject* prefab = nullptr;
@@ -830,7 +830,7 @@ private:
 TEST_F(GameStoreStartup, ARestoreDeliversWhatThePlayerOwnsAndAFailedOneNamesItsCause)
 {
     ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     namespace Texts = Manifest::StoreCatalogue;
     const auto product = [](const char* suffix, std::int32_t type) {
         Cobblecart::BillingProduct made;

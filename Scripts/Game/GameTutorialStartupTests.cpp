@@ -20,6 +20,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -200,48 +201,11 @@ protected:
         return true;
     }
 
-    // The scripted pointer's point of a world point under the GUI camera.
-    static Vector3 GuiPointOf(Vector3 world)
-    {
-        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
-        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
-        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
-        const float size = camera != nullptr ? camera->get_orthographicSize() : Manifest::Menus::kViewHalfHeight;
-        const Vector3 eye = camera != nullptr ? camera->get_transform()->get_position() : Vector3 {0, 0, 0};
-        const float pixels = height / (2.0f * size);
-        const float x = width * 0.5f + (world.x - eye.x) * pixels;
-        const float y = height * 0.5f + (world.y - eye.y) * pixels;
-        return Vector3 {x * kScreenWidth / width, y * kScreenHeight / height, 0.0f};
-    }
-    static ::testing::AssertionResult TapObject(ZizavEngine::GameObject* object)
-    {
-        if (!IsAlive(object))
-            return ::testing::AssertionFailure() << "no object to tap";
-        if (!object->get_activeInHierarchy())
-            return ::testing::AssertionFailure() << Text(object->get_name()) << " is not shown";
-        if (!(Press(GuiPointOf(object->get_transform()->get_position())) && Release()))
-            return ::testing::AssertionFailure() << "frames stopped";
-        return ::testing::AssertionSuccess();
-    }
+    static ::testing::AssertionResult TapObject(ZizavEngine::GameObject* object) { return TapShownObject(*s_Harness, object, 0); }
     static bool Key(int code)
     {
         return s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
                s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
-    }
-    // Frames until the main menu's scene has started; null when it does not come.
-    static Cobblecart::MainMenu* WaitForMenu()
-    {
-        for (int frame = 0; frame < 1500; ++frame)
-        {
-            Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
-            if (ActiveScene() == Manifest::Menus::kMainMenuScene && flow != nullptr && flow->get_PendingState() == Cobblecart::kFlowNone)
-                if (Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>())
-                    return s_Harness->Frames(2) ? menu : nullptr;
-            if (!s_Harness->Frames(1))
-                return nullptr;
-            Thread::Sleep(0.0002);
-        }
-        return nullptr;
     }
 
     static std::filesystem::path* s_Bundle;
@@ -257,7 +221,7 @@ TEST_F(GameTutorialStartup, TheMenuHandTapsPlayUntilItIsPressedAndTheLinkButtons
 {
     namespace Menus = Manifest::Menus;
     namespace Links = Manifest::Links;
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
     ASSERT_NE(nullptr, menu);
     // Never played: the hint shows, the play button's glow behind the hand's target.
     EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Menus::kFirstPlayKey, true));
@@ -361,7 +325,7 @@ TEST_F(GameTutorialStartup, TheMenuHandTapsPlayUntilItIsPressedAndTheLinkButtons
     ASSERT_TRUE(Key(27));
     for (int frame = 0; frame < 600 && ActiveScene() != Menus::kMainMenuScene; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    menu = WaitForMenu();
+    menu = WaitForMenu(*s_Harness);
     ASSERT_NE(nullptr, menu);
     hint = Cobblecart::GetComponentOf<Cobblecart::MenuHint>(ChildOf(menu->mainPanel, Menus::kPlayButton));
     ASSERT_NE(nullptr, hint);

@@ -164,19 +164,11 @@ protected:
         return nullptr;
     }
 
-    // The scripted pointer's point of a world point under the GUI camera.
+    // Every point the road taps on the menus is under the GUI camera.
     static ZizavEngine::Vector3 GuiPointOf(ZizavEngine::Vector3 world)
     {
-        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
-        EXPECT_NE(nullptr, camera);
-        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
-        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
-        const float size = camera != nullptr ? camera->get_orthographicSize() : Menus::kViewHalfHeight;
-        const ZizavEngine::Vector3 eye = camera != nullptr ? camera->get_transform()->get_position() : ZizavEngine::Vector3 {0, 0, 0};
-        const float pixels = height / (2.0f * size);
-        const float x = width * 0.5f + (world.x - eye.x) * pixels;
-        const float y = height * 0.5f + (world.y - eye.y) * pixels;
-        return ZizavEngine::Vector3 {x * kScreenWidth / width, y * kScreenHeight / height, 0.0f};
+        EXPECT_NE(nullptr, Cobblecart::GuiManager::FindTaggedComponent());
+        return GuiScreenOf(world);
     }
 
     static bool Press(ZizavEngine::Vector3 at)
@@ -210,13 +202,8 @@ protected:
     // A tap on the in-world GUI object.
     static ::testing::AssertionResult TapObject(ZizavEngine::GameObject* object)
     {
-        if (!IsAlive(object))
-            return ::testing::AssertionFailure() << "no object to tap";
-        if (!object->get_activeInHierarchy())
-            return ::testing::AssertionFailure() << Text(object->get_name()) << " is not shown";
-        if (!Tap(GuiPointOf(object->get_transform()->get_position())))
-            return ::testing::AssertionFailure() << "frames stopped";
-        return ::testing::AssertionSuccess();
+        EXPECT_NE(nullptr, Cobblecart::GuiManager::FindTaggedComponent());
+        return TapShownObject(*s_Harness, object, 0);
     }
     static bool Key(int code)
     {
