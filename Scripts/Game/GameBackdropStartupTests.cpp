@@ -61,7 +61,6 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-
     static ZizavEngine::GameObject* Requester(const char* name, float x)
     {
         auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));

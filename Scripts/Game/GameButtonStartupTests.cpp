@@ -120,8 +120,6 @@ protected:
         ASSERT_TRUE(s_Harness->Frames(2));
     }
 
-
-
     // A button with a hit box on the GUI camera's layer, in front of the menu, calling the
     // probe's Ping.
     CallbackHolder* MakeButton(const char* name, ZizavEngine::Transform* parent, float x, float y, float z, float size, ButtonProbe* probe)

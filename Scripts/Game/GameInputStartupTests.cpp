@@ -60,7 +60,6 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-
     // The view point of a world point under the GUI camera (the view's y runs down).
     static plat::ui::Point ViewPointOf(float x, float y)
     {

@@ -116,7 +116,6 @@ protected:
         ASSERT_TRUE(s_Harness->Frames(2));
     }
 
-
     static void Press(ZizavEngine::Vector3 at)
     {
         s_Pointer.position = at;

@@ -118,7 +118,6 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-
     // Reference pointer pixels across one world unit.
     static float PointerPerWorld()
     {
