@@ -144,19 +144,6 @@ protected:
         return Cobblecart::AddComponentTo<ButtonProbe>(holder);
     }
 
-    static void Press(ZizavEngine::Vector3 at)
-    {
-        s_Pointer.position = at;
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        s_Pointer.touchCount = 1;
-    }
-    static void Release()
-    {
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        s_Pointer.touchCount = 0;
-    }
     // A copy of a button of the data set's resources, on the GUI camera's layer at the place.
     ZizavEngine::GameObject* PlaceResourceButton(const char* path, float x, float y)
     {
@@ -205,7 +192,7 @@ TEST_F(GameButtonStartup, ANestedButtonGrowsWhileHeldClicksOnReleaseAndActivates
     const int clicksBefore = Clicks();
 
     // Held: the inner button grows towards 1.2 at 7 a second; the enclosing one is left alone.
-    Press(GuiScreenOf(3.0f, -3.0f));
+    PressPointer(GuiScreenOf(3.0f, -3.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(inner->Pressed);
     EXPECT_TRUE(inner->Highlighted);
@@ -222,7 +209,7 @@ TEST_F(GameButtonStartup, ANestedButtonGrowsWhileHeldClicksOnReleaseAndActivates
     EXPECT_EQ(clicksBefore, Clicks());
 
     // Released over it: one click, and each button activates once, the enclosing one first.
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(inner->Pressed);
     EXPECT_EQ(clicksBefore + 1, Clicks());
@@ -249,10 +236,10 @@ TEST_F(GameButtonStartup, ANestedButtonGrowsWhileHeldClicksOnReleaseAndActivates
     EXPECT_LT(press, release);
 
     // The enclosing button pressed outside the inner one activates only itself.
-    Press(GuiScreenOf(4.6f, -4.6f));
+    PressPointer(GuiScreenOf(4.6f, -4.6f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(outer->Pressed);
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(2, outerProbe->pings);
     EXPECT_EQ(1, innerProbe->pings);
@@ -295,7 +282,7 @@ TEST_F(GameButtonStartup, ThePressRepeatAndSuppressSwitchesChooseWhenTheButtonAc
         }));
         ASSERT_TRUE(s_Harness->Frames(2));
         EXPECT_EQ(!row.activateOnPress && !row.repeatWhileHeld, button->ActivateOnRelease);
-        Press(GuiScreenOf(-3.0f, -3.0f));
+        PressPointer(GuiScreenOf(-3.0f, -3.0f));
         ASSERT_TRUE(s_Harness->Frames(1));
         const int pressed = probe->pings;
         EXPECT_GE(pressed, row.afterPress);
@@ -319,7 +306,7 @@ TEST_F(GameButtonStartup, ThePressRepeatAndSuppressSwitchesChooseWhenTheButtonAc
         ASSERT_TRUE(s_Harness->Frames(12));
         const int clicks = Clicks();
         const int beforeRelease = probe->pings;
-        Release();
+        ReleasePointer();
         ASSERT_TRUE(s_Harness->Frames(1));
         if (row.afterRelease >= 0)
             EXPECT_EQ(row.afterRelease, probe->pings);
@@ -399,7 +386,7 @@ TEST_F(GameButtonStartup, ThePulseButtonPlaysItsClipWhileHeldSoundsItsPressInste
     const int presses = Presses();
     const int clicks = Clicks();
 
-    Press(GuiScreenOf(-5.0f, 2.0f));
+    PressPointer(GuiScreenOf(-5.0f, 2.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(player->Playing);
     EXPECT_TRUE(animation->IsPlaying(System::String::New(Menus::kPulseClip)));
@@ -408,7 +395,7 @@ TEST_F(GameButtonStartup, ThePulseButtonPlaysItsClipWhileHeldSoundsItsPressInste
     const float pulsed = pulse->get_transform()->get_localScale().x;
     EXPECT_GT(pulsed, 1.0f);
     EXPECT_LE(pulsed, 1.15f + 1e-4f);
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(player->Playing);
     EXPECT_EQ(clicks, Clicks());
@@ -425,11 +412,11 @@ TEST_F(GameButtonStartup, ThePulseButtonPlaysItsClipWhileHeldSoundsItsPressInste
     player->set_ClipName(System::String::New(""));
     s_Pointer.position = GuiScreenOf(-5.0f, 2.0f);
     ASSERT_TRUE(s_Harness->Frames(12));
-    Press(GuiScreenOf(-5.0f, 2.0f));
+    PressPointer(GuiScreenOf(-5.0f, 2.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(player->Playing);
     EXPECT_FALSE(animation->get_isPlaying());
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(1));
 
     // Switched off, the hook gives the button its own reaction back and the player lets go.
@@ -460,16 +447,16 @@ TEST_F(GameButtonStartup, TheSwipeButtonActivatesOnAFarEnoughSwipeItsWayAndNotOn
     const ZizavEngine::Vector3 start = GuiScreenOf(0.0f, -4.0f);
 
     // Against its way, however far: nothing.
-    Press(start);
+    PressPointer(start);
     ASSERT_TRUE(s_Harness->Frames(1));
     s_Pointer.position.x = start.x - 0.45f * kScreenHeight;
     ASSERT_TRUE(s_Harness->Frames(2));
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(0, probe->pings);
 
     // Its way: short of 0.3 screen heights nothing, past it an activation; the release adds none.
-    Press(start);
+    PressPointer(start);
     ASSERT_TRUE(s_Harness->Frames(1));
     s_Pointer.position.x = start.x + 0.2f * kScreenHeight;
     ASSERT_TRUE(s_Harness->Frames(2));
@@ -478,7 +465,7 @@ TEST_F(GameButtonStartup, TheSwipeButtonActivatesOnAFarEnoughSwipeItsWayAndNotOn
     ASSERT_TRUE(s_Harness->Frames(1));
     const int swiped = probe->pings;
     EXPECT_GE(swiped, 1);
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(swiped, probe->pings);
 }
@@ -525,10 +512,10 @@ TEST_F(GameButtonStartup, ARelayPlaysItsClipForEventsOfItsPanelAndAPressOnItsBut
 
     ASSERT_TRUE(s_Harness->Step([&] { relay->PlayOwn(); }));
     EXPECT_TRUE(animation->get_isPlaying());
-    Press(GuiScreenOf(5.0f, -2.0f));
+    PressPointer(GuiScreenOf(5.0f, -2.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(animation->get_isPlaying());
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(2));
 
     // Gone, a relay hears the channel no more.
@@ -560,9 +547,9 @@ TEST_F(GameButtonStartup, AnUnlockMarkerLocksItsButtonRevealsItOnceWithItsSoundA
     EXPECT_TRUE(marker->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(button->SuppressActivation);
     // Locked: a tap clicks but calls nothing.
-    Press(GuiScreenOf(-6.0f, -4.0f));
+    PressPointer(GuiScreenOf(-6.0f, -4.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(12));
     EXPECT_EQ(0, probe->pings);
 
@@ -580,9 +567,9 @@ TEST_F(GameButtonStartup, AnUnlockMarkerLocksItsButtonRevealsItOnceWithItsSoundA
     ASSERT_TRUE(s_Harness->Step([&] { marker->RefreshIfStarted(); }));
     EXPECT_FALSE(marker->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Frames(12));
-    Press(GuiScreenOf(-6.0f, -4.0f));
+    PressPointer(GuiScreenOf(-6.0f, -4.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(1, probe->pings);
 }

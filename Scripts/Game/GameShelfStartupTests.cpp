@@ -116,26 +116,13 @@ protected:
         ASSERT_TRUE(s_Harness->Frames(2));
     }
 
-    static void Press(ZizavEngine::Vector3 at)
-    {
-        s_Pointer.position = at;
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        s_Pointer.touchCount = 1;
-    }
-    static void Release()
-    {
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        s_Pointer.touchCount = 0;
-    }
     static bool Tap(ZizavEngine::GameObject* object)
     {
         const ZizavEngine::Vector3 at = object->get_transform()->get_position();
-        Press(GuiScreenOf(at.x, at.y));
+        PressPointer(GuiScreenOf(at.x, at.y));
         if (!s_Harness->Frames(1))
             return false;
-        Release();
+        ReleasePointer();
         return s_Harness->Frames(1);
     }
 
@@ -286,7 +273,7 @@ TEST_F(GameShelfStartup, ALongRowStartsAtItsLeftEndGlidesPerArrowTapFollowsADrag
 
     // A press on a button dragged 4 units to the left moves the row with the finger.
     const ZizavEngine::Vector3 start = Item(3)->get_transform()->get_position();
-    Press(GuiScreenOf(start.x, start.y));
+    PressPointer(GuiScreenOf(start.x, start.y));
     ASSERT_TRUE(s_Harness->Frames(1));
     for (int i = 1; i <= 8; ++i)
     {
@@ -297,7 +284,7 @@ TEST_F(GameShelfStartup, ALongRowStartsAtItsLeftEndGlidesPerArrowTapFollowsADrag
     EXPECT_FALSE(m_Shelf->atStart);
     EXPECT_GT(m_Shelf->velocity, 1.0f);
     // Let go while moving, the row coasts on, slowing, and stops hard at the right end.
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(1));
     const float coastStart = m_Shelf->scroll;
     const float speed = m_Shelf->velocity;
@@ -307,14 +294,14 @@ TEST_F(GameShelfStartup, ALongRowStartsAtItsLeftEndGlidesPerArrowTapFollowsADrag
     for (int i = 1; i <= 8; ++i)
     {
         s_Pointer.position = GuiScreenOf(start.x, start.y);
-        Press(GuiScreenOf(start.x, start.y));
+        PressPointer(GuiScreenOf(start.x, start.y));
         ASSERT_TRUE(s_Harness->Frames(1));
         for (int k = 1; k <= 6; ++k)
         {
             s_Pointer.position = GuiScreenOf(start.x - 1.5f * float(k), start.y);
             ASSERT_TRUE(s_Harness->Frames(1));
         }
-        Release();
+        ReleasePointer();
         ASSERT_TRUE(s_Harness->Frames(1));
     }
     ASSERT_TRUE(s_Harness->Frames(60));
@@ -325,7 +312,7 @@ TEST_F(GameShelfStartup, ALongRowStartsAtItsLeftEndGlidesPerArrowTapFollowsADrag
     // A mostly upward gesture is left to the buttons: the row stays put.
     const float before = m_Shelf->scroll;
     const ZizavEngine::Vector3 upFrom = Item(15)->get_transform()->get_position();
-    Press(GuiScreenOf(upFrom.x, upFrom.y));
+    PressPointer(GuiScreenOf(upFrom.x, upFrom.y));
     ASSERT_TRUE(s_Harness->Frames(1));
     for (int i = 1; i <= 4; ++i)
     {
@@ -333,7 +320,7 @@ TEST_F(GameShelfStartup, ALongRowStartsAtItsLeftEndGlidesPerArrowTapFollowsADrag
         ASSERT_TRUE(s_Harness->Frames(1));
     }
     EXPECT_FLOAT_EQ(before, m_Shelf->scroll);
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FLOAT_EQ(before, m_Shelf->scroll);
 }
@@ -351,14 +338,14 @@ TEST_F(GameShelfStartup, AShortRowHidesBothArrowsAndIgnoresDrags)
     EXPECT_NEAR(0.0f, ItemX(1), 1e-4f);
     EXPECT_NEAR(Shelf::kCellSize, ItemX(2), 1e-4f);
     const ZizavEngine::Vector3 at = Item(1)->get_transform()->get_position();
-    Press(GuiScreenOf(at.x, at.y));
+    PressPointer(GuiScreenOf(at.x, at.y));
     ASSERT_TRUE(s_Harness->Frames(1));
     for (int i = 1; i <= 6; ++i)
     {
         s_Pointer.position = GuiScreenOf(at.x - 0.7f * float(i), at.y);
         ASSERT_TRUE(s_Harness->Frames(1));
     }
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(3));
     EXPECT_FLOAT_EQ(0.0f, m_Shelf->scroll);
     EXPECT_NEAR(0.0f, ItemX(1), 1e-4f);

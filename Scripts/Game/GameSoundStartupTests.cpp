@@ -130,32 +130,6 @@ protected:
         ASSERT_TRUE(s_Harness->Frames(2));
     }
 
-    static bool Press(ZizavEngine::Vector3 at)
-    {
-        s_Pointer.position = at;
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        return s_Harness->Frames(1);
-    }
-    static bool MoveTo(ZizavEngine::Vector3 at)
-    {
-        const ZizavEngine::Vector3 from = s_Pointer.position;
-        for (int i = 1; i <= 6; ++i)
-        {
-            const float t = static_cast<float>(i) / 6.0f;
-            s_Pointer.position = ZizavEngine::Vector3 {from.x + (at.x - from.x) * t, from.y + (at.y - from.y) * t, 0.0f};
-            if (!s_Harness->Frames(1))
-                return false;
-        }
-        return true;
-    }
-    static bool Release()
-    {
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        return s_Harness->Frames(1);
-    }
-
     static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
     static inline std::filesystem::path* s_Bundle = nullptr;
 };
@@ -217,9 +191,9 @@ TEST_F(GameSoundStartup, EachGameEventStartsItsSound)
     const int motorSlot = tray->FindEntry(Manifest::PartTypes::kMotorWheel);
     ASSERT_GE(motorSlot, 0);
     ASSERT_EQ(0, PlayingCopiesOf(Level::kPlaceSound));
-    ASSERT_TRUE(Press(ScreenOfSlot(motorSlot)));
-    ASSERT_TRUE(MoveTo(ScreenOfCell(0, 0)));
-    ASSERT_TRUE(Release());
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOfSlot(motorSlot), kByMouse));
+    ASSERT_TRUE(MovePointerTo(*s_Harness, ScreenOfCell(0, 0), 6));
+    ASSERT_TRUE(ReleasePointer(*s_Harness));
     ASSERT_NE(nullptr, machine->FindPartAt(0, 0));
     EXPECT_EQ(1, PlayingCopiesOf(Level::kPlaceSound));
     const plat::audiokit::BlockMeasure placed = Mix();
@@ -228,9 +202,9 @@ TEST_F(GameSoundStartup, EachGameEventStartsItsSound)
     MixAway();
 
     // One dropped outside the buildable cells: the refusal, lower.
-    ASSERT_TRUE(Press(ScreenOfSlot(motorSlot)));
-    ASSERT_TRUE(MoveTo(ScreenOfCell(Level::kBuildLastColumn + 3, 1)));
-    ASSERT_TRUE(Release());
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOfSlot(motorSlot), kByMouse));
+    ASSERT_TRUE(MovePointerTo(*s_Harness, ScreenOfCell(Level::kBuildLastColumn + 3, 1), 6));
+    ASSERT_TRUE(ReleasePointer(*s_Harness));
     EXPECT_EQ(1, PlayingCopiesOf(Level::kRefuseSound));
     const plat::audiokit::BlockMeasure refused = Mix();
     EXPECT_GT(refused.rms, 0.01);
@@ -239,19 +213,19 @@ TEST_F(GameSoundStartup, EachGameEventStartsItsSound)
 
     // The second wheel and a box on its own above the ground, then the run button: the run's
     // sound.
-    ASSERT_TRUE(Press(ScreenOfSlot(motorSlot)));
-    ASSERT_TRUE(MoveTo(ScreenOfCell(2, 0)));
-    ASSERT_TRUE(Release());
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOfSlot(motorSlot), kByMouse));
+    ASSERT_TRUE(MovePointerTo(*s_Harness, ScreenOfCell(2, 0), 6));
+    ASSERT_TRUE(ReleasePointer(*s_Harness));
     const int boxSlot = tray->FindEntry(Manifest::PartTypes::kFrameBox);
     ASSERT_GE(boxSlot, 0);
-    ASSERT_TRUE(Press(ScreenOfSlot(boxSlot)));
-    ASSERT_TRUE(MoveTo(ScreenOfCell(3, 2)));
-    ASSERT_TRUE(Release());
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOfSlot(boxSlot), kByMouse));
+    ASSERT_TRUE(MovePointerTo(*s_Harness, ScreenOfCell(3, 2), 6));
+    ASSERT_TRUE(ReleasePointer(*s_Harness));
     ASSERT_NE(nullptr, machine->FindPartAt(3, 2));
     MixAway();
     ASSERT_EQ(0, PlayingCopiesOf(Manifest::Audio::kRunSound));
-    ASSERT_TRUE(Press(ScreenOf(Level::kRunButton[0], Level::kRunButton[1])));
-    ASSERT_TRUE(Release());
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(Level::kRunButton[0], Level::kRunButton[1]), kByMouse));
+    ASSERT_TRUE(ReleasePointer(*s_Harness));
     ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
     EXPECT_EQ(1, PlayingCopiesOf(Manifest::Audio::kRunSound));
     EXPECT_GT(Mix().rms, 0.01);

@@ -135,20 +135,6 @@ protected:
         return object;
     }
 
-    static void Press(ZizavEngine::Vector3 at)
-    {
-        s_Pointer.position = at;
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        s_Pointer.touchCount = 1;
-    }
-    static void Release()
-    {
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        s_Pointer.touchCount = 0;
-    }
-
     static std::filesystem::path* s_Bundle;
     static plat::testing::LifecycleHarness* s_Harness;
 };
@@ -195,7 +181,7 @@ TEST_F(GameWidgetsStartup, ATouchButtonGrowsHighlightsDragsItsVisualAndCallsItsB
     EXPECT_FALSE(lit->get_enabled());
 
     // Pressed: highlighted, the visual shown and following the finger, growing to 1.2.
-    Press(GuiScreenOf(3.0f, -3.0f));
+    PressPointer(GuiScreenOf(3.0f, -3.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     const float grown = button->get_transform()->get_localScale().x;
     EXPECT_GT(grown, 1.0f);
@@ -220,7 +206,7 @@ TEST_F(GameWidgetsStartup, ATouchButtonGrowsHighlightsDragsItsVisualAndCallsItsB
     EXPECT_FLOAT_EQ(-6.0f, under.z);
 
     // Released: the visual drops and hides, and the button shrinks back to its size.
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(button->get_IsDragging());
     EXPECT_FALSE(button->dragVisual->get_activeSelf());
@@ -256,7 +242,7 @@ TEST_F(GameWidgetsStartup, ADragScrollerFollowsTheFingerAlongItsAxisAndEasesBack
     const float step = 0.5f * PointerPerWorld();
 
     // Dragged left by 3 units (and a little down, which the axis ignores): it follows and stays.
-    Press(GuiScreenOf(0.0f, -3.0f));
+    PressPointer(GuiScreenOf(0.0f, -3.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(scroller->dragging);
     for (int i = 1; i <= 6; ++i)
@@ -269,7 +255,7 @@ TEST_F(GameWidgetsStartup, ADragScrollerFollowsTheFingerAlongItsAxisAndEasesBack
     EXPECT_FLOAT_EQ(-3.0f, scroller->targetPosition.y);
     // Held still, the content catches up with the finger before the release.
     ASSERT_TRUE(s_Harness->Frames(40));
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(40));
     EXPECT_FALSE(scroller->dragging);
     EXPECT_NEAR(-3.0f, scroller->get_transform()->get_localPosition().x, 0.05f);
@@ -277,7 +263,7 @@ TEST_F(GameWidgetsStartup, ADragScrollerFollowsTheFingerAlongItsAxisAndEasesBack
 
     // Pulled right past its range, it is held at the bound and settles there after the release,
     // although the finger was let go off the content.
-    Press(GuiScreenOf(-3.0f, -3.0f));
+    PressPointer(GuiScreenOf(-3.0f, -3.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     for (int i = 1; i <= 12; ++i)
     {
@@ -289,7 +275,7 @@ TEST_F(GameWidgetsStartup, ADragScrollerFollowsTheFingerAlongItsAxisAndEasesBack
     EXPECT_NEAR(0.0f, scroller->get_transform()->get_localPosition().x, 0.001f);
     s_Pointer.position = GuiScreenOf(8.0f, 5.0f);
     ASSERT_TRUE(s_Harness->Frames(1));
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(40));
     EXPECT_FALSE(scroller->dragging);
     EXPECT_NEAR(0.0f, scroller->get_transform()->get_localPosition().x, 0.05f);
@@ -341,10 +327,10 @@ TEST_F(GameWidgetsStartup, AListScrollerFollowsItsItemsDragsFlingsAndSpringsBack
     scroller->contentHeight = 4.0f;
 
     // A press released where it was is a tap, and the list stays.
-    Press(GuiScreenOf(6.0f, -2.0f));
+    PressPointer(GuiScreenOf(6.0f, -2.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(scroller->dragging);
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(1, probe->taps);
     EXPECT_FALSE(scroller->dragging);
@@ -353,7 +339,7 @@ TEST_F(GameWidgetsStartup, AListScrollerFollowsItsItemsDragsFlingsAndSpringsBack
     // Dragged up by 2 units through the item: the content and its linked object follow, the
     // release off the item is no tap, and the last move's speed carries on and dies away.
     const float step = 0.5f * (GuiScreenOf(0.0f, 1.0f).y - GuiScreenOf(0.0f, 0.0f).y);
-    Press(GuiScreenOf(6.0f, -2.0f));
+    PressPointer(GuiScreenOf(6.0f, -2.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     for (int i = 1; i <= 4; ++i)
     {
@@ -365,7 +351,7 @@ TEST_F(GameWidgetsStartup, AListScrollerFollowsItsItemsDragsFlingsAndSpringsBack
     EXPECT_NEAR(3.0f, linked->get_transform()->get_localPosition().y, 0.01f);
     EXPECT_FLOAT_EQ(5.0f, linked->get_transform()->get_localPosition().x);
     EXPECT_NEAR(0.5f, scroller->velocity, 0.01f);
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(scroller->dragging);
     ASSERT_TRUE(s_Harness->Frames(20));

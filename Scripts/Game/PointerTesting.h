@@ -85,6 +85,57 @@ inline ZizavEngine::Vector3 GuiScreenOf(float x, float y)
     return GuiScreenOf(ZizavEngine::Vector3 {x, y, 0.0f});
 }
 
+// A press with no touches is the mouse's.
+inline constexpr int kByMouse = 0;
+
+// The scripted pointer pressed at the point and held after, by a finger (one touch) or, with
+// no touches, by the mouse; the press itself lasts one frame.
+inline void PressPointer(ZizavEngine::Vector3 at, int touches = 1)
+{
+    s_Pointer.position = at;
+    s_Pointer.pressed = true;
+    s_Pointer.held = true;
+    s_Pointer.touchCount = touches;
+}
+
+// The scripted pointer let go; the release lasts one frame.
+inline void ReleasePointer()
+{
+    s_Pointer.released = true;
+    s_Pointer.held = false;
+    s_Pointer.touchCount = 0;
+}
+
+// The same, each with the frame it lasts; false when the frames stop.
+template<class Harness>
+inline bool PressPointer(Harness& harness, ZizavEngine::Vector3 at, int touches = 1)
+{
+    PressPointer(at, touches);
+    return harness.Frames(1);
+}
+
+template<class Harness>
+inline bool ReleasePointer(Harness& harness)
+{
+    ReleasePointer();
+    return harness.Frames(1);
+}
+
+// The scripted pointer moved to the point in even steps, one a frame.
+template<class Harness>
+inline bool MovePointerTo(Harness& harness, ZizavEngine::Vector3 at, int frames)
+{
+    const ZizavEngine::Vector3 from = s_Pointer.position;
+    for (int i = 1; i <= frames; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(frames);
+        s_Pointer.position = ZizavEngine::Vector3 {from.x + (at.x - from.x) * t, from.y + (at.y - from.y) * t, 0.0f};
+        if (!harness.Frames(1))
+            return false;
+    }
+    return true;
+}
+
 // A tap on a shown object through the scripted pointer (which must be the pointer provider):
 // a press and a release, a frame each, and `framesAfter` frames after the release's.
 template<class Harness>
@@ -97,15 +148,10 @@ inline ::testing::AssertionResult TapShownObject(Harness& harness, ZizavEngine::
         System::String* name = object->get_name();
         return ::testing::AssertionFailure() << (name != nullptr ? name->ToUtf8() : std::string("the object")) << " is not shown";
     }
-    s_Pointer.position = GuiScreenOf(object->get_transform()->get_position());
-    s_Pointer.pressed = true;
-    s_Pointer.held = true;
-    s_Pointer.touchCount = 1;
+    PressPointer(GuiScreenOf(object->get_transform()->get_position()));
     if (!harness.Frames(1))
         return ::testing::AssertionFailure() << "frames stopped";
-    s_Pointer.released = true;
-    s_Pointer.held = false;
-    s_Pointer.touchCount = 0;
+    ReleasePointer();
     return harness.Frames(1 + framesAfter) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "frames stopped";
 }
 
