@@ -28,7 +28,7 @@ TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachM
     for (const char* scene : {Menus::kEpisodeSelectScene, Menus::kBootScene, Menus::kLevelSelectScene})
     {
         SCOPED_TRACE(scene);
-        ASSERT_TRUE(LoadScene(scene));
+        ASSERT_TRUE(LoadSceneAlone(*s_Harness, scene));
         const std::vector<Cobblecart::PanelHost*> hosts = AllOf<Cobblecart::PanelHost>();
         ASSERT_EQ(1u, hosts.size());
         EXPECT_EQ(host, hosts[0]);
@@ -77,7 +77,7 @@ TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachM
 
 TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadgesAndBuys)
 {
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     auto& billing = Cobblecart::SimulatedBilling::Default();
@@ -231,7 +231,7 @@ std::int32_t ContentsUnderHost()
 
 TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnAndCloseOnEscape)
 {
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, "badge/Deal36", "1"); }));
@@ -367,9 +367,9 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, record); }));
 
     // Leaving the menu takes the content with its panel: coming back makes one, not two.
-    ASSERT_TRUE(LoadScene(Menus::kEpisodeSelectScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kEpisodeSelectScene));
     EXPECT_EQ(0, ContentsUnderHost());
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
@@ -380,7 +380,7 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
 
 TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBehindTheOverlay)
 {
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     const std::string ownedKey = std::string(Shop::kOwnedKeyPrefix) + std::to_string(Shop::kSpecialItemCode);
@@ -464,7 +464,7 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
 
 TEST_F(GameShopStartup, ACoinCostStandsAcrossFromItsPriceAnchorAndAStorePriceOnIt)
 {
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
@@ -645,7 +645,7 @@ std::string ReadDataFile(const std::filesystem::path& path)
 
 TEST_F(GameShopStartup, AShopStartShowsTheRunningEventsRemindersAtMostTwiceADayAndOnceADayAndLogsEachOnce)
 {
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
@@ -831,7 +831,7 @@ TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheCo
     }
     ASSERT_TRUE(login("25"));
 
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
@@ -952,7 +952,7 @@ TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheCo
 TEST_F(GameShopStartup, TheMainMenusRegionBarFillsItselfByLanguageAndRebuildsOnlyWhenTheLanguageChangesSides)
 {
     namespace Bar = Manifest::RegionBar;
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     ASSERT_FALSE(Cobblecart::RegionButtonBar::IsHidden());
@@ -1336,9 +1336,9 @@ TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffe
     EXPECT_TRUE(host->get_IsShowing());
 
     // Loading another scene hides it; the main menu's load makes no second panel.
-    ASSERT_TRUE(LoadScene(Menus::kEpisodeSelectScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kEpisodeSelectScene));
     EXPECT_FALSE(panel->visible);
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     EXPECT_EQ(panel, host->panel);
     EXPECT_EQ(1u, AllOf<Cobblecart::PromoPanel>().size());
     plat::SetURLOpener(openerBefore);

@@ -205,17 +205,6 @@ protected:
     static constexpr MenuWait kMenuWait {.maxFrames = 1200, .framesAfter = 1};
     static ::testing::AssertionResult TapObject(ZizavEngine::GameObject* object) { return TapShownObject(*s_Harness, object); }
 
-    static bool LoadScene(const char* name)
-    {
-        LoadSceneOperation* load = nullptr;
-        if (!s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(name), -1, RuntimeSceneManager::kLoadSingle, false); }) || load == nullptr)
-            return false;
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-            if (!s_Harness->Frames(1))
-                return false;
-        return s_Harness->Step([&] { load->Release(); }) && s_Harness->Frames(2) && ActiveScene() == name;
-    }
-
     inline static std::filesystem::path* s_Bundle = nullptr;
     inline static plat::testing::LifecycleHarness* s_Harness = nullptr;
 };

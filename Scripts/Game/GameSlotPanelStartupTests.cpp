@@ -79,17 +79,6 @@ protected:
 
     static constexpr MenuWait kMenuWait {.maxFrames = 1200, .framesAfter = 1};
 
-    static bool LoadScene(const char* name)
-    {
-        LoadSceneOperation* load = nullptr;
-        if (!s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(name), -1, RuntimeSceneManager::kLoadSingle, false); }) || load == nullptr)
-            return false;
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-            if (!s_Harness->Frames(1))
-                return false;
-        return s_Harness->Step([&] { load->Release(); }) && s_Harness->Frames(2) && ActiveScene() == name;
-    }
-
     static SlotPanel* Panel()
     {
         SlotPanel* panel = nullptr;
@@ -310,7 +299,7 @@ TEST_F(GameSlotPanelStartup, TheStripOutlivesSceneLoadsAsTheOnlyOneAndPinsItself
         SCOPED_TRACE(scene);
         // Moved away first: the load must bring it back to the view.
         ASSERT_TRUE(s_Harness->Step([&] { panel->get_transform()->set_position(ZizavEngine::Vector3 {50.0f, 50.0f, 0.0f}); }));
-        ASSERT_TRUE(LoadScene(scene));
+        ASSERT_TRUE(LoadSceneAlone(*s_Harness, scene));
         ASSERT_TRUE(IsAlive(panel));
         EXPECT_EQ(1u, AllOf<SlotPanel>().size());
         EXPECT_EQ(panel, Panel());

@@ -75,7 +75,7 @@ TEST_F(GameStoreStartup, TheStoreManagerSellsItsCatalogueForMoneyAndCoinsGrantsO
     foreign.virtualName = "com.other.coins";
     billing.SetProduct(foreign);
     // The store is persistent: it outlives the menu's scene loads.
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     bool savedFlag7 = false;
     ZizavEngine::GameObject* object = nullptr;
@@ -291,7 +291,7 @@ TEST_F(GameStoreStartup, TheStoreManagerSellsItsCatalogueForMoneyAndCoinsGrantsO
 TEST_F(GameStoreStartup, ABoughtOfferShowsTheMenusDrawnRewardPopupInFrontOfTheMenu)
 {
     namespace Look = Manifest::RewardPopupLook;
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     // The menu holds the popup, hidden, with its two texts.
     Cobblecart::RewardPopup* popup = nullptr;
@@ -402,7 +402,7 @@ TEST_F(GameStoreStartup, AProductButtonShowsLoadingThenThePriceOrUnavailableAndB
 {
     using Cobblecart::ProductButton;
     using Cobblecart::StoreManager;
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     bool savedFlag7 = false;
     ZizavEngine::GameObject* storeObject = nullptr;
@@ -522,7 +522,7 @@ TEST_F(GameStoreStartup, AProductButtonShowsLoadingThenThePriceOrUnavailableAndB
 TEST_F(GameStoreStartup, OverTheInertStoreTheStoreManagerStartsAndSubscribesButNothingIsBoughtOrGranted)
 {
     using Cobblecart::StoreManager;
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     bool savedFlag7 = false;
     ZizavEngine::GameObject* storeObject = nullptr;
@@ -580,7 +580,7 @@ TEST_F(GameStoreStartup, TheLevelBonusesAddToTheLevelValueTheMarksMarkPartsAndAC
     using Cobblecart::GameProgress;
     using Cobblecart::StoreManager;
     namespace Texts = Manifest::StoreCatalogue;
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     bool savedFlag7 = false;
     bool savedFlag8 = false;
@@ -702,7 +702,7 @@ TEST_F(GameStoreStartup, TheStoresShopPopupShowsWaitingFromABuyAndRunsItsOneShot
     using Cobblecart::StoreManager;
     using Cobblecart::Store::ShopPanel;
     namespace Texts = Manifest::StoreCatalogue;
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     bool savedFlag7 = false;
     ZizavEngine::GameObject* object = nullptr;
@@ -829,7 +829,7 @@ private:
 // text without one.
 TEST_F(GameStoreStartup, ARestoreDeliversWhatThePlayerOwnsAndAFailedOneNamesItsCause)
 {
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     namespace Texts = Manifest::StoreCatalogue;
     const auto product = [](const char* suffix, std::int32_t type) {

@@ -1,8 +1,11 @@
 #pragma once
 
-// The booted suites' wait for the main menu.
+// The booted suites' steps between scenes: a scene loaded by itself, and the wait for the main
+// menu.
 
 #include "Content/Manifest/Menus.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -44,4 +47,18 @@ Cobblecart::MainMenu* WaitForMenu(Harness& harness, MenuWait wait = {})
         Thread::Sleep(0.0002);
     }
     return nullptr;
+}
+
+// Loads the scene as the only one, then runs two frames on it; false when the frames stop or it
+// is not the active scene then.
+template<class Harness>
+bool LoadSceneAlone(Harness& harness, const char* name)
+{
+    LoadSceneOperation* load = nullptr;
+    if (!harness.Step([&] { load = GetSceneManager().LoadScene(EngineString(name), -1, RuntimeSceneManager::kLoadSingle, false); }) || load == nullptr)
+        return false;
+    for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+        if (!harness.Frames(1))
+            return false;
+    return harness.Step([&] { load->Release(); }) && harness.Frames(2) && ActiveScene() == name;
 }
