@@ -156,9 +156,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-content-XXXXXX");
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = s_Bundle->string();
-        options.captureStdout = false;
+        plat::testing::HarnessOptions options = GameHarnessOptions(*s_Bundle);
         options.profile.reachabilityFlags = plat::kReachabilityReachable;
         s_Harness = new plat::testing::LifecycleHarness(options);
         ASSERT_TRUE(BootPlayer(*s_Harness));

@@ -131,13 +131,8 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-feeding-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = s_Bundle->string();
-        options.captureStdout = false;
         // The restart's phases share one home folder, so the second boots on the first's progress.
-        if (const char* home = std::getenv("COBBLE_FEEDING_HOME"))
-            options.homeFolder = home;
-        s_Harness = new plat::testing::LifecycleHarness(options);
+        s_Harness = NewGameHarness(*s_Bundle, "COBBLE_FEEDING_HOME");
         ASSERT_TRUE(BootPlayer(*s_Harness));
     }
     static void TearDownTestSuite()

@@ -75,12 +75,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-music-XXXXXX");
         plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputManual, nullptr);
         Cobblecart::SetPointerProvider(&ScriptedPointer);
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = s_Bundle->string();
-        options.captureStdout = false;
-        if (const char* home = std::getenv("COBBLE_MUSIC_HOME"))
-            options.homeFolder = home;
-        s_Harness = new plat::testing::LifecycleHarness(options);
+        s_Harness = NewGameHarness(*s_Bundle, "COBBLE_MUSIC_HOME");
         ASSERT_TRUE(BootPlayer(*s_Harness));
     }
     static void TearDownTestSuite()

@@ -146,14 +146,10 @@ protected:
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         Cobblecart::NetworkTimeService::set_Current(&s_RewardTime);
         Cobblecart::ServerClock::set_DeviceClock(&RewardDeviceNow);
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = s_Bundle->string();
-        options.captureStdout = false;
+        plat::testing::HarnessOptions options = GameHarnessOptions(*s_Bundle, "COBBLE_REWARDS_HOME");
         options.profile.frameworks.insert(plat::gamekit::kGameKitFramework);
         plat::gamekit::GameCenterFake::Reset();
         plat::gamekit::LocalPlayerFake::Reset();
-        if (const char* home = std::getenv("COBBLE_REWARDS_HOME"))
-            options.homeFolder = home;
         s_Harness = new plat::testing::LifecycleHarness(options);
         ASSERT_TRUE(BootPlayer(*s_Harness));
         ASSERT_NE(nullptr, WaitForMenu(*s_Harness));

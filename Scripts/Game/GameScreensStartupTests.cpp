@@ -195,12 +195,7 @@ protected:
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         Cobblecart::NetworkTimeService::set_Current(&s_NetworkTime);
         Cobblecart::ServerClock::set_DeviceClock(&DeviceNow);
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = s_Bundle->string();
-        options.captureStdout = false;
-        if (const char* home = std::getenv("COBBLE_SCREENS_HOME"))
-            options.homeFolder = home;
-        s_Harness = new plat::testing::LifecycleHarness(options);
+        s_Harness = NewGameHarness(*s_Bundle, "COBBLE_SCREENS_HOME");
         ASSERT_TRUE(BootPlayer(*s_Harness));
     }
     static void TearDownTestSuite()

@@ -94,12 +94,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-tutorial-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = s_Bundle->string();
-        options.captureStdout = false;
-        if (const char* home = std::getenv("COBBLE_TUTORIAL_HOME"))
-            options.homeFolder = home;
-        s_Harness = new plat::testing::LifecycleHarness(options);
+        s_Harness = NewGameHarness(*s_Bundle, "COBBLE_TUTORIAL_HOME");
         ASSERT_TRUE(BootPlayer(*s_Harness));
     }
     static void TearDownTestSuite()
@@ -142,33 +137,6 @@ protected:
         return nullptr;
     }
 
-    static bool Press(Vector3 at)
-    {
-        s_Pointer.position = at;
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        s_Pointer.touchCount = 1;
-        return s_Harness->Frames(1);
-    }
-    static bool MoveTo(Vector3 at, int frames)
-    {
-        const Vector3 from = s_Pointer.position;
-        for (int i = 1; i <= frames; ++i)
-        {
-            const float t = static_cast<float>(i) / static_cast<float>(frames);
-            s_Pointer.position = Vector3 {from.x + (at.x - from.x) * t, from.y + (at.y - from.y) * t, 0.0f};
-            if (!s_Harness->Frames(1))
-                return false;
-        }
-        return true;
-    }
-    static bool Release()
-    {
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        s_Pointer.touchCount = 0;
-        return s_Harness->Frames(1);
-    }
     // A motor wheel dragged from its tray slot onto the cell, as a player does.
     static bool DragMotorWheelTo(Cobblecart::LevelManager* level, int x, int y)
     {
@@ -176,7 +144,7 @@ protected:
         if (slot < 0)
             return false;
         const Vector3 from = ScreenOfSlot(slot);
-        return Press(from) && MoveTo(Vector3 {from.x, from.y + 100.0f, 0.0f}, 3) && MoveTo(ScreenOfCell(x, y - 3), 6) && Release();
+        return PressPointer(*s_Harness, from) && MovePointerTo(*s_Harness, Vector3 {from.x, from.y + 100.0f, 0.0f}, 3) && MovePointerTo(*s_Harness, ScreenOfCell(x, y - 3), 6) && ReleasePointer(*s_Harness);
     }
 
     // Frames until the tutorial's hand presses (its marker shows); false when it does not.
@@ -463,7 +431,7 @@ TEST_F(GameTutorialStartup, FirstStartTheHandGuidesThePartAndTheRunAndTheTutoria
     ASSERT_TRUE(IsAlive(intro));
     EXPECT_EQ(0, tutorial->stage);
     // A tap on the card: it goes, the introduction is stored seen, the first stage begins.
-    ASSERT_TRUE(Press(ScreenOf(Tutorial::kIntroCardAt[0], Tutorial::kIntroCardAt[1])) && Release());
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(Tutorial::kIntroCardAt[0], Tutorial::kIntroCardAt[1])) && ReleasePointer(*s_Harness));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(IsAlive(intro));
     EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Tutorial::kIntroSeenKey, false));
@@ -500,11 +468,11 @@ TEST_F(GameTutorialStartup, FirstStartTheHandGuidesThePartAndTheRunAndTheTutoria
     EXPECT_LT(Distance(TargetOf(Tutorial::kRunTargetAt), tutorial->hand->hand->get_transform()->get_position()), 0.1f);
     // Taken back off the grid: the first stage again, stored as pending.
     const Vector3 cell = ScreenOfCell(0, 0);
-    ASSERT_TRUE(Press(cell) && MoveTo(Vector3 {cell.x + 60.0f, cell.y - 200.0f, 0.0f}, 6));
+    ASSERT_TRUE(PressPointer(*s_Harness, cell) && MovePointerTo(*s_Harness, Vector3 {cell.x + 60.0f, cell.y - 200.0f, 0.0f}, 6));
     EXPECT_EQ(nullptr, machine->FindPartAt(0, 0));
     EXPECT_EQ(2, tutorial->stage);
     EXPECT_EQ(1, Cobblecart::GuidedTutorial::GetStoredValue());
-    ASSERT_TRUE(Release());
+    ASSERT_TRUE(ReleasePointer(*s_Harness));
     ASSERT_TRUE(s_Harness->Frames(2));
     if (machine->FindPartAt(0, 0) == nullptr)
     {
@@ -514,7 +482,7 @@ TEST_F(GameTutorialStartup, FirstStartTheHandGuidesThePartAndTheRunAndTheTutoria
     ASSERT_NE(nullptr, machine->FindPartAt(2, 0));
     EXPECT_EQ(3, tutorial->stage);
     // The run: the tutorial is complete and stored so; the hand goes.
-    ASSERT_TRUE(Press(ScreenOf(Level::kRunButton[0], Level::kRunButton[1])) && Release());
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(Level::kRunButton[0], Level::kRunButton[1])) && ReleasePointer(*s_Harness));
     ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(4, tutorial->stage);
@@ -609,7 +577,7 @@ TEST_F(GameTutorialStartup, GestureHintsWaitForTheRestingCameraShowThePartHintTo
     ASSERT_TRUE(DragMotorWheelTo(level, 0, 0));
     ASSERT_NE(nullptr, level->get_Contraption()->FindPartAt(0, 0));
     EXPECT_FALSE(hints->hintsActive);
-    ASSERT_TRUE(Press(ScreenOf(Level::kRunButton[0], Level::kRunButton[1])) && Release());
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(Level::kRunButton[0], Level::kRunButton[1])) && ReleasePointer(*s_Harness));
     ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
     // The play hint half a second into the run; then its steps on the unscaled clock alone.
     ASSERT_TRUE(s_Harness->Step([&] { hints->StartCoroutine(hints->ShowPlayHint()); }));
