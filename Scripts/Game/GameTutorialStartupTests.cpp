@@ -106,35 +106,15 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-    // The level scene opened by itself, once its level has started (its intro playing).
-    static Cobblecart::LevelManager* OpenLevel()
+    // The level scene opened by itself as the episode's first level, once its level has started
+    // (its intro playing).
+    static Cobblecart::LevelManager* OpenFirstLevel()
     {
-        Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
-        LoadSceneOperation* load = nullptr;
-        // The first level as the episode plays it.
-        EXPECT_TRUE(s_Harness->Step([&] {
+        return OpenLevelScene(*s_Harness, [] {
             Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
             ASSERT_NE(nullptr, flow);
             flow->EnterEpisode(0);
-            load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false);
-        }));
-        if (load == nullptr)
-            return nullptr;
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-        {
-            EXPECT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.0005);
-        }
-        EXPECT_TRUE(s_Harness->Step([&] { load->Release(); }));
-        for (int frame = 0; frame < 300; ++frame)
-        {
-            Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
-            if (level != nullptr && level != before && level->get_Contraption() != nullptr)
-                return level;
-            if (!s_Harness->Frames(1))
-                return nullptr;
-        }
-        return nullptr;
+        });
     }
 
     // A motor wheel dragged from its tray slot onto the cell, as a player does.
@@ -406,7 +386,7 @@ TEST_F(GameTutorialStartup, FirstStartTheHandGuidesThePartAndTheRunAndTheTutoria
     if (std::getenv("COBBLE_TUTORIAL_HOME") != nullptr && Cobblecart::GuidedTutorial::GetStoredValue() != 0)
         GTEST_SKIP() << "the home's tutorial ran before";
     EXPECT_EQ(0, Cobblecart::GuidedTutorial::GetStoredValue());
-    Cobblecart::LevelManager* level = OpenLevel();
+    Cobblecart::LevelManager* level = OpenFirstLevel();
     ASSERT_NE(nullptr, level);
     ASSERT_TRUE(s_Harness->Frames(1));
     Cobblecart::GuidedTutorial* tutorial = Cobblecart::GuidedTutorial::get_Current();
@@ -498,7 +478,7 @@ TEST_F(GameTutorialStartup, SecondStartTheCompletedTutorialRemovesItselfAtOnce)
     if (std::getenv("COBBLE_TUTORIAL_HOME") == nullptr)
         GTEST_SKIP() << "runs as the second phase on the first start's home (ScriptsGameTutorialRestart)";
     EXPECT_EQ(Cobblecart::GuidedTutorial::kStoredComplete, Cobblecart::GuidedTutorial::GetStoredValue());
-    Cobblecart::LevelManager* level = OpenLevel();
+    Cobblecart::LevelManager* level = OpenFirstLevel();
     ASSERT_NE(nullptr, level);
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(nullptr, FirstOf<Cobblecart::GuidedTutorial>());
@@ -515,7 +495,7 @@ namespace
 TEST_F(GameTutorialStartup, GestureHintsWaitForTheRestingCameraShowThePartHintToAnIdlePlayerAndThePlayHintWhileRunning)
 {
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Tutorial::kStageKey, Cobblecart::GuidedTutorial::kStoredComplete); }));
-    Cobblecart::LevelManager* level = OpenLevel();
+    Cobblecart::LevelManager* level = OpenFirstLevel();
     ASSERT_NE(nullptr, level);
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(nullptr, Cobblecart::GuidedTutorial::get_Current());

@@ -182,30 +182,48 @@ inline bool SkipIntro(Harness& harness, Cobblecart::LevelManager* level)
     return ran && level->get_GameState() == Cobblecart::kStateBuilding;
 }
 
-// Opens the data set's level by itself, as a player's first level, and skips its intro: its
-// level manager once its machine exists, else null.
-template<class Harness>
-inline Cobblecart::LevelManager* OpenLevelPastIntro(Harness& harness)
+// Opens the data set's level by itself, `prepare` run first in the load's step: its new level
+// manager once its machine exists (its intro playing), else null.
+template<class Harness, class Prepare>
+inline Cobblecart::LevelManager* OpenLevelScene(Harness& harness, Prepare prepare)
 {
+    Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
     LoadSceneOperation* load = nullptr;
-    EXPECT_TRUE(harness.Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+    EXPECT_TRUE(harness.Step([&] {
+        prepare();
+        load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false);
+    }));
     if (load == nullptr)
         return nullptr;
+    // The preload thread reads the level while frames run.
     for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
     {
         EXPECT_TRUE(harness.Frames(1));
         Thread::Sleep(0.0005);
     }
     EXPECT_TRUE(harness.Step([&] { load->Release(); }));
-    Cobblecart::LevelManager* level = nullptr;
-    for (int frame = 0; frame < 300 && level == nullptr; ++frame)
+    for (int frame = 0; frame < 300; ++frame)
     {
-        Cobblecart::LevelManager* current = Cobblecart::LevelManager::Current();
-        if (current != nullptr && current->get_Contraption() != nullptr)
-            level = current;
-        else
-            EXPECT_TRUE(harness.Frames(1));
+        Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+        if (level != nullptr && level != before && level->get_Contraption() != nullptr)
+            return level;
+        if (!harness.Frames(1))
+            return nullptr;
     }
+    return nullptr;
+}
+
+template<class Harness>
+inline Cobblecart::LevelManager* OpenLevelScene(Harness& harness)
+{
+    return OpenLevelScene(harness, [] {});
+}
+
+// The data set's level opened by itself, as a player's first level, and its intro skipped.
+template<class Harness>
+inline Cobblecart::LevelManager* OpenLevelPastIntro(Harness& harness)
+{
+    Cobblecart::LevelManager* level = OpenLevelScene(harness);
     if (level == nullptr || !SkipIntro(harness, level))
         return nullptr;
     return level;
