@@ -19,6 +19,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/AudioTesting.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/GameTesting.h"
@@ -45,22 +46,6 @@ namespace
 namespace Menus = Manifest::Menus;
 using namespace PointerTesting;
 using Cobblecart::IsAlive;
-
-// The sources of the clip that are playing in the kit.
-int MusicCopiesOf(const char* clipName)
-{
-    dynamic_array<Object*> sources(kMemTempAlloc);
-    Object::FindObjectsOfType(TypeOf<AudioSource>(), sources);
-    int count = 0;
-    for (Object* object : sources)
-    {
-        auto* source = static_cast<AudioSource*>(object);
-        if (source->GetGameObject().IsActiveInHierarchy() && source->GetAudioClip() != nullptr && std::string(source->GetAudioClip()->GetName()) == clipName &&
-            source->IsPlaying())
-            ++count;
-    }
-    return count;
-}
 
 std::string MusicClipOf(ZizavEngine::AudioSource* source)
 {
@@ -141,7 +126,7 @@ TEST_F(GameMusicRestart, FirstStartPlaysTheMenusTrackAndTheSoundSwitchSilencesIt
     Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetStoredInstance();
     ASSERT_NE(nullptr, sounds);
     EXPECT_EQ(1, sounds->GetPersistentCount());
-    EXPECT_EQ(1, MusicCopiesOf(Manifest::Audio::kMenuTrack));
+    EXPECT_EQ(1, PlayingCopiesOfClip(Manifest::Audio::kMenuTrack));
     EXPECT_FALSE(sounds->IsMuted());
     EXPECT_GT(Mix().rms, 0.01);
 
@@ -182,9 +167,9 @@ TEST_F(GameMusicRestart, SecondStartKeepsTheMusicSilentUntilSwitchedOnAndCrossFa
         Flow()->LoadLevel(0);
     }));
     std::vector<float> fade;
-    for (int frame = 0; frame < 600 && MusicCopiesOf(Manifest::Audio::kLevelTrack) == 0; ++frame)
+    for (int frame = 0; frame < 600 && PlayingCopiesOfClip(Manifest::Audio::kLevelTrack) == 0; ++frame)
     {
-        if (MusicCopiesOf(Manifest::Audio::kMenuTrack) == 1 && IsAlive(playing))
+        if (PlayingCopiesOfClip(Manifest::Audio::kMenuTrack) == 1 && IsAlive(playing))
             fade.push_back(playing->get_volume());
         ASSERT_TRUE(s_Harness->Frames(1));
     }
@@ -199,8 +184,8 @@ TEST_F(GameMusicRestart, SecondStartKeepsTheMusicSilentUntilSwitchedOnAndCrossFa
         partway = partway || (fade[i] > 0.0f && fade[i] < Manifest::Audio::kMusicVolume);
     }
     EXPECT_TRUE(partway);
-    EXPECT_EQ(0, MusicCopiesOf(Manifest::Audio::kMenuTrack));
-    EXPECT_EQ(1, MusicCopiesOf(Manifest::Audio::kLevelTrack));
+    EXPECT_EQ(0, PlayingCopiesOfClip(Manifest::Audio::kMenuTrack));
+    EXPECT_EQ(1, PlayingCopiesOfClip(Manifest::Audio::kLevelTrack));
     EXPECT_EQ(Manifest::Audio::kLevelTrack, MusicClipOf(Music()->GetCurrentSource()));
     EXPECT_EQ(1, sounds->GetPersistentCount());
     EXPECT_GT(Mix().rms, 0.01);
