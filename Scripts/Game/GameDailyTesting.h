@@ -26,6 +26,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/NetworkTimeTesting.h"
 #include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -86,32 +87,7 @@ using Cobblecart::ChallengeEntry;
 using Cobblecart::DailyChallengeManager;
 using Cobblecart::IsAlive;
 
-// The network time of the tests: requests wait until the test answers them.
-class DailyNetworkTime : public Cobblecart::NetworkTimeService
-{
-public:
-    void Sync(System::Object* target, SuccessHandler onSuccess, ErrorHandler) override
-    {
-        requests.push_back(Request {do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0), onSuccess});
-    }
-    bool Answer(std::int64_t seconds)
-    {
-        if (requests.empty())
-            return false;
-        const Request request = requests.front();
-        requests.erase(requests.begin());
-        request.onSuccess(reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(request.handle)), seconds);
-        do2rur_gchandle_free(request.handle);
-        return true;
-    }
-    struct Request
-    {
-        std::uint32_t handle;
-        SuccessHandler onSuccess;
-    };
-    std::vector<Request> requests;
-};
-inline DailyNetworkTime s_Time;
+inline ScriptedNetworkTime s_Time;
 
 // The fixed day: midnight of 15 January 2027, a Friday, and the layout table's kinds for it.
 constexpr std::int64_t kDay = 1800000000 / 86400 * 86400;

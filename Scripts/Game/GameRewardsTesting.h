@@ -30,6 +30,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/NetworkTimeTesting.h"
 #include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -80,33 +81,7 @@ namespace Texts = Manifest::Rewards;
 using Cobblecart::IsAlive;
 using namespace PointerTesting;
 
-// The network-time service of the tests: requests wait until the test answers them.
-class RewardNetworkTime : public Cobblecart::NetworkTimeService
-{
-public:
-    void Sync(System::Object* target, SuccessHandler onSuccess, ErrorHandler onError) override
-    {
-        requests.push_back(Request {do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0), onSuccess, onError});
-    }
-    bool Answer(std::int64_t seconds)
-    {
-        if (requests.empty())
-            return false;
-        const Request request = requests.front();
-        requests.erase(requests.begin());
-        request.onSuccess(reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(request.handle)), seconds);
-        do2rur_gchandle_free(request.handle);
-        return true;
-    }
-    struct Request
-    {
-        std::uint32_t handle;
-        SuccessHandler onSuccess;
-        ErrorHandler onError;
-    };
-    std::vector<Request> requests;
-};
-inline RewardNetworkTime s_RewardTime;
+inline ScriptedNetworkTime s_RewardTime;
 inline std::int64_t s_RewardDeviceSeconds = 1800000000;
 inline std::int64_t RewardDeviceNow()
 {

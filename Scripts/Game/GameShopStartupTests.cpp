@@ -516,7 +516,7 @@ TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNo
     Cobblecart::ServerClock* clock = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
     ASSERT_NE(nullptr, clock);
-    for (int frame = 0; frame < 400 && s_ShopTime.handles.empty(); ++frame)
+    for (int frame = 0; frame < 400 && s_ShopTime.requests.empty(); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1, 0.25));
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_ShopTime.Answer(kNow)); }));
     ASSERT_TRUE(s_Harness->Frames(1));
@@ -657,7 +657,7 @@ TEST_F(GameShopStartup, AShopStartShowsTheRunningEventsRemindersAtMostTwiceADayA
     ASSERT_NE(nullptr, clock);
     if (!clock->IsSynced())
     {
-        for (int frame = 0; frame < 400 && s_ShopTime.handles.empty(); ++frame)
+        for (int frame = 0; frame < 400 && s_ShopTime.requests.empty(); ++frame)
             ASSERT_TRUE(s_Harness->Frames(1, 0.25));
         ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_ShopTime.Answer(1800000000)); }));
         ASSERT_TRUE(s_Harness->Frames(1));

@@ -31,6 +31,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/NetworkTimeTesting.h"
 #include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -146,30 +147,7 @@ inline std::string PriceShown(ZizavEngine::GameObject* product)
     return "";
 }
 
-// The network-time service of the tests: requests wait until the test answers them.
-class ShopNetworkTime : public Cobblecart::NetworkTimeService
-{
-public:
-    void Sync(System::Object* target, SuccessHandler onSuccess, ErrorHandler) override
-    {
-        handles.push_back(do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0));
-        successes.push_back(onSuccess);
-    }
-    bool Answer(std::int64_t seconds)
-    {
-        if (handles.empty())
-            return false;
-        auto* target = reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(handles.front()));
-        successes.front()(target, seconds);
-        do2rur_gchandle_free(handles.front());
-        handles.erase(handles.begin());
-        successes.erase(successes.begin());
-        return true;
-    }
-    std::vector<std::uint32_t> handles;
-    std::vector<SuccessHandler> successes;
-};
-inline ShopNetworkTime s_ShopTime;
+inline ScriptedNetworkTime s_ShopTime;
 
 inline std::vector<Cobblecart::LoggedExceptionEvent> s_Exceptions;
 inline void OnLoggedException(System::Object*, const Cobblecart::LoggedExceptionEvent& event)
