@@ -386,6 +386,101 @@ void BoxByMatrix(const Vector3f& centre, const Vector3f& extent, const Vector3f 
         e[r] = std::fabs(a[0][r]) * extent.x + std::fabs(a[1][r]) * extent.y + std::fabs(a[2][r]) * extent.z;
     out.m_Extent = e;
 }
+
+// The mesh particles' draw in the batch: their instruction and job record; false when there
+// is nothing they can draw.
+bool QueueMeshParticles(ParticleSystemRenderer& renderer, ParticleSystem* system, const ParticleCameraData& camera, const Matrix4x4f& viewMatrix,
+    ParticleJobData& data)
+{
+    ParticleRendererSettings& settings = renderer.GetRenderSettingsWritable();
+    PreparedParticleGeometry& prepared = renderer.GetPrepared();
+    ParticleJobRecord record;
+    if (prepared.particleCount == 0 || !MeshParticleLayoutSupported(settings))
+        return false;
+    if (!PrepareMeshParticleDraw(settings, system->GetParticles(), record.mesh, renderer.GetInstanceID()))
+    {
+        LogString("Trying to render a mesh with 32 bit indices, but only 16 bit indices are supported on this platform.", 0, __FILE__, __LINE__,
+            kLogModeWarning, renderer.GetInstanceID());
+        return false;
+    }
+    if (record.mesh.vertexTotal == 0)
+        return false;
+    SetupParticleJobRecord(renderer, *system, camera, viewMatrix, record.constants, record.settings);
+    ParticleData& particles = system->GetParticles();
+    record.particles = &particles;
+    record.uv = &system->GetModules().uv;
+    record.modules = &system->GetModules();
+    record.isMesh = true;
+    GeometryBatchDescriptor instruction;
+    instruction.vertexCount = record.mesh.vertexTotal;
+    instruction.vertexStride = settings.vertexStride;
+    instruction.indexCount = record.mesh.indexTotal;
+    instruction.indexStride = record.mesh.uses32BitIndices != 0 ? 4 : 2;
+    prepared.meshIndexSize = instruction.indexStride;
+    prepared.meshVertexTotal = record.mesh.vertexTotal;
+    prepared.meshIndexTotal = record.mesh.indexTotal;
+    particles.AddReference();
+    data.instructions.push_back(instruction);
+    data.records.push_back(std::move(record));
+    return true;
+}
+
+// The billboards' quads in the batch, their count padded to four (the quad indices are shared
+// and sized for the largest); false when there is nothing to write, so that no node draws an
+// earlier chunk or unwritten memory for them.
+bool QueueBillboardParticles(ParticleSystemRenderer& renderer, ParticleSystem* system, const ParticleCameraData& camera, const Matrix4x4f& viewMatrix,
+    ParticleJobData& data, uint32_t& maxQuadParticles)
+{
+    ParticleRendererSettings& settings = renderer.GetRenderSettingsWritable();
+    const uint32_t particleCount = renderer.GetPrepared().particleCount;
+    if (particleCount == 0 || settings.m_RenderMode == ParticleSystemRenderer::kRenderNone || settings.vertexStride == 0 ||
+        !HasParticleBillboardWriter(settings))
+        return false;
+    ParticleJobRecord record;
+    SetupParticleJobRecord(renderer, *system, camera, viewMatrix, record.constants, record.settings);
+    ParticleData& particles = system->GetParticles();
+    particles.PadToFour();
+    record.particles = &particles;
+    record.uv = &system->GetModules().uv;
+    record.modules = &system->GetModules();
+    const uint32_t padded = uint32_t(RoundUp4(particleCount));
+    GeometryBatchDescriptor instruction;
+    instruction.vertexCount = 4 * padded;
+    instruction.vertexStride = settings.vertexStride;
+    instruction.indexCount = 0;
+    instruction.indexStride = 2;
+    maxQuadParticles = std::max(maxQuadParticles, padded);
+    particles.AddReference();
+    data.instructions.push_back(instruction);
+    data.records.push_back(record);
+    return true;
+}
+
+// Each listed renderer's offsets as the device lays the pieces out: each at the next multiple
+// of its stride. Mesh particles have indices of their own; billboards share the quad indices,
+// the last piece.
+void SetGeometryOffsets(const ParticleJobData& data, const std::vector<ParticleSystemRenderer*>& listed)
+{
+    uint32_t vertexEnd = 0, indexEnd = 0;
+    for (size_t i = 0; i < data.instructions.size(); ++i)
+    {
+        const GeometryBatchDescriptor& d = data.instructions[i];
+        const uint32_t vertexAt = (vertexEnd + d.vertexStride - 1) / d.vertexStride * d.vertexStride;
+        const uint32_t indexAt = (indexEnd + d.indexStride - 1) / d.indexStride * d.indexStride;
+        if (i < listed.size())
+        {
+            listed[i]->GetPrepared().vertexByteOffset = vertexAt;
+            if (data.records[i].isMesh)
+                listed[i]->GetPrepared().indexByteOffset = indexAt;
+        }
+        else
+            for (size_t r = 0; r < listed.size(); ++r)
+                if (!data.records[r].isMesh)
+                    listed[r]->GetPrepared().indexByteOffset = indexAt;
+        vertexEnd = vertexAt + d.vertexCount * d.vertexStride;
+        indexEnd = indexAt + d.indexCount * d.indexStride;
+    }
+}
 }
 
 void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count, const ParticleCameraData& camera, const Matrix4x4f& viewMatrix)
@@ -427,71 +522,13 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
         prepared.vertexStride = settings.vertexStride;
         prepared.meshIndexTotal = 0;
         prepared.meshVertexTotal = 0;
-        if (settings.m_RenderMode == ParticleSystemRenderer::kRenderMesh)
-        {
-            ParticleJobRecord record;
-            if (particleCount == 0 || !MeshParticleLayoutSupported(settings))
-            {
-                prepared.particleCount = 0;
-                continue;
-            }
-            if (!PrepareMeshParticleDraw(settings, system->GetParticles(), record.mesh, renderer.GetInstanceID()))
-            {
-                LogString("Trying to render a mesh with 32 bit indices, but only 16 bit indices are supported on this platform.", 0, __FILE__, __LINE__,
-                    kLogModeWarning, renderer.GetInstanceID());
-                prepared.particleCount = 0;
-                continue;
-            }
-            if (record.mesh.vertexTotal == 0)
-            {
-                prepared.particleCount = 0;
-                continue;
-            }
-            SetupParticleJobRecord(renderer, *system, camera, viewMatrix, record.constants, record.settings);
-            ParticleData& particles = system->GetParticles();
-            record.particles = &particles;
-            record.uv = &system->GetModules().uv;
-            record.modules = &system->GetModules();
-            record.isMesh = true;
-            GeometryBatchDescriptor instruction;
-            instruction.vertexCount = record.mesh.vertexTotal;
-            instruction.vertexStride = settings.vertexStride;
-            instruction.indexCount = record.mesh.indexTotal;
-            instruction.indexStride = record.mesh.uses32BitIndices != 0 ? 4 : 2;
-            prepared.meshIndexSize = instruction.indexStride;
-            prepared.meshVertexTotal = record.mesh.vertexTotal;
-            prepared.meshIndexTotal = record.mesh.indexTotal;
-            particles.AddReference();
-            data->instructions.push_back(instruction);
-            data->records.push_back(std::move(record));
+        const bool queued = settings.m_RenderMode == ParticleSystemRenderer::kRenderMesh
+                                ? QueueMeshParticles(renderer, system, camera, viewMatrix, *data)
+                                : QueueBillboardParticles(renderer, system, camera, viewMatrix, *data, maxQuadParticles);
+        if (queued)
             listed.push_back(&renderer);
-            continue;
-        }
-        // Nothing to write: no node may draw an earlier chunk or unwritten memory for it.
-        if (particleCount == 0 || settings.m_RenderMode == ParticleSystemRenderer::kRenderNone || settings.vertexStride == 0 ||
-            !HasParticleBillboardWriter(settings))
-        {
+        else
             prepared.particleCount = 0;
-            continue;
-        }
-        ParticleJobRecord record;
-        SetupParticleJobRecord(renderer, *system, camera, viewMatrix, record.constants, record.settings);
-        ParticleData& particles = system->GetParticles();
-        particles.PadToFour();
-        record.particles = &particles;
-        record.uv = &system->GetModules().uv;
-        record.modules = &system->GetModules();
-        const uint32_t padded = uint32_t(RoundUp4(particleCount));
-        GeometryBatchDescriptor instruction;
-        instruction.vertexCount = 4 * padded;
-        instruction.vertexStride = settings.vertexStride;
-        instruction.indexCount = 0;
-        instruction.indexStride = 2;
-        maxQuadParticles = std::max(maxQuadParticles, padded);
-        particles.AddReference();
-        data->instructions.push_back(instruction);
-        data->records.push_back(record);
-        listed.push_back(&renderer);
     }
     if (!listed.empty() && maxQuadParticles != 0)
     {
@@ -508,27 +545,7 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
         delete data;
         return;
     }
-    // Offsets as the device lays the pieces out: each at the next multiple of its stride.
-    uint32_t vertexEnd = 0, indexEnd = 0;
-    for (size_t i = 0; i < data->instructions.size(); ++i)
-    {
-        const GeometryBatchDescriptor& d = data->instructions[i];
-        const uint32_t vertexAt = (vertexEnd + d.vertexStride - 1) / d.vertexStride * d.vertexStride;
-        const uint32_t indexAt = (indexEnd + d.indexStride - 1) / d.indexStride * d.indexStride;
-        if (i < listed.size())
-        {
-            listed[i]->GetPrepared().vertexByteOffset = vertexAt;
-            // Mesh particles have indices of their own; billboards share the quad indices.
-            if (data->records[i].isMesh)
-                listed[i]->GetPrepared().indexByteOffset = indexAt;
-        }
-        else
-            for (size_t r = 0; r < listed.size(); ++r)
-                if (!data->records[r].isMesh)
-                    listed[r]->GetPrepared().indexByteOffset = indexAt;
-        vertexEnd = vertexAt + d.vertexCount * d.vertexStride;
-        indexEnd = indexAt + d.indexCount * d.indexStride;
-    }
+    SetGeometryOffsets(*data, listed);
     GfxDevice& device = GetGfxDevice();
     GeometryJobState& jobs = ParticleGeometryJobs();
     DynamicVBOChunkHandle chunk;

@@ -15,6 +15,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/SceneLoader.h"
 #include "Scripts/Game/level/TextureSetManager.h"
@@ -60,20 +61,6 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-    static bool WaitForMenu()
-    {
-        for (int frame = 0; frame < 1200; ++frame)
-        {
-            if (BackdropText(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) == Menus::kMainMenuScene &&
-                Cobblecart::GuiManager::FindTaggedComponent() != nullptr)
-                return s_Harness->Frames(2);
-            if (!s_Harness->Frames(1))
-                return false;
-            Thread::Sleep(0.0002);
-        }
-        return false;
-    }
-
     static ZizavEngine::GameObject* Requester(const char* name, float x)
     {
         auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
@@ -90,7 +77,7 @@ plat::testing::LifecycleHarness* GameBackdropStartup::s_Harness = nullptr;
 
 TEST_F(GameBackdropStartup, SharedSheetsSwapToThePlaceholderAndBackAndSkinsHaveOneCachedCopy)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     ASSERT_TRUE(s_Harness->Step([&] {
         EXPECT_FALSE(Cobblecart::TextureSetManager::get_HasInstance());
         ASSERT_NE(nullptr, Cobblecart::TextureSetManager::PeekPrefab());
@@ -181,7 +168,7 @@ TEST_F(GameBackdropStartup, SharedSheetsSwapToThePlaceholderAndBackAndSkinsHaveO
 
 TEST_F(GameBackdropStartup, ABinderPutsItsTexturesOnItsMaterialsOnceTheSceneIsReadyAndGoes)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     // The boot made the scene ready; a binder started before that waits for it.
     EXPECT_TRUE(Cobblecart::SceneLoader::get_IsReady());
     ZizavEngine::Material* material = nullptr;
@@ -211,7 +198,7 @@ TEST_F(GameBackdropStartup, ABinderPutsItsTexturesOnItsMaterialsOnceTheSceneIsRe
 
 TEST_F(GameBackdropStartup, TheBackdropNestsItsRequestsFollowsTheNewestAndGoesWithTheLast)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     ZizavEngine::GameObject* first = nullptr;
     ZizavEngine::GameObject* second = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -293,7 +280,7 @@ TEST_F(GameBackdropStartup, TheBackdropNestsItsRequestsFollowsTheNewestAndGoesWi
 // sprites their own materials back; a second flash reuses the copies, and it repeats on real time.
 TEST_F(GameBackdropStartup, ObjectsFlashInTintedCopiesOfTheirSheetsAndGetTheirOwnMaterialsBack)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     namespace Flash = Manifest::Flash;
     ZizavEngine::GameObject* holder = nullptr;
     ZizavEngine::SpriteRenderer* drawn = nullptr;

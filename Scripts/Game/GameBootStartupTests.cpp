@@ -18,6 +18,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/boot/ContentDownloader.h"
 #include "Scripts/Game/boot/UpdateGate.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
@@ -134,19 +135,6 @@ protected:
         }
         return true;
     }
-    // Frames until the main menu is up; null when it does not come.
-    Cobblecart::MainMenu* WaitForMenu(int frames = 1200)
-    {
-        for (int frame = 0; frame < frames; ++frame)
-        {
-            if (ActiveScene() == Menus::kMainMenuScene)
-                if (Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>(); menu != nullptr && Frames(2))
-                    return menu;
-            if (!Frames(1))
-                return nullptr;
-        }
-        return nullptr;
-    }
     // Frames until the boot has asked for its first screen or holds after its splashes.
     bool WaitForStage(std::int32_t stage, int frames = 600)
     {
@@ -217,7 +205,7 @@ TEST_F(GameBootStartup, OfflineTheGateDecidesNothingAndTheBootGoesOnToTheMainMen
         EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(start));
     }
 
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*m_Harness);
     ASSERT_NE(nullptr, menu);
     EXPECT_EQ(Cobblecart::BootSequence::kStageFinished, Cobblecart::BootSequence::get_Stage());
     EXPECT_EQ(Menus::kTitleText, LabelOf(menu->mainPanel, Menus::kTitle));
@@ -229,7 +217,7 @@ TEST_F(GameBootStartup, OfflineTheGateDecidesNothingAndTheBootGoesOnToTheMainMen
 TEST_F(GameBootStartup, TheGateDecidesFromTheVersionsAndKeepsItsGraceDeadline)
 {
     Boot(nullptr);
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*m_Harness));
     // The version shapes.
     const std::pair<const char*, int> versions[] = {{"1.2.3", 10203}, {"0.0.1", 1}, {"2.10.0", 21000}, {"1.2", 0}, {"1.2.3.4", 0}, {"1.x.3", 10003}, {"", 0},
         {" 1 . 2 . 3 ", 10203}};
@@ -359,7 +347,7 @@ TEST_F(GameBootStartup, ARequiredUpdateWithinItsGraceIsPutOffByLaterAndItsLoader
         ASSERT_NE(nullptr, later);
         later->OnPointerEvent(Cobblecart::kPointerClick, ZizavEngine::Vector3 {0, 0, 0});
     }));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*m_Harness);
     ASSERT_NE(nullptr, menu);
     EXPECT_EQ(Menus::kTitleText, LabelOf(menu->mainPanel, Menus::kTitle));
     // The pending requirement keeps the service object through the scene load, counting down.
@@ -377,7 +365,7 @@ TEST_F(GameBootStartup, ARequiredUpdateWithinItsGraceIsPutOffByLaterAndItsLoader
 TEST_F(GameBootStartup, ADamagedConfigurationIsReportedAndIgnoredAndTheBootGoesOn)
 {
     Boot("E:true, L:9.0.0, R:9.0.0, G:0");
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*m_Harness));
     EXPECT_EQ(std::vector<std::string> {Menus::kUpdateConfigKey}, s_Loader.asked);
     EXPECT_EQ(-1, UpdateGate::get_State());
     EXPECT_EQ(Menus::kUpdateConfigError, UpdateGate::get_LastError());
@@ -433,7 +421,7 @@ TEST_F(GameBootStartup, TheBootWaitsForTheServicesAndShowsTheProgressScreenWhile
     ASSERT_TRUE(m_Harness->Step([] { Cobblecart::GameServices::set_IsReady(true); }));
     ASSERT_TRUE(Frames(2));
     EXPECT_EQ(0, boot->get_ShownSplashIndex());
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*m_Harness));
 }
 }
 

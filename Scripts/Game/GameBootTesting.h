@@ -26,13 +26,22 @@ inline std::filesystem::path* CopyDataSetBundle(const char* folderTemplate)
     return bundle;
 }
 
-// The shell's harness for the player on the bundle's data set, its standard output left alone.
-inline plat::testing::LifecycleHarness* NewGameHarness(const std::filesystem::path& bundle)
+// The shell's harness options for the player on the bundle's data set, its standard output left
+// alone; its home is the folder the environment variable `homeVariable` names, when given and set
+// (the phases of a restart share one).
+inline plat::testing::HarnessOptions GameHarnessOptions(const std::filesystem::path& bundle, const char* homeVariable = nullptr)
 {
     plat::testing::HarnessOptions options("ZizavAppController");
     options.bundlePath = bundle.string();
     options.captureStdout = false;
-    return new plat::testing::LifecycleHarness(options);
+    if (const char* home = homeVariable != nullptr ? std::getenv(homeVariable) : nullptr)
+        options.homeFolder = home;
+    return options;
+}
+
+inline plat::testing::LifecycleHarness* NewGameHarness(const std::filesystem::path& bundle, const char* homeVariable = nullptr)
+{
+    return new plat::testing::LifecycleHarness(GameHarnessOptions(bundle, homeVariable));
 }
 
 // The shell's classes, the engine's runtime and the script modules (then `registerMore`, when

@@ -15,6 +15,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/MachineTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -119,31 +120,6 @@ protected:
         ASSERT_TRUE(s_Harness->Frames(2));
     }
 
-    static bool WaitForMenu()
-    {
-        for (int frame = 0; frame < 1200; ++frame)
-        {
-            if (ButtonText(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) == Menus::kMainMenuScene &&
-                Cobblecart::GuiManager::FindTaggedComponent() != nullptr)
-                return s_Harness->Frames(2);
-            if (!s_Harness->Frames(1))
-                return false;
-            Thread::Sleep(0.0002);
-        }
-        return false;
-    }
-
-    // The pointer position (1024 × 768 reference) of a world point under the GUI camera.
-    static ZizavEngine::Vector3 PointerOf(float x, float y)
-    {
-        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
-        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
-        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
-        const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
-        const float pixels = height / (2.0f * camera->get_orthographicSize());
-        return ZizavEngine::Vector3 {(width * 0.5f + (x - eye.x) * pixels) * kScreenWidth / width, (height * 0.5f + (y - eye.y) * pixels) * kScreenHeight / height, 0.0f};
-    }
-
     // A button with a hit box on the GUI camera's layer, in front of the menu, calling the
     // probe's Ping.
     CallbackHolder* MakeButton(const char* name, ZizavEngine::Transform* parent, float x, float y, float z, float size, ButtonProbe* probe)
@@ -168,19 +144,6 @@ protected:
         return Cobblecart::AddComponentTo<ButtonProbe>(holder);
     }
 
-    static void Press(ZizavEngine::Vector3 at)
-    {
-        s_Pointer.position = at;
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        s_Pointer.touchCount = 1;
-    }
-    static void Release()
-    {
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        s_Pointer.touchCount = 0;
-    }
     // A copy of a button of the data set's resources, on the GUI camera's layer at the place.
     ZizavEngine::GameObject* PlaceResourceButton(const char* path, float x, float y)
     {
@@ -205,7 +168,7 @@ plat::testing::LifecycleHarness* GameButtonStartup::s_Harness = nullptr;
 
 TEST_F(GameButtonStartup, ANestedButtonGrowsWhileHeldClicksOnReleaseAndActivatesItsEnclosingButtonFirst)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     CallbackHolder* outer = nullptr;
     CallbackHolder* inner = nullptr;
     ButtonProbe* outerProbe = nullptr;
@@ -229,7 +192,7 @@ TEST_F(GameButtonStartup, ANestedButtonGrowsWhileHeldClicksOnReleaseAndActivates
     const int clicksBefore = Clicks();
 
     // Held: the inner button grows towards 1.2 at 7 a second; the enclosing one is left alone.
-    Press(PointerOf(3.0f, -3.0f));
+    PressPointer(GuiScreenOf(3.0f, -3.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(inner->Pressed);
     EXPECT_TRUE(inner->Highlighted);
@@ -246,7 +209,7 @@ TEST_F(GameButtonStartup, ANestedButtonGrowsWhileHeldClicksOnReleaseAndActivates
     EXPECT_EQ(clicksBefore, Clicks());
 
     // Released over it: one click, and each button activates once, the enclosing one first.
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(inner->Pressed);
     EXPECT_EQ(clicksBefore + 1, Clicks());
@@ -259,7 +222,7 @@ TEST_F(GameButtonStartup, ANestedButtonGrowsWhileHeldClicksOnReleaseAndActivates
     ASSERT_TRUE(s_Harness->Frames(6));
     EXPECT_TRUE(inner->Highlighted);
     EXPECT_FLOAT_EQ(1.2f, inner->get_transform()->get_localScale().x);
-    s_Pointer.position = PointerOf(-8.0f, 5.0f);
+    s_Pointer.position = GuiScreenOf(-8.0f, 5.0f);
     ASSERT_TRUE(s_Harness->Frames(6));
     EXPECT_FALSE(inner->Highlighted);
     EXPECT_FLOAT_EQ(1.0f, inner->get_transform()->get_localScale().x);
@@ -273,10 +236,10 @@ TEST_F(GameButtonStartup, ANestedButtonGrowsWhileHeldClicksOnReleaseAndActivates
     EXPECT_LT(press, release);
 
     // The enclosing button pressed outside the inner one activates only itself.
-    Press(PointerOf(4.6f, -4.6f));
+    PressPointer(GuiScreenOf(4.6f, -4.6f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(outer->Pressed);
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(2, outerProbe->pings);
     EXPECT_EQ(1, innerProbe->pings);
@@ -298,7 +261,7 @@ struct SwitchCase
 
 TEST_F(GameButtonStartup, ThePressRepeatAndSuppressSwitchesChooseWhenTheButtonActivates)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     const SwitchCase cases[] = {
         {"on release", false, false, false, 0, false, 1, true},
         {"on press", true, false, false, 1, false, 1, false},
@@ -319,7 +282,7 @@ TEST_F(GameButtonStartup, ThePressRepeatAndSuppressSwitchesChooseWhenTheButtonAc
         }));
         ASSERT_TRUE(s_Harness->Frames(2));
         EXPECT_EQ(!row.activateOnPress && !row.repeatWhileHeld, button->ActivateOnRelease);
-        Press(PointerOf(-3.0f, -3.0f));
+        PressPointer(GuiScreenOf(-3.0f, -3.0f));
         ASSERT_TRUE(s_Harness->Frames(1));
         const int pressed = probe->pings;
         EXPECT_GE(pressed, row.afterPress);
@@ -343,7 +306,7 @@ TEST_F(GameButtonStartup, ThePressRepeatAndSuppressSwitchesChooseWhenTheButtonAc
         ASSERT_TRUE(s_Harness->Frames(12));
         const int clicks = Clicks();
         const int beforeRelease = probe->pings;
-        Release();
+        ReleasePointer();
         ASSERT_TRUE(s_Harness->Frames(1));
         if (row.afterRelease >= 0)
             EXPECT_EQ(row.afterRelease, probe->pings);
@@ -364,7 +327,7 @@ TEST_F(GameButtonStartup, ThePressRepeatAndSuppressSwitchesChooseWhenTheButtonAc
 
 TEST_F(GameButtonStartup, AButtonScaledFromOutsideShrinksBackAndRefusesAHandlerOfAnotherType)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     CallbackHolder* button = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         button = MakeButton("ScaledButton", nullptr, 6.0f, 3.0f, -5.0f, 1.0f, nullptr);
@@ -405,7 +368,7 @@ TEST_F(GameButtonStartup, AButtonScaledFromOutsideShrinksBackAndRefusesAHandlerO
 
 TEST_F(GameButtonStartup, ThePulseButtonPlaysItsClipWhileHeldSoundsItsPressInsteadOfItsClickAndEndsAtItsSize)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     ZizavEngine::GameObject* pulse = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] { pulse = PlaceResourceButton(Menus::kPulseButtonResource, -5.0f, 2.0f); }));
     ASSERT_TRUE(IsAlive(pulse));
@@ -423,7 +386,7 @@ TEST_F(GameButtonStartup, ThePulseButtonPlaysItsClipWhileHeldSoundsItsPressInste
     const int presses = Presses();
     const int clicks = Clicks();
 
-    Press(PointerOf(-5.0f, 2.0f));
+    PressPointer(GuiScreenOf(-5.0f, 2.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(player->Playing);
     EXPECT_TRUE(animation->IsPlaying(System::String::New(Menus::kPulseClip)));
@@ -432,7 +395,7 @@ TEST_F(GameButtonStartup, ThePulseButtonPlaysItsClipWhileHeldSoundsItsPressInste
     const float pulsed = pulse->get_transform()->get_localScale().x;
     EXPECT_GT(pulsed, 1.0f);
     EXPECT_LE(pulsed, 1.15f + 1e-4f);
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(player->Playing);
     EXPECT_EQ(clicks, Clicks());
@@ -447,13 +410,13 @@ TEST_F(GameButtonStartup, ThePulseButtonPlaysItsClipWhileHeldSoundsItsPressInste
 
     // Without a clip name a press starts nothing; the hook still sounds it.
     player->set_ClipName(System::String::New(""));
-    s_Pointer.position = PointerOf(-5.0f, 2.0f);
+    s_Pointer.position = GuiScreenOf(-5.0f, 2.0f);
     ASSERT_TRUE(s_Harness->Frames(12));
-    Press(PointerOf(-5.0f, 2.0f));
+    PressPointer(GuiScreenOf(-5.0f, 2.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(player->Playing);
     EXPECT_FALSE(animation->get_isPlaying());
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(1));
 
     // Switched off, the hook gives the button its own reaction back and the player lets go.
@@ -467,7 +430,7 @@ TEST_F(GameButtonStartup, ThePulseButtonPlaysItsClipWhileHeldSoundsItsPressInste
 
 TEST_F(GameButtonStartup, TheSwipeButtonActivatesOnAFarEnoughSwipeItsWayAndNotOnARelease)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     ZizavEngine::GameObject* swipe = nullptr;
     ButtonProbe* probe = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -481,19 +444,19 @@ TEST_F(GameButtonStartup, TheSwipeButtonActivatesOnAFarEnoughSwipeItsWayAndNotOn
     ASSERT_TRUE(s_Harness->Frames(2));
     auto* holder = Cobblecart::GetComponentOf<CallbackHolder>(swipe);
     EXPECT_FALSE(holder->ActivateOnRelease);
-    const ZizavEngine::Vector3 start = PointerOf(0.0f, -4.0f);
+    const ZizavEngine::Vector3 start = GuiScreenOf(0.0f, -4.0f);
 
     // Against its way, however far: nothing.
-    Press(start);
+    PressPointer(start);
     ASSERT_TRUE(s_Harness->Frames(1));
     s_Pointer.position.x = start.x - 0.45f * kScreenHeight;
     ASSERT_TRUE(s_Harness->Frames(2));
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(0, probe->pings);
 
     // Its way: short of 0.3 screen heights nothing, past it an activation; the release adds none.
-    Press(start);
+    PressPointer(start);
     ASSERT_TRUE(s_Harness->Frames(1));
     s_Pointer.position.x = start.x + 0.2f * kScreenHeight;
     ASSERT_TRUE(s_Harness->Frames(2));
@@ -502,14 +465,14 @@ TEST_F(GameButtonStartup, TheSwipeButtonActivatesOnAFarEnoughSwipeItsWayAndNotOn
     ASSERT_TRUE(s_Harness->Frames(1));
     const int swiped = probe->pings;
     EXPECT_GE(swiped, 1);
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(swiped, probe->pings);
 }
 
 TEST_F(GameButtonStartup, ARelayPlaysItsClipForEventsOfItsPanelAndAPressOnItsButtonStopsIt)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     ZizavEngine::GameObject* shop = nullptr;
     ZizavEngine::GameObject* other = nullptr;
     Cobblecart::AnimationRelay* relay = nullptr;
@@ -549,10 +512,10 @@ TEST_F(GameButtonStartup, ARelayPlaysItsClipForEventsOfItsPanelAndAPressOnItsBut
 
     ASSERT_TRUE(s_Harness->Step([&] { relay->PlayOwn(); }));
     EXPECT_TRUE(animation->get_isPlaying());
-    Press(PointerOf(5.0f, -2.0f));
+    PressPointer(GuiScreenOf(5.0f, -2.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(animation->get_isPlaying());
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(2));
 
     // Gone, a relay hears the channel no more.
@@ -564,7 +527,7 @@ TEST_F(GameButtonStartup, ARelayPlaysItsClipForEventsOfItsPanelAndAPressOnItsBut
 
 TEST_F(GameButtonStartup, AnUnlockMarkerLocksItsButtonRevealsItOnceWithItsSoundAndThenHides)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     const char* key = "button.test.marker";
     CallbackHolder* button = nullptr;
     ButtonProbe* probe = nullptr;
@@ -584,9 +547,9 @@ TEST_F(GameButtonStartup, AnUnlockMarkerLocksItsButtonRevealsItOnceWithItsSoundA
     EXPECT_TRUE(marker->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(button->SuppressActivation);
     // Locked: a tap clicks but calls nothing.
-    Press(PointerOf(-6.0f, -4.0f));
+    PressPointer(GuiScreenOf(-6.0f, -4.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(12));
     EXPECT_EQ(0, probe->pings);
 
@@ -604,9 +567,9 @@ TEST_F(GameButtonStartup, AnUnlockMarkerLocksItsButtonRevealsItOnceWithItsSoundA
     ASSERT_TRUE(s_Harness->Step([&] { marker->RefreshIfStarted(); }));
     EXPECT_FALSE(marker->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Frames(12));
-    Press(PointerOf(-6.0f, -4.0f));
+    PressPointer(GuiScreenOf(-6.0f, -4.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(1, probe->pings);
 }

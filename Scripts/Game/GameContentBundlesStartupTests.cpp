@@ -19,6 +19,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SectionLoader.h"
@@ -155,18 +156,11 @@ protected:
     static void SetUpTestSuite()
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-content-XXXXXX");
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = s_Bundle->string();
-        options.captureStdout = false;
+        plat::testing::HarnessOptions options = GameHarnessOptions(*s_Bundle);
         options.profile.reachabilityFlags = plat::kReachabilityReachable;
         s_Harness = new plat::testing::LifecycleHarness(options);
         ASSERT_TRUE(BootPlayer(*s_Harness));
-        for (int frame = 0; frame < 1500 && !(ActiveScene() == Manifest::Menus::kMainMenuScene && StartupDone()); ++frame)
-        {
-            ASSERT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.0002);
-        }
-        ASSERT_EQ(Manifest::Menus::kMainMenuScene, ActiveScene());
+        ASSERT_NE(nullptr, WaitForMenu(*s_Harness, {.framesAfter = 0, .also = &StartupDone}));
     }
     static void TearDownTestSuite()
     {

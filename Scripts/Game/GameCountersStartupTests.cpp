@@ -12,8 +12,10 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/AudioTesting.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/counters/CoinCounterLabel.h"
@@ -32,22 +34,6 @@ namespace
 {
 namespace Counters = Manifest::Counters;
 using Cobblecart::IsAlive;
-
-// The sources of the clip that are playing in the kit.
-int CounterSoundsOf(const char* clipName)
-{
-    dynamic_array<Object*> sources(kMemTempAlloc);
-    Object::FindObjectsOfType(TypeOf<AudioSource>(), sources);
-    int count = 0;
-    for (Object* object : sources)
-    {
-        auto* source = static_cast<AudioSource*>(object);
-        if (source->GetGameObject().IsActiveInHierarchy() && source->GetAudioClip() != nullptr && std::string(source->GetAudioClip()->GetName()) == clipName &&
-            source->IsPlaying())
-            ++count;
-    }
-    return count;
-}
 
 int FlyingCoins()
 {
@@ -79,20 +65,12 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
+    // The menu's coin counter, once the menu is up with it.
     static Cobblecart::CoinCounterLabel* WaitForCounter()
     {
-        for (int frame = 0; frame < 1500; ++frame)
-        {
-            Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
-            const std::string scene = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()->ToUtf8();
-            if (scene == Manifest::Menus::kMainMenuScene && flow != nullptr && flow->get_PendingState() == Cobblecart::kFlowNone &&
-                Cobblecart::CoinCounterLabel::get_Instance() != nullptr)
-                return s_Harness->Frames(2) ? Cobblecart::CoinCounterLabel::get_Instance() : nullptr;
-            if (!s_Harness->Frames(1))
-                return nullptr;
-            Thread::Sleep(0.0002);
-        }
-        return nullptr;
+        if (WaitForMenu(*s_Harness, {.also = [] { return Cobblecart::CoinCounterLabel::get_Instance() != nullptr; }}) == nullptr)
+            return nullptr;
+        return Cobblecart::CoinCounterLabel::get_Instance();
     }
     static std::string NumberOf(Cobblecart::CoinCounterLabel* label)
     {
@@ -153,14 +131,14 @@ TEST_F(CountersStartup, ABurstOfCoinsFliesIntoTheCounterOneByOneWhichPopsChimesA
     {
         const std::string numberBefore = NumberOf(label);
         ASSERT_TRUE(s_Harness->Frames(1));
-        launchChimed = launchChimed || CounterSoundsOf("CoinLaunch") > 0;
+        launchChimed = launchChimed || PlayingCopiesOfClip("CoinLaunch") > 0;
         if (NumberOf(label) != numberBefore)
         {
             ++landed;
             landedAt.push_back(frame);
             shown.push_back(NumberOf(label));
             popped = popped || counter->target->get_localScale().x > rest.x * 1.2f;
-            chimed = chimed || CounterSoundsOf("CoinArrival") > 0;
+            chimed = chimed || PlayingCopiesOfClip("CoinArrival") > 0;
         }
         // Every coin sent is in the air or has landed.
         if (FlyingCoins() + landed > launches)

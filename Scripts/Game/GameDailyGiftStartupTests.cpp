@@ -18,47 +18,11 @@ class DailyGiftStartup : public DailyStartup
 {
 };
 
-// The network time of the gift's tests: every request waits for the test, which answers all of
-// them with success or failure.
-class GiftNetworkTime : public Cobblecart::NetworkTimeService
+// The gift's tests answer only the probes' requests; the server clock's go on waiting.
+bool IsProbe(System::Object* target)
 {
-public:
-    void Sync(System::Object* target, SuccessHandler onSuccess, ErrorHandler onError) override
-    {
-        requests.push_back(Request {do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0), onSuccess, onError});
-    }
-    // Only the probes' requests: the server clock's wait.
-    std::size_t AnswerAll(bool succeed, std::int64_t seconds)
-    {
-        std::vector<Request> taken;
-        std::vector<Request> kept;
-        for (const Request& request : requests)
-        {
-            auto* target = reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(request.handle));
-            const bool probe = plat::do2rur::As<Cobblecart::ConnectivityProbe>(target) != nullptr ||
-                               plat::do2rur::As<Cobblecart::ConnectivitySyncClosure>(target) != nullptr;
-            (probe ? taken : kept).push_back(request);
-        }
-        requests.swap(kept);
-        for (const Request& request : taken)
-        {
-            auto* target = reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(request.handle));
-            if (succeed)
-                request.onSuccess(target, seconds);
-            else
-                request.onError(target, 7, "offline");
-            do2rur_gchandle_free(request.handle);
-        }
-        return taken.size();
-    }
-    struct Request
-    {
-        std::uint32_t handle;
-        SuccessHandler onSuccess;
-        ErrorHandler onError;
-    };
-    std::vector<Request> requests;
-};
+    return plat::do2rur::As<Cobblecart::ConnectivityProbe>(target) != nullptr || plat::do2rur::As<Cobblecart::ConnectivitySyncClosure>(target) != nullptr;
+}
 
 double s_Utc = 0.0;
 double DailyUtcNow()
@@ -94,8 +58,8 @@ TEST(DailyGiftDurations, FormatBySecondsMinutesAndHoursWithHalvesToEven)
 TEST_F(DailyGiftStartup, TheDailyGiftUnlocksOnceAUtcDayFromAConfirmedTimeAndAMissedDayStartsANewCycle)
 {
     using Cobblecart::DailyGiftCalendar;
-    ASSERT_NE(nullptr, WaitForMenu());
-    GiftNetworkTime giftTime;
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    ScriptedNetworkTime giftTime;
     Cobblecart::NetworkTimeService::set_Current(&giftTime);
     Cobblecart::ConnectivityProbe::set_DeviceClock(&DailyUtcNow);
     Cobblecart::GameConfig::get_Settings()->Text2 = System::String::New(Manifest::Config::kText2FixedValue);
@@ -132,14 +96,14 @@ TEST_F(DailyGiftStartup, TheDailyGiftUnlocksOnceAUtcDayFromAConfirmedTimeAndAMis
     // Two checks in a row ask one synchronisation; a failed one confirms nothing.
     ASSERT_TRUE(s_Harness->Step([&] { calendar->ProbeNow(); }));
     EXPECT_TRUE(calendar->get_Probe()->get_Busy());
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(false, 0)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(false, 0, &IsProbe)); }));
     EXPECT_FALSE(calendar->IsTimeConfirmed());
     EXPECT_EQ(0, calendar->get_DialogShows());
     // The one-shot form reports the service's time and leaves the probe alone.
     s_SyncAnswers = 0;
     ASSERT_TRUE(s_Harness->Step([&] { calendar->get_Probe()->SyncOnce(nullptr, &OnSyncOnce); }));
     EXPECT_FALSE(calendar->get_Probe()->get_Busy());
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 12345)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 12345, &IsProbe)); }));
     EXPECT_EQ(1, s_SyncAnswers);
     EXPECT_TRUE(s_SyncOk);
     EXPECT_EQ(12345, s_SyncTime);
@@ -148,7 +112,7 @@ TEST_F(DailyGiftStartup, TheDailyGiftUnlocksOnceAUtcDayFromAConfirmedTimeAndAMis
     // Confirmed: the first gift is claimable, the dialog shows, and claiming pays its reward
     // (not the other kind) and times the next one from the next midnight (UTC).
     ASSERT_TRUE(s_Harness->Step([&] { calendar->ProbeNow(); }));
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 99)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 99, &IsProbe)); }));
     EXPECT_TRUE(calendar->IsTimeConfirmed());
     EXPECT_EQ(static_cast<std::int32_t>(kDay + 10 * 3600), DailyGiftCalendar::get_Schedule().syncServerTime);
     EXPECT_EQ(0, DailyGiftCalendar::PendingReward());
@@ -160,7 +124,7 @@ TEST_F(DailyGiftStartup, TheDailyGiftUnlocksOnceAUtcDayFromAConfirmedTimeAndAMis
         calendar->Claim();
         calendar->dialog->SetActive(false);
     }));
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0, &IsProbe)); }));
     EXPECT_EQ(coins + 10, Cobblecart::GameProgress::GetCounterA());
     EXPECT_EQ(1, DailyGiftCalendar::ClaimedCount());
     EXPECT_EQ(-1, DailyGiftCalendar::PendingReward());
@@ -179,14 +143,14 @@ TEST_F(DailyGiftStartup, TheDailyGiftUnlocksOnceAUtcDayFromAConfirmedTimeAndAMis
     // Just after midnight the next gift opens.
     s_Utc = static_cast<double>(kDay + 86400 + 5);
     ASSERT_TRUE(s_Harness->Step([&] { calendar->ProbeNow(); }));
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0, &IsProbe)); }));
     EXPECT_EQ(1, DailyGiftCalendar::PendingReward());
     EXPECT_EQ(2, calendar->get_DialogShows());
     ASSERT_TRUE(s_Harness->Step([&] {
         calendar->Claim();
         calendar->dialog->SetActive(false);
     }));
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0, &IsProbe)); }));
     EXPECT_EQ(coins + 21, Cobblecart::GameProgress::GetCounterA());
     EXPECT_EQ(2, DailyGiftCalendar::ClaimedCount());
 
@@ -196,7 +160,7 @@ TEST_F(DailyGiftStartup, TheDailyGiftUnlocksOnceAUtcDayFromAConfirmedTimeAndAMis
     s_Utc = static_cast<double>(kDay + 3 * 86400 + 3600);
     ZizavEngine::Random::InitState(11);
     ASSERT_TRUE(s_Harness->Step([&] { calendar->ProbeNow(); }));
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0, &IsProbe)); }));
     EXPECT_EQ(0, DailyGiftCalendar::ClaimedCount());
     EXPECT_EQ(0, DailyGiftCalendar::PendingReward());
     EXPECT_NE(seed, DailyGiftCalendar::get_Schedule().seed);
@@ -232,8 +196,8 @@ TEST_F(DailyGiftStartup, TheDailyGiftDialogConnectsShowsTheDayClaimsWithASlideTo
     using Cobblecart::DailyGiftDialog;
     using Cobblecart::GiftItemSlot;
     namespace Gift = Manifest::DailyGift;
-    ASSERT_NE(nullptr, WaitForMenu());
-    GiftNetworkTime giftTime;
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    ScriptedNetworkTime giftTime;
     Cobblecart::NetworkTimeService::set_Current(&giftTime);
     Cobblecart::ConnectivityProbe::set_DeviceClock(&DailyUtcNow);
     Cobblecart::GameConfig::get_Settings()->Text2 = System::String::New(Manifest::Config::kText2FixedValue);
@@ -276,13 +240,13 @@ TEST_F(DailyGiftStartup, TheDailyGiftDialogConnectsShowsTheDayClaimsWithASlideTo
     // A confirmed time: the first gift unlocks and the calendar opens its dialog, which checks
     // the connection again before it shows anything.
     ASSERT_TRUE(s_Harness->Step([&] { calendar->ProbeNow(); }));
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0, &IsProbe)); }));
     ASSERT_TRUE(dialog->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Frames(2, 1.0f / 60.0f));
     EXPECT_TRUE(dialog->loadingObject->get_activeSelf());
     EXPECT_FALSE(dialog->strip->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(dialog->closeButton->get_activeSelf());
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0, &IsProbe)); }));
     ASSERT_TRUE(s_Harness->Frames(2, 1.0f / 60.0f));
     EXPECT_FALSE(dialog->loadingObject->get_activeSelf());
     ASSERT_TRUE(dialog->strip->get_gameObject()->get_activeSelf());
@@ -332,7 +296,7 @@ TEST_F(DailyGiftStartup, TheDailyGiftDialogConnectsShowsTheDayClaimsWithASlideTo
     ASSERT_TRUE(s_Harness->Frames(20, 1.0f / 60.0f));
     EXPECT_TRUE(first->get_GiftVisual()->secondObject->get_activeSelf());
     EXPECT_GT(first->get_CountLabel()->get_transform()->get_localPosition().y, -2.0f);
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0, &IsProbe)); }));
     for (int frame = 0; frame < 600 && dialog->advancing; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1, 1.0f / 60.0f));
     ASSERT_FALSE(dialog->advancing);
@@ -384,7 +348,7 @@ TEST_F(DailyGiftStartup, TheDailyGiftDialogConnectsShowsTheDayClaimsWithASlideTo
     EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
 
     ASSERT_TRUE(s_Harness->Step([&] {
-        giftTime.AnswerAll(false, 0);
+        giftTime.AnswerAll(false, 0, &IsProbe);
         ZizavEngine::Object::Destroy(dialog->get_gameObject());
         ZizavEngine::Object::Destroy(calendar->get_gameObject());
     }));
@@ -400,12 +364,12 @@ TEST_F(DailyGiftStartup, TheMenusGiftCalendarOpensItsDialogWhenAGiftIsDueAndTheG
     using Cobblecart::DailyGiftDialog;
     namespace Extras = Manifest::MenuExtras;
     // The gift is off in the shipped configuration: no calendar, the button hides.
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     EXPECT_FALSE(ChildOf(menu->mainPanel, Extras::kGiftButton)->get_activeSelf());
     EXPECT_EQ(nullptr, Cobblecart::GenericSingleton<DailyGiftCalendar>::GetStoredInstance());
 
-    GiftNetworkTime giftTime;
+    ScriptedNetworkTime giftTime;
     Cobblecart::NetworkTimeService::set_Current(&giftTime);
     Cobblecart::ConnectivityProbe::set_DeviceClock(&DailyUtcNow);
     Cobblecart::GameConfig::get_Settings()->Text2 = System::String::New(Manifest::Config::kText2FixedValue);
@@ -428,17 +392,17 @@ TEST_F(DailyGiftStartup, TheMenusGiftCalendarOpensItsDialogWhenAGiftIsDueAndTheG
     ASSERT_TRUE(IsAlive(Cobblecart::GenericSingleton<DailyGiftCalendar>::GetStoredInstance()));
     EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
     // The calendar's time arrives: the first gift is due and the dialog opens over the menu.
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0, &IsProbe)); }));
     ASSERT_TRUE(dialog->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Frames(2, 1.0f / 60.0f));
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0, &IsProbe)); }));
     ASSERT_TRUE(s_Harness->Frames(2, 1.0f / 60.0f));
     ASSERT_TRUE(dialog->readyShown);
     EXPECT_EQ("A bag of coins", Text(dialog->titleLabel->get_text()));
     // Claimed by a tap: the month's first gift, ten coins.
     ASSERT_TRUE(TapObject(dialog->claimButton));
     EXPECT_EQ(coins + Extras::kGiftBaseAmount, Cobblecart::GameProgress::GetCounterA());
-    ASSERT_TRUE(s_Harness->Step([&] { giftTime.AnswerAll(true, 0); }));
+    ASSERT_TRUE(s_Harness->Step([&] { giftTime.AnswerAll(true, 0, &IsProbe); }));
     for (int frame = 0; frame < 600 && dialog->advancing; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1, 1.0f / 60.0f));
     ASSERT_FALSE(dialog->advancing);
@@ -451,7 +415,7 @@ TEST_F(DailyGiftStartup, TheMenusGiftCalendarOpensItsDialogWhenAGiftIsDueAndTheG
     ASSERT_TRUE(dialog->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(menu->mainPanel->get_activeSelf());
     ASSERT_TRUE(s_Harness->Frames(2, 1.0f / 60.0f));
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1u, giftTime.AnswerAll(true, 0, &IsProbe)); }));
     ASSERT_TRUE(s_Harness->Frames(150, 1.0f / 60.0f));
     EXPECT_FALSE(dialog->readyShown);
     EXPECT_EQ(1, DailyGiftCalendar::ClaimedCount());
@@ -460,7 +424,7 @@ TEST_F(DailyGiftStartup, TheMenusGiftCalendarOpensItsDialogWhenAGiftIsDueAndTheG
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
 
     Cobblecart::GameConfig::get_Settings()->Text2 = System::String::New("default");
-    ASSERT_TRUE(s_Harness->Step([&] { giftTime.AnswerAll(false, 0); }));
+    ASSERT_TRUE(s_Harness->Step([&] { giftTime.AnswerAll(false, 0, &IsProbe); }));
     ASSERT_NE(nullptr, ReloadMenu(menu));
     Cobblecart::ConnectivityProbe::set_DeviceClock(nullptr);
     Cobblecart::NetworkTimeService::set_Current(&s_Time);

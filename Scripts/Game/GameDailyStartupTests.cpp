@@ -38,7 +38,7 @@ void OnDailyRefreshed(System::Object*)
 
 TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompletionOnceAndRenewsAtMidnight)
 {
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
     ASSERT_NE(nullptr, manager);
@@ -200,7 +200,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
 
     // Back on the board the done challenge keeps its marker and loses its pending mark.
     ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
-    menu = WaitForMenu();
+    menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     board = OpenBoard(menu);
     ASSERT_NE(nullptr, board);
@@ -298,7 +298,7 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
         explicit LoaderScope(Cobblecart::Assets* loader) { Cobblecart::GameServices::set_ContentLoader(loader); }
         ~LoaderScope() { Cobblecart::GameServices::set_ContentLoader(nullptr); }
     } loaderScope(&pictures);
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
     ASSERT_TRUE(manager->get_IsInitialized());
@@ -492,7 +492,7 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
         Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
     }));
     ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
 }
 
 std::vector<int> LevelsOf(const std::vector<ChallengeEntry>& list)
@@ -508,7 +508,7 @@ std::vector<int> LevelsOf(const std::vector<ChallengeEntry>& list)
 // and weights that no roll can pass give the empty challenge.
 TEST_F(DailyStartup, EachWeightDrawsFromItsListOfLevelsWithAPlacementAndNoWeightDrawsNothing)
 {
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
     ASSERT_TRUE(manager->get_IsInitialized());
     const Cobblecart::ChallengeConfigs kept = manager->get_Configs();
@@ -596,7 +596,7 @@ void OnChanged(System::Object*, bool)
 
 TEST_F(DailyStartup, TheReachabilityCheckCachesItsAnswerAndAnswersFalseWhenTheServerNameDoesNotResolve)
 {
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     Cobblecart::InternetCheck* check = Cobblecart::InternetCheck::get_Instance();
     ASSERT_NE(nullptr, check);
     EXPECT_EQ("127.0.0.1", check->get_HostName());
@@ -709,7 +709,7 @@ TEST_F(DailyStartup, TheItemsButtonAppearsWithTheFirstItemsAndATapOpensTheFeedin
         for (const char* name : Manifest::Rewards::kCollectibleNames)
             Cobblecart::GameProgress::SetItemCount(name, 0);
     }));
-    Cobblecart::MainMenu* menu = ReloadMenu(WaitForMenu());
+    Cobblecart::MainMenu* menu = ReloadMenu(WaitForMenu(*s_Harness, kMenuWait));
     ASSERT_NE(nullptr, menu);
     ZizavEngine::GameObject* button = ChildOf(menu->mainPanel, Extras::kItemsButton);
     ASSERT_TRUE(IsAlive(button));
@@ -757,12 +757,12 @@ TEST_F(DailyStartup, TheItemsButtonAppearsWithTheFirstItemsAndATapOpensTheFeedin
     }
     EXPECT_TRUE(left);
     EXPECT_EQ(Cobblecart::ItemsMenuButton::GetItemTotal(), Cobblecart::ItemsMenuButton::GetSeenTotal());
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
 }
 
 TEST_F(DailyStartup, ItemsUsedNeverTakeACountBelowZeroAndTheHeldTotalFollows)
 {
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     const std::string item = Manifest::Rewards::kCollectibleNames[1];
     struct Case
     {
@@ -808,12 +808,12 @@ TEST_F(DailyStartup, TheItemsScreenPreviewsTheSelectedItemAndItsDetailsDialogSho
 {
     namespace Extras = Manifest::MenuExtras;
     namespace Preview = Manifest::ItemPreview;
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameDataTable::SetValue(Preview::kTable, Preview::kFactorKey, "1.25");
         Cobblecart::GameProgress::AddItems(Manifest::Rewards::kCollectibleNames[0], 1);
     }));
-    Cobblecart::MainMenu* menu = ReloadMenu(WaitForMenu());
+    Cobblecart::MainMenu* menu = ReloadMenu(WaitForMenu(*s_Harness, kMenuWait));
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Extras::kItemsButton)));
     Cobblecart::ItemPreviewPanel* panel = nullptr;
@@ -923,7 +923,7 @@ TEST_F(DailyStartup, TheItemsScreenPreviewsTheSelectedItemAndItsDetailsDialogSho
 // challenge of the level being played only closes the popup and resumes the level.
 TEST_F(DailyStartup, ABoardInALevelWaitsForTheIntroductionAndHidesTheHudWhileThePopupIsOpen)
 {
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
     ASSERT_TRUE(manager->get_IsInitialized());
     const ChallengeEntry first = manager->get_Entries()[0];
@@ -974,14 +974,14 @@ TEST_F(DailyStartup, ABoardInALevelWaitsForTheIntroductionAndHidesTheHudWhileThe
     EXPECT_TRUE(IsAlive(level));
     EXPECT_EQ(level, Cobblecart::LevelManager::Current());
     ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
 }
 
 // A board starting while its introduction still holds the popup back (the player left the
 // introduction before its end) opens the popup at once and counts the introduction as read.
 TEST_F(DailyStartup, ABoardStartingWithThePopupHeldBackOpensIt)
 {
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(s_Harness->Step([] {
         if (Cobblecart::DailyChallengePopup* popup = Cobblecart::DailyChallengePopup::get_StoredInstance(); IsAlive(popup))
@@ -1014,7 +1014,7 @@ TEST_F(DailyStartup, ABoardStartingWithThePopupHeldBackOpensIt)
 // table stays with the manager for the rest of the run.
 TEST_F(DailyStartup, TheLayoutTablesArrivingLateReplaceTheOnesReadAtFirst)
 {
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
     ASSERT_TRUE(manager->get_IsInitialized());
     ASSERT_FALSE(Cobblecart::GameDataTable::get_IsLoaded());

@@ -26,6 +26,8 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/NetworkTimeTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -85,32 +87,7 @@ using Cobblecart::ChallengeEntry;
 using Cobblecart::DailyChallengeManager;
 using Cobblecart::IsAlive;
 
-// The network time of the tests: requests wait until the test answers them.
-class DailyNetworkTime : public Cobblecart::NetworkTimeService
-{
-public:
-    void Sync(System::Object* target, SuccessHandler onSuccess, ErrorHandler) override
-    {
-        requests.push_back(Request {do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0), onSuccess});
-    }
-    bool Answer(std::int64_t seconds)
-    {
-        if (requests.empty())
-            return false;
-        const Request request = requests.front();
-        requests.erase(requests.begin());
-        request.onSuccess(reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(request.handle)), seconds);
-        do2rur_gchandle_free(request.handle);
-        return true;
-    }
-    struct Request
-    {
-        std::uint32_t handle;
-        SuccessHandler onSuccess;
-    };
-    std::vector<Request> requests;
-};
-inline DailyNetworkTime s_Time;
+inline ScriptedNetworkTime s_Time;
 
 // The fixed day: midnight of 15 January 2027, a Friday, and the layout table's kinds for it.
 constexpr std::int64_t kDay = 1800000000 / 86400 * 86400;
@@ -170,20 +147,10 @@ protected:
     }
 
     static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
+    static constexpr MenuWait kMenuWait {.framesAfter = 1};
+    // A tap on a shown object; the suite looks right after the release's frame.
+    static ::testing::AssertionResult TapObject(ZizavEngine::GameObject* object) { return TapShownObject(*s_Harness, object, 0); }
 
-    static Cobblecart::MainMenu* WaitForMenu()
-    {
-        for (int frame = 0; frame < 1500; ++frame)
-        {
-            if (ActiveScene() == Menus::kMainMenuScene && Flow() != nullptr && Flow()->get_PendingState() == Cobblecart::kFlowNone)
-                if (std::vector<Cobblecart::MainMenu*> menus = AllOf<Cobblecart::MainMenu>(); !menus.empty())
-                    return s_Harness->Frames(1) ? menus[0] : nullptr;
-            if (!s_Harness->Frames(1))
-                return nullptr;
-            Thread::Sleep(0.0002);
-        }
-        return nullptr;
-    }
     // The menu again through the flow, as after a level: a new menu, once the old one went.
     static Cobblecart::MainMenu* ReloadMenu(Cobblecart::MainMenu* before)
     {
@@ -191,7 +158,7 @@ protected:
             return nullptr;
         for (int attempt = 0; attempt < 200; ++attempt)
         {
-            Cobblecart::MainMenu* found = WaitForMenu();
+            Cobblecart::MainMenu* found = WaitForMenu(*s_Harness, kMenuWait);
             if (found != nullptr && found != before && !IsAlive(before))
                 return found;
             if (!s_Harness->Frames(1))
@@ -211,32 +178,6 @@ protected:
             Thread::Sleep(0.0002);
         }
         return nullptr;
-    }
-    static ZizavEngine::Vector3 GuiPointOf(ZizavEngine::Vector3 world)
-    {
-        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
-        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
-        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
-        const float size = camera != nullptr ? camera->get_orthographicSize() : Menus::kViewHalfHeight;
-        const ZizavEngine::Vector3 eye = camera != nullptr ? camera->get_transform()->get_position() : ZizavEngine::Vector3 {0, 0, 0};
-        const float pixels = height / (2.0f * size);
-        return ZizavEngine::Vector3 {(width * 0.5f + (world.x - eye.x) * pixels) * kScreenWidth / width,
-            (height * 0.5f + (world.y - eye.y) * pixels) * kScreenHeight / height, 0.0f};
-    }
-    static ::testing::AssertionResult TapObject(ZizavEngine::GameObject* object)
-    {
-        if (!IsAlive(object) || !object->get_activeInHierarchy())
-            return ::testing::AssertionFailure() << "nothing shown to tap";
-        s_Pointer.position = GuiPointOf(object->get_transform()->get_position());
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        s_Pointer.touchCount = 1;
-        if (!s_Harness->Frames(1))
-            return ::testing::AssertionFailure() << "frames stopped";
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        s_Pointer.touchCount = 0;
-        return s_Harness->Frames(1) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "frames stopped";
     }
     // Seconds of unscaled frame time, in frames of a quarter second.
     static bool Seconds(int count) { return s_Harness->Frames(count * 4, 0.25); }

@@ -41,6 +41,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -101,15 +102,7 @@ protected:
         Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootPlayer(*s_Harness));
-        for (int frame = 0; frame < 1200; ++frame)
-        {
-            if (Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) == Manifest::Menus::kMainMenuScene &&
-                Cobblecart::GuiManager::FindTaggedComponent() != nullptr)
-                break;
-            ASSERT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.0002);
-        }
-        ASSERT_TRUE(s_Harness->Frames(3));
+        ASSERT_NE(nullptr, WaitForMenu(*s_Harness, {.framesAfter = 3}));
     }
     static void TearDownTestSuite()
     {

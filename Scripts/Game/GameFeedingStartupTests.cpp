@@ -18,6 +18,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/NetworkTimeTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -65,42 +66,12 @@ std::string FeedingText(System::String* text)
     return text != nullptr ? text->ToUtf8() : std::string();
 }
 
-// The network time of the boost's tests: requests wait for the test, which answers them.
-class BoostNetworkTime : public Cobblecart::NetworkTimeService
+// The boost's tests count the answers to its queries, not to the server clock's own syncs,
+// which run on their own schedule.
+bool NotServerClock(System::Object* target)
 {
-public:
-    void Sync(System::Object* target, SuccessHandler onSuccess, ErrorHandler onError) override
-    {
-        requests.push_back(Request {do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0), onSuccess, onError});
-    }
-    // Answers every waiting request; counts those of the boost's queries, not the server clock's
-    // own syncs, which run on their own schedule.
-    std::size_t AnswerAll(bool succeed, std::int64_t seconds)
-    {
-        std::vector<Request> taken;
-        taken.swap(requests);
-        std::size_t counted = 0;
-        for (const Request& request : taken)
-        {
-            auto* target = reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(request.handle));
-            if (plat::do2rur::As<Cobblecart::ServerClock>(target) == nullptr)
-                ++counted;
-            if (succeed)
-                request.onSuccess(target, seconds);
-            else
-                request.onError(target, 7, "offline");
-            do2rur_gchandle_free(request.handle);
-        }
-        return counted;
-    }
-    struct Request
-    {
-        std::uint32_t handle;
-        SuccessHandler onSuccess;
-        ErrorHandler onError;
-    };
-    std::vector<Request> requests;
-};
+    return plat::do2rur::As<Cobblecart::ServerClock>(target) == nullptr;
+}
 
 double s_BoostUtc = 0.0;
 double BoostUtcNow()
@@ -131,13 +102,8 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-feeding-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = s_Bundle->string();
-        options.captureStdout = false;
         // The restart's phases share one home folder, so the second boots on the first's progress.
-        if (const char* home = std::getenv("COBBLE_FEEDING_HOME"))
-            options.homeFolder = home;
-        s_Harness = new plat::testing::LifecycleHarness(options);
+        s_Harness = NewGameHarness(*s_Bundle, "COBBLE_FEEDING_HOME");
         ASSERT_TRUE(BootPlayer(*s_Harness));
     }
     static void TearDownTestSuite()
@@ -365,7 +331,7 @@ TEST(CooldownTexts, TheCountdownShowsHoursMinutesAndSecondsOnlyAsFarAsTheyAreNee
 
 TEST_F(GameFeedingStartup, TheBoostRunsOnFromTheSavedRewardTimeAndAWatchedVideoRestartsIt)
 {
-    BoostNetworkTime net;
+    ScriptedNetworkTime net;
     Cobblecart::NetworkTimeService::set_Current(&net);
     Cobblecart::ConnectivityProbe::set_DeviceClock(&BoostUtcNow);
     s_BoostUtc = 1700000000.0;
@@ -407,7 +373,7 @@ TEST_F(GameFeedingStartup, TheBoostRunsOnFromTheSavedRewardTimeAndAWatchedVideoR
                 Cobblecart::GameProgress::SetLastRewardTime(static_cast<std::int32_t>(c.saved));
             boost->RestartTimeQuery();
         }));
-        ASSERT_EQ(1u, net.AnswerAll(true, now));
+        ASSERT_EQ(1u, net.AnswerAll(true, now, nullptr, &NotServerClock));
         float remaining = 0.0f, since = 0.0f;
         bool active = false;
         ASSERT_TRUE(s_Harness->Step([&] {
@@ -432,7 +398,7 @@ TEST_F(GameFeedingStartup, TheBoostRunsOnFromTheSavedRewardTimeAndAWatchedVideoR
         Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey);
         boost->RestartTimeQuery();
     }));
-    net.AnswerAll(true, now);
+    net.AnswerAll(true, now, nullptr, &NotServerClock);
     EXPECT_FALSE(Cobblecart::Cooldown::get_IsActive());
 
     // The video: ready (its one-shot listener hears it once), on screen, watched to its end.
@@ -474,13 +440,13 @@ TEST_F(GameFeedingStartup, TheBoostRunsOnFromTheSavedRewardTimeAndAWatchedVideoR
     EXPECT_EQ(1, s_ReadyHeard);
     // A synchronisation that fails changes nothing; the next one starts the boost from the
     // network's time and shows the countdown.
-    ASSERT_EQ(1u, net.AnswerAll(false, 0));
+    ASSERT_EQ(1u, net.AnswerAll(false, 0, nullptr, &NotServerClock));
     EXPECT_FALSE(Cobblecart::Cooldown::get_IsActive());
     EXPECT_EQ(-1, Cobblecart::GameProgress::GetLastRewardTime());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::AdPlacements::OnRewardResult(Cobblecart::AdPlacements::kP8, Cobblecart::AdPlacement::kRewardCompleted, ""); }));
     // The reward listener was cleared once it ran.
     EXPECT_EQ(1, s_RewardsHeard);
-    ASSERT_EQ(1u, net.AnswerAll(true, now + 30));
+    ASSERT_EQ(1u, net.AnswerAll(true, now + 30, nullptr, &NotServerClock));
     EXPECT_EQ(static_cast<std::int32_t>(now + 30), Cobblecart::GameProgress::GetLastRewardTime());
     float remaining = 0.0f;
     ASSERT_TRUE(s_Harness->Step([&] { remaining = boost->get_Remaining(); }));
@@ -611,7 +577,7 @@ void OnlineAtOnce(System::Object* target, Cobblecart::InternetCheck::Answer answ
 
 TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmountWithTheEnabledBonuses)
 {
-    BoostNetworkTime net;
+    ScriptedNetworkTime net;
     Cobblecart::NetworkTimeService::set_Current(&net);
     Cobblecart::ConnectivityProbe::set_DeviceClock(&BoostUtcNow);
     Cobblecart::InternetCheck::set_Provider(&OnlineAtOnce);
@@ -639,7 +605,7 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     };
     // Hidden until the clock is confirmed, a video is ready and the internet answers.
     ASSERT_TRUE(s_Harness->Step([&] { boost->RestartTimeQuery(); }));
-    net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc));
+    net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc), nullptr, &NotServerClock);
     // As the button's host asks once the boost is known to be over.
     ASSERT_TRUE(s_Harness->Step([&] { offer->OnServiceReady(); }));
     ASSERT_TRUE(s_Harness->Frames(2));
@@ -702,7 +668,7 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     EXPECT_TRUE(offer->get_FailureDialog() == nullptr || !offer->get_FailureDialog()->get_IsOpen());
     ASSERT_TRUE(s_Harness->Step([&] { boost->OnAdClosed(); }));
     EXPECT_FALSE(shown(0));
-    ASSERT_EQ(1u, net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc)));
+    ASSERT_EQ(1u, net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc), nullptr, &NotServerClock));
     EXPECT_TRUE(Cobblecart::Cooldown::get_IsActive());
 
     // With no video ready a press opens the no-video dialog, and a failure does not open the
@@ -798,7 +764,7 @@ protected:
         }) && s_Harness->Frames(3);
     }
 
-    BoostNetworkTime net;
+    ScriptedNetworkTime net;
     static constexpr std::int64_t kRewardUtc = 1700200000;
     // Seconds on the device's clock from the reward to the second start.
     static constexpr std::int64_t kLater = 100;
@@ -819,7 +785,7 @@ TEST_F(GameFeedingRestart, FirstStartPaysAWatchedVideoAndSavesTheTimeOfItsReward
         boost->RestartTimeQuery();
     }));
     // The manager's own first check, when it woke on this screen, and the new one.
-    ASSERT_GE(net.AnswerAll(true, kRewardUtc), 1u);
+    ASSERT_GE(net.AnswerAll(true, kRewardUtc, nullptr, &NotServerClock), 1u);
     EXPECT_FALSE(Cobblecart::Cooldown::get_IsActive());
     ASSERT_TRUE(OfferAVideo(offer));
     ASSERT_TRUE(offer->get_CollidersOn());
@@ -833,7 +799,7 @@ TEST_F(GameFeedingRestart, FirstStartPaysAWatchedVideoAndSavesTheTimeOfItsReward
     ASSERT_TRUE(offer->get_Busy());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::AdPlacements::OnRewardResult(Cobblecart::AdPlacements::kP8, Cobblecart::AdPlacement::kRewardCompleted, ""); }));
     EXPECT_EQ(coins + boost->get_RewardAmount(), Cobblecart::GameProgress::GetCurrencyB());
-    ASSERT_EQ(1u, net.AnswerAll(true, kRewardUtc));
+    ASSERT_EQ(1u, net.AnswerAll(true, kRewardUtc, nullptr, &NotServerClock));
     EXPECT_EQ(kRewardUtc, Cobblecart::GameProgress::GetLastRewardTime());
     EXPECT_TRUE(Cobblecart::Cooldown::get_IsActive());
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -854,7 +820,7 @@ TEST_F(GameFeedingRestart, SecondStartRunsTheBoostOnFromTheSavedRewardTimeAndKee
     // Until the clock is confirmed no boost is known.
     EXPECT_FALSE(Cobblecart::Cooldown::get_IsActive());
     ASSERT_TRUE(s_Harness->Step([&] { boost->RestartTimeQuery(); }));
-    net.AnswerAll(true, kRewardUtc + kLater);
+    net.AnswerAll(true, kRewardUtc + kLater, nullptr, &NotServerClock);
     EXPECT_EQ(1, boost->get_IsTimeKnown());
     EXPECT_TRUE(Cobblecart::Cooldown::get_IsActive());
     float remaining = 0.0f;

@@ -14,6 +14,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -93,19 +94,6 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-    static bool WaitForMenu()
-    {
-        for (int frame = 0; frame < 1200; ++frame)
-        {
-            if (Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) == Manifest::Menus::kMainMenuScene &&
-                Cobblecart::GuiManager::FindTaggedComponent() != nullptr)
-                return s_Harness->Frames(2);
-            if (!s_Harness->Frames(1))
-                return false;
-            Thread::Sleep(0.0002);
-        }
-        return false;
-    }
     // Frames until the condition holds, at most `limit`.
     static bool FramesUntil(const std::function<bool()>& condition, int limit)
     {
@@ -127,7 +115,7 @@ plat::testing::LifecycleHarness* GameGrowthMeterStartup::s_Harness = nullptr;
 
 TEST_F(GameGrowthMeterStartup, TheMeterHatchesSellsMissingPointsGrowsToALevelAndHandsOutItsReward)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     GrowthMeter* meter = nullptr;
     Cobblecart::MeterHost* host = nullptr;
     Cobblecart::SkeletonAnimation* creature = nullptr;
@@ -369,7 +357,7 @@ TEST_F(GameGrowthMeterStartup, TheMeterHatchesSellsMissingPointsGrowsToALevelAnd
 
 TEST_F(GameGrowthMeterStartup, TheLevelsOfPointsFollowTheThresholdsAndTwoFeedsDuringAnAnimationBothPlay)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     GrowthMeter* meter = nullptr;
     Cobblecart::SkeletonAnimation* creature = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -434,7 +422,7 @@ TEST_F(GameGrowthMeterStartup, TheLevelsOfPointsFollowTheThresholdsAndTwoFeedsDu
 
 TEST_F(GameGrowthMeterStartup, TheDataSetsMeterIsDrawnHatchesGrowsOnItsNeedleAndHandsOutTheLevelsReward)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     GrowthMeter* meter = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[1], "100");

@@ -17,6 +17,7 @@
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -59,20 +60,6 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-    static bool WaitForMenu()
-    {
-        for (int frame = 0; frame < 1200; ++frame)
-        {
-            if (Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) == Menus::kMainMenuScene &&
-                GuiManager::FindTaggedComponent() != nullptr)
-                return s_Harness->Frames(2);
-            if (!s_Harness->Frames(1))
-                return false;
-            Thread::Sleep(0.0002);
-        }
-        return false;
-    }
-
     // The view point of a world point under the GUI camera (the view's y runs down).
     static plat::ui::Point ViewPointOf(float x, float y)
     {
@@ -103,7 +90,7 @@ plat::testing::LifecycleHarness* GameInputStartup::s_Harness = nullptr;
 
 TEST_F(GameInputStartup, TheBuildConfigurationIsReadFromItsTextAssetWhenTheBootSceneWakes)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::GameConfig* config = Cobblecart::GenericSingleton<Cobblecart::GameConfig>::GetStoredInstance();
     ASSERT_NE(nullptr, config);
     // The boot scene's object, kept through the scene loads since.
@@ -130,7 +117,7 @@ TEST_F(GameInputStartup, TheBuildConfigurationIsReadFromItsTextAssetWhenTheBootS
 
 TEST_F(GameInputStartup, TheSettingsStoreOpensAtStartAndEveryWriteIsOnDiskWhenItReturns)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     ASSERT_TRUE(Cobblecart::SaveSettings::get_IsOpen());
     const std::string path = Cobblecart::SaveSettings::GetFilePath();
     EXPECT_EQ(Cobblecart::GamePlatform::get_PersistentDataPath() + "/" + Manifest::Settings::kFile, path);
@@ -143,7 +130,7 @@ TEST_F(GameInputStartup, TheSettingsStoreOpensAtStartAndEveryWriteIsOnDiskWhenIt
 
 TEST_F(GameInputStartup, FourFingersFillFourSlotsAndOnlyTheFirstReachesTheButtons)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::MenuButton* first = nullptr;
     Cobblecart::MenuButton* second = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -245,7 +232,7 @@ bool Tap(plat::testing::LifecycleHarness& harness, plat::ui::Point at, bool& dou
 
 TEST_F(GameInputStartup, TwoTapsCloseInTimeAndPlaceMakeADoubleTapAndALateOneStartsAnew)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     const plat::ui::Point at = ViewPointOf(-5.0f, 4.0f);
     ZizavEngine::Camera* camera = GuiManager::FindTaggedComponent();
     // About 50 screen pixels to the side.
@@ -285,7 +272,7 @@ TEST_F(GameInputStartup, TwoTapsCloseInTimeAndPlaceMakeADoubleTapAndALateOneStar
 
 TEST_F(GameInputStartup, TheTunedTablesFillFromTheirSectionOnceTheServicesDeliverIt)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::GameDataTable* tables = Cobblecart::GenericSingleton<Cobblecart::GameDataTable>::GetStoredInstance();
     ASSERT_NE(nullptr, tables);
     EXPECT_EQ(Manifest::Config::kTablesObject, Text(tables->get_gameObject()->get_name()));

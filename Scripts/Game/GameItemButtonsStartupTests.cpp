@@ -24,6 +24,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -132,7 +133,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-itembuttons-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootPlayer(*s_Harness, &RegisterItemButtonTestScripts));
-        ASSERT_TRUE(WaitForMenu());
+        ASSERT_TRUE(WaitForMenu(*s_Harness, {.also = [] { return Camera() != nullptr; }}));
         ASSERT_NE(nullptr, EnterLevel());
         Cobblecart::TypedEvent<Cobblecart::ItemSelectedEvent>::AddListener(nullptr, &OnSelected);
         Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(nullptr, &OnCommand);
@@ -155,19 +156,6 @@ protected:
         }));
     }
 
-    static bool WaitForMenu()
-    {
-        for (int frame = 0; frame < 1200; ++frame)
-        {
-            if (Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) == Manifest::Menus::kMainMenuScene && Cobblecart::GuiManager::FindTaggedComponent() != nullptr &&
-                Camera() != nullptr)
-                return s_Harness->Frames(2);
-            if (!s_Harness->Frames(1))
-                return false;
-            Thread::Sleep(0.0002);
-        }
-        return false;
-    }
     // The data set's level, opened by itself as a player's first level, past its intro, building.
     static Cobblecart::LevelManager* EnterLevel()
     {

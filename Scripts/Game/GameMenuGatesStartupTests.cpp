@@ -19,6 +19,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Metadata.h"
@@ -228,20 +229,10 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-    static bool LoadScene(const char* name)
-    {
-        LoadSceneOperation* load = nullptr;
-        if (!s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(name), -1, RuntimeSceneManager::kLoadSingle, false); }) || load == nullptr)
-            return false;
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-            if (!s_Harness->Frames(1))
-                return false;
-        return s_Harness->Step([&] { load->Release(); }) && s_Harness->Frames(2) && ActiveScene() == name;
-    }
     // A fresh load of the level scene, once its level object is there.
     static Cobblecart::LevelManager* LoadLevel()
     {
-        if (!LoadScene(Level::kSceneName))
+        if (!LoadSceneAlone(*s_Harness, Level::kSceneName))
             return nullptr;
         for (int frame = 0; frame < 300; ++frame)
         {
@@ -284,7 +275,7 @@ plat::testing::LifecycleHarness* GameMenuGatesStartup::s_Harness = nullptr;
 
 TEST_F(GameMenuGatesStartup, TheConnectDialogLogsInWithTheMenusOffAndShowsTheOutcome)
 {
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     ASSERT_NE(nullptr, Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance());
     WaitingSocialSdk sdk;
     Cobblecart::SocialSdk::set_Current(&sdk);
@@ -380,7 +371,7 @@ TEST_F(GameMenuGatesStartup, TheConnectDialogLogsInWithTheMenusOffAndShowsTheOut
 
 TEST_F(GameMenuGatesStartup, TheGateLeavesOnlyAvailableLevelsButtonsOpeningTheirLevel)
 {
-    ASSERT_TRUE(LoadScene(Menus::kLevelSelectScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kLevelSelectScene));
     Cobblecart::LevelButton* open = nullptr;
     Cobblecart::LevelButton* locked = nullptr;
     for (Cobblecart::LevelButton* button : AllOf<Cobblecart::LevelButton>())
@@ -819,7 +810,7 @@ TEST_F(GameMenuGatesStartup, TheLargePacksRibbonShowsHowMuchMoreItGivesPerUnitOf
     EXPECT_EQ("+150%", Cobblecart::BonusPercentLabel::FormatBonus(1.5f));
     EXPECT_EQ("+0%", Cobblecart::BonusPercentLabel::FormatBonus(0.0f));
 
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     std::vector<Cobblecart::MainMenu*> menus = AllOf<Cobblecart::MainMenu>();
     ASSERT_FALSE(menus.empty());
     Cobblecart::MainMenu* menu = menus[0];

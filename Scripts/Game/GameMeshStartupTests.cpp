@@ -14,6 +14,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -95,20 +96,6 @@ protected:
         EndPlayer(s_Harness);
         RemoveBundle(s_Bundle);
     }
-    static bool WaitForMenu()
-    {
-        for (int frame = 0; frame < 1500; ++frame)
-        {
-            Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
-            const std::string scene = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()->ToUtf8();
-            if (scene == Manifest::Menus::kMainMenuScene && flow != nullptr && flow->get_PendingState() == Cobblecart::kFlowNone)
-                return s_Harness->Frames(2);
-            if (!s_Harness->Frames(1))
-                return false;
-            Thread::Sleep(0.0002);
-        }
-        return false;
-    }
 
     static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
     static inline std::filesystem::path* s_Bundle = nullptr;
@@ -116,7 +103,7 @@ protected:
 
 TEST_F(SceneMeshCombinerStartup, TaggedDecorationIsMergedPerDepthAndMaterialWithinTheVertexLimit)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     MeshCombiner* combiner = Cobblecart::GenericSingleton<MeshCombiner>::GetStoredInstance();
     ASSERT_NE(nullptr, combiner);
     // The menu has nothing tagged: its pass leaves the depths at [0] and releases memory a frame
@@ -133,7 +120,7 @@ TEST_F(SceneMeshCombinerStartup, TaggedDecorationIsMergedPerDepthAndMaterialWith
     for (int frame = 0; frame < 600 && MeshCombiner::get_PassCount() == passes; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(passes + 1, MeshCombiner::get_PassCount());
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
 
     // A root at depth 0.5 with four tagged pieces in two materials, one piece holding a collider,
     // and an untagged one; and a band of two large meshes, 40,000 and 30,000 vertices.
@@ -216,7 +203,7 @@ TEST_F(SceneMeshCombinerStartup, TaggedDecorationIsMergedPerDepthAndMaterialWith
 
 TEST_F(SceneMeshCombinerStartup, TheChildMergerPutsEveryMeshBelowAnObjectIntoItsOwnMeshAndMarksThemStatic)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     ZizavEngine::GameObject* root = nullptr;
     plat::do2rur::Array<ZizavEngine::GameObject*>* children = nullptr;
     ZizavEngine::Mesh* merged = nullptr;
@@ -254,7 +241,7 @@ TEST_F(SceneMeshCombinerStartup, TheChildMergerPutsEveryMeshBelowAnObjectIntoIts
 // The cap between a straight edge and an arc, with its border behind it, built on the player.
 TEST_F(SceneMeshCombinerStartup, AnArcCapFillsItsMeshAndItsBorderAndRebuildsOnlyForNewSizes)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     using ZizavEngine::Vector3;
     Cobblecart::ArcCapMesh* cap = nullptr;
     ZizavEngine::Mesh* border = nullptr;

@@ -19,7 +19,9 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/AudioTesting.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
@@ -45,22 +47,6 @@ namespace Menus = Manifest::Menus;
 using namespace PointerTesting;
 using Cobblecart::IsAlive;
 
-// The sources of the clip that are playing in the kit.
-int MusicCopiesOf(const char* clipName)
-{
-    dynamic_array<Object*> sources(kMemTempAlloc);
-    Object::FindObjectsOfType(TypeOf<AudioSource>(), sources);
-    int count = 0;
-    for (Object* object : sources)
-    {
-        auto* source = static_cast<AudioSource*>(object);
-        if (source->GetGameObject().IsActiveInHierarchy() && source->GetAudioClip() != nullptr && std::string(source->GetAudioClip()->GetName()) == clipName &&
-            source->IsPlaying())
-            ++count;
-    }
-    return count;
-}
-
 std::string MusicClipOf(ZizavEngine::AudioSource* source)
 {
     return source != nullptr && source->get_clip() != nullptr ? source->get_clip()->get_name()->ToUtf8() : std::string("<none>");
@@ -74,12 +60,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-music-XXXXXX");
         plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputManual, nullptr);
         Cobblecart::SetPointerProvider(&ScriptedPointer);
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = s_Bundle->string();
-        options.captureStdout = false;
-        if (const char* home = std::getenv("COBBLE_MUSIC_HOME"))
-            options.homeFolder = home;
-        s_Harness = new plat::testing::LifecycleHarness(options);
+        s_Harness = NewGameHarness(*s_Bundle, "COBBLE_MUSIC_HOME");
         ASSERT_TRUE(BootPlayer(*s_Harness));
     }
     static void TearDownTestSuite()
@@ -92,24 +73,8 @@ protected:
 
     static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
     static Cobblecart::MusicPlayer* Music() { return Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetStoredInstance(); }
+    static constexpr MenuWait kMenuWait {.framesAfter = 1};
 
-    static Cobblecart::MainMenu* WaitForMenu()
-    {
-        for (int frame = 0; frame < 1500; ++frame)
-        {
-            const std::string scene = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()->ToUtf8();
-            if (scene == Menus::kMainMenuScene && Flow() != nullptr && Flow()->get_PendingState() == Cobblecart::kFlowNone)
-            {
-                plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::MainMenu>());
-                if (found != nullptr && found->Length() > 0)
-                    return s_Harness->Frames(1) ? plat::do2rur::As<Cobblecart::MainMenu>((*found)[0]) : nullptr;
-            }
-            if (!s_Harness->Frames(1))
-                return nullptr;
-            Thread::Sleep(0.0002);
-        }
-        return nullptr;
-    }
     // The music started by the menu, once it plays.
     static ZizavEngine::AudioSource* WaitForMusic(const char* clip)
     {
@@ -122,29 +87,7 @@ protected:
         }
         return nullptr;
     }
-    static ::testing::AssertionResult Tap(ZizavEngine::GameObject* object)
-    {
-        if (!IsAlive(object) || !object->get_activeInHierarchy())
-            return ::testing::AssertionFailure() << "nothing shown to tap";
-        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
-        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
-        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
-        const float size = camera != nullptr ? camera->get_orthographicSize() : Menus::kViewHalfHeight;
-        const ZizavEngine::Vector3 eye = camera != nullptr ? camera->get_transform()->get_position() : ZizavEngine::Vector3 {0, 0, 0};
-        const ZizavEngine::Vector3 world = object->get_transform()->get_position();
-        const float pixels = height / (2.0f * size);
-        s_Pointer.position = ZizavEngine::Vector3 {(width * 0.5f + (world.x - eye.x) * pixels) * kScreenWidth / width,
-            (height * 0.5f + (world.y - eye.y) * pixels) * kScreenHeight / height, 0.0f};
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        s_Pointer.touchCount = 1;
-        if (!s_Harness->Frames(1))
-            return ::testing::AssertionFailure() << "frames stopped";
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        s_Pointer.touchCount = 0;
-        return s_Harness->Frames(1) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "frames stopped";
-    }
+    static ::testing::AssertionResult Tap(ZizavEngine::GameObject* object) { return TapShownObject(*s_Harness, object, 0); }
     static ZizavEngine::GameObject* ChildOf(ZizavEngine::GameObject* parent, const char* name)
     {
         ZizavEngine::Transform* child = IsAlive(parent) ? parent->get_transform()->Find(System::String::New(name)) : nullptr;
@@ -174,7 +117,7 @@ protected:
 TEST_F(GameMusicRestart, FirstStartPlaysTheMenusTrackAndTheSoundSwitchSilencesIt)
 {
     ASSERT_NE(nullptr, std::getenv("COBBLE_MUSIC_HOME"));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     // The menu's track plays looping as the sound manager's persistent copy, and is heard.
     ZizavEngine::AudioSource* playing = WaitForMusic(Manifest::Audio::kMenuTrack);
@@ -183,7 +126,7 @@ TEST_F(GameMusicRestart, FirstStartPlaysTheMenusTrackAndTheSoundSwitchSilencesIt
     Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetStoredInstance();
     ASSERT_NE(nullptr, sounds);
     EXPECT_EQ(1, sounds->GetPersistentCount());
-    EXPECT_EQ(1, MusicCopiesOf(Manifest::Audio::kMenuTrack));
+    EXPECT_EQ(1, PlayingCopiesOfClip(Manifest::Audio::kMenuTrack));
     EXPECT_FALSE(sounds->IsMuted());
     EXPECT_GT(Mix().rms, 0.01);
 
@@ -201,7 +144,7 @@ TEST_F(GameMusicRestart, FirstStartPlaysTheMenusTrackAndTheSoundSwitchSilencesIt
 TEST_F(GameMusicRestart, SecondStartKeepsTheMusicSilentUntilSwitchedOnAndCrossFadesIntoTheLevel)
 {
     ASSERT_NE(nullptr, std::getenv("COBBLE_MUSIC_HOME"));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     // The saved setting holds from the start: the menu's music plays but is not heard.
     ZizavEngine::AudioSource* playing = WaitForMusic(Manifest::Audio::kMenuTrack);
@@ -224,9 +167,9 @@ TEST_F(GameMusicRestart, SecondStartKeepsTheMusicSilentUntilSwitchedOnAndCrossFa
         Flow()->LoadLevel(0);
     }));
     std::vector<float> fade;
-    for (int frame = 0; frame < 600 && MusicCopiesOf(Manifest::Audio::kLevelTrack) == 0; ++frame)
+    for (int frame = 0; frame < 600 && PlayingCopiesOfClip(Manifest::Audio::kLevelTrack) == 0; ++frame)
     {
-        if (MusicCopiesOf(Manifest::Audio::kMenuTrack) == 1 && IsAlive(playing))
+        if (PlayingCopiesOfClip(Manifest::Audio::kMenuTrack) == 1 && IsAlive(playing))
             fade.push_back(playing->get_volume());
         ASSERT_TRUE(s_Harness->Frames(1));
     }
@@ -241,8 +184,8 @@ TEST_F(GameMusicRestart, SecondStartKeepsTheMusicSilentUntilSwitchedOnAndCrossFa
         partway = partway || (fade[i] > 0.0f && fade[i] < Manifest::Audio::kMusicVolume);
     }
     EXPECT_TRUE(partway);
-    EXPECT_EQ(0, MusicCopiesOf(Manifest::Audio::kMenuTrack));
-    EXPECT_EQ(1, MusicCopiesOf(Manifest::Audio::kLevelTrack));
+    EXPECT_EQ(0, PlayingCopiesOfClip(Manifest::Audio::kMenuTrack));
+    EXPECT_EQ(1, PlayingCopiesOfClip(Manifest::Audio::kLevelTrack));
     EXPECT_EQ(Manifest::Audio::kLevelTrack, MusicClipOf(Music()->GetCurrentSource()));
     EXPECT_EQ(1, sounds->GetPersistentCount());
     EXPECT_GT(Mix().rms, 0.01);

@@ -107,25 +107,8 @@ protected:
         SetPresentReadbackGLES(true);
         s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootPlayer(*s_Harness));
-        LoadSceneOperation* load = nullptr;
-        ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-        ASSERT_NE(nullptr, load);
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-        {
-            ASSERT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.0005);
-        }
-        ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
-        for (int frame = 0; frame < 300 && s_Level == nullptr; ++frame)
-        {
-            Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
-            if (level != nullptr && level->get_Contraption() != nullptr)
-                s_Level = level;
-            else
-                ASSERT_TRUE(s_Harness->Frames(1));
-        }
+        s_Level = OpenLevelPastIntro(*s_Harness);
         ASSERT_NE(nullptr, s_Level);
-        ASSERT_TRUE(SkipIntro(*s_Harness, s_Level));
     }
     static void TearDownTestSuite()
     {

@@ -23,6 +23,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -157,19 +158,6 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-    static bool WaitForMenu()
-    {
-        for (int frame = 0; frame < 1200; ++frame)
-        {
-            if (Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) == Manifest::Menus::kMainMenuScene &&
-                Cobblecart::GuiManager::FindTaggedComponent() != nullptr && Menu() != nullptr)
-                return s_Harness->Frames(2);
-            if (!s_Harness->Frames(1))
-                return false;
-            Thread::Sleep(0.0002);
-        }
-        return false;
-    }
     static Cobblecart::MainMenu* Menu()
     {
         return plat::do2rur::As<Cobblecart::MainMenu>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::MainMenu>()));
@@ -180,7 +168,7 @@ protected:
     }
     static bool OpenCredits()
     {
-        if (!WaitForMenu())
+        if (!WaitForMenu(*s_Harness))
             return false;
         return s_Harness->Step([] {
             Menu()->OnMenuButton(Cobblecart::MainMenu::kOpenSettings, 0);
@@ -208,7 +196,7 @@ plat::testing::LifecycleHarness* GamePresentationStartup::s_Harness = nullptr;
 
 TEST_F(GamePresentationStartup, TheWebViewBridgeOpensTheGamesOwnPagesThroughThePluginAndRefusesOthers)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     ResetWebViewPlugin();
     Cobblecart::WebViewBridge* bridge = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -564,7 +552,7 @@ TEST_F(GamePresentationStartup, AFrameLaysItsPiecesOutAroundItsSizeStretchingEdg
 
 TEST_F(GamePresentationStartup, ATriggerZoneAnnouncesTheCartEnteringAndLeavingAfterItsDelay)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::TriggerZone* zone = nullptr;
     ZizavEngine::Collider* cart = nullptr;
     ZizavEngine::Collider* stranger = nullptr;
@@ -683,7 +671,7 @@ std::vector<ZizavEngine::Vector3> ClonesNamed(const char* prefix)
 
 TEST_F(GamePresentationStartup, CollisionFeedbackClonesItsEffectAtTheContactOfAFastImpactOnAMatchingLayer)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::CollisionFeedback* feedback = nullptr;
     ZizavEngine::Collider* matching = nullptr;
     ZizavEngine::Collider* other = nullptr;
@@ -750,7 +738,7 @@ TEST_F(GamePresentationStartup, CollisionFeedbackClonesItsEffectAtTheContactOfAF
 
 TEST_F(GamePresentationStartup, FallingDebrisKeepsItsLaunchSpeedSinksBySquaredStepsSpinsAndGoesWhenItsTimeIsUp)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::FallingDebris* debris = nullptr;
     ZizavEngine::GameObject* holder = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -789,7 +777,7 @@ TEST_F(GamePresentationStartup, FallingDebrisKeepsItsLaunchSpeedSinksBySquaredSt
 
 TEST_F(GamePresentationStartup, TheBusySpinnerShowsWhileABusyPeriodIsOpenAndSpinsItsTarget)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::BusySpinner* spinner = nullptr;
     ZizavEngine::Renderer* look = nullptr;
     ZizavEngine::Transform* wheel = nullptr;
@@ -846,7 +834,7 @@ TEST_F(GamePresentationStartup, TheBusySpinnerShowsWhileABusyPeriodIsOpenAndSpin
 
 TEST_F(GamePresentationStartup, TheDiscMeshIsAFanOfItsSegmentsRebuiltWhenTheirCountChanges)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::DiscMeshBuilder* disc = nullptr;
     ZizavEngine::GameObject* mirror = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -900,7 +888,7 @@ TEST_F(GamePresentationStartup, TheDiscMeshIsAFanOfItsSegmentsRebuiltWhenTheirCo
 
 TEST_F(GamePresentationStartup, AHiddenObjectIsCollectedOnItsThirdTapAndIsGoneFromTheNextStart)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::TapToCollect* hidden = nullptr;
     ZizavEngine::SpriteRenderer* look = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -949,7 +937,7 @@ TEST_F(GamePresentationStartup, AHiddenObjectIsCollectedOnItsThirdTapAndIsGoneFr
 }
 TEST_F(GamePresentationStartup, AmbientSelectorsShareOneChoiceAndASpinnerTurnsOnUnscaledTime)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::RandomVariantSelector* first = nullptr;
     Cobblecart::RandomVariantSelector* second = nullptr;
     Cobblecart::RandomVariantSelector* shorter = nullptr;
@@ -1026,7 +1014,7 @@ TEST_F(GamePresentationStartup, AmbientSelectorsShareOneChoiceAndASpinnerTurnsOn
 }
 TEST_F(GamePresentationStartup, HousekeepingPiecesRemoveThemselvesAndASimplePanelClosesOnTheBackCode)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     ZizavEngine::GameObject* empty = nullptr;
     ZizavEngine::GameObject* waiting = nullptr;
     Cobblecart::DestroyWhenAllSet* gate = nullptr;
@@ -1079,7 +1067,7 @@ TEST_F(GamePresentationStartup, HousekeepingPiecesRemoveThemselvesAndASimplePane
 
 TEST_F(GamePresentationStartup, ABobbingObjectFloatsOnTheRealTimeClockWhileTheGameIsPaused)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::BobbingMotion* bob = nullptr;
     ZizavEngine::Transform* child = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -1127,7 +1115,7 @@ TEST_F(GamePresentationStartup, ABobbingObjectFloatsOnTheRealTimeClockWhileTheGa
 }
 TEST_F(GamePresentationStartup, AnObjectFollowsItsDataTableFlagOnceTheTableLoadsAndARealTimeWaitRunsWhilePaused)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     bool wasLoaded = false;
     ZizavEngine::GameObject* keyed = nullptr;
     ZizavEngine::GameObject* plain = nullptr;
@@ -1183,7 +1171,7 @@ TEST_F(GamePresentationStartup, AnObjectFollowsItsDataTableFlagOnceTheTableLoads
 }
 TEST_F(GamePresentationStartup, AColourSequencePlaysItsKeysOnAPrivateMaterialCopyOnTheGameClockAndPutsTheSharedOneBack)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::ColorSequencePlayer* player = nullptr;
     ZizavEngine::SpriteRenderer* look = nullptr;
     ZizavEngine::Material* shared = nullptr;
@@ -1249,7 +1237,7 @@ TEST_F(GamePresentationStartup, AColourSequencePlaysItsKeysOnAPrivateMaterialCop
 
 TEST_F(GamePresentationStartup, TheCreditsOpenTheirNamedPanelUnlessPanelsAreHeldClosed)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     ZizavEngine::GameObject* shown = nullptr;
     ZizavEngine::GameObject* hidden = nullptr;
     ZizavEngine::GameObject* holder = nullptr;

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -74,24 +75,6 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-    static Cobblecart::MainMenu* WaitForMenu()
-    {
-        for (int frame = 0; frame < 1500; ++frame)
-        {
-            Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
-            const std::string scene = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()->ToUtf8();
-            if (scene == Manifest::Menus::kMainMenuScene && flow != nullptr && flow->get_PendingState() == Cobblecart::kFlowNone)
-            {
-                plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::MainMenu>());
-                if (found != nullptr && found->Length() > 0)
-                    return s_Harness->Frames(2) ? plat::do2rur::As<Cobblecart::MainMenu>((*found)[0]) : nullptr;
-            }
-            if (!s_Harness->Frames(1))
-                return nullptr;
-            Thread::Sleep(0.0002);
-        }
-        return nullptr;
-    }
     static ZizavEngine::GameObject* ChildOf(ZizavEngine::GameObject* parent, const char* name)
     {
         ZizavEngine::Transform* child = IsAlive(parent) ? parent->get_transform()->Find(System::String::New(name)) : nullptr;
@@ -109,7 +92,7 @@ protected:
 
 TEST_F(ProgressStartup, TheDailyButtonOpensOnceTheTunedLevelIsCollected)
 {
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
     ASSERT_NE(nullptr, menu);
     ZizavEngine::GameObject* gateObject = ChildOf(menu->mainPanel, Counters::kDailyGate);
     auto* gate = Cobblecart::GetComponentOf<Cobblecart::RemoteTunedValue>(gateObject);

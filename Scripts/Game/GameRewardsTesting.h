@@ -30,6 +30,8 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/NetworkTimeTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -79,33 +81,7 @@ namespace Texts = Manifest::Rewards;
 using Cobblecart::IsAlive;
 using namespace PointerTesting;
 
-// The network-time service of the tests: requests wait until the test answers them.
-class RewardNetworkTime : public Cobblecart::NetworkTimeService
-{
-public:
-    void Sync(System::Object* target, SuccessHandler onSuccess, ErrorHandler onError) override
-    {
-        requests.push_back(Request {do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0), onSuccess, onError});
-    }
-    bool Answer(std::int64_t seconds)
-    {
-        if (requests.empty())
-            return false;
-        const Request request = requests.front();
-        requests.erase(requests.begin());
-        request.onSuccess(reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(request.handle)), seconds);
-        do2rur_gchandle_free(request.handle);
-        return true;
-    }
-    struct Request
-    {
-        std::uint32_t handle;
-        SuccessHandler onSuccess;
-        ErrorHandler onError;
-    };
-    std::vector<Request> requests;
-};
-inline RewardNetworkTime s_RewardTime;
+inline ScriptedNetworkTime s_RewardTime;
 inline std::int64_t s_RewardDeviceSeconds = 1800000000;
 inline std::int64_t RewardDeviceNow()
 {
@@ -145,23 +121,13 @@ protected:
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         Cobblecart::NetworkTimeService::set_Current(&s_RewardTime);
         Cobblecart::ServerClock::set_DeviceClock(&RewardDeviceNow);
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = s_Bundle->string();
-        options.captureStdout = false;
+        plat::testing::HarnessOptions options = GameHarnessOptions(*s_Bundle, "COBBLE_REWARDS_HOME");
         options.profile.frameworks.insert(plat::gamekit::kGameKitFramework);
         plat::gamekit::GameCenterFake::Reset();
         plat::gamekit::LocalPlayerFake::Reset();
-        if (const char* home = std::getenv("COBBLE_REWARDS_HOME"))
-            options.homeFolder = home;
         s_Harness = new plat::testing::LifecycleHarness(options);
         ASSERT_TRUE(BootPlayer(*s_Harness));
-        for (int frame = 0; frame < 1200 && !(ActiveScene() == Menus::kMainMenuScene && FirstOf<Cobblecart::MainMenu>() != nullptr); ++frame)
-        {
-            ASSERT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.0002);
-        }
-        ASSERT_EQ(Menus::kMainMenuScene, ActiveScene());
-        ASSERT_TRUE(s_Harness->Frames(2));
+        ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
         ASSERT_TRUE(s_Harness->Step([] {
             Cobblecart::RewardBoxTable::Reset();
             Cobblecart::RewardBoxTable::Load(kTableText);

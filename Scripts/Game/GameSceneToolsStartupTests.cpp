@@ -29,6 +29,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/GameFlowTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
@@ -72,7 +73,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-scenetools-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootPlayer(*s_Harness));
-        ASSERT_TRUE(WaitForMenu());
+        ASSERT_TRUE(WaitForMenu(*s_Harness));
         s_Level = EnterLevel();
         ASSERT_NE(nullptr, s_Level);
     }
@@ -92,18 +93,6 @@ protected:
         }));
     }
 
-    static bool WaitForMenu()
-    {
-        for (int frame = 0; frame < 1200; ++frame)
-        {
-            if (Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) == Manifest::Menus::kMainMenuScene && Cobblecart::GuiManager::FindTaggedComponent() != nullptr)
-                return s_Harness->Frames(2);
-            if (!s_Harness->Frames(1))
-                return false;
-            Thread::Sleep(0.0002);
-        }
-        return false;
-    }
     // The data set's level, opened by itself as a player's first level, past its intro.
     static Cobblecart::LevelManager* EnterLevel()
     {

@@ -30,6 +30,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/NetworkTimeTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -88,40 +89,6 @@ namespace Level = Manifest::Level;
 namespace Screens = Manifest::Screens;
 using namespace PointerTesting;
 
-// The network-time service of the tests: requests wait until the test answers them.
-class ScriptedNetworkTime : public Cobblecart::NetworkTimeService
-{
-public:
-    struct Request
-    {
-        std::uint32_t handle;
-        SuccessHandler onSuccess;
-        ErrorHandler onError;
-    };
-    void Sync(System::Object* target, SuccessHandler onSuccess, ErrorHandler onError) override
-    {
-        // A handle keeps the target where the collector sees it.
-        requests.push_back(Request {do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0), onSuccess, onError});
-        ++asked;
-    }
-    // Answers the oldest request with the server time, or with an error.
-    bool Answer(std::int64_t seconds, bool fail = false)
-    {
-        if (requests.empty())
-            return false;
-        const Request request = requests.front();
-        requests.erase(requests.begin());
-        auto* target = reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(request.handle));
-        if (fail)
-            request.onError(target, 7, "offline");
-        else
-            request.onSuccess(target, seconds);
-        do2rur_gchandle_free(request.handle);
-        return true;
-    }
-    std::vector<Request> requests;
-    int asked = 0;
-};
 ScriptedNetworkTime s_NetworkTime;
 
 // The device clock, local time in seconds since 1970.
@@ -195,12 +162,7 @@ protected:
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         Cobblecart::NetworkTimeService::set_Current(&s_NetworkTime);
         Cobblecart::ServerClock::set_DeviceClock(&DeviceNow);
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = s_Bundle->string();
-        options.captureStdout = false;
-        if (const char* home = std::getenv("COBBLE_SCREENS_HOME"))
-            options.homeFolder = home;
-        s_Harness = new plat::testing::LifecycleHarness(options);
+        s_Harness = NewGameHarness(*s_Bundle, "COBBLE_SCREENS_HOME");
         ASSERT_TRUE(BootPlayer(*s_Harness));
     }
     static void TearDownTestSuite()

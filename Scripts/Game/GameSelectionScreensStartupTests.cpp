@@ -19,6 +19,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
@@ -129,16 +130,6 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-    static bool LoadScene(const char* name)
-    {
-        LoadSceneOperation* load = nullptr;
-        if (!s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(name), -1, RuntimeSceneManager::kLoadSingle, false); }) || load == nullptr)
-            return false;
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-            if (!s_Harness->Frames(1))
-                return false;
-        return s_Harness->Step([&] { load->Release(); }) && s_Harness->Frames(2) && ActiveScene() == name;
-    }
     static bool WaitForScene(const char* name)
     {
         for (int frame = 0; frame < 3000; ++frame)
@@ -152,7 +143,7 @@ protected:
     }
     static Cobblecart::LevelManager* LoadLevel()
     {
-        if (!LoadScene(Level::kSceneName))
+        if (!LoadSceneAlone(*s_Harness, Level::kSceneName))
             return nullptr;
         for (int frame = 0; frame < 300; ++frame)
         {
@@ -309,7 +300,7 @@ TEST_F(GameSelectionScreensStartup, TheModeIndicatorShowsOnlyInChallengeLevelsAn
 
 TEST_F(GameSelectionScreensStartup, ThePagerKeepsOnlyTheSelectionsPagesAndANeverReadyPagerHidesWhenSeen)
 {
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     Cobblecart::LevelCatalog* catalog = Cobblecart::CachedBehaviour::get_sceneRef4();
     ASSERT_NE(nullptr, catalog);
     ZizavEngine::GameObject* root = nullptr;

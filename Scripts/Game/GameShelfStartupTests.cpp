@@ -15,6 +15,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -66,11 +67,6 @@ using Cobblecart::IsAlive;
 using Cobblecart::ItemShelf;
 using Cobblecart::TouchButton;
 
-std::string ShelfText(System::String* text)
-{
-    return text != nullptr ? text->ToUtf8() : std::string();
-}
-
 void SetLayerDeep(ZizavEngine::Transform* node, std::int32_t layer)
 {
     node->get_gameObject()->set_layer(layer);
@@ -107,7 +103,7 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_TRUE(WaitForMenu());
+        ASSERT_TRUE(WaitForMenu(*s_Harness));
         ShelfProbe::s_Heard.clear();
     }
     void TearDown() override
@@ -120,49 +116,13 @@ protected:
         ASSERT_TRUE(s_Harness->Frames(2));
     }
 
-    static bool WaitForMenu()
-    {
-        for (int frame = 0; frame < 1200; ++frame)
-        {
-            if (ShelfText(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) == Menus::kMainMenuScene &&
-                Cobblecart::GuiManager::FindTaggedComponent() != nullptr)
-                return s_Harness->Frames(2);
-            if (!s_Harness->Frames(1))
-                return false;
-            Thread::Sleep(0.0002);
-        }
-        return false;
-    }
-
-    static ZizavEngine::Vector3 PointerOf(float x, float y)
-    {
-        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
-        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
-        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
-        const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
-        const float pixels = height / (2.0f * camera->get_orthographicSize());
-        return ZizavEngine::Vector3 {(width * 0.5f + (x - eye.x) * pixels) * kScreenWidth / width, (height * 0.5f + (y - eye.y) * pixels) * kScreenHeight / height, 0.0f};
-    }
-    static void Press(ZizavEngine::Vector3 at)
-    {
-        s_Pointer.position = at;
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        s_Pointer.touchCount = 1;
-    }
-    static void Release()
-    {
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        s_Pointer.touchCount = 0;
-    }
     static bool Tap(ZizavEngine::GameObject* object)
     {
         const ZizavEngine::Vector3 at = object->get_transform()->get_position();
-        Press(PointerOf(at.x, at.y));
+        PressPointer(GuiScreenOf(at.x, at.y));
         if (!s_Harness->Frames(1))
             return false;
-        Release();
+        ReleasePointer();
         return s_Harness->Frames(1);
     }
 
@@ -313,18 +273,18 @@ TEST_F(GameShelfStartup, ALongRowStartsAtItsLeftEndGlidesPerArrowTapFollowsADrag
 
     // A press on a button dragged 4 units to the left moves the row with the finger.
     const ZizavEngine::Vector3 start = Item(3)->get_transform()->get_position();
-    Press(PointerOf(start.x, start.y));
+    PressPointer(GuiScreenOf(start.x, start.y));
     ASSERT_TRUE(s_Harness->Frames(1));
     for (int i = 1; i <= 8; ++i)
     {
-        s_Pointer.position = PointerOf(start.x - 0.5f * float(i), start.y);
+        s_Pointer.position = GuiScreenOf(start.x - 0.5f * float(i), start.y);
         ASSERT_TRUE(s_Harness->Frames(1));
     }
     EXPECT_NEAR(LeftEnd() + 4.0f, m_Shelf->scroll, 0.01f);
     EXPECT_FALSE(m_Shelf->atStart);
     EXPECT_GT(m_Shelf->velocity, 1.0f);
     // Let go while moving, the row coasts on, slowing, and stops hard at the right end.
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(1));
     const float coastStart = m_Shelf->scroll;
     const float speed = m_Shelf->velocity;
@@ -333,15 +293,15 @@ TEST_F(GameShelfStartup, ALongRowStartsAtItsLeftEndGlidesPerArrowTapFollowsADrag
     EXPECT_LT(m_Shelf->velocity, speed);
     for (int i = 1; i <= 8; ++i)
     {
-        s_Pointer.position = PointerOf(start.x, start.y);
-        Press(PointerOf(start.x, start.y));
+        s_Pointer.position = GuiScreenOf(start.x, start.y);
+        PressPointer(GuiScreenOf(start.x, start.y));
         ASSERT_TRUE(s_Harness->Frames(1));
         for (int k = 1; k <= 6; ++k)
         {
-            s_Pointer.position = PointerOf(start.x - 1.5f * float(k), start.y);
+            s_Pointer.position = GuiScreenOf(start.x - 1.5f * float(k), start.y);
             ASSERT_TRUE(s_Harness->Frames(1));
         }
-        Release();
+        ReleasePointer();
         ASSERT_TRUE(s_Harness->Frames(1));
     }
     ASSERT_TRUE(s_Harness->Frames(60));
@@ -352,15 +312,15 @@ TEST_F(GameShelfStartup, ALongRowStartsAtItsLeftEndGlidesPerArrowTapFollowsADrag
     // A mostly upward gesture is left to the buttons: the row stays put.
     const float before = m_Shelf->scroll;
     const ZizavEngine::Vector3 upFrom = Item(15)->get_transform()->get_position();
-    Press(PointerOf(upFrom.x, upFrom.y));
+    PressPointer(GuiScreenOf(upFrom.x, upFrom.y));
     ASSERT_TRUE(s_Harness->Frames(1));
     for (int i = 1; i <= 4; ++i)
     {
-        s_Pointer.position = PointerOf(upFrom.x + 0.1f * float(i), upFrom.y + 0.3f * float(i));
+        s_Pointer.position = GuiScreenOf(upFrom.x + 0.1f * float(i), upFrom.y + 0.3f * float(i));
         ASSERT_TRUE(s_Harness->Frames(1));
     }
     EXPECT_FLOAT_EQ(before, m_Shelf->scroll);
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FLOAT_EQ(before, m_Shelf->scroll);
 }
@@ -378,14 +338,14 @@ TEST_F(GameShelfStartup, AShortRowHidesBothArrowsAndIgnoresDrags)
     EXPECT_NEAR(0.0f, ItemX(1), 1e-4f);
     EXPECT_NEAR(Shelf::kCellSize, ItemX(2), 1e-4f);
     const ZizavEngine::Vector3 at = Item(1)->get_transform()->get_position();
-    Press(PointerOf(at.x, at.y));
+    PressPointer(GuiScreenOf(at.x, at.y));
     ASSERT_TRUE(s_Harness->Frames(1));
     for (int i = 1; i <= 6; ++i)
     {
-        s_Pointer.position = PointerOf(at.x - 0.7f * float(i), at.y);
+        s_Pointer.position = GuiScreenOf(at.x - 0.7f * float(i), at.y);
         ASSERT_TRUE(s_Harness->Frames(1));
     }
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(3));
     EXPECT_FLOAT_EQ(0.0f, m_Shelf->scroll);
     EXPECT_NEAR(0.0f, ItemX(1), 1e-4f);

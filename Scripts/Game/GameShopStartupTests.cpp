@@ -16,7 +16,7 @@ using namespace shop_testing;
 
 TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachManagerAcrossScenes)
 {
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     EXPECT_TRUE(Cobblecart::StartupBootstrap::get_IsInitialised());
     EXPECT_EQ(60, ZizavEngine::Application::get_targetFrameRate());
     ASSERT_EQ(1u, AllOf<Cobblecart::PanelHost>().size());
@@ -28,7 +28,7 @@ TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachM
     for (const char* scene : {Menus::kEpisodeSelectScene, Menus::kBootScene, Menus::kLevelSelectScene})
     {
         SCOPED_TRACE(scene);
-        ASSERT_TRUE(LoadScene(scene));
+        ASSERT_TRUE(LoadSceneAlone(*s_Harness, scene));
         const std::vector<Cobblecart::PanelHost*> hosts = AllOf<Cobblecart::PanelHost>();
         ASSERT_EQ(1u, hosts.size());
         EXPECT_EQ(host, hosts[0]);
@@ -77,8 +77,8 @@ TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachM
 
 TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadgesAndBuys)
 {
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     auto& billing = Cobblecart::SimulatedBilling::Default();
     const int purchasesBefore = billing.get_PurchaseCount();
@@ -231,8 +231,8 @@ std::int32_t ContentsUnderHost()
 
 TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnAndCloseOnEscape)
 {
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, "badge/Deal36", "1"); }));
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
@@ -367,10 +367,10 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, record); }));
 
     // Leaving the menu takes the content with its panel: coming back makes one, not two.
-    ASSERT_TRUE(LoadScene(Menus::kEpisodeSelectScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kEpisodeSelectScene));
     EXPECT_EQ(0, ContentsUnderHost());
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    menu = WaitForMenu();
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
     EXPECT_EQ(1, ContentsUnderHost());
@@ -380,8 +380,8 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
 
 TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBehindTheOverlay)
 {
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     const std::string ownedKey = std::string(Shop::kOwnedKeyPrefix) + std::to_string(Shop::kSpecialItemCode);
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -464,8 +464,8 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
 
 TEST_F(GameShopStartup, ACoinCostStandsAcrossFromItsPriceAnchorAndAStorePriceOnIt)
 {
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
     auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
@@ -516,7 +516,7 @@ TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNo
     Cobblecart::ServerClock* clock = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::ServerClock::get_Instance(); }));
     ASSERT_NE(nullptr, clock);
-    for (int frame = 0; frame < 400 && s_ShopTime.handles.empty(); ++frame)
+    for (int frame = 0; frame < 400 && s_ShopTime.requests.empty(); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1, 0.25));
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_ShopTime.Answer(kNow)); }));
     ASSERT_TRUE(s_Harness->Frames(1));
@@ -645,8 +645,8 @@ std::string ReadDataFile(const std::filesystem::path& path)
 
 TEST_F(GameShopStartup, AShopStartShowsTheRunningEventsRemindersAtMostTwiceADayAndOnceADayAndLogsEachOnce)
 {
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
     ASSERT_NE(nullptr, panel);
@@ -657,7 +657,7 @@ TEST_F(GameShopStartup, AShopStartShowsTheRunningEventsRemindersAtMostTwiceADayA
     ASSERT_NE(nullptr, clock);
     if (!clock->IsSynced())
     {
-        for (int frame = 0; frame < 400 && s_ShopTime.handles.empty(); ++frame)
+        for (int frame = 0; frame < 400 && s_ShopTime.requests.empty(); ++frame)
             ASSERT_TRUE(s_Harness->Frames(1, 0.25));
         ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(s_ShopTime.Answer(1800000000)); }));
         ASSERT_TRUE(s_Harness->Frames(1));
@@ -831,8 +831,8 @@ TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheCo
     }
     ASSERT_TRUE(login("25"));
 
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
     auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
@@ -952,8 +952,8 @@ TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheCo
 TEST_F(GameShopStartup, TheMainMenusRegionBarFillsItselfByLanguageAndRebuildsOnlyWhenTheLanguageChangesSides)
 {
     namespace Bar = Manifest::RegionBar;
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     ASSERT_FALSE(Cobblecart::RegionButtonBar::IsHidden());
     Cobblecart::Localization* localization = Cobblecart::Localization::get_Instance();
@@ -1188,7 +1188,7 @@ ZizavEngine::Vector3 PromoCentre(Cobblecart::PromoPanel* panel, Cobblecart::Prom
 TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffersThemThroughItsHost)
 {
     namespace Promo = Manifest::Promo;
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     auto server = std::make_unique<plat::testing::LocalHttpServer>();
     const auto serve = [&](const std::string& path, const std::string& type, const std::string& body) {
         server->Handle("GET", path, [type, body](const plat::testing::LocalHttpServer::Request&) {
@@ -1336,9 +1336,9 @@ TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffe
     EXPECT_TRUE(host->get_IsShowing());
 
     // Loading another scene hides it; the main menu's load makes no second panel.
-    ASSERT_TRUE(LoadScene(Menus::kEpisodeSelectScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kEpisodeSelectScene));
     EXPECT_FALSE(panel->visible);
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     EXPECT_EQ(panel, host->panel);
     EXPECT_EQ(1u, AllOf<Cobblecart::PromoPanel>().size());
     plat::SetURLOpener(openerBefore);
@@ -1349,7 +1349,7 @@ TEST_F(GameShopStartup, ThePanelsContentArrivesFromTheAdsPlacementDownloadsThrou
 {
     namespace Promo = Manifest::Promo;
     using P = Cobblecart::PromoPanel;
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     auto server = std::make_unique<plat::testing::LocalHttpServer>();
     const auto serve = [&](const std::string& path, const std::string& type, const std::string& body) {
         server->Handle("GET", path, [type, body](const plat::testing::LocalHttpServer::Request&) {

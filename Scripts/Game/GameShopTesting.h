@@ -31,6 +31,8 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/NetworkTimeTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -145,30 +147,7 @@ inline std::string PriceShown(ZizavEngine::GameObject* product)
     return "";
 }
 
-// The network-time service of the tests: requests wait until the test answers them.
-class ShopNetworkTime : public Cobblecart::NetworkTimeService
-{
-public:
-    void Sync(System::Object* target, SuccessHandler onSuccess, ErrorHandler) override
-    {
-        handles.push_back(do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0));
-        successes.push_back(onSuccess);
-    }
-    bool Answer(std::int64_t seconds)
-    {
-        if (handles.empty())
-            return false;
-        auto* target = reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(handles.front()));
-        successes.front()(target, seconds);
-        do2rur_gchandle_free(handles.front());
-        handles.erase(handles.begin());
-        successes.erase(successes.begin());
-        return true;
-    }
-    std::vector<std::uint32_t> handles;
-    std::vector<SuccessHandler> successes;
-};
-inline ShopNetworkTime s_ShopTime;
+inline ScriptedNetworkTime s_ShopTime;
 
 inline std::vector<Cobblecart::LoggedExceptionEvent> s_Exceptions;
 inline void OnLoggedException(System::Object*, const Cobblecart::LoggedExceptionEvent& event)
@@ -201,62 +180,8 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-    static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
-
-    static Cobblecart::MainMenu* WaitForMenu(int maxFrames = 1200)
-    {
-        for (int frame = 0; frame < maxFrames; ++frame)
-        {
-            if (ActiveScene() == Menus::kMainMenuScene && Flow() != nullptr && Flow()->get_PendingState() == Cobblecart::kFlowNone)
-                if (std::vector<Cobblecart::MainMenu*> menus = AllOf<Cobblecart::MainMenu>(); !menus.empty())
-                    return s_Harness->Frames(1) ? menus[0] : nullptr;
-            if (!s_Harness->Frames(1))
-                return nullptr;
-            Thread::Sleep(0.0002);
-        }
-        return nullptr;
-    }
-
-    static bool LoadScene(const char* name)
-    {
-        LoadSceneOperation* load = nullptr;
-        if (!s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(name), -1, RuntimeSceneManager::kLoadSingle, false); }) || load == nullptr)
-            return false;
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-            if (!s_Harness->Frames(1))
-                return false;
-        return s_Harness->Step([&] { load->Release(); }) && s_Harness->Frames(2) && ActiveScene() == name;
-    }
-
-    static ZizavEngine::Vector3 GuiPointOf(ZizavEngine::Vector3 world)
-    {
-        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
-        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
-        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
-        const float size = camera != nullptr ? camera->get_orthographicSize() : Menus::kViewHalfHeight;
-        const ZizavEngine::Vector3 eye = camera != nullptr ? camera->get_transform()->get_position() : ZizavEngine::Vector3 {0, 0, 0};
-        const float pixels = height / (2.0f * size);
-        return ZizavEngine::Vector3 {(width * 0.5f + (world.x - eye.x) * pixels) * kScreenWidth / width, (height * 0.5f + (world.y - eye.y) * pixels) * kScreenHeight / height, 0.0f};
-    }
-    static ::testing::AssertionResult TapObject(ZizavEngine::GameObject* object)
-    {
-        if (!IsAlive(object))
-            return ::testing::AssertionFailure() << "no object to tap";
-        if (!object->get_activeInHierarchy())
-            return ::testing::AssertionFailure() << Text(object->get_name()) << " is not shown";
-        s_Pointer.position = GuiPointOf(object->get_transform()->get_position());
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        s_Pointer.touchCount = 1;
-        if (!s_Harness->Frames(1))
-            return ::testing::AssertionFailure() << "frames stopped";
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        s_Pointer.touchCount = 0;
-        if (!s_Harness->Frames(2))
-            return ::testing::AssertionFailure() << "frames stopped";
-        return ::testing::AssertionSuccess();
-    }
+    static constexpr MenuWait kMenuWait {.maxFrames = 1200, .framesAfter = 1};
+    static ::testing::AssertionResult TapObject(ZizavEngine::GameObject* object) { return TapShownObject(*s_Harness, object); }
 
     inline static std::filesystem::path* s_Bundle = nullptr;
     inline static plat::testing::LifecycleHarness* s_Harness = nullptr;

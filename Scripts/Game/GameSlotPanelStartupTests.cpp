@@ -17,6 +17,7 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/common/ConditionRegistry.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -76,31 +77,7 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-    static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
-
-    static bool WaitForMenu(int maxFrames = 1200)
-    {
-        for (int frame = 0; frame < maxFrames; ++frame)
-        {
-            if (ActiveScene() == Menus::kMainMenuScene && Flow() != nullptr && Flow()->get_PendingState() == Cobblecart::kFlowNone && !AllOf<Cobblecart::MainMenu>().empty())
-                return s_Harness->Frames(1);
-            if (!s_Harness->Frames(1))
-                return false;
-            Thread::Sleep(0.0002);
-        }
-        return false;
-    }
-
-    static bool LoadScene(const char* name)
-    {
-        LoadSceneOperation* load = nullptr;
-        if (!s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(name), -1, RuntimeSceneManager::kLoadSingle, false); }) || load == nullptr)
-            return false;
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-            if (!s_Harness->Frames(1))
-                return false;
-        return s_Harness->Step([&] { load->Release(); }) && s_Harness->Frames(2) && ActiveScene() == name;
-    }
+    static constexpr MenuWait kMenuWait {.maxFrames = 1200, .framesAfter = 1};
 
     static SlotPanel* Panel()
     {
@@ -149,7 +126,7 @@ int Channel(std::uint32_t pixel, int shift)
 
 TEST_F(GameSlotPanelStartup, TheStripIsMadeOnFirstUsePinnedToTheTopOfTheViewAndFollowsSlotStates)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness, kMenuWait));
     EXPECT_TRUE(AllOf<SlotPanel>().empty());
     SlotPanel* panel = Panel();
     ASSERT_NE(nullptr, panel);
@@ -240,7 +217,7 @@ TEST_F(GameSlotPanelStartup, TheStripIsMadeOnFirstUsePinnedToTheTopOfTheViewAndF
 
 TEST_F(GameSlotPanelStartup, AHeldSlotOnlyRemembersItsRequestsAndAppliesTheLastOnRelease)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness, kMenuWait));
     SlotPanel* panel = Panel();
     ASSERT_NE(nullptr, panel);
     ASSERT_TRUE(Set(panel, 0, true, true));
@@ -300,7 +277,7 @@ TEST_F(GameSlotPanelStartup, AHeldSlotOnlyRemembersItsRequestsAndAppliesTheLastO
 
 TEST_F(GameSlotPanelStartup, TheStripOutlivesSceneLoadsAsTheOnlyOneAndPinsItselfToTheNextView)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness, kMenuWait));
     SlotPanel* panel = Panel();
     ASSERT_NE(nullptr, panel);
     ASSERT_TRUE(Set(panel, 0, true, true));
@@ -322,7 +299,7 @@ TEST_F(GameSlotPanelStartup, TheStripOutlivesSceneLoadsAsTheOnlyOneAndPinsItself
         SCOPED_TRACE(scene);
         // Moved away first: the load must bring it back to the view.
         ASSERT_TRUE(s_Harness->Step([&] { panel->get_transform()->set_position(ZizavEngine::Vector3 {50.0f, 50.0f, 0.0f}); }));
-        ASSERT_TRUE(LoadScene(scene));
+        ASSERT_TRUE(LoadSceneAlone(*s_Harness, scene));
         ASSERT_TRUE(IsAlive(panel));
         EXPECT_EQ(1u, AllOf<SlotPanel>().size());
         EXPECT_EQ(panel, Panel());
@@ -345,7 +322,7 @@ TEST_F(GameSlotPanelStartup, TheStripOutlivesSceneLoadsAsTheOnlyOneAndPinsItself
 
 TEST_F(GameSlotPanelStartup, TheStarSlotFollowsTheConditionsOfItsTwoChannels)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness, kMenuWait));
     SlotPanel* panel = Panel();
     ASSERT_NE(nullptr, panel);
     Cobblecart::ConditionRegistry* registry = Cobblecart::GenericSingleton<Cobblecart::ConditionRegistry>::GetInstance();
@@ -398,7 +375,7 @@ namespace
 {
 TEST_F(GameSlotPanelStartup, TheCoinSlotsCounterCountsTowardsANewBalanceInSteppedIncrementsPopsItsSparkleAndLaunchesGems)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness, kMenuWait));
     SlotPanel* panel = Panel();
     ASSERT_NE(nullptr, panel);
     ASSERT_TRUE(Set(panel, 0, true, true));
@@ -545,7 +522,7 @@ TEST_F(GameSlotPanelStartup, TheCoinSlotsCounterCountsTowardsANewBalanceInSteppe
 
 TEST_F(GameSlotPanelStartup, TheStarSlotsCounterShowsTheCounterAboveItsBaselineAndFollowsTheRewardCooldown)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness, kMenuWait));
     SlotPanel* panel = Panel();
     ASSERT_NE(nullptr, panel);
     Cobblecart::SavedValueLabelB* label = Cobblecart::SavedValueLabelB::get_Instance();
@@ -618,7 +595,7 @@ TEST(ValueLabelSteps, TheCountingStepGrowsWithTheGapAndNeverPassesTheTarget)
 TEST_F(GameSlotPanelStartup, TheLeagueResultShowsTheWeekAndTierAndPaysItsCoinsOnceWithTheCoinFlight)
 {
     namespace League = Manifest::Leagues;
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness, kMenuWait));
     SlotPanel* panel = Panel();
     ASSERT_NE(nullptr, panel);
     ASSERT_TRUE(Set(panel, 0, true, true));

@@ -22,6 +22,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Platform/UI/MusicPlayer.h"
+#include "Scripts/Game/AudioTesting.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
@@ -49,22 +50,6 @@ namespace
 {
 namespace Level = Manifest::Level;
 using namespace PointerTesting;
-
-// The sources of the clip that are playing in the kit.
-int PlayingCopiesOf(const char* clipName)
-{
-    dynamic_array<Object*> sources(kMemTempAlloc);
-    Object::FindObjectsOfType(TypeOf<AudioSource>(), sources);
-    int count = 0;
-    for (Object* object : sources)
-    {
-        auto* source = static_cast<AudioSource*>(object);
-        if (source->GetGameObject().IsActiveInHierarchy() && source->GetAudioClip() != nullptr && std::string(source->GetAudioClip()->GetName()) == clipName &&
-            source->IsPlaying())
-            ++count;
-    }
-    return count;
-}
 
 GameObject* FindRoot(const char* name)
 {
@@ -130,32 +115,6 @@ protected:
         ASSERT_TRUE(s_Harness->Frames(2));
     }
 
-    static bool Press(ZizavEngine::Vector3 at)
-    {
-        s_Pointer.position = at;
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        return s_Harness->Frames(1);
-    }
-    static bool MoveTo(ZizavEngine::Vector3 at)
-    {
-        const ZizavEngine::Vector3 from = s_Pointer.position;
-        for (int i = 1; i <= 6; ++i)
-        {
-            const float t = static_cast<float>(i) / 6.0f;
-            s_Pointer.position = ZizavEngine::Vector3 {from.x + (at.x - from.x) * t, from.y + (at.y - from.y) * t, 0.0f};
-            if (!s_Harness->Frames(1))
-                return false;
-        }
-        return true;
-    }
-    static bool Release()
-    {
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        return s_Harness->Frames(1);
-    }
-
     static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
     static inline std::filesystem::path* s_Bundle = nullptr;
 };
@@ -171,30 +130,30 @@ TEST_F(GameSoundStartup, TheLevelsMusicPlaysInTheLevelAndTheMenusTrackInTheMenus
     ASSERT_NE(nullptr, playing);
     EXPECT_EQ(std::string(Manifest::Audio::kLevelTrack), playing->get_clip()->get_name()->ToUtf8());
     EXPECT_TRUE(playing->get_loop());
-    EXPECT_EQ(1, PlayingCopiesOf(Manifest::Audio::kLevelTrack));
+    EXPECT_EQ(1, PlayingCopiesOfClip(Manifest::Audio::kLevelTrack));
     EXPECT_GT(Mix().rms, 0.01);
 
     // Back to the menus: the level's music stops at once and the menu's track takes over; the
     // selection screens keep it going.
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::FlowStateChangedEvent>::Send({Cobblecart::kFlowPlaying, Cobblecart::kFlowScreen1}); }));
-    EXPECT_EQ(0, PlayingCopiesOf(Manifest::Audio::kLevelTrack));
+    EXPECT_EQ(0, PlayingCopiesOfClip(Manifest::Audio::kLevelTrack));
     ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_EQ(1, PlayingCopiesOf(Manifest::Audio::kMenuTrack));
+    EXPECT_EQ(1, PlayingCopiesOfClip(Manifest::Audio::kMenuTrack));
     EXPECT_GT(Mix().rms, 0.01);
     ZizavEngine::AudioSource* menu = music->GetCurrentSource();
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::FlowStateChangedEvent>::Send({Cobblecart::kFlowScreen1, Cobblecart::kFlowSelection}); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(menu, music->GetCurrentSource());
-    EXPECT_EQ(1, PlayingCopiesOf(Manifest::Audio::kMenuTrack));
+    EXPECT_EQ(1, PlayingCopiesOfClip(Manifest::Audio::kMenuTrack));
 
     // Into a level again: the menu's track fades out and the level's starts 0.6 s later.
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::FlowStateChangedEvent>::Send({Cobblecart::kFlowSelection, Cobblecart::kFlowPlaying}); }));
     EXPECT_TRUE(music->IsFadingOut());
     ASSERT_TRUE(music->HasScheduled());
-    for (int frame = 0; frame < 120 && PlayingCopiesOf(Manifest::Audio::kLevelTrack) == 0; ++frame)
+    for (int frame = 0; frame < 120 && PlayingCopiesOfClip(Manifest::Audio::kLevelTrack) == 0; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(0, PlayingCopiesOf(Manifest::Audio::kMenuTrack));
-    EXPECT_EQ(1, PlayingCopiesOf(Manifest::Audio::kLevelTrack));
+    EXPECT_EQ(0, PlayingCopiesOfClip(Manifest::Audio::kMenuTrack));
+    EXPECT_EQ(1, PlayingCopiesOfClip(Manifest::Audio::kLevelTrack));
 }
 
 TEST_F(GameSoundStartup, EachGameEventStartsItsSound)
@@ -216,22 +175,22 @@ TEST_F(GameSoundStartup, EachGameEventStartsItsSound)
     // A motor wheel dragged by the mouse onto an empty cell: the place sound, at its pitch.
     const int motorSlot = tray->FindEntry(Manifest::PartTypes::kMotorWheel);
     ASSERT_GE(motorSlot, 0);
-    ASSERT_EQ(0, PlayingCopiesOf(Level::kPlaceSound));
-    ASSERT_TRUE(Press(ScreenOfSlot(motorSlot)));
-    ASSERT_TRUE(MoveTo(ScreenOfCell(0, 0)));
-    ASSERT_TRUE(Release());
+    ASSERT_EQ(0, PlayingCopiesOfClip(Level::kPlaceSound));
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOfSlot(motorSlot), kByMouse));
+    ASSERT_TRUE(MovePointerTo(*s_Harness, ScreenOfCell(0, 0), 6));
+    ASSERT_TRUE(ReleasePointer(*s_Harness));
     ASSERT_NE(nullptr, machine->FindPartAt(0, 0));
-    EXPECT_EQ(1, PlayingCopiesOf(Level::kPlaceSound));
+    EXPECT_EQ(1, PlayingCopiesOfClip(Level::kPlaceSound));
     const plat::audiokit::BlockMeasure placed = Mix();
     EXPECT_GT(placed.rms, 0.01);
     EXPECT_NEAR(660.0, placed.frequency, 15.0);
     MixAway();
 
     // One dropped outside the buildable cells: the refusal, lower.
-    ASSERT_TRUE(Press(ScreenOfSlot(motorSlot)));
-    ASSERT_TRUE(MoveTo(ScreenOfCell(Level::kBuildLastColumn + 3, 1)));
-    ASSERT_TRUE(Release());
-    EXPECT_EQ(1, PlayingCopiesOf(Level::kRefuseSound));
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOfSlot(motorSlot), kByMouse));
+    ASSERT_TRUE(MovePointerTo(*s_Harness, ScreenOfCell(Level::kBuildLastColumn + 3, 1), 6));
+    ASSERT_TRUE(ReleasePointer(*s_Harness));
+    EXPECT_EQ(1, PlayingCopiesOfClip(Level::kRefuseSound));
     const plat::audiokit::BlockMeasure refused = Mix();
     EXPECT_GT(refused.rms, 0.01);
     EXPECT_NEAR(180.0, refused.frequency, 10.0);
@@ -239,21 +198,21 @@ TEST_F(GameSoundStartup, EachGameEventStartsItsSound)
 
     // The second wheel and a box on its own above the ground, then the run button: the run's
     // sound.
-    ASSERT_TRUE(Press(ScreenOfSlot(motorSlot)));
-    ASSERT_TRUE(MoveTo(ScreenOfCell(2, 0)));
-    ASSERT_TRUE(Release());
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOfSlot(motorSlot), kByMouse));
+    ASSERT_TRUE(MovePointerTo(*s_Harness, ScreenOfCell(2, 0), 6));
+    ASSERT_TRUE(ReleasePointer(*s_Harness));
     const int boxSlot = tray->FindEntry(Manifest::PartTypes::kFrameBox);
     ASSERT_GE(boxSlot, 0);
-    ASSERT_TRUE(Press(ScreenOfSlot(boxSlot)));
-    ASSERT_TRUE(MoveTo(ScreenOfCell(3, 2)));
-    ASSERT_TRUE(Release());
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOfSlot(boxSlot), kByMouse));
+    ASSERT_TRUE(MovePointerTo(*s_Harness, ScreenOfCell(3, 2), 6));
+    ASSERT_TRUE(ReleasePointer(*s_Harness));
     ASSERT_NE(nullptr, machine->FindPartAt(3, 2));
     MixAway();
-    ASSERT_EQ(0, PlayingCopiesOf(Manifest::Audio::kRunSound));
-    ASSERT_TRUE(Press(ScreenOf(Level::kRunButton[0], Level::kRunButton[1])));
-    ASSERT_TRUE(Release());
+    ASSERT_EQ(0, PlayingCopiesOfClip(Manifest::Audio::kRunSound));
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(Level::kRunButton[0], Level::kRunButton[1]), kByMouse));
+    ASSERT_TRUE(ReleasePointer(*s_Harness));
     ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
-    EXPECT_EQ(1, PlayingCopiesOf(Manifest::Audio::kRunSound));
+    EXPECT_EQ(1, PlayingCopiesOfClip(Manifest::Audio::kRunSound));
     EXPECT_GT(Mix().rms, 0.01);
 
     // The box falls and strikes the ground: an impact of the parts' sound bank. Switched on, the
@@ -263,7 +222,7 @@ TEST_F(GameSoundStartup, EachGameEventStartsItsSound)
     {
         ASSERT_TRUE(s_Harness->Frames(1));
         for (const char* name : Level::kImpactSounds)
-            impacts += PlayingCopiesOf(name);
+            impacts += PlayingCopiesOfClip(name);
     }
     EXPECT_GT(impacts, 0);
     EXPECT_GT(Mix().rms, 0.01);
@@ -275,7 +234,7 @@ TEST_F(GameSoundStartup, EachGameEventStartsItsSound)
     for (int frame = 0; frame < 900 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_NE(Cobblecart::kStateRunning, level->get_GameState());
-    EXPECT_EQ(1, PlayingCopiesOf(Level::kFinishSound));
+    EXPECT_EQ(1, PlayingCopiesOfClip(Level::kFinishSound));
     EXPECT_GT(Mix().rms, 0.01);
     ASSERT_TRUE(s_Harness->Step([&] { music->SetSilenced(false); }));
 }
@@ -415,14 +374,14 @@ TEST_F(GameSoundStartup, ASoundZonePlaysItsSourceForTheObjectsItWants)
         {2, true, false, 0}, {Cobblecart::SoundTriggerZone::kPartsMode, true, true, 0}};
     for (const Case& c : cases)
     {
-        const int before = PlayingCopiesOf(Level::kPlaceSound);
+        const int before = PlayingCopiesOfClip(Level::kPlaceSound);
         ASSERT_TRUE(s_Harness->Step([&] {
             zone->filterMode = c.mode;
             if (sounds->IsMuted() != c.muted)
                 sounds->ToggleMute();
             zone->OnTriggerEnter(c.byPart ? part : stone);
         }));
-        EXPECT_EQ(before + c.copies, PlayingCopiesOf(Level::kPlaceSound)) << c.mode << c.byPart << c.muted;
+        EXPECT_EQ(before + c.copies, PlayingCopiesOfClip(Level::kPlaceSound)) << c.mode << c.byPart << c.muted;
         EXPECT_FALSE(zone->get_Source()->get_isPlaying());
         MixAway();
     }
@@ -431,11 +390,11 @@ TEST_F(GameSoundStartup, ASoundZonePlaysItsSourceForTheObjectsItWants)
             sounds->ToggleMute();
         zone->filterMode = Cobblecart::SoundTriggerZone::kPartsMode;
         zone->get_Source()->set_loop(true);
-        const int before = PlayingCopiesOf(Level::kPlaceSound);
+        const int before = PlayingCopiesOfClip(Level::kPlaceSound);
         zone->OnTriggerEnter(part);
         EXPECT_TRUE(zone->get_Source()->get_isPlaying());
         zone->OnTriggerEnter(part);
-        EXPECT_EQ(before + 1, PlayingCopiesOf(Level::kPlaceSound));
+        EXPECT_EQ(before + 1, PlayingCopiesOfClip(Level::kPlaceSound));
     }));
     ASSERT_TRUE(s_Harness->Step([&] {
         zone->OnTriggerExit(stone);

@@ -153,33 +153,9 @@ public:
     explicit MainRoad(plat::testing::LifecycleHarness& harness)
         : m_Harness(harness) {}
 
-    bool Press(ZizavEngine::Vector3 at)
-    {
-        s_Pointer.position = at;
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        s_Pointer.touchCount = 1;
-        return m_Harness.Frames(1);
-    }
-    bool MoveTo(ZizavEngine::Vector3 at, int frames)
-    {
-        const ZizavEngine::Vector3 from = s_Pointer.position;
-        for (int i = 1; i <= frames; ++i)
-        {
-            const float t = static_cast<float>(i) / static_cast<float>(frames);
-            s_Pointer.position = ZizavEngine::Vector3 {from.x + (at.x - from.x) * t, from.y + (at.y - from.y) * t, 0.0f};
-            if (!m_Harness.Frames(1))
-                return false;
-        }
-        return true;
-    }
-    bool Release()
-    {
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        s_Pointer.touchCount = 0;
-        return m_Harness.Frames(1);
-    }
+    bool Press(ZizavEngine::Vector3 at) { return PressPointer(m_Harness, at); }
+    bool MoveTo(ZizavEngine::Vector3 at, int frames) { return MovePointerTo(m_Harness, at, frames); }
+    bool Release() { return ReleasePointer(m_Harness); }
     bool Drag(ZizavEngine::Vector3 from, ZizavEngine::Vector3 to) { return Press(from) && MoveTo(to, 6) && Release(); }
     // A drag from a tray slot that first leaves the slot, so it is not taken for a tap.
     bool DragFromSlot(ZizavEngine::Vector3 slot, ZizavEngine::Vector3 to)

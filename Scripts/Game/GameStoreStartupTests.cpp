@@ -75,8 +75,8 @@ TEST_F(GameStoreStartup, TheStoreManagerSellsItsCatalogueForMoneyAndCoinsGrantsO
     foreign.virtualName = "com.other.coins";
     billing.SetProduct(foreign);
     // The store is persistent: it outlives the menu's scene loads.
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     bool savedFlag7 = false;
     ZizavEngine::GameObject* object = nullptr;
     StoreManager* store = nullptr;
@@ -291,8 +291,8 @@ TEST_F(GameStoreStartup, TheStoreManagerSellsItsCatalogueForMoneyAndCoinsGrantsO
 TEST_F(GameStoreStartup, ABoughtOfferShowsTheMenusDrawnRewardPopupInFrontOfTheMenu)
 {
     namespace Look = Manifest::RewardPopupLook;
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     // The menu holds the popup, hidden, with its two texts.
     Cobblecart::RewardPopup* popup = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] { popup = Cobblecart::GenericSingleton<Cobblecart::RewardPopup>::GetInstance(); }));
@@ -402,8 +402,8 @@ TEST_F(GameStoreStartup, AProductButtonShowsLoadingThenThePriceOrUnavailableAndB
 {
     using Cobblecart::ProductButton;
     using Cobblecart::StoreManager;
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     bool savedFlag7 = false;
     ZizavEngine::GameObject* storeObject = nullptr;
     ZizavEngine::GameObject* buttonObject = nullptr;
@@ -522,8 +522,8 @@ TEST_F(GameStoreStartup, AProductButtonShowsLoadingThenThePriceOrUnavailableAndB
 TEST_F(GameStoreStartup, OverTheInertStoreTheStoreManagerStartsAndSubscribesButNothingIsBoughtOrGranted)
 {
     using Cobblecart::StoreManager;
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     bool savedFlag7 = false;
     ZizavEngine::GameObject* storeObject = nullptr;
     std::int32_t coins = 0;
@@ -580,8 +580,8 @@ TEST_F(GameStoreStartup, TheLevelBonusesAddToTheLevelValueTheMarksMarkPartsAndAC
     using Cobblecart::GameProgress;
     using Cobblecart::StoreManager;
     namespace Texts = Manifest::StoreCatalogue;
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     bool savedFlag7 = false;
     bool savedFlag8 = false;
     ZizavEngine::GameObject* object = nullptr;
@@ -702,8 +702,8 @@ TEST_F(GameStoreStartup, TheStoresShopPopupShowsWaitingFromABuyAndRunsItsOneShot
     using Cobblecart::StoreManager;
     using Cobblecart::Store::ShopPanel;
     namespace Texts = Manifest::StoreCatalogue;
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     bool savedFlag7 = false;
     ZizavEngine::GameObject* object = nullptr;
     ZizavEngine::GameObject* prefab = nullptr;
@@ -829,8 +829,8 @@ private:
 // text without one.
 TEST_F(GameStoreStartup, ARestoreDeliversWhatThePlayerOwnsAndAFailedOneNamesItsCause)
 {
-    ASSERT_TRUE(LoadScene(Menus::kMainMenuScene));
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     namespace Texts = Manifest::StoreCatalogue;
     const auto product = [](const char* suffix, std::int32_t type) {
         Cobblecart::BillingProduct made;

@@ -21,6 +21,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -96,12 +97,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-tutorial-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = s_Bundle->string();
-        options.captureStdout = false;
-        if (const char* home = std::getenv("COBBLE_TUTORIAL_HOME"))
-            options.homeFolder = home;
-        s_Harness = new plat::testing::LifecycleHarness(options);
+        s_Harness = NewGameHarness(*s_Bundle, "COBBLE_TUTORIAL_HOME");
         ASSERT_TRUE(BootPlayer(*s_Harness));
     }
     static void TearDownTestSuite()
@@ -113,64 +109,17 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-    // The level scene opened by itself, once its level has started (its intro playing).
-    static Cobblecart::LevelManager* OpenLevel()
+    // The level scene opened by itself as the episode's first level, once its level has started
+    // (its intro playing).
+    static Cobblecart::LevelManager* OpenFirstLevel()
     {
-        Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
-        LoadSceneOperation* load = nullptr;
-        // The first level as the episode plays it.
-        EXPECT_TRUE(s_Harness->Step([&] {
+        return OpenLevelScene(*s_Harness, [] {
             Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
             ASSERT_NE(nullptr, flow);
             flow->EnterEpisode(0);
-            load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false);
-        }));
-        if (load == nullptr)
-            return nullptr;
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-        {
-            EXPECT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.0005);
-        }
-        EXPECT_TRUE(s_Harness->Step([&] { load->Release(); }));
-        for (int frame = 0; frame < 300; ++frame)
-        {
-            Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
-            if (level != nullptr && level != before && level->get_Contraption() != nullptr)
-                return level;
-            if (!s_Harness->Frames(1))
-                return nullptr;
-        }
-        return nullptr;
+        });
     }
 
-    static bool Press(Vector3 at)
-    {
-        s_Pointer.position = at;
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        s_Pointer.touchCount = 1;
-        return s_Harness->Frames(1);
-    }
-    static bool MoveTo(Vector3 at, int frames)
-    {
-        const Vector3 from = s_Pointer.position;
-        for (int i = 1; i <= frames; ++i)
-        {
-            const float t = static_cast<float>(i) / static_cast<float>(frames);
-            s_Pointer.position = Vector3 {from.x + (at.x - from.x) * t, from.y + (at.y - from.y) * t, 0.0f};
-            if (!s_Harness->Frames(1))
-                return false;
-        }
-        return true;
-    }
-    static bool Release()
-    {
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        s_Pointer.touchCount = 0;
-        return s_Harness->Frames(1);
-    }
     // A motor wheel dragged from its tray slot onto the cell, as a player does.
     static bool DragMotorWheelTo(Cobblecart::LevelManager* level, int x, int y)
     {
@@ -178,7 +127,7 @@ protected:
         if (slot < 0)
             return false;
         const Vector3 from = ScreenOfSlot(slot);
-        return Press(from) && MoveTo(Vector3 {from.x, from.y + 100.0f, 0.0f}, 3) && MoveTo(ScreenOfCell(x, y - 3), 6) && Release();
+        return PressPointer(*s_Harness, from) && MovePointerTo(*s_Harness, Vector3 {from.x, from.y + 100.0f, 0.0f}, 3) && MovePointerTo(*s_Harness, ScreenOfCell(x, y - 3), 6) && ReleasePointer(*s_Harness);
     }
 
     // Frames until the tutorial's hand presses (its marker shows); false when it does not.
@@ -203,48 +152,11 @@ protected:
         return true;
     }
 
-    // The scripted pointer's point of a world point under the GUI camera.
-    static Vector3 GuiPointOf(Vector3 world)
-    {
-        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
-        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
-        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
-        const float size = camera != nullptr ? camera->get_orthographicSize() : Manifest::Menus::kViewHalfHeight;
-        const Vector3 eye = camera != nullptr ? camera->get_transform()->get_position() : Vector3 {0, 0, 0};
-        const float pixels = height / (2.0f * size);
-        const float x = width * 0.5f + (world.x - eye.x) * pixels;
-        const float y = height * 0.5f + (world.y - eye.y) * pixels;
-        return Vector3 {x * kScreenWidth / width, y * kScreenHeight / height, 0.0f};
-    }
-    static ::testing::AssertionResult TapObject(ZizavEngine::GameObject* object)
-    {
-        if (!IsAlive(object))
-            return ::testing::AssertionFailure() << "no object to tap";
-        if (!object->get_activeInHierarchy())
-            return ::testing::AssertionFailure() << Text(object->get_name()) << " is not shown";
-        if (!(Press(GuiPointOf(object->get_transform()->get_position())) && Release()))
-            return ::testing::AssertionFailure() << "frames stopped";
-        return ::testing::AssertionSuccess();
-    }
+    static ::testing::AssertionResult TapObject(ZizavEngine::GameObject* object) { return TapShownObject(*s_Harness, object, 0); }
     static bool Key(int code)
     {
         return s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
                s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
-    }
-    // Frames until the main menu's scene has started; null when it does not come.
-    static Cobblecart::MainMenu* WaitForMenu()
-    {
-        for (int frame = 0; frame < 1500; ++frame)
-        {
-            Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
-            if (ActiveScene() == Manifest::Menus::kMainMenuScene && flow != nullptr && flow->get_PendingState() == Cobblecart::kFlowNone)
-                if (Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>())
-                    return s_Harness->Frames(2) ? menu : nullptr;
-            if (!s_Harness->Frames(1))
-                return nullptr;
-            Thread::Sleep(0.0002);
-        }
-        return nullptr;
     }
 
     static std::filesystem::path* s_Bundle;
@@ -260,7 +172,7 @@ TEST_F(GameTutorialStartup, TheMenuHandTapsPlayUntilItIsPressedAndTheLinkButtons
 {
     namespace Menus = Manifest::Menus;
     namespace Links = Manifest::Links;
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
     ASSERT_NE(nullptr, menu);
     // Never played: the hint shows, the play button's glow behind the hand's target.
     EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Menus::kFirstPlayKey, true));
@@ -364,7 +276,7 @@ TEST_F(GameTutorialStartup, TheMenuHandTapsPlayUntilItIsPressedAndTheLinkButtons
     ASSERT_TRUE(Key(27));
     for (int frame = 0; frame < 600 && ActiveScene() != Menus::kMainMenuScene; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    menu = WaitForMenu();
+    menu = WaitForMenu(*s_Harness);
     ASSERT_NE(nullptr, menu);
     hint = Cobblecart::GetComponentOf<Cobblecart::MenuHint>(ChildOf(menu->mainPanel, Menus::kPlayButton));
     ASSERT_NE(nullptr, hint);
@@ -477,7 +389,7 @@ TEST_F(GameTutorialStartup, FirstStartTheHandGuidesThePartAndTheRunAndTheTutoria
     if (std::getenv("COBBLE_TUTORIAL_HOME") != nullptr && Cobblecart::GuidedTutorial::GetStoredValue() != 0)
         GTEST_SKIP() << "the home's tutorial ran before";
     EXPECT_EQ(0, Cobblecart::GuidedTutorial::GetStoredValue());
-    Cobblecart::LevelManager* level = OpenLevel();
+    Cobblecart::LevelManager* level = OpenFirstLevel();
     ASSERT_NE(nullptr, level);
     ASSERT_TRUE(s_Harness->Frames(1));
     Cobblecart::GuidedTutorial* tutorial = Cobblecart::GuidedTutorial::get_Current();
@@ -502,7 +414,7 @@ TEST_F(GameTutorialStartup, FirstStartTheHandGuidesThePartAndTheRunAndTheTutoria
     ASSERT_TRUE(IsAlive(intro));
     EXPECT_EQ(0, tutorial->stage);
     // A tap on the card: it goes, the introduction is stored seen, the first stage begins.
-    ASSERT_TRUE(Press(ScreenOf(Tutorial::kIntroCardAt[0], Tutorial::kIntroCardAt[1])) && Release());
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(Tutorial::kIntroCardAt[0], Tutorial::kIntroCardAt[1])) && ReleasePointer(*s_Harness));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(IsAlive(intro));
     EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Tutorial::kIntroSeenKey, false));
@@ -539,11 +451,11 @@ TEST_F(GameTutorialStartup, FirstStartTheHandGuidesThePartAndTheRunAndTheTutoria
     EXPECT_LT(Distance(TargetOf(Tutorial::kRunTargetAt), tutorial->hand->hand->get_transform()->get_position()), 0.1f);
     // Taken back off the grid: the first stage again, stored as pending.
     const Vector3 cell = ScreenOfCell(0, 0);
-    ASSERT_TRUE(Press(cell) && MoveTo(Vector3 {cell.x + 60.0f, cell.y - 200.0f, 0.0f}, 6));
+    ASSERT_TRUE(PressPointer(*s_Harness, cell) && MovePointerTo(*s_Harness, Vector3 {cell.x + 60.0f, cell.y - 200.0f, 0.0f}, 6));
     EXPECT_EQ(nullptr, machine->FindPartAt(0, 0));
     EXPECT_EQ(2, tutorial->stage);
     EXPECT_EQ(1, Cobblecart::GuidedTutorial::GetStoredValue());
-    ASSERT_TRUE(Release());
+    ASSERT_TRUE(ReleasePointer(*s_Harness));
     ASSERT_TRUE(s_Harness->Frames(2));
     if (machine->FindPartAt(0, 0) == nullptr)
     {
@@ -553,7 +465,7 @@ TEST_F(GameTutorialStartup, FirstStartTheHandGuidesThePartAndTheRunAndTheTutoria
     ASSERT_NE(nullptr, machine->FindPartAt(2, 0));
     EXPECT_EQ(3, tutorial->stage);
     // The run: the tutorial is complete and stored so; the hand goes.
-    ASSERT_TRUE(Press(ScreenOf(Level::kRunButton[0], Level::kRunButton[1])) && Release());
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(Level::kRunButton[0], Level::kRunButton[1])) && ReleasePointer(*s_Harness));
     ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(4, tutorial->stage);
@@ -569,7 +481,7 @@ TEST_F(GameTutorialStartup, SecondStartTheCompletedTutorialRemovesItselfAtOnce)
     if (std::getenv("COBBLE_TUTORIAL_HOME") == nullptr)
         GTEST_SKIP() << "runs as the second phase on the first start's home (ScriptsGameTutorialRestart)";
     EXPECT_EQ(Cobblecart::GuidedTutorial::kStoredComplete, Cobblecart::GuidedTutorial::GetStoredValue());
-    Cobblecart::LevelManager* level = OpenLevel();
+    Cobblecart::LevelManager* level = OpenFirstLevel();
     ASSERT_NE(nullptr, level);
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(nullptr, FirstOf<Cobblecart::GuidedTutorial>());
@@ -586,7 +498,7 @@ namespace
 TEST_F(GameTutorialStartup, GestureHintsWaitForTheRestingCameraShowThePartHintToAnIdlePlayerAndThePlayHintWhileRunning)
 {
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Tutorial::kStageKey, Cobblecart::GuidedTutorial::kStoredComplete); }));
-    Cobblecart::LevelManager* level = OpenLevel();
+    Cobblecart::LevelManager* level = OpenFirstLevel();
     ASSERT_NE(nullptr, level);
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(nullptr, Cobblecart::GuidedTutorial::get_Current());
@@ -648,7 +560,7 @@ TEST_F(GameTutorialStartup, GestureHintsWaitForTheRestingCameraShowThePartHintTo
     ASSERT_TRUE(DragMotorWheelTo(level, 0, 0));
     ASSERT_NE(nullptr, level->get_Contraption()->FindPartAt(0, 0));
     EXPECT_FALSE(hints->hintsActive);
-    ASSERT_TRUE(Press(ScreenOf(Level::kRunButton[0], Level::kRunButton[1])) && Release());
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(Level::kRunButton[0], Level::kRunButton[1])) && ReleasePointer(*s_Harness));
     ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
     // The play hint half a second into the run; then its steps on the unscaled clock alone.
     ASSERT_TRUE(s_Harness->Step([&] { hints->StartCoroutine(hints->ShowPlayHint()); }));

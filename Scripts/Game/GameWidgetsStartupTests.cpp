@@ -17,6 +17,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/widgets/ComponentTypeRegistry.h"
@@ -117,34 +118,10 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-    static bool WaitForMenu()
-    {
-        for (int frame = 0; frame < 1200; ++frame)
-        {
-            if (WidgetText(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) == Menus::kMainMenuScene &&
-                Cobblecart::GuiManager::FindTaggedComponent() != nullptr)
-                return s_Harness->Frames(2);
-            if (!s_Harness->Frames(1))
-                return false;
-            Thread::Sleep(0.0002);
-        }
-        return false;
-    }
-
-    // The pointer position (1024 × 768 reference) of a world point under the GUI camera.
-    static ZizavEngine::Vector3 PointerOf(float x, float y)
-    {
-        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
-        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
-        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
-        const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
-        const float pixels = height / (2.0f * camera->get_orthographicSize());
-        return ZizavEngine::Vector3 {(width * 0.5f + (x - eye.x) * pixels) * kScreenWidth / width, (height * 0.5f + (y - eye.y) * pixels) * kScreenHeight / height, 0.0f};
-    }
     // Reference pointer pixels across one world unit.
     static float PointerPerWorld()
     {
-        return PointerOf(1.0f, 0.0f).x - PointerOf(0.0f, 0.0f).x;
+        return GuiScreenOf(1.0f, 0.0f).x - GuiScreenOf(0.0f, 0.0f).x;
     }
 
     // A hit box on the GUI camera's layer, in front of the menu.
@@ -158,20 +135,6 @@ protected:
         return object;
     }
 
-    static void Press(ZizavEngine::Vector3 at)
-    {
-        s_Pointer.position = at;
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        s_Pointer.touchCount = 1;
-    }
-    static void Release()
-    {
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        s_Pointer.touchCount = 0;
-    }
-
     static std::filesystem::path* s_Bundle;
     static plat::testing::LifecycleHarness* s_Harness;
 };
@@ -180,7 +143,7 @@ plat::testing::LifecycleHarness* GameWidgetsStartup::s_Harness = nullptr;
 
 TEST_F(GameWidgetsStartup, ATouchButtonGrowsHighlightsDragsItsVisualAndCallsItsBoundMethod)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::TouchButton* button = nullptr;
     ZizavEngine::GameObject* visual = nullptr;
     Cobblecart::DragScroller* scroller = nullptr;
@@ -218,7 +181,7 @@ TEST_F(GameWidgetsStartup, ATouchButtonGrowsHighlightsDragsItsVisualAndCallsItsB
     EXPECT_FALSE(lit->get_enabled());
 
     // Pressed: highlighted, the visual shown and following the finger, growing to 1.2.
-    Press(PointerOf(3.0f, -3.0f));
+    PressPointer(GuiScreenOf(3.0f, -3.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     const float grown = button->get_transform()->get_localScale().x;
     EXPECT_GT(grown, 1.0f);
@@ -232,7 +195,7 @@ TEST_F(GameWidgetsStartup, ATouchButtonGrowsHighlightsDragsItsVisualAndCallsItsB
     EXPECT_FLOAT_EQ(1.2f, button->get_transform()->get_localScale().x);
     EXPECT_FLOAT_EQ(1.0f, button->get_transform()->get_localScale().z);
     // Off the button the finger still drags the visual, and the button shrinks back.
-    s_Pointer.position = PointerOf(1.0f, -2.0f);
+    s_Pointer.position = GuiScreenOf(1.0f, -2.0f);
     ASSERT_TRUE(s_Harness->Frames(6));
     EXPECT_FALSE(button->held);
     EXPECT_FLOAT_EQ(1.0f, button->get_transform()->get_localScale().x);
@@ -243,7 +206,7 @@ TEST_F(GameWidgetsStartup, ATouchButtonGrowsHighlightsDragsItsVisualAndCallsItsB
     EXPECT_FLOAT_EQ(-6.0f, under.z);
 
     // Released: the visual drops and hides, and the button shrinks back to its size.
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(button->get_IsDragging());
     EXPECT_FALSE(button->dragVisual->get_activeSelf());
@@ -266,7 +229,7 @@ TEST_F(GameWidgetsStartup, ATouchButtonGrowsHighlightsDragsItsVisualAndCallsItsB
 
 TEST_F(GameWidgetsStartup, ADragScrollerFollowsTheFingerAlongItsAxisAndEasesBackIntoItsRange)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::DragScroller* scroller = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::GameObject* list = MakeTarget("TestList", 0.0f, -3.0f, 3.0f);
@@ -279,7 +242,7 @@ TEST_F(GameWidgetsStartup, ADragScrollerFollowsTheFingerAlongItsAxisAndEasesBack
     const float step = 0.5f * PointerPerWorld();
 
     // Dragged left by 3 units (and a little down, which the axis ignores): it follows and stays.
-    Press(PointerOf(0.0f, -3.0f));
+    PressPointer(GuiScreenOf(0.0f, -3.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(scroller->dragging);
     for (int i = 1; i <= 6; ++i)
@@ -292,7 +255,7 @@ TEST_F(GameWidgetsStartup, ADragScrollerFollowsTheFingerAlongItsAxisAndEasesBack
     EXPECT_FLOAT_EQ(-3.0f, scroller->targetPosition.y);
     // Held still, the content catches up with the finger before the release.
     ASSERT_TRUE(s_Harness->Frames(40));
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(40));
     EXPECT_FALSE(scroller->dragging);
     EXPECT_NEAR(-3.0f, scroller->get_transform()->get_localPosition().x, 0.05f);
@@ -300,7 +263,7 @@ TEST_F(GameWidgetsStartup, ADragScrollerFollowsTheFingerAlongItsAxisAndEasesBack
 
     // Pulled right past its range, it is held at the bound and settles there after the release,
     // although the finger was let go off the content.
-    Press(PointerOf(-3.0f, -3.0f));
+    PressPointer(GuiScreenOf(-3.0f, -3.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     for (int i = 1; i <= 12; ++i)
     {
@@ -310,9 +273,9 @@ TEST_F(GameWidgetsStartup, ADragScrollerFollowsTheFingerAlongItsAxisAndEasesBack
     EXPECT_NEAR(3.0f, scroller->targetPosition.x, 0.01f);
     ASSERT_TRUE(s_Harness->Frames(40));
     EXPECT_NEAR(0.0f, scroller->get_transform()->get_localPosition().x, 0.001f);
-    s_Pointer.position = PointerOf(8.0f, 5.0f);
+    s_Pointer.position = GuiScreenOf(8.0f, 5.0f);
     ASSERT_TRUE(s_Harness->Frames(1));
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(40));
     EXPECT_FALSE(scroller->dragging);
     EXPECT_NEAR(0.0f, scroller->get_transform()->get_localPosition().x, 0.05f);
@@ -327,7 +290,7 @@ TEST_F(GameWidgetsStartup, ADragScrollerFollowsTheFingerAlongItsAxisAndEasesBack
 
 TEST_F(GameWidgetsStartup, AListScrollerFollowsItsItemsDragsFlingsAndSpringsBackWhileAStillPressIsATap)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     namespace Lists = Cobblecart::Lists;
     Lists::DragScroller* scroller = nullptr;
     Lists::ScrollTapForwarder* item = nullptr;
@@ -364,10 +327,10 @@ TEST_F(GameWidgetsStartup, AListScrollerFollowsItsItemsDragsFlingsAndSpringsBack
     scroller->contentHeight = 4.0f;
 
     // A press released where it was is a tap, and the list stays.
-    Press(PointerOf(6.0f, -2.0f));
+    PressPointer(GuiScreenOf(6.0f, -2.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(scroller->dragging);
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(1, probe->taps);
     EXPECT_FALSE(scroller->dragging);
@@ -375,8 +338,8 @@ TEST_F(GameWidgetsStartup, AListScrollerFollowsItsItemsDragsFlingsAndSpringsBack
 
     // Dragged up by 2 units through the item: the content and its linked object follow, the
     // release off the item is no tap, and the last move's speed carries on and dies away.
-    const float step = 0.5f * (PointerOf(0.0f, 1.0f).y - PointerOf(0.0f, 0.0f).y);
-    Press(PointerOf(6.0f, -2.0f));
+    const float step = 0.5f * (GuiScreenOf(0.0f, 1.0f).y - GuiScreenOf(0.0f, 0.0f).y);
+    PressPointer(GuiScreenOf(6.0f, -2.0f));
     ASSERT_TRUE(s_Harness->Frames(1));
     for (int i = 1; i <= 4; ++i)
     {
@@ -388,7 +351,7 @@ TEST_F(GameWidgetsStartup, AListScrollerFollowsItsItemsDragsFlingsAndSpringsBack
     EXPECT_NEAR(3.0f, linked->get_transform()->get_localPosition().y, 0.01f);
     EXPECT_FLOAT_EQ(5.0f, linked->get_transform()->get_localPosition().x);
     EXPECT_NEAR(0.5f, scroller->velocity, 0.01f);
-    Release();
+    ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(scroller->dragging);
     ASSERT_TRUE(s_Harness->Frames(20));
@@ -443,7 +406,7 @@ TEST_F(GameWidgetsStartup, AListScrollerFollowsItsItemsDragsFlingsAndSpringsBack
 
 TEST_F(GameWidgetsStartup, ATextMeshBoundToAKeyWritesItsTranslationWithItsArgumentOnEveryLanguageChange)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::Localization* localization = nullptr;
     System::String* languageBefore = nullptr;
     ZizavEngine::TextMesh* mesh = nullptr;
@@ -565,7 +528,7 @@ void NotifyResumed()
 TEST_F(GameWidgetsStartup, NativeNotificationAnswersReachTheGameOnTheMainThreadInTheOrderTheyCame)
 {
     using Bridge = Cobblecart::RemoteNotificationBridge;
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     s_MainThread = std::this_thread::get_id();
     Cobblecart::NotificationPluginCalls plugin;
     plugin.setCallbacks = &NotifySetCallbacks;
@@ -638,7 +601,7 @@ TEST_F(GameWidgetsStartup, NativeNotificationAnswersReachTheGameOnTheMainThreadI
 
 TEST_F(GameWidgetsStartup, SceneObjectsFitTheScreenEdgesCamerasCropAndListsFillTheirScroller)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     const float width = static_cast<float>(ZizavEngine::Screen::get_width());
     const float height = static_cast<float>(ZizavEngine::Screen::get_height());
     EXPECT_EQ(width / height < 4.0f / 3.0f - 0.01f, Cobblecart::ScreenEdgeAnchor::IsScreenNarrowerThan(4, 3));
@@ -751,7 +714,7 @@ TEST_F(GameWidgetsStartup, ConfigurationSectionsComeFromTheLoginDocumentTheConte
 {
     namespace Sections = Manifest::Sections;
     using Cobblecart::GameServices;
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     const auto make = [](const char* name) {
         return plat::do2rur::New<Cobblecart::PlatformServiceListener>(System::String::New(name), System::String::New(Sections::kPassword));
     };
@@ -849,7 +812,7 @@ TEST_F(GameWidgetsStartup, ConfigurationSectionsComeFromTheLoginDocumentTheConte
 
 TEST_F(GameWidgetsStartup, APosedGroupTurnsAndShrinksItsPartsFromTheirFirstPoseEachTime)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::PosedPartGroup* group = nullptr;
     ZizavEngine::Transform* wing = nullptr;
     ZizavEngine::Transform* tail = nullptr;
@@ -903,7 +866,7 @@ TEST_F(GameWidgetsStartup, APosedGroupTurnsAndShrinksItsPartsFromTheirFirstPoseE
 
 TEST_F(GameWidgetsStartup, DataNamesABehaviourTypeByItsShortNameToAddIt)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     ASSERT_TRUE(s_Harness->Step([] {
         using Cobblecart::ComponentTypeRegistry;
         // An empty name is answered without building the table.
@@ -930,7 +893,7 @@ TEST_F(GameWidgetsStartup, DataNamesABehaviourTypeByItsShortNameToAddIt)
 
 TEST_F(GameWidgetsStartup, ASceneStateToggleOnTheMainMenuOnlyHidesThePromotionPanel)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
     ASSERT_TRUE(IsAlive(host));
     ASSERT_TRUE(IsAlive(host->panel));
@@ -951,7 +914,7 @@ TEST_F(GameWidgetsStartup, ASceneStateToggleOnTheMainMenuOnlyHidesThePromotionPa
 
 TEST_F(GameWidgetsStartup, AVisibilityListenerPutsThePromotionPanelInItsStateWhenItsObjectHides)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
     ASSERT_TRUE(IsAlive(host));
     ASSERT_TRUE(IsAlive(host->panel));
@@ -996,7 +959,7 @@ TEST_F(GameWidgetsStartup, AVisibilityListenerPutsThePromotionPanelInItsStateWhe
 
 TEST_F(GameWidgetsStartup, AScreenAnchorShowsItsChildWhereTheOtherCameraSeesIt)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     namespace W = Manifest::Widgets;
     const auto anchorObject = [](const char* name) {
         auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
@@ -1048,7 +1011,7 @@ TEST_F(GameWidgetsStartup, AScreenAnchorShowsItsChildWhereTheOtherCameraSeesIt)
 
 TEST_F(GameWidgetsStartup, AChildSpawnerAndAGroupToggleSetUpTheirObjects)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::ChildSpawner* spawner = nullptr;
     Cobblecart::GroupToggle* group = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -1103,7 +1066,7 @@ namespace
 {
 TEST_F(GameWidgetsStartup, OnceOnlyTapHintsSlideTheHandUpToTheirTargetsPressAndLoop)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::PointerHints* hints = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::PointerHints>());
@@ -1183,7 +1146,7 @@ namespace
 {
 TEST_F(GameWidgetsStartup, SceneryScattersOverItsBoxUnderTheSpawnerAndWrapsRoundAsItDrifts)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::RandomSpawner* spawner = nullptr;
     Cobblecart::LayerRegistry* registry = nullptr;
     ZizavEngine::GameObject* prefab = nullptr;
@@ -1280,7 +1243,7 @@ TEST_F(GameWidgetsStartup, SceneryScattersOverItsBoxUnderTheSpawnerAndWrapsRound
 
 TEST_F(GameWidgetsStartup, SmallSceneBehavioursPickOneChildStretchWithTheScreenRecordAndFaceAwayFromTheCamera)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     using ZizavEngine::Vector3;
     ZizavEngine::GameObject* root = nullptr;
     ZizavEngine::GameObject* items[3] = {};
@@ -1394,7 +1357,7 @@ void SecondClosed(System::Object*)
 
 TEST_F(GameWidgetsStartup, HidingTheQuitPanelTellsItsListenersInOrderAfterItHasGone)
 {
-    ASSERT_TRUE(WaitForMenu());
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
     s_ClosedCalls.clear();
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestQuitPanel"));

@@ -74,35 +74,10 @@ protected:
         RemoveBundle(s_Bundle);
     }
 
-    // The level scene opened by itself, once its level has started (its intro playing).
-    static Cobblecart::LevelManager* OpenLevel()
-    {
-        Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
-        LoadSceneOperation* load = nullptr;
-        EXPECT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-        if (load == nullptr)
-            return nullptr;
-        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-        {
-            EXPECT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.0005);
-        }
-        EXPECT_TRUE(s_Harness->Step([&] { load->Release(); }));
-        for (int frame = 0; frame < 300; ++frame)
-        {
-            Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
-            if (level != nullptr && level != before && level->get_Contraption() != nullptr)
-                return level;
-            if (!s_Harness->Frames(1))
-                return nullptr;
-        }
-        return nullptr;
-    }
-
     // The level opened, its intro skipped by a tap, building.
     static Cobblecart::LevelManager* OpenLevelBuilding()
     {
-        Cobblecart::LevelManager* level = OpenLevel();
+        Cobblecart::LevelManager* level = OpenLevelScene(*s_Harness);
         if (level == nullptr || !SkipIntro(*s_Harness, level))
             return nullptr;
         // The overlay's buttons take their places in their first frame.
@@ -231,7 +206,7 @@ TEST_F(LevelPlayStartup, TheOverlayShowsOneScreenPerPhaseAndItsPauseButtonPauses
 
 TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathAndATapSkipsIt)
 {
-    Cobblecart::LevelManager* level = OpenLevel();
+    Cobblecart::LevelManager* level = OpenLevelScene(*s_Harness);
     ASSERT_NE(nullptr, level);
     ASSERT_EQ(Cobblecart::kStateIntro, level->get_GameState());
     Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
@@ -312,7 +287,7 @@ TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathAndATapSkipsI
     // Opened again, a tap skips the intro at once, in its hold and during its flight alike.
     for (const int skipIn : {Cobblecart::kStateIntro, Cobblecart::kStateIntroTransition})
     {
-        Cobblecart::LevelManager* again = OpenLevel();
+        Cobblecart::LevelManager* again = OpenLevelScene(*s_Harness);
         ASSERT_NE(nullptr, again);
         for (int i = 0; i < 600 && again->get_GameState() != skipIn; ++i)
             ASSERT_TRUE(s_Harness->Frames(1));

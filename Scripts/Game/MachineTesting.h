@@ -137,11 +137,8 @@ protected:
         // as playing would depend on the machine's load.
         plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputManual, nullptr);
         s_Bundle = CopyDataSetBundle("/tmp/cobble-parts-XXXXXX");
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = s_Bundle->string();
         // The suite outlives each test: their failures must reach the output at once.
-        options.captureStdout = false;
-        s_Harness = new plat::testing::LifecycleHarness(options);
+        s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootPlayer(*s_Harness, registerMore));
     }
     static void TearDownTestSuite()

@@ -93,12 +93,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-mainroad-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = s_Bundle->string();
-        options.captureStdout = false;
-        if (const char* home = std::getenv("COBBLE_MAINROAD_HOME"))
-            options.homeFolder = home;
-        s_Harness = new plat::testing::LifecycleHarness(options);
+        s_Harness = NewGameHarness(*s_Bundle, "COBBLE_MAINROAD_HOME");
         ASSERT_TRUE(BootPlayer(*s_Harness));
     }
     static void TearDownTestSuite()
@@ -164,59 +159,19 @@ protected:
         return nullptr;
     }
 
-    // The scripted pointer's point of a world point under the GUI camera.
+    // Every point the road taps on the menus is under the GUI camera.
     static ZizavEngine::Vector3 GuiPointOf(ZizavEngine::Vector3 world)
     {
-        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
-        EXPECT_NE(nullptr, camera);
-        const float width = static_cast<float>(ZizavEngine::Screen::get_width());
-        const float height = static_cast<float>(ZizavEngine::Screen::get_height());
-        const float size = camera != nullptr ? camera->get_orthographicSize() : Menus::kViewHalfHeight;
-        const ZizavEngine::Vector3 eye = camera != nullptr ? camera->get_transform()->get_position() : ZizavEngine::Vector3 {0, 0, 0};
-        const float pixels = height / (2.0f * size);
-        const float x = width * 0.5f + (world.x - eye.x) * pixels;
-        const float y = height * 0.5f + (world.y - eye.y) * pixels;
-        return ZizavEngine::Vector3 {x * kScreenWidth / width, y * kScreenHeight / height, 0.0f};
+        EXPECT_NE(nullptr, Cobblecart::GuiManager::FindTaggedComponent());
+        return GuiScreenOf(world);
     }
 
-    static bool Press(ZizavEngine::Vector3 at)
-    {
-        s_Pointer.position = at;
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        s_Pointer.touchCount = 1;
-        return s_Harness->Frames(1);
-    }
-    static bool MoveTo(ZizavEngine::Vector3 at, int frames)
-    {
-        const ZizavEngine::Vector3 from = s_Pointer.position;
-        for (int i = 1; i <= frames; ++i)
-        {
-            const float t = static_cast<float>(i) / static_cast<float>(frames);
-            s_Pointer.position = ZizavEngine::Vector3 {from.x + (at.x - from.x) * t, from.y + (at.y - from.y) * t, 0.0f};
-            if (!s_Harness->Frames(1))
-                return false;
-        }
-        return true;
-    }
-    static bool Release()
-    {
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        s_Pointer.touchCount = 0;
-        return s_Harness->Frames(1);
-    }
-    static bool Tap(ZizavEngine::Vector3 at) { return Press(at) && Release(); }
+    static bool Tap(ZizavEngine::Vector3 at) { return PressPointer(*s_Harness, at) && ReleasePointer(*s_Harness); }
     // A tap on the in-world GUI object.
     static ::testing::AssertionResult TapObject(ZizavEngine::GameObject* object)
     {
-        if (!IsAlive(object))
-            return ::testing::AssertionFailure() << "no object to tap";
-        if (!object->get_activeInHierarchy())
-            return ::testing::AssertionFailure() << Text(object->get_name()) << " is not shown";
-        if (!Tap(GuiPointOf(object->get_transform()->get_position())))
-            return ::testing::AssertionFailure() << "frames stopped";
-        return ::testing::AssertionSuccess();
+        EXPECT_NE(nullptr, Cobblecart::GuiManager::FindTaggedComponent());
+        return TapShownObject(*s_Harness, object, 0);
     }
     static bool Key(int code)
     {
@@ -363,24 +318,24 @@ TEST_F(MainRoad, TheGuiManagerRoutesThePointerToTheButtonUnderItAndFallsSilentUn
     // A press on one button, a move onto another and a release there: no click anywhere.
     const int playClicks = play->clickCount;
     const int settingsClicks = settings->clickCount;
-    ASSERT_TRUE(Press(GuiPointOf(play->get_transform()->get_position())));
+    ASSERT_TRUE(PressPointer(*s_Harness, GuiPointOf(play->get_transform()->get_position())));
     Cobblecart::PointerInput* input = Cobblecart::GuiManager::GetPointerInput();
     EXPECT_TRUE(input->down);
     EXPECT_TRUE(input->pressedOnTarget);
     EXPECT_EQ(play, input->target);
-    ASSERT_TRUE(MoveTo(GuiPointOf(settings->get_transform()->get_position()), 4));
+    ASSERT_TRUE(MovePointerTo(*s_Harness, GuiPointOf(settings->get_transform()->get_position()), 4));
     EXPECT_EQ(settings, Cobblecart::GuiManager::GetPointerInput()->target);
-    ASSERT_TRUE(Release());
+    ASSERT_TRUE(ReleasePointer(*s_Harness));
     EXPECT_EQ(playClicks, play->clickCount);
     EXPECT_EQ(settingsClicks, settings->clickCount);
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
     EXPECT_EQ(Menus::kMainMenuScene, ActiveScene());
     // Off a button and back onto it: the release clicks it.
-    ASSERT_TRUE(Press(GuiPointOf(settings->get_transform()->get_position())));
-    ASSERT_TRUE(MoveTo(GuiPointOf(ZizavEngine::Vector3 {6.0f, 4.5f, 0.0f}), 3));
+    ASSERT_TRUE(PressPointer(*s_Harness, GuiPointOf(settings->get_transform()->get_position())));
+    ASSERT_TRUE(MovePointerTo(*s_Harness, GuiPointOf(ZizavEngine::Vector3 {6.0f, 4.5f, 0.0f}), 3));
     EXPECT_EQ(nullptr, Cobblecart::GuiManager::GetPointerInput()->target);
-    ASSERT_TRUE(MoveTo(GuiPointOf(settings->get_transform()->get_position()), 3));
-    ASSERT_TRUE(Release());
+    ASSERT_TRUE(MovePointerTo(*s_Harness, GuiPointOf(settings->get_transform()->get_position()), 3));
+    ASSERT_TRUE(ReleasePointer(*s_Harness));
     EXPECT_EQ(settingsClicks + 1, settings->clickCount);
     EXPECT_TRUE(menu->settingsPanel->get_activeSelf());
     ASSERT_TRUE(Key(27));
@@ -400,12 +355,12 @@ TEST_F(MainRoad, TheGuiManagerRoutesThePointerToTheButtonUnderItAndFallsSilentUn
     ASSERT_NE(nullptr, gui);
     auto* dialog = plat::do2rur::New<System::Object>();
     gui->RegisterDialog(dialog);
-    ASSERT_TRUE(Press(empty));
+    ASSERT_TRUE(PressPointer(*s_Harness, empty));
     EXPECT_FALSE(Cobblecart::GuiManager::GetPointerInput()->held);
     EXPECT_EQ(1, Cobblecart::GuiManager::get_OpenDialogCount());
     gui->UnregisterDialog(dialog);
     EXPECT_TRUE(Cobblecart::GuiManager::GetPointerInput()->held);
-    ASSERT_TRUE(Release());
+    ASSERT_TRUE(ReleasePointer(*s_Harness));
     EXPECT_EQ(0, Cobblecart::GuiManager::get_OpenDialogCount());
 
     // The cached base behaviour: its own components, and the scene-wide objects of the menu.
@@ -508,7 +463,7 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
         const int slot = tray->FindEntry(unit.partType);
         ASSERT_GE(slot, 0) << unit.partType;
         const ZizavEngine::Vector3 from = ScreenOfSlot(slot);
-        ASSERT_TRUE(Press(from) && MoveTo(ZizavEngine::Vector3 {from.x, from.y + 100.0f, 0.0f}, 3) && MoveTo(ScreenOfCell(unit.x, unit.y - 3), 6) && Release());
+        ASSERT_TRUE(PressPointer(*s_Harness, from) && MovePointerTo(*s_Harness, ZizavEngine::Vector3 {from.x, from.y + 100.0f, 0.0f}, 3) && MovePointerTo(*s_Harness, ScreenOfCell(unit.x, unit.y - 3), 6) && ReleasePointer(*s_Harness));
         ASSERT_NE(nullptr, machine->FindPartAt(unit.x, unit.y)) << unit.x << "," << unit.y;
     }
     ASSERT_EQ(static_cast<int>(solution.layout.GetUnits().size()), machine->GetPartCount());

@@ -113,104 +113,148 @@ void PrintExtensionList(const std::string& list)
     }
 }
 
-void DetectFormatUsage(Detection& d)
+// What the driver offers each family of formats (sampling, rendering, blending, compressed
+// forms), from its level and extensions; the bit values are the usage bits they add.
+struct FormatFeatures
+{
+    bool compute = false;
+    bool es2 = false;
+    bool desktop = false;
+    bool floatTex = false;
+    bool halfTex = false;
+    bool packedFloatTex = false;
+    bool sharedExponentTex = false;
+    bool rgTex = false;
+    bool norm16Tex = false;
+    bool renderF = false;
+    bool renderFAny = false;
+    bool renderH = false;
+    bool renderHAny = false;
+    bool renderPackedApple = false;
+    bool renderPacked = false;
+    bool renderSnorm = false;
+    bool renderNorm16 = false;
+    bool floatBlend = false;
+    bool s3tc = false;
+    bool s3tcSRGB = false;
+    bool rgtc = false;
+    bool bptc = false;
+    bool pvrtc = false;
+    bool pvrtcSRGB = false;
+    bool atc = false;
+    bool astc = false;
+    bool etc2 = false;
+    bool etc1 = false;
+    uint32_t rgb10a2 = 0;
+    uint32_t bgra = 0;
+    uint32_t srgbR8 = 0;
+    uint32_t srgbRG8 = 0;
+    uint32_t srgb8 = 0;
+};
+
+FormatFeatures DetectFormatFeatures(Detection& d)
 {
     GraphicsCaps& caps = d.caps;
     GraphicsCapsGLES& gl = d.gl;
-    const bool es2 = d.level == 1;
-    const bool desktop = d.Desktop();
-    const bool floatTex = es2 ? (!d.clamped && d.Has("GL_OES_texture_float")) : true;
-    const bool halfTex = es2 ? (!d.clamped && d.Has("GL_OES_texture_half_float")) : true;
-    const bool packedFloatTex =
-        es2 ? (!d.clamped && d.HasAny({"GL_APPLE_texture_packed_float", "GL_NV_packed_float"})) : true;
+    FormatFeatures f;
+    f.compute = d.Compute();
+    f.es2 = d.level == 1;
+    f.desktop = d.Desktop();
+    f.floatTex = f.es2 ? (!d.clamped && d.Has("GL_OES_texture_float")) : true;
+    f.halfTex = f.es2 ? (!d.clamped && d.Has("GL_OES_texture_half_float")) : true;
+    f.packedFloatTex =
+        f.es2 ? (!d.clamped && d.HasAny({"GL_APPLE_texture_packed_float", "GL_NV_packed_float"})) : true;
     // The shared-exponent format has no ES 2.0 upload without the Apple extension.
-    const bool sharedExponentTex = es2 ? (!d.clamped && d.Has("GL_APPLE_texture_packed_float")) : true;
-    const bool rgTex = es2 ? d.Has("GL_EXT_texture_rg") : true;
+    f.sharedExponentTex = f.es2 ? (!d.clamped && d.Has("GL_APPLE_texture_packed_float")) : true;
+    f.rgTex = f.es2 ? d.Has("GL_EXT_texture_rg") : true;
     // OpenGL ES 2.0 has no 16-bit normalized or signed normalized textures, whatever extensions
     // a driver lists for its later versions.
-    const bool norm16Tex = es2 ? false : d.In(2, 4) ? d.Has("GL_EXT_texture_norm16")
-                                                    : true;
-    const uint32_t rgb10a2 = es2 ? (d.Has("GL_EXT_texture_type_2_10_10_10_REV") ? 26 : 0) : 26;
-    const bool renderF = desktop || (!d.clamped && d.Has("GL_EXT_color_buffer_float"));
-    const bool renderFAny = desktop || (!d.clamped && d.HasAny({"WEBGL_color_buffer_float", "GL_EXT_color_buffer_float"}));
-    bool renderH = false;
-    if (desktop)
-        renderH = true;
+    f.norm16Tex = f.es2 ? false : d.In(2, 4) ? d.Has("GL_EXT_texture_norm16")
+                                             : true;
+    f.rgb10a2 = f.es2 ? (d.Has("GL_EXT_texture_type_2_10_10_10_REV") ? 26 : 0) : 26;
+    f.renderF = f.desktop || (!d.clamped && d.Has("GL_EXT_color_buffer_float"));
+    f.renderFAny = f.desktop || (!d.clamped && d.HasAny({"WEBGL_color_buffer_float", "GL_EXT_color_buffer_float"}));
+    if (f.desktop)
+        f.renderH = true;
     else if (!d.clamped)
     {
         if (d.Has("GL_EXT_color_buffer_float"))
-            renderH = !(gl.isAdreno && Contains(caps.rendererString, "Adreno (TM) 3"));
+            f.renderH = !(gl.isAdreno && Contains(caps.rendererString, "Adreno (TM) 3"));
         else if (d.Has("GL_EXT_color_buffer_half_float"))
-            renderH = d.In(2, 4) || (d.Has("GL_EXT_texture_rg") && d.Has("GL_OES_texture_half_float"));
+            f.renderH = d.In(2, 4) || (d.Has("GL_EXT_texture_rg") && d.Has("GL_OES_texture_half_float"));
     }
-    const bool renderHAny =
-        desktop || (!d.clamped && d.HasAny({"GL_EXT_color_buffer_float", "GL_EXT_color_buffer_half_float"}));
-    bool renderPackedApple = false;
+    f.renderHAny =
+        f.desktop || (!d.clamped && d.HasAny({"GL_EXT_color_buffer_float", "GL_EXT_color_buffer_half_float"}));
     if (!d.clamped)
-        renderPackedApple = d.In(2, 4) ? d.Has("GL_APPLE_color_buffer_packed_float")
-                                       : d.Has("GL_APPLE_texture_packed_float") &&
-                                             d.Has("GL_APPLE_color_buffer_packed_float");
-    bool renderPacked = desktop || d.level == 4;
-    if (!renderPacked && !d.clamped)
+        f.renderPackedApple = d.In(2, 4) ? d.Has("GL_APPLE_color_buffer_packed_float")
+                                         : d.Has("GL_APPLE_texture_packed_float") &&
+                                               d.Has("GL_APPLE_color_buffer_packed_float");
+    f.renderPacked = f.desktop || d.level == 4;
+    if (!f.renderPacked && !d.clamped)
     {
         if (d.level == 2 || d.level == 3)
-            renderPacked = d.HasAny({"GL_EXT_color_buffer_float", "GL_APPLE_color_buffer_packed_float"});
-        else if (es2)
-            renderPacked = (d.Has("GL_APPLE_texture_packed_float") && d.Has("GL_APPLE_color_buffer_packed_float")) ||
-                           d.Has("GL_NV_packed_float");
+            f.renderPacked = d.HasAny({"GL_EXT_color_buffer_float", "GL_APPLE_color_buffer_packed_float"});
+        else if (f.es2)
+            f.renderPacked = (d.Has("GL_APPLE_texture_packed_float") && d.Has("GL_APPLE_color_buffer_packed_float")) ||
+                             d.Has("GL_NV_packed_float");
     }
-    const bool renderSnorm = desktop || (!es2 && d.Has("GL_EXT_render_snorm"));
-    const bool renderNorm16 = desktop || (!es2 && d.Has("GL_EXT_texture_norm16"));
-    const bool floatBlend = d.Has("EXT_float_blend");
-    const uint32_t bgra = desktop || gl.hasTextureSwizzle ||
-                                  d.HasAny({"GL_APPLE_texture_format_BGRA8888", "GL_EXT_texture_format_BGRA8888",
-                                      "GL_IMG_texture_format_BGRA8888"})
-                              ? 2
-                              : 0;
-    const uint32_t srgbR8 = d.Has("GL_EXT_texture_sRGB_R8") ? 2 : 0;
-    const uint32_t srgbRG8 = d.Has("GL_EXT_texture_sRGB_RG8") ? 2 : 0;
-    const uint32_t srgb8 = !es2 ? 26 : (d.Has("GL_EXT_sRGB") ? 26 : 0);
+    f.renderSnorm = f.desktop || (!f.es2 && d.Has("GL_EXT_render_snorm"));
+    f.renderNorm16 = f.desktop || (!f.es2 && d.Has("GL_EXT_texture_norm16"));
+    f.floatBlend = d.Has("EXT_float_blend");
+    f.bgra = f.desktop || gl.hasTextureSwizzle ||
+                     d.HasAny({"GL_APPLE_texture_format_BGRA8888", "GL_EXT_texture_format_BGRA8888",
+                         "GL_IMG_texture_format_BGRA8888"})
+                 ? 2
+                 : 0;
+    f.srgbR8 = d.Has("GL_EXT_texture_sRGB_R8") ? 2 : 0;
+    f.srgbRG8 = d.Has("GL_EXT_texture_sRGB_RG8") ? 2 : 0;
+    f.srgb8 = !f.es2 ? 26 : (d.Has("GL_EXT_sRGB") ? 26 : 0);
     const bool notClamped = !d.clamped;
-    const bool s3tc = desktop || (notClamped && d.HasAny({"GL_EXT_texture_compression_s3tc",
-                                                    "WEBGL_compressed_texture_s3tc",
-                                                    "WEBKIT_WEBGL_compressed_texture_s3tc"}));
-    const bool s3tcSRGB = desktop || (notClamped && (d.HasAny({"GL_EXT_sRGB", "GL_NV_sRGB_formats"}) || gl.isIntel ||
-                                                        d.Has("WEBGL_compressed_texture_s3tc_srgb")));
-    const bool rgtc =
-        desktop || (notClamped && d.HasAny({"GL_ARB_texture_compression_rgtc", "GL_EXT_texture_compression_rgtc"}));
-    const bool bptc = d.In(9, 12) || (notClamped && d.Has("GL_ARB_texture_compression_bptc"));
-    const bool pvrtc =
+    f.s3tc = f.desktop || (notClamped && d.HasAny({"GL_EXT_texture_compression_s3tc",
+                                             "WEBGL_compressed_texture_s3tc",
+                                             "WEBKIT_WEBGL_compressed_texture_s3tc"}));
+    f.s3tcSRGB = f.desktop || (notClamped && (d.HasAny({"GL_EXT_sRGB", "GL_NV_sRGB_formats"}) || gl.isIntel ||
+                                                 d.Has("WEBGL_compressed_texture_s3tc_srgb")));
+    f.rgtc =
+        f.desktop || (notClamped && d.HasAny({"GL_ARB_texture_compression_rgtc", "GL_EXT_texture_compression_rgtc"}));
+    f.bptc = d.In(9, 12) || (notClamped && d.Has("GL_ARB_texture_compression_bptc"));
+    f.pvrtc =
         notClamped && d.HasAny({"GL_IMG_texture_compression_pvrtc", "WEBGL_compressed_texture_pvrtc"});
-    const bool pvrtcSRGB = notClamped && d.Has("GL_EXT_pvrtc_sRGB");
-    const bool atc = notClamped && d.HasAny({"GL_AMD_compressed_ATC_texture", "GL_ATI_texture_compression_atitc",
-                                       "WEBGL_compressed_texture_atc"});
-    const bool astc = (notClamped || d.level == 4) &&
-                      d.HasAny({"GL_KHR_texture_compression_astc_ldr", "WEBGL_compressed_texture_astc_ldr"});
-    bool etc2 = false;
+    f.pvrtcSRGB = notClamped && d.Has("GL_EXT_pvrtc_sRGB");
+    f.atc = notClamped && d.HasAny({"GL_AMD_compressed_ATC_texture", "GL_ATI_texture_compression_atitc",
+                              "WEBGL_compressed_texture_atc"});
+    f.astc = (notClamped || d.level == 4) &&
+             d.HasAny({"GL_KHR_texture_compression_astc_ldr", "WEBGL_compressed_texture_astc_ldr"});
     if (!gl.isAmd)
-        etc2 = d.In(10, 12) || d.In(2, 4) ||
-               (notClamped && d.HasAny({"GL_ARB_ES3_compatibility", "WEBGL_compressed_texture_es3"}));
-    const bool etc1 =
-        notClamped ? (d.HasAny({"GL_OES_compressed_ETC1_RGB8_texture", "WEBGL_compressed_texture_etc1"}) || etc2)
-                   : etc2;
-    const uint32_t compute4 = d.Compute() ? 4 : 0;
-    const uint32_t desktopCompute4 = desktop ? compute4 : 0;
-    const uint32_t sampleUnlessES2 = es2 ? 0 : 2;
-    const uint32_t allUnlessES2 = es2 ? 0 : 26;
-    const uint32_t desktop24 = desktop ? 24 : 0;
+        f.etc2 = d.In(10, 12) || d.In(2, 4) ||
+                 (notClamped && d.HasAny({"GL_ARB_ES3_compatibility", "WEBGL_compressed_texture_es3"}));
+    f.etc1 =
+        notClamped ? (d.HasAny({"GL_OES_compressed_ETC1_RGB8_texture", "WEBGL_compressed_texture_etc1"}) || f.etc2)
+                   : f.etc2;
+    return f;
+}
+
+// The usage bits of every graphics format, from the driver's features.
+void FillFormatUsage(GraphicsCaps& caps, const GraphicsCapsGLES& gl, const FormatFeatures& f)
+{
+    const uint32_t compute4 = f.compute ? 4 : 0;
+    const uint32_t desktopCompute4 = f.desktop ? compute4 : 0;
+    const uint32_t sampleUnlessES2 = f.es2 ? 0 : 2;
+    const uint32_t allUnlessES2 = f.es2 ? 0 : 26;
+    const uint32_t desktop24 = f.desktop ? 24 : 0;
     auto b = [](bool condition, uint32_t value) { return condition ? value : 0u; };
 
     uint32_t* u = caps.formatUsage;
     std::fill(u, u + kGraphicsFormatCount, 0u);
-    u[1] = srgbR8;
-    u[2] = srgbRG8;
-    u[3] = u[4] = srgb8;
-    u[5] = u[6] = desktopCompute4 + b(rgTex, 26);
+    u[1] = f.srgbR8;
+    u[2] = f.srgbRG8;
+    u[3] = u[4] = f.srgb8;
+    u[5] = u[6] = desktopCompute4 + b(f.rgTex, 26);
     u[7] = 26;
     u[8] = compute4 + 26;
-    u[9] = u[10] = desktopCompute4 + sampleUnlessES2 + b(renderSnorm, 24);
+    u[9] = u[10] = desktopCompute4 + sampleUnlessES2 + b(f.renderSnorm, 24);
     u[11] = desktop24 + sampleUnlessES2;
-    u[12] = compute4 + sampleUnlessES2 + b(renderSnorm, 24);
+    u[12] = compute4 + sampleUnlessES2 + b(f.renderSnorm, 24);
     for (int i : {13, 14, 17, 18, 29, 30, 33, 34, 38, 42})
         u[i] = desktopCompute4 + allUnlessES2;
     for (int i : {15, 19, 31, 35, 39, 43})
@@ -218,25 +262,25 @@ void DetectFormatUsage(Detection& d)
     for (int i : {16, 20, 32, 36, 37, 40, 41, 44})
         u[i] = compute4 + allUnlessES2;
     for (int i : {21, 22, 24})
-        u[i] = desktopCompute4 + b(norm16Tex, 2) + b(renderNorm16, 24);
-    u[23] = u[27] = desktop24 + b(norm16Tex, 2);
+        u[i] = desktopCompute4 + b(f.norm16Tex, 2) + b(f.renderNorm16, 24);
+    u[23] = u[27] = desktop24 + b(f.norm16Tex, 2);
     for (int i : {25, 26, 28})
-        u[i] = desktopCompute4 + b(norm16Tex, 2) + b(renderSnorm, 24);
-    u[45] = u[46] = desktopCompute4 + b(halfTex && rgTex, 2) + b(renderH, 24);
-    u[47] = desktop24 + b(halfTex, 2);
-    u[48] = compute4 + b(halfTex, 2) + b(renderHAny, 24);
-    u[49] = compute4 + b(floatTex && rgTex, 2) + b(renderF, 16) + b(renderF && floatBlend, 8);
-    u[50] = desktopCompute4 + b(floatTex && rgTex, 2) + b(renderF, 16) + b(renderF && floatBlend, 8);
-    u[51] = desktop ? 16 + b(floatTex, 2) + b(floatBlend, 8) : b(floatTex, 2);
-    u[52] = compute4 + b(floatTex, 2) + b(renderFAny, 16) + b(renderFAny && floatBlend, 8);
+        u[i] = desktopCompute4 + b(f.norm16Tex, 2) + b(f.renderSnorm, 24);
+    u[45] = u[46] = desktopCompute4 + b(f.halfTex && f.rgTex, 2) + b(f.renderH, 24);
+    u[47] = desktop24 + b(f.halfTex, 2);
+    u[48] = compute4 + b(f.halfTex, 2) + b(f.renderHAny, 24);
+    u[49] = compute4 + b(f.floatTex && f.rgTex, 2) + b(f.renderF, 16) + b(f.renderF && f.floatBlend, 8);
+    u[50] = desktopCompute4 + b(f.floatTex && f.rgTex, 2) + b(f.renderF, 16) + b(f.renderF && f.floatBlend, 8);
+    u[51] = f.desktop ? 16 + b(f.floatTex, 2) + b(f.floatBlend, 8) : b(f.floatTex, 2);
+    u[52] = compute4 + b(f.floatTex, 2) + b(f.renderFAny, 16) + b(f.renderFAny && f.floatBlend, 8);
     u[53] = u[54] = u[55] = 26;
-    u[56] = u[57] = desktopCompute4 + rgb10a2;
-    u[59] = b(packedFloatTex, 2) + b(renderPackedApple, 24);
-    u[60] = desktopCompute4 + b(sharedExponentTex, 2) + b(renderPacked, 24);
-    u[61] = es2 || (rgTex && gl.hasTextureSwizzle) ? 2 : 0;
-    u[62] = norm16Tex && gl.hasTextureSwizzle ? 2 : 0;
+    u[56] = u[57] = desktopCompute4 + f.rgb10a2;
+    u[59] = b(f.packedFloatTex, 2) + b(f.renderPackedApple, 24);
+    u[60] = desktopCompute4 + b(f.sharedExponentTex, 2) + b(f.renderPacked, 24);
+    u[61] = f.es2 || (f.rgTex && gl.hasTextureSwizzle) ? 2 : 0;
+    u[62] = f.norm16Tex && gl.hasTextureSwizzle ? 2 : 0;
     u[63] = u[65] = b(gl.hasTextureSwizzle, 2);
-    u[64] = u[66] = bgra;
+    u[64] = u[66] = f.bgra;
     for (int i : {67, 68, 69, 70, 71, 72, 73, 74, 76, 77})
         u[i] = sampleUnlessES2;
     u[87] = 26;
@@ -244,26 +288,31 @@ void DetectFormatUsage(Detection& d)
     u[89] = b(gl.hasPackedDepthStencil, 26);
     u[90] = u[91] = u[92] = allUnlessES2;
     for (int i : {93, 95, 97})
-        u[i] = b(s3tcSRGB, 2);
+        u[i] = b(f.s3tcSRGB, 2);
     for (int i : {94, 96, 98})
-        u[i] = b(s3tc, 2);
+        u[i] = b(f.s3tc, 2);
     for (int i = 99; i <= 102; ++i)
-        u[i] = b(rgtc, 2);
+        u[i] = b(f.rgtc, 2);
     for (int i = 103; i <= 106; ++i)
-        u[i] = b(bptc, 2);
+        u[i] = b(f.bptc, 2);
     for (int i : {107, 109, 111, 113})
-        u[i] = b(pvrtcSRGB, 2);
+        u[i] = b(f.pvrtcSRGB, 2);
     for (int i : {108, 110, 112, 114})
-        u[i] = b(pvrtc, 2);
-    u[115] = u[116] = b(atc, 2);
-    u[117] = b(etc1, 2);
+        u[i] = b(f.pvrtc, 2);
+    u[115] = u[116] = b(f.atc, 2);
+    u[117] = b(f.etc1, 2);
     for (int i = 118; i <= 127; ++i)
-        u[i] = b(etc2, 2);
+        u[i] = b(f.etc2, 2);
     for (int i = 128; i <= 139; ++i)
-        u[i] = b(astc, 2);
+        u[i] = b(f.astc, 2);
     u[141] = u[142] = 24;
     u[143] = b(caps.hasDepthTextures, 16);
     u[144] = b(caps.hasShadowSamplers, 16);
+}
+
+void DetectFormatUsage(Detection& d)
+{
+    FillFormatUsage(d.caps, d.gl, DetectFormatFeatures(d));
 }
 
 // What render textures may ask, from the format usage and the detected features.
