@@ -1042,7 +1042,7 @@ namespace
 // select, paged to the level, and hides.
 TEST_F(DailyStartup, AChallengeOnTheLockedLevelSeventeenOpensTheLevelSelectOnItsSecondPage)
 {
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
     ASSERT_TRUE(ChallengesDrawn(manager));
     // The stored unlock rule locks the episode from its sixteenth level on.
@@ -1100,7 +1100,7 @@ TEST_F(DailyStartup, AChallengeOnTheLockedLevelSeventeenOpensTheLevelSelectOnIts
     EXPECT_EQ(2, pages->GetPageFromPosition());
 
     ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
-    ASSERT_NE(nullptr, WaitForMenu());
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
 }
 }
 
@@ -1111,7 +1111,7 @@ namespace
 // the button does nothing.
 TEST_F(DailyStartup, ThePromotionButtonPresentsItsOverlayInPlaceOfThePopupAndTheMenuUntilItIsClosed)
 {
-    Cobblecart::MainMenu* menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(ChallengesDrawn(DailyChallengeManager::get_Instance()));
     Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();

@@ -628,7 +628,7 @@ TEST_F(GameTutorialStartup, TheVariantPanelPausesTheHintsAndItsClosingEntersNoNe
         Cobblecart::GameProgress::SetInt(Tutorial::kStageKey, 0);
         Cobblecart::GameProgress::DeleteKey(Tutorial::kIntroSeenKey);
     }));
-    Cobblecart::LevelManager* level = OpenLevel();
+    Cobblecart::LevelManager* level = OpenFirstLevel();
     ASSERT_NE(nullptr, level);
     ASSERT_TRUE(SkipIntro(*s_Harness, level));
     ASSERT_TRUE(s_Harness->Frames(2));
@@ -660,7 +660,7 @@ TEST_F(GameTutorialStartup, TheVariantPanelPausesTheHintsAndItsClosingEntersNoNe
     // With the tutorial's hand guiding the first part: it waits hidden under the open panel and
     // starts its gesture over once the panel closes.
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Tutorial::kStageKey, 1); }));
-    level = OpenLevel();
+    level = OpenFirstLevel();
     ASSERT_NE(nullptr, level);
     ASSERT_TRUE(SkipIntro(*s_Harness, level));
     Cobblecart::GuidedTutorial* tutorial = Cobblecart::GuidedTutorial::get_Current();
@@ -683,7 +683,7 @@ TEST_F(GameTutorialStartup, TheVariantPanelPausesTheHintsAndItsClosingEntersNoNe
 
     // With the tutorial done, the gesture hints.
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Tutorial::kStageKey, Cobblecart::GuidedTutorial::kStoredComplete); }));
-    level = OpenLevel();
+    level = OpenFirstLevel();
     ASSERT_NE(nullptr, level);
     ASSERT_TRUE(SkipIntro(*s_Harness, level));
     Cobblecart::GestureHints* hints = FirstOf<Cobblecart::GestureHints>();
