@@ -61,4 +61,23 @@ TEST(GPUFenceTracker, TheBaseDevicePassesEveryWaitingFenceAtTheNextPoll)
         EXPECT_EQ(0u, fence->handle);
     }
 }
+
+// The device's end of frame polls its own tracker as well as the frame's render step.
+TEST(GPUFenceTracker, TheDevicesEndOfFramePollsItsTracker)
+{
+    FenceDevice device;
+    GPUFenceTracker& tracker = device.GetGPUFenceTracker();
+    GPUFence* fence = tracker.AcquireFence(9);
+    tracker.TrackFence(*fence);
+    device.BeginFrame();
+    device.EndFrame();
+    EXPECT_EQ(1, fence->passCount.load());
+    device.passed.insert(9);
+    device.BeginFrame();
+    device.EndFrame();
+    EXPECT_EQ(2, fence->passCount.load());
+    EXPECT_FALSE(tracker.HasWaitingFences());
+    tracker.ReleaseFence(device, *fence);
+    EXPECT_EQ(std::vector<uint32_t> {9}, device.released);
+}
 }
