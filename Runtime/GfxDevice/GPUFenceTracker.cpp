@@ -55,7 +55,7 @@ void GPUFenceTracker::Poll(GfxDevice& device)
         if (device.HasGPUFencePassed(fence->handle))
         {
             fence->passCount.fetch_add(1);
-            ReleaseFence(device, *fence);
+            ReleaseGPUFence(device, *fence);
         }
         else
             target->Push(fence);
@@ -63,7 +63,7 @@ void GPUFenceTracker::Poll(GfxDevice& device)
     m_Current = target;
 }
 
-void GPUFenceTracker::ReleaseFence(GfxDevice& device, GPUFence& fence)
+void GPUFenceTracker::ReleaseGPUFence(GfxDevice& device, GPUFence& fence)
 {
     if (fence.refCount.fetch_sub(1) != 1)
         return;
