@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GPUFenceTracker.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace
@@ -9,7 +10,7 @@ void DeleteFenceChain(void* record)
     while (record != nullptr)
     {
         void* next = GetLockFreeLink(record);
-        delete static_cast<GPUFence*>(record);
+        ZIZAV_DELETE(static_cast<GPUFence*>(record), kMemGfxDevice);
         record = next;
     }
 }
@@ -19,7 +20,7 @@ GPUFenceTracker::GPUFenceTracker()
     : m_Current(&m_Waiting[0])
 {
     for (int i = 0; i < kInitialPoolSize; ++i)
-        m_Pool.Push(new GPUFence());
+        m_Pool.Push(ZIZAV_NEW(GPUFence, kMemGfxDevice)());
 }
 
 GPUFenceTracker::~GPUFenceTracker()
@@ -33,7 +34,7 @@ GPUFence* GPUFenceTracker::AcquireFence(uint32_t handle)
 {
     GPUFence* fence = static_cast<GPUFence*>(m_Pool.Pop());
     if (fence == nullptr)
-        fence = new GPUFence();
+        fence = ZIZAV_NEW(GPUFence, kMemGfxDevice)();
     fence->handle = handle;
     fence->refCount.store(1);
     fence->passCount.store(1);
@@ -54,7 +55,7 @@ void GPUFenceTracker::Poll(GfxDevice& device)
         if (device.HasGPUFencePassed(fence->handle))
         {
             fence->passCount.fetch_add(1);
-            ReleaseFence(device, *fence);
+            ReleaseGPUFence(device, *fence);
         }
         else
             target->Push(fence);
@@ -62,7 +63,7 @@ void GPUFenceTracker::Poll(GfxDevice& device)
     m_Current = target;
 }
 
-void GPUFenceTracker::ReleaseFence(GfxDevice& device, GPUFence& fence)
+void GPUFenceTracker::ReleaseGPUFence(GfxDevice& device, GPUFence& fence)
 {
     if (fence.refCount.fetch_sub(1) != 1)
         return;

@@ -36,7 +36,7 @@ public:
     // others wait for the next poll.
     void Poll(GfxDevice& device);
     // Drops one reference; the last one releases the handle on the device and recycles the record.
-    void ReleaseFence(GfxDevice& device, GPUFence& fence);
+    void ReleaseGPUFence(GfxDevice& device, GPUFence& fence);
     bool HasWaitingFences() const { return !m_Current->IsEmpty(); }
 
 private:

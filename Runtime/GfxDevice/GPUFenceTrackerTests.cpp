@@ -35,11 +35,11 @@ TEST(GPUFenceTracker, AFenceWaitsUntilTheDevicePassesItThenItsRecordIsRecycled)
     EXPECT_FALSE(tracker.HasWaitingFences());
     // The holder's reference keeps the handle until it lets go.
     EXPECT_TRUE(device.released.empty());
-    tracker.ReleaseFence(device, *fence);
+    tracker.ReleaseGPUFence(device, *fence);
     EXPECT_EQ(std::vector<uint32_t> {5}, device.released);
     EXPECT_EQ(0u, fence->handle);
     EXPECT_EQ(fence, tracker.AcquireFence(6));
-    tracker.ReleaseFence(device, *fence);
+    tracker.ReleaseGPUFence(device, *fence);
 }
 
 TEST(GPUFenceTracker, TheBaseDevicePassesEveryWaitingFenceAtTheNextPoll)
@@ -51,7 +51,7 @@ TEST(GPUFenceTracker, TheBaseDevicePassesEveryWaitingFenceAtTheNextPoll)
     {
         fences.push_back(tracker.AcquireFence(handle));
         tracker.TrackFence(*fences.back());
-        tracker.ReleaseFence(device, *fences.back());
+        tracker.ReleaseGPUFence(device, *fences.back());
     }
     tracker.Poll(device);
     EXPECT_FALSE(tracker.HasWaitingFences());
@@ -60,5 +60,24 @@ TEST(GPUFenceTracker, TheBaseDevicePassesEveryWaitingFenceAtTheNextPoll)
         EXPECT_EQ(2, fence->passCount.load());
         EXPECT_EQ(0u, fence->handle);
     }
+}
+
+// The device's end of frame polls its own tracker as well as the frame's render step.
+TEST(GPUFenceTracker, TheDevicesEndOfFramePollsItsTracker)
+{
+    FenceDevice device;
+    GPUFenceTracker& tracker = device.GetGPUFenceTracker();
+    GPUFence* fence = tracker.AcquireFence(9);
+    tracker.TrackFence(*fence);
+    device.BeginFrame();
+    device.EndFrame();
+    EXPECT_EQ(1, fence->passCount.load());
+    device.passed.insert(9);
+    device.BeginFrame();
+    device.EndFrame();
+    EXPECT_EQ(2, fence->passCount.load());
+    EXPECT_FALSE(tracker.HasWaitingFences());
+    tracker.ReleaseGPUFence(device, *fence);
+    EXPECT_EQ(std::vector<uint32_t> {9}, device.released);
 }
 }

@@ -633,6 +633,7 @@ void GfxDevice::EndFrame()
 {
     m_State.insideFrame = false;
     m_State.stateDirty = true;
+    m_FenceTracker->Poll(*this);
 }
 
 void GfxDevice::EndDynamicVBOFrame(uint32_t frameId)

@@ -174,6 +174,8 @@ struct GfxSamplerSettings
     float mipBias = 0.0f;
     bool hasMipmaps = false;
     int compareMode = 2;
+    // The texture's stored colour space; only linear-space projects send it, else 0.
+    int colorSpace = 0;
 };
 
 struct GfxSamplerParam

@@ -283,7 +283,7 @@ bool AsyncUploadManager::Upload(GfxDevice& device, AsyncUploadCommand& command)
             record.texture = command.secondTextureID;
             if (!UploadTexture2DData(record, device))
                 return false;
-            command.settings.Apply(device, command.secondTextureID, command.dimension, hasMips, npot, 2);
+            command.settings.Apply(device, command.secondTextureID, command.dimension, hasMips, npot, 2, command.colorSpace);
         }
         break;
     }
@@ -316,7 +316,7 @@ bool AsyncUploadManager::Upload(GfxDevice& device, AsyncUploadCommand& command)
     default:
         return false;
     }
-    command.settings.Apply(device, command.textureID, command.dimension, hasMips, npot, 2);
+    command.settings.Apply(device, command.textureID, command.dimension, hasMips, npot, 2, command.colorSpace);
     return true;
 }
 
@@ -339,7 +339,7 @@ bool AsyncUploadManager::UploadResized(GfxDevice& device, AsyncUploadCommand& co
             pixels == command.paddedData && (image.width > command.dataWidth || image.height > command.dataHeight);
         if (!UploadTexture2DData(record, device))
             return false;
-        command.settings.Apply(device, texture, command.dimension, image.mipCount > 1, !IsPow2(image.width) || !IsPow2(image.height), 2);
+        command.settings.Apply(device, texture, command.dimension, image.mipCount > 1, !IsPow2(image.width) || !IsPow2(image.height), 2, command.colorSpace);
         return true;
     };
     if (command.usageMode == 6 || command.scaledData == nullptr)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/PixelFormat.h"
 #include "Runtime/Image/TextureDecrunch.h"
@@ -105,6 +106,20 @@ void Cubemap::UploadTexture()
     device.SetTextureName(m_TexID, GetName());
     if (!m_IsReadable)
         DropImageData();
+}
+
+bool Cubemap::FillAsyncUploadCommand(AsyncUploadDesc& desc)
+{
+    if (!Texture2D::FillAsyncUploadCommand(desc))
+        return false;
+    desc.layerCount = 1;
+    desc.needsResize = false;
+    desc.secondTexture = false;
+    // A streamed cube samples clamped, as one uploaded from its pixels does.
+    m_TextureSettings.m_WrapU = m_TextureSettings.m_WrapV = m_TextureSettings.m_WrapW = 1;
+    desc.settings.m_WrapU = desc.settings.m_WrapV = desc.settings.m_WrapW = 1;
+    m_Uploaded = true;
+    return true;
 }
 
 void Cubemap::RebuildMipMap()

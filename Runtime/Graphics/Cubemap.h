@@ -21,6 +21,9 @@ public:
 
     // The source textures the faces were made from; kept and stored, never read.
     dynamic_array<PPtr<Texture2D>> m_SourceTextures;
+
+protected:
+    bool FillAsyncUploadCommand(AsyncUploadDesc& desc) override;
 };
 
 // Hands six faces of faceSize bytes each to the device as one cube texture.

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/PixelFormat.h"
@@ -36,6 +37,24 @@ public:
     std::vector<GfxSamplerSettings> samplers;
 };
 
+// A cube whose pixels are in a resource stream.
+class StreamedCubemap : public Cubemap
+{
+    DECLARE_OBJECT_CLASS(StreamedCubemap, Cubemap)
+public:
+    StreamedCubemap(MemLabelId label, ObjectCreationMode mode)
+        : Cubemap(label, mode)
+    {
+    }
+    void SetStream(uint32_t size)
+    {
+        m_StreamData.size = size;
+        m_StreamData.path = "cube.resS";
+    }
+    using Cubemap::FillAsyncUploadCommand;
+};
+RuntimeTypeInfo StreamedCubemap::s_RuntimeTypeInfo;
+
 class CubemapTests : public GameObjectTest
 {
 protected:
@@ -44,6 +63,7 @@ protected:
         Texture::RegisterClass();
         Texture2D::RegisterClass();
         Cubemap::RegisterClass();
+        RegisterObjectClass<StreamedCubemap>(5411, "StreamedCubemap");
     }
     void SetUp() override
     {
@@ -128,5 +148,28 @@ TEST_F(CubemapTests, SerializesSixNullSourceTextures)
     EXPECT_EQ(back->m_SourceTextures.size(), 6u);
     EXPECT_EQ(back->GetImageData()->imageCount, 6);
     EXPECT_EQ(back->GetImageData()->GetDataSize(), 6u * 16u);
+}
+
+// A streamed cube's upload command is one cube layer sampled clamped, as after a direct upload.
+TEST_F(CubemapTests, AStreamedCubeIsCommandedAsOneClampedLayer)
+{
+    StreamedCubemap* cube = CreateObjectOfType<StreamedCubemap>();
+    cube->Reset();
+    ASSERT_TRUE(cube->InitTexture(4, 4, 4, 0, 6, 1, nullptr, 0));
+    cube->GetSettings().m_WrapU = cube->GetSettings().m_WrapV = cube->GetSettings().m_WrapW = 0;
+    cube->SetStream(6 * 64);
+    AsyncUploadDesc desc;
+    desc.layerCount = 3;
+    ASSERT_TRUE(cube->FillAsyncUploadCommand(desc));
+    EXPECT_EQ(desc.dimension, kTexDimCube);
+    EXPECT_EQ(desc.layerCount, 1);
+    EXPECT_EQ(desc.readSize, 6u * 64u);
+    EXPECT_EQ(desc.imageSize, 64u);
+    EXPECT_FALSE(desc.needsResize);
+    EXPECT_FALSE(desc.secondTexture);
+    for (int wrap : {cube->GetSettings().m_WrapU, cube->GetSettings().m_WrapV, cube->GetSettings().m_WrapW, desc.settings.m_WrapU,
+             desc.settings.m_WrapV, desc.settings.m_WrapW})
+        EXPECT_EQ(wrap, 1);
+    EXPECT_TRUE(cube->IsUploaded());
 }
 }

@@ -25,7 +25,7 @@ AnisoLimits GetGlobalAnisoLimits()
     return g_AnisoLimits;
 }
 
-GfxSamplerSettings GLTextureSettings::MakeSamplerSettings(int dimension, bool hasMips, bool npot, int shadowSamplingMode) const
+GfxSamplerSettings GLTextureSettings::MakeSamplerSettings(int dimension, bool hasMips, bool npot, int shadowSamplingMode, int colorSpace) const
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     int wrap[3] = {std::clamp(m_WrapU, 0, 3), std::clamp(m_WrapV, 0, 3), std::clamp(m_WrapW, 0, 3)};
@@ -55,10 +55,11 @@ GfxSamplerSettings GLTextureSettings::MakeSamplerSettings(int dimension, bool ha
     settings.mipBias = m_MipBias;
     settings.hasMipmaps = hasMips;
     settings.compareMode = shadowSamplingMode;
+    settings.colorSpace = colorSpace;
     return settings;
 }
 
-void GLTextureSettings::Apply(GfxDevice& device, TextureID texture, int dimension, bool hasMips, bool npot, int shadowSamplingMode) const
+void GLTextureSettings::Apply(GfxDevice& device, TextureID texture, int dimension, bool hasMips, bool npot, int shadowSamplingMode, int colorSpace) const
 {
-    device.SetTextureParams(texture, MakeSamplerSettings(dimension, hasMips, npot, shadowSamplingMode));
+    device.SetTextureParams(texture, MakeSamplerSettings(dimension, hasMips, npot, shadowSamplingMode, colorSpace));
 }

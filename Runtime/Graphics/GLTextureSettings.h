@@ -20,8 +20,8 @@ struct GLTextureSettings
 
     void Reset() { *this = GLTextureSettings(); }
     // The device's sampler state after the device's limits and the global anisotropy range.
-    GfxSamplerSettings MakeSamplerSettings(int dimension, bool hasMips, bool npot, int shadowSamplingMode) const;
-    void Apply(GfxDevice& device, TextureID texture, int dimension, bool hasMips, bool npot, int shadowSamplingMode) const;
+    GfxSamplerSettings MakeSamplerSettings(int dimension, bool hasMips, bool npot, int shadowSamplingMode, int colorSpace = 0) const;
+    void Apply(GfxDevice& device, TextureID texture, int dimension, bool hasMips, bool npot, int shadowSamplingMode, int colorSpace = 0) const;
 
     DECLARE_SERIALIZE(GLTextureSettings)
 };

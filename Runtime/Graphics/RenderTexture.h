@@ -90,6 +90,7 @@ public:
     int GetDataHeight() const override { return m_Desc.height; }
     int GetImageCount() const override;
     int GetDimension() const override { return m_Desc.dimension; }
+    bool IsDepthResource() const override { return IsDepthFormatTexture(); }
 
     bool IsDepthFormatTexture() const { return m_Desc.colorFormat == 1 || m_Desc.colorFormat == 3; }
     bool GetMipMapFlag() const { return (m_Desc.flags & kRTMipMap) != 0; }

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
@@ -6,6 +7,7 @@
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <atomic>
+#include <vector>
 
 namespace
 {
@@ -270,5 +272,42 @@ TEST_F(RendererUpdateManagerTests, DestroyingAManagerUnregistersOnlyTheSystemsIt
     EXPECT_EQ(0u, dispatch.GetActiveSystems() & ((1ull << shared) | (1ull << own)));
     // The process-wide manager's systems stay.
     EXPECT_NE(0u, dispatch.GetActiveSystems() & (1ull << GetRendererUpdateManager().GetSystem(kRendererLine)));
+}
+
+// With every change system taken the type gets none: nothing marks its renderers changed, and
+// each on-demand update goes through the type's single-renderer job.
+TEST_F(RendererUpdateManagerTests, ATypeWithoutASystemUpdatesThroughItsSingleJobEachTime)
+{
+    ScopedLogCapture capture;
+    RendererUpdateManager& manager = GetRendererUpdateManager();
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    manager.UnregisterRendererType(kRendererLine);
+    std::vector<int> fillers;
+    while (dispatch.GetActiveSystems() != ~0ull)
+        fillers.push_back(dispatch.RegisterSystem("Filler", TransformChangeDispatch::kPositionBit));
+    manager.RegisterRendererType(kRendererLine, &CountingJob, &CountingBatch, &CountingSingle, &CountingRelease);
+    EXPECT_EQ(-1, manager.GetSystem(kRendererLine));
+    EXPECT_FALSE(manager.OwnsSystem(kRendererLine));
+
+    GameObject& gameObject = MakeObject("Line");
+    LineBox& line = Add<LineBox>(gameObject);
+    const TransformHierarchy& hierarchy = *gameObject.GetTransform().GetHierarchyInternal();
+    const int index = gameObject.GetTransform().GetHierarchyIndexInternal();
+    EXPECT_EQ(0u, hierarchy.interestMask[index] & manager.GetChangeMask());
+    manager.UpdateAll();
+    EXPECT_EQ(0, s_Log.batches);
+
+    const int singles = s_Log.singles;
+    gameObject.GetTransform().SetPosition(Vector3f(2, 0, 0));
+    EXPECT_EQ(Vector3f(2, 0, 0), line.GetWorldAABB().m_Center);
+    EXPECT_EQ(Vector3f(2, 0, 0), line.GetWorldAABB().m_Center);
+    EXPECT_EQ(singles + 2, s_Log.singles);
+    EXPECT_EQ(s_Log.singles, s_Log.releases);
+
+    manager.UnregisterRendererType(kRendererLine);
+    for (int& filler : fillers)
+        dispatch.UnregisterSystem(filler);
+    manager.RegisterRendererType(kRendererLine, &CountingJob, &CountingBatch, &CountingSingle, &CountingRelease);
+    EXPECT_GE(manager.GetSystem(kRendererLine), 0);
 }
 }

@@ -155,7 +155,7 @@ void Texture::ApplySettings()
     if (!IsGfxDevice() || !m_TexID.IsValid())
         return;
     const bool npot = !(IsPowerOfTwo(GetGLWidth()) && IsPowerOfTwo(GetGLHeight()));
-    m_TextureSettings.Apply(GetGfxDevice(), m_TexID, GetDimension(), HasMipMap(), npot, GetShadowSamplingMode());
+    m_TextureSettings.Apply(GetGfxDevice(), m_TexID, GetDimension(), HasMipMap(), npot, GetShadowSamplingMode(), GetActiveTextureColorSpace());
 }
 
 void Texture::RestrictFilterForFormat(int32_t format)

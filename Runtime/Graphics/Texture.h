@@ -40,6 +40,8 @@ public:
     virtual int GetDataHeight() const { return 0; }
     virtual int GetImageCount() const { return 1; }
     virtual int GetDimension() const { return kTexDim2D; }
+    // Depth contents copy on the device only as whole levels.
+    virtual bool IsDepthResource() const { return false; }
     virtual bool GetIsReadable() const { return true; }
     virtual void UnloadFromGfxDevice(bool) {}
     virtual void UploadToGfxDevice() {}

@@ -647,9 +647,9 @@ void Texture2D::ApplySettings()
     if (!IsGfxDevice() || !m_TexID.IsValid())
         return;
     m_TextureSettings.Apply(GetGfxDevice(), m_TexID, GetDimension() == 0 ? kTexDim2D : GetDimension(), HasMipMap(), !m_IsPowerOfTwo,
-        GetShadowSamplingMode());
+        GetShadowSamplingMode(), GetActiveTextureColorSpace());
     if (m_UnscaledUploaded)
-        m_TextureSettings.Apply(GetGfxDevice(), m_UnscaledTexID, kTexDim2D, HasMipMap(), false, GetShadowSamplingMode());
+        m_TextureSettings.Apply(GetGfxDevice(), m_UnscaledTexID, kTexDim2D, HasMipMap(), false, GetShadowSamplingMode(), GetActiveTextureColorSpace());
 }
 
 TextureID Texture2D::GetUnscaledTextureID() const
@@ -735,7 +735,7 @@ void Texture2D::UploadTexture()
     UploadTexture2DData(record, device);
     RegisterTextureID(m_TexID, this);
     m_TextureSettings.Apply(device, m_TexID, kTexDim2D, main->mipCount > 1, !(IsPow2(main->width) && IsPow2(main->height)),
-        GetShadowSamplingMode());
+        GetShadowSamplingMode(), record.colorSpace);
     m_Uploaded = true;
     main->Release();
     device.SetTextureName(m_TexID, GetName());
@@ -755,7 +755,7 @@ void Texture2D::UploadTexture()
         copy.uploadFlags = 1;
         UploadTexture2DData(copy, device);
         RegisterTextureID(m_UnscaledTexID, this);
-        m_TextureSettings.Apply(device, m_UnscaledTexID, kTexDim2D, unscaled->mipCount > 1, false, GetShadowSamplingMode());
+        m_TextureSettings.Apply(device, m_UnscaledTexID, kTexDim2D, unscaled->mipCount > 1, false, GetShadowSamplingMode(), record.colorSpace);
         m_UnscaledUploaded = true;
         unscaled->Release();
     }

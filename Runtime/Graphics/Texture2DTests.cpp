@@ -8,6 +8,7 @@
 #include "Runtime/Image/TextureDecompressor.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Player/PlayerTesting.h"
+#include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/SerializeTesting.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -69,6 +71,7 @@ protected:
     {
         Texture::RegisterClass();
         Texture2D::RegisterClass();
+        PlayerSettings::RegisterClass();
     }
     void SetUp() override
     {
@@ -201,6 +204,32 @@ TEST_F(Texture2DTests, SamplerSettingsFollowTheDeviceAndTheGlobalRange)
                   "Using mirror once texture wrap mode which is not supported by the platform. Using mirror wrap mode instead, check "
                   "SystemInfo.supportsTextureWrapMirrorOnce before using.\n"),
         1);
+}
+
+// The stored colour space goes with the sampler state only when the project renders in linear space.
+TEST_F(Texture2DTests, TheStoredColourSpaceReachesTheSamplerOnlyInLinearSpace)
+{
+    PlayerSettings* settings = CreateObjectOfType<PlayerSettings>(kMemManager);
+    SetGlobalManager(kPlayerSettingsSlot, settings);
+    struct Case
+    {
+        int projectSpace, stored, expect;
+    };
+    for (const Case& c : {Case {1, 1, 1}, Case {1, 0, 0}, Case {0, 1, 0}})
+    {
+        settings->m_ActiveColorSpace = c.projectSpace;
+        Texture2D* texture = MakeTexture(4, 4, 4, false);
+        texture->SetStoredColorSpaceNoApply(c.stored);
+        texture->Apply(false, false);
+        ASSERT_FALSE(device.samplers.empty());
+        EXPECT_EQ(device.samplers.back().colorSpace, c.expect) << c.projectSpace << " " << c.stored;
+        // A settings change sends it again.
+        texture->SetWrapMode(1);
+        EXPECT_EQ(device.samplers.back().colorSpace, c.expect) << c.projectSpace << " " << c.stored;
+        DestroySingleObject(texture);
+    }
+    SetGlobalManager(kPlayerSettingsSlot, nullptr);
+    DestroySingleObject(settings);
 }
 
 TEST_F(Texture2DTests, SetWrapModeAppliesOnlyOnChange)
@@ -663,5 +692,85 @@ TEST_F(Texture2DTests, OldSettingsStoreOneWrapModeForAllAxes)
     EXPECT_EQ(settings.m_WrapU, 1);
     EXPECT_EQ(settings.m_WrapV, 1);
     EXPECT_EQ(settings.m_WrapW, 1);
+}
+
+// Stored layouts unlike the current one: a field of another type is converted, a missing one
+// keeps the member, and the first version's one wrap mode (or its absence) fills all three axes.
+TEST_F(Texture2DTests, CheckedReadsConvertMissingAndOldSettingsFields)
+{
+    struct Field
+    {
+        const char* name;
+        const char* type; // "int" or "float"
+        float value;
+    };
+    struct Case
+    {
+        int version;
+        std::vector<Field> fields;
+        uint32_t options;
+        int filter, aniso;
+        float bias;
+        int wrapU, wrapV, wrapW;
+    };
+    // What the persistent manager's start-up registers.
+    RegisterStandardConversions();
+    const Case cases[] = {
+        // Version 1 without its wrap mode: U as it was, copied to V and W.
+        {1, {{"m_FilterMode", "int", 0}, {"m_Aniso", "int", 3}, {"m_MipBias", "float", 0.5f}}, 0, 0, 3, 0.5f, 2, 2, 2},
+        // A bias stored as an integer is converted, a missing aniso keeps its level.
+        {2, {{"m_FilterMode", "int", 2}, {"m_MipBias", "int", -2}, {"m_WrapU", "int", 1}, {"m_WrapV", "int", 3}, {"m_WrapW", "int", 0}}, 0, 2, 5,
+            -2.0f, 1, 3, 0},
+        // Missing wraps keep their own values each.
+        {2, {{"m_FilterMode", "int", 1}, {"m_Aniso", "int", 4}, {"m_MipBias", "float", 1.5f}, {"m_WrapV", "int", 1}}, 0, 1, 4, 1.5f, 2, 1, 3},
+        // A big-endian file.
+        {1, {{"m_FilterMode", "int", 2}, {"m_Aniso", "int", 9}, {"m_MipBias", "float", -1.0f}, {"m_WrapMode", "int", 1}}, kSwapEndianess, 2, 9,
+            -1.0f, 1, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        TypeTree tree;
+        std::vector<uint8_t> bytes;
+        {
+            TypeTreeBuildTransfer build(tree, 0);
+            build.BeginTransfer("Base", "GLTextureSettings", nullptr, 0);
+            build.SetVersion(c.version);
+            for (const Field& f : c.fields)
+            {
+                uint32_t word = 0;
+                if (std::strcmp(f.type, "float") == 0)
+                {
+                    float v = f.value;
+                    build.Transfer(v, f.name);
+                    std::memcpy(&word, &v, 4);
+                }
+                else
+                {
+                    int32_t v = int32_t(f.value);
+                    build.Transfer(v, f.name);
+                    std::memcpy(&word, &v, 4);
+                }
+                if ((c.options & kSwapEndianess) != 0)
+                    word = __builtin_bswap32(word);
+                const uint8_t* b = reinterpret_cast<const uint8_t*>(&word);
+                bytes.insert(bytes.end(), b, b + 4);
+            }
+            build.EndTransfer();
+        }
+        GLTextureSettings settings;
+        settings.m_Aniso = 5;
+        settings.m_WrapU = 2;
+        settings.m_WrapV = 0;
+        settings.m_WrapW = 3;
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), c.options);
+        read.Transfer(settings, "Base");
+        const std::string label = "version " + std::to_string(c.version) + ", " + std::to_string(c.fields.size()) + " fields";
+        EXPECT_EQ(settings.m_FilterMode, c.filter) << label;
+        EXPECT_EQ(settings.m_Aniso, c.aniso) << label;
+        EXPECT_FLOAT_EQ(settings.m_MipBias, c.bias) << label;
+        EXPECT_EQ(settings.m_WrapU, c.wrapU) << label;
+        EXPECT_EQ(settings.m_WrapV, c.wrapV) << label;
+        EXPECT_EQ(settings.m_WrapW, c.wrapW) << label;
+    }
 }
 }

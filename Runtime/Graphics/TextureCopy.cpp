@@ -287,7 +287,18 @@ bool CopyTextureRegion(Texture* source, int sourceElement, int sourceMip, int so
             ClipImage(toLevel, destinationX, destinationY, width, height).BlitImage(ClipImage(fromLevel, sourceX, sourceY, width, height), 0);
         }
     }
-    GetGfxDevice().CopyTextureRegion(source->GetTextureID(), sourceElement, sourceMip, source->CountMipmaps(), sourceX, sourceY, width, height,
-        destination->GetTextureID(), destinationElement, destinationMip, destination->CountMipmaps(), destinationX, destinationY);
-    return true;
+    if (!source->IsDepthResource())
+    {
+        GetGfxDevice().CopyTextureRegion(source->GetTextureID(), sourceElement, sourceMip, source->CountMipmaps(), sourceX, sourceY, width, height,
+            destination->GetTextureID(), destinationElement, destinationMip, destination->CountMipmaps(), destinationX, destinationY);
+        return true;
+    }
+    if (width == sw && height == sh && destinationX == 0 && destinationY == 0)
+    {
+        GetGfxDevice().CopyTextureElement(source->GetTextureID(), sourceElement, sourceMip, source->CountMipmaps(), destination->GetTextureID(),
+            destinationElement, destinationMip, destination->CountMipmaps());
+        return true;
+    }
+    CopyError(src, "Graphics.CopyTexture called with depth resource with region not fitting whole subresource");
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -51,6 +52,7 @@ protected:
         Texture::RegisterClass();
         Texture2D::RegisterClass();
         Texture2DArray::RegisterClass();
+        RenderTexture::RegisterClass();
     }
     void SetUp() override
     {
@@ -196,5 +198,34 @@ TEST_F(TextureCopyTests, RegionCopiesOfCompressedTexturesWarnAndStillCopyOnTheDe
         log.messages);
     EXPECT_EQ(0, destination->GetImageData()->pixels[0]);
     EXPECT_EQ(std::vector<std::string> {"region 0,0 4x4 to 4,4"}, device.copies);
+}
+
+// Depth contents copy only as whole levels: a region covering the level at (0, 0) becomes a
+// level copy, any other region is refused; colour render textures copy regions.
+TEST_F(TextureCopyTests, ADepthRenderTextureTakesARegionCopyOnlyAsAWholeLevel)
+{
+    auto make = [&](int format) {
+        RenderTexture* texture = CreateObjectOfType<RenderTexture>();
+        texture->SetWidth(32);
+        texture->SetHeight(32);
+        texture->SetColorFormat(format);
+        return texture;
+    };
+    RenderTexture* depth = make(1);
+    RenderTexture* depthCopy = make(1);
+    RenderTexture* colour = make(0);
+    RenderTexture* colourCopy = make(0);
+    EXPECT_TRUE(depth->IsDepthResource());
+    EXPECT_FALSE(colour->IsDepthResource());
+    EXPECT_FALSE(MakeTexture(4, 4, 4, false, 0)->IsDepthResource());
+    CopyLog log;
+    EXPECT_TRUE(CopyTextureRegion(depth, 0, 0, 0, 0, 32, 32, depthCopy, 0, 0, 0, 0));
+    EXPECT_FALSE(CopyTextureRegion(depth, 0, 0, 0, 0, 16, 16, depthCopy, 0, 0, 0, 0));
+    EXPECT_FALSE(CopyTextureRegion(depth, 0, 0, 0, 0, 16, 32, depthCopy, 0, 0, 16, 0));
+    EXPECT_TRUE(CopyTextureRegion(colour, 0, 0, 0, 0, 16, 16, colourCopy, 0, 0, 8, 8));
+    EXPECT_EQ((std::vector<std::string> {"element 0.0 to 0.0", "region 0,0 16x16 to 8,8"}), device.copies);
+    EXPECT_EQ((std::vector<std::string> {"Graphics.CopyTexture called with depth resource with region not fitting whole subresource",
+                  "Graphics.CopyTexture called with depth resource with region not fitting whole subresource"}),
+        log.messages);
 }
 }
