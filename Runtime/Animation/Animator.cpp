@@ -743,7 +743,7 @@ void Animator::UpdatePass(float deltaTime)
         return;
 
     Vector3f local;
-    const bool moves = m_ControllerPlayable->GetRootPositionDelta(local);
+    const bool moves = BlendRootPositionDelta(local);
     m_DeltaPosition = Vector3f(0, 0, 0);
     m_DeltaRotation = Quaternionf(0, 0, 0, 1);
     m_Velocity = Vector3f(0, 0, 0);
@@ -760,6 +760,60 @@ void Animator::UpdatePass(float deltaTime)
         m_Pending = false;
     else if (visible)
         m_Pending = true;
+}
+
+namespace
+{
+// How far a subtree moves the root this frame: a controller node and a clip answer for
+// themselves, any other node by its inputs' weights.
+bool SourceRootPositionDelta(AnimationPlayable& node, Vector3f& delta, int depth)
+{
+    delta = Vector3f(0, 0, 0);
+    if (auto* controller = dynamic_cast<AnimatorControllerPlayable*>(&node))
+        return controller->GetRootPositionDelta(delta);
+    if (auto* clip = dynamic_cast<AnimationClipPlayable*>(&node))
+        return clip->GetRootPositionDelta(delta);
+    // A graph deeper than this is taken to loop back on itself.
+    constexpr int kMaxDepth = 64;
+    if (depth >= kMaxDepth)
+        return false;
+    bool any = false;
+    for (int i = 0; i < node.GetInputCount(); ++i)
+    {
+        const PlayableInputPort& input = node.GetInput(i);
+        AnimationPlayable* child = input.weight != 0 && input.source != nullptr && (input.source->GetFlags() & Playable::kBeingDestroyed) == 0
+                                       ? AnimationPlayable::FromPlayable(input.source)
+                                       : nullptr;
+        Vector3f part;
+        if (child == nullptr || !SourceRootPositionDelta(*child, part, depth + 1))
+            continue;
+        delta = delta + part * input.weight;
+        any = true;
+    }
+    return any;
+}
+}
+
+bool Animator::BlendRootPositionDelta(Vector3f& delta) const
+{
+    delta = Vector3f(0, 0, 0);
+    // The sources the evaluation blends, with their outputs' weights.
+    std::vector<AnimationOutputSource> sources;
+    if (m_Output != nullptr)
+        m_Output->CollectSources(sources);
+    if (sources.size() == 1 && sources[0].weight == 1.0f)
+        return SourceRootPositionDelta(*sources[0].playable, delta, 0);
+    // The first sets, the next add; what the weights leave short stands still.
+    bool any = false;
+    for (const AnimationOutputSource& source : sources)
+    {
+        Vector3f part;
+        if (source.weight == 0 || !SourceRootPositionDelta(*source.playable, part, 0))
+            continue;
+        delta = delta + part * source.weight;
+        any = true;
+    }
+    return any;
 }
 
 void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end,

@@ -235,6 +235,9 @@ private:
     bool IsAnyRendererVisible() const;
     // The output's source pauses while a fully culled animator is invisible.
     void UpdateOutputCulling();
+    // This frame's root travel in the root's space from every bound output's source, blended
+    // by the outputs' weights; false when none moves the root.
+    bool BlendRootPositionDelta(Vector3f& delta) const;
     void RootMotionStage();
     void UpdateTargetMatching(float deltaTime);
     void ApplyBuiltinRootMotion();

@@ -1013,6 +1013,44 @@ TEST_F(AnimatorWriteTests, AnExtraOutputIsBlendedOverASetBuiltFromEveryOutputsCl
     graph->Destroy();
 }
 
+// The controller's clips leave the root alone; another graph's clip carries it z by 2 per
+// loop, so the animator moves by that travel times the extra output's weight.
+TEST_F(AnimatorWriteTests, AnExtraOutputsRootMotionMovesTheAnimatorByItsWeight)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    AnimationClip& walk = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2))});
+    struct Case
+    {
+        float own, extra;
+    };
+    for (const Case& c : {Case {1.0f, 1.0f}, Case {1.0f, 0.5f}, Case {0.5f, 0.25f}, Case {1.0f, 0.0f}})
+    {
+        Animator& animator = Hero(slow, fast);
+        animator.SetApplyRootMotion(true);
+        Transform& root = animator.GetGameObject().GetTransform();
+        PlayableGraph* graph = GetDirectorManager().CreateGraph();
+        auto* clip = graph->CreatePlayable<AnimationClipPlayable>(&walk);
+        clip->SetOutputCount(1);
+        auto* output = graph->CreateOutput<AnimationPlayableOutput>("Walker");
+        output->SetTarget(&animator.GetGameObject());
+        output->SetSourcePlayable(clip);
+        output->SetWeight(c.extra);
+        animator.GetOutput()->SetWeight(c.own);
+        Step(animator, 0.0f);
+        const float start = root.GetLocalPosition().z;
+        for (int frame = 1; frame <= 6; ++frame)
+        {
+            clip->SetTime(0.25 * frame);
+            Step(animator, 0.25f);
+            EXPECT_NEAR(c.extra * 0.5f * float(frame), root.GetLocalPosition().z - start, 1e-4f) << "weights " << c.own << " and " << c.extra << ", frame " << frame;
+            EXPECT_NEAR(c.extra * 0.5f, animator.GetDeltaPosition().z, 1e-4f);
+        }
+        EXPECT_NEAR(1.0f, root.GetLocalPosition().x, 1e-4f);
+        graph->Destroy();
+    }
+}
+
 TEST_F(AnimatorWriteTests, AnimatorsOfOneControllerBindAgainstTheControllersSharedSet)
 {
     AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
