@@ -1145,6 +1145,55 @@ TEST_F(AnimatorStartup, TwoWeightedOutputsBlendOnOneFigure)
     DestroyGameObjectHierarchy(*figure.root);
 }
 
+// A figure standing in Idle, which moves no root, with another graph walking it at half weight:
+// the figure is carried by half of Walk's stride over the clip's time, along z only.
+TEST_F(AnimatorStartup, AnotherGraphsWalkCarriesTheFigureByItsWeight)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, controller);
+    AnimationClip* walk = ClipNamed(controller->GetAnimationClips(), S::kClips[1]);
+    ASSERT_NE(nullptr, walk);
+    Figure figure = MakeFigure("WalkedFigure", controller, true, false, Hidden());
+    figure.animator->SetApplyRootMotion(true);
+    ASSERT_TRUE(harness.Frames(2));
+    PlayableGraph* graph = nullptr;
+    AnimationClipPlayable* clip = nullptr;
+    AnimationPlayableOutput* output = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        graph = GetDirectorManager().CreateGraph();
+        clip = graph->CreatePlayable<AnimationClipPlayable>(walk);
+        clip->SetOutputCount(1);
+        output = graph->CreateOutput<AnimationPlayableOutput>("Walker");
+        output->SetTarget(figure.root);
+        output->SetSourcePlayable(clip);
+        output->SetWeight(0.5f);
+        graph->Play();
+    }));
+    ASSERT_TRUE(harness.Frames(2));
+    Transform& root = figure.root->GetTransform();
+    for (const float weight : {0.5f, 1.0f})
+    {
+        ASSERT_TRUE(harness.Step([&] { output->SetWeight(weight); }));
+        ASSERT_TRUE(harness.Frames(1));
+        const Vector3f from = root.GetPosition();
+        const double clipFrom = clip->GetTime();
+        ASSERT_TRUE(harness.Frames(10));
+        const float walked = float(clip->GetTime() - clipFrom);
+        EXPECT_GT(walked, 0.1f);
+        EXPECT_NEAR(weight * S::kWalkStride * walked, root.GetPosition().z - from.z, kWriteTolerance) << "weight " << weight;
+        EXPECT_NEAR(from.x, root.GetPosition().x, kWriteTolerance) << "weight " << weight;
+        EXPECT_NEAR(from.y, root.GetPosition().y, kWriteTolerance) << "weight " << weight;
+    }
+    ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
+    ASSERT_TRUE(harness.Frames(2));
+    const Vector3f still = root.GetPosition();
+    ASSERT_TRUE(harness.Frames(5));
+    EXPECT_NEAR(still.z, root.GetPosition().z, kWriteTolerance) << "Idle alone moves no root";
+    DestroyGameObjectHierarchy(*figure.root);
+}
+
 // A figure whose animator has no controller is animated by another graph's output through the
 // animator: the clip lifts the arm; with the animator gone the output writes alone.
 TEST_F(AnimatorStartup, AnotherGraphAnimatesAFigureWithoutAController)
