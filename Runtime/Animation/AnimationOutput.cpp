@@ -33,6 +33,9 @@ constexpr int kEvaluatePhasePlaying = 3;
 constexpr int kEvaluatePhaseStopped = 2;
 constexpr int kEventsPhasePlaying = 4;
 constexpr int kEventsPhaseStopped = 5;
+// For a target whose animator animates physics: inside the fixed step, around the physics step.
+constexpr int kEvaluatePhaseFixed = 0;
+constexpr int kEventsPhaseFixed = 1;
 
 // Every transform below the root (the root first, then depth first) by the CRC-32 of its path;
 // the first of equal paths keeps it.
@@ -496,6 +499,13 @@ void AnimationPlayableOutput::Cleanup()
 
 void AnimationPlayableOutput::GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const
 {
+    // The stages follow the target animator's update mode, so that its outputs run where it does.
+    if (const Animator* animator = GetBoundAnimator(); animator != nullptr && animator->GetUpdateMode() == Animator::kAnimatePhysics)
+    {
+        list.push_back(PlayableOutputStageCallback {&AnimationPlayableOutput::EvaluateOutputs, kEvaluatePhaseFixed});
+        list.push_back(PlayableOutputStageCallback {&AnimationPlayableOutput::CollectOutputEvents, kEventsPhaseFixed});
+        return;
+    }
     const bool playing = IsPlaying();
     list.push_back(PlayableOutputStageCallback {&AnimationPlayableOutput::EvaluateOutputs, playing ? kEvaluatePhasePlaying : kEvaluatePhaseStopped});
     list.push_back(PlayableOutputStageCallback {&AnimationPlayableOutput::CollectOutputEvents, playing ? kEventsPhasePlaying : kEventsPhaseStopped});

@@ -1126,6 +1126,44 @@ TEST_F(AnimatorWriteTests, TheUpdateModeChoosesTheDirectorStagesAndTheClock)
 
 namespace
 {
+// Another graph's output on an animator asks for the stages the animator runs in: around the
+// physics step for animate physics, the frame's otherwise; a new update mode moves it along.
+TEST_F(AnimatorWriteTests, AnotherGraphsOutputRunsInTheStagesOfItsAnimatorsUpdateMode)
+{
+    AnimationClip& travel = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(2, 7, 0))});
+    Animator& animator = Hero(travel, travel);
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* clip = graph->CreatePlayable<AnimationClipPlayable>(&travel);
+    clip->SetOutputCount(1);
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Other");
+    output->SetTarget(&animator.GetGameObject());
+    output->SetSourcePlayable(clip);
+    graph->Play();
+    GetDirectorManager().ProcessCommands();
+    ASSERT_EQ(&animator, output->GetBoundAnimator());
+    struct Case
+    {
+        int mode;
+        int evaluateStage, eventsStage;
+    };
+    for (const Case& c : {Case {Animator::kAnimatePhysics, 0, 1}, Case {Animator::kNormal, 3, 4}, Case {Animator::kUnscaledTime, 3, 4},
+             Case {Animator::kAnimatePhysics, 0, 1}})
+    {
+        animator.SetUpdateMode(c.mode);
+        dynamic_array<PlayableOutputStageCallback> callbacks;
+        output->GetStageCallbacks(callbacks);
+        ASSERT_EQ(2u, callbacks.size());
+        EXPECT_EQ(&AnimationPlayableOutput::EvaluateOutputs, callbacks[0].callback);
+        EXPECT_EQ(c.evaluateStage, callbacks[0].stage) << "mode " << c.mode;
+        EXPECT_EQ(&AnimationPlayableOutput::CollectOutputEvents, callbacks[1].callback);
+        EXPECT_EQ(c.eventsStage, callbacks[1].stage) << "mode " << c.mode;
+    }
+    graph->Destroy();
+}
+}
+
+namespace
+{
 TEST_F(AnimatorWriteTests, CulledAnimatorsWithoutAVisibleRendererWriteNothing)
 {
     // The hero has no renderer, so it is never visible: only culling mode 0 animates it; mode 1
