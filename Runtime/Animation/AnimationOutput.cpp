@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -345,11 +346,38 @@ void AnimationOutputBinding::EvaluateBlend(const AnimationOutputSource* sources,
         m_AvatarPose->Retarget(*result.humanPose);
 }
 
-void AnimationOutputBinding::Write(const Transform* keepPlace)
+void WriteAnimatedTransform(Transform& transform, const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, uint64_t marks)
+{
+    const TransformRef ref = transform.GetTransformRef();
+    if (marks == 0 || ref.hierarchy == nullptr)
+    {
+        if (position != nullptr && rotation != nullptr && scale != nullptr)
+        {
+            transform.SetLocalPositionRotationAndScale(*position, *rotation, *scale);
+            return;
+        }
+        if (position != nullptr)
+            transform.SetLocalPosition(*position);
+        if (rotation != nullptr)
+            transform.SetLocalRotation(*rotation);
+        if (scale != nullptr)
+            transform.SetLocalScale(*scale);
+        return;
+    }
+    if (position != nullptr)
+        SetLocalPositionWithMarks(ref, *position, marks);
+    if (rotation != nullptr)
+        SetLocalRotationWithMarks(ref, *rotation, marks);
+    if (scale != nullptr)
+        SetLocalScaleWithMarks(ref, *scale, marks);
+    QueueTransformHierarchy(*ref.hierarchy);
+}
+
+void AnimationOutputBinding::Write(const Transform* keepPlace, uint64_t changeMarks)
 {
     ClearDestroyedTargets();
     if (m_AvatarPose != nullptr)
-        m_AvatarPose->Write();
+        m_AvatarPose->Write(changeMarks);
     const ValueArray& values = *m_Result->values;
     const ValueMask& mask = *m_Result->mask;
     for (const TransformWrite& write : m_TransformWrites)
@@ -380,15 +408,15 @@ void AnimationOutputBinding::Write(const Transform* keepPlace)
         }
         if (position != nullptr && position == rotation && position == scale)
         {
-            position->SetLocalPositionRotationAndScale(p, r, s);
+            WriteAnimatedTransform(*position, &p, &r, &s, changeMarks);
             continue;
         }
         if (position != nullptr)
-            position->SetLocalPosition(p);
+            WriteAnimatedTransform(*position, &p, nullptr, nullptr, changeMarks);
         if (rotation != nullptr)
-            rotation->SetLocalRotation(r);
+            WriteAnimatedTransform(*rotation, nullptr, &r, nullptr, changeMarks);
         if (scale != nullptr)
-            scale->SetLocalScale(s);
+            WriteAnimatedTransform(*scale, nullptr, nullptr, &s, changeMarks);
     }
     for (uint32_t i = 0; i < values.m_FloatCount; ++i)
     {
@@ -663,14 +691,14 @@ void AnimationPlayableOutput::SyncBindings()
     OnBindingsBuilt();
 }
 
-void AnimationPlayableOutput::EvaluateAndWrite(const Transform* keepPlace)
+void AnimationPlayableOutput::EvaluateAndWrite(const Transform* keepPlace, uint64_t changeMarks)
 {
     SyncBindings();
     if (m_Binding == nullptr || m_Sources.empty())
         return;
     m_Binding->EvaluateBlend(m_Sources.data(), m_Sources.size());
     m_Sources.clear();
-    m_Binding->Write(keepPlace);
+    m_Binding->Write(keepPlace, changeMarks);
 }
 
 void AnimationPlayableOutput::CollectFrameEvents()

@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -963,7 +964,10 @@ void Animator::EvaluatePass()
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
     m_StateFlags |= kInWriteStage;
-    m_Output->EvaluateAndWrite(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr);
+    // In the fixed step the physics system hears which transforms the animation moved.
+    const uint64_t marks =
+        m_UpdateMode == kAnimatePhysics ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit) : uint64_t(0);
+    m_Output->EvaluateAndWrite(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr, marks);
     m_StateFlags &= ~kInWriteStage;
     // A humanoid's layers with an IK pass each give the scripts their IK callbacks, in order.
     if (IsHuman())

@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <cmath>
 #include <iterator>
@@ -1159,6 +1160,49 @@ TEST_F(AnimatorWriteTests, AnotherGraphsOutputRunsInTheStagesOfItsAnimatorsUpdat
         EXPECT_EQ(c.eventsStage, callbacks[1].stage) << "mode " << c.mode;
     }
     graph->Destroy();
+}
+}
+
+namespace
+{
+// A system that listens for animated changes (the physics one does) hears of the transforms an
+// animator moved only when it animates physics, and only when a value changed.
+TEST_F(AnimatorWriteTests, WritesInTheFixedStepMarkTheTransformsAnimated)
+{
+    AnimationClip& travel = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(2, 7, 0))});
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    int system = dispatch.RegisterSystem("AnimatedWatch", TransformChangeDispatch::kAnimatedBit);
+    ASSERT_GE(system, 0);
+    struct Case
+    {
+        int mode;
+        bool heard;
+    };
+    for (const Case& c : {Case {Animator::kNormal, false}, Case {Animator::kAnimatePhysics, true}, Case {Animator::kUnscaledTime, false}})
+    {
+        Animator& animator = Hero(travel, travel);
+        animator.SetUpdateMode(c.mode);
+        Transform& arm = Arm(animator);
+        TransformHierarchy& hierarchy = *arm.GetHierarchyInternal();
+        for (int entry = 0; entry != -1; entry = hierarchy.nextIndex[entry])
+            dispatch.SetSystemInterested(hierarchy, entry, system, true);
+        Step(animator, 0.0f);
+        dynamic_array<TransformRef> changed;
+        dispatch.GetChangedTransforms(system, changed);
+        changed.clear();
+        Step(animator, 0.1f);
+        dispatch.GetChangedTransforms(system, changed);
+        std::vector<Transform*> heard;
+        for (const TransformRef& ref : changed)
+            heard.push_back(ref.hierarchy->transforms[ref.index]);
+        EXPECT_EQ(c.heard ? std::vector<Transform*> {&arm} : std::vector<Transform*> {}, heard) << "mode " << c.mode;
+        // The same pose again changes nothing.
+        changed.clear();
+        Step(animator, 0.0f);
+        dispatch.GetChangedTransforms(system, changed);
+        EXPECT_EQ(0u, changed.size()) << "mode " << c.mode;
+    }
+    dispatch.UnregisterSystem(system);
 }
 }
 
