@@ -51,6 +51,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Scripts/Content/SignalmanDriver.h"
 #include "Scripts/Engine/AnimationPlayables.h"
@@ -859,6 +860,55 @@ RuntimeAnimatorController* SignalmansController(RuntimeScene* scene)
     GameObject* signalman = scene != nullptr ? scene->FindRoot(S::kObject) : nullptr;
     Animator* animator = signalman != nullptr ? signalman->QueryComponent<Animator>() : nullptr;
     return animator != nullptr ? animator->GetRuntimeAnimatorController() : nullptr;
+}
+
+// Two bobbing figures on the data set's controller, one animating physics: a system listening for
+// animated changes, as the physics system does, hears of the physics figure's torso in the frames
+// it moved, and never of the normal figure's.
+TEST_F(AnimatorStartup, ThePhysicsFiguresPoseReachesTheAnimatedChangeListeners)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, controller);
+    Figure physics = MakeFigure("PhysicsFigure", controller, true, false, Hidden());
+    Figure normal = MakeFigure("NormalFigure", controller, true, false, Hidden() + Vector3f(1, 0, 0));
+    physics.animator->SetUpdateMode(Animator::kAnimatePhysics);
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    int system = -1;
+    ASSERT_TRUE(harness.Step([&] {
+        system = dispatch.RegisterSystem("AnimatedWatch", TransformChangeDispatch::kAnimatedBit);
+        for (Transform* torso : {physics.torso, normal.torso})
+            dispatch.SetSystemInterested(*torso->GetHierarchyInternal(), torso->GetTransformRef().index, system, true);
+    }));
+    ASSERT_GE(system, 0);
+    ASSERT_TRUE(harness.Frames(3));
+    int heardPhysics = 0, heardNormal = 0, moved = 0;
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        const float before = physics.torso->GetLocalPosition().y;
+        dynamic_array<TransformRef> changed;
+        ASSERT_TRUE(harness.Step([&] { dispatch.GetChangedTransforms(system, changed); }));
+        changed.clear();
+        ASSERT_TRUE(harness.Frames(1));
+        ASSERT_TRUE(harness.Step([&] { dispatch.GetChangedTransforms(system, changed); }));
+        bool heard = false;
+        for (const TransformRef& ref : changed)
+        {
+            heard = heard || ref.hierarchy->transforms[ref.index] == physics.torso;
+            heardNormal += ref.hierarchy->transforms[ref.index] == normal.torso ? 1 : 0;
+        }
+        const bool torsoMoved = physics.torso->GetLocalPosition().y != before;
+        EXPECT_EQ(torsoMoved, heard) << "frame " << frame;
+        heardPhysics += heard ? 1 : 0;
+        moved += torsoMoved ? 1 : 0;
+    }
+    EXPECT_GT(moved, 10);
+    EXPECT_EQ(moved, heardPhysics);
+    EXPECT_EQ(0, heardNormal);
+    ASSERT_TRUE(harness.Step([&] { dispatch.UnregisterSystem(system); }));
+    DestroyGameObjectHierarchy(*physics.root);
+    DestroyGameObjectHierarchy(*normal.root);
 }
 
 // Figures on the data set's controller in each update mode: a frozen clock stops the normal
