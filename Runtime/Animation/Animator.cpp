@@ -795,25 +795,41 @@ bool SourceRootPositionDelta(AnimationPlayable& node, Vector3f& delta, int depth
 }
 }
 
-bool Animator::BlendRootPositionDelta(Vector3f& delta) const
+bool Animator::BlendRootPositionDelta(Vector3f& delta)
 {
     delta = Vector3f(0, 0, 0);
     // The sources the evaluation blends, with their outputs' weights.
     std::vector<AnimationOutputSource> sources;
     if (m_Output != nullptr)
         m_Output->CollectSources(sources);
-    if (sources.size() == 1 && sources[0].weight == 1.0f)
-        return SourceRootPositionDelta(*sources[0].playable, delta, 0);
-    // The first sets, the next add; what the weights leave short stands still.
+    // Another graph moves its clips once per frame of that graph, while this pass may run more
+    // often (every fixed step, a catch-up when seen again): its travel counts once per frame.
+    std::vector<RootMotionTake> takes;
+    auto fresh = [&](AnimationPlayable& source) {
+        const PlayableGraph* graph = source.GetGraph();
+        if (graph == nullptr || graph == m_Graph)
+            return true;
+        const RootMotionTake take {source.GetHandle(), graph->GetFrameID()};
+        takes.push_back(take);
+        for (const RootMotionTake& last : m_RootMotionTakes)
+            if (last.source == take.source)
+                return last.frame != take.frame;
+        return true;
+    };
     bool any = false;
-    for (const AnimationOutputSource& source : sources)
-    {
-        Vector3f part;
-        if (source.weight == 0 || !SourceRootPositionDelta(*source.playable, part, 0))
-            continue;
-        delta = delta + part * source.weight;
-        any = true;
-    }
+    if (sources.size() == 1 && sources[0].weight == 1.0f)
+        any = fresh(*sources[0].playable) && SourceRootPositionDelta(*sources[0].playable, delta, 0);
+    else
+        // The first sets, the next add; what the weights leave short stands still.
+        for (const AnimationOutputSource& source : sources)
+        {
+            Vector3f part;
+            if (source.weight == 0 || !fresh(*source.playable) || !SourceRootPositionDelta(*source.playable, part, 0))
+                continue;
+            delta = delta + part * source.weight;
+            any = true;
+        }
+    m_RootMotionTakes = std::move(takes);
     return any;
 }
 

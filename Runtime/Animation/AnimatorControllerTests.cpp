@@ -1042,10 +1042,16 @@ TEST_F(AnimatorWriteTests, AnExtraOutputsRootMotionMovesTheAnimatorByItsWeight)
         const float start = root.GetLocalPosition().z;
         for (int frame = 1; frame <= 6; ++frame)
         {
+            // The graph's frame, as the director starts it.
+            graph->AdvanceFrameID();
             clip->SetTime(0.25 * frame);
             Step(animator, 0.25f);
             EXPECT_NEAR(c.extra * 0.5f * float(frame), root.GetLocalPosition().z - start, 1e-4f) << "weights " << c.own << " and " << c.extra << ", frame " << frame;
             EXPECT_NEAR(c.extra * 0.5f, animator.GetDeltaPosition().z, 1e-4f);
+            // A second pass within the graph's frame (another fixed step) takes no more of it.
+            Step(animator, 0.25f);
+            EXPECT_NEAR(c.extra * 0.5f * float(frame), root.GetLocalPosition().z - start, 1e-4f) << "second pass, frame " << frame;
+            EXPECT_NEAR(0.0f, animator.GetDeltaPosition().z, 1e-4f);
         }
         EXPECT_NEAR(1.0f, root.GetLocalPosition().x, 1e-4f);
         graph->Destroy();
