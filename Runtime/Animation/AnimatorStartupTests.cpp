@@ -1244,6 +1244,47 @@ TEST_F(AnimatorStartup, AnotherGraphsWalkCarriesTheFigureByItsWeight)
     DestroyGameObjectHierarchy(*figure.root);
 }
 
+// A figure that animates physics walked by another graph at twenty frames a second, two or
+// three fixed steps each: it travels Walk's stride over the clip's time once (a frame behind at
+// most), not once for every fixed step.
+TEST_F(AnimatorStartup, AnotherGraphsWalkCountsOnceAcrossTheFixedSteps)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, controller);
+    AnimationClip* walk = ClipNamed(controller->GetAnimationClips(), S::kClips[1]);
+    ASSERT_NE(nullptr, walk);
+    Figure figure = MakeFigure("FixedWalkedFigure", controller, true, false, Hidden());
+    figure.animator->SetApplyRootMotion(true);
+    figure.animator->SetUpdateMode(Animator::kAnimatePhysics);
+    ASSERT_TRUE(harness.Frames(2));
+    PlayableGraph* graph = nullptr;
+    AnimationClipPlayable* clip = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        graph = GetDirectorManager().CreateGraph();
+        clip = graph->CreatePlayable<AnimationClipPlayable>(walk);
+        clip->SetOutputCount(1);
+        auto* output = graph->CreateOutput<AnimationPlayableOutput>("FixedWalker");
+        output->SetTarget(figure.root);
+        output->SetSourcePlayable(clip);
+        graph->Play();
+    }));
+    constexpr double kFrame = 0.05;
+    ASSERT_TRUE(harness.Frames(3, kFrame));
+    Transform& root = figure.root->GetTransform();
+    const float from = root.GetPosition().z;
+    const double clipFrom = clip->GetTime();
+    ASSERT_TRUE(harness.Frames(12, kFrame));
+    const float walked = float(clip->GetTime() - clipFrom);
+    EXPECT_GT(walked, 0.4f);
+    const float travelled = root.GetPosition().z - from;
+    EXPECT_NEAR(S::kWalkStride * walked, travelled, S::kWalkStride * float(kFrame) + kWriteTolerance);
+    ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
+    ASSERT_TRUE(harness.Frames(1));
+    DestroyGameObjectHierarchy(*figure.root);
+}
+
 // A figure whose animator has no controller is animated by another graph's output through the
 // animator: the clip lifts the arm; with the animator gone the output writes alone.
 TEST_F(AnimatorStartup, AnotherGraphAnimatesAFigureWithoutAController)
