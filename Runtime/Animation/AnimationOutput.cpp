@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,9 @@ constexpr int kEvaluatePhasePlaying = 3;
 constexpr int kEvaluatePhaseStopped = 2;
 constexpr int kEventsPhasePlaying = 4;
 constexpr int kEventsPhaseStopped = 5;
+// For a target whose animator animates physics: inside the fixed step, around the physics step.
+constexpr int kEvaluatePhaseFixed = 0;
+constexpr int kEventsPhaseFixed = 1;
 
 // Every transform below the root (the root first, then depth first) by the CRC-32 of its path;
 // the first of equal paths keeps it.
@@ -342,11 +346,38 @@ void AnimationOutputBinding::EvaluateBlend(const AnimationOutputSource* sources,
         m_AvatarPose->Retarget(*result.humanPose);
 }
 
-void AnimationOutputBinding::Write(const Transform* keepPlace)
+void WriteAnimatedTransform(Transform& transform, const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, uint64_t marks)
+{
+    const TransformRef ref = transform.GetTransformRef();
+    if (marks == 0 || ref.hierarchy == nullptr)
+    {
+        if (position != nullptr && rotation != nullptr && scale != nullptr)
+        {
+            transform.SetLocalPositionRotationAndScale(*position, *rotation, *scale);
+            return;
+        }
+        if (position != nullptr)
+            transform.SetLocalPosition(*position);
+        if (rotation != nullptr)
+            transform.SetLocalRotation(*rotation);
+        if (scale != nullptr)
+            transform.SetLocalScale(*scale);
+        return;
+    }
+    if (position != nullptr)
+        SetLocalPositionWithMarks(ref, *position, marks);
+    if (rotation != nullptr)
+        SetLocalRotationWithMarks(ref, *rotation, marks);
+    if (scale != nullptr)
+        SetLocalScaleWithMarks(ref, *scale, marks);
+    QueueTransformHierarchy(*ref.hierarchy);
+}
+
+void AnimationOutputBinding::Write(const Transform* keepPlace, uint64_t changeMarks)
 {
     ClearDestroyedTargets();
     if (m_AvatarPose != nullptr)
-        m_AvatarPose->Write();
+        m_AvatarPose->Write(changeMarks);
     const ValueArray& values = *m_Result->values;
     const ValueMask& mask = *m_Result->mask;
     for (const TransformWrite& write : m_TransformWrites)
@@ -377,15 +408,15 @@ void AnimationOutputBinding::Write(const Transform* keepPlace)
         }
         if (position != nullptr && position == rotation && position == scale)
         {
-            position->SetLocalPositionRotationAndScale(p, r, s);
+            WriteAnimatedTransform(*position, &p, &r, &s, changeMarks);
             continue;
         }
         if (position != nullptr)
-            position->SetLocalPosition(p);
+            WriteAnimatedTransform(*position, &p, nullptr, nullptr, changeMarks);
         if (rotation != nullptr)
-            rotation->SetLocalRotation(r);
+            WriteAnimatedTransform(*rotation, nullptr, &r, nullptr, changeMarks);
         if (scale != nullptr)
-            scale->SetLocalScale(s);
+            WriteAnimatedTransform(*scale, nullptr, nullptr, &s, changeMarks);
     }
     for (uint32_t i = 0; i < values.m_FloatCount; ++i)
     {
@@ -496,6 +527,13 @@ void AnimationPlayableOutput::Cleanup()
 
 void AnimationPlayableOutput::GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const
 {
+    // The stages follow the target animator's update mode, so that its outputs run where it does.
+    if (const Animator* animator = GetBoundAnimator(); animator != nullptr && animator->GetUpdateMode() == Animator::kAnimatePhysics)
+    {
+        list.push_back(PlayableOutputStageCallback {&AnimationPlayableOutput::EvaluateOutputs, kEvaluatePhaseFixed});
+        list.push_back(PlayableOutputStageCallback {&AnimationPlayableOutput::CollectOutputEvents, kEventsPhaseFixed});
+        return;
+    }
     const bool playing = IsPlaying();
     list.push_back(PlayableOutputStageCallback {&AnimationPlayableOutput::EvaluateOutputs, playing ? kEvaluatePhasePlaying : kEvaluatePhaseStopped});
     list.push_back(PlayableOutputStageCallback {&AnimationPlayableOutput::CollectOutputEvents, playing ? kEventsPhasePlaying : kEventsPhaseStopped});
@@ -653,14 +691,14 @@ void AnimationPlayableOutput::SyncBindings()
     OnBindingsBuilt();
 }
 
-void AnimationPlayableOutput::EvaluateAndWrite(const Transform* keepPlace)
+void AnimationPlayableOutput::EvaluateAndWrite(const Transform* keepPlace, uint64_t changeMarks)
 {
     SyncBindings();
     if (m_Binding == nullptr || m_Sources.empty())
         return;
     m_Binding->EvaluateBlend(m_Sources.data(), m_Sources.size());
     m_Sources.clear();
-    m_Binding->Write(keepPlace);
+    m_Binding->Write(keepPlace, changeMarks);
 }
 
 void AnimationPlayableOutput::CollectFrameEvents()

@@ -19,12 +19,18 @@ class AvatarPoseBinding;
 class GameObject;
 class Transform;
 struct AnimationSetBindings;
+struct Quaternionf;
+struct Vector3f;
 
 namespace vuzuriz::animation
 {
 class ClipCurveData;
 struct AvatarConstant;
 }
+
+// Sets the given local values of an animated transform; non-zero `marks` adds those systems'
+// change bits where a value changed (the physics channel, for an animator in the fixed step).
+void WriteAnimatedTransform(Transform& transform, const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, uint64_t marks);
 
 // One subtree an output's binding evaluates and the weight its result is blended with.
 struct AnimationOutputSource
@@ -61,8 +67,9 @@ public:
     // of weight 1 evaluates straight into the result.
     void EvaluateBlend(const AnimationOutputSource* sources, size_t count);
     // The evaluated values where the result's mask is set; the position and rotation of
-    // `keepPlace` (a transform root motion moves instead) are left alone.
-    void Write(const Transform* keepPlace = nullptr);
+    // `keepPlace` (a transform root motion moves instead) are left alone. Transforms that
+    // change also get the systems' bits in `changeMarks`.
+    void Write(const Transform* keepPlace = nullptr, uint64_t changeMarks = 0);
     // Puts the values captured at binding back onto the targets: float, integer and
     // object-reference properties, a humanoid's bones at the avatar's default pose, then the
     // transforms (`keep`, the one root motion moves, is left alone), so that a binding built
@@ -155,7 +162,7 @@ public:
     // Whether the bindings may drop the transform values the clips hold constant.
     virtual bool DropsConstantTransforms() const { return false; }
     // The first stage callback's work for this output: evaluate and write (see Write).
-    void EvaluateAndWrite(const Transform* keepPlace = nullptr);
+    void EvaluateAndWrite(const Transform* keepPlace = nullptr, uint64_t changeMarks = 0);
     // The second's: the animation events of the frame, gathered from the subtree, then sent to
     // the target's scripts.
     void CollectFrameEvents();

@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -743,7 +744,7 @@ void Animator::UpdatePass(float deltaTime)
         return;
 
     Vector3f local;
-    const bool moves = m_ControllerPlayable->GetRootPositionDelta(local);
+    const bool moves = BlendRootPositionDelta(local);
     m_DeltaPosition = Vector3f(0, 0, 0);
     m_DeltaRotation = Quaternionf(0, 0, 0, 1);
     m_Velocity = Vector3f(0, 0, 0);
@@ -760,6 +761,76 @@ void Animator::UpdatePass(float deltaTime)
         m_Pending = false;
     else if (visible)
         m_Pending = true;
+}
+
+namespace
+{
+// How far a subtree moves the root this frame: a controller node and a clip answer for
+// themselves, any other node by its inputs' weights.
+bool SourceRootPositionDelta(AnimationPlayable& node, Vector3f& delta, int depth)
+{
+    delta = Vector3f(0, 0, 0);
+    if (auto* controller = dynamic_cast<AnimatorControllerPlayable*>(&node))
+        return controller->GetRootPositionDelta(delta);
+    if (auto* clip = dynamic_cast<AnimationClipPlayable*>(&node))
+        return clip->GetRootPositionDelta(delta);
+    // A graph deeper than this is taken to loop back on itself.
+    constexpr int kMaxDepth = 64;
+    if (depth >= kMaxDepth)
+        return false;
+    bool any = false;
+    for (int i = 0; i < node.GetInputCount(); ++i)
+    {
+        const PlayableInputPort& input = node.GetInput(i);
+        AnimationPlayable* child = input.weight != 0 && input.source != nullptr && (input.source->GetFlags() & Playable::kBeingDestroyed) == 0
+                                       ? AnimationPlayable::FromPlayable(input.source)
+                                       : nullptr;
+        Vector3f part;
+        if (child == nullptr || !SourceRootPositionDelta(*child, part, depth + 1))
+            continue;
+        delta = delta + part * input.weight;
+        any = true;
+    }
+    return any;
+}
+}
+
+bool Animator::BlendRootPositionDelta(Vector3f& delta)
+{
+    delta = Vector3f(0, 0, 0);
+    // The sources the evaluation blends, with their outputs' weights.
+    std::vector<AnimationOutputSource> sources;
+    if (m_Output != nullptr)
+        m_Output->CollectSources(sources);
+    // Another graph moves its clips once per frame of that graph, while this pass may run more
+    // often (every fixed step, a catch-up when seen again): its travel counts once per frame.
+    std::vector<RootMotionTake> takes;
+    auto fresh = [&](AnimationPlayable& source) {
+        const PlayableGraph* graph = source.GetGraph();
+        if (graph == nullptr || graph == m_Graph)
+            return true;
+        const RootMotionTake take {source.GetHandle(), graph->GetFrameID()};
+        takes.push_back(take);
+        for (const RootMotionTake& last : m_RootMotionTakes)
+            if (last.source == take.source)
+                return last.frame != take.frame;
+        return true;
+    };
+    bool any = false;
+    if (sources.size() == 1 && sources[0].weight == 1.0f)
+        any = fresh(*sources[0].playable) && SourceRootPositionDelta(*sources[0].playable, delta, 0);
+    else
+        // The first sets, the next add; what the weights leave short stands still.
+        for (const AnimationOutputSource& source : sources)
+        {
+            Vector3f part;
+            if (source.weight == 0 || !fresh(*source.playable) || !SourceRootPositionDelta(*source.playable, part, 0))
+                continue;
+            delta = delta + part * source.weight;
+            any = true;
+        }
+    m_RootMotionTakes = std::move(takes);
+    return any;
 }
 
 void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end,
@@ -909,7 +980,10 @@ void Animator::EvaluatePass()
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
     m_StateFlags |= kInWriteStage;
-    m_Output->EvaluateAndWrite(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr);
+    // In the fixed step the physics system hears which transforms the animation moved.
+    const uint64_t marks =
+        m_UpdateMode == kAnimatePhysics ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit) : uint64_t(0);
+    m_Output->EvaluateAndWrite(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr, marks);
     m_StateFlags &= ~kInWriteStage;
     // A humanoid's layers with an IK pass each give the scripts their IK callbacks, in order.
     if (IsHuman())

@@ -235,6 +235,9 @@ private:
     bool IsAnyRendererVisible() const;
     // The output's source pauses while a fully culled animator is invisible.
     void UpdateOutputCulling();
+    // This frame's root travel in the root's space from every bound output's source, blended
+    // by the outputs' weights; false when none moves the root.
+    bool BlendRootPositionDelta(Vector3f& delta);
     void RootMotionStage();
     void UpdateTargetMatching(float deltaTime);
     void ApplyBuiltinRootMotion();
@@ -277,6 +280,13 @@ private:
     // Handles: nodes of other graphs may go without telling us.
     std::vector<HPlayable> m_ControllerPlayables;
     int32_t m_MaxLayerCount;
+    // The frame of its graph at which another graph's source last gave its root travel.
+    struct RootMotionTake
+    {
+        HPlayable source;
+        uint64_t frame = 0;
+    };
+    std::vector<RootMotionTake> m_RootMotionTakes;
     Vector3f m_DeltaPosition;
     Quaternionf m_DeltaRotation;
     Vector3f m_Velocity;

@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <cmath>
 #include <iterator>
@@ -1013,6 +1014,50 @@ TEST_F(AnimatorWriteTests, AnExtraOutputIsBlendedOverASetBuiltFromEveryOutputsCl
     graph->Destroy();
 }
 
+// The controller's clips leave the root alone; another graph's clip carries it z by 2 per
+// loop, so the animator moves by that travel times the extra output's weight.
+TEST_F(AnimatorWriteTests, AnExtraOutputsRootMotionMovesTheAnimatorByItsWeight)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    AnimationClip& walk = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2))});
+    struct Case
+    {
+        float own, extra;
+    };
+    for (const Case& c : {Case {1.0f, 1.0f}, Case {1.0f, 0.5f}, Case {0.5f, 0.25f}, Case {1.0f, 0.0f}})
+    {
+        Animator& animator = Hero(slow, fast);
+        animator.SetApplyRootMotion(true);
+        Transform& root = animator.GetGameObject().GetTransform();
+        PlayableGraph* graph = GetDirectorManager().CreateGraph();
+        auto* clip = graph->CreatePlayable<AnimationClipPlayable>(&walk);
+        clip->SetOutputCount(1);
+        auto* output = graph->CreateOutput<AnimationPlayableOutput>("Walker");
+        output->SetTarget(&animator.GetGameObject());
+        output->SetSourcePlayable(clip);
+        output->SetWeight(c.extra);
+        animator.GetOutput()->SetWeight(c.own);
+        Step(animator, 0.0f);
+        const float start = root.GetLocalPosition().z;
+        for (int frame = 1; frame <= 6; ++frame)
+        {
+            // The graph's frame, as the director starts it.
+            graph->AdvanceFrameID();
+            clip->SetTime(0.25 * frame);
+            Step(animator, 0.25f);
+            EXPECT_NEAR(c.extra * 0.5f * float(frame), root.GetLocalPosition().z - start, 1e-4f) << "weights " << c.own << " and " << c.extra << ", frame " << frame;
+            EXPECT_NEAR(c.extra * 0.5f, animator.GetDeltaPosition().z, 1e-4f);
+            // A second pass within the graph's frame (another fixed step) takes no more of it.
+            Step(animator, 0.25f);
+            EXPECT_NEAR(c.extra * 0.5f * float(frame), root.GetLocalPosition().z - start, 1e-4f) << "second pass, frame " << frame;
+            EXPECT_NEAR(0.0f, animator.GetDeltaPosition().z, 1e-4f);
+        }
+        EXPECT_NEAR(1.0f, root.GetLocalPosition().x, 1e-4f);
+        graph->Destroy();
+    }
+}
+
 TEST_F(AnimatorWriteTests, AnimatorsOfOneControllerBindAgainstTheControllersSharedSet)
 {
     AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
@@ -1083,6 +1128,87 @@ TEST_F(AnimatorWriteTests, TheUpdateModeChoosesTheDirectorStagesAndTheClock)
         EXPECT_NEAR(c.armX, Arm(animator).GetLocalPosition().x, 1e-4f) << "mode " << c.mode << (c.fixedSteps ? " in fixed steps" : " in frames");
     }
     SetPlayingThisFrame(false);
+}
+}
+
+namespace
+{
+// Another graph's output on an animator asks for the stages the animator runs in: around the
+// physics step for animate physics, the frame's otherwise; a new update mode moves it along.
+TEST_F(AnimatorWriteTests, AnotherGraphsOutputRunsInTheStagesOfItsAnimatorsUpdateMode)
+{
+    AnimationClip& travel = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(2, 7, 0))});
+    Animator& animator = Hero(travel, travel);
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* clip = graph->CreatePlayable<AnimationClipPlayable>(&travel);
+    clip->SetOutputCount(1);
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Other");
+    output->SetTarget(&animator.GetGameObject());
+    output->SetSourcePlayable(clip);
+    graph->Play();
+    GetDirectorManager().ProcessCommands();
+    ASSERT_EQ(&animator, output->GetBoundAnimator());
+    struct Case
+    {
+        int mode;
+        int evaluateStage, eventsStage;
+    };
+    for (const Case& c : {Case {Animator::kAnimatePhysics, 0, 1}, Case {Animator::kNormal, 3, 4}, Case {Animator::kUnscaledTime, 3, 4},
+             Case {Animator::kAnimatePhysics, 0, 1}})
+    {
+        animator.SetUpdateMode(c.mode);
+        dynamic_array<PlayableOutputStageCallback> callbacks;
+        output->GetStageCallbacks(callbacks);
+        ASSERT_EQ(2u, callbacks.size());
+        EXPECT_EQ(&AnimationPlayableOutput::EvaluateOutputs, callbacks[0].callback);
+        EXPECT_EQ(c.evaluateStage, callbacks[0].stage) << "mode " << c.mode;
+        EXPECT_EQ(&AnimationPlayableOutput::CollectOutputEvents, callbacks[1].callback);
+        EXPECT_EQ(c.eventsStage, callbacks[1].stage) << "mode " << c.mode;
+    }
+    graph->Destroy();
+}
+}
+
+namespace
+{
+// A system that listens for animated changes (the physics one does) hears of the transforms an
+// animator moved only when it animates physics, and only when a value changed.
+TEST_F(AnimatorWriteTests, WritesInTheFixedStepMarkTheTransformsAnimated)
+{
+    AnimationClip& travel = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(2, 7, 0))});
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    int system = dispatch.RegisterSystem("AnimatedWatch", TransformChangeDispatch::kAnimatedBit);
+    ASSERT_GE(system, 0);
+    struct Case
+    {
+        int mode;
+        bool heard;
+    };
+    for (const Case& c : {Case {Animator::kNormal, false}, Case {Animator::kAnimatePhysics, true}, Case {Animator::kUnscaledTime, false}})
+    {
+        Animator& animator = Hero(travel, travel);
+        animator.SetUpdateMode(c.mode);
+        Transform& arm = Arm(animator);
+        TransformHierarchy& hierarchy = *arm.GetHierarchyInternal();
+        for (int entry = 0; entry != -1; entry = hierarchy.nextIndex[entry])
+            dispatch.SetSystemInterested(hierarchy, entry, system, true);
+        Step(animator, 0.0f);
+        dynamic_array<TransformRef> changed;
+        dispatch.GetChangedTransforms(system, changed);
+        changed.clear();
+        Step(animator, 0.1f);
+        dispatch.GetChangedTransforms(system, changed);
+        std::vector<Transform*> heard;
+        for (const TransformRef& ref : changed)
+            heard.push_back(ref.hierarchy->transforms[ref.index]);
+        EXPECT_EQ(c.heard ? std::vector<Transform*> {&arm} : std::vector<Transform*> {}, heard) << "mode " << c.mode;
+        // The same pose again changes nothing.
+        changed.clear();
+        Step(animator, 0.0f);
+        dispatch.GetChangedTransforms(system, changed);
+        EXPECT_EQ(0u, changed.size()) << "mode " << c.mode;
+    }
+    dispatch.UnregisterSystem(system);
 }
 }
 

@@ -51,6 +51,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Scripts/Content/SignalmanDriver.h"
 #include "Scripts/Engine/AnimationPlayables.h"
@@ -861,6 +862,55 @@ RuntimeAnimatorController* SignalmansController(RuntimeScene* scene)
     return animator != nullptr ? animator->GetRuntimeAnimatorController() : nullptr;
 }
 
+// Two bobbing figures on the data set's controller, one animating physics: a system listening for
+// animated changes, as the physics system does, hears of the physics figure's torso in the frames
+// it moved, and never of the normal figure's.
+TEST_F(AnimatorStartup, ThePhysicsFiguresPoseReachesTheAnimatedChangeListeners)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, controller);
+    Figure physics = MakeFigure("PhysicsFigure", controller, true, false, Hidden());
+    Figure normal = MakeFigure("NormalFigure", controller, true, false, Hidden() + Vector3f(1, 0, 0));
+    physics.animator->SetUpdateMode(Animator::kAnimatePhysics);
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    int system = -1;
+    ASSERT_TRUE(harness.Step([&] {
+        system = dispatch.RegisterSystem("AnimatedWatch", TransformChangeDispatch::kAnimatedBit);
+        for (Transform* torso : {physics.torso, normal.torso})
+            dispatch.SetSystemInterested(*torso->GetHierarchyInternal(), torso->GetTransformRef().index, system, true);
+    }));
+    ASSERT_GE(system, 0);
+    ASSERT_TRUE(harness.Frames(3));
+    int heardPhysics = 0, heardNormal = 0, moved = 0;
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        const float before = physics.torso->GetLocalPosition().y;
+        dynamic_array<TransformRef> changed;
+        ASSERT_TRUE(harness.Step([&] { dispatch.GetChangedTransforms(system, changed); }));
+        changed.clear();
+        ASSERT_TRUE(harness.Frames(1));
+        ASSERT_TRUE(harness.Step([&] { dispatch.GetChangedTransforms(system, changed); }));
+        bool heard = false;
+        for (const TransformRef& ref : changed)
+        {
+            heard = heard || ref.hierarchy->transforms[ref.index] == physics.torso;
+            heardNormal += ref.hierarchy->transforms[ref.index] == normal.torso ? 1 : 0;
+        }
+        const bool torsoMoved = physics.torso->GetLocalPosition().y != before;
+        EXPECT_EQ(torsoMoved, heard) << "frame " << frame;
+        heardPhysics += heard ? 1 : 0;
+        moved += torsoMoved ? 1 : 0;
+    }
+    EXPECT_GT(moved, 10);
+    EXPECT_EQ(moved, heardPhysics);
+    EXPECT_EQ(0, heardNormal);
+    ASSERT_TRUE(harness.Step([&] { dispatch.UnregisterSystem(system); }));
+    DestroyGameObjectHierarchy(*physics.root);
+    DestroyGameObjectHierarchy(*normal.root);
+}
+
 // Figures on the data set's controller in each update mode: a frozen clock stops the normal
 // and the physics figure while the unscaled one goes on by the frames' real time; on a running
 // clock the normal figure follows the game time and the physics figure the fixed steps.
@@ -1142,6 +1192,96 @@ TEST_F(AnimatorStartup, TwoWeightedOutputsBlendOnOneFigure)
     EXPECT_EQ(1u, figure.animator->GetBoundOutputs().size());
     EXPECT_NEAR(TorsoHeight(Layer(*figure.animator, 0).time), figure.torso->GetLocalPosition().y, kWriteTolerance);
     EXPECT_NEAR(down, arm.GetLocalPosition().y, kWriteTolerance);
+    DestroyGameObjectHierarchy(*figure.root);
+}
+
+// A figure standing in Idle, which moves no root, with another graph walking it at half weight:
+// the figure is carried by half of Walk's stride over the clip's time, along z only.
+TEST_F(AnimatorStartup, AnotherGraphsWalkCarriesTheFigureByItsWeight)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, controller);
+    AnimationClip* walk = ClipNamed(controller->GetAnimationClips(), S::kClips[1]);
+    ASSERT_NE(nullptr, walk);
+    Figure figure = MakeFigure("WalkedFigure", controller, true, false, Hidden());
+    figure.animator->SetApplyRootMotion(true);
+    ASSERT_TRUE(harness.Frames(2));
+    PlayableGraph* graph = nullptr;
+    AnimationClipPlayable* clip = nullptr;
+    AnimationPlayableOutput* output = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        graph = GetDirectorManager().CreateGraph();
+        clip = graph->CreatePlayable<AnimationClipPlayable>(walk);
+        clip->SetOutputCount(1);
+        output = graph->CreateOutput<AnimationPlayableOutput>("Walker");
+        output->SetTarget(figure.root);
+        output->SetSourcePlayable(clip);
+        output->SetWeight(0.5f);
+        graph->Play();
+    }));
+    ASSERT_TRUE(harness.Frames(2));
+    Transform& root = figure.root->GetTransform();
+    for (const float weight : {0.5f, 1.0f})
+    {
+        ASSERT_TRUE(harness.Step([&] { output->SetWeight(weight); }));
+        ASSERT_TRUE(harness.Frames(1));
+        const Vector3f from = root.GetPosition();
+        const double clipFrom = clip->GetTime();
+        ASSERT_TRUE(harness.Frames(10));
+        const float walked = float(clip->GetTime() - clipFrom);
+        EXPECT_GT(walked, 0.1f);
+        EXPECT_NEAR(weight * S::kWalkStride * walked, root.GetPosition().z - from.z, kWriteTolerance) << "weight " << weight;
+        EXPECT_NEAR(from.x, root.GetPosition().x, kWriteTolerance) << "weight " << weight;
+        EXPECT_NEAR(from.y, root.GetPosition().y, kWriteTolerance) << "weight " << weight;
+    }
+    ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
+    ASSERT_TRUE(harness.Frames(2));
+    const Vector3f still = root.GetPosition();
+    ASSERT_TRUE(harness.Frames(5));
+    EXPECT_NEAR(still.z, root.GetPosition().z, kWriteTolerance) << "Idle alone moves no root";
+    DestroyGameObjectHierarchy(*figure.root);
+}
+
+// A figure that animates physics walked by another graph at twenty frames a second, two or
+// three fixed steps each: it travels Walk's stride over the clip's time once (a frame behind at
+// most), not once for every fixed step.
+TEST_F(AnimatorStartup, AnotherGraphsWalkCountsOnceAcrossTheFixedSteps)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, controller);
+    AnimationClip* walk = ClipNamed(controller->GetAnimationClips(), S::kClips[1]);
+    ASSERT_NE(nullptr, walk);
+    Figure figure = MakeFigure("FixedWalkedFigure", controller, true, false, Hidden());
+    figure.animator->SetApplyRootMotion(true);
+    figure.animator->SetUpdateMode(Animator::kAnimatePhysics);
+    ASSERT_TRUE(harness.Frames(2));
+    PlayableGraph* graph = nullptr;
+    AnimationClipPlayable* clip = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        graph = GetDirectorManager().CreateGraph();
+        clip = graph->CreatePlayable<AnimationClipPlayable>(walk);
+        clip->SetOutputCount(1);
+        auto* output = graph->CreateOutput<AnimationPlayableOutput>("FixedWalker");
+        output->SetTarget(figure.root);
+        output->SetSourcePlayable(clip);
+        graph->Play();
+    }));
+    constexpr double kFrame = 0.05;
+    ASSERT_TRUE(harness.Frames(3, kFrame));
+    Transform& root = figure.root->GetTransform();
+    const float from = root.GetPosition().z;
+    const double clipFrom = clip->GetTime();
+    ASSERT_TRUE(harness.Frames(12, kFrame));
+    const float walked = float(clip->GetTime() - clipFrom);
+    EXPECT_GT(walked, 0.4f);
+    const float travelled = root.GetPosition().z - from;
+    EXPECT_NEAR(S::kWalkStride * walked, travelled, S::kWalkStride * float(kFrame) + kWriteTolerance);
+    ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
+    ASSERT_TRUE(harness.Frames(1));
     DestroyGameObjectHierarchy(*figure.root);
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AvatarBinding.h"
+#include "Runtime/Animation/AnimationOutput.h"
 #include "Runtime/Animation/HumanPose.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -208,13 +209,13 @@ void AvatarPoseBinding::WriteDefaultPose()
         WritePose(*m_Avatar.m_DefaultPose);
 }
 
-void AvatarPoseBinding::Write()
+void AvatarPoseBinding::Write(uint64_t changeMarks)
 {
     if (m_Retargeted)
-        WritePose(*m_Output->m_SkeletonPose);
+        WritePose(*m_Output->m_SkeletonPose, changeMarks);
 }
 
-void AvatarPoseBinding::WritePose(const vuzuriz::skeleton::SkeletonPose& pose)
+void AvatarPoseBinding::WritePose(const vuzuriz::skeleton::SkeletonPose& pose, uint64_t changeMarks)
 {
     for (uint32_t node = 1; node < m_Targets.size() && node < pose.count; ++node)
     {
@@ -229,7 +230,8 @@ void AvatarPoseBinding::WritePose(const vuzuriz::skeleton::SkeletonPose& pose)
         }
         const vuzuriz::math::xform& x = pose.values[node];
         const vuzuriz::math::float4 q = vuzuriz::math::normalize4(x.q);
-        target.transform->SetLocalPosition(Vector3f(x.t.x, x.t.y, x.t.z));
-        target.transform->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w));
+        const Vector3f position(x.t.x, x.t.y, x.t.z);
+        const Quaternionf rotation(q.x, q.y, q.z, q.w);
+        WriteAnimatedTransform(*target.transform, &position, &rotation, nullptr, changeMarks);
     }
 }

@@ -36,7 +36,7 @@ public:
     // The evaluated human pose onto the avatar skeleton.
     void Retarget(const vuzuriz::human::HumanPose& pose);
     // Every driven transform but the root takes its node's local position and rotation.
-    void Write();
+    void Write(uint64_t changeMarks = 0);
     // The avatar's default pose onto the bones the human pose reaches (not the root node);
     // nothing when the avatar has none.
     void WriteDefaultPose();
@@ -53,7 +53,7 @@ public:
 private:
     explicit AvatarPoseBinding(const vuzuriz::animation::AvatarConstant& avatar);
     // Every reached bone but the root node, from its node's entry.
-    void WritePose(const vuzuriz::skeleton::SkeletonPose& pose);
+    void WritePose(const vuzuriz::skeleton::SkeletonPose& pose, uint64_t changeMarks = 0);
 
     struct Target
     {

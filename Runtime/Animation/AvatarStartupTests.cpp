@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,38 @@ TEST(AvatarStartup, TheWorkersLayersPoseItsBonesThroughItsAvatarAndItsSkinFollow
     }));
     ASSERT_TRUE(harness.Frames(2));
     ExpectTurn(*bones[W::kLeftUpperLegBone], 2, Between(swing, LoopTime(*animator, 0)), "stride once the graph is gone");
+
+    // Animating physics, the worker's bones carry the animated-change bits the physics system
+    // listens for, in each frame a fixed step moved them; in normal updates they never do.
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    Transform& leg = *bones[W::kLeftUpperLegBone];
+    int system = -1;
+    ASSERT_TRUE(harness.Step([&] {
+        system = dispatch.RegisterSystem("AnimatedWatch", TransformChangeDispatch::kAnimatedBit);
+        dispatch.SetSystemInterested(*leg.GetHierarchyInternal(), leg.GetTransformRef().index, system, true);
+    }));
+    ASSERT_GE(system, 0);
+    for (const int mode : {int(Animator::kAnimatePhysics), int(Animator::kNormal)})
+    {
+        ASSERT_TRUE(harness.Step([&] { animator->SetUpdateMode(mode); }));
+        ASSERT_TRUE(harness.Frames(2));
+        int turned = 0;
+        for (int frame = 0; frame < 12; ++frame)
+        {
+            dynamic_array<TransformRef> changed;
+            ASSERT_TRUE(harness.Step([&] { dispatch.GetChangedTransforms(system, changed); }));
+            changed.clear();
+            const Quaternionf before = leg.GetLocalRotation();
+            ASSERT_TRUE(harness.Frames(1));
+            ASSERT_TRUE(harness.Step([&] { dispatch.GetChangedTransforms(system, changed); }));
+            const Quaternionf after = leg.GetLocalRotation();
+            const bool moved = before.x != after.x || before.y != after.y || before.z != after.z || before.w != after.w;
+            turned += moved ? 1 : 0;
+            EXPECT_EQ(mode == Animator::kAnimatePhysics && moved, !changed.empty()) << "mode " << mode << ", frame " << frame;
+        }
+        EXPECT_GT(turned, 6) << "mode " << mode;
+    }
+    ASSERT_TRUE(harness.Step([&] { dispatch.UnregisterSystem(system); }));
 
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
