@@ -158,12 +158,14 @@ COBBLE_SKIN_AVX2 inline void Store3(float* p, __m128 v)
 template<typename Influence, bool Normals, bool Tangents, bool Wide>
 COBBLE_SKIN_AVX2 inline void SkinVertex256(const float* bones, const float* src, const Influence& influence, float* dst)
 {
+    // A vector followed by more of the same vertex may be read four floats wide; the last
+    // vector of the buffer's last vertex is read exactly.
+    constexpr bool kWidePosition = Wide || Normals;
+    constexpr bool kWideNormal = Wide || Tangents;
     const Matrix8 m = Blend8(bones, influence);
-    // A position-only vertex is followed by nothing of its own: only the wide loads of vertices
-    // before the last may read one float on.
-    Store3(dst, Transform8<true>(m, Load3Both<Wide || Normals>(src)));
+    Store3(dst, Transform8<true>(m, Load3Both<kWidePosition>(src)));
     if constexpr (Normals)
-        Store3(dst + 3, Transform8<false>(m, Load3Both<Wide || Tangents>(src + 3)));
+        Store3(dst + 3, Transform8<false>(m, Load3Both<kWideNormal>(src + 3)));
     if constexpr (Tangents)
     {
         Store3(dst + 6, Transform8<false>(m, Load3Both<true>(src + 6)));
