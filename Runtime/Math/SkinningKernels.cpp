@@ -2,6 +2,8 @@
 
 #include "Runtime/Math/SimdFloat4.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -66,12 +68,12 @@ void Skin128(const float* bones, const void* in, const void* inEnd, const Influe
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// The same kernels eight lanes wide, for processors with AVX2: a matrix is two vectors, columns
-// 0 and 1, then 2 and 3. Multiplies and adds stay separate and in the same order, so every
-// result is the 128-bit kernels' to the bit.
+// The same kernels eight lanes wide, for processors with AVX2 and FMA: a matrix is two vectors,
+// columns 0 and 1, then 2 and 3. Multiplies and adds are fused, so results differ from the
+// 128-bit kernels' by rounding only.
 #include <immintrin.h>
 
-#define COBBLE_SKIN_AVX2 __attribute__((target("avx2")))
+#define COBBLE_SKIN_AVX2 __attribute__((target("avx2,fma")))
 #endif
 
 namespace
@@ -84,7 +86,8 @@ struct Matrix8
 
 COBBLE_SKIN_AVX2 inline Matrix8 Bone8(const float* bones, int32_t index)
 {
-    return {_mm256_loadu_ps(bones + index * 16), _mm256_loadu_ps(bones + index * 16 + 8)};
+    const float* m = bones + static_cast<ptrdiff_t>(index) * 16;
+    return {_mm256_loadu_ps(m), _mm256_loadu_ps(m + 8)};
 }
 
 COBBLE_SKIN_AVX2 inline Matrix8 Blend8(const float* bones, const int32_t& influence)
@@ -96,47 +99,78 @@ COBBLE_SKIN_AVX2 inline Matrix8 Blend8(const float* bones, const BoneWeights2& i
 {
     const Matrix8 a = Bone8(bones, influence.boneIndex[0]);
     const Matrix8 b = Bone8(bones, influence.boneIndex[1]);
-    const __m256 w0 = _mm256_set1_ps(influence.weight[0]);
-    const __m256 w1 = _mm256_set1_ps(influence.weight[1]);
-    return {_mm256_add_ps(_mm256_mul_ps(w0, a.c01), _mm256_mul_ps(w1, b.c01)), _mm256_add_ps(_mm256_mul_ps(w0, a.c23), _mm256_mul_ps(w1, b.c23))};
+    const __m256 w0 = _mm256_broadcast_ss(&influence.weight[0]);
+    const __m256 w1 = _mm256_broadcast_ss(&influence.weight[1]);
+    return {_mm256_fmadd_ps(w1, b.c01, _mm256_mul_ps(w0, a.c01)), _mm256_fmadd_ps(w1, b.c23, _mm256_mul_ps(w0, a.c23))};
 }
 
 COBBLE_SKIN_AVX2 inline Matrix8 Blend8(const float* bones, const BoneWeights4& influence)
 {
-    Matrix8 r = Bone8(bones, influence.boneIndex[0]);
-    __m256 w = _mm256_set1_ps(influence.weight[0]);
-    r = {_mm256_mul_ps(w, r.c01), _mm256_mul_ps(w, r.c23)};
-    for (int k = 1; k < 4; ++k)
+    // Two chains of two bones each, summed at the end: half the dependent latency of one chain.
+    const Matrix8 a = Bone8(bones, influence.boneIndex[0]);
+    const Matrix8 b = Bone8(bones, influence.boneIndex[1]);
+    const Matrix8 c = Bone8(bones, influence.boneIndex[2]);
+    const Matrix8 d = Bone8(bones, influence.boneIndex[3]);
+    const __m256 w0 = _mm256_broadcast_ss(&influence.weight[0]);
+    const __m256 w1 = _mm256_broadcast_ss(&influence.weight[1]);
+    const __m256 w2 = _mm256_broadcast_ss(&influence.weight[2]);
+    const __m256 w3 = _mm256_broadcast_ss(&influence.weight[3]);
+    const __m256 ab01 = _mm256_fmadd_ps(w1, b.c01, _mm256_mul_ps(w0, a.c01));
+    const __m256 ab23 = _mm256_fmadd_ps(w1, b.c23, _mm256_mul_ps(w0, a.c23));
+    const __m256 cd01 = _mm256_fmadd_ps(w3, d.c01, _mm256_mul_ps(w2, c.c01));
+    const __m256 cd23 = _mm256_fmadd_ps(w3, d.c23, _mm256_mul_ps(w2, c.c23));
+    return {_mm256_add_ps(ab01, cd01), _mm256_add_ps(ab23, cd23)};
+}
+
+// x, y, z of p in both halves. Wide reads four floats (p[3] is read, never used); the last
+// vertex of a buffer reads exactly three.
+template<bool Wide>
+COBBLE_SKIN_AVX2 inline __m256 Load3Both(const float* p)
+{
+    if constexpr (Wide)
+        return _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p));
+    else
     {
-        const Matrix8 b = Bone8(bones, influence.boneIndex[k]);
-        w = _mm256_set1_ps(influence.weight[k]);
-        r = {_mm256_add_ps(r.c01, _mm256_mul_ps(w, b.c01)), _mm256_add_ps(r.c23, _mm256_mul_ps(w, b.c23))};
+        const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(p)));
+        const __m128 v = _mm_movelh_ps(xy, _mm_load_ss(p + 2));
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(v), v, 1);
     }
-    return r;
 }
 
-// x, y, z from p, reading nothing past p[2].
-COBBLE_SKIN_AVX2 inline __m128 Load3(const float* p)
+// The point c0 * x + c1 * y + c2 * z + c3, or the direction without c3: the lanes of
+// c01 * (x | y) + c23 * (z | w), w 1 or 0, halves added.
+template<bool Point>
+COBBLE_SKIN_AVX2 inline __m128 Transform8(const Matrix8& m, __m256 v)
 {
-    const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(p)));
-    return _mm_movelh_ps(xy, _mm_load_ss(p + 2));
-}
-
-// The point ((c0 * x + c1 * y) + c2 * z) + c3 or the direction (c0 * x + c1 * y) + c2 * z, as
-// the 128-bit kernels compute them.
-COBBLE_SKIN_AVX2 inline __m128 Transform8(const Matrix8& m, __m128 v, bool point)
-{
-    const __m256 xy = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(v), _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
-    const __m256 a = _mm256_mul_ps(m.c01, xy);
-    const __m128 cz = _mm_mul_ps(_mm256_castps256_ps128(m.c23), _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2)));
-    const __m128 r = _mm_add_ps(_mm_add_ps(_mm256_castps256_ps128(a), _mm256_extractf128_ps(a, 1)), cz);
-    return point ? _mm_add_ps(r, _mm256_extractf128_ps(m.c23, 1)) : r;
+    const __m256 xy = _mm256_permutevar_ps(v, _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
+    __m256 zw = _mm256_permutevar_ps(v, _mm256_setr_epi32(2, 2, 2, 2, 2, 2, 2, 2));
+    zw = _mm256_blend_ps(zw, Point ? _mm256_set1_ps(1.0f) : _mm256_setzero_ps(), 0xF0);
+    const __m256 s = _mm256_fmadd_ps(m.c23, zw, _mm256_mul_ps(m.c01, xy));
+    return _mm_add_ps(_mm256_castps256_ps128(s), _mm256_extractf128_ps(s, 1));
 }
 
 COBBLE_SKIN_AVX2 inline void Store3(float* p, __m128 v)
 {
     _mm_storel_pi(reinterpret_cast<__m64*>(p), v);
     _mm_store_ss(p + 2, _mm_movehl_ps(v, v));
+}
+
+template<typename Influence, bool Normals, bool Tangents, bool Wide>
+COBBLE_SKIN_AVX2 inline void SkinVertex256(const float* bones, const float* src, const Influence& influence, float* dst)
+{
+    // A vector followed by more of the same vertex may be read four floats wide; the last
+    // vector of the buffer's last vertex is read exactly.
+    constexpr bool kWidePosition = Wide || Normals;
+    constexpr bool kWideNormal = Wide || Tangents;
+    const Matrix8 m = Blend8(bones, influence);
+    Store3(dst, Transform8<true>(m, Load3Both<kWidePosition>(src)));
+    if constexpr (Normals)
+        Store3(dst + 3, Transform8<false>(m, Load3Both<kWideNormal>(src + 3)));
+    if constexpr (Tangents)
+    {
+        Store3(dst + 6, Transform8<false>(m, Load3Both<true>(src + 6)));
+        std::memcpy(dst + 9, src + 9, 4);
+    }
 }
 
 template<typename Influence, bool Normals, bool Tangents>
@@ -146,26 +180,17 @@ COBBLE_SKIN_AVX2 void Skin256(const float* bones, const void* in, const void* in
     const float* src = static_cast<const float*>(in);
     const float* end = static_cast<const float*>(inEnd);
     float* dst = static_cast<float*>(out);
-    while (src < end)
-    {
-        const Matrix8 m = Blend8(bones, *influences);
-        Store3(dst, Transform8(m, Load3(src), true));
-        if constexpr (Normals)
-            Store3(dst + 3, Transform8(m, Load3(src + 3), false));
-        if constexpr (Tangents)
-        {
-            Store3(dst + 6, Transform8(m, Load3(src + 6), false));
-            std::memcpy(dst + 9, src + 9, 4);
-        }
-        src += kFloats;
-        dst += kFloats;
-        ++influences;
-    }
+    if (src >= end)
+        return;
+    const float* last = src + ((end - src - 1) / kFloats) * kFloats;
+    for (; src < last; src += kFloats, dst += kFloats, ++influences)
+        SkinVertex256<Influence, Normals, Tangents, true>(bones, src, *influences, dst);
+    SkinVertex256<Influence, Normals, Tangents, false>(bones, src, *influences, dst);
 }
 
 int WidestSkinningKernels()
 {
-    static const int width = __builtin_cpu_supports("avx2") ? 256 : 128;
+    static const int width = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? 256 : 128;
     return width;
 }
 #else
@@ -175,7 +200,8 @@ int WidestSkinningKernels()
 }
 #endif
 
-int s_SkinningKernelWidth = 0;
+// Read by every skinning job on any thread.
+std::atomic<int> s_SkinningKernelWidth {0};
 
 template<typename Influence, bool Normals, bool Tangents>
 void Skin(const float* bones, const void* in, const void* inEnd, const Influence* influences, void* out)
@@ -190,15 +216,20 @@ void Skin(const float* bones, const void* in, const void* inEnd, const Influence
 
 int GetSkinningKernelWidth()
 {
-    if (s_SkinningKernelWidth == 0)
-        s_SkinningKernelWidth = WidestSkinningKernels();
-    return s_SkinningKernelWidth;
+    int width = s_SkinningKernelWidth.load(std::memory_order_relaxed);
+    if (width == 0)
+    {
+        width = WidestSkinningKernels();
+        s_SkinningKernelWidth.store(width, std::memory_order_relaxed);
+    }
+    return width;
 }
 
 int SetSkinningKernelWidth(int bits)
 {
-    s_SkinningKernelWidth = bits >= 256 ? WidestSkinningKernels() : 128;
-    return s_SkinningKernelWidth;
+    const int width = bits >= 256 ? WidestSkinningKernels() : 128;
+    s_SkinningKernelWidth.store(width, std::memory_order_relaxed);
+    return width;
 }
 
 extern "C"

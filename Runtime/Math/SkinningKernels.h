@@ -23,9 +23,10 @@ struct alignas(16) BoneWeights4
 };
 static_assert(sizeof(BoneWeights4) == 32);
 
-// The vector width in bits the kernels below run at: 256 where the processor has AVX2, else
-// 128. Both give the same results to the bit. Setting asks for a width (tests run both) and
-// answers the one in use: never wider than the processor's.
+// The vector width in bits the kernels below run at: 256 where the processor has AVX2 and FMA,
+// else 128. The 128-bit kernels multiply and add separately, in the order of the blend below;
+// the 256-bit ones fuse them, so their results differ by rounding only. Setting asks for a
+// width (tests run both) and answers the one in use: never wider than the processor's.
 int GetSkinningKernelWidth();
 int SetSkinningKernelWidth(int bits);
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace
 {
@@ -73,62 +77,139 @@ const OneBone kOne[3] = {_s_SkinVertices_NEON, _s_SkinVertices_NoNormals_NEON, _
 const TwoBones kTwo[3] = {_s_SkinVertices2Bones_NEON, _s_SkinVertices2Bones_NoNormals_NEON, _s_SkinVertices2Bones_Tangents_NEON};
 const FourBones kFour[3] = {_s_SkinVertices4Bones_NEON, _s_SkinVertices4Bones_NoNormals_NEON, _s_SkinVertices4Bones_Tangents_NEON};
 const int kCount = 5;
-}
 
-// Each routine at the width in use against the scalar definition.
-static void CheckEveryRoutine()
+// Floats ending where an inaccessible page begins: a kernel reading or writing past the last
+// vertex faults (wide loads through intrinsics are not seen by the address sanitizer).
+class GuardedFloats
+{
+public:
+    explicit GuardedFloats(const std::vector<float>& values)
+    {
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        const size_t bytes = values.size() * sizeof(float);
+        const size_t dataPages = (bytes + page - 1) / page;
+        m_Size = (dataPages + 1) * page;
+        m_Base = static_cast<uint8_t*>(mmap(nullptr, m_Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        if (m_Base == MAP_FAILED)
+        {
+            m_Base = nullptr;
+            return;
+        }
+        mprotect(m_Base + dataPages * page, page, PROT_NONE);
+        m_Data = reinterpret_cast<float*>(m_Base + dataPages * page - bytes);
+        std::memcpy(m_Data, values.data(), bytes);
+        m_Count = values.size();
+    }
+    ~GuardedFloats()
+    {
+        if (m_Base != nullptr)
+            munmap(m_Base, m_Size);
+    }
+    GuardedFloats(const GuardedFloats&) = delete;
+    GuardedFloats& operator=(const GuardedFloats&) = delete;
+
+    float* data() const { return m_Data; }
+    float* end() const { return m_Data + m_Count; }
+    std::vector<float> Copy() const { return std::vector<float>(m_Data, m_Data + m_Count); }
+
+private:
+    uint8_t* m_Base = nullptr;
+    size_t m_Size = 0;
+    float* m_Data = nullptr;
+    size_t m_Count = 0;
+};
+
+// One routine over count vertices of a layout, from and into buffers that end at a guard page,
+// against the scalar definition.
+void CheckRoutine(int bonesPerVertex, int layout, int count, bool exact)
 {
     const Bones bones = MakeBones();
-    const int32_t one[kCount] = {0, 2, 1, 1, 0};
-    BoneWeights2 two[kCount];
-    alignas(16) BoneWeights4 four[kCount];
-    for (int i = 0; i < kCount; ++i)
+    const int floats = kLayouts[layout];
+    std::vector<int32_t> one(count);
+    std::vector<BoneWeights2> two(count);
+    std::vector<BoneWeights4> four(count);
+    for (int i = 0; i < count; ++i)
     {
-        two[i] = {{0.3f + 0.1f * i, 0.7f - 0.1f * i}, {i % 3, (i + 1) % 3}};
-        four[i] = {{0.1f, 0.2f * i, 0.3f, 0.4f}, {i % 3, 2, (i + 2) % 3, 1}};
+        one[i] = (i * 2) % 3;
+        two[i] = {{0.3f + 0.05f * float(i % 7), 0.7f - 0.05f * float(i % 5)}, {i % 3, (i + 1) % 3}};
+        four[i] = {{0.1f, 0.2f * float(i % 4), 0.3f, 0.4f}, {i % 3, 2, (i + 2) % 3, 1}};
     }
-    for (int layout = 0; layout < 3; ++layout)
+    const std::vector<float> in = Vertices(count, floats);
+    std::vector<float> expected(in.size());
+    const GuardedFloats source(in);
+    const GuardedFloats destination(std::vector<float>(in.size()));
+    ASSERT_NE(source.data(), nullptr);
+    ASSERT_NE(destination.data(), nullptr);
+    if (bonesPerVertex == 1)
+        kOne[layout](bones.m[0], source.data(), source.end(), one.data(), destination.data());
+    else if (bonesPerVertex == 2)
+        kTwo[layout](bones.m[0], source.data(), source.end(), two.data(), destination.data());
+    else
+        kFour[layout](bones.m[0], source.data(), source.end(), four.data(), destination.data());
+    const std::vector<float> out = destination.Copy();
+    float m[16];
+    for (int i = 0; i < count; ++i)
     {
-        const int floats = kLayouts[layout];
-        std::vector<float> in = Vertices(kCount, floats);
-        std::vector<float> out(in.size()), expected(in.size());
-        float m[16];
-
-        kOne[layout](bones.m[0], in.data(), in.data() + in.size(), one, out.data());
-        for (int i = 0; i < kCount; ++i)
-        {
-            float w = 1.0f;
-            Blend(bones, &one[i], &w, 1, m);
-            Transform(m, &in[i * floats], &expected[i * floats], floats);
-        }
-        EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * 4), 0) << "one bone, layout " << layout;
-
-        kTwo[layout](bones.m[0], in.data(), in.data() + in.size(), two, out.data());
-        for (int i = 0; i < kCount; ++i)
-        {
+        const float unit = 1.0f;
+        if (bonesPerVertex == 1)
+            Blend(bones, &one[i], &unit, 1, m);
+        else if (bonesPerVertex == 2)
             Blend(bones, two[i].boneIndex, two[i].weight, 2, m);
-            Transform(m, &in[i * floats], &expected[i * floats], floats);
-        }
-        EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * 4), 0) << "two bones, layout " << layout;
-
-        kFour[layout](bones.m[0], in.data(), in.data() + in.size(), four, out.data());
-        for (int i = 0; i < kCount; ++i)
-        {
+        else
             Blend(bones, four[i].boneIndex, four[i].weight, 4, m);
-            Transform(m, &in[i * floats], &expected[i * floats], floats);
-            EXPECT_EQ(out[i * floats + floats - 1], expected[i * floats + floats - 1]);
+        Transform(m, &in[i * floats], &expected[i * floats], floats);
+    }
+    for (size_t f = 0; f < out.size(); ++f)
+    {
+        if (exact)
+        {
+            ASSERT_EQ(out[f], expected[f]) << "float " << f;
         }
-        EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * 4), 0) << "four bones, layout " << layout;
+        else
+        {
+            ASSERT_NEAR(out[f], expected[f], 1e-5f * (1.0f + std::fabs(expected[f]))) << "float " << f;
+        }
+    }
+    if (floats == 10)
+    {
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(out[i * 10 + 9], -1.0f);
     }
 }
+}
 
+// Every routine at every width against the scalar definition: to the bit at 128 bits, within
+// rounding where multiplies and adds are fused; vertex counts around the vector widths.
 TEST(SkinningKernels, EveryRoutineMatchesTheScalarDefinition)
 {
     for (int width : {128, 256})
     {
         const int used = SetSkinningKernelWidth(width);
-        SCOPED_TRACE(used);
-        CheckEveryRoutine();
+        for (int bonesPerVertex : {1, 2, 4})
+            for (int layout = 0; layout < 3; ++layout)
+                for (int count : {1, 2, 3, 4, 5, 7, 8, 9, 17, 64, 65})
+                {
+                    SCOPED_TRACE(testing::Message() << used << "-bit kernels, " << bonesPerVertex << " bones, " << kLayouts[layout] << " floats, " << count
+                                                    << " vertices");
+                    CheckRoutine(bonesPerVertex, layout, count, used == 128);
+                }
+    }
+    SetSkinningKernelWidth(256);
+}
+
+// An empty range writes nothing.
+TEST(SkinningKernels, AnEmptyRangeWritesNothing)
+{
+    const Bones bones = MakeBones();
+    const BoneWeights4 w = {{1, 0, 0, 0}, {0, 0, 0, 0}};
+    for (int width : {128, 256})
+    {
+        SetSkinningKernelWidth(width);
+        float in[6] = {1, 2, 3, 4, 5, 6};
+        float out[6] = {7, 7, 7, 7, 7, 7};
+        _s_SkinVertices4Bones_NEON(bones.m[0], in, in, &w, out);
+        for (float f : out)
+            EXPECT_EQ(f, 7.0f);
     }
     SetSkinningKernelWidth(256);
 }

@@ -161,15 +161,15 @@ struct SkinBatch
 {
     SkinJobBlock* const* jobs;
     int count;
-    int perJob;
+    std::atomic<int> next;
 };
 
-void DeformSkinBatch(void* userData, unsigned index)
+// Each thread takes the next mesh not yet taken until none is left: a thread that starts late
+// or is put aside holds at most one mesh, and the others share out the rest.
+void DeformSkinBatch(void* userData, unsigned)
 {
-    const SkinBatch& batch = *static_cast<const SkinBatch*>(userData);
-    const int first = static_cast<int>(index) * batch.perJob;
-    const int last = std::min(batch.count, first + batch.perJob);
-    for (int i = first; i < last; ++i)
+    SkinBatch& batch = *static_cast<SkinBatch*>(userData);
+    for (int i = batch.next.fetch_add(1, std::memory_order_relaxed); i < batch.count; i = batch.next.fetch_add(1, std::memory_order_relaxed))
         DeformSkinnedMesh(*batch.jobs[i]);
 }
 }
@@ -183,11 +183,11 @@ void DeformSkinnedMeshes(SkinJobBlock* const* jobs, int count)
             DeformSkinnedMesh(*jobs[i]);
         return;
     }
-    // A few jobs per thread (the waiting one helps) even out meshes of different sizes.
-    const int jobCount = std::min(count, (workers + 1) * 4);
-    SkinBatch batch {jobs, count, (count + jobCount - 1) / jobCount};
+    SkinBatch batch {jobs, count, {0}};
     JobFence fence;
-    ScheduleJobRange(fence, &DeformSkinBatch, &batch, (count + batch.perJob - 1) / batch.perJob, nullptr);
+    ScheduleJobRange(fence, &DeformSkinBatch, &batch, std::min(workers, count - 1), nullptr);
+    // The calling thread takes meshes too instead of waiting for the workers to wake.
+    DeformSkinBatch(&batch, 0);
     CompleteFence(fence);
 }
 

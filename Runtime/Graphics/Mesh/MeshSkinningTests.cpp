@@ -207,14 +207,24 @@ TEST(DeformSkinnedMeshes, EveryJobGivesWhatItGivesAlone)
         CurrentThread::SetAsMainThread();
         if (workers > 0)
             CreateJobQueue("Skinning Test Jobs", "Skinning Worker", workers);
-        for (int j = 0; j < kJobs; ++j)
-            jobs[size_t(j)].output = together[size_t(j)].data();
-        DeformSkinnedMeshes(pointers.data(), kJobs);
-        for (int j = 0; j < kJobs; ++j)
+        // Fewer renderers than threads, and many more.
+        for (int count : {2, 3, kJobs})
         {
-            jobs[size_t(j)].output = alone[size_t(j)].data();
-            DeformSkinnedMesh(jobs[size_t(j)]);
-            EXPECT_EQ(0, memcmp(together[size_t(j)].data(), alone[size_t(j)].data(), alone[size_t(j)].size() * sizeof(float))) << "job " << j;
+            for (int j = 0; j < kJobs; ++j)
+            {
+                together[size_t(j)].assign(together[size_t(j)].size(), 0.0f);
+                jobs[size_t(j)].output = together[size_t(j)].data();
+            }
+            DeformSkinnedMeshes(pointers.data(), count);
+            for (int j = 0; j < kJobs; ++j)
+            {
+                jobs[size_t(j)].output = alone[size_t(j)].data();
+                DeformSkinnedMesh(jobs[size_t(j)]);
+                if (j < count)
+                    EXPECT_EQ(0, memcmp(together[size_t(j)].data(), alone[size_t(j)].data(), alone[size_t(j)].size() * sizeof(float))) << count << " jobs, job " << j;
+                else
+                    EXPECT_EQ(together[size_t(j)], std::vector<float>(together[size_t(j)].size(), 0.0f)) << count << " jobs, job " << j;
+            }
         }
         if (workers > 0)
             CleanupJobSystems();
