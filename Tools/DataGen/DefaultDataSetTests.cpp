@@ -407,3 +407,25 @@ TEST_F(DefaultDataSetTests, ThePlayersCleanUpDestroysThePreloadData)
     Object::FindObjectsOfType(TypeOf<PreloadData>(), preloads);
     EXPECT_EQ(0u, preloads.size());
 }
+
+// The resources file is open from the start, the scenes' files only while their scene is: a
+// resource prefab pointing into a scene's file would find nothing before that scene was loaded.
+TEST_F(DefaultDataSetTests, TheResourcesReferToNoFileOfAScene)
+{
+    CopyInto(first);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::string> sceneFiles;
+    for (const char* name : kDefaultDataSetFiles)
+        if (std::strncmp(name, "level", 5) == 0 || std::strncmp(name, "sharedassets", 12) == 0)
+            sceneFiles.emplace_back(name);
+    ASSERT_NE(sceneFiles.end(), std::find(sceneFiles.begin(), sceneFiles.end(), "level2"));
+    SerializedFile* file = new SerializedFile();
+    ASSERT_EQ(0, file->OpenForRead((first + "/globalgamemanagers").c_str(), nullptr, kBuiltinResourcesFile));
+    std::vector<std::string> externals;
+    for (const ExternalFileRef& external : file->GetExternals())
+        externals.push_back(external.pathName.c_str());
+    file->Release();
+    EXPECT_FALSE(externals.empty());
+    for (const std::string& external : externals)
+        EXPECT_TRUE(std::find(sceneFiles.begin(), sceneFiles.end(), external) == sceneFiles.end()) << "the resources refer to " << external;
+}

@@ -1083,8 +1083,10 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     content.objects.push_back(tyre);
     content.assets.push_back(tyre);
     const float white[4] = {1, 1, 1, 1};
+    // Among the resources: the resource prefabs drawn with it are made before any level is loaded,
+    // and the level's own renderers reach it there as well.
     Material& spriteLook = makeMaterial(Level::kPartSpriteMaterial, Manifest::Shaders::kSprite, white);
-    content.objects.push_back(&spriteLook);
+    content.resourceObjects.push_back(&spriteLook);
     content.assets.push_back(&spriteLook);
     MakeSky(eye, spriteLook, content);
     MakeCollectibleContent(spriteLook, content);
