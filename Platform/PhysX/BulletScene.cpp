@@ -394,6 +394,7 @@ void SceneBackend::GatherTouchingPairs()
         candidate.nowIndex = static_cast<uint32_t>(nextTouching.size());
         nextTouching.push_back(pair);
     }
+    nextTouchingKeys.reserve(candidateKeys.size());
     for (const KeyedIndex& entry : candidateKeys)
         if (candidates[entry.index].kept)
             nextTouchingKeys.push_back({entry.key, candidates[entry.index].nowIndex});
@@ -466,7 +467,9 @@ void SceneBackend::CollectEvents()
         const TouchingPair& pair = now[candidate.nowIndex];
         if (!candidate.persists)
             ReportPair(pair, PxPairFlag::eNOTIFY_TOUCH_FOUND, true, false, false);
-        else if (ActorAwake(*pair.actors[0]) || ActorAwake(*pair.actors[1]))
+        // Only contact pairs that ask for it report persisting touches: the pair's own flag is
+        // read before its actors are visited.
+        else if (!pair.trigger && (pair.pairFlags & PxPairFlag::eNOTIFY_TOUCH_PERSISTS) != 0 && (ActorAwake(*pair.actors[0]) || ActorAwake(*pair.actors[1])))
             ReportPair(pair, PxPairFlag::eNOTIFY_TOUCH_PERSISTS, true, false, false);
     }
     for (size_t i = 0; i < touching.size(); ++i)
