@@ -382,10 +382,8 @@ void PhysicsManager::AutoSyncTransforms()
 void PhysicsManager::ClearTransformChanges()
 {
     const PhysicsChangeHandles& handles = GetPhysicsChangeHandles();
-    dynamic_array<TransformRef> refs(kMemTempAlloc);
-    dynamic_array<uint64_t> masks(kMemTempAlloc);
-    GetTransformChangeDispatch().GetChangedTransformsAndMasks(
-        Bit(handles.colliderScale) | Bit(handles.colliderPose) | Bit(handles.bodyPosition) | Bit(handles.bodyRotation), refs, masks);
+    // Collecting the changes clears them; counting them is enough, no list is wanted.
+    GetTransformChangeDispatch().AnyTransformChanged(Bit(handles.colliderScale) | Bit(handles.colliderPose) | Bit(handles.bodyPosition) | Bit(handles.bodyRotation));
 }
 
 void PhysicsManager::ResetInterpolatedPoses()

@@ -297,7 +297,14 @@ void SceneBackend::GatherCandidates()
             const PairKey key = a->m_Backend->serial > b->m_Backend->serial ? PairKey {b->m_Backend->serial, a->m_Backend->serial}
                                                                             : PairKey {a->m_Backend->serial, b->m_Backend->serial};
             foundKeys.push_back(key);
-            candidates.push_back({manifold, first, a, b, false, false, TouchingPair()});
+            // The pair part is filled by the match that follows.
+            Candidate& candidate = candidates.emplace_back();
+            candidate.manifold = manifold;
+            candidate.firstPoint = first;
+            candidate.a = a;
+            candidate.b = b;
+            candidate.kept = false;
+            candidate.persists = false;
             break;
         }
     }
@@ -305,9 +312,9 @@ void SceneBackend::GatherCandidates()
     // came the step before, the sorted keys of that step are this step's.
     if (foundKeys == lastFoundKeys && candidateKeys.size() == foundKeys.size())
         return;
-    candidateKeys.clear();
+    candidateKeys.resize(foundKeys.size());
     for (size_t i = 0; i < foundKeys.size(); ++i)
-        candidateKeys.push_back({foundKeys[i], static_cast<uint32_t>(i)});
+        candidateKeys[i] = {foundKeys[i], static_cast<uint32_t>(i)};
     std::sort(candidateKeys.begin(), candidateKeys.end(), [](const KeyedIndex& x, const KeyedIndex& y) { return x.key < y.key; });
 }
 
@@ -387,6 +394,7 @@ void SceneBackend::GatherTouchingPairs()
         candidate.nowIndex = static_cast<uint32_t>(nextTouching.size());
         nextTouching.push_back(pair);
     }
+    nextTouchingKeys.reserve(candidateKeys.size());
     for (const KeyedIndex& entry : candidateKeys)
         if (candidates[entry.index].kept)
             nextTouchingKeys.push_back({entry.key, candidates[entry.index].nowIndex});
@@ -459,7 +467,9 @@ void SceneBackend::CollectEvents()
         const TouchingPair& pair = now[candidate.nowIndex];
         if (!candidate.persists)
             ReportPair(pair, PxPairFlag::eNOTIFY_TOUCH_FOUND, true, false, false);
-        else if (ActorAwake(*pair.actors[0]) || ActorAwake(*pair.actors[1]))
+        // Only contact pairs that ask for it report persisting touches: the pair's own flag is
+        // read before its actors are visited.
+        else if (!pair.trigger && (pair.pairFlags & PxPairFlag::eNOTIFY_TOUCH_PERSISTS) != 0 && (ActorAwake(*pair.actors[0]) || ActorAwake(*pair.actors[1])))
             ReportPair(pair, PxPairFlag::eNOTIFY_TOUCH_PERSISTS, true, false, false);
     }
     for (size_t i = 0; i < touching.size(); ++i)
