@@ -7,6 +7,7 @@
 
 #include "Scripts/Game/EpisodeSuiteTesting.h"
 
+#include "Platform/ScriptRuntime/RuntimeState.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SpriteRenderer.h"
@@ -27,6 +28,8 @@
 #include "Scripts/Game/race/CountMessageDialog.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Content/Manifest/CakeRace.h"
+
+#include <set>
 
 using namespace MachineTesting;
 
@@ -502,6 +505,51 @@ TEST_F(GameCakeRaceStartup, ANewcomerRacesTheTracksOwnRecord)
     Cobblecart::LevelManager* level = episodesuite::WaitForBuilding(*s_Harness, before);
     ASSERT_NE(nullptr, level);
     EXPECT_NE(nullptr, plat::do2rur::As<CakeRaceMode>(level->get_GameMode()));
+}
+
+// The allowance's copies are made one after another: each must outlive the collections the
+// next ones' allocations run, so none is lost or handed out again as a later copy.
+TEST_F(GameCakeRaceStartup, ThePartAllowanceKeepsEveryCopyWhileTheCollectorRunsAtEachAllocation)
+{
+    constexpr std::int32_t kParts = 24;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(System::String::New("meadow"), 0);
+        track->AllowedParts = plat::do2rur::NewArray<Cobblecart::AllowedPart*>(kParts);
+        for (std::int32_t i = 0; i < kParts; ++i)
+        {
+            auto* part = plat::do2rur::New<Cobblecart::AllowedPart>();
+            part->partType = 100 + i;
+            part->count = 2 + i;
+            (*track->AllowedParts)[i] = part;
+        }
+        CakeRaceMode::SetCurrentInfo(track);
+        auto* mode = plat::do2rur::New<CakeRaceMode>(m_Level);
+        const unsigned every = plat::do2rur::CollectEvery();
+        plat::do2rur::SetCollectEvery(1);
+        plat::do2rur::Array<Cobblecart::AllowedPart*>* allowance = mode->BuildPartAllowance();
+        // Freed copies would be reused by these.
+        for (std::int32_t i = 0; i < 4 * kParts; ++i)
+        {
+            auto* junk = plat::do2rur::New<Cobblecart::AllowedPart>();
+            junk->partType = -1;
+            junk->count = -1;
+        }
+        plat::do2rur::SetCollectEvery(every);
+        ASSERT_NE(nullptr, allowance);
+        ASSERT_GE(allowance->Length(), kParts + 1);
+        std::set<Cobblecart::AllowedPart*> distinct;
+        for (std::int32_t i = 0; i < kParts; ++i)
+        {
+            Cobblecart::AllowedPart* part = (*allowance)[i];
+            ASSERT_NE(nullptr, part) << i;
+            EXPECT_TRUE(distinct.insert(part).second) << i;
+            EXPECT_EQ(100 + i, part->partType) << i;
+            EXPECT_EQ(2 + i, part->count) << i;
+        }
+        Cobblecart::AllowedPart* key = (*allowance)[kParts];
+        EXPECT_EQ(CakeRaceMode::kKeyPartType, key->partType);
+        EXPECT_EQ(1, key->count);
+    }));
 }
 
 TEST_F(GameCakeRaceStartup, ACountDialogShowsItsMessageWithTheNumberAndTheNumber)

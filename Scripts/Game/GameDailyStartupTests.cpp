@@ -1187,4 +1187,62 @@ TEST_F(DailyStartup, ThePromotionButtonPresentsItsOverlayInPlaceOfThePopupAndThe
     ASSERT_TRUE(s_Harness->Step([&] { popup->Close(); }));
     EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
 }
+
+// While the promotion overlay is up it takes the keys: escape closes the overlay and brings the
+// popup and the menu back, and the hidden menu never hears it (its quit question stays shut).
+TEST_F(DailyStartup, EscapeWithThePromotionOverlayUpClosesTheOverlayAndLeavesTheMenuAlone)
+{
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    ASSERT_NE(nullptr, config);
+    struct Restore
+    {
+        Cobblecart::GameConfigData* config;
+        bool flag;
+        ~Restore() { config->Flag7 = flag; }
+    } restore {config, config->Flag7};
+    struct ForgetSetting
+    {
+        ~ForgetSetting()
+        {
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+        }
+    } forget;
+    Cobblecart::OverlayPresenter* presenter = Cobblecart::PresenterHost::get_Presenter();
+    ASSERT_NE(nullptr, presenter);
+    Cobblecart::DailyChallengePopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::NotificationService::get_Instance()->SetEnabled(false);
+        popup = Cobblecart::DailyChallengePopup::get_Instance();
+        ASSERT_NE(nullptr, popup);
+        popup->Show();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::GameObject* button = ChildOf(popup->get_gameObject(), Daily::kPopupPromo);
+    ASSERT_NE(nullptr, button);
+    config->Flag7 = true;
+    ASSERT_TRUE(TapObject(button));
+    ZizavEngine::GameObject* overlay = presenter->get_Shown();
+    ASSERT_NE(nullptr, overlay);
+    ASSERT_FALSE(menu->get_gameObject()->get_activeSelf());
+    ASSERT_NE(nullptr, menu->quitConfirm);
+    EXPECT_FALSE(menu->quitConfirm->get_activeSelf());
+    EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(presenter));
+
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(IsAlive(overlay));
+    EXPECT_EQ(nullptr, presenter->get_Shown());
+    EXPECT_FALSE(Cobblecart::InputBlocker::IsTop(presenter));
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_TRUE(menu->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(menu->quitConfirm->get_activeSelf());
+
+    // The popup is the top again: the next escape is its own.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_FALSE(menu->quitConfirm->get_activeSelf());
+}
 }

@@ -181,7 +181,8 @@ plat::do2rur::Array<AllowedPart*>* CakeRaceMode::BuildPartAllowance()
 {
     if (partAllowance != nullptr)
         return partAllowance;
-    std::vector<AllowedPart*> parts;
+    // A managed list: the copies are allocated one after another and must survive each other.
+    auto* parts = plat::do2rur::New<System::Collections::Generic::List<AllowedPart*>>();
     if (s_CurrentInfo != nullptr && s_CurrentInfo->AllowedParts != nullptr)
         for (std::int32_t i = 0; i < s_CurrentInfo->AllowedParts->Length(); ++i)
             if (AllowedPart* source = (*s_CurrentInfo->AllowedParts)[i]; source != nullptr)
@@ -190,11 +191,11 @@ plat::do2rur::Array<AllowedPart*>* CakeRaceMode::BuildPartAllowance()
                 auto* copy = plat::do2rur::New<AllowedPart>();
                 copy->partType = source->partType;
                 copy->count = source->partType == kKeyPartType ? 1 : source->count;
-                parts.push_back(copy);
+                parts->Add(copy);
             }
     auto hasType = [&](std::int32_t type) {
-        for (AllowedPart* part : parts)
-            if (part->partType == type)
+        for (std::int32_t i = 0; i < parts->Count(); ++i)
+            if ((*parts)[i]->partType == type)
                 return true;
         return false;
     };
@@ -202,16 +203,16 @@ plat::do2rur::Array<AllowedPart*>* CakeRaceMode::BuildPartAllowance()
         auto* part = plat::do2rur::New<AllowedPart>();
         part->partType = type;
         part->count = 1;
-        parts.push_back(part);
+        parts->Add(part);
     };
     if (!hasType(kKeyPartType))
         append(kKeyPartType);
     FeaturedPartSelector* selector = GenericSingleton<FeaturedPartSelector>::GetStoredInstance();
     if (selector != nullptr && selector->get_HasFeaturedPart() && !hasType(selector->get_FeaturedPartType()))
         append(selector->get_FeaturedPartType());
-    partAllowance = plat::do2rur::NewArray<AllowedPart*>(static_cast<std::int32_t>(parts.size()));
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        (*partAllowance)[static_cast<std::int32_t>(i)] = parts[i];
+    partAllowance = plat::do2rur::NewArray<AllowedPart*>(parts->Count());
+    for (std::int32_t i = 0; i < parts->Count(); ++i)
+        (*partAllowance)[i] = (*parts)[i];
     return partAllowance;
 }
 

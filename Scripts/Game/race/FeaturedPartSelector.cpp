@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <vector>
 
 #include "Content/Manifest/CakeRace.h"
 #include "Scripts/Engine/Random.h"
@@ -63,7 +62,7 @@ void FeaturedPartSelector::Choose(std::int32_t newSeed)
     ZizavEngine::Random::InitState(newSeed);
     const std::int32_t tier = ZizavEngine::Random::Range(0, kTierCount);
     // The catalogue's reward parts of the tier (their category), in catalogue order.
-    std::vector<BasePart*> candidates;
+    auto* candidates = plat::do2rur::New<System::Collections::Generic::List<BasePart*>>();
     if (LevelCatalog* catalogue = CachedBehaviour::get_sceneRef4(); IsAlive(catalogue) && catalogue->rewardParts != nullptr)
         for (std::int32_t i = 0; i < catalogue->rewardParts->Length(); ++i)
         {
@@ -72,11 +71,11 @@ void FeaturedPartSelector::Choose(std::int32_t newSeed)
             if (category != tier || !IsAlive(prefab))
                 continue;
             if (BasePart* part = GetComponentOf<BasePart>(prefab))
-                candidates.push_back(part);
+                candidates->Add(part);
         }
-    if (!candidates.empty())
+    if (candidates->Count() > 0)
     {
-        BasePart* chosen = candidates[static_cast<std::size_t>(ZizavEngine::Random::Range(0, static_cast<std::int32_t>(candidates.size())))];
+        BasePart* chosen = (*candidates)[ZizavEngine::Random::Range(0, candidates->Count())];
         SetFeaturedPart(chosen->partType, chosen->customPartIndex);
     }
     if (onChosen != nullptr)

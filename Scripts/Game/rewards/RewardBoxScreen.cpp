@@ -83,24 +83,32 @@ std::string RewardOpenedKey(std::int32_t boxType)
     return std::string(Texts::kOpenedPrefix) + RewardBoxTypeName(boxType) + Texts::kOpenedSuffix;
 }
 
-// A part of the category among those a box can grant, a new one where ten tries find it. The
-// pool's parts stay alive in the holder's array.
-ZizavEngine::GameObject* PickRewardPart(LevelCatalog* holder, std::int32_t category,
-    const std::vector<ZizavEngine::GameObject*>& drawnParts)
+using GameObjectList = System::Collections::Generic::List<ZizavEngine::GameObject*>;
+
+bool ListHas(GameObjectList* list, ZizavEngine::GameObject* wanted)
 {
-    std::vector<ZizavEngine::GameObject*> pool;
+    for (std::int32_t i = 0; i < list->Count(); ++i)
+        if ((*list)[i] == wanted)
+            return true;
+    return false;
+}
+
+// A part of the category among those a box can grant, a new one where ten tries find it.
+ZizavEngine::GameObject* PickRewardPart(LevelCatalog* holder, std::int32_t category, GameObjectList* drawnParts)
+{
+    auto* pool = plat::do2rur::New<GameObjectList>();
     if (holder != nullptr && holder->rewardParts != nullptr)
         for (std::int32_t p = 0; p < holder->rewardParts->Length(); ++p)
         {
             const std::int32_t partCategory = holder->rewardPartCategories != nullptr && p < holder->rewardPartCategories->Length() ? (*holder->rewardPartCategories)[p] : 1;
             if (partCategory == category && IsAlive((*holder->rewardParts)[p]))
-                pool.push_back((*holder->rewardParts)[p]);
+                pool->Add((*holder->rewardParts)[p]);
         }
     ZizavEngine::GameObject* part = nullptr;
-    for (std::int32_t attempt = 0; attempt < 10 && !pool.empty(); ++attempt)
+    for (std::int32_t attempt = 0; attempt < 10 && pool->Count() > 0; ++attempt)
     {
-        part = pool[static_cast<std::size_t>(RewardBoxTable::Draw(0, static_cast<std::int32_t>(pool.size())))];
-        if (std::find(drawnParts.begin(), drawnParts.end(), part) == drawnParts.end())
+        part = (*pool)[RewardBoxTable::Draw(0, pool->Count())];
+        if (!ListHas(drawnParts, part))
             break;
     }
     return part;
@@ -446,15 +454,17 @@ void RewardBoxScreen::remove_Closed(System::Object* target, RewardClosedHandler 
 
 void RewardBoxScreen::RaiseClosed()
 {
-    // A handler may remove itself while the event runs.
-    std::vector<std::pair<System::Object*, std::intptr_t>> handlers;
-    for (std::int32_t i = 0; i < closedCount; ++i)
-        handlers.emplace_back((*closedTargets)[i], (*closedHandlers)[i]);
-    auto* targets = plat::do2rur::NewArray<System::Object*>(std::max<std::int32_t>(1, static_cast<std::int32_t>(handlers.size())));
-    for (std::size_t i = 0; i < handlers.size(); ++i)
-        (*targets)[static_cast<std::int32_t>(i)] = handlers[i].first; // kept where the collector sees them
-    for (std::size_t i = 0; i < handlers.size(); ++i)
-        reinterpret_cast<RewardClosedHandler>(handlers[i].second)((*targets)[static_cast<std::int32_t>(i)]);
+    // A copy in managed arrays: a handler may remove itself while the event runs.
+    const std::int32_t count = closedCount;
+    auto* targets = plat::do2rur::NewArray<System::Object*>(std::max<std::int32_t>(1, count));
+    auto* handlers = plat::do2rur::NewArray<std::intptr_t>(std::max<std::int32_t>(1, count));
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        (*targets)[i] = (*closedTargets)[i];
+        (*handlers)[i] = (*closedHandlers)[i];
+    }
+    for (std::int32_t i = 0; i < count; ++i)
+        reinterpret_cast<RewardClosedHandler>((*handlers)[i])((*targets)[i]);
 }
 
 RewardBoxStage* RewardBoxScreen::get_Stage()
@@ -517,8 +527,7 @@ void RewardBoxScreen::GrantAndPlace(RewardBoxOpenRequest* request, std::int32_t 
     const std::vector<Reward>& rewards = *rolled;
     const std::int32_t n = static_cast<std::int32_t>(rewards.size());
     std::vector<bool> used(rewards.size(), false);
-    std::vector<ZizavEngine::GameObject*> drawnParts;
-    auto* drawnKeep = plat::do2rur::NewArray<ZizavEngine::GameObject*>(std::max(1, n)); // seen by the collector
+    auto* drawnParts = plat::do2rur::New<GameObjectList>();
     std::int32_t slot = 0;
     std::int32_t currencyATotal = 0;
     std::int32_t collectibleTotal = 0;
@@ -544,8 +553,7 @@ void RewardBoxScreen::GrantAndPlace(RewardBoxOpenRequest* request, std::int32_t 
             ZizavEngine::GameObject* part = PickRewardPart(holder, reward.Value, drawnParts);
             if (part == nullptr)
                 break;
-            (*drawnKeep)[static_cast<std::int32_t>(drawnParts.size()) % std::max(1, n)] = part;
-            drawnParts.push_back(part);
+            drawnParts->Add(part);
             const std::string partName = part->get_name()->ToUtf8();
             const bool duplicate = ObjectNameFlags::IsSet(part);
             std::int32_t amount = 0;

@@ -50,6 +50,7 @@ bool OverlayPresenter::Present(System::Object* target, Callback callback, System
     shown->SetActive(true);
     closedTarget = target;
     closedHandler = reinterpret_cast<std::intptr_t>(callback);
+    Block(true);
     return true;
 }
 
@@ -58,6 +59,7 @@ void OverlayPresenter::Close()
     if (IsAlive(shown))
         ZizavEngine::Object::Destroy(shown);
     shown = nullptr;
+    Block(false);
     // Cleared before it runs: the callback may present again.
     auto callback = reinterpret_cast<Callback>(closedHandler);
     System::Object* target = closedTarget;
@@ -76,5 +78,35 @@ void OverlayPresenter::OnMenuButton(std::int32_t action, std::int32_t)
 {
     if (action == kClose)
         Close();
+}
+
+void OverlayPresenter::OnDestroy()
+{
+    // A destroyed presenter must not stay the topmost blocker, eating every key.
+    Block(false);
+}
+
+void OverlayPresenter::Block(bool on)
+{
+    if (on == blocking)
+        return;
+    blocking = on;
+    if (on)
+    {
+        InputBlocker::Register(this);
+        InputBlocker::add_OnBlockChanged(this, &OverlayPresenter::OnKeyPressed);
+    }
+    else
+    {
+        InputBlocker::Unregister(this);
+        InputBlocker::remove_OnBlockChanged(this, &OverlayPresenter::OnKeyPressed);
+    }
+}
+
+void OverlayPresenter::OnKeyPressed(System::Object* target, const KeyPressedEvent& event)
+{
+    auto* presenter = plat::do2rur::As<OverlayPresenter>(target);
+    if (event.keyCode == kEscapeKeyCode && IsAlive(presenter) && presenter->blocking)
+        presenter->Close();
 }
 }

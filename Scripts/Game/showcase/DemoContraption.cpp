@@ -18,7 +18,6 @@
 
 #include <map>
 #include <string>
-#include <vector>
 
 namespace Cobblecart
 {
@@ -91,21 +90,21 @@ void DemoContraption::BuildFromDataset(const ContraptionDataset& dataset)
     std::map<std::int32_t, std::int32_t> chosen;
     for (const ContraptionDatasetUnit& unit : dataset.GetUnits())
     {
-        std::vector<BasePart*> variants;
+        // A managed list: the collector sees its parts while they are chosen among.
+        auto* variants = plat::do2rur::New<System::Collections::Generic::List<BasePart*>>();
         if (VariantSet* set = catalogue->GetVariantSet(unit.partType))
             for (std::int32_t i = 0; i < set->get_Count(); ++i)
                 if (BasePart* variant = set->GetVariant(i); IsAlive(variant) && (variant->flagA || variant->flagB))
-                    variants.push_back(variant);
+                    variants->Add(variant);
         auto choice = chosen.find(unit.partType);
         if (choice == chosen.end())
         {
             std::int32_t index = -1;
-            if (ZizavEngine::Random::Range(0, 100) >= 51 && !variants.empty())
-                index = ZizavEngine::Random::Range(0, static_cast<std::int32_t>(variants.size()));
+            if (ZizavEngine::Random::Range(0, 100) >= 51 && variants->Count() > 0)
+                index = ZizavEngine::Random::Range(0, variants->Count());
             choice = chosen.emplace(unit.partType, index).first;
         }
-        BasePart* prefab = choice->second >= 0 && choice->second < static_cast<std::int32_t>(variants.size()) ? variants[static_cast<std::size_t>(choice->second)]
-                                                                                                              : catalogue->PrefabFor(unit.partType);
+        BasePart* prefab = choice->second >= 0 && choice->second < variants->Count() ? (*variants)[choice->second] : catalogue->PrefabFor(unit.partType);
         if (prefab != nullptr)
             PlacePart(unit, prefab);
     }

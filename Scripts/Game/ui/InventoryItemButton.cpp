@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
-#include <vector>
+#include <initializer_list>
 
 #include "Content/Manifest/ItemButtons.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -140,7 +140,8 @@ void InventoryItemButton::NotifyCallback()
     while (k > 0 && ((*slots)[k - 1] == nullptr || (*slots)[k - 1]->parameterType == nullptr))
         --k;
     System::Object* boxedCount = plat::do2rur::Box(plat::do2rur::ClassOf<std::int32_t>(), &count);
-    auto arguments = [&](const std::vector<System::Object*>& values) {
+    // The values stay on this stack while the managed array that keeps them is made.
+    auto arguments = [&](std::initializer_list<System::Object*> values) {
         auto* array = plat::do2rur::NewArray<System::Object*>(static_cast<std::int32_t>(values.size()));
         std::int32_t i = 0;
         for (System::Object* value : values)
