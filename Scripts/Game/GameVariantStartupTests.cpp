@@ -45,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -101,6 +102,16 @@ protected:
         options.captureStdout = false;
         if (const char* home = std::getenv("COBBLE_VARIANTS_HOME"))
             options.homeFolder = home;
+        // Another screen's shape, "<width>x<height>" in points.
+        if (const char* screen = std::getenv("COBBLE_VARIANTS_SCREEN"))
+        {
+            double width = 0.0;
+            double height = 0.0;
+            ASSERT_EQ(2, std::sscanf(screen, "%lfx%lf", &width, &height)) << screen;
+            ASSERT_TRUE(width > 0.0 && height > 0.0) << screen;
+            options.profile.mainScreen->width = width;
+            options.profile.mainScreen->height = height;
+        }
         s_Harness = new plat::testing::LifecycleHarness(options);
         ASSERT_TRUE(BootPlayer(*s_Harness));
     }

@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Cobblecart
 {
@@ -161,6 +162,19 @@ float ViewHalfHeight()
         return level->viewHalfHeight;
     ZizavEngine::Camera* tagged = CachedBehaviour::get_taggedCamera();
     return IsAlive(tagged) ? tagged->get_orthographicSize() : 0.0f;
+}
+
+// Half the drawn width of the object's picture, as if it stood under the parent, whether it is
+// active or not.
+float WorldHalfWidth(GameObject* object, ZizavEngine::Transform* parent)
+{
+    auto* picture = GetComponentOf<ZizavEngine::SpriteRenderer>(object);
+    if (!IsAlive(picture) || !IsAlive(picture->get_sprite()))
+        return 0.0f;
+    float scale = std::fabs(object->get_transform()->get_localScale().x);
+    for (ZizavEngine::Transform* up = parent; IsAlive(up); up = up->get_parent())
+        scale *= std::fabs(up->get_localScale().x);
+    return picture->get_sprite()->get_bounds().m_Extents.x * scale;
 }
 }
 
@@ -1222,7 +1236,33 @@ float PartVariantPanel::GetHalfViewWidth()
 {
     const float height = static_cast<float>(ZizavEngine::Screen::get_height());
     const float width = static_cast<float>(ZizavEngine::Screen::get_width());
-    return (height > 0.0f ? ViewHalfHeight() * width / height : 0.0f) - viewMargin;
+    const float hw = (height > 0.0f ? ViewHalfHeight() * width / height : 0.0f) - viewMargin;
+    return std::min(hw, GetHalfViewRoom());
+}
+
+float PartVariantPanel::GetHalfViewRoom()
+{
+    ZizavEngine::Transform* view = IsAlive(content) ? content->get_parent() : nullptr;
+    if (!IsAlive(view))
+        return std::numeric_limits<float>::infinity();
+    const float centre = view->get_position().x;
+    float room = std::numeric_limits<float>::infinity();
+    // The buttons keep their place while hidden: the filter's bar comes and goes with a filter.
+    for (GameObject* button : {filterBar, closeButton})
+        if (IsAlive(button))
+            room = std::min(room, std::fabs(button->get_transform()->get_position().x - centre) - WorldHalfWidth(button, button->get_transform()->get_parent()));
+    if (IsAlive(board))
+    {
+        const float boardX = board->get_transform()->get_position().x;
+        const float inner = Manifest::Variants::kBoardInnerSize[0] * 0.5f;
+        room = std::min({room, boardX + inner - centre, centre - (boardX - inner)});
+    }
+    // A slot whose middle stands on the edge reaches half its width past it.
+    float slotHalf = 0.0f;
+    for (std::int32_t category = 0; category < kCategoryCount; ++category)
+        if (GameObject* slot = GetSlotPrefab(category); IsAlive(slot))
+            slotHalf = std::max(slotHalf, WorldHalfWidth(slot, content));
+    return room - slotHalf;
 }
 
 float PartVariantPanel::GetScrollMinX()

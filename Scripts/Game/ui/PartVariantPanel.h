@@ -191,8 +191,10 @@ public:
     // A type's group stands: every one while all are shown, else the filter's.
     bool IsShown(std::int32_t partType);
 
-    // Scrolling, in the content's local x.
+    // Scrolling, in the content's local x. The view follows the screen's width, but never so
+    // wide that a slot at its edge meets the filter or close button or the board's rim.
     float GetHalfViewWidth();
+    float GetHalfViewRoom();
     float GetScrollMaxX() { return -GetHalfViewWidth(); }
     float GetScrollMinX();
     float GetScrollFraction(float x);
