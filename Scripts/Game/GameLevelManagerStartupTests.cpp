@@ -389,14 +389,14 @@ TEST_F(GameLevelManagerStartup, TheUnlockCheckOfASequenceLevelLooksAtTheSequence
         {true, 0, {}, false, true},
         {false, 0, {}, false, false},
         {true, 1, {}, false, false},
-        {true, 2, {1}, false, false},          // open by the first rule
-        {true, 4, {3}, false, false},          // the bonus place of the fives
-        {true, 5, {4}, false, true},           // held, the level before it finished
+        {true, 2, {1}, false, false}, // open by the first rule
+        {true, 4, {3}, false, false}, // the bonus place of the fives
+        {true, 5, {4}, false, true},  // held, the level before it finished
         {false, 5, {4}, false, false},
-        {true, 5, {3}, false, false},          // index 3 is not the level before 5 here
-        {true, 5, {4}, true, false},           // finished under the record's key, not its base name
+        {true, 5, {3}, false, false}, // index 3 is not the level before 5 here
+        {true, 5, {4}, true, false},  // finished under the record's key, not its base name
         {true, 6, {5}, false, true},
-        {true, 6, {5, 6}, false, false},       // already finished
+        {true, 6, {5, 6}, false, false},            // already finished
         {true, kCount, {kCount - 1}, false, false}, // past the sequence
     };
     Cobblecart::GameConfig::get_Settings()->Flag11 = true;
