@@ -1,7 +1,7 @@
 // The level manager's answers on the player and the default data set: the calls it forwards to
 // its game mode, the reward panel's hand-over to the panel host, its music marker, its goal by
-// tag, the results screen's third entry, the next level's unlock check and the game mode's values
-// with the level's fallbacks.
+// tag, the results screen's third entry, the next level's unlock check, a sequence level's unlock
+// check and the game mode's values with the level's fallbacks.
 #include "Scripts/Game/GameFlowTesting.h"
 #include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/FollowUp.h"
@@ -343,6 +343,78 @@ TEST_F(GameLevelManagerStartup, TheNextLevelUnlockCheckAsksAboutTheLevelTheFlowG
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameConfig::get_Settings()->Flag11 = savedFlag11;
         level->isSequenceLevel = savedSequenceFlag;
+        catalog->sequenceLevels = savedSequence;
+    }));
+}
+
+// The unlock check of a sequence level (episode -1) reads the completion of the sequence records'
+// base names, and a sequence level's index counts one further into the fives: it has no bonus
+// place before it, so the level before index 5 is index 4.
+TEST_F(GameLevelManagerStartup, TheUnlockCheckOfASequenceLevelLooksAtTheSequenceLevelJustBeforeIt)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
+    ASSERT_NE(nullptr, catalog);
+    constexpr int kCount = 7;
+    plat::do2rur::Array<Cobblecart::LevelRecord*>* savedSequence = catalog->sequenceLevels;
+    const bool savedFlag11 = Cobblecart::GameConfig::get_Settings()->Flag11;
+    const auto doneKey = [](int k, bool byKey) {
+        return std::string(byKey ? "SequenceCheck" : "SequenceCheckLevel") + std::to_string(k) + Manifest::Progress::kCompletedSuffix;
+    };
+    const auto clear = [&] {
+        for (int k = 0; k < kCount; ++k)
+        {
+            Cobblecart::GameProgress::DeleteKey(doneKey(k, false));
+            Cobblecart::GameProgress::DeleteKey(doneKey(k, true));
+        }
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        catalog->sequenceLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(kCount);
+        for (int k = 0; k < kCount; ++k)
+        {
+            auto* record = plat::do2rur::New<Cobblecart::LevelRecord>();
+            record->name = System::String::New(("SequenceCheck" + std::to_string(k)).c_str());
+            record->assetPath = System::String::New(("Levels/SequenceCheckLevel" + std::to_string(k) + "_data").c_str());
+            (*catalog->sequenceLevels)[k] = record;
+        }
+    }));
+    const struct
+    {
+        bool flag11;
+        int level;
+        std::vector<int> done;
+        bool byKey;
+        bool unlocks;
+    } cases[] = {
+        {true, 0, {}, false, true},
+        {false, 0, {}, false, false},
+        {true, 1, {}, false, false},
+        {true, 2, {1}, false, false}, // open by the first rule
+        {true, 4, {3}, false, false}, // the bonus place of the fives
+        {true, 5, {4}, false, true},  // held, the level before it finished
+        {false, 5, {4}, false, false},
+        {true, 5, {3}, false, false}, // index 3 is not the level before 5 here
+        {true, 5, {4}, true, false},  // finished under the record's key, not its base name
+        {true, 6, {5}, false, true},
+        {true, 6, {5, 6}, false, false},            // already finished
+        {true, kCount, {kCount - 1}, false, false}, // past the sequence
+    };
+    Cobblecart::GameConfig::get_Settings()->Flag11 = true;
+    EXPECT_FALSE(Cobblecart::GameProgress::GetFlagA());
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            clear();
+            for (int k : c.done)
+                Cobblecart::GameProgress::SetInt(doneKey(k, c.byKey), 1);
+            Cobblecart::GameConfig::get_Settings()->Flag11 = c.flag11;
+            EXPECT_EQ(c.unlocks, Cobblecart::LevelManager::CheckLevelUnlock(-1, c.level))
+                << c.flag11 << " level " << c.level << " done " << c.done.size() << " by key " << c.byKey;
+        }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        clear();
+        Cobblecart::GameConfig::get_Settings()->Flag11 = savedFlag11;
         catalog->sequenceLevels = savedSequence;
     }));
 }

@@ -1221,7 +1221,20 @@ bool LevelManager::CheckLevelUnlock(std::int32_t e, std::int32_t i)
     }
     if (i == 0)
         return true;
-    if (!IsLevelCompleted(e, GetPreviousLevelIndex(i)) || !IsValidLevel(e, i) || IsLevelCompleted(e, i))
+    // The sequence levels are named by their records' base names and have no bonus places: their
+    // index counts one further into the fives, so the level before one is always the one before it.
+    std::vector<std::string> sequence;
+    LevelCatalog* catalog = e == -1 ? CatalogOfFlow() : nullptr;
+    for (std::int32_t k = 0; catalog != nullptr && catalog->sequenceLevels != nullptr && k < catalog->sequenceLevels->Length(); ++k)
+        sequence.push_back((*catalog->sequenceLevels)[k] != nullptr ? NameText((*catalog->sequenceLevels)[k]->get_BaseName()) : std::string());
+    const auto completed = [e, &sequence](std::int32_t k) {
+        if (e != -1)
+            return IsLevelCompleted(e, k);
+        return k >= 0 && k < static_cast<std::int32_t>(sequence.size()) && !sequence[k].empty() && GameProgress::GetPrefixedInt(sequence[k]);
+    };
+    const bool listed = e == -1 ? i < static_cast<std::int32_t>(sequence.size()) : IsValidLevel(e, i);
+    const std::int32_t previous = e == -1 ? GetPreviousLevelIndex(i + 1) - 1 : GetPreviousLevelIndex(i);
+    if (!completed(previous) || !listed || completed(i))
         return false;
     // Held by the lock rule and not yet bought: the level waits for its unlock.
     return IsLevelLocked(e, i) && !IsBoughtGroupStart(e, i);
