@@ -35,6 +35,8 @@
 #include "Scripts/Game/ui/TwoStateView.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -616,6 +618,75 @@ TEST_F(GameLevelManagerStartup, AfterADropTheLevelsOwnMachineStandsAndTheSolutio
         EXPECT_EQ(allowances[static_cast<size_t>(i)], tray->GetRemaining(i)) << tray->GetEntryType(i);
     ASSERT_TRUE(PlaceSolution(level, solution));
     EXPECT_TRUE(RunToGoal(level, solution, 2400));
+    ASSERT_NE(nullptr, LoadFirstLevelWithoutKeptMachine(level));
+}
+
+// A stored layout built by the game mode takes its parts from the tray: each placed part is
+// counted as used, as the tray's rebuild counts it, and a layout never takes more than the tray
+// holds, so a part type at its limit cannot be placed again.
+TEST_F(GameLevelManagerStartup, AStoredLayoutTakesItsPartsFromTheTrayUpToEachLimit)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    level = LoadFirstLevelWithoutKeptMachine(level);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
+    Cobblecart::GameMode* mode = level->get_GameMode();
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    const auto usedCounts = [&] {
+        std::vector<int> used;
+        for (int i = 0; i < tray->GetEntryCount(); ++i)
+            used.push_back(tray->GetEntryUsed(i));
+        return used;
+    };
+    const auto countsStanding = [&]() -> ::testing::AssertionResult {
+        for (int i = 0; i < tray->GetEntryCount(); ++i)
+            if (tray->GetEntryUsed(i) != machine->CountUnlockedPartsOfType(tray->GetEntryType(i)))
+                return ::testing::AssertionFailure() << "type " << tray->GetEntryType(i) << " used " << tray->GetEntryUsed(i) << ", standing "
+                                                     << machine->CountUnlockedPartsOfType(tray->GetEntryType(i));
+        return ::testing::AssertionSuccess();
+    };
+    const int locked = LockedPartCount(machine);
+    ASSERT_TRUE(s_Harness->Step([&] { mode->BuildFromLayout(solution.layout); }));
+    ASSERT_EQ(static_cast<int>(solution.layout.GetUnits().size()), machine->GetPartCount());
+    ASSERT_GT(machine->GetPartCount(), locked);
+    EXPECT_TRUE(countsStanding());
+    const std::vector<int> built = usedCounts();
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
+    EXPECT_EQ(built, usedCounts());
+
+    // The entry nearest its limit, and free cells for one part more than it still holds.
+    int entry = 0;
+    for (int i = 1; i < tray->GetEntryCount(); ++i)
+        if (tray->GetRemaining(i) < tray->GetRemaining(entry))
+            entry = i;
+    const int type = tray->GetEntryType(entry);
+    const int remaining = tray->GetRemaining(entry);
+    ASSERT_GE(remaining, 0);
+    Cobblecart::ContraptionDataset more;
+    std::vector<std::pair<int, int>> cells;
+    for (int y = 0; y < level->get_GridRows() && static_cast<int>(cells.size()) <= remaining; ++y)
+        for (int x = level->get_GridMinColumn(); x <= level->get_GridMaxColumn() && static_cast<int>(cells.size()) <= remaining; ++x)
+            if (level->IsCellBuildable(x, y) && machine->FindPartAt(x, y) == nullptr && machine->CanPlaceAt(x, y, level->PrefabFor(type)))
+            {
+                cells.emplace_back(x, y);
+                more.AddUnit(x, y, type, 0, 0, false);
+            }
+    ASSERT_EQ(static_cast<size_t>(remaining + 1), cells.size());
+    const int before = machine->GetPartCount();
+    ASSERT_TRUE(s_Harness->Step([&] { mode->BuildFromLayout(more); }));
+    EXPECT_EQ(before + remaining, machine->GetPartCount());
+    EXPECT_EQ(0, tray->GetRemaining(entry)) << type;
+    EXPECT_EQ(nullptr, machine->FindPartAt(cells.back().first, cells.back().second));
+    EXPECT_TRUE(countsStanding());
+    bool placed = true;
+    ASSERT_TRUE(s_Harness->Step([&] { placed = tray->TryPlaceFromTray(cells.back().first, cells.back().second, entry); }));
+    EXPECT_FALSE(placed) << type;
+    EXPECT_EQ(before + remaining, machine->GetPartCount());
     ASSERT_NE(nullptr, LoadFirstLevelWithoutKeptMachine(level));
 }
 

@@ -357,21 +357,20 @@ void GameMode::BuildFromLayout(const ContraptionDataset& layout)
 {
     if (levelManager == nullptr || !IsAlive(contraption))
         return;
+    PartTrayController* tray = levelManager->GetBuildScreen();
     for (const ContraptionDatasetUnit& unit : layout.GetUnits())
     {
         // A cell the level's own part holds keeps it.
         if (levelManager->GetPartAllowance(unit.partType) <= 0 || contraption->FindPartAt(unit.x, unit.y) != nullptr)
             continue;
-        BasePart* part = levelManager->SpawnPartObject(unit.partType);
-        if (part == nullptr)
+        // Each part placed is one the tray no longer offers; a layout never takes more than it holds.
+        const std::int32_t entry = IsAlive(tray) ? tray->FindEntry(unit.partType) : -1;
+        if (entry >= 0 && tray->GetRemaining(entry) <= 0)
             continue;
-        part->customPartIndex = unit.customPartIndex;
-        part->rotation = unit.rot;
-        part->flipped = unit.flipped;
-        part->Grid().customPartIndex = unit.customPartIndex;
-        part->Grid().rotation = unit.rot;
-        part->Grid().flipped = unit.flipped;
-        contraption->PlacePart(unit.x, unit.y, part, false);
+        if (levelManager->PlaceUnit(&unit, levelManager->PrefabFor(unit.partType)) == nullptr || entry < 0)
+            continue;
+        ++tray->GetEntry(entry)->used;
+        tray->RefreshCount(unit.partType);
     }
 }
 

@@ -91,7 +91,8 @@ public:
     static void DestroyObject(ZizavEngine::Object* object);
     // Whether a machine was saved for the slot.
     bool HasSlotData(std::int32_t slotIndex);
-    // Places the units whose part type the level allows, counting them against the tray.
+    // Places the units whose part type the level allows and the tray still holds, each one
+    // counted as used by the tray.
     void BuildFromLayout(const ContraptionDataset& layout);
     // Places every unit of the level's own layout as the level's part (locked: not taken from the
     // tray, kept through a drop); returns how many were placed.
