@@ -9,6 +9,7 @@
 // Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
+#include "Content/Manifest/Animation.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Signalman.h"
 #include "Content/Manifest/Worker.h"
@@ -39,6 +40,7 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
@@ -53,6 +55,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Scripts/Content/AnimationEventProbe.h"
 #include "Scripts/Content/SignalmanDriver.h"
 #include "Scripts/Engine/AnimationPlayables.h"
 #include "Runtime/Animation/AnimatorStartupTesting.h"
@@ -904,6 +907,101 @@ TEST_F(AnimatorStartup, AnAddedChildIsAnimatedAfterRebinding)
     ExpectAt(At(S::kArmPosition), arm.GetTransform().GetLocalPosition(), GetTimeManager().GetFrameCount(), "added arm after rebinding");
     EXPECT_NEAR(TorsoHeight(Layer(*figure.animator, 0).time), figure.torso->GetLocalPosition().y, kWriteTolerance);
     DestroyGameObjectHierarchy(*figure.root);
+}
+
+// An animator on the garage panel plays a state whose clip animates the panel script's fields:
+// each frame the float field holds the clip's value at the state's time, the integer field
+// that value rounded, and the object field the sprite keyed at or before that time.
+TEST_F(AnimatorStartup, AnAnimatorWritesTheScriptFieldsItsClipAnimates)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeScene* scene = SignalmansScene();
+    ASSERT_NE(nullptr, scene);
+    GameObject* panel = scene->FindRoot(Manifest::Animation::kPanel);
+    const GameObject* badge = scene->FindRoot(Manifest::Garage::kBadge);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_NE(nullptr, badge);
+    NuboBehaviour* probe = panel->QueryComponent<NuboBehaviour>();
+    ASSERT_NE(nullptr, probe);
+    auto* fields = plat::do2rur::As<Garage::AnimationEventProbe>(probe->GetInstance());
+    ASSERT_NE(nullptr, fields);
+    const int32_t sprite = badge->QueryComponent<SpriteRenderer>()->GetSpriteInstanceID();
+    ASSERT_NE(0, sprite);
+
+    // Two seconds: the fields rise from 0 to 4 over the first; the sprite shows from half way.
+    constexpr float kShownFrom = 0.5f;
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetName("PanelFieldsForAnimator");
+    for (const char* attribute : {"glow", "steps"})
+    {
+        FloatCurve curve;
+        curve.attribute = EngineString(attribute);
+        curve.classID.Set(TypeOf<NuboBehaviour>());
+        curve.script = PPtr<NuboScript>::FromInstanceID(probe->GetScriptInstanceID());
+        Keyframe keys[] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 4.0f), Keyframe(2.0f, 4.0f)};
+        keys[0].outSlope = keys[1].inSlope = 4.0f;
+        curve.curve.Assign(keys, keys + 3);
+        clip->GetFloatCurves().push_back(curve);
+    }
+    PPtrCurve shown;
+    shown.attribute = EngineString("shown");
+    shown.classID.Set(TypeOf<NuboBehaviour>());
+    shown.script = PPtr<NuboScript>::FromInstanceID(probe->GetScriptInstanceID());
+    for (const auto& [time, id] : {std::pair {0.0f, 0}, std::pair {kShownFrom, sprite}})
+    {
+        PPtrKeyframe key;
+        key.time = time;
+        key.value = PPtr<Object>::FromInstanceID(id);
+        shown.curve.push_back(key);
+    }
+    clip->GetPPtrCurves().push_back(shown);
+    clip->MarkRangeStale();
+    vuzuriz::animation::StoreCompiledClip(*clip);
+
+    using namespace vuzuriz::animation;
+    ControllerDesc desc;
+    StateMachineDesc machine;
+    machine.name = "Fields";
+    StateDesc state;
+    state.name = "Play";
+    BlendNodeDesc leaf;
+    leaf.clip = 0;
+    state.motions = {{leaf}};
+    machine.states = {state};
+    desc.stateMachines = {machine};
+    desc.layers = {LayerDesc {}};
+    AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+    controller->SetName("PanelFieldsController");
+    controller->SetController(BuildControllerConstant(desc, controller->GetAllocator()), 0);
+    controller->GetAnimationClipsRef().push_back(clip);
+    auto* animator = static_cast<Animator*>(AddComponent(*panel, TypeOf<Animator>()));
+    ASSERT_NE(nullptr, animator);
+    animator->SetRuntimeAnimatorController(controller);
+
+    int checked = 0, shownFrames = 0;
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        // The state is two seconds long: normalized time 0.5 is the clip's first second.
+        const float t = 2.0f * Layer(*animator, 0).time;
+        if (t >= 1.0f)
+            break;
+        EXPECT_NEAR(4.0f * t, fields->glow, kWriteTolerance) << "at " << t;
+        EXPECT_EQ(int(std::floor(4.0f * t + 0.5f)), fields->steps) << "at " << t;
+        // On a key's time the clip's own rounding decides.
+        if (std::fabs(t - kShownFrom) > 1e-4f)
+        {
+            const int32_t held = fields->shown != nullptr ? Scripting::GetInstanceIDFromScriptingWrapper(reinterpret_cast<ScriptingObjectPtr>(fields->shown)) : 0;
+            EXPECT_EQ(t >= kShownFrom ? sprite : 0, held) << "at " << t;
+            shownFrames += held != 0 ? 1 : 0;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+    EXPECT_GT(shownFrames, 0);
+    DestroyObjectImmediate(animator);
+    ASSERT_TRUE(harness.Frames(1));
 }
 
 // The data set's controller and avatar, damaged in their stored form, are refused when read
