@@ -248,6 +248,7 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_RecorderTime(0)
     , m_PlaybackRoot {Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1)}
     , m_HasPlaybackRoot(false)
+    , m_RecordedConstant(nullptr)
 {
 }
 
@@ -956,7 +957,8 @@ void Animator::PlayRecordedFrame(float deltaTime)
         m_HasPlaybackRoot = true;
     }
     // A frame of another controller's memory is refused: the node keeps its own.
-    if (memory != nullptr)
+    RuntimeAnimatorController* controller = m_Controller;
+    if (memory != nullptr && controller != nullptr && controller->GetAsset() == m_RecordedConstant)
         m_ControllerPlayable->RestoreRuntimeState(*static_cast<const vuzuriz::animation::ControllerRuntimeState*>(memory));
     // A zero step puts the restored states' clips, times and weights on the graph.
     const float step = m_PendingRecorderDelta;
@@ -969,6 +971,15 @@ void Animator::RecordFrame(float deltaTime)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !IsBound())
         return;
+    RuntimeAnimatorController* controller = m_Controller;
+    const vuzuriz::animation::ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
+    if (constant != m_RecordedConstant)
+    {
+        // Frames of the earlier data cannot be put back into this controller's memory.
+        if (m_Recorder.GetStartIndex() != -1)
+            m_Recorder.SetFrameCount(m_Recorder.GetFrameCount());
+        m_RecordedConstant = constant;
+    }
     const Transform& transform = gameObject->GetTransform();
     const RecordedRoot root {transform.GetPosition(), transform.GetRotation()};
     const vuzuriz::animation::ControllerRuntimeState* state = m_ControllerPlayable->GetRuntimeState();

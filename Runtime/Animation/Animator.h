@@ -23,6 +23,7 @@ class RuntimeAnimatorController;
 namespace vuzuriz::animation
 {
 struct AvatarConstant;
+struct ControllerConstant;
 }
 
 // What a script reads of a layer's current or next state; the layout of the script's
@@ -333,4 +334,7 @@ private:
     };
     RecordedRoot m_PlaybackRoot;
     bool m_HasPlaybackRoot;
+    // The controller data the recorded frames' memory was copied from: frames of other data
+    // are not put back, and a recording on new data starts afresh.
+    const vuzuriz::animation::ControllerConstant* m_RecordedConstant;
 };

@@ -7,7 +7,9 @@
 // Runs in a process of its own (the engine starts once).
 #include "Runtime/Animation/AnimatorStartupTesting.h"
 
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 
@@ -153,6 +155,56 @@ TEST_F(AnimatorRecorderStartup, RecordedFramesPlayBackTheirStatesPoseAndRoot)
     ASSERT_TRUE(harness.Frames(3));
     EXPECT_EQ(kept + 1, recorder.GetFrames().size());
     EXPECT_GT(figure.root->GetTransform().GetPosition().z, next.root.z);
+    DestroyGameObjectHierarchy(*figure.root);
+}
+
+// Frames recorded on one controller are not put back into another's memory: given a new
+// controller the figure plays on from that controller's own state, and recording again starts
+// a new recording.
+TEST_F(AnimatorRecorderStartup, FramesOfAnotherControllerAreNotPlayedBack)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* signalmans = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, signalmans);
+    Figure figure = MakeFigure("RecorderOfTwoControllers", signalmans, true, false, Hidden());
+    Animator& animator = *figure.animator;
+    ASSERT_TRUE(harness.Frames(3));
+    animator.GetRecorder().SetFrameCount(0);
+    animator.SetRecorderMode(2);
+    ASSERT_TRUE(harness.Frames(5));
+    ASSERT_EQ(5u, animator.GetRecorder().GetFrames().size());
+
+    // One layer, one state on the arms' Up clip.
+    using namespace vuzuriz::animation;
+    ControllerDesc desc;
+    StateMachineDesc machine;
+    machine.name = "Only";
+    StateDesc state;
+    state.name = "Up";
+    BlendNodeDesc leaf;
+    leaf.clip = 0;
+    state.motions = {{leaf}};
+    machine.states = {state};
+    desc.stateMachines = {machine};
+    desc.layers = {LayerDesc {}};
+    AnimatorController* other = CreateObjectOfType<AnimatorController>();
+    other->SetName("OneStateController");
+    other->SetController(BuildControllerConstant(desc, other->GetAllocator()), 0);
+    other->GetAnimationClipsRef().push_back(signalmans->GetAnimationClipsRef()[3]);
+    animator.SetRuntimeAnimatorController(other);
+    ASSERT_TRUE(harness.Frames(2));
+    const int32_t up = PathHash("Only", "Up");
+    ASSERT_EQ(up, Layer(animator, 0).current);
+    animator.SetRecorderMode(1);
+    animator.SetRecorderTime(0);
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_EQ(up, Layer(animator, 0).current) << "the other controller's frame is not put back";
+    EXPECT_EQ(1, animator.GetLayerCount());
+    animator.SetRecorderMode(2);
+    ASSERT_TRUE(harness.Frames(1));
+    EXPECT_EQ(1u, animator.GetRecorder().GetFrames().size()) << "a recording on the new controller starts afresh";
+    EXPECT_EQ(0.0f, animator.GetRecorder().GetRecorderStopTime());
     DestroyGameObjectHierarchy(*figure.root);
 }
 
