@@ -319,7 +319,7 @@ void SampleBoneRigs_Animator(benchmark::State& state)
         for (Animator* animator : world.animators)
         {
             animator->UpdatePass(float(kFrame));
-            animator->EvaluatePass();
+            animator->EvaluatePass(float(kFrame));
         }
         benchmark::ClobberMemory();
     }

@@ -82,6 +82,11 @@ public:
     Layer& GetLayer(int index) { return m_Layers[index]; }
     const Layer& GetLayerConst(int index) const { return m_Layers[index]; }
     int GetLayerCount() const { return static_cast<int>(m_Layers.size()); }
+    // Which values a layer may write, decided when the bindings are allocated; null before.
+    const vuzuriz::animation::ValueMask* GetLayerValueMask(int index) const
+    {
+        return index >= 0 && size_t(index) < m_LayerMasks.size() ? m_LayerMasks[size_t(index)] : nullptr;
+    }
 
 private:
     void SyncLayerCount();

@@ -542,6 +542,85 @@ TEST_F(AnimationPlayableTest, LayersOverrideOrAddOverTheLayersBeforeThemWithinTh
     graph.Destroy();
 }
 
+// A masked layer decides per bound value what it may write: floats always, every other kind
+// with a section (integers, positions, rotations, scales) only on a path its mask weights
+// above 0 (path 0 standing for any); an unmasked layer writes everything.
+TEST_F(AnimationPlayableTest, AMaskedLayerWritesItsFloatsAndOnlyTheOtherValuesOnItsMasksPaths)
+{
+    namespace va = vuzuriz::animation;
+    const uint32_t arm = AnimationBindingHash("Arm"), other = AnimationBindingHash("Other");
+    struct Entry
+    {
+        uint32_t path, type;
+        bool armWeighted, armUnweighted; // on with the mask's Arm at weight 1, at weight 0
+    };
+    const Entry entries[] = {
+        {other, va::kFloatType, true, true},
+        {arm, va::kFloatType, true, true},
+        {other, va::kIntType, false, false},
+        {arm, va::kIntType, true, false},
+        {other, va::kPositionType, false, false},
+        {arm, va::kPositionType, true, false},
+        {0, va::kPositionType, true, false},
+        {other, va::kQuaternionType, false, false},
+        {arm, va::kQuaternionType, true, false},
+        {other, va::kScaleType, false, false},
+    };
+    constexpr uint32_t kCount = sizeof(entries) / sizeof(entries[0]);
+    vuzuriz::memory::VuzurizAllocator allocator(kMemAnimation);
+    va::ValueArrayConstant* values = va::CreateValueArrayConstant(kCount, va::kFloatType, allocator);
+    AnimationGenericBindingEntry bindings[kCount];
+    uint32_t next[16] = {};
+    for (uint32_t i = 0; i < kCount; ++i)
+    {
+        const uint32_t index = next[entries[i].type]++;
+        values->m_ValueArray[i] = va::ValueConstant {i + 1, entries[i].type, index};
+        bindings[i] = AnimationGenericBindingEntry {entries[i].path, entries[i].type, index};
+    }
+    va::ValueArray* defaults = va::CreateValueArray(values, allocator);
+    AnimationEvaluationConstant constant;
+    constant.values = values;
+    constant.defaults = defaults;
+    constant.genericBindings = bindings;
+    constant.genericBindingCount = kCount;
+    constant.hasGenericBindings = true;
+    auto section = [](const va::ValueMask& mask, uint32_t type, uint32_t index) {
+        switch (type)
+        {
+        case va::kFloatType: return mask.m_FloatValues[index];
+        case va::kIntType: return mask.m_IntValues[index];
+        case va::kPositionType: return mask.m_PositionValues[index];
+        case va::kQuaternionType: return mask.m_QuaternionValues[index];
+        default: return mask.m_ScaleValues[index];
+        }
+    };
+    for (const float weight : {1.0f, 0.0f})
+    {
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* layers = graph.CreatePlayable<AnimationLayerMixerPlayable>(2);
+        AnimationSkeletonMask::Element element {arm, weight};
+        AnimationSkeletonMask mask {1, &element};
+        layers->SetLayerMask(1, nullptr, &mask);
+        EXPECT_EQ(nullptr, layers->GetLayerValueMask(1));
+        layers->AllocateBindings(constant);
+        const va::ValueMask* unmasked = layers->GetLayerValueMask(0);
+        const va::ValueMask* masked = layers->GetLayerValueMask(1);
+        ASSERT_NE(nullptr, unmasked);
+        ASSERT_NE(nullptr, masked);
+        for (uint32_t i = 0; i < kCount; ++i)
+        {
+            const uint32_t index = bindings[i].index;
+            EXPECT_EQ(1, section(*unmasked, entries[i].type, index)) << "entry " << i;
+            EXPECT_EQ(weight > 0 ? entries[i].armWeighted : entries[i].armUnweighted, section(*masked, entries[i].type, index) != 0)
+                << "entry " << i << " with the mask's weight " << weight;
+        }
+        layers->DeallocateBindings();
+        graph.Destroy();
+    }
+    va::DestroyValueArray(defaults, allocator);
+    va::DestroyValueArrayConstant(values, allocator);
+}
+
 namespace
 {
 // A node with a fixed root motion and human pose: its root speed, gravity weight and root

@@ -181,11 +181,16 @@ private:
     }
     static void RunEvaluatePasses(PlayableOutput* const* outputs, size_t count)
     {
+        DirectorManager* director = GetDirectorManagerPtr();
+        if (director == nullptr)
+            return;
         for (size_t i = 0; i < count; ++i)
         {
             Animator* animator = static_cast<AnimatorOutput*>(outputs[i])->m_Animator;
-            if (animator != nullptr && animator->GetEnabled())
-                animator->EvaluatePass();
+            if (animator == nullptr || !animator->GetEnabled())
+                continue;
+            const DirectorFrameTemplate& frame = animator->m_UpdateMode == Animator::kAnimatePhysics ? director->GetFixedFrameRecord() : director->GetFrameRecord();
+            animator->EvaluatePass(animator->m_UpdateMode == Animator::kUnscaledTime ? frame.unscaledDelta : frame.gameDelta);
         }
     }
 
@@ -241,6 +246,9 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_RecorderMode(0)
     , m_PendingRecorderDelta(0)
     , m_RecorderTime(0)
+    , m_PlaybackRoot {Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1)}
+    , m_HasPlaybackRoot(false)
+    , m_RecordedConstant(nullptr)
 {
 }
 
@@ -698,9 +706,10 @@ void Animator::SetVisible(bool visible)
         {
             const bool runUpdate = m_CullingMode == kCullCompletely || m_Pending;
             m_Pending = true;
+            const float frameDelta = m_UpdateMode == kUnscaledTime ? GetTimeManager().GetUnscaledDeltaTime() : delta;
             if (runUpdate)
-                UpdatePass(m_UpdateMode == kUnscaledTime ? GetTimeManager().GetUnscaledDeltaTime() : delta);
-            EvaluatePass();
+                UpdatePass(frameDelta);
+            EvaluatePass(frameDelta);
         }
     }
     UpdateOutputCulling();
@@ -730,7 +739,15 @@ void Animator::UpdatePass(float deltaTime)
     if (!visible && m_CullingMode == kCullCompletely && !m_Pending)
         return;
     m_ControllerPlayable->SetSpeed(m_Speed);
-    m_ControllerPlayable->UpdateStateMachines(deltaTime);
+    const bool playback = IsInRecorderPlayback();
+    if (playback)
+        PlayRecordedFrame(deltaTime);
+    else
+    {
+        m_HasPlaybackRoot = false;
+        m_ControllerPlayable->EndPlayback();
+        m_ControllerPlayable->UpdateStateMachines(deltaTime);
+    }
     m_ControllerPlayable->MarkStarted();
     {
         // Handlers may destroy things, but only once the pass is over.
@@ -744,7 +761,8 @@ void Animator::UpdatePass(float deltaTime)
         return;
 
     Vector3f local;
-    const bool moves = BlendRootPositionDelta(local);
+    // A recorded frame says where the root stands; nothing travels.
+    const bool moves = !playback && BlendRootPositionDelta(local);
     m_DeltaPosition = Vector3f(0, 0, 0);
     m_DeltaRotation = Quaternionf(0, 0, 0, 1);
     m_Velocity = Vector3f(0, 0, 0);
@@ -755,7 +773,8 @@ void Animator::UpdatePass(float deltaTime)
         m_DeltaPosition = transform.TransformDirection(Vector3f(local.x * scale.x, local.y * scale.y, local.z * scale.z));
         m_Velocity = deltaTime != 0 ? m_DeltaPosition / deltaTime : Vector3f(0, 0, 0);
     }
-    UpdateTargetMatching(deltaTime);
+    if (!playback)
+        UpdateTargetMatching(deltaTime);
     RootMotionStage();
     if (!visible && deltaTime != 0)
         m_Pending = false;
@@ -925,11 +944,65 @@ void Animator::FireAnimationEvents()
     m_StateFlags &= ~kFiringEvents;
 }
 
+void Animator::PlayRecordedFrame(float deltaTime)
+{
+    // Recording with a negative speed runs back from the frame last played by the speed.
+    const float time = m_RecorderMode == 2 ? m_Recorder.GetPlaybackTime() + deltaTime * m_Speed : m_RecorderTime;
+    const void* workspace = nullptr;
+    const void* memory = nullptr;
+    m_Recorder.PlayFrame(time, workspace, memory);
+    if (workspace != nullptr)
+    {
+        std::memcpy(&m_PlaybackRoot, workspace, sizeof(m_PlaybackRoot));
+        m_HasPlaybackRoot = true;
+    }
+    // A frame of another controller's memory is refused: the node keeps its own.
+    RuntimeAnimatorController* controller = m_Controller;
+    if (memory != nullptr && controller != nullptr && controller->GetAsset() == m_RecordedConstant)
+        m_ControllerPlayable->RestoreRuntimeState(*static_cast<const vuzuriz::animation::ControllerRuntimeState*>(memory));
+    // A zero step puts the restored states' clips, times and weights on the graph.
+    const float step = m_PendingRecorderDelta;
+    m_PendingRecorderDelta = 0;
+    m_ControllerPlayable->UpdateStateMachines(step);
+}
+
+void Animator::RecordFrame(float deltaTime)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !IsBound())
+        return;
+    RuntimeAnimatorController* controller = m_Controller;
+    const vuzuriz::animation::ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
+    if (constant != m_RecordedConstant)
+    {
+        // Frames of the earlier data cannot be put back into this controller's memory.
+        if (m_Recorder.GetStartIndex() != -1)
+            m_Recorder.SetFrameCount(m_Recorder.GetFrameCount());
+        m_RecordedConstant = constant;
+    }
+    const Transform& transform = gameObject->GetTransform();
+    const RecordedRoot root {transform.GetPosition(), transform.GetRotation()};
+    const vuzuriz::animation::ControllerRuntimeState* state = m_ControllerPlayable->GetRuntimeState();
+    vuzuriz::memory::VuzurizAllocator scratch(kMemTempAlloc);
+    vuzuriz::animation::ControllerRuntimeState* copy = vuzuriz::animation::CopyControllerRuntimeState(*state, scratch);
+    // The copy is one block whose offsets are relative, so the recorder may move it.
+    const size_t size = copy != nullptr ? vuzuriz::animation::ControllerRuntimeStateCopySize(*state) : 0;
+    m_Recorder.RecordFrame(deltaTime, &root, sizeof(root), copy, size);
+    vuzuriz::animation::DestroyControllerRuntimeStateCopy(copy, scratch);
+}
+
 void Animator::RootMotionStage()
 {
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
+    // Played back, the root stands where the frame recorded it; no one else moves it.
+    if (IsInRecorderPlayback())
+    {
+        if (m_ApplyRootMotion && m_HasPlaybackRoot)
+            gameObject->GetTransform().SetPositionAndRotation(m_PlaybackRoot.position, Normalize(m_PlaybackRoot.rotation));
+        return;
+    }
     bool handled = false;
     if (gameObject->WillHandleMessage(kAnimatorMove))
     {
@@ -968,7 +1041,7 @@ void Animator::ApplyBuiltinRootMotion()
     transform.SetPosition(transform.GetPosition() + m_DeltaPosition);
 }
 
-void Animator::EvaluatePass()
+void Animator::EvaluatePass(float deltaTime)
 {
     // Other graphs' outputs are evaluated here even without a controller of our own.
     if ((m_ControllerPlayable == nullptr || !m_ControllerPlayable->IsValid()) && !HasOtherSources())
@@ -994,6 +1067,10 @@ void Animator::EvaluatePass()
             if (constant->m_LayerArray[layer]->m_IKPass)
                 SendAnimatorIK(int(layer));
     }
+    // The frame is recorded once its pose is written; a failed recording is the recorder's
+    // to report.
+    if (m_RecorderMode == 2 && m_Speed >= 0 && IsBound())
+        RecordFrame(deltaTime);
 }
 
 void Animator::SendAnimatorIK(int layer)

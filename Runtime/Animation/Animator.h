@@ -23,6 +23,7 @@ class RuntimeAnimatorController;
 namespace vuzuriz::animation
 {
 struct AvatarConstant;
+struct ControllerConstant;
 }
 
 // What a script reads of a layer's current or next state; the layout of the script's
@@ -175,10 +176,18 @@ public:
     // Objects that depend on the animator; told when a motion it plays goes.
     DependentList& GetUsers() { return m_Users; }
     // The recorder and its mode: 0 off, 1 playing back, 2 recording; off again once the
-    // bindings go.
+    // bindings go. While recording, each evaluate pass that writes the pose records a frame
+    // (the root where it stands, the controller's state machines and parameters); a negative
+    // speed while recording plays the frames back from the newest, by the speed. Playing back
+    // (mode 1 or a negative speed) puts the controller and, with root motion applied, the root
+    // back at the frame of the playback time, and advances nothing.
     AvatarPlayback& GetRecorder() { return m_Recorder; }
     int GetRecorderMode() const { return m_RecorderMode; }
     void SetRecorderMode(int mode) { m_RecorderMode = mode; }
+    bool IsInRecorderPlayback() const { return m_RecorderMode == 1 || (m_RecorderMode == 2 && m_Speed < 0); }
+    // The time mode 1 plays back.
+    float GetRecorderTime() const { return m_RecorderTime; }
+    void SetRecorderTime(float time) { m_RecorderTime = time; }
 
     // Parameters by name hash; answers a ParameterResult.
     int SetFloat(int32_t id, float value);
@@ -202,8 +211,9 @@ public:
     // The update pass: advances every layer's state machine by `deltaTime` seconds, finds the
     // frame's root motion and applies it (or hands it to "OnAnimatorMove").
     void UpdatePass(float deltaTime);
-    // The evaluate pass: evaluates the graph and writes the values to the hierarchy.
-    void EvaluatePass();
+    // The evaluate pass: evaluates the graph and writes the values to the hierarchy; while
+    // recording, the frame is recorded `deltaTime` after the last.
+    void EvaluatePass(float deltaTime);
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     PlayableGraph* GetGraph() const { return m_Graph; }
     // The output through which the animator's graph writes to its hierarchy.
@@ -239,6 +249,10 @@ private:
     // by the outputs' weights; false when none moves the root.
     bool BlendRootPositionDelta(Vector3f& delta);
     void RootMotionStage();
+    // Playback: the frame at the playback time replaces the controller's memory and the root
+    // to put back; an empty recorder keeps both.
+    void PlayRecordedFrame(float deltaTime);
+    void RecordFrame(float deltaTime);
     void UpdateTargetMatching(float deltaTime);
     void ApplyBuiltinRootMotion();
     // "OnAnimatorIK" with the layer, then the states' "OnStateIK".
@@ -312,4 +326,15 @@ private:
     int32_t m_RecorderMode;
     float m_PendingRecorderDelta;
     float m_RecorderTime;
+    // What a frame holds of the workspace: the root's world position and rotation.
+    struct RecordedRoot
+    {
+        Vector3f position;
+        Quaternionf rotation;
+    };
+    RecordedRoot m_PlaybackRoot;
+    bool m_HasPlaybackRoot;
+    // The controller data the recorded frames' memory was copied from: frames of other data
+    // are not put back, and a recording on new data starts afresh.
+    const vuzuriz::animation::ControllerConstant* m_RecordedConstant;
 };

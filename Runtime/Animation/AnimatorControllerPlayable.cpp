@@ -388,6 +388,30 @@ void AnimatorControllerPlayable::MarkStarted()
         m_Runtime->m_FirstEval = 2;
 }
 
+bool AnimatorControllerPlayable::RestoreRuntimeState(const ControllerRuntimeState& copy)
+{
+    if (!IsValid() || !RestoreControllerRuntimeState(*m_Runtime, copy))
+        return false;
+    m_Runtime->m_InPlayback = true;
+    // The next update puts the restored states' clips on the subtree, not those it played.
+    for (uint32_t s = 0; s < m_Runtime->m_StateMachineCount; ++s)
+        m_Runtime->m_StateMachineMemory[s]->m_ResetPlayableGraph = true;
+    // The recorded frame was past the first update.
+    m_FirstUpdate = false;
+    return true;
+}
+
+void AnimatorControllerPlayable::EndPlayback()
+{
+    if (IsValid())
+        m_Runtime->m_InPlayback = false;
+}
+
+bool AnimatorControllerPlayable::IsInPlayback() const
+{
+    return IsValid() && m_Runtime->m_InPlayback;
+}
+
 void AnimatorControllerPlayable::UpdateStateMachines(float dt)
 {
     if (!IsValid())

@@ -83,6 +83,14 @@ public:
     void UpdateStateMachines(float dt);
     // The first evaluation is over: later ones search transitions.
     void MarkStarted();
+    // What the recorder copies of the node: its state machines, layer weights and parameters.
+    const vuzuriz::animation::ControllerRuntimeState* GetRuntimeState() const { return m_Runtime; }
+    // Playback: a recorded copy's state machines, layer weights and parameters replace the
+    // node's own (false for a copy of another controller's), and the graph's own process step
+    // leaves them alone until `EndPlayback`.
+    bool RestoreRuntimeState(const vuzuriz::animation::ControllerRuntimeState& copy);
+    void EndPlayback();
+    bool IsInPlayback() const;
 
     int GetFloat(int32_t id, float& value) const;
     int SetFloat(int32_t id, float value);

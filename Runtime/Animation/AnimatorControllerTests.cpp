@@ -648,7 +648,7 @@ protected:
     static void Step(Animator& animator, float dt)
     {
         animator.UpdatePass(dt);
-        animator.EvaluatePass();
+        animator.EvaluatePass(0);
     }
     static Transform& Arm(Animator& animator) { return animator.GetGameObject().GetTransform().GetChild(0); }
 };
@@ -734,7 +734,7 @@ TEST_F(AnimatorWriteTests, TheStateATransitionLeavesReportsItsClipsForTheUpdateI
     }
     EXPECT_FALSE(collect(jump).empty());
     // One update later Idle is gone from the records.
-    animator.EvaluatePass();
+    animator.EvaluatePass(0);
     Step(animator, 0.25f);
     EXPECT_TRUE(collect(idle).empty());
 }

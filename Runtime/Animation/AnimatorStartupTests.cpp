@@ -9,6 +9,7 @@
 // Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
+#include "Content/Manifest/Animation.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Signalman.h"
 #include "Content/Manifest/Worker.h"
@@ -39,6 +40,7 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
@@ -53,8 +55,10 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Scripts/Content/AnimationEventProbe.h"
 #include "Scripts/Content/SignalmanDriver.h"
 #include "Scripts/Engine/AnimationPlayables.h"
+#include "Runtime/Animation/AnimatorStartupTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -114,20 +118,9 @@ DO2RUR_ASSEMBLY(RegisterBehaviourChecks, "BehaviourChecks.dll")
 {
     a.Reg<behaviourchecks::Fitting>().Reg<behaviourchecks::Misfitting>();
 }
-namespace S = Manifest::Signalman;
 
-int32_t PathHash(const char* machine, const char* state)
+class AnimatorStartup : public AnimatorStartupBase
 {
-    return Animator::StringToHash((std::string(machine) + "." + state).c_str());
-}
-
-struct LayerState
-{
-    int32_t current = 0;
-    bool inTransition = false;
-    int32_t next = 0;
-    float time = 0;
-    float nextTime = 0;
 };
 
 // A state's normalized time in each frame it played (current or next), by frame number.
@@ -156,97 +149,6 @@ float TimeBefore(const StateTimes& times, int frame)
     auto at = times.find(frame - 1);
     return at != times.end() ? at->second : 0.0f;
 }
-
-constexpr float kWriteTolerance = 1e-3f;
-
-// Up to `peak` at half time and back down, once per loop.
-float Triangle(float normalizedTime, float peak)
-{
-    const float f = normalizedTime - std::floor(normalizedTime);
-    return f < 0.5f ? 2.0f * f * peak : 2.0f * (1.0f - f) * peak;
-}
-
-Vector3f At(const float v[3])
-{
-    return Vector3f(v[0], v[1], v[2]);
-}
-
-void ExpectAt(const Vector3f& expected, const Vector3f& actual, int frame, const char* what)
-{
-    for (int k = 0; k < 3; ++k)
-        EXPECT_NEAR(expected[k], actual[k], kWriteTolerance) << what << " [" << k << "] in frame " << frame;
-}
-
-LayerState Layer(const Animator& animator, int layer)
-{
-    LayerState state;
-    AnimatorStateInfo info;
-    if (animator.GetCurrentStateInfo(layer, info))
-        state.current = info.fullPathHash, state.time = info.normalizedTime;
-    state.inTransition = animator.IsInTransition(layer);
-    if (animator.GetNextStateInfo(layer, info))
-        state.next = info.fullPathHash, state.nextTime = info.normalizedTime;
-    return state;
-}
-
-// The engine starts once per process: the cases share one boot of the data set.
-class AnimatorStartup : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
-        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
-        s_Booted = BootTestScene(*s_Harness, RegisterScriptModules);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_Harness;
-        delete s_Bundle;
-        s_Harness = nullptr;
-        s_Bundle = nullptr;
-    }
-
-    // The test scene with the signalman in it: the first scene arrives with the player's first
-    // frames, so a case run alone runs them here.
-    static RuntimeScene* SignalmansScene()
-    {
-        for (int frame = 0; frame < 20 && FindSignalman() == nullptr; ++frame)
-            if (!s_Harness->Frames(1))
-                break;
-        return FindSignalman() != nullptr ? GetSceneManager().GetActiveScene() : nullptr;
-    }
-
-    // The test scene loaded afresh, its signalman's script from its first update and the note
-    // it keeps empty: for a case that watches the script from the start after others ran frames.
-    static bool ReloadSignalmansScene()
-    {
-        LoadSceneOperation* operation = nullptr;
-        if (!s_Harness->Step([&] { operation = GetSceneManager().LoadScene(EngineString(Manifest::kTestScene), -1, RuntimeSceneManager::kLoadSingle, false); }) || operation == nullptr)
-            return false;
-        for (int i = 0; i < 20000 && !operation->IsDone(); ++i)
-        {
-            if (!s_Harness->Frames(1))
-                return false;
-            Thread::Sleep(0.0005);
-        }
-        const bool done = operation->IsDone();
-        // The old signalman's events reach the note until its scene is gone.
-        Garage::GetSignalmanNote() = Garage::SignalmanNote {};
-        s_Harness->Step([&] { operation->Release(); });
-        return done && FindSignalman() != nullptr;
-    }
-
-    static GameObject* FindSignalman()
-    {
-        RuntimeScene* scene = GetSceneManager().GetActiveScene();
-        return scene != nullptr ? scene->FindRoot(S::kObject) : nullptr;
-    }
-
-    static inline PlayerBundle* s_Bundle = nullptr;
-    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
-    static inline bool s_Booted = false;
-};
 
 TEST_F(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
 {
@@ -782,61 +684,6 @@ TEST_F(AnimatorStartup, BehaviourMessageMethodsAreCheckedOncePerScriptClass)
 
 namespace
 {
-// A figure of the signalman's shape (a torso, and an arm under it unless left out) on the data
-// set's controller; its parts are drawn with the badge's sprite when `drawn`.
-struct Figure
-{
-    GameObject* root = nullptr;
-    Transform* torso = nullptr;
-    Animator* animator = nullptr;
-};
-
-Figure MakeFigure(const char* name, RuntimeAnimatorController* controller, bool withArm, bool drawn, const Vector3f& at)
-{
-    Figure figure;
-    RuntimeScene* scene = GetSceneManager().GetActiveScene();
-    const GameObject* badge = scene != nullptr ? scene->FindRoot(Manifest::Garage::kBadge) : nullptr;
-    const SpriteRenderer* badgeRenderer = badge != nullptr ? badge->QueryComponent<SpriteRenderer>() : nullptr;
-    auto part = [&](const char* partName, Transform* parent, const Vector3f& position) {
-        GameObject& made = CreateGameObjectWithComponents(partName, "Transform", nullptr);
-        if (parent != nullptr)
-            made.GetTransform().SetParent(parent, Transform::kKeepLocalValues);
-        made.GetTransform().SetLocalPosition(position);
-        if (drawn && badgeRenderer != nullptr)
-        {
-            auto* renderer = static_cast<SpriteRenderer*>(AddComponent(made, TypeOf<SpriteRenderer>()));
-            renderer->SetMaterialCount(1);
-            renderer->SetMaterial(badgeRenderer->GetMaterial(0), 0);
-            renderer->SetSprite(PPtr<Sprite>::FromInstanceID(badgeRenderer->GetSpriteInstanceID()));
-        }
-        return &made;
-    };
-    figure.root = part(name, nullptr, at);
-    figure.torso = &part(S::kTorso, &figure.root->GetTransform(), At(S::kTorsoPosition))->GetTransform();
-    if (withArm)
-        part(S::kArm, figure.torso, At(S::kArmPosition));
-    figure.animator = static_cast<Animator*>(AddComponent(*figure.root, TypeOf<Animator>()));
-    figure.animator->SetRuntimeAnimatorController(controller);
-    return figure;
-}
-
-float TorsoHeight(float time)
-{
-    return S::kTorsoPosition[1] + Triangle(time, S::kIdleBob);
-}
-
-// Behind the garage camera, where the signalman stands.
-Vector3f Hidden()
-{
-    return At(S::kPosition) + Vector3f(2, 0, 0);
-}
-
-// Beside the badge, in the camera's view.
-Vector3f InView()
-{
-    return Vector3f(Manifest::Garage::kBadgePosition[0] + 1.0f, Manifest::Garage::kBadgePosition[1] - S::kTorsoPosition[1], Manifest::Garage::kBadgePosition[2]);
-}
-
 template<class T>
 dynamic_array<uint8_t> Stored(T& asset)
 {
@@ -853,13 +700,6 @@ T* ReadBack(const dynamic_array<uint8_t>& bytes, size_t length)
     BinaryReadTransfer read(bytes.data(), length, 0);
     copy->TransferRead(read);
     return copy;
-}
-
-RuntimeAnimatorController* SignalmansController(RuntimeScene* scene)
-{
-    GameObject* signalman = scene != nullptr ? scene->FindRoot(S::kObject) : nullptr;
-    Animator* animator = signalman != nullptr ? signalman->QueryComponent<Animator>() : nullptr;
-    return animator != nullptr ? animator->GetRuntimeAnimatorController() : nullptr;
 }
 
 // Two bobbing figures on the data set's controller, one animating physics: a system listening for
@@ -1069,334 +909,99 @@ TEST_F(AnimatorStartup, AnAddedChildIsAnimatedAfterRebinding)
     DestroyGameObjectHierarchy(*figure.root);
 }
 
-// A graph of a script's own that gives the figure's game object a clip to play puts the figure
-// back at rest first: the bobbing torso stands at its rest height when the clip is set, and the
-// animator, bound again at once, keeps that height as the torso's rest value. No clip (a null
-// source) moves nothing.
-TEST_F(AnimatorStartup, AnotherGraphsNewClipPutsTheFigureBackAtRest)
+// An animator on the garage panel plays a state whose clip animates the panel script's fields:
+// each frame the float field holds the clip's value at the state's time, the integer field
+// that value rounded, and the object field the sprite keyed at or before that time.
+TEST_F(AnimatorStartup, AnAnimatorWritesTheScriptFieldsItsClipAnimates)
 {
     ASSERT_TRUE(s_Booted);
     plat::testing::LifecycleHarness& harness = *s_Harness;
-    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
-    ASSERT_NE(nullptr, controller);
-    const AnimationClipVector clips = controller->GetAnimationClips();
-    ASSERT_FALSE(clips.empty());
-    Figure figure = MakeFigure("RestingFigure", controller, true, false, Hidden());
-    const float rest = S::kTorsoPosition[1];
-    // Until the bob has lifted the torso clear of its rest height.
-    for (int frame = 0; frame < 60 && std::fabs(figure.torso->GetLocalPosition().y - rest) < 0.01f; ++frame)
-        ASSERT_TRUE(harness.Frames(1));
-    const float lifted = figure.torso->GetLocalPosition().y;
-    ASSERT_GT(std::fabs(lifted - rest), 0.01f);
+    RuntimeScene* scene = SignalmansScene();
+    ASSERT_NE(nullptr, scene);
+    GameObject* panel = scene->FindRoot(Manifest::Animation::kPanel);
+    const GameObject* badge = scene->FindRoot(Manifest::Garage::kBadge);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_NE(nullptr, badge);
+    NuboBehaviour* probe = panel->QueryComponent<NuboBehaviour>();
+    ASSERT_NE(nullptr, probe);
+    auto* fields = plat::do2rur::As<Garage::AnimationEventProbe>(probe->GetInstance());
+    ASSERT_NE(nullptr, fields);
+    const int32_t sprite = badge->QueryComponent<SpriteRenderer>()->GetSpriteInstanceID();
+    ASSERT_NE(0, sprite);
 
-    PlayableGraph* graph = nullptr;
-    AnimationClipPlayable* clip = nullptr;
-    AnimationPlayableOutput* output = nullptr;
-    ASSERT_TRUE(harness.Step([&] {
-        graph = GetDirectorManager().CreateGraph();
-        clip = graph->CreatePlayable<AnimationClipPlayable>(clips[0]);
-        clip->SetOutputCount(1);
-        output = graph->CreateOutput<AnimationPlayableOutput>("Resting");
-        output->SetTarget(figure.root);
-        output->SetSourcePlayable(nullptr);
-    }));
-    ASSERT_NE(nullptr, graph);
-    EXPECT_FLOAT_EQ(lifted, figure.torso->GetLocalPosition().y) << "no source";
-
-    ASSERT_TRUE(harness.Step([&] { output->SetSourcePlayable(clip); }));
-    ExpectAt(At(S::kTorsoPosition), figure.torso->GetLocalPosition(), GetTimeManager().GetFrameCount(), "torso when the clip is set");
-    const AnimationOutputBinding* binding = figure.animator->GetOutput()->GetBinding();
-    ASSERT_NE(nullptr, binding);
-    const vuzuriz::animation::ValueArray& defaults = *binding->GetConstant().defaults;
-    bool restKept = false;
-    for (uint32_t i = 0; i < defaults.m_PositionCount; ++i)
-        restKept = restKept || (std::fabs(defaults.m_PositionValues[i].y - rest) < 1e-5f && std::fabs(defaults.m_PositionValues[i].x - S::kTorsoPosition[0]) < 1e-5f);
-    EXPECT_TRUE(restKept) << "the animator's rest value of the torso";
-    for (uint32_t i = 0; i < defaults.m_PositionCount; ++i)
-        EXPECT_GT(std::fabs(defaults.m_PositionValues[i].y - lifted), 1e-4f) << "position value " << i << " holds the lifted height";
-
-    ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
-    ASSERT_TRUE(harness.Frames(2));
-    EXPECT_NEAR(TorsoHeight(Layer(*figure.animator, 0).time), figure.torso->GetLocalPosition().y, kWriteTolerance);
-    DestroyGameObjectHierarchy(*figure.root);
-}
-
-AnimationClip* ClipNamed(const AnimationClipVector& clips, const char* name)
-{
-    for (const PPtr<AnimationClip>& reference : clips)
-        if (AnimationClip* clip = reference; clip != nullptr && std::strcmp(clip->GetName(), name) == 0)
-            return clip;
-    return nullptr;
-}
-
-// Another graph's output on a figure is blended with the figure's own by the two outputs'
-// weights: the other graph holds the arm up while the controller holds it down and bobs the
-// torso, and each value is the weighted sum of the two, made up from the rest value where the
-// weights fall short (the clip has no torso). Once the graph is gone the controller alone
-// animates again.
-TEST_F(AnimatorStartup, TwoWeightedOutputsBlendOnOneFigure)
-{
-    ASSERT_TRUE(s_Booted);
-    plat::testing::LifecycleHarness& harness = *s_Harness;
-    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
-    ASSERT_NE(nullptr, controller);
-    AnimationClip* up = ClipNamed(controller->GetAnimationClips(), S::kClips[3]);
-    ASSERT_NE(nullptr, up);
-    Figure figure = MakeFigure("BlendedFigure", controller, true, false, Hidden());
-    ASSERT_TRUE(harness.Frames(2));
-    Transform& arm = figure.torso->GetChild(0);
-    PlayableGraph* graph = nullptr;
-    AnimationPlayableOutput* output = nullptr;
-    ASSERT_TRUE(harness.Step([&] {
-        graph = GetDirectorManager().CreateGraph();
-        auto* clip = graph->CreatePlayable<AnimationClipPlayable>(up);
-        clip->SetOutputCount(1);
-        output = graph->CreateOutput<AnimationPlayableOutput>("Blended");
-        output->SetTarget(figure.root);
-        output->SetTarget(figure.root);
-        output->SetSourcePlayable(clip);
-        graph->Play();
-    }));
-    ASSERT_NE(nullptr, output);
-    const std::vector<AnimationPlayableOutput*>& bound = figure.animator->GetBoundOutputs();
-    ASSERT_EQ(2u, bound.size()) << "the figure's own output and the other graph's, each once";
-    EXPECT_EQ(figure.animator->GetOutput(), bound[0]);
-    EXPECT_EQ(output, bound[1]);
-    EXPECT_EQ(figure.animator, output->GetBoundAnimator());
-
-    const float rest = S::kTorsoPosition[1], down = S::kArmPosition[1], lifted = S::kArmPosition[1] + S::kArmRaise;
-    struct Case
+    // Two seconds: the fields rise from 0 to 4 over the first; the sprite shows from half way.
+    constexpr float kShownFrom = 0.5f;
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetName("PanelFieldsForAnimator");
+    for (const char* attribute : {"glow", "steps"})
     {
-        float own, other;
-    };
-    for (const Case& weights : {Case {0.5f, 0.5f}, Case {1.0f, 0.0f}, Case {0.0f, 1.0f}, Case {0.25f, 0.5f}})
-    {
-        ASSERT_TRUE(harness.Step([&] {
-            figure.animator->GetOutput()->SetWeight(weights.own);
-            output->SetWeight(weights.other);
-        }));
-        ASSERT_TRUE(harness.Frames(2));
-        const float torso = weights.own * TorsoHeight(Layer(*figure.animator, 0).time) + (1.0f - weights.own) * rest;
-        const float armHeight = weights.own * down + weights.other * lifted + std::max(0.0f, 1.0f - weights.own - weights.other) * down;
-        const std::string what = "weights " + std::to_string(weights.own) + " and " + std::to_string(weights.other);
-        EXPECT_NEAR(torso, figure.torso->GetLocalPosition().y, kWriteTolerance) << "torso, " << what;
-        EXPECT_NEAR(armHeight, arm.GetLocalPosition().y, kWriteTolerance) << "arm, " << what;
-        EXPECT_NEAR(S::kArmPosition[0], arm.GetLocalPosition().x, kWriteTolerance) << "arm, " << what;
+        FloatCurve curve;
+        curve.attribute = EngineString(attribute);
+        curve.classID.Set(TypeOf<NuboBehaviour>());
+        curve.script = PPtr<NuboScript>::FromInstanceID(probe->GetScriptInstanceID());
+        Keyframe keys[] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 4.0f), Keyframe(2.0f, 4.0f)};
+        keys[0].outSlope = keys[1].inSlope = 4.0f;
+        curve.curve.Assign(keys, keys + 3);
+        clip->GetFloatCurves().push_back(curve);
     }
-
-    ASSERT_TRUE(harness.Step([&] {
-        figure.animator->GetOutput()->SetWeight(1.0f);
-        graph->Destroy();
-    }));
-    ASSERT_TRUE(harness.Frames(2));
-    EXPECT_EQ(1u, figure.animator->GetBoundOutputs().size());
-    EXPECT_NEAR(TorsoHeight(Layer(*figure.animator, 0).time), figure.torso->GetLocalPosition().y, kWriteTolerance);
-    EXPECT_NEAR(down, arm.GetLocalPosition().y, kWriteTolerance);
-    DestroyGameObjectHierarchy(*figure.root);
-}
-
-// A figure standing in Idle, which moves no root, with another graph walking it at half weight:
-// the figure is carried by half of Walk's stride over the clip's time, along z only.
-TEST_F(AnimatorStartup, AnotherGraphsWalkCarriesTheFigureByItsWeight)
-{
-    ASSERT_TRUE(s_Booted);
-    plat::testing::LifecycleHarness& harness = *s_Harness;
-    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
-    ASSERT_NE(nullptr, controller);
-    AnimationClip* walk = ClipNamed(controller->GetAnimationClips(), S::kClips[1]);
-    ASSERT_NE(nullptr, walk);
-    Figure figure = MakeFigure("WalkedFigure", controller, true, false, Hidden());
-    figure.animator->SetApplyRootMotion(true);
-    ASSERT_TRUE(harness.Frames(2));
-    PlayableGraph* graph = nullptr;
-    AnimationClipPlayable* clip = nullptr;
-    AnimationPlayableOutput* output = nullptr;
-    ASSERT_TRUE(harness.Step([&] {
-        graph = GetDirectorManager().CreateGraph();
-        clip = graph->CreatePlayable<AnimationClipPlayable>(walk);
-        clip->SetOutputCount(1);
-        output = graph->CreateOutput<AnimationPlayableOutput>("Walker");
-        output->SetTarget(figure.root);
-        output->SetSourcePlayable(clip);
-        output->SetWeight(0.5f);
-        graph->Play();
-    }));
-    ASSERT_TRUE(harness.Frames(2));
-    Transform& root = figure.root->GetTransform();
-    for (const float weight : {0.5f, 1.0f})
+    PPtrCurve shown;
+    shown.attribute = EngineString("shown");
+    shown.classID.Set(TypeOf<NuboBehaviour>());
+    shown.script = PPtr<NuboScript>::FromInstanceID(probe->GetScriptInstanceID());
+    for (const auto& [time, id] : {std::pair {0.0f, 0}, std::pair {kShownFrom, sprite}})
     {
-        ASSERT_TRUE(harness.Step([&] { output->SetWeight(weight); }));
-        ASSERT_TRUE(harness.Frames(1));
-        const Vector3f from = root.GetPosition();
-        const double clipFrom = clip->GetTime();
-        ASSERT_TRUE(harness.Frames(10));
-        const float walked = float(clip->GetTime() - clipFrom);
-        EXPECT_GT(walked, 0.1f);
-        EXPECT_NEAR(weight * S::kWalkStride * walked, root.GetPosition().z - from.z, kWriteTolerance) << "weight " << weight;
-        EXPECT_NEAR(from.x, root.GetPosition().x, kWriteTolerance) << "weight " << weight;
-        EXPECT_NEAR(from.y, root.GetPosition().y, kWriteTolerance) << "weight " << weight;
+        PPtrKeyframe key;
+        key.time = time;
+        key.value = PPtr<Object>::FromInstanceID(id);
+        shown.curve.push_back(key);
     }
-    ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
-    ASSERT_TRUE(harness.Frames(2));
-    const Vector3f still = root.GetPosition();
-    ASSERT_TRUE(harness.Frames(5));
-    EXPECT_NEAR(still.z, root.GetPosition().z, kWriteTolerance) << "Idle alone moves no root";
-    DestroyGameObjectHierarchy(*figure.root);
-}
+    clip->GetPPtrCurves().push_back(shown);
+    clip->MarkRangeStale();
+    vuzuriz::animation::StoreCompiledClip(*clip);
 
-// A figure that animates physics walked by another graph at twenty frames a second, two or
-// three fixed steps each: it travels Walk's stride over the clip's time once (a frame behind at
-// most), not once for every fixed step.
-TEST_F(AnimatorStartup, AnotherGraphsWalkCountsOnceAcrossTheFixedSteps)
-{
-    ASSERT_TRUE(s_Booted);
-    plat::testing::LifecycleHarness& harness = *s_Harness;
-    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
-    ASSERT_NE(nullptr, controller);
-    AnimationClip* walk = ClipNamed(controller->GetAnimationClips(), S::kClips[1]);
-    ASSERT_NE(nullptr, walk);
-    Figure figure = MakeFigure("FixedWalkedFigure", controller, true, false, Hidden());
-    figure.animator->SetApplyRootMotion(true);
-    figure.animator->SetUpdateMode(Animator::kAnimatePhysics);
-    ASSERT_TRUE(harness.Frames(2));
-    PlayableGraph* graph = nullptr;
-    AnimationClipPlayable* clip = nullptr;
-    ASSERT_TRUE(harness.Step([&] {
-        graph = GetDirectorManager().CreateGraph();
-        clip = graph->CreatePlayable<AnimationClipPlayable>(walk);
-        clip->SetOutputCount(1);
-        auto* output = graph->CreateOutput<AnimationPlayableOutput>("FixedWalker");
-        output->SetTarget(figure.root);
-        output->SetSourcePlayable(clip);
-        graph->Play();
-    }));
-    constexpr double kFrame = 0.05;
-    ASSERT_TRUE(harness.Frames(3, kFrame));
-    Transform& root = figure.root->GetTransform();
-    const float from = root.GetPosition().z;
-    const double clipFrom = clip->GetTime();
-    ASSERT_TRUE(harness.Frames(12, kFrame));
-    const float walked = float(clip->GetTime() - clipFrom);
-    EXPECT_GT(walked, 0.4f);
-    const float travelled = root.GetPosition().z - from;
-    EXPECT_NEAR(S::kWalkStride * walked, travelled, S::kWalkStride * float(kFrame) + kWriteTolerance);
-    ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
+    using namespace vuzuriz::animation;
+    ControllerDesc desc;
+    StateMachineDesc machine;
+    machine.name = "Fields";
+    StateDesc state;
+    state.name = "Play";
+    BlendNodeDesc leaf;
+    leaf.clip = 0;
+    state.motions = {{leaf}};
+    machine.states = {state};
+    desc.stateMachines = {machine};
+    desc.layers = {LayerDesc {}};
+    AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+    controller->SetName("PanelFieldsController");
+    controller->SetController(BuildControllerConstant(desc, controller->GetAllocator()), 0);
+    controller->GetAnimationClipsRef().push_back(clip);
+    auto* animator = static_cast<Animator*>(AddComponent(*panel, TypeOf<Animator>()));
+    ASSERT_NE(nullptr, animator);
+    animator->SetRuntimeAnimatorController(controller);
+
+    int checked = 0, shownFrames = 0;
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        // The state is two seconds long: normalized time 0.5 is the clip's first second.
+        const float t = 2.0f * Layer(*animator, 0).time;
+        if (t >= 1.0f)
+            break;
+        EXPECT_NEAR(4.0f * t, fields->glow, kWriteTolerance) << "at " << t;
+        EXPECT_EQ(int(std::floor(4.0f * t + 0.5f)), fields->steps) << "at " << t;
+        // On a key's time the clip's own rounding decides.
+        if (std::fabs(t - kShownFrom) > 1e-4f)
+        {
+            const int32_t held = fields->shown != nullptr ? Scripting::GetInstanceIDFromScriptingWrapper(reinterpret_cast<ScriptingObjectPtr>(fields->shown)) : 0;
+            EXPECT_EQ(t >= kShownFrom ? sprite : 0, held) << "at " << t;
+            shownFrames += held != 0 ? 1 : 0;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+    EXPECT_GT(shownFrames, 0);
+    DestroyObjectImmediate(animator);
     ASSERT_TRUE(harness.Frames(1));
-    DestroyGameObjectHierarchy(*figure.root);
-}
-
-// A figure whose animator has no controller is animated by another graph's output through the
-// animator: the clip lifts the arm; with the animator gone the output writes alone.
-TEST_F(AnimatorStartup, AnotherGraphAnimatesAFigureWithoutAController)
-{
-    ASSERT_TRUE(s_Booted);
-    plat::testing::LifecycleHarness& harness = *s_Harness;
-    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
-    ASSERT_NE(nullptr, controller);
-    AnimationClip* up = ClipNamed(controller->GetAnimationClips(), S::kClips[3]);
-    ASSERT_NE(nullptr, up);
-    Figure figure = MakeFigure("UncontrolledBlendFigure", nullptr, true, false, Hidden());
-    ASSERT_TRUE(harness.Frames(2));
-    Transform& arm = figure.torso->GetChild(0);
-    EXPECT_NEAR(S::kArmPosition[1], arm.GetLocalPosition().y, kWriteTolerance);
-    PlayableGraph* graph = nullptr;
-    AnimationPlayableOutput* output = nullptr;
-    ASSERT_TRUE(harness.Step([&] {
-        graph = GetDirectorManager().CreateGraph();
-        auto* clip = graph->CreatePlayable<AnimationClipPlayable>(up);
-        clip->SetOutputCount(1);
-        output = graph->CreateOutput<AnimationPlayableOutput>("Lifting");
-        output->SetTarget(figure.root);
-        output->SetSourcePlayable(clip);
-        graph->Play();
-    }));
-    ASSERT_TRUE(harness.Frames(2));
-    EXPECT_EQ(2u, figure.animator->GetBoundOutputs().size());
-    EXPECT_TRUE(figure.animator->GetControllerPlayables().empty());
-    EXPECT_EQ(Animator::kNoControllerPlayable, figure.animator->SetTrigger(Animator::StringToHash(S::kWave)));
-    EXPECT_NEAR(S::kArmPosition[1] + S::kArmRaise, arm.GetLocalPosition().y, kWriteTolerance);
-    EXPECT_NEAR(S::kTorsoPosition[1], figure.torso->GetLocalPosition().y, kWriteTolerance) << "the clip has no torso";
-
-    // Without the animator the output writes alone.
-    ASSERT_TRUE(harness.Step([&] {
-        DestroyObjectImmediate(figure.animator);
-        arm.SetLocalPosition(Vector3f(7, 7, 7));
-    }));
-    ASSERT_TRUE(harness.Frames(2));
-    EXPECT_EQ(nullptr, output->GetBoundAnimator());
-    EXPECT_NEAR(S::kArmPosition[1] + S::kArmRaise, arm.GetLocalPosition().y, kWriteTolerance) << "without the animator";
-    ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
-    ASSERT_TRUE(harness.Frames(2));
-    DestroyGameObjectHierarchy(*figure.root);
-}
-
-// A second controller node, in another graph on the figure, takes every parameter write with
-// the figure's own, the results ORed; queries answer from the first node, the figure's own.
-TEST_F(AnimatorStartup, ParameterWritesReachEveryControllerNodeOnTheFigure)
-{
-    ASSERT_TRUE(s_Booted);
-    plat::testing::LifecycleHarness& harness = *s_Harness;
-    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
-    ASSERT_NE(nullptr, controller);
-    Figure figure = MakeFigure("TwiceControlledFigure", controller, true, false, Hidden());
-    ASSERT_TRUE(harness.Frames(2));
-    const int32_t speed = Animator::StringToHash(S::kSpeed), wave = Animator::StringToHash(S::kWave);
-    ASSERT_EQ(Animator::kParameterDone, figure.animator->SetFloat(speed, 0.0f));
-    ASSERT_EQ(1u, figure.animator->GetControllerPlayables().size());
-
-    PlayableGraph* graph = nullptr;
-    AnimatorControllerPlayable* second = nullptr;
-    AnimationPlayableOutput* output = nullptr;
-    ASSERT_TRUE(harness.Step([&] {
-        graph = GetDirectorManager().CreateGraph();
-        second = graph->CreatePlayable<AnimatorControllerPlayable>();
-        second->SetOutputCount(1);
-        second->SetController(controller);
-        output = graph->CreateOutput<AnimationPlayableOutput>("Second");
-        output->SetTarget(figure.root);
-        output->SetSourcePlayable(second);
-        output->SetWeight(0.0f);
-    }));
-    ASSERT_NE(nullptr, second);
-    const std::vector<AnimatorControllerPlayable*> nodes = figure.animator->GetControllerPlayables();
-    ASSERT_EQ(2u, nodes.size());
-    EXPECT_EQ(figure.animator->GetControllerPlayable(), nodes[0]);
-    EXPECT_EQ(second, nodes[1]);
-    EXPECT_EQ(2, figure.animator->GetMaxLayerCount());
-
-    EXPECT_EQ(Animator::kParameterDone, figure.animator->SetFloat(speed, 0.75f));
-    float own = 0, other = 0;
-    EXPECT_EQ(Animator::kParameterDone, figure.animator->GetControllerPlayable()->GetFloat(speed, own));
-    EXPECT_EQ(Animator::kParameterDone, second->GetFloat(speed, other));
-    EXPECT_FLOAT_EQ(0.75f, own);
-    EXPECT_FLOAT_EQ(0.75f, other);
-    EXPECT_EQ(Animator::kParameterDone, figure.animator->SetTrigger(wave));
-    EXPECT_EQ(Animator::kParameterNotFound, figure.animator->SetTrigger(Animator::StringToHash("NoSuchParameter")));
-    // Only the second node's parameter changes: the query still reads the figure's own.
-    ASSERT_EQ(Animator::kParameterDone, second->SetFloat(speed, 0.25f));
-    float asked = 0;
-    EXPECT_EQ(Animator::kParameterDone, figure.animator->GetFloat(speed, asked));
-    EXPECT_FLOAT_EQ(0.75f, asked);
-    EXPECT_EQ(2, figure.animator->GetLayerCount());
-
-    ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
-    ASSERT_TRUE(harness.Frames(2));
-    EXPECT_EQ(1u, figure.animator->GetControllerPlayables().size());
-    EXPECT_EQ(2, figure.animator->GetMaxLayerCount()) << "never lowered";
-    EXPECT_EQ(Animator::kParameterDone, figure.animator->SetFloat(speed, 0.0f));
-
-    // Disabled, the animator lets its own output go, also once the director deletes it; enabled
-    // again it has a new one.
-    ASSERT_TRUE(harness.Step([&] { figure.animator->SetEnabled(false); }));
-    ASSERT_TRUE(harness.Frames(2));
-    EXPECT_TRUE(figure.animator->GetBoundOutputs().empty());
-    EXPECT_EQ(Animator::kNoBoundOutput, figure.animator->SetTrigger(wave));
-    ASSERT_TRUE(harness.Step([&] { figure.animator->SetEnabled(true); }));
-    ASSERT_TRUE(harness.Frames(2));
-    ASSERT_EQ(1u, figure.animator->GetBoundOutputs().size());
-    EXPECT_EQ(figure.animator->GetOutput(), figure.animator->GetBoundOutputs()[0]);
-    EXPECT_EQ(Animator::kParameterDone, figure.animator->SetTrigger(wave));
-    DestroyGameObjectHierarchy(*figure.root);
 }
 
 // The data set's controller and avatar, damaged in their stored form, are refused when read

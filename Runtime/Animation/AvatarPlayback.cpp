@@ -52,6 +52,14 @@ void AvatarPlayback::RecordFrame(float deltaTime, const void* workspace, size_t 
         LogString("Could not record Animator. Frame allocation has failed.", 0, __FILE__, __LINE__, kLogModeWarning, 0);
         return;
     }
+    // Recording on from a frame played back gives up the frames after it: appended behind
+    // them, the newest frame would not follow the frame it was timed from.
+    if (m_FrameCount == 0)
+        while (m_Frames.size() > size_t(m_Cursor + 1))
+        {
+            FreeFrame(m_Frames.back());
+            m_Frames.pop_back();
+        }
     Frame frame;
     frame.time = m_Cursor == -1 ? 0.0f : m_Frames[size_t(m_Cursor)].time + deltaTime;
     frame.workspaceBlob = CopyBlob(workspace, workspaceSize);

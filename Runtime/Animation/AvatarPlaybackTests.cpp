@@ -66,6 +66,33 @@ TEST(AvatarPlayback, ARingKeepsTheNewestFramesAndTheFirstIsAtTimeZero)
     EXPECT_EQ(nullptr, unbounded.GetFrames()[2].controllerMemoryBlob);
 }
 
+// Played back to frame 2 of 4 and recorded on, both kinds of recorder end with the new frame,
+// timed from frame 2, and play it as their newest.
+TEST(AvatarPlayback, RecordingOnAfterPlaybackFollowsThePlayedFrame)
+{
+    for (const int32_t count : {0, 8})
+    {
+        AvatarPlayback recorder(kMemAnimation);
+        recorder.SetFrameCount(count);
+        for (int32_t n = 1; n <= 4; ++n)
+            Record(recorder, n, 0.5f);
+        const void* workspace = nullptr;
+        const void* memory = nullptr;
+        ASSERT_FLOAT_EQ(0.5f, recorder.PlayFrame(0.6f, workspace, memory));
+        Record(recorder, 9, 0.25f);
+        EXPECT_FLOAT_EQ(0.75f, recorder.GetRecorderStopTime()) << count;
+        EXPECT_FLOAT_EQ(0.75f, recorder.PlayFrame(5.0f, workspace, memory)) << count;
+        ASSERT_NE(nullptr, workspace);
+        EXPECT_EQ(9, Read(workspace)) << count;
+        EXPECT_EQ(109, Read(memory)) << count;
+        // Frame 1 is still the first.
+        EXPECT_FLOAT_EQ(0.0f, recorder.PlayFrame(-1.0f, workspace, memory)) << count;
+        EXPECT_EQ(1, Read(workspace)) << count;
+        if (count == 0)
+            EXPECT_EQ(3u, recorder.GetFrames().size());
+    }
+}
+
 TEST(AvatarPlayback, AnUnsizedRecorderRefusesToRecordAndAnEmptyOneHandsOutNothing)
 {
     AvatarPlayback recorder(kMemAnimation);

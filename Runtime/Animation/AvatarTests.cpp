@@ -506,7 +506,7 @@ TEST_F(AvatarAnimatorTest, EachLayerWithAnIKPassGivesAHumanoidsScriptsTheirIKCal
         animator.SetAvatar(c.avatar);
         IKLayers().clear();
         animator.UpdatePass(0.1f);
-        animator.EvaluatePass();
+        animator.EvaluatePass(0);
         EXPECT_EQ(c.layers, IKLayers()) << (c.avatar == nullptr ? "none" : c.avatar == &human ? "human"
                                                                                               : "generic")
                                         << " " << c.secondIK;
@@ -558,7 +558,7 @@ TEST_F(AvatarAnimatorTest, AHumanoidClipsGroundTravelIsRootMotionAtEveryFrameRat
         for (int frame = 0; frame < frames; ++frame)
         {
             animator.UpdatePass(1.0f / static_cast<float>(rate));
-            animator.EvaluatePass();
+            animator.EvaluatePass(0);
             if (frame == 0)
                 hipsAtStart = rig.GetTransform().GetChild(0).GetLocalPosition().x;
         }
@@ -588,7 +588,7 @@ TEST_F(AvatarAnimatorTest, AnotherGraphsHumanoidClipPosesAnAnimatorWithoutAContr
     output->SetTarget(&rig);
     output->SetSourcePlayable(node);
     animator.UpdatePass(0.1f);
-    animator.EvaluatePass();
+    animator.EvaluatePass(0);
     EXPECT_TRUE(animator.IsHuman());
     const char* path = "Hips/LeftUpperLeg/LeftLowerLeg";
     EXPECT_NEAR(std::sin(0.25f * kLimit), rig.GetTransform().FindRelativeForPath(path, std::strlen(path))->GetLocalRotation().z, 1e-4f);
@@ -633,7 +633,7 @@ TEST_F(AvatarAnimatorTest, TargetMatchingCarriesTheChosenBodyPartOntoTheTarget)
         animator.SetApplyRootMotion(true);
         auto step = [&animator] {
             animator.UpdatePass(0.125f);
-            animator.EvaluatePass();
+            animator.EvaluatePass(0);
         };
         step();
         auto leftHand = [&animator] {
@@ -812,7 +812,7 @@ TEST_F(AvatarSkinTest, ASkinWithoutBonesBelowAnOptimizedAnimatorTakesItsBonesFro
         for (int frame = 0; frame < 3; ++frame)
         {
             animator.UpdatePass(0.1f);
-            animator.EvaluatePass();
+            animator.EvaluatePass(0);
             ASSERT_TRUE(renderer.SkinNow());
         }
         const std::string what = std::string(c.optimized ? "optimized" : "with transforms") + (c.error != nullptr ? " bad bone" : "");
@@ -854,7 +854,7 @@ TEST_F(AvatarSkinTest, TheAnimatorAnswersTheBonesWorldMatricesAndKeepsACacheForT
     for (int frame = 0; frame < 3; ++frame)
     {
         made.animator->UpdatePass(0.1f);
-        made.animator->EvaluatePass();
+        made.animator->EvaluatePass(0);
     }
     Transform& shin = *rig.GetTransform().FindRelativeForPath(kShinPath, std::strlen(kShinPath));
     const Matrix4x4f shinWorld = shin.GetLocalToWorldMatrix();
@@ -901,7 +901,7 @@ TEST_F(AvatarSkinTest, TheAnimatorAnswersTheBonesWorldMatricesAndKeepsACacheForT
     EXPECT_FALSE(manager.GetBoneWorldMatrices(renderer, world, 1));
     made.animator->SetHasTransformHierarchy(false);
     made.animator->UpdatePass(0.1f);
-    made.animator->EvaluatePass();
+    made.animator->EvaluatePass(0);
     // Without the animation system's callback there are no bone matrices either.
     gAnimatorSkinningHooks = AnimatorSkinningHooks {};
     EXPECT_FALSE(manager.GetBoneWorldMatrices(renderer, world, 1));

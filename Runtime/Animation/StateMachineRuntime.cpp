@@ -151,6 +151,49 @@ ControllerRuntimeState* CopyControllerRuntimeState(const ControllerRuntimeState&
     return LayOutController(writer, source);
 }
 
+namespace
+{
+bool SameShape(const ValueArray& a, const ValueArray& b)
+{
+    return a.m_PositionCount == b.m_PositionCount && a.m_QuaternionCount == b.m_QuaternionCount && a.m_ScaleCount == b.m_ScaleCount &&
+           a.m_FloatCount == b.m_FloatCount && a.m_IntCount == b.m_IntCount && a.m_BoolCount == b.m_BoolCount;
+}
+}
+
+bool RestoreControllerRuntimeState(ControllerRuntimeState& target, const ControllerRuntimeState& copy)
+{
+    if (copy.m_StateMachineCount != target.m_StateMachineCount || copy.m_LayerCount != target.m_LayerCount ||
+        copy.m_Values.IsNull() != target.m_Values.IsNull() || (!copy.m_Values.IsNull() && !SameShape(*copy.m_Values, *target.m_Values)))
+        return false;
+    for (uint32_t i = 0; i < target.m_StateMachineCount; ++i)
+    {
+        const StateMachineRuntimeState* from = copy.m_StateMachineMemory.IsNull() ? nullptr : copy.m_StateMachineMemory[i].Get();
+        const StateMachineRuntimeState* to = target.m_StateMachineMemory.IsNull() ? nullptr : target.m_StateMachineMemory[i].Get();
+        if ((from == nullptr) != (to == nullptr) || (from != nullptr && from->m_MotionSetCount != to->m_MotionSetCount))
+            return false;
+    }
+    for (uint32_t i = 0; i < target.m_StateMachineCount; ++i)
+    {
+        const StateMachineRuntimeState* from = copy.m_StateMachineMemory.IsNull() ? nullptr : copy.m_StateMachineMemory[i].Get();
+        if (from == nullptr)
+            continue;
+        StateMachineRuntimeState& to = *target.m_StateMachineMemory[i];
+        // The record is copied whole but for its own array, whose offset is relative to where
+        // the record lives.
+        float* weights = to.m_MotionSetAutoWeightArray.Get();
+        std::memcpy(static_cast<void*>(&to), static_cast<const void*>(from), sizeof(StateMachineRuntimeState));
+        to.m_MotionSetAutoWeightArray.Set(weights);
+        if (weights != nullptr && !from->m_MotionSetAutoWeightArray.IsNull())
+            std::memcpy(weights, from->m_MotionSetAutoWeightArray.Get(), sizeof(float) * from->m_MotionSetCount);
+    }
+    if (target.m_LayerCount != 0 && !target.m_LayerWeights.IsNull() && !copy.m_LayerWeights.IsNull())
+        std::memcpy(target.m_LayerWeights.Get(), copy.m_LayerWeights.Get(), sizeof(float) * target.m_LayerCount);
+    if (!copy.m_Values.IsNull())
+        CopyValues(*copy.m_Values, *target.m_Values);
+    target.m_FirstEval = copy.m_FirstEval;
+    return true;
+}
+
 void DestroyControllerRuntimeStateCopy(ControllerRuntimeState* copy, memory::Allocator& allocator)
 {
     if (copy != nullptr)

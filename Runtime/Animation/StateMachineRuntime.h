@@ -72,6 +72,10 @@ ControllerRuntimeState* CopyControllerRuntimeState(const ControllerRuntimeState&
 void DestroyControllerRuntimeStateCopy(ControllerRuntimeState* copy, memory::Allocator& allocator);
 // The copy's size in bytes.
 size_t ControllerRuntimeStateCopySize(const ControllerRuntimeState& source);
+// Puts a copy's state machines, layer weights and parameters back into `target` in place;
+// false, with `target` untouched, when the copy has another shape (made from another
+// controller).
+bool RestoreControllerRuntimeState(ControllerRuntimeState& target, const ControllerRuntimeState& copy);
 
 // The identifier of an entry of the fixed name table: the CRC-32 of its name.
 uint32_t GetNameId(uint32_t index);

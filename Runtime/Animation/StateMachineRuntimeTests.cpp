@@ -98,6 +98,88 @@ TEST(StateMachineRuntimeTests, ADeepCopyHoldsEveryStateMachineAndTheParametersIn
     allocator.Deallocate(moved);
 }
 
+// A controller of `machines` state machines of three states each, one layer per machine, and
+// a float, a trigger and an int parameter (plus a second float when `extraParameter`).
+const ControllerConstant* SmallController(memory::ChainedAllocator& constants, uint32_t machines, bool extraParameter)
+{
+    ControllerDesc desc;
+    desc.parameters = {{"Speed", kFloatType, 2.5f}, {"Jump", kTriggerType}, {"Count", kIntType, 0, 7}};
+    if (extraParameter)
+        desc.parameters.push_back({"Lean", kFloatType, 0.0f});
+    for (uint32_t m = 0; m < machines; ++m)
+    {
+        StateMachineDesc machine;
+        machine.name = m == 0 ? "Base" : "Upper";
+        for (const char* name : {"A", "B", "C"})
+        {
+            StateDesc state;
+            state.name = name;
+            machine.states.push_back(state);
+        }
+        machine.motionSetCount = m + 1;
+        desc.stateMachines.push_back(machine);
+        desc.layers.push_back(LayerDesc {m, m, 1.0f});
+    }
+    return BuildControllerConstant(desc, constants);
+}
+
+// A moved copy of a frame goes back into the live records in place, which then read what the
+// copy held; a copy of another controller's shape is refused and changes nothing.
+TEST(StateMachineRuntimeTests, ACopyIsRestoredInPlaceOnlyIntoRecordsOfItsShape)
+{
+    memory::ChainedAllocator constants(kMemAnimation, 4096);
+    const ControllerConstant* constant = SmallController(constants, 2, false);
+    memory::VuzurizAllocator allocator(kMemAnimation);
+    ControllerRuntimeState* live = CreateControllerRuntimeState(*constant, allocator);
+    StateMachineRuntimeState& upper = *live->m_StateMachineMemory[1];
+    upper.m_CurrentStateIndex = 2;
+    upper.m_CurrentStatePreviousTime = 0.4f;
+    upper.m_InTransition = true;
+    upper.m_MotionSetAutoWeightArray[1] = 0.5f;
+    live->m_LayerWeights[1] = 0.25f;
+    live->m_Values->m_FloatValues[0] = 9.0f;
+    live->m_Values->m_IntValues[0] = 3;
+    live->m_FirstEval = 2;
+    const size_t size = ControllerRuntimeStateCopySize(*live);
+    ControllerRuntimeState* copy = CopyControllerRuntimeState(*live, allocator);
+    void* moved = allocator.Allocate(size, 16);
+    std::memcpy(moved, copy, size);
+    DestroyControllerRuntimeStateCopy(copy, allocator);
+    const auto& frame = *static_cast<const ControllerRuntimeState*>(moved);
+
+    // The animator plays on before the frame is put back.
+    float* weights = upper.m_MotionSetAutoWeightArray.Get();
+    upper.m_CurrentStateIndex = 1;
+    upper.m_CurrentStatePreviousTime = 3.0f;
+    upper.m_InTransition = false;
+    weights[1] = 1.0f;
+    live->m_LayerWeights[1] = 1.0f;
+    live->m_Values->m_FloatValues[0] = -1.0f;
+    live->m_Values->m_IntValues[0] = 0;
+    ASSERT_TRUE(RestoreControllerRuntimeState(*live, frame));
+    EXPECT_EQ(2u, upper.m_CurrentStateIndex);
+    EXPECT_EQ(0.4f, upper.m_CurrentStatePreviousTime);
+    EXPECT_TRUE(upper.m_InTransition);
+    EXPECT_EQ(weights, upper.m_MotionSetAutoWeightArray.Get()) << "the live record keeps its own array";
+    EXPECT_EQ(0.5f, weights[1]);
+    EXPECT_EQ(0.25f, live->m_LayerWeights[1]);
+    EXPECT_EQ(9.0f, live->m_Values->m_FloatValues[0]);
+    EXPECT_EQ(3, live->m_Values->m_IntValues[0]);
+    EXPECT_EQ(2, live->m_FirstEval);
+
+    for (const auto& [machines, extra] : {std::pair {1u, false}, std::pair {2u, true}})
+    {
+        const ControllerConstant* other = SmallController(constants, machines, extra);
+        ControllerRuntimeState* otherState = CreateControllerRuntimeState(*other, allocator);
+        otherState->m_Values->m_FloatValues[0] = 5.0f;
+        EXPECT_FALSE(RestoreControllerRuntimeState(*otherState, frame)) << machines << extra;
+        EXPECT_EQ(5.0f, otherState->m_Values->m_FloatValues[0]);
+        DestroyControllerRuntimeState(otherState, allocator);
+    }
+    allocator.Deallocate(moved);
+    DestroyControllerRuntimeState(live, allocator);
+}
+
 TEST(StateMachineRuntimeTests, AClonedValueConstantKeepsTheFirstEntriesOnly)
 {
     memory::VuzurizAllocator allocator(kMemAnimation);
