@@ -89,9 +89,13 @@ TEST_F(AnimatorRecorderStartup, RecordedFramesPlayBackTheirStatesPoseAndRoot)
     for (int frame = 0; frame < 30; ++frame)
     {
         if (frame == 5)
+        {
             ASSERT_EQ(Animator::kParameterDone, animator.SetFloat(Animator::StringToHash(S::kSpeed), 1.0f));
+        }
         if (frame == 12)
+        {
             ASSERT_EQ(Animator::kParameterDone, animator.SetBool(Animator::StringToHash(S::kRaised), true));
+        }
         ASSERT_TRUE(harness.Frames(1));
         frames.push_back(See(figure));
     }
@@ -148,7 +152,9 @@ TEST_F(AnimatorRecorderStartup, RecordedFramesPlayBackTheirStatesPoseAndRoot)
     EXPECT_EQ(next.time, recorder.GetRecorderStopTime());
     EXPECT_GT(next.time, from.time);
     if (next.body.current == from.body.current)
+    {
         EXPECT_GT(next.body.time, from.body.time);
+    }
 
     // Off, the figure animates on its own.
     animator.SetRecorderMode(0);

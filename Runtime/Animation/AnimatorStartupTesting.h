@@ -29,7 +29,7 @@ namespace
 {
 namespace S = Manifest::Signalman;
 
-int32_t PathHash(const char* machine, const char* state)
+inline int32_t PathHash(const char* machine, const char* state)
 {
     return Animator::StringToHash((std::string(machine) + "." + state).c_str());
 }
@@ -184,7 +184,7 @@ Vector3f Hidden()
 }
 
 // Beside the badge, in the camera's view.
-Vector3f InView()
+inline Vector3f InView()
 {
     return Vector3f(Manifest::Garage::kBadgePosition[0] + 1.0f, Manifest::Garage::kBadgePosition[1] - S::kTorsoPosition[1], Manifest::Garage::kBadgePosition[2]);
 }

@@ -89,7 +89,9 @@ TEST(AvatarPlayback, RecordingOnAfterPlaybackFollowsThePlayedFrame)
         EXPECT_FLOAT_EQ(0.0f, recorder.PlayFrame(-1.0f, workspace, memory)) << count;
         EXPECT_EQ(1, Read(workspace)) << count;
         if (count == 0)
+        {
             EXPECT_EQ(3u, recorder.GetFrames().size());
+        }
     }
 }
 
