@@ -738,6 +738,7 @@ void PartVariantPanel::BuildViews(bool relaid)
                 }
             }
             (*entry->views)[slot] = view;
+            HierarchyUtil::SetSortingLayerRecursive(view, sortingLayerName, true);
         }
         contentWidth = x0 + columnSpacing * static_cast<float>(columns - 1);
         columnsBefore += columns;
