@@ -848,6 +848,9 @@ TEST_F(GameVariantStartup, TheFilterBarSwitchesBetweenTheTraysGroupsAndEveryGrou
     EXPECT_TRUE(filtered->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(all->get_gameObject()->get_activeSelf());
     EXPECT_EQ(nullptr, panel->GetView(PartTypes::kPropeller, 0));
+    // The toggle moves the slots it made at the opening and hides the filtered groups' slots.
+    ZizavEngine::GameObject* firstOwn = panel->GetView(PartTypes::kFrameBox, 0);
+    ZizavEngine::GameObject* propeller = nullptr;
     for (const auto& step : steps)
     {
         SCOPED_TRACE(step.showAll);
@@ -861,6 +864,14 @@ TEST_F(GameVariantStartup, TheFilterBarSwitchesBetweenTheTraysGroupsAndEveryGrou
         // The new slots are the binder's, as at the opening.
         ZizavEngine::GameObject* own = panel->GetView(PartTypes::kFrameBox, 0);
         ASSERT_TRUE(IsAlive(own));
+        EXPECT_EQ(firstOwn, own);
+        if (step.propellerShown)
+            propeller = panel->GetView(PartTypes::kPropeller, 0);
+        else
+        {
+            ASSERT_TRUE(IsAlive(propeller));
+            EXPECT_FALSE(propeller->get_activeSelf());
+        }
         auto* call = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(own)->get_Invocation();
         ASSERT_NE(nullptr, call);
         EXPECT_EQ(host->binder->get_gameObject(), call->gameObject);
