@@ -42,6 +42,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/SceneTesting.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
@@ -1054,4 +1055,53 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
         tray->RebuildTray();
     }));
 }
+}
+
+TEST_F(GameBuildStartup, OutsideALevelTheToolboxPreviewsEachPartWithACountBelowTwentyInTheDisplayOrder)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Manifest::Menus::kMainMenuScene));
+    ASSERT_FALSE(Cobblecart::GenericSingleton<Cobblecart::LevelManager>::IsInstantiated());
+    Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalogue);
+    ASSERT_NE(nullptr, catalogue->partPrefabs);
+    int parts = 0;
+    for (int i = 0; i < catalogue->partPrefabs->Length(); ++i)
+        parts += Cobblecart::PartOf((*catalogue->partPrefabs)[i]) != nullptr ? 1 : 0;
+    ASSERT_GT(parts, 1);
+    ZizavEngine::GameObject* holder = nullptr;
+    Cobblecart::PartToolbox* toolbox = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ToolboxPreview"));
+        toolbox = Cobblecart::AddComponentTo<Cobblecart::PartToolbox>(holder);
+        toolbox->partPrefabs = catalogue->partPrefabs;
+        toolbox->SetLayout(ZizavEngine::Vector3 {-8.0f, 0.0f, 0.0f}, 1.5f);
+    }));
+    ASSERT_NE(nullptr, toolbox);
+    // Its start shows the preview.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(parts, toolbox->GetEntryCount());
+    ASSERT_EQ(parts, toolbox->GetSlotCount());
+    for (int i = 0; i < parts; ++i)
+    {
+        Cobblecart::PartCounter* entry = toolbox->GetEntry(i);
+        const std::string name = Manifest::Variants::PartTypeName(entry->PartType());
+        EXPECT_GE(entry->count, 0) << name;
+        EXPECT_LT(entry->count, 20) << name;
+        EXPECT_FALSE(entry->locked) << name;
+        EXPECT_EQ(toolbox->GetDisplayOrder(entry->PartType()), entry->order) << name;
+        if (i > 0)
+        {
+            EXPECT_LE(toolbox->GetEntry(i - 1)->order, entry->order) << name;
+        }
+        // One row, a slot per entry showing its count.
+        EXPECT_EQ(i, entry->column) << name;
+        EXPECT_EQ(0, entry->row) << name;
+        ZizavEngine::GameObject* slot = toolbox->GetSlot(i);
+        ASSERT_TRUE(Cobblecart::IsAlive(slot)) << name;
+        EXPECT_NEAR(-8.0f + 1.5f * static_cast<float>(i), slot->get_transform()->get_position().x, 1e-4f) << name;
+        ASSERT_NE(nullptr, toolbox->GetLabel(i)) << name;
+        EXPECT_EQ(entry->count, toolbox->GetLabel(i)->GetValue()) << name;
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(holder); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }

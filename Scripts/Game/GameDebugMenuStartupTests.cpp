@@ -25,6 +25,7 @@
 #include "Scripts/Game/debug/DebugMenu.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -297,6 +298,72 @@ TEST_F(GameDebugMenuStartup, TheGroupButtonsSetTheNameFlagsOfTheVariantsOfTheirP
         menu->RunAction(state, 47, 0);
         EXPECT_EQ(balloons->Length(), setCount(balloons));
         EXPECT_EQ(0, setCount(wings));
+        ZizavEngine::Object::Destroy(holder);
+    }));
+}
+
+TEST_F(GameDebugMenuStartup, TheStockButtonFillsEveryPartStockTo99AndTheCollectibleButtonAddsAFewCollectibles)
+{
+    using Cobblecart::GameProgress;
+    // The boot's menu, or the level an earlier case left: the game data is there in both.
+    if (ActiveScene() != Manifest::Level::kSceneName)
+    {
+        ASSERT_TRUE(WaitForScene(Manifest::Menus::kMainMenuScene));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStocks"));
+        holder->SetActive(false);
+        auto* menu = Cobblecart::AddComponentTo<DebugMenu>(holder);
+        auto* state = plat::do2rur::New<Cobblecart::MenuState>();
+        state->menu = menu;
+        // Stocks below, at and above 99; the plain wheel's 38 and type 37 are left as they are.
+        struct Stock
+        {
+            int type, before, after;
+        };
+        const Stock stocks[] = {{Manifest::PartTypes::kFrameBox, 120, 99}, {Manifest::PartTypes::kBalloon, 0, 99}, {Manifest::PartTypes::kDriveWheel, 99, 99},
+            {Manifest::PartTypes::kWheel, 5, 5}, {37, 3, 3}};
+        for (const Stock& stock : stocks)
+        {
+            GameProgress::SetTypeCountA(std::to_string(stock.type), stock.before);
+            GameProgress::AddTypeCounts(std::to_string(stock.type), -GameProgress::GetTypeCountB(std::to_string(stock.type)), false);
+        }
+        menu->RunAction(state, 9, 0);
+        for (const Stock& stock : stocks)
+        {
+            EXPECT_EQ(stock.after, GameProgress::GetTypeCountA(std::to_string(stock.type))) << stock.type;
+            // The total the player ever got moves by what was added.
+            EXPECT_EQ(stock.after - stock.before, GameProgress::GetTypeCountB(std::to_string(stock.type))) << stock.type;
+        }
+        for (int type : Manifest::PartTypes::kKnown)
+        {
+            if (type != Manifest::PartTypes::kWheel)
+            {
+                EXPECT_EQ(99, GameProgress::GetTypeCountA(std::to_string(type))) << type;
+            }
+        }
+
+        // n in [1, c) draws, each 1 to 5 more of a collectible of the game data.
+        Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+        ASSERT_NE(nullptr, catalogue);
+        plat::do2rur::Array<ZizavEngine::GameObject*>* items = catalogue->rewardCollectibles;
+        ASSERT_NE(nullptr, items);
+        const int count = items->Length();
+        ASSERT_GE(count, 2);
+        auto held = [&] {
+            int total = 0;
+            for (int i = 0; i < count; ++i)
+                total += GameProgress::GetItemCount(Text((*items)[i]->get_name()));
+            return total;
+        };
+        for (int round = 0; round < 20; ++round)
+        {
+            const int before = held();
+            menu->RunAction(state, 28, 0);
+            const int added = held() - before;
+            EXPECT_GE(added, 1) << round;
+            EXPECT_LE(added, 5 * (count - 1)) << round;
+        }
         ZizavEngine::Object::Destroy(holder);
     }));
 }

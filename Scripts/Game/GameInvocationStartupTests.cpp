@@ -2,11 +2,15 @@
 // name finds its component and method, passes the values of its parameter slots (integers,
 // bools and texts; null, read as zero, for other kinds), ignores values of the wrong type, keeps
 // surplus slots' values without passing them when the method changes, returns the method's
-// result and calls nothing once its object is gone. Runs in a process of its own.
+// result and calls nothing once its object is gone; an animated character's hierarchy event
+// runs the stored call of its own button or of the top-most character's. Runs in a process of
+// its own.
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/MachineTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/AnimatedCharacters.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 #include <gtest/gtest.h>
@@ -180,5 +184,52 @@ TEST_F(GameInvocationStartup, ANullComponentIsANullReference)
         }
     }));
     EXPECT_TRUE(raised);
+}
+
+TEST_F(GameInvocationStartup, ACharactersHierarchyEventUpdatesItsOwnButtonOrTheTopMostCharactersOne)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        InvocationProbe* probe = MakeProbe();
+        ASSERT_NE(nullptr, probe);
+        // Outer (no character) > top > middle > leaf; top and leaf carry a button each.
+        auto made = [](const char* name, ZizavEngine::GameObject* parent) {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            if (parent != nullptr)
+                object->get_transform()->SetParent(parent->get_transform(), false);
+            return object;
+        };
+        ZizavEngine::GameObject* outer = made("Outer", nullptr);
+        ZizavEngine::GameObject* top = made("Top", outer);
+        ZizavEngine::GameObject* middle = made("Middle", top);
+        ZizavEngine::GameObject* leaf = made("Leaf", middle);
+        Cobblecart::AddComponentTo<Cobblecart::CallbackHolder>(outer)->Invocation =
+            plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("SetCount"), BoxInt(99));
+        Cobblecart::AddComponentTo<Cobblecart::CallbackHolder>(top)->Invocation =
+            plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("Ping"));
+        Cobblecart::AddComponentTo<Cobblecart::CallbackHolder>(leaf)->Invocation =
+            plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("SetCount"), BoxInt(7));
+        Cobblecart::IntroCharacter* characters[3] = {};
+        ZizavEngine::GameObject* carriers[3] = {top, middle, leaf};
+        for (int i = 0; i < 3; ++i)
+            characters[i] = Cobblecart::AddComponentTo<Cobblecart::IntroCharacter>(carriers[i]);
+
+        struct Case
+        {
+            int character, code, pings, count;
+        };
+        // 1 runs the character's own button (none on the middle one); 0 the top-most
+        // character's, which the button above it never hears; other codes nothing.
+        const Case cases[] = {{2, 1, 0, 7}, {1, 1, 0, 0}, {2, 0, 1, 0}, {1, 0, 1, 0}, {0, 0, 1, 0}, {2, 5, 0, 0}};
+        for (const Case& c : cases)
+        {
+            probe->pings = 0;
+            probe->count = 0;
+            characters[c.character]->OnHierarchyEvent(c.code);
+            EXPECT_EQ(c.pings, probe->pings) << c.character << " " << c.code;
+            EXPECT_EQ(c.count, probe->count) << c.character << " " << c.code;
+        }
+        ZizavEngine::Object::DestroyImmediate(outer);
+        ZizavEngine::Object::DestroyImmediate(probe->get_gameObject());
+    }));
 }
 }

@@ -6,6 +6,7 @@
 
 #include "Content/Manifest/DebugMenu.h"
 #include "Content/Manifest/Notifications.h"
+#include "Content/Manifest/PartTypes.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Application.h"
@@ -21,6 +22,7 @@
 #include "Scripts/Game/level/AchievementStore.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/SelectionState.h"
@@ -326,6 +328,30 @@ void DebugMenu::SetGroupFlags(std::int32_t group, std::int32_t kind, bool allBut
         ObjectNameFlags::Set((*variants)[i], Names::kGroupFlag);
 }
 
+void DebugMenu::FillPartStocks()
+{
+    // Every part type but the none type, 37 and the plain wheel: each stock ends at exactly 99.
+    for (const std::int32_t type : Manifest::PartTypes::kKnown)
+        if (type != 0 && type != 37 && type != 38)
+        {
+            const std::string name = std::to_string(type);
+            GameProgress::AddTypeCounts(name, kFullStock - GameProgress::GetTypeCountA(name), true);
+        }
+}
+
+void DebugMenu::AddRandomCollectibles()
+{
+    LevelCatalog* catalogue = CachedBehaviour::get_sceneRef4();
+    plat::do2rur::Array<ZizavEngine::GameObject*>* items = IsAlive(catalogue) ? catalogue->rewardCollectibles : nullptr;
+    const std::int32_t count = items != nullptr ? items->Length() : 0;
+    // One collectible leaves no draw in [1, 1).
+    if (count < 2)
+        return;
+    for (std::int32_t n = ZizavEngine::Random::Range(1, count); n > 0; --n)
+        if (ZizavEngine::GameObject* item = (*items)[ZizavEngine::Random::Range(0, count)]; IsAlive(item))
+            GameProgress::AddItems(item->get_name()->ToUtf8(), ZizavEngine::Random::Range(1, 6));
+}
+
 std::int32_t DebugMenu::NextN2(std::int32_t value)
 {
     return NextInCycle({1, 2, 3, 5, 10, 50, 100, 250, 500, 501, 1}, value, 1);
@@ -386,6 +412,9 @@ void DebugMenu::RunAction(MenuState* state, std::int32_t action, std::int32_t ca
     case 8:
         ResetAchievements(true);
         break;
+    case 9:
+        FillPartStocks();
+        break;
     case 10:
         ZizavEngine::Application::set_targetFrameRate(25);
         break;
@@ -422,6 +451,9 @@ void DebugMenu::RunAction(MenuState* state, std::int32_t action, std::int32_t ca
     case 26:
         GameProgress::SetString(Key(6), Names::kText6Value);
         GameProgress::DeleteKey(Key(7));
+        break;
+    case 28:
+        AddRandomCollectibles();
         break;
     case 29:
         GameProgress::SetBool(Key(8), true);

@@ -69,6 +69,11 @@ public:
     // Sets the name flag of every part variant of the group (a part type) and kind (a variant
     // category) in the current level's sets; `allButLast` leaves the group's last one.
     static void SetGroupFlags(std::int32_t group, std::int32_t kind = 7, bool allButLast = false);
+    // A9: the player's stock of every part type (but 0, 37 and 38) made 99.
+    static void FillPartStocks();
+    static constexpr std::int32_t kFullStock = 99;
+    // A28: a few random collectibles of the game data, each a few more in the player's counts.
+    static void AddRandomCollectibles();
     // The cycles of the three numbers' buttons: the value after `value`.
     static std::int32_t NextN2(std::int32_t value);
     static std::int32_t NextN3(std::int32_t value);

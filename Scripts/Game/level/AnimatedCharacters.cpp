@@ -17,6 +17,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Scripts/Game/ui/GuiManager.h"
 
 namespace Cobblecart
 {
@@ -358,6 +359,27 @@ void IntroCharacter::OnAnimationDone()
         skeleton->AddAnimation(0, reactionAnimation, false, 0.0f);
     if (hasFlaggedIdle)
         skeleton->AddAnimation(0, idleWhenFlagged, true, 0.0f);
+}
+
+void IntroCharacter::OnHierarchyEvent(std::int32_t code)
+{
+    if (code == 1)
+    {
+        if (HierarchyNotifier* notifier = GetComponentOf<HierarchyNotifier>(get_gameObject()))
+            notifier->OnNotify();
+        return;
+    }
+    if (code != 0)
+        return;
+    IntroCharacter* top = this;
+    for (ZizavEngine::Transform* up = get_transform()->get_parent(); IsAlive(up); up = up->get_parent())
+    {
+        auto* above = GetComponentOf<IntroCharacter>(up->get_gameObject());
+        if (!IsAlive(above))
+            break;
+        top = above;
+    }
+    top->OnHierarchyEvent(1);
 }
 
 // ---- The idle timer.

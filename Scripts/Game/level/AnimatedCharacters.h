@@ -114,6 +114,10 @@ public:
     void Play() { PlayIdle(false); }
     DO2RUR_METHOD_AS(Play, void (IntroCharacter::*)())
     void OnAnimationDone();
+    // 1: this object's hierarchy notifier updates; 0: the top-most character up the parents
+    // that carry one takes the update.
+    void OnHierarchyEvent(std::int32_t code);
+    DO2RUR_METHOD(OnHierarchyEvent)
     bool get_IntroDone() { return introDone; }
     bool get_IdleStarted() { return idleStarted; }
     DO2RUR_END

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
@@ -67,6 +68,39 @@ GameObject* ChildObject(GameObject* parent, const char* name)
     ZizavEngine::Transform* child = IsAlive(parent) ? parent->get_transform()->Find(System::String::New(name)) : nullptr;
     return IsAlive(child) ? child->get_gameObject() : nullptr;
 }
+}
+
+void PartToolbox::Start()
+{
+    // In a level the tray gives the entries; a scene without a level manager is a preview.
+    if (!IsAlive(level) && !GenericSingleton<LevelManager>::IsInstantiated())
+        BuildPreviewEntries();
+}
+
+void PartToolbox::BuildPreviewEntries()
+{
+    const std::int32_t count = partPrefabs != nullptr ? partPrefabs->Length() : 0;
+    auto* shown = plat::do2rur::NewArray<PartCounter*>(count);
+    std::int32_t made = 0;
+    for (std::int32_t i = 0; i < count; ++i)
+        if (BasePart* part = PartOf((*partPrefabs)[i]); part != nullptr)
+        {
+            auto* entry = plat::do2rur::New<PartCounter>();
+            entry->Ctor(part, nullptr, 0, 0, ZizavEngine::Random::Range(0, 20));
+            (*shown)[made++] = entry;
+        }
+    entries = shown;
+    entryCount = made;
+    // A preview lays its parts out in one row unless a layout of rows was set.
+    if (columnCount <= 0)
+        columnCount = made > 0 ? made : 1;
+    SortEntries();
+    Rebuild(true);
+}
+
+PartCounter* PartToolbox::GetEntry(std::int32_t index)
+{
+    return index >= 0 && index < entryCount ? (*entries)[index] : nullptr;
 }
 
 void PartToolbox::OnDestroy()
@@ -191,23 +225,28 @@ void PartToolbox::SetEntries(plat::do2rur::Array<PartCounter*>* shown, std::int3
     entries = shown;
     entryCount = count;
     columnCount = columns > 0 ? columns : 1;
-    for (std::int32_t i = 0; i < count; ++i)
-        (*shown)[i]->order = GetDisplayOrder((*shown)[i]->PartType());
-    // Insertion keeps equal entries in the order they came.
-    for (std::int32_t i = 1; i < count; ++i)
-    {
-        PartCounter* moving = (*shown)[i];
-        std::int32_t j = i;
-        for (; j > 0 && ComesBefore(moving, (*shown)[j - 1]); --j)
-            (*shown)[j] = (*shown)[j - 1];
-        (*shown)[j] = moving;
-    }
-    for (std::int32_t i = 0; i < count; ++i)
-    {
-        (*shown)[i]->column = i % columnCount;
-        (*shown)[i]->row = i / columnCount;
-    }
+    SortEntries();
     Rebuild(false);
+}
+
+void PartToolbox::SortEntries()
+{
+    for (std::int32_t i = 0; i < entryCount; ++i)
+        (*entries)[i]->order = GetDisplayOrder((*entries)[i]->PartType());
+    // Insertion keeps equal entries in the order they came.
+    for (std::int32_t i = 1; i < entryCount; ++i)
+    {
+        PartCounter* moving = (*entries)[i];
+        std::int32_t j = i;
+        for (; j > 0 && ComesBefore(moving, (*entries)[j - 1]); --j)
+            (*entries)[j] = (*entries)[j - 1];
+        (*entries)[j] = moving;
+    }
+    for (std::int32_t i = 0; i < entryCount; ++i)
+    {
+        (*entries)[i]->column = i % columnCount;
+        (*entries)[i]->row = i / columnCount;
+    }
 }
 
 bool PartToolbox::TakeNewMark(std::int32_t partType)

@@ -30,6 +30,9 @@ class PartToolbox : public CachedBehaviour
 {
     DO2RUR_CLASS(PartToolbox, CachedBehaviour)
 public:
+    // Outside a level (a preview scene) the toolbox shows every part of its prefabs.
+    void Start();
+    DO2RUR_METHOD(Start)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
 
@@ -40,6 +43,8 @@ public:
     void SetEntries(plat::do2rur::Array<PartCounter*>* shown, std::int32_t count, std::int32_t columns);
     // Makes the slots again for the entries, each locked or available by the progress now.
     void Rebuild(bool showIcons);
+    // An entry per part prefab, each with a made-up count below 20, ordered and shown.
+    void BuildPreviewEntries();
     // Brings the first entry of the part type into view.
     void ShowEntry(std::int32_t partType);
     void SelectEntry(std::int32_t index) { selectedIndex = index; }
@@ -66,6 +71,8 @@ public:
     void OnDialogClosed();
 
     std::int32_t GetSlotCount() { return slotCount; }
+    std::int32_t GetEntryCount() { return entryCount; }
+    PartCounter* GetEntry(std::int32_t index);
     ZizavEngine::GameObject* GetSlot(std::int32_t index);
     TrayLabel* GetLabel(std::int32_t index);
     std::int32_t get_ShownIndex() { return shownIndex; }
@@ -106,6 +113,8 @@ public:
     DO2RUR_END
 
 private:
+    // Orders the entries, then places them that many a row.
+    void SortEntries();
     static void OnPartCount(System::Object* target, const IntPairEvent& event);
     static void OnPurchase(System::Object* target, Dialog* dialog);
     static void OnOpened(System::Object* target, Dialog* dialog);

@@ -270,10 +270,13 @@ void PartVariantPanel::ToggleShowAll()
     UpdateFilterBar();
     if (!opened)
         return;
-    ClearBadges();
-    ClearViews();
-    BuildViews(true);
-    RebindSlots();
+    // The same slots move: the hidden groups' wait, the shown ones stand in a row again.
+    LayoutViews(true);
+    if (indicatorSlots != nullptr)
+    {
+        indicatorSlots->Clear();
+        indicatorMarkers->Clear();
+    }
     if (IsAlive(edgeIndicators))
         edgeIndicators->ClearMarkers();
     UpdateIndicators();
@@ -669,7 +672,7 @@ void PartVariantPanel::Close()
     }
 }
 
-void PartVariantPanel::BuildViews(bool relaid)
+void PartVariantPanel::BuildViews()
 {
     if (clearingBadges == nullptr)
     {
@@ -678,29 +681,19 @@ void PartVariantPanel::BuildViews(bool relaid)
     }
     clearingBadges->Clear();
     clearingVariants->Clear();
-    if (columnPositions == nullptr)
-        columnPositions = NewList<float>();
     if (badges == nullptr)
         badges = NewList<GameObject*>();
-    columnPositions->Clear();
     badges->Clear();
     ++viewGeneration;
-    // Groups left to right, each a grid of a row per category; a filter leaves groups out.
-    std::int32_t shown = 0;
-    std::int32_t columnsBefore = 0;
-    contentWidth = 0.0f;
+    // Every listed group gets its grid, a row per category; the filter only hides groups.
     System::Collections::Generic::List<std::int32_t>* built = NewList<std::int32_t>();
     for (std::int32_t o = 0; partOrder != nullptr && o < partOrder->Count(); ++o)
     {
         // A type named twice in the order has its one group where it is first named.
         PartVariantPanelEntry* entry = Contains(built, (*partOrder)[o]) || !IsPartTypeListed((*partOrder)[o]) ? nullptr : FindEntry((*partOrder)[o]);
-        if (entry == nullptr || !IsShown(entry->partType))
+        if (entry == nullptr)
             continue;
         built->Add(entry->partType);
-        const float x0 = groupSpacing * static_cast<float>(shown++) + columnSpacing * static_cast<float>(columnsBefore);
-        const std::int32_t columns = entry->GetColumnCount();
-        for (std::int32_t j = 0; j < columns; ++j)
-            columnPositions->Add(x0 + columnSpacing * static_cast<float>(j));
         for (std::int32_t slot = 0; slot < entry->count; ++slot)
         {
             std::int32_t row = 0;
@@ -708,7 +701,7 @@ void PartVariantPanel::BuildViews(bool relaid)
             if (!entry->CellOf(slot, row, column))
                 continue;
             BasePart* variant = (*entry->variants)[slot];
-            GameObject* view = PanelChild(GetSlotPrefab((*entry->categories)[slot]), content, Vector3 {x0 + columnSpacing * static_cast<float>(column), RowY(row), 0.0f});
+            GameObject* view = PanelChild(GetSlotPrefab((*entry->categories)[slot]), content, Vector3 {0.0f, RowY(row), 0.0f});
             if (view == nullptr)
                 continue;
             view->set_name(variant->get_gameObject()->get_name());
@@ -728,16 +721,67 @@ void PartVariantPanel::BuildViews(bool relaid)
             if (ShouldShowHint(variant))
                 AddHintMarker(view, marker);
             if (unlocked && slot > 0 && ObjectNameFlags::IsMarkedNew(variant) && AddNewBadge(view, marker))
-            {
                 badges->Add(marker);
-                // Laid out again by the filter's toggle, a badge takes a tap of its own.
-                if (relaid)
+            (*entry->views)[slot] = view;
+            HierarchyUtil::SetSortingLayerRecursive(view, sortingLayerName, true);
+        }
+    }
+    LayoutViews(false);
+}
+
+void PartVariantPanel::LayoutViews(bool relaid)
+{
+    if (columnPositions == nullptr)
+        columnPositions = NewList<float>();
+    columnPositions->Clear();
+    if (relaid)
+    {
+        badges->Clear();
+        clearingBadges->Clear();
+        clearingVariants->Clear();
+    }
+    // The shown groups stand left to right; the others wait hidden.
+    std::int32_t shown = 0;
+    std::int32_t columnsBefore = 0;
+    contentWidth = 0.0f;
+    System::Collections::Generic::List<std::int32_t>* placed = NewList<std::int32_t>();
+    for (std::int32_t o = 0; partOrder != nullptr && o < partOrder->Count(); ++o)
+    {
+        PartVariantPanelEntry* entry = Contains(placed, (*partOrder)[o]) || !IsPartTypeListed((*partOrder)[o]) ? nullptr : FindEntry((*partOrder)[o]);
+        if (entry == nullptr)
+            continue;
+        placed->Add(entry->partType);
+        const bool visible = IsShown(entry->partType);
+        for (std::int32_t slot = 0; slot < entry->count; ++slot)
+            if (IsAlive((*entry->views)[slot]))
+                (*entry->views)[slot]->SetActive(visible);
+        if (!visible)
+            continue;
+        const float x0 = groupSpacing * static_cast<float>(shown++) + columnSpacing * static_cast<float>(columnsBefore);
+        const std::int32_t columns = entry->GetColumnCount();
+        for (std::int32_t j = 0; j < columns; ++j)
+            columnPositions->Add(x0 + columnSpacing * static_cast<float>(j));
+        for (std::int32_t slot = 0; slot < entry->count; ++slot)
+        {
+            std::int32_t row = 0;
+            std::int32_t column = 0;
+            GameObject* view = (*entry->views)[slot];
+            if (!IsAlive(view) || !entry->CellOf(slot, row, column))
+                continue;
+            view->get_transform()->set_localPosition(Vector3 {x0 + columnSpacing * static_cast<float>(column), RowY(row), 0.0f});
+            BasePart* variant = (*entry->variants)[slot];
+            // Laid out again by the filter's toggle, a new variant's badge takes a tap of its own.
+            GameObject* marker = nullptr;
+            if (relaid && slot > 0 && ObjectNameFlags::IsSet(variant) && ObjectNameFlags::IsMarkedNew(variant))
+            {
+                RemoveNewMarkers(view);
+                if (AddNewBadge(view, marker))
                 {
+                    badges->Add(marker);
                     clearingBadges->Add(marker);
                     clearingVariants->Add(variant);
                 }
             }
-            (*entry->views)[slot] = view;
         }
         contentWidth = x0 + columnSpacing * static_cast<float>(columns - 1);
         columnsBefore += columns;
@@ -792,7 +836,10 @@ void PartVariantPanel::RefreshSelections()
             if (IsAlive((*entry->views)[other]))
                 SetTintedLook((*entry->views)[other], other != slot);
         GameObject* view = (*entry->views)[slot];
-        if (!IsAlive(view))
+        // A hidden group's frame waits with it.
+        if (IsAlive((*selections)[e]))
+            (*selections)[e]->SetActive(IsAlive(view) && view->get_activeSelf());
+        if (!IsAlive(view) || !view->get_activeSelf())
             continue;
         if (!IsAlive((*selections)[e]))
             (*selections)[e] = PanelChild(selectionPrefab, content, Vector3 {0, 0, 0});
@@ -853,7 +900,9 @@ GameObject* PartVariantPanel::GetView(std::int32_t partType, std::int32_t varian
 {
     PartVariantPanelEntry* entry = opened ? FindEntry(partType) : nullptr;
     const std::int32_t slot = entry != nullptr ? entry->SlotOf(variantIndex) : -1;
-    return slot >= 0 ? (*entry->views)[slot] : nullptr;
+    // A group the filter hides shows no slot.
+    GameObject* view = slot >= 0 ? (*entry->views)[slot] : nullptr;
+    return IsAlive(view) && view->get_activeSelf() ? view : nullptr;
 }
 
 bool PartVariantPanel::SelectVariant(std::int32_t partType, std::int32_t variantIndex)

@@ -293,8 +293,11 @@ public:
     DO2RUR_END
 
 private:
-    // Relaid by the filter's toggle, the new badges take the tap that clears their variant's mark.
-    void BuildViews(bool relaid = false);
+    // The slots of every listed group, then laid out.
+    void BuildViews();
+    // Places the shown groups' slots in a row and hides the others; relaid by the filter's
+    // toggle, the new badges take the tap that clears their variant's mark.
+    void LayoutViews(bool relaid);
     bool TapBadge(const ZizavEngine::Vector3& world);
     // The slot's new badge goes, and the bar's marker with it.
     void DropNewBadge(ZizavEngine::GameObject* view);
