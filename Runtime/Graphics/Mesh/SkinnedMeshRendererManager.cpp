@@ -1054,15 +1054,18 @@ bool SkinnedMeshRendererManager::CalculateSkinMatrices(SkinnedMeshRenderer& rend
     return true;
 }
 
-void SkinnedMeshRendererManager::Update()
+void SkinnedMeshRendererManager::SkinActiveRenderers(int mode, dynamic_array<SkinnedMeshRenderer*>* list)
 {
     if (m_VisibleSet.GetCount() + m_OffscreenUpdateSet.GetCount() == 0)
         return;
     dynamic_array<SkinnedMeshRenderer*> selected(kMemTempAlloc);
     selected.reserve(m_VisibleSet.GetCount() + m_OffscreenUpdateSet.GetCount());
     for (int slot = 0; slot < m_SlotCount; ++slot)
-        if (m_VisibleSet.Test(slot) || m_OffscreenUpdateSet.Test(slot))
+        if ((m_VisibleSet.Test(slot) || m_OffscreenUpdateSet.Test(slot)) && (m_Renderers[slot]->GetDeformerHandle() == 0) == (mode == 1))
             selected.push_back(m_Renderers[slot]);
-    if (!selected.empty())
-        SkinnedMeshRenderer::SkinMeshes(selected.data(), static_cast<int>(selected.size()));
+    if (selected.empty())
+        return;
+    SkinnedMeshRenderer::SkinMeshes(mode, selected.data(), static_cast<int>(selected.size()));
+    if (list != nullptr)
+        list->assign(selected.begin(), selected.end());
 }
