@@ -1,8 +1,9 @@
 // The player on the default data set draws particles through their renderers, read back from
 // the presented frame in the main-road level: single billboards at their place and not behind
 // the camera, the draw order of the sort modes, texture-sheet cells and flips, custom vertex
-// streams, the same frame from the job queue and from the main thread, and the game's effect
-// prefabs where their events happen. Runs in a process of its own (the engine starts once).
+// streams, velocity-aligned quads, the same frame from the job queue and from the main thread,
+// and the game's effect prefabs where their events happen. Runs in a process of its own (the
+// engine starts once).
 #include "Classes/ShellMain.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/SystemVersionFlags.h"
@@ -466,6 +467,35 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
             ASSERT_TRUE(scene.Frame());
             for (const Vector3f& probe : {at + up * 0.3f, at - up * 0.3f})
                 EXPECT_EQ(frameprobe::PixelAt(baseline, camera, probe), scene.PixelAt(probe));
+            scene.Clear();
+            ASSERT_TRUE(scene.Frame());
+        }
+
+        // Aligned to its velocity, a quad lies across the particle's travel: coming at the camera
+        // it faces it (its colour half a unit's width to the side), moving to the right it is seen
+        // edge-on (the level there).
+        {
+            const Vector3f at = scene.At(-1.0f, 1.5f, 5.0f);
+            ParticleSystem& system = scene.Emitter(at, 1, 1.0f, *alpha);
+            Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
+            plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+            ParticleSystemRenderer& renderer = Scene::RendererOf(system);
+            renderer.SetMaterial(plain->GetInstanceID(), 0);
+            Scene::Place(system, 0, at, red);
+            const Vector3f right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
+            renderer.SetRenderAlignment(4);
+            const auto travel = [&](const Vector3f& direction) {
+                ParticleData& p = system.GetParticles();
+                for (int a = 0; a < 3; ++a)
+                    p.velocity[a][0] = direction[a] * 2.0f;
+            };
+            const Vector3f side = at + right * 0.3f;
+            travel(-scene.Forward());
+            ASSERT_TRUE(scene.Frame());
+            EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(side), 3)) << frameprobe::PixelHex(scene.PixelAt(side));
+            travel(right);
+            ASSERT_TRUE(scene.Frame());
+            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, side), scene.PixelAt(side));
             scene.Clear();
             ASSERT_TRUE(scene.Frame());
         }
