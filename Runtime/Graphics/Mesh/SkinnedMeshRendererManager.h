@@ -232,7 +232,7 @@ private:
     // On the calling thread, with the component's full routine.
     static void UpdateTransformInfoFull(SkinnedMeshRenderer* const* renderers, int count, int32_t stamp);
     // The renderers of the slots in `pending`: clean ones in jobs, dirty ones meanwhile here.
-    void UpdatePendingRenderers(const dynamic_array<uint32_t>& pending, int32_t stamp);
+    void UpdatePendingRenderers(const uint32_t* pending, size_t words, int32_t stamp);
 
     dynamic_array<SkinnedMeshRenderer*> m_Renderers;
     dynamic_array<BoneHierarchyCache*> m_Caches;

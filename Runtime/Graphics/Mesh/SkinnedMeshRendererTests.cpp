@@ -705,7 +705,8 @@ TEST_F(SkinnedBoneCacheTests, ManyPendingRenderersAreSharedOutToJobsAndEachIsUpd
 {
     Mesh& mesh = TwoBoneMesh(true);
     std::vector<SkinnedMeshRenderer*> renderers;
-    for (int i = 0; i < 200; ++i)
+    // More than the finish step's lists hold on the stack (1996 bytes of pointers).
+    for (int i = 0; i < 300; ++i)
     {
         SkinnedMeshRenderer& renderer = CachedObject(mesh);
         renderer.SetRootBone(renderer.GetBone(1));
