@@ -282,10 +282,12 @@ TEST(LineRendererStartup, LinesReachTheScreenInTheMainRoadLevel)
             }
         }
 
-        // A local-space line goes where its transform takes it.
+        // A local-space line (the flag cleared from script code) goes where its transform takes it.
         {
             LineRenderer& line = scene.Line({Vector3f(-1, 0, 0), Vector3f(1, 0, 0)}, 0.5f, green, green);
-            line.SetUseWorldSpace(false);
+            ASSERT_TRUE(line.GetUseWorldSpace());
+            static_cast<ZizavEngine::LineRenderer*>(Scripting::ScriptingWrapperFor(&line))->set_useWorldSpace(false);
+            ASSERT_FALSE(line.GetUseWorldSpace());
             Transform& transform = line.GetGameObject().GetTransform();
             const Vector3f at = scene.At(-2.0f, -1.0f, 6.0f);
             transform.SetPosition(at);
