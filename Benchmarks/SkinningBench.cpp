@@ -245,7 +245,7 @@ void Skinning_Manager(benchmark::State& state)
     {
         scene->TurnBones();
         updates.UpdateAll();
-        manager.Update();
+        manager.SkinActiveRenderers(1, nullptr);
     }
     state.SetItemsProcessed(state.iterations() * kRenderers);
 }
@@ -269,7 +269,7 @@ void Skinning_ManagerCache(benchmark::State& state)
         manager.PreparePass();
         for (SkinnedMeshRenderer* renderer : scene->renderers)
             renderer->UpdateTransformInfo();
-        manager.Update();
+        manager.SkinActiveRenderers(1, nullptr);
     }
     state.SetItemsProcessed(state.iterations() * kRenderers);
 }
@@ -290,7 +290,7 @@ void Skinning_Direct(benchmark::State& state)
         scene->TurnBones();
         for (SkinnedMeshRenderer* renderer : scene->renderers)
             renderer->UpdateTransformInfoFull();
-        SkinnedMeshRenderer::SkinMeshes(scene->renderers.data(), int(scene->renderers.size()));
+        SkinnedMeshRenderer::SkinMeshes(1, scene->renderers.data(), int(scene->renderers.size()));
     }
     state.SetItemsProcessed(state.iterations() * kRenderers);
 }

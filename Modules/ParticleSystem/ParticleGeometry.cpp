@@ -734,19 +734,8 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
     const bool custom = s.m_UseCustomVertexStreams != 0;
     const uint32_t stride = custom ? s.texcoordStride : 0;
     const size_t blockBytes = RoundUp4(count) * stride;
-    alignas(16) uint8_t stackBlock[1984];
-    std::unique_ptr<uint8_t[]> heapBlock;
-    uint8_t* blocks = nullptr;
-    if (blockBytes != 0)
-    {
-        if (blockBytes <= sizeof(stackBlock))
-            blocks = stackBlock;
-        else
-        {
-            heapBlock.reset(new uint8_t[blockBytes]);
-            blocks = heapBlock.get();
-        }
-    }
+    CustomStreamStaging staging;
+    uint8_t* blocks = staging.Reserve(blockBytes);
     uint8_t* slots[45] = {};
     if (custom)
         WriteCustomStreams(s.activeStreams, blocks, stride, Rotation3D, c, p, scratch, slots);

@@ -99,6 +99,125 @@ uint32_t ModulateMeshColor(uint32_t particle, const ColorRGBA32& mesh)
     return out;
 }
 
+// What every copy of one writer call shares.
+struct MeshFrame
+{
+    const ParticleRenderConstants& c;
+    const ParticleRendererSettings& s;
+    const UVModule& uv;
+    uint8_t* const* slots;
+    bool custom;
+    uint32_t recordStride;
+    int uvStreams;
+    uint32_t uvMask;
+};
+
+// One particle's copy: its matrices, mesh, colour and sheet frame.
+struct MeshCopy
+{
+    const Matrix4x4f& m;
+    const Matrix4x4f& normalMatrix;
+    const Vector3f& offset;
+    const MeshSource& source;
+    uint32_t particleColor;
+    float frames;
+    uint32_t frame;
+    size_t particle;
+    const uint8_t* record;
+};
+
+// The vertices of one copy, one loop per set of channels the layout has, so that no vertex asks
+// which ones; Animated maps the texture coordinates into the sheet frame.
+template<bool Normal, bool Tangent, bool Color, bool Animated>
+void WriteMeshVerticesOf(const MeshFrame& f, const MeshCopy& p, uint32_t vertexCount, uint8_t* dest)
+{
+    const MeshSource& source = p.source;
+    uint8_t* const* slots = f.slots;
+    const size_t recordOffset = p.particle * f.recordStride;
+    const auto putSlot = [&](int stream, const float* values, int count) {
+        if (slots[stream] != nullptr)
+            std::memcpy(slots[stream] + recordOffset, values, size_t(count) * 4);
+    };
+    const float frameBlend = Animated && (f.uvMask & 2u) != 0 ? p.frames - std::trunc(p.frames) : 0.0f;
+    const float frameIndex = Animated && (f.uvMask & 2u) != 0 ? p.frames : 0.0f;
+    for (uint32_t v = 0; v < vertexCount; ++v)
+    {
+        uint8_t* out = dest + size_t(v) * f.s.vertexStride;
+        const Vector3f world = p.m.MultiplyPoint3(source.positions[v] + p.offset);
+        std::memcpy(out, &world, 12);
+        out += 12;
+        if constexpr (Normal)
+        {
+            const Vector3f normal = p.normalMatrix.MultiplyVector3(source.normals[v]);
+            std::memcpy(out, &normal, 12);
+            out += 12;
+        }
+        if constexpr (Color)
+        {
+            const uint32_t color = ModulateMeshColor(p.particleColor, source.colors[v]);
+            std::memcpy(out, &color, 4);
+            out += 4;
+        }
+        for (int k = 0; k < f.uvStreams; ++k)
+        {
+            float uvk[2] = {source.uvs[k][2 * v], source.uvs[k][2 * v + 1]};
+            if constexpr (Animated)
+                if ((f.uvMask & (1u << k)) != 0)
+                    MapToSheetFrame(f.c, f.uv, p.frame, k, uvk[0], uvk[1]);
+            if (f.custom)
+                putSlot(kStreamUV0 + k, uvk, 2);
+            else
+            {
+                std::memcpy(out, uvk, 8);
+                out += 8;
+                if (k == 1)
+                {
+                    const float blend[2] = {frameBlend, frameIndex};
+                    std::memcpy(out, blend, 8);
+                    out += 8;
+                }
+            }
+        }
+        if (f.custom)
+        {
+            const float index = float(v);
+            putSlot(kStreamVertexIndex, &index, 1);
+            std::memcpy(out, p.record, f.s.texcoordStride);
+            out += f.s.texcoordStride;
+        }
+        if constexpr (Tangent)
+        {
+            const Vector3f t = p.normalMatrix.MultiplyVector3(Vector3f(source.tangents[4 * v], source.tangents[4 * v + 1], source.tangents[4 * v + 2]));
+            const float tangent[4] = {t.x, t.y, t.z, source.tangents[4 * v + 3]};
+            std::memcpy(out, tangent, 16);
+        }
+    }
+}
+
+using MeshVertexRoutine = void (*)(const MeshFrame&, const MeshCopy&, uint32_t, uint8_t*);
+
+template<bool Animated>
+MeshVertexRoutine ChooseMeshVertexRoutineOf(bool normal, bool tangent, bool color)
+{
+    static constexpr MeshVertexRoutine kRoutines[8] = {
+        WriteMeshVerticesOf<false, false, false, Animated>,
+        WriteMeshVerticesOf<false, false, true, Animated>,
+        WriteMeshVerticesOf<false, true, false, Animated>,
+        WriteMeshVerticesOf<false, true, true, Animated>,
+        WriteMeshVerticesOf<true, false, false, Animated>,
+        WriteMeshVerticesOf<true, false, true, Animated>,
+        WriteMeshVerticesOf<true, true, false, Animated>,
+        WriteMeshVerticesOf<true, true, true, Animated>,
+    };
+    return kRoutines[(normal ? 4 : 0) | (tangent ? 2 : 0) | (color ? 1 : 0)];
+}
+
+// The plain routines and those mapping into sheet frames.
+MeshVertexRoutine ChooseMeshVertexRoutine(bool normal, bool tangent, bool color, bool animated)
+{
+    return animated ? ChooseMeshVertexRoutineOf<true>(normal, tangent, color) : ChooseMeshVertexRoutineOf<false>(normal, tangent, color);
+}
+
 // The orientation the render alignment gives every particle before its own rotation.
 Matrix4x4f MeshBaseOrientation(const ParticleRenderConstants& c, const ParticleRendererSettings& s, const Vector3f& centre, const Vector3f& velocity)
 {
@@ -342,9 +461,10 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
     // says which channels the layout has.
     const bool custom = s.m_UseCustomVertexStreams != 0;
     const uint32_t recordStride = custom ? s.texcoordStride : 1;
-    std::vector<uint8_t> staging(RoundUp4(p.Count()) * recordStride + 16);
+    CustomStreamStaging staging;
+    uint8_t* const records = staging.Reserve(RoundUp4(p.Count()) * recordStride);
     uint8_t* slots[45] = {};
-    WriteCustomStreams(s.activeStreams, staging.data(), recordStride, p.UsesRotation3D(), c, p, scratch, slots);
+    WriteCustomStreams(s.activeStreams, records, recordStride, p.UsesRotation3D(), c, p, scratch, slots);
     const bool hasNormal = slots[kStreamNormal] != nullptr, hasTangent = slots[kStreamTangent] != nullptr, hasColor = slots[kStreamColor] != nullptr;
     const bool animated = (c.sheetInfo & (1u << 30)) != 0 && scratch.animationFrames != nullptr;
     const uint32_t uvMask = animated ? (c.sheetInfo >> 24) & 63u : 0u;
@@ -360,6 +480,8 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
     const float turn = modules != nullptr && modules->shape.enabled && modules->shape.alignToDirection ? -1.0f : 1.0f;
     uint16_t* indices16 = static_cast<uint16_t*>(indexDest);
     uint32_t* indices32 = static_cast<uint32_t*>(indexDest);
+    const MeshFrame frame {c, s, uv, slots, custom, recordStride, uvStreams, uvMask};
+    const MeshVertexRoutine vertexRoutine = ChooseMeshVertexRoutine(hasNormal, hasTangent, hasColor, animated);
     uint32_t written = 0, indexed = 0;
     for (size_t order = 0; order < n; ++order)
     {
@@ -410,7 +532,7 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
                 m.Get(row, col) *= columnScale[col];
         const uint32_t particleColor = scratch.colors != nullptr ? scratch.colors[i] : p.color[i];
         const MeshSource& source = sources[chosen];
-        uint8_t* record = custom ? staging.data() + i * recordStride : nullptr;
+        const uint8_t* record = custom ? records + i * recordStride : nullptr;
         const auto putSlot = [&](int stream, const float* values, int count) {
             if (custom && slots[stream] != nullptr)
                 std::memcpy(slots[stream] + i * recordStride, values, size_t(count) * 4);
@@ -425,59 +547,8 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& draw, const ParticleRenderCo
             putSlot(kStreamCenter, &centre.x, 3);
         }
         const float frames = animated ? scratch.animationFrames[i] * c.frameCount : 0.0f;
-        const uint32_t frame = uint32_t(std::max(frames, 0.0f));
-        for (uint32_t v = 0; v < entry.vertexCount; ++v)
-        {
-            uint8_t* out = vertexDest + size_t(written + v) * s.vertexStride;
-            const Vector3f world = m.MultiplyPoint3(source.positions[v] + offset);
-            std::memcpy(out, &world, 12);
-            out += 12;
-            if (hasNormal)
-            {
-                const Vector3f normal = normalMatrix.MultiplyVector3(source.normals[v]);
-                std::memcpy(out, &normal, 12);
-                out += 12;
-            }
-            if (hasColor)
-            {
-                const uint32_t color = ModulateMeshColor(particleColor, source.colors[v]);
-                std::memcpy(out, &color, 4);
-                out += 4;
-            }
-            for (int k = 0; k < uvStreams; ++k)
-            {
-                float uvk[2] = {source.uvs[k][2 * v], source.uvs[k][2 * v + 1]};
-                if ((uvMask & (1u << k)) != 0)
-                    MapToSheetFrame(c, uv, frame, k, uvk[0], uvk[1]);
-                if (custom)
-                    putSlot(kStreamUV0 + k, uvk, 2);
-                else
-                {
-                    std::memcpy(out, uvk, 8);
-                    out += 8;
-                    if (k == 1)
-                    {
-                        const float blend[2] = {(uvMask & 2u) != 0 ? frames - std::trunc(frames) : 0.0f, (uvMask & 2u) != 0 ? frames : 0.0f};
-                        std::memcpy(out, blend, 8);
-                        out += 8;
-                    }
-                }
-            }
-            if (custom)
-            {
-                const float index = float(v);
-                putSlot(kStreamVertexIndex, &index, 1);
-                std::memcpy(out, record, s.texcoordStride);
-                out += s.texcoordStride;
-            }
-            if (hasTangent)
-            {
-                const Vector3f t = normalMatrix.MultiplyVector3(Vector3f(source.tangents[4 * v], source.tangents[4 * v + 1], source.tangents[4 * v + 2]));
-                const float tangent[4] = {t.x, t.y, t.z, source.tangents[4 * v + 3]};
-                std::memcpy(out, tangent, 16);
-                out += 16;
-            }
-        }
+        const MeshCopy copy {m, normalMatrix, offset, source, particleColor, frames, uint32_t(std::max(frames, 0.0f)), i, record};
+        vertexRoutine(frame, copy, entry.vertexCount, vertexDest + size_t(written) * s.vertexStride);
         // Each index past the copies before this one.
         if (draw.uses32BitIndices != 0)
             CopyEntryIndices(indices32 + indexed, entry, written);

@@ -538,3 +538,119 @@ TEST_F(MeshParticleTests, AlignedToTheirDirectionThreeDRotationsTurnBack)
     }
 }
 }
+
+// Each set of normal, tangent and colour channels in the layout has its own vertex loop: every
+// one writes its channels in the layout's order, from the mesh or, where the mesh lacks one, as
+// zeros (normal, tangent) and white (colour, leaving the particle's colour as it is).
+TEST_F(MeshParticleTests, EveryChoiceOfNormalTangentAndColourChannelsIsWrittenInLayoutOrder)
+{
+    Mesh& full = Triangle();
+    const Vector4f tangents[] = {{1, 0, 0, -1}, {1, 0, 0, -1}, {1, 0, 0, -1}};
+    const ColorRGBA32 colors[] = {{255, 128, 0, 255}, {255, 128, 0, 255}, {255, 128, 0, 255}};
+    ASSERT_TRUE(full.SetTangents(tangents, 3));
+    ASSERT_TRUE(full.SetColors32(colors, 3));
+    Mesh& bare = Points(3);
+    for (int combination = 0; combination < 8; ++combination)
+        for (Mesh* mesh : {&full, &bare})
+        {
+            const bool normal = (combination & 4) != 0, tangent = (combination & 2) != 0, color = (combination & 1) != 0;
+            const bool fromMesh = mesh == &full;
+            SCOPED_TRACE(testing::Message() << "normal " << normal << " tangent " << tangent << " colour " << color << (fromMesh ? " full" : " bare"));
+            ParticleRendererSettings settings;
+            settings.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
+            settings.m_RenderAlignment = 1;
+            settings.m_CachedMeshes[0] = mesh;
+            settings.m_UseCustomVertexStreams = 1;
+            std::vector<uint8_t> streams {kStreamPosition};
+            if (normal)
+                streams.push_back(kStreamNormal);
+            if (color)
+                streams.push_back(kStreamColor);
+            if (tangent)
+                streams.push_back(kStreamTangent);
+            streams.push_back(kStreamListEnd);
+            std::memcpy(settings.m_VertexStreams, streams.data(), streams.size());
+            BuildParticleVertexFormat(settings);
+            ASSERT_TRUE(MeshParticleLayoutSupported(settings));
+            const size_t stride = settings.vertexStride;
+            ASSERT_EQ(12u + (normal ? 12u : 0u) + (color ? 4u : 0u) + (tangent ? 16u : 0u), stride);
+            ParticleData p;
+            Particles(p, 1);
+            p.position[0][0] = 2.0f;
+            ParticleMeshDrawInfo draw;
+            ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+            ParticleRenderConstants constants;
+            ParticleScratchArrays scratch;
+            std::vector<uint8_t> vertices(stride * 3, 0xCD);
+            std::vector<uint16_t> indices(3);
+            WriteMeshParticles(draw, constants, settings, UVModule(kMemTempAlloc), p, scratch, vertices.data(), indices.data());
+            ReleaseMeshParticleDraw(draw);
+            // Vertex 1 of the triangle, (1, 0, 0), moved to the particle at x = 2.
+            const size_t base = stride;
+            EXPECT_EQ(fromMesh ? 3.0f : 2.0f, At(vertices, base + 0));
+            size_t offset = 12;
+            if (normal)
+            {
+                EXPECT_EQ(0.0f, At(vertices, base + offset));
+                EXPECT_EQ(fromMesh ? 1.0f : 0.0f, At(vertices, base + offset + 8));
+                offset += 12;
+            }
+            if (color)
+            {
+                uint32_t written;
+                std::memcpy(&written, vertices.data() + base + offset, 4);
+                // Each byte times (mesh byte + 1) / 256.
+                EXPECT_EQ(fromMesh ? 0x80001010u : 0x80402010u, written);
+                offset += 4;
+            }
+            if (tangent)
+            {
+                EXPECT_EQ(fromMesh ? 1.0f : 0.0f, At(vertices, base + offset));
+                EXPECT_EQ(fromMesh ? -1.0f : 0.0f, At(vertices, base + offset + 12));
+                offset += 16;
+            }
+            EXPECT_EQ(stride, offset);
+        }
+}
+
+// Records too big for the stack are staged on the heap and reach every copy all the same.
+TEST_F(MeshParticleTests, ManyParticlesStageTheirRecordsOffTheStackAlike)
+{
+    CustomStreamStaging small, large;
+    EXPECT_TRUE(small.OnStack(small.Reserve(CustomStreamStaging::kStackBytes)));
+    EXPECT_FALSE(large.OnStack(large.Reserve(CustomStreamStaging::kStackBytes + 1)));
+
+    Mesh& mesh = Triangle();
+    ParticleRendererSettings settings;
+    settings.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
+    settings.m_RenderAlignment = 1;
+    settings.m_CachedMeshes[0] = &mesh;
+    settings.m_UseCustomVertexStreams = 1;
+    const uint8_t streams[] = {kStreamPosition, kStreamCenter, kStreamVertexIndex, kStreamListEnd};
+    std::memcpy(settings.m_VertexStreams, streams, sizeof(streams));
+    BuildParticleVertexFormat(settings);
+    ASSERT_EQ(16u, settings.texcoordStride);
+    // 200 records of 16 bytes: past the stack's room.
+    constexpr size_t kCount = 200;
+    ASSERT_GT(kCount * settings.texcoordStride, CustomStreamStaging::kStackBytes);
+    ParticleData p;
+    Particles(p, kCount);
+    for (size_t i = 0; i < kCount; ++i)
+        p.position[1][i] = float(i);
+    ParticleMeshDrawInfo draw;
+    ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+    ParticleRenderConstants constants;
+    ParticleScratchArrays scratch;
+    const size_t stride = settings.vertexStride;
+    std::vector<uint8_t> vertices(stride * 3 * kCount);
+    std::vector<uint16_t> indices(3 * kCount);
+    WriteMeshParticles(draw, constants, settings, UVModule(kMemTempAlloc), p, scratch, vertices.data(), indices.data());
+    ReleaseMeshParticleDraw(draw);
+    for (size_t i = 0; i < kCount; ++i)
+        for (size_t v = 0; v < 3; ++v)
+        {
+            const size_t base = stride * (3 * i + v);
+            ASSERT_EQ(float(i), At(vertices, base + 12 + 4)) << i;
+            ASSERT_EQ(float(v), At(vertices, base + 12 + 12)) << i;
+        }
+}

@@ -1,8 +1,9 @@
 // The player on the default data set draws particles through their renderers, read back from
 // the presented frame in the main-road level: single billboards at their place and not behind
 // the camera, the draw order of the sort modes, texture-sheet cells and flips, custom vertex
-// streams, the same frame from the job queue and from the main thread, and the game's effect
-// prefabs where their events happen. Runs in a process of its own (the engine starts once).
+// streams, velocity-aligned quads, the same frame from the job queue and from the main thread,
+// and the game's effect prefabs where their events happen. Runs in a process of its own (the
+// engine starts once).
 #include "Classes/ShellMain.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/SystemVersionFlags.h"
@@ -194,6 +195,566 @@ void SetEffectRenderers(GameObject& effect, bool enabled)
     }
 }
 
+// What every probe of the level's frame shares: the running player, the level, its camera,
+// the level's particle materials and the frame before any probe drew.
+struct LevelProbe
+{
+    plat::testing::LifecycleHarness& harness;
+    Cobblecart::LevelManager* level;
+    Camera& camera;
+    Material* alpha;
+    Material* additive;
+    Scene& scene;
+    const plat::CapturedFrame& baseline;
+};
+
+constexpr float kProbeRed[4] = {0.9f, 0.2f, 0.1f, 1.0f};
+constexpr float kProbeBlue[4] = {0.1f, 0.3f, 0.9f, 1.0f};
+// The soft sprite's centre, one unit across: drawn small, it samples a smaller mip level,
+// whose centre texel is a little short of opaque (about 98.5%).
+constexpr int kSoftCentre = 5;
+
+// One billboard facing the camera: its colour at its centre, the background beside it.
+void ProbeFacingBillboard(const LevelProbe& probe)
+{
+    Camera& camera = probe.camera;
+    Material* alpha = probe.alpha;
+    Scene& scene = probe.scene;
+    const plat::CapturedFrame& baseline = probe.baseline;
+    const float(&red)[4] = kProbeRed;
+    const Vector3f at = scene.At(-2.0f, 3.0f, 5.0f);
+    ParticleSystem& system = scene.Emitter(at, 1, 1.0f, *alpha);
+    Scene::Place(system, 0, at, red);
+    ASSERT_TRUE(scene.Frame());
+    EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(at), kSoftCentre)) << frameprobe::PixelHex(scene.PixelAt(at));
+    const Vector3f beside = at + Vector3f(0.8f, 0, 0);
+    EXPECT_EQ(frameprobe::PixelAt(baseline, camera, beside), scene.PixelAt(beside));
+    // Stretched, a particle at rest has no length: nothing is drawn where it is.
+    Scene::RendererOf(system).SetRenderMode(ParticleSystemRenderer::kRenderStretch);
+    ASSERT_TRUE(scene.Frame());
+    EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at), scene.PixelAt(at));
+    Scene::RendererOf(system).SetRenderMode(ParticleSystemRenderer::kRenderBillboard);
+    // Moved behind the camera (its emitter, and so its bounds, still in view): nothing.
+    Scene::Place(system, 0, at - scene.Forward() * 12.0f, red);
+    ASSERT_TRUE(scene.Frame());
+    EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at), scene.PixelAt(at));
+    scene.Clear();
+    ASSERT_TRUE(scene.Frame());
+}
+
+// Two overlapping particles: the one drawn last is on top; the sort modes choose it.
+void ProbeSortModes(const LevelProbe& probe)
+{
+    Material* alpha = probe.alpha;
+    Scene& scene = probe.scene;
+    const float(&red)[4] = kProbeRed;
+    const float(&blue)[4] = kProbeBlue;
+    const Vector3f at = scene.At(2.0f, 3.0f, 5.0f);
+    ParticleSystem& system = scene.Emitter(at, 2, 1.0f, *alpha);
+    // Near and old first, far and young second.
+    Scene::Place(system, 0, at - scene.Forward() * 0.5f, red, 80.0f);
+    Scene::Place(system, 1, at + scene.Forward() * 0.5f, blue, 10.0f);
+    ParticleSystemRenderer& renderer = Scene::RendererOf(system);
+    struct
+    {
+        int mode;
+        const float (*expected)[4];
+    } const cases[] = {{ParticleSystemRenderer::kSortNone, &blue}, {ParticleSystemRenderer::kSortByDistance, &red},
+        {ParticleSystemRenderer::kSortOldestInFront, &red}, {ParticleSystemRenderer::kSortYoungestInFront, &blue}};
+    for (const auto& c : cases)
+    {
+        renderer.SetSortMode(c.mode);
+        ASSERT_TRUE(scene.Frame());
+        EXPECT_TRUE(frameprobe::NearPixel(Pixel(*c.expected), scene.PixelAt(at), kSoftCentre)) << c.mode << " " << frameprobe::PixelHex(scene.PixelAt(at));
+    }
+    scene.Clear();
+}
+
+// A 2 x 2 sheet: the particle's cell and its random flips choose the texels.
+void ProbeSheetCells(const LevelProbe& probe)
+{
+    Material* alpha = probe.alpha;
+    Scene& scene = probe.scene;
+    Texture2D& texture = SheetTexture();
+    Material* sheet = Material::CreateMaterial(alpha->GetShader(), 0);
+    sheet->SetTexture(ShaderLab::GetPropertyID("_MainTex"), texture.GetInstanceID());
+    const Vector3f at = scene.At(0.0f, 3.0f, 5.0f);
+    ParticleSystem& system = scene.Emitter(at, 1, 2.0f, *sheet);
+    const float white[4] = {1, 1, 1, 1};
+    Scene::Place(system, 0, at, white);
+    UVModule& uv = system.GetModules().uv;
+    uv.enabled = 1;
+    uv.tilesX = uv.tilesY = 2;
+    // The frame is the start frame alone, whatever the particle's age.
+    uv.frameOverTime.ResetToMode(kMMCScalar, 0.0f);
+    struct
+    {
+        float startFrame, flipU, flipV;
+        int cellX, cellY;
+    } const cases[] = {{0.0f, 0, 0, 0, 2}, {0.5f, 0, 0, 0, 0}, {0.25f, 0, 0, 2, 2}, {0.0f, 1, 0, 0, 2}, {0.0f, 0, 1, 0, 2}};
+    for (const auto& c : cases)
+    {
+        uv.startFrame.ResetToMode(kMMCScalar, c.startFrame);
+        uv.flipU = c.flipU;
+        uv.flipV = c.flipV;
+        ASSERT_TRUE(scene.Frame());
+        // Quarter points of the quad: left/right, upper/lower.
+        for (int qx = 0; qx < 2; ++qx)
+            for (int qy = 0; qy < 2; ++qy)
+            {
+                const Vector3f probe = at + Vector3f(qx == 0 ? -0.5f : 0.5f, qy == 0 ? 0.5f : -0.5f, 0);
+                const int tx = c.cellX + (c.flipU > 0 ? 1 - qx : qx);
+                const int ty = c.cellY + (c.flipV > 0 ? qy : 1 - qy);
+                EXPECT_TRUE(frameprobe::NearPixel(TexelPixel(tx, ty), scene.PixelAt(probe), 3))
+                    << c.startFrame << " flips " << c.flipU << c.flipV << " quarter " << qx << qy << " " << frameprobe::PixelHex(scene.PixelAt(probe));
+            }
+    }
+    // Custom vertex streams in their own layouts draw the same cell.
+    uv.startFrame.ResetToMode(kMMCScalar, 0.0f);
+    uv.flipU = uv.flipV = 0.0f;
+    const std::vector<std::vector<uint8_t>> lists = {{kStreamPosition, kStreamColor, kStreamUV0},
+        {kStreamPosition, kStreamUV0, kStreamColor, kStreamNormalizedAge}, {kStreamPosition, kStreamNormal, kStreamColor, kStreamUV0, kStreamCenter}};
+    for (const std::vector<uint8_t>& list : lists)
+    {
+        Scene::RendererOf(system).SetVertexStreams(list.data(), int(list.size()), true);
+        ASSERT_TRUE(scene.Frame());
+        EXPECT_TRUE(frameprobe::NearPixel(TexelPixel(0, 3), scene.PixelAt(at + Vector3f(-0.5f, 0.5f, 0)), 3)) << list.size();
+        EXPECT_TRUE(frameprobe::NearPixel(TexelPixel(1, 2), scene.PixelAt(at + Vector3f(0.5f, -0.5f, 0)), 3)) << list.size();
+    }
+    scene.Clear();
+}
+
+// A ribbon joins two particles: half way between them its colour, beyond its width the
+// level. Without the trail module the ribbon is gone.
+void ProbeRibbon(const LevelProbe& probe)
+{
+    Camera& camera = probe.camera;
+    Material* alpha = probe.alpha;
+    Scene& scene = probe.scene;
+    const plat::CapturedFrame& baseline = probe.baseline;
+    const float(&blue)[4] = kProbeBlue;
+    Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
+    plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+    const Vector3f left = scene.At(-2.5f, -2.0f, 5.0f), right = scene.At(2.5f, -2.0f, 5.0f);
+    ParticleSystem& system = scene.Emitter(left, 2, 0.2f, *plain);
+    Scene::Place(system, 0, left, blue, 50.0f);
+    Scene::Place(system, 1, right, blue, 10.0f);
+    TrailModule& trail = system.GetModules().trail;
+    trail.enabled = true;
+    trail.mode = kTrailRibbon;
+    trail.sizeAffectsWidth = false;
+    trail.widthOverTrail.ResetToMode(kMMCScalar, 0.6f);
+    ParticleSystemRenderer& renderer = Scene::RendererOf(system);
+    renderer.SetMaterial(plain->GetInstanceID(), 1);
+    ASSERT_TRUE(scene.Frame());
+    const Vector3f middle = (left + right) * 0.5f;
+    EXPECT_TRUE(frameprobe::NearPixel(Pixel(blue), scene.PixelAt(middle), 3)) << frameprobe::PixelHex(scene.PixelAt(middle));
+    const Vector3f above = middle + (scene.At(0, 1, 5) - scene.At(0, 0, 5)) * 0.6f;
+    EXPECT_EQ(frameprobe::PixelAt(baseline, camera, above), scene.PixelAt(above));
+    trail.enabled = false;
+    ASSERT_TRUE(scene.Frame());
+    EXPECT_EQ(frameprobe::PixelAt(baseline, camera, middle), scene.PixelAt(middle));
+    scene.Clear();
+    ASSERT_TRUE(scene.Frame());
+}
+
+// A per-particle trail runs along the path its particle took: once the particle has moved
+// on, the places it passed keep the trail's colour within the trail's width; ahead of the
+// particle and beyond the width, the level. The colour over lifetime tints the particle
+// and, inherited, its trail.
+void ProbePerParticleTrail(const LevelProbe& probe)
+{
+    Camera& camera = probe.camera;
+    Material* alpha = probe.alpha;
+    Scene& scene = probe.scene;
+    const plat::CapturedFrame& baseline = probe.baseline;
+    const float(&red)[4] = kProbeRed;
+    Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
+    plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+    const Vector3f start = scene.At(-2.5f, 1.0f, 5.0f);
+    const Vector3f up = scene.At(0, 1, 5) - scene.At(0, 0, 5), right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
+    ParticleSystem& system = scene.Emitter(start, 0, 0.2f, *plain);
+    TrailModule& trail = system.GetModules().trail;
+    trail.enabled = true;
+    trail.mode = kTrailPerParticle;
+    trail.sizeAffectsWidth = false;
+    trail.inheritParticleColor = true;
+    trail.minVertexDistance = 0.05f;
+    trail.widthOverTrail.ResetToMode(kMMCScalar, 0.4f);
+    ColorModule& tint = system.GetModules().color;
+    tint.enabled = true;
+    const GradientColorKey keys[2] = {{ColorRGBAf(0.5f, 1.0f, 1.0f, 1.0f), 0.0f}, {ColorRGBAf(0.5f, 1.0f, 1.0f, 1.0f), 1.0f}};
+    tint.gradient.AcquireMaxGradient().SetColorKeys(keys, 2);
+    Scene::RendererOf(system).SetMaterial(plain->GetInstanceID(), 1);
+    system.Emit(1);
+    Scene::Place(system, 0, start, red);
+    ParticleData& p = system.GetParticles();
+    for (int a = 0; a < 3; ++a)
+        p.velocity[a][0] = right[a] * 2.0f;
+    // A second of motion in fixed steps, without frames: the level's camera stays put.
+    system.Simulate(1.0f, false, false, true);
+    ASSERT_TRUE(scene.Frame());
+    ASSERT_EQ(1u, system.GetParticles().Count());
+    const Vector3f at(p.position[0][0], p.position[1][0], p.position[2][0]);
+    ASSERT_NEAR(2.0f, Dot(at - start, right), 0.05f);
+    ASSERT_GT(system.GetParticles().trails.count[0], 2u);
+    const float tinted[4] = {red[0] * 0.5f, red[1], red[2], 1.0f};
+    const Vector3f passed = start + right * 1.0f;
+    EXPECT_TRUE(frameprobe::NearPixel(Pixel(tinted), scene.PixelAt(passed), 4)) << frameprobe::PixelHex(scene.PixelAt(passed));
+    EXPECT_TRUE(frameprobe::NearPixel(Pixel(tinted), scene.PixelAt(at), 4)) << frameprobe::PixelHex(scene.PixelAt(at));
+    EXPECT_EQ(frameprobe::PixelAt(baseline, camera, passed + up * 0.4f), scene.PixelAt(passed + up * 0.4f));
+    EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at + right * 0.8f), scene.PixelAt(at + right * 0.8f));
+    scene.Clear();
+    ASSERT_TRUE(scene.Frame());
+}
+
+// Stretched along its motion: a paused particle moving up streaks down to its tail, and
+// stays as narrow as its size; facing the camera, it is a quad around itself again.
+void ProbeStretched(const LevelProbe& probe)
+{
+    Camera& camera = probe.camera;
+    Material* alpha = probe.alpha;
+    Scene& scene = probe.scene;
+    const plat::CapturedFrame& baseline = probe.baseline;
+    const float(&red)[4] = kProbeRed;
+    const Vector3f at = scene.At(-1.0f, 1.5f, 5.0f);
+    ParticleSystem& system = scene.Emitter(at, 1, 0.4f, *alpha);
+    Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
+    plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+    ParticleSystemRenderer& renderer = Scene::RendererOf(system);
+    renderer.SetMaterial(plain->GetInstanceID(), 0);
+    Scene::Place(system, 0, at, red);
+    const Vector3f up = scene.At(0, 1, 5) - scene.At(0, 0, 5), right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
+    ParticleData& p = system.GetParticles();
+    for (int a = 0; a < 3; ++a)
+        p.velocity[a][0] = up[a] * 2.0f;
+    system.Pause(false);
+    renderer.SetRenderMode(ParticleSystemRenderer::kRenderStretch);
+    // Half a second of motion plus twice the size: 1.8 units from the head to the tail.
+    renderer.GetRenderSettingsWritable().m_VelocityScale = 0.5f;
+    ASSERT_TRUE(scene.Frame());
+    const Vector3f tailward = at - up * 1.5f;
+    EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(tailward), 3)) << frameprobe::PixelHex(scene.PixelAt(tailward));
+    EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at - up * 2.1f), scene.PixelAt(at - up * 2.1f));
+    EXPECT_EQ(frameprobe::PixelAt(baseline, camera, tailward + right * 0.4f), scene.PixelAt(tailward + right * 0.4f));
+    renderer.SetRenderMode(ParticleSystemRenderer::kRenderBillboard);
+    renderer.SetRenderAlignment(3);
+    ASSERT_TRUE(scene.Frame());
+    EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(at), 3)) << frameprobe::PixelHex(scene.PixelAt(at));
+    EXPECT_EQ(frameprobe::PixelAt(baseline, camera, tailward), scene.PixelAt(tailward));
+    scene.Clear();
+    ASSERT_TRUE(scene.Frame());
+}
+
+// Upright, a vertical quad stands on the world's up axis and faces this camera, which has
+// no pitch: its colour at its centre and within its half-height of 0.35 (0.7071 x half
+// the size), the level beyond. Flat, a horizontal quad lies in the world's x-z plane and
+// is seen almost edge-on: the level where the upright one was drawn above its centre.
+void ProbeVerticalAndHorizontal(const LevelProbe& probe)
+{
+    Camera& camera = probe.camera;
+    Material* alpha = probe.alpha;
+    Scene& scene = probe.scene;
+    const plat::CapturedFrame& baseline = probe.baseline;
+    const float(&red)[4] = kProbeRed;
+    const Vector3f at = scene.At(-1.0f, 1.5f, 5.0f);
+    ParticleSystem& system = scene.Emitter(at, 1, 1.0f, *alpha);
+    Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
+    plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+    ParticleSystemRenderer& renderer = Scene::RendererOf(system);
+    renderer.SetMaterial(plain->GetInstanceID(), 0);
+    Scene::Place(system, 0, at, red);
+    const Vector3f up = scene.At(0, 1, 5) - scene.At(0, 0, 5), right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
+    ASSERT_NEAR(1.0f, up.y, 1e-4f);
+    renderer.SetRenderMode(ParticleSystemRenderer::kRenderVertical);
+    ASSERT_TRUE(scene.Frame());
+    for (const Vector3f& probe : {at, at + up * 0.3f, at - up * 0.3f, at + right * 0.3f})
+        EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(probe), 3)) << frameprobe::PixelHex(scene.PixelAt(probe));
+    for (const Vector3f& probe : {at + up * 0.45f, at + right * 0.45f})
+        EXPECT_EQ(frameprobe::PixelAt(baseline, camera, probe), scene.PixelAt(probe));
+    renderer.SetRenderMode(ParticleSystemRenderer::kRenderHorizontal);
+    ASSERT_TRUE(scene.Frame());
+    for (const Vector3f& probe : {at + up * 0.3f, at - up * 0.3f})
+        EXPECT_EQ(frameprobe::PixelAt(baseline, camera, probe), scene.PixelAt(probe));
+    scene.Clear();
+    ASSERT_TRUE(scene.Frame());
+}
+
+// Aligned to its velocity, a quad lies across the particle's travel: coming at the camera
+// it faces it (its colour half a unit's width to the side), moving to the right it is seen
+// edge-on (the level there).
+void ProbeVelocityAligned(const LevelProbe& probe)
+{
+    Camera& camera = probe.camera;
+    Material* alpha = probe.alpha;
+    Scene& scene = probe.scene;
+    const plat::CapturedFrame& baseline = probe.baseline;
+    const float(&red)[4] = kProbeRed;
+    const Vector3f at = scene.At(-1.0f, 1.5f, 5.0f);
+    ParticleSystem& system = scene.Emitter(at, 1, 1.0f, *alpha);
+    Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
+    plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+    ParticleSystemRenderer& renderer = Scene::RendererOf(system);
+    renderer.SetMaterial(plain->GetInstanceID(), 0);
+    Scene::Place(system, 0, at, red);
+    const Vector3f right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
+    renderer.SetRenderAlignment(4);
+    const auto travel = [&](const Vector3f& direction) {
+        ParticleData& p = system.GetParticles();
+        for (int a = 0; a < 3; ++a)
+            p.velocity[a][0] = direction[a] * 2.0f;
+    };
+    const Vector3f side = at + right * 0.3f;
+    travel(-scene.Forward());
+    ASSERT_TRUE(scene.Frame());
+    EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(side), 3)) << frameprobe::PixelHex(scene.PixelAt(side));
+    travel(right);
+    ASSERT_TRUE(scene.Frame());
+    EXPECT_EQ(frameprobe::PixelAt(baseline, camera, side), scene.PixelAt(side));
+    scene.Clear();
+    ASSERT_TRUE(scene.Frame());
+}
+
+// A mesh particle draws its mesh, a unit quad here, sized and placed by the particle: its
+// colour at its centre and near its corners, the level beyond them.
+void ProbeMeshParticle(const LevelProbe& probe)
+{
+    Camera& camera = probe.camera;
+    Material* alpha = probe.alpha;
+    Scene& scene = probe.scene;
+    const plat::CapturedFrame& baseline = probe.baseline;
+    const float(&red)[4] = kProbeRed;
+    Mesh& quad = *CreateObjectOfType<Mesh>();
+    const Vector3f corners[] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    const uint32_t triangles[] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    quad.SetVertices(corners, 4);
+    quad.SetTriangles(triangles, 12, 0, true);
+    quad.SetIsReadable(true);
+    const Vector3f at = scene.At(1.5f, -0.5f, 5.0f);
+    ParticleSystem& system = scene.Emitter(at, 1, 1.5f, *alpha);
+    Scene::Place(system, 0, at, red);
+    ParticleSystemRenderer& renderer = Scene::RendererOf(system);
+    renderer.SetRenderMode(ParticleSystemRenderer::kRenderMesh);
+    renderer.SetMesh(0, quad.GetInstanceID());
+    renderer.UpdateCachedMeshes();
+    Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
+    plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+    renderer.SetMaterial(plain->GetInstanceID(), 0);
+    ASSERT_TRUE(scene.Frame());
+    const Vector3f right = scene.At(1, 0, 5) - scene.At(0, 0, 5), up = scene.At(0, 1, 5) - scene.At(0, 0, 5);
+    for (const Vector3f& probe : {at, at + (right + up) * 0.6f, at - (right + up) * 0.6f})
+        EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(probe), 3)) << frameprobe::PixelHex(scene.PixelAt(probe));
+    const Vector3f beyond = at + right * 0.9f;
+    EXPECT_EQ(frameprobe::PixelAt(baseline, camera, beyond), scene.PixelAt(beyond));
+
+    // The same quad with 32-bit indices beside it, drawn in the same frame with the same
+    // material: both copies reach the screen, each through indices of its own size.
+    Mesh& wide = *CreateObjectOfType<Mesh>();
+    wide.SetVertices(corners, 4);
+    wide.SetIndexFormat(kIndexFormat32);
+    wide.SetTriangles(triangles, 12, 0, true);
+    wide.SetIsReadable(true);
+    ASSERT_EQ(kIndexFormat32, wide.GetIndexFormat());
+    const Vector3f besideAt = scene.At(-1.5f, -0.5f, 5.0f);
+    ParticleSystem& beside = scene.Emitter(besideAt, 1, 1.5f, *alpha);
+    Scene::Place(beside, 0, besideAt, red);
+    ParticleSystemRenderer& besideRenderer = Scene::RendererOf(beside);
+    besideRenderer.SetRenderMode(ParticleSystemRenderer::kRenderMesh);
+    besideRenderer.SetMesh(0, wide.GetInstanceID());
+    besideRenderer.UpdateCachedMeshes();
+    besideRenderer.SetMaterial(plain->GetInstanceID(), 0);
+    ASSERT_TRUE(scene.Frame());
+    ASSERT_TRUE(GetGraphicsCaps().has32BitIndexBuffer);
+    for (const Vector3f& probe : {at, besideAt, besideAt + (right + up) * 0.6f, besideAt - (right + up) * 0.6f})
+        EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(probe), 3)) << frameprobe::PixelHex(scene.PixelAt(probe));
+    EXPECT_EQ(frameprobe::PixelAt(baseline, camera, besideAt + right * 0.9f), scene.PixelAt(besideAt + right * 0.9f));
+    scene.Clear();
+    ASSERT_TRUE(scene.Frame());
+}
+
+// Many systems: the frame written by the job queue's workers equals the main thread's.
+void ProbeJobQueueFrame(const LevelProbe& probe)
+{
+    Material* alpha = probe.alpha;
+    Material* additive = probe.additive;
+    Scene& scene = probe.scene;
+    const plat::CapturedFrame& baseline = probe.baseline;
+    ASSERT_GT(GetJobQueueWorkerCount(), 1);
+    for (int s = 0; s < 12; ++s)
+    {
+        const Vector3f at = scene.At(-5.0f + float(s), 1.0f + 0.3f * float(s % 3), 6.0f);
+        ParticleSystem& system = scene.Emitter(at, 9, 0.6f, s % 2 == 0 ? *alpha : *additive);
+        for (int i = 0; i < 9; ++i)
+        {
+            const float colour[4] = {0.1f * float(i), 0.5f, 1.0f - 0.1f * float(i), 0.8f};
+            Scene::Place(system, i, at + Vector3f(0.2f * float(i % 3), 0.2f * float(i / 3), 0.05f * float(i)), colour, float(10 * i));
+        }
+        Scene::RendererOf(system).SetSortMode(s % 4);
+    }
+    ASSERT_TRUE(scene.Frame());
+    const plat::CapturedFrame onJobs = plat::LastPresentedFrame();
+    SetParticleGeometryOnMainThread(true);
+    ASSERT_TRUE(scene.Frame());
+    const plat::CapturedFrame onMain = plat::LastPresentedFrame();
+    SetParticleGeometryOnMainThread(false);
+    ASSERT_EQ(onJobs.width, onMain.width);
+    int differing = 0, drawn = 0;
+    for (uint32_t y = 0; y < onJobs.height; ++y)
+        for (uint32_t x = 0; x < onJobs.width; ++x)
+        {
+            differing += onJobs.Pixel(x, y) != onMain.Pixel(x, y) ? 1 : 0;
+            drawn += onJobs.Pixel(x, y) != baseline.Pixel(x, y) ? 1 : 0;
+        }
+    EXPECT_EQ(0, differing);
+    EXPECT_GT(drawn, 100);
+    scene.Clear();
+    ASSERT_TRUE(scene.Frame());
+}
+
+// Unseen, a system whose particles need no stepping sleeps off the active list; seen
+// again, it catches up the time it missed. A non-looping one that would have died
+// meanwhile reports that it stopped, and is emptied when seen.
+void ProbeSleepingSystems(const LevelProbe& probe)
+{
+    plat::testing::LifecycleHarness& harness = probe.harness;
+    Material* alpha = probe.alpha;
+    Scene& scene = probe.scene;
+    const auto make = [&](const char* name, bool looping) -> ParticleSystem& {
+        GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
+        object.GetTransform().SetPosition(scene.At(looping ? -1.0f : 1.0f, 0.0f, 6.0f));
+        auto& system = *static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+        system.Stop(false, kStopEmittingAndClear);
+        ParticleSystemSettings& settings = system.GetSettings();
+        settings.autoRandomSeed = false;
+        settings.looping = looping;
+        settings.lengthInSec = looping ? 5.0f : 0.2f;
+        ParticleSystemModuleBlock& modules = system.GetModules();
+        modules.initial.startLifetime.ResetToMode(kMMCScalar, looping ? 100.0f : 0.3f);
+        modules.initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
+        modules.initial.gravityModifier.ResetToMode(kMMCScalar, 0.0f);
+        modules.emission.rateOverTime.ResetToMode(kMMCScalar, 20.0f);
+        modules.shape.enabled = false;
+        FindParticleSystemRenderer(system)->SetMaterial(alpha->GetInstanceID(), 0);
+        system.Play(false);
+        return system;
+    };
+    ParticleSystem* sleeper = nullptr;
+    ParticleSystem* brief = nullptr;
+    double started = 0.0;
+    ASSERT_TRUE(harness.Step([&] {
+        sleeper = &make("SleepingParticles", true);
+        brief = &make("BriefParticles", false);
+        started = GetTimeManager().GetCurTime();
+    }));
+    ASSERT_TRUE(harness.Frames(5));
+    const auto due = [&] { return 20.0 * (GetTimeManager().GetCurTime() - started); };
+    EXPECT_FALSE(sleeper->IsCulled());
+    EXPECT_NEAR(due(), double(sleeper->GetParticleCount()), 2.0);
+    const int awake = ParticleSystem::ActiveCount();
+    Transform& sleeperAt = sleeper->GetGameObject().GetTransform();
+    const Vector3f inView = sleeperAt.GetPosition();
+    ASSERT_TRUE(harness.Step([&] {
+        sleeperAt.SetPosition(inView - scene.Forward() * 20.0f);
+        brief->GetGameObject().GetTransform().SetPosition(brief->GetGameObject().GetTransform().GetPosition() - scene.Forward() * 20.0f);
+    }));
+    ASSERT_TRUE(harness.Frames(3));
+    EXPECT_TRUE(sleeper->IsCulled());
+    EXPECT_TRUE(brief->IsCulled());
+    EXPECT_EQ(awake - 2, ParticleSystem::ActiveCount());
+    const int asleep = sleeper->GetParticleCount();
+    ASSERT_TRUE(harness.Frames(40));
+    EXPECT_EQ(asleep, sleeper->GetParticleCount());
+    EXPECT_TRUE(sleeper->IsPlaying());
+    // 0.2 s of emission and 0.3 s of life are long over.
+    EXPECT_FALSE(brief->IsPlaying());
+    ASSERT_TRUE(harness.Step([&] {
+        sleeperAt.SetPosition(inView);
+        brief->GetGameObject().GetTransform().SetPosition(scene.At(1.0f, 0.0f, 6.0f));
+    }));
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_FALSE(sleeper->IsCulled());
+    EXPECT_NEAR(due(), double(sleeper->GetParticleCount()), 2.0);
+    EXPECT_GT(sleeper->GetParticleCount(), asleep + 10);
+    EXPECT_FALSE(brief->IsCulled());
+    EXPECT_TRUE(brief->IsStopped());
+    EXPECT_EQ(0, brief->GetParticleCount());
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(sleeper->GetGameObject());
+        DestroyGameObjectHierarchy(brief->GetGameObject());
+    }));
+    ASSERT_TRUE(scene.Frame());
+}
+
+// The game's effects where their events happen: the impact dust at the contact point,
+// the pop and the pickup sparkle; their particles rise above the effect's own box.
+void ProbeGameEffects(const LevelProbe& probe)
+{
+    Cobblecart::LevelManager* level = probe.level;
+    Camera& camera = probe.camera;
+    Scene& scene = probe.scene;
+    Cobblecart::LevelPickup* pickup = ScriptOn<Cobblecart::LevelPickup>(static_cast<GameObject*>(level->pickupObject->GetCachedPtr()));
+    ASSERT_NE(nullptr, pickup);
+    struct
+    {
+        const char* name;
+        ZizavEngine::GameObject* prefab;
+        float right;
+    } const effects[] = {{"impact", level->impactEffect, -3.0f}, {"pop", level->popEffect, 0.0f}, {"sparkle", pickup->effectPrefab, 3.0f}};
+    for (const auto& e : effects)
+    {
+        ASSERT_NE(nullptr, e.prefab) << e.name;
+        const Vector3f contact = scene.At(e.right, -1.0f, 8.0f);
+        // A whole copy of the prefab, so its particles are drawn as the prefab holds them.
+        auto* spawned = plat::do2rur::As<ZizavEngine::GameObject>(
+            ZizavEngine::Object::Instantiate(e.prefab, ZizavEngine::Vector3 {contact.x, contact.y, contact.z}, ZizavEngine::QuaternionMath::Identity()));
+        ASSERT_NE(nullptr, spawned) << e.name;
+        spawned->SetActive(true);
+        GameObject& effect = *static_cast<GameObject*>(spawned->GetCachedPtr());
+        if (e.prefab == level->popEffect)
+        {
+            // The script API reaches the spawned system: its lifetime and emission switch.
+            Transform& holder = effect.GetTransform().GetChild(0);
+            ParticleSystem* native = holder.GetGameObject().QueryComponent<ParticleSystem>();
+            ASSERT_NE(nullptr, native);
+            auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(native));
+            script->set_startLifetime(0.45f);
+            EXPECT_FLOAT_EQ(0.45f, script->get_startLifetime());
+            ZizavEngine::ParticleSystem::EmissionModule emission = script->get_emission();
+            emission.set_enabled(false);
+            EXPECT_FALSE(native->GetModules().emission.enabled);
+            emission.set_enabled(true);
+            EXPECT_TRUE(native->GetModules().emission.enabled);
+            // A constant rate is copied in; a negative one becomes 0.
+            ZizavEngine::ParticleSystem::MinMaxCurve rate {};
+            rate.Ctor(42.0f);
+            emission.set_rateOverTime(rate);
+            const MinMaxCurve& stored = native->GetModules().emission.rateOverTime;
+            EXPECT_EQ(kMMCScalar, stored.minMaxState);
+            EXPECT_FLOAT_EQ(42.0f, stored.scalar);
+            rate.Ctor(-5.0f);
+            emission.set_rateOverTime(rate);
+            EXPECT_FLOAT_EQ(0.0f, stored.scalar);
+            ZizavEngine::ParticleSystem::EmissionModule orphan {};
+            EXPECT_ANY_THROW(orphan.set_enabled(false));
+        }
+        // Each frame with the particles against the next one without them: what differs
+        // near the contact point is the particles.
+        int differing = 0;
+        for (int frame = 0; frame < 10 && differing < 8; ++frame)
+        {
+            SetEffectRenderers(effect, true);
+            ASSERT_TRUE(scene.Frame());
+            const plat::CapturedFrame with = plat::LastPresentedFrame();
+            SetEffectRenderers(effect, false);
+            ASSERT_TRUE(scene.Frame());
+            differing = DifferingNear(with, plat::LastPresentedFrame(), camera, contact, 1.2f);
+        }
+        EXPECT_GE(differing, 8) << e.name;
+        DestroyGameObjectHierarchy(effect);
+        ASSERT_TRUE(scene.Frame());
+    }
+}
+
 TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
 {
     char folder[] = "/tmp/cobble-particles-XXXXXX";
@@ -236,460 +797,19 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
         ASSERT_NE(nullptr, additive);
         Scene scene(harness, camera);
         const plat::CapturedFrame baseline = plat::LastPresentedFrame();
-        const float red[4] = {0.9f, 0.2f, 0.1f, 1.0f};
-        const float blue[4] = {0.1f, 0.3f, 0.9f, 1.0f};
-        // The soft sprite's centre, one unit across: drawn small, it samples a smaller mip level,
-        // whose centre texel is a little short of opaque (about 98.5%).
-        const int kSoftCentre = 5;
-
-        // One billboard facing the camera: its colour at its centre, the background beside it.
-        {
-            const Vector3f at = scene.At(-2.0f, 3.0f, 5.0f);
-            ParticleSystem& system = scene.Emitter(at, 1, 1.0f, *alpha);
-            Scene::Place(system, 0, at, red);
-            ASSERT_TRUE(scene.Frame());
-            EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(at), kSoftCentre)) << frameprobe::PixelHex(scene.PixelAt(at));
-            const Vector3f beside = at + Vector3f(0.8f, 0, 0);
-            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, beside), scene.PixelAt(beside));
-            // Stretched, a particle at rest has no length: nothing is drawn where it is.
-            Scene::RendererOf(system).SetRenderMode(ParticleSystemRenderer::kRenderStretch);
-            ASSERT_TRUE(scene.Frame());
-            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at), scene.PixelAt(at));
-            Scene::RendererOf(system).SetRenderMode(ParticleSystemRenderer::kRenderBillboard);
-            // Moved behind the camera (its emitter, and so its bounds, still in view): nothing.
-            Scene::Place(system, 0, at - scene.Forward() * 12.0f, red);
-            ASSERT_TRUE(scene.Frame());
-            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at), scene.PixelAt(at));
-            scene.Clear();
-            ASSERT_TRUE(scene.Frame());
-        }
-
-        // Two overlapping particles: the one drawn last is on top; the sort modes choose it.
-        {
-            const Vector3f at = scene.At(2.0f, 3.0f, 5.0f);
-            ParticleSystem& system = scene.Emitter(at, 2, 1.0f, *alpha);
-            // Near and old first, far and young second.
-            Scene::Place(system, 0, at - scene.Forward() * 0.5f, red, 80.0f);
-            Scene::Place(system, 1, at + scene.Forward() * 0.5f, blue, 10.0f);
-            ParticleSystemRenderer& renderer = Scene::RendererOf(system);
-            struct
-            {
-                int mode;
-                const float (*expected)[4];
-            } const cases[] = {{ParticleSystemRenderer::kSortNone, &blue}, {ParticleSystemRenderer::kSortByDistance, &red},
-                {ParticleSystemRenderer::kSortOldestInFront, &red}, {ParticleSystemRenderer::kSortYoungestInFront, &blue}};
-            for (const auto& c : cases)
-            {
-                renderer.SetSortMode(c.mode);
-                ASSERT_TRUE(scene.Frame());
-                EXPECT_TRUE(frameprobe::NearPixel(Pixel(*c.expected), scene.PixelAt(at), kSoftCentre)) << c.mode << " " << frameprobe::PixelHex(scene.PixelAt(at));
-            }
-            scene.Clear();
-        }
-
-        // A 2 x 2 sheet: the particle's cell and its random flips choose the texels.
-        {
-            Texture2D& texture = SheetTexture();
-            Material* sheet = Material::CreateMaterial(alpha->GetShader(), 0);
-            sheet->SetTexture(ShaderLab::GetPropertyID("_MainTex"), texture.GetInstanceID());
-            const Vector3f at = scene.At(0.0f, 3.0f, 5.0f);
-            ParticleSystem& system = scene.Emitter(at, 1, 2.0f, *sheet);
-            const float white[4] = {1, 1, 1, 1};
-            Scene::Place(system, 0, at, white);
-            UVModule& uv = system.GetModules().uv;
-            uv.enabled = 1;
-            uv.tilesX = uv.tilesY = 2;
-            // The frame is the start frame alone, whatever the particle's age.
-            uv.frameOverTime.ResetToMode(kMMCScalar, 0.0f);
-            struct
-            {
-                float startFrame, flipU, flipV;
-                int cellX, cellY;
-            } const cases[] = {{0.0f, 0, 0, 0, 2}, {0.5f, 0, 0, 0, 0}, {0.25f, 0, 0, 2, 2}, {0.0f, 1, 0, 0, 2}, {0.0f, 0, 1, 0, 2}};
-            for (const auto& c : cases)
-            {
-                uv.startFrame.ResetToMode(kMMCScalar, c.startFrame);
-                uv.flipU = c.flipU;
-                uv.flipV = c.flipV;
-                ASSERT_TRUE(scene.Frame());
-                // Quarter points of the quad: left/right, upper/lower.
-                for (int qx = 0; qx < 2; ++qx)
-                    for (int qy = 0; qy < 2; ++qy)
-                    {
-                        const Vector3f probe = at + Vector3f(qx == 0 ? -0.5f : 0.5f, qy == 0 ? 0.5f : -0.5f, 0);
-                        const int tx = c.cellX + (c.flipU > 0 ? 1 - qx : qx);
-                        const int ty = c.cellY + (c.flipV > 0 ? qy : 1 - qy);
-                        EXPECT_TRUE(frameprobe::NearPixel(TexelPixel(tx, ty), scene.PixelAt(probe), 3))
-                            << c.startFrame << " flips " << c.flipU << c.flipV << " quarter " << qx << qy << " " << frameprobe::PixelHex(scene.PixelAt(probe));
-                    }
-            }
-            // Custom vertex streams in their own layouts draw the same cell.
-            uv.startFrame.ResetToMode(kMMCScalar, 0.0f);
-            uv.flipU = uv.flipV = 0.0f;
-            const std::vector<std::vector<uint8_t>> lists = {{kStreamPosition, kStreamColor, kStreamUV0},
-                {kStreamPosition, kStreamUV0, kStreamColor, kStreamNormalizedAge}, {kStreamPosition, kStreamNormal, kStreamColor, kStreamUV0, kStreamCenter}};
-            for (const std::vector<uint8_t>& list : lists)
-            {
-                Scene::RendererOf(system).SetVertexStreams(list.data(), int(list.size()), true);
-                ASSERT_TRUE(scene.Frame());
-                EXPECT_TRUE(frameprobe::NearPixel(TexelPixel(0, 3), scene.PixelAt(at + Vector3f(-0.5f, 0.5f, 0)), 3)) << list.size();
-                EXPECT_TRUE(frameprobe::NearPixel(TexelPixel(1, 2), scene.PixelAt(at + Vector3f(0.5f, -0.5f, 0)), 3)) << list.size();
-            }
-            scene.Clear();
-        }
-
-        // A ribbon joins two particles: half way between them its colour, beyond its width the
-        // level. Without the trail module the ribbon is gone.
-        {
-            Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
-            plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
-            const Vector3f left = scene.At(-2.5f, -2.0f, 5.0f), right = scene.At(2.5f, -2.0f, 5.0f);
-            ParticleSystem& system = scene.Emitter(left, 2, 0.2f, *plain);
-            Scene::Place(system, 0, left, blue, 50.0f);
-            Scene::Place(system, 1, right, blue, 10.0f);
-            TrailModule& trail = system.GetModules().trail;
-            trail.enabled = true;
-            trail.mode = kTrailRibbon;
-            trail.sizeAffectsWidth = false;
-            trail.widthOverTrail.ResetToMode(kMMCScalar, 0.6f);
-            ParticleSystemRenderer& renderer = Scene::RendererOf(system);
-            renderer.SetMaterial(plain->GetInstanceID(), 1);
-            ASSERT_TRUE(scene.Frame());
-            const Vector3f middle = (left + right) * 0.5f;
-            EXPECT_TRUE(frameprobe::NearPixel(Pixel(blue), scene.PixelAt(middle), 3)) << frameprobe::PixelHex(scene.PixelAt(middle));
-            const Vector3f above = middle + (scene.At(0, 1, 5) - scene.At(0, 0, 5)) * 0.6f;
-            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, above), scene.PixelAt(above));
-            trail.enabled = false;
-            ASSERT_TRUE(scene.Frame());
-            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, middle), scene.PixelAt(middle));
-            scene.Clear();
-            ASSERT_TRUE(scene.Frame());
-        }
-
-        // A per-particle trail runs along the path its particle took: once the particle has moved
-        // on, the places it passed keep the trail's colour within the trail's width; ahead of the
-        // particle and beyond the width, the level. The colour over lifetime tints the particle
-        // and, inherited, its trail.
-        {
-            Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
-            plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
-            const Vector3f start = scene.At(-2.5f, 1.0f, 5.0f);
-            const Vector3f up = scene.At(0, 1, 5) - scene.At(0, 0, 5), right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
-            ParticleSystem& system = scene.Emitter(start, 0, 0.2f, *plain);
-            TrailModule& trail = system.GetModules().trail;
-            trail.enabled = true;
-            trail.mode = kTrailPerParticle;
-            trail.sizeAffectsWidth = false;
-            trail.inheritParticleColor = true;
-            trail.minVertexDistance = 0.05f;
-            trail.widthOverTrail.ResetToMode(kMMCScalar, 0.4f);
-            ColorModule& tint = system.GetModules().color;
-            tint.enabled = true;
-            const GradientColorKey keys[2] = {{ColorRGBAf(0.5f, 1.0f, 1.0f, 1.0f), 0.0f}, {ColorRGBAf(0.5f, 1.0f, 1.0f, 1.0f), 1.0f}};
-            tint.gradient.AcquireMaxGradient().SetColorKeys(keys, 2);
-            Scene::RendererOf(system).SetMaterial(plain->GetInstanceID(), 1);
-            system.Emit(1);
-            Scene::Place(system, 0, start, red);
-            ParticleData& p = system.GetParticles();
-            for (int a = 0; a < 3; ++a)
-                p.velocity[a][0] = right[a] * 2.0f;
-            // A second of motion in fixed steps, without frames: the level's camera stays put.
-            system.Simulate(1.0f, false, false, true);
-            ASSERT_TRUE(scene.Frame());
-            ASSERT_EQ(1u, system.GetParticles().Count());
-            const Vector3f at(p.position[0][0], p.position[1][0], p.position[2][0]);
-            ASSERT_NEAR(2.0f, Dot(at - start, right), 0.05f);
-            ASSERT_GT(system.GetParticles().trails.count[0], 2u);
-            const float tinted[4] = {red[0] * 0.5f, red[1], red[2], 1.0f};
-            const Vector3f passed = start + right * 1.0f;
-            EXPECT_TRUE(frameprobe::NearPixel(Pixel(tinted), scene.PixelAt(passed), 4)) << frameprobe::PixelHex(scene.PixelAt(passed));
-            EXPECT_TRUE(frameprobe::NearPixel(Pixel(tinted), scene.PixelAt(at), 4)) << frameprobe::PixelHex(scene.PixelAt(at));
-            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, passed + up * 0.4f), scene.PixelAt(passed + up * 0.4f));
-            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at + right * 0.8f), scene.PixelAt(at + right * 0.8f));
-            scene.Clear();
-            ASSERT_TRUE(scene.Frame());
-        }
-
-        // Stretched along its motion: a paused particle moving up streaks down to its tail, and
-        // stays as narrow as its size; facing the camera, it is a quad around itself again.
-        {
-            const Vector3f at = scene.At(-1.0f, 1.5f, 5.0f);
-            ParticleSystem& system = scene.Emitter(at, 1, 0.4f, *alpha);
-            Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
-            plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
-            ParticleSystemRenderer& renderer = Scene::RendererOf(system);
-            renderer.SetMaterial(plain->GetInstanceID(), 0);
-            Scene::Place(system, 0, at, red);
-            const Vector3f up = scene.At(0, 1, 5) - scene.At(0, 0, 5), right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
-            ParticleData& p = system.GetParticles();
-            for (int a = 0; a < 3; ++a)
-                p.velocity[a][0] = up[a] * 2.0f;
-            system.Pause(false);
-            renderer.SetRenderMode(ParticleSystemRenderer::kRenderStretch);
-            // Half a second of motion plus twice the size: 1.8 units from the head to the tail.
-            renderer.GetRenderSettingsWritable().m_VelocityScale = 0.5f;
-            ASSERT_TRUE(scene.Frame());
-            const Vector3f tailward = at - up * 1.5f;
-            EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(tailward), 3)) << frameprobe::PixelHex(scene.PixelAt(tailward));
-            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at - up * 2.1f), scene.PixelAt(at - up * 2.1f));
-            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, tailward + right * 0.4f), scene.PixelAt(tailward + right * 0.4f));
-            renderer.SetRenderMode(ParticleSystemRenderer::kRenderBillboard);
-            renderer.SetRenderAlignment(3);
-            ASSERT_TRUE(scene.Frame());
-            EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(at), 3)) << frameprobe::PixelHex(scene.PixelAt(at));
-            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, tailward), scene.PixelAt(tailward));
-            scene.Clear();
-            ASSERT_TRUE(scene.Frame());
-        }
-
-        // Upright, a vertical quad stands on the world's up axis and faces this camera, which has
-        // no pitch: its colour at its centre and within its half-height of 0.35 (0.7071 x half
-        // the size), the level beyond. Flat, a horizontal quad lies in the world's x-z plane and
-        // is seen almost edge-on: the level where the upright one was drawn above its centre.
-        {
-            const Vector3f at = scene.At(-1.0f, 1.5f, 5.0f);
-            ParticleSystem& system = scene.Emitter(at, 1, 1.0f, *alpha);
-            Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
-            plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
-            ParticleSystemRenderer& renderer = Scene::RendererOf(system);
-            renderer.SetMaterial(plain->GetInstanceID(), 0);
-            Scene::Place(system, 0, at, red);
-            const Vector3f up = scene.At(0, 1, 5) - scene.At(0, 0, 5), right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
-            ASSERT_NEAR(1.0f, up.y, 1e-4f);
-            renderer.SetRenderMode(ParticleSystemRenderer::kRenderVertical);
-            ASSERT_TRUE(scene.Frame());
-            for (const Vector3f& probe : {at, at + up * 0.3f, at - up * 0.3f, at + right * 0.3f})
-                EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(probe), 3)) << frameprobe::PixelHex(scene.PixelAt(probe));
-            for (const Vector3f& probe : {at + up * 0.45f, at + right * 0.45f})
-                EXPECT_EQ(frameprobe::PixelAt(baseline, camera, probe), scene.PixelAt(probe));
-            renderer.SetRenderMode(ParticleSystemRenderer::kRenderHorizontal);
-            ASSERT_TRUE(scene.Frame());
-            for (const Vector3f& probe : {at + up * 0.3f, at - up * 0.3f})
-                EXPECT_EQ(frameprobe::PixelAt(baseline, camera, probe), scene.PixelAt(probe));
-            scene.Clear();
-            ASSERT_TRUE(scene.Frame());
-        }
-
-        // A mesh particle draws its mesh, a unit quad here, sized and placed by the particle: its
-        // colour at its centre and near its corners, the level beyond them.
-        {
-            Mesh& quad = *CreateObjectOfType<Mesh>();
-            const Vector3f corners[] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
-            const uint32_t triangles[] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
-            quad.SetVertices(corners, 4);
-            quad.SetTriangles(triangles, 12, 0, true);
-            quad.SetIsReadable(true);
-            const Vector3f at = scene.At(1.5f, -0.5f, 5.0f);
-            ParticleSystem& system = scene.Emitter(at, 1, 1.5f, *alpha);
-            Scene::Place(system, 0, at, red);
-            ParticleSystemRenderer& renderer = Scene::RendererOf(system);
-            renderer.SetRenderMode(ParticleSystemRenderer::kRenderMesh);
-            renderer.SetMesh(0, quad.GetInstanceID());
-            renderer.UpdateCachedMeshes();
-            Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
-            plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
-            renderer.SetMaterial(plain->GetInstanceID(), 0);
-            ASSERT_TRUE(scene.Frame());
-            const Vector3f right = scene.At(1, 0, 5) - scene.At(0, 0, 5), up = scene.At(0, 1, 5) - scene.At(0, 0, 5);
-            for (const Vector3f& probe : {at, at + (right + up) * 0.6f, at - (right + up) * 0.6f})
-                EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(probe), 3)) << frameprobe::PixelHex(scene.PixelAt(probe));
-            const Vector3f beyond = at + right * 0.9f;
-            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, beyond), scene.PixelAt(beyond));
-
-            // The same quad with 32-bit indices beside it, drawn in the same frame with the same
-            // material: both copies reach the screen, each through indices of its own size.
-            Mesh& wide = *CreateObjectOfType<Mesh>();
-            wide.SetVertices(corners, 4);
-            wide.SetIndexFormat(kIndexFormat32);
-            wide.SetTriangles(triangles, 12, 0, true);
-            wide.SetIsReadable(true);
-            ASSERT_EQ(kIndexFormat32, wide.GetIndexFormat());
-            const Vector3f besideAt = scene.At(-1.5f, -0.5f, 5.0f);
-            ParticleSystem& beside = scene.Emitter(besideAt, 1, 1.5f, *alpha);
-            Scene::Place(beside, 0, besideAt, red);
-            ParticleSystemRenderer& besideRenderer = Scene::RendererOf(beside);
-            besideRenderer.SetRenderMode(ParticleSystemRenderer::kRenderMesh);
-            besideRenderer.SetMesh(0, wide.GetInstanceID());
-            besideRenderer.UpdateCachedMeshes();
-            besideRenderer.SetMaterial(plain->GetInstanceID(), 0);
-            ASSERT_TRUE(scene.Frame());
-            ASSERT_TRUE(GetGraphicsCaps().has32BitIndexBuffer);
-            for (const Vector3f& probe : {at, besideAt, besideAt + (right + up) * 0.6f, besideAt - (right + up) * 0.6f})
-                EXPECT_TRUE(frameprobe::NearPixel(Pixel(red), scene.PixelAt(probe), 3)) << frameprobe::PixelHex(scene.PixelAt(probe));
-            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, besideAt + right * 0.9f), scene.PixelAt(besideAt + right * 0.9f));
-            scene.Clear();
-            ASSERT_TRUE(scene.Frame());
-        }
-
-        // Many systems: the frame written by the job queue's workers equals the main thread's.
-        {
-            ASSERT_GT(GetJobQueueWorkerCount(), 1);
-            for (int s = 0; s < 12; ++s)
-            {
-                const Vector3f at = scene.At(-5.0f + float(s), 1.0f + 0.3f * float(s % 3), 6.0f);
-                ParticleSystem& system = scene.Emitter(at, 9, 0.6f, s % 2 == 0 ? *alpha : *additive);
-                for (int i = 0; i < 9; ++i)
-                {
-                    const float colour[4] = {0.1f * float(i), 0.5f, 1.0f - 0.1f * float(i), 0.8f};
-                    Scene::Place(system, i, at + Vector3f(0.2f * float(i % 3), 0.2f * float(i / 3), 0.05f * float(i)), colour, float(10 * i));
-                }
-                Scene::RendererOf(system).SetSortMode(s % 4);
-            }
-            ASSERT_TRUE(scene.Frame());
-            const plat::CapturedFrame onJobs = plat::LastPresentedFrame();
-            SetParticleGeometryOnMainThread(true);
-            ASSERT_TRUE(scene.Frame());
-            const plat::CapturedFrame onMain = plat::LastPresentedFrame();
-            SetParticleGeometryOnMainThread(false);
-            ASSERT_EQ(onJobs.width, onMain.width);
-            int differing = 0, drawn = 0;
-            for (uint32_t y = 0; y < onJobs.height; ++y)
-                for (uint32_t x = 0; x < onJobs.width; ++x)
-                {
-                    differing += onJobs.Pixel(x, y) != onMain.Pixel(x, y) ? 1 : 0;
-                    drawn += onJobs.Pixel(x, y) != baseline.Pixel(x, y) ? 1 : 0;
-                }
-            EXPECT_EQ(0, differing);
-            EXPECT_GT(drawn, 100);
-            scene.Clear();
-            ASSERT_TRUE(scene.Frame());
-        }
-
-        // Unseen, a system whose particles need no stepping sleeps off the active list; seen
-        // again, it catches up the time it missed. A non-looping one that would have died
-        // meanwhile reports that it stopped, and is emptied when seen.
-        {
-            const auto make = [&](const char* name, bool looping) -> ParticleSystem& {
-                GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
-                object.GetTransform().SetPosition(scene.At(looping ? -1.0f : 1.0f, 0.0f, 6.0f));
-                auto& system = *static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
-                system.Stop(false, kStopEmittingAndClear);
-                ParticleSystemSettings& settings = system.GetSettings();
-                settings.autoRandomSeed = false;
-                settings.looping = looping;
-                settings.lengthInSec = looping ? 5.0f : 0.2f;
-                ParticleSystemModuleBlock& modules = system.GetModules();
-                modules.initial.startLifetime.ResetToMode(kMMCScalar, looping ? 100.0f : 0.3f);
-                modules.initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
-                modules.initial.gravityModifier.ResetToMode(kMMCScalar, 0.0f);
-                modules.emission.rateOverTime.ResetToMode(kMMCScalar, 20.0f);
-                modules.shape.enabled = false;
-                FindParticleSystemRenderer(system)->SetMaterial(alpha->GetInstanceID(), 0);
-                system.Play(false);
-                return system;
-            };
-            ParticleSystem* sleeper = nullptr;
-            ParticleSystem* brief = nullptr;
-            double started = 0.0;
-            ASSERT_TRUE(harness.Step([&] {
-                sleeper = &make("SleepingParticles", true);
-                brief = &make("BriefParticles", false);
-                started = GetTimeManager().GetCurTime();
-            }));
-            ASSERT_TRUE(harness.Frames(5));
-            const auto due = [&] { return 20.0 * (GetTimeManager().GetCurTime() - started); };
-            EXPECT_FALSE(sleeper->IsCulled());
-            EXPECT_NEAR(due(), double(sleeper->GetParticleCount()), 2.0);
-            const int awake = ParticleSystem::ActiveCount();
-            Transform& sleeperAt = sleeper->GetGameObject().GetTransform();
-            const Vector3f inView = sleeperAt.GetPosition();
-            ASSERT_TRUE(harness.Step([&] {
-                sleeperAt.SetPosition(inView - scene.Forward() * 20.0f);
-                brief->GetGameObject().GetTransform().SetPosition(brief->GetGameObject().GetTransform().GetPosition() - scene.Forward() * 20.0f);
-            }));
-            ASSERT_TRUE(harness.Frames(3));
-            EXPECT_TRUE(sleeper->IsCulled());
-            EXPECT_TRUE(brief->IsCulled());
-            EXPECT_EQ(awake - 2, ParticleSystem::ActiveCount());
-            const int asleep = sleeper->GetParticleCount();
-            ASSERT_TRUE(harness.Frames(40));
-            EXPECT_EQ(asleep, sleeper->GetParticleCount());
-            EXPECT_TRUE(sleeper->IsPlaying());
-            // 0.2 s of emission and 0.3 s of life are long over.
-            EXPECT_FALSE(brief->IsPlaying());
-            ASSERT_TRUE(harness.Step([&] {
-                sleeperAt.SetPosition(inView);
-                brief->GetGameObject().GetTransform().SetPosition(scene.At(1.0f, 0.0f, 6.0f));
-            }));
-            ASSERT_TRUE(harness.Frames(2));
-            EXPECT_FALSE(sleeper->IsCulled());
-            EXPECT_NEAR(due(), double(sleeper->GetParticleCount()), 2.0);
-            EXPECT_GT(sleeper->GetParticleCount(), asleep + 10);
-            EXPECT_FALSE(brief->IsCulled());
-            EXPECT_TRUE(brief->IsStopped());
-            EXPECT_EQ(0, brief->GetParticleCount());
-            ASSERT_TRUE(harness.Step([&] {
-                DestroyGameObjectHierarchy(sleeper->GetGameObject());
-                DestroyGameObjectHierarchy(brief->GetGameObject());
-            }));
-            ASSERT_TRUE(scene.Frame());
-        }
-
-        // The game's effects where their events happen: the impact dust at the contact point,
-        // the pop and the pickup sparkle; their particles rise above the effect's own box.
-        {
-            Cobblecart::LevelPickup* pickup = ScriptOn<Cobblecart::LevelPickup>(static_cast<GameObject*>(level->pickupObject->GetCachedPtr()));
-            ASSERT_NE(nullptr, pickup);
-            struct
-            {
-                const char* name;
-                ZizavEngine::GameObject* prefab;
-                float right;
-            } const effects[] = {{"impact", level->impactEffect, -3.0f}, {"pop", level->popEffect, 0.0f}, {"sparkle", pickup->effectPrefab, 3.0f}};
-            for (const auto& e : effects)
-            {
-                ASSERT_NE(nullptr, e.prefab) << e.name;
-                const Vector3f contact = scene.At(e.right, -1.0f, 8.0f);
-                // A whole copy of the prefab, so its particles are drawn as the prefab holds them.
-                auto* spawned = plat::do2rur::As<ZizavEngine::GameObject>(
-                    ZizavEngine::Object::Instantiate(e.prefab, ZizavEngine::Vector3 {contact.x, contact.y, contact.z}, ZizavEngine::QuaternionMath::Identity()));
-                ASSERT_NE(nullptr, spawned) << e.name;
-                spawned->SetActive(true);
-                GameObject& effect = *static_cast<GameObject*>(spawned->GetCachedPtr());
-                if (e.prefab == level->popEffect)
-                {
-                    // The script API reaches the spawned system: its lifetime and emission switch.
-                    Transform& holder = effect.GetTransform().GetChild(0);
-                    ParticleSystem* native = holder.GetGameObject().QueryComponent<ParticleSystem>();
-                    ASSERT_NE(nullptr, native);
-                    auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(native));
-                    script->set_startLifetime(0.45f);
-                    EXPECT_FLOAT_EQ(0.45f, script->get_startLifetime());
-                    ZizavEngine::ParticleSystem::EmissionModule emission = script->get_emission();
-                    emission.set_enabled(false);
-                    EXPECT_FALSE(native->GetModules().emission.enabled);
-                    emission.set_enabled(true);
-                    EXPECT_TRUE(native->GetModules().emission.enabled);
-                    // A constant rate is copied in; a negative one becomes 0.
-                    ZizavEngine::ParticleSystem::MinMaxCurve rate {};
-                    rate.Ctor(42.0f);
-                    emission.set_rateOverTime(rate);
-                    const MinMaxCurve& stored = native->GetModules().emission.rateOverTime;
-                    EXPECT_EQ(kMMCScalar, stored.minMaxState);
-                    EXPECT_FLOAT_EQ(42.0f, stored.scalar);
-                    rate.Ctor(-5.0f);
-                    emission.set_rateOverTime(rate);
-                    EXPECT_FLOAT_EQ(0.0f, stored.scalar);
-                    ZizavEngine::ParticleSystem::EmissionModule orphan {};
-                    EXPECT_ANY_THROW(orphan.set_enabled(false));
-                }
-                // Each frame with the particles against the next one without them: what differs
-                // near the contact point is the particles.
-                int differing = 0;
-                for (int frame = 0; frame < 10 && differing < 8; ++frame)
-                {
-                    SetEffectRenderers(effect, true);
-                    ASSERT_TRUE(scene.Frame());
-                    const plat::CapturedFrame with = plat::LastPresentedFrame();
-                    SetEffectRenderers(effect, false);
-                    ASSERT_TRUE(scene.Frame());
-                    differing = DifferingNear(with, plat::LastPresentedFrame(), camera, contact, 1.2f);
-                }
-                EXPECT_GE(differing, 8) << e.name;
-                DestroyGameObjectHierarchy(effect);
-                ASSERT_TRUE(scene.Frame());
-            }
-        }
+        const LevelProbe probe {harness, level, camera, alpha, additive, scene, baseline};
+        ASSERT_NO_FATAL_FAILURE(ProbeFacingBillboard(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeSortModes(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeSheetCells(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeRibbon(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbePerParticleTrail(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeStretched(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeVerticalAndHorizontal(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeVelocityAligned(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeMeshParticle(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeJobQueueFrame(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeSleepingSystems(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeGameEffects(probe));
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }

@@ -286,6 +286,25 @@ TEST(ParticleBillboards, ViewAlignedCornersAroundTheCentre)
     EXPECT_NEAR(1.0f, FloatAt(v, 20), 1e-5f);
 }
 
+// A custom list of channels alone (no per-particle record) still writes those channels.
+TEST(ParticleBillboards, ACustomListWithoutRecordStreamsWritesItsChannels)
+{
+    OneParticle one;
+    one.settings.m_UseCustomVertexStreams = 1;
+    const uint8_t streams[] = {kStreamPosition, kStreamNormal, kStreamColor, kParticleStreamListEnd};
+    std::memcpy(one.settings.m_VertexStreams, streams, sizeof(streams));
+    const std::vector<uint8_t> v = one.Write();
+    ASSERT_EQ(28, one.settings.vertexStride);
+    for (int c = 0; c < 4; ++c)
+    {
+        EXPECT_FLOAT_EQ(-5.0f, FloatAt(v, 28 * c + 8)) << c;
+        EXPECT_NEAR(1.0f, FloatAt(v, 28 * c + 20), 1e-5f) << c;
+        uint32_t colour;
+        std::memcpy(&colour, v.data() + 28 * c + 24, 4);
+        EXPECT_EQ(0x80402010u, colour) << c;
+    }
+}
+
 // The vertices take the colours the particles are drawn with: their own, tinted by the colour
 // over lifetime and the colour by speed when those are on.
 TEST(ParticleBillboards, TheColourModulesTintTheVertexColours)

@@ -4,11 +4,13 @@
 #include "Modules/ParticleSystem/ParticleTrailGeometry.h"
 #include "Modules/ParticleSystem/TrailModule.h"
 #include "Runtime/Graphics/LineBuilder.h"
+#include "Runtime/Graphics/LineGeometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -166,6 +168,64 @@ TEST(ParticleTrailGeometry, PerParticleTrailsRunFromTheParticleThroughItsPointsN
     const float x[10] = {0, 0, 0, -1, -1, -2, -2, -3, -3, -3};
     for (int i = 0; i < 10; ++i)
         EXPECT_NEAR(x[i], v[size_t(i)].x, 1e-4f) << i;
+}
+
+// With lighting data a trail writes 52-byte vertices, each at the place, colour and texture
+// coordinate of the plain vertex, with a unit normal and a tangent along the strip.
+TEST(ParticleTrailGeometry, LitTrailsWriteTheSameStripWithNormalsAndTangents)
+{
+    TrailScene plain(4, kTrailRibbon);
+    const std::vector<LineVertex> expected = plain.Write(10);
+    TrailScene lit(4, kTrailRibbon);
+    lit.trail.generateLightingData = true;
+    ASSERT_EQ(52u, TrailVertexStride(lit.trail));
+    ASSERT_EQ(10u, TrailVertexBudget(lit.trail, lit.particles));
+    std::vector<LitLineVertex> out(11);
+    std::memset(static_cast<void*>(out.data()), 0xAB, out.size() * sizeof(LitLineVertex));
+    WriteParticleTrails(reinterpret_cast<uint8_t*>(out.data()), 10, lit.record);
+    uint8_t guard[sizeof(LitLineVertex)];
+    std::memset(guard, 0xAB, sizeof(guard));
+    EXPECT_EQ(0, std::memcmp(guard, &out.back(), sizeof(guard))) << "written past the budget";
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const LitLineVertex& v = out[i];
+        EXPECT_NEAR(expected[i].x, v.x, 1e-5f) << i;
+        EXPECT_NEAR(expected[i].y, v.y, 1e-5f) << i;
+        EXPECT_NEAR(expected[i].z, v.z, 1e-5f) << i;
+        EXPECT_EQ(expected[i].color, v.color) << i;
+        EXPECT_NEAR(expected[i].u, v.u, 1e-5f) << i;
+        EXPECT_NEAR(1.0f, std::sqrt(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz), 1e-3f) << i;
+        // The particles run along x.
+        EXPECT_GT(std::fabs(v.tx), 0.5f) << i;
+    }
+}
+
+// The colour over lifetime of a particle without a lifetime is read at its start, as for a
+// particle just born.
+TEST(ParticleTrailGeometry, AParticleWithoutALifetimeTakesItsColourOverLifetimeAtTheStart)
+{
+    const auto colours = [](bool noLifetime) {
+        TrailScene scene(3, kTrailRibbon);
+        scene.trail.inheritParticleColor = false;
+        scene.trail.colorOverLifetime.ResetToMode(1);
+        const GradientColorKey keys[2] = {{ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 0.0f}, {ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f}};
+        scene.trail.colorOverLifetime.AcquireMaxGradient().SetColorKeys(keys, 2);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            if (noLifetime)
+                scene.particles.invStartLifetime[i] = std::numeric_limits<float>::infinity();
+            else
+                scene.particles.aliveTimePercent[i] = 0.0f;
+        }
+        std::vector<uint32_t> out;
+        for (const LineVertex& v : scene.Write(8))
+            out.push_back(v.color);
+        return out;
+    };
+    const std::vector<uint32_t> born = colours(false);
+    EXPECT_EQ(born, colours(true));
+    // Green, red first in the packed colour.
+    EXPECT_EQ(0xFF00FF00u, born[0]);
 }
 
 // A trail that inherits the particles' colour takes it as the particles are drawn: through the

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class ParticleData;
 struct ParticleRendererSettings;
@@ -66,3 +68,25 @@ MeshVertexFormat* GetParticleVertexFormat(const ParticleRendererSettings& settin
 // streams.
 void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t stride, bool rotation3D, const ParticleRenderConstants& constants,
     const ParticleData& particles, const ParticleScratchArrays& scratch, uint8_t* slotTable[45]);
+
+// The writers' per-particle blocks: on the stack while they fit, else on the heap, so that the
+// common small systems allocate nothing.
+class CustomStreamStaging
+{
+public:
+    static constexpr size_t kStackBytes = 1984;
+    // Room for bytes, 16-byte aligned; never null, since the slot table's entries mark the
+    // channels a layout has by pointing into it.
+    uint8_t* Reserve(size_t bytes)
+    {
+        if (bytes <= kStackBytes)
+            return m_Stack;
+        m_Heap.reset(new uint8_t[bytes]);
+        return m_Heap.get();
+    }
+    bool OnStack(const uint8_t* block) const { return block == m_Stack; }
+
+private:
+    alignas(16) uint8_t m_Stack[kStackBytes];
+    std::unique_ptr<uint8_t[]> m_Heap;
+};

@@ -118,6 +118,271 @@ Texture2D& RedBlueTexture()
     return texture;
 }
 
+// What every probe of the level's frame shares: its camera, the level's alpha-blended
+// material, the lines' scene and the frame before any probe drew.
+struct LinesProbe
+{
+    Camera& camera;
+    Material* alpha;
+    LineScene& scene;
+    const plat::CapturedFrame& baseline;
+};
+
+constexpr float kProbeRed[4] = {0.9f, 0.2f, 0.1f, 1.0f};
+constexpr float kProbeBlue[4] = {0.1f, 0.3f, 0.9f, 1.0f};
+constexpr float kProbeGreen[4] = {0.2f, 0.8f, 0.2f, 1.0f};
+
+// A horizontal world-space line one unit wide: the rows within half a unit of it take
+// its colour, the rows beyond keep the level's; red at its left end, blue at its right.
+void ProbeHorizontalLine(const LinesProbe& probe)
+{
+    LineScene& scene = probe.scene;
+    const plat::CapturedFrame& baseline = probe.baseline;
+    const float(&red)[4] = kProbeRed;
+    const float(&blue)[4] = kProbeBlue;
+    const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
+    scene.Line({left, right}, 1.0f, red, red);
+    ASSERT_TRUE(scene.Frame());
+    const Vector3f middle = (left + right) * 0.5f;
+    const int top = scene.Point(middle + scene.Up() * 0.5f).second;
+    const int bottom = scene.Point(middle - scene.Up() * 0.5f).second;
+    const int x = scene.Point(middle).first;
+    ASSERT_GT(std::abs(top - bottom), 6);
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    for (int y = std::min(top, bottom) + 1; y < std::max(top, bottom); ++y)
+        EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(red), frame.Pixel(uint32_t(x), uint32_t(y)), 3))
+            << "row " << y << " " << frameprobe::PixelHex(frame.Pixel(uint32_t(x), uint32_t(y)));
+    for (int y : {std::min(top, bottom) - 2, std::max(top, bottom) + 2})
+        EXPECT_EQ(baseline.Pixel(uint32_t(x), uint32_t(y)), frame.Pixel(uint32_t(x), uint32_t(y))) << "row " << y;
+    scene.Clear();
+
+    scene.Line({left, right}, 1.0f, red, blue);
+    ASSERT_TRUE(scene.Frame());
+    EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(red), scene.PixelAt(left + scene.Right() * 0.05f), 12))
+        << frameprobe::PixelHex(scene.PixelAt(left + scene.Right() * 0.05f));
+    EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(blue), scene.PixelAt(right - scene.Right() * 0.05f), 12))
+        << frameprobe::PixelHex(scene.PixelAt(right - scene.Right() * 0.05f));
+    scene.Clear();
+}
+
+// An animation curve on "m_Parameters.widthMultiplier" reaches the line through its own
+// binding: at half the width the rows a quarter unit off the line keep the level's colours.
+void ProbeAnimatedWidth(const LinesProbe& probe)
+{
+    Camera& camera = probe.camera;
+    LineScene& scene = probe.scene;
+    const plat::CapturedFrame& baseline = probe.baseline;
+    const float(&red)[4] = kProbeRed;
+    GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+    ASSERT_NE(nullptr, cache);
+    ASSERT_NE(nullptr, GetLineRendererAnimationBinding());
+    const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
+    LineRenderer& line = scene.Line({left, right}, 1.0f, red, red);
+    GenericBinding generic;
+    cache->GenerateBinding("", TypeOf<LineRenderer>(), 0, "m_Parameters.widthMultiplier", false, generic);
+    ASSERT_EQ(kBindLineRendererProperties, int(generic.customType));
+    BoundCurve bound;
+    ASSERT_EQ(&PlainTypes::Float, cache->BindGeneric(generic, line.GetGameObject().GetTransform(), bound));
+    ASSERT_NE(nullptr, bound.customBinding);
+    EXPECT_EQ(1.0f, bound.customBinding->ReadFloatValue(bound));
+    bound.customBinding->WriteFloatValue(bound, 0.5f);
+    EXPECT_EQ(0.5f, line.GetParameters().widthMultiplier);
+    ASSERT_TRUE(scene.Frame());
+    const Vector3f middle = (left + right) * 0.5f;
+    EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(red), scene.PixelAt(middle), 3)) << frameprobe::PixelHex(scene.PixelAt(middle));
+    for (const float off : {0.35f, -0.35f})
+        EXPECT_EQ(frameprobe::PixelAt(baseline, camera, middle + scene.Up() * off), scene.PixelAt(middle + scene.Up() * off)) << off;
+    scene.Clear();
+}
+
+// Aligned to its transform's z axis, a line faces along that axis: turned towards the
+// camera it covers the rows within half a unit, turned edge-on (z along the camera's up)
+// it draws nothing; aligned to the view it faces the camera however the transform turns.
+void ProbeAlignment(const LinesProbe& probe)
+{
+    Camera& camera = probe.camera;
+    LineScene& scene = probe.scene;
+    const plat::CapturedFrame& baseline = probe.baseline;
+    const float(&red)[4] = kProbeRed;
+    const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
+    const Vector3f middle = (left + right) * 0.5f;
+    const Quaternionf facing = camera.GetGameObject().GetTransform().GetRotation();
+    const Quaternionf edgeOn = facing * Quaternionf(-std::sqrt(0.5f), 0.0f, 0.0f, std::sqrt(0.5f));
+    const struct
+    {
+        const char* name;
+        int alignment;
+        bool edgeOn, drawn;
+    } cases[] = {{"transform, facing", 1, false, true}, {"transform, edge-on", 1, true, false}, {"view, edge-on transform", 0, true, true}};
+    for (const auto& c : cases)
+    {
+        LineRenderer& line = scene.Line({left, right}, 1.0f, red, red);
+        line.GetParametersWritable().alignment = c.alignment;
+        line.GetGameObject().GetTransform().SetPosition(middle);
+        line.GetGameObject().GetTransform().SetRotation(c.edgeOn ? edgeOn : facing);
+        ASSERT_TRUE(scene.Frame());
+        for (const float off : {0.0f, 0.3f, -0.3f})
+        {
+            const Vector3f at = middle + scene.Up() * off;
+            if (c.drawn)
+                EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(red), scene.PixelAt(at), 3)) << c.name << " " << off;
+            else
+                EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at), scene.PixelAt(at)) << c.name << " " << off;
+        }
+        scene.Clear();
+    }
+}
+
+// The texture runs along a six-unit line: stretched once over it (red on the left half,
+// blue on the right), or repeated once per unit of length (red, then blue, each half unit).
+void ProbeTextureModes(const LinesProbe& probe)
+{
+    Material* alpha = probe.alpha;
+    LineScene& scene = probe.scene;
+    Material* sheet = Material::CreateMaterial(alpha->GetShader(), 0);
+    sheet->SetTexture(ShaderLab::GetPropertyID("_MainTex"), RedBlueTexture().GetInstanceID());
+    const float white[4] = {1, 1, 1, 1};
+    const float texelRed[4] = {230 / 255.0f, 40 / 255.0f, 20 / 255.0f, 1};
+    const float texelBlue[4] = {20 / 255.0f, 60 / 255.0f, 230 / 255.0f, 1};
+    const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
+    const struct
+    {
+        const char* name;
+        int mode;
+        float along[4];
+        bool red[4];
+    } cases[] = {{"stretched", 0, {1.5f, 2.25f, 3.75f, 4.5f}, {true, true, false, false}},
+        {"tiled", 1, {0.25f, 0.75f, 3.25f, 3.75f}, {true, false, true, false}}};
+    for (const auto& c : cases)
+    {
+        LineRenderer& line = scene.Line({left, right}, 1.0f, white, white);
+        line.SetMaterial(sheet->GetInstanceID(), 0);
+        line.GetParametersWritable().textureMode = c.mode;
+        ASSERT_TRUE(scene.Frame());
+        for (int k = 0; k < 4; ++k)
+        {
+            const Vector3f at = left + scene.Right() * c.along[k];
+            EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(c.red[k] ? texelRed : texelBlue), scene.PixelAt(at), 3))
+                << c.name << " at " << c.along[k] << ": " << frameprobe::PixelHex(scene.PixelAt(at));
+        }
+        scene.Clear();
+    }
+}
+
+// A local-space line (the flag cleared from script code) goes where its transform takes it.
+void ProbeLocalSpace(const LinesProbe& probe)
+{
+    Camera& camera = probe.camera;
+    LineScene& scene = probe.scene;
+    const plat::CapturedFrame& baseline = probe.baseline;
+    const float(&green)[4] = kProbeGreen;
+    LineRenderer& line = scene.Line({Vector3f(-1, 0, 0), Vector3f(1, 0, 0)}, 0.5f, green, green);
+    ASSERT_TRUE(line.GetUseWorldSpace());
+    static_cast<ZizavEngine::LineRenderer*>(Scripting::ScriptingWrapperFor(&line))->set_useWorldSpace(false);
+    ASSERT_FALSE(line.GetUseWorldSpace());
+    Transform& transform = line.GetGameObject().GetTransform();
+    const Vector3f at = scene.At(-2.0f, -1.0f, 6.0f);
+    transform.SetPosition(at);
+    transform.SetRotation(camera.GetGameObject().GetTransform().GetRotation());
+    ASSERT_TRUE(scene.Frame());
+    EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(green), scene.PixelAt(at), 3)) << frameprobe::PixelHex(scene.PixelAt(at));
+    const Vector3f moved = scene.At(2.0f, -1.0f, 6.0f);
+    transform.SetPosition(moved);
+    ASSERT_TRUE(scene.Frame());
+    EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(green), scene.PixelAt(moved), 3)) << frameprobe::PixelHex(scene.PixelAt(moved));
+    EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at), scene.PixelAt(at));
+
+    // One point is no line: nothing is drawn for it.
+    line.SetPositionsCount(1);
+    ASSERT_TRUE(scene.Frame());
+    EXPECT_EQ(frameprobe::PixelAt(baseline, camera, moved), scene.PixelAt(moved));
+    scene.Clear();
+}
+
+// A bent, looped line with corners and caps drawn from the job queue and from the main
+// thread gives the same frame.
+void ProbeJobQueueStrip(const LinesProbe& probe)
+{
+    Camera& camera = probe.camera;
+    LineScene& scene = probe.scene;
+    const plat::CapturedFrame& baseline = probe.baseline;
+    const float(&red)[4] = kProbeRed;
+    const float(&blue)[4] = kProbeBlue;
+    const float(&green)[4] = kProbeGreen;
+    ASSERT_GT(GetJobQueueWorkerCount(), 1);
+    LineRenderer& line =
+        scene.Line({scene.At(-2.0f, 0.0f, 6.0f), scene.At(0.0f, 1.5f, 6.0f), scene.At(2.0f, 0.0f, 6.0f), scene.At(0.0f, -1.0f, 6.0f)}, 0.4f, red, blue);
+    line.GetParametersWritable().numCornerVertices = 4;
+    line.SetLoop(true);
+    LineRenderer& capped = scene.Line({scene.At(-3.0f, -2.5f, 6.0f), scene.At(3.0f, -2.0f, 6.0f)}, 0.6f, green, blue);
+    capped.GetParametersWritable().numCapVertices = 5;
+    capped.GetParametersWritable().generateLightingData = true;
+    ASSERT_TRUE(scene.Frame());
+    const plat::CapturedFrame onJobs = plat::LastPresentedFrame();
+    SetLineGeometryOnMainThread(true);
+    ASSERT_TRUE(scene.Frame());
+    const plat::CapturedFrame onMain = plat::LastPresentedFrame();
+    SetLineGeometryOnMainThread(false);
+    int differing = 0, drawn = 0;
+    for (uint32_t y = 0; y < onJobs.height; ++y)
+        for (uint32_t x = 0; x < onJobs.width; ++x)
+        {
+            differing += onJobs.Pixel(x, y) != onMain.Pixel(x, y) ? 1 : 0;
+            drawn += onJobs.Pixel(x, y) != baseline.Pixel(x, y) ? 1 : 0;
+        }
+    EXPECT_EQ(0, differing);
+    EXPECT_GT(drawn, 100);
+    // The capped end reaches past its last point by about half its width.
+    const Vector3f beyond = scene.At(3.2f, -2.0f, 6.0f);
+    EXPECT_NE(frameprobe::PixelAt(baseline, camera, beyond), scene.PixelAt(beyond));
+    scene.Clear();
+}
+
+// Script code sets a line's points, widths and colours through the engine's record and
+// the line draws; bad points and counts are refused with their messages.
+void ProbeScriptCalls(const LinesProbe& probe)
+{
+    Camera& camera = probe.camera;
+    LineScene& scene = probe.scene;
+    const plat::CapturedFrame& baseline = probe.baseline;
+    const float(&red)[4] = kProbeRed;
+    const float(&blue)[4] = kProbeBlue;
+    LineRenderer& line = scene.Line({}, 1.0f, red, red);
+    auto* script = static_cast<ZizavEngine::LineRenderer*>(Scripting::ScriptingWrapperFor(&line));
+    ASSERT_NE(nullptr, script);
+    const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
+    script->set_positionCount(2);
+    script->SetPosition(0, ZizavEngine::Vector3 {left.x, left.y, left.z});
+    script->SetPosition(1, ZizavEngine::Vector3 {right.x, right.y, right.z});
+    {
+        ScopedLogCapture log;
+        script->SetPosition(2, ZizavEngine::Vector3 {0, 0, 0});
+        EXPECT_EQ(log.Errors(), std::vector<std::string> {"LineRenderer.SetPosition index out of bounds!"});
+    }
+    ASSERT_EQ(2, line.GetPositionsCount());
+    EXPECT_EQ(right, line.GetPositions()[1]);
+    script->SetWidth(0.5f, 0.75f);
+    script->SetColors(ZizavEngine::Color {0.5f, 0.5f, 0.5f, 1.0f}, ZizavEngine::Color {blue[0], blue[1], blue[2], 1.0f});
+    const AnimationCurve& widths = line.GetParameters().widthCurve;
+    ASSERT_GE(widths.GetKeyCount(), 2);
+    EXPECT_EQ(0.5f, widths.GetKey(0).value);
+    EXPECT_EQ(0.75f, widths.GetKey(widths.GetKeyCount() - 1).value);
+    EXPECT_EQ(1.0f, widths.GetKey(widths.GetKeyCount() - 1).time);
+    const Gradient& colours = line.GetParameters().colorGradient;
+    EXPECT_EQ(127.0f / 255.0f, colours.m_Keys[0].r);
+    EXPECT_EQ(float(int(blue[2] * 255.0f)) / 255.0f, colours.m_Keys[colours.m_NumColorKeys - 1].b);
+    ASSERT_TRUE(scene.Frame());
+    const Vector3f middle = (left + right) * 0.5f;
+    EXPECT_NE(frameprobe::PixelAt(baseline, camera, middle), scene.PixelAt(middle));
+    {
+        ScopedLogCapture log;
+        script->set_positionCount(-1);
+        EXPECT_EQ(log.Errors(), std::vector<std::string> {"LineRenderer.SetPositionsCount: Vertex count can't be set to negative value!"});
+    }
+    EXPECT_EQ(0, line.GetPositionsCount());
+    scene.Clear();
+}
+
 TEST(LineRendererStartup, LinesReachTheScreenInTheMainRoadLevel)
 {
     char folder[] = "/tmp/cobble-lines-XXXXXX";
@@ -159,221 +424,14 @@ TEST(LineRendererStartup, LinesReachTheScreenInTheMainRoadLevel)
         material->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
         LineScene scene(harness, camera, *material);
         const plat::CapturedFrame baseline = plat::LastPresentedFrame();
-        const float red[4] = {0.9f, 0.2f, 0.1f, 1.0f};
-        const float blue[4] = {0.1f, 0.3f, 0.9f, 1.0f};
-        const float green[4] = {0.2f, 0.8f, 0.2f, 1.0f};
-
-        // A horizontal world-space line one unit wide: the rows within half a unit of it take
-        // its colour, the rows beyond keep the level's; red at its left end, blue at its right.
-        {
-            const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
-            scene.Line({left, right}, 1.0f, red, red);
-            ASSERT_TRUE(scene.Frame());
-            const Vector3f middle = (left + right) * 0.5f;
-            const int top = scene.Point(middle + scene.Up() * 0.5f).second;
-            const int bottom = scene.Point(middle - scene.Up() * 0.5f).second;
-            const int x = scene.Point(middle).first;
-            ASSERT_GT(std::abs(top - bottom), 6);
-            const plat::CapturedFrame frame = plat::LastPresentedFrame();
-            for (int y = std::min(top, bottom) + 1; y < std::max(top, bottom); ++y)
-                EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(red), frame.Pixel(uint32_t(x), uint32_t(y)), 3))
-                    << "row " << y << " " << frameprobe::PixelHex(frame.Pixel(uint32_t(x), uint32_t(y)));
-            for (int y : {std::min(top, bottom) - 2, std::max(top, bottom) + 2})
-                EXPECT_EQ(baseline.Pixel(uint32_t(x), uint32_t(y)), frame.Pixel(uint32_t(x), uint32_t(y))) << "row " << y;
-            scene.Clear();
-
-            scene.Line({left, right}, 1.0f, red, blue);
-            ASSERT_TRUE(scene.Frame());
-            EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(red), scene.PixelAt(left + scene.Right() * 0.05f), 12))
-                << frameprobe::PixelHex(scene.PixelAt(left + scene.Right() * 0.05f));
-            EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(blue), scene.PixelAt(right - scene.Right() * 0.05f), 12))
-                << frameprobe::PixelHex(scene.PixelAt(right - scene.Right() * 0.05f));
-            scene.Clear();
-        }
-
-        // An animation curve on "m_Parameters.widthMultiplier" reaches the line through its own
-        // binding: at half the width the rows a quarter unit off the line keep the level's colours.
-        {
-            GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
-            ASSERT_NE(nullptr, cache);
-            ASSERT_NE(nullptr, GetLineRendererAnimationBinding());
-            const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
-            LineRenderer& line = scene.Line({left, right}, 1.0f, red, red);
-            GenericBinding generic;
-            cache->GenerateBinding("", TypeOf<LineRenderer>(), 0, "m_Parameters.widthMultiplier", false, generic);
-            ASSERT_EQ(kBindLineRendererProperties, int(generic.customType));
-            BoundCurve bound;
-            ASSERT_EQ(&PlainTypes::Float, cache->BindGeneric(generic, line.GetGameObject().GetTransform(), bound));
-            ASSERT_NE(nullptr, bound.customBinding);
-            EXPECT_EQ(1.0f, bound.customBinding->ReadFloatValue(bound));
-            bound.customBinding->WriteFloatValue(bound, 0.5f);
-            EXPECT_EQ(0.5f, line.GetParameters().widthMultiplier);
-            ASSERT_TRUE(scene.Frame());
-            const Vector3f middle = (left + right) * 0.5f;
-            EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(red), scene.PixelAt(middle), 3)) << frameprobe::PixelHex(scene.PixelAt(middle));
-            for (const float off : {0.35f, -0.35f})
-                EXPECT_EQ(frameprobe::PixelAt(baseline, camera, middle + scene.Up() * off), scene.PixelAt(middle + scene.Up() * off)) << off;
-            scene.Clear();
-        }
-
-        // Aligned to its transform's z axis, a line faces along that axis: turned towards the
-        // camera it covers the rows within half a unit, turned edge-on (z along the camera's up)
-        // it draws nothing; aligned to the view it faces the camera however the transform turns.
-        {
-            const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
-            const Vector3f middle = (left + right) * 0.5f;
-            const Quaternionf facing = camera.GetGameObject().GetTransform().GetRotation();
-            const Quaternionf edgeOn = facing * Quaternionf(-std::sqrt(0.5f), 0.0f, 0.0f, std::sqrt(0.5f));
-            const struct
-            {
-                const char* name;
-                int alignment;
-                bool edgeOn, drawn;
-            } cases[] = {{"transform, facing", 1, false, true}, {"transform, edge-on", 1, true, false}, {"view, edge-on transform", 0, true, true}};
-            for (const auto& c : cases)
-            {
-                LineRenderer& line = scene.Line({left, right}, 1.0f, red, red);
-                line.GetParametersWritable().alignment = c.alignment;
-                line.GetGameObject().GetTransform().SetPosition(middle);
-                line.GetGameObject().GetTransform().SetRotation(c.edgeOn ? edgeOn : facing);
-                ASSERT_TRUE(scene.Frame());
-                for (const float off : {0.0f, 0.3f, -0.3f})
-                {
-                    const Vector3f at = middle + scene.Up() * off;
-                    if (c.drawn)
-                        EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(red), scene.PixelAt(at), 3)) << c.name << " " << off;
-                    else
-                        EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at), scene.PixelAt(at)) << c.name << " " << off;
-                }
-                scene.Clear();
-            }
-        }
-
-        // The texture runs along a six-unit line: stretched once over it (red on the left half,
-        // blue on the right), or repeated once per unit of length (red, then blue, each half unit).
-        {
-            Material* sheet = Material::CreateMaterial(alpha->GetShader(), 0);
-            sheet->SetTexture(ShaderLab::GetPropertyID("_MainTex"), RedBlueTexture().GetInstanceID());
-            const float white[4] = {1, 1, 1, 1};
-            const float texelRed[4] = {230 / 255.0f, 40 / 255.0f, 20 / 255.0f, 1};
-            const float texelBlue[4] = {20 / 255.0f, 60 / 255.0f, 230 / 255.0f, 1};
-            const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
-            const struct
-            {
-                const char* name;
-                int mode;
-                float along[4];
-                bool red[4];
-            } cases[] = {{"stretched", 0, {1.5f, 2.25f, 3.75f, 4.5f}, {true, true, false, false}},
-                {"tiled", 1, {0.25f, 0.75f, 3.25f, 3.75f}, {true, false, true, false}}};
-            for (const auto& c : cases)
-            {
-                LineRenderer& line = scene.Line({left, right}, 1.0f, white, white);
-                line.SetMaterial(sheet->GetInstanceID(), 0);
-                line.GetParametersWritable().textureMode = c.mode;
-                ASSERT_TRUE(scene.Frame());
-                for (int k = 0; k < 4; ++k)
-                {
-                    const Vector3f at = left + scene.Right() * c.along[k];
-                    EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(c.red[k] ? texelRed : texelBlue), scene.PixelAt(at), 3))
-                        << c.name << " at " << c.along[k] << ": " << frameprobe::PixelHex(scene.PixelAt(at));
-                }
-                scene.Clear();
-            }
-        }
-
-        // A local-space line goes where its transform takes it.
-        {
-            LineRenderer& line = scene.Line({Vector3f(-1, 0, 0), Vector3f(1, 0, 0)}, 0.5f, green, green);
-            line.SetUseWorldSpace(false);
-            Transform& transform = line.GetGameObject().GetTransform();
-            const Vector3f at = scene.At(-2.0f, -1.0f, 6.0f);
-            transform.SetPosition(at);
-            transform.SetRotation(camera.GetGameObject().GetTransform().GetRotation());
-            ASSERT_TRUE(scene.Frame());
-            EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(green), scene.PixelAt(at), 3)) << frameprobe::PixelHex(scene.PixelAt(at));
-            const Vector3f moved = scene.At(2.0f, -1.0f, 6.0f);
-            transform.SetPosition(moved);
-            ASSERT_TRUE(scene.Frame());
-            EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(green), scene.PixelAt(moved), 3)) << frameprobe::PixelHex(scene.PixelAt(moved));
-            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, at), scene.PixelAt(at));
-
-            // One point is no line: nothing is drawn for it.
-            line.SetPositionsCount(1);
-            ASSERT_TRUE(scene.Frame());
-            EXPECT_EQ(frameprobe::PixelAt(baseline, camera, moved), scene.PixelAt(moved));
-            scene.Clear();
-        }
-
-        // A bent, looped line with corners and caps drawn from the job queue and from the main
-        // thread gives the same frame.
-        {
-            ASSERT_GT(GetJobQueueWorkerCount(), 1);
-            LineRenderer& line =
-                scene.Line({scene.At(-2.0f, 0.0f, 6.0f), scene.At(0.0f, 1.5f, 6.0f), scene.At(2.0f, 0.0f, 6.0f), scene.At(0.0f, -1.0f, 6.0f)}, 0.4f, red, blue);
-            line.GetParametersWritable().numCornerVertices = 4;
-            line.SetLoop(true);
-            LineRenderer& capped = scene.Line({scene.At(-3.0f, -2.5f, 6.0f), scene.At(3.0f, -2.0f, 6.0f)}, 0.6f, green, blue);
-            capped.GetParametersWritable().numCapVertices = 5;
-            capped.GetParametersWritable().generateLightingData = true;
-            ASSERT_TRUE(scene.Frame());
-            const plat::CapturedFrame onJobs = plat::LastPresentedFrame();
-            SetLineGeometryOnMainThread(true);
-            ASSERT_TRUE(scene.Frame());
-            const plat::CapturedFrame onMain = plat::LastPresentedFrame();
-            SetLineGeometryOnMainThread(false);
-            int differing = 0, drawn = 0;
-            for (uint32_t y = 0; y < onJobs.height; ++y)
-                for (uint32_t x = 0; x < onJobs.width; ++x)
-                {
-                    differing += onJobs.Pixel(x, y) != onMain.Pixel(x, y) ? 1 : 0;
-                    drawn += onJobs.Pixel(x, y) != baseline.Pixel(x, y) ? 1 : 0;
-                }
-            EXPECT_EQ(0, differing);
-            EXPECT_GT(drawn, 100);
-            // The capped end reaches past its last point by about half its width.
-            const Vector3f beyond = scene.At(3.2f, -2.0f, 6.0f);
-            EXPECT_NE(frameprobe::PixelAt(baseline, camera, beyond), scene.PixelAt(beyond));
-            scene.Clear();
-        }
-        // Script code sets a line's points, widths and colours through the engine's record and
-        // the line draws; bad points and counts are refused with their messages.
-        {
-            LineRenderer& line = scene.Line({}, 1.0f, red, red);
-            auto* script = static_cast<ZizavEngine::LineRenderer*>(Scripting::ScriptingWrapperFor(&line));
-            ASSERT_NE(nullptr, script);
-            const Vector3f left = scene.At(-3.0f, 2.0f, 6.0f), right = scene.At(3.0f, 2.0f, 6.0f);
-            script->set_positionCount(2);
-            script->SetPosition(0, ZizavEngine::Vector3 {left.x, left.y, left.z});
-            script->SetPosition(1, ZizavEngine::Vector3 {right.x, right.y, right.z});
-            {
-                ScopedLogCapture log;
-                script->SetPosition(2, ZizavEngine::Vector3 {0, 0, 0});
-                EXPECT_EQ(log.Errors(), std::vector<std::string> {"LineRenderer.SetPosition index out of bounds!"});
-            }
-            ASSERT_EQ(2, line.GetPositionsCount());
-            EXPECT_EQ(right, line.GetPositions()[1]);
-            script->SetWidth(0.5f, 0.75f);
-            script->SetColors(ZizavEngine::Color {0.5f, 0.5f, 0.5f, 1.0f}, ZizavEngine::Color {blue[0], blue[1], blue[2], 1.0f});
-            const AnimationCurve& widths = line.GetParameters().widthCurve;
-            ASSERT_GE(widths.GetKeyCount(), 2);
-            EXPECT_EQ(0.5f, widths.GetKey(0).value);
-            EXPECT_EQ(0.75f, widths.GetKey(widths.GetKeyCount() - 1).value);
-            EXPECT_EQ(1.0f, widths.GetKey(widths.GetKeyCount() - 1).time);
-            const Gradient& colours = line.GetParameters().colorGradient;
-            EXPECT_EQ(127.0f / 255.0f, colours.m_Keys[0].r);
-            EXPECT_EQ(float(int(blue[2] * 255.0f)) / 255.0f, colours.m_Keys[colours.m_NumColorKeys - 1].b);
-            ASSERT_TRUE(scene.Frame());
-            const Vector3f middle = (left + right) * 0.5f;
-            EXPECT_NE(frameprobe::PixelAt(baseline, camera, middle), scene.PixelAt(middle));
-            {
-                ScopedLogCapture log;
-                script->set_positionCount(-1);
-                EXPECT_EQ(log.Errors(), std::vector<std::string> {"LineRenderer.SetPositionsCount: Vertex count can't be set to negative value!"});
-            }
-            EXPECT_EQ(0, line.GetPositionsCount());
-            scene.Clear();
-        }
+        const LinesProbe probe {camera, alpha, scene, baseline};
+        ASSERT_NO_FATAL_FAILURE(ProbeHorizontalLine(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeAnimatedWidth(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeAlignment(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeTextureModes(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeLocalSpace(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeJobQueueStrip(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeScriptCalls(probe));
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }

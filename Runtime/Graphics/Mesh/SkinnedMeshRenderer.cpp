@@ -48,7 +48,7 @@ void SkinnedMeshRenderersUpdate()
 {
     if (!IsGfxDevice() || !GetGfxDevice().IsValidState())
         return;
-    GetSkinnedMeshRendererManager().Update();
+    GetSkinnedMeshRendererManager().SkinActiveRenderers(1, nullptr);
 }
 
 void OnSkinnedMeshDeleted(Object* receiver, int, MessageData&)
@@ -135,6 +135,7 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label, ObjectCreationMode mo
     , m_SkinnedChannels(0)
     , m_MeshNode(this)
     , m_ManagerSlot(-1)
+    , m_DeformerHandle(0)
 {
 }
 
@@ -533,19 +534,22 @@ void SkinnedMeshRenderer::ReleaseSkinnedBuffers()
 bool SkinnedMeshRenderer::SkinNow()
 {
     SkinnedMeshRenderer* self = this;
-    SkinMeshes(&self, 1);
+    SkinMeshes(m_DeformerHandle == 0 ? 1 : 0, &self, 1);
     return !m_SkinnedVertices.empty() || m_SkinnedBuffer != nullptr;
 }
 
-void SkinnedMeshRenderer::SkinMeshes(SkinnedMeshRenderer* const* renderers, int count)
+void SkinnedMeshRenderer::SkinMeshes(int mode, SkinnedMeshRenderer* const* renderers, int count)
 {
     // The CPU jobs run together across the job workers; each renderer then takes its vertices
     // in order.
     dynamic_array<SkinJobBlock*> blocks(static_cast<size_t>(count), nullptr, kMemTempAlloc);
     dynamic_array<SkinJobBlock*> cpu(kMemTempAlloc);
+    const uint32_t flags = mode == 1 ? kAllowGPU | kSkinToMemory : kSkinToMemory;
     for (int r = 0; r < count; ++r)
     {
-        blocks[size_t(r)] = renderers[r]->PrepareSkin(kAllowGPU | kSkinToMemory);
+        if ((renderers[r]->m_DeformerHandle == 0) != (mode == 1))
+            continue;
+        blocks[size_t(r)] = renderers[r]->PrepareSkin(flags);
         if (blocks[size_t(r)] != nullptr && blocks[size_t(r)]->gpu == 0)
             cpu.push_back(blocks[size_t(r)]);
     }

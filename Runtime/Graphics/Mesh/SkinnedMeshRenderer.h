@@ -116,8 +116,13 @@ public:
     // The CPU output of the last skin: the mesh's first stream, deformed.
     const dynamic_array<uint8_t>& GetSkinnedVertices() const { return m_SkinnedVertices; }
     GfxBuffer* GetSkinnedBuffer() const { return m_SkinnedBuffer; }
-    // The renderers of one frame: CPU skins in jobs, GPU skins through the device.
-    static void SkinMeshes(SkinnedMeshRenderer* const* renderers, int count);
+    // The renderers of one frame whose test "no deformer attached" equals mode: with mode 1 on
+    // the device where it can, in CPU jobs otherwise; with mode 0 always in CPU jobs, since a
+    // deformer reads the skinned vertices from memory.
+    static void SkinMeshes(int mode, SkinnedMeshRenderer* const* renderers, int count);
+    // Non-zero while an outside consumer of the skinned vertices is attached.
+    uint32_t GetDeformerHandle() const { return m_DeformerHandle; }
+    void SetDeformerHandle(uint32_t handle) { m_DeformerHandle = handle; }
     // Whether this renderer may skin on the device.
     bool CanUseGPUSkinning() const;
 
@@ -147,6 +152,7 @@ private:
     uint32_t m_SkinnedChannels;
     ListNode<Object> m_MeshNode;
     int32_t m_ManagerSlot;
+    uint32_t m_DeformerHandle;
     AnimatorBones m_AnimatorBones;
 };
 

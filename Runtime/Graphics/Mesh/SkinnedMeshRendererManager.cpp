@@ -816,6 +816,36 @@ void SkinnedMeshRendererManager::UpdateTransformInfoFull(SkinnedMeshRenderer* co
 
 namespace
 {
+// The finish step's temporaries: on the stack while they need at most 1996 bytes, so that a pass
+// over a few renderers allocates nothing, else in temporary memory.
+template<class T>
+class FinishScratch
+{
+public:
+    static constexpr size_t kStackBytes = 1996;
+    explicit FinishScratch(size_t capacity)
+    {
+        if (capacity * sizeof(T) > kStackBytes)
+            m_Data = m_Heap = static_cast<T*>(MemAlloc(capacity * sizeof(T), alignof(T), kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__));
+    }
+    ~FinishScratch()
+    {
+        if (m_Heap != nullptr)
+            MemFree(m_Heap, kMemTempAlloc);
+    }
+    FinishScratch(const FinishScratch&) = delete;
+    FinishScratch& operator=(const FinishScratch&) = delete;
+    T* Data() { return m_Data; }
+    void Push(const T& value) { m_Data[m_Size++] = value; }
+    size_t Size() const { return m_Size; }
+
+private:
+    alignas(16) uint8_t m_Stack[kStackBytes];
+    T* m_Heap = nullptr;
+    T* m_Data = reinterpret_cast<T*>(m_Stack);
+    size_t m_Size = 0;
+};
+
 struct TransformInfoJobData
 {
     const SkinnedMeshRendererManager* manager;
@@ -840,31 +870,33 @@ void UpdateTransformInfoJob(void* data)
 }
 }
 
-void SkinnedMeshRendererManager::UpdatePendingRenderers(const dynamic_array<uint32_t>& pending, int32_t stamp)
+void SkinnedMeshRendererManager::UpdatePendingRenderers(const uint32_t* pending, size_t words, int32_t stamp)
 {
-    dynamic_array<SkinnedMeshRenderer*> dirty(kMemTempAlloc);
-    dynamic_array<SkinnedMeshRenderer*> clean(kMemTempAlloc);
-    dirty.reserve(m_DirtySet.GetCount());
-    clean.reserve(static_cast<size_t>(m_SlotCount));
-    for (int slot = 0; slot < m_SlotCount && static_cast<size_t>(slot >> 5) < pending.size(); ++slot)
+    FinishScratch<SkinnedMeshRenderer*> dirtyList(m_DirtySet.GetCount());
+    FinishScratch<SkinnedMeshRenderer*> cleanList(static_cast<size_t>(m_SlotCount));
+    for (int slot = 0; slot < m_SlotCount && static_cast<size_t>(slot >> 5) < words; ++slot)
     {
         if ((pending[static_cast<size_t>(slot) >> 5] >> (slot & 31) & 1u) == 0 || m_Renderers[slot] == nullptr)
             continue;
         if (m_DirtySet.Test(slot))
-            dirty.push_back(m_Renderers[slot]);
+            dirtyList.Push(m_Renderers[slot]);
         else
-            clean.push_back(m_Renderers[slot]);
+            cleanList.Push(m_Renderers[slot]);
     }
+    SkinnedMeshRenderer* const* const dirtyRenderers = dirtyList.Data();
+    const int dirtyCount = static_cast<int>(dirtyList.Size());
+    SkinnedMeshRenderer* const* const clean = cleanList.Data();
+    const int cleanCount = static_cast<int>(cleanList.Size());
     // A job pays for waking a worker only with enough renderers to update from their caches:
     // fewer than two jobs' worth are done here.
     constexpr int kRenderersPerJob = 64;
     JobRange ranges[kMaxJobRanges];
-    const int jobs = clean.empty() ? 0 : SplitJobRanges(ranges, static_cast<int>(clean.size()), kRenderersPerJob);
+    const int jobs = cleanCount == 0 ? 0 : SplitJobRanges(ranges, cleanCount, kRenderersPerJob);
     if (jobs <= 1)
     {
-        const TransformInfoJobData all {this, stamp, clean.data(), static_cast<int>(clean.size())};
+        const TransformInfoJobData all {this, stamp, clean, cleanCount};
         UpdateTransformInfoJob(const_cast<TransformInfoJobData*>(&all));
-        UpdateTransformInfoFull(dirty.data(), static_cast<int>(dirty.size()), stamp);
+        UpdateTransformInfoFull(dirtyRenderers, dirtyCount, stamp);
         return;
     }
     JobFence fences[kMaxJobRanges];
@@ -873,12 +905,12 @@ void SkinnedMeshRendererManager::UpdatePendingRenderers(const dynamic_array<uint
         JobBatcher batcher(0, JobBatcher::kNoBatchLimit);
         for (int j = 0; j < jobs; ++j)
         {
-            data[j] = TransformInfoJobData {this, stamp, clean.data() + ranges[j].start, static_cast<int>(ranges[j].count)};
+            data[j] = TransformInfoJobData {this, stamp, clean + ranges[j].start, static_cast<int>(ranges[j].count)};
             batcher.ScheduleJob(fences[j], &UpdateTransformInfoJob, &data[j], JobFence());
         }
         batcher.Flush();
         // The dirty ones are in no job's range.
-        UpdateTransformInfoFull(dirty.data(), static_cast<int>(dirty.size()), stamp);
+        UpdateTransformInfoFull(dirtyRenderers, dirtyCount, stamp);
         for (int j = jobs; j-- > 0;)
             CompleteFence(fences[j]);
     }
@@ -893,8 +925,9 @@ void SkinnedMeshRendererManager::FinishDispatch(RendererDispatchContext* base, M
     if (context.trackVisits != 0)
     {
         const size_t words = (static_cast<size_t>(context.slotCount) + 31) / 32;
-        dynamic_array<uint32_t> pending(kMemTempAlloc);
-        pending.resize_initialized(words, 0);
+        FinishScratch<uint32_t> pendingSet(words);
+        uint32_t* const pending = pendingSet.Data();
+        std::fill(pending, pending + words, 0u);
         for (int slot = 0; slot < context.slotCount; ++slot)
             if (manager.m_PendingSet.Test(slot))
                 pending[static_cast<size_t>(slot) >> 5] |= 1u << (slot & 31);
@@ -904,7 +937,7 @@ void SkinnedMeshRendererManager::FinishDispatch(RendererDispatchContext* base, M
             if (visited != nullptr && visited[0] != 0)
                 for (size_t w = 0; w < words; ++w)
                     pending[w] &= ~visited[1 + w];
-        manager.UpdatePendingRenderers(pending, context.frameStamp);
+        manager.UpdatePendingRenderers(pending, words, context.frameStamp);
     }
     context.~SkinnedDispatchContext();
     MemFree(&context, label);
@@ -1054,15 +1087,18 @@ bool SkinnedMeshRendererManager::CalculateSkinMatrices(SkinnedMeshRenderer& rend
     return true;
 }
 
-void SkinnedMeshRendererManager::Update()
+void SkinnedMeshRendererManager::SkinActiveRenderers(int mode, dynamic_array<SkinnedMeshRenderer*>* list)
 {
     if (m_VisibleSet.GetCount() + m_OffscreenUpdateSet.GetCount() == 0)
         return;
     dynamic_array<SkinnedMeshRenderer*> selected(kMemTempAlloc);
     selected.reserve(m_VisibleSet.GetCount() + m_OffscreenUpdateSet.GetCount());
     for (int slot = 0; slot < m_SlotCount; ++slot)
-        if (m_VisibleSet.Test(slot) || m_OffscreenUpdateSet.Test(slot))
+        if ((m_VisibleSet.Test(slot) || m_OffscreenUpdateSet.Test(slot)) && (m_Renderers[slot]->GetDeformerHandle() == 0) == (mode == 1))
             selected.push_back(m_Renderers[slot]);
-    if (!selected.empty())
-        SkinnedMeshRenderer::SkinMeshes(selected.data(), static_cast<int>(selected.size()));
+    if (selected.empty())
+        return;
+    SkinnedMeshRenderer::SkinMeshes(mode, selected.data(), static_cast<int>(selected.size()));
+    if (list != nullptr)
+        list->assign(selected.begin(), selected.end());
 }

@@ -205,8 +205,10 @@ public:
     bool CalculateSkinMatrices(SkinnedMeshRenderer& renderer, const Matrix4x4f& worldToLocal, const Matrix4x4f* bindPoses, Matrix4x4f* out,
         uint32_t count) const;
 
-    // The frame's skinning: renderers that are seen or update off screen.
-    void Update();
+    // The frame's skinning: renderers that are seen or update off screen and whose test "no
+    // deformer attached" equals mode, copied into list when one is given (a list is left alone
+    // when none was taken).
+    void SkinActiveRenderers(int mode, dynamic_array<SkinnedMeshRenderer*>* list);
 
     // Structure changes under the renderers' own transforms and under the caches' roots.
     static void OnRendererHierarchyChanged(const TransformRef* transforms, int count);
@@ -230,7 +232,7 @@ private:
     // On the calling thread, with the component's full routine.
     static void UpdateTransformInfoFull(SkinnedMeshRenderer* const* renderers, int count, int32_t stamp);
     // The renderers of the slots in `pending`: clean ones in jobs, dirty ones meanwhile here.
-    void UpdatePendingRenderers(const dynamic_array<uint32_t>& pending, int32_t stamp);
+    void UpdatePendingRenderers(const uint32_t* pending, size_t words, int32_t stamp);
 
     dynamic_array<SkinnedMeshRenderer*> m_Renderers;
     dynamic_array<BoneHierarchyCache*> m_Caches;

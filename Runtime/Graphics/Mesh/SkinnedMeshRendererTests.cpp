@@ -307,13 +307,65 @@ TEST_F(SkinnedMeshRendererTests, TheFramesSkinningSelectsRenderersThatAreSeenOrU
     SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
     SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
     manager.AddRenderer(renderer);
-    manager.Update();
+    manager.SkinActiveRenderers(1, nullptr);
     EXPECT_TRUE(renderer.GetSkinnedVertices().empty());
     renderer.SetUpdateWhenOffscreen(true);
-    manager.Update();
+    manager.SkinActiveRenderers(1, nullptr);
     ExpectSkinned(renderer, mesh, kSkinnedPositions, kSkinnedNormals);
     manager.RemoveRenderer(renderer);
     EXPECT_EQ(-1, renderer.GetManagerSlot());
+}
+
+// A renderer an outside consumer deforms is skinned only when its own mode is asked for, and
+// then in memory even where the device could skin it.
+TEST_F(SkinnedMeshRendererTests, TheFramesSkinningTakesRenderersWithADeformerOnlyInTheirOwnModeAndOnTheCpu)
+{
+    GpuSkinningDevice gpuDevice;
+    SetGfxDevice(&gpuDevice);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.hasGPUSkinning;
+    caps.hasGPUSkinning = true;
+    Mesh& plainMesh = TwoBoneMesh(true);
+    Mesh& deformedMesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& plain = SkinnedObject(plainMesh);
+    SkinnedMeshRenderer& deformed = SkinnedObject(deformedMesh);
+    deformed.SetDeformerHandle(7);
+    SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
+    for (SkinnedMeshRenderer* renderer : {&plain, &deformed})
+    {
+        manager.AddRenderer(*renderer);
+        renderer->SetUpdateWhenOffscreen(true);
+    }
+
+    dynamic_array<SkinnedMeshRenderer*> list(kMemTempAlloc);
+    manager.SkinActiveRenderers(1, &list);
+    EXPECT_EQ(1, gpuDevice.gpuSkins);
+    EXPECT_NE(nullptr, plain.GetSkinnedBuffer());
+    EXPECT_TRUE(deformed.GetSkinnedVertices().empty());
+    EXPECT_EQ(nullptr, deformed.GetSkinnedBuffer());
+    ASSERT_EQ(1u, list.size());
+    EXPECT_EQ(&plain, list[0]);
+
+    manager.SkinActiveRenderers(0, &list);
+    EXPECT_EQ(1, gpuDevice.gpuSkins);
+    ExpectSkinned(deformed, deformedMesh, kSkinnedPositions, kSkinnedNormals);
+    ASSERT_EQ(1u, list.size());
+    EXPECT_EQ(&deformed, list[0]);
+
+    // Nothing of the mode asked for: nothing skinned, the list as it was.
+    deformed.SetDeformerHandle(0);
+    manager.SkinActiveRenderers(0, &list);
+    EXPECT_EQ(1, gpuDevice.gpuSkins);
+    ASSERT_EQ(1u, list.size());
+    EXPECT_EQ(&deformed, list[0]);
+
+    caps.hasGPUSkinning = saved;
+    for (SkinnedMeshRenderer* renderer : {&plain, &deformed})
+    {
+        manager.RemoveRenderer(*renderer);
+        DestroyGameObjectHierarchy(renderer->GetGameObject());
+    }
+    SetGfxDevice(&device);
 }
 
 TEST_F(SkinnedMeshRendererTests, ARendererIsRefreshedEveryPassWhileItHasARootBoneIsSeenOrUpdatesOffscreen)
@@ -653,7 +705,8 @@ TEST_F(SkinnedBoneCacheTests, ManyPendingRenderersAreSharedOutToJobsAndEachIsUpd
 {
     Mesh& mesh = TwoBoneMesh(true);
     std::vector<SkinnedMeshRenderer*> renderers;
-    for (int i = 0; i < 200; ++i)
+    // More than the finish step's lists hold on the stack (1996 bytes of pointers).
+    for (int i = 0; i < 300; ++i)
     {
         SkinnedMeshRenderer& renderer = CachedObject(mesh);
         renderer.SetRootBone(renderer.GetBone(1));
