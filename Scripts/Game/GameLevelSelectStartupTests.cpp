@@ -558,7 +558,7 @@ TEST_F(GameLevelSelectStartup, ACommandEndsTheLevelSelectsDragAndItsPanelCallAnd
 
 // The league button's call, made by name as the buttons make it, asks the loading screen for the
 // leagues scene; the data set has none, so the load is refused and the player stays on the level
-// select with its pages working.
+// select with its pages working, the flow still in the level select's state.
 TEST_F(GameLevelSelectStartup, TheLeagueCallAsksForTheLeaguesSceneAndAMissingOneLeavesTheLevelSelectWorking)
 {
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
@@ -568,6 +568,7 @@ TEST_F(GameLevelSelectStartup, TheLeagueCallAsksForTheLeaguesSceneAndAMissingOne
     auto* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
     ASSERT_NE(nullptr, loading);
     const std::int32_t loads = loading->get_LoadCount();
+    const std::int32_t state = flow->get_State();
     ASSERT_TRUE(s_Harness->Step([&] { plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(screen), System::String::New("OnScreen10Pressed"))->Invoke(); }));
     EXPECT_EQ(loads + 1, loading->get_LoadCount());
     ASSERT_NE(nullptr, loading->get_SceneName());
@@ -576,6 +577,10 @@ TEST_F(GameLevelSelectStartup, TheLeagueCallAsksForTheLeaguesSceneAndAMissingOne
     EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());
     EXPECT_FALSE(loading->get_IsShowing());
     EXPECT_EQ(screen, FirstOf<Cobblecart::EpisodeSelectionScreen>());
+    // The flow stays in the level select's state, with no change waiting.
+    EXPECT_EQ(state, flow->get_State());
+    EXPECT_EQ(Cobblecart::kFlowNone, flow->get_PendingState());
+    EXPECT_NE(Cobblecart::kFlowScreen10, flow->get_State());
     const std::int32_t page = screen->get_CurrentPage();
     ASSERT_TRUE(s_Harness->Step([&] { page > 0 ? screen->PreviousPage() : screen->NextPage(); }));
     EXPECT_EQ(page > 0 ? page - 1 : page + 1, screen->get_CurrentPage());
