@@ -141,9 +141,12 @@ inline constexpr float kArrowZ = -0.3f;
 // The effect of a level group just unlocked, in front of the grid where the menu camera sees it.
 inline constexpr const char* kOpeningEffect = "UnlockEffect";
 inline constexpr float kOpeningEffectZ = -1.0f;
-// The second page's board behind its buttons, and the padlock teaser one view further on.
+// The second page's board behind its buttons, and the padlock teaser one view further on. The
+// anchor draws the teaser back towards the board, so that it stands just past the last page's
+// view and peeks in while the player drags on past it (the drag goes a quarter view further).
 inline constexpr const char* kPageDecoration = "PageBoard";
 inline constexpr const char* kTeaserAnchor = "TeaserAnchor";
+inline constexpr float kTeaserAnchorX = -7.0f;
 inline constexpr const char* kTeaser = "MoreLevelsTeaser";
 inline constexpr float kPageBoardScale[2] = {1.5f, 0.85f};
 inline constexpr const char* kLevelButtonName = "LevelButton";

@@ -1,8 +1,10 @@
 // The level select on the player and the default data set: its pages, dots and arrows, its entry
-// notices and cutscene buttons, the opening of a just-unlocked group, its second page and teaser,
-// the unlock-all flag, and a locked group's gate offer.
+// notices and cutscene buttons, its buttons' stars and locked presses, the league call, the
+// opening of a just-unlocked group, its second page and teaser, the unlock-all flag, and a locked
+// group's gate offer.
 #include "Scripts/Game/GameFlowTesting.h"
 #include "Content/Manifest/Audio.h"
+#include "Content/Manifest/Flow.h"
 #include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/Story.h"
@@ -165,6 +167,83 @@ bool WaitForScene(plat::testing::LifecycleHarness& harness, const std::string& s
             return true;
     return false;
 }
+
+// Each open level's button shows the stars the progress store holds for it, gold for as many as
+// its challenges done; a locked bonus level's tap is taken as a locked press and loads nothing;
+// the page the player left the screen on comes back when it is shown again.
+TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoadsNothingAndTheLastPageComesBack)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    struct Case
+    {
+        int level;
+        int stars;
+        int challenges;
+    };
+    // Three stars in the group, short of the four its bonus level needs.
+    const Case cases[] = {{0, 2, 1}, {1, 1, 0}, {2, 0, 3}};
+    const auto name = [](int level) { return Text(Cobblecart::LevelManager::GetLevelNameOf(0, level)); };
+    // Each case's level marked finished, so that the next one is open; the old marks come back.
+    std::vector<std::int32_t> done;
+    for (const Case& c : cases)
+        done.push_back(Cobblecart::GameProgress::GetInt(name(c.level) + Manifest::Progress::kCompletedSuffix, 0));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
+        for (const Case& c : cases)
+        {
+            Cobblecart::GameProgress::SetInt(name(c.level) + Manifest::Progress::kCompletedSuffix, 1);
+            Cobblecart::GameProgress::SetStars(name(c.level), c.stars);
+            for (int k = 0; k < 3; ++k)
+                Cobblecart::GameProgress::SetIndexedState(name(c.level), k, k < c.challenges, false);
+        }
+    }));
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(s_Harness->Frames(240));
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, c.level)) << c.level;
+        ZizavEngine::Transform* button = screen->GetLevelButton(c.level)->get_transform();
+        for (int k = 0; k < 3; ++k)
+        {
+            const bool shown = k < c.stars;
+            const bool gold = shown && k < c.challenges;
+            EXPECT_EQ(shown && !gold, button->Find(System::String::New(Menus::kStarChildNames[k]))->get_gameObject()->get_activeSelf()) << c.level << " slot " << k;
+            EXPECT_EQ(gold, button->Find(System::String::New(Menus::kStarChildNames[k + 3]))->get_gameObject()->get_activeSelf()) << c.level << " slot " << k;
+        }
+    }
+    // The bonus level, short of its group's stars, stays shut.
+    ASSERT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 4));
+    auto* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
+    ASSERT_NE(nullptr, loading);
+    const std::int32_t loads = loading->get_LoadCount();
+    const std::int32_t locked = screen->get_LockedPresses();
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, screen->GetLevelButton(4), 10));
+    EXPECT_EQ(locked + 1, screen->get_LockedPresses());
+    EXPECT_EQ(loads, loading->get_LoadCount());
+    EXPECT_EQ(Menus::kLevelSelectScene, ActiveScene());
+
+    ASSERT_TRUE(s_Harness->Step([&] { screen->NextPage(); }));
+    ASSERT_TRUE(s_Harness->Frames(240));
+    screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(1, screen->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(2, screen->GetPageFromPosition()); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            Cobblecart::GameProgress::SetInt(name(cases[i].level) + Manifest::Progress::kCompletedSuffix, done[i]);
+        for (const Case& c : cases)
+        {
+            Cobblecart::GameProgress::SetStars(name(c.level), 0);
+            for (int k = 0; k < 3; ++k)
+                Cobblecart::GameProgress::SetIndexedState(name(c.level), k, false, false);
+        }
+    }));
+}
+
 }
 
 // Arriving with the notice asked for and items held, the screen sends the unlock notice and the
@@ -477,6 +556,36 @@ TEST_F(GameLevelSelectStartup, ACommandEndsTheLevelSelectsDragAndItsPanelCallAnd
     EXPECT_FALSE(Text(flow->GetCurrentLevelName()).empty());
 }
 
+// The league button's call, made by name as the buttons make it, asks the loading screen for the
+// leagues scene; the data set has none, so the load is refused and the player stays on the level
+// select with its pages working, the flow still in the level select's state.
+TEST_F(GameLevelSelectStartup, TheLeagueCallAsksForTheLeaguesSceneAndAMissingOneLeavesTheLevelSelectWorking)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    auto* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
+    ASSERT_NE(nullptr, loading);
+    const std::int32_t loads = loading->get_LoadCount();
+    const std::int32_t state = flow->get_State();
+    ASSERT_TRUE(s_Harness->Step([&] { plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(screen), System::String::New("OnScreen10Pressed"))->Invoke(); }));
+    EXPECT_EQ(loads + 1, loading->get_LoadCount());
+    ASSERT_NE(nullptr, loading->get_SceneName());
+    EXPECT_EQ(Manifest::Flow::kScreen10Scene, Text(loading->get_SceneName()));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());
+    EXPECT_FALSE(loading->get_IsShowing());
+    EXPECT_EQ(screen, FirstOf<Cobblecart::EpisodeSelectionScreen>());
+    // The flow stays in the level select's state, with no change waiting.
+    EXPECT_EQ(state, flow->get_State());
+    EXPECT_EQ(Cobblecart::kFlowNone, flow->get_PendingState());
+    EXPECT_NE(Cobblecart::kFlowScreen10, flow->get_State());
+    const std::int32_t page = screen->get_CurrentPage();
+    ASSERT_TRUE(s_Harness->Step([&] { page > 0 ? screen->PreviousPage() : screen->NextPage(); }));
+    EXPECT_EQ(page > 0 ? page - 1 : page + 1, screen->get_CurrentPage());
+}
+
 // A level group just unlocked bursts its golden particles over the data set's level select
 // once, in front of the grid, and the unlock chime follows a frame later.
 TEST_F(GameLevelSelectStartup, AGroupJustUnlockedBurstsOverTheLevelSelectOnceWithTheUnlockChime)
@@ -539,9 +648,44 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectsSecondPageHasItsBoardAndTheTeaserS
     ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
     ASSERT_NE(nullptr, camera);
     const float viewWidth = 2.0f * camera->get_orthographicSize() * static_cast<float>(ZizavEngine::Screen::get_width()) / static_cast<float>(ZizavEngine::Screen::get_height());
-    // One and a half views from the left edge is one view right of the centre.
+    // One and a half views from the left edge is one view right of the centre, from the anchor.
     EXPECT_NEAR(viewWidth, teaser->get_transform()->get_localPosition().x, 1e-3f);
-    EXPECT_NEAR(middle->get_position().x + viewWidth, teaser->get_transform()->get_position().x, 1e-3f);
+    EXPECT_NEAR(middle->get_position().x + Menus::kTeaserAnchorX + viewWidth, teaser->get_transform()->get_position().x, 1e-3f);
+}
+
+// On the last page the teaser stands just out of view; a player dragging on past the last page
+// sees it come in, and on letting go the grid settles on the last page and the teaser is gone.
+TEST_F(GameLevelSelectStartup, TheTeaserComesIntoViewWhileThePlayerDragsPastTheLastPage)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    const int last = screen->get_PageCount() - 1;
+    ASSERT_GT(last, 0);
+    while (screen->get_CurrentPage() < last)
+        ASSERT_TRUE(s_Harness->Step([&] { screen->NextPage(); }));
+    ASSERT_TRUE(s_Harness->Frames(240));
+    ZizavEngine::GameObject* teaser = screen->get_Teaser();
+    ASSERT_NE(nullptr, teaser);
+    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+    ASSERT_NE(nullptr, camera);
+    const float halfView = camera->get_orthographicSize() * static_cast<float>(ZizavEngine::Screen::get_width()) / static_cast<float>(ZizavEngine::Screen::get_height());
+    const float centre = camera->get_transform()->get_position().x;
+    // The padlock's half width and the star's reach beyond it, in world units.
+    const float reach = 1.3f;
+    const auto teaserX = [&] { return teaser->get_transform()->get_position().x; };
+    EXPECT_GT(teaserX() - reach, centre + halfView);
+    const float width = PointerTesting::kScreenWidth;
+    const float height = PointerTesting::kScreenHeight;
+    ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.9f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.1f, height * 0.15f, 0.0f}, 12));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_LT(teaserX() + reach, centre + halfView);
+    EXPECT_GT(teaserX() - reach, centre - halfView);
+    ASSERT_TRUE(Release());
+    ASSERT_TRUE(s_Harness->Frames(240));
+    EXPECT_EQ(last, screen->get_CurrentPage());
+    EXPECT_GT(teaserX() - reach, centre + halfView);
 }
 
 // The unlock-all flag opens every level while the eleventh switch is off; with the switch on the

@@ -16,6 +16,7 @@
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
@@ -407,5 +408,49 @@ TEST_F(GamePageGridStartup, ACellGridPlacesItsVisibleChildrenByAlignmentAndBalan
         grid->Layout();
         EXPECT_NEAR(0.0f, children[3]->get_localPosition().x, 1e-5f);
         ZizavEngine::Object::DestroyImmediate(holder);
+    }));
+}
+
+// An episode button with an extra puts it half a unit below its middle, where it shows while the
+// episode's first level is open; an extra without a button above it hides.
+TEST_F(GamePageGridStartup, AnEpisodeButtonsExtraStandsBelowItsMiddleAndShowsWhileTheEpisodesFirstLevelIsOpen)
+{
+    ZizavEngine::GameObject* button = nullptr;
+    ZizavEngine::GameObject* alone = nullptr;
+    ZizavEngine::GameObject* prefab = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* extra = NewObject("TestEpisodeExtra");
+        extra->SetActive(false);
+        NewObject("TestExtraLook", extra->get_transform());
+        Cobblecart::AddComponentTo<Cobblecart::EpisodeButtonExtra>(extra);
+        button = NewObject("TestEpisodeButton");
+        button->SetActive(false);
+        auto* episode = Cobblecart::AddComponentTo<Cobblecart::EpisodeButton>(button);
+        episode->setKind = Cobblecart::EpisodeButton::kEpisode;
+        episode->episodeIndex = 0;
+        episode->extraPrefab = extra;
+        button->SetActive(true);
+        alone = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(extra));
+        prefab = extra;
+    }));
+    ASSERT_NE(nullptr, button);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 0));
+    ZizavEngine::Transform* shown = button->get_transform()->Find(System::String::New("TestEpisodeExtra(Clone)"));
+    ASSERT_NE(nullptr, shown);
+    EXPECT_TRUE(shown->get_gameObject()->get_activeSelf());
+    EXPECT_NEAR(0.0f, shown->get_localPosition().x, 1e-6f);
+    EXPECT_NEAR(-0.5f, shown->get_localPosition().y, 1e-6f);
+    EXPECT_NEAR(0.0f, shown->get_localPosition().z, 1e-6f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_NE(nullptr, alone);
+        alone->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(alone->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::DestroyImmediate(button);
+        ZizavEngine::Object::DestroyImmediate(alone);
+        ZizavEngine::Object::DestroyImmediate(prefab);
     }));
 }

@@ -1015,7 +1015,7 @@ void MenuMakeLevelSelect(MenuBuilder& b)
     // A board behind the second page's buttons; its first child carries the teaser, a padlock
     // and a star after the last page.
     GameObject& board = b.Make(Menus::kPageDecoration, Vector3f(0, 0, 0), nullptr);
-    b.Make(Menus::kTeaserAnchor, Vector3f(0, 0, 0), &board);
+    b.Make(Menus::kTeaserAnchor, Vector3f(Menus::kTeaserAnchorX, 0, 0), &board);
     GameObject& plate = b.Make("Plate", Vector3f(0, 0, 0), &board);
     plate.GetTransform().SetLocalScale(Vector3f(Menus::kPageBoardScale[0], Menus::kPageBoardScale[1], 1.0f));
     b.Picture(plate, MenuLook::kPanel, -5);

@@ -252,7 +252,7 @@ bool LevelFlowManager::LoadScene(System::String* sceneName, std::int32_t target,
     BeginStateChange(target);
     if (ZizavEngine::SceneManagement::SceneManager::LoadSceneAsync(sceneName) == nullptr)
     {
-        pendingState = kFlowNone;
+        CancelStateChange();
         return false;
     }
     return true;

@@ -148,6 +148,8 @@ public:
     // current when the sentinel goes with the old scene.
     StateChangeSentinel* BeginStateChange(std::int32_t target);
     void ApplyPendingState();
+    // A load that never started changes no state.
+    void CancelStateChange() { pendingState = kFlowNone; }
     // Tells the game (and its music) that the flow entered its state from the previous one.
     void NoteStateChange(std::int32_t previous);
     // The flow asks for a scene; a level starting in it plays the flow's current level.

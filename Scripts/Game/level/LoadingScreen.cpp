@@ -106,7 +106,8 @@ bool LoadingScreen::LoadScene(System::String* name, std::int32_t targetState, bo
     ZizavEngine::AsyncOperation* operation = ZizavEngine::SceneManagement::SceneManager::LoadSceneAsync(name);
     if (operation == nullptr)
     {
-        flow->ApplyPendingState();
+        // The scene stays, and with it the flow's state.
+        flow->CancelStateChange();
         s_IsLoading = false;
         Hide();
         return false;

@@ -13,6 +13,7 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/ui/PageDot.h"
 
 #include <algorithm>
@@ -361,6 +362,14 @@ void EpisodeButton::Start()
         else if (EpisodeData* episode = catalog != nullptr ? catalog->GetEpisode(episodeIndex) : nullptr)
             sceneName = episode->selectionSceneName;
     }
+    if (IsAlive(extraPrefab))
+    {
+        auto* extra = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(extraPrefab));
+        extra->get_transform()->SetParent(get_transform(), false);
+        extra->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, -0.5f, 0.0f});
+        // Its own component decides whether it stays shown.
+        extra->SetActive(true);
+    }
     // A set whose scene this build does not carry is locked.
     locked = ScrollerText(sceneName).empty() || (setKind != kEpisode);
     if (locked)
@@ -407,6 +416,13 @@ void EpisodeButton::Start()
     if (ZizavEngine::GameObject* label = ScrollerChild(get_gameObject(), Menus::kEpisodeStarsLabel))
         if (auto* text = GetComponentOf<ZizavEngine::TextMesh>(label))
             text->set_text(System::String::New((std::to_string(collected) + Menus::kStarSeparator + std::to_string(total)).c_str()));
+}
+
+void EpisodeButtonExtra::Start()
+{
+    ZizavEngine::Transform* parent = get_transform()->get_parent();
+    EpisodeButton* button = parent != nullptr ? GetComponentOf<EpisodeButton>(parent->get_gameObject()) : nullptr;
+    get_gameObject()->SetActive(IsAlive(button) && LevelManager::IsLevelOpen(button->get_EpisodeIndex(), 0));
 }
 
 void EpisodeButton::OnActivate(ZizavEngine::GameObject* target)

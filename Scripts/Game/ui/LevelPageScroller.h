@@ -123,4 +123,15 @@ public:
     static std::int32_t EpisodeTotal(std::int32_t levelCount, bool firstGate, bool secondGate);
     DO2RUR_END
 };
+
+// An object under an episode button (its extra) that shows only while the first level of the
+// button's episode is open; without a button above it, it hides.
+class EpisodeButtonExtra : public CachedBehaviour
+{
+    DO2RUR_CLASS(EpisodeButtonExtra, CachedBehaviour)
+public:
+    void Start();
+    DO2RUR_METHOD(Start)
+    DO2RUR_END
+};
 }

@@ -26,6 +26,7 @@ DO2RUR_DEFINE(Cobblecart::BootLoader, "Cobblecart.dll", "Cobblecart", "BootLoade
 DO2RUR_DEFINE(Cobblecart::MainMenu, "Cobblecart.dll", "Cobblecart", "MainMenu")
 DO2RUR_DEFINE(Cobblecart::LevelPageScroller, "Cobblecart.dll", "Cobblecart", "LevelPageScroller")
 DO2RUR_DEFINE(Cobblecart::EpisodeButton, "Cobblecart.dll", "Cobblecart", "EpisodeButton")
+DO2RUR_DEFINE(Cobblecart::EpisodeButtonExtra, "Cobblecart.dll", "Cobblecart", "EpisodeButtonExtra")
 DO2RUR_DEFINE(Cobblecart::CutsceneEntry, "Cobblecart.dll", "Cobblecart", "CutsceneEntry")
 DO2RUR_DEFINE(Cobblecart::EpisodeSelectionScreen, "Cobblecart.dll", "Cobblecart", "EpisodeSelectionScreen")
 DO2RUR_DEFINE(Cobblecart::LevelSelectScreen, "Cobblecart.dll", "Cobblecart", "LevelSelectScreen")
@@ -38,7 +39,7 @@ void RegisterMenuClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<CachedBehaviour>().Reg<PointerInput>().Reg<PointerTracker>().Reg<GuiManager>().Reg<HierarchyNotifier>().Reg<MenuScreen>().Reg<MenuButton>();
-    a.Reg<SplashEntry>().Reg<BootSequence>().Reg<BootLoader>().Reg<MainMenu>().Reg<LevelPageScroller>().Reg<EpisodeButton>();
+    a.Reg<SplashEntry>().Reg<BootSequence>().Reg<BootLoader>().Reg<MainMenu>().Reg<LevelPageScroller>().Reg<EpisodeButton>().Reg<EpisodeButtonExtra>();
     a.Reg<CutsceneEntry>().Reg<EpisodeSelectionScreen>().Reg<LevelSelectScreen>().Reg<LevelButton>().Reg<TitleShine>();
     a.Reg<OfferFrame>().Reg<GateOffer>();
 }
