@@ -1,5 +1,7 @@
 #include "Runtime/Animation/ClipPlayableSteps.h"
 
+#include "Runtime/Animation/AvatarRecordsTesting.h"
+
 #include "Runtime/Animation/HumanClipPose.h"
 #include "Runtime/Animation/HumanPose.h"
 
@@ -288,5 +290,54 @@ TEST(ClipPlayableStepsTests, ThePoseStepsMakeTheReferencePosesOnlyWithoutThePose
         // The clip is sampled only for the pose and skeleton follow-ups.
         EXPECT_NEAR(c.pose || c.skeleton ? 0.5f : -5.0f, node.sample->m_Values[0], 1e-5f);
     }
+}
+TEST(ClipPlayableStepsTests, OnAHumanoidTheReferencePoseIsTheNeutralPoseRetargetedAndTheSkeletonStepTheClipsPose)
+{
+    avatar_records_testing::AvatarRig rig;
+    avatar_records_testing::HumanoidRecords records(rig);
+    ClipAvatarRecords avatar;
+    avatar.constant = records.constant;
+    avatar.input = &records.input;
+    avatar.workspace = records.workspace;
+    avatar.output = records.output;
+    const uint32_t count = rig.avatarSkeleton->nodeCount;
+    memory::VuzurizAllocator& allocator = rig.allocator;
+
+    // What the runtime makes of the neutral pose, straight through the retargeting.
+    human::HumanPoseReset(*records.output->m_HumanPose);
+    RetargetHumanToSkeleton(*records.constant, records.input, *records.workspace, xform(), *records.output);
+    skeleton::SkeletonPose* neutral = skeleton::CreateSkeletonPose(*rig.avatarSkeleton, allocator);
+    skeleton::SkeletonPoseCopy(*records.output->m_SkeletonPose, *neutral);
+
+    skeleton::SkeletonPose* reference = skeleton::CreateSkeletonPose(*rig.avatarSkeleton, allocator);
+    skeleton::SkeletonPose* local = skeleton::CreateSkeletonPose(*rig.avatarSkeleton, allocator);
+    skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose(*rig.avatarSkeleton, allocator);
+    ComputeHumanReferencePose(avatar, Translated(3, 0, 0), *reference, *local, *global);
+    // No root-motion chain: only the root entry is reset.
+    ExpectXformNear(xform(), reference->values[0], "root");
+    for (uint32_t i = 1; i < count; ++i)
+        ExpectXformNear(neutral->values[i], reference->values[i], "node");
+
+    // The skeleton step: the clip's human pose at the node's time on the avatar skeleton.
+    Node node;
+    node.forward.clip.m_IndexArray[kFirstMuscleSlot + 21] = 0; // left upper leg, front-back
+    skeleton::SkeletonPose* posed = skeleton::CreateSkeletonPose(*rig.avatarSkeleton, allocator);
+    ClipStepOutput output;
+    output.skeletonPose = posed;
+    EvaluateClipPoseParts(node.At(0, 0.5f), output, avatar, false, false, true);
+    human::HumanPose expected;
+    human::HumanPoseReset(expected);
+    ClipNodeTime time;
+    time.normalizedTime = 0.5f;
+    HumanPoseAtClipInstant(node.forward.clip, node.sample->m_Values, time, false, expected);
+    human::HumanPoseCopy(*records.output->m_HumanPose, expected, false);
+    RetargetHumanToSkeleton(*records.constant, records.input, *records.workspace, xform(), *records.output);
+    for (uint32_t i = 0; i < count; ++i)
+        ExpectXformNear(records.output->m_SkeletonPose->values[i], posed->values[i], "posed node");
+    // The root's travel is motion, not pose; the leg muscle the curve also drives turned the leg.
+    const size_t leg = static_cast<size_t>(rig.rig.m_HumanBoneIndex[human::kLeftUpperLeg] + 1);
+    EXPECT_LT(std::fabs(math::dot4(neutral->values[leg].q, posed->values[leg].q)), 0.999f);
+    for (skeleton::SkeletonPose* pose : {posed, global, local, reference, neutral})
+        skeleton::DestroySkeletonPose(pose, allocator);
 }
 }
