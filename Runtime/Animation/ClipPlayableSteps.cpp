@@ -141,17 +141,18 @@ void EvaluateGenericClipParts(const ClipStepInput& input, ClipStepOutput& output
 {
     if (!(motion || values) || !CanSample(input))
         return;
-    SampleAtNodeTime(input, output);
-    if (motion && output.motion != nullptr)
-    {
-        memory::VuzurizAllocator temp(kMemTempAlloc);
-        ClipOutput* previous = CreateClipOutput(*input.clip->m_Clip.Get(), temp);
+    // The previous time first: the stream is read forward from one time to the next.
+    memory::VuzurizAllocator temp(kMemTempAlloc);
+    const bool step = motion && output.motion != nullptr;
+    ClipOutput* previous = step ? CreateClipOutput(*input.clip->m_Clip.Get(), temp) : nullptr;
+    if (step)
         SampleAtPreviousTime(input, *previous);
+    SampleAtNodeTime(input, output);
+    if (step)
         MotionFromSamples(input, *previous, *output.motion, 0);
-        DestroyClipOutput(previous, temp);
-    }
     if (values && output.writeValues != nullptr)
         output.writeValues(output.context, input.sample->m_Values);
+    DestroyClipOutput(previous, temp);
 }
 
 void EvaluateHumanoidClipParts(const ClipStepInput& input, ClipStepOutput& output, bool motion, bool pose)
@@ -164,9 +165,9 @@ void EvaluateHumanoidClipParts(const ClipStepInput& input, ClipStepOutput& outpu
     MotionOutput* instant = NewTemporary<MotionOutput>(temp);
     human::HumanPose* working = NewTemporary<human::HumanPose>(temp);
     human::HumanPoseReset(*working);
-    SampleAtNodeTime(input, output);
     if (motion)
         SampleAtPreviousTime(input, *previous);
+    SampleAtNodeTime(input, output);
     if (motion && output.motion != nullptr)
         MotionFromSamples(input, *previous, *output.motion, 1);
     if (pose)

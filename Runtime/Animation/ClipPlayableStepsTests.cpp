@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace clip_playable_steps_tests
 {
@@ -140,6 +141,65 @@ TEST(ClipPlayableStepsTests, TheGenericMotionCrossesTheLoopAsTheClipPlays)
     EXPECT_NEAR(0.2f, delta.t.z, 1e-3f);
     EXPECT_EQ(1.0f, output.cycle);
     EXPECT_NEAR(0.1f, node.sample->m_Values[0], 1e-5f);
+}
+
+TEST(ClipPlayableStepsTests, AStepLeavesTheStreamAtTheNodesTimeSoTheNextFrameReadsOnFromThere)
+{
+    // One streamed curve, the root's forward position, rising 1 a second, with a key at 0 and
+    // one at 0.5 s.
+    struct StreamedForward
+    {
+        ClipMuscleConstant clip;
+        Clip curves {};
+        uint32_t words[14];
+        ValueDelta deltas[1] = {{0, 1}};
+    } streamed;
+    const float keys[14] = {0, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 0, 0, 1, 0.5f};
+    for (int i = 0; i < 14; ++i)
+        std::memcpy(&streamed.words[i], &keys[i], 4);
+    streamed.words[1] = streamed.words[8] = 1;
+    streamed.curves.m_StreamedClip.dataSize = 14;
+    streamed.curves.m_StreamedClip.curveCount = 1;
+    streamed.curves.m_StreamedClip.data.Set(streamed.words);
+    streamed.clip.m_Clip.Set(&streamed.curves);
+    streamed.clip.m_StopTime = 1.0f;
+    streamed.clip.m_LoopTime = true;
+    streamed.clip.m_IndexArray[kRootSlot + 2] = 0;
+    streamed.clip.m_ValueArrayDeltaCount = 1;
+    streamed.clip.m_ValueArrayDelta.Set(streamed.deltas);
+
+    memory::VuzurizAllocator allocator(kMemAnimation);
+    StreamCache* memory = CreateStreamCache(streamed.curves, 1, allocator);
+    ClipOutput* sample = CreateClipOutput(streamed.curves, allocator);
+    const float frames[] = {0.25f, 0.5f, 0.75f};
+    float previous = 0;
+    for (float now : frames)
+    {
+        ClipStepInput input;
+        input.clip = &streamed.clip;
+        input.memory = memory;
+        input.sample = sample;
+        input.time.normalizedTime = now;
+        input.previousNormalizedTime = previous;
+        MotionOutput motion;
+        ClipStepOutput output;
+        output.motion = &motion;
+        for (int humanoid = 0; humanoid < 2; ++humanoid)
+        {
+            if (humanoid)
+                EvaluateHumanoidClipParts(input, output, true, false);
+            else
+                EvaluateGenericClipParts(input, output, true, false);
+            EXPECT_EQ(now, memory->time) << now << " " << humanoid;
+            EXPECT_NEAR(now, sample->m_Values[0], 1e-5f) << now;
+            xform delta;
+            MotionOutputDeltaX(delta, motion);
+            EXPECT_NEAR(now - previous, delta.t.z, 1e-4f) << now;
+        }
+        previous = now;
+    }
+    DestroyClipOutput(sample, allocator);
+    DestroyStreamCache(memory, allocator);
 }
 
 TEST(ClipPlayableStepsTests, TheHumanoidPoseIsTheClipsPoseAtTheNodesTimeAndLeavesTheMotionAlone)
