@@ -191,26 +191,25 @@ void EvaluateClipPoseParts(const ClipStepInput& input, ClipStepOutput& output, c
     memory::VuzurizAllocator temp(kMemTempAlloc);
     // The human skeleton's local, global and scratch poses of the retargeting.
     AvatarWorkspace* workspace = nullptr;
-    if ((pose || skeleton) && CanSample(input))
+    const bool sampled = (pose || skeleton) && CanSample(input);
+    if (sampled)
     {
-        if (poseRecords && avatar.constant->IsHuman())
+        if (skeleton && poseRecords && avatar.constant->IsHuman())
             workspace = CreateAvatarWorkspace(*avatar.constant, temp);
         SampleAtNodeTime(input, output);
     }
     if (!pose && references && poseRecords && RootChainNode(*avatar.constant) != -1)
         ComputeHumanReferencePoses(avatar, skeleton, output.referencePoses);
-    if (workspace != nullptr)
+    MotionOutput instant;
+    // The human pose needs no avatar; putting it on the skeleton needs a humanoid one.
+    if (sampled && pose && output.pose != nullptr)
+        HumanPoseAtNodeTime(input, instant, *output.pose);
+    if (workspace != nullptr && output.skeletonPose != nullptr && avatar.input != nullptr && avatar.output != nullptr &&
+        avatar.output->m_HumanPose != nullptr && avatar.output->m_SkeletonPose != nullptr)
     {
-        MotionOutput instant;
-        if (pose && output.pose != nullptr)
-            HumanPoseAtNodeTime(input, instant, *output.pose);
-        if (skeleton && output.skeletonPose != nullptr && avatar.input != nullptr && avatar.output != nullptr && avatar.output->m_HumanPose != nullptr &&
-            avatar.output->m_SkeletonPose != nullptr)
-        {
-            HumanPoseAtNodeTime(input, instant, *avatar.output->m_HumanPose);
-            RetargetHumanToSkeleton(*avatar.constant, *avatar.input, *workspace, math::xform(), *avatar.output);
-            skeleton::SkeletonPoseCopy(*avatar.output->m_SkeletonPose, *output.skeletonPose);
-        }
+        HumanPoseAtNodeTime(input, instant, *avatar.output->m_HumanPose);
+        RetargetHumanToSkeleton(*avatar.constant, *avatar.input, *workspace, math::xform(), *avatar.output);
+        skeleton::SkeletonPoseCopy(*avatar.output->m_SkeletonPose, *output.skeletonPose);
     }
     DestroyAvatarWorkspace(workspace, temp);
 }

@@ -347,6 +347,17 @@ TEST(ClipPlayableStepsTests, ThePoseStepsMakeTheReferencePosesOnlyWithoutThePose
             EXPECT_NEAR(y, poses[i]->values[1].t.y, 1e-5f) << i;
             skeleton::DestroySkeletonPose(poses[i], avatar.allocator);
         }
+        // The pose step needs no humanoid avatar.
+        if (c.pose)
+        {
+            human::HumanPose pose;
+            human::HumanPoseReset(pose);
+            pose.m_RootX.t = {-9, -9, -9, 0};
+            ClipStepOutput posed;
+            posed.pose = &pose;
+            EvaluateClipPoseParts(node.At(0, 0.5f), posed, records, c.references, c.pose, c.skeleton);
+            EXPECT_NEAR(0.0f, pose.m_RootX.t.x, 1e-5f);
+        }
         // The clip is sampled only for the pose and skeleton follow-ups.
         EXPECT_NEAR(c.pose || c.skeleton ? 0.5f : -5.0f, node.sample->m_Values[0], 1e-5f);
     }
