@@ -259,6 +259,12 @@ void AnimationClip::RepairMuscleConstant()
 {
     const vuzuriz::animation::ClipConstantRepair repair = vuzuriz::animation::RepairLoadedClipConstant(*m_MuscleClip);
     char message[256];
+    if (repair.droppedCurves != 0)
+    {
+        std::snprintf(message, sizeof(message), "Animation Clip %s stores %llu curves, more than the %u a clip can hold; none of them is played.", GetName(),
+            static_cast<unsigned long long>(repair.droppedCurves), vuzuriz::animation::kMaxClipCurveCount);
+        LogString(message, 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+    }
     if (repair.droppedSlots != 0)
     {
         std::snprintf(message, sizeof(message), "Animation Clip %s names %d muscle curves past its stored values; they are not played.", GetName(),

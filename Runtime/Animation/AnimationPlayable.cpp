@@ -9,7 +9,6 @@
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/ClipMotion.h"
 #include "Runtime/Animation/ClipSamplingBuilder.h"
-#include "Runtime/Animation/HumanClipPose.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
@@ -468,6 +467,29 @@ float AnimationClipPlayable::ClipTimeAt(float normalized, float* cycle) const
         m_ClipConstant->m_LoopTime, m_SpeedFactor, nullptr, cycle, GetTime() < 0);
 }
 
+vuzuriz::animation::ClipStepInput AnimationClipPlayable::BuildStepInput(const AnimationEvaluationConstant& constant, bool relativePose) const
+{
+    const TimeRecord record = BuildTimeRecord(constant);
+    vuzuriz::animation::ClipStepInput input;
+    input.clip = m_ClipConstant;
+    input.memory = m_ClipMemory;
+    input.sample = m_ClipOutput;
+    input.time.normalizedTime = record.normalizedTime;
+    input.time.cycleOffset = record.cycleOffset;
+    input.time.speed = record.speed;
+    input.time.timeIsNegative = GetTime() < 0;
+    input.previousNormalizedTime = record.normalizedPreviousTime;
+    input.mirror = record.mirror;
+    input.relativePose = relativePose;
+    return input;
+}
+
+void AnimationClipPlayable::SampledValuesWriter::Write(void* context, const float*)
+{
+    SampledValuesWriter& writer = *static_cast<SampledValuesWriter*>(context);
+    writer.node->SampleValues(*writer.constant, *writer.input, *writer.output);
+}
+
 void AnimationClipPlayable::SampleValues(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output)
 {
     AnimationEvaluationResult& result = *output.result;
@@ -511,43 +533,28 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
         }
         return;
     }
-    const TimeRecord record = BuildTimeRecord(constant);
-    vuzuriz::animation::ClipPlayableTime time;
-    time.normalizedTime = record.normalizedTime;
-    time.cycleOffset = record.cycleOffset;
-    time.speed = record.speed;
-    time.timeIsNegative = GetTime() < 0;
-    // Root motion is the step from the clip at the previous time to the clip now.
+    // Root motion is the step from the clip at the previous time to the clip now; the node keeps
+    // the clip sampled now for its pose pass.
     const bool motion = (constant.rootMotionWanted || constant.humanoid) && result.motion != nullptr && !m_ClipConstant->m_Clip.IsNull();
-    vuzuriz::memory::VuzurizAllocator temp(kMemAnimation);
-    vuzuriz::animation::ClipOutput* previous = nullptr;
-    if (motion)
-    {
-        previous = CreateClipOutput(*m_ClipConstant->m_Clip.Get(), temp);
-        vuzuriz::animation::ClipPlayableTime before = time;
-        before.normalizedTime = record.normalizedPreviousTime;
-        SampleClipAtPlayableTime(*m_ClipConstant, before, *m_ClipMemory, *previous, nullptr);
-    }
-    float cycle = 0;
-    SampleClipAtPlayableTime(*m_ClipConstant, time, *m_ClipMemory, *m_ClipOutput, &cycle);
-    m_LoopCount = static_cast<int32_t>(cycle);
     if (values)
-    {
         SetValueMask(*result.mask, 0);
-        if (input.valuesWanted)
-            SampleValues(constant, input, output);
+    SampledValuesWriter writer {this, &constant, &input, &output};
+    vuzuriz::animation::ClipStepOutput step;
+    step.motion = motion ? result.motion : nullptr;
+    if (values && input.valuesWanted)
+    {
+        step.writeValues = &SampledValuesWriter::Write;
+        step.context = &writer;
     }
+    const vuzuriz::animation::ClipStepInput clip = BuildStepInput(constant, input.additive);
+    if (constant.humanoid)
+        vuzuriz::animation::EvaluateHumanoidClipParts(clip, step, motion, true);
+    else
+        vuzuriz::animation::EvaluateGenericClipParts(clip, step, motion, true);
+    m_LoopCount = static_cast<int32_t>(step.cycle);
     if (motion)
     {
-        vuzuriz::animation::ClipMotionInput step;
-        step.time = record.normalizedTime;
-        step.previousTime = record.normalizedPreviousTime;
-        step.speed = record.speed;
-        step.mirror = record.mirror;
-        step.cycleOffset = record.cycleOffset;
         vuzuriz::animation::MotionOutput& out = *result.motion;
-        EvaluateClipMotion(*m_ClipConstant, step, previous->m_Values, m_ClipOutput->m_Values, out, constant.humanoid ? 1 : 0);
-        vuzuriz::animation::DestroyClipOutput(previous, temp);
         // The step's velocities as displacements over the step.
         out.velocity = out.velocity * out.deltaTime;
         out.angularVelocity = out.angularVelocity * out.deltaTime;
@@ -603,12 +610,9 @@ bool AnimationClipPlayable::EvaluateHumanPose(vuzuriz::human::HumanPose& pose, b
         vuzuriz::human::HumanPoseReset(pose);
         return false;
     }
-    ClipNodeTime time;
-    time.normalizedTime = BuildTimeRecord(AnimationEvaluationConstant {}).normalizedTime;
-    time.speed = m_SpeedFactor;
-    time.mirror = m_Mirror;
-    time.cycleOffset = m_CycleOffset;
-    HumanPoseAtClipInstant(*m_ClipConstant, m_ClipOutput->m_Values, time, relative, pose);
+    vuzuriz::animation::ClipStepOutput step;
+    step.pose = &pose;
+    vuzuriz::animation::EvaluateHumanoidClipParts(BuildStepInput(AnimationEvaluationConstant {}, relative), step, false, true);
     return true;
 }
 

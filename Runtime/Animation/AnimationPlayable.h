@@ -5,6 +5,7 @@
 // same kind from its inputs: clip nodes sample one clip at their local time, mixers blend their
 // inputs by weight, and the base node only forwards every operation to its inputs.
 
+#include "Runtime/Animation/ClipPlayableSteps.h"
 #include "Runtime/Animation/ClipSampling.h"
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -255,6 +256,17 @@ private:
     TimeRecord BuildTimeRecord(const AnimationEvaluationConstant& constant) const;
     // Local time to clip time by the clip's range and loop flag; returns the clip time.
     float ClipTimeAt(float normalized, float* cycle) const;
+    // The node's clip and times as its evaluation steps read them.
+    vuzuriz::animation::ClipStepInput BuildStepInput(const AnimationEvaluationConstant& constant, bool relativePose) const;
+    // The steps' value writer: the sampled clip onto the bound values.
+    struct SampledValuesWriter
+    {
+        AnimationClipPlayable* node;
+        const AnimationEvaluationConstant* constant;
+        const AnimationEvaluationInput* input;
+        AnimationEvaluationOutput* output;
+        static void Write(void* context, const float* clipValues);
+    };
     void SampleValues(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output);
     bool EvaluateHumanPose(vuzuriz::human::HumanPose& pose, bool relative) const;
 

@@ -9,10 +9,13 @@
 #include "Content/Manifest/Worker.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationHumanoidNames.h"
 #include "Runtime/Animation/AnimationOutput.h"
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Director/Core/DirectorManager.h"
@@ -117,6 +120,36 @@ TEST(AvatarStartup, TheWorkersLayersPoseItsBonesThroughItsAvatarAndItsSkinFollow
         ASSERT_NE(nullptr, bones.back());
         EXPECT_STREQ(W::kBones[b].name, bones.back()->GetGameObject().GetName());
     }
+
+    // The started animation module holds the human names: the 200 curve names, each found again
+    // through the hash index, and the muscle and bone display names. Every muscle curve of the
+    // worker's clips is one of them, and its clip's stored constant plays it in that slot.
+    const dynamic_array<EngineString>* names = GetHumanCurveNames();
+    ASSERT_NE(nullptr, names);
+    ASSERT_EQ(200u, names->size());
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(i, FindHumanCurveIndex(AnimationBindingHash((*names)[size_t(i)].c_str()))) << (*names)[size_t(i)].c_str();
+    ASSERT_NE(nullptr, GetHumanMuscleDisplayNames());
+    EXPECT_EQ(95u, GetHumanMuscleDisplayNames()->size());
+    ASSERT_NE(nullptr, GetHumanBoneDisplayNames());
+    EXPECT_EQ(55u, GetHumanBoneDisplayNames()->size());
+    int muscleCurves = 0;
+    ASSERT_NE(nullptr, animator->GetRuntimeAnimatorController());
+    for (AnimationClip* clip : animator->GetRuntimeAnimatorController()->GetAnimationClips())
+    {
+        ASSERT_NE(nullptr, clip);
+        ASSERT_NE(nullptr, clip->MuscleConstant()) << clip->GetName();
+        for (const FloatCurve& curve : clip->GetFloatCurves())
+        {
+            if (!curve.path.empty())
+                continue;
+            const int slot = FindHumanCurveIndex(AnimationBindingHash(curve.attribute.c_str()));
+            ASSERT_GE(slot, 0) << clip->GetName() << " " << curve.attribute.c_str();
+            EXPECT_NE(-1, clip->MuscleConstant()->m_IndexArray[slot]) << clip->GetName() << " " << curve.attribute.c_str();
+            muscleCurves += slot >= vuzuriz::animation::kFirstMuscleSlot ? 1 : 0;
+        }
+    }
+    EXPECT_GT(muscleCurves, 0);
 
     // Standing: every muscle at 0 and the body at the rig's own height, so every bone is where
     // the rig was built.

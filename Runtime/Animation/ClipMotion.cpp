@@ -71,6 +71,17 @@ float FootAngle(const float4& q)
     return 2.0f * std::atan2(math::length3(q), w);
 }
 
+// The whole cycles of a normalised time; a time no int holds (or NaN) is held to the range
+// either side, so that the difference of two cycles still fits.
+int CycleOf(float t)
+{
+    constexpr float kLimit = 1073741824.0f;
+    const float whole = std::trunc(t);
+    if (!(whole == whole))
+        return 0;
+    return static_cast<int>(whole > kLimit ? kLimit : (whole < -kLimit ? -kLimit : whole));
+}
+
 void MirrorMotionX(xform& x)
 {
     x.t.x = -x.t.x;
@@ -78,11 +89,19 @@ void MirrorMotionX(xform& x)
 }
 }
 
-void XFormPower(xform& out, const xform& x, int n)
+void XFormPower(xform& out, const xform& x, int64_t n)
 {
+    // By squaring: a clip played for many of its (short) cycles would otherwise cost one
+    // composition per cycle. Powers of one transform commute, so the order does not matter.
     xform r;
-    for (int i = 0; i < n; ++i)
-        r = MotionMul(r, x);
+    xform square = x;
+    for (; n > 0; n >>= 1)
+    {
+        if (n & 1)
+            r = MotionMul(r, square);
+        if (n > 1)
+            square = MotionMul(square, square);
+    }
     out = r;
 }
 
@@ -97,7 +116,7 @@ void AccumulateLoopCycles(xform& out, const xform& x, const xform& start, const 
     if ((n < 0) != (direction < 0))
         cycle = MotionInv(cycle);
     xform power;
-    XFormPower(power, cycle, n < 0 ? -n : n);
+    XFormPower(power, cycle, n < 0 ? -int64_t(n) : int64_t(n));
     out = MotionMul(power, x);
 }
 
@@ -221,8 +240,8 @@ void EvaluateClipMotion(const ClipMuscleConstant& clip, const ClipMotionInput& i
 
     // Cycles of the step.
     const float offset = clip.m_CycleOffset + input.cycleOffset;
-    const int cycle1 = clip.m_LoopTime ? static_cast<int>(std::trunc(input.time + offset)) : 0;
-    const int cycle0 = clip.m_LoopTime ? static_cast<int>(std::trunc(input.previousTime + offset)) : 0;
+    const int cycle1 = clip.m_LoopTime ? CycleOf(input.time + offset) : 0;
+    const int cycle0 = clip.m_LoopTime ? CycleOf(input.previousTime + offset) : 0;
     float n = 0;
     ClipTimeFromNormalized(input.time, clip.m_StartTime, clip.m_StopTime, offset, clip.m_LoopTime, input.speed, &n, nullptr, input.time + offset < 0);
     const bool mirrored = clip.m_Mirror != input.mirror;
@@ -255,7 +274,7 @@ void EvaluateClipMotion(const ClipMuscleConstant& clip, const ClipMotionInput& i
 
     // The step's delta, through the loop crossings.
     const xform cycle = MotionMul(E, MotionInv(S));
-    const int crossings = cycle1 - cycle0;
+    const int64_t crossings = int64_t(cycle1) - cycle0;
     xform crossing;
     XFormPower(crossing, crossings < 0 ? MotionInv(cycle) : cycle, crossings < 0 ? -crossings : crossings);
     const xform delta = MotionMul(MotionMul(MotionInv(P), crossing), C);

@@ -7,6 +7,8 @@
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/MotionOutput.h"
 
+#include <cstdint>
+
 namespace vuzuriz::animation
 {
 struct ClipMotionInput
@@ -32,7 +34,7 @@ void EvaluateClipHumanPoseRelative(human::HumanPose& out, const ClipMuscleConsta
 // Whether any goal, muscle, finger or translation slot is present.
 bool HasHumanCurves(const ClipMuscleConstant& clip);
 // X composed n times (identity for n <= 0); scale 1.
-void XFormPower(math::xform& out, const math::xform& x, int n);
+void XFormPower(math::xform& out, const math::xform& x, int64_t n);
 // The cycle transform stop·start⁻¹ composed |n| times in front of X (inverted when exactly one
 // of n and direction is negative).
 void AccumulateLoopCycles(math::xform& out, const math::xform& x, const math::xform& start, const math::xform& stop, int n, float direction);

@@ -313,4 +313,42 @@ TEST(ClipMotionTests, ARelativeHumanPoseIsThePoseLessTheClipsStartPoseWithItsGoa
         ExpectMotionNear(c.relative ? float4 {0, 0, 0, 0} : float4 {0.2f, 1, 0, 0}, pose.m_GoalArray[0].m_X.t, c.what);
     }
 }
+TEST(ClipMotionTests, ManyLoopCyclesComposeToTheirCountAtOnce)
+{
+    // A cycle that moves one unit forward and turns a quarter turn about y: n cycles move as the
+    // n-fold composition, also for counts past what one composition per cycle could afford.
+    xform cycle;
+    cycle.t = {0, 0, 1, 0};
+    const float half = 0.70710678f;
+    cycle.q = {0, half, 0, half};
+    struct Case
+    {
+        int64_t n;
+        float4 t;
+        float4 q;
+    };
+    // The quarter turns bring the steps back round: four cycles end where they began.
+    const Case cases[] = {
+        {0, {0, 0, 0, 0}, {0, 0, 0, 1}},
+        {1, {0, 0, 1, 0}, {0, half, 0, half}},
+        {2, {1, 0, 1, 0}, {0, 1, 0, 0}},
+        {3, {1, 0, 0, 0}, {0, half, 0, -half}},
+        {4, {0, 0, 0, 0}, {0, 0, 0, -1}},
+        {1001, {0, 0, 1, 0}, {0, half, 0, half}},
+    };
+    for (const Case& c : cases)
+    {
+        xform power;
+        XFormPower(power, cycle, c.n);
+        ExpectMotionNear(c.t, power.t, "t", 1e-2f);
+        EXPECT_NEAR(1.0f, std::fabs(math::dot4(c.q, power.q)), 1e-3f) << c.n;
+    }
+
+    // Straight ahead the count shows in the distance: three billion cycles, three billion units.
+    xform forward;
+    forward.t = {0, 0, 1, 0};
+    xform far;
+    XFormPower(far, forward, 3000000000LL);
+    EXPECT_FLOAT_EQ(3.0e9f, far.t.z);
+}
 }

@@ -106,6 +106,11 @@ struct ClipConstantRepair
     int droppedSlots = 0;
     // Dense frames past the stored samples; the frame count is cut to the samples there are.
     int32_t droppedDenseFrames = 0;
+    // Curves of a clip claiming more than kMaxClipCurveCount (or a count that wraps): every
+    // curve is dropped, as no binding could reach past that many.
+    uint64_t droppedCurves = 0;
 };
+// Bound values keep their clip curve positions in 16 signed bits.
+constexpr uint32_t kMaxClipCurveCount = 32767;
 ClipConstantRepair RepairLoadedClipConstant(ClipMuscleConstant& clip);
 }

@@ -522,6 +522,53 @@ TEST_F(AnimationClipConstantTests, StoredCurvePositionsPastTheStoredValuesAreDro
     }
 }
 
+TEST_F(AnimationClipConstantTests, AClipClaimingMoreCurvesThanAnyClipHoldsIsLoadedWithoutThem)
+{
+    // Each count as read from a damaged file; the sampled values would be sized by their sum.
+    struct Case
+    {
+        const char* name;
+        uint32_t streamed, dense, constants;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"streamed", 0x7FFFFFFFu, 0, 2, "stores 2147483649 curves, more than the 32767"},
+        {"dense", 1, 40000, 2, "stores 40003 curves"},
+        {"a sum that wraps", 0xFFFFFFFFu, 0, 2, "stores 4294967297 curves"},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClip& source = *CreateObjectOfType<AnimationClip>();
+        FilledConstant filled;
+        source.SetMuscleConstant(*filled.constant);
+        Clip& damaged = *const_cast<ClipMuscleConstant*>(source.MuscleConstant())->m_Clip;
+        damaged.m_StreamedClip.curveCount = c.streamed;
+        damaged.m_DenseClip.m_CurveCount = c.dense;
+        const dynamic_array<uint8_t> bytes = Write(source);
+
+        ScopedLogCapture logs;
+        AnimationClip& binary = *CreateObjectOfType<AnimationClip>();
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        binary.TransferRead(read);
+        ASSERT_FALSE(read.HasOverrun()) << c.name;
+        const ClipMuscleConstant& constant = *binary.MuscleConstant();
+        EXPECT_EQ(0u, ClipCurveCount(*constant.m_Clip)) << c.name;
+        EXPECT_EQ(0, constant.m_Clip->m_DenseClip.m_FrameCount) << c.name;
+        // No slot is left pointing into the curves that went.
+        EXPECT_EQ(-1, constant.m_IndexArray[kMotionSlot]) << c.name;
+        EXPECT_EQ(-1, constant.m_IndexArray[60]) << c.name;
+        ASSERT_FALSE(logs.Errors().empty()) << c.name;
+        EXPECT_NE(std::string::npos, logs.Errors()[0].find(c.message)) << c.name << ": " << logs.Errors()[0];
+        // Sampled as the animator samples it: nothing to read, nothing written.
+        memory::VuzurizAllocator allocator(kMemAnimation);
+        StreamCache* cache = CreateStreamCache(*constant.m_Clip, ClipCurveCount(*constant.m_Clip), allocator);
+        ClipOutput* output = CreateClipOutput(*constant.m_Clip, allocator);
+        SampleClipCurves(*constant.m_Clip, 0.5f, *cache, *output);
+        DestroyClipOutput(output, allocator);
+        DestroyStreamCache(cache, allocator);
+    }
+}
+
 TEST_F(AnimationClipConstantTests, HumanMotionWithoutAConstantIsSeenInTheAnimatorsFloatCurves)
 {
     const dynamic_array<EngineString>* names = GetHumanCurveNames();

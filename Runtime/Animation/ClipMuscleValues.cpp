@@ -116,6 +116,18 @@ ClipConstantRepair RepairLoadedClipConstant(ClipMuscleConstant& clip)
     if (Clip* sampled = clip.m_Clip.Get())
     {
         DenseClip& dense = sampled->m_DenseClip;
+        // The sampled values are sized by the three counts: a count no clip can bind would ask
+        // for more memory than any clip has, and its curves could not be played anyway.
+        const uint64_t claimed = uint64_t(sampled->m_StreamedClip.curveCount) + dense.m_CurveCount + sampled->m_ConstantClip.dataSize;
+        if (claimed > kMaxClipCurveCount)
+        {
+            repair.droppedCurves = claimed;
+            sampled->m_StreamedClip.curveCount = 0;
+            dense.m_CurveCount = 0;
+            dense.m_FrameCount = 0;
+            sampled->m_ConstantClip.dataSize = 0;
+            sampled->m_ConstantClip.data.Set(nullptr);
+        }
         if (dense.m_FrameCount > 0 && dense.m_CurveCount > 0)
         {
             const uint64_t frames = dense.m_SampleArray.IsNull() ? 0 : dense.m_SampleArraySize / dense.m_CurveCount;
