@@ -33,6 +33,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/DetacherPart.h"
 #include "Scripts/Game/parts/LauncherPart.h"
+#include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/parts/PropellerPart.h"
 #include "Scripts/Game/parts/WindBlower.h"
 
@@ -313,6 +314,76 @@ TEST_F(GameFlightStartup, ADetacherCountsWhileArmedAndCutsItsJointsOnceWhenFired
     for (int frame = 0; frame < 240 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_GT(core->Position().x - towed->Position().x, gap + 1.0f);
+}
+
+// The run's two firing commands through the level's command hub: the detacher command sets off
+// every detacher of the running machine (never on the build screen); the launcher command sets
+// off the first launcher, or, in a machine without one, the part the machine keeps in focus.
+TEST_F(GameFlightStartup, TheFiringCommandsSetOffTheRunningMachinesDetachersAndItsLauncherOrFocusPart)
+{
+    const auto command = [&](int code) { return s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({code}); }); };
+    Cobblecart::LevelManager* level = LoadLevel(kSplit);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::DetacherPart* detacher = nullptr;
+    Cobblecart::MotorWheel* wheel = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        detacher = plat::do2rur::As<Cobblecart::DetacherPart>(machine->FindPartOfType(PartTypes::kDetacher));
+        wheel = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartOfType(PartTypes::kMotorWheel));
+    }));
+    ASSERT_NE(nullptr, detacher);
+    ASSERT_NE(nullptr, wheel);
+    // On the build screen nothing is set off.
+    ASSERT_TRUE(command(Cobblecart::kCommandFireDetachers));
+    EXPECT_FALSE(detacher->fired);
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(s_Harness->Frames(20));
+    // No launcher and no part in focus: the launcher command sets nothing off.
+    const bool wheelOn = wheel->isEnabled;
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SetFocusPart(nullptr); }));
+    ASSERT_TRUE(command(Cobblecart::kCommandFireLauncher));
+    EXPECT_EQ(wheelOn, wheel->isEnabled);
+    EXPECT_FALSE(detacher->fired);
+    // With the wheel in focus it is the wheel that is set off (switched over); the detacher waits.
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SetFocusPart(wheel); }));
+    ASSERT_TRUE(command(Cobblecart::kCommandFireLauncher));
+    EXPECT_NE(wheelOn, wheel->isEnabled);
+    EXPECT_FALSE(detacher->fired);
+    ASSERT_TRUE(command(Cobblecart::kCommandFireDetachers));
+    EXPECT_TRUE(detacher->fired);
+    EXPECT_FALSE(machine->HasCount(Cobblecart::TypeGroup(PartTypes::kDetacher), detacher->GetCounterSlot()));
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SetFocusPart(nullptr); }));
+
+    // A machine with a launcher: the launcher fires its bomb, the part in focus is left alone.
+    level = LoadLevel(kVolley);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    machine = level->get_Contraption();
+    Cobblecart::LauncherPart* launcher = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        launcher = plat::do2rur::As<Cobblecart::LauncherPart>(machine->FindPartOfType(PartTypes::kLauncher));
+        wheel = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartOfType(PartTypes::kMotorWheel));
+    }));
+    ASSERT_NE(nullptr, launcher);
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_TRUE(command(Cobblecart::kCommandFireLauncher));
+    EXPECT_FALSE(launcher->fired);
+    started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(s_Harness->Frames(5));
+    ASSERT_FALSE(launcher->fired);
+    const bool volleyWheelOn = wheel->isEnabled;
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SetFocusPart(wheel); }));
+    ASSERT_TRUE(command(Cobblecart::kCommandFireLauncher));
+    EXPECT_TRUE(launcher->fired);
+    EXPECT_TRUE(IsAlive(launcher->spawned));
+    EXPECT_EQ(volleyWheelOn, wheel->isEnabled);
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SetFocusPart(nullptr); }));
 }
 
 TEST_F(GameFlightStartup, AWindBlowersGustSpinsUpAlongItsCurveBlowsAndSpinsDownPushingTheMachine)

@@ -687,6 +687,31 @@ TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndThe
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
 
+    // The stored-parameters command reports the level, the reporter's kept source (the default
+    // text for the offer it does not keep) and the run time, and changes no state.
+    Cobblecart::AnalyticsReporter* analytics = Cobblecart::AnalyticsReporter::GetEnabled();
+    ASSERT_NE(nullptr, analytics);
+    System::String* sourceKey = System::String::New(Manifest::Analytics::kStoredKeyA);
+    System::String* offerKey = System::String::New(Manifest::Analytics::kStoredKeyB);
+    System::String* keptSource = analytics->get_Parameters()->Get(sourceKey);
+    System::String* keptOffer = analytics->get_Parameters()->Get(offerKey);
+    analytics->get_Parameters()->Set(sourceKey, System::String::New("daily_board"));
+    analytics->get_Parameters()->Remove(offerKey);
+    const size_t storedBefore = NativeEvents(Manifest::Analytics::kStoredEvents[0]).size();
+    ASSERT_TRUE(command(Cobblecart::kCommandReportStored));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    const std::vector<plat::AnalyticsClient::Event> stored = NativeEvents(Manifest::Analytics::kStoredEvents[0]);
+    ASSERT_EQ(storedBefore + 1, stored.size());
+    EXPECT_EQ(Text(Flow()->GetCurrentLevelName()), stored.back().parameters.at(Manifest::Analytics::kLevelKey));
+    EXPECT_EQ("daily_board", stored.back().parameters.at(Manifest::Analytics::kStoredKeyA));
+    EXPECT_EQ(Manifest::Analytics::kStoredDefault, stored.back().parameters.at(Manifest::Analytics::kStoredKeyB));
+    EXPECT_EQ(1u, stored.back().parameters.count(Manifest::Analytics::kTimeKey));
+    for (const auto& [keyText, kept] : {std::pair {sourceKey, keptSource}, std::pair {offerKey, keptOffer}})
+        if (kept != nullptr)
+            analytics->get_Parameters()->Set(keyText, kept);
+        else
+            analytics->get_Parameters()->Remove(keyText);
+
     // A continued run brings the level UI back, resumes (from building that is building again)
     // and is an achievement.
     Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();

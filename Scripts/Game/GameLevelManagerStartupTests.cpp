@@ -1,7 +1,7 @@
 // The level manager's answers on the player and the default data set: the calls it forwards to
 // its game mode, the reward panel's hand-over to the panel host, its music marker, its goal by
 // tag, the results screen's third entry, the next level's unlock check, a sequence level's unlock
-// check and the game mode's values with the level's fallbacks.
+// check and the game mode's values with the level's fallbacks, and the counted lock rule.
 #include "Scripts/Game/GameFlowTesting.h"
 #include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/FollowUp.h"
@@ -23,6 +23,7 @@
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/level/UnlockHintPopup.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Scripts/Engine/AnimationModule.h"
@@ -788,4 +789,103 @@ TEST_F(GameLevelManagerStartup, ACustomLevelsSlotsKeepAMachineEachAndSwitchingGi
         flow->EnterEpisode(0);
     }));
     ASSERT_NE(nullptr, LoadLevel(0));
+}
+
+// Under the counted lock rule the episode opens five regular levels; three stars on the highest
+// open one (the sixth level) and its next button raise the open-level counter and load the level
+// after it. With fewer stars the next button shows the unlock hint, keeps the level locked and
+// goes back to the episode's levels.
+TEST_F(GameLevelManagerStartup, ThreeStarsOnTheHighestOpenLevelOpenTheNextOneUnderTheCountedRule)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    ASSERT_NE(nullptr, config);
+    constexpr int kHighestOpen = 5;
+    constexpr int kNext = 6;
+    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, kHighestOpen));
+    struct Restore
+    {
+        Cobblecart::GameConfigData* config;
+        bool flag8;
+        bool flag11;
+        bool unlockAll;
+        std::int32_t count;
+        std::string name;
+        std::int32_t stars;
+        ~Restore()
+        {
+            Cobblecart::GameProgress::SetStars(name, stars);
+            config->Flag8 = flag8;
+            config->Flag11 = flag11;
+            Cobblecart::GameProgress::SetFlagA(unlockAll);
+            Cobblecart::GameProgress::SetOpenLevelCount(0, count);
+            Cobblecart::GameProgress::DeleteKey(Manifest::Progress::kLockedLevelKey);
+        }
+    } restore {config, config->Flag8, config->Flag11, Cobblecart::GameProgress::GetFixedFlag(),
+        Cobblecart::GameProgress::GetOpenLevelCount(0), name, Cobblecart::GameProgress::GetStars(name)};
+    // Back from a level goes to the episode's levels, not to a scene an earlier test named.
+    System::String* returnScene = flow->returnSceneName;
+    flow->returnSceneName = nullptr;
+    config->Flag8 = true;
+    config->Flag11 = true;
+    Cobblecart::GameProgress::SetFlagA(false);
+    ASSERT_FALSE(Cobblecart::GameProgress::GetFlagD());
+    const struct
+    {
+        int stars;
+        bool opens;
+    } cases[] = {{3, true}, {2, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.stars << " stars");
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetOpenLevelCount(0, 6);
+            Cobblecart::GameProgress::SetStars(name, 0);
+            Cobblecart::GameProgress::DeleteKey(Manifest::Progress::kLockedLevelKey);
+        }));
+        // Ordinals 1 to 5 open (the bonus level between counts for none), the sixth locked.
+        for (int index : {0, 1, 2, 3, kHighestOpen})
+            EXPECT_FALSE(Cobblecart::LevelManager::IsLevelLocked(0, index)) << index;
+        EXPECT_TRUE(Cobblecart::LevelManager::IsLevelLocked(0, kNext));
+        if (CurrentLevel() == nullptr)
+            ASSERT_NE(nullptr, OpenLevelScene());
+        Cobblecart::LevelManager* level = LoadLevel(kHighestOpen);
+        ASSERT_NE(nullptr, level);
+        Cobblecart::LevelCompleteScreen* screen = FinishLevel(level);
+        ASSERT_NE(nullptr, screen);
+        // The stars this finish stands for; the counter as it was before them.
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetStars(name, c.stars);
+            Cobblecart::GameProgress::SetOpenLevelCount(0, 6);
+        }));
+        const ZizavEngine::Vector3 next = screen->nextButton->get_transform()->get_position();
+        const int loadsBefore = s_Heard.loading;
+        ASSERT_TRUE(Press(ScreenOf(next.x, next.y)));
+        // One scene change: the next level's, or the episode's levels.
+        EXPECT_EQ(loadsBefore + 1, s_Heard.loading);
+        EXPECT_EQ(c.opens ? Manifest::Level::kSceneName : Manifest::Menus::kEpisodeSelectScene, s_Heard.lastScene);
+        const bool hinted = Cobblecart::IsAlive(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::UnlockHintPopup>()));
+        ASSERT_TRUE(Release());
+        EXPECT_EQ(!c.opens, hinted);
+        EXPECT_EQ(!c.opens, Cobblecart::GameProgress::GetBool(Manifest::Progress::kLockedLevelKey, false));
+        EXPECT_EQ(c.opens ? 7 : 6, Cobblecart::GameProgress::GetOpenLevelCount(0));
+        EXPECT_EQ(!c.opens, Cobblecart::LevelManager::IsLevelLocked(0, kNext));
+        EXPECT_TRUE(Cobblecart::LevelManager::IsLevelLocked(0, kNext + 1));
+        if (c.opens)
+        {
+            Cobblecart::LevelManager* after = WaitForBuilding(level);
+            ASSERT_NE(nullptr, after);
+            EXPECT_EQ(kNext, after->get_LevelIndex());
+            continue;
+        }
+        // Back to the episode's levels, the level after it not loaded.
+        for (int frame = 0; frame < 600 && (Cobblecart::LoadingScreen::get_IsLoading() ||
+                                               Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) != Manifest::Menus::kEpisodeSelectScene);
+             ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(Manifest::Menus::kEpisodeSelectScene, Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()));
+        EXPECT_EQ(kHighestOpen, flow->get_CurrentLevelIndex());
+    }
+    flow->returnSceneName = returnScene;
 }

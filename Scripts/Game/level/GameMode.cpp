@@ -32,6 +32,8 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/DetacherPart.h"
+#include "Scripts/Game/parts/LauncherPart.h"
 
 #include <algorithm>
 #include <string>
@@ -173,7 +175,10 @@ void GameMode::OnGameCommand(std::int32_t command)
         level->ReportPartCount();
         DropParts();
         break;
+    case kCommandFireDetachers: FireDetachers(); break;
+    case kCommandFireLauncher: FireLauncher(); break;
     case kCommandClearContraption: ClearContraption(); break;
+    case kCommandReportStored: level->ReportWithStoredParameters1(); break;
     case kCommandSlot0:
     case kCommandSlot0 + 1:
     case kCommandSlot2: SwitchToSlot(command - kCommandSlot0); break;
@@ -238,6 +243,28 @@ void GameMode::ClearContraption()
     plat::do2rur::Array<ZizavEngine::GameObject*>* left = ZizavEngine::GameObject::FindGameObjectsWithTag(System::String::New(Manifest::Level::kRunLeftoverTag));
     for (std::int32_t i = 0; left != nullptr && i < left->Length(); ++i)
         DestroyObject((*left)[i]);
+}
+
+void GameMode::FireDetachers()
+{
+    if (!IsAlive(runningMachine))
+        return;
+    // Each part sets itself off only in the run; a detacher fires once.
+    plat::do2rur::Array<ZizavEngine::Component*>* found = runningMachine->get_gameObject()->GetComponentsInChildren(TypeOfClass<DetacherPart>(), false);
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        if (auto* detacher = plat::do2rur::As<DetacherPart>((*found)[i]); IsAlive(detacher))
+            detacher->Activate();
+}
+
+void GameMode::FireLauncher()
+{
+    if (!IsAlive(runningMachine))
+        return;
+    BasePart* part = plat::do2rur::As<LauncherPart>(runningMachine->get_gameObject()->GetComponentInChildren(TypeOfClass<LauncherPart>()));
+    if (!IsAlive(part))
+        part = runningMachine->GetFocusPart();
+    if (IsAlive(part))
+        part->Activate();
 }
 
 void GameMode::SwitchToSlot(std::int32_t newSlot)

@@ -103,6 +103,10 @@ public:
     // Keeps the machine under the current slot (its power-ups given back), clears it and builds
     // the new slot's kept machine, or none; the tray counts what stands.
     void SwitchToSlot(std::int32_t newSlot);
+    // Sets off every detacher of the run's machine (its own and its children's).
+    void FireDetachers();
+    // Sets off the run's machine's first launcher, or, with none, the part it keeps in focus.
+    void FireLauncher();
     DO2RUR_END
 
 private:

@@ -781,6 +781,8 @@ bool LevelFlowManager::AdvanceToNextLevel()
         TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandBack});
     else if (LevelManager::IsLevelLocked(currentEpisodeIndex, next) && GameConfig::get_Flag8() && stars != 3 && stars != 0)
     {
+        // Not enough stars to open the next level: the hint tells how levels open.
+        LevelManager::OpenPanel();
         GameProgress::SetBool(Manifest::Progress::kLockedLevelKey, true);
         TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandBack});
     }

@@ -34,6 +34,7 @@
 #include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/UnlockHintPopup.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/level/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
@@ -1161,10 +1162,15 @@ bool LevelManager::AreRegularLevelsCompleted()
     return true;
 }
 
-void LevelManager::ShowPendingNotice()
+void LevelManager::OpenPanel()
 {
     if (!GameConfig::get_Flag8())
+    {
         TypedEvent<GameCommand>::Send(GameCommand {kCommandUnlockPanel});
+        return;
+    }
+    if (UnlockHintPopup* hint = UnlockHintPopup::Show(); IsAlive(hint))
+        hint->get_gameObject()->SetActive(true);
 }
 
 bool LevelManager::IsGroupFinished()

@@ -107,9 +107,15 @@ inline constexpr std::int32_t kCommandOverview = 6;
 inline constexpr std::int32_t kCommandDropParts = 7;
 inline constexpr std::int32_t kCommandPause = 8;
 inline constexpr std::int32_t kCommandRestart = 10;
+// In the run: every detacher of the machine fires; the first launcher fires, or without one the
+// part the machine keeps in focus is set off.
+inline constexpr std::int32_t kCommandFireDetachers = 11;
+inline constexpr std::int32_t kCommandFireLauncher = 12;
 inline constexpr std::int32_t kCommandLeaveOverview = 13;
 inline constexpr std::int32_t kCommandResume = 14;
 inline constexpr std::int32_t kCommandClearContraption = 15;
+// Reports the run so far with the analytics reporter's kept source and offer.
+inline constexpr std::int32_t kCommandReportStored = 21;
 inline constexpr std::int32_t kCommandShowObjective = 26;
 inline constexpr std::int32_t kCommandCloseObjective = 27;
 inline constexpr std::int32_t kCommandSideView = 28;
@@ -555,8 +561,10 @@ public:
     static bool AreRegularLevelsCompleted();
     static bool AreAllLevelsCompleted();
     static bool LevelExists(std::int32_t e, std::int32_t i) { return IsValidLevel(e, i); }
-    // Asks for the unlock panel (command 31), unless the eighth configuration switch is on.
-    static void ShowPendingNotice();
+    // Asks for the unlock panel (command 31); with the eighth configuration switch on (the
+    // counted lock rule) shows the unlock hint instead, which tells how far the levels are open.
+    static void OpenPanel();
+    static void ShowPendingNotice() { OpenPanel(); }
     // Every regular level of the flow's current episode is completed.
     static bool IsGroupFinished();
     static bool CheckLevelUnlock(std::int32_t e, std::int32_t i);
