@@ -60,6 +60,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/CaptureZone.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/common/PartBehaviourBase.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/PartToolbox.h"
@@ -547,14 +548,22 @@ TEST_F(GameMachineStartup, NumberedBehavioursAreNumberedByTheirObjectsNames)
             made[i] = Cobblecart::AddComponentTo<Cobblecart::PartBehaviourBase>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(names[i])));
     }));
     ASSERT_NE(nullptr, made[2]);
-    EXPECT_EQ(3, Cobblecart::PartBehaviourBase::GetAllCount());
+    EXPECT_EQ(3, Cobblecart::PartBehaviourBase::GetAll()->Count());
     EXPECT_EQ(2, made[0]->get_Number());
     EXPECT_EQ(1, made[1]->get_Number());
     EXPECT_EQ(3, made[2]->get_Number());
     EXPECT_EQ(made[1], (*Cobblecart::PartBehaviourBase::GetAll())[0]);
+    // A scene behaviour with the common caches; the list is the runtime's own list type, and its
+    // order is the name order's.
+    EXPECT_EQ(do2rur_class_get_parent(Cobblecart::PartBehaviourBase::StaticClass()), Cobblecart::CachedBehaviour::StaticClass());
+    EXPECT_STREQ(do2rur_class_get_name(do2rur_object_get_class(Cobblecart::PartBehaviourBase::GetAll())), "List`1");
+    auto* order = plat::do2rur::New<Cobblecart::PartBehaviourBase::NameOrder>();
+    EXPECT_LT(order->Compare(made[1], made[0]), 0);
+    EXPECT_GT(order->Compare(made[2], made[0]), 0);
+    EXPECT_EQ(order->Compare(made[0], made[0]), 0);
     // Dropping number 1 renumbers the others.
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(made[1]->get_gameObject()); }));
-    EXPECT_EQ(2, Cobblecart::PartBehaviourBase::GetAllCount());
+    EXPECT_EQ(2, Cobblecart::PartBehaviourBase::GetAll()->Count());
     EXPECT_EQ(1, made[0]->get_Number());
     EXPECT_EQ(2, made[2]->get_Number());
     // One never enabled keeps 0.
@@ -571,7 +580,7 @@ TEST_F(GameMachineStartup, NumberedBehavioursAreNumberedByTheirObjectsNames)
         ZizavEngine::Object::DestroyImmediate(made[2]->get_gameObject());
         ZizavEngine::Object::DestroyImmediate(loose->get_gameObject());
     }));
-    EXPECT_EQ(0, Cobblecart::PartBehaviourBase::GetAllCount());
+    EXPECT_EQ(0, Cobblecart::PartBehaviourBase::GetAll()->Count());
 }
 
 TEST_F(GameMachineStartup, APartCoveringTwoCellsIsFoundFromEitherAndFreesTheOtherWhenPlaced)
