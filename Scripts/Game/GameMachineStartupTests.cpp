@@ -302,7 +302,7 @@ TEST_F(GameMachineStartup, ALevelExplosivePushesTheMachineWithoutTakingPartInIt)
     EXPECT_EQ(2, machine->GetPartCount());
     ASSERT_TRUE(s_Harness->Frames(20));
     EXPECT_LT(right->Position().x, start.x - 0.3f);
-    // Reset, it can go off again before its effect removes it.
+    // A reset clears its flag (without a curve effect it went at once).
     ASSERT_TRUE(s_Harness->Step([&] {
         bomb->OnReset();
         EXPECT_FALSE(bomb->HasExploded());
