@@ -210,10 +210,45 @@ TEST_F(GameMachineStartup, ATappedForcePulsePushesItsMachineAlongItsDirection)
     EXPECT_TRUE(pulse->IsAttached());
     EXPECT_FALSE(lone->IsAttached());
     EXPECT_TRUE(pulse->HasSupportingNeighbour());
+    ZizavEngine::ParticleSystem* puff = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Without the level's neighbour rule every part counts; with it, only one beside a
+        // supporting neighbour.
+        ASSERT_TRUE(Cobblecart::IsAlive(m_Level));
+        const bool rule = m_Level->neighbourRuleFlag;
+        m_Level->neighbourRuleFlag = false;
+        EXPECT_TRUE(lone->HasSupportingNeighbour());
+        m_Level->neighbourRuleFlag = true;
+        EXPECT_FALSE(lone->HasSupportingNeighbour());
+        m_Level->neighbourRuleFlag = rule;
+        // Parts facing the same way share a counter slot.
+        const std::int32_t turn = lone->rotation;
+        lone->rotation = 6;
+        EXPECT_EQ(2, lone->GetCounterSlot());
+        lone->rotation = turn;
+        EXPECT_EQ(turn % 4, lone->GetCounterSlot());
+        // A pulse part made in code starts pushing up with force 10.
+        auto* made = Cobblecart::AddComponentTo<Cobblecart::ForcePulsePart>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("MadePulse")));
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(10.0f, made->pushForce);
+        EXPECT_EQ(1.0f, made->pushDirection.y);
+        EXPECT_EQ(0.0f, made->pushDirection.x);
+        ZizavEngine::Object::DestroyImmediate(made->get_gameObject());
+        auto* puffObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Puff"));
+        puffObject->get_transform()->SetParent(pulse->get_transform(), false);
+        puff = Cobblecart::AddComponentTo<ZizavEngine::ParticleSystem>(puffObject);
+        ASSERT_NE(nullptr, puff);
+        puff->Stop(true, 0);
+        puff->Clear(true);
+        pulse->puff = puff;
+    }));
     const float start = pulse->Position().y;
     ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(0, puff->get_particleCount());
         pulse->Activate();
         lone->Activate();
+        // The pulse puffs one particle; the lone part does not pulse.
+        EXPECT_EQ(1, puff->get_particleCount());
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_TRUE(pulse->IsPushing());
