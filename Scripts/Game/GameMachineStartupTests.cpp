@@ -50,6 +50,7 @@
 #include "Scripts/Game/parts/RocketPart.h"
 #include "Scripts/Game/parts/RopePart.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
+#include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"
 #include "Scripts/Game/parts/WheelPart.h"
@@ -99,6 +100,19 @@ TEST_F(GameMachineStartup, ATapFlipsASwitchOfTheRunningMachine)
     EXPECT_TRUE(toggle->IsPowerEnabled());
     ASSERT_TRUE(s_Harness->Step([&] { toggle->Activate(); }));
     EXPECT_FALSE(toggle->IsPowerEnabled());
+    // A switch with a curve effect of its own keeps the effect on exactly while it is on.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SwitchWithEffect"));
+        auto* effect = Cobblecart::AddComponentTo<Cobblecart::CurveEffect>(object);
+        auto* lit = Cobblecart::AddComponentTo<Cobblecart::PowerTogglePart>(object);
+        ASSERT_NE(nullptr, lit);
+        EXPECT_EQ(effect, lit->GetCurveEffect());
+        lit->SetPowered(true);
+        EXPECT_TRUE(effect->active);
+        lit->SetPowered(false);
+        EXPECT_FALSE(effect->active);
+        ZizavEngine::Object::DestroyImmediate(object);
+    }));
 }
 
 TEST_F(GameMachineStartup, ATappedSparklerSparklesHumsAndShakesUntilTappedAgainAndStaysOffOnceBroken)
