@@ -41,6 +41,7 @@
 #include "Content/Manifest/EffectMarkers.h"
 #include "Content/Manifest/Effects.h"
 #include "Content/Manifest/Episode.h"
+#include "Content/Manifest/Explosives.h"
 #include "Content/Manifest/Eyes.h"
 #include "Content/Manifest/Feeding.h"
 #include "Content/Manifest/Flash.h"

@@ -20,7 +20,10 @@
 #include "Runtime/AssetBundles/AssetBundleUnload.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/CachingManager.h"
+#include "Runtime/Files/FilePaths.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Misc/CRC32.h"
@@ -150,10 +153,27 @@ void CheckBundles(const std::filesystem::path& data)
     EXPECT_TRUE(wheelMesh->Is<Mesh>());
     EXPECT_EQ(bundle->LoadAssetByName("Parts/Wheel", objectClass), nullptr);
 
+    // A streamed read leaves an entry's file open in the upload reader; the unload closes it.
+    GetAsyncUploadManager();
+    AsyncReadManager* reader = GetAsyncReadManager();
+    ASSERT_NE(reader, nullptr);
+    ASSERT_FALSE(bundle->GetArchiveReader()->GetNodes().empty());
+    const EngineString entryPath = AppendPathName(EngineString("archive:/") + bundle->GetArchiveReader()->GetMountPrefix(), bundle->GetArchiveReader()->GetNodes()[0].path);
+    char firstBytes[16] = {};
+    AsyncReadCommand read;
+    read.fileName = entryPath;
+    read.buffer = firstBytes;
+    read.size = sizeof(firstBytes);
+    read.offset = 0;
+    reader->SyncRead(read);
+    EXPECT_EQ(read.GetStatus(), AsyncReadCommand::kReadDone);
+    EXPECT_TRUE(reader->IsFileCached(entryPath));
+
     // Without the loaded objects: they stay, the bundle and its converted data go.
     const int32_t firstWheel = wheel.GetInstanceID();
     const int32_t bundleID = bundle->GetInstanceID();
     UnloadAssetBundle(bundle, false, true);
+    EXPECT_FALSE(reader->IsFileCached(entryPath));
     EXPECT_FALSE(IsAlive(bundleID));
     EXPECT_TRUE(IsAlive(firstWheel));
     EXPECT_FALSE(BundleRegistered(kPartsName));

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Files/CachingManager.h"
 #include "Runtime/Files/FilePaths.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
@@ -55,25 +56,29 @@ void UnloadAssetBundle(AssetBundle* bundle, bool unloadAllLoadedObjects, bool fo
     const EngineString mountFolder = EngineString("archive:/") + reader->GetMountPrefix();
     std::vector<EngineString> files;
     PersistentManager* manager = GetPersistentManagerPtr();
+    AsyncUploadManager* uploads = GetAsyncUploadManagerPtr();
     for (const ArchiveNode& node : reader->GetNodes())
     {
-        if (!(node.flags & kArchiveNodeSerializedFile))
-            continue;
         const EngineString path = AppendPathName(mountFolder, node.path);
-        files.push_back(path);
-        if (manager == nullptr)
-            continue;
-        if (unloadAllLoadedObjects)
+        if ((node.flags & kArchiveNodeSerializedFile) != 0)
         {
-            std::set<int32_t> loaded;
-            manager->ListLoadedInstanceIDsOfFile(path.c_str(), loaded);
-            loaded.erase(bundle->GetInstanceID());
-            LockObjectCreation();
-            DeleteLoadedObjectsLocked(loaded);
-            UnlockObjectCreation();
+            files.push_back(path);
+            if (manager != nullptr && unloadAllLoadedObjects)
+            {
+                std::set<int32_t> loaded;
+                manager->ListLoadedInstanceIDsOfFile(path.c_str(), loaded);
+                loaded.erase(bundle->GetInstanceID());
+                LockObjectCreation();
+                DeleteLoadedObjectsLocked(loaded);
+                UnlockObjectCreation();
+            }
+            if (manager != nullptr && forgetFileReferences)
+                manager->ForgetInstanceIDsOfFile(path.c_str());
         }
-        if (forgetFileReferences)
-            manager->ForgetInstanceIDsOfFile(path.c_str());
+        // Streamed data of any entry may be held open by the upload reader; a read still in
+        // flight is reported by the manager and the unload goes on.
+        if (uploads != nullptr)
+            uploads->CloseFile(path);
     }
     const EngineString backingPath = bundle->GetBackingPath();
     const bool fromCache = bundle->IsFromCache();

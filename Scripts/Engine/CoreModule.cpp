@@ -346,6 +346,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     Networking::PlayerConnection::RegisterPlayerConnectionClasses(a);
     CSSLayout::RegisterCSSLayoutClasses(a);
     a.Reg<InspectorHeaderAttribute>().Reg<HelpLinkAttribute>().Reg<InspectorHiddenAttribute>().Reg<ParameterDefaultValueAttribute>().Reg<DocumentationExcludedAttribute>();
+    a.Reg<ValueRangeAttribute>().Reg<ZizavEngineInternal::RuleNameAttribute>();
 }
 }
 

@@ -1,5 +1,6 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/EngineTestClasses.h"
 #include "Scripts/Engine/ExperimentalPlayables.h"
@@ -32,6 +33,8 @@ DO2RUR_ASSEMBLY(RegisterSmallTypesTests, "SmallTypesTests.dll")
 }
 
 DO2RUR_DEFINE(smalltypestest::TemplateBehaviour, "SmallTypesTests.dll", "SmallTypesTests", "TemplateBehaviour")
+
+void RegisterZizavEngineCoreModule();
 
 namespace
 {
@@ -197,6 +200,29 @@ TEST(ToolAttributes, DefaultValueAttributesCompareTheirValues)
     EXPECT_FALSE(make("1")->Equals(plat::do2rur::New<InspectorHeaderAttribute>(System::String::New("1"))));
     EXPECT_EQ(make("1")->GetHashCode(), System::String::New("1")->GetHashCode());
     EXPECT_EQ(make("2")->get_Value()->ToUtf8(), "2");
+}
+
+plat::do2rur::Class* CoreModuleClass(const char* nameSpace, const char* name)
+{
+    RegisterZizavEngineCoreModule();
+    Do2rurAssembly* assembly = do2rur_domain_assembly_open(do2rur_domain_get(), "ZizavEngine.CoreModule.dll");
+    return assembly != nullptr ? do2rur_class_from_name(do2rur_assembly_get_image(assembly), nameSpace, name) : nullptr;
+}
+
+TEST(ToolAttributes, ARangeKeepsItsBoundsFirstAndARuleNameIsItsText)
+{
+    ValueRangeAttribute* range = plat::do2rur::New<ValueRangeAttribute>(-1.5f, 4.0f);
+    EXPECT_EQ(range->min, -1.5f);
+    EXPECT_EQ(range->max, 4.0f);
+    plat::do2rur::Class* rangeClass = CoreModuleClass("ZizavEngine", "ValueRangeAttribute");
+    ASSERT_EQ(rangeClass, ValueRangeAttribute::StaticClass());
+    EXPECT_EQ(do2rur_field_get_offset(do2rur_class_get_field_from_name(rangeClass, "min")), std::int32_t(plat::do2rur::layout::kFirstFieldOffset));
+    EXPECT_EQ(do2rur_field_get_offset(do2rur_class_get_field_from_name(rangeClass, "max")), std::int32_t(plat::do2rur::layout::kFirstFieldOffset + sizeof(float)));
+
+    plat::do2rur::Class* ruleClass = CoreModuleClass("ZizavEngineInternal", "RuleNameAttribute");
+    ASSERT_EQ(ruleClass, ZizavEngineInternal::RuleNameAttribute::StaticClass());
+    System::Object* rule = plat::do2rur::New<ZizavEngineInternal::RuleNameAttribute>(System::String::New("NoCycles"));
+    EXPECT_EQ(rule->ToString()->ToUtf8(), "NoCycles");
 }
 }
 

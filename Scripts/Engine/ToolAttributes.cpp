@@ -25,3 +25,5 @@ DO2RUR_DEFINE(ZizavEngine::HelpLinkAttribute, "ZizavEngine.CoreModule.dll", "Ziz
 DO2RUR_DEFINE(ZizavEngine::InspectorHiddenAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngine", "InspectorHiddenAttribute")
 DO2RUR_DEFINE(ZizavEngine::ParameterDefaultValueAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ParameterDefaultValueAttribute")
 DO2RUR_DEFINE(ZizavEngine::DocumentationExcludedAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngine", "DocumentationExcludedAttribute")
+DO2RUR_DEFINE(ZizavEngine::ValueRangeAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ValueRangeAttribute")
+DO2RUR_DEFINE(ZizavEngineInternal::RuleNameAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngineInternal", "RuleNameAttribute")

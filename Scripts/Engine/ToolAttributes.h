@@ -53,4 +53,35 @@ class DocumentationExcludedAttribute : public System::Attribute
     DO2RUR_CLASS(DocumentationExcludedAttribute, System::Attribute)
     DO2RUR_END
 };
+
+// The allowed range of a script field.
+class ValueRangeAttribute : public System::Attribute
+{
+    DO2RUR_CLASS(ValueRangeAttribute, System::Attribute)
+public:
+    void Ctor(float min, float max)
+    {
+        this->min = min;
+        this->max = max;
+    }
+    DO2RUR_METHOD(Ctor)
+    DO2RUR_FIELD(Public, float, min)
+    DO2RUR_FIELD(Public, float, max)
+    DO2RUR_END
+};
+}
+
+namespace ZizavEngineInternal
+{
+// Carries a rule's name; its text is the name.
+class RuleNameAttribute : public System::Attribute
+{
+    DO2RUR_CLASS(RuleNameAttribute, System::Attribute)
+public:
+    void Ctor(System::String* rule) { this->rule = rule; }
+    DO2RUR_METHOD(Ctor)
+    System::String* ToString() override { return rule; }
+    DO2RUR_FIELD(Public, System::String*, rule)
+    DO2RUR_END
+};
 }

@@ -50,6 +50,7 @@
 #include "Scripts/Game/parts/RocketPart.h"
 #include "Scripts/Game/parts/RopePart.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
+#include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"
 #include "Scripts/Game/parts/WheelPart.h"
@@ -60,6 +61,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/CaptureZone.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/common/PartBehaviourBase.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/PartToolbox.h"
@@ -98,6 +100,19 @@ TEST_F(GameMachineStartup, ATapFlipsASwitchOfTheRunningMachine)
     EXPECT_TRUE(toggle->IsPowerEnabled());
     ASSERT_TRUE(s_Harness->Step([&] { toggle->Activate(); }));
     EXPECT_FALSE(toggle->IsPowerEnabled());
+    // A switch with a curve effect of its own keeps the effect on exactly while it is on.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SwitchWithEffect"));
+        auto* effect = Cobblecart::AddComponentTo<Cobblecart::CurveEffect>(object);
+        auto* lit = Cobblecart::AddComponentTo<Cobblecart::PowerTogglePart>(object);
+        ASSERT_NE(nullptr, lit);
+        EXPECT_EQ(effect, lit->GetCurveEffect());
+        lit->SetPowered(true);
+        EXPECT_TRUE(effect->active);
+        lit->SetPowered(false);
+        EXPECT_FALSE(effect->active);
+        ZizavEngine::Object::DestroyImmediate(object);
+    }));
 }
 
 TEST_F(GameMachineStartup, ATappedSparklerSparklesHumsAndShakesUntilTappedAgainAndStaysOffOnceBroken)
@@ -209,10 +224,45 @@ TEST_F(GameMachineStartup, ATappedForcePulsePushesItsMachineAlongItsDirection)
     EXPECT_TRUE(pulse->IsAttached());
     EXPECT_FALSE(lone->IsAttached());
     EXPECT_TRUE(pulse->HasSupportingNeighbour());
+    ZizavEngine::ParticleSystem* puff = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Without the level's neighbour rule every part counts; with it, only one beside a
+        // supporting neighbour.
+        ASSERT_TRUE(Cobblecart::IsAlive(m_Level));
+        const bool rule = m_Level->neighbourRuleFlag;
+        m_Level->neighbourRuleFlag = false;
+        EXPECT_TRUE(lone->HasSupportingNeighbour());
+        m_Level->neighbourRuleFlag = true;
+        EXPECT_FALSE(lone->HasSupportingNeighbour());
+        m_Level->neighbourRuleFlag = rule;
+        // Parts facing the same way share a counter slot.
+        const std::int32_t turn = lone->rotation;
+        lone->rotation = 6;
+        EXPECT_EQ(2, lone->GetCounterSlot());
+        lone->rotation = turn;
+        EXPECT_EQ(turn % 4, lone->GetCounterSlot());
+        // A pulse part made in code starts pushing up with force 10.
+        auto* made = Cobblecart::AddComponentTo<Cobblecart::ForcePulsePart>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("MadePulse")));
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(10.0f, made->pushForce);
+        EXPECT_EQ(1.0f, made->pushDirection.y);
+        EXPECT_EQ(0.0f, made->pushDirection.x);
+        ZizavEngine::Object::DestroyImmediate(made->get_gameObject());
+        auto* puffObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Puff"));
+        puffObject->get_transform()->SetParent(pulse->get_transform(), false);
+        puff = Cobblecart::AddComponentTo<ZizavEngine::ParticleSystem>(puffObject);
+        ASSERT_NE(nullptr, puff);
+        puff->Stop(true, 0);
+        puff->Clear(true);
+        pulse->puff = puff;
+    }));
     const float start = pulse->Position().y;
     ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(0, puff->get_particleCount());
         pulse->Activate();
         lone->Activate();
+        // The pulse puffs one particle; the lone part does not pulse.
+        EXPECT_EQ(1, puff->get_particleCount());
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_TRUE(pulse->IsPushing());
@@ -301,7 +351,7 @@ TEST_F(GameMachineStartup, ALevelExplosivePushesTheMachineWithoutTakingPartInIt)
     EXPECT_EQ(2, machine->GetPartCount());
     ASSERT_TRUE(s_Harness->Frames(20));
     EXPECT_LT(right->Position().x, start.x - 0.3f);
-    // Reset, it can go off again before its effect removes it.
+    // A reset clears its flag (without a curve effect it went at once).
     ASSERT_TRUE(s_Harness->Step([&] {
         bomb->OnReset();
         EXPECT_FALSE(bomb->HasExploded());
@@ -547,14 +597,22 @@ TEST_F(GameMachineStartup, NumberedBehavioursAreNumberedByTheirObjectsNames)
             made[i] = Cobblecart::AddComponentTo<Cobblecart::PartBehaviourBase>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(names[i])));
     }));
     ASSERT_NE(nullptr, made[2]);
-    EXPECT_EQ(3, Cobblecart::PartBehaviourBase::GetAllCount());
+    EXPECT_EQ(3, Cobblecart::PartBehaviourBase::GetAll()->Count());
     EXPECT_EQ(2, made[0]->get_Number());
     EXPECT_EQ(1, made[1]->get_Number());
     EXPECT_EQ(3, made[2]->get_Number());
     EXPECT_EQ(made[1], (*Cobblecart::PartBehaviourBase::GetAll())[0]);
+    // A scene behaviour with the common caches; the list is the runtime's own list type, and its
+    // order is the name order's.
+    EXPECT_EQ(do2rur_class_get_parent(Cobblecart::PartBehaviourBase::StaticClass()), Cobblecart::CachedBehaviour::StaticClass());
+    EXPECT_STREQ(do2rur_class_get_name(do2rur_object_get_class(Cobblecart::PartBehaviourBase::GetAll())), "List`1");
+    auto* order = plat::do2rur::New<Cobblecart::PartBehaviourBase::NameOrder>();
+    EXPECT_LT(order->Compare(made[1], made[0]), 0);
+    EXPECT_GT(order->Compare(made[2], made[0]), 0);
+    EXPECT_EQ(order->Compare(made[0], made[0]), 0);
     // Dropping number 1 renumbers the others.
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(made[1]->get_gameObject()); }));
-    EXPECT_EQ(2, Cobblecart::PartBehaviourBase::GetAllCount());
+    EXPECT_EQ(2, Cobblecart::PartBehaviourBase::GetAll()->Count());
     EXPECT_EQ(1, made[0]->get_Number());
     EXPECT_EQ(2, made[2]->get_Number());
     // One never enabled keeps 0.
@@ -571,7 +629,7 @@ TEST_F(GameMachineStartup, NumberedBehavioursAreNumberedByTheirObjectsNames)
         ZizavEngine::Object::DestroyImmediate(made[2]->get_gameObject());
         ZizavEngine::Object::DestroyImmediate(loose->get_gameObject());
     }));
-    EXPECT_EQ(0, Cobblecart::PartBehaviourBase::GetAllCount());
+    EXPECT_EQ(0, Cobblecart::PartBehaviourBase::GetAll()->Count());
 }
 
 TEST_F(GameMachineStartup, APartCoveringTwoCellsIsFoundFromEitherAndFreesTheOtherWhenPlaced)

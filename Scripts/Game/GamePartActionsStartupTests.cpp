@@ -3,6 +3,7 @@
 // process of its own (the engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest/Crates.h"
+#include "Content/Manifest/Explosives.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Game/MachineTesting.h"
@@ -18,6 +19,9 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/AchievementThresholdTable.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -245,6 +249,47 @@ TEST_F(GamePartActionsStartup, AnExplosivesVisualTurnsAndMirrorsInPlaceOfThePart
     }));
 }
 
+TEST_F(GamePartActionsStartup, AnExplodedPartWithoutACurveEffectGoesAtOnceAndOneWithAnEffectWhenTheEffectHasHidden)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kExplosive}, {6, 0, PartTypes::kExplosive}});
+    ASSERT_NE(nullptr, machine);
+    auto* plain = plat::do2rur::As<Cobblecart::ExplosivePart>(machine->FindPartAt(0, 0));
+    auto* shown = plat::do2rur::As<Cobblecart::ExplosivePart>(machine->FindPartAt(6, 0));
+    ASSERT_NE(nullptr, plain);
+    ASSERT_NE(nullptr, shown);
+    ASSERT_TRUE(Run());
+    Cobblecart::CurveEffect* effect = nullptr;
+    ZizavEngine::Renderer* body = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plain->radius = 0.1f;
+        shown->radius = 0.1f;
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("BlastEffect"));
+        holder->get_transform()->SetParent(shown->get_transform(), false);
+        auto* ring = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("BlastRing"));
+        ring->get_transform()->SetParent(holder->get_transform(), false);
+        effect = Cobblecart::AddComponentTo<Cobblecart::CurveEffect>(holder);
+        effect->visual = ring->get_transform();
+        body = plat::do2rur::As<ZizavEngine::Renderer>(shown->get_gameObject()->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>()));
+        plain->Explode();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(plain));
+    ASSERT_TRUE(Cobblecart::IsAlive(body));
+    EXPECT_TRUE(body->get_enabled());
+
+    ASSERT_TRUE(s_Harness->Step([&] { shown->Explode(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(Cobblecart::IsAlive(shown));
+    EXPECT_FALSE(body->get_enabled());
+    EXPECT_TRUE(effect->active);
+    // Shown for the curve's 0.3 s, then hidden over 0.3 s more; the part goes with the hide.
+    const float exploded = ZizavEngine::Time::get_time();
+    for (int frame = 0; frame < 180 && Cobblecart::IsAlive(shown); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(shown));
+    EXPECT_LE(0.55f, ZizavEngine::Time::get_time() - exploded);
+}
+
 TEST_F(GamePartActionsStartup, AnImpactExplosiveGoesOffOnAHardKnockOrATapWithItsSecondEffect)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 2, PartTypes::kImpactExplosive}, {6, 0, PartTypes::kImpactExplosive}});
@@ -272,6 +317,41 @@ TEST_F(GamePartActionsStartup, AnImpactExplosiveGoesOffOnAHardKnockOrATapWithIts
     EXPECT_EQ(2, ActivePooledEffects(Level::kExplosionSmoke));
     ASSERT_TRUE(s_Harness->Frames(60));
     EXPECT_FALSE(Cobblecart::IsAlive(dropped));
+}
+
+// Counted only while the flow plays a level; of the achievements the count earns, only the
+// first is reported.
+TEST_F(GamePartActionsStartup, ImpactExplosionsCountWhileTheFlowPlaysAndReportTheFirstAchievementTheyEarn)
+{
+    ASSERT_NE(nullptr, Build({}));
+    using Manifest::Explosives::kImpactExplosionAchievements;
+    using Manifest::Explosives::kImpactExplosionCountKey;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+        auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+        auto* table = Cobblecart::GenericSingleton<Cobblecart::AchievementThresholdTable>::GetInstance();
+        ASSERT_TRUE(Cobblecart::IsAlive(flow) && Cobblecart::IsAlive(reporter) && Cobblecart::IsAlive(table));
+        System::String* first = System::String::New(kImpactExplosionAchievements[0].id);
+        System::String* second = System::String::New(kImpactExplosionAchievements[1].id);
+        ASSERT_LT(0, table->GetThreshold(second));
+        const std::int32_t state = flow->state;
+        const std::int32_t saved = Cobblecart::GameProgress::GetInt(kImpactExplosionCountKey, 0);
+        flow->state = Cobblecart::kFlowPlaying + 1;
+        Cobblecart::GameProgress::SetInt(kImpactExplosionCountKey, 0);
+        Cobblecart::ImpactExplosivePart::RecordExplosion();
+        EXPECT_EQ(0, Cobblecart::GameProgress::GetInt(kImpactExplosionCountKey, 0));
+        EXPECT_EQ(0.0, reporter->GetProgress(first));
+
+        flow->state = Cobblecart::kFlowPlaying;
+        // The count reaches the second's threshold too, but the first report ends the round.
+        Cobblecart::GameProgress::SetInt(kImpactExplosionCountKey, table->GetThreshold(second) - 1);
+        Cobblecart::ImpactExplosivePart::RecordExplosion();
+        EXPECT_EQ(table->GetThreshold(second), Cobblecart::GameProgress::GetInt(kImpactExplosionCountKey, 0));
+        EXPECT_EQ(100.0, reporter->GetProgress(first));
+        EXPECT_EQ(0.0, reporter->GetProgress(second));
+        flow->state = state;
+        Cobblecart::GameProgress::SetInt(kImpactExplosionCountKey, saved);
+    }));
 }
 
 TEST_F(GamePartActionsStartup, ASwitchedOnGearboxReversesTheMotorWheelsOfItsComponent)

@@ -3,6 +3,7 @@
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/CarrierCreature.h"
 #include "Content/Manifest/Crates.h"
+#include "Content/Manifest/Explosives.h"
 #include "Content/Manifest/Feeding.h"
 #include "Content/Manifest/SmallBehaviours.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -27,6 +28,8 @@ void MakeAchievementThresholdContent(GameObject& holder, GameLevelContent& conte
         {Manifest::SmallBehaviours::kIndicatorAchievement, Manifest::SmallBehaviours::kIndicatorAchievementThreshold},
     };
     for (const Achievements::PopAchievement& entry : Manifest::Crates::kExplosionAchievements)
+        counts.emplace_back(entry.id, entry.threshold);
+    for (const Achievements::PopAchievement& entry : Manifest::Explosives::kImpactExplosionAchievements)
         counts.emplace_back(entry.id, entry.threshold);
 
     auto& table = AttachContentScript<Cobblecart::AchievementThresholdTable>(holder, MakeContentScript(*Cobblecart::AchievementThresholdTable::StaticClass(), content), content);

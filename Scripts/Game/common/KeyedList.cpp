@@ -1,32 +1,42 @@
 #include "Scripts/Game/common/KeyedList.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart
 {
 namespace
 {
+using StringList = System::Collections::Generic::List<System::String*>;
+
 bool SameKey(System::String* a, System::String* b)
 {
     return a == b || (a != nullptr && b != nullptr && a->Equals(b));
 }
 
-plat::do2rur::Array<System::String*>* CopyOf(plat::do2rur::Array<System::String*>* list, std::int32_t count)
+plat::do2rur::Array<System::String*>* CopyOf(StringList* list)
 {
+    const std::int32_t count = list != nullptr ? list->Count() : 0;
     auto* copy = plat::do2rur::NewArray<System::String*>(count);
     for (std::int32_t i = 0; i < count; ++i)
         (*copy)[i] = (*list)[i];
     return copy;
+}
+
+// Later entries move up by one.
+void RemoveAt(StringList& list, std::int32_t index)
+{
+    for (std::int32_t i = index + 1; i < list.Count(); ++i)
+        list[i - 1] = list[i];
+    list._items->Data()[--list._size] = nullptr;
+    ++list._version;
 }
 }
 
 void KeyedList::Ctor(std::int32_t value)
 {
     tag = value;
-    keys = plat::do2rur::NewArray<System::String*>(4);
-    values = plat::do2rur::NewArray<System::String*>(4);
-    count = 0;
+    keys = plat::do2rur::New<StringList>();
+    values = plat::do2rur::New<StringList>();
 }
 
 void KeyedList::Ctor(std::int32_t value, System::Collections::IDictionary* source)
@@ -37,15 +47,14 @@ void KeyedList::Ctor(std::int32_t value, System::Collections::IDictionary* sourc
     {
         System::String* key = plat::do2rur::Cast<System::String>(entries->get_Key());
         System::String* entryValue = plat::do2rur::Cast<System::String>(entries->get_Value());
-        std::int32_t valueCount = count;
-        keys = Append(keys, count, key);
-        values = Append(values, valueCount, entryValue);
+        keys->Add(key);
+        values->Add(entryValue);
     }
 }
 
 std::int32_t KeyedList::IndexOf(System::String* key)
 {
-    for (std::int32_t i = 0; keys != nullptr && i < count; ++i)
+    for (std::int32_t i = 0; keys != nullptr && i < keys->Count(); ++i)
         if (SameKey((*keys)[i], key))
             return i;
     return -1;
@@ -64,12 +73,12 @@ std::int32_t KeyedList::IndexOrRaise(System::String* key)
 
 plat::do2rur::Array<System::String*>* KeyedList::GetKeys()
 {
-    return CopyOf(keys, count);
+    return CopyOf(keys);
 }
 
 plat::do2rur::Array<System::String*>* KeyedList::GetValues()
 {
-    return CopyOf(values, count);
+    return CopyOf(values);
 }
 
 System::String* KeyedList::get_Item(System::String* key)
@@ -91,22 +100,15 @@ void KeyedList::Add(System::String* key, System::String* value)
 {
     if (IndexOf(key) >= 0)
         plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentException", "An entry with the same key is already in the keyed list."));
-    std::int32_t valueCount = count;
-    keys = Append(keys, count, key);
-    values = Append(values, valueCount, value);
+    keys->Add(key);
+    values->Add(value);
 }
 
 void KeyedList::Remove(System::String* key)
 {
     const std::int32_t index = IndexOrRaise(key);
-    for (std::int32_t i = index + 1; i < count; ++i)
-    {
-        (*keys)[i - 1] = (*keys)[i];
-        (*values)[i - 1] = (*values)[i];
-    }
-    --count;
-    (*keys)[count] = nullptr;
-    (*values)[count] = nullptr;
+    RemoveAt(*keys, index);
+    RemoveAt(*values, index);
 }
 
 void KeyedList::RenameKey(System::String* key, System::String* newKey)
@@ -119,7 +121,7 @@ void KeyedList::RenameKey(System::String* key, System::String* newKey)
 System::Collections::Hashtable* KeyedList::ToHashtable()
 {
     auto* table = plat::do2rur::New<System::Collections::Hashtable>();
-    for (std::int32_t i = 0; i < count; ++i)
+    for (std::int32_t i = 0; i < get_Count(); ++i)
         table->set_Item((*keys)[i], (*values)[i]);
     return table;
 }

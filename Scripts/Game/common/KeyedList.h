@@ -22,9 +22,8 @@ class KeyedList : public System::Object
     DO2RUR_CLASS(KeyedList, System::Object)
 public:
     DO2RUR_FIELD(Private, std::int32_t, tag)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<System::String*>*, keys)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<System::String*>*, values)
-    DO2RUR_FIELD(Private, std::int32_t, count)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, keys)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, values)
 
     void Ctor(std::int32_t value);
     // The dictionary's entries in its walking order; a key or value that is not a string raises
@@ -32,7 +31,7 @@ public:
     void Ctor(std::int32_t value, System::Collections::IDictionary* source);
     std::int32_t get_Tag() { return tag; }
     void set_Tag(std::int32_t value) { tag = value; }
-    std::int32_t get_Count() { return count; }
+    std::int32_t get_Count() { return keys != nullptr ? keys->Count() : 0; }
     plat::do2rur::Array<System::String*>* GetKeys();
     plat::do2rur::Array<System::String*>* GetValues();
     System::String* get_Item(System::String* key);

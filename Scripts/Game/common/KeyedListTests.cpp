@@ -1,5 +1,6 @@
 #include "Scripts/Game/common/KeyedList.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,33 @@ std::vector<std::string> Texts(plat::do2rur::Array<System::String*>* array)
     for (std::int32_t i = 0; i < array->Length(); ++i)
         out.push_back((*array)[i]->ToUtf8());
     return out;
+}
+
+// The tag, then the keys and the values as two managed lists of texts, nothing else.
+TEST(KeyedList, HoldsItsTagAndTwoStringListsInThatOrder)
+{
+    std::vector<std::string> names;
+    std::vector<std::string> types;
+    void* iterator = nullptr;
+    while (Do2rurField* field = do2rur_class_get_fields(KeyedList::StaticClass(), &iterator))
+    {
+        names.push_back(do2rur_field_get_name(field));
+        types.push_back(do2rur_type_get_name(do2rur_field_get_type(field)));
+    }
+    EXPECT_EQ(names, (std::vector<std::string> {"tag", "keys", "values"}));
+    ASSERT_EQ(types.size(), 3u);
+    EXPECT_EQ(types[1], types[2]);
+    EXPECT_NE(types[1].find("List`1"), std::string::npos) << types[1];
+
+    KeyedList* list = plat::do2rur::New<KeyedList>(0);
+    list->Add(S("a"), S("1"));
+    list->Add(S("b"), S("2"));
+    list->Remove(S("a"));
+    auto* keys = *reinterpret_cast<System::Collections::Generic::List<System::String*>**>(
+        reinterpret_cast<char*>(list) + do2rur_field_get_offset(do2rur_class_get_field_from_name(KeyedList::StaticClass(), "keys")));
+    ASSERT_NE(keys, nullptr);
+    ASSERT_EQ(keys->Count(), 1);
+    EXPECT_EQ((*keys)[0]->ToUtf8(), "b");
 }
 
 TEST(KeyedList, KeepsInsertionOrderAndClosesTheGapOnRemove)

@@ -1,7 +1,5 @@
 #include "Scripts/Game/common/PartBehaviourBase.h"
 
-#include "Scripts/Game/common/ScriptHelpers.h"
-
 #include <algorithm>
 
 namespace Cobblecart
@@ -13,14 +11,15 @@ char16_t Folded(char16_t c)
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
-int CompareObjectNames(PartBehaviourBase* a, PartBehaviourBase* b)
+}
+
+std::int32_t PartBehaviourBase::NameOrder::Compare(PartBehaviourBase* a, PartBehaviourBase* b)
 {
     System::String* left = a->get_gameObject()->get_name();
     System::String* right = b->get_gameObject()->get_name();
     if (left == nullptr || right == nullptr)
         return (left != nullptr) - (right != nullptr);
     return PartBehaviourBase::CompareNames(left->Chars(), left->get_Length(), right->Chars(), right->get_Length());
-}
 }
 
 int PartBehaviourBase::CompareNames(const char16_t* a, std::int32_t aLength, const char16_t* b, std::int32_t bLength)
@@ -38,20 +37,29 @@ int PartBehaviourBase::CompareNames(const char16_t* a, std::int32_t aLength, con
     return 0;
 }
 
+PartBehaviourBase::List* PartBehaviourBase::GetAll()
+{
+    if (s_All == nullptr)
+        s_All = plat::do2rur::New<List>();
+    return s_All;
+}
+
 void PartBehaviourBase::Register()
 {
-    s_All = Append(s_All, s_Count, this);
+    GetAll()->Add(this);
     Renumber();
 }
 
 void PartBehaviourBase::Unregister()
 {
-    for (std::int32_t i = 0; i < s_Count; ++i)
-        if ((*s_All)[i] == this)
+    List& all = *GetAll();
+    for (std::int32_t i = 0; i < all.Count(); ++i)
+        if (all[i] == this)
         {
-            for (std::int32_t j = i + 1; j < s_Count; ++j)
-                (*s_All)[j - 1] = (*s_All)[j];
-            (*s_All)[--s_Count] = nullptr;
+            for (std::int32_t j = i + 1; j < all.Count(); ++j)
+                all[j - 1] = all[j];
+            all._items->Data()[--all._size] = nullptr;
+            ++all._version;
             break;
         }
     Renumber();
@@ -59,18 +67,19 @@ void PartBehaviourBase::Unregister()
 
 void PartBehaviourBase::Renumber()
 {
-    if (s_All == nullptr)
-        return;
+    List& all = *GetAll();
+    NameOrder* order = plat::do2rur::New<NameOrder>();
     // Insertion sort in place: the lists are short, and the comparison calls into the engine.
-    for (std::int32_t i = 1; i < s_Count; ++i)
+    for (std::int32_t i = 1; i < all.Count(); ++i)
     {
-        PartBehaviourBase* moving = (*s_All)[i];
+        PartBehaviourBase* moving = all[i];
         std::int32_t j = i;
-        for (; j > 0 && CompareObjectNames((*s_All)[j - 1], moving) > 0; --j)
-            (*s_All)[j] = (*s_All)[j - 1];
-        (*s_All)[j] = moving;
+        for (; j > 0 && order->Compare(all[j - 1], moving) > 0; --j)
+            all[j] = all[j - 1];
+        all[j] = moving;
     }
-    for (std::int32_t i = 0; i < s_Count; ++i)
-        (*s_All)[i]->number = i + 1;
+    for (std::int32_t i = 0; i < all.Count(); ++i)
+        all[i]->number = i + 1;
+    ++all._version;
 }
 }

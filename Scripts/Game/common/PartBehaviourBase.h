@@ -2,17 +2,30 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/NuboBehaviour.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 
 // A behaviour whose enabled instances share one list, numbered 1, 2, 3 ... in the order of
 // their game objects' names, so code elsewhere tells the instances of a scene apart by a
 // number that does not depend on the order they came in.
 namespace Cobblecart
 {
-class PartBehaviourBase : public ZizavEngine::NuboBehaviour
+class PartBehaviourBase : public CachedBehaviour
 {
-    DO2RUR_CLASS(PartBehaviourBase, ZizavEngine::NuboBehaviour)
+    DO2RUR_CLASS(PartBehaviourBase, CachedBehaviour)
 public:
+    using List = System::Collections::Generic::List<PartBehaviourBase*>;
+
+    // Orders two instances by their game objects' names: case folded first, then ordinal, as a
+    // culture-aware comparison orders plain names.
+    class NameOrder : public System::Object
+    {
+        DO2RUR_CLASS(NameOrder, System::Object)
+    public:
+        std::int32_t Compare(PartBehaviourBase* a, PartBehaviourBase* b);
+        DO2RUR_END
+    };
+
     DO2RUR_FIELD(Private, std::int32_t, number)
     DO2RUR_FIELD(Protected, System::Object*, reference)
 
@@ -24,9 +37,8 @@ public:
     void Register();
     void Unregister();
     static void Renumber();
-    // The live list itself: its entries and how many there are.
-    static plat::do2rur::Array<PartBehaviourBase*>* GetAll() { return s_All; }
-    static std::int32_t GetAllCount() { return s_Count; }
+    // The live list itself, made before the first instance registers.
+    static List* GetAll();
     std::int32_t get_Number() { return number; }
     void set_Number(std::int32_t value) { number = value; }
     System::Object* get_Reference() { return reference; }
@@ -35,14 +47,11 @@ public:
     virtual bool GetQueryFlag() { return false; }
     virtual float GetTargetValue() { return 0.0f; }
 
-    // The name order: case folded first, then ordinal, as a culture-aware comparison would
-    // order plain names.
     static int CompareNames(const char16_t* a, std::int32_t aLength, const char16_t* b, std::int32_t bLength);
     DO2RUR_END
 
 private:
     // Static data is a root of the collector.
-    static inline plat::do2rur::Array<PartBehaviourBase*>* s_All = nullptr;
-    static inline std::int32_t s_Count = 0;
+    static inline List* s_All = nullptr;
 };
 }

@@ -4,6 +4,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/LevelManager.h"
 
 namespace Cobblecart
@@ -70,8 +71,8 @@ void ContextFlagManager::Awake()
     TypedEvent<KindOffEvent>::AddListener(this, &FlagsOnKindOff);
     flags = plat::do2rur::NewArray<bool>(kContextFlagCount);
     (*flags)[static_cast<std::int32_t>(ContextFlag::Always)] = true;
-    // The game has no configuration whose fixed-text test could be on.
-    (*flags)[static_cast<std::int32_t>(ContextFlag::FixedText)] = false;
+    // Read once; before the configuration has been read the flag stays off (asking would raise).
+    (*flags)[static_cast<std::int32_t>(ContextFlag::FixedText)] = GameConfig::TryGetSettings() != nullptr && GameConfig::get_Text2IsFixedValue();
     listeners = plat::do2rur::NewArray<ContextFlagListener*>(8);
     listenerStates = plat::do2rur::NewArray<bool>(8);
     listenerCount = 0;

@@ -1,12 +1,15 @@
 #include "Scripts/Game/level/ContextFlagManager.h"
 
+#include "Content/Manifest/Config.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/LevelManager.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace flagtest
@@ -83,6 +86,34 @@ protected:
     }
     ContextFlagManager* m_Manager = nullptr;
 };
+
+// The fixed-text flag is the configuration's test, read when the manager wakes; without a
+// configuration read yet it is off.
+TEST_F(ContextFlags, TheFixedTextFlagIsTheConfigurationsTestReadAtWaking)
+{
+    Cobblecart::GameConfigData* saved = Cobblecart::GameConfig::TryGetSettings();
+    Cobblecart::GameConfig::UseSettings(nullptr);
+    {
+        auto* unread = plat::do2rur::New<ContextFlagManager>();
+        unread->Awake();
+        EXPECT_FALSE(unread->GetFlag(static_cast<std::int32_t>(Cobblecart::ContextFlag::FixedText)));
+        unread->OnDestroy();
+    }
+    for (const char* text : {Manifest::Config::kText2FixedValue, "other"})
+    {
+        auto* settings = plat::do2rur::New<Cobblecart::GameConfigData>();
+        settings->Text2 = System::String::New(text);
+        Cobblecart::GameConfig::UseSettings(settings);
+        auto* manager = plat::do2rur::New<ContextFlagManager>();
+        manager->Awake();
+        EXPECT_EQ(std::string(text) == Manifest::Config::kText2FixedValue, manager->GetFlag(static_cast<std::int32_t>(Cobblecart::ContextFlag::FixedText))) << text;
+        // Read once: a later change of the configuration leaves it.
+        settings->Text2 = nullptr;
+        EXPECT_EQ(std::string(text) == Manifest::Config::kText2FixedValue, manager->GetFlag(static_cast<std::int32_t>(Cobblecart::ContextFlag::FixedText))) << text;
+        manager->OnDestroy();
+    }
+    Cobblecart::GameConfig::UseSettings(saved);
+}
 
 TEST_F(ContextFlags, ARegisteredListenerHearsOnlyChangesOfItsResult)
 {

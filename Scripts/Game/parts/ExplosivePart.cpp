@@ -1,12 +1,20 @@
 #include "Scripts/Game/parts/ExplosivePart.h"
 
+#include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Content/Manifest/Explosives.h"
 #include "Content/Manifest/Level.h"
 #include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/CurveEffect.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/PartVariants.h"
 
@@ -38,8 +46,6 @@ std::int32_t CountColliders(ZizavEngine::Transform* root)
     return count;
 }
 
-// Seconds the explosion's effect plays before the part goes.
-constexpr float kEffectSeconds = 0.5f;
 // Parts this close to a blast break loose.
 constexpr float kBreakDistance = 1.5f;
 }
@@ -218,13 +224,38 @@ void ExplosiveBase::LeaveMachineAfterBlast(ContraptionController* owner)
         if (hadJoints)
             Break(FLT_MAX, true);
     }
-    StartCoroutine(RemoveAfterEffect());
+    StartCoroutine(CreateExplosionRoutine());
 }
 
-plat::do2rur::Iterator ExplosiveBase::RemoveAfterEffect()
+namespace
 {
-    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(kEffectSeconds);
-    ZizavEngine::Object::Destroy(get_gameObject());
+void RemoveExploded(System::Object* target)
+{
+    if (auto* part = plat::do2rur::As<ExplosiveBase>(target); IsAlive(part))
+        ZizavEngine::Object::Destroy(part->get_gameObject());
+}
+}
+
+plat::do2rur::Iterator ExplosiveBase::CreateExplosionRoutine()
+{
+    auto* effect = plat::do2rur::As<CurveEffect>(get_gameObject()->GetComponentInChildren(TypeOfClass<CurveEffect>()));
+    if (!IsAlive(effect))
+    {
+        ZizavEngine::Object::Destroy(get_gameObject());
+        co_return;
+    }
+    if (auto* body = plat::do2rur::As<ZizavEngine::Renderer>(get_gameObject()->GetComponentInChildren(TypeOfClass<ZizavEngine::Renderer>())); IsAlive(body))
+        body->set_enabled(false);
+    effect->SetHandlers(this, nullptr, &RemoveExploded);
+    effect->SetActive(true);
+    ZizavEngine::AnimationCurve* curve = effect->showCurve;
+    const float last = curve != nullptr && curve->get_length() > 0 ? curve->get_Item(curve->get_length() - 1).get_time() : 0.0f;
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(last);
+    // The hide's end removes the part; an effect with nothing to show has no hide to wait for.
+    if (IsAlive(effect) && IsAlive(effect->visual))
+        effect->SetActive(false);
+    else
+        ZizavEngine::Object::Destroy(get_gameObject());
 }
 
 void ImpactExplosivePart::Awake()
@@ -279,6 +310,21 @@ void ImpactExplosivePart::Explode()
         level->PlayLevelSoundAt(level->explosionSound, Position());
     SpawnEffect(effectPrefab, 5.0f);
     SpawnEffect(secondEffectPrefab, 4.0f);
+    RecordExplosion();
     LeaveMachineAfterBlast(owner);
+}
+
+void ImpactExplosivePart::RecordExplosion()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetInstance();
+    if (flow == nullptr || !flow->get_IsState4() || reporter == nullptr)
+        return;
+    using Manifest::Explosives::kImpactExplosionCountKey;
+    const std::int32_t count = GameProgress::GetInt(kImpactExplosionCountKey, 0) + 1;
+    GameProgress::SetInt(kImpactExplosionCountKey, count);
+    for (const Manifest::Achievements::PopAchievement& achievement : Manifest::Explosives::kImpactExplosionAchievements)
+        if (reporter->TryReportProgress(System::String::New(achievement.id), 100.0, AchievementCountCondition(count)))
+            break;
 }
 }

@@ -27,6 +27,10 @@ class ExplosiveBase : public BasePart
     DO2RUR_CLASS(ExplosiveBase, BasePart)
 public:
     virtual void Explode() {}
+    // The explosion effect: the part's curve effect (the first on it or its active children)
+    // plays with the part's body hidden, and the part goes once the effect has hidden again; a
+    // part without one goes at once.
+    virtual plat::do2rur::Iterator CreateExplosionRoutine();
     DO2RUR_END
 
 protected:
@@ -36,7 +40,6 @@ protected:
     void ApplyExplosionForce(ZizavEngine::GameObject* owner, float share, float force);
     // Plays the effect from the level's pool, this far in front of the part (toward the view).
     void SpawnEffect(ZizavEngine::GameObject* prefab, float towardView);
-    plat::do2rur::Iterator RemoveAfterEffect();
     // After the blast: the part leaves the machine (its joints, its pairing, a break when it
     // was joined) and is removed once its effect has played.
     void LeaveMachineAfterBlast(ContraptionController* owner);
@@ -104,6 +107,9 @@ public:
     void OnActivated() override { Explode(); }
     void Explode() override;
     bool HasExploded() { return exploded; }
+    // While a level runs: one more explosion in the saved count, and the first of the count's
+    // achievements the count earns is reported.
+    static void RecordExplosion();
     DO2RUR_END
 
 protected:

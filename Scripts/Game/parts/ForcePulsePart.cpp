@@ -23,6 +23,9 @@ Vector3 Rotate(const ZizavEngine::Quaternion& q, const Vector3& v)
 
 bool NeighbourCheckedPart::HasSupportingNeighbour()
 {
+    LevelManager* level = LevelManager::Current();
+    if (!IsAlive(level) || !level->get_PowerCheckEnabled())
+        return true;
     ContraptionController* owner = get_Contraption();
     if (!IsAlive(owner))
         return false;
@@ -30,6 +33,13 @@ bool NeighbourCheckedPart::HasSupportingNeighbour()
         if (neighbour != nullptr && neighbour->IsFlagG())
             return true;
     return false;
+}
+
+void ForcePulsePart::Ctor()
+{
+    NeighbourCheckedPart::Ctor();
+    pushDirection = Vector3 {0.0f, 1.0f, 0.0f};
+    pushForce = 10.0f;
 }
 
 float ForcePulsePart::PushShare(float t)
@@ -93,6 +103,8 @@ void ForcePulsePart::Trigger()
     pulseStartTime = now;
     if (LevelManager* level = LevelManager::Current())
         level->PlayLevelSoundAt(level->pulseSound, Position());
+    if (IsAlive(puff))
+        puff->Emit(1);
 }
 
 void ForcePulsePart::FixedUpdate()

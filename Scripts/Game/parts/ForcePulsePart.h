@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/parts/BasePart.h"
 
@@ -14,7 +15,8 @@ class NeighbourCheckedPart : public BasePart
 {
     DO2RUR_CLASS(NeighbourCheckedPart, BasePart)
 public:
-    // Whether one of the four grid neighbours supports parts.
+    // True while the level's neighbour rule is off; with it, whether one of the four grid
+    // neighbours supports parts.
     bool HasSupportingNeighbour();
     DO2RUR_END
 };
@@ -27,12 +29,16 @@ public:
     DO2RUR_FIELD(Private, bool, pushing)
     DO2RUR_FIELD(Public, bool, fastVariant)
     DO2RUR_FIELD(Public, float, pushForce)
+    // Emits one particle at each pulse.
+    DO2RUR_FIELD(Public, ZizavEngine::ParticleSystem*, puff)
     // Scaled during a pulse; the part's own transform when it has none.
     DO2RUR_FIELD(Public, ZizavEngine::Transform*, squashVisual)
     DO2RUR_FIELD(Private, float, pulseStartTime)
     DO2RUR_FIELD(Private, bool, attached)
     DO2RUR_FIELD(Private, bool, countedFast)
 
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
     void FixedUpdate();
     DO2RUR_METHOD(FixedUpdate)
     void OnDestroy();
@@ -41,6 +47,8 @@ public:
     void OnEnterSimulation() override { ResetPulse(); }
     void OnReset() override { UpdateAttached(); }
     void OnActivated() override { Trigger(); }
+    // Pulse parts facing the same way share a counter slot.
+    std::int32_t GetCounterSlot() override { return ((rotation % 4) + 4) % 4; }
     void Trigger();
     void ResetPulse();
     // A fast variant stops counting among the active fast parts.

@@ -16,7 +16,8 @@ void LevelImpactExplosive::Explode()
         level->PlayLevelSoundAt(level->explosionSound, Position());
     SpawnEffect(effectPrefab, 5.0f);
     SpawnEffect(secondEffectPrefab, 4.0f);
-    StartCoroutine(RemoveAfterEffect());
+    RecordExplosion();
+    StartCoroutine(CreateExplosionRoutine());
 }
 
 void ConnectorDisplayPart::OnActivated()

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/level/LevelManager.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ namespace Cobblecart
 void PowerTogglePart::Awake()
 {
     BasePart::Awake();
+    curveEffect = GetComponentOf<CurveEffect>(get_gameObject());
     indicatorWidth = on ? kOnWidth : kOffWidth;
     if (IsAlive(indicator))
         indicator->get_transform()->set_localScale(ZizavEngine::Vector3 {indicatorWidth, indicatorWidth, indicatorWidth});
@@ -21,6 +23,8 @@ void PowerTogglePart::Awake()
 void PowerTogglePart::SetPowered(bool powered)
 {
     on = powered;
+    if (IsAlive(curveEffect))
+        curveEffect->SetActive(on);
     if (IsAlive(get_Contraption()))
         get_Contraption()->UpdateComponentPowered(get_ConnectedComponentIndex());
     indicatorWidth = on ? kOnWidth : kOffWidth;

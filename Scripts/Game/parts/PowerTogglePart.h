@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/Game/level/CurveEffect.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 // The switch: a tap flips it, and while it is on it powers its connected component.
@@ -10,6 +11,8 @@ class PowerTogglePart : public BasePart
     DO2RUR_CLASS(PowerTogglePart, BasePart)
 public:
     DO2RUR_FIELD(Private, bool, on)
+    // The part's own curve effect, active while the part is on; taken at waking.
+    DO2RUR_FIELD(Private, CurveEffect*, curveEffect)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, indicator)
     DO2RUR_FIELD(Private, float, indicatorWidth)
 
@@ -22,6 +25,8 @@ public:
     bool IsSwitchable() override { return true; }
     bool IsPowerConsumer() override { return true; }
     void UpdatePart() override;
+    bool IsOn() { return on; }
+    CurveEffect* GetCurveEffect() { return curveEffect; }
 
     static constexpr float kOnWidth = 3.0f;
     static constexpr float kOffWidth = 0.001f;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Content/Manifest/Achievements.h"
+
+namespace Manifest
+{
+// The impact explosive parts' explosions counted while a level runs, in the local progress
+// store, and the achievements the count feeds, lowest threshold first.
+namespace Explosives
+{
+inline constexpr const char* kImpactExplosionCountKey = "cobblecart.impactExplosions";
+inline constexpr Achievements::PopAchievement kImpactExplosionAchievements[] = {
+    {"cobblecart.impact_blasts_1", 1}, {"cobblecart.impact_blasts_10", 10}, {"cobblecart.impact_blasts_50", 50}};
+}
+} // namespace Manifest
