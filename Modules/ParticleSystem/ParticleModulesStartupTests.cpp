@@ -137,16 +137,13 @@ ParticleSystem& MakeDropper(const char* name, const Vector3f& at, int n, float s
     return *system;
 }
 
-TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts)
-{
-    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
-    plat::testing::LifecycleHarness harness(bundle.Options());
-    ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
-    ASSERT_TRUE(harness.Frames(1));
-    const double frame = 0.03125;
+// The player's frames in the probes: 1/32 s.
+constexpr double kFrame = 0.03125;
 
-    // A floor whose top is at y = 0.5 and a dropper 2 above it: 4 particles at 4 per second
-    // reach it in the frames around 0.4 s and bounce back up.
+// A floor whose top is at y = 0.5 and a dropper 2 above it: 4 particles at 4 per second
+// reach it in the frames around 0.4 s and bounce back up.
+void ProbeFloorCollision(plat::testing::LifecycleHarness& harness)
+{
     GameObject* floor = nullptr;
     ParticleSystem* dropper = nullptr;
     ASSERT_TRUE(harness.Step([&] {
@@ -165,11 +162,11 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         collision.collisionMessages = true;
         dropper->Play(false);
     }));
-    ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_TRUE(harness.Frames(1, kFrame));
     ASSERT_EQ(4, dropper->GetParticleCount());
     ASSERT_TRUE(particlecollision::HeardHits().empty());
     for (int i = 0; i < 24 && particlecollision::HeardHits().empty(); ++i)
-        ASSERT_TRUE(harness.Frames(1, frame));
+        ASSERT_TRUE(harness.Frames(1, kFrame));
     ASSERT_FALSE(particlecollision::HeardHits().empty());
     // The four particles hit one body: one message each way per frame of contacts.
     const int32_t floorID = floor->GetInstanceID();
@@ -192,7 +189,7 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
     EXPECT_EQ(toFloor, toDropper);
     EXPECT_GE(toFloor, 1);
     // Bounced: above the floor's top by their radius, moving up at the speed they came with.
-    ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_TRUE(harness.Frames(1, kFrame));
     ParticleData& p = dropper->GetParticles();
     ASSERT_EQ(4u, p.Count());
     for (size_t i = 0; i < p.Count(); ++i)
@@ -204,10 +201,12 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         DestroyGameObjectHierarchy(dropper->GetGameObject());
         DestroyGameObjectHierarchy(*floor);
     }));
+}
 
-    // A plane at y = 0: the whole life is lost on contact, and each contact fires two sparks of
-    // the collision sub-emitter in red.
-    GameObject* plane = nullptr;
+// A plane at y = 0: the whole life is lost on contact, and each contact fires two sparks of
+// the collision sub-emitter in red.
+void ProbePlaneCollisionSubEmitter(plat::testing::LifecycleHarness& harness, GameObject*& plane)
+{
     ParticleSystem* doomed = nullptr;
     ParticleSystem* sparks = nullptr;
     ASSERT_TRUE(harness.Step([&] {
@@ -229,11 +228,11 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         sub.subEmitters.push_back(onHit);
         doomed->Play(false);
     }));
-    ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_TRUE(harness.Frames(1, kFrame));
     ASSERT_EQ(3, doomed->GetParticleCount());
     EXPECT_EQ(0, sparks->GetParticleCount());
     for (int i = 0; i < 16 && doomed->GetParticleCount() > 0; ++i)
-        ASSERT_TRUE(harness.Frames(1, frame));
+        ASSERT_TRUE(harness.Frames(1, kFrame));
     EXPECT_EQ(0, doomed->GetParticleCount());
     ASSERT_EQ(6, sparks->GetParticleCount());
     ParticleData& sparked = sparks->GetParticles();
@@ -246,9 +245,12 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         DestroyGameObjectHierarchy(doomed->GetGameObject());
         DestroyGameObjectHierarchy(sparks->GetGameObject());
     }));
+}
 
-    // Kill by speed: hitting the plane at 5 with a minimum of 6 ends the particle at once; with
-    // bounce 0 and no dampen a slanted one slides along the plane.
+// Kill by speed: hitting the plane at 5 with a minimum of 6 ends the particle at once; with
+// bounce 0 and no dampen a slanted one slides along the plane.
+void ProbeKillSpeedAndSlide(plat::testing::LifecycleHarness& harness, GameObject* plane, ParticleSystem*& slide)
+{
     ParticleSystem* slow = nullptr;
     ASSERT_TRUE(harness.Step([&] {
         slow = &MakeDropper("Slow", Vector3f(0, 1, 0), 2, 5.0f);
@@ -259,9 +261,8 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         slow->Play(false);
     }));
     for (int i = 0; i < 16 && slow->GetParticleCount() > 0; ++i)
-        ASSERT_TRUE(harness.Frames(1, frame));
+        ASSERT_TRUE(harness.Frames(1, kFrame));
     EXPECT_EQ(0, slow->GetParticleCount());
-    ParticleSystem* slide = nullptr;
     ASSERT_TRUE(harness.Step([&] {
         DestroyGameObjectHierarchy(slow->GetGameObject());
         slide = &MakeDropper("Slide", Vector3f(0, 1, 0), 1, 5.0f);
@@ -272,7 +273,7 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         collision.m_Bounce.ResetToMode(kMMCScalar, 0.0f);
         slide->Play(false);
     }));
-    ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_TRUE(harness.Frames(1, kFrame));
     ASSERT_TRUE(harness.Step([&] {
         ParticleData& s = slide->GetParticles();
         ASSERT_EQ(1u, s.Count());
@@ -280,15 +281,19 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         s.velocity[1][0] = -4.0f;
     }));
     for (int i = 0; i < 12; ++i)
-        ASSERT_TRUE(harness.Frames(1, frame));
+        ASSERT_TRUE(harness.Frames(1, kFrame));
     ParticleData& s = slide->GetParticles();
     ASSERT_EQ(1u, s.Count());
     EXPECT_NEAR(3.0f, s.velocity[0][0], 1e-4f);
     EXPECT_NEAR(0.0f, s.velocity[1][0], 1e-4f);
     EXPECT_GT(s.position[1][0], 0.0f);
+}
 
-    // Wind: a directional zone blowing along +x at strength 2 with no pulse, and a multiplier of
-    // 0.5, adds 1 unit per second each second.
+// Wind: a directional zone blowing along +x at strength 2 with no pulse, and a multiplier of
+// 0.5, adds 1 unit per second each second.
+// The plane and the slide of the probes before are removed first.
+void ProbeWind(plat::testing::LifecycleHarness& harness, GameObject* plane, ParticleSystem* slide)
+{
     ParticleSystem* blown = nullptr;
     GameObject* wind = nullptr;
     ASSERT_TRUE(harness.Step([&] {
@@ -305,7 +310,7 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         blown->Play(false);
     }));
     for (int i = 0; i < 32; ++i)
-        ASSERT_TRUE(harness.Frames(1, frame));
+        ASSERT_TRUE(harness.Frames(1, kFrame));
     ParticleData& b = blown->GetParticles();
     ASSERT_EQ(2u, b.Count());
     for (size_t i = 0; i < b.Count(); ++i)
@@ -318,9 +323,12 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         DestroyGameObjectHierarchy(blown->GetGameObject());
         DestroyGameObjectHierarchy(*wind);
     }));
+}
 
-    // Triggers: a trigger box under a dropper; particles entering it are listed for the
-    // script and, once inside with the default action, killed.
+// Triggers: a trigger box under a dropper; particles entering it are listed for the
+// script and, once inside with the default action, killed.
+void ProbeTriggers(plat::testing::LifecycleHarness& harness)
+{
     GameObject* gate = nullptr;
     ParticleSystem* watched = nullptr;
     ParticleSystem* doomedByGate = nullptr;
@@ -345,7 +353,7 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         doomedByGate->Play(false);
     }));
     for (int i = 0; i < 40; ++i)
-        ASSERT_TRUE(harness.Frames(1, frame));
+        ASSERT_TRUE(harness.Frames(1, kFrame));
     EXPECT_EQ(0, doomedByGate->GetParticleCount());
     EXPECT_EQ(3, watched->GetParticleCount());
     const std::vector<particlecollision::HeardTrigger>& triggers = particlecollision::HeardTriggers();
@@ -366,8 +374,11 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         DestroyGameObjectHierarchy(doomedByGate->GetGameObject());
         DestroyGameObjectHierarchy(*gate);
     }));
+}
 
-    // 2D: a 2D floor whose top is at y = 0.5, built elsewhere and moved into place a frame later, bounces particles colliding in 2D, and both scripts hear of it.
+// 2D: a 2D floor whose top is at y = 0.5, built elsewhere and moved into place a frame later, bounces particles colliding in 2D, and both scripts hear of it.
+void Probe2DCollision(plat::testing::LifecycleHarness& harness)
+{
     particlecollision::HeardHits().clear();
     GameObject* floor2D = nullptr;
     ParticleSystem* dropper2D = nullptr;
@@ -378,7 +389,7 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         box->SetSize(Vector2f(20, 1));
         AddScript(*floor2D, "HitCounter");
     }));
-    ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_TRUE(harness.Frames(1, kFrame));
     ASSERT_TRUE(harness.Step([&] {
         floor2D->GetTransform().SetPosition(Vector3f(0, 0, 0));
         dropper2D = &MakeDropper("Dropper2D", Vector3f(0, 2.5f, 0), 4, 4.0f);
@@ -392,7 +403,7 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         dropper2D->Play(false);
     }));
     for (int i = 0; i < 24 && particlecollision::HeardHits().empty(); ++i)
-        ASSERT_TRUE(harness.Frames(1, frame));
+        ASSERT_TRUE(harness.Frames(1, kFrame));
     ASSERT_FALSE(particlecollision::HeardHits().empty());
     {
         const int32_t floorID = floor2D->GetInstanceID();
@@ -406,7 +417,7 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         }
         EXPECT_EQ(toFloor, toDropper);
         EXPECT_GE(toFloor, 1);
-        ASSERT_TRUE(harness.Frames(1, frame));
+        ASSERT_TRUE(harness.Frames(1, kFrame));
         ParticleData& bounced = dropper2D->GetParticles();
         ASSERT_EQ(4u, bounced.Count());
         for (size_t i = 0; i < bounced.Count(); ++i)
@@ -420,8 +431,11 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         DestroyGameObjectHierarchy(dropper2D->GetGameObject());
         DestroyGameObjectHierarchy(*floor2D);
     }));
+}
 
-    // 2D triggers: particles falling through a 2D trigger box are listed once in and once out.
+// 2D triggers: particles falling through a 2D trigger box are listed once in and once out.
+void Probe2DTriggers(plat::testing::LifecycleHarness& harness)
+{
     particlecollision::HeardTriggers().clear();
     GameObject* gate2D = nullptr;
     ParticleSystem* watched2D = nullptr;
@@ -441,7 +455,7 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         watched2D->Play(false);
     }));
     for (int i = 0; i < 40; ++i)
-        ASSERT_TRUE(harness.Frames(1, frame));
+        ASSERT_TRUE(harness.Frames(1, kFrame));
     EXPECT_EQ(3, watched2D->GetParticleCount());
     {
         size_t entered = 0, left = 0, insideFrames = 0;
@@ -459,9 +473,12 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         DestroyGameObjectHierarchy(watched2D->GetGameObject());
         DestroyGameObjectHierarchy(*gate2D);
     }));
+}
 
-    // A system on a moving 2D body takes the body's velocity as its emitter velocity, unless the
-    // body is kinematic.
+// A system on a moving 2D body takes the body's velocity as its emitter velocity, unless the
+// body is kinematic.
+void ProbeBodyVelocity(plat::testing::LifecycleHarness& harness)
+{
     Rigidbody2D* cart = nullptr;
     ParticleSystem* riding = nullptr;
     ASSERT_TRUE(harness.Step([&] {
@@ -473,16 +490,19 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         riding->GetSettings().looping = true;
         riding->Play(false);
     }));
-    ASSERT_TRUE(harness.Frames(2, frame));
+    ASSERT_TRUE(harness.Frames(2, kFrame));
     EXPECT_NEAR(3.0f, riding->GetPlayback().emitterVelocity.x, 1e-4f);
     EXPECT_NEAR(-1.0f, riding->GetPlayback().emitterVelocity.y, 1e-4f);
     ASSERT_TRUE(harness.Step([&] { cart->SetBodyType(Rigidbody2D::kKinematic); }));
-    ASSERT_TRUE(harness.Frames(2, frame));
+    ASSERT_TRUE(harness.Frames(2, kFrame));
     EXPECT_NEAR(0.0f, riding->GetPlayback().emitterVelocity.x, 1e-4f);
     ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(cart->GetGameObject()); }));
+}
 
-    // Lights: every second particle of 30 carries a copy of a point light, of which the
-    // cameras' light gathering gets at most 6, following their particles.
+// Lights: every second particle of 30 carries a copy of a point light, of which the
+// cameras' light gathering gets at most 6, following their particles.
+void ProbeLights(plat::testing::LifecycleHarness& harness)
+{
     Light lamp;
     lamp.SetType(kLightPoint);
     lamp.SetRange(2.0f);
@@ -498,7 +518,7 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         lights.SetTemplateLight(&lamp);
         lit->Play(false);
     }));
-    ASSERT_TRUE(harness.Frames(2, frame));
+    ASSERT_TRUE(harness.Frames(2, kFrame));
     ASSERT_EQ(30, lit->GetParticleCount());
     EXPECT_EQ(15u, lit->GetModules().lights.ActiveCount());
     VisibleLightInput gathered;
@@ -516,10 +536,13 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         lit->GetModules().lights.SetTemplateLight(nullptr);
         DestroyGameObjectHierarchy(lit->GetGameObject());
     }));
+}
 
-    // The internal calls: a rate of two constants is clamped at 0 and marks the settings
-    // changed, the start delay and the time take what they are given, an emit of nothing does
-    // nothing, and module records not taken from a system are refused.
+// The internal calls: a rate of two constants is clamped at 0 and marks the settings
+// changed, the start delay and the time take what they are given, an emit of nothing does
+// nothing, and module records not taken from a system are refused.
+void ProbeInternalCalls(plat::testing::LifecycleHarness& harness)
+{
     ASSERT_TRUE(harness.Step([&] {
         ParticleSystem& native = MakeDropper("Scripted", Vector3f(0, 0, 0), 1, 1.0f);
         auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(&native));
@@ -554,6 +577,26 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
         EXPECT_EQ(3.0f, stored.scalar);
         DestroyGameObjectHierarchy(native.GetGameObject());
     }));
+}
+
+TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts)
+{
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    plat::testing::LifecycleHarness harness(bundle.Options());
+    ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
+    ASSERT_TRUE(harness.Frames(1));
+    ASSERT_NO_FATAL_FAILURE(ProbeFloorCollision(harness));
+    GameObject* plane = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ProbePlaneCollisionSubEmitter(harness, plane));
+    ParticleSystem* slide = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ProbeKillSpeedAndSlide(harness, plane, slide));
+    ASSERT_NO_FATAL_FAILURE(ProbeWind(harness, plane, slide));
+    ASSERT_NO_FATAL_FAILURE(ProbeTriggers(harness));
+    ASSERT_NO_FATAL_FAILURE(Probe2DCollision(harness));
+    ASSERT_NO_FATAL_FAILURE(Probe2DTriggers(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbeBodyVelocity(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbeLights(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbeInternalCalls(harness));
     harness.Terminate();
 }
 }

@@ -156,46 +156,37 @@ void ExpectShapedAndSized(ParticleSystem& system, const Manifest::Particles::Eff
     }
 }
 
-TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurstWhenShown)
-{
-    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
-    plat::testing::LifecycleHarness harness(bundle.Options());
-    ASSERT_TRUE(BootTestScene(harness, [] {
-        RegisterScriptModules();
-        // The player leaves the job queue to its host: this one has four workers, so the
-        // updates scheduled as jobs run on other threads than the main-thread ones.
-        if (GetJobQueueWorkerCount() == 0)
-            CreateJobQueue("Zizav Job System", "Worker Thread", 4);
-    }));
-    ASSERT_TRUE(harness.Frames(1));
-    ASSERT_GT(GetJobQueueWorkerCount(), 1);
-    EXPECT_EQ(&ParticleSystem::UpdateAll, gPlayerLoopCallbacks.entries[73]);
-    EXPECT_EQ(&ParticleSystem::FinishFrame, gPlayerLoopCallbacks.entries[84]);
+// The player's frames where a probe steps time itself: 1/32 s.
+constexpr double kFrame = 0.03125;
 
-    // A fountain built at run time: 32 a second under gravity, with a sideways force, in world
-    // space; frames of 1/32 s.
-    const double frame = 0.03125;
-    ParticleSystem* fountain = nullptr;
-    ASSERT_TRUE(harness.Step([&] {
-        GameObject& object = CreateGameObjectWithComponents("Fountain", "Transform", nullptr);
-        fountain = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
-        ParticleSystemSettings& settings = fountain->GetSettings();
-        settings.autoRandomSeed = false;
-        settings.randomSeed = 7;
-        settings.moveWithTransform = kSimulationSpaceWorld;
-        ParticleSystemModuleBlock& modules = fountain->GetModules();
-        modules.emission.rateOverTime.ResetToMode(kMMCScalar, 32.0f);
-        modules.initial.startSpeed.ResetToMode(kMMCTwoConstants, 4.0f);
-        modules.initial.startSpeed.minScalar = 2.0f;
-        modules.initial.gravityModifier.ResetToMode(kMMCScalar, 1.0f);
-        modules.force.enabled = true;
-        modules.force.x.ResetToMode(kMMCTwoConstants, 1.0f);
-        modules.force.x.minScalar = -1.0f;
-        // Straight along the emitter's forward axis.
-        modules.shape.enabled = false;
-        fountain->Stop(false, kStopEmittingAndClear);
-        fountain->Play(false);
-    }));
+// A fountain built at run time: 32 a second under gravity, with a sideways force, in world
+// space.
+ParticleSystem* MakeFountain()
+{
+    GameObject& object = CreateGameObjectWithComponents("Fountain", "Transform", nullptr);
+    auto* fountain = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+    ParticleSystemSettings& settings = fountain->GetSettings();
+    settings.autoRandomSeed = false;
+    settings.randomSeed = 7;
+    settings.moveWithTransform = kSimulationSpaceWorld;
+    ParticleSystemModuleBlock& modules = fountain->GetModules();
+    modules.emission.rateOverTime.ResetToMode(kMMCScalar, 32.0f);
+    modules.initial.startSpeed.ResetToMode(kMMCTwoConstants, 4.0f);
+    modules.initial.startSpeed.minScalar = 2.0f;
+    modules.initial.gravityModifier.ResetToMode(kMMCScalar, 1.0f);
+    modules.force.enabled = true;
+    modules.force.x.ResetToMode(kMMCTwoConstants, 1.0f);
+    modules.force.x.minScalar = -1.0f;
+    // Straight along the emitter's forward axis.
+    modules.shape.enabled = false;
+    fountain->Stop(false, kStopEmittingAndClear);
+    fountain->Play(false);
+    return fountain;
+}
+
+// The same seed gives the same particles on the job queue as on the main thread.
+void ProbeSameParticlesOnJobsAndMainThread(plat::testing::LifecycleHarness& harness, ParticleSystem* fountain)
+{
     const auto run = [&](bool mainThread) {
         Snapshot snapshot;
         EXPECT_TRUE(harness.Step([&] {
@@ -207,11 +198,11 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         std::vector<int> counts;
         for (int i = 0; i < 8; ++i)
         {
-            EXPECT_TRUE(harness.Frames(1, frame));
+            EXPECT_TRUE(harness.Frames(1, kFrame));
             counts.push_back(fountain->GetParticleCount());
         }
         // The engine's frame delta is the clock's: one particle a frame.
-        EXPECT_EQ(static_cast<float>(frame), GetTimeManager().GetDeltaTime());
+        EXPECT_EQ(static_cast<float>(kFrame), GetTimeManager().GetDeltaTime());
         EXPECT_EQ((std::vector<int> {1, 2, 3, 4, 5, 6, 7, 8}), counts) << mainThread;
         snapshot = Take(*fountain);
         return snapshot;
@@ -225,23 +216,29 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
     ParticleData& p = fountain->GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
         EXPECT_LT(p.velocity[1][i], 0.0f + 1e-3f) << i;
+}
 
-    // A playing system hears of its moved transform at the next update, and only then: the
-    // emitter's velocity is the move over the frame, and nothing the frame after.
+// A playing system hears of its moved transform at the next update, and only then: the
+// emitter's velocity is the move over the frame, and nothing the frame after.
+void ProbeMovedTransform(plat::testing::LifecycleHarness& harness, ParticleSystem* fountain)
+{
     EXPECT_TRUE(fountain->HasTransformInterests());
     ASSERT_TRUE(harness.Step([&] { fountain->GetGameObject().GetTransform().SetPosition(Vector3f(1, 2, 3)); }));
-    ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_TRUE(harness.Frames(1, kFrame));
     EXPECT_EQ(Vector3f(1, 2, 3), fountain->GetPlayback().emitterPosition);
-    EXPECT_NEAR(1.0f / static_cast<float>(frame), fountain->GetPlayback().emitterVelocity.x, 1e-2f);
-    ASSERT_TRUE(harness.Frames(1, frame));
+    EXPECT_NEAR(1.0f / static_cast<float>(kFrame), fountain->GetPlayback().emitterVelocity.x, 1e-2f);
+    ASSERT_TRUE(harness.Frames(1, kFrame));
     EXPECT_EQ(Vector3f(1, 2, 3), fountain->GetPlayback().previousEmitterPosition);
     EXPECT_EQ(Vector3f(0, 0, 0), fountain->GetPlayback().emitterVelocity);
+}
 
-    // A read that changes the scaling mode refreshes the matrices at the next update, though
-    // the transform stays where it is: scaled by 2, the local mode scales the simulation, the
-    // shape mode only the shape.
+// A read that changes the scaling mode refreshes the matrices at the next update, though
+// the transform stays where it is: scaled by 2, the local mode scales the simulation, the
+// shape mode only the shape.
+void ProbeScalingModeRead(plat::testing::LifecycleHarness& harness, ParticleSystem* fountain)
+{
     ASSERT_TRUE(harness.Step([&] { fountain->GetGameObject().GetTransform().SetLocalScale(Vector3f(2, 2, 2)); }));
-    ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_TRUE(harness.Frames(1, kFrame));
     ASSERT_EQ(Vector3f(2, 2, 2), fountain->GetPlayback().simulationScale);
     ASSERT_TRUE(harness.Step([&] {
         TypeTree tree;
@@ -259,7 +256,7 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         EXPECT_NE(nullptr, fountain->GetGameObjectPtr());
         EXPECT_EQ(Vector3f(2, 2, 2), fountain->GetPlayback().simulationScale);
     }));
-    ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_TRUE(harness.Frames(1, kFrame));
     EXPECT_EQ(Vector3f(1, 1, 1), fountain->GetPlayback().simulationScale);
     EXPECT_EQ(Vector3f(2, 2, 2), fountain->GetPlayback().shapeScale);
     EXPECT_FALSE(fountain->GetPlayback().transformDirty);
@@ -267,24 +264,29 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         fountain->GetGameObject().GetTransform().SetLocalScale(Vector3f(1, 1, 1));
         fountain->GetSettings().scalingMode = 1;
     }));
+}
 
-    // The main settings and the emission module in the player's frames of 1/32 s, each system
-    // built at run time with a fixed seed, along its forward axis.
-    const auto build = [](const char* name, int space) {
-        GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
-        auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
-        ParticleSystemSettings& settings = system->GetSettings();
-        settings.autoRandomSeed = false;
-        settings.randomSeed = 3;
-        settings.moveWithTransform = space;
-        ParticleSystemModuleBlock& modules = system->GetModules();
-        modules.emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
-        modules.shape.enabled = false;
-        modules.initial.startSpeed.ResetToMode(kMMCScalar, 1.0f);
-        modules.initial.startLifetime.ResetToMode(kMMCScalar, 1.0f);
-        system->Stop(false, kStopEmittingAndClear);
-        return system;
-    };
+// A system built at run time with a fixed seed, along its forward axis, emitting nothing yet.
+ParticleSystem* BuildSystem(const char* name, int space)
+{
+    GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
+    auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+    ParticleSystemSettings& settings = system->GetSettings();
+    settings.autoRandomSeed = false;
+    settings.randomSeed = 3;
+    settings.moveWithTransform = space;
+    ParticleSystemModuleBlock& modules = system->GetModules();
+    modules.emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
+    modules.shape.enabled = false;
+    modules.initial.startSpeed.ResetToMode(kMMCScalar, 1.0f);
+    modules.initial.startLifetime.ResetToMode(kMMCScalar, 1.0f);
+    system->Stop(false, kStopEmittingAndClear);
+    return system;
+}
+
+// The main settings and the emission module in the player's frames of 1/32 s.
+void ProbeMainSettingsAndEmission(plat::testing::LifecycleHarness& harness)
+{
     ParticleSystem* trail = nullptr;
     ParticleSystem* bursts = nullptr;
     ParticleSystem* warm = nullptr;
@@ -292,10 +294,10 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
     ParticleSystem* local = nullptr;
     ASSERT_TRUE(harness.Step([&] {
         // 10 per unit moved; the emitter goes half a unit a frame.
-        trail = build("ByDistance", kSimulationSpaceWorld);
+        trail = BuildSystem("ByDistance", kSimulationSpaceWorld);
         trail->GetModules().emission.rateOverDistance.ResetToMode(kMMCScalar, 10.0f);
         // 3 at the start and again two frames later; a second burst of 2 at 0.125 s.
-        bursts = build("Bursts", kSimulationSpaceWorld);
+        bursts = BuildSystem("Bursts", kSimulationSpaceWorld);
         EmissionModule& emission = bursts->GetModules().emission;
         emission.burstCount = 2;
         emission.bursts[0].time = 0.0f;
@@ -306,24 +308,24 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         emission.bursts[1].countCurve.ResetToMode(kMMCScalar, 2.0f);
         emission.bursts[1].cycleCount = 1;
         // Looping and prewarmed: full from its first frame, 32 a second for a second.
-        warm = build("Prewarmed", kSimulationSpaceLocal);
+        warm = BuildSystem("Prewarmed", kSimulationSpaceLocal);
         warm->GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 32.0f);
         warm->GetSettings().prewarm = true;
         // Once for 0.125 s at 32 a second, then the particles live out their 0.25 s and the
         // object is switched off.
-        once = build("Once", kSimulationSpaceWorld);
+        once = BuildSystem("Once", kSimulationSpaceWorld);
         once->GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 32.0f);
         once->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.25f);
         once->GetSettings().looping = false;
         once->GetSettings().lengthInSec = 0.125f;
         once->GetSettings().stopAction = kStopActionDisable;
         // Local space: its particles move with it.
-        local = build("Local", kSimulationSpaceLocal);
+        local = BuildSystem("Local", kSimulationSpaceLocal);
         local->GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 32.0f);
         for (ParticleSystem* system : {trail, bursts, warm, once, local})
             system->Play(false);
     }));
-    ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_TRUE(harness.Frames(1, kFrame));
     EXPECT_EQ(0, trail->GetParticleCount());
     EXPECT_EQ(3, bursts->GetParticleCount());
     EXPECT_NEAR(32, warm->GetParticleCount(), 1);
@@ -335,7 +337,7 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
             trail->GetGameObject().GetTransform().SetPosition(Vector3f(0.5f * float(i + 1), 0, 0));
             local->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, 2.0f * float(i + 1)));
         }));
-        ASSERT_TRUE(harness.Frames(1, frame));
+        ASSERT_TRUE(harness.Frames(1, kFrame));
         byDistance.push_back(trail->GetParticleCount());
         byBurst.push_back(bursts->GetParticleCount());
         byRate.push_back(once->GetParticleCount());
@@ -357,14 +359,14 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         EXPECT_NEAR(0.0f, held.position[0][i], 1e-5f) << i;
         EXPECT_LE(held.position[2][i], 0.3f) << i;
     }
-    ASSERT_TRUE(harness.Frames(8, frame));
+    ASSERT_TRUE(harness.Frames(8, kFrame));
     EXPECT_EQ(0, once->GetParticleCount());
     EXPECT_TRUE(once->IsStopped());
     EXPECT_FALSE(once->GetGameObject().IsActiveInHierarchy());
     // Stopping without clearing lets the particles live on; a stop with clearing empties.
     ASSERT_TRUE(harness.Step([&] { local->Stop(false, kStopEmitting); }));
     const int living = local->GetParticleCount();
-    ASSERT_TRUE(harness.Frames(1, frame));
+    ASSERT_TRUE(harness.Frames(1, kFrame));
     EXPECT_GT(local->GetParticleCount(), 0);
     EXPECT_LE(local->GetParticleCount(), living);
     ASSERT_TRUE(harness.Step([&] {
@@ -373,8 +375,11 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         for (ParticleSystem* system : {trail, bursts, warm, once, local})
             DestroyGameObjectHierarchy(system->GetGameObject());
     }));
+}
 
-    // The script API reaches the same component.
+// The script API reaches the same component.
+void ProbeScriptApi(plat::testing::LifecycleHarness& harness, ParticleSystem* fountain)
+{
     ASSERT_TRUE(harness.Step([&] {
         auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(fountain));
         ASSERT_NE(nullptr, script);
@@ -395,9 +400,12 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         script->Play(false);
         EXPECT_TRUE(script->get_isPlaying());
     }));
+}
 
-    // A legacy clip animates a module setting by its path: the shape's radius from 1 to 3 over
-    // a second.
+// A legacy clip animates a module setting by its path: the shape's radius from 1 to 3 over
+// a second.
+void ProbeLegacyClip(plat::testing::LifecycleHarness& harness)
+{
     ParticleSystem* animated = nullptr;
     Animation* animator = nullptr;
     ASSERT_TRUE(harness.Step([&] {
@@ -420,14 +428,17 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         animator->AddClip(clip, "Widen", INT32_MIN, INT32_MAX, false);
         animator->Play("Widen", Animation::kStopSameLayer);
     }));
-    ASSERT_TRUE(harness.Frames(16, frame));
+    ASSERT_TRUE(harness.Frames(16, kFrame));
     const float played = static_cast<float>(animator->GetState("Widen")->GetTime());
     EXPECT_GT(played, 0.3f);
     EXPECT_NEAR(1.0f + 2.0f * played, animated->GetModules().shape.radius.value, 0.2f);
     ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(animated->GetGameObject()); }));
+}
 
-    // The same path through a playable graph: a clip playable into an animation output aimed
-    // at the system's game object sets the emission rate from 10 to 30 over a second.
+// The same path through a playable graph: a clip playable into an animation output aimed
+// at the system's game object sets the emission rate from 10 to 30 over a second.
+void ProbePlayableGraph(plat::testing::LifecycleHarness& harness)
+{
     ParticleSystem* driven = nullptr;
     PlayableGraph* graph = nullptr;
     AnimationClipPlayable* rate = nullptr;
@@ -452,7 +463,7 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         output->SetTarget(&object);
         graph->Play();
     }));
-    ASSERT_TRUE(harness.Frames(16, frame));
+    ASSERT_TRUE(harness.Frames(16, kFrame));
     const float sampled = static_cast<float>(rate->GetTime());
     EXPECT_GT(sampled, 0.3f);
     EXPECT_NEAR(10.0f + 20.0f * sampled, driven->GetModules().emission.rateOverTime.scalar, 1.0f);
@@ -460,119 +471,134 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         graph->Destroy();
         DestroyGameObjectHierarchy(driven->GetGameObject());
     }));
+}
 
-    // A death sub-emitter on the job queue: four short-lived particles, three sparks where each
-    // dies. The sparks are updated in a job of their own after their parent's, and the same
-    // seeds give the same sparks as the main-thread update. A second system that also bursts
-    // into the sparks, with no parent above it, finds their update of the frame done: it is
-    // told so every frame, and its sparks join at the sparks' next update.
-    const auto make = [](const char* name, const Vector3f& at) {
-        GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
-        object.GetTransform().SetPosition(at);
-        auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
-        system->GetSettings().moveWithTransform = kSimulationSpaceWorld;
-        system->GetSettings().looping = false;
-        system->GetSettings().autoRandomSeed = false;
-        system->GetSettings().randomSeed = 11;
-        ParticleSystemModuleBlock& modules = system->GetModules();
-        modules.emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
-        modules.emission.burstCount = 1;
-        modules.shape.enabled = false;
-        modules.initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
-        system->Stop(false, kStopEmittingAndClear);
-        return system;
-    };
-    const auto link = [](ParticleSystem& parent, ParticleSystem& sub) {
-        parent.GetModules().sub.enabled = true;
-        SubEmitterData death;
-        death.emitter = &sub;
-        death.type = kSubEmitterDeath;
-        parent.GetModules().sub.subEmitters.push_back(death);
-    };
-    const auto pop = [&](bool mainThread, bool secondParent, size_t& reported) {
-        ParticleSystem* popper = nullptr;
-        ParticleSystem* other = nullptr;
-        ParticleSystem* sparks = nullptr;
-        Snapshot snapshot;
-        EXPECT_TRUE(harness.Step([&] {
-            ParticleSystem::SetUpdatesOnMainThread(mainThread);
-            popper = make("Popper", Vector3f(4, 5, 6));
-            popper->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 4.0f);
-            popper->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
-            sparks = make("Sparks", Vector3f(0, 0, 0));
-            sparks->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 3.0f);
-            // Slow enough that no spark dies in the run, and moving, so that an extra update
-            // of the sparks would show.
-            sparks->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 100.0f);
-            sparks->GetModules().initial.startSpeed.ResetToMode(kMMCScalar, 1.0f);
-            // A play starts its generators from the fixed seed; it waits stopped for its parents.
-            sparks->Play(false);
-            sparks->Stop(false, kStopEmittingAndClear);
-            link(*popper, *sparks);
-            popper->Play(false);
-            if (secondParent)
-            {
-                other = make("OtherPopper", Vector3f(-4, 0, 0));
-                other->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
-                other->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
-                link(*other, *sparks);
-                other->Play(false);
-            }
-        }));
+// A system that bursts once, at rest, with a fixed seed.
+ParticleSystem* MakeBurster(const char* name, const Vector3f& at)
+{
+    GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
+    object.GetTransform().SetPosition(at);
+    auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+    system->GetSettings().moveWithTransform = kSimulationSpaceWorld;
+    system->GetSettings().looping = false;
+    system->GetSettings().autoRandomSeed = false;
+    system->GetSettings().randomSeed = 11;
+    ParticleSystemModuleBlock& modules = system->GetModules();
+    modules.emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
+    modules.emission.burstCount = 1;
+    modules.shape.enabled = false;
+    modules.initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
+    system->Stop(false, kStopEmittingAndClear);
+    return system;
+}
+
+void LinkDeathSubEmitter(ParticleSystem& parent, ParticleSystem& sub)
+{
+    parent.GetModules().sub.enabled = true;
+    SubEmitterData death;
+    death.emitter = &sub;
+    death.type = kSubEmitterDeath;
+    parent.GetModules().sub.subEmitters.push_back(death);
+}
+
+// One run of a popper into its sparks (and, with `secondParent`, of a second parent above
+// nothing); `reported` counts the logged reports of the sparks' update already done.
+Snapshot PopSparks(plat::testing::LifecycleHarness& harness, bool mainThread, bool secondParent, size_t& reported)
+{
+    ParticleSystem* popper = nullptr;
+    ParticleSystem* other = nullptr;
+    ParticleSystem* sparks = nullptr;
+    Snapshot snapshot;
+    EXPECT_TRUE(harness.Step([&] {
+        ParticleSystem::SetUpdatesOnMainThread(mainThread);
+        popper = MakeBurster("Popper", Vector3f(4, 5, 6));
+        popper->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 4.0f);
+        popper->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+        sparks = MakeBurster("Sparks", Vector3f(0, 0, 0));
+        sparks->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 3.0f);
+        // Slow enough that no spark dies in the run, and moving, so that an extra update
+        // of the sparks would show.
+        sparks->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 100.0f);
+        sparks->GetModules().initial.startSpeed.ResetToMode(kMMCScalar, 1.0f);
+        // A play starts its generators from the fixed seed; it waits stopped for its parents.
+        sparks->Play(false);
+        sparks->Stop(false, kStopEmittingAndClear);
+        LinkDeathSubEmitter(*popper, *sparks);
+        popper->Play(false);
+        if (secondParent)
         {
-            ScopedLogCapture log;
-            EXPECT_TRUE(harness.Frames(1, frame));
-            EXPECT_EQ(4, popper->GetParticleCount());
-            EXPECT_EQ(0, sparks->GetParticleCount());
-            EXPECT_TRUE(harness.Frames(5, frame));
-            EXPECT_EQ(0, popper->GetParticleCount());
-            EXPECT_EQ(secondParent ? 15 : 12, sparks->GetParticleCount());
-            reported = 0;
-            for (const CapturedLog& entry : log.Logs())
-            {
-                EXPECT_EQ("Sub-emitters must be children of the system that spawns them", entry.message);
-                EXPECT_EQ(other != nullptr ? other->GetInstanceID() : 0, entry.instanceID);
-                ++reported;
-            }
+            other = MakeBurster("OtherPopper", Vector3f(-4, 0, 0));
+            other->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
+            other->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+            LinkDeathSubEmitter(*other, *sparks);
+            other->Play(false);
         }
-        // The sparks joined the list when their parent first reached them: they finish their
-        // frames and their renderer is in the scene.
-        EXPECT_NE(-1, FindParticleSystemRenderer(*sparks)->GetSceneHandle());
-        EXPECT_TRUE(sparks->GetPlayback().updatedAsSubEmitter);
-        ParticleData& sparked = sparks->GetParticles();
-        const float dt = static_cast<float>(frame);
-        for (size_t i = 0; i < sparked.Count(); ++i)
+    }));
+    {
+        ScopedLogCapture log;
+        EXPECT_TRUE(harness.Frames(1, kFrame));
+        EXPECT_EQ(4, popper->GetParticleCount());
+        EXPECT_EQ(0, sparks->GetParticleCount());
+        EXPECT_TRUE(harness.Frames(5, kFrame));
+        EXPECT_EQ(0, popper->GetParticleCount());
+        EXPECT_EQ(secondParent ? 15 : 12, sparks->GetParticleCount());
+        reported = 0;
+        for (const CapturedLog& entry : log.Logs())
         {
-            const Vector3f at(sparked.position[0][i], sparked.position[1][i], sparked.position[2][i]);
-            const Vector3f from = at.x > 0.0f ? Vector3f(4, 5, 6) : Vector3f(-4, 0, 0);
-            // At a spark's speed of 1 for its age, updated once a frame: never more than the
-            // frames since its parent's particles died.
-            const float age = sparked.aliveTimePercent[i] * 0.01f * 100.0f;
-            EXPECT_NEAR(age, Magnitude(at - from), 1e-3f) << i;
-            EXPECT_LE(age, 3.0f * dt + 1e-4f) << i;
+            EXPECT_EQ("Sub-emitters must be children of the system that spawns them", entry.message);
+            EXPECT_EQ(other != nullptr ? other->GetInstanceID() : 0, entry.instanceID);
+            ++reported;
         }
-        snapshot = Take(*sparks);
-        EXPECT_TRUE(harness.Step([&] {
-            DestroyGameObjectHierarchy(popper->GetGameObject());
-            if (other != nullptr)
-                DestroyGameObjectHierarchy(other->GetGameObject());
-            DestroyGameObjectHierarchy(sparks->GetGameObject());
-            ParticleSystem::SetUpdatesOnMainThread(false);
-        }));
-        return snapshot;
-    };
+    }
+    // The sparks joined the list when their parent first reached them: they finish their
+    // frames and their renderer is in the scene.
+    EXPECT_NE(-1, FindParticleSystemRenderer(*sparks)->GetSceneHandle());
+    EXPECT_TRUE(sparks->GetPlayback().updatedAsSubEmitter);
+    ParticleData& sparked = sparks->GetParticles();
+    const float dt = static_cast<float>(kFrame);
+    for (size_t i = 0; i < sparked.Count(); ++i)
+    {
+        const Vector3f at(sparked.position[0][i], sparked.position[1][i], sparked.position[2][i]);
+        const Vector3f from = at.x > 0.0f ? Vector3f(4, 5, 6) : Vector3f(-4, 0, 0);
+        // At a spark's speed of 1 for its age, updated once a frame: never more than the
+        // frames since its parent's particles died.
+        const float age = sparked.aliveTimePercent[i] * 0.01f * 100.0f;
+        EXPECT_NEAR(age, Magnitude(at - from), 1e-3f) << i;
+        EXPECT_LE(age, 3.0f * dt + 1e-4f) << i;
+    }
+    snapshot = Take(*sparks);
+    EXPECT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(popper->GetGameObject());
+        if (other != nullptr)
+            DestroyGameObjectHierarchy(other->GetGameObject());
+        DestroyGameObjectHierarchy(sparks->GetGameObject());
+        ParticleSystem::SetUpdatesOnMainThread(false);
+    }));
+    return snapshot;
+}
+
+// A death sub-emitter on the job queue: four short-lived particles, three sparks where each
+// dies. The sparks are updated in a job of their own after their parent's, and the same
+// seeds give the same sparks as the main-thread update. A second system that also bursts
+// into the sparks, with no parent above it, finds their update of the frame done: it is
+// told so every frame, and its sparks join at the sparks' next update.
+void ProbeDeathSubEmitters(plat::testing::LifecycleHarness& harness)
+{
     size_t reported = 0;
-    const Snapshot onJobs = pop(false, false, reported);
+    const Snapshot onJobs = PopSparks(harness, false, false, reported);
     EXPECT_EQ(0u, reported);
-    const Snapshot onMainThread = pop(true, false, reported);
+    const Snapshot onMainThread = PopSparks(harness, true, false, reported);
     EXPECT_EQ(0u, reported);
     ASSERT_EQ(12u, onJobs.seeds.size());
     EXPECT_TRUE(onJobs == onMainThread);
-    pop(false, true, reported);
+    PopSparks(harness, false, true, reported);
     // One report in each of the six frames.
     EXPECT_EQ(6u, reported);
+}
 
-    // The level: its effect prefabs wait inactive, each with a particle system of its own.
+// The level: its effect prefabs wait inactive, each with a particle system of its own.
+void ProbeLevelEffects(plat::testing::LifecycleHarness& harness)
+{
     LoadSceneOperation* load = nullptr;
     ASSERT_TRUE(harness.Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
     ASSERT_NE(nullptr, load);
@@ -630,8 +656,11 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
         EXPECT_NE(-1, drawn->GetSceneHandle()) << name;
         ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*shown); }));
     }
+}
 
-    // The pickup's sparkle: a prefab of the particle system alone, which removes itself.
+// The pickup's sparkle: a prefab of the particle system alone, which removes itself.
+void ProbePickupSparkle(plat::testing::LifecycleHarness& harness)
+{
     GameObject* sparkle = FindRoot(Manifest::Particles::kPickupSparkle);
     ASSERT_NE(nullptr, sparkle);
     int32_t shownID = 0;
@@ -647,6 +676,35 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
     EXPECT_EQ(EffectNamed(Manifest::Particles::kPickupSparkle)->burst, sparkling->GetParticleCount());
     ASSERT_TRUE(harness.Frames(150));
     EXPECT_EQ(nullptr, Object::IDToPointer(shownID));
+}
+
+TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurstWhenShown)
+{
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    plat::testing::LifecycleHarness harness(bundle.Options());
+    ASSERT_TRUE(BootTestScene(harness, [] {
+        RegisterScriptModules();
+        // The player leaves the job queue to its host: this one has four workers, so the
+        // updates scheduled as jobs run on other threads than the main-thread ones.
+        if (GetJobQueueWorkerCount() == 0)
+            CreateJobQueue("Zizav Job System", "Worker Thread", 4);
+    }));
+    ASSERT_TRUE(harness.Frames(1));
+    ASSERT_GT(GetJobQueueWorkerCount(), 1);
+    EXPECT_EQ(&ParticleSystem::UpdateAll, gPlayerLoopCallbacks.entries[73]);
+    EXPECT_EQ(&ParticleSystem::FinishFrame, gPlayerLoopCallbacks.entries[84]);
+    ParticleSystem* fountain = nullptr;
+    ASSERT_TRUE(harness.Step([&] { fountain = MakeFountain(); }));
+    ASSERT_NO_FATAL_FAILURE(ProbeSameParticlesOnJobsAndMainThread(harness, fountain));
+    ASSERT_NO_FATAL_FAILURE(ProbeMovedTransform(harness, fountain));
+    ASSERT_NO_FATAL_FAILURE(ProbeScalingModeRead(harness, fountain));
+    ASSERT_NO_FATAL_FAILURE(ProbeMainSettingsAndEmission(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbeScriptApi(harness, fountain));
+    ASSERT_NO_FATAL_FAILURE(ProbeLegacyClip(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbePlayableGraph(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbeDeathSubEmitters(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbeLevelEffects(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbePickupSparkle(harness));
     harness.Terminate();
 }
 }

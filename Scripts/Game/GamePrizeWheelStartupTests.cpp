@@ -61,72 +61,123 @@ namespace
 {
 using namespace rewards_testing;
 
-class GamePrizeWheelStartup : public GameRewardsStartup
+// What the spins of the test wheel share: the player's gems and power-ups before them, the
+// catalogue, the spinner, the sound manager, the coin and gem labels, and what the tidy-up gives
+// back (the analytics switch, the reporter made for the test).
+struct SpinRig
 {
+    std::int32_t gems = 0;
+    std::int32_t powerUps = 0;
+    Cobblecart::LevelCatalog* catalog = nullptr;
+    Cobblecart::WheelSpinner* spinner = nullptr;
+    Cobblecart::GameSoundManager* sounds = nullptr;
+    ZizavEngine::GameObject* madeSounds = nullptr;
+    Cobblecart::SavedValueLabelA* coins = nullptr;
+    Cobblecart::SavedValueLabelB* gemLabel = nullptr;
+    ZizavEngine::TextMesh* coinText = nullptr;
+    ZizavEngine::TextMesh* gemText = nullptr;
+    bool analytics = false;
+    ZizavEngine::GameObject* reporterObject = nullptr;
 };
 
-TEST_F(GamePrizeWheelStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRisingCostAndGrantsItsPrizes)
+// The copies of the purchase sound the sound manager holds.
+int PurchaseSounds(Cobblecart::GameSoundManager* sounds)
 {
-    // Gems on one segment of weight 1, a power-up on one of weight 3, a part on one never drawn.
-    Cobblecart::LootWheel* wheel = nullptr;
-    std::vector<Cobblecart::LootWheelSegment*> segments;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        ZizavEngine::GameObject* root = NewObject("PrizeWheel");
-        root->SetActive(false);
-        ZizavEngine::GameObject* disc = NewObject("Disc", root);
-        struct Segment
-        {
-            float weight;
-            int display;
-            int kind;
-            int amount;
-            int powerUp;
-        };
-        const Segment made[] = {{1.0f, 1, 2, 40, 0}, {3.0f, 2, 3, 1, 2}, {0.0f, 3, 4, 1, 0}};
-        std::vector<ZizavEngine::GameObject*> displays;
-        std::vector<ZizavEngine::Transform*> anchors;
-        for (int i = 0; i < 3; ++i)
-        {
-            auto* segment = Cobblecart::AddComponentTo<Cobblecart::LootWheelSegment>(NewObject(("Segment" + std::to_string(i)).c_str(), disc));
-            segment->weight = made[i].weight;
-            segment->firstValue = i == 2 ? 0 : 5;
-            segment->displayIndex = made[i].display;
-            segment->rewardKind = made[i].kind;
-            segment->rewardAmount = made[i].amount;
-            segment->rewardPowerUpType = made[i].powerUp;
-            segment->rewardPart = i == 2 ? NewPrefab("WheelPart") : nullptr;
-            segment->angle = 120.0f * static_cast<float>(i);
-            segments.push_back(segment);
-            ZizavEngine::GameObject* holder = NewObject(("Display" + std::to_string(i)).c_str(), root);
-            ZizavEngine::GameObject* display = NewObject("Prize", holder);
-            NewObject(Texts::kWheelShownChild, display);
-            NewObject(Texts::kWheelHighlightChild, holder);
-            displays.push_back(display);
-            ZizavEngine::GameObject* anchor = NewObject(("Anchor" + std::to_string(i)).c_str(), root);
-            anchor->get_transform()->set_localScale(ZizavEngine::Vector3 {2.0f, 2.0f, 1.0f});
-            NewObject(Texts::kWheelAnchorTextChild, anchor)->SetActive(i == 0);
-            anchors.push_back(anchor->get_transform());
-        }
-        wheel = Cobblecart::AddComponentTo<Cobblecart::LootWheel>(root);
-        wheel->wheelTransform = disc->get_transform();
-        wheel->pointerTransform = NewObject("Pointer", root)->get_transform();
-        wheel->segments = ArrayOf(segments);
-        wheel->prizeDisplays = ArrayOf(displays);
-        wheel->prizeAnchors = ArrayOf(anchors);
-        wheel->spinButton = NewObject("SpinButton", root);
-        wheel->spinButtonText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(wheel->spinButton);
-        wheel->freeSpinLabel = NewObject("FreeLabel", root);
-        wheel->costLabel = NewObject("CostLabel", root);
-        wheel->currencyIconPrefab = NewPrefab("WheelGem");
-        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(NewObject("Face", wheel->currencyIconPrefab))->set_sortingOrder(7);
-        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(segments[2]->rewardPart)->set_sortingOrder(7);
-        wheel->amountTextPrefab = NewPrefab("WheelAmount");
-        Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Digits", wheel->amountTextPrefab));
-        root->set_layer(5);
-        root->SetActive(true);
-    }));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    ASSERT_TRUE(wheel->IsReady());
+    const std::string purchaseCopy = std::string(Manifest::Level::kSoundCopyPrefix) + "WheelPurchase";
+    int count = 0;
+    for (std::int32_t i = 0; i < sounds->get_transform()->get_childCount(); ++i)
+        if (Text(sounds->get_transform()->GetChild(i)->get_gameObject()->get_name()) == purchaseCopy)
+            ++count;
+    return count;
+}
+
+// The wheel spins the analytics client logged.
+std::vector<plat::AnalyticsClient::Event> SpinEvents()
+{
+    std::vector<plat::AnalyticsClient::Event> found;
+    for (const plat::AnalyticsClient::Event& event : plat::AnalyticsClient::Shared().Events())
+        if (event.name == Texts::kWheelSpinEvent)
+            found.push_back(event);
+    return found;
+}
+
+class GamePrizeWheelStartup : public GameRewardsStartup
+{
+protected:
+    // The probes of the test wheel, in the order the test runs them.
+    static Cobblecart::LootWheel* BuildTestWheel(std::vector<Cobblecart::LootWheelSegment*>& segments);
+    static void ProbeFreeFirstSpinAndPrizes(Cobblecart::LootWheel* wheel);
+    static void ProbePicksByWeight(Cobblecart::LootWheel* wheel, const std::vector<Cobblecart::LootWheelSegment*>& segments);
+    static void PrepareTickSounds(SpinRig& rig);
+    static void ProbeSpinnerArcs(Cobblecart::LootWheel* wheel, SpinRig& rig);
+    static void PrepareSpinLabels(SpinRig& rig);
+    static void ProbeFreeSpin(Cobblecart::LootWheel* wheel, const std::vector<Cobblecart::LootWheelSegment*>& segments, SpinRig& rig);
+    static void ProbePaidSpin(Cobblecart::LootWheel* wheel, SpinRig& rig);
+    static void ProbeTooFewCoins(Cobblecart::LootWheel* wheel, const std::vector<Cobblecart::LootWheelSegment*>& segments, SpinRig& rig);
+};
+
+// Gems on one segment of weight 1, a power-up on one of weight 3, a part on one never drawn.
+Cobblecart::LootWheel* GamePrizeWheelStartup::BuildTestWheel(std::vector<Cobblecart::LootWheelSegment*>& segments)
+{
+    ZizavEngine::GameObject* root = NewObject("PrizeWheel");
+    root->SetActive(false);
+    ZizavEngine::GameObject* disc = NewObject("Disc", root);
+    struct Segment
+    {
+        float weight;
+        int display;
+        int kind;
+        int amount;
+        int powerUp;
+    };
+    const Segment made[] = {{1.0f, 1, 2, 40, 0}, {3.0f, 2, 3, 1, 2}, {0.0f, 3, 4, 1, 0}};
+    std::vector<ZizavEngine::GameObject*> displays;
+    std::vector<ZizavEngine::Transform*> anchors;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* segment = Cobblecart::AddComponentTo<Cobblecart::LootWheelSegment>(NewObject(("Segment" + std::to_string(i)).c_str(), disc));
+        segment->weight = made[i].weight;
+        segment->firstValue = i == 2 ? 0 : 5;
+        segment->displayIndex = made[i].display;
+        segment->rewardKind = made[i].kind;
+        segment->rewardAmount = made[i].amount;
+        segment->rewardPowerUpType = made[i].powerUp;
+        segment->rewardPart = i == 2 ? NewPrefab("WheelPart") : nullptr;
+        segment->angle = 120.0f * static_cast<float>(i);
+        segments.push_back(segment);
+        ZizavEngine::GameObject* holder = NewObject(("Display" + std::to_string(i)).c_str(), root);
+        ZizavEngine::GameObject* display = NewObject("Prize", holder);
+        NewObject(Texts::kWheelShownChild, display);
+        NewObject(Texts::kWheelHighlightChild, holder);
+        displays.push_back(display);
+        ZizavEngine::GameObject* anchor = NewObject(("Anchor" + std::to_string(i)).c_str(), root);
+        anchor->get_transform()->set_localScale(ZizavEngine::Vector3 {2.0f, 2.0f, 1.0f});
+        NewObject(Texts::kWheelAnchorTextChild, anchor)->SetActive(i == 0);
+        anchors.push_back(anchor->get_transform());
+    }
+    auto* wheel = Cobblecart::AddComponentTo<Cobblecart::LootWheel>(root);
+    wheel->wheelTransform = disc->get_transform();
+    wheel->pointerTransform = NewObject("Pointer", root)->get_transform();
+    wheel->segments = ArrayOf(segments);
+    wheel->prizeDisplays = ArrayOf(displays);
+    wheel->prizeAnchors = ArrayOf(anchors);
+    wheel->spinButton = NewObject("SpinButton", root);
+    wheel->spinButtonText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(wheel->spinButton);
+    wheel->freeSpinLabel = NewObject("FreeLabel", root);
+    wheel->costLabel = NewObject("CostLabel", root);
+    wheel->currencyIconPrefab = NewPrefab("WheelGem");
+    Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(NewObject("Face", wheel->currencyIconPrefab))->set_sortingOrder(7);
+    Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(segments[2]->rewardPart)->set_sortingOrder(7);
+    wheel->amountTextPrefab = NewPrefab("WheelAmount");
+    Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Digits", wheel->amountTextPrefab));
+    root->set_layer(5);
+    root->SetActive(true);
+    return wheel;
+}
+
+// The first spin is free; the prizes stand at their anchors; the spins after it cost more.
+void GamePrizeWheelStartup::ProbeFreeFirstSpinAndPrizes(Cobblecart::LootWheel* wheel)
+{
     // The first spin is free.
     EXPECT_EQ(0, wheel->get_SpinCost());
     EXPECT_TRUE(wheel->get_FreeLook());
@@ -175,7 +226,11 @@ TEST_F(GamePrizeWheelStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRising
     // Spin 1 of segments summing 10 with A 100, B 0.5, C 1 costs 10 x round(6); spin 2 70.
     EXPECT_EQ(60, wheel->GetSpinCost(1));
     EXPECT_EQ(70, wheel->GetSpinCost(2));
+}
 
+// Picks follow the weights: a quarter, three quarters, never the weightless segment.
+void GamePrizeWheelStartup::ProbePicksByWeight(Cobblecart::LootWheel* wheel, const std::vector<Cobblecart::LootWheelSegment*>& segments)
+{
     std::map<Cobblecart::LootWheelSegment*, int> picks;
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Random::InitState(77);
@@ -186,13 +241,16 @@ TEST_F(GamePrizeWheelStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRising
     EXPECT_NEAR(0.75, picks[segments[1]] / 8000.0, 0.015);
     EXPECT_EQ(0, picks[segments[2]]);
     EXPECT_EQ(0, picks[nullptr]);
+}
 
-    // A free spin turns the wheel and grants the segment's prize when it stops.
+// 100 coins, and the catalogue's tick sound for the turning wheel.
+void GamePrizeWheelStartup::PrepareTickSounds(SpinRig& rig)
+{
+    Cobblecart::LevelCatalog*& catalog = rig.catalog;
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounterF(-Cobblecart::GameProgress::GetCurrencyB() + 100); }));
-    const std::int32_t gems = Cobblecart::GameProgress::GetCurrencyA();
-    const std::int32_t powerUps = Cobblecart::GameProgress::GetCounterA();
-    // The wheel ticks with the catalogue's sounds while it turns.
-    Cobblecart::LevelCatalog* catalog = Cobblecart::CachedBehaviour::get_sceneRef4();
+    rig.gems = Cobblecart::GameProgress::GetCurrencyA();
+    rig.powerUps = Cobblecart::GameProgress::GetCounterA();
+    catalog = Cobblecart::CachedBehaviour::get_sceneRef4();
     ASSERT_NE(nullptr, catalog);
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("WheelTick"));
@@ -201,21 +259,35 @@ TEST_F(GamePrizeWheelStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRising
         catalog->wheelTickSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(1);
         (*catalog->wheelTickSounds)[0] = source;
     }));
-    Cobblecart::WheelSpinner* spinner = wheel->get_Spinner();
+}
+
+// The wheel ticks with the catalogue's sounds while it turns; its spinner's arcs.
+void GamePrizeWheelStartup::ProbeSpinnerArcs(Cobblecart::LootWheel* wheel, SpinRig& rig)
+{
+    Cobblecart::WheelSpinner*& spinner = rig.spinner;
+    spinner = wheel->get_Spinner();
     ASSERT_NE(nullptr, spinner);
     // Segments at 0, 120 and 240 degrees own the arcs 300..60, 60..180 and 180..300.
     EXPECT_EQ(300.0f, spinner->FindArcStart(10.0f));
     EXPECT_EQ(60.0f, spinner->FindArcStart(100.0f));
     EXPECT_EQ(180.0f, spinner->FindArcStart(299.0f));
     EXPECT_EQ(0.0f, spinner->FindArcStart(60.0f));
-    // The spin refreshes the coin label, plays the purchase sound when it costs, and logs itself.
-    Cobblecart::GameSoundManager* sounds = nullptr;
-    ZizavEngine::GameObject* madeSounds = nullptr;
-    Cobblecart::SavedValueLabelA* coins = nullptr;
-    Cobblecart::SavedValueLabelB* gemLabel = nullptr;
-    ZizavEngine::TextMesh* coinText = nullptr;
-    ZizavEngine::TextMesh* gemText = nullptr;
-    const bool analytics = Cobblecart::GameConfig::get_AnalyticsEnabled();
+}
+
+// The spins' stage: the purchase sound, the sound manager, the coin and gem labels, analytics
+// on.
+void GamePrizeWheelStartup::PrepareSpinLabels(SpinRig& rig)
+{
+    Cobblecart::LevelCatalog*& catalog = rig.catalog;
+    Cobblecart::GameSoundManager*& sounds = rig.sounds;
+    ZizavEngine::GameObject*& madeSounds = rig.madeSounds;
+    Cobblecart::SavedValueLabelA*& coins = rig.coins;
+    Cobblecart::SavedValueLabelB*& gemLabel = rig.gemLabel;
+    ZizavEngine::TextMesh*& coinText = rig.coinText;
+    ZizavEngine::TextMesh*& gemText = rig.gemText;
+    bool& analytics = rig.analytics;
+    ZizavEngine::GameObject*& reporterObject = rig.reporterObject;
+    analytics = Cobblecart::GameConfig::get_AnalyticsEnabled();
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("WheelPurchase"));
         holder->SetActive(false);
@@ -238,7 +310,6 @@ TEST_F(GamePrizeWheelStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRising
         Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
     }));
     // The menu has no reporter of its own: one for this test.
-    ZizavEngine::GameObject* reporterObject = nullptr;
     if (Cobblecart::AnalyticsReporter::GetEnabled() == nullptr)
     {
         ASSERT_TRUE(s_Harness->Step([&] {
@@ -249,33 +320,32 @@ TEST_F(GamePrizeWheelStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRising
     ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_EQ(coins, Cobblecart::SavedValueLabelA::get_Instance());
     ASSERT_EQ(gemLabel, Cobblecart::SavedValueLabelB::get_Instance());
-    const std::string purchaseCopy = std::string(Manifest::Level::kSoundCopyPrefix) + "WheelPurchase";
-    const auto purchaseSounds = [&] {
-        int count = 0;
-        for (std::int32_t i = 0; i < sounds->get_transform()->get_childCount(); ++i)
-            if (Text(sounds->get_transform()->GetChild(i)->get_gameObject()->get_name()) == purchaseCopy)
-                ++count;
-        return count;
-    };
-    const auto spinEvents = [] {
-        std::vector<plat::AnalyticsClient::Event> found;
-        for (const plat::AnalyticsClient::Event& event : plat::AnalyticsClient::Shared().Events())
-            if (event.name == Texts::kWheelSpinEvent)
-                found.push_back(event);
-        return found;
-    };
-    const size_t eventsBefore = spinEvents().size();
+}
+
+// A free spin turns the wheel and grants the segment's prize when it stops.
+// The spin refreshes the coin label, plays the purchase sound when it costs, and logs itself.
+void GamePrizeWheelStartup::ProbeFreeSpin(Cobblecart::LootWheel* wheel, const std::vector<Cobblecart::LootWheelSegment*>& segments, SpinRig& rig)
+{
+    const std::int32_t gems = rig.gems;
+    const std::int32_t powerUps = rig.powerUps;
+    Cobblecart::WheelSpinner*& spinner = rig.spinner;
+    Cobblecart::GameSoundManager*& sounds = rig.sounds;
+    Cobblecart::SavedValueLabelA*& coins = rig.coins;
+    Cobblecart::SavedValueLabelB*& gemLabel = rig.gemLabel;
+    ZizavEngine::TextMesh*& coinText = rig.coinText;
+    ZizavEngine::TextMesh*& gemText = rig.gemText;
+    const size_t eventsBefore = SpinEvents().size();
     int played = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
         coinText->set_text(System::String::New("stale"));
         gemText->set_text(System::String::New("stale"));
-        played = purchaseSounds();
+        played = PurchaseSounds(sounds);
         wheel->Spin();
         // Free: no purchase sound.
-        EXPECT_EQ(played, purchaseSounds());
+        EXPECT_EQ(played, PurchaseSounds(sounds));
     }));
     EXPECT_EQ(std::to_string(coins->GetValue()), Text(coinText->get_text()));
-    const std::vector<plat::AnalyticsClient::Event> logged = spinEvents();
+    const std::vector<plat::AnalyticsClient::Event> logged = SpinEvents();
     if (Cobblecart::AnalyticsReporter::GetEnabled() != nullptr)
     {
         ASSERT_EQ(eventsBefore + 1, logged.size());
@@ -337,20 +407,38 @@ TEST_F(GamePrizeWheelStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRising
     EXPECT_EQ("Spin 60", Text(wheel->spinButtonText->get_text()));
     EXPECT_FALSE(wheel->freeSpinLabel->get_activeSelf());
     EXPECT_TRUE(wheel->costLabel->get_activeSelf());
+}
+
+// A paid spin: the purchase sound, what is left on the coin label, and the next cost.
+void GamePrizeWheelStartup::ProbePaidSpin(Cobblecart::LootWheel* wheel, SpinRig& rig)
+{
+    Cobblecart::GameSoundManager*& sounds = rig.sounds;
+    Cobblecart::SavedValueLabelA*& coins = rig.coins;
+    ZizavEngine::TextMesh*& coinText = rig.coinText;
+    int played = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
         coinText->set_text(System::String::New("stale"));
-        played = purchaseSounds();
+        played = PurchaseSounds(sounds);
         wheel->Spin();
         // Paid: the purchase sound, and the coin label shows what is left.
-        EXPECT_EQ(played + 1, purchaseSounds());
+        EXPECT_EQ(played + 1, PurchaseSounds(sounds));
     }));
     EXPECT_EQ(std::to_string(coins->GetValue()), Text(coinText->get_text()));
     for (int frame = 0; frame < 600 && wheel->get_Spinning(); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1, 0.05));
     EXPECT_EQ(40, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(70, wheel->get_SpinCost());
-    // Too few coins: the coin panel opens and the button goes; nothing is paid. Closing the
-    // panel brings the button back.
+}
+
+// Too few coins: the coin panel opens and the button goes; nothing is paid. Closing the
+// panel brings the button back.
+void GamePrizeWheelStartup::ProbeTooFewCoins(Cobblecart::LootWheel* wheel, const std::vector<Cobblecart::LootWheelSegment*>& segments, SpinRig& rig)
+{
+    Cobblecart::LevelCatalog*& catalog = rig.catalog;
+    ZizavEngine::GameObject*& madeSounds = rig.madeSounds;
+    Cobblecart::SavedValueLabelA*& coins = rig.coins;
+    bool& analytics = rig.analytics;
+    ZizavEngine::GameObject*& reporterObject = rig.reporterObject;
     Cobblecart::PanelHost* host = Cobblecart::PanelHost::get_Instance();
     ASSERT_NE(nullptr, host);
     // The current screen's shop panel: a bare one here, the host given back its own afterwards.
@@ -397,6 +485,24 @@ TEST_F(GamePrizeWheelStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRising
             ZizavEngine::Object::Destroy(madeSounds);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GamePrizeWheelStartup, ThePrizeWheelPicksSegmentsByWeightChargesItsRisingCostAndGrantsItsPrizes)
+{
+    Cobblecart::LootWheel* wheel = nullptr;
+    std::vector<Cobblecart::LootWheelSegment*> segments;
+    ASSERT_TRUE(s_Harness->Step([&] { wheel = BuildTestWheel(segments); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(wheel->IsReady());
+    ASSERT_NO_FATAL_FAILURE(ProbeFreeFirstSpinAndPrizes(wheel));
+    ASSERT_NO_FATAL_FAILURE(ProbePicksByWeight(wheel, segments));
+    SpinRig rig;
+    ASSERT_NO_FATAL_FAILURE(PrepareTickSounds(rig));
+    ASSERT_NO_FATAL_FAILURE(ProbeSpinnerArcs(wheel, rig));
+    ASSERT_NO_FATAL_FAILURE(PrepareSpinLabels(rig));
+    ASSERT_NO_FATAL_FAILURE(ProbeFreeSpin(wheel, segments, rig));
+    ASSERT_NO_FATAL_FAILURE(ProbePaidSpin(wheel, rig));
+    ASSERT_NO_FATAL_FAILURE(ProbeTooFewCoins(wheel, segments, rig));
 }
 
 TEST_F(GamePrizeWheelStartup, TheDataSetsPrizeWheelSpinsToRestInsideThePaidSectorWhileItsPointerFlaps)

@@ -350,6 +350,283 @@ std::pair<ColorRGBA32, ColorRGBA32> CommandBufferDrawMeshPixels(Mesh& mesh, Mate
     return pixels;
 }
 
+// The ground's mesh and its renderer.
+void ProbeGround(uint32_t stripVertices, Mesh*& strip, MeshRenderer*& groundRenderer)
+{
+    namespace Garage = Manifest::Garage;
+    GameObject* ground = FindRoot(Garage::kGround);
+    ASSERT_NE(nullptr, ground);
+    MeshFilter* groundFilter = ground->QueryComponent<MeshFilter>();
+    ASSERT_NE(nullptr, groundFilter);
+    strip = groundFilter->GetSharedMesh();
+    ASSERT_NE(nullptr, strip);
+    EXPECT_STREQ(Manifest::Meshes::kGroundStrip, strip->GetName());
+    EXPECT_EQ(stripVertices, strip->GetVertexCount());
+    ASSERT_EQ(1u, strip->GetSubMeshCount());
+    EXPECT_EQ(kPrimitiveTriangleStrip, strip->GetSubMesh(0).topology);
+    ExpectNear(Vector3f(0, 0.5f, 0), strip->GetBounds().m_Center, 1e-6f, "strip centre");
+    ExpectNear(Vector3f(0.5f, 0, 0.5f), strip->GetBounds().m_Extent, 1e-6f, "strip extent");
+
+    // The ground's renderer draws the strip over its scaled box.
+    groundRenderer = ground->QueryComponent<MeshRenderer>();
+    ASSERT_NE(nullptr, groundRenderer);
+    EXPECT_EQ(strip, groundRenderer->GetCachedMesh());
+    ASSERT_NE(-1, groundRenderer->GetSceneHandle());
+    EXPECT_EQ(groundRenderer, GetGlobalIntermediateRenderers().GetNode(groundRenderer->GetSceneHandle()).renderer);
+    ExpectNear(Vector3f(0, -0.5f, 0), groundRenderer->GetWorldAABB().m_Center, 1e-5f, "ground centre");
+    ExpectNear(Vector3f(20, 0, 2), groundRenderer->GetWorldAABB().m_Extent, 1e-5f, "ground extent");
+}
+
+// The goal's quad: four red vertices with normals and texture coordinates.
+void ProbeGoalQuad(Mesh*& quad)
+{
+    namespace Garage = Manifest::Garage;
+    GameObject* goal = FindRoot(Garage::kGoal);
+    ASSERT_NE(nullptr, goal);
+    quad = goal->QueryComponent<MeshFilter>()->GetSharedMesh();
+    ASSERT_NE(nullptr, quad);
+    EXPECT_STREQ(Manifest::Meshes::kQuad, quad->GetName());
+    EXPECT_EQ(4u, quad->GetVertexCount());
+    EXPECT_EQ(kShaderChannelsVertexBit | kShaderChannelsNormalBit | kShaderChannelsColorBit | (1u << kShaderChannelTexCoord0),
+        quad->GetAvailableChannels());
+    ColorRGBA32 colors[4];
+    quad->ExtractColors32(colors);
+    EXPECT_EQ(255, colors[0].r);
+    EXPECT_EQ(0, colors[0].g);
+}
+
+// The crates' cube, one mesh for all: the 24 corners of a unit cube on their faces.
+void ProbeCrateCube(Mesh*& cube)
+{
+    namespace Garage = Manifest::Garage;
+    for (const char* name : Garage::kCrates)
+    {
+        GameObject* crate = FindRoot(name);
+        ASSERT_NE(nullptr, crate) << name;
+        Mesh* mesh = crate->QueryComponent<MeshFilter>()->GetSharedMesh();
+        ASSERT_NE(nullptr, mesh) << name;
+        // One mesh object drawn by all crates.
+        if (cube != nullptr)
+        {
+            EXPECT_EQ(cube, mesh) << name;
+        }
+        cube = mesh;
+    }
+    EXPECT_STREQ(Manifest::Meshes::kCube, cube->GetName());
+    ASSERT_EQ(24u, cube->GetVertexCount());
+    EXPECT_EQ(36u, cube->GetTotalIndexCount());
+    ExpectNear(Vector3f::zero, cube->GetBounds().m_Center, 1e-6f, "cube centre");
+    ExpectNear(Vector3f(0.5f, 0.5f, 0.5f), cube->GetBounds().m_Extent, 1e-6f, "cube extent");
+    Vector3f positions[24];
+    Vector3f normals[24];
+    cube->ExtractPositions(positions);
+    cube->ExtractNormals(normals);
+    for (int v = 0; v < 24; ++v)
+    {
+        // Every corner of a unit cube, on the face its normal names.
+        EXPECT_EQ(0.5f, std::fabs(positions[v].x)) << v;
+        EXPECT_EQ(0.5f, Dot(positions[v], normals[v])) << v;
+    }
+}
+
+// Loaded meshes reach the device on load.
+void ProbeUploads(Mesh* cube, Mesh* strip, uint32_t stripVertices)
+{
+    if (IsGfxDevice())
+    {
+        EXPECT_FALSE(cube->IsDirty());
+        ASSERT_NE(nullptr, cube->GetBuffers().vertexStreams[0].buffer);
+        EXPECT_EQ(24u * 32u, cube->GetBuffers().vertexStreams[0].buffer->GetSize());
+        ASSERT_NE(nullptr, strip->GetBuffers().indexBuffer);
+        // The strip goes to the device with its triangle list after it.
+        EXPECT_EQ(2u * (stripVertices + 3 * 2 * Manifest::Meshes::kGroundStripSegments), strip->GetBuffers().indexBuffer->GetSize());
+    }
+}
+
+// The sculpture's script read its quad, reshaped a copy and gave its filter a mesh it built.
+void ProbeSculpture(Mesh* quad)
+{
+    namespace Garage = Manifest::Garage;
+    const ::Garage::SculptorJournal& sculptor = ::Garage::GetSculptorJournal();
+    EXPECT_EQ(1, sculptor.starts);
+    EXPECT_EQ(4, sculptor.vertexCount);
+    EXPECT_EQ(6, sculptor.triangleIndices);
+    EXPECT_FLOAT_EQ(1.0f, sculptor.stretchedExtentX);
+    EXPECT_FALSE(sculptor.normalsAfterRemoval);
+    EXPECT_TRUE(sculptor.normalsAfterRecalc);
+    EXPECT_FLOAT_EQ(1.0f, std::fabs(sculptor.recalculatedNormalZ));
+    EXPECT_EQ(3, sculptor.madeVertexCount);
+    EXPECT_EQ(3, sculptor.madeTriangleIndices);
+    EXPECT_FLOAT_EQ(1.0f, sculptor.madeExtentY);
+    // Two copies of the triangle, the second moved 3 along x: x from 0 to 4.
+    EXPECT_TRUE(sculptor.combineSourceReadBack);
+    EXPECT_EQ(6, sculptor.combinedVertexCount);
+    EXPECT_EQ(2, sculptor.combinedSubMeshCount);
+    EXPECT_FLOAT_EQ(2.0f, sculptor.combinedExtentX);
+    GameObject* ledge = FindRoot(Garage::kLedge);
+    ASSERT_NE(nullptr, ledge);
+    Transform* sculpture = ledge->GetTransform().Find(Garage::kSculpture);
+    ASSERT_NE(nullptr, sculpture);
+    Mesh* made = sculpture->GetGameObject().QueryComponent<MeshFilter>()->GetSharedMesh();
+    ASSERT_NE(nullptr, made);
+    EXPECT_NE(quad, made);
+    EXPECT_EQ(3u, made->GetVertexCount());
+    dynamic_array<uint32_t> triangle(kMemTempAlloc);
+    made->GetTriangles(triangle, 0, true);
+    EXPECT_EQ((std::vector<uint32_t> {0, 2, 1}), std::vector<uint32_t>(triangle.begin(), triangle.end()));
+    // Normals of the wrong count are refused with their message and the mesh keeps its own
+    // (the data set's scripts no longer provoke this in every run).
+    {
+        ScopedLogCapture log;
+        const Vector3f wrong[2] = {};
+        const bool hadNormals = made->HasChannel(kShaderChannelNormal);
+        EXPECT_FALSE(made->SetNormals(wrong, 2));
+        EXPECT_EQ(hadNormals, made->HasChannel(kShaderChannelNormal));
+        ASSERT_EQ(1u, log.Errors().size());
+        EXPECT_NE(std::string::npos, log.Errors()[0].find("Mesh.normals is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.")) << log.Errors()[0];
+    }
+    // The shared quad kept its shape: the script stretched the filter's own copy.
+    ExpectNear(Vector3f(0.5f, 0.5f, 0), quad->GetBounds().m_Extent, 1e-6f, "quad extent");
+}
+
+// The renderer group manager runs in its player-loop slot; the data set has no groups, so
+// the cameras' culling gets no group records.
+void ProbeRendererGroups()
+{
+    ASSERT_NE(nullptr, RendererGroupManager::Get());
+    EXPECT_EQ(&RendererGroupManager::Update, gPlayerLoopCallbacks.entries[RendererGroupManager::kPlayerLoopSlot]);
+    dynamic_array<RendererGroupRecord> groupRecords(kMemTempAlloc);
+    RendererGroupManager::Get()->CopyRecords(groupRecords);
+    EXPECT_TRUE(groupRecords.empty());
+}
+
+// The orange of the temporary texture reached the render texture, and the frame's own
+// target is active again.
+void ProbeCommandBufferBlit(plat::testing::LifecycleHarness& harness)
+{
+    ColorRGBA32 blitted {};
+    bool restored = false;
+    ASSERT_TRUE(harness.Step([&] { blitted = CommandBufferBlitPixel(restored); }));
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(255, blitted.r);
+    EXPECT_NEAR(128, blitted.g, 2);
+    EXPECT_EQ(0, blitted.b);
+    EXPECT_EQ(255, blitted.a);
+}
+
+// Plug-in commands carry their callbacks in the stream: both run on the player's device,
+// and the clear after them still lands.
+void ProbePluginEvents(plat::testing::LifecycleHarness& harness)
+{
+    g_StartupPluginCalls.clear();
+    ColorRGBA32 cleared {};
+    ASSERT_TRUE(harness.Step([&] { cleared = CommandBufferPluginPixel(); }));
+    EXPECT_EQ((std::vector<std::string> {"event 12", "blit 6 from a texture to a surface command 3"}), g_StartupPluginCalls);
+    EXPECT_EQ((std::vector<int> {0, 255, 0, 255}), (std::vector<int> {cleared.r, cleared.g, cleared.b, cleared.a}));
+}
+
+// A plug-in texture update fills the texture with the plug-in's pixels between its two
+// events, told the texture's size and pixel bytes.
+void ProbePluginTextureUpdate(plat::testing::LifecycleHarness& harness)
+{
+    g_StartupPluginCalls.clear();
+    ColorRGBA32 updated {};
+    ASSERT_TRUE(harness.Step([&] { updated = CommandBufferTextureUpdatePixel(); }));
+    EXPECT_EQ((std::vector<std::string> {"update 7 user 21 8x8 by 4", "update 8 user 21 8x8 by 4"}), g_StartupPluginCalls);
+    EXPECT_EQ((std::vector<int> {160, 0, 200, 255}), (std::vector<int> {updated.r, updated.g, updated.b, updated.a}));
+}
+
+// A command buffer's mesh draws with a property block take its colour; the same material
+// without one keeps its own.
+void ProbeCommandBufferMeshDraw(plat::testing::LifecycleHarness& harness)
+{
+    MeshRenderer* crateRenderer = FindRoot(Manifest::Garage::kCrates[0])->QueryComponent<MeshRenderer>();
+    ASSERT_NE(nullptr, crateRenderer);
+    Material* crateMaterial = RendererGetSharedMaterial(*crateRenderer);
+    ASSERT_NE(nullptr, crateMaterial);
+    ASSERT_NE(nullptr, crateRenderer->GetCachedMesh());
+    std::pair<ColorRGBA32, ColorRGBA32> drawn {};
+    ASSERT_TRUE(harness.Step([&] { drawn = CommandBufferDrawMeshPixels(*crateRenderer->GetCachedMesh(), *crateMaterial); }));
+    EXPECT_EQ((std::vector<int> {0, 0, 255}), (std::vector<int> {drawn.first.r, drawn.first.g, drawn.first.b}));
+    float own[4];
+    crateMaterial->GetColor(ShaderLab::GetPropertyID("_Color"), own);
+    EXPECT_NEAR(own[0] * 255.0f, drawn.second.r, 2.0f);
+    EXPECT_NEAR(own[1] * 255.0f, drawn.second.g, 2.0f);
+    EXPECT_NEAR(own[2] * 255.0f, drawn.second.b, 2.0f);
+}
+
+// Animation curves reach the crates' renderers through the registered bindings: a
+// material reference curve swaps the first slot, a colour channel curve writes the
+// renderer's own block and reads back from it.
+void ProbeAnimationBindings(plat::testing::LifecycleHarness& harness, const RecordingAnimation& animation, MeshRenderer* groundRenderer)
+{
+    namespace Garage = Manifest::Garage;
+    const IAnimationBinding* materials = nullptr;
+    const IAnimationBinding* properties = nullptr;
+    std::vector<int> rendererKinds, spriteKinds;
+    for (const RecordingAnimation::Registration& r : animation.registrations)
+    {
+        // Script behaviours register their own binding as well.
+        if (r.type == TypeOf<NuboBehaviour>())
+            continue;
+        // So do particle systems, for their animatable properties.
+        if (std::string(r.type->className) == "ParticleSystem")
+            continue;
+        // And line renderers, for their width.
+        if (std::string(r.type->className) == "LineRenderer")
+        {
+            EXPECT_EQ(29, r.kind);
+            continue;
+        }
+        (r.type == TypeOf<Renderer>() ? rendererKinds : spriteKinds).push_back(r.kind);
+        if (r.kind == kBindRendererMaterials)
+            materials = r.binding;
+        if (r.kind == kBindRendererMaterialProperties)
+            properties = r.binding;
+    }
+    EXPECT_EQ((std::vector<int> {21, 22, 26}), rendererKinds);
+    // The sprite renderer type, for the badge, adds its sprite binding.
+    EXPECT_EQ((std::vector<int> {23}), spriteKinds);
+    ASSERT_NE(nullptr, materials);
+    ASSERT_NE(nullptr, properties);
+    MeshRenderer* crate = FindRoot(Garage::kCrates[0])->QueryComponent<MeshRenderer>();
+    const int32_t groundMaterial = groundRenderer->GetMaterial(0);
+    const int32_t crateMaterial = crate->GetMaterial(0);
+    ASSERT_NE(groundMaterial, crateMaterial);
+    GenericBinding record {0, true};
+    ASSERT_TRUE(materials->ResolveAttribute(EngineString("m_Materials.Array.data[0]"), true, record));
+    BoundCurve slot {crate, 0};
+    ASSERT_NE(nullptr, materials->BindCurve(*crate, record, slot));
+    materials->WriteReferenceValue(slot, groundMaterial);
+    EXPECT_EQ(groundMaterial, crate->GetMaterial(0));
+    ASSERT_TRUE(harness.Frames(1));
+    materials->WriteReferenceValue(slot, crateMaterial);
+    EXPECT_EQ(crateMaterial, materials->ReadReferenceValue(slot));
+
+    record = GenericBinding {0, false};
+    ASSERT_TRUE(properties->ResolveAttribute(EngineString("material._Color.g"), false, record));
+    BoundCurve green {crate, 0};
+    ASSERT_NE(nullptr, properties->BindCurve(*crate, record, green));
+    EXPECT_EQ(nullptr, crate->GetPropertyBlock());
+    properties->WriteFloatValue(green, 0.25f);
+    ASSERT_NE(nullptr, crate->GetPropertyBlock());
+    EXPECT_NEAR(0.25f, properties->ReadFloatValue(green), 1e-5f);
+}
+
+// Once the crates have fallen, their renderers' bounds are where they are.
+void ProbeCratesFollowed(plat::testing::LifecycleHarness& harness)
+{
+    namespace Garage = Manifest::Garage;
+    ASSERT_TRUE(harness.Frames(240));
+    for (const char* name : Garage::kCrates)
+    {
+        GameObject* crate = FindRoot(name);
+        MeshRenderer* renderer = crate->QueryComponent<MeshRenderer>();
+        ASSERT_NE(nullptr, renderer) << name;
+        ExpectNear(crate->GetTransform().GetPosition(), renderer->GetWorldAABB().m_Center, 1e-4f, name);
+    }
+}
+
 TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowTheCrates)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -363,241 +640,23 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
         ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(1));
 
-        namespace Garage = Manifest::Garage;
-        GameObject* ground = FindRoot(Garage::kGround);
-        ASSERT_NE(nullptr, ground);
-        MeshFilter* groundFilter = ground->QueryComponent<MeshFilter>();
-        ASSERT_NE(nullptr, groundFilter);
-        Mesh* strip = groundFilter->GetSharedMesh();
-        ASSERT_NE(nullptr, strip);
-        EXPECT_STREQ(Manifest::Meshes::kGroundStrip, strip->GetName());
         const uint32_t stripVertices = 2 * (Manifest::Meshes::kGroundStripSegments + 1);
-        EXPECT_EQ(stripVertices, strip->GetVertexCount());
-        ASSERT_EQ(1u, strip->GetSubMeshCount());
-        EXPECT_EQ(kPrimitiveTriangleStrip, strip->GetSubMesh(0).topology);
-        ExpectNear(Vector3f(0, 0.5f, 0), strip->GetBounds().m_Center, 1e-6f, "strip centre");
-        ExpectNear(Vector3f(0.5f, 0, 0.5f), strip->GetBounds().m_Extent, 1e-6f, "strip extent");
-
-        // The ground's renderer draws the strip over its scaled box.
-        MeshRenderer* groundRenderer = ground->QueryComponent<MeshRenderer>();
-        ASSERT_NE(nullptr, groundRenderer);
-        EXPECT_EQ(strip, groundRenderer->GetCachedMesh());
-        ASSERT_NE(-1, groundRenderer->GetSceneHandle());
-        EXPECT_EQ(groundRenderer, GetGlobalIntermediateRenderers().GetNode(groundRenderer->GetSceneHandle()).renderer);
-        ExpectNear(Vector3f(0, -0.5f, 0), groundRenderer->GetWorldAABB().m_Center, 1e-5f, "ground centre");
-        ExpectNear(Vector3f(20, 0, 2), groundRenderer->GetWorldAABB().m_Extent, 1e-5f, "ground extent");
-
-        GameObject* goal = FindRoot(Garage::kGoal);
-        ASSERT_NE(nullptr, goal);
-        Mesh* quad = goal->QueryComponent<MeshFilter>()->GetSharedMesh();
-        ASSERT_NE(nullptr, quad);
-        EXPECT_STREQ(Manifest::Meshes::kQuad, quad->GetName());
-        EXPECT_EQ(4u, quad->GetVertexCount());
-        EXPECT_EQ(kShaderChannelsVertexBit | kShaderChannelsNormalBit | kShaderChannelsColorBit | (1u << kShaderChannelTexCoord0),
-            quad->GetAvailableChannels());
-        ColorRGBA32 colors[4];
-        quad->ExtractColors32(colors);
-        EXPECT_EQ(255, colors[0].r);
-        EXPECT_EQ(0, colors[0].g);
-
+        Mesh* strip = nullptr;
+        MeshRenderer* groundRenderer = nullptr;
+        Mesh* quad = nullptr;
         Mesh* cube = nullptr;
-        for (const char* name : Garage::kCrates)
-        {
-            GameObject* crate = FindRoot(name);
-            ASSERT_NE(nullptr, crate) << name;
-            Mesh* mesh = crate->QueryComponent<MeshFilter>()->GetSharedMesh();
-            ASSERT_NE(nullptr, mesh) << name;
-            // One mesh object drawn by all crates.
-            if (cube != nullptr)
-            {
-                EXPECT_EQ(cube, mesh) << name;
-            }
-            cube = mesh;
-        }
-        EXPECT_STREQ(Manifest::Meshes::kCube, cube->GetName());
-        ASSERT_EQ(24u, cube->GetVertexCount());
-        EXPECT_EQ(36u, cube->GetTotalIndexCount());
-        ExpectNear(Vector3f::zero, cube->GetBounds().m_Center, 1e-6f, "cube centre");
-        ExpectNear(Vector3f(0.5f, 0.5f, 0.5f), cube->GetBounds().m_Extent, 1e-6f, "cube extent");
-        Vector3f positions[24];
-        Vector3f normals[24];
-        cube->ExtractPositions(positions);
-        cube->ExtractNormals(normals);
-        for (int v = 0; v < 24; ++v)
-        {
-            // Every corner of a unit cube, on the face its normal names.
-            EXPECT_EQ(0.5f, std::fabs(positions[v].x)) << v;
-            EXPECT_EQ(0.5f, Dot(positions[v], normals[v])) << v;
-        }
-
-        // Loaded meshes reach the device on load.
-        if (IsGfxDevice())
-        {
-            EXPECT_FALSE(cube->IsDirty());
-            ASSERT_NE(nullptr, cube->GetBuffers().vertexStreams[0].buffer);
-            EXPECT_EQ(24u * 32u, cube->GetBuffers().vertexStreams[0].buffer->GetSize());
-            ASSERT_NE(nullptr, strip->GetBuffers().indexBuffer);
-            // The strip goes to the device with its triangle list after it.
-            EXPECT_EQ(2u * (stripVertices + 3 * 2 * Manifest::Meshes::kGroundStripSegments), strip->GetBuffers().indexBuffer->GetSize());
-        }
-
-        // The sculpture's script read its quad, reshaped a copy and gave its filter a mesh it built.
-        const ::Garage::SculptorJournal& sculptor = ::Garage::GetSculptorJournal();
-        EXPECT_EQ(1, sculptor.starts);
-        EXPECT_EQ(4, sculptor.vertexCount);
-        EXPECT_EQ(6, sculptor.triangleIndices);
-        EXPECT_FLOAT_EQ(1.0f, sculptor.stretchedExtentX);
-        EXPECT_FALSE(sculptor.normalsAfterRemoval);
-        EXPECT_TRUE(sculptor.normalsAfterRecalc);
-        EXPECT_FLOAT_EQ(1.0f, std::fabs(sculptor.recalculatedNormalZ));
-        EXPECT_EQ(3, sculptor.madeVertexCount);
-        EXPECT_EQ(3, sculptor.madeTriangleIndices);
-        EXPECT_FLOAT_EQ(1.0f, sculptor.madeExtentY);
-        // Two copies of the triangle, the second moved 3 along x: x from 0 to 4.
-        EXPECT_TRUE(sculptor.combineSourceReadBack);
-        EXPECT_EQ(6, sculptor.combinedVertexCount);
-        EXPECT_EQ(2, sculptor.combinedSubMeshCount);
-        EXPECT_FLOAT_EQ(2.0f, sculptor.combinedExtentX);
-        GameObject* ledge = FindRoot(Garage::kLedge);
-        ASSERT_NE(nullptr, ledge);
-        Transform* sculpture = ledge->GetTransform().Find(Garage::kSculpture);
-        ASSERT_NE(nullptr, sculpture);
-        Mesh* made = sculpture->GetGameObject().QueryComponent<MeshFilter>()->GetSharedMesh();
-        ASSERT_NE(nullptr, made);
-        EXPECT_NE(quad, made);
-        EXPECT_EQ(3u, made->GetVertexCount());
-        dynamic_array<uint32_t> triangle(kMemTempAlloc);
-        made->GetTriangles(triangle, 0, true);
-        EXPECT_EQ((std::vector<uint32_t> {0, 2, 1}), std::vector<uint32_t>(triangle.begin(), triangle.end()));
-        // Normals of the wrong count are refused with their message and the mesh keeps its own
-        // (the data set's scripts no longer provoke this in every run).
-        {
-            ScopedLogCapture log;
-            const Vector3f wrong[2] = {};
-            const bool hadNormals = made->HasChannel(kShaderChannelNormal);
-            EXPECT_FALSE(made->SetNormals(wrong, 2));
-            EXPECT_EQ(hadNormals, made->HasChannel(kShaderChannelNormal));
-            ASSERT_EQ(1u, log.Errors().size());
-            EXPECT_NE(std::string::npos, log.Errors()[0].find("Mesh.normals is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.")) << log.Errors()[0];
-        }
-        // The shared quad kept its shape: the script stretched the filter's own copy.
-        ExpectNear(Vector3f(0.5f, 0.5f, 0), quad->GetBounds().m_Extent, 1e-6f, "quad extent");
-
-        // The renderer group manager runs in its player-loop slot; the data set has no groups, so
-        // the cameras' culling gets no group records.
-        ASSERT_NE(nullptr, RendererGroupManager::Get());
-        EXPECT_EQ(&RendererGroupManager::Update, gPlayerLoopCallbacks.entries[RendererGroupManager::kPlayerLoopSlot]);
-        dynamic_array<RendererGroupRecord> groupRecords(kMemTempAlloc);
-        RendererGroupManager::Get()->CopyRecords(groupRecords);
-        EXPECT_TRUE(groupRecords.empty());
-
-        // The orange of the temporary texture reached the render texture, and the frame's own
-        // target is active again.
-        ColorRGBA32 blitted {};
-        bool restored = false;
-        ASSERT_TRUE(harness.Step([&] { blitted = CommandBufferBlitPixel(restored); }));
-        EXPECT_TRUE(restored);
-        EXPECT_EQ(255, blitted.r);
-        EXPECT_NEAR(128, blitted.g, 2);
-        EXPECT_EQ(0, blitted.b);
-        EXPECT_EQ(255, blitted.a);
-
-        // Plug-in commands carry their callbacks in the stream: both run on the player's device,
-        // and the clear after them still lands.
-        g_StartupPluginCalls.clear();
-        ColorRGBA32 cleared {};
-        ASSERT_TRUE(harness.Step([&] { cleared = CommandBufferPluginPixel(); }));
-        EXPECT_EQ((std::vector<std::string> {"event 12", "blit 6 from a texture to a surface command 3"}), g_StartupPluginCalls);
-        EXPECT_EQ((std::vector<int> {0, 255, 0, 255}), (std::vector<int> {cleared.r, cleared.g, cleared.b, cleared.a}));
-
-        // A plug-in texture update fills the texture with the plug-in's pixels between its two
-        // events, told the texture's size and pixel bytes.
-        g_StartupPluginCalls.clear();
-        ColorRGBA32 updated {};
-        ASSERT_TRUE(harness.Step([&] { updated = CommandBufferTextureUpdatePixel(); }));
-        EXPECT_EQ((std::vector<std::string> {"update 7 user 21 8x8 by 4", "update 8 user 21 8x8 by 4"}), g_StartupPluginCalls);
-        EXPECT_EQ((std::vector<int> {160, 0, 200, 255}), (std::vector<int> {updated.r, updated.g, updated.b, updated.a}));
-
-        // A command buffer's mesh draws with a property block take its colour; the same material
-        // without one keeps its own.
-        MeshRenderer* crateRenderer = FindRoot(Manifest::Garage::kCrates[0])->QueryComponent<MeshRenderer>();
-        ASSERT_NE(nullptr, crateRenderer);
-        Material* crateMaterial = RendererGetSharedMaterial(*crateRenderer);
-        ASSERT_NE(nullptr, crateMaterial);
-        ASSERT_NE(nullptr, crateRenderer->GetCachedMesh());
-        std::pair<ColorRGBA32, ColorRGBA32> drawn {};
-        ASSERT_TRUE(harness.Step([&] { drawn = CommandBufferDrawMeshPixels(*crateRenderer->GetCachedMesh(), *crateMaterial); }));
-        EXPECT_EQ((std::vector<int> {0, 0, 255}), (std::vector<int> {drawn.first.r, drawn.first.g, drawn.first.b}));
-        float own[4];
-        crateMaterial->GetColor(ShaderLab::GetPropertyID("_Color"), own);
-        EXPECT_NEAR(own[0] * 255.0f, drawn.second.r, 2.0f);
-        EXPECT_NEAR(own[1] * 255.0f, drawn.second.g, 2.0f);
-        EXPECT_NEAR(own[2] * 255.0f, drawn.second.b, 2.0f);
-
-        // Animation curves reach the crates' renderers through the registered bindings: a
-        // material reference curve swaps the first slot, a colour channel curve writes the
-        // renderer's own block and reads back from it.
-        {
-            const IAnimationBinding* materials = nullptr;
-            const IAnimationBinding* properties = nullptr;
-            std::vector<int> rendererKinds, spriteKinds;
-            for (const RecordingAnimation::Registration& r : animation.registrations)
-            {
-                // Script behaviours register their own binding as well.
-                if (r.type == TypeOf<NuboBehaviour>())
-                    continue;
-                // So do particle systems, for their animatable properties.
-                if (std::string(r.type->className) == "ParticleSystem")
-                    continue;
-                // And line renderers, for their width.
-                if (std::string(r.type->className) == "LineRenderer")
-                {
-                    EXPECT_EQ(29, r.kind);
-                    continue;
-                }
-                (r.type == TypeOf<Renderer>() ? rendererKinds : spriteKinds).push_back(r.kind);
-                if (r.kind == kBindRendererMaterials)
-                    materials = r.binding;
-                if (r.kind == kBindRendererMaterialProperties)
-                    properties = r.binding;
-            }
-            EXPECT_EQ((std::vector<int> {21, 22, 26}), rendererKinds);
-            // The sprite renderer type, for the badge, adds its sprite binding.
-            EXPECT_EQ((std::vector<int> {23}), spriteKinds);
-            ASSERT_NE(nullptr, materials);
-            ASSERT_NE(nullptr, properties);
-            MeshRenderer* crate = FindRoot(Garage::kCrates[0])->QueryComponent<MeshRenderer>();
-            const int32_t groundMaterial = groundRenderer->GetMaterial(0);
-            const int32_t crateMaterial = crate->GetMaterial(0);
-            ASSERT_NE(groundMaterial, crateMaterial);
-            GenericBinding record {0, true};
-            ASSERT_TRUE(materials->ResolveAttribute(EngineString("m_Materials.Array.data[0]"), true, record));
-            BoundCurve slot {crate, 0};
-            ASSERT_NE(nullptr, materials->BindCurve(*crate, record, slot));
-            materials->WriteReferenceValue(slot, groundMaterial);
-            EXPECT_EQ(groundMaterial, crate->GetMaterial(0));
-            ASSERT_TRUE(harness.Frames(1));
-            materials->WriteReferenceValue(slot, crateMaterial);
-            EXPECT_EQ(crateMaterial, materials->ReadReferenceValue(slot));
-
-            record = GenericBinding {0, false};
-            ASSERT_TRUE(properties->ResolveAttribute(EngineString("material._Color.g"), false, record));
-            BoundCurve green {crate, 0};
-            ASSERT_NE(nullptr, properties->BindCurve(*crate, record, green));
-            EXPECT_EQ(nullptr, crate->GetPropertyBlock());
-            properties->WriteFloatValue(green, 0.25f);
-            ASSERT_NE(nullptr, crate->GetPropertyBlock());
-            EXPECT_NEAR(0.25f, properties->ReadFloatValue(green), 1e-5f);
-        }
-
-        ASSERT_TRUE(harness.Frames(240));
-        for (const char* name : Garage::kCrates)
-        {
-            GameObject* crate = FindRoot(name);
-            MeshRenderer* renderer = crate->QueryComponent<MeshRenderer>();
-            ASSERT_NE(nullptr, renderer) << name;
-            ExpectNear(crate->GetTransform().GetPosition(), renderer->GetWorldAABB().m_Center, 1e-4f, name);
-        }
+        ASSERT_NO_FATAL_FAILURE(ProbeGround(stripVertices, strip, groundRenderer));
+        ASSERT_NO_FATAL_FAILURE(ProbeGoalQuad(quad));
+        ASSERT_NO_FATAL_FAILURE(ProbeCrateCube(cube));
+        ASSERT_NO_FATAL_FAILURE(ProbeUploads(cube, strip, stripVertices));
+        ASSERT_NO_FATAL_FAILURE(ProbeSculpture(quad));
+        ASSERT_NO_FATAL_FAILURE(ProbeRendererGroups());
+        ASSERT_NO_FATAL_FAILURE(ProbeCommandBufferBlit(harness));
+        ASSERT_NO_FATAL_FAILURE(ProbePluginEvents(harness));
+        ASSERT_NO_FATAL_FAILURE(ProbePluginTextureUpdate(harness));
+        ASSERT_NO_FATAL_FAILURE(ProbeCommandBufferMeshDraw(harness));
+        ASSERT_NO_FATAL_FAILURE(ProbeAnimationBindings(harness, animation, groundRenderer));
+        ASSERT_NO_FATAL_FAILURE(ProbeCratesFollowed(harness));
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
         SetIAnimation(nullptr);

@@ -367,19 +367,15 @@ std::int32_t DebugMenu::NextN4(std::int32_t value)
     return NextInCycle({-1, 0, 1, 2, 3, 4, 9, 24, 49, 149, 499, 999, 9999, 99999, -1}, value, value);
 }
 
-void DebugMenu::RunAction(MenuState* state, std::int32_t action, std::int32_t captured)
+namespace
+{
+// Each group's handler leaves the actions outside its group alone.
+
+// The player's progress: the reset, the stars, the achievements, the collectibles.
+void RunProgressAction(std::int32_t action)
 {
     switch (action)
     {
-    case 1:
-        if (state->selectedOption + 1 < kOptionCount)
-            SaveSettings::SetIntAndSave(Names::kOptionKey, state->selectedOption + 1);
-        else
-        {
-            state->selectedOption = 0;
-            SaveSettings::DeleteKey(Names::kOptionKey);
-        }
-        break;
     case 3:
         GameProgress::DeleteAllLocal();
         GameProgress::UpgradeProgressData(true);
@@ -391,7 +387,7 @@ void DebugMenu::RunAction(MenuState* state, std::int32_t action, std::int32_t ca
                 store->ClearAll();
         break;
     case 4:
-        ForEachLevel([](std::int32_t, std::int32_t, std::int32_t, const std::string& name) { SetLevelStars(name, 1); });
+        ForEachLevel([](std::int32_t, std::int32_t, std::int32_t, const std::string& name) { DebugMenu::SetLevelStars(name, 1); });
         break;
     case 5:
         for (std::int32_t e = 0; LevelManager::IsValidEpisode(e); ++e)
@@ -403,17 +399,68 @@ void DebugMenu::RunAction(MenuState* state, std::int32_t action, std::int32_t ca
             const std::int32_t r = ZizavEngine::Random::Range(0, count - 3);
             for (std::int32_t i = 0; i <= count - 3; ++i)
                 if (i != r)
-                    SetLevelStars(names[i], 3);
+                    DebugMenu::SetLevelStars(names[i], 3);
         }
         break;
     case 6:
-        ForEachLevel([](std::int32_t, std::int32_t, std::int32_t, const std::string& name) { SetLevelStars(name, 3); });
+        ForEachLevel([](std::int32_t, std::int32_t, std::int32_t, const std::string& name) { DebugMenu::SetLevelStars(name, 3); });
         break;
     case 8:
-        ResetAchievements(true);
+        DebugMenu::ResetAchievements(true);
         break;
+    case 28:
+        DebugMenu::AddRandomCollectibles();
+        break;
+    default:
+        break;
+    }
+}
+
+// The parts: the stocks and the variants' name flags.
+void RunPartAction(std::int32_t action)
+{
+    switch (action)
+    {
     case 9:
-        FillPartStocks();
+        DebugMenu::FillPartStocks();
+        break;
+    case 42:
+        for (std::int32_t group = 1; group <= 4; ++group)
+            DebugMenu::SetGroupFlags(group);
+        break;
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+        DebugMenu::SetGroupFlags(action - 42);
+        break;
+    case 47:
+        for (std::int32_t group = 1; group <= 4; ++group)
+            DebugMenu::SetGroupFlags(group, 3);
+        break;
+    case 59:
+        for (std::int32_t group = 1; group <= 3; ++group)
+            DebugMenu::SetGroupFlags(group, 7, true);
+        break;
+    default:
+        break;
+    }
+}
+
+// The settings and the runtime: the option, the frame rate, analytics, the toggles, the
+// preferences, the fault and the collector.
+void RunSettingsAction(MenuState* state, std::int32_t action)
+{
+    switch (action)
+    {
+    case 1:
+        if (state->selectedOption + 1 < kOptionCount)
+            SaveSettings::SetIntAndSave(Names::kOptionKey, state->selectedOption + 1);
+        else
+        {
+            state->selectedOption = 0;
+            SaveSettings::DeleteKey(Names::kOptionKey);
+        }
         break;
     case 10:
         ZizavEngine::Application::set_targetFrameRate(25);
@@ -427,6 +474,52 @@ void DebugMenu::RunAction(MenuState* state, std::int32_t action, std::int32_t ca
     case 13:
         SaveSettings::SetBoolAndSave(Names::kAnalyticsSwitch, true);
         break;
+    case 50:
+        GameProgress::SetBool(Names::kFlagA, !state->toggleA);
+        break;
+    case 51:
+        plat::do2rur::RaiseNullReference();
+    case 52:
+        do2rur_gc_collect(-1);
+        break;
+    case 56:
+        GameProgress::SetBool(Names::kFlagB, !state->toggleB);
+        break;
+    case 57:
+        ZizavEngine::PlayerPrefs::DeleteAll();
+        break;
+    default:
+        break;
+    }
+}
+
+// The notifications: the test ones and the switch's key.
+void RunNotificationAction(std::int32_t action)
+{
+    switch (action)
+    {
+    case 53:
+        ScheduleTest(60);
+        break;
+    case 54:
+        ScheduleTest(90);
+        break;
+    case 55:
+        ScheduleTest(120);
+        break;
+    case 58:
+        GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+        break;
+    default:
+        break;
+    }
+}
+
+// The game's own keys: flags, counters, texts, the state, the timer.
+void RunKeyAction(std::int32_t action)
+{
+    switch (action)
+    {
     case 14:
         GameProgress::SetBool(Key(1), true);
         break;
@@ -451,9 +544,6 @@ void DebugMenu::RunAction(MenuState* state, std::int32_t action, std::int32_t ca
     case 26:
         GameProgress::SetString(Key(6), Names::kText6Value);
         GameProgress::DeleteKey(Key(7));
-        break;
-    case 28:
-        AddRandomCollectibles();
         break;
     case 29:
         GameProgress::SetBool(Key(8), true);
@@ -483,85 +573,17 @@ void DebugMenu::RunAction(MenuState* state, std::int32_t action, std::int32_t ca
     case 41:
         GameProgress::SetInt(Key(11), GameProgress::GetInt(Key(11), -1) - 300);
         break;
-    case 42:
-        for (std::int32_t group = 1; group <= 4; ++group)
-            SetGroupFlags(group);
-        break;
-    case 43:
-    case 44:
-    case 45:
-    case 46:
-        SetGroupFlags(action - 42);
-        break;
-    case 47:
-        for (std::int32_t group = 1; group <= 4; ++group)
-            SetGroupFlags(group, 3);
-        break;
-    case 59:
-        for (std::int32_t group = 1; group <= 3; ++group)
-            SetGroupFlags(group, 7, true);
-        break;
     case 48:
         GameProgress::DeleteKey(Key(12));
         break;
     case 49:
         GameProgress::SetBool(Key(13), false);
         break;
-    case 50:
-        GameProgress::SetBool(Names::kFlagA, !state->toggleA);
-        break;
-    case 51:
-        plat::do2rur::RaiseNullReference();
-    case 52:
-        do2rur_gc_collect(-1);
-        break;
-    case 53:
-        ScheduleTest(60);
-        break;
-    case 54:
-        ScheduleTest(90);
-        break;
-    case 55:
-        ScheduleTest(120);
-        break;
-    case 56:
-        GameProgress::SetBool(Names::kFlagB, !state->toggleB);
-        break;
-    case 57:
-        ZizavEngine::PlayerPrefs::DeleteAll();
-        break;
-    case 58:
-        GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
-        break;
     case 61:
     case 62:
         GameProgress::SetInt(Key(14), action == 61 ? 1 : 5);
         GameProgress::SetInt(Key(15), 0);
         GameProgress::SetInt(Key(16), -1);
-        break;
-    case 65:
-        GameProgress::SetInt(Names::kNumber2, NextN2(captured));
-        break;
-    case 66:
-        GameProgress::SetInt(Names::kNumber1, SelectionState::get_FirstCounter() + 1);
-        GameProgress::DeleteKey(Names::kNumber2);
-        break;
-    case 67:
-        GameProgress::DeleteKey(Names::kNumber1);
-        GameProgress::DeleteKey(Names::kNumber2);
-        break;
-    case 68:
-        GameProgress::SetInt(Names::kNumber3, 0);
-        break;
-    case 69:
-        GameProgress::SetInt(Names::kNumber3, NextN3(captured));
-        break;
-    case 70:
-        GameProgress::SetInt(Names::kNumber4, NextN4(captured));
-        break;
-    case 71:
-        GameProgress::DeleteKey(Names::kNumber3);
-        GameProgress::DeleteKey(Names::kNumber4);
         break;
     case 72:
         GameProgress::DeleteKey(Key(18));
@@ -577,9 +599,54 @@ void DebugMenu::RunAction(MenuState* state, std::int32_t action, std::int32_t ca
             GameProgress::SetInt(Key(21), 7);
         break;
     default:
-        // The buttons that only show values, and the actions of game services this build has
-        // not got, do nothing.
         break;
     }
+}
+
+// The four numbers' buttons, with the value the button captured when it was drawn.
+void RunNumberAction(std::int32_t action, std::int32_t captured)
+{
+    switch (action)
+    {
+    case 65:
+        GameProgress::SetInt(Names::kNumber2, DebugMenu::NextN2(captured));
+        break;
+    case 66:
+        GameProgress::SetInt(Names::kNumber1, SelectionState::get_FirstCounter() + 1);
+        GameProgress::DeleteKey(Names::kNumber2);
+        break;
+    case 67:
+        GameProgress::DeleteKey(Names::kNumber1);
+        GameProgress::DeleteKey(Names::kNumber2);
+        break;
+    case 68:
+        GameProgress::SetInt(Names::kNumber3, 0);
+        break;
+    case 69:
+        GameProgress::SetInt(Names::kNumber3, DebugMenu::NextN3(captured));
+        break;
+    case 70:
+        GameProgress::SetInt(Names::kNumber4, DebugMenu::NextN4(captured));
+        break;
+    case 71:
+        GameProgress::DeleteKey(Names::kNumber3);
+        GameProgress::DeleteKey(Names::kNumber4);
+        break;
+    default:
+        break;
+    }
+}
+}
+
+void DebugMenu::RunAction(MenuState* state, std::int32_t action, std::int32_t captured)
+{
+    // The groups' actions are apart, so at most one handler acts. The buttons that only show
+    // values, and the actions of game services this build has not got, do nothing.
+    RunProgressAction(action);
+    RunPartAction(action);
+    RunSettingsAction(state, action);
+    RunNotificationAction(action);
+    RunKeyAction(action);
+    RunNumberAction(action, captured);
 }
 }
