@@ -26,6 +26,12 @@ namespace mln::ads
 class Config;
 }
 
+namespace mln::testing
+{
+// Reaches the placement records in the manager's tests.
+struct AdsManagerProbe;
+}
+
 namespace mln
 {
 // The ads manager behind the facade: one record and requester per placement, one ad request on
@@ -109,6 +115,8 @@ public:
     NewContentHandler m_newContentHandler;
 
 private:
+    friend struct testing::AdsManagerProbe;
+
     void handleConfigReady();
     void refreshPlacements();
     void refresh(const std::string& name);
