@@ -4,11 +4,13 @@
 // boot go on offline, and the game's ad placements and the promotion panel's content come from the
 // session's ads service. Each case runs in a process of its own (the services are the process's).
 #include "Content/Manifest/Analytics.h"
+#include "Content/Manifest/Credits.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/Promo.h"
 #include "Platform/Core/DeviceProfile.h"
+#include "Platform/Core/OpenURL.h"
 #include "Platform/Testing/CloudServicesFake.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Platform/UI/AlertView.h"
@@ -39,6 +41,10 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/promo/PromoPanel.h"
+#include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/ui/Localization.h"
+#include "mln/core/Utils.h"
+#include "mln/session/IdentitySessionBase.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "mln/session/IdentitySessionParameters.h"
@@ -765,4 +771,42 @@ TEST_F(GameCloudStartup, TheAdPlacementsAndThePromotionPanelsContentComeFromTheC
     GameServices::DisposeServices();
     EXPECT_EQ(nullptr, GameServices::get_Ads());
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
+// The pages the platform was asked to open.
+static std::vector<std::string> s_OpenedPages;
+static bool RecordPage(const char* url)
+{
+    s_OpenedPages.push_back(url != nullptr ? url : "(null)");
+    return true;
+}
+
+TEST_F(GameCloudStartup, TheCreditsPrivacyPageOpensTheCloudsPageForTheSignedInPlayer)
+{
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(GameServices::get_IsReady());
+    ASSERT_NE(nullptr, GameServices::get_PrivacyPage());
+    ASSERT_TRUE(FramesUntil([] { return Cobblecart::BackendClient::get_Instance().get_IsPlayerKnown(); }));
+    const plat::URLOpener openerBefore = plat::SetURLOpener(&RecordPage);
+    s_OpenedPages.clear();
+    std::string language;
+    ASSERT_TRUE(harness->Step([&] {
+        Cobblecart::CreditsActions::OpenPrivacyPage();
+        language = Cobblecart::Localization::get_Instance()->get_CurrentLanguage()->ToUtf8();
+    }));
+    plat::SetURLOpener(openerBefore);
+    const std::string token = GameServices::get_Identity()->getAccessTokenString();
+    ASSERT_FALSE(token.empty());
+    const std::string player = Cobblecart::BackendClient::get_Instance().get_PlayerId();
+    EXPECT_EQ((std::vector<std::string> {backend.ServerUrl() + "/privacyweb/index.html?token=" + mln::Utils::URLEncode(token) + "&appId=" +
+                                         backend.ClientId() + "&locale=" + mln::Utils::URLEncode(language) + "&" +
+                                         mln::Utils::URLEncode(Manifest::Credits::kPlayerIdKey) + "=" + mln::Utils::URLEncode(player)}),
+        s_OpenedPages);
+
+    // Offline there is no page.
+    GameServices::DisposeServices();
+    EXPECT_EQ(nullptr, GameServices::get_PrivacyPage());
+    // Lets the answers the boot's content requests posted run out before the player ends.
+    FramesUntil([] { return false; }, 120);
 }

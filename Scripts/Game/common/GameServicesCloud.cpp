@@ -22,6 +22,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Game/common/CloudStorage.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/PrivacyWeb.h"
 #include "Scripts/Game/json/JsonDecoder.h"
 #include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
@@ -33,6 +34,7 @@
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/shop/Billing.h"
+#include "mln/erasure/PrivacyWeb.h"
 #include "mln/session/IdentitySessionParameters.h"
 
 #include <map>
@@ -247,7 +249,24 @@ private:
     MlnBinding::AdsProxy m_Proxy;
 };
 
+// The SDK's privacy page of the session's player.
+class CloudPrivacyPage : public PrivacyWeb
+{
+public:
+    explicit CloudPrivacyPage(std::shared_ptr<mln::IdentitySessionBase> session)
+        : m_Session(std::move(session))
+    {
+    }
+
+protected:
+    void OpenNative(const std::string& language, const Parameters& parameters) override { mln::PrivacyWeb::open(m_Session, language, parameters); }
+
+private:
+    std::shared_ptr<mln::IdentitySessionBase> m_Session;
+};
+
 // Native, as the proxies it holds.
+CloudPrivacyPage* s_CloudPrivacyPage = nullptr;
 CloudNetworkTime* s_CloudNetworkTime = nullptr;
 CloudAssets* s_CloudAssets = nullptr;
 CloudAds* s_CloudAds = nullptr;
@@ -882,7 +901,10 @@ void GameServices::CreateServices()
             s_ContentLoader = s_CloudAssets;
         s_CloudNetworkTime = new CloudNetworkTime(*s_Session);
         NetworkTimeService::set_Current(s_CloudNetworkTime);
-        // An ads service a test put in place stays.
+        // A page or an ads service a test put in place stays.
+        s_CloudPrivacyPage = new CloudPrivacyPage(s_Session->Identity());
+        if (get_PrivacyPage() == nullptr)
+            set_PrivacyPage(s_CloudPrivacyPage);
         s_CloudAds = new CloudAds(*s_Session);
         if (AdPlacements::get_Service() == nullptr)
             AdPlacements::set_Service(s_CloudAds);
@@ -904,6 +926,10 @@ void GameServices::DisposeServices()
         CloudAnalytics::SetService(nullptr);
         delete analytics;
     }
+    if (get_PrivacyPage() == s_CloudPrivacyPage)
+        set_PrivacyPage(nullptr);
+    delete s_CloudPrivacyPage;
+    s_CloudPrivacyPage = nullptr;
     if (AdPlacements::get_Service() == s_CloudAds)
         AdPlacements::set_Service(nullptr);
     delete s_CloudAds;
