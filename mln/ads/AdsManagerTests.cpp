@@ -8,6 +8,7 @@ namespace mln::testing
 struct AdsManagerProbe
 {
     static ads::Ad& Record(Ads::Impl& impl, const std::string& name) { return impl.m_placements.at(name); }
+    static void Cache(Ads::Impl& impl, const std::string& adId, std::shared_ptr<ads::View> view) { impl.m_cachedViews[adId] = std::move(view); }
 };
 
 namespace
@@ -176,6 +177,57 @@ TEST_F(AdsManagerTests, AViewSharedByTwoPlacementsIsReportedReadyOnceAndBothBeco
     EXPECT_EQ(Ads::FAILED, b.state);
     ASSERT_TRUE(PumpUntil([&] { return backend.AdCallsTo("ad").size() == before + 1; }));
     EXPECT_EQ("b", backend.AdCallsTo("ad").back().Field("ctx"));
+}
+
+TEST_F(AdsManagerTests, RewardVideoPlacementsOfferTheirCachedVideosAndACachedAnswerReusesTheReadyView)
+{
+    Placement("RewardVideoA", {});
+    Placement("Other", {});
+    const struct
+    {
+        const char* id;
+        std::map<std::string, std::string> params;
+        bool visible;
+    } cached[] = {{"a", {{"type", "ad"}, {"contentType", "video"}, {"passback", "pp"}, {"extra", "1"}}, false},
+        {"b", {{"type", "otherSDK"}, {"adType", "interstitial"}}, false}, {"c", {{"contentType", "vast"}}, true},
+        {"d", {{"contentType", "image"}}, false}};
+    std::map<std::string, std::shared_ptr<ScriptedView>> views;
+    for (const auto& c : cached)
+    {
+        auto view = std::make_shared<ScriptedView>(impl.get());
+        view->params = c.params;
+        view->visible = c.visible;
+        views[c.id] = view;
+        AdsManagerProbe::Cache(*impl, c.id, view);
+    }
+    EXPECT_EQ((std::vector<std::string> {"a", "b"}), impl->getCachedAdIds("RewardVideoA"));
+    EXPECT_TRUE(impl->getCachedAdIds("Other").empty());
+    // A session start asks again for the failed placements, offering the cached ids.
+    const size_t before = backend.AdCallsTo("ad").size();
+    impl->startSession();
+    ASSERT_TRUE(PumpUntil([&] { return backend.AdCallsTo("ad").size() == before + 2; }));
+    std::map<std::string, std::vector<std::string>> offered;
+    for (const auto& call : backend.AdCallsTo("ad"))
+    {
+        if (!call.Field("sd").empty())
+            offered[call.Field("ctx")] = call.Fields("cad");
+    }
+    EXPECT_EQ((std::map<std::string, std::vector<std::string>> {{"Other", {}}, {"RewardVideoA", {"a", "b"}}}), offered);
+
+    // The server names a cached ad: its parameters join the answer's, and the ready view is the
+    // placement's at once.
+    states.clear();
+    impl->adRequesterStateChanged("RewardVideoA", ads::AdRequester::READY, {{"type", "cached"}, {"adId", "a"}, {"rewardable", "true"}});
+    const ads::Ad& ad = AdsManagerProbe::Record(*impl, "RewardVideoA");
+    EXPECT_EQ(views["a"], ad.view);
+    EXPECT_EQ((std::map<std::string, std::string> {{"type", "ad"}, {"adId", "a"}, {"rewardable", "true"}, {"contentType", "video"},
+                  {"passback", "pp"}, {"extra", "1"}}),
+        ad.params);
+    EXPECT_EQ((std::vector<std::pair<std::string, Ads::State>> {{"RewardVideoA", Ads::READY}}), states);
+    // One no longer cached is asked for again a second later.
+    impl->adRequesterStateChanged("RewardVideoA", ads::AdRequester::READY, {{"type", "cached"}, {"adId", "gone"}});
+    EXPECT_TRUE(Logged("RewardVideoA was not found as cached ad .. fetching again"));
+    EXPECT_EQ(nullptr, AdsManagerProbe::Record(*impl, "RewardVideoA").view);
 }
 }
 }
