@@ -1,7 +1,11 @@
 #include "mln/ads/AdsImpl.h"
 
+#include "Platform/Core/OpenURL.h"
+
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
+
+#include <set>
 
 namespace mln::testing
 {
@@ -228,6 +232,82 @@ TEST_F(AdsManagerTests, RewardVideoPlacementsOfferTheirCachedVideosAndACachedAns
     impl->adRequesterStateChanged("RewardVideoA", ads::AdRequester::READY, {{"type", "cached"}, {"adId", "gone"}});
     EXPECT_TRUE(Logged("RewardVideoA was not found as cached ad .. fetching again"));
     EXPECT_EQ(nullptr, AdsManagerProbe::Record(*impl, "RewardVideoA").view);
+}
+
+std::vector<std::string> s_Opened;
+bool RecordOpen(const char* url)
+{
+    s_Opened.push_back(url != nullptr ? url : "(null)");
+    return true;
+}
+
+TEST_F(AdsManagerTests, RewardsAreSignalledAtTheCompletionThresholdAndConfirmedByTheTrackingAnswer)
+{
+    std::vector<std::pair<std::string, Ads::RewardResult>> rewards;
+    impl->m_rewardResultHandler = [&](const std::string& name, Ads::RewardResult result, const std::string& data) {
+        EXPECT_TRUE(data.empty());
+        rewards.emplace_back(name, result);
+    };
+    ads::Ad& video = Placement("video", {{"rewardable", "true"}, {"adId", "v"}, {"contentType", "video"}});
+    auto videoView = ViewOf(video);
+    impl->videoAdDisplayed(videoView.get(), 95, "", "video");
+    impl->videoAdDisplayed(videoView.get(), 96, "", "video");
+    EXPECT_EQ((std::vector<std::pair<std::string, Ads::RewardResult>> {{"video", Ads::NOT_COMPLETED}, {"video", Ads::COMPLETED}}), rewards);
+    ASSERT_TRUE(PumpUntil([&] { return rewards.size() == 3; }));
+    EXPECT_EQ(Ads::CONFIRMED, rewards[2].second);
+    const auto tracked = backend.AdCallsTo("track/video");
+    ASSERT_EQ(2u, tracked.size());
+    // The two calls travel side by side.
+    EXPECT_EQ((std::set<std::string> {"95", "96"}), (std::set<std::string> {tracked[0].Field("percentComplete"), tracked[1].Field("percentComplete")}));
+    EXPECT_EQ("v", tracked[1].Field("adId"));
+
+    // A rewardable rich-media ad counts its impression only when it is closed.
+    rewards.clear();
+    ads::Ad& rich = Placement("rich", {{"rewardable", "true"}, {"adId", "r"}, {"contentType", "inline-rich-media"}});
+    auto richView = ViewOf(rich);
+    impl->adDisplayed(richView.get(), "", "rich");
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(backend.AdCallsTo("track/image").empty());
+    EXPECT_TRUE(rewards.empty());
+    richView->placement = "rich";
+    richView->reportState(Ads::HIDDEN);
+    EXPECT_EQ((std::vector<std::pair<std::string, Ads::RewardResult>> {{"rich", Ads::COMPLETED}}), rewards);
+    ASSERT_TRUE(PumpUntil([&] { return rewards.size() == 2; }));
+    EXPECT_EQ(Ads::CONFIRMED, rewards[1].second);
+    EXPECT_EQ("r", backend.AdCallsTo("track/image").at(0).Field("adId"));
+}
+
+TEST_F(AdsManagerTests, ActionLinksGoToTheGamesHandlersOrOpenTheirFallbackAddress)
+{
+    ads::Ad& ad = Placement("p", {});
+    auto view = ViewOf(ad);
+    view->visible = true;
+    std::vector<std::string> asked;
+    impl->m_actionInvokedHandlers.push_back([&](const std::string&, const std::string& action) {
+        asked.push_back(action);
+        return action == "shop";
+    });
+    const plat::URLOpener before = plat::SetURLOpener(&RecordOpen);
+    s_Opened.clear();
+    const struct
+    {
+        const char* url;
+        const char* opened;
+        bool hidden;
+    } cases[] = {{"valmo://shop;https://example.com/a", nullptr, true}, {"valmo://other;https://example.com/b", "https://example.com/b", false},
+        {"valmo://", nullptr, false}, {"valmo://other", nullptr, false}, {"https://example.com/c", "https://example.com/c", false}};
+    for (const auto& c : cases)
+    {
+        s_Opened.clear();
+        view->hides.clear();
+        impl->handleUrl("p", c.url);
+        EXPECT_EQ(c.opened ? std::vector<std::string> {c.opened} : std::vector<std::string> {}, s_Opened) << c.url;
+        EXPECT_EQ(c.hidden, !view->hides.empty()) << c.url;
+    }
+    plat::SetURLOpener(before);
+    EXPECT_EQ((std::vector<std::string> {"shop", "other", "other"}), asked);
+    EXPECT_FALSE(impl->invokeAction("", "shop"));
+    EXPECT_EQ(3u, asked.size());
 }
 }
 }
