@@ -1,5 +1,6 @@
 #include "mln/ads/Ads.h"
 #include "mln/ads/Config.h"
+#include "mln/ads/InstallTracker.h"
 
 #include "Platform/Core/OpenURL.h"
 #include "Tessel/util/JSON.h"
@@ -181,6 +182,42 @@ TEST_F(AdsServiceTests, AnAdServerAnswerWithoutAnAdOrWithAnUnusableBodyLeavesThe
     EXPECT_TRUE(Logged("p_down failed: "));
     EXPECT_EQ(Ads::FAILED, ads->getState("p_down"));
     EXPECT_EQ(Ads::FAILED, ads->getState("p_view"));
+}
+
+TEST_F(AdsServiceTests, WithoutALoginTheInstalledGamesAreAskedForAgainAfterGrowingDelaysAndNoAdIsRequested)
+{
+    auto anonymous = std::make_shared<Session>(Parameters());
+    ASSERT_TRUE(anonymous->getAccountId().empty());
+    Ads ads(anonymous);
+    ads.addPlacement("p");
+    const auto retries = [&] {
+        size_t count = 0;
+        for (const std::string& line : log.messages())
+            count += line.find("Session login not yet done, retrying later.") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(1u, retries());
+    // The first retry comes two seconds later, the next one four seconds after that.
+    PumpFor(std::chrono::milliseconds(1500));
+    EXPECT_EQ(1u, retries());
+    ASSERT_TRUE(PumpUntil([&] { return retries() == 2; }, std::chrono::seconds(3)));
+    PumpFor(std::chrono::milliseconds(1000));
+    EXPECT_EQ(2u, retries());
+    EXPECT_TRUE(backend.AdCalls().empty());
+    EXPECT_EQ(Ads::FAILED, ads.getState("p"));
+}
+
+TEST(TrackedGames, AListIsReadOnlyWithItsCountAndEveryGamesNameAndScheme)
+{
+    const plat::URLProbe probeBefore = plat::SetURLProbe(&ProbeSchemes);
+    EXPECT_EQ("alpha,gamma", ads::InstallTracker::installedAppsOf(util::toJSON(R"({"gameCount": 3, "game_0": {"name": "alpha", "scheme": "alpha"},
+        "game_1": {"name": "beta", "scheme": "beta"}, "game_2": {"name": "gamma", "scheme": "gamma"}})")));
+    EXPECT_EQ("", ads::InstallTracker::installedAppsOf(util::toJSON(R"({"gameCount": 0})")));
+    const char* refused[] = {R"({"game_0": {"name": "alpha", "scheme": "alpha"}})", R"({"gameCount": 2, "game_0": {"name": "alpha", "scheme": "alpha"}})",
+        R"({"gameCount": 1, "game_0": {"name": "alpha"}})", R"({"gameCount": 1, "game_0": {"name": 7, "scheme": "alpha"}})", R"([1])"};
+    for (const char* list : refused)
+        EXPECT_ANY_THROW(ads::InstallTracker::installedAppsOf(util::toJSON(list))) << list;
+    plat::SetURLProbe(probeBefore);
 }
 
 TEST(AdsConfig, ANullSessionIsRefused)
