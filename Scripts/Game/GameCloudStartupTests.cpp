@@ -807,6 +807,4 @@ TEST_F(GameCloudStartup, TheCreditsPrivacyPageOpensTheCloudsPageForTheSignedInPl
     // Offline there is no page.
     GameServices::DisposeServices();
     EXPECT_EQ(nullptr, GameServices::get_PrivacyPage());
-    // Lets the answers the boot's content requests posted run out before the player ends.
-    FramesUntil([] { return false; }, 120);
 }
