@@ -52,10 +52,12 @@ struct HandleTable
     std::uint32_t nextSlot = 1; // slot 0 is never handed out
 };
 
+// Never destroyed: handles held by closures that other statics destroy at exit (queued events
+// of the framework, say) are still freed into a live table.
 HandleTable& Table()
 {
-    static HandleTable table;
-    return table;
+    static HandleTable* table = new HandleTable;
+    return *table;
 }
 
 struct Slot

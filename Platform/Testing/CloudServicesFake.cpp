@@ -258,6 +258,11 @@ struct CloudServicesFake::State
         int downloadStatus = 0;
     };
     std::map<std::string, Asset> assets;
+    std::map<std::string, json> ads;
+    std::map<std::string, std::string> adContents;
+    json trackedGames = json {{"gameCount", 0}, {"ttl", 24}};
+    int unseenAds = -1;
+    std::vector<CloudServicesFake::AdCall> adCalls;
     // By player and consent id: the version answered and the answer.
     std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> consentAnswers;
     std::vector<OverrideAnswer> overrides;
@@ -442,6 +447,65 @@ void CloudServicesFake::SetAssetDownloadStatus(const std::string& name, int stat
 {
     std::lock_guard<std::mutex> lock(m_State->mutex);
     m_State->assets[name].downloadStatus = status;
+}
+
+void CloudServicesFake::SetAd(const std::string& placement, const std::string& adObject)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    if (adObject.empty())
+        m_State->ads.erase(placement);
+    else
+        m_State->ads[placement] = json::parse(adObject);
+}
+
+void CloudServicesFake::SetAdContent(const std::string& name, const std::string& bytes)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->adContents[name] = bytes;
+}
+
+void CloudServicesFake::SetTrackedGames(const std::string& listObject)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->trackedGames = json::parse(listObject);
+}
+
+void CloudServicesFake::SetUnseenAds(int count)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->unseenAds = count;
+}
+
+std::string CloudServicesFake::AdCall::Field(const std::string& name) const
+{
+    for (const auto& [key, value] : fields)
+        if (key == name)
+            return value;
+    return std::string();
+}
+
+std::vector<std::string> CloudServicesFake::AdCall::Fields(const std::string& name) const
+{
+    std::vector<std::string> values;
+    for (const auto& [key, value] : fields)
+        if (key == name)
+            values.push_back(value);
+    return values;
+}
+
+std::vector<CloudServicesFake::AdCall> CloudServicesFake::AdCalls() const
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    return m_State->adCalls;
+}
+
+std::vector<CloudServicesFake::AdCall> CloudServicesFake::AdCallsTo(const std::string& path) const
+{
+    std::vector<AdCall> calls;
+    for (AdCall& call : AdCalls())
+        if (call.path == path)
+            calls.push_back(std::move(call));
+    return calls;
 }
 
 std::vector<CloudServicesFake::AnalyticsEvent> CloudServicesFake::AnalyticsEvents() const
@@ -1068,6 +1132,69 @@ struct Service
         return LocalHttpServer::Response {200, {{"Content-Type", "application/octet-stream"}, {"Accept-Ranges", "bytes"}}, it->second.bytes};
     }
 
+    // The ad server: ad requests answered from the placements' ads, tracking calls and the
+    // conversion report recorded, the tracked-games list; every call is a signed form POST.
+    LocalHttpServer::Response adServer(const std::string& path, const LocalHttpServer::Request& request, const std::string& serverUrl)
+    {
+        const std::string playerId = authorizedPlayer(request);
+        if (playerId.empty())
+            return error(401, "unauthorized");
+        if (request.Header("Content-Type").find("application/x-www-form-urlencoded") == std::string::npos)
+            return problem(400, "ad server call without form body");
+        // The installed-games list and the install report go without the ads user agent.
+        if (path != "gameList" && path != "track/download" && request.Header("User-Agent").empty())
+            return problem(400, "ad server call without the ads user agent");
+        CloudServicesFake::AdCall call {path, playerId, {}};
+        size_t start = 0;
+        while (start < request.body.size())
+        {
+            size_t end = request.body.find('&', start);
+            if (end == std::string::npos)
+                end = request.body.size();
+            const std::string pair = request.body.substr(start, end - start);
+            const size_t equals = pair.find('=');
+            if (equals != std::string::npos)
+                call.fields.emplace_back(percentDecode(pair.substr(0, equals)), percentDecode(pair.substr(equals + 1)));
+            start = end + 1;
+        }
+        state.adCalls.push_back(call);
+        if (call.Field("did").empty())
+            return problem(400, "ad server call without the device id");
+        if (path == "ad")
+        {
+            auto ad = state.ads.find(call.Field("ctx"));
+            if (ad == state.ads.end())
+                return answer(200, json {{"nextAvailableSeconds", "60"}});
+            json body = ad->second;
+            if (body.contains("content") && body["content"].is_string())
+            {
+                std::string content = body["content"].get<std::string>();
+                if (content.rfind("{content}/", 0) == 0)
+                    body["content"] = serverUrl + "/adcontent/" + content.substr(10);
+            }
+            return answer(200, body);
+        }
+        if (path == "gameList")
+            return answer(200, state.trackedGames);
+        if (path == "track/download")
+            return answer(200, json::object());
+        if (path.rfind("track/", 0) == 0)
+        {
+            if (state.unseenAds >= 0)
+                return answer(200, json {{"unseenAds", state.unseenAds}});
+            return LocalHttpServer::Response {200, {{"Content-Type", "text/plain"}}, "OK"};
+        }
+        return error(404, "not found");
+    }
+
+    LocalHttpServer::Response adContent(const std::string& name)
+    {
+        auto it = state.adContents.find(name);
+        if (it == state.adContents.end())
+            return error(404, "no ad content");
+        return LocalHttpServer::Response {200, {{"Content-Type", "application/octet-stream"}}, it->second};
+    }
+
     LocalHttpServer::Response storage(const std::string& method, const std::string& path,
         const LocalHttpServer::Request& request)
     {
@@ -1184,6 +1311,10 @@ LocalHttpServer::Response CloudServicesFake::Serve(const LocalHttpServer::Reques
         if (request.method == "POST")
             return service.assetMetadata(request, m_Server.URL(""));
     }
+    else if (request.path.rfind("/ads/1.0/", 0) == 0 && request.method == "POST")
+        return service.adServer(request.path.substr(9), request, m_Server.URL(""));
+    else if (request.path.rfind("/adcontent/", 0) == 0 && request.method == "GET")
+        return service.adContent(request.path.substr(11));
     else if (request.path.rfind("/cdn/", 0) == 0 && (request.method == "GET" || request.method == "HEAD"))
         return service.cdn(request, request.path.substr(5));
     else if (std::regex_match(request.path, match, gatherer))

@@ -12,7 +12,7 @@
 namespace plat::testing
 {
 // A stateful stand-in for the cloud's session, identity, push, summary, storage, network time,
-// app configuration, consent, erasure, asset and analytics gatherer services and the assets' CDN on 127.0.0.1, written from their request and
+// app configuration, consent, erasure, asset, ad server and analytics gatherer services and the assets' CDN on 127.0.0.1, written from their request and
 // answer contracts. It checks what a real server would (request signatures with OpenSSL, access
 // tokens, storage hashes) and records every request; what it finds wrong is answered with an
 // error and listed in Problems().
@@ -89,6 +89,28 @@ public:
         std::map<std::string, std::string> parameters;
     };
     std::vector<AnalyticsEvent> AnalyticsEvents() const;
+
+    // The ad server's answer to a placement's ad request: a JSON object whose members are the
+    // ad's parameters ("" removes it; a placement without one is answered without an ad, with
+    // "nextAvailableSeconds" "60"). An ad's "content" of the form "{content}/<name>" points at
+    // SetAdContent's bytes.
+    void SetAd(const std::string& placement, const std::string& adObject);
+    void SetAdContent(const std::string& name, const std::string& bytes);
+    // The tracked-games list the ad server hands out (default: no games, valid for a day).
+    void SetTrackedGames(const std::string& listObject);
+    // The "unseenAds" of every tracking answer from now on (-1, the default: "OK").
+    void SetUnseenAds(int count);
+    // One request to the ad server: its path after "/ads/1.0/" and its form fields in order.
+    struct AdCall
+    {
+        std::string path;
+        std::string playerId;
+        std::vector<std::pair<std::string, std::string>> fields;
+        std::string Field(const std::string& name) const;
+        std::vector<std::string> Fields(const std::string& name) const;
+    };
+    std::vector<AdCall> AdCalls() const;
+    std::vector<AdCall> AdCallsTo(const std::string& path) const;
 
     std::set<std::string> RegisteredPushTokens(const std::string& playerId) const;
     std::vector<std::string> CampaignFeedback() const;

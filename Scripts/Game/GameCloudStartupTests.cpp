@@ -1,13 +1,18 @@
 // The game's online services on the player against the cloud fake: the boot signs the player in
 // and waits for it, the player's key-value storage keeps a value, the terms of service are asked
 // for until accepted, a scheduled erasure is shown and cancelled, and a failed sign-in lets the
-// boot go on offline. Each case runs in a process of its own (the services are the process's).
+// boot go on offline, and the game's ad placements and the promotion panel's content come from the
+// session's ads service. Each case runs in a process of its own (the services are the process's).
 #include "Content/Manifest/Analytics.h"
+#include "Content/Manifest/Credits.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Progress.h"
+#include "Content/Manifest/Promo.h"
 #include "Platform/Core/DeviceProfile.h"
+#include "Platform/Core/OpenURL.h"
 #include "Platform/Testing/CloudServicesFake.h"
+#include "Platform/Testing/LocalHttpServer.h"
 #include "Platform/UI/AlertView.h"
 #include "Scripts/Binding/CloudSession.h"
 #include "Content/Manifest/Social.h"
@@ -24,6 +29,7 @@
 #include "mln/session/Session.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/GameBootTesting.h"
+#include "Scripts/Game/PromoTesting.h"
 // After the boot helpers: the preferences need the runtime's exception class.
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/CloudStorage.h"
@@ -31,7 +37,14 @@
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
+#include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/promo/PromoHost.h"
+#include "Scripts/Game/promo/PromoPanel.h"
+#include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/ui/Localization.h"
+#include "mln/core/Utils.h"
+#include "mln/session/IdentitySessionBase.h"
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "mln/session/IdentitySessionParameters.h"
@@ -694,4 +707,104 @@ TEST_F(GameCloudStartup, TheGamesContentComesFromTheCloudsAssetsServiceOfTheSess
     GameServices::DisposeServices();
     EXPECT_EQ(nullptr, GameServices::get_Assets());
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
+TEST_F(GameCloudStartup, TheAdPlacementsAndThePromotionPanelsContentComeFromTheCloudsAdsServiceOfTheSession)
+{
+    namespace Promo = Manifest::Promo;
+    // The panel's pictures and font come from a local server; its content is the ad of its
+    // placement, which the ad server hands out with a content address of the cloud fake.
+    plat::testing::LocalHttpServer files;
+    const auto serve = [&](const std::string& path, const std::string& type, const char* dataFile) {
+        files.Handle("GET", path, [this, type, dataFile](const plat::testing::LocalHttpServer::Request&) {
+            return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", type}}, FileBytes((*bundle / "Data" / dataFile).string())};
+        });
+    };
+    serve("/promo/sheet.json", "application/json", Promo::kPanelSheetFile);
+    serve("/promo/sheet.png", "image/png", Promo::kPanelSheetImage);
+    serve("/promo/font.bin", "application/octet-stream", Promo::kBadgeFontFile);
+    serve("/promo/font.png", "image/png", Promo::kBadgeFontImage);
+    const std::string content = std::string(R"({"layout": )") +
+                                PromoLayoutJson("panel_background", "panel_tab", "panel_badge", "overlay_new", "overlay_update", "page_dot", "page_dot_current") +
+                                R"(, "items": [)" + PromoItemJson("gear", "app_gear", "app_gear", "app_gear", "gear", "", "101") + ", " +
+                                PromoItemJson("star", "app_star", "app_star", "app_star", "star", "", "102") + R"(], "resources": {"sheets": [{"description": ")" +
+                                files.URL("/promo/sheet.json") + R"(", "image": ")" + files.URL("/promo/sheet.png") + R"("}], "fonts": {"badge": {"data": ")" +
+                                files.URL("/promo/font.bin") + R"(", "image": ")" + files.URL("/promo/font.png") + R"("}}}})";
+    backend.SetAdContent("promo.json", content);
+    backend.SetAd(Promo::kPlacement, R"({"type": "ad", "adType": "banner", "contentType": "rich-media", "content": "{content}/promo.json", "adId": "promo-1"})");
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(GameServices::get_IsReady());
+    ASSERT_TRUE(FramesUntil(AtMainMenu));
+    Cobblecart::AdsService* ads = GameServices::get_Ads();
+    ASSERT_NE(nullptr, ads);
+    EXPECT_EQ(nullptr, dynamic_cast<Cobblecart::LocalAdsService*>(ads));
+
+    // The game's placements were registered with the service and asked the ad server for ads.
+    ASSERT_TRUE(FramesUntil([&] { return backend.AdCallsTo("ad").size() >= 8; }));
+    std::set<std::string> asked;
+    for (const auto& call : backend.AdCallsTo("ad"))
+        asked.insert(call.Field("ctx"));
+    for (const char* name : {Cobblecart::AdPlacements::kContent[0], Cobblecart::AdPlacements::kContent[3], Cobblecart::AdPlacements::kP1,
+             Cobblecart::AdPlacements::kP4, Cobblecart::AdPlacements::kFramed})
+        EXPECT_EQ(1u, asked.count(name)) << name;
+    // Without an ad of their own they are not available.
+    EXPECT_EQ(4, ads->getState(Cobblecart::AdPlacements::kP1));
+
+    // The host's panel of the main menu registered its placement; the ad's content reaches it
+    // and it loads.
+    Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
+    ASSERT_TRUE(IsAlive(host));
+    ASSERT_TRUE(FramesUntil([&] { return IsAlive(host->panel) && host->panel->contentReady && !host->panel->contentBlocked; }));
+    EXPECT_EQ(1u, backend.RequestsTo("/adcontent/promo.json").size());
+    std::vector<std::string> ids;
+    for (const Cobblecart::PromoItemData& item : Cobblecart::PromoPanel::get_Items())
+        ids.push_back(item.id);
+    EXPECT_EQ((std::vector<std::string> {"gear", "star"}), ids);
+    EXPECT_EQ(content, Cobblecart::PromoPanel::Downloader().ReadCachedText(Promo::kContentFile));
+    EXPECT_EQ(3, ads->getState(Promo::kPlacement));
+    ASSERT_TRUE(FramesUntil([&] { return !backend.AdCallsTo("track/ready").empty(); }));
+    EXPECT_EQ("promo-1", backend.AdCallsTo("track/ready").at(0).Field("adId"));
+    EXPECT_EQ(1u, backend.AdCallsTo("track/download").size());
+
+    // The services go with the session, and the ads service with them.
+    GameServices::DisposeServices();
+    EXPECT_EQ(nullptr, GameServices::get_Ads());
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
+// The pages the platform was asked to open.
+static std::vector<std::string> s_OpenedPages;
+static bool RecordPage(const char* url)
+{
+    s_OpenedPages.push_back(url != nullptr ? url : "(null)");
+    return true;
+}
+
+TEST_F(GameCloudStartup, TheCreditsPrivacyPageOpensTheCloudsPageForTheSignedInPlayer)
+{
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(GameServices::get_IsReady());
+    ASSERT_NE(nullptr, GameServices::get_PrivacyPage());
+    ASSERT_TRUE(FramesUntil([] { return Cobblecart::BackendClient::get_Instance().get_IsPlayerKnown(); }));
+    const plat::URLOpener openerBefore = plat::SetURLOpener(&RecordPage);
+    s_OpenedPages.clear();
+    std::string language;
+    ASSERT_TRUE(harness->Step([&] {
+        Cobblecart::CreditsActions::OpenPrivacyPage();
+        language = Cobblecart::Localization::get_Instance()->get_CurrentLanguage()->ToUtf8();
+    }));
+    plat::SetURLOpener(openerBefore);
+    const std::string token = GameServices::get_Identity()->getAccessTokenString();
+    ASSERT_FALSE(token.empty());
+    const std::string player = Cobblecart::BackendClient::get_Instance().get_PlayerId();
+    EXPECT_EQ((std::vector<std::string> {backend.ServerUrl() + "/privacyweb/index.html?token=" + mln::Utils::URLEncode(token) + "&appId=" +
+                                         backend.ClientId() + "&locale=" + mln::Utils::URLEncode(language) + "&" +
+                                         mln::Utils::URLEncode(Manifest::Credits::kPlayerIdKey) + "=" + mln::Utils::URLEncode(player)}),
+        s_OpenedPages);
+
+    // Offline there is no page.
+    GameServices::DisposeServices();
+    EXPECT_EQ(nullptr, GameServices::get_PrivacyPage());
 }

@@ -1,10 +1,14 @@
 // The readers of the cloud services' answers on any bytes: the storage answers, the summary
 // answer, the player records of sign-in and player-query answers, the app configuration, the
-// player's consents, the player's erasure record, the asset descriptions, and the analytics event
-// logs (plain and gzip-framed, as the log file holds them).
+// player's consents, the player's erasure record, the asset descriptions, the analytics event
+// logs (plain and gzip-framed, as the log file holds them), and the ad server's answers: ads,
+// tracking answers, tracked-games lists and the network and tracking links inside an ad.
 #include "Tessel/lang/Throwable.h"
 #include "Tessel/util/JSON.h"
 #include "Tools/Fuzz/FuzzTarget.h"
+#include "mln/ads/AdRequester.h"
+#include "mln/ads/AdsImpl.h"
+#include "mln/ads/InstallTracker.h"
 #include "mln/analytics/EventLog.h"
 #include "mln/appconfig/AppConfiguration.h"
 #include "mln/assets/Assets.h"
@@ -15,6 +19,9 @@
 #include "mln/storage/Storage.h"
 #include "mln/summary/Summary.h"
 
+#include "Tessel/net/HttpTypes.h"
+
+#include <exception>
 #include <stdexcept>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -102,6 +109,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const mln::Exception&)
     {
     }
+    // The ad server's texts: refusals are std::exceptions, never crashes.
+    auto adText = [](auto read) {
+        try
+        {
+            read();
+        }
+        catch (const std::exception&)
+        {
+        }
+    };
+    net::HttpResponse adAnswer;
+    adAnswer.status = 200;
+    adAnswer.body = body;
+    mln::ads::AdRequester::Params adParams;
+    adText([&] { (void)mln::ads::AdRequester::readAdAnswer(adAnswer, adParams); });
+    (void)mln::ads::AdRequester::readTrackingAnswer(body);
+    adText([&] { (void)mln::ads::InstallTracker::installedAppsOf(util::toJSON(body)); });
+    adText([&] { (void)mln::Ads::Impl::readSdkName(body); });
+    std::vector<std::string> impressions;
+    std::vector<std::string> clicks;
+    adText([&] { mln::Ads::Impl::readTrackingLinks(body, impressions, clicks); });
     // What a damaged log keeps is written back whole.
     mln::analytics::StoredLogs logs;
     if (logs.parse(body))

@@ -1,6 +1,7 @@
 #include "Scripts/Game/common/SectionLoader.h"
 
 #include "Content/Manifest/Social.h"
+#include "Scripts/Binding/AdsProxy.h"
 #include "Scripts/Binding/AnalyticsProxy.h"
 #include "Scripts/Binding/AppConfigurationProxy.h"
 #include "Scripts/Binding/AssetsProxy.h"
@@ -21,6 +22,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Game/common/CloudStorage.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/PrivacyWeb.h"
 #include "Scripts/Game/json/JsonDecoder.h"
 #include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
@@ -32,6 +34,7 @@
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/shop/Billing.h"
+#include "mln/erasure/PrivacyWeb.h"
 #include "mln/session/IdentitySessionParameters.h"
 
 #include <map>
@@ -206,9 +209,67 @@ private:
     MlnBinding::AssetsProxy m_Proxy;
 };
 
+// The session's ads service as the game's placements call it; hide and click have no answer of
+// their own and count as done.
+class CloudAds : public AdsService
+{
+public:
+    explicit CloudAds(const MlnBinding::CloudSession& session)
+        : m_Proxy(session)
+    {
+    }
+    void startSession() override { m_Proxy.StartSession(); }
+    void addPlacement(const std::string& name) override { m_Proxy.AddPlacement(name); }
+    void addPlacement(const std::string& name, ContentHandler onContent) override { m_Proxy.AddPlacement(name, onContent); }
+    void addPlacementNormalized(const std::string& name, float x, float y, float width, float height) override
+    {
+        m_Proxy.AddPlacementNormalized(name, x, y, width, height);
+    }
+    bool show(const std::string& name) override { return m_Proxy.Show(name); }
+    bool hide(const std::string& name) override
+    {
+        m_Proxy.Hide(name);
+        return true;
+    }
+    std::int32_t getState(const std::string& name) override { return m_Proxy.GetState(name); }
+    bool handleClick(const std::string& name) override
+    {
+        m_Proxy.HandleClick(name);
+        return true;
+    }
+    bool trackEvent(const std::string& name, std::int32_t kind) override
+    {
+        m_Proxy.TrackEvent(name, kind);
+        return true;
+    }
+    void setStateChangedHandler(StateHandler handler) override { m_Proxy.SetStateChangedHandler(handler); }
+    void setRewardResultHandler(RewardHandler handler) override { m_Proxy.SetRewardResultHandler(handler); }
+
+private:
+    MlnBinding::AdsProxy m_Proxy;
+};
+
+// The SDK's privacy page of the session's player.
+class CloudPrivacyPage : public PrivacyWeb
+{
+public:
+    explicit CloudPrivacyPage(std::shared_ptr<mln::IdentitySessionBase> session)
+        : m_Session(std::move(session))
+    {
+    }
+
+protected:
+    void OpenNative(const std::string& language, const Parameters& parameters) override { mln::PrivacyWeb::open(m_Session, language, parameters); }
+
+private:
+    std::shared_ptr<mln::IdentitySessionBase> m_Session;
+};
+
 // Native, as the proxies it holds.
+CloudPrivacyPage* s_CloudPrivacyPage = nullptr;
 CloudNetworkTime* s_CloudNetworkTime = nullptr;
 CloudAssets* s_CloudAssets = nullptr;
+CloudAds* s_CloudAds = nullptr;
 }
 
 void GameServices::Ctor()
@@ -840,6 +901,13 @@ void GameServices::CreateServices()
             s_ContentLoader = s_CloudAssets;
         s_CloudNetworkTime = new CloudNetworkTime(*s_Session);
         NetworkTimeService::set_Current(s_CloudNetworkTime);
+        // A page or an ads service a test put in place stays.
+        s_CloudPrivacyPage = new CloudPrivacyPage(s_Session->Identity());
+        if (get_PrivacyPage() == nullptr)
+            set_PrivacyPage(s_CloudPrivacyPage);
+        s_CloudAds = new CloudAds(*s_Session);
+        if (AdPlacements::get_Service() == nullptr)
+            AdPlacements::set_Service(s_CloudAds);
         s_AppConfiguration = new MlnBinding::AppConfigurationProxy(*s_Session);
     }
     if (GameServices* holder = GenericSingleton<GameServices>::GetStoredInstance(); holder != nullptr)
@@ -858,6 +926,14 @@ void GameServices::DisposeServices()
         CloudAnalytics::SetService(nullptr);
         delete analytics;
     }
+    if (get_PrivacyPage() == s_CloudPrivacyPage)
+        set_PrivacyPage(nullptr);
+    delete s_CloudPrivacyPage;
+    s_CloudPrivacyPage = nullptr;
+    if (AdPlacements::get_Service() == s_CloudAds)
+        AdPlacements::set_Service(nullptr);
+    delete s_CloudAds;
+    s_CloudAds = nullptr;
     if (s_ContentLoader == s_CloudAssets)
         s_ContentLoader = nullptr;
     delete s_CloudAssets;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Tessel/lang/System.h"
+
+#include <cstdint>
+
+// What the ads sources share: log priorities, the manager's tag and the clock in milliseconds.
+namespace mln::ads::logging
+{
+constexpr int kError = 1;
+constexpr int kWarning = 2;
+constexpr int kDebug = 4;
+constexpr const char* kManagerTag = "Ads/Manager";
+
+inline int64_t nowMs()
+{
+    return static_cast<int64_t>(lang::System::currentTimeMillis());
+}
+}

@@ -1,0 +1,313 @@
+#include "mln/ads/AdsImpl.h"
+
+#include "Platform/Core/OpenURL.h"
+
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/Session.h"
+
+#include <set>
+
+namespace mln::testing
+{
+struct AdsManagerProbe
+{
+    static ads::Ad& Record(Ads::Impl& impl, const std::string& name) { return impl.m_placements.at(name); }
+    static void Cache(Ads::Impl& impl, const std::string& adId, std::shared_ptr<ads::View> view) { impl.m_cachedViews[adId] = std::move(view); }
+};
+
+namespace
+{
+// A view that shows and hides as told, reporting nothing by itself.
+class ScriptedView : public ads::View
+{
+public:
+    explicit ScriptedView(ads::ViewListener* listener)
+        : View(listener, [](const Params&) { return true; })
+    {
+    }
+    void load(const Params&) override {}
+    bool show(const std::string& name) override
+    {
+        View::show(name);
+        shows.push_back(name);
+        visible = true;
+        return true;
+    }
+    bool hide(const std::string& name) override
+    {
+        View::hide(name);
+        hides.push_back(name);
+        if (hideAnswer)
+            visible = false;
+        return hideAnswer;
+    }
+    bool isVisible() const override { return visible; }
+    void reset() override {}
+    bool isLoading() const override { return false; }
+    bool isReady() const override { return true; }
+
+    bool visible = false;
+    bool hideAnswer = true;
+    std::vector<std::string> shows;
+    std::vector<std::string> hides;
+};
+
+class AdsManagerTests : public CloudFixture
+{
+protected:
+    std::shared_ptr<Session> session;
+    std::unique_ptr<Ads::Impl> impl;
+    std::vector<std::pair<std::string, Ads::State>> states;
+
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        session = std::make_shared<Session>(Parameters());
+        bool done = false;
+        session->registerPlayer([&] { done = true; }, [&](Session::ErrorCode) { done = true; });
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+        impl = std::make_unique<Ads::Impl>(session);
+        impl->m_stateChangedHandler = [this](const std::string& name, Ads::State state) { states.emplace_back(name, state); };
+    }
+    void TearDown() override
+    {
+        impl.reset();
+        session.reset();
+        CloudFixture::TearDown();
+    }
+    // Registers the placements and waits until the ad server, which has no ad for them, answered.
+    ads::Ad& Placement(const std::string& name, const std::map<std::string, std::string>& params)
+    {
+        impl->addPlacement(name);
+        EXPECT_TRUE(PumpUntil([&] { return Logged(name + " changed state to FAILED"); }));
+        ads::Ad& ad = AdsManagerProbe::Record(*impl, name);
+        ad.params = params;
+        return ad;
+    }
+    std::shared_ptr<ScriptedView> ViewOf(ads::Ad& ad)
+    {
+        auto view = std::make_shared<ScriptedView>(impl.get());
+        ad.view = view;
+        return view;
+    }
+};
+
+TEST_F(AdsManagerTests, AHigherPriorityPlacementHidesTheShownOneAndALowerOneIsRefused)
+{
+    const struct
+    {
+        const char* shownPriority;
+        const char* askingPriority;
+        bool shown;
+    } cases[] = {{"5", "7", true}, {"7", "5", false}, {"5", "5", false}};
+    int round = 0;
+    for (const auto& c : cases)
+    {
+        const std::string low = "shown" + std::to_string(round);
+        const std::string high = "asking" + std::to_string(round++);
+        auto shownView = ViewOf(Placement(low, {{"priority", c.shownPriority}}));
+        shownView->visible = true;
+        auto askingView = ViewOf(Placement(high, {{"priority", c.askingPriority}}));
+        EXPECT_EQ(c.shown, impl->show(high)) << c.askingPriority;
+        // Hidden through its view and then through the manager, which asks the view again.
+        const std::vector<std::string> hidden = c.shown ? std::vector<std::string> {low, low} : std::vector<std::string> {};
+        EXPECT_EQ(hidden, shownView->hides);
+        EXPECT_EQ(c.shown ? std::vector<std::string> {high} : std::vector<std::string> {}, askingView->shows);
+        impl->hide(high);
+        impl->hide(low);
+        shownView->visible = askingView->visible = false;
+    }
+    // A view that refuses to hide keeps its place.
+    auto stubborn = ViewOf(Placement("stubborn", {{"priority", "1"}}));
+    stubborn->visible = true;
+    stubborn->hideAnswer = false;
+    auto asking = ViewOf(Placement("eager", {{"priority", "9"}}));
+    EXPECT_FALSE(impl->show("eager"));
+    EXPECT_TRUE(asking->shows.empty());
+}
+
+TEST_F(AdsManagerTests, TheLastHideOfAConfigurationsCountFetchesAtOnceWithThePassback)
+{
+    ads::Ad& ad = Placement("p", {{"configCounter", "2"}, {"adId", "x"}, {"nextAvailableSeconds", "30"}});
+    impl->setConfigCounter(ad, ad.params);
+    EXPECT_EQ(2, ad.configCounter);
+    auto view = ViewOf(ad);
+    ad.requester->setNextPassback("pb1");
+    const size_t before = backend.AdCallsTo("ad").size();
+    states.clear();
+
+    // The first hide only arms the refresh timer.
+    impl->stateChanged(view.get(), Ads::HIDDEN, "p");
+    EXPECT_EQ((std::vector<std::pair<std::string, Ads::State>> {{"p", Ads::HIDDEN}}), states);
+    EXPECT_TRUE(ad.fetchTimer.isActive());
+    EXPECT_TRUE(ad.refreshPending);
+    EXPECT_FALSE(Logged("config counter reached zero. moving on..."));
+
+    impl->stateChanged(view.get(), Ads::HIDDEN, "p");
+    EXPECT_TRUE(Logged("config counter reached zero. moving on..."));
+    EXPECT_EQ((std::vector<std::pair<std::string, Ads::State>> {{"p", Ads::HIDDEN}, {"p", Ads::FAILED}, {"p", Ads::HIDDEN}}), states);
+    ASSERT_TRUE(PumpUntil([&] { return backend.AdCallsTo("ad").size() == before + 1 && backend.AdCallsTo("track/close").size() == 2; }));
+    const auto request = backend.AdCallsTo("ad").back();
+    EXPECT_EQ("pb1", request.Field("pi"));
+    EXPECT_EQ("true", request.Field("ps"));
+    EXPECT_EQ("x", backend.AdCallsTo("track/close").at(0).Field("adId"));
+    EXPECT_GE(std::stoi(backend.AdCallsTo("track/close").at(0).Field("dt")), 1);
+}
+
+TEST_F(AdsManagerTests, AViewSharedByTwoPlacementsIsReportedReadyOnceAndBothBecomeReady)
+{
+    ads::Ad& a = Placement("a", {{"adId", "shared"}, {"unseenAds", "2"}});
+    ads::Ad& b = Placement("b", {{"adId", "shared"}});
+    auto view = ViewOf(a);
+    b.view = view;
+    std::vector<std::pair<std::string, int>> unseen;
+    impl->m_newContentHandler = [&](const std::string& name, int count) { unseen.emplace_back(name, count); };
+    states.clear();
+    view->reportState(Ads::READY);
+    EXPECT_EQ((std::vector<std::pair<std::string, Ads::State>> {{"a", Ads::READY}, {"b", Ads::READY}}), states);
+    EXPECT_EQ((std::vector<std::pair<std::string, int>> {{"a", 2}}), unseen);
+    ASSERT_TRUE(PumpUntil([&] { return !backend.AdCallsTo("track/ready").empty(); }));
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(1u, backend.AdCallsTo("track/ready").size());
+    EXPECT_EQ("a", backend.AdCallsTo("track/ready").at(0).Field("ctx"));
+
+    // Hidden by one, the view leaves the other, which asks for a new ad at once.
+    const size_t before = backend.AdCallsTo("ad").size();
+    view->placement = "a";
+    view->reportState(Ads::SHOWN);
+    EXPECT_EQ(Ads::SHOWN, a.state);
+    view->reportState(Ads::HIDDEN);
+    EXPECT_EQ(Ads::HIDDEN, a.state);
+    EXPECT_EQ(Ads::FAILED, b.state);
+    ASSERT_TRUE(PumpUntil([&] { return backend.AdCallsTo("ad").size() == before + 1; }));
+    EXPECT_EQ("b", backend.AdCallsTo("ad").back().Field("ctx"));
+}
+
+TEST_F(AdsManagerTests, RewardVideoPlacementsOfferTheirCachedVideosAndACachedAnswerReusesTheReadyView)
+{
+    Placement("RewardVideoA", {});
+    Placement("Other", {});
+    const struct
+    {
+        const char* id;
+        std::map<std::string, std::string> params;
+        bool visible;
+    } cached[] = {{"a", {{"type", "ad"}, {"contentType", "video"}, {"passback", "pp"}, {"extra", "1"}}, false},
+        {"b", {{"type", "otherSDK"}, {"adType", "interstitial"}}, false}, {"c", {{"contentType", "vast"}}, true},
+        {"d", {{"contentType", "image"}}, false}};
+    std::map<std::string, std::shared_ptr<ScriptedView>> views;
+    for (const auto& c : cached)
+    {
+        auto view = std::make_shared<ScriptedView>(impl.get());
+        view->params = c.params;
+        view->visible = c.visible;
+        views[c.id] = view;
+        AdsManagerProbe::Cache(*impl, c.id, view);
+    }
+    EXPECT_EQ((std::vector<std::string> {"a", "b"}), impl->getCachedAdIds("RewardVideoA"));
+    EXPECT_TRUE(impl->getCachedAdIds("Other").empty());
+    // A session start asks again for the failed placements, offering the cached ids.
+    const size_t before = backend.AdCallsTo("ad").size();
+    impl->startSession();
+    ASSERT_TRUE(PumpUntil([&] { return backend.AdCallsTo("ad").size() == before + 2; }));
+    std::map<std::string, std::vector<std::string>> offered;
+    for (const auto& call : backend.AdCallsTo("ad"))
+    {
+        if (!call.Field("sd").empty())
+            offered[call.Field("ctx")] = call.Fields("cad");
+    }
+    EXPECT_EQ((std::map<std::string, std::vector<std::string>> {{"Other", {}}, {"RewardVideoA", {"a", "b"}}}), offered);
+
+    // The server names a cached ad: its parameters join the answer's, and the ready view is the
+    // placement's at once.
+    states.clear();
+    impl->adRequesterStateChanged("RewardVideoA", ads::AdRequester::READY, {{"type", "cached"}, {"adId", "a"}, {"rewardable", "true"}});
+    const ads::Ad& ad = AdsManagerProbe::Record(*impl, "RewardVideoA");
+    EXPECT_EQ(views["a"], ad.view);
+    EXPECT_EQ((std::map<std::string, std::string> {{"type", "ad"}, {"adId", "a"}, {"rewardable", "true"}, {"contentType", "video"},
+                  {"passback", "pp"}, {"extra", "1"}}),
+        ad.params);
+    EXPECT_EQ((std::vector<std::pair<std::string, Ads::State>> {{"RewardVideoA", Ads::READY}}), states);
+    // One no longer cached is asked for again a second later.
+    impl->adRequesterStateChanged("RewardVideoA", ads::AdRequester::READY, {{"type", "cached"}, {"adId", "gone"}});
+    EXPECT_TRUE(Logged("RewardVideoA was not found as cached ad .. fetching again"));
+    EXPECT_EQ(nullptr, AdsManagerProbe::Record(*impl, "RewardVideoA").view);
+}
+
+std::vector<std::string> s_Opened;
+bool RecordOpen(const char* url)
+{
+    s_Opened.push_back(url != nullptr ? url : "(null)");
+    return true;
+}
+
+TEST_F(AdsManagerTests, RewardsAreSignalledAtTheCompletionThresholdAndConfirmedByTheTrackingAnswer)
+{
+    std::vector<std::pair<std::string, Ads::RewardResult>> rewards;
+    impl->m_rewardResultHandler = [&](const std::string& name, Ads::RewardResult result, const std::string& data) {
+        EXPECT_TRUE(data.empty());
+        rewards.emplace_back(name, result);
+    };
+    ads::Ad& video = Placement("video", {{"rewardable", "true"}, {"adId", "v"}, {"contentType", "video"}});
+    auto videoView = ViewOf(video);
+    impl->videoAdDisplayed(videoView.get(), 95, "", "video");
+    impl->videoAdDisplayed(videoView.get(), 96, "", "video");
+    EXPECT_EQ((std::vector<std::pair<std::string, Ads::RewardResult>> {{"video", Ads::NOT_COMPLETED}, {"video", Ads::COMPLETED}}), rewards);
+    ASSERT_TRUE(PumpUntil([&] { return rewards.size() == 3; }));
+    EXPECT_EQ(Ads::CONFIRMED, rewards[2].second);
+    const auto tracked = backend.AdCallsTo("track/video");
+    ASSERT_EQ(2u, tracked.size());
+    // The two calls travel side by side.
+    EXPECT_EQ((std::set<std::string> {"95", "96"}), (std::set<std::string> {tracked[0].Field("percentComplete"), tracked[1].Field("percentComplete")}));
+    EXPECT_EQ("v", tracked[1].Field("adId"));
+
+    // A rewardable rich-media ad counts its impression only when it is closed.
+    rewards.clear();
+    ads::Ad& rich = Placement("rich", {{"rewardable", "true"}, {"adId", "r"}, {"contentType", "inline-rich-media"}});
+    auto richView = ViewOf(rich);
+    impl->adDisplayed(richView.get(), "", "rich");
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(backend.AdCallsTo("track/image").empty());
+    EXPECT_TRUE(rewards.empty());
+    richView->placement = "rich";
+    richView->reportState(Ads::HIDDEN);
+    EXPECT_EQ((std::vector<std::pair<std::string, Ads::RewardResult>> {{"rich", Ads::COMPLETED}}), rewards);
+    ASSERT_TRUE(PumpUntil([&] { return rewards.size() == 2; }));
+    EXPECT_EQ(Ads::CONFIRMED, rewards[1].second);
+    EXPECT_EQ("r", backend.AdCallsTo("track/image").at(0).Field("adId"));
+}
+
+TEST_F(AdsManagerTests, ActionLinksGoToTheGamesHandlersOrOpenTheirFallbackAddress)
+{
+    ads::Ad& ad = Placement("p", {});
+    auto view = ViewOf(ad);
+    view->visible = true;
+    std::vector<std::string> asked;
+    impl->m_actionInvokedHandlers.push_back([&](const std::string&, const std::string& action) {
+        asked.push_back(action);
+        return action == "shop";
+    });
+    const plat::URLOpener before = plat::SetURLOpener(&RecordOpen);
+    s_Opened.clear();
+    const struct
+    {
+        const char* url;
+        const char* opened;
+        bool hidden;
+    } cases[] = {{"valmo://shop;https://example.com/a", nullptr, true}, {"valmo://other;https://example.com/b", "https://example.com/b", false},
+        {"valmo://", nullptr, false}, {"valmo://other", nullptr, false}, {"https://example.com/c", "https://example.com/c", false}};
+    for (const auto& c : cases)
+    {
+        s_Opened.clear();
+        view->hides.clear();
+        impl->handleUrl("p", c.url);
+        EXPECT_EQ(c.opened ? std::vector<std::string> {c.opened} : std::vector<std::string> {}, s_Opened) << c.url;
+        EXPECT_EQ(c.hidden, !view->hides.empty()) << c.url;
+    }
+    plat::SetURLOpener(before);
+    EXPECT_EQ((std::vector<std::string> {"shop", "other", "other"}), asked);
+    EXPECT_FALSE(impl->invokeAction("", "shop"));
+    EXPECT_EQ(3u, asked.size());
+}
+}
+}

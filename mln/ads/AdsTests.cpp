@@ -1,0 +1,238 @@
+#include "mln/ads/Ads.h"
+#include "mln/ads/Config.h"
+#include "mln/ads/InstallTracker.h"
+
+#include "Platform/Core/OpenURL.h"
+#include "Tessel/util/JSON.h"
+#include "mln/core/AsyncServiceBase.h"
+#include "mln/core/Exception.h"
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/Session.h"
+
+#include <cstring>
+
+namespace mln
+{
+namespace
+{
+bool ProbeSchemes(const char* url)
+{
+    return std::strcmp(url, "alpha://open") == 0 || std::strcmp(url, "gamma://open") == 0;
+}
+
+class AdsServiceTests : public testing::CloudFixture
+{
+protected:
+    std::shared_ptr<Session> session;
+    std::vector<std::pair<std::string, Ads::State>> states;
+
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        session = std::make_shared<Session>(Parameters());
+        bool done = false;
+        session->registerPlayer([&] { done = true; }, [&](Session::ErrorCode) { done = true; });
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+    }
+    void TearDown() override
+    {
+        session.reset();
+        CloudFixture::TearDown();
+    }
+    std::unique_ptr<Ads> MakeAds()
+    {
+        auto ads = std::make_unique<Ads>(session);
+        ads->setStateChangedHandler([this](const std::string& name, Ads::State state) { states.emplace_back(name, state); });
+        return ads;
+    }
+    std::vector<std::string> Contexts(const std::string& path)
+    {
+        std::vector<std::string> contexts;
+        for (const auto& call : backend.AdCallsTo(path))
+            contexts.push_back(call.Field("ctx"));
+        return contexts;
+    }
+};
+
+TEST_F(AdsServiceTests, ANativePlacementGetsItsAdsContentReportsReadyAndTracksImpressionsAndClicks)
+{
+    const std::string outside = backend.ServerUrl() + "/outside/impression";
+    util::JSON links(util::JSON::TYPE_OBJECT);
+    links["impression"] = util::JSON(util::JSON::array_t {util::JSON(outside)});
+    // Nothing listens on port 1: the click link's call fails and is only logged.
+    links["click"] = util::JSON(util::JSON::array_t {util::JSON("http://127.0.0.1:1/click")});
+    util::JSON ad(util::JSON::TYPE_OBJECT);
+    for (const auto& [key, value] : std::map<std::string, std::string> {{"type", "ad"}, {"adType", "banner"}, {"contentType", "image"},
+             {"content", "{content}/banner.png"}, {"adId", "a1"}, {"linkId", "l1"}, {"link", "valmo://open_shop;https://example.com/shop"}})
+        ad[key] = value;
+    ad["trackingLinks"] = links.toString(false);
+    backend.SetAd("native_1", ad.toString(false));
+    backend.SetAdContent("banner.png", "PNG-BYTES");
+
+    auto ads = MakeAds();
+    std::vector<std::string> rendered;
+    ads->addPlacement("native_1", [&](const std::string& name, const std::string& type, const std::vector<uint8_t>& bytes) {
+        rendered.push_back(name + " " + type + " " + std::string(bytes.begin(), bytes.end()));
+        return true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return ads->getState("native_1") == Ads::READY && !backend.AdCallsTo("track/ready").empty(); }));
+    EXPECT_EQ((std::vector<std::string> {"native_1 image/png PNG-BYTES"}), rendered);
+    EXPECT_EQ((std::vector<std::pair<std::string, Ads::State>> {{"native_1", Ads::READY}}), states);
+
+    // The installed-games list comes first; the request carries the common fields.
+    const auto calls = backend.AdCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ("gameList", calls.front().path);
+    const auto request = backend.AdCallsTo("ad").at(0);
+    EXPECT_EQ("native_1", request.Field("ctx"));
+    EXPECT_EQ("5.1.1", request.Field("sdk"));
+    EXPECT_EQ("1", request.Field("si"));
+    EXPECT_FALSE(request.Field("did").empty());
+    EXPECT_EQ(1u, request.Fields("ia").size());
+    EXPECT_TRUE(util::toJSON(request.Field("cs")).has("ppi"));
+    const auto ready = backend.AdCallsTo("track/ready").at(0);
+    EXPECT_EQ("a1", ready.Field("adId"));
+    EXPECT_GE(std::stoi(ready.Field("dt")), 1);
+    EXPECT_TRUE(util::toJSON(ready.Field("cs")).has("width"));
+
+    ads->trackEvent("native_1", Ads::IMPRESSION);
+    std::vector<std::string> actions;
+    ads->setActionInvokedHandler([&](const std::string& name, const std::string& action) {
+        actions.push_back(name + " " + action);
+        return true;
+    });
+    ads->handleClick("native_1");
+    ASSERT_TRUE(PumpUntil([&] { return !backend.AdCallsTo("track/image").empty() && !backend.AdCallsTo("track/link").empty() &&
+                                       !backend.RequestsTo("/outside/impression").empty(); }));
+    EXPECT_EQ("a1", backend.AdCallsTo("track/image").at(0).Field("adId"));
+    EXPECT_EQ("l1", backend.AdCallsTo("track/link").at(0).Field("linkId"));
+    EXPECT_EQ((std::vector<std::string> {"native_1 open_shop"}), actions);
+    const auto outsideCall = backend.RequestsTo("/outside/impression").at(0);
+    EXPECT_EQ("GET", outsideCall.method);
+    EXPECT_FALSE(outsideCall.Header("User-Agent").empty());
+    EXPECT_FALSE(outsideCall.HasHeader("Valmo-Access-Token"));
+    EXPECT_TRUE(PumpUntil([&] { return Logged("Failed to send 3rd party tracking event") && Logged("URI: http://127.0.0.1:1/click"); }));
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems().front();
+}
+
+TEST_F(AdsServiceTests, PlacementsAddedBeforeTheConfigurationIsReadyAreRequestedOneAtATimeInTheOrderAdded)
+{
+    auto ads = MakeAds();
+    ads->addPlacement("p_b");
+    ads->addPlacement("p_a");
+    ads->addPlacement("p_c", 0, 0, 320, 50);
+    ads->addPlacement("p_a", 1, 1, 5, 5);
+    ads->addPlacement("");
+    ASSERT_TRUE(PumpUntil([&] { return backend.AdCallsTo("ad").size() == 3 && Logged("p_c changed state to FAILED"); }));
+    EXPECT_EQ((std::vector<std::string> {"p_b", "p_a", "p_c"}), Contexts("ad"));
+    EXPECT_TRUE(Logged("Config ready"));
+    const auto calls = backend.AdCallsTo("ad");
+    EXPECT_TRUE(calls[0].Fields("vw").empty());
+    EXPECT_EQ("", calls[1].Field("vw"));
+    EXPECT_EQ((std::vector<std::string> {"320", "50"}), (std::vector<std::string> {calls[2].Field("vw"), calls[2].Field("vh")}));
+    // No answer with an ad: the placements stay failed, which the handler never saw change.
+    EXPECT_TRUE(states.empty());
+    EXPECT_EQ(Ads::FAILED, ads->getState("p_b"));
+    EXPECT_EQ(Ads::FAILED, ads->getState("unknown"));
+    EXPECT_TRUE(Logged("getState() called for an unknown placement"));
+    EXPECT_FALSE(ads->show("unknown"));
+    EXPECT_TRUE(Logged("show() called for an unknown placement, 'unknown'"));
+
+    // A session start asks again for every failed placement, with the session's age.
+    ads->startSession();
+    ASSERT_TRUE(PumpUntil([&] { return backend.AdCallsTo("ad").size() == 6; }));
+    for (size_t i = 3; i < 6; ++i)
+    {
+        EXPECT_EQ("0", backend.AdCallsTo("ad")[i].Field("sd"));
+        EXPECT_EQ("1", backend.AdCallsTo("ad")[i].Field("si"));
+    }
+}
+
+TEST_F(AdsServiceTests, TheInstallIsReportedOncePerInstallationAndTheTrackedGamesAreKeptForTheirTimeToLive)
+{
+    const plat::URLProbe probeBefore = plat::SetURLProbe(&ProbeSchemes);
+    backend.SetTrackedGames(R"({"gameCount": 3, "ttl": 1, "game_0": {"name": "alpha", "scheme": "alpha"},
+        "game_1": {"name": "beta", "scheme": "beta"}, "game_2": {"name": "gamma", "scheme": "gamma"}})");
+    {
+        auto ads = MakeAds();
+        ads->addPlacement("p");
+        ASSERT_TRUE(PumpUntil([&] { return backend.AdCallsTo("ad").size() == 1 && backend.AdCallsTo("track/download").size() == 1; }));
+        EXPECT_EQ("alpha,gamma", backend.AdCallsTo("ad")[0].Field("ia"));
+        EXPECT_TRUE(PumpUntil([&] { return Logged("Conversion successfully tracked"); }));
+    }
+    auto again = MakeAds();
+    again->addPlacement("p");
+    ASSERT_TRUE(PumpUntil([&] { return backend.AdCallsTo("ad").size() == 2; }));
+    EXPECT_EQ("alpha,gamma", backend.AdCallsTo("ad")[1].Field("ia"));
+    EXPECT_EQ(1u, backend.AdCallsTo("gameList").size());
+    EXPECT_EQ(1u, backend.AdCallsTo("track/download").size());
+    EXPECT_TRUE(Logged("Cache is up-to-date"));
+    EXPECT_TRUE(Logged("Conversion already tracked, doing nothing"));
+    plat::SetURLProbe(probeBefore);
+}
+
+TEST_F(AdsServiceTests, AnAdServerAnswerWithoutAnAdOrWithAnUnusableBodyLeavesThePlacementFailed)
+{
+    backend.SetAd("p_view", R"({"type": "otherSDK", "adType": "video", "adId": "z"})");
+    backend.Override("POST", "/ads/1.0/ad", 200, "[1]", 1);
+    auto ads = MakeAds();
+    ads->addPlacement("p_down");
+    ads->addPlacement("p_view");
+    ASSERT_TRUE(PumpUntil([&] { return Logged("p_view changed state to READY") && Logged("Failed to create view for p_view"); }));
+    EXPECT_TRUE(Logged("p_down failed: "));
+    EXPECT_EQ(Ads::FAILED, ads->getState("p_down"));
+    EXPECT_EQ(Ads::FAILED, ads->getState("p_view"));
+}
+
+TEST_F(AdsServiceTests, WithoutALoginTheInstalledGamesAreAskedForAgainAfterGrowingDelaysAndNoAdIsRequested)
+{
+    auto anonymous = std::make_shared<Session>(Parameters());
+    ASSERT_TRUE(anonymous->getAccountId().empty());
+    Ads ads(anonymous);
+    ads.addPlacement("p");
+    const auto retries = [&] {
+        size_t count = 0;
+        for (const std::string& line : log.messages())
+            count += line.find("Session login not yet done, retrying later.") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(1u, retries());
+    // The first retry comes two seconds later, the next one four seconds after that.
+    PumpFor(std::chrono::milliseconds(1500));
+    EXPECT_EQ(1u, retries());
+    ASSERT_TRUE(PumpUntil([&] { return retries() == 2; }, std::chrono::seconds(3)));
+    PumpFor(std::chrono::milliseconds(1000));
+    EXPECT_EQ(2u, retries());
+    EXPECT_TRUE(backend.AdCalls().empty());
+    EXPECT_EQ(Ads::FAILED, ads.getState("p"));
+}
+
+TEST(TrackedGames, AListIsReadOnlyWithItsCountAndEveryGamesNameAndScheme)
+{
+    const plat::URLProbe probeBefore = plat::SetURLProbe(&ProbeSchemes);
+    EXPECT_EQ("alpha,gamma", ads::InstallTracker::installedAppsOf(util::toJSON(R"({"gameCount": 3, "game_0": {"name": "alpha", "scheme": "alpha"},
+        "game_1": {"name": "beta", "scheme": "beta"}, "game_2": {"name": "gamma", "scheme": "gamma"}})")));
+    EXPECT_EQ("", ads::InstallTracker::installedAppsOf(util::toJSON(R"({"gameCount": 0})")));
+    const char* refused[] = {R"({"game_0": {"name": "alpha", "scheme": "alpha"}})", R"({"gameCount": 2, "game_0": {"name": "alpha", "scheme": "alpha"}})",
+        R"({"gameCount": 1, "game_0": {"name": "alpha"}})", R"({"gameCount": 1, "game_0": {"name": 7, "scheme": "alpha"}})", R"([1])"};
+    for (const char* list : refused)
+        EXPECT_ANY_THROW(ads::InstallTracker::installedAppsOf(util::toJSON(list))) << list;
+    plat::SetURLProbe(probeBefore);
+}
+
+TEST(AdsConfig, ANullSessionIsRefused)
+{
+    core::AsyncServiceBase service("AdsTest");
+    try
+    {
+        ads::Config config(nullptr, service, [] {});
+        ADD_FAILURE();
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_STREQ("Identity cannot be null when creating Ads manager", e.what());
+    }
+    EXPECT_THROW(Ads(nullptr), Exception);
+}
+}
+}
