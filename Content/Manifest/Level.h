@@ -150,6 +150,9 @@ inline constexpr const char* kTrayLabel = "Label";
 // price per missing point in the keyed price table, the unlock dialog's text, the shop page a
 // short player is sent to, and the purchase's analytics parameters with their fixed values.
 inline constexpr const char* kToolboxLockedSlot = "LockedSlot";
+// The toolbox's scrolling button panel, a child of the tray's view, with its two limit objects.
+inline constexpr const char* kToolboxPanel = "ButtonPanel";
+inline constexpr const char* kToolboxPanelLimits[2] = {"PanelLimitA", "PanelLimitB"};
 // The catalogue's display order of the part types: the prefabs' names, one a line.
 inline constexpr const char* kDisplayOrderAsset = "PartDisplayOrder";
 // The catalogue's part-value table: a header line, then a line per part type of kPrefabTypes:

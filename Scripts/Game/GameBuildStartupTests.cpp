@@ -38,6 +38,8 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/TrayLabel.h"
 #include "Scripts/Game/ui/PartToolbox.h"
+#include "Scripts/Game/ui/ButtonScrollPanel.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/KeyedEntries.h"
@@ -1104,4 +1106,192 @@ TEST_F(GameBuildStartup, OutsideALevelTheToolboxPreviewsEachPartWithACountBelowT
     }
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(holder); }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+namespace
+{
+// The configuration's flag 10 as a test sets it, put back at the end.
+class Flag10Scope
+{
+public:
+    explicit Flag10Scope(Cobblecart::GameConfigData* config)
+        : m_Config(config), m_Kept(config->Flag10) {}
+    ~Flag10Scope() { m_Config->Flag10 = m_Kept; }
+
+private:
+    Cobblecart::GameConfigData* m_Config;
+    bool m_Kept;
+};
+}
+
+TEST_F(GameBuildStartup, TheToolboxTakesItsPanelAndWithFlag10AsksItForState2OrElseDrawsItLargerAndStandsHalfAUnitHigher)
+{
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::TryGetSettings();
+    ASSERT_NE(nullptr, config);
+    Flag10Scope restore(config);
+    for (const bool flag : {false, true})
+    {
+        SCOPED_TRACE(flag ? "flag 10" : "no flag 10");
+        config->Flag10 = flag;
+        ASSERT_NE(nullptr, Build({}));
+        Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+        ASSERT_NE(nullptr, tray);
+        Cobblecart::PartToolbox* toolbox = tray->GetToolbox();
+        ASSERT_NE(nullptr, toolbox);
+        Cobblecart::ButtonScrollPanel* panel = toolbox->get_Panel();
+        ASSERT_NE(nullptr, panel);
+        EXPECT_EQ(std::string(Level::kToolboxPanel), Text(panel->get_gameObject()->get_name()));
+        EXPECT_EQ(toolbox->get_transform(), panel->get_transform()->get_parent());
+        EXPECT_EQ(static_cast<System::Object*>(toolbox), panel->get_Owner());
+        const ZizavEngine::Vector3 screen = tray->get_transform()->get_position();
+        const ZizavEngine::Vector3 view = toolbox->get_transform()->get_position();
+        EXPECT_FLOAT_EQ(screen.x, view.x);
+        EXPECT_FLOAT_EQ(screen.y + (flag ? 0.0f : 0.5f), view.y);
+        EXPECT_FLOAT_EQ(screen.z, view.z);
+        const float scale = flag ? 1.0f : 1.5f;
+        EXPECT_FLOAT_EQ(scale, panel->get_ScaleFactor());
+        EXPECT_FLOAT_EQ(scale, panel->get_transform()->get_localScale().x);
+        EXPECT_FLOAT_EQ(scale, panel->get_transform()->get_localScale().y);
+        EXPECT_EQ(flag ? 2 : 0, toolbox->get_PanelState());
+        // The slots are the panel's buttons and stay where the tray takes their taps.
+        ASSERT_GT(toolbox->GetSlotCount(), 0);
+        ASSERT_EQ(toolbox->GetSlotCount(), panel->GetButtonCount());
+        for (int i = 0; i < toolbox->GetSlotCount(); ++i)
+        {
+            ZizavEngine::GameObject* slot = toolbox->GetSlot(i);
+            ASSERT_TRUE(Cobblecart::IsAlive(slot)) << i;
+            EXPECT_EQ(slot, panel->GetButton(i)) << i;
+            const ZizavEngine::Vector3 at = slot->get_transform()->get_position();
+            const ZizavEngine::Vector3 taken = tray->GetSlotPosition(i);
+            EXPECT_NEAR(taken.x, at.x, 1e-4f) << i;
+            EXPECT_NEAR(taken.y, at.y, 1e-4f) << i;
+        }
+        // A state asked of the panel is its state from the panel's next frame.
+        ASSERT_TRUE(s_Harness->Step([&] { toolbox->set_PanelState(5); }));
+        EXPECT_EQ(flag ? 2 : 0, toolbox->get_PanelState());
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(5, toolbox->get_PanelState());
+    }
+}
+
+TEST_F(GameBuildStartup, EachFrameTheToolboxRaisesAnIndicatorBelowItsLimitObjectOfThePanelToItsHeight)
+{
+    ASSERT_NE(nullptr, Build({}));
+    Cobblecart::PartToolbox* toolbox = m_Level->GetBuildScreen()->GetToolbox();
+    ASSERT_NE(nullptr, toolbox);
+    Cobblecart::ButtonScrollPanel* panel = toolbox->get_Panel();
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(Cobblecart::IsAlive(panel->limitA));
+    ASSERT_TRUE(Cobblecart::IsAlive(panel->limitB));
+    EXPECT_EQ(std::string(Level::kToolboxPanelLimits[0]), Text(panel->limitA->get_gameObject()->get_name()));
+    EXPECT_EQ(std::string(Level::kToolboxPanelLimits[1]), Text(panel->limitB->get_gameObject()->get_name()));
+    ZizavEngine::Transform* a = nullptr;
+    ZizavEngine::Transform* b = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        a = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("IndicatorA"))->get_transform();
+        b = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("IndicatorB"))->get_transform();
+        toolbox->indicatorA = a;
+        toolbox->indicatorB = b;
+    }));
+    const struct
+    {
+        float limitA, limitB, startA, startB, endA, endB;
+    } cases[] = {
+        {1.0f, 2.0f, 0.0f, 0.0f, 1.0f, 2.0f},    // both below: each raised to its own limit
+        {1.0f, 2.0f, 3.0f, 5.0f, 3.0f, 5.0f},    // both above: left alone
+        {1.0f, 2.0f, 1.0f, 1.5f, 1.0f, 2.0f},    // at its limit A stays, B is raised
+        {-2.0f, 4.0f, -3.0f, 4.5f, -2.0f, 4.5f}, // A raised, B above
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            panel->limitA->set_position(ZizavEngine::Vector3 {-6.0f, c.limitA, 0.0f});
+            panel->limitB->set_position(ZizavEngine::Vector3 {6.0f, c.limitB, 0.0f});
+            a->set_position(ZizavEngine::Vector3 {-3.0f, c.startA, -1.0f});
+            b->set_position(ZizavEngine::Vector3 {3.0f, c.startB, -2.0f});
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const ZizavEngine::Vector3 atA = a->get_position(), atB = b->get_position();
+        EXPECT_FLOAT_EQ(c.endA, atA.y) << c.startA;
+        EXPECT_FLOAT_EQ(c.endB, atB.y) << c.startB;
+        EXPECT_FLOAT_EQ(-3.0f, atA.x);
+        EXPECT_FLOAT_EQ(-1.0f, atA.z);
+        EXPECT_FLOAT_EQ(3.0f, atB.x);
+        EXPECT_FLOAT_EQ(-2.0f, atB.z);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        toolbox->indicatorA = nullptr;
+        toolbox->indicatorB = nullptr;
+        ZizavEngine::Object::Destroy(a->get_gameObject());
+        ZizavEngine::Object::Destroy(b->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(GameBuildStartup, TheToolboxPassesObjectsToItsPanelKeepsThemWhileABlueprintAssemblesAndClearsThePanelWithItsButtons)
+{
+    ASSERT_NE(nullptr, Build({}));
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartToolbox* toolbox = tray->GetToolbox();
+    ASSERT_NE(nullptr, toolbox);
+    Cobblecart::ButtonScrollPanel* panel = toolbox->get_Panel();
+    ASSERT_NE(nullptr, panel);
+    const ZizavEngine::Vector3 placed {2.0f, 3.0f, -1.0f};
+    ZizavEngine::GameObject* shown = nullptr;
+    const auto expectAt = [&](const char* what) {
+        const ZizavEngine::Vector3 at = shown->get_transform()->get_position();
+        EXPECT_NEAR(placed.x, at.x, 1e-4f) << what;
+        EXPECT_NEAR(placed.y, at.y, 1e-4f) << what;
+        EXPECT_NEAR(placed.z, at.z, 1e-4f) << what;
+    };
+    // An object given to the panel moves with it, standing where it stood; given twice it is held once.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        shown = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Shown"));
+        shown->get_transform()->set_position(placed);
+        toolbox->AddPanelObject(shown);
+        toolbox->AddPanelObject(shown);
+    }));
+    ASSERT_EQ(1, panel->GetObjectCount());
+    EXPECT_EQ(shown, panel->GetObject(0));
+    EXPECT_EQ(panel->get_transform(), shown->get_transform()->get_parent());
+    expectAt("added");
+
+    // While a blueprint assembles, removal is skipped.
+    bool assembling = false;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        m_Level->SetGameState(Cobblecart::kStateBlueprintAssembly);
+        assembling = m_Level->get_GameState() == Cobblecart::kStateBlueprintAssembly;
+        toolbox->RemovePanelObject(shown);
+        m_Level->SetGameState(Cobblecart::kStateBuilding);
+    }));
+    ASSERT_TRUE(assembling);
+    ASSERT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    EXPECT_EQ(1, panel->GetObjectCount());
+    EXPECT_EQ(panel->get_transform(), shown->get_transform()->get_parent());
+
+    // Otherwise the object leaves the panel and stays where it stands.
+    ASSERT_TRUE(s_Harness->Step([&] { toolbox->RemovePanelObject(shown); }));
+    EXPECT_EQ(0, panel->GetObjectCount());
+    EXPECT_EQ(toolbox->get_transform(), shown->get_transform()->get_parent());
+    expectAt("removed");
+
+    // A rebuilt tray's new slots replace the old ones as the panel's buttons.
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_GT(toolbox->GetSlotCount(), 0);
+    ASSERT_EQ(toolbox->GetSlotCount(), panel->GetButtonCount());
+    for (int i = 0; i < toolbox->GetSlotCount(); ++i)
+        EXPECT_EQ(toolbox->GetSlot(i), panel->GetButton(i)) << i;
+
+    // Clearing the panel destroys what it holds: the object and every button.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        toolbox->AddPanelObject(shown);
+        toolbox->ClearPanel();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(shown));
+    for (int i = 0; i < toolbox->GetSlotCount(); ++i)
+        EXPECT_FALSE(Cobblecart::IsAlive(toolbox->GetSlot(i))) << i;
+    EXPECT_EQ(0, panel->GetObjectCount());
+    EXPECT_EQ(0, panel->GetButtonCount());
 }

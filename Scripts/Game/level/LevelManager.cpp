@@ -24,6 +24,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/ui/ButtonScrollPanel.h"
 #include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/CaptureZone.h"
@@ -685,6 +686,18 @@ void LevelManager::BuildScreen()
     GameObject* screen = MakeObject(Manifest::Level::kBuildScreen, gridOrigin, 0);
     GameObject* view = MakeObject(Manifest::Level::kTrayView, gridOrigin, 0);
     view->get_transform()->SetParent(screen->get_transform(), true);
+    // The toolbox finds its panel at its start: a child with the panel's two limit objects.
+    GameObject* panelObject = MakeObject(Manifest::Level::kToolboxPanel, gridOrigin, 0);
+    panelObject->get_transform()->SetParent(view->get_transform(), true);
+    if (ButtonScrollPanel* panel = AddComponentTo<ButtonScrollPanel>(panelObject))
+    {
+        GameObject* limitA = MakeObject(Manifest::Level::kToolboxPanelLimits[0], gridOrigin, 0);
+        GameObject* limitB = MakeObject(Manifest::Level::kToolboxPanelLimits[1], gridOrigin, 0);
+        limitA->get_transform()->SetParent(panelObject->get_transform(), true);
+        limitB->get_transform()->SetParent(panelObject->get_transform(), true);
+        panel->limitA = limitA->get_transform();
+        panel->limitB = limitB->get_transform();
+    }
     if (PartToolbox* tray = AddComponentTo<PartToolbox>(view))
     {
         tray->slotBack = traySlotBack;

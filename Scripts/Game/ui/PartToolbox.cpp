@@ -27,11 +27,13 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/ui/ButtonScrollPanel.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/TrayLabel.h"
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <string>
 
 namespace Cobblecart
@@ -42,6 +44,12 @@ using ZizavEngine::Vector3;
 namespace
 {
 namespace Level = Manifest::Level;
+
+// With flag 10 the panel is asked for this state; without it the panel is drawn larger and the
+// toolbox stands higher.
+constexpr std::int32_t kPanelStateFlag10 = 2;
+constexpr float kPanelScale = 1.5f;
+constexpr float kRaise = 0.5f;
 
 LevelFlowManager* Flow()
 {
@@ -72,9 +80,94 @@ GameObject* ChildObject(GameObject* parent, const char* name)
 
 void PartToolbox::Start()
 {
+    GameObject* holder = ChildObject(get_gameObject(), Level::kToolboxPanel);
+    panel = holder != nullptr ? GetComponentOf<ButtonScrollPanel>(holder) : nullptr;
+    if (panel != nullptr)
+    {
+        panel->SetOwner(this);
+        // The tray may have shown its entries before this start: their slots join the panel.
+        for (std::int32_t i = 0; i < slotCount; ++i)
+            panel->AddButton((*slots)[i]);
+    }
+    GameConfigData* config = GameConfig::TryGetSettings();
+    if (config != nullptr && config->Flag10)
+    {
+        if (panel != nullptr)
+            panel->set_State(kPanelStateFlag10);
+    }
+    else
+    {
+        if (panel != nullptr)
+            panel->set_ScaleFactor(kPanelScale);
+        ZizavEngine::Transform* own = get_transform();
+        const Vector3 at = own->get_position();
+        own->set_position(Vector3 {at.x, at.y + kRaise, at.z});
+        // The slots stand on the tray's layout, which its taps are measured against.
+        PlaceSlots();
+    }
+    LoadDisplayOrder();
     // In a level the tray gives the entries; a scene without a level manager is a preview.
     if (!IsAlive(level) && !GenericSingleton<LevelManager>::IsInstantiated())
         BuildPreviewEntries();
+}
+
+void PartToolbox::PlaceSlots()
+{
+    for (std::int32_t i = 0; i < slotCount && i < entryCount; ++i)
+        if (IsAlive((*slots)[i]))
+            (*slots)[i]->get_transform()->set_position(SlotPosition((*entries)[i]->column, (*entries)[i]->row));
+}
+
+void PartToolbox::Update()
+{
+    ClampIndicators();
+}
+
+void PartToolbox::ClampIndicators()
+{
+    if (!IsAlive(panel))
+        return;
+    const std::pair<ZizavEngine::Transform*, ZizavEngine::Transform*> pairs[] = {{indicatorA, panel->limitA}, {indicatorB, panel->limitB}};
+    for (const auto& [indicator, limit] : pairs)
+    {
+        if (!IsAlive(indicator) || !IsAlive(limit))
+            continue;
+        const Vector3 at = indicator->get_position();
+        const float floor = limit->get_position().y;
+        if (at.y < floor)
+            indicator->set_position(Vector3 {at.x, floor, at.z});
+    }
+}
+
+std::int32_t PartToolbox::get_PanelState()
+{
+    return IsAlive(panel) ? panel->get_State() : 0;
+}
+
+void PartToolbox::set_PanelState(std::int32_t requested)
+{
+    if (IsAlive(panel))
+        panel->set_State(requested);
+}
+
+void PartToolbox::AddPanelObject(GameObject* shown)
+{
+    if (IsAlive(panel))
+        panel->AddObject(shown);
+}
+
+void PartToolbox::RemovePanelObject(GameObject* shown)
+{
+    if (IsAlive(level) && level->get_GameState() == kStateBlueprintAssembly)
+        return;
+    if (IsAlive(panel))
+        panel->RemoveObject(shown);
+}
+
+void PartToolbox::ClearPanel()
+{
+    if (IsAlive(panel))
+        panel->Clear();
 }
 
 void PartToolbox::BuildPreviewEntries()
@@ -306,6 +399,8 @@ void PartToolbox::Rebuild(bool)
             }
         (*slots)[i] = slot;
         (*labels)[i] = label;
+        if (IsAlive(panel))
+            panel->AddButton(slot);
     }
 }
 

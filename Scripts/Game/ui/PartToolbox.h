@@ -20,6 +20,7 @@ class TextAsset;
 namespace Cobblecart
 {
 class BasePart;
+class ButtonScrollPanel;
 class Dialog;
 class LevelManager;
 class PartCounter;
@@ -35,6 +36,19 @@ public:
     DO2RUR_METHOD(Start)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
+    void Update();
+    DO2RUR_METHOD(Update)
+
+    // The panel's state as read, and the state asked of it.
+    std::int32_t get_PanelState();
+    void set_PanelState(std::int32_t requested);
+    void AddPanelObject(ZizavEngine::GameObject* shown);
+    // Skipped while a blueprint is being assembled.
+    void RemovePanelObject(ZizavEngine::GameObject* shown);
+    void ClearPanel();
+    ButtonScrollPanel* get_Panel() { return panel; }
+    // Keeps each indicator at or above its limit object of the panel.
+    void ClampIndicators();
 
     // Where slot (column 0, row 0) lies, and how far apart slots are, in world units.
     void SetLayout(ZizavEngine::Vector3 firstSlot, float slotSpacing);
@@ -91,6 +105,9 @@ public:
     // The part prefabs the display order's names are matched against.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, partPrefabs)
     DO2RUR_FIELD(Public, LevelManager*, level)
+    DO2RUR_FIELD(Public, ZizavEngine::Transform*, indicatorA)
+    DO2RUR_FIELD(Public, ZizavEngine::Transform*, indicatorB)
+    DO2RUR_FIELD(Private, ButtonScrollPanel*, panel)
     DO2RUR_FIELD(Private, plat::do2rur::Array<PartCounter*>*, entries)
     DO2RUR_FIELD(Private, std::int32_t, entryCount)
     DO2RUR_FIELD(Private, std::int32_t, columnCount)
@@ -115,6 +132,8 @@ public:
 private:
     // Orders the entries, then places them that many a row.
     void SortEntries();
+    // Puts the slots back on the tray's layout, where its taps are taken.
+    void PlaceSlots();
     static void OnPartCount(System::Object* target, const IntPairEvent& event);
     static void OnPurchase(System::Object* target, Dialog* dialog);
     static void OnOpened(System::Object* target, Dialog* dialog);
