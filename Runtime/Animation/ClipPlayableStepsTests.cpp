@@ -114,7 +114,9 @@ TEST(ClipPlayableStepsTests, TheGenericPartsSampleOnlyWhenAskedAndRunEachFollowU
         EXPECT_NEAR(sampled ? 0.75f : -5.0f, node.sample->m_Values[0], 1e-5f) << c.motion << c.values;
         EXPECT_EQ(c.values ? 1 : 0, written.calls) << c.motion << c.values;
         if (c.values)
+        {
             EXPECT_NEAR(0.75f, written.value, 1e-5f);
+        }
         // Half the clip's second from a quarter to three quarters: half a unit forward.
         if (c.motion)
         {
