@@ -322,7 +322,9 @@ void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas
         records[i].instanceID = animators[i]->GetInstanceID();
         records[i].deltaTime = deltas[i];
     }
-    // Binding may write default values, and so reach scripts.
+    // Binding may write default values, and writes reach scripts' fields: what scripts destroy
+    // meanwhile goes once the batch is written, not under a binding a job evaluates.
+    const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
     size_t kept = 0;
     for (EvaluateJobRecord& record : records)
         if (Animator* animator = LiveAnimator(record); animator != nullptr && animator->BeginEvaluatePass(record))
@@ -365,8 +367,6 @@ void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas
         ScheduleJobRange(fence, &EvaluateJob, &groups, groupCount, nullptr);
         CompleteFence(fence);
     }
-    // Writes reach scripts' fields; what they destroy goes once the batch is written.
-    const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
     for (const EvaluateJobRecord& record : records)
         if (Animator* animator = LiveAnimator(record))
             animator->FinishEvaluatePass(record);
