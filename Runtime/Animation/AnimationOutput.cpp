@@ -693,10 +693,28 @@ void AnimationPlayableOutput::SyncBindings()
 
 void AnimationPlayableOutput::EvaluateAndWrite(const Transform* keepPlace, uint64_t changeMarks)
 {
+    if (!PrepareEvaluation())
+        return;
+    EvaluatePrepared();
+    WritePrepared(keepPlace, changeMarks);
+}
+
+bool AnimationPlayableOutput::PrepareEvaluation()
+{
     SyncBindings();
+    return m_Binding != nullptr && !m_Sources.empty();
+}
+
+void AnimationPlayableOutput::EvaluatePrepared()
+{
+    if (m_Binding != nullptr && !m_Sources.empty())
+        m_Binding->EvaluateBlend(m_Sources.data(), m_Sources.size());
+}
+
+void AnimationPlayableOutput::WritePrepared(const Transform* keepPlace, uint64_t changeMarks)
+{
     if (m_Binding == nullptr || m_Sources.empty())
         return;
-    m_Binding->EvaluateBlend(m_Sources.data(), m_Sources.size());
     m_Sources.clear();
     m_Binding->Write(keepPlace, changeMarks);
 }

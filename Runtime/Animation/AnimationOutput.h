@@ -163,6 +163,14 @@ public:
     virtual bool DropsConstantTransforms() const { return false; }
     // The first stage callback's work for this output: evaluate and write (see Write).
     void EvaluateAndWrite(const Transform* keepPlace = nullptr, uint64_t changeMarks = 0);
+    // The same in three steps, for a batch whose evaluations run as jobs: the bindings made up
+    // to date (false: nothing to evaluate), the evaluation (touching only the binding and the
+    // nodes of the sources), then the write.
+    bool PrepareEvaluation();
+    void EvaluatePrepared();
+    void WritePrepared(const Transform* keepPlace = nullptr, uint64_t changeMarks = 0);
+    // The sources the prepared evaluation reads.
+    const std::vector<AnimationOutputSource>& GetPreparedSources() const { return m_Sources; }
     // The second's: the animation events of the frame, gathered from the subtree, then sent to
     // the target's scripts.
     void CollectFrameEvents();

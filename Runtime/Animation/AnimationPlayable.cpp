@@ -374,10 +374,15 @@ bool AnimationClipPlayable::GetRootPositionDelta(Vector3f& delta) const
                 body[curve.attribute == "RootT.x" ? 0 : 1] = &curve.curve;
     if (root == nullptr && body[0] == nullptr && body[1] == nullptr)
         return false;
+    // Caches of our own: the clip's curves are shared with animators whose passes run at the
+    // same time on other threads.
+    AnimationCurveVec3::Cache rootCache;
+    AnimationCurve::Cache bodyCaches[2];
     const auto at = [&](float t) {
         if (root != nullptr)
-            return root->curve.EvaluateClamp(t);
-        return Vector3f(body[0] != nullptr ? body[0]->EvaluateClamp(t) : 0.0f, 0.0f, body[1] != nullptr ? body[1]->EvaluateClamp(t) : 0.0f);
+            return root->curve.EvaluateClamp(t, &rootCache);
+        return Vector3f(body[0] != nullptr ? body[0]->EvaluateClamp(t, &bodyCaches[0]) : 0.0f, 0.0f,
+            body[1] != nullptr ? body[1]->EvaluateClamp(t, &bodyCaches[1]) : 0.0f);
     };
     const float start = m_ClipConstant->m_StartTime;
     const float length = m_ClipConstant->m_StopTime - start;

@@ -165,34 +165,32 @@ public:
     }
 
 private:
-    static void RunUpdatePasses(PlayableOutput* const* outputs, size_t count)
+    // The stage's animators in the outputs' order, each with the delta of its clock.
+    static void RunPasses(PlayableOutput* const* outputs, size_t count, bool update)
     {
         DirectorManager* director = GetDirectorManagerPtr();
         if (director == nullptr)
             return;
+        std::vector<Animator*> animators;
+        std::vector<float> deltas;
+        animators.reserve(count);
+        deltas.reserve(count);
         for (size_t i = 0; i < count; ++i)
         {
             Animator* animator = static_cast<AnimatorOutput*>(outputs[i])->m_Animator;
             if (animator == nullptr || !animator->GetEnabled())
                 continue;
             const DirectorFrameTemplate& frame = animator->m_UpdateMode == Animator::kAnimatePhysics ? director->GetFixedFrameRecord() : director->GetFrameRecord();
-            animator->UpdatePass(animator->m_UpdateMode == Animator::kUnscaledTime ? frame.unscaledDelta : frame.gameDelta);
+            animators.push_back(animator);
+            deltas.push_back(animator->m_UpdateMode == Animator::kUnscaledTime ? frame.unscaledDelta : frame.gameDelta);
         }
+        if (update)
+            Animator::UpdateAnimators(animators.data(), deltas.data(), animators.size());
+        else
+            Animator::EvaluateAnimators(animators.data(), deltas.data(), animators.size());
     }
-    static void RunEvaluatePasses(PlayableOutput* const* outputs, size_t count)
-    {
-        DirectorManager* director = GetDirectorManagerPtr();
-        if (director == nullptr)
-            return;
-        for (size_t i = 0; i < count; ++i)
-        {
-            Animator* animator = static_cast<AnimatorOutput*>(outputs[i])->m_Animator;
-            if (animator == nullptr || !animator->GetEnabled())
-                continue;
-            const DirectorFrameTemplate& frame = animator->m_UpdateMode == Animator::kAnimatePhysics ? director->GetFixedFrameRecord() : director->GetFrameRecord();
-            animator->EvaluatePass(animator->m_UpdateMode == Animator::kUnscaledTime ? frame.unscaledDelta : frame.gameDelta);
-        }
-    }
+    static void RunUpdatePasses(PlayableOutput* const* outputs, size_t count) { RunPasses(outputs, count, true); }
+    static void RunEvaluatePasses(PlayableOutput* const* outputs, size_t count) { RunPasses(outputs, count, false); }
 
 public:
     // Cleared when the animator lets go of the graph, which the director deletes later.
@@ -726,132 +724,6 @@ void Animator::UpdateOutputCulling()
         source->Play();
 }
 
-void Animator::UpdatePass(float deltaTime)
-{
-    if (!Bind())
-        return;
-    // Last frame's pose is no longer this frame's.
-    if (AnimationOutputBinding* binding = m_Output->GetBinding())
-        if (AvatarPoseBinding* pose = binding->GetAvatarPose())
-            pose->ClearPoseReady();
-    const bool visible = m_IsVisible;
-    // Fully culled animators stand still until seen again, and then owe one full update.
-    if (!visible && m_CullingMode == kCullCompletely && !m_Pending)
-        return;
-    m_ControllerPlayable->SetSpeed(m_Speed);
-    const bool playback = IsInRecorderPlayback();
-    if (playback)
-        PlayRecordedFrame(deltaTime);
-    else
-    {
-        m_HasPlaybackRoot = false;
-        m_ControllerPlayable->EndPlayback();
-        m_ControllerPlayable->UpdateStateMachines(deltaTime);
-    }
-    m_ControllerPlayable->MarkStarted();
-    {
-        // Handlers may destroy things, but only once the pass is over.
-        const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
-        FireAnimationEvents();
-        if (IsBound() && m_ControllerPlayable->HasBehaviours())
-            m_ControllerPlayable->SendPendingStateMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate);
-        SetExecutionRestrictions(previous);
-    }
-    if (!IsBound())
-        return;
-
-    Vector3f local;
-    // A recorded frame says where the root stands; nothing travels.
-    const bool moves = !playback && BlendRootPositionDelta(local);
-    m_DeltaPosition = Vector3f(0, 0, 0);
-    m_DeltaRotation = Quaternionf(0, 0, 0, 1);
-    m_Velocity = Vector3f(0, 0, 0);
-    if (GameObject* gameObject = moves ? GetGameObjectPtr() : nullptr)
-    {
-        const Transform& transform = gameObject->GetTransform();
-        const Vector3f scale = transform.GetWorldScaleLossy();
-        m_DeltaPosition = transform.TransformDirection(Vector3f(local.x * scale.x, local.y * scale.y, local.z * scale.z));
-        m_Velocity = deltaTime != 0 ? m_DeltaPosition / deltaTime : Vector3f(0, 0, 0);
-    }
-    if (!playback)
-        UpdateTargetMatching(deltaTime);
-    RootMotionStage();
-    if (!visible && deltaTime != 0)
-        m_Pending = false;
-    else if (visible)
-        m_Pending = true;
-}
-
-namespace
-{
-// How far a subtree moves the root this frame: a controller node and a clip answer for
-// themselves, any other node by its inputs' weights.
-bool SourceRootPositionDelta(AnimationPlayable& node, Vector3f& delta, int depth)
-{
-    delta = Vector3f(0, 0, 0);
-    if (auto* controller = dynamic_cast<AnimatorControllerPlayable*>(&node))
-        return controller->GetRootPositionDelta(delta);
-    if (auto* clip = dynamic_cast<AnimationClipPlayable*>(&node))
-        return clip->GetRootPositionDelta(delta);
-    // A graph deeper than this is taken to loop back on itself.
-    constexpr int kMaxDepth = 64;
-    if (depth >= kMaxDepth)
-        return false;
-    bool any = false;
-    for (int i = 0; i < node.GetInputCount(); ++i)
-    {
-        const PlayableInputPort& input = node.GetInput(i);
-        AnimationPlayable* child = input.weight != 0 && input.source != nullptr && (input.source->GetFlags() & Playable::kBeingDestroyed) == 0
-                                       ? AnimationPlayable::FromPlayable(input.source)
-                                       : nullptr;
-        Vector3f part;
-        if (child == nullptr || !SourceRootPositionDelta(*child, part, depth + 1))
-            continue;
-        delta = delta + part * input.weight;
-        any = true;
-    }
-    return any;
-}
-}
-
-bool Animator::BlendRootPositionDelta(Vector3f& delta)
-{
-    delta = Vector3f(0, 0, 0);
-    // The sources the evaluation blends, with their outputs' weights.
-    std::vector<AnimationOutputSource> sources;
-    if (m_Output != nullptr)
-        m_Output->CollectSources(sources);
-    // Another graph moves its clips once per frame of that graph, while this pass may run more
-    // often (every fixed step, a catch-up when seen again): its travel counts once per frame.
-    std::vector<RootMotionTake> takes;
-    auto fresh = [&](AnimationPlayable& source) {
-        const PlayableGraph* graph = source.GetGraph();
-        if (graph == nullptr || graph == m_Graph)
-            return true;
-        const RootMotionTake take {source.GetHandle(), graph->GetFrameID()};
-        takes.push_back(take);
-        for (const RootMotionTake& last : m_RootMotionTakes)
-            if (last.source == take.source)
-                return last.frame != take.frame;
-        return true;
-    };
-    bool any = false;
-    if (sources.size() == 1 && sources[0].weight == 1.0f)
-        any = fresh(*sources[0].playable) && SourceRootPositionDelta(*sources[0].playable, delta, 0);
-    else
-        // The first sets, the next add; what the weights leave short stands still.
-        for (const AnimationOutputSource& source : sources)
-        {
-            Vector3f part;
-            if (source.weight == 0 || !fresh(*source.playable) || !SourceRootPositionDelta(*source.playable, part, 0))
-                continue;
-            delta = delta + part * source.weight;
-            any = true;
-        }
-    m_RootMotionTakes = std::move(takes);
-    return any;
-}
-
 void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation, const Vector3f& positionWeight, float rotationWeight, float start, float end,
     int bodyPart)
 {
@@ -1039,38 +911,6 @@ void Animator::ApplyBuiltinRootMotion()
     if (m_Velocity.x == 0 && m_Velocity.y == 0 && m_Velocity.z == 0)
         return;
     transform.SetPosition(transform.GetPosition() + m_DeltaPosition);
-}
-
-void Animator::EvaluatePass(float deltaTime)
-{
-    // Other graphs' outputs are evaluated here even without a controller of our own.
-    if ((m_ControllerPlayable == nullptr || !m_ControllerPlayable->IsValid()) && !HasOtherSources())
-        return;
-    // Culled animators keep their last pose.
-    if (!m_IsVisible)
-        return;
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
-        return;
-    m_StateFlags |= kInWriteStage;
-    // In the fixed step the physics system hears which transforms the animation moved.
-    const uint64_t marks =
-        m_UpdateMode == kAnimatePhysics ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit) : uint64_t(0);
-    m_Output->EvaluateAndWrite(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr, marks);
-    m_StateFlags &= ~kInWriteStage;
-    // A humanoid's layers with an IK pass each give the scripts their IK callbacks, in order.
-    if (IsHuman())
-    {
-        RuntimeAnimatorController* controller = m_Controller;
-        const vuzuriz::animation::ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
-        for (uint32_t layer = 0; constant != nullptr && layer < constant->m_LayerCount && IsBound(); ++layer)
-            if (constant->m_LayerArray[layer]->m_IKPass)
-                SendAnimatorIK(int(layer));
-    }
-    // The frame is recorded once its pose is written; a failed recording is the recorder's
-    // to report.
-    if (m_RecorderMode == 2 && m_Speed >= 0 && IsBound())
-        RecordFrame(deltaTime);
 }
 
 void Animator::SendAnimatorIK(int layer)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class AnimationPlayableOutput;
+struct AnimationOutputSource;
 class Avatar;
 class AnimatorControllerPlayable;
 class AnimatorOutput;
@@ -214,6 +215,13 @@ public:
     // The evaluate pass: evaluates the graph and writes the values to the hierarchy; while
     // recording, the frame is recorded `deltaTime` after the last.
     void EvaluatePass(float deltaTime);
+    // The passes of a batch of animators (a director stage's outputs), each with its frame
+    // delta. What calls scripts, sends messages or writes to the hierarchy runs on the calling
+    // thread in the batch's order; the root travel of the update pass and the pose evaluation
+    // run as jobs, on the job workers when they run, each batch waited for before the next
+    // step.
+    static void UpdateAnimators(Animator* const* animators, const float* deltas, size_t count);
+    static void EvaluateAnimators(Animator* const* animators, const float* deltas, size_t count);
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     PlayableGraph* GetGraph() const { return m_Graph; }
     // The output through which the animator's graph writes to its hierarchy.
@@ -245,9 +253,25 @@ private:
     bool IsAnyRendererVisible() const;
     // The output's source pauses while a fully culled animator is invisible.
     void UpdateOutputCulling();
-    // This frame's root travel in the root's space from every bound output's source, blended
-    // by the outputs' weights; false when none moves the root.
-    bool BlendRootPositionDelta(Vector3f& delta);
+    // The bound outputs' sources whose root travel counts this frame, with the outputs'
+    // weights (those of weight 0 left out).
+    void CollectRootMotionSources(std::vector<AnimationOutputSource>& sources);
+    // One animator's share of a batch: what its update or evaluate job reads and finds.
+    struct UpdateJobRecord;
+    struct EvaluateJobRecord;
+    static void UpdateJob(void* userData, unsigned index);
+    static void EvaluateJob(void* userData, unsigned index);
+    // The update pass before its job: binds, advances the state machines (or plays the
+    // recorded frame back) and picks the sources whose root travel counts this frame; false
+    // when the animator sits this pass out.
+    bool BeginUpdatePass(UpdateJobRecord& record);
+    // After the events and messages: the frame's root motion and the root-motion stage.
+    void FinishUpdatePass(const UpdateJobRecord& record);
+    // The evaluate pass before its job: the checks and the bindings made up to date; false
+    // when the animator sits this pass out.
+    bool BeginEvaluatePass(EvaluateJobRecord& record);
+    // After the job: the write, the IK callbacks and the recording.
+    void FinishEvaluatePass(const EvaluateJobRecord& record);
     void RootMotionStage();
     // Playback: the frame at the playback time replaces the controller's memory and the root
     // to put back; an empty recorder keeps both.

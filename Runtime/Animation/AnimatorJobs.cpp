@@ -1,0 +1,380 @@
+// The animators' update and evaluate passes over a batch: the main-thread steps in the batch's
+// order around the jobs. A job reads its record, its animator's graph and the clips; it calls
+// no script, sends no message, logs nothing and writes nothing outside its record and the nodes
+// its evaluation owns.
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AvatarBinding.h"
+#include "Runtime/Animation/ControllerConstant.h"
+#include "Runtime/Animation/StateMachineBehaviourSender.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Director/Core/PlayableConnections.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+
+#include <numeric>
+#include <unordered_map>
+#include <vector>
+
+struct Animator::UpdateJobRecord
+{
+    Animator* animator = nullptr;
+    int32_t instanceID = 0;
+    float deltaTime = 0;
+    bool visible = false;
+    bool playback = false;
+    // The sources whose root travel counts this frame, with their outputs' weights.
+    std::vector<AnimationOutputSource> sources;
+    // Found by the job: the root travel in the root's space.
+    bool moves = false;
+    Vector3f local {0, 0, 0};
+};
+
+struct Animator::EvaluateJobRecord
+{
+    Animator* animator = nullptr;
+    int32_t instanceID = 0;
+    float deltaTime = 0;
+    // The bindings hold something to evaluate and write.
+    bool evaluates = false;
+    const Transform* keepPlace = nullptr;
+    uint64_t marks = 0;
+};
+
+namespace
+{
+// How far a subtree moves the root this frame: a controller node and a clip answer for
+// themselves, any other node by its inputs' weights.
+bool SourceRootPositionDelta(AnimationPlayable& node, Vector3f& delta, int depth)
+{
+    delta = Vector3f(0, 0, 0);
+    if (auto* controller = dynamic_cast<AnimatorControllerPlayable*>(&node))
+        return controller->GetRootPositionDelta(delta);
+    if (auto* clip = dynamic_cast<AnimationClipPlayable*>(&node))
+        return clip->GetRootPositionDelta(delta);
+    // A graph deeper than this is taken to loop back on itself.
+    constexpr int kMaxDepth = 64;
+    if (depth >= kMaxDepth)
+        return false;
+    bool any = false;
+    for (int i = 0; i < node.GetInputCount(); ++i)
+    {
+        const PlayableInputPort& input = node.GetInput(i);
+        AnimationPlayable* child = input.weight != 0 && input.source != nullptr && (input.source->GetFlags() & Playable::kBeingDestroyed) == 0
+                                       ? AnimationPlayable::FromPlayable(input.source)
+                                       : nullptr;
+        Vector3f part;
+        if (child == nullptr || !SourceRootPositionDelta(*child, part, depth + 1))
+            continue;
+        delta = delta + part * input.weight;
+        any = true;
+    }
+    return any;
+}
+
+template<class Record>
+Animator* LiveAnimator(const Record& record)
+{
+    return Object::IDToPointer(record.instanceID) == record.animator ? record.animator : nullptr;
+}
+
+// The evaluate jobs: records whose evaluations may meet in one node go into one job, in the
+// batch's order. A node lives in one graph, so records meet only through a graph their
+// sources share (another graph's outputs on several animators).
+struct EvaluateGroups
+{
+    void* records = nullptr;
+    // Record indices, group after group; group g is order[starts[g]] .. order[starts[g + 1]].
+    std::vector<uint32_t> order;
+    std::vector<uint32_t> starts;
+};
+
+uint32_t FindGroup(std::vector<uint32_t>& parent, uint32_t i)
+{
+    while (parent[i] != i)
+    {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+}
+
+void Animator::CollectRootMotionSources(std::vector<AnimationOutputSource>& fresh)
+{
+    fresh.clear();
+    std::vector<AnimationOutputSource> sources;
+    if (GetOutput() != nullptr)
+        GetOutput()->CollectSources(sources);
+    // Another graph moves its clips once per frame of that graph, while this pass may run more
+    // often (every fixed step, a catch-up when seen again): its travel counts once per frame.
+    std::vector<RootMotionTake> takes;
+    auto isFresh = [&](AnimationPlayable& source) {
+        const PlayableGraph* graph = source.GetGraph();
+        if (graph == nullptr || graph == m_Graph)
+            return true;
+        const RootMotionTake take {source.GetHandle(), graph->GetFrameID()};
+        takes.push_back(take);
+        for (const RootMotionTake& last : m_RootMotionTakes)
+            if (last.source == take.source)
+                return last.frame != take.frame;
+        return true;
+    };
+    if (sources.size() == 1 && sources[0].weight == 1.0f)
+    {
+        if (isFresh(*sources[0].playable))
+            fresh.push_back(sources[0]);
+    }
+    else
+        // The first sets, the next add; what the weights leave short stands still.
+        for (const AnimationOutputSource& source : sources)
+            if (source.weight != 0 && isFresh(*source.playable))
+                fresh.push_back(source);
+    m_RootMotionTakes = std::move(takes);
+}
+
+bool Animator::BeginUpdatePass(UpdateJobRecord& record)
+{
+    if (!Bind())
+        return false;
+    // Last frame's pose is no longer this frame's.
+    if (AnimationOutputBinding* binding = GetOutput()->GetBinding())
+        if (AvatarPoseBinding* pose = binding->GetAvatarPose())
+            pose->ClearPoseReady();
+    record.visible = m_IsVisible;
+    // Fully culled animators stand still until seen again, and then owe one full update.
+    if (!record.visible && m_CullingMode == kCullCompletely && !m_Pending)
+        return false;
+    // The state machines stay here: their behaviours' callbacks run scripts, and an
+    // interrupted transition reconnects the graph's nodes.
+    m_ControllerPlayable->SetSpeed(m_Speed);
+    record.playback = IsInRecorderPlayback();
+    if (record.playback)
+        PlayRecordedFrame(record.deltaTime);
+    else
+    {
+        m_HasPlaybackRoot = false;
+        m_ControllerPlayable->EndPlayback();
+        m_ControllerPlayable->UpdateStateMachines(record.deltaTime);
+    }
+    m_ControllerPlayable->MarkStarted();
+    return true;
+}
+
+void Animator::UpdateJob(void* userData, unsigned index)
+{
+    UpdateJobRecord& record = static_cast<UpdateJobRecord*>(userData)[index];
+    record.moves = false;
+    record.local = Vector3f(0, 0, 0);
+    for (const AnimationOutputSource& source : record.sources)
+    {
+        Vector3f part;
+        if (!SourceRootPositionDelta(*source.playable, part, 0))
+            continue;
+        record.local = record.local + part * source.weight;
+        record.moves = true;
+    }
+}
+
+void Animator::FinishUpdatePass(const UpdateJobRecord& record)
+{
+    if (!IsBound())
+        return;
+    m_DeltaPosition = Vector3f(0, 0, 0);
+    m_DeltaRotation = Quaternionf(0, 0, 0, 1);
+    m_Velocity = Vector3f(0, 0, 0);
+    // A recorded frame says where the root stands; nothing travels.
+    if (GameObject* gameObject = record.moves && !record.playback ? GetGameObjectPtr() : nullptr)
+    {
+        const Transform& transform = gameObject->GetTransform();
+        const Vector3f scale = transform.GetWorldScaleLossy();
+        const Vector3f& local = record.local;
+        m_DeltaPosition = transform.TransformDirection(Vector3f(local.x * scale.x, local.y * scale.y, local.z * scale.z));
+        m_Velocity = record.deltaTime != 0 ? m_DeltaPosition / record.deltaTime : Vector3f(0, 0, 0);
+    }
+    if (!record.playback)
+        UpdateTargetMatching(record.deltaTime);
+    RootMotionStage();
+    if (!record.visible && record.deltaTime != 0)
+        m_Pending = false;
+    else if (record.visible)
+        m_Pending = true;
+}
+
+void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, size_t count)
+{
+    std::vector<UpdateJobRecord> records(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        records[i].animator = animators[i];
+        records[i].instanceID = animators[i]->GetInstanceID();
+        records[i].deltaTime = deltas[i];
+    }
+    // A state machine's behaviours may destroy or unbind animators later in the batch.
+    size_t kept = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (Animator* animator = LiveAnimator(records[i]); animator != nullptr && animator->BeginUpdatePass(records[i]))
+        {
+            if (kept != i)
+                records[kept] = std::move(records[i]);
+            ++kept;
+        }
+    records.resize(kept);
+    for (UpdateJobRecord& record : records)
+        if (Animator* animator = LiveAnimator(record); animator != nullptr && animator->IsBound() && !record.playback)
+            animator->CollectRootMotionSources(record.sources);
+    if (!records.empty())
+    {
+        JobFence fence;
+        ScheduleJobRange(fence, &UpdateJob, records.data(), unsigned(records.size()), nullptr);
+        CompleteFence(fence);
+    }
+    {
+        // Handlers may destroy things, but only once the batch's events are over.
+        const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
+        for (const UpdateJobRecord& record : records)
+        {
+            Animator* animator = LiveAnimator(record);
+            if (animator == nullptr || !animator->IsBound())
+                continue;
+            animator->FireAnimationEvents();
+            if (animator->IsBound() && animator->m_ControllerPlayable->HasBehaviours())
+                animator->m_ControllerPlayable->SendPendingStateMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate);
+        }
+        SetExecutionRestrictions(previous);
+    }
+    for (const UpdateJobRecord& record : records)
+        if (Animator* animator = LiveAnimator(record))
+            animator->FinishUpdatePass(record);
+}
+
+void Animator::UpdatePass(float deltaTime)
+{
+    Animator* self = this;
+    UpdateAnimators(&self, &deltaTime, 1);
+}
+
+bool Animator::BeginEvaluatePass(EvaluateJobRecord& record)
+{
+    // Other graphs' outputs are evaluated here even without a controller of our own.
+    if ((m_ControllerPlayable == nullptr || !m_ControllerPlayable->IsValid()) && !HasOtherSources())
+        return false;
+    // Culled animators keep their last pose.
+    if (!m_IsVisible)
+        return false;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || GetOutput() == nullptr)
+        return false;
+    // Until its write, nothing may clear or rebuild the bindings the job evaluates.
+    m_StateFlags |= kInWriteStage;
+    // In the fixed step the physics system hears which transforms the animation moved.
+    record.marks =
+        m_UpdateMode == kAnimatePhysics ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit) : uint64_t(0);
+    record.keepPlace = m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr;
+    record.evaluates = GetOutput()->PrepareEvaluation();
+    return true;
+}
+
+void Animator::EvaluateJob(void* userData, unsigned index)
+{
+    const EvaluateGroups& groups = *static_cast<const EvaluateGroups*>(userData);
+    auto* records = static_cast<const EvaluateJobRecord*>(groups.records);
+    for (uint32_t at = groups.starts[index]; at < groups.starts[index + 1]; ++at)
+    {
+        const EvaluateJobRecord& record = records[groups.order[at]];
+        if (record.evaluates)
+            record.animator->GetOutput()->EvaluatePrepared();
+    }
+}
+
+void Animator::FinishEvaluatePass(const EvaluateJobRecord& record)
+{
+    if (record.evaluates)
+        GetOutput()->WritePrepared(record.keepPlace, record.marks);
+    m_StateFlags &= ~kInWriteStage;
+    // A humanoid's layers with an IK pass each give the scripts their IK callbacks, in order.
+    if (IsHuman())
+    {
+        RuntimeAnimatorController* controller = m_Controller;
+        const vuzuriz::animation::ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
+        for (uint32_t layer = 0; constant != nullptr && layer < constant->m_LayerCount && IsBound(); ++layer)
+            if (constant->m_LayerArray[layer]->m_IKPass)
+                SendAnimatorIK(int(layer));
+    }
+    // The frame is recorded once its pose is written; a failed recording is the recorder's
+    // to report.
+    if (m_RecorderMode == 2 && m_Speed >= 0 && IsBound())
+        RecordFrame(record.deltaTime);
+}
+
+void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas, size_t count)
+{
+    std::vector<EvaluateJobRecord> records(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        records[i].animator = animators[i];
+        records[i].instanceID = animators[i]->GetInstanceID();
+        records[i].deltaTime = deltas[i];
+    }
+    // Binding may write default values, and writes reach scripts' fields: what scripts destroy
+    // meanwhile goes once the batch is written, not under a binding a job evaluates.
+    const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
+    size_t kept = 0;
+    for (EvaluateJobRecord& record : records)
+        if (Animator* animator = LiveAnimator(record); animator != nullptr && animator->BeginEvaluatePass(record))
+            records[kept++] = record;
+    records.resize(kept);
+    // Records that share a graph are one group.
+    std::vector<uint32_t> parent(records.size());
+    std::iota(parent.begin(), parent.end(), 0u);
+    std::unordered_map<const PlayableGraph*, uint32_t> owners;
+    for (uint32_t i = 0; i < records.size(); ++i)
+    {
+        EvaluateJobRecord& record = records[i];
+        record.evaluates = record.evaluates && LiveAnimator(record) != nullptr;
+        if (!record.evaluates)
+            continue;
+        for (const AnimationOutputSource& source : record.animator->GetOutput()->GetPreparedSources())
+        {
+            const auto [owner, added] = owners.emplace(source.playable->GetGraph(), i);
+            if (!added)
+                parent[FindGroup(parent, i)] = FindGroup(parent, owner->second);
+        }
+    }
+    EvaluateGroups groups;
+    groups.records = records.data();
+    std::vector<std::vector<uint32_t>> members(records.size());
+    for (uint32_t i = 0; i < records.size(); ++i)
+        if (records[i].evaluates)
+            members[FindGroup(parent, i)].push_back(i);
+    for (const std::vector<uint32_t>& group : members)
+        if (!group.empty())
+        {
+            groups.starts.push_back(uint32_t(groups.order.size()));
+            groups.order.insert(groups.order.end(), group.begin(), group.end());
+        }
+    const unsigned groupCount = unsigned(groups.starts.size());
+    groups.starts.push_back(uint32_t(groups.order.size()));
+    if (groupCount > 0)
+    {
+        JobFence fence;
+        ScheduleJobRange(fence, &EvaluateJob, &groups, groupCount, nullptr);
+        CompleteFence(fence);
+    }
+    for (const EvaluateJobRecord& record : records)
+        if (Animator* animator = LiveAnimator(record))
+            animator->FinishEvaluatePass(record);
+    SetExecutionRestrictions(previous);
+}
+
+void Animator::EvaluatePass(float deltaTime)
+{
+    Animator* self = this;
+    EvaluateAnimators(&self, &deltaTime, 1);
+}

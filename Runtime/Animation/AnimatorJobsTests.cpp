@@ -1,0 +1,283 @@
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorJobsTesting.h"
+#include "Runtime/Animation/AvatarTesting.h"
+#include "Runtime/Animation/ControllerConstant.h"
+#include "Runtime/Animation/ControllerConstantBuilder.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Modules/ModuleMessages.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <atomic>
+#include <cmath>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+namespace A = vuzuriz::animation;
+
+// "OnAnimatorIK" calls in the order they came: the animator's game object and the layer.
+std::vector<std::pair<int32_t, int>>& IKCalls()
+{
+    static std::vector<std::pair<int32_t, int>> calls;
+    return calls;
+}
+
+void RecordIK(Object* receiver, int, MessageData& data)
+{
+    IKCalls().emplace_back(static_cast<Zizav::Component*>(receiver)->GetGameObject().GetInstanceID(), static_cast<int>(data.data));
+}
+
+class AnimatorJobsTest : public AvatarTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        AvatarTest::RegisterTestClasses();
+        Behaviour::RegisterClass();
+        RuntimeAnimatorController::RegisterClass();
+        AnimatorController::RegisterClass();
+        Animator::RegisterClass();
+    }
+    void RegisterMessageCallbacks() override
+    {
+        AvatarTest::RegisterMessageCallbacks();
+        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kAnimatorIK, &RecordIK, nullptr);
+    }
+    void SetUp() override
+    {
+        AvatarTest::SetUp();
+        CurrentThread::SetAsMainThread();
+        SetPlayingThisFrame(true);
+    }
+    void TearDown() override
+    {
+        SetPlayingThisFrame(false);
+        StopWorkers();
+        AvatarTest::TearDown();
+    }
+
+    void StartWorkers()
+    {
+        if (GetJobQueueWorkerCount() == 0)
+            CreateJobQueue("Animator Test Jobs", "Animator Worker", 4);
+    }
+    static void StopWorkers()
+    {
+        if (GetJobQueueWorkerCount() == 0)
+            return;
+        StopJobWorkers();
+        CleanupJobSystems();
+    }
+
+    // One state playing clip 0 on two layers, the second with an IK pass.
+    AnimatorController& Controller(AnimationClip& clip)
+    {
+        A::ControllerDesc desc;
+        for (const char* name : {"Base", "Upper"})
+        {
+            A::StateMachineDesc machine;
+            machine.name = name;
+            A::StateDesc state;
+            state.name = "Play";
+            A::BlendNodeDesc leaf;
+            leaf.clip = 0;
+            state.motions = {{leaf}};
+            machine.states = {state};
+            desc.stateMachines.push_back(machine);
+        }
+        desc.layers = {A::LayerDesc {0, 0, 1.0f}, A::LayerDesc {1, 0, 1.0f}};
+        AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+        controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
+        controller->GetAsset()->m_LayerArray[0]->m_IKPass = true;
+        controller->GetAsset()->m_LayerArray[1]->m_IKPass = true;
+        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&clip));
+        return *controller;
+    }
+
+    // Every frame through the director's stages: each animator's root and every transform
+    // of its rig, and the "OnAnimatorIK" calls.
+    struct Frames
+    {
+        std::vector<std::vector<float>> values;
+        std::vector<std::pair<int32_t, int>> ik;
+    };
+    static void Capture(Transform& transform, std::vector<float>& out)
+    {
+        const Vector3f p = transform.GetLocalPosition();
+        const Quaternionf q = transform.GetLocalRotation();
+        out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+        for (int i = 0; i < transform.GetChildCount(); ++i)
+            Capture(transform.GetChild(i), out);
+    }
+    static Frames Run(const std::vector<Animator*>& animators, int frames)
+    {
+        Frames result;
+        IKCalls().clear();
+        DirectorManager& director = GetDirectorManager();
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            director.SetFrameTimes(0.5f, 0.1f, 0.1f);
+            director.RunStage(3);
+            director.RunStage(4);
+            std::vector<float> values;
+            for (Animator* animator : animators)
+            {
+                Capture(animator->GetGameObject().GetTransform(), values);
+                const Vector3f d = animator->GetDeltaPosition();
+                values.insert(values.end(), {d.x, d.y, d.z});
+            }
+            result.values.push_back(values);
+        }
+        result.ik = IKCalls();
+        return result;
+    }
+};
+}
+
+// The same batch with the job workers running and without: the same poses, roots, root
+// motion and "OnAnimatorIK" calls, in the same order.
+TEST_F(AnimatorJobsTest, TheBatchGivesTheSamePosesRootMotionAndMessagesWithJobWorkersAsWithout)
+{
+    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    // Generic: the hips climb, the root travels z by 2 each one-second loop.
+    AnimationClip* generic = CreateObjectOfType<AnimationClip>();
+    generic->SetWrapMode(2);
+    generic->GetPositionCurves().push_back(Line("Hips", Vector3f(0, 1, 0), Vector3f(0, 2, 0)));
+    generic->GetPositionCurves().push_back(Line("", Vector3f(0, 0, 0), Vector3f(0, 0, 2)));
+    generic->MarkRangeStale();
+    // Humanoid: a bent knee while the body walks 1 along x each loop.
+    AnimationClip* walk = CreateObjectOfType<AnimationClip>();
+    walk->SetWrapMode(2);
+    walk->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.0f, 0.5f));
+    walk->GetFloatCurves().push_back(Muscle("RootT.y", 0.9f, 0.9f));
+    walk->GetFloatCurves().push_back(Muscle("RootT.x", 0.0f, 1.0f));
+    walk->MarkRangeStale();
+    struct Case
+    {
+        const char* name;
+        AnimationClip* clip;
+        Avatar* avatar;
+        bool rootMotion;
+    };
+    const Case cases[] = {{"normal", generic, nullptr, false}, {"root motion", generic, nullptr, true}, {"humanoid", walk, &human, true}};
+    constexpr int kAnimators = 12;
+    constexpr int kFrames = 8;
+    for (const Case& c : cases)
+    {
+        Frames runs[2];
+        for (const bool workers : {false, true})
+        {
+            if (workers)
+                StartWorkers();
+            AnimatorController& controller = Controller(*c.clip);
+            std::vector<Animator*> animators;
+            for (int i = 0; i < kAnimators; ++i)
+            {
+                GameObject& rig = MakeRig();
+                // Apart and turned, so that each root moves its own way.
+                rig.GetTransform().SetLocalPosition(Vector3f(float(i), 0, 0));
+                rig.GetTransform().SetLocalRotation(Quaternionf(0, std::sin(0.1f * float(i)), 0, std::cos(0.1f * float(i))));
+                AddComponentOf<RecordingComponent>(rig);
+                Animator& animator = AddComponentOf<Animator>(rig);
+                animator.SetRuntimeAnimatorController(&controller);
+                animator.SetAvatar(c.avatar);
+                animator.SetApplyRootMotion(c.rootMotion);
+                animators.push_back(&animator);
+            }
+            runs[workers ? 1 : 0] = Run(animators, kFrames);
+            // The object IDs differ between the runs; the calls' order by animator does not.
+            for (auto& [object, layer] : runs[workers ? 1 : 0].ik)
+                for (int i = 0; i < kAnimators; ++i)
+                    if (animators[size_t(i)]->GetGameObject().GetInstanceID() == object)
+                        object = i;
+            for (Animator* animator : animators)
+                DestroyGameObjectHierarchy(animator->GetGameObject());
+            StopWorkers();
+        }
+        for (int frame = 0; frame < kFrames; ++frame)
+            EXPECT_EQ(runs[0].values[size_t(frame)], runs[1].values[size_t(frame)]) << c.name << ", frame " << frame;
+        EXPECT_EQ(runs[0].ik, runs[1].ik) << c.name;
+        const size_t expectedIK = c.avatar != nullptr ? size_t(kAnimators * kFrames * 2) : 0u;
+        EXPECT_EQ(expectedIK, runs[1].ik.size()) << c.name;
+        // Something moved: the runs are not equal by standing still.
+        EXPECT_NE(runs[1].values.front(), runs[1].values.back()) << c.name;
+    }
+}
+
+// Another graph's clip on each animator: with a graph of its own per animator, the
+// evaluations are jobs the workers take; with one graph shared by all, they are one job, run on
+// one thread, and give the same poses.
+TEST_F(AnimatorJobsTest, EvaluationsRunOnTheJobWorkersAndOnlyOneJobEvaluatesASharedGraph)
+{
+    AnimationClip* rest = CreateObjectOfType<AnimationClip>();
+    rest->SetWrapMode(2);
+    rest->GetPositionCurves().push_back(Line("Hips", Vector3f(0, 1, 0), Vector3f(0, 1, 0)));
+    rest->MarkRangeStale();
+    AnimationClip* climb = CreateObjectOfType<AnimationClip>();
+    climb->SetWrapMode(2);
+    climb->GetPositionCurves().push_back(Line("Hips/Spine", Vector3f(0, 0, 0), Vector3f(0, 1, 0)));
+    climb->MarkRangeStale();
+    constexpr int kAnimators = 16;
+    std::vector<float> poses[2];
+    for (const bool shared : {false, true})
+    {
+        SCOPED_TRACE(shared ? "one shared graph" : "a graph each");
+        StartWorkers();
+        AnimatorController& controller = Controller(*rest);
+        std::vector<Animator*> animators;
+        std::vector<PlayableGraph*> graphs;
+        for (int i = 0; i < kAnimators; ++i)
+        {
+            GameObject& rig = MakeRig();
+            Animator& animator = AddComponentOf<Animator>(rig);
+            animator.SetRuntimeAnimatorController(&controller);
+            if (graphs.empty() || !shared)
+            {
+                graphs.push_back(GetDirectorManager().CreateGraph());
+                graphs.back()->Play();
+            }
+            auto* probe = graphs.back()->CreatePlayable<ThreadProbePlayable>(climb);
+            probe->SetOutputCount(1);
+            auto* output = graphs.back()->CreateOutput<AnimationPlayableOutput>("Probe");
+            output->SetTarget(&rig);
+            output->SetSourcePlayable(probe);
+            output->SetWeight(0.5f);
+            animators.push_back(&animator);
+        }
+        GetDirectorManager().ProcessCommands();
+        Run(animators, 1);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            ThreadProbePlayable::Reset(shared ? ThreadProbePlayable::kLinger : ThreadProbePlayable::kWaitForWorker);
+            const Frames after = Run(animators, 1);
+            const std::set<std::thread::id> threads = ThreadProbePlayable::Threads();
+            if (shared)
+                EXPECT_EQ(1u, threads.size()) << "frame " << frame;
+            else
+                EXPECT_GT(ThreadProbePlayable::OffMain(), 0) << "frame " << frame;
+            poses[shared ? 1 : 0] = after.values.back();
+        }
+        for (PlayableGraph* graph : graphs)
+            graph->Destroy();
+        for (Animator* animator : animators)
+            DestroyGameObjectHierarchy(animator->GetGameObject());
+        StopWorkers();
+    }
+    EXPECT_EQ(poses[0], poses[1]);
+}
