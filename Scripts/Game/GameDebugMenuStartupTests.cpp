@@ -28,6 +28,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/SelectionState.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -364,6 +366,47 @@ TEST_F(GameDebugMenuStartup, TheStockButtonFillsEveryPartStockTo99AndTheCollecti
             EXPECT_GE(added, 1) << round;
             EXPECT_LE(added, 5 * (count - 1)) << round;
         }
+        ZizavEngine::Object::Destroy(holder);
+    }));
+}
+
+TEST_F(GameDebugMenuStartup, TheSelectionStepStaysInsideTheRangeAndTheResetStoresTheDefault)
+{
+    using Cobblecart::GameProgress;
+    using Cobblecart::SelectionState;
+    constexpr int kTop = std::numeric_limits<int>::max();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSelection"));
+        holder->SetActive(false);
+        auto* menu = Cobblecart::AddComponentTo<DebugMenu>(holder);
+        auto* state = plat::do2rur::New<Cobblecart::MenuState>();
+        state->menu = menu;
+        struct Case
+        {
+            int lowest, highest, value, n1;
+        };
+        // Inside, at the top, below the bottom, and at the top of the open range.
+        const Case cases[] = {{0, 5, 2, 3}, {0, 5, 5, 5}, {0, 5, -3, 0}, {std::numeric_limits<int>::min(), kTop, kTop, kTop}};
+        for (const Case& c : cases)
+        {
+            SelectionState::SetRange(c.lowest, c.highest);
+            SelectionState::set_FirstCounter(c.value);
+            GameProgress::SetInt(Debug::kNumber2, 10);
+            menu->RunAction(state, 66, 0);
+            EXPECT_EQ(c.n1, GameProgress::GetInt(Debug::kNumber1, -100)) << c.value;
+            EXPECT_FALSE(GameProgress::HasKey(Debug::kNumber2)) << c.value;
+        }
+
+        SelectionState::set_DefaultValue(4);
+        GameProgress::SetInt(Debug::kNumber2, 10);
+        menu->RunAction(state, 67, 0);
+        EXPECT_FALSE(GameProgress::HasKey(Debug::kNumber1));
+        EXPECT_FALSE(GameProgress::HasKey(Debug::kNumber2));
+        EXPECT_EQ(4, GameProgress::GetInt(Debug::kKeys[17], -1));
+
+        SelectionState::SetRange(std::numeric_limits<int>::min(), kTop);
+        SelectionState::set_DefaultValue(0);
+        SelectionState::set_FirstCounter(0);
         ZizavEngine::Object::Destroy(holder);
     }));
 }

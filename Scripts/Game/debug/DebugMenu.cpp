@@ -367,6 +367,20 @@ std::int32_t DebugMenu::NextN4(std::int32_t value)
     return NextInCycle({-1, 0, 1, 2, 3, 4, 9, 24, 49, 149, 499, 999, 9999, 99999, -1}, value, value);
 }
 
+void DebugMenu::StepSelection()
+{
+    // Widened so that the step past the top of an open range stays at the top.
+    GameProgress::SetInt(Names::kNumber1, SelectionState::ClampToRange(static_cast<std::int64_t>(SelectionState::get_FirstCounter()) + 1));
+    GameProgress::DeleteKey(Names::kNumber2);
+}
+
+void DebugMenu::ResetSelection()
+{
+    GameProgress::DeleteKey(Names::kNumber1);
+    GameProgress::DeleteKey(Names::kNumber2);
+    GameProgress::SetInt(Key(17), SelectionState::get_DefaultValue());
+}
+
 namespace
 {
 // Each group's handler leaves the actions outside its group alone.
@@ -612,12 +626,10 @@ void RunNumberAction(std::int32_t action, std::int32_t captured)
         GameProgress::SetInt(Names::kNumber2, DebugMenu::NextN2(captured));
         break;
     case 66:
-        GameProgress::SetInt(Names::kNumber1, SelectionState::get_FirstCounter() + 1);
-        GameProgress::DeleteKey(Names::kNumber2);
+        DebugMenu::StepSelection();
         break;
     case 67:
-        GameProgress::DeleteKey(Names::kNumber1);
-        GameProgress::DeleteKey(Names::kNumber2);
+        DebugMenu::ResetSelection();
         break;
     case 68:
         GameProgress::SetInt(Names::kNumber3, 0);

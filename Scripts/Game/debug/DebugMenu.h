@@ -74,6 +74,10 @@ public:
     static constexpr std::int32_t kFullStock = 99;
     // A28: a few random collectibles of the game data, each a few more in the player's counts.
     static void AddRandomCollectibles();
+    // A66: the selection value's next step, inside its range, as N1 (N2 dropped).
+    static void StepSelection();
+    // A67: N1 and N2 dropped, the selection's default value stored.
+    static void ResetSelection();
     // The cycles of the three numbers' buttons: the value after `value`.
     static std::int32_t NextN2(std::int32_t value);
     static std::int32_t NextN3(std::int32_t value);
