@@ -411,6 +411,61 @@ TEST_F(GameDebugMenuStartup, TheSelectionStepStaysInsideTheRangeAndTheResetStore
     }));
 }
 
+TEST_F(GameDebugMenuStartup, TheSequenceButtonFinishesEverySequenceLevelButTheLastAndTheListButtonSetsItsNumberOnce)
+{
+    using Cobblecart::GameProgress;
+    if (ActiveScene() != Manifest::Level::kSceneName)
+    {
+        ASSERT_TRUE(WaitForScene(Manifest::Menus::kMainMenuScene));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+        ASSERT_NE(nullptr, catalogue);
+        ZizavEngine::GameObject* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSequence"));
+        holder->SetActive(false);
+        auto* menu = Cobblecart::AddComponentTo<DebugMenu>(holder);
+        auto* state = plat::do2rur::New<Cobblecart::MenuState>();
+        state->menu = menu;
+        // The data set has no sequence; three of the test's own, kept under their base names.
+        plat::do2rur::Array<Cobblecart::LevelRecord*>* kept = catalogue->sequenceLevels;
+        const char* const paths[] = {"Levels/DebugSeqA_1", "Levels/DebugSeqB_1", "Levels/DebugSeqC_1"};
+        catalogue->sequenceLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(3);
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* record = plat::do2rur::New<Cobblecart::LevelRecord>();
+            record->name = System::String::New(("Seq" + std::to_string(i)).c_str());
+            record->assetPath = System::String::New(paths[i]);
+            (*catalogue->sequenceLevels)[i] = record;
+        }
+        menu->RunAction(state, 27, 0);
+        const char* const names[] = {"DebugSeqA", "DebugSeqB", "DebugSeqC"};
+        for (int i = 0; i < 3; ++i)
+        {
+            const bool done = i < 2;
+            EXPECT_EQ(done ? 3 : 0, GameProgress::GetStars(names[i])) << names[i];
+            EXPECT_EQ(done, GameProgress::GetPrefixedInt(names[i])) << names[i];
+            EXPECT_EQ(done, GameProgress::HasBestTime(names[i])) << names[i];
+            if (done)
+            {
+                EXPECT_FLOAT_EQ(10.0f, GameProgress::GetBestTime(names[i])) << names[i];
+            }
+        }
+        // An empty sequence finishes nothing and does not fail.
+        catalogue->sequenceLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(0);
+        menu->RunAction(state, 27, 0);
+        catalogue->sequenceLevels = kept;
+
+        // The level lists' number is made 2 only while it is unset.
+        GameProgress::SetPrefixedInt(Debug::kKeys[3], 0);
+        menu->RunAction(state, 22, 0);
+        EXPECT_EQ(2, GameProgress::GetPrefixedInt2(Debug::kKeys[3]));
+        GameProgress::SetPrefixedInt(Debug::kKeys[3], 5);
+        menu->RunAction(state, 22, 0);
+        EXPECT_EQ(5, GameProgress::GetPrefixedInt2(Debug::kKeys[3]));
+        ZizavEngine::Object::Destroy(holder);
+    }));
+}
+
 TEST(DebugMenuCycles, EachNumberGoesToItsNextValueAndOutsidersToTheirStart)
 {
     struct Case

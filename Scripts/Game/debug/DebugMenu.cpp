@@ -352,6 +352,22 @@ void DebugMenu::AddRandomCollectibles()
             GameProgress::AddItems(item->get_name()->ToUtf8(), ZizavEngine::Random::Range(1, 6));
 }
 
+void DebugMenu::CompleteSequenceLevels()
+{
+    LevelCatalog* catalogue = CachedBehaviour::get_sceneRef4();
+    plat::do2rur::Array<LevelRecord*>* levels = IsAlive(catalogue) ? catalogue->sequenceLevels : nullptr;
+    // The last one is left for the tester to play.
+    for (std::int32_t i = 0; levels != nullptr && i < levels->Length() - 1; ++i)
+        if (LevelRecord* record = (*levels)[i]; record != nullptr)
+        {
+            // The sequence's progress is kept under the records' base names.
+            const std::string name = record->get_BaseName()->ToUtf8();
+            GameProgress::SetStars(name, 3);
+            GameProgress::SetBestTime(name, kSequenceBestValue);
+            GameProgress::SetSuffixFlagA(name);
+        }
+}
+
 std::int32_t DebugMenu::NextN2(std::int32_t value)
 {
     return NextInCycle({1, 2, 3, 5, 10, 50, 100, 250, 500, 501, 1}, value, 1);
@@ -421,6 +437,9 @@ void RunProgressAction(std::int32_t action)
         break;
     case 8:
         DebugMenu::ResetAchievements(true);
+        break;
+    case 27:
+        DebugMenu::CompleteSequenceLevels();
         break;
     case 28:
         DebugMenu::AddRandomCollectibles();
@@ -548,6 +567,9 @@ void RunKeyAction(std::int32_t action)
         GameProgress::AddToCounterB(10);
         GameProgress::AddToCounterC(10);
         GameProgress::AddToCounterD(10);
+        break;
+    case 22:
+        GameProgress::EnsurePrefixedInt(Key(3));
         break;
     case 23:
         GameProgress::SetPrefixedBool(Key(4), true);

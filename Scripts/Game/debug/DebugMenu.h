@@ -74,6 +74,9 @@ public:
     static constexpr std::int32_t kFullStock = 99;
     // A28: a few random collectibles of the game data, each a few more in the player's counts.
     static void AddRandomCollectibles();
+    // A27: every sequence level but the last finished with three stars and a best value.
+    static void CompleteSequenceLevels();
+    static constexpr float kSequenceBestValue = 10.0f;
     // A66: the selection value's next step, inside its range, as N1 (N2 dropped).
     static void StepSelection();
     // A67: N1 and N2 dropped, the selection's default value stored.
