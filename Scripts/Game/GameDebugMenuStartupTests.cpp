@@ -466,6 +466,36 @@ TEST_F(GameDebugMenuStartup, TheSequenceButtonFinishesEverySequenceLevelButTheLa
     }));
 }
 
+TEST_F(GameDebugMenuStartup, TheKindButtonsCountTheirKindOnceUpToThe32BitLimit)
+{
+    using Cobblecart::GameProgress;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestKinds"));
+        holder->SetActive(false);
+        auto* menu = Cobblecart::AddComponentTo<DebugMenu>(holder);
+        auto* state = plat::do2rur::New<Cobblecart::MenuState>();
+        state->menu = menu;
+        struct Case
+        {
+            int action, kind, before, after;
+        };
+        const Case cases[] = {{18, 0, 4, 5}, {19, 1, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}, {20, 2, -1, 0}};
+        for (const Case& c : cases)
+            GameProgress::AddTypeTotal(std::to_string(c.kind), c.before - GameProgress::GetTypeTotal(std::to_string(c.kind)));
+        for (const Case& c : cases)
+        {
+            menu->RunAction(state, c.action, 0);
+            // Each button counts its own kind only.
+            for (const Case& other : cases)
+            {
+                EXPECT_EQ(other.action <= c.action ? other.after : other.before, GameProgress::GetTypeTotal(std::to_string(other.kind)))
+                    << "after " << c.action << ", kind " << other.kind;
+            }
+        }
+        ZizavEngine::Object::Destroy(holder);
+    }));
+}
+
 TEST(DebugMenuCycles, EachNumberGoesToItsNextValueAndOutsidersToTheirStart)
 {
     struct Case

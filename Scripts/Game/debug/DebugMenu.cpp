@@ -352,6 +352,12 @@ void DebugMenu::AddRandomCollectibles()
             GameProgress::AddItems(item->get_name()->ToUtf8(), ZizavEngine::Random::Range(1, 6));
 }
 
+void DebugMenu::CountKind(std::int32_t kind)
+{
+    // The kind's key is written as the other part-kind families write theirs.
+    GameProgress::AddTypeTotal(std::to_string(kind), 1);
+}
+
 void DebugMenu::CompleteSequenceLevels()
 {
     LevelCatalog* catalogue = CachedBehaviour::get_sceneRef4();
@@ -561,6 +567,11 @@ void RunKeyAction(std::int32_t action)
         break;
     case 17:
         GameProgress::AddToCounterE(10);
+        break;
+    case 18:
+    case 19:
+    case 20:
+        DebugMenu::CountKind(action - 18);
         break;
     case 21:
         GameProgress::AddToCounterA(10);

@@ -74,6 +74,9 @@ public:
     static constexpr std::int32_t kFullStock = 99;
     // A28: a few random collectibles of the game data, each a few more in the player's counts.
     static void AddRandomCollectibles();
+    // A18 to A20: one more in the per-kind counter of the part kind (0, 1 or 2), which stops at
+    // the 32-bit limit.
+    static void CountKind(std::int32_t kind);
     // A27: every sequence level but the last finished with three stars and a best value.
     static void CompleteSequenceLevels();
     static constexpr float kSequenceBestValue = 10.0f;
