@@ -28,6 +28,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/SelectionState.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -363,6 +365,132 @@ TEST_F(GameDebugMenuStartup, TheStockButtonFillsEveryPartStockTo99AndTheCollecti
             const int added = held() - before;
             EXPECT_GE(added, 1) << round;
             EXPECT_LE(added, 5 * (count - 1)) << round;
+        }
+        ZizavEngine::Object::Destroy(holder);
+    }));
+}
+
+TEST_F(GameDebugMenuStartup, TheSelectionStepStaysInsideTheRangeAndTheResetStoresTheDefault)
+{
+    using Cobblecart::GameProgress;
+    using Cobblecart::SelectionState;
+    constexpr int kTop = std::numeric_limits<int>::max();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSelection"));
+        holder->SetActive(false);
+        auto* menu = Cobblecart::AddComponentTo<DebugMenu>(holder);
+        auto* state = plat::do2rur::New<Cobblecart::MenuState>();
+        state->menu = menu;
+        struct Case
+        {
+            int lowest, highest, value, n1;
+        };
+        // Inside, at the top, below the bottom, and at the top of the open range.
+        const Case cases[] = {{0, 5, 2, 3}, {0, 5, 5, 5}, {0, 5, -3, 0}, {std::numeric_limits<int>::min(), kTop, kTop, kTop}};
+        for (const Case& c : cases)
+        {
+            SelectionState::SetRange(c.lowest, c.highest);
+            SelectionState::set_FirstCounter(c.value);
+            GameProgress::SetInt(Debug::kNumber2, 10);
+            menu->RunAction(state, 66, 0);
+            EXPECT_EQ(c.n1, GameProgress::GetInt(Debug::kNumber1, -100)) << c.value;
+            EXPECT_FALSE(GameProgress::HasKey(Debug::kNumber2)) << c.value;
+        }
+
+        SelectionState::set_DefaultValue(4);
+        GameProgress::SetInt(Debug::kNumber2, 10);
+        menu->RunAction(state, 67, 0);
+        EXPECT_FALSE(GameProgress::HasKey(Debug::kNumber1));
+        EXPECT_FALSE(GameProgress::HasKey(Debug::kNumber2));
+        EXPECT_EQ(4, GameProgress::GetInt(Debug::kKeys[17], -1));
+
+        SelectionState::SetRange(std::numeric_limits<int>::min(), kTop);
+        SelectionState::set_DefaultValue(0);
+        SelectionState::set_FirstCounter(0);
+        ZizavEngine::Object::Destroy(holder);
+    }));
+}
+
+TEST_F(GameDebugMenuStartup, TheSequenceButtonFinishesEverySequenceLevelButTheLastAndTheListButtonSetsItsNumberOnce)
+{
+    using Cobblecart::GameProgress;
+    if (ActiveScene() != Manifest::Level::kSceneName)
+    {
+        ASSERT_TRUE(WaitForScene(Manifest::Menus::kMainMenuScene));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+        ASSERT_NE(nullptr, catalogue);
+        ZizavEngine::GameObject* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSequence"));
+        holder->SetActive(false);
+        auto* menu = Cobblecart::AddComponentTo<DebugMenu>(holder);
+        auto* state = plat::do2rur::New<Cobblecart::MenuState>();
+        state->menu = menu;
+        // The data set has no sequence; three of the test's own, kept under their base names.
+        plat::do2rur::Array<Cobblecart::LevelRecord*>* kept = catalogue->sequenceLevels;
+        const char* const paths[] = {"Levels/DebugSeqA_1", "Levels/DebugSeqB_1", "Levels/DebugSeqC_1"};
+        catalogue->sequenceLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(3);
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* record = plat::do2rur::New<Cobblecart::LevelRecord>();
+            record->name = System::String::New(("Seq" + std::to_string(i)).c_str());
+            record->assetPath = System::String::New(paths[i]);
+            (*catalogue->sequenceLevels)[i] = record;
+        }
+        menu->RunAction(state, 27, 0);
+        const char* const names[] = {"DebugSeqA", "DebugSeqB", "DebugSeqC"};
+        for (int i = 0; i < 3; ++i)
+        {
+            const bool done = i < 2;
+            EXPECT_EQ(done ? 3 : 0, GameProgress::GetStars(names[i])) << names[i];
+            EXPECT_EQ(done, GameProgress::GetPrefixedInt(names[i])) << names[i];
+            EXPECT_EQ(done, GameProgress::HasBestTime(names[i])) << names[i];
+            if (done)
+            {
+                EXPECT_FLOAT_EQ(10.0f, GameProgress::GetBestTime(names[i])) << names[i];
+            }
+        }
+        // An empty sequence finishes nothing and does not fail.
+        catalogue->sequenceLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(0);
+        menu->RunAction(state, 27, 0);
+        catalogue->sequenceLevels = kept;
+
+        // The level lists' number is made 2 only while it is unset.
+        GameProgress::SetPrefixedInt(Debug::kKeys[3], 0);
+        menu->RunAction(state, 22, 0);
+        EXPECT_EQ(2, GameProgress::GetPrefixedInt2(Debug::kKeys[3]));
+        GameProgress::SetPrefixedInt(Debug::kKeys[3], 5);
+        menu->RunAction(state, 22, 0);
+        EXPECT_EQ(5, GameProgress::GetPrefixedInt2(Debug::kKeys[3]));
+        ZizavEngine::Object::Destroy(holder);
+    }));
+}
+
+TEST_F(GameDebugMenuStartup, TheKindButtonsCountTheirKindOnceUpToThe32BitLimit)
+{
+    using Cobblecart::GameProgress;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestKinds"));
+        holder->SetActive(false);
+        auto* menu = Cobblecart::AddComponentTo<DebugMenu>(holder);
+        auto* state = plat::do2rur::New<Cobblecart::MenuState>();
+        state->menu = menu;
+        struct Case
+        {
+            int action, kind, before, after;
+        };
+        const Case cases[] = {{18, 0, 4, 5}, {19, 1, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}, {20, 2, -1, 0}};
+        for (const Case& c : cases)
+            GameProgress::AddTypeTotal(std::to_string(c.kind), c.before - GameProgress::GetTypeTotal(std::to_string(c.kind)));
+        for (const Case& c : cases)
+        {
+            menu->RunAction(state, c.action, 0);
+            // Each button counts its own kind only.
+            for (const Case& other : cases)
+            {
+                EXPECT_EQ(other.action <= c.action ? other.after : other.before, GameProgress::GetTypeTotal(std::to_string(other.kind)))
+                    << "after " << c.action << ", kind " << other.kind;
+            }
         }
         ZizavEngine::Object::Destroy(holder);
     }));

@@ -352,6 +352,28 @@ void DebugMenu::AddRandomCollectibles()
             GameProgress::AddItems(item->get_name()->ToUtf8(), ZizavEngine::Random::Range(1, 6));
 }
 
+void DebugMenu::CountKind(std::int32_t kind)
+{
+    // The kind's key is written as the other part-kind families write theirs.
+    GameProgress::AddTypeTotal(std::to_string(kind), 1);
+}
+
+void DebugMenu::CompleteSequenceLevels()
+{
+    LevelCatalog* catalogue = CachedBehaviour::get_sceneRef4();
+    plat::do2rur::Array<LevelRecord*>* levels = IsAlive(catalogue) ? catalogue->sequenceLevels : nullptr;
+    // The last one is left for the tester to play.
+    for (std::int32_t i = 0; levels != nullptr && i < levels->Length() - 1; ++i)
+        if (LevelRecord* record = (*levels)[i]; record != nullptr)
+        {
+            // The sequence's progress is kept under the records' base names.
+            const std::string name = record->get_BaseName()->ToUtf8();
+            GameProgress::SetStars(name, 3);
+            GameProgress::SetBestTime(name, kSequenceBestValue);
+            GameProgress::SetSuffixFlagA(name);
+        }
+}
+
 std::int32_t DebugMenu::NextN2(std::int32_t value)
 {
     return NextInCycle({1, 2, 3, 5, 10, 50, 100, 250, 500, 501, 1}, value, 1);
@@ -365,6 +387,20 @@ std::int32_t DebugMenu::NextN3(std::int32_t value)
 std::int32_t DebugMenu::NextN4(std::int32_t value)
 {
     return NextInCycle({-1, 0, 1, 2, 3, 4, 9, 24, 49, 149, 499, 999, 9999, 99999, -1}, value, value);
+}
+
+void DebugMenu::StepSelection()
+{
+    // Widened so that the step past the top of an open range stays at the top.
+    GameProgress::SetInt(Names::kNumber1, SelectionState::ClampToRange(static_cast<std::int64_t>(SelectionState::get_FirstCounter()) + 1));
+    GameProgress::DeleteKey(Names::kNumber2);
+}
+
+void DebugMenu::ResetSelection()
+{
+    GameProgress::DeleteKey(Names::kNumber1);
+    GameProgress::DeleteKey(Names::kNumber2);
+    GameProgress::SetInt(Key(17), SelectionState::get_DefaultValue());
 }
 
 namespace
@@ -407,6 +443,9 @@ void RunProgressAction(std::int32_t action)
         break;
     case 8:
         DebugMenu::ResetAchievements(true);
+        break;
+    case 27:
+        DebugMenu::CompleteSequenceLevels();
         break;
     case 28:
         DebugMenu::AddRandomCollectibles();
@@ -529,11 +568,19 @@ void RunKeyAction(std::int32_t action)
     case 17:
         GameProgress::AddToCounterE(10);
         break;
+    case 18:
+    case 19:
+    case 20:
+        DebugMenu::CountKind(action - 18);
+        break;
     case 21:
         GameProgress::AddToCounterA(10);
         GameProgress::AddToCounterB(10);
         GameProgress::AddToCounterC(10);
         GameProgress::AddToCounterD(10);
+        break;
+    case 22:
+        GameProgress::EnsurePrefixedInt(Key(3));
         break;
     case 23:
         GameProgress::SetPrefixedBool(Key(4), true);
@@ -612,12 +659,10 @@ void RunNumberAction(std::int32_t action, std::int32_t captured)
         GameProgress::SetInt(Names::kNumber2, DebugMenu::NextN2(captured));
         break;
     case 66:
-        GameProgress::SetInt(Names::kNumber1, SelectionState::get_FirstCounter() + 1);
-        GameProgress::DeleteKey(Names::kNumber2);
+        DebugMenu::StepSelection();
         break;
     case 67:
-        GameProgress::DeleteKey(Names::kNumber1);
-        GameProgress::DeleteKey(Names::kNumber2);
+        DebugMenu::ResetSelection();
         break;
     case 68:
         GameProgress::SetInt(Names::kNumber3, 0);

@@ -74,6 +74,16 @@ public:
     static constexpr std::int32_t kFullStock = 99;
     // A28: a few random collectibles of the game data, each a few more in the player's counts.
     static void AddRandomCollectibles();
+    // A18 to A20: one more in the per-kind counter of the part kind (0, 1 or 2), which stops at
+    // the 32-bit limit.
+    static void CountKind(std::int32_t kind);
+    // A27: every sequence level but the last finished with three stars and a best value.
+    static void CompleteSequenceLevels();
+    static constexpr float kSequenceBestValue = 10.0f;
+    // A66: the selection value's next step, inside its range, as N1 (N2 dropped).
+    static void StepSelection();
+    // A67: N1 and N2 dropped, the selection's default value stored.
+    static void ResetSelection();
     // The cycles of the three numbers' buttons: the value after `value`.
     static std::int32_t NextN2(std::int32_t value);
     static std::int32_t NextN3(std::int32_t value);
