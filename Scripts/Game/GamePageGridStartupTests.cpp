@@ -15,6 +15,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/PointerTesting.h"
@@ -502,7 +503,21 @@ TEST_F(GamePageGridStartup, TheSceneTableLocksTheButtonsOfScenesItListsWithoutAV
     ZizavEngine::GameObject* badge = nullptr;
     std::vector<ZizavEngine::GameObject*> buttons;
     std::vector<ZizavEngine::GameObject*> hidden;
+    // Two custom levels offering 4 and 5 stars, of which the player holds 2 and 1.
+    Cobblecart::LevelCatalog* catalog = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalog);
+    plat::do2rur::Array<Cobblecart::LevelRecord*>* savedCustom = catalog->customLevels;
     ASSERT_TRUE(s_Harness->Step([&] {
+        catalog->customLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(2);
+        const std::vector<std::pair<const char*, int>> offered = {{"TestCustomA", 4}, {"TestCustomB", 5}};
+        for (size_t i = 0; i < offered.size(); ++i)
+        {
+            auto* record = plat::do2rur::New<Cobblecart::LevelRecord>();
+            record->name = System::String::New(offered[i].first);
+            record->availableStars = offered[i].second;
+            (*catalog->customLevels)[static_cast<std::int32_t>(i)] = record;
+            Cobblecart::GameProgress::SetStars(offered[i].first, static_cast<int>(2 - i));
+        }
         ASSERT_EQ(nullptr, Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance());
         sounds = Cobblecart::AddComponentTo<Cobblecart::GameSoundManager>(NewObject("TestSounds"));
         badge = NewObject("TestBadge");
@@ -553,6 +568,11 @@ TEST_F(GamePageGridStartup, TheSceneTableLocksTheButtonsOfScenesItListsWithoutAV
             EXPECT_NEAR(-0.5f, lock->get_localPosition().y, 1e-6f);
             EXPECT_NEAR(0.0f, lock->get_localPosition().z, 1e-6f);
         }
+        if (c.kind == Cobblecart::EpisodeButton::kCustom)
+        {
+            EXPECT_EQ(3, episode->get_Collected());
+            EXPECT_EQ(9, episode->get_Total());
+        }
         // The badge only on a button whose scene the table offers.
         const bool available = i == 0;
         EXPECT_EQ(available ? 1 : 0, buttons[i]->get_transform()->Find(System::String::New(Menus::kBadgeAnchor))->get_childCount());
@@ -582,5 +602,6 @@ TEST_F(GamePageGridStartup, TheSceneTableLocksTheButtonsOfScenesItListsWithoutAV
             ZizavEngine::Object::DestroyImmediate(buttons[i]);
         ZizavEngine::Object::DestroyImmediate(badge);
         ZizavEngine::Object::DestroyImmediate(sounds->get_gameObject());
+        catalog->customLevels = savedCustom;
     }));
 }

@@ -51,6 +51,8 @@ public:
     DO2RUR_FIELD(Public, float, timeLimit)
     // The level shows its alternative view on the player's switch.
     DO2RUR_FIELD(Public, bool, hasLevelExtension)
+    // The stars a custom level offers, which its set's button counts as available.
+    DO2RUR_FIELD(Public, std::int32_t, availableStars)
     // The key of the level's saved stars and best time, derived from its scene path once.
     DO2RUR_FIELD(Private, System::String*, baseName)
 

@@ -411,7 +411,13 @@ void EpisodeButton::Start()
     if (setKind == kSequence)
         collected = CountSequenceStars(), total = 3 * (catalog != nullptr && catalog->sequenceLevels != nullptr ? catalog->sequenceLevels->Length() : 0);
     else if (setKind == kCustom)
-        collected = CountCustomStars(), total = 3 * (catalog != nullptr && catalog->customLevels != nullptr ? catalog->customLevels->Length() : 0);
+    {
+        collected = CountCustomStars();
+        total = 0;
+        for (std::int32_t i = 0; catalog != nullptr && catalog->customLevels != nullptr && i < catalog->customLevels->Length(); ++i)
+            if (LevelRecord* record = (*catalog->customLevels)[i])
+                total += record->availableStars;
+    }
     else
     {
         collected = CountEpisodeStars();
