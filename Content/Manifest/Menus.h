@@ -125,6 +125,18 @@ inline constexpr const char* kNewFlagSuffix = ".new";
 inline constexpr const char* kLastLevelSetKey = "cobblecart.lastLevelSet";
 inline constexpr const char* kSequenceScene = "SequenceSelect";
 inline constexpr const char* kCustomScene = "CustomSelect";
+// The catalogue's scene table, name and the scene loaded for it: the sequence and custom
+// selections are listed without one, so their buttons show the lock.
+struct SceneTableRow
+{
+    const char* name;
+    const char* value;
+};
+inline constexpr SceneTableRow kSceneTable[] = {
+    {kLevelSelectScene, kLevelSelectScene},
+    {kSequenceScene, ""},
+    {kCustomScene, ""},
+};
 inline constexpr const char* kBackButton = "BackButton";
 inline constexpr const char* kBackEvent = "menu_back";
 

@@ -4,6 +4,7 @@
 // scroller follows the pointer, turns its page on a long enough release and reports each change.
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/PageGrid.h"
+#include "Content/Manifest/Shaders.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -11,11 +12,17 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -79,12 +86,14 @@ protected:
             auto* episodes = plat::do2rur::As<Cobblecart::LevelPageScroller>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::LevelPageScroller>()));
             ASSERT_NE(nullptr, episodes);
             s_DotPrefab = episodes->dotPrefab;
+            s_EpisodeRow = episodes;
             episodes->get_gameObject()->SetActive(false);
         }));
     }
     static void TearDownTestSuite()
     {
         s_DotPrefab = nullptr;
+        s_EpisodeRow = nullptr;
         EndPlayer(s_Harness);
         Cobblecart::SetPointerProvider(nullptr);
         RemoveBundle(s_Bundle);
@@ -155,6 +164,7 @@ protected:
     static plat::testing::LifecycleHarness* s_Harness;
     // Static data is a root of the collector.
     static inline ZizavEngine::GameObject* s_DotPrefab = nullptr;
+    static inline Cobblecart::LevelPageScroller* s_EpisodeRow = nullptr;
 };
 std::filesystem::path* GamePageGridStartup::s_Bundle = nullptr;
 plat::testing::LifecycleHarness* GamePageGridStartup::s_Harness = nullptr;
@@ -452,5 +462,146 @@ TEST_F(GamePageGridStartup, AnEpisodeButtonsExtraStandsBelowItsMiddleAndShowsWhi
         ZizavEngine::Object::DestroyImmediate(button);
         ZizavEngine::Object::DestroyImmediate(alone);
         ZizavEngine::Object::DestroyImmediate(prefab);
+    }));
+}
+
+// The catalogue's scene table decides which episode buttons stand open: a scene listed without
+// a value, or not listed at all, gets the data set's lock, loses its press and its "new" badge
+// and hides what it names, but only on a button with a lock to show. The background takes the
+// tint on its own material, which the running sound manager lists until the button goes.
+TEST_F(GamePageGridStartup, TheSceneTableLocksTheButtonsOfScenesItListsWithoutAValueAndTheirTintedMaterialIsRegistered)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::EpisodeButton* dataSetButton = s_EpisodeRow != nullptr ? s_EpisodeRow->GetEpisodeButton(0) : nullptr;
+    ASSERT_NE(nullptr, dataSetButton);
+    // The data set's own episode leads to the level select, which the table lists with a value.
+    EXPECT_TRUE(Cobblecart::SceneTable::IsAvailable(System::String::New(Menus::kLevelSelectScene)));
+    EXPECT_EQ(Menus::kLevelSelectScene, Utf8(Cobblecart::SceneTable::GetEpisodeSceneName(0)));
+    EXPECT_EQ(nullptr, Cobblecart::SceneTable::GetEpisodeSceneName(1));
+    EXPECT_FALSE(dataSetButton->get_IsLocked());
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::MenuButton>(dataSetButton->get_gameObject()));
+    ASSERT_NE(nullptr, dataSetButton->backgroundMaterial);
+    EXPECT_EQ(dataSetButton->tint.b, dataSetButton->backgroundMaterial->get_color().b);
+    ZizavEngine::GameObject* lockPrefab = dataSetButton->lockPrefab;
+    ASSERT_NE(nullptr, lockPrefab);
+
+    struct Case
+    {
+        int kind;
+        const char* scene;
+        bool withLock;
+        bool locked;
+    };
+    const std::vector<Case> cases = {
+        {Cobblecart::EpisodeButton::kEpisode, "", true, false},
+        {Cobblecart::EpisodeButton::kSequence, "", true, true},
+        {Cobblecart::EpisodeButton::kCustom, "", true, true},
+        {Cobblecart::EpisodeButton::kCustom, "", false, false},
+        {Cobblecart::EpisodeButton::kEpisode, "Leagues", true, true},
+    };
+    Cobblecart::GameSoundManager* sounds = nullptr;
+    ZizavEngine::GameObject* badge = nullptr;
+    std::vector<ZizavEngine::GameObject*> buttons;
+    std::vector<ZizavEngine::GameObject*> hidden;
+    // Two custom levels offering 4 and 5 stars, of which the player holds 2 and 1.
+    Cobblecart::LevelCatalog* catalog = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalog);
+    plat::do2rur::Array<Cobblecart::LevelRecord*>* savedCustom = catalog->customLevels;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        catalog->customLevels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(2);
+        const std::vector<std::pair<const char*, int>> offered = {{"TestCustomA", 4}, {"TestCustomB", 5}};
+        for (size_t i = 0; i < offered.size(); ++i)
+        {
+            auto* record = plat::do2rur::New<Cobblecart::LevelRecord>();
+            record->name = System::String::New(offered[i].first);
+            record->availableStars = offered[i].second;
+            (*catalog->customLevels)[static_cast<std::int32_t>(i)] = record;
+            Cobblecart::GameProgress::SetStars(offered[i].first, static_cast<int>(2 - i));
+        }
+        ASSERT_EQ(nullptr, Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance());
+        sounds = Cobblecart::AddComponentTo<Cobblecart::GameSoundManager>(NewObject("TestSounds"));
+        badge = NewObject("TestBadge");
+        badge->SetActive(false);
+        for (const Case& c : cases)
+        {
+            ZizavEngine::GameObject* button = NewObject("TestSetButton");
+            button->SetActive(false);
+            ZizavEngine::GameObject* background = NewObject(Menus::kEpisodeBackground, button->get_transform());
+            auto* look = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(background);
+            look->set_sharedMaterial(plat::do2rur::New<ZizavEngine::Material>(ZizavEngine::Shader::Find(System::String::New(Manifest::Shaders::kSprite))));
+            NewObject(Menus::kBadgeAnchor, button->get_transform());
+            hidden.push_back(NewObject("TestShownWhenOpen", button->get_transform()));
+            Cobblecart::AddComponentTo<Cobblecart::MenuButton>(button);
+            auto* episode = Cobblecart::AddComponentTo<Cobblecart::EpisodeButton>(button);
+            episode->setKind = c.kind;
+            episode->episodeIndex = 0;
+            episode->sceneName = System::String::New(c.scene);
+            episode->tint = ZizavEngine::Color {0.25f, 0.5f, 0.75f, 1.0f};
+            episode->newBadgePrefab = badge;
+            episode->lockPrefab = c.withLock ? lockPrefab : nullptr;
+            episode->hideWhenLocked = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
+            (*episode->hideWhenLocked)[0] = hidden.back();
+            buttons.push_back(button);
+        }
+        // Not opened yet, for every scene: only an available one shows the badge.
+        for (const char* scene : {Menus::kLevelSelectScene, Menus::kSequenceScene, Menus::kCustomScene, "Leagues"})
+            Cobblecart::GameProgress::SetBool(std::string(scene) + Menus::kNewFlagSuffix, true);
+        for (ZizavEngine::GameObject* button : buttons)
+            button->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "case " << i);
+        auto* episode = Cobblecart::GetComponentOf<Cobblecart::EpisodeButton>(buttons[i]);
+        ASSERT_NE(nullptr, episode);
+        EXPECT_EQ(c.locked, episode->get_IsLocked());
+        EXPECT_EQ(c.locked, Cobblecart::GetComponentOf<Cobblecart::MenuButton>(buttons[i]) == nullptr);
+        EXPECT_EQ(c.locked, !hidden[i]->get_activeSelf());
+        ZizavEngine::Transform* lock = buttons[i]->get_transform()->Find(System::String::New((Utf8(lockPrefab->get_name()) + "(Clone)").c_str()));
+        ASSERT_EQ(c.locked, lock != nullptr);
+        if (lock != nullptr)
+        {
+            EXPECT_TRUE(lock->get_gameObject()->get_activeSelf());
+            EXPECT_NEAR(0.0f, lock->get_localPosition().x, 1e-6f);
+            EXPECT_NEAR(-0.5f, lock->get_localPosition().y, 1e-6f);
+            EXPECT_NEAR(0.0f, lock->get_localPosition().z, 1e-6f);
+        }
+        if (c.kind == Cobblecart::EpisodeButton::kCustom)
+        {
+            EXPECT_EQ(3, episode->get_Collected());
+            EXPECT_EQ(9, episode->get_Total());
+        }
+        // The badge only on a button whose scene the table offers.
+        const bool available = i == 0;
+        EXPECT_EQ(available ? 1 : 0, buttons[i]->get_transform()->Find(System::String::New(Menus::kBadgeAnchor))->get_childCount());
+        EXPECT_EQ(available, episode->newBadgePrefab != nullptr);
+        // The tint is on the background's own material, listed under its name with the manager.
+        ZizavEngine::Material* material = episode->backgroundMaterial;
+        ASSERT_NE(nullptr, material);
+        EXPECT_EQ(0.75f, material->get_color().b);
+        System::Collections::Generic::List<ZizavEngine::Material*>* listed = sounds->GetRegisteredMaterials(material->get_name());
+        ASSERT_NE(nullptr, listed);
+        int times = 0;
+        for (std::int32_t k = 0; k < listed->Count(); ++k)
+            times += (*listed)[k] == material ? 1 : 0;
+        EXPECT_EQ(1, times);
+    }
+    // A button that goes takes its material out of the registry; the others stay.
+    ZizavEngine::Material* first = Cobblecart::GetComponentOf<Cobblecart::EpisodeButton>(buttons[0])->backgroundMaterial;
+    System::Collections::Generic::List<ZizavEngine::Material*>* listed = sounds->GetRegisteredMaterials(first->get_name());
+    ASSERT_NE(nullptr, listed);
+    const std::int32_t before = listed->Count();
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(buttons[0]); }));
+    EXPECT_EQ(before - 1, listed->Count());
+    for (std::int32_t k = 0; k < listed->Count(); ++k)
+        EXPECT_NE(first, (*listed)[k]);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (size_t i = 1; i < buttons.size(); ++i)
+            ZizavEngine::Object::DestroyImmediate(buttons[i]);
+        ZizavEngine::Object::DestroyImmediate(badge);
+        ZizavEngine::Object::DestroyImmediate(sounds->get_gameObject());
+        catalog->customLevels = savedCustom;
     }));
 }

@@ -29,6 +29,8 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Content/Manifest/Screens.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Scripts/Engine/AnimationModule.h"
@@ -1233,6 +1235,47 @@ TEST_F(GamePresentationStartup, AColourSequencePlaysItsKeysOnAPrivateMaterialCop
     EXPECT_TRUE(blended);
     EXPECT_EQ(shared, look->get_sharedMaterial());
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(player->get_gameObject()); }));
+}
+
+// With the sound manager running, a colour sequence's copy is listed with it once, though both its
+// wake and its enable register it, and it leaves the list as the sequence goes.
+TEST_F(GamePresentationStartup, AColourSequencesCopyIsListedOnceWithTheRunningSoundManagerUntilItGoes)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::GameSoundManager* sounds = nullptr;
+    Cobblecart::ColorSequencePlayer* player = nullptr;
+    bool made = false;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+        made = sounds == nullptr;
+        if (made)
+            sounds = Cobblecart::AddComponentTo<Cobblecart::GameSoundManager>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSounds")));
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestListedSequence"));
+        holder->SetActive(false);
+        auto* look = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(holder);
+        look->set_sharedMaterial(plat::do2rur::New<ZizavEngine::Material>(ZizavEngine::Shader::Find(System::String::New(Manifest::Shaders::kSprite))));
+        player = Cobblecart::AddComponentTo<Cobblecart::ColorSequencePlayer>(holder);
+        holder->SetActive(true);
+        holder->SetActive(false);
+        holder->SetActive(true);
+    }));
+    ZizavEngine::Material* copy = player->get_MaterialCopy();
+    ASSERT_NE(nullptr, copy);
+    System::Collections::Generic::List<ZizavEngine::Material*>* listed = sounds->GetRegisteredMaterials(copy->get_name());
+    ASSERT_NE(nullptr, listed);
+    const auto times = [&] {
+        int n = 0;
+        for (std::int32_t i = 0; i < listed->Count(); ++i)
+            n += (*listed)[i] == copy ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(1, times());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(player->get_gameObject()); }));
+    EXPECT_EQ(0, times());
+    if (made)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(sounds->get_gameObject()); }));
+    }
 }
 
 TEST_F(GamePresentationStartup, TheCreditsOpenTheirNamedPanelUnlessPanelsAreHeldClosed)

@@ -111,6 +111,7 @@ DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWhee
 DO2RUR_DEFINE(Cobblecart::ContraptionController, "Cobblecart.dll", "Cobblecart", "ContraptionController")
 DO2RUR_DEFINE(Cobblecart::PartTrayController, "Cobblecart.dll", "Cobblecart", "PartTrayController")
 DO2RUR_DEFINE(Cobblecart::GameSoundManager, "Cobblecart.dll", "Cobblecart", "GameSoundManager")
+DO2RUR_DEFINE(Cobblecart::MaterialGroup, "Cobblecart.dll", "Cobblecart", "MaterialGroup")
 DO2RUR_DEFINE(Cobblecart::SoundTriggerZone, "Cobblecart.dll", "Cobblecart", "SoundTriggerZone")
 DO2RUR_DEFINE(Cobblecart::MuteToggleButton, "Cobblecart.dll", "Cobblecart", "MuteToggleButton")
 DO2RUR_DEFINE(Cobblecart::AudioSetupBehaviour, "Cobblecart.dll", "Cobblecart", "AudioSetupBehaviour")
@@ -235,6 +236,7 @@ DO2RUR_DEFINE(Cobblecart::LevelCatalog, "Cobblecart.dll", "Cobblecart", "LevelCa
 DO2RUR_DEFINE(Cobblecart::MilestoneGroup, "Cobblecart.dll", "Cobblecart", "MilestoneGroup", .serializable())
 DO2RUR_DEFINE(Cobblecart::PartValues, "Cobblecart.dll", "Cobblecart", "PartValues")
 DO2RUR_DEFINE(Cobblecart::PageEntry, "Cobblecart.dll", "Cobblecart", "PageEntry", .serializable())
+DO2RUR_DEFINE(Cobblecart::SceneEntry, "Cobblecart.dll", "Cobblecart", "SceneEntry", .serializable())
 DO2RUR_DEFINE(Cobblecart::PlaceEntry, "Cobblecart.dll", "Cobblecart", "PlaceEntry", .serializable())
 DO2RUR_DEFINE(Cobblecart::PlaceTable, "Cobblecart.dll", "Cobblecart", "PlaceTable")
 DO2RUR_DEFINE(Cobblecart::GameProgress, "Cobblecart.dll", "Cobblecart", "GameProgress")
@@ -256,7 +258,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
 {
     using namespace Cobblecart;
     a.Reg<BasePart>().Reg<MotorWheel>().Reg<ContraptionController>().Reg<PartTrayController>();
-    a.Reg<GameSoundManager>().Reg<PartReward>().Reg<LevelManager>().Reg<GoalZone>();
+    a.Reg<GameSoundManager>().Reg<MaterialGroup>().Reg<PartReward>().Reg<LevelManager>().Reg<GoalZone>();
     a.Reg<SoundTriggerZone>().Reg<MuteToggleButton>().Reg<AudioSetupBehaviour>();
     a.Reg<PowerTogglePart>().Reg<ExplosiveBase>().Reg<ExplosivePart>().Reg<ImpactExplosivePart>().Reg<BalloonPart>().Reg<WingPart>();
     a.Reg<NeighbourCheckedPart>().Reg<ForcePulsePart>();
@@ -276,7 +278,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
     a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>().Reg<ChallengeGameMode>().Reg<ModeRecord>();
     a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<ContentEntry>().Reg<ContentBundle>().Reg<ContentProgress>().Reg<ContentBundleManager::ProgressCallback>().Reg<ContentBundleManager>().Reg<ContentTextureSetter>().Reg<AdRewardPanel>();
-    a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelExtraRecord>().Reg<LevelCatalog>().Reg<MilestoneGroup>().Reg<PartValues>().Reg<PageEntry>().Reg<PlaceEntry>().Reg<PlaceTable>().Reg<GameProgress>().Reg<GameTime>().Reg<BoolEventRelay>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
+    a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelExtraRecord>().Reg<LevelCatalog>().Reg<MilestoneGroup>().Reg<PartValues>().Reg<PageEntry>().Reg<SceneEntry>().Reg<PlaceEntry>().Reg<PlaceTable>().Reg<GameProgress>().Reg<GameTime>().Reg<BoolEventRelay>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);
     RegisterDailyClasses(a);

@@ -18,6 +18,7 @@
 #include "Content/Manifest/Particles.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/Menus.h"
 #include "Tools/DataGen/PartPrefabContent.h"
 #include "Tools/DataGen/ShowcaseContent.h"
 #include "Tools/DataGen/SpriteFrameContent.h"
@@ -459,6 +460,15 @@ void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair
     }
     catalog.episodes = plat::do2rur::NewArray<Cobblecart::EpisodeData*>(1);
     (*catalog.episodes)[0] = episode;
+    const std::int32_t scenes = static_cast<std::int32_t>(std::size(Manifest::Menus::kSceneTable));
+    catalog.sceneTable = plat::do2rur::NewArray<Cobblecart::SceneEntry*>(scenes);
+    for (std::int32_t i = 0; i < scenes; ++i)
+    {
+        auto* entry = plat::do2rur::New<Cobblecart::SceneEntry>();
+        entry->name = System::String::New(Manifest::Menus::kSceneTable[i].name);
+        entry->value = System::String::New(Manifest::Menus::kSceneTable[i].value);
+        (*catalog.sceneTable)[i] = entry;
+    }
 }
 
 namespace

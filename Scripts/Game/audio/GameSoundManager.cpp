@@ -240,6 +240,63 @@ ZizavEngine::Material* GameSoundManager::FindMaterial(System::String* name)
     return nullptr;
 }
 
+System::Collections::Generic::List<ZizavEngine::Material*>* GameSoundManager::GetRegisteredMaterials(System::String* key)
+{
+    for (std::int32_t i = 0; key != nullptr && materialGroups != nullptr && i < materialGroups->Count(); ++i)
+        if (MaterialGroup* group = (*materialGroups)[i]; group->key->Equals(key))
+            return group->materials;
+    return nullptr;
+}
+
+void GameSoundManager::RegisterMaterial(ZizavEngine::Material* material)
+{
+    if (!IsAlive(material))
+        return;
+    System::String* key = material->get_name();
+    if (key == nullptr)
+        key = System::String::New("");
+    System::Collections::Generic::List<ZizavEngine::Material*>* list = GetRegisteredMaterials(key);
+    if (list == nullptr)
+    {
+        if (materialGroups == nullptr)
+            materialGroups = plat::do2rur::New<System::Collections::Generic::List<MaterialGroup*>>();
+        auto* group = plat::do2rur::New<MaterialGroup>();
+        group->key = key;
+        group->materials = list = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::Material*>>();
+        materialGroups->Add(group);
+    }
+    // Awake and enable both register; one listing is released by one unregister.
+    for (std::int32_t i = 0; i < list->Count(); ++i)
+        if ((*list)[i] == material)
+            return;
+    list->Add(material);
+}
+
+void GameSoundManager::UnregisterMaterial(ZizavEngine::Material* material)
+{
+    // By identity: a destroyed material has no name left to find its list by.
+    for (std::int32_t g = 0; material != nullptr && materialGroups != nullptr && g < materialGroups->Count(); ++g)
+    {
+        System::Collections::Generic::List<ZizavEngine::Material*>* list = (*materialGroups)[g]->materials;
+        for (std::int32_t i = 0; i < list->Count(); ++i)
+        {
+            if ((*list)[i] != material)
+                continue;
+            for (std::int32_t j = i; j + 1 < list->Count(); ++j)
+                (*list)[j] = (*list)[j + 1];
+            (*list)[list->Count() - 1] = nullptr;
+            --list->_size;
+            ++list->_version;
+            return;
+        }
+    }
+}
+
+bool GameSoundManager::get_Exists()
+{
+    return GenericSingleton<GameSoundManager>::GetInstance() != nullptr;
+}
+
 GameSoundManager* GameSoundManager::EnsureInstance()
 {
     if (GameSoundManager* found = GenericSingleton<GameSoundManager>::GetInstance())

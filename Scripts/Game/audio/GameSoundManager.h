@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
@@ -29,6 +30,16 @@ struct MuteChanged
     bool muted;
 };
 using MuteChangedHandler = TypedEvent<MuteChanged>::Handler;
+
+// The materials registered under one key.
+class MaterialGroup : public System::Object
+{
+    DO2RUR_CLASS(MaterialGroup, System::Object)
+public:
+    DO2RUR_FIELD(Public, System::String*, key)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<ZizavEngine::Material*>*, materials)
+    DO2RUR_END
+};
 
 class GameSoundManager : public ZizavEngine::NuboBehaviour
 {
@@ -131,6 +142,16 @@ public:
 
     // The first material of the table with the name; null for none.
     ZizavEngine::Material* FindMaterial(System::String* name);
+    // The material registry: live materials that displays made their own, listed under their
+    // name, a list made for a name on its first material. A dead one is not listed.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<MaterialGroup*>*, materialGroups)
+    void RegisterMaterial(ZizavEngine::Material* material);
+    // Takes the material out of whichever list holds it; it may have died since.
+    void UnregisterMaterial(ZizavEngine::Material* material);
+    // The registered materials of the name, or null before the name's first.
+    System::Collections::Generic::List<ZizavEngine::Material*>* GetRegisteredMaterials(System::String* key);
+    // A live manager, found without making one.
+    static bool get_Exists();
     // The manager, made on an object of its own when the scene has none.
     static GameSoundManager* EnsureInstance();
     DO2RUR_END

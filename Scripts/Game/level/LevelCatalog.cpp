@@ -3,9 +3,11 @@
 #include "Content/Manifest/Variants.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/TextAsset.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AssetRef.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
 
@@ -241,5 +243,36 @@ ZizavEngine::GameObject* LevelCatalog::FindPage(System::String* key)
         if (PageEntry* entry = (*pageTable)[i]; entry != nullptr && entry->key != nullptr && entry->key->Equals(key))
             return entry->page;
     return nullptr;
+}
+
+System::String* LevelCatalog::FindSceneValue(System::String* name)
+{
+    for (std::int32_t i = 0; name != nullptr && sceneTable != nullptr && i < sceneTable->Length(); ++i)
+        if (SceneEntry* entry = (*sceneTable)[i]; entry != nullptr && entry->name != nullptr && entry->name->Equals(name))
+            return entry->value != nullptr ? entry->value : System::String::New("");
+    return nullptr;
+}
+
+namespace
+{
+LevelCatalog* FlowCatalog()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    return flow != nullptr ? flow->get_LevelData() : nullptr;
+}
+}
+
+System::String* SceneTable::GetEpisodeSceneName(std::int32_t index)
+{
+    LevelCatalog* catalog = FlowCatalog();
+    EpisodeData* episode = catalog != nullptr ? catalog->GetEpisode(index) : nullptr;
+    return episode != nullptr ? episode->selectionSceneName : nullptr;
+}
+
+bool SceneTable::IsAvailable(System::String* sceneName)
+{
+    LevelCatalog* catalog = FlowCatalog();
+    System::String* value = catalog != nullptr ? catalog->FindSceneValue(sceneName) : nullptr;
+    return value != nullptr && value->get_Length() > 0;
 }
 }

@@ -51,6 +51,8 @@ public:
     DO2RUR_FIELD(Public, float, timeLimit)
     // The level shows its alternative view on the player's switch.
     DO2RUR_FIELD(Public, bool, hasLevelExtension)
+    // The stars a custom level offers, which its set's button counts as available.
+    DO2RUR_FIELD(Public, std::int32_t, availableStars)
     // The key of the level's saved stars and best time, derived from its scene path once.
     DO2RUR_FIELD(Private, System::String*, baseName)
 
@@ -126,6 +128,17 @@ class PageEntry : public System::Object
 public:
     DO2RUR_FIELD(Public, System::String*, key)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, page)
+    DO2RUR_END
+};
+
+// One scene of the scene table: its name and the scene the data set loads for it; an empty
+// value lists a scene this data set does not carry.
+class SceneEntry : public System::Object
+{
+    DO2RUR_CLASS(SceneEntry, System::Object)
+public:
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, System::String*, value)
     DO2RUR_END
 };
 
@@ -212,6 +225,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, gateOfferPrefabB)
     // The pages of the selection's page selector, by key.
     DO2RUR_FIELD(Public, plat::do2rur::Array<PageEntry*>*, pageTable)
+    // The scenes the menus lead to, by name.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<SceneEntry*>*, sceneTable)
     // The heads-up slot strip, made on its first use.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slotPanelPrefab)
     // The counters' sounds: two the labels offer and the change sound of the currency counter.
@@ -297,6 +312,18 @@ public:
     LevelExtraRecord* FindExtraRecord(System::String* name);
     // The page of the key in the page table, or null.
     ZizavEngine::GameObject* FindPage(System::String* key);
+    // The scene table's value of the name: null when the table does not list it.
+    System::String* FindSceneValue(System::String* name);
     DO2RUR_END
+};
+
+// The scene table of the flow's catalogue. Without a flow nothing is available.
+class SceneTable
+{
+public:
+    // The selection scene of the episode, or null.
+    static System::String* GetEpisodeSceneName(std::int32_t index);
+    // The table lists the name with a non-empty value.
+    static bool IsAvailable(System::String* sceneName);
 };
 }

@@ -4,6 +4,8 @@
 
 #include "Scripts/Engine/ColorMath.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameClock.h"
 
@@ -17,6 +19,26 @@ void ColorSequencePlayer::Awake()
     sharedMaterial = targetRenderer->get_sharedMaterial();
     materialCopy = plat::do2rur::New<ZizavEngine::Material>(sharedMaterial->get_shader());
     materialCopy->CopyPropertiesFromMaterial(sharedMaterial);
+    RegisterCopy();
+}
+
+void ColorSequencePlayer::OnEnable()
+{
+    if (IsAlive(materialCopy))
+        RegisterCopy();
+}
+
+void ColorSequencePlayer::OnDestroy()
+{
+    if (GameSoundManager::get_Exists())
+        GenericSingleton<GameSoundManager>::GetInstance()->UnregisterMaterial(materialCopy);
+}
+
+void ColorSequencePlayer::RegisterCopy()
+{
+    // Only with a manager running: one made here would stand in for the level's own.
+    if (GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance())
+        sounds->RegisterMaterial(materialCopy);
 }
 
 void ColorSequencePlayer::Start()

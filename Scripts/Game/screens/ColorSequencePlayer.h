@@ -50,6 +50,10 @@ public:
     DO2RUR_METHOD(Ctor)
     void Awake();
     DO2RUR_METHOD(Awake)
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
     void Start();
     DO2RUR_METHOD(Start)
     void Play(std::int32_t repeats);
@@ -57,5 +61,8 @@ public:
     plat::do2rur::Iterator Sequence();
     ZizavEngine::Material* get_MaterialCopy() { return materialCopy; }
     DO2RUR_END
+
+private:
+    void RegisterCopy();
 };
 }

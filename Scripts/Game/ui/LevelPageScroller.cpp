@@ -7,6 +7,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -359,8 +360,8 @@ void EpisodeButton::Start()
             sceneName = System::String::New(Menus::kSequenceScene);
         else if (setKind == kCustom)
             sceneName = System::String::New(Menus::kCustomScene);
-        else if (EpisodeData* episode = catalog != nullptr ? catalog->GetEpisode(episodeIndex) : nullptr)
-            sceneName = episode->selectionSceneName;
+        else
+            sceneName = SceneTable::GetEpisodeSceneName(episodeIndex);
     }
     if (IsAlive(extraPrefab))
     {
@@ -370,26 +371,24 @@ void EpisodeButton::Start()
         // Its own component decides whether it stays shown.
         extra->SetActive(true);
     }
-    // A set whose scene this build does not carry is locked.
-    locked = ScrollerText(sceneName).empty() || (setKind != kEpisode);
+    const bool available = SceneTable::IsAvailable(sceneName);
+    locked = !available && IsAlive(lockPrefab);
     if (locked)
     {
         if (MenuButton* press = GetComponentOf<MenuButton>(get_gameObject()))
             ZizavEngine::Object::DestroyImmediate(press);
-        if (IsAlive(lockPrefab))
-        {
-            auto* lock = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(lockPrefab));
-            lock->get_transform()->SetParent(get_transform(), false);
-            lock->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, -0.5f, -0.1f});
-            lock->SetActive(true);
-        }
+        auto* lock = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(lockPrefab));
+        lock->get_transform()->SetParent(get_transform(), false);
+        lock->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, -0.5f, 0.0f});
+        lock->SetActive(true);
         for (std::int32_t i = 0; hideWhenLocked != nullptr && i < hideWhenLocked->Length(); ++i)
             ScrollerSetActive((*hideWhenLocked)[i], false);
     }
     if (IsAlive(newBadgePrefab))
     {
+        // Without a badge shown it keeps none, so a press leaves the stored flag alone.
         ZizavEngine::GameObject* anchor = ScrollerChild(get_gameObject(), Menus::kBadgeAnchor);
-        if (!locked && GameProgress::GetBool(ScrollerText(sceneName) + Menus::kNewFlagSuffix, true) && anchor != nullptr)
+        if (available && GameProgress::GetBool(ScrollerText(sceneName) + Menus::kNewFlagSuffix, true) && anchor != nullptr)
         {
             auto* badge = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(newBadgePrefab));
             badge->get_transform()->SetParent(anchor->get_transform(), false);
@@ -402,11 +401,23 @@ void EpisodeButton::Start()
     }
     if (ZizavEngine::GameObject* background = ScrollerChild(get_gameObject(), Menus::kEpisodeBackground))
         if (auto* renderer = GetComponentOf<ZizavEngine::SpriteRenderer>(background))
-            renderer->set_color(tint);
+        {
+            backgroundMaterial = renderer->get_material();
+            backgroundMaterial->set_color(tint);
+            // Only a manager already running: one made here would lack the level's own table.
+            if (GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance())
+                sounds->RegisterMaterial(backgroundMaterial);
+        }
     if (setKind == kSequence)
         collected = CountSequenceStars(), total = 3 * (catalog != nullptr && catalog->sequenceLevels != nullptr ? catalog->sequenceLevels->Length() : 0);
     else if (setKind == kCustom)
-        collected = CountCustomStars(), total = 3 * (catalog != nullptr && catalog->customLevels != nullptr ? catalog->customLevels->Length() : 0);
+    {
+        collected = CountCustomStars();
+        total = 0;
+        for (std::int32_t i = 0; catalog != nullptr && catalog->customLevels != nullptr && i < catalog->customLevels->Length(); ++i)
+            if (LevelRecord* record = (*catalog->customLevels)[i])
+                total += record->availableStars;
+    }
     else
     {
         collected = CountEpisodeStars();
@@ -416,6 +427,12 @@ void EpisodeButton::Start()
     if (ZizavEngine::GameObject* label = ScrollerChild(get_gameObject(), Menus::kEpisodeStarsLabel))
         if (auto* text = GetComponentOf<ZizavEngine::TextMesh>(label))
             text->set_text(System::String::New((std::to_string(collected) + Menus::kStarSeparator + std::to_string(total)).c_str()));
+}
+
+void EpisodeButton::OnDestroy()
+{
+    if (GameSoundManager::get_Exists())
+        GenericSingleton<GameSoundManager>::GetInstance()->UnregisterMaterial(backgroundMaterial);
 }
 
 void EpisodeButtonExtra::Start()

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
@@ -105,12 +106,16 @@ public:
     DO2RUR_FIELD(Public, bool, secondGate)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, hideWhenLocked)
     DO2RUR_FIELD(Public, System::String*, sceneName)
+    DO2RUR_FIELD(Public, ZizavEngine::Material*, backgroundMaterial)
+    // The lock stands on the button and its press is gone.
     DO2RUR_FIELD(Private, bool, locked)
     DO2RUR_FIELD(Private, std::int32_t, collected)
     DO2RUR_FIELD(Private, std::int32_t, total)
 
     void Start();
     DO2RUR_METHOD(Start)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
     std::int32_t get_EpisodeIndex() { return episodeIndex; }
     bool get_IsLocked() { return locked; }
     std::int32_t get_Collected() { return collected; }
