@@ -120,6 +120,12 @@ bool VideoPlayer::isAvailable() const
     return m_impl->controller != nullptr;
 }
 
+bool VideoPlayer::hasControllerFactory()
+{
+    std::lock_guard<std::mutex> lock(g_factoryMutex);
+    return static_cast<bool>(controllerFactory());
+}
+
 void VideoPlayer::setControllerFactory(ControllerFactory factory)
 {
     std::lock_guard<std::mutex> lock(g_factoryMutex);

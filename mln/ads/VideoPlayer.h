@@ -90,6 +90,8 @@ public:
 
     // The platform's screen controller; players made before keep theirs.
     static void setControllerFactory(ControllerFactory factory);
+    // Whether players made now will have a screen.
+    static bool hasControllerFactory();
 
 private:
     struct Impl;

@@ -1,6 +1,8 @@
 #include "mln/ads/VideoView.h"
 
+#include "mln/ads/Ad.h"
 #include "mln/ads/AdsError.h"
+#include "mln/ads/ViewFactory.h"
 #include "mln/ads/VideoTesting.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/ContentCache.h"
@@ -295,6 +297,23 @@ TEST_F(VideoViewTests, APlainVideosControlsAndEndCardReachTheManager)
     // The one allowed display is over: the cached file is let go and the view is no longer ready.
     EXPECT_FALSE(view->isReady());
     EXPECT_FALSE(view->show("video_1"));
+}
+TEST_F(VideoViewTests, TheFactoryMakesAVideoViewForVideoAndVastAdsOnlyWhereAScreenCanPlayThem)
+{
+    for (const char* type : {"video", "vast"})
+    {
+        ads::Ad ad;
+        ad.params = {{"type", "ad"}, {"adType", "interstitial"}, {"contentType", type}, {"content", "x"}};
+        EXPECT_NE(nullptr, dynamic_cast<ads::VideoView*>(ads::createView(*service, "video_1", &listener, ad, nullptr, cache).get())) << type;
+        EXPECT_EQ(type, ads::viewType(ad));
+        ad.params["adType"] = "banner";
+        EXPECT_EQ(nullptr, ads::createView(*service, "video_1", &listener, ad, nullptr, cache)) << type;
+    }
+    ads::VideoPlayer::setControllerFactory(nullptr);
+    ads::Ad ad;
+    ad.params = {{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "vast"}, {"content", "x"}};
+    EXPECT_EQ(nullptr, ads::createView(*service, "video_2", &listener, ad, nullptr, cache));
+    EXPECT_TRUE(Logged("Failed to create view for video_2"));
 }
 }
 }

@@ -44,8 +44,9 @@ std::shared_ptr<View> createView(core::AsyncServiceBase& service, const std::str
 {
     if (takesRenderer(ad))
         return std::make_shared<RendererView>(service, listener, ad.renderer, placement);
-    // Web and ad-network views have no platform here: such ads get no view.
-    if (!richMediaCanHandle(ad.params) && videoCanHandle(ad.params))
+    // Web and ad-network views have no platform here: such ads get no view. Nor does a video ad
+    // where no screen can play it: its view would wait forever, never ready nor failed.
+    if (!richMediaCanHandle(ad.params) && videoCanHandle(ad.params) && VideoPlayer::hasControllerFactory())
         return std::make_shared<VideoView>(listener, std::move(cache), service);
     logInternalTag(1, "Ads/ViewFactory", "Failed to create view for %s", placement.c_str());
     return nullptr;
