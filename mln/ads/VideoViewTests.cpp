@@ -138,6 +138,7 @@ TEST_F(VideoViewTests, DocumentsThatGiveNoPlayableVideoFailAsAVastLoadFailure)
         {"not a VAST document", "<html><body>no ad</body></html>"},
         {"not XML at all", "\x01\x02garbage"},
         {"a wrapper whose next document is not there", Wrapper(Url("missing.xml"), "https://t/w")},
+        {"a wrapper naming a local file", Wrapper("file:///etc/hostname", "https://t/w")},
     };
     for (const auto& c : cases)
     {

@@ -72,7 +72,7 @@ void replaceFirstPlaceholder(std::string& text, const std::string& placeholder, 
 // view lives.
 struct VideoView::Chain
 {
-    std::mutex mutex;
+    std::recursive_mutex mutex;
     core::AsyncServiceBase* service;
     lang::event::Event<void(const Params&, const Entries&, const std::string&, const std::string&)> resolved;
 };
@@ -82,7 +82,7 @@ VideoView::~VideoView()
     reset();
     if (chain)
     {
-        std::lock_guard<std::mutex> lock(chain->mutex);
+        std::lock_guard<std::recursive_mutex> lock(chain->mutex);
         chain->service = nullptr;
     }
     cacheLink = nullptr;
@@ -129,7 +129,7 @@ void VideoView::loadNextVast(const std::shared_ptr<Chain>& chain, const Params& 
     WebRequest request(uri);
     request.addHeader(AdRequester::userAgent());
     auto onResponse = [chain, params, collected, depth](net::HttpResponse response) {
-        std::lock_guard<std::mutex> lock(chain->mutex);
+        std::lock_guard<std::recursive_mutex> lock(chain->mutex);
         if (!chain->service)
             return;
         try
@@ -164,7 +164,7 @@ void VideoView::loadNextVast(const std::shared_ptr<Chain>& chain, const Params& 
         }
     };
     auto onError = [chain, params](net::HttpError error) {
-        std::lock_guard<std::mutex> lock(chain->mutex);
+        std::lock_guard<std::recursive_mutex> lock(chain->mutex);
         if (!chain->service)
             return;
         logInternalTag(1, kVastTag, "Failed to get video URI: %s", error.message.c_str());
