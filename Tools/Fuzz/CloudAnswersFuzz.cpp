@@ -2,13 +2,15 @@
 // answer, the player records of sign-in and player-query answers, the app configuration, the
 // player's consents, the player's erasure record, the asset descriptions, the analytics event
 // logs (plain and gzip-framed, as the log file holds them), and the ad server's answers: ads,
-// tracking answers, tracked-games lists and the network and tracking links inside an ad.
+// tracking answers, tracked-games lists, the network and tracking links inside an ad, and VAST
+// video-ad documents.
 #include "Tessel/lang/Throwable.h"
 #include "Tessel/util/JSON.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 #include "mln/ads/AdRequester.h"
 #include "mln/ads/AdsImpl.h"
 #include "mln/ads/InstallTracker.h"
+#include "mln/ads/VideoPlayer.h"
 #include "mln/analytics/EventLog.h"
 #include "mln/appconfig/AppConfiguration.h"
 #include "mln/assets/Assets.h"
@@ -130,6 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> impressions;
     std::vector<std::string> clicks;
     adText([&] { mln::Ads::Impl::readTrackingLinks(body, impressions, clicks); });
+    // A VAST document's companions come out as a JSON array the view reads back.
+    const auto vast = mln::ads::VideoPlayer::parseVast(body);
+    auto companions = vast.find("companions");
+    if (companions != vast.end() && util::toJSON(companions->second).getType() != util::JSON::TYPE_ARRAY)
+        __builtin_trap();
     // What a damaged log keeps is written back whole.
     mln::analytics::StoredLogs logs;
     if (logs.parse(body))

@@ -1,6 +1,7 @@
 #include "mln/ads/Ads.h"
 #include "mln/ads/Config.h"
 #include "mln/ads/InstallTracker.h"
+#include "mln/ads/VideoTesting.h"
 
 #include "Platform/Core/OpenURL.h"
 #include "Tessel/util/JSON.h"
@@ -205,6 +206,48 @@ TEST_F(AdsServiceTests, WithoutALoginTheInstalledGamesAreAskedForAgainAfterGrowi
     EXPECT_EQ(2u, retries());
     EXPECT_TRUE(backend.AdCalls().empty());
     EXPECT_EQ(Ads::FAILED, ads.getState("p"));
+}
+
+TEST_F(AdsServiceTests, AVastVideoAdFromTheAdServerIsFetchedThroughItsWrapperShownAndReportsHowMuchWasWatched)
+{
+    testing::ScriptedVideoController::Installed screens;
+    const std::string content = backend.ServerUrl() + "/adcontent/";
+    backend.SetAdContent("clip.mp4", "MP4-BYTES");
+    backend.SetAdContent("inline.xml",
+        "<VAST><Ad><InLine><Impression>" + content + "imp</Impression><Creatives><Creative><Linear><TrackingEvents>"
+                                                     "<Tracking event=\"start\">" +
+            content + "start</Tracking></TrackingEvents><MediaFiles>"
+                      "<MediaFile type=\"video/mp4\" delivery=\"progressive\">" +
+            content + "clip.mp4</MediaFile>"
+                      "</MediaFiles></Linear></Creative></Creatives></InLine></Ad></VAST>");
+    util::JSON ad(util::JSON::TYPE_OBJECT);
+    for (const auto& [key, value] : std::map<std::string, std::string> {{"type", "ad"}, {"adType", "interstitial"},
+             {"contentType", "vast"}, {"adId", "v1"},
+             {"content", "<VAST><Ad><Wrapper><VASTAdTagURI>" + content + "inline.xml</VASTAdTagURI></Wrapper></Ad></VAST>"}})
+        ad[key] = value;
+    backend.SetAd("video_1", ad.toString(false));
+
+    auto ads = MakeAds();
+    ads->addPlacement("video_1");
+    ASSERT_TRUE(PumpUntil([&] { return ads->getState("video_1") == Ads::READY; }));
+    ASSERT_EQ(1u, backend.RequestsTo("/inline.xml").size());
+    EXPECT_FALSE(backend.RequestsTo("/inline.xml")[0].Header("User-Agent").empty());
+    EXPECT_EQ(1u, backend.RequestsTo("/clip.mp4").size());
+
+    ASSERT_TRUE(ads->show("video_1"));
+    auto* screen = testing::ScriptedVideoController::last;
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ("present", screen->calls.back());
+    EXPECT_EQ(Ads::SHOWN, ads->getState("video_1"));
+    screen->delegate->onVideoTrackEvent("start");
+    screen->delegate->onVideoEnded(false, 75.0f);
+    ASSERT_TRUE(PumpUntil([&] { return !backend.AdCallsTo("track/video").empty() && !backend.RequestsTo("/start").empty(); }));
+    EXPECT_EQ("v1", backend.AdCallsTo("track/video").at(0).Field("adId"));
+    EXPECT_EQ("75", backend.AdCallsTo("track/video").at(0).Field("percentComplete"));
+    EXPECT_EQ(Ads::HIDDEN, ads->getState("video_1"));
+    EXPECT_EQ((std::vector<std::pair<std::string, Ads::State>> {{"video_1", Ads::READY}, {"video_1", Ads::SHOWN}, {"video_1", Ads::HIDDEN}}),
+        states);
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems().front();
 }
 
 TEST(TrackedGames, AListIsReadOnlyWithItsCountAndEveryGamesNameAndScheme)

@@ -2,6 +2,7 @@
 
 #include "mln/ads/Ad.h"
 #include "mln/ads/RendererView.h"
+#include "mln/ads/VideoView.h"
 #include "mln/core/Logging.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ bool richMediaCanHandle(const std::map<std::string, std::string>& params)
 
 bool videoCanHandle(const std::map<std::string, std::string>& params)
 {
-    return is(params, "type", {"ad"}) && is(params, "adType", {"interstitial"}) && is(params, "contentType", {"video", "vast"});
+    return VideoView::canHandle(params);
 }
 
 bool adsSdkCanHandle(const std::map<std::string, std::string>& params)
@@ -39,11 +40,14 @@ bool adsSdkCanHandle(const std::map<std::string, std::string>& params)
 }
 
 std::shared_ptr<View> createView(core::AsyncServiceBase& service, const std::string& placement, ViewListener* listener, const Ad& ad,
-    std::shared_ptr<Config>, std::shared_ptr<ContentCache>)
+    std::shared_ptr<Config>, std::shared_ptr<ContentCache> cache)
 {
     if (takesRenderer(ad))
         return std::make_shared<RendererView>(service, listener, ad.renderer, placement);
-    // Web, video and ad-network views have no platform here: such ads get no view.
+    // Web and ad-network views have no platform here: such ads get no view. Nor does a video ad
+    // where no screen can play it: its view would wait forever, never ready nor failed.
+    if (!richMediaCanHandle(ad.params) && videoCanHandle(ad.params) && VideoPlayer::hasControllerFactory())
+        return std::make_shared<VideoView>(listener, std::move(cache), service);
     logInternalTag(1, "Ads/ViewFactory", "Failed to create view for %s", placement.c_str());
     return nullptr;
 }
