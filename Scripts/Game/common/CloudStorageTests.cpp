@@ -72,6 +72,17 @@ std::int32_t PreferenceSet(System::String* key, System::String* value)
     g_Preferences[key->ToUtf8()] = value->ToUtf8();
     return 1;
 }
+// The screen the ad placements lay their frame out on: there is no engine in this program.
+std::int32_t ScreenWidth()
+{
+    return 1334;
+}
+
+std::int32_t ScreenHeight()
+{
+    return 750;
+}
+
 void PreferenceDelete(System::String* key)
 {
     g_Preferences.erase(key->ToUtf8());
@@ -96,6 +107,9 @@ protected:
         do2rur_add_internal_call("ZizavEngine.PlayerPrefs::GetString", reinterpret_cast<const void*>(&PreferenceGet));
         do2rur_add_internal_call("ZizavEngine.PlayerPrefs::TrySetSetString", reinterpret_cast<const void*>(&PreferenceSet));
         do2rur_add_internal_call("ZizavEngine.PlayerPrefs::DeleteKey", reinterpret_cast<const void*>(&PreferenceDelete));
+        // The session's ads service takes the game's ad placements, which lay out on the screen.
+        do2rur_add_internal_call("ZizavEngine.Screen::get_width()", reinterpret_cast<const void*>(&ScreenWidth));
+        do2rur_add_internal_call("ZizavEngine.Screen::get_height()", reinterpret_cast<const void*>(&ScreenHeight));
         // The game backend links each cloud player to a backend player of its own.
         BackendLinkWrapper::set_Linker([](const BackendClient& client, std::function<void(const std::string&)> answer) { answer("backend-" + client.get_SessionPlayerId()); });
     }
