@@ -247,6 +247,19 @@ TEST(ScriptablePipelineStartup, ThePipelineAssetRendersEveryCameraAndSuppliesDef
             EXPECT_EQ(nullptr, GetDefaultMaterialFromRenderPipeline(kind)) << kind;
         Material* standard = Material::GetStandardMaterial();
         EXPECT_EQ(standard, Material::GetDefaultMaterial());
+        // The engine's other module materials: the data set has no stencil-write shader, so that
+        // material draws with the error shader; the blank one was made when the graphics came up.
+        Material* stencilWrite = Material::GetStencilWriteMaterial();
+        ASSERT_NE(nullptr, stencilWrite);
+        EXPECT_EQ(stencilWrite, Material::GetStencilWriteMaterial());
+        EXPECT_NE(standard, stencilWrite);
+        EXPECT_EQ(Shader::GetErrorShader(), stencilWrite->GetShader());
+        EXPECT_EQ(61u, stencilWrite->GetHideFlags());
+        Material* blank = Material::GetBlankMaterial();
+        ASSERT_NE(nullptr, blank);
+        EXPECT_EQ(blank, Material::GetBlankMaterial());
+        EXPECT_EQ(61u, blank->GetHideFlags());
+        EXPECT_STREQ("", blank->GetName());
         const int32_t spritesDefault = settings.m_SpritesDefaultMaterial.GetInstanceID();
         EXPECT_EQ(spritesDefault, NewSpriteRendererMaterial("Before"));
 

@@ -19,6 +19,13 @@ constexpr size_t kElementSize[ShaderPropertySheet::kKindCount] = {4, 16, 64, 36,
 constexpr uint32_t kHashSeed = 0x8F37154Bu;
 const char* const kAuxSuffixes[3] = {"_ST", "_TexelSize", "_HDR"};
 
+// The names texture dimensions go by in messages.
+const char* TextureDimensionName(int dimension)
+{
+    static const char* const kNames[7] = {"NONE", "any", "2D", "3D", "cubemap", "texarray", "cubearray"};
+    return dimension >= 0 && dimension < 7 ? kNames[dimension] : "NONE";
+}
+
 bool IsLinearColorSpace()
 {
     const PlayerSettings* settings = GetPlayerSettingsIfExists();
@@ -425,6 +432,16 @@ void ShaderPropertySheet::SetTextureProperty(int nameID, TextureID texture, int 
     ReadAt(GetValueData(position), &value, 1);
     value.texture = texture;
     value.dimension = dimension;
+    // A texture of another shape than the property declares is still bound (shaders sample
+    // garbage rather than nothing), but the mistake is reported.
+    if ((texture.m_ID != 0 || dimension != 0) && value.expectedDimension != 1 && value.expectedDimension != dimension)
+    {
+        char message[512];
+        std::snprintf(message, sizeof(message),
+            "Error assigning %s texture to %s texture property '%s': Dimensions must match", TextureDimensionName(dimension),
+            TextureDimensionName(value.expectedDimension), ShaderLab::GetPropertyName(nameID));
+        LogString(message, 0, "", __LINE__, kLogModeError);
+    }
     std::memcpy(ValueAt(position), &value, sizeof(value));
 }
 

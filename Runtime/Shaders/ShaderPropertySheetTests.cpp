@@ -209,6 +209,56 @@ TEST_F(ShaderPropertySheetTests, ATexturesRecordPointsAtItsAuxiliaryVectorsFromT
     EXPECT_TRUE(copy.IsAuxiliary(ID("_MainTex_ST")));
 }
 
+TEST_F(ShaderPropertySheetTests, ATextureOfAnotherDimensionIsBoundAndReported)
+{
+    struct Case
+    {
+        int declared;
+        uint32_t texture;
+        int dimension;
+        const char* error;
+    };
+    const Case cases[] = {
+        {kTexDim2D, 5, kTexDim3D, "Error assigning 3D texture to 2D texture property '_Slot': Dimensions must match"},
+        {kTexDimCube, 5, kTexDim2DArray,
+            "Error assigning texarray texture to cubemap texture property '_Slot': Dimensions must match"},
+        {kTexDim2D, 0, kTexDimCubeArray,
+            "Error assigning cubearray texture to 2D texture property '_Slot': Dimensions must match"},
+        {kTexDim2D, 5, kTexDim2D, nullptr},
+        // Clearing a slot checks nothing; a property that takes any dimension takes every one.
+        {kTexDim2D, 0, 0, nullptr},
+        {1, 5, kTexDimCube, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ShaderPropertySheet slots;
+        slots.AddTexture(ID("_Slot"), c.declared);
+        ScopedLogCapture logs;
+        TextureID texture;
+        texture.m_ID = c.texture;
+        slots.SetTextureProperty(ID("_Slot"), texture, c.dimension);
+        const ShaderPropertySheet::TextureValue* record = slots.GetTexture(ID("_Slot"));
+        ASSERT_NE(nullptr, record);
+        EXPECT_EQ(c.texture, record->texture.m_ID);
+        EXPECT_EQ(c.dimension, record->dimension);
+        if (c.error == nullptr)
+        {
+            EXPECT_TRUE(logs.Errors().empty()) << c.dimension;
+        }
+        else
+        {
+            ASSERT_EQ(1u, logs.Errors().size());
+            EXPECT_EQ(c.error, logs.Errors()[0]);
+        }
+    }
+    // A property the sheet did not declare takes any dimension.
+    ScopedLogCapture logs;
+    TextureID texture;
+    texture.m_ID = 3;
+    sheet.SetTextureProperty(ID("_Fresh"), texture, kTexDim3D);
+    EXPECT_TRUE(logs.Errors().empty());
+}
+
 TEST_F(ShaderPropertySheetTests, AVectorComponentStartsFromTheDefaultOrTheCurrentValue)
 {
     const float fallback[4] = {1, 1, 0, 0};

@@ -3,6 +3,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -42,9 +43,40 @@ void SharedMaterialData::Release()
         delete this;
 }
 
+namespace
+{
+int32_t s_StandardMaterial = 0;
+int32_t s_StencilWriteMaterial = 0;
+int32_t s_BlankMaterial = 0;
+
+void CreateBlankMaterial()
+{
+    if (static_cast<Material*>(PPtr<Material>::FromInstanceID(s_BlankMaterial)) == nullptr)
+        s_BlankMaterial = Material::CreateMaterial(nullptr, 61)->GetInstanceID();
+}
+
+void InitializeMaterialClass()
+{
+    CallbackArray& initialized = GlobalCallbacks::Get().graphicsInitialized;
+    if (!initialized.Contains(reinterpret_cast<void*>(&CreateBlankMaterial), nullptr))
+        initialized.Register(&CreateBlankMaterial, nullptr, nullptr);
+}
+
+void CleanupMaterialClass()
+{
+    GlobalCallbacks::Get().graphicsInitialized.Unregister(reinterpret_cast<void*>(&CreateBlankMaterial), nullptr);
+    s_BlankMaterial = 0;
+    s_StandardMaterial = 0;
+    s_StencilWriteMaterial = 0;
+}
+}
+
 void Material::RegisterClass()
 {
-    RegisterObjectClass<Material>(kClassID, "Material");
+    ObjectClassOptions options;
+    options.initializeClass = &InitializeMaterialClass;
+    options.cleanupClass = &CleanupMaterialClass;
+    RegisterObjectClass<Material>(kClassID, "Material", options);
 }
 
 Material::Material(MemLabelId label, ObjectCreationMode mode)
@@ -216,8 +248,17 @@ Material* CachedMaterial(int32_t& instanceID, const char* shaderName)
 
 Material* Material::GetStandardMaterial()
 {
-    static int32_t s_Standard = 0;
-    return CachedMaterial(s_Standard, "Standard");
+    return CachedMaterial(s_StandardMaterial, "Standard");
+}
+
+Material* Material::GetStencilWriteMaterial()
+{
+    return CachedMaterial(s_StencilWriteMaterial, "Hidden/Internal-StencilWrite");
+}
+
+Material* Material::GetBlankMaterial()
+{
+    return static_cast<Material*>(PPtr<Material>::FromInstanceID(s_BlankMaterial));
 }
 
 namespace

@@ -78,6 +78,10 @@ public:
     using PipelineDefaultMaterialLookup = Material* (*)();
     static void SetPipelineDefaultMaterialLookup(PipelineDefaultMaterialLookup lookup);
     static Material* GetStandardMaterial();
+    // One cached material of "Hidden/Internal-StencilWrite" (the error shader where there is none).
+    static Material* GetStencilWriteMaterial();
+    // A material without a shader, made once the graphics are up; null before.
+    static Material* GetBlankMaterial();
     // The renderer's own copy of the material (of the default material for null); the material
     // itself when it already belongs to that renderer.
     static Material* InstantiateForRenderer(Material* material, const Object& renderer, bool quiet);
