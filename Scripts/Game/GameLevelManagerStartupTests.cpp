@@ -224,6 +224,14 @@ TEST_F(GameLevelManagerStartup, TheMusicMarkerPicksTheLevelsLoopingMusicAndTheLe
     ASSERT_TRUE(Cobblecart::IsAlive(second));
     ASSERT_TRUE(Cobblecart::IsAlive(seventh));
     ASSERT_NE(second, seventh);
+    // They are short sounds: made to loop here as music is, so that a slow frame cannot let one
+    // end before it is looked at.
+    const bool secondLoops = second->get_loop();
+    const bool seventhLoops = seventh->get_loop();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        second->set_loop(true);
+        seventh->set_loop(true);
+    }));
     const struct
     {
         const char* marker;
@@ -257,6 +265,10 @@ TEST_F(GameLevelManagerStartup, TheMusicMarkerPicksTheLevelsLoopingMusicAndTheLe
             catalog->levelMusic = saved;
         }));
     }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        second->set_loop(secondLoops);
+        seventh->set_loop(seventhLoops);
+    }));
 }
 
 // The third entry goes down by four along its up axis and carries the catalogue's badge in
