@@ -46,24 +46,24 @@ struct LayerState
 constexpr float kWriteTolerance = 1e-3f;
 
 // Up to `peak` at half time and back down, once per loop.
-float Triangle(float normalizedTime, float peak)
+inline float Triangle(float normalizedTime, float peak)
 {
     const float f = normalizedTime - std::floor(normalizedTime);
     return f < 0.5f ? 2.0f * f * peak : 2.0f * (1.0f - f) * peak;
 }
 
-Vector3f At(const float v[3])
+inline Vector3f At(const float v[3])
 {
     return Vector3f(v[0], v[1], v[2]);
 }
 
-void ExpectAt(const Vector3f& expected, const Vector3f& actual, int frame, const char* what)
+inline void ExpectAt(const Vector3f& expected, const Vector3f& actual, int frame, const char* what)
 {
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(expected[k], actual[k], kWriteTolerance) << what << " [" << k << "] in frame " << frame;
 }
 
-LayerState Layer(const Animator& animator, int layer)
+inline LayerState Layer(const Animator& animator, int layer)
 {
     LayerState state;
     AnimatorStateInfo info;
@@ -143,7 +143,7 @@ struct Figure
     Animator* animator = nullptr;
 };
 
-Figure MakeFigure(const char* name, RuntimeAnimatorController* controller, bool withArm, bool drawn, const Vector3f& at)
+inline Figure MakeFigure(const char* name, RuntimeAnimatorController* controller, bool withArm, bool drawn, const Vector3f& at)
 {
     Figure figure;
     RuntimeScene* scene = GetSceneManager().GetActiveScene();
@@ -172,13 +172,13 @@ Figure MakeFigure(const char* name, RuntimeAnimatorController* controller, bool 
     return figure;
 }
 
-float TorsoHeight(float time)
+inline float TorsoHeight(float time)
 {
     return S::kTorsoPosition[1] + Triangle(time, S::kIdleBob);
 }
 
 // Behind the garage camera, where the signalman stands.
-Vector3f Hidden()
+inline Vector3f Hidden()
 {
     return At(S::kPosition) + Vector3f(2, 0, 0);
 }
@@ -189,7 +189,7 @@ inline Vector3f InView()
     return Vector3f(Manifest::Garage::kBadgePosition[0] + 1.0f, Manifest::Garage::kBadgePosition[1] - S::kTorsoPosition[1], Manifest::Garage::kBadgePosition[2]);
 }
 
-RuntimeAnimatorController* SignalmansController(RuntimeScene* scene)
+inline RuntimeAnimatorController* SignalmansController(RuntimeScene* scene)
 {
     GameObject* signalman = scene != nullptr ? scene->FindRoot(S::kObject) : nullptr;
     Animator* animator = signalman != nullptr ? signalman->QueryComponent<Animator>() : nullptr;
