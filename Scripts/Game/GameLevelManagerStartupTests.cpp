@@ -849,7 +849,9 @@ TEST_F(GameLevelManagerStartup, ThreeStarsOnTheHighestOpenLevelOpenTheNextOneUnd
             EXPECT_FALSE(Cobblecart::LevelManager::IsLevelLocked(0, index)) << index;
         EXPECT_TRUE(Cobblecart::LevelManager::IsLevelLocked(0, kNext));
         if (CurrentLevel() == nullptr)
+        {
             ASSERT_NE(nullptr, OpenLevelScene());
+        }
         Cobblecart::LevelManager* level = LoadLevel(kHighestOpen);
         ASSERT_NE(nullptr, level);
         Cobblecart::LevelCompleteScreen* screen = FinishLevel(level);
