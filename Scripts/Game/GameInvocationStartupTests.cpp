@@ -2,7 +2,8 @@
 // name finds its component and method, passes the values of its parameter slots (integers,
 // bools and texts; null, read as zero, for other kinds), ignores values of the wrong type, keeps
 // surplus slots' values without passing them when the method changes, returns the method's
-// result and calls nothing once its object is gone; an animated character's hierarchy event
+// result and calls nothing once its object is gone; its slots read as their declared types
+// answer their values and raise for any other type or index; an animated character's hierarchy event
 // runs the stored call of its own button or of the top-most character's. Runs in a process of
 // its own.
 #include "Platform/ScriptRuntime/ClassBuilder.h"
@@ -167,6 +168,93 @@ TEST_F(GameInvocationStartup, SurplusSlotsKeepTheirValuesUntypedAndAGoneObjectIs
         ZizavEngine::Object::DestroyImmediate(probe->get_gameObject());
         EXPECT_EQ(nullptr, ping->Invoke());
         EXPECT_EQ(0, probe->pings);
+    }));
+}
+
+// Each slot is read as the type it declares once its call is resolved: a matching read answers
+// the stored value, any other read (a number's slot as an object, a surplus slot, an index past
+// the end) raises.
+TEST_F(GameInvocationStartup, TypedReadsOfTheSlotsAnswerMatchingTypesAndRaiseForOthers)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        InvocationProbe* probe = MakeProbe();
+        auto* values = plat::do2rur::NewArray<System::Object*>(2);
+        (*values)[0] = BoxBool(true);
+        (*values)[1] = System::String::New("chosen");
+        auto* pair = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("SetFlagAndLabel"), values);
+        auto* count = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("SetCount"), BoxInt(7));
+        auto* number = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("SetNumber"), BoxFloat(3.0f));
+        // Changed to a one-parameter method, the pair keeps an untyped second slot.
+        auto* surplus = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("SetFlagAndLabel"), values);
+        surplus->methodName = System::String::New("SetCount");
+        surplus->RefreshParameters();
+        enum class Read
+        {
+            kObject,
+            kInt,
+            kBool,
+        };
+        struct Case
+        {
+            MethodInvocation* call;
+            std::int32_t index;
+            Read read;
+            // The error's class name; empty for a read that answers.
+            const char* raised;
+            std::string answer;
+            // The type a refused cast names as declared.
+            const char* declared = "";
+        };
+        const Case cases[] = {
+            {pair, 0, Read::kBool, "", "true"},
+            {pair, 1, Read::kObject, "", "chosen"},
+            {count, 0, Read::kInt, "", "7"},
+            {pair, 0, Read::kInt, "InvalidCastException", "", "System.Boolean"},
+            {pair, 1, Read::kBool, "InvalidCastException", "", "System.String"},
+            {count, 0, Read::kObject, "InvalidCastException", "", "System.Int32"},
+            {count, 0, Read::kBool, "InvalidCastException", "", "System.Int32"},
+            {number, 0, Read::kInt, "InvalidCastException", "", "System.Single"},
+            {number, 0, Read::kObject, "InvalidCastException", "", "System.Single"},
+            {surplus, 1, Read::kObject, "InvalidCastException", "", "no type"},
+            {pair, 2, Read::kObject, "ArgumentOutOfRangeException", ""},
+            {count, -1, Read::kInt, "ArgumentOutOfRangeException", ""},
+            {count, 1, Read::kBool, "ArgumentOutOfRangeException", ""},
+        };
+        for (const Case& c : cases)
+        {
+            const Cobblecart::ArgumentList arguments(c.call->parameters);
+            std::string answer;
+            std::string raised;
+            std::string message;
+            try
+            {
+                if (c.read == Read::kObject)
+                {
+                    auto* text = plat::do2rur::As<System::String>(arguments.GetArgument<System::Object*>(c.index));
+                    answer = text != nullptr ? text->ToUtf8() : "(not a text)";
+                }
+                else if (c.read == Read::kInt)
+                    answer = std::to_string(arguments.GetArgument<std::int32_t>(c.index));
+                else
+                    answer = arguments.GetArgument<bool>(c.index) ? "true" : "false";
+            }
+            catch (const plat::do2rur::ManagedException& e)
+            {
+                raised = e.Get()->do2rurClass->name;
+                message = e.Get()->get_Message()->ToUtf8();
+            }
+            const std::string where = c.call->methodName->ToUtf8() + " slot " + std::to_string(c.index);
+            EXPECT_EQ(c.raised, raised) << where;
+            EXPECT_EQ(c.answer, answer) << where;
+            // A refused cast names the declared type and the one asked for.
+            if (raised == "InvalidCastException")
+            {
+                EXPECT_NE(std::string::npos, message.find(c.read == Read::kObject ? "System.Object" : c.read == Read::kInt ? "System.Int32"
+                                                                                                                           : "System.Boolean"))
+                    << message;
+                EXPECT_NE(std::string::npos, message.find(std::string("declared as ") + c.declared + ",")) << message;
+            }
+        }
     }));
 }
 

@@ -9,6 +9,7 @@
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/Story.h"
 #include "Content/Manifest/Text.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Screen.h"
@@ -29,12 +30,66 @@
 
 namespace
 {
+// What a cutscene button calls: the scene named by its first argument plays.
+class TestCutsceneStarter : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(TestCutsceneStarter, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, System::String*, lastScene)
+
+    void PlayCutscene(System::String* sceneName)
+    {
+        lastScene = sceneName;
+        Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+        if (flow != nullptr && sceneName != nullptr && flow->get_IntroSceneName() != nullptr && sceneName->ToUtf8() == flow->get_IntroSceneName()->ToUtf8())
+            flow->PlayIntroCutscene();
+    }
+    DO2RUR_METHOD(PlayCutscene)
+    DO2RUR_END
+};
+}
+
+DO2RUR_DEFINE(TestCutsceneStarter, "CobblecartTests.dll", "", "TestCutsceneStarter")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterLevelSelectTestScripts, "CobblecartTests.dll")
+{
+    a.Reg<TestCutsceneStarter>();
+}
+
 using namespace flow_testing;
 
 // The level select and its gate offer, on the flow suite's booted player.
 class GameLevelSelectStartup : public GameFlowStartup
 {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_RegisterMore = &RegisterLevelSelectTestScripts;
+        GameFlowStartup::SetUpTestSuite();
+    }
 };
+
+System::Type* CorlibType(const char* name)
+{
+    return reinterpret_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), do2rur_class_get_type(do2rur_class_from_name(do2rur_get_corlib(), "System", name))));
+}
+
+// The class name of the error the call raises; empty when it raises none.
+template<class F>
+std::string RaisedBy(F&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const plat::do2rur::ManagedException& e)
+    {
+        return e.Get()->do2rurClass->name;
+    }
+    return "";
+}
 }
 
 TEST_F(GameLevelSelectStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePageItTurnsToBySwipeScrollOrKey)
@@ -334,8 +389,15 @@ TEST_F(GameLevelSelectStartup, OnATestScreenTheCutsceneButtonsFollowTheirPlayedC
     ASSERT_NE(nullptr, flow);
     Screen* shown = ShowLevelSelect(*s_Harness, flow);
     ASSERT_NE(nullptr, shown);
+    // The data set's screen has no cutscene buttons: no scene names, and nothing raised.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ("", Text(shown->GetIntroScene()));
+        EXPECT_EQ("", Text(shown->GetMidScene()));
+        EXPECT_EQ("", Text(shown->GetOutroScene()));
+    }));
     const std::string scenes[3] = {Manifest::Text::kBoardScene, "TestMidCutscene", "TestOutroCutscene"};
-    const char* methods[3] = {"OnIntroPressed", "OnMidPressed", "OnOutroPressed"};
+    const char* buttonNames[3] = {"IntroButton", "MidButton", "OutroButton"};
+    TestCutsceneStarter* starter = nullptr;
     const std::string seen = Manifest::Story::kSeenSuffix;
     Cobblecart::EpisodeData* episode = nullptr;
     System::String* savedIntro = nullptr;
@@ -374,17 +436,14 @@ TEST_F(GameLevelSelectStartup, OnATestScreenTheCutsceneButtonsFollowTheirPlayedC
             screen->levelsPerPage = 15;
             screen->episodeIndex = 0;
             screen->midButtonPage = c.midButtonPage;
+            starter = Cobblecart::AddComponentTo<TestCutsceneStarter>(holder);
             for (int i = 0; i < 3; ++i)
             {
-                auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(methods[i]));
+                auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(buttonNames[i]));
                 object->get_transform()->SetParent(holder->get_transform());
                 buttons[i] = Cobblecart::AddComponentTo<Cobblecart::CallbackHolder>(object);
-                auto* call = plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(screen), System::String::New(methods[i]));
-                // The call's first argument names the scene.
-                call->parameters = plat::do2rur::NewArray<Cobblecart::ParameterSlot*>(1);
-                (*call->parameters)[0] = plat::do2rur::New<Cobblecart::ParameterSlot>(static_cast<System::Type*>(nullptr), 0, 0);
-                (*call->parameters)[0]->objectValue = System::String::New(scenes[i].c_str());
-                buttons[i]->Invocation = call;
+                // The call's first argument, a text once resolved, names the scene.
+                buttons[i]->Invocation = plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(starter), System::String::New("PlayCutscene"), System::String::New(scenes[i].c_str()));
             }
             screen->introButton = buttons[0];
             screen->midButton = buttons[1];
@@ -397,7 +456,7 @@ TEST_F(GameLevelSelectStartup, OnATestScreenTheCutsceneButtonsFollowTheirPlayedC
         ASSERT_TRUE(s_Harness->Frames(2));
         ASSERT_TRUE(s_Harness->Step([&] {
             for (int i = 0; i < 3; ++i)
-                EXPECT_EQ(c.shown[i], buttons[i]->get_gameObject()->get_activeSelf()) << methods[i] << " at page " << c.midButtonPage;
+                EXPECT_EQ(c.shown[i], buttons[i]->get_gameObject()->get_activeSelf()) << buttonNames[i] << " at page " << c.midButtonPage;
             EXPECT_EQ(scenes[0], Text(screen->GetIntroScene()));
             EXPECT_EQ(scenes[1], Text(screen->GetMidScene()));
             EXPECT_EQ(scenes[2], Text(screen->GetOutroScene()));
@@ -423,8 +482,21 @@ TEST_F(GameLevelSelectStartup, OnATestScreenTheCutsceneButtonsFollowTheirPlayedC
         auto* holder = ZizavEngine::GameObject::Find(System::String::New("TestEpisodeScreen"));
         ASSERT_NE(nullptr, holder);
         Screen* screen = Cobblecart::GetComponentOf<Screen>(holder);
+        // A scene name in a slot that declares a number, or in none, is not read as a scene.
+        Cobblecart::ParameterSlot* outroSlot = (*screen->outroButton->get_Invocation()->parameters)[0];
+        for (System::Type* declared : {CorlibType("Int32"), static_cast<System::Type*>(nullptr)})
+        {
+            outroSlot->parameterType = declared;
+            EXPECT_EQ("InvalidCastException", RaisedBy([&] { screen->GetOutroScene(); }));
+        }
+        outroSlot->parameterType = CorlibType("String");
+        EXPECT_EQ(scenes[2], Text(screen->GetOutroScene()));
         auto* first = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(0));
         first->screen->OnMenuButton(first->action, first->argument);
+        // The press passed the intro button's argument.
+        starter = Cobblecart::GetComponentOf<TestCutsceneStarter>(holder);
+        ASSERT_NE(nullptr, starter);
+        EXPECT_EQ(scenes[0], Text(starter->lastScene));
     }));
     ASSERT_TRUE(WaitForScene(*s_Harness, scenes[0]));
     EXPECT_EQ(Cobblecart::kFlowCutscene, flow->get_State());

@@ -78,12 +78,12 @@ LevelFlowManager* SelectFlow()
     return GenericSingleton<LevelFlowManager>::GetInstance();
 }
 
-// The first argument of a button's call, as text: a cutscene button's scene; empty without one.
+// The first argument of a button's call, as text: a cutscene button's scene; empty without the
+// button or its call. A call whose first argument is missing or not an object raises.
 System::String* FirstCallText(CallbackHolder* button)
 {
     MethodInvocation* call = IsAlive(button) ? button->get_Invocation() : nullptr;
-    plat::do2rur::Array<ParameterSlot*>* slots = call != nullptr ? call->parameters : nullptr;
-    System::String* text = slots != nullptr && slots->Length() > 0 && (*slots)[0] != nullptr ? plat::do2rur::As<System::String>((*slots)[0]->objectValue) : nullptr;
+    System::String* text = call != nullptr ? plat::do2rur::As<System::String>(ArgumentList(call->parameters).GetArgument<System::Object*>(0)) : nullptr;
     return text != nullptr ? text : System::String::New("");
 }
 

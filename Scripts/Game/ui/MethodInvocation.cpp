@@ -1,6 +1,7 @@
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 #include "Scripts/Engine/Object.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 #include <string>
@@ -97,6 +98,46 @@ System::Object* ParameterSlot::Argument()
     case SlotKind::kOther: break;
     }
     return nullptr;
+}
+
+ParameterSlot* ArgumentList::Checked(std::int32_t index, const char* wantedName, bool (*fits)(System::Type* declared)) const
+{
+    if (index < 0 || index >= get_Count())
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentOutOfRangeException",
+            "Index was out of range. Must be non-negative and less than the size of the collection.\nParameter name: index"));
+    ParameterSlot* slot = (*m_Slots)[index];
+    System::Type* declared = slot != nullptr ? slot->parameterType : nullptr;
+    if (!fits(declared))
+    {
+        Do2rurClass* klass = ClassOfType(declared);
+        const std::string declaredName = klass != nullptr ? std::string(do2rur_class_get_namespace(klass)) + "." + do2rur_class_get_name(klass) : "no type";
+        const std::string message = "Specified cast is not valid: the argument at index " + std::to_string(index) + " is declared as " + declaredName + ", not " + wantedName + ".";
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidCastException", message.c_str()));
+    }
+    return slot;
+}
+
+template<>
+System::Object* ArgumentList::GetArgument<System::Object*>(std::int32_t index) const
+{
+    // Every reference type is an object; value types keep their values in the other fields.
+    ParameterSlot* slot = Checked(index, "System.Object", [](System::Type* declared) {
+        Do2rurClass* klass = ClassOfType(declared);
+        return klass != nullptr && !do2rur_class_is_valuetype(klass);
+    });
+    return slot->objectValue;
+}
+
+template<>
+std::int32_t ArgumentList::GetArgument<std::int32_t>(std::int32_t index) const
+{
+    return Checked(index, "System.Int32", [](System::Type* declared) { return KindOf(ClassOfType(declared)) == SlotKind::kInt; })->intValue;
+}
+
+template<>
+bool ArgumentList::GetArgument<bool>(std::int32_t index) const
+{
+    return Checked(index, "System.Boolean", [](System::Type* declared) { return KindOf(ClassOfType(declared)) == SlotKind::kBool; })->boolValue;
 }
 
 void MethodInvocation::Ctor(ZizavEngine::Component* target, System::String* name)

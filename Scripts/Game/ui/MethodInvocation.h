@@ -39,6 +39,35 @@ public:
     DO2RUR_END
 };
 
+// The typed reads of a stored call's slots: the value at an index, read as the type the slot
+// declares. Reads that do not fit raise rather than answer a made-up value, since a caller's
+// argument that is not there is a fault in the content.
+class ArgumentList
+{
+public:
+    explicit ArgumentList(plat::do2rur::Array<ParameterSlot*>* slots)
+        : m_Slots(slots) {}
+
+    std::int32_t get_Count() const { return m_Slots != nullptr ? m_Slots->Length() : 0; }
+    // An index beyond the list raises an argument-out-of-range error; a slot declared as another
+    // type than T (or as none) an invalid cast naming both types. T = object reads the object
+    // value of a slot of any reference type, T = int and T = bool the matching value field.
+    template<class T>
+    T GetArgument(std::int32_t index) const;
+
+private:
+    ParameterSlot* Checked(std::int32_t index, const char* wantedName, bool (*fits)(System::Type* declared)) const;
+
+    plat::do2rur::Array<ParameterSlot*>* m_Slots;
+};
+
+template<>
+System::Object* ArgumentList::GetArgument<System::Object*>(std::int32_t index) const;
+template<>
+std::int32_t ArgumentList::GetArgument<std::int32_t>(std::int32_t index) const;
+template<>
+bool ArgumentList::GetArgument<bool>(std::int32_t index) const;
+
 class MethodInvocation : public System::Object
 {
     DO2RUR_CLASS(MethodInvocation, System::Object)
