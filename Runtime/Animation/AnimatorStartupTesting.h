@@ -57,7 +57,7 @@ Vector3f At(const float v[3])
     return Vector3f(v[0], v[1], v[2]);
 }
 
-void ExpectAt(const Vector3f& expected, const Vector3f& actual, int frame, const char* what)
+[[maybe_unused]] void ExpectAt(const Vector3f& expected, const Vector3f& actual, int frame, const char* what)
 {
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(expected[k], actual[k], kWriteTolerance) << what << " [" << k << "] in frame " << frame;

@@ -334,9 +334,34 @@ std::vector<int>& IKLayers()
     return layers;
 }
 
+// What an "OnAnimatorIK" handler asks of the solve: the left foot goal, `offset` from where the
+// foot was written, in the rig root's space (the rig stands at the origin).
+struct FootReach
+{
+    Animator* animator = nullptr;
+    Transform* foot = nullptr;
+    Vector3f offset;
+    Vector3f goal;
+};
+
+FootReach& ArmedReach()
+{
+    static FootReach reach;
+    return reach;
+}
+
 void RecordAnimatorIK(Object*, int, MessageData& data)
 {
     IKLayers().push_back(static_cast<int>(data.data));
+    FootReach& reach = ArmedReach();
+    if (reach.animator == nullptr)
+        return;
+    vuzuriz::human::HumanPose* pose = reach.animator->GetOutput()->GetBinding()->GetAvatarPose()->GetIKPose();
+    ASSERT_NE(nullptr, pose);
+    reach.goal = reach.foot->GetPosition() + reach.offset;
+    vuzuriz::human::HumanGoal& goal = pose->m_GoalArray[vuzuriz::human::kLeftFootGoal];
+    goal.m_X.t = {reach.goal.x, reach.goal.y, reach.goal.z, 0};
+    goal.m_WeightT = 1.0f;
 }
 
 class AvatarAnimatorTest : public AvatarTest
@@ -409,6 +434,64 @@ TEST_F(AvatarAnimatorTest, EachLayerWithAnIKPassGivesAHumanoidsScriptsTheirIKCal
         {
             const char* path = "Hips/LeftUpperLeg/LeftLowerLeg";
             EXPECT_NEAR(std::sin(0.25f * kLimit), rig.GetTransform().FindRelativeForPath(path, std::strlen(path))->GetLocalRotation().z, 1e-4f);
+        }
+    }
+}
+
+TEST_F(AvatarAnimatorTest, AFootGoalSetInTheIKCallbackIsReachedAndWrittenOnlyOnALayerWithAnIKPass)
+{
+    namespace A = vuzuriz::animation;
+    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    // A bent knee, so the leg can fold toward the goal.
+    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+    clip->MarkRangeStale();
+    const Vector3f offset(0.05f, 0.2f, 0.15f);
+    Vector3f animated;
+    for (const bool ikPass : {true, false})
+    {
+        A::ControllerDesc desc;
+        A::StateMachineDesc machine;
+        machine.name = "Base";
+        A::StateDesc state;
+        state.name = "Pose";
+        A::BlendNodeDesc leaf;
+        leaf.clip = 0;
+        state.motions = {{leaf}};
+        machine.states = {state};
+        desc.stateMachines.push_back(machine);
+        desc.layers = {A::LayerDesc {0, 0, 1.0f}};
+        AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+        controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
+        controller->GetAsset()->m_LayerArray[0]->m_IKPass = ikPass;
+        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+        GameObject& rig = MakeRig();
+        AddComponentOf<RecordingComponent>(rig);
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(controller);
+        animator.SetAvatar(&human);
+        const char* path = "Hips/LeftUpperLeg/LeftLowerLeg/LeftFoot";
+        Transform& foot = *rig.GetTransform().FindRelativeForPath(path, std::strlen(path));
+        ArmedReach() = FootReach {&animator, &foot, offset, {}};
+        IKLayers().clear();
+        animator.UpdatePass(0.1f);
+        animator.EvaluatePass(0);
+        ArmedReach().animator = nullptr;
+        if (ikPass)
+        {
+            EXPECT_EQ(std::vector<int>({0}), IKLayers());
+            const Vector3f reached = foot.GetPosition();
+            EXPECT_NEAR(0, Magnitude(reached - ArmedReach().goal), 1e-3f) << reached.x << " " << reached.y << " " << reached.z;
+            // The weight lasts one frame: the next frame writes the clip's pose again.
+            animator.UpdatePass(0.1f);
+            animator.EvaluatePass(0);
+            animated = foot.GetPosition();
+            EXPECT_NEAR(0, Magnitude(animated + offset - ArmedReach().goal), 1e-4f);
+        }
+        else
+        {
+            EXPECT_TRUE(IKLayers().empty());
+            EXPECT_NEAR(0, Magnitude(foot.GetPosition() - animated), 1e-4f);
         }
     }
 }
