@@ -342,6 +342,8 @@ struct FootReach
     Transform* foot = nullptr;
     Vector3f offset;
     Vector3f goal;
+    // Where the foot stood at each callback.
+    std::vector<Vector3f> seen;
 };
 
 FootReach& ArmedReach()
@@ -358,6 +360,7 @@ void RecordAnimatorIK(Object*, int, MessageData& data)
         return;
     vuzuriz::human::HumanPose* pose = reach.animator->GetOutput()->GetBinding()->GetAvatarPose()->GetIKPose();
     ASSERT_NE(nullptr, pose);
+    reach.seen.push_back(reach.foot->GetPosition());
     reach.goal = reach.foot->GetPosition() + reach.offset;
     vuzuriz::human::HumanGoal& goal = pose->m_GoalArray[vuzuriz::human::kLeftFootGoal];
     goal.m_X.t = {reach.goal.x, reach.goal.y, reach.goal.z, 0};
@@ -447,23 +450,34 @@ TEST_F(AvatarAnimatorTest, AFootGoalSetInTheIKCallbackIsReachedAndWrittenOnlyOnA
     clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
     clip->MarkRangeStale();
     const Vector3f offset(0.05f, 0.2f, 0.15f);
+    struct Case
+    {
+        std::vector<bool> ikPass;
+        std::vector<int> layers;
+    };
+    // The first case finds where the clip alone puts the foot.
+    const Case cases[] = {{{false}, {}}, {{true}, {0}}, {{true, true}, {0, 1}}, {{false, true}, {1}}, {{true, false}, {0}}};
     Vector3f animated;
-    for (const bool ikPass : {true, false})
+    for (const Case& c : cases)
     {
         A::ControllerDesc desc;
-        A::StateMachineDesc machine;
-        machine.name = "Base";
-        A::StateDesc state;
-        state.name = "Pose";
-        A::BlendNodeDesc leaf;
-        leaf.clip = 0;
-        state.motions = {{leaf}};
-        machine.states = {state};
-        desc.stateMachines.push_back(machine);
-        desc.layers = {A::LayerDesc {0, 0, 1.0f}};
+        for (size_t layer = 0; layer < c.ikPass.size(); ++layer)
+        {
+            A::StateMachineDesc machine;
+            machine.name = layer == 0 ? "Base" : "Upper";
+            A::StateDesc state;
+            state.name = "Pose";
+            A::BlendNodeDesc leaf;
+            leaf.clip = 0;
+            state.motions = {{leaf}};
+            machine.states = {state};
+            desc.stateMachines.push_back(machine);
+            desc.layers.push_back(A::LayerDesc {uint32_t(layer), 0, 1.0f});
+        }
         AnimatorController* controller = CreateObjectOfType<AnimatorController>();
         controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
-        controller->GetAsset()->m_LayerArray[0]->m_IKPass = ikPass;
+        for (size_t layer = 0; layer < c.ikPass.size(); ++layer)
+            controller->GetAsset()->m_LayerArray[layer]->m_IKPass = c.ikPass[layer];
         controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
         GameObject& rig = MakeRig();
         AddComponentOf<RecordingComponent>(rig);
@@ -472,27 +486,30 @@ TEST_F(AvatarAnimatorTest, AFootGoalSetInTheIKCallbackIsReachedAndWrittenOnlyOnA
         animator.SetAvatar(&human);
         const char* path = "Hips/LeftUpperLeg/LeftLowerLeg/LeftFoot";
         Transform& foot = *rig.GetTransform().FindRelativeForPath(path, std::strlen(path));
-        ArmedReach() = FootReach {&animator, &foot, offset, {}};
+        ArmedReach() = FootReach {&animator, &foot, offset, {}, {}};
         IKLayers().clear();
         animator.UpdatePass(0.1f);
         animator.EvaluatePass(0);
         ArmedReach().animator = nullptr;
-        if (ikPass)
+        const std::string what = "case " + std::to_string(&c - cases);
+        EXPECT_EQ(c.layers, IKLayers()) << what;
+        if (c.layers.empty())
         {
-            EXPECT_EQ(std::vector<int>({0}), IKLayers());
-            const Vector3f reached = foot.GetPosition();
-            EXPECT_NEAR(0, Magnitude(reached - ArmedReach().goal), 1e-3f) << reached.x << " " << reached.y << " " << reached.z;
-            // The weight lasts one frame: the next frame writes the clip's pose again.
-            animator.UpdatePass(0.1f);
-            animator.EvaluatePass(0);
             animated = foot.GetPosition();
-            EXPECT_NEAR(0, Magnitude(animated + offset - ArmedReach().goal), 1e-4f);
+            continue;
         }
-        else
-        {
-            EXPECT_TRUE(IKLayers().empty());
-            EXPECT_NEAR(0, Magnitude(foot.GetPosition() - animated), 1e-4f);
-        }
+        // Each callback sees the pose the last pass wrote: the clip's first, then the goal the
+        // layer before set, solved.
+        const std::vector<Vector3f>& seen = ArmedReach().seen;
+        ASSERT_EQ(c.layers.size(), seen.size()) << what;
+        for (size_t k = 0; k < seen.size(); ++k)
+            EXPECT_NEAR(0, Magnitude(seen[k] - (animated + offset * float(k))), 1e-3f) << what << " callback " << k;
+        const Vector3f reached = foot.GetPosition();
+        EXPECT_NEAR(0, Magnitude(reached - ArmedReach().goal), 1e-3f) << what << ": " << reached.x << " " << reached.y << " " << reached.z;
+        // The weight lasts one pass: the next frame, without a goal, writes the clip's pose.
+        animator.UpdatePass(0.1f);
+        animator.EvaluatePass(0);
+        EXPECT_NEAR(0, Magnitude(foot.GetPosition() - animated), 1e-4f) << what;
     }
 }
 
