@@ -16,6 +16,7 @@ class AnimationPlayableOutput;
 struct AnimationOutputSource;
 class Avatar;
 class AnimatorControllerPlayable;
+class AvatarPoseBinding;
 class AnimatorOutput;
 class Playable;
 class PlayableGraph;
@@ -270,8 +271,16 @@ private:
     // The evaluate pass before its job: the checks and the bindings made up to date; false
     // when the animator sits this pass out.
     bool BeginEvaluatePass(EvaluateJobRecord& record);
-    // After the job: the write, the IK callbacks and the recording.
-    void FinishEvaluatePass(const EvaluateJobRecord& record);
+    // After the job: the frame's first IK solve and the write.
+    void FinishEvaluatePass(EvaluateJobRecord& record);
+    // One IK layer of the batch: when a controller node's layer has an IK pass, the callbacks,
+    // then the solve of what they set and its write.
+    void RunIKLayer(const EvaluateJobRecord& record, int layer);
+    void FinishRecording(const EvaluateJobRecord& record);
+    // The humanoid pose the IK passes solve; null for none.
+    AvatarPoseBinding* GetIKPoseBinding() const;
+    // The most layers any controller node of a bound humanoid has; 0 otherwise.
+    int GetIKLayerCount() const;
     void RootMotionStage();
     // Playback: the frame at the playback time replaces the controller's memory and the root
     // to put back; an empty recorder keeps both.

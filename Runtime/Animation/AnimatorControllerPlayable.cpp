@@ -743,6 +743,11 @@ int AnimatorControllerPlayable::GetLayerCount() const
     return IsValid() ? int(m_Constant->m_LayerCount) : 0;
 }
 
+bool AnimatorControllerPlayable::GetLayerIKPass(int layer) const
+{
+    return layer >= 0 && layer < GetLayerCount() && m_Constant->m_LayerArray[layer]->m_IKPass;
+}
+
 float AnimatorControllerPlayable::GetLayerWeight(int layer) const
 {
     // An invalid layer of a valid controller is worth a warning.

@@ -103,6 +103,8 @@ public:
 
     bool IsLayerIndexValid(int layer) const;
     int GetLayerCount() const;
+    // Whether the layer runs an IK pass; false for a layer it does not have.
+    bool GetLayerIKPass(int layer) const;
     float GetLayerWeight(int layer) const;
     void SetLayerWeight(int layer, float weight);
     // How far the root position curves of the playing clips move over the last update, blended

@@ -18,6 +18,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
+#include <algorithm>
 #include <numeric>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +46,8 @@ struct Animator::EvaluateJobRecord
     bool evaluates = false;
     const Transform* keepPlace = nullptr;
     uint64_t marks = 0;
+    // A humanoid pose was evaluated, so the IK passes solve and write it.
+    bool ikPending = false;
 };
 
 namespace
@@ -293,20 +296,55 @@ void Animator::EvaluateJob(void* userData, unsigned index)
     }
 }
 
-void Animator::FinishEvaluatePass(const EvaluateJobRecord& record)
+AvatarPoseBinding* Animator::GetIKPoseBinding() const
+{
+    AnimationPlayableOutput* output = IsBound() && IsHuman() ? GetOutput() : nullptr;
+    AnimationOutputBinding* binding = output != nullptr ? output->GetBinding() : nullptr;
+    return binding != nullptr ? binding->GetAvatarPose() : nullptr;
+}
+
+int Animator::GetIKLayerCount() const
+{
+    int count = 0;
+    if (IsBound() && IsHuman())
+        for (const AnimatorControllerPlayable* node : GetControllerPlayables())
+            count = std::max(count, node->GetLayerCount());
+    return count;
+}
+
+void Animator::FinishEvaluatePass(EvaluateJobRecord& record)
 {
     if (record.evaluates)
-        GetOutput()->WritePrepared(record.keepPlace, record.marks);
-    m_StateFlags &= ~kInWriteStage;
-    // A humanoid's layers with an IK pass each give the scripts their IK callbacks, in order.
-    if (IsHuman())
     {
-        RuntimeAnimatorController* controller = m_Controller;
-        const vuzuriz::animation::ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
-        for (uint32_t layer = 0; constant != nullptr && layer < constant->m_LayerCount && IsBound(); ++layer)
-            if (constant->m_LayerArray[layer]->m_IKPass)
-                SendAnimatorIK(int(layer));
+        // The frame's first IK solve: what the pose itself asks for, before any callback.
+        record.ikPending = GetIKPoseBinding() != nullptr;
+        if (record.ikPending)
+            GetIKPoseBinding()->SolveIK(true);
+        GetOutput()->WritePrepared(record.keepPlace, record.marks);
     }
+    m_StateFlags &= ~kInWriteStage;
+}
+
+void Animator::RunIKLayer(const EvaluateJobRecord& record, int layer)
+{
+    if (!IsBound() || !IsHuman())
+        return;
+    bool ik = false;
+    for (const AnimatorControllerPlayable* node : GetControllerPlayables())
+        ik = ik || node->GetLayerIKPass(layer);
+    if (!ik)
+        return;
+    SendAnimatorIK(layer);
+    // The goals the callbacks set are solved from the pose the last pass left, and written.
+    AvatarPoseBinding* pose = record.ikPending ? GetIKPoseBinding() : nullptr;
+    if (pose == nullptr)
+        return;
+    pose->SolveIK(false);
+    pose->Write(record.marks);
+}
+
+void Animator::FinishRecording(const EvaluateJobRecord& record)
+{
     // The frame is recorded once its pose is written; a failed recording is the recorder's
     // to report.
     if (m_RecorderMode == 2 && m_Speed >= 0 && IsBound())
@@ -367,9 +405,22 @@ void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas
         ScheduleJobRange(fence, &EvaluateJob, &groups, groupCount, nullptr);
         CompleteFence(fence);
     }
-    for (const EvaluateJobRecord& record : records)
+    for (EvaluateJobRecord& record : records)
         if (Animator* animator = LiveAnimator(record))
             animator->FinishEvaluatePass(record);
+    // Layer by layer over the whole batch: each layer with an IK pass gives the humanoids' scripts
+    // their IK callback, then the goals they set are solved and written.
+    int maxIK = 0;
+    for (const EvaluateJobRecord& record : records)
+        if (const Animator* animator = LiveAnimator(record))
+            maxIK = std::max(maxIK, animator->GetIKLayerCount());
+    for (int layer = 0; layer < maxIK; ++layer)
+        for (const EvaluateJobRecord& record : records)
+            if (Animator* animator = LiveAnimator(record))
+                animator->RunIKLayer(record, layer);
+    for (const EvaluateJobRecord& record : records)
+        if (Animator* animator = LiveAnimator(record))
+            animator->FinishRecording(record);
     SetExecutionRestrictions(previous);
 }
 

@@ -108,6 +108,7 @@ AvatarPoseBinding* AvatarPoseBinding::Create(const vuzuriz::animation::AvatarCon
     binding->m_Input = vuzuriz::animation::CreateAvatarEvaluationInput(binding->m_Allocator);
     binding->m_Workspace = vuzuriz::animation::CreateAvatarWorkspace(avatar, binding->m_Allocator);
     binding->m_Output = vuzuriz::animation::CreateAvatarOutput(avatar, true, binding->m_Allocator);
+    binding->m_State = vuzuriz::animation::CreateAvatarRuntimeState(binding->m_Allocator);
     binding->m_LocalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(skeleton, binding->m_Allocator);
     binding->m_GlobalAffine = vuzuriz::skeleton::CreateSkeletonAffinePose(skeleton, binding->m_Allocator);
 
@@ -149,6 +150,7 @@ AvatarPoseBinding::~AvatarPoseBinding()
 {
     vuzuriz::skeleton::DestroySkeletonAffinePose(m_GlobalAffine, m_Allocator);
     vuzuriz::skeleton::DestroySkeletonAffinePose(m_LocalAffine, m_Allocator);
+    vuzuriz::animation::DestroyAvatarRuntimeState(m_State, m_Allocator);
     vuzuriz::animation::DestroyAvatarOutput(m_Output, m_Allocator);
     vuzuriz::animation::DestroyAvatarWorkspace(m_Workspace, m_Allocator);
     vuzuriz::animation::DestroyAvatarEvaluationInput(m_Input, m_Allocator);
@@ -179,6 +181,27 @@ void AvatarPoseBinding::Retarget(const vuzuriz::human::HumanPose& pose)
     vuzuriz::skeleton::SkeletonAffinePoseComputeGlobal(*m_Avatar.m_AvatarSkeleton, *m_LocalAffine, *m_GlobalAffine);
     m_Retargeted = true;
     m_PoseReady = true;
+}
+
+vuzuriz::human::HumanPose* AvatarPoseBinding::GetIKPose()
+{
+    return m_Retargeted ? m_Output->m_HumanPoseBase : nullptr;
+}
+
+bool AvatarPoseBinding::SolveIK(bool firstPass)
+{
+    if (!m_Retargeted || m_Output->m_HumanPoseBase == nullptr)
+        return false;
+    // The retargeted pose is the one in the human skeleton's space (scale applied, root in node
+    // 0), so the solver reads its goals rather than the evaluated pose's.
+    vuzuriz::animation::AvatarOutput solved = *m_Output;
+    solved.m_HumanPose = m_Output->m_HumanPoseBase;
+    if (!vuzuriz::animation::PrepareGoalsForIK(m_Avatar, *m_Input, *m_Workspace, solved, *m_State, firstPass ? 1 : 0))
+        return false;
+    vuzuriz::animation::HumanSkeletonToAvatarSkeleton(m_Avatar, *m_Workspace, vuzuriz::math::xform(), *m_Output);
+    vuzuriz::skeleton::SkeletonPoseToAffine(*m_Output->m_SkeletonPose, *m_LocalAffine);
+    vuzuriz::skeleton::SkeletonAffinePoseComputeGlobal(*m_Avatar.m_AvatarSkeleton, *m_LocalAffine, *m_GlobalAffine);
+    return true;
 }
 
 bool AvatarPoseBinding::GetBodyPartTransform(int part, Vector3f& position, Quaternionf& rotation) const

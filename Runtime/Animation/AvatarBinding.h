@@ -35,6 +35,14 @@ public:
     Transform& GetRoot() const { return *m_Root; }
     // The evaluated human pose onto the avatar skeleton.
     void Retarget(const vuzuriz::human::HumanPose& pose);
+    // The IK solve over the last retargeted pose: the goals and look-at its weights ask for are
+    // reached on the human skeleton and the result goes onto the avatar skeleton; every weight is
+    // cleared after. The first pass of a frame also takes the goals' hints from the skeleton.
+    // False when nothing was solved, so nothing new needs writing.
+    bool SolveIK(bool firstPass);
+    // The pose the next IK solve reads its goals, look-at and weights from, in the avatar root's
+    // space with human scale applied; null before any retarget.
+    vuzuriz::human::HumanPose* GetIKPose();
     // Every driven transform but the root takes its node's local position and rotation.
     void Write(uint64_t changeMarks = 0);
     // The avatar's default pose onto the bones the human pose reaches (not the root node);
@@ -66,6 +74,8 @@ private:
     vuzuriz::animation::AvatarEvaluationInput* m_Input = nullptr;
     vuzuriz::animation::AvatarWorkspace* m_Workspace = nullptr;
     vuzuriz::animation::AvatarOutput* m_Output = nullptr;
+    // The feet goals the last IK solve left, for feet stabilization.
+    vuzuriz::animation::AvatarRuntimeState* m_State = nullptr;
     // One per avatar skeleton node; empty where the human pose does not reach.
     std::vector<Target> m_Targets;
     vuzuriz::skeleton::SkeletonAffinePose* m_LocalAffine = nullptr;

@@ -282,11 +282,11 @@ void HumanPoseFromSkeleton(const AvatarConstant& constant, const AvatarEvaluatio
         *output.m_HumanPose = pose;
 }
 
-void PrepareGoalsForIK(const AvatarConstant& constant, const AvatarEvaluationInput&, AvatarWorkspace& workspace, AvatarOutput& output,
+bool PrepareGoalsForIK(const AvatarConstant& constant, const AvatarEvaluationInput&, AvatarWorkspace& workspace, AvatarOutput& output,
     AvatarRuntimeState& state, int mode)
 {
     if (!constant.IsHuman() || output.m_HumanPose == nullptr || workspace.m_SkeletonPose == nullptr)
-        return;
+        return false;
     const HumanRig& rig = *constant.m_Human;
     HumanPose& pose = *output.m_HumanPose;
     SkeletonPose& local = *workspace.m_SkeletonPose;
@@ -309,6 +309,7 @@ void PrepareGoalsForIK(const AvatarConstant& constant, const AvatarEvaluationInp
         goal.m_HintWeightT = 0;
     }
     pose.m_LookAtWeight = math::float4(0, 0, 0, 0);
+    return needsIK;
 }
 
 void RetargetHumanToSkeleton(const AvatarConstant& constant, const AvatarEvaluationInput&, AvatarWorkspace& workspace, const xform& rootX,
@@ -318,12 +319,20 @@ void RetargetHumanToSkeleton(const AvatarConstant& constant, const AvatarEvaluat
         constant.m_AvatarSkeletonPose == nullptr)
         return;
     const HumanRig& rig = *constant.m_Human;
-    const Skeleton& humanSkeleton = *rig.m_Skeleton;
-    const Skeleton& avatarSkeleton = *constant.m_AvatarSkeleton;
     SkeletonPose& human = *workspace.m_SkeletonPose;
     human::RetargetHumanPoseToSkeleton(rig, *output.m_HumanPose, nullptr, xform(), *output.m_HumanPoseBase, human, *workspace.m_SkeletonPoseWork);
     // The limbs' twist spread along them before the pose goes to the avatar skeleton.
     human::HumanDistributeTwist(rig, human, *workspace.m_SkeletonPoseWork);
+    HumanSkeletonToAvatarSkeleton(constant, workspace, rootX, output);
+}
+
+void HumanSkeletonToAvatarSkeleton(const AvatarConstant& constant, const AvatarWorkspace& workspace, const xform& rootX, AvatarOutput& output)
+{
+    if (!constant.IsHuman() || output.m_SkeletonPose == nullptr || workspace.m_SkeletonPose == nullptr || constant.m_AvatarSkeletonPose == nullptr)
+        return;
+    const Skeleton& humanSkeleton = *constant.m_Human->m_Skeleton;
+    const Skeleton& avatarSkeleton = *constant.m_AvatarSkeleton;
+    const SkeletonPose& human = *workspace.m_SkeletonPose;
     SkeletonPose& avatar = *output.m_SkeletonPose;
     skeleton::SkeletonPoseCopy(*constant.m_AvatarSkeletonPose, avatar);
     avatar.values[0] = rootX;

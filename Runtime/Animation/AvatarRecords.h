@@ -127,11 +127,14 @@ void HumanPoseFromSkeleton(const AvatarConstant& constant, const AvatarEvaluatio
     const xform& rootX, AvatarOutput& output, int mode);
 // The pose's root into the human skeleton's root node; look-at and the goals solved when any
 // weight asks for it; then the feet goals kept in the runtime state and every weight cleared.
-void PrepareGoalsForIK(const AvatarConstant& constant, const AvatarEvaluationInput& input, AvatarWorkspace& workspace, AvatarOutput& output,
+// True when the solver ran.
+bool PrepareGoalsForIK(const AvatarConstant& constant, const AvatarEvaluationInput& input, AvatarWorkspace& workspace, AvatarOutput& output,
     AvatarRuntimeState& state, int mode);
 // The human pose of the output onto the avatar skeleton pose, hips placed as the pose says.
 void RetargetHumanToSkeleton(const AvatarConstant& constant, const AvatarEvaluationInput& input, AvatarWorkspace& workspace, const xform& rootX,
     AvatarOutput& output);
+// The second half of that: the workspace's human skeleton pose onto the avatar skeleton pose.
+void HumanSkeletonToAvatarSkeleton(const AvatarConstant& constant, const AvatarWorkspace& workspace, const xform& rootX, AvatarOutput& output);
 
 // 5 fingers by 3 phalanges of bone indices (-1: none).
 void FingersFromHandPose(const Skeleton& skeleton, const int32_t* handBoneIndex, const HandPose& hand, SkeletonPose& pose);

@@ -334,9 +334,37 @@ std::vector<int>& IKLayers()
     return layers;
 }
 
+// What an "OnAnimatorIK" handler asks of the solve: the left foot goal, `offset` from where the
+// foot was written, in the rig root's space (the rig stands at the origin).
+struct FootReach
+{
+    Animator* animator = nullptr;
+    Transform* foot = nullptr;
+    Vector3f offset;
+    Vector3f goal;
+    // Where the foot stood at each callback.
+    std::vector<Vector3f> seen;
+};
+
+FootReach& ArmedReach()
+{
+    static FootReach reach;
+    return reach;
+}
+
 void RecordAnimatorIK(Object*, int, MessageData& data)
 {
     IKLayers().push_back(static_cast<int>(data.data));
+    FootReach& reach = ArmedReach();
+    if (reach.animator == nullptr)
+        return;
+    vuzuriz::human::HumanPose* pose = reach.animator->GetOutput()->GetBinding()->GetAvatarPose()->GetIKPose();
+    ASSERT_NE(nullptr, pose);
+    reach.seen.push_back(reach.foot->GetPosition());
+    reach.goal = reach.foot->GetPosition() + reach.offset;
+    vuzuriz::human::HumanGoal& goal = pose->m_GoalArray[vuzuriz::human::kLeftFootGoal];
+    goal.m_X.t = {reach.goal.x, reach.goal.y, reach.goal.z, 0};
+    goal.m_WeightT = 1.0f;
 }
 
 class AvatarAnimatorTest : public AvatarTest
@@ -410,6 +438,78 @@ TEST_F(AvatarAnimatorTest, EachLayerWithAnIKPassGivesAHumanoidsScriptsTheirIKCal
             const char* path = "Hips/LeftUpperLeg/LeftLowerLeg";
             EXPECT_NEAR(std::sin(0.25f * kLimit), rig.GetTransform().FindRelativeForPath(path, std::strlen(path))->GetLocalRotation().z, 1e-4f);
         }
+    }
+}
+
+TEST_F(AvatarAnimatorTest, AFootGoalSetInTheIKCallbackIsReachedAndWrittenOnlyOnALayerWithAnIKPass)
+{
+    namespace A = vuzuriz::animation;
+    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    // A bent knee, so the leg can fold toward the goal.
+    clip->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.5f, 0.5f));
+    clip->MarkRangeStale();
+    const Vector3f offset(0.05f, 0.2f, 0.15f);
+    struct Case
+    {
+        std::vector<bool> ikPass;
+        std::vector<int> layers;
+    };
+    // The first case finds where the clip alone puts the foot.
+    const Case cases[] = {{{false}, {}}, {{true}, {0}}, {{true, true}, {0, 1}}, {{false, true}, {1}}, {{true, false}, {0}}};
+    Vector3f animated;
+    for (const Case& c : cases)
+    {
+        A::ControllerDesc desc;
+        for (size_t layer = 0; layer < c.ikPass.size(); ++layer)
+        {
+            A::StateMachineDesc machine;
+            machine.name = layer == 0 ? "Base" : "Upper";
+            A::StateDesc state;
+            state.name = "Pose";
+            A::BlendNodeDesc leaf;
+            leaf.clip = 0;
+            state.motions = {{leaf}};
+            machine.states = {state};
+            desc.stateMachines.push_back(machine);
+            desc.layers.push_back(A::LayerDesc {uint32_t(layer), 0, 1.0f});
+        }
+        AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+        controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
+        for (size_t layer = 0; layer < c.ikPass.size(); ++layer)
+            controller->GetAsset()->m_LayerArray[layer]->m_IKPass = c.ikPass[layer];
+        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+        GameObject& rig = MakeRig();
+        AddComponentOf<RecordingComponent>(rig);
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(controller);
+        animator.SetAvatar(&human);
+        const char* path = "Hips/LeftUpperLeg/LeftLowerLeg/LeftFoot";
+        Transform& foot = *rig.GetTransform().FindRelativeForPath(path, std::strlen(path));
+        ArmedReach() = FootReach {&animator, &foot, offset, {}, {}};
+        IKLayers().clear();
+        animator.UpdatePass(0.1f);
+        animator.EvaluatePass(0);
+        ArmedReach().animator = nullptr;
+        const std::string what = "case " + std::to_string(&c - cases);
+        EXPECT_EQ(c.layers, IKLayers()) << what;
+        if (c.layers.empty())
+        {
+            animated = foot.GetPosition();
+            continue;
+        }
+        // Each callback sees the pose the last pass wrote: the clip's first, then the goal the
+        // layer before set, solved.
+        const std::vector<Vector3f>& seen = ArmedReach().seen;
+        ASSERT_EQ(c.layers.size(), seen.size()) << what;
+        for (size_t k = 0; k < seen.size(); ++k)
+            EXPECT_NEAR(0, Magnitude(seen[k] - (animated + offset * float(k))), 1e-3f) << what << " callback " << k;
+        const Vector3f reached = foot.GetPosition();
+        EXPECT_NEAR(0, Magnitude(reached - ArmedReach().goal), 1e-3f) << what << ": " << reached.x << " " << reached.y << " " << reached.z;
+        // The weight lasts one pass: the next frame, without a goal, writes the clip's pose.
+        animator.UpdatePass(0.1f);
+        animator.EvaluatePass(0);
+        EXPECT_NEAR(0, Magnitude(foot.GetPosition() - animated), 1e-4f) << what;
     }
 }
 
