@@ -219,8 +219,8 @@ TEST_F(GameLevelManagerStartup, TheMusicMarkerPicksTheLevelsLoopingMusicAndTheLe
     Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
     plat::do2rur::Array<ZizavEngine::AudioSource*>* saved = catalog->levelMusic;
     // Two sound prefabs of the catalogue, which outlives the level scenes.
-    ZizavEngine::AudioSource* second = catalog->unlockPanelSound;
-    ZizavEngine::AudioSource* seventh = catalog->placePanelSound;
+    ZizavEngine::AudioSource* second = catalog->sharedContent->unlockPanelSound;
+    ZizavEngine::AudioSource* seventh = catalog->sharedContent->placePanelSound;
     ASSERT_TRUE(Cobblecart::IsAlive(second));
     ASSERT_TRUE(Cobblecart::IsAlive(seventh));
     ASSERT_NE(second, seventh);
@@ -849,7 +849,9 @@ TEST_F(GameLevelManagerStartup, ThreeStarsOnTheHighestOpenLevelOpenTheNextOneUnd
             EXPECT_FALSE(Cobblecart::LevelManager::IsLevelLocked(0, index)) << index;
         EXPECT_TRUE(Cobblecart::LevelManager::IsLevelLocked(0, kNext));
         if (CurrentLevel() == nullptr)
+        {
             ASSERT_NE(nullptr, OpenLevelScene());
+        }
         Cobblecart::LevelManager* level = LoadLevel(kHighestOpen);
         ASSERT_NE(nullptr, level);
         Cobblecart::LevelCompleteScreen* screen = FinishLevel(level);

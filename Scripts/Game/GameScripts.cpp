@@ -231,6 +231,7 @@ DO2RUR_DEFINE(Cobblecart::EpisodeData, "Cobblecart.dll", "Cobblecart", "EpisodeD
 DO2RUR_DEFINE(Cobblecart::LevelExtraRecord, "Cobblecart.dll", "Cobblecart", "LevelExtraRecord", .serializable())
 DO2RUR_DEFINE(Cobblecart::LevelCatalog, "Cobblecart.dll", "Cobblecart", "LevelCatalog")
 DO2RUR_DEFINE(Cobblecart::MilestoneGroup, "Cobblecart.dll", "Cobblecart", "MilestoneGroup", .serializable())
+DO2RUR_DEFINE(Cobblecart::SharedContent, "Cobblecart.dll", "Cobblecart", "SharedContent", .serializable())
 DO2RUR_DEFINE(Cobblecart::PartValues, "Cobblecart.dll", "Cobblecart", "PartValues")
 DO2RUR_DEFINE(Cobblecart::PageEntry, "Cobblecart.dll", "Cobblecart", "PageEntry", .serializable())
 DO2RUR_DEFINE(Cobblecart::PlaceEntry, "Cobblecart.dll", "Cobblecart", "PlaceEntry", .serializable())
@@ -274,7 +275,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
     a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>().Reg<ChallengeGameMode>().Reg<ModeRecord>();
     a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<ContentEntry>().Reg<ContentBundle>().Reg<ContentProgress>().Reg<ContentBundleManager::ProgressCallback>().Reg<ContentBundleManager>().Reg<ContentTextureSetter>().Reg<AdRewardPanel>();
-    a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelExtraRecord>().Reg<LevelCatalog>().Reg<MilestoneGroup>().Reg<PartValues>().Reg<PageEntry>().Reg<PlaceEntry>().Reg<PlaceTable>().Reg<GameProgress>().Reg<GameTime>().Reg<BoolEventRelay>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
+    a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelExtraRecord>().Reg<LevelCatalog>().Reg<MilestoneGroup>().Reg<SharedContent>().Reg<PartValues>().Reg<PageEntry>().Reg<PlaceEntry>().Reg<PlaceTable>().Reg<GameProgress>().Reg<GameTime>().Reg<BoolEventRelay>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);
     RegisterDailyClasses(a);

@@ -867,6 +867,20 @@ Vector3 LevelManager::ScreenToWorld(const PointerRecord& pointer)
         viewCenter.y + (pointer.position.y - pointer.screenHeight * 0.5f) * unitsPerPixel, 0.0f};
 }
 
+ZizavEngine::AudioSource* LevelManager::get_PopSound()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    return catalog != nullptr ? catalog->SharedSound(&SharedContent::popSound) : nullptr;
+}
+
+GameObject* LevelManager::get_PopEffectPrefab()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    return catalog != nullptr ? catalog->popEffectPrefab : nullptr;
+}
+
 void LevelManager::PlayLevelSound(ZizavEngine::AudioSource* sound)
 {
     if (IsAlive(sound) && GenericSingleton<GameSoundManager>::IsInstantiated())
