@@ -52,6 +52,7 @@
 #include "Scripts/Game/level/PickupEffect.h"
 #include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/level/HiddenItem.h"
+#include "Scripts/Game/level/StartMarker.h"
 #include "Scripts/Game/terrain/TerrainScripts.h"
 #include "Scripts/Game/parts/HangingPartScripts.h"
 #include "Scripts/Game/parts/AreaEffectPartScripts.h"
@@ -184,6 +185,7 @@ DO2RUR_DEFINE(Cobblecart::TimedChallenge, "Cobblecart.dll", "Cobblecart", "Timed
 DO2RUR_DEFINE(Cobblecart::PickupChallenge, "Cobblecart.dll", "Cobblecart", "PickupChallenge")
 DO2RUR_DEFINE(Cobblecart::HiddenItemSlot, "Cobblecart.dll", "Cobblecart", "HiddenItemSlot")
 DO2RUR_DEFINE(Cobblecart::HiddenItem, "Cobblecart.dll", "Cobblecart", "HiddenItem")
+DO2RUR_DEFINE(Cobblecart::StartMarker, "Cobblecart.dll", "Cobblecart", "StartMarker")
 DO2RUR_DEFINE(Cobblecart::AchievementRecord, "Cobblecart.dll", "Cobblecart", "AchievementRecord")
 DO2RUR_DEFINE(Cobblecart::AchievementTable, "Cobblecart.dll", "Cobblecart", "AchievementTable")
 DO2RUR_DEFINE(Cobblecart::AchievementThreshold, "Cobblecart.dll", "Cobblecart", "AchievementThreshold", .serializable())
@@ -265,7 +267,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<PartType9>().Reg<CaptureZone>().Reg<ViewModeController>().Reg<ViewFrame>().Reg<ViewPresentation>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>().Reg<LevelCamera>().Reg<MusicPlayer>().Reg<AudioVolumeProbe>();
     a.Reg<KeyedListMissingKeyException>().Reg<KeyedList>().Reg<PartBehaviourBase>().Reg<PartBehaviourBase::NameOrder>().Reg<ContextFlagListener>().Reg<ContextFlagManager>();
     a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>().Reg<PickupEffect>();
-    a.Reg<GoalItemPicture>().Reg<GoalItemHolder>().Reg<Challenge>().Reg<TimedChallenge>().Reg<PickupChallenge>().Reg<HiddenItemSlot>().Reg<HiddenItem>();
+    a.Reg<GoalItemPicture>().Reg<GoalItemHolder>().Reg<Challenge>().Reg<TimedChallenge>().Reg<PickupChallenge>().Reg<HiddenItemSlot>().Reg<HiddenItem>().Reg<StartMarker>();
     a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementThreshold>().Reg<AchievementThresholdTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();
     a.Reg<AudioFader>().Reg<IntervalSoundPlayer>().Reg<DebugCheck>().Reg<CameraLetterbox>();
     a.Reg<SelfDestruct>().Reg<RendererFlash>().Reg<RelayCallback>().Reg<CallbackRelay>().Reg<DebrisKick>();

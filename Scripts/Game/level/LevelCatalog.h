@@ -197,6 +197,9 @@ public:
     // Spawned where a tethered floater or a balloon pops.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, popEffectPrefab)
     DO2RUR_FIELD(Public, SharedContent*, sharedContent)
+    // The machine the game mode makes at the level's start marker; without one the level makes
+    // a bare machine itself.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, contraptionPrefab)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, partPrefabs)
     // The part types' variants, a set per part type.
     DO2RUR_FIELD(Public, plat::do2rur::Array<VariantSet*>*, partCategories)

@@ -30,6 +30,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/StartMarker.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/level/GameClock.h"
@@ -638,6 +639,8 @@ void LevelManager::OnKeyPressed(std::int32_t keyCode)
 
 void LevelManager::BuildLevel()
 {
+    // The game mode makes the machine where this marker stands.
+    AddComponentTo<StartMarker>(MakeObject(Manifest::Level::kStartMarker, gridOrigin, 0));
     GameObject* ground = MakeObject(Manifest::Level::kGround, groundCenter, Manifest::Level::kGroundLayer);
     ground->set_tag(System::String::New(Manifest::Level::kGroundTag));
     if (auto* box = AddComponentTo<ZizavEngine::BoxCollider>(ground))
@@ -674,8 +677,11 @@ void LevelManager::SetUpGrid(std::int32_t width, std::int32_t rows, std::int32_t
     // A mode set on a level already built keeps the machine the player built.
     if (IsAlive(contraption))
         return;
-    GameObject* machine = MakeObject(Manifest::Level::kContraption, gridOrigin, 0);
-    contraption = AddComponentTo<ContraptionController>(machine);
+    // The machine the mode made at the start marker; a bare one only when it made none.
+    if (gameMode != nullptr && IsAlive(gameMode->contraption))
+        contraption = gameMode->contraption;
+    else
+        contraption = AddComponentTo<ContraptionController>(MakeObject(Manifest::Level::kContraption, gridOrigin, 0));
     if (contraption != nullptr)
         contraption->SetJointStrengths(jointStrengths);
 }
