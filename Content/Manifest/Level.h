@@ -53,6 +53,8 @@ inline constexpr const char* kHiddenItemPrefabs[] = {"HiddenGem"};
 inline constexpr const char* kHiddenItemKeys[] = {"gem"};
 inline constexpr float kHiddenItemSize = 0.5f;
 inline constexpr const char* kContraption = "Contraption";
+// The object the game mode makes the machine at.
+inline constexpr const char* kStartMarker = "StartMarker";
 inline constexpr const char* kBuildScreen = "BuildScreen";
 // The root of the scenery the level loader builds from the level-data file.
 inline constexpr const char* kScenery = "Scenery";

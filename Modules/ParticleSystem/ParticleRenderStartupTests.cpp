@@ -694,12 +694,14 @@ void ProbeGameEffects(const LevelProbe& probe)
     Scene& scene = probe.scene;
     Cobblecart::LevelPickup* pickup = ScriptOn<Cobblecart::LevelPickup>(static_cast<GameObject*>(level->pickupObject->GetCachedPtr()));
     ASSERT_NE(nullptr, pickup);
+    // The pop effect is the flow's catalogue's.
+    ZizavEngine::GameObject* popEffect = Cobblecart::LevelManager::get_PopEffectPrefab();
     struct
     {
         const char* name;
         ZizavEngine::GameObject* prefab;
         float right;
-    } const effects[] = {{"impact", level->impactEffect, -3.0f}, {"pop", level->popEffect, 0.0f}, {"sparkle", pickup->effectPrefab, 3.0f}};
+    } const effects[] = {{"impact", level->impactEffect, -3.0f}, {"pop", popEffect, 0.0f}, {"sparkle", pickup->effectPrefab, 3.0f}};
     for (const auto& e : effects)
     {
         ASSERT_NE(nullptr, e.prefab) << e.name;
@@ -710,7 +712,7 @@ void ProbeGameEffects(const LevelProbe& probe)
         ASSERT_NE(nullptr, spawned) << e.name;
         spawned->SetActive(true);
         GameObject& effect = *static_cast<GameObject*>(spawned->GetCachedPtr());
-        if (e.prefab == level->popEffect)
+        if (e.prefab == popEffect)
         {
             // The script API reaches the spawned system: its lifetime and emission switch.
             Transform& holder = effect.GetTransform().GetChild(0);

@@ -15,6 +15,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/MachineTesting.h"
 #include "Scripts/Game/SolutionTesting.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -165,6 +166,32 @@ TEST_F(GameBreakablesStartup, TheSolutionRamsTheCratesApartAndPopsTheFloaterOnIt
     EXPECT_TRUE(gates[0]->collectedFlagB);
     EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::Collider>(gates[0]->get_gameObject())->get_enabled());
     EXPECT_EQ(Manifest::PartTypes::kMotorWheel, level->get_GoalPartType());
+}
+
+// The floater pops with the catalogue's shared pop sound and its pop effect, which the data set
+// puts there (the level holds neither).
+TEST_F(GameBreakablesStartup, AFloaterPopsWithTheCataloguesSharedPopSoundAndPopEffect)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadWoodpile());
+    Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::LevelCatalog* catalog = flow->get_LevelData();
+    ASSERT_NE(nullptr, catalog);
+    ASSERT_NE(nullptr, catalog->sharedContent);
+    ASSERT_TRUE(IsAlive(catalog->sharedContent->popSound));
+    ASSERT_TRUE(IsAlive(catalog->popEffectPrefab));
+    EXPECT_EQ(Manifest::Level::kPopSound, catalog->sharedContent->popSound->get_gameObject()->get_name()->ToUtf8());
+    EXPECT_EQ(Manifest::Level::kPopEffect, catalog->popEffectPrefab->get_name()->ToUtf8());
+    EXPECT_EQ(catalog->sharedContent->popSound, Cobblecart::LevelManager::get_PopSound());
+    EXPECT_EQ(catalog->popEffectPrefab, Cobblecart::LevelManager::get_PopEffectPrefab());
+
+    const std::string soundCopy = std::string(Manifest::Level::kSoundCopyPrefix) + Manifest::Level::kPopSound;
+    const int soundsBefore = MachineTesting::PlayingSourcesNamed(soundCopy);
+    const int effectsBefore = MachineTesting::ActivePooledEffects(Manifest::Level::kPopEffect);
+    ASSERT_TRUE(s_Harness->Step([&] { floater->Pop(); }));
+    EXPECT_FALSE(floater->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(soundsBefore + 1, MachineTesting::PlayingSourcesNamed(soundCopy));
+    EXPECT_EQ(effectsBefore + 1, MachineTesting::ActivePooledEffects(Manifest::Level::kPopEffect));
 }
 
 TEST_F(GameBreakablesStartup, APartGoalCountsOnlyForAMachineWithItsPartAndOnlyOnce)
@@ -491,7 +518,7 @@ TEST_F(GameBreakablesStartup, AStateSoundPlaysOnEachEntryOfItsStateAndOnlyOnceWh
             auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("StateSoundHolder"));
             holder->SetActive(false);
             source = Cobblecart::AddComponentTo<ZizavEngine::AudioSource>(holder);
-            source->set_clip(level->popSound->get_clip());
+            source->set_clip(Cobblecart::LevelManager::get_PopSound()->get_clip());
             source->set_playOnAwake(true);
             sound = Cobblecart::AddComponentTo<Cobblecart::StateSound>(holder);
             sound->playOnce = c.playOnce;

@@ -863,6 +863,39 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
     }));
 }
 
+// Outside the episodes the level's music is the shared content's default, which its reference
+// gives only once resolved; an episode level keeps to its episode's.
+TEST_F(GameFlowCommandsStartup, ALevelOutsideTheEpisodesTakesTheSharedContentsDefaultMusicOnceResolved)
+{
+    ASSERT_NE(nullptr, OpenLevelScene());
+    Cobblecart::LevelFlowManager* flow = Flow();
+    Cobblecart::SharedContent* shared = flow->get_LevelData()->sharedContent;
+    ASSERT_NE(nullptr, shared);
+    Cobblecart::AssetRef* savedA = shared->defaultMusicARef;
+    Cobblecart::AssetRef* savedB = shared->defaultMusicBRef;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        shared->defaultMusicARef = plat::do2rur::New<Cobblecart::AssetRef>(System::String::New(""),
+            System::String::New((std::string(Manifest::Audio::kMusicResourcePrefix) + Manifest::Audio::kMenuTrack).c_str()));
+        // A reference naming no track resolves to none.
+        shared->defaultMusicBRef = plat::do2rur::New<Cobblecart::AssetRef>(System::String::New(""), System::String::New("NoSuchTrack"));
+        flow->EnterCustomLevels();
+        EXPECT_EQ(nullptr, flow->GetMusicA());
+        shared->ResolveReferences();
+        ZizavEngine::AudioSource* track = flow->GetMusicA();
+        ASSERT_NE(nullptr, track);
+        ASSERT_NE(nullptr, track->get_clip());
+        EXPECT_EQ(Manifest::Audio::kMenuTrack, Text(track->get_clip()->get_name()));
+        EXPECT_EQ(nullptr, flow->GetMusicB());
+        flow->EnterSequenceLevels();
+        EXPECT_EQ(track, flow->GetMusicA());
+        flow->EnterEpisode(0);
+        EXPECT_EQ(nullptr, flow->GetMusicA());
+        shared->defaultMusicARef = savedA;
+        shared->defaultMusicBRef = savedB;
+        shared->ResolveReferences();
+    }));
+}
+
 TEST_F(GameFlowCommandsStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchievementsFollowItsStars)
 {
     // Opened by itself, the level scene plays within its episode, come from its selection.

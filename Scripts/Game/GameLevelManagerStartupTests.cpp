@@ -23,6 +23,8 @@
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/level/StartMarker.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/UnlockHintPopup.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
@@ -193,6 +195,71 @@ TEST_F(GameLevelManagerStartup, AClosedRewardPanelHidesTheLevelUiWhileTheShopPan
 }
 
 // The level finds the data set's goal by its tag; a scene without it has none.
+namespace
+{
+// The live machines of the scene.
+std::vector<Cobblecart::ContraptionController*> LiveMachines()
+{
+    std::vector<Cobblecart::ContraptionController*> found;
+    plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::ContraptionController>());
+    for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+        if (auto* machine = plat::do2rur::As<Cobblecart::ContraptionController>((*all)[i]);
+            Cobblecart::IsAlive(machine) && machine->get_gameObject()->get_activeInHierarchy())
+            found.push_back(machine);
+    return found;
+}
+}
+
+// The mode makes the machine: from the catalogue's machine prefab at the level's start marker
+// when there is one, and the level keeps that machine; without it the level makes a bare one
+// at the same place. Either way the level has one machine.
+TEST_F(GameLevelManagerStartup, TheModeMakesTheMachineFromTheCataloguesPrefabAtTheStartMarker)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::GameMode* mode = level->get_GameMode();
+    ASSERT_NE(nullptr, mode);
+    ASSERT_TRUE(Cobblecart::IsAlive(mode->startMarker));
+    const ZizavEngine::Vector3 origin = level->get_GridOrigin();
+    const ZizavEngine::Vector3 marker = mode->startMarker->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(origin.x, marker.x);
+    EXPECT_FLOAT_EQ(origin.y, marker.y);
+    std::vector<Cobblecart::ContraptionController*> machines = LiveMachines();
+    ASSERT_EQ(1u, machines.size());
+    EXPECT_EQ(level->get_Contraption(), machines[0]);
+    EXPECT_EQ(Manifest::Level::kContraption, Text(machines[0]->get_gameObject()->get_name()));
+
+    Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
+    ZizavEngine::GameObject* prefab = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        prefab = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("MadeMachine"));
+        prefab->SetActive(false);
+        Cobblecart::AddComponentTo<Cobblecart::ContraptionController>(prefab);
+        ZizavEngine::Object::DontDestroyOnLoad(prefab);
+        catalog->contraptionPrefab = prefab;
+    }));
+    level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    mode = level->get_GameMode();
+    ASSERT_NE(nullptr, mode);
+    machines = LiveMachines();
+    ASSERT_EQ(1u, machines.size());
+    EXPECT_EQ("MadeMachine", Text(machines[0]->get_gameObject()->get_name()));
+    EXPECT_NE(prefab, machines[0]->get_gameObject());
+    EXPECT_EQ(machines[0], level->get_Contraption());
+    EXPECT_EQ(machines[0], mode->contraption);
+    const ZizavEngine::Vector3 at = machines[0]->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(marker.x, at.x);
+    EXPECT_FLOAT_EQ(marker.y, at.y);
+    // The build screen works on the made machine.
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        catalog->contraptionPrefab = nullptr;
+        ZizavEngine::Object::Destroy(prefab);
+    }));
+}
+
 TEST_F(GameLevelManagerStartup, TheLevelFindsItsGoalByItsTag)
 {
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
@@ -219,8 +286,8 @@ TEST_F(GameLevelManagerStartup, TheMusicMarkerPicksTheLevelsLoopingMusicAndTheLe
     Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
     plat::do2rur::Array<ZizavEngine::AudioSource*>* saved = catalog->levelMusic;
     // Two sound prefabs of the catalogue, which outlives the level scenes.
-    ZizavEngine::AudioSource* second = catalog->unlockPanelSound;
-    ZizavEngine::AudioSource* seventh = catalog->placePanelSound;
+    ZizavEngine::AudioSource* second = catalog->sharedContent->unlockPanelSound;
+    ZizavEngine::AudioSource* seventh = catalog->sharedContent->placePanelSound;
     ASSERT_TRUE(Cobblecart::IsAlive(second));
     ASSERT_TRUE(Cobblecart::IsAlive(seventh));
     ASSERT_NE(second, seventh);

@@ -52,6 +52,7 @@
 #include "Scripts/Game/level/PickupEffect.h"
 #include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/level/HiddenItem.h"
+#include "Scripts/Game/level/StartMarker.h"
 #include "Scripts/Game/terrain/TerrainScripts.h"
 #include "Scripts/Game/parts/HangingPartScripts.h"
 #include "Scripts/Game/parts/AreaEffectPartScripts.h"
@@ -186,6 +187,7 @@ DO2RUR_DEFINE(Cobblecart::TimedChallenge, "Cobblecart.dll", "Cobblecart", "Timed
 DO2RUR_DEFINE(Cobblecart::PickupChallenge, "Cobblecart.dll", "Cobblecart", "PickupChallenge")
 DO2RUR_DEFINE(Cobblecart::HiddenItemSlot, "Cobblecart.dll", "Cobblecart", "HiddenItemSlot")
 DO2RUR_DEFINE(Cobblecart::HiddenItem, "Cobblecart.dll", "Cobblecart", "HiddenItem")
+DO2RUR_DEFINE(Cobblecart::StartMarker, "Cobblecart.dll", "Cobblecart", "StartMarker")
 DO2RUR_DEFINE(Cobblecart::AchievementRecord, "Cobblecart.dll", "Cobblecart", "AchievementRecord")
 DO2RUR_DEFINE(Cobblecart::AchievementTable, "Cobblecart.dll", "Cobblecart", "AchievementTable")
 DO2RUR_DEFINE(Cobblecart::AchievementThreshold, "Cobblecart.dll", "Cobblecart", "AchievementThreshold", .serializable())
@@ -234,6 +236,7 @@ DO2RUR_DEFINE(Cobblecart::EpisodeData, "Cobblecart.dll", "Cobblecart", "EpisodeD
 DO2RUR_DEFINE(Cobblecart::LevelExtraRecord, "Cobblecart.dll", "Cobblecart", "LevelExtraRecord", .serializable())
 DO2RUR_DEFINE(Cobblecart::LevelCatalog, "Cobblecart.dll", "Cobblecart", "LevelCatalog")
 DO2RUR_DEFINE(Cobblecart::MilestoneGroup, "Cobblecart.dll", "Cobblecart", "MilestoneGroup", .serializable())
+DO2RUR_DEFINE(Cobblecart::SharedContent, "Cobblecart.dll", "Cobblecart", "SharedContent", .serializable())
 DO2RUR_DEFINE(Cobblecart::PartValues, "Cobblecart.dll", "Cobblecart", "PartValues")
 DO2RUR_DEFINE(Cobblecart::PageEntry, "Cobblecart.dll", "Cobblecart", "PageEntry", .serializable())
 DO2RUR_DEFINE(Cobblecart::SceneEntry, "Cobblecart.dll", "Cobblecart", "SceneEntry", .serializable())
@@ -268,7 +271,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<PartType9>().Reg<CaptureZone>().Reg<ViewModeController>().Reg<ViewFrame>().Reg<ViewPresentation>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>().Reg<LevelCamera>().Reg<MusicPlayer>().Reg<AudioVolumeProbe>();
     a.Reg<KeyedListMissingKeyException>().Reg<KeyedList>().Reg<PartBehaviourBase>().Reg<PartBehaviourBase::NameOrder>().Reg<ContextFlagListener>().Reg<ContextFlagManager>();
     a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>().Reg<PickupEffect>();
-    a.Reg<GoalItemPicture>().Reg<GoalItemHolder>().Reg<Challenge>().Reg<TimedChallenge>().Reg<PickupChallenge>().Reg<HiddenItemSlot>().Reg<HiddenItem>();
+    a.Reg<GoalItemPicture>().Reg<GoalItemHolder>().Reg<Challenge>().Reg<TimedChallenge>().Reg<PickupChallenge>().Reg<HiddenItemSlot>().Reg<HiddenItem>().Reg<StartMarker>();
     a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementThreshold>().Reg<AchievementThresholdTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();
     a.Reg<AudioFader>().Reg<IntervalSoundPlayer>().Reg<DebugCheck>().Reg<CameraLetterbox>();
     a.Reg<SelfDestruct>().Reg<RendererFlash>().Reg<RelayCallback>().Reg<CallbackRelay>().Reg<DebrisKick>();
@@ -278,7 +281,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
     a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>().Reg<ChallengeGameMode>().Reg<ModeRecord>();
     a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<ContentEntry>().Reg<ContentBundle>().Reg<ContentProgress>().Reg<ContentBundleManager::ProgressCallback>().Reg<ContentBundleManager>().Reg<ContentTextureSetter>().Reg<AdRewardPanel>();
-    a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelExtraRecord>().Reg<LevelCatalog>().Reg<MilestoneGroup>().Reg<PartValues>().Reg<PageEntry>().Reg<SceneEntry>().Reg<PlaceEntry>().Reg<PlaceTable>().Reg<GameProgress>().Reg<GameTime>().Reg<BoolEventRelay>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
+    a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelExtraRecord>().Reg<LevelCatalog>().Reg<MilestoneGroup>().Reg<SharedContent>().Reg<PartValues>().Reg<PageEntry>().Reg<SceneEntry>().Reg<PlaceEntry>().Reg<PlaceTable>().Reg<GameProgress>().Reg<GameTime>().Reg<BoolEventRelay>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);
     RegisterDailyClasses(a);

@@ -54,8 +54,7 @@ protected:
     }
     static ZizavEngine::ParticleSystem* PopCopy()
     {
-        Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
-        auto* source = plat::do2rur::As<ZizavEngine::ParticleSystem>(level->popEffect->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::ParticleSystem>(), true));
+        auto* source = plat::do2rur::As<ZizavEngine::ParticleSystem>(Cobblecart::LevelManager::get_PopEffectPrefab()->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::ParticleSystem>(), true));
         EXPECT_NE(nullptr, source);
         if (source == nullptr)
             return nullptr;

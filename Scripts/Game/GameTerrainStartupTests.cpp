@@ -696,7 +696,7 @@ TEST_F(GameTerrainStartup, TheEffectPoolCapsItsPlayingCopiesAndReusesFinishedOne
         Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
         ASSERT_NE(nullptr, level);
         // The pop effect's particle system, on the child of its prefab.
-        prefab = plat::do2rur::As<ZizavEngine::ParticleSystem>(level->popEffect->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::ParticleSystem>(), true));
+        prefab = plat::do2rur::As<ZizavEngine::ParticleSystem>(Cobblecart::LevelManager::get_PopEffectPrefab()->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::ParticleSystem>(), true));
         ASSERT_NE(nullptr, prefab);
         auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Pool"));
         pool = Cobblecart::EffectPool::On(object);

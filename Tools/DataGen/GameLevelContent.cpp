@@ -508,6 +508,9 @@ void MakeHiddenItems(Cobblecart::LevelCatalog& catalog, GameObject& flowObject, 
     }
 }
 
+void AddCatalogPop(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
+ZizavEngine::AudioSource* WrapSource(AudioSource& source);
+
 // The level catalogue with the first episode, the progress store and game clock on the flow
 // object, the loading screen, the level loader's prefabs and the level complete screen.
 void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Material& spriteLook,
@@ -545,10 +548,9 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     content.assets.push_back(&values);
     catalog->partValueText = static_cast<ZizavEngine::TextAsset*>(Scripting::ScriptingWrapperFor(&values));
     // The results screen's follow-up pages open with a chime of their own.
-    catalog->unlockPanelSound =
-        static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::FollowUp::kUnlockPanelSound, Manifest::FollowUp::kUnlockPanelPitch, content)));
-    catalog->placePanelSound =
-        static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::FollowUp::kPlacePanelSound, Manifest::FollowUp::kPlacePanelPitch, content)));
+    AddCatalogPop(*catalog, spriteLook, content);
+    catalog->sharedContent->unlockPanelSound = WrapSource(MakeSoundPrefab(Manifest::FollowUp::kUnlockPanelSound, Manifest::FollowUp::kUnlockPanelPitch, content));
+    catalog->sharedContent->placePanelSound = WrapSource(MakeSoundPrefab(Manifest::FollowUp::kPlacePanelSound, Manifest::FollowUp::kPlacePanelPitch, content));
     AddCatalogSounds(content, *catalog);
 
     // The flow's persistent companions: the level catalogue, the progress store, the clock.
@@ -890,7 +892,6 @@ void MakeLevelSounds(Cobblecart::LevelManager& level, GameLevelContent& content)
     level.finishSound = WrapSource(MakeSoundPrefab(Level::kFinishSound, 990.0f, content));
     level.toggleSound = WrapSource(MakeSoundPrefab(Level::kToggleSound, 740.0f, content));
     level.explosionSound = WrapSource(MakeSoundPrefab(Level::kExplosionSound, 90.0f, content));
-    level.popSound = WrapSource(MakeSoundPrefab(Level::kPopSound, 1200.0f, content));
     level.pulseSound = WrapSource(MakeSoundPrefab(Level::kPulseSound, 330.0f, content));
     level.wrenWakeSound = WrapSource(MakeSoundPrefab(Manifest::Wren::kWakeSound, 1560.0f, content));
     level.wrenLaunchSound = WrapSource(MakeSoundPrefab(Manifest::Wren::kLaunchSound, 260.0f, content));
@@ -898,7 +899,19 @@ void MakeLevelSounds(Cobblecart::LevelManager& level, GameLevelContent& content)
     level.displaySound = WrapSource(MakeSoundPrefab(Level::kDisplaySound, 600.0f, content));
 }
 
-// The parts' sound bank, one prefab per set, with the pops and the impact and break effects.
+// The catalogue's pop: its sound in the shared content (made when the catalogue has none yet)
+// and its effect.
+void AddCatalogPop(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content)
+{
+    if (catalog.sharedContent == nullptr)
+        catalog.sharedContent = plat::do2rur::New<Cobblecart::SharedContent>();
+    catalog.sharedContent->popSound = WrapSource(MakeSoundPrefab(Level::kPopSound, 1200.0f, content));
+    const float popColor[4] = {0.95f, 0.5f, 0.75f, 1.0f};
+    catalog.popEffectPrefab = MakeHiddenBox(Level::kPopEffect, popColor, Vector3f(0.8f, 0.8f, 0.1f), spriteLook, content);
+}
+
+// The parts' sound bank, one prefab per set, with the balloons' pops and the impact and break
+// effects.
 void MakeSoundBank(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
 {
     const auto set = [&](const char* name, float pitch, bool looping = false) {
@@ -921,8 +934,6 @@ void MakeSoundBank(Cobblecart::LevelManager& level, Material& spriteLook, GameLe
     level.popSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Level::kPopSounds)));
     for (size_t i = 0; i < std::size(Level::kPopSounds); ++i)
         (*level.popSounds)[static_cast<std::int32_t>(i)] = WrapSource(MakeSoundPrefab(Level::kPopSounds[i], Level::kPopSoundPitches[i], content));
-    const float popColor[4] = {0.95f, 0.5f, 0.75f, 1.0f};
-    level.popEffect = MakeHiddenBox(Level::kPopEffect, popColor, Vector3f(0.8f, 0.8f, 0.1f), spriteLook, content);
     level.impactEffect = MakeHiddenBox(Level::kImpactEffect, dustColor, Vector3f(0.6f, 0.3f, 0.1f), spriteLook, content);
     level.breakEffect = MakeHiddenBox(Level::kBreakEffect, splinterColor, Vector3f(0.5f, 0.5f, 0.1f), spriteLook, content);
     level.coreBreakEffect = MakeHiddenBox(Level::kCoreBreakEffect, sparkColor, Vector3f(0.7f, 0.7f, 0.1f), spriteLook, content);
@@ -1063,6 +1074,7 @@ void AddPartPrefabsToScene(GameLevelContent& level, std::vector<Object*>& sceneO
     // The variants too, as the level scene makes them: the kept catalogue's part categories.
     MakeFrameBoxVariants(catalog.partCategories, scripts, spriteLook, *tyre, level);
     VariantContent::AddPanelVariants(catalog.partCategories, scripts, spriteLook, *tyre, level);
+    AddCatalogPop(catalog, spriteLook, level);
     sceneObjects.insert(sceneObjects.end(), level.objects.begin() + static_cast<std::ptrdiff_t>(objects), level.objects.end());
     level.objects.resize(objects);
     sceneAssets.insert(sceneAssets.end(), level.assets.begin() + static_cast<std::ptrdiff_t>(assets), level.assets.end());

@@ -710,8 +710,9 @@ void MenuMakeFlow(MenuBuilder& b)
     catalog->burstEffectPrefab = MenuWrap(crumbs);
     AddFlowPrompt(b, flow, *catalog);
     // The results screen's follow-up pages open with a chime of their own, as in the level scene.
-    catalog->unlockPanelSound = MenuChime(b, flow, Manifest::FollowUp::kUnlockPanelSound, Manifest::FollowUp::kUnlockPanelPitch);
-    catalog->placePanelSound = MenuChime(b, flow, Manifest::FollowUp::kPlacePanelSound, Manifest::FollowUp::kPlacePanelPitch);
+    catalog->sharedContent = plat::do2rur::New<Cobblecart::SharedContent>();
+    catalog->sharedContent->unlockPanelSound = MenuChime(b, flow, Manifest::FollowUp::kUnlockPanelSound, Manifest::FollowUp::kUnlockPanelPitch);
+    catalog->sharedContent->placePanelSound = MenuChime(b, flow, Manifest::FollowUp::kPlacePanelSound, Manifest::FollowUp::kPlacePanelPitch);
     Cobblecart::GameProgress& progress = b.Attach<Cobblecart::GameProgress>(flow);
     progress.levelCatalog = catalog;
     progress.profileSecret = System::String::New(Manifest::Progress::kDefaultSecret);

@@ -316,7 +316,7 @@ void CarrierCreature::KnockOut()
         }
     if (IsAlive(body) && body->get_activeSelf())
         if (LevelManager* level = get_sceneRef3(); IsAlive(level))
-            level->PlayLevelSoundAt(level->popSound, get_transform()->get_position());
+            level->PlayLevelSoundAt(LevelManager::get_PopSound(), get_transform()->get_position());
     if (IsAlive(body))
         body->SetActive(false);
     if (ZizavEngine::Collider* collider = get_collider(); IsAlive(collider))

@@ -7,6 +7,7 @@
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/StandardMode.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/ContraptionFiles.h"
@@ -28,9 +29,11 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/StartMarker.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/DetacherPart.h"
 #include "Scripts/Game/parts/LauncherPart.h"
@@ -63,9 +66,28 @@ ContraptionController* GameMode::Init(LevelManager* owner)
 {
     TypedEvent<GameCommandEvent>::AddListener(this, &GameMode::OnCommandEvent);
     levelManager = owner;
-    // The level builds its machine at the start marker (the contraption origin) itself.
-    if (levelManager != nullptr)
-        contraption = levelManager->get_Contraption();
+    startMarker = plat::do2rur::As<StartMarker>(ZizavEngine::Object::FindObjectOfType(TypeOfClass<StartMarker>()));
+    if (!IsAlive(startMarker))
+        startMarker = nullptr;
+    // A mode set on a level that already has its machine takes that one: a level has one machine.
+    if (levelManager != nullptr && IsAlive(levelManager->get_Contraption()))
+        return contraption = levelManager->get_Contraption();
+    const ZizavEngine::Vector3 place = startMarker != nullptr ? startMarker->get_transform()->get_position() : ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f};
+    contraption = nullptr;
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    if (catalog != nullptr && IsAlive(catalog->contraptionPrefab))
+        if (auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(catalog->contraptionPrefab, place, ZizavEngine::QuaternionMath::Identity())); IsAlive(made))
+        {
+            // The copy carries the prefab's name; a prefab waits inactive.
+            made->set_name(catalog->contraptionPrefab->get_name());
+            made->SetActive(true);
+            contraption = GetComponentOf<ContraptionController>(made);
+        }
+    if (!IsAlive(contraption))
+        contraption = plat::do2rur::As<ContraptionController>(ZizavEngine::Object::FindObjectOfType(TypeOfClass<ContraptionController>()));
+    if (!IsAlive(contraption))
+        contraption = nullptr;
     return contraption;
 }
 

@@ -21,6 +21,7 @@ class ContraptionController;
 class ContraptionDataset;
 class LevelFlowManager;
 class LevelManager;
+class StartMarker;
 struct GameCommandEvent;
 
 class GameMode : public System::Object
@@ -29,6 +30,8 @@ class GameMode : public System::Object
 public:
     DO2RUR_FIELD(Public, LevelManager*, levelManager)
     DO2RUR_FIELD(Public, float, unloadTimer)
+    // The level's start marker, where the machine is made; null when the level has none.
+    DO2RUR_FIELD(Public, StartMarker*, startMarker)
     DO2RUR_FIELD(Public, ContraptionController*, contraption)
     DO2RUR_FIELD(Public, ContraptionController*, runningMachine)
     DO2RUR_FIELD(Public, std::int32_t, slot)

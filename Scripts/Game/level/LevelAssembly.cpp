@@ -461,6 +461,6 @@ void LevelManager::PlayGoalSounds()
 {
     PlayLevelSound(finishSound);
     if (GenericSingleton<GameSoundManager>::IsInstantiated())
-        PlayLevelSound(popSound);
+        PlayLevelSound(get_PopSound());
 }
 }

@@ -34,6 +34,12 @@ ZizavEngine::AudioSource* TrackOf(AssetRef* music)
 }
 }
 
+void SharedContent::ResolveReferences()
+{
+    defaultMusicA = TrackOf(defaultMusicARef);
+    defaultMusicB = TrackOf(defaultMusicBRef);
+}
+
 ZizavEngine::AudioSource* EpisodeData::GetMusicA()
 {
     return TrackOf(musicA);

@@ -174,10 +174,45 @@ public:
     DO2RUR_END
 };
 
+// What the levels and screens share: the music a level plays where its source brings none (kept
+// as references and loaded once the content bundles are ready) and the sounds of the results
+// screen and of a pop.
+class SharedContent : public System::Object
+{
+    DO2RUR_CLASS(SharedContent, System::Object)
+public:
+    DO2RUR_FIELD(Public, AssetRef*, defaultMusicARef)
+    DO2RUR_FIELD(Public, AssetRef*, defaultMusicBRef)
+    // The results screen's star sounds, one per star shown, and its result clip by stars - 1.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, starSounds)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, resultClips)
+    // Played as a tethered floater or a balloon pops.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, popSound)
+    // Played as the results screen's follow-up panel of a bonus level or a new place comes in.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, unlockPanelSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, placePanelSound)
+    // The references' tracks, loaded by ResolveReferences; null until then or for a reference
+    // that names no track.
+    DO2RUR_FIELD(Private, ZizavEngine::AudioSource*, defaultMusicA)
+    DO2RUR_FIELD(Private, ZizavEngine::AudioSource*, defaultMusicB)
+
+    ZizavEngine::AudioSource* get_DefaultMusicA() { return defaultMusicA; }
+    ZizavEngine::AudioSource* get_DefaultMusicB() { return defaultMusicB; }
+    // Loads each reference into its track; a named content bundle must be ready first.
+    void ResolveReferences();
+    DO2RUR_END
+};
+
 class LevelCatalog : public ZizavEngine::ScriptableObject
 {
     DO2RUR_CLASS(LevelCatalog, ZizavEngine::ScriptableObject)
 public:
+    // Spawned where a tethered floater or a balloon pops.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, popEffectPrefab)
+    DO2RUR_FIELD(Public, SharedContent*, sharedContent)
+    // The machine the game mode makes at the level's start marker; without one the level makes
+    // a bare machine itself.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, contraptionPrefab)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, partPrefabs)
     // The part types' variants, a set per part type.
     DO2RUR_FIELD(Public, plat::do2rur::Array<VariantSet*>*, partCategories)
@@ -209,6 +244,8 @@ public:
     // when it sets no number of its own.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, hiddenItemPrefabs)
     DO2RUR_FIELD(Public, std::int32_t, hiddenItemCount)
+    // The object whose hidden-item component names the item the results screen grants.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, hiddenItemHolder)
     // The one-time prompt the flow shows once the player's experience reaches the tuned level.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, promptPrefab)
     // The badge the results screen sets on its lowered third entry; none when null.
@@ -254,9 +291,6 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, overlayPrefab)
     // The particles left where a tapped pickup bursts.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, burstEffectPrefab)
-    // Played as the results screen's follow-up panel of a bonus level or a new place comes in.
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, unlockPanelSound)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, placePanelSound)
     DO2RUR_FIELD(Public, plat::do2rur::Array<LevelExtraRecord*>*, extraRecords)
     // The dialog asking the player to allow notifications, made anew each time it opens.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, notificationPromptPrefab)
@@ -289,6 +323,8 @@ public:
     // The part type of the first prefab whose part type has the name; 0 when none.
     std::int32_t PartTypeByName(const std::string& name);
 
+    // The shared content's sound, or null when the catalogue has no shared content.
+    ZizavEngine::AudioSource* SharedSound(ZizavEngine::AudioSource* SharedContent::*sound) { return sharedContent != nullptr ? sharedContent->*sound : nullptr; }
     std::int32_t get_EpisodeCount() { return episodes != nullptr ? episodes->Length() : 0; }
     EpisodeData* GetEpisode(std::int32_t index);
     // The part prefab of the type for a custom index below 1; for 1 or more the variant at

@@ -760,12 +760,13 @@ void PlayParticles(ZizavEngine::Transform* holder)
                 system->Play(false);
 }
 
-void PlayPanelSound(ZizavEngine::AudioSource* LevelCatalog::*sound)
+void PlayPanelSound(ZizavEngine::AudioSource* SharedContent::*sound)
 {
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
-    if (catalog != nullptr && IsAlive(catalog->*sound) && GenericSingleton<GameSoundManager>::IsInstantiated())
-        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(catalog->*sound);
+    ZizavEngine::AudioSource* source = catalog != nullptr ? catalog->SharedSound(sound) : nullptr;
+    if (IsAlive(source) && GenericSingleton<GameSoundManager>::IsInstantiated())
+        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(source);
 }
 
 ZizavEngine::Transform* FollowUpRoot()
@@ -792,7 +793,7 @@ void ShowLabelOn(ZizavEngine::Transform* place, const std::string& text)
 
 // A page of the panels: its locked state first where it has one, the title's pop, the sparkles,
 // then the page itself with its decorations swaying.
-plat::do2rur::Iterator OpenPage(float delay, System::String* pageName, ZizavEngine::AudioSource* LevelCatalog::*sound, const char* sceneTitle, float titleWait,
+plat::do2rur::Iterator OpenPage(float delay, System::String* pageName, ZizavEngine::AudioSource* SharedContent::*sound, const char* sceneTitle, float titleWait,
     const char* const* decorations)
 {
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(delay);
@@ -941,12 +942,12 @@ bool LevelCompleteScreen::ShowFollowUpPanel(float& time)
 
 plat::do2rur::Iterator LevelCompleteScreen::ShowUnlockPanel(float delay, System::String* pageName)
 {
-    return OpenPage(delay, pageName, &LevelCatalog::unlockPanelSound, nullptr, 0.75f, FollowUp::kDecorations);
+    return OpenPage(delay, pageName, &SharedContent::unlockPanelSound, nullptr, 0.75f, FollowUp::kDecorations);
 }
 
 plat::do2rur::Iterator LevelCompleteScreen::ShowPlacePanel(float delay)
 {
-    return OpenPage(delay, System::String::New(FollowUp::kPlacePage), &LevelCatalog::placePanelSound, FollowUp::kPlaceTitle, 0.6f, FollowUp::kPlaceDecorations);
+    return OpenPage(delay, System::String::New(FollowUp::kPlacePage), &SharedContent::placePanelSound, FollowUp::kPlaceTitle, 0.6f, FollowUp::kPlaceDecorations);
 }
 
 plat::do2rur::Iterator LevelCompleteScreen::ShowMilestonePanel(float delay)

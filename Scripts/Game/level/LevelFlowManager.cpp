@@ -107,6 +107,8 @@ plat::do2rur::Iterator LevelFlowManager::Start()
 {
     while (!AssetBundleCache::get_IsReady())
         co_yield nullptr;
+    if (levelData != nullptr && levelData->sharedContent != nullptr)
+        levelData->sharedContent->ResolveReferences();
     if (ZizavEngine::Application::get_isEditor())
         TypedEvent<SceneLoadingEvent>::Send(SceneLoadingEvent {kFlowNone, state, System::String::New("")});
 }
@@ -638,13 +640,17 @@ bool LevelFlowManager::get_HasEpisodeMusicB()
 
 ZizavEngine::AudioSource* LevelFlowManager::GetMusicA()
 {
-    EpisodeData* episode = mode == kSourceEpisode ? GetCurrentEpisode() : nullptr;
+    if (mode != kSourceEpisode)
+        return levelData != nullptr && levelData->sharedContent != nullptr ? levelData->sharedContent->get_DefaultMusicA() : nullptr;
+    EpisodeData* episode = GetCurrentEpisode();
     return episode != nullptr ? episode->GetMusicA() : nullptr;
 }
 
 ZizavEngine::AudioSource* LevelFlowManager::GetMusicB()
 {
-    EpisodeData* episode = mode == kSourceEpisode ? GetCurrentEpisode() : nullptr;
+    if (mode != kSourceEpisode)
+        return levelData != nullptr && levelData->sharedContent != nullptr ? levelData->sharedContent->get_DefaultMusicB() : nullptr;
+    EpisodeData* episode = GetCurrentEpisode();
     return episode != nullptr ? episode->GetMusicB() : nullptr;
 }
 

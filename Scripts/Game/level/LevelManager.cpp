@@ -31,6 +31,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/StartMarker.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/level/GameClock.h"
@@ -639,6 +640,8 @@ void LevelManager::OnKeyPressed(std::int32_t keyCode)
 
 void LevelManager::BuildLevel()
 {
+    // The game mode makes the machine where this marker stands.
+    AddComponentTo<StartMarker>(MakeObject(Manifest::Level::kStartMarker, gridOrigin, 0));
     GameObject* ground = MakeObject(Manifest::Level::kGround, groundCenter, Manifest::Level::kGroundLayer);
     ground->set_tag(System::String::New(Manifest::Level::kGroundTag));
     if (auto* box = AddComponentTo<ZizavEngine::BoxCollider>(ground))
@@ -675,8 +678,11 @@ void LevelManager::SetUpGrid(std::int32_t width, std::int32_t rows, std::int32_t
     // A mode set on a level already built keeps the machine the player built.
     if (IsAlive(contraption))
         return;
-    GameObject* machine = MakeObject(Manifest::Level::kContraption, gridOrigin, 0);
-    contraption = AddComponentTo<ContraptionController>(machine);
+    // The machine the mode made at the start marker; a bare one only when it made none.
+    if (gameMode != nullptr && IsAlive(gameMode->contraption))
+        contraption = gameMode->contraption;
+    else
+        contraption = AddComponentTo<ContraptionController>(MakeObject(Manifest::Level::kContraption, gridOrigin, 0));
     if (contraption != nullptr)
         contraption->SetJointStrengths(jointStrengths);
 }
@@ -878,6 +884,20 @@ Vector3 LevelManager::ScreenToWorld(const PointerRecord& pointer)
     const float unitsPerPixel = 2.0f * viewHalfHeight / pointer.screenHeight;
     return Vector3 {viewCenter.x + (pointer.position.x - pointer.screenWidth * 0.5f) * unitsPerPixel,
         viewCenter.y + (pointer.position.y - pointer.screenHeight * 0.5f) * unitsPerPixel, 0.0f};
+}
+
+ZizavEngine::AudioSource* LevelManager::get_PopSound()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    return catalog != nullptr ? catalog->SharedSound(&SharedContent::popSound) : nullptr;
+}
+
+GameObject* LevelManager::get_PopEffectPrefab()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    return catalog != nullptr ? catalog->popEffectPrefab : nullptr;
 }
 
 void LevelManager::PlayLevelSound(ZizavEngine::AudioSource* sound)

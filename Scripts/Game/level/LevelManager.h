@@ -217,10 +217,9 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, buildViewSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, toggleSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, explosionSound)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, popSound)
-    // The balloons' random pop sounds and their pop effect.
+    // The balloons' random pop sounds (the single pop sound and the pop effect are the
+    // catalogue's).
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, popSounds)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, popEffect)
     // A wren waking fully, and a wren shot out of its launcher.
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, wrenWakeSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, wrenLaunchSound)
@@ -764,6 +763,9 @@ public:
     ZizavEngine::Vector3 ScreenToWorld(const PointerRecord& pointer);
     // The world position of a cell of the machine's grid.
     ZizavEngine::Vector3 CellToWorld(float x, float y);
+    // The flow's catalogue's pop sound (of its shared content) and pop effect; null without them.
+    static ZizavEngine::AudioSource* get_PopSound();
+    static ZizavEngine::GameObject* get_PopEffectPrefab();
     // Plays one of the level's sounds through the sound manager, when there is one.
     void PlayLevelSound(ZizavEngine::AudioSource* sound);
     void PlayLevelSoundAt(ZizavEngine::AudioSource* sound, ZizavEngine::Vector3 position);

@@ -121,8 +121,8 @@ void TetheredFloater::Pop()
     const Vector3 at = get_transform()->get_position();
     if (LevelManager* level = LevelManager::Current(); IsAlive(level))
     {
-        level->PlayLevelSoundAt(level->popSound, at);
-        level->PlayEffect(level->popEffect, at, false);
+        level->PlayLevelSoundAt(LevelManager::get_PopSound(), at);
+        level->PlayEffect(LevelManager::get_PopEffectPrefab(), at, false);
     }
     get_gameObject()->SetActive(false);
 }

@@ -223,11 +223,11 @@ void BalloonPart::Pop()
     popped = true;
     if (LevelManager* level = LevelManager::Current())
     {
-        ZizavEngine::AudioSource* sound = level->popSound;
+        ZizavEngine::AudioSource* sound = LevelManager::get_PopSound();
         if (randomPopSound && level->popSounds != nullptr && level->popSounds->Length() > 0)
             sound = (*level->popSounds)[ZizavEngine::Random::Range(0, level->popSounds->Length())];
         level->PlayLevelSoundAt(sound, Position());
-        level->PlayEffect(level->popEffect, Position(), false);
+        level->PlayEffect(LevelManager::get_PopEffectPrefab(), Position(), false);
     }
     LeaveCounter();
     if (IsAlive(anchorHelper))

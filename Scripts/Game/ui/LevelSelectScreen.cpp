@@ -115,8 +115,9 @@ plat::do2rur::Iterator OpeningSoundRoutine()
     co_yield nullptr;
     LevelFlowManager* flow = SelectFlow();
     LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
-    if (catalog != nullptr && IsAlive(catalog->unlockPanelSound) && GenericSingleton<GameSoundManager>::IsInstantiated())
-        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(catalog->unlockPanelSound);
+    ZizavEngine::AudioSource* sound = catalog != nullptr ? catalog->SharedSound(&SharedContent::unlockPanelSound) : nullptr;
+    if (IsAlive(sound) && GenericSingleton<GameSoundManager>::IsInstantiated())
+        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(sound);
 }
 }
 
