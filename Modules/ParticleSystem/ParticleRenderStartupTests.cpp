@@ -210,6 +210,23 @@ struct LevelProbe
 
 constexpr float kProbeRed[4] = {0.9f, 0.2f, 0.1f, 1.0f};
 constexpr float kProbeBlue[4] = {0.1f, 0.3f, 0.9f, 1.0f};
+
+// The level's alpha-blended particle shader over a plain white texture: a particle's colour as it is.
+Material* PlainMaterial(const LevelProbe& probe)
+{
+    Material* plain = Material::CreateMaterial(probe.alpha->GetShader(), 0);
+    plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+    return plain;
+}
+
+// One red particle of the given lifetime at a point left of the view's middle, drawn plain.
+ParticleSystem& PlainRedParticle(const LevelProbe& probe, const Vector3f& at, float lifetime)
+{
+    ParticleSystem& system = probe.scene.Emitter(at, 1, lifetime, *probe.alpha);
+    Scene::RendererOf(system).SetMaterial(PlainMaterial(probe)->GetInstanceID(), 0);
+    Scene::Place(system, 0, at, kProbeRed);
+    return system;
+}
 // The soft sprite's centre, one unit across: drawn small, it samples a smaller mip level,
 // whose centre texel is a little short of opaque (about 98.5%).
 constexpr int kSoftCentre = 5;
@@ -329,12 +346,10 @@ void ProbeSheetCells(const LevelProbe& probe)
 void ProbeRibbon(const LevelProbe& probe)
 {
     Camera& camera = probe.camera;
-    Material* alpha = probe.alpha;
     Scene& scene = probe.scene;
     const plat::CapturedFrame& baseline = probe.baseline;
     const float(&blue)[4] = kProbeBlue;
-    Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
-    plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+    Material* plain = PlainMaterial(probe);
     const Vector3f left = scene.At(-2.5f, -2.0f, 5.0f), right = scene.At(2.5f, -2.0f, 5.0f);
     ParticleSystem& system = scene.Emitter(left, 2, 0.2f, *plain);
     Scene::Place(system, 0, left, blue, 50.0f);
@@ -365,12 +380,10 @@ void ProbeRibbon(const LevelProbe& probe)
 void ProbePerParticleTrail(const LevelProbe& probe)
 {
     Camera& camera = probe.camera;
-    Material* alpha = probe.alpha;
     Scene& scene = probe.scene;
     const plat::CapturedFrame& baseline = probe.baseline;
     const float(&red)[4] = kProbeRed;
-    Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
-    plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+    Material* plain = PlainMaterial(probe);
     const Vector3f start = scene.At(-2.5f, 1.0f, 5.0f);
     const Vector3f up = scene.At(0, 1, 5) - scene.At(0, 0, 5), right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
     ParticleSystem& system = scene.Emitter(start, 0, 0.2f, *plain);
@@ -413,17 +426,12 @@ void ProbePerParticleTrail(const LevelProbe& probe)
 void ProbeStretched(const LevelProbe& probe)
 {
     Camera& camera = probe.camera;
-    Material* alpha = probe.alpha;
     Scene& scene = probe.scene;
     const plat::CapturedFrame& baseline = probe.baseline;
     const float(&red)[4] = kProbeRed;
     const Vector3f at = scene.At(-1.0f, 1.5f, 5.0f);
-    ParticleSystem& system = scene.Emitter(at, 1, 0.4f, *alpha);
-    Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
-    plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+    ParticleSystem& system = PlainRedParticle(probe, at, 0.4f);
     ParticleSystemRenderer& renderer = Scene::RendererOf(system);
-    renderer.SetMaterial(plain->GetInstanceID(), 0);
-    Scene::Place(system, 0, at, red);
     const Vector3f up = scene.At(0, 1, 5) - scene.At(0, 0, 5), right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
     ParticleData& p = system.GetParticles();
     for (int a = 0; a < 3; ++a)
@@ -453,17 +461,12 @@ void ProbeStretched(const LevelProbe& probe)
 void ProbeVerticalAndHorizontal(const LevelProbe& probe)
 {
     Camera& camera = probe.camera;
-    Material* alpha = probe.alpha;
     Scene& scene = probe.scene;
     const plat::CapturedFrame& baseline = probe.baseline;
     const float(&red)[4] = kProbeRed;
     const Vector3f at = scene.At(-1.0f, 1.5f, 5.0f);
-    ParticleSystem& system = scene.Emitter(at, 1, 1.0f, *alpha);
-    Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
-    plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+    ParticleSystem& system = PlainRedParticle(probe, at, 1.0f);
     ParticleSystemRenderer& renderer = Scene::RendererOf(system);
-    renderer.SetMaterial(plain->GetInstanceID(), 0);
-    Scene::Place(system, 0, at, red);
     const Vector3f up = scene.At(0, 1, 5) - scene.At(0, 0, 5), right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
     ASSERT_NEAR(1.0f, up.y, 1e-4f);
     renderer.SetRenderMode(ParticleSystemRenderer::kRenderVertical);
@@ -486,17 +489,12 @@ void ProbeVerticalAndHorizontal(const LevelProbe& probe)
 void ProbeVelocityAligned(const LevelProbe& probe)
 {
     Camera& camera = probe.camera;
-    Material* alpha = probe.alpha;
     Scene& scene = probe.scene;
     const plat::CapturedFrame& baseline = probe.baseline;
     const float(&red)[4] = kProbeRed;
     const Vector3f at = scene.At(-1.0f, 1.5f, 5.0f);
-    ParticleSystem& system = scene.Emitter(at, 1, 1.0f, *alpha);
-    Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
-    plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+    ParticleSystem& system = PlainRedParticle(probe, at, 1.0f);
     ParticleSystemRenderer& renderer = Scene::RendererOf(system);
-    renderer.SetMaterial(plain->GetInstanceID(), 0);
-    Scene::Place(system, 0, at, red);
     const Vector3f right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
     renderer.SetRenderAlignment(4);
     const auto travel = [&](const Vector3f& direction) {
@@ -537,8 +535,7 @@ void ProbeMeshParticle(const LevelProbe& probe)
     renderer.SetRenderMode(ParticleSystemRenderer::kRenderMesh);
     renderer.SetMesh(0, quad.GetInstanceID());
     renderer.UpdateCachedMeshes();
-    Material* plain = Material::CreateMaterial(alpha->GetShader(), 0);
-    plain->SetTexture(ShaderLab::GetPropertyID("_MainTex"), WhiteTexture().GetInstanceID());
+    Material* plain = PlainMaterial(probe);
     renderer.SetMaterial(plain->GetInstanceID(), 0);
     ASSERT_TRUE(scene.Frame());
     const Vector3f right = scene.At(1, 0, 5) - scene.At(0, 0, 5), up = scene.At(0, 1, 5) - scene.At(0, 0, 5);
