@@ -150,66 +150,73 @@ float TimeBefore(const StateTimes& times, int frame)
     return at != times.end() ? at->second : 0.0f;
 }
 
-TEST_F(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
+// The signalman as the frame-by-frame probes share him: the running player, his animator,
+// the states' hashes, the torso and the arm with its two heights, the script's note, and what
+// the watched frames saw.
+struct SignalmanWatch
 {
-    ASSERT_TRUE(s_Booted);
-    plat::testing::LifecycleHarness& harness = *s_Harness;
-    // The scene is in after the first frame; the script sets nothing before its eighth update.
-    // After other cases ran frames the script is past that, so the scene starts again.
-    if (FindSignalman() != nullptr)
-        ASSERT_TRUE(ReloadSignalmansScene());
-    else
-        ASSERT_TRUE(harness.Frames(1));
-    RuntimeScene* scene = GetSceneManager().GetActiveScene();
-    ASSERT_NE(nullptr, scene);
-    GameObject* signalman = scene->FindRoot(S::kObject);
-    ASSERT_NE(nullptr, signalman);
-    Animator* animator = signalman->QueryComponent<Animator>();
-    ASSERT_NE(nullptr, animator);
-    ASSERT_NE(nullptr, animator->GetRuntimeAnimatorController());
-    EXPECT_STREQ(S::kController, animator->GetRuntimeAnimatorController()->GetName());
-    EXPECT_EQ(2, animator->GetLayerCount());
-    // Waving's behaviour: the controller lists it once; the animator plays its own copy. Walk's
-    // is of a class shared between animators: the animator plays the controller's object.
-    int32_t sharedWalkWatch = 0;
-    {
-        RuntimeAnimatorController& controller = *animator->GetRuntimeAnimatorController();
-        ASSERT_EQ(2u, controller.GetBehaviours().size());
-        ASSERT_NE(nullptr, static_cast<NuboBehaviour*>(controller.GetBehaviours()[0]));
-        EXPECT_EQ((std::vector<uint32_t> {0, 1}), std::vector<uint32_t>(controller.GetBehaviourDescription().m_StateMachineBehaviourIndices.begin(), controller.GetBehaviourDescription().m_StateMachineBehaviourIndices.end()));
-        ASSERT_NE(nullptr, animator->GetControllerPlayable());
-        ASSERT_TRUE(animator->GetControllerPlayable()->HasBehaviours());
-        ASSERT_EQ(2u, animator->GetControllerPlayable()->GetBehaviourInstances().size());
-        const int32_t copyID = animator->GetControllerPlayable()->GetBehaviourInstances()[0];
-        auto* copy = dynamic_cast<NuboBehaviour*>(Object::IDToPointer(copyID));
-        ASSERT_NE(nullptr, copy);
-        EXPECT_NE(controller.GetBehaviours()[0].GetInstanceID(), copyID);
-        EXPECT_NE(nullptr, copy->GetInstance());
-        EXPECT_TRUE(copy->GetEnabled());
-        sharedWalkWatch = controller.GetBehaviours()[1].GetInstanceID();
-        auto* sharedObject = dynamic_cast<NuboBehaviour*>(Object::IDToPointer(sharedWalkWatch));
-        ASSERT_NE(nullptr, sharedObject);
-        EXPECT_NE(nullptr, sharedObject->GetInstance());
-        EXPECT_EQ(sharedWalkWatch, animator->GetControllerPlayable()->GetBehaviourInstances()[1]);
-        // The module's classifier marked both classes when their caches were made.
-        ASSERT_NE(nullptr, sharedObject->GetScriptCache());
-        EXPECT_TRUE(sharedObject->GetScriptCache()->isStateMachineBehaviour);
-        EXPECT_TRUE(sharedObject->GetScriptCache()->sharedBetweenAnimators);
-        ASSERT_NE(nullptr, copy->GetScriptCache());
-        EXPECT_TRUE(copy->GetScriptCache()->isStateMachineBehaviour);
-        EXPECT_FALSE(copy->GetScriptCache()->sharedBetweenAnimators);
-        // The animation module's table finds every class of its assembly.
-        const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
-        for (ScriptingClassPtr klass : {classes.animationEvent, classes.animationClipPlayable, classes.animationLayerMixerPlayable,
-                 classes.animationMixerPlayable, classes.animationMotionXToDeltaPlayable, classes.animationOffsetPlayable,
-                 classes.animationPlayableOutput, classes.animatorControllerPlayable, classes.animationState, classes.animator,
-                 classes.animatorClipInfo, classes.animatorControllerParameter, classes.animatorStateInfo, classes.animatorTransitionInfo,
-                 classes.humanBone, classes.sharedBetweenAnimatorsAttribute, classes.skeletonBone, classes.stateMachineBehaviour})
-            EXPECT_NE(nullptr, klass);
-        EXPECT_EQ(FindClass("ZizavEngine.AnimationModule.dll", "ZizavEngine", "Animator"), classes.animator);
-    }
-    // The clips ship with their compiled constants: the sampled curves, the range and the loop,
-    // in the streamed, dense and constant forms between them.
+    plat::testing::LifecycleHarness& harness;
+    Animator* animator;
+    GameObject* signalman;
+    int32_t idle, walk, down, up, waving;
+    Transform* torso;
+    Transform* arm;
+    Vector3f armAt, raised;
+    const Garage::SignalmanNote& note;
+    bool walked = false;
+    int idleChecks = 0, waveChecks = 0, strideChecks = 0;
+    bool sawSpeedFrame = false, sawWaveFrame = false;
+    int firstFrame = 0;
+    StateTimes walkTimes {}, wavingTimes {};
+    // Per steady Walk frame: the stride Walk's time asks for, and how far the root went.
+    std::map<int, std::pair<float, float>> strides {};
+    std::map<int, int32_t> armsStates {};
+};
+
+// Waving's behaviour: the controller lists it once; the animator plays its own copy. Walk's
+// is of a class shared between animators: the animator plays the controller's object.
+void ProbeControllerBehaviours(Animator* animator, int32_t& sharedWalkWatch)
+{
+    RuntimeAnimatorController& controller = *animator->GetRuntimeAnimatorController();
+    ASSERT_EQ(2u, controller.GetBehaviours().size());
+    ASSERT_NE(nullptr, static_cast<NuboBehaviour*>(controller.GetBehaviours()[0]));
+    EXPECT_EQ((std::vector<uint32_t> {0, 1}), std::vector<uint32_t>(controller.GetBehaviourDescription().m_StateMachineBehaviourIndices.begin(), controller.GetBehaviourDescription().m_StateMachineBehaviourIndices.end()));
+    ASSERT_NE(nullptr, animator->GetControllerPlayable());
+    ASSERT_TRUE(animator->GetControllerPlayable()->HasBehaviours());
+    ASSERT_EQ(2u, animator->GetControllerPlayable()->GetBehaviourInstances().size());
+    const int32_t copyID = animator->GetControllerPlayable()->GetBehaviourInstances()[0];
+    auto* copy = dynamic_cast<NuboBehaviour*>(Object::IDToPointer(copyID));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(controller.GetBehaviours()[0].GetInstanceID(), copyID);
+    EXPECT_NE(nullptr, copy->GetInstance());
+    EXPECT_TRUE(copy->GetEnabled());
+    sharedWalkWatch = controller.GetBehaviours()[1].GetInstanceID();
+    auto* sharedObject = dynamic_cast<NuboBehaviour*>(Object::IDToPointer(sharedWalkWatch));
+    ASSERT_NE(nullptr, sharedObject);
+    EXPECT_NE(nullptr, sharedObject->GetInstance());
+    EXPECT_EQ(sharedWalkWatch, animator->GetControllerPlayable()->GetBehaviourInstances()[1]);
+    // The module's classifier marked both classes when their caches were made.
+    ASSERT_NE(nullptr, sharedObject->GetScriptCache());
+    EXPECT_TRUE(sharedObject->GetScriptCache()->isStateMachineBehaviour);
+    EXPECT_TRUE(sharedObject->GetScriptCache()->sharedBetweenAnimators);
+    ASSERT_NE(nullptr, copy->GetScriptCache());
+    EXPECT_TRUE(copy->GetScriptCache()->isStateMachineBehaviour);
+    EXPECT_FALSE(copy->GetScriptCache()->sharedBetweenAnimators);
+    // The animation module's table finds every class of its assembly.
+    const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
+    for (ScriptingClassPtr klass : {classes.animationEvent, classes.animationClipPlayable, classes.animationLayerMixerPlayable,
+             classes.animationMixerPlayable, classes.animationMotionXToDeltaPlayable, classes.animationOffsetPlayable,
+             classes.animationPlayableOutput, classes.animatorControllerPlayable, classes.animationState, classes.animator,
+             classes.animatorClipInfo, classes.animatorControllerParameter, classes.animatorStateInfo, classes.animatorTransitionInfo,
+             classes.humanBone, classes.sharedBetweenAnimatorsAttribute, classes.skeletonBone, classes.stateMachineBehaviour})
+        EXPECT_NE(nullptr, klass);
+    EXPECT_EQ(FindClass("ZizavEngine.AnimationModule.dll", "ZizavEngine", "Animator"), classes.animator);
+}
+
+// The clips ship with their compiled constants: the sampled curves, the range and the loop,
+// in the streamed, dense and constant forms between them.
+void ProbeStoredClips(Animator* animator)
+{
     uint32_t formCurves[3] = {};
     for (const PPtr<AnimationClip>& stored : animator->GetRuntimeAnimatorController()->GetAnimationClipsRef())
     {
@@ -249,6 +256,424 @@ TEST_F(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
         EXPECT_EQ(own.m_Clip->m_DenseClip.m_FrameCount, set->clipData[i]->GetClip().m_DenseClip.m_FrameCount) << set->clips[i]->GetName();
         EXPECT_EQ(own.m_StopTime, set->clipData[i]->GetConstant().m_StopTime) << set->clips[i]->GetName();
     }
+}
+
+// The watched frames: each layer's state, the torso's bob, the root's stride and the arm's
+// height follow the script's settings frame by frame.
+void ProbeWatchedFrames(SignalmanWatch& w)
+{
+    LayerState previousBody;
+    Vector3f previousRoot = w.signalman->GetTransform().GetLocalPosition();
+    w.firstFrame = GetTimeManager().GetFrameCount() + 1;
+    Garage::GetWaveWatchJournal().clear();
+    Garage::GetWalkWatchJournal().clear();
+    Garage::GetWalkWatchHearers().clear();
+    for (int frame = 0; frame < 90; ++frame)
+    {
+        ASSERT_TRUE(w.harness.Frames(1));
+        const int now = GetTimeManager().GetFrameCount();
+        const LayerState body = Layer(*w.animator, 0);
+        const LayerState arms = Layer(*w.animator, 1);
+        NoteTime(w.walkTimes, body, w.walk, now);
+        NoteTime(w.wavingTimes, arms, w.waving, now);
+        w.armsStates[now] = arms.current;
+        // Before the script sets the speed the body idles; from that very frame it fades to Walk.
+        if (w.note.speedFrame < 0 || now < w.note.speedFrame)
+        {
+            EXPECT_TRUE(body.current == w.idle && !body.inTransition) << "frame " << now;
+        }
+        else if (now == w.note.speedFrame)
+        {
+            w.sawSpeedFrame = true;
+            EXPECT_TRUE(body.current == w.idle && body.inTransition && body.next == w.walk) << "frame " << now;
+        }
+        w.walked = w.walked || (body.current == w.walk && !body.inTransition);
+        // The torso bobs at Idle's time; Walk carries the root by its stride over the frame's
+        // share of the loop, and the root's other axes stay where the scene put it.
+        const Vector3f root = w.signalman->GetTransform().GetLocalPosition();
+        if (body.current == w.idle && !body.inTransition)
+        {
+            ExpectAt(At(S::kTorsoPosition) + Vector3f(0, Triangle(body.time, S::kIdleBob), 0), w.torso->GetLocalPosition(), now, "torso");
+            ++w.idleChecks;
+        }
+        if (body.current == w.walk && !body.inTransition && previousBody.current == w.walk && !previousBody.inTransition)
+            w.strides[now] = {S::kWalkStride * (body.time - previousBody.time), root.z - previousRoot.z};
+        EXPECT_NEAR(S::kPosition[0], root.x, kWriteTolerance);
+        EXPECT_NEAR(S::kPosition[1], root.y, kWriteTolerance);
+        previousBody = body, previousRoot = root;
+        if (arms.current == w.down)
+            ExpectAt(w.armAt, w.arm->GetLocalPosition(), now, "lowered arm");
+        else if (arms.current == w.up)
+            ExpectAt(w.raised, w.arm->GetLocalPosition(), now, "raised arm");
+        else if (arms.current == w.waving)
+        {
+            ExpectAt(w.raised + Vector3f(Triangle(arms.time, S::kWaveSwing), 0, 0), w.arm->GetLocalPosition(), now, "waving arm");
+            ++w.waveChecks;
+        }
+        if (w.note.raiseFrame < 0 || now < w.note.raiseFrame)
+        {
+            EXPECT_EQ(w.down, arms.current) << "frame " << now;
+        }
+        else if (w.note.waveFrame < 0 || now < w.note.waveFrame)
+        {
+            EXPECT_EQ(w.up, arms.current) << "frame " << now;
+        }
+        else if (now == w.note.waveFrame)
+        {
+            w.sawWaveFrame = true;
+            EXPECT_EQ(w.waving, arms.current) << "frame " << now;
+        }
+        else if (now >= w.note.waveFrame + 61)
+        {
+            // Waving lasts its one second, then the arms go back up.
+            EXPECT_EQ(w.up, arms.current) << "frame " << now;
+        }
+    }
+    EXPECT_GT(w.note.speedFrame, 0);
+    EXPECT_GT(w.note.raiseFrame, w.note.speedFrame);
+    EXPECT_GT(w.note.waveFrame, w.note.raiseFrame);
+    EXPECT_TRUE(w.note.waveReadBack);
+    // The script's own state query on the update after the wave.
+    EXPECT_EQ(w.waving, w.note.armsStateAfterWave);
+    EXPECT_EQ(2, w.note.layerCount);
+    EXPECT_TRUE(w.walked);
+    EXPECT_GT(w.idleChecks, 0);
+    EXPECT_GT(w.waveChecks, 0);
+}
+
+// Waving's behaviour moves its state in every frame Waving plays, which takes the root
+// motion over: the signalman walks on the spot while he waves, and strides otherwise.
+void ProbeRootMotionWhileWaving(SignalmanWatch& w)
+{
+    std::vector<int> moveFrames, wavingFrames;
+    for (const Garage::WaveWatchEntry& entry : Garage::GetWaveWatchJournal())
+        if (entry.message == "OnStateMove")
+            moveFrames.push_back(entry.frame);
+    for (const auto& [frame, time] : w.wavingTimes)
+        wavingFrames.push_back(frame);
+    EXPECT_EQ(wavingFrames, moveFrames);
+    int stillChecks = 0;
+    for (const auto& [frame, stride] : w.strides)
+    {
+        const bool moved = std::find(moveFrames.begin(), moveFrames.end(), frame) != moveFrames.end();
+        EXPECT_NEAR(moved ? 0.0f : stride.first, stride.second, kWriteTolerance) << "frame " << frame;
+        ++(moved ? stillChecks : w.strideChecks);
+    }
+    EXPECT_GT(w.strideChecks, 0);
+    EXPECT_GT(stillChecks, 0);
+    EXPECT_GT(w.signalman->GetTransform().GetLocalPosition().z, S::kPosition[2]);
+    EXPECT_TRUE(w.sawSpeedFrame) << "speed set in frame " << w.note.speedFrame << ", watched from frame " << w.firstFrame;
+    EXPECT_TRUE(w.sawWaveFrame);
+}
+
+// Walk's footfalls reached the script once each, in the frame Walk's time passed them,
+// from its first frame as the next state through every loop.
+void ProbeFootfalls(SignalmanWatch& w)
+{
+    std::map<int, std::vector<float>> expected;
+    size_t total = 0;
+    for (const auto& [frame, time] : w.walkTimes)
+        for (int i = 0; i < 2; ++i)
+            for (int n = Crossings(S::kStepTimes[i], TimeBefore(w.walkTimes, frame), time); n > 0; --n)
+                expected[frame].push_back(S::kStepValues[i]), ++total;
+    std::map<int, std::vector<float>> received;
+    std::string heard;
+    for (const Garage::SignalmanNote::Received& step : w.note.steps)
+        received[step.frame].push_back(step.value), heard += " " + std::to_string(step.frame) + ":" + std::to_string(step.value);
+    std::string walked;
+    for (const auto& [frame, time] : w.walkTimes)
+        walked += " " + std::to_string(frame) + ":" + std::to_string(time);
+    EXPECT_GE(total, 3u) << "Walk played past its second loop's first footfall";
+    EXPECT_EQ(expected, received) << "heard" << heard << "\nWalk's times" << walked;
+}
+
+// The script read the arms' one clip and added an event to it, which fired once when
+// Waving passed its time; Waving's own event carried the whole record to its method.
+void ProbeWaveEvents(SignalmanWatch& w)
+{
+    EXPECT_EQ(1, w.note.waveClipCount);
+    EXPECT_EQ(S::kClips[4], w.note.waveClipName);
+    EXPECT_NEAR(1.0f, w.note.waveClipWeight, 1e-5f);
+    EXPECT_TRUE(w.note.waveEventAdded);
+    {
+        int expectedTops = 0, expectedPoses = 0, topFrame = -1, poseFrame = -1;
+        for (const auto& [frame, time] : w.wavingTimes)
+        {
+            const float before = TimeBefore(w.wavingTimes, frame);
+            if (before < S::kWaveTopTime && S::kWaveTopTime <= time)
+                ++expectedTops, topFrame = frame;
+            if (before < S::kPoseTime && S::kPoseTime <= time)
+                ++expectedPoses, poseFrame = frame;
+        }
+        ASSERT_EQ(1, expectedTops);
+        ASSERT_EQ(1u, w.note.waveTops.size());
+        EXPECT_EQ(topFrame, w.note.waveTops[0].frame);
+        EXPECT_FLOAT_EQ(S::kWaveTopValue, w.note.waveTops[0].value);
+        ASSERT_EQ(1, expectedPoses);
+        ASSERT_EQ(1u, w.note.poses.size());
+        const Garage::SignalmanNote::Pose& pose = w.note.poses[0];
+        EXPECT_EQ(poseFrame, pose.frame);
+        EXPECT_TRUE(pose.firedByAnimator);
+        EXPECT_FALSE(pose.firedByLegacy);
+        EXPECT_EQ(S::kPoseEvent, pose.functionName);
+        EXPECT_EQ(S::kPoseString, pose.stringParameter);
+        EXPECT_EQ(S::kPoseInt, pose.intParameter);
+        EXPECT_FLOAT_EQ(S::kPoseTime, pose.time);
+        EXPECT_EQ(w.waving, pose.stateHash);
+        EXPECT_EQ(S::kClips[4], pose.clipName);
+        EXPECT_NEAR(1.0f, pose.clipWeight, 1e-5f);
+    }
+}
+
+// The shared object on Walk heard Walk's Enter once, in the frame the body started its fade
+// to Walk.
+void ProbeWalkWatch(SignalmanWatch& w, int32_t sharedWalkWatch)
+{
+    ASSERT_EQ(1u, Garage::GetWalkWatchJournal().size());
+    EXPECT_EQ(w.note.speedFrame, Garage::GetWalkWatchJournal()[0].frame);
+    EXPECT_EQ(w.walk, Garage::GetWalkWatchJournal()[0].state);
+    EXPECT_EQ(0, Garage::GetWalkWatchJournal()[0].layer);
+    EXPECT_EQ((std::vector<int32_t> {sharedWalkWatch}), Garage::GetWalkWatchHearers());
+}
+
+// Waving's behaviour heard Enter in the frame the arms went to it, Update in each frame it
+// played on, and Exit in the frame they left it, each with Waving's record on the arms
+// layer.
+void ProbeWaveBehaviourMessages(SignalmanWatch& w)
+{
+    std::vector<std::pair<std::string, int>> expected;
+    int lastWaving = -1;
+    for (const auto& [frame, state] : w.armsStates)
+    {
+        if (state == w.waving)
+            expected.emplace_back(lastWaving < 0 ? "OnStateEnter" : "OnStateUpdate", frame), lastWaving = frame;
+        else if (lastWaving >= 0 && lastWaving == frame - 1)
+            expected.emplace_back("OnStateExit", frame);
+    }
+    ASSERT_GT(expected.size(), 2u);
+    EXPECT_EQ("OnStateExit", expected.back().first) << "Waving ended within the watched frames";
+    std::vector<std::pair<std::string, int>> heard;
+    for (const Garage::WaveWatchEntry& entry : Garage::GetWaveWatchJournal())
+    {
+        if (entry.message == "OnStateMove")
+            continue;
+        heard.emplace_back(entry.message, entry.frame);
+        EXPECT_EQ(w.waving, entry.state) << entry.message << " in frame " << entry.frame;
+        EXPECT_EQ(1, entry.layer);
+    }
+    EXPECT_EQ(expected, heard);
+}
+
+// The trigger was used up by the transition it fired.
+void ProbeTriggerUsed(SignalmanWatch& w)
+{
+    bool wave = true;
+    EXPECT_EQ(Animator::kParameterDone, w.animator->GetBool(Animator::StringToHash(S::kWave), wave));
+    EXPECT_FALSE(wave);
+}
+
+// The arms are up now. A renamed arm stays bound until the animator rebinds; then its path
+// is missing and it is skipped, until it has its name back and the animator rebinds again.
+void ProbeRenamedArm(SignalmanWatch& w)
+{
+    ASSERT_EQ(w.up, Layer(*w.animator, 1).current);
+    const Vector3f moved(-1, -2, -3);
+    w.arm->GetGameObject().SetName("Limb");
+    w.arm->SetLocalPosition(moved);
+    ASSERT_TRUE(w.harness.Frames(1));
+    ExpectAt(w.raised, w.arm->GetLocalPosition(), GetTimeManager().GetFrameCount(), "renamed arm before rebinding");
+    w.animator->Rebind();
+    w.arm->SetLocalPosition(moved);
+    ASSERT_TRUE(w.harness.Frames(2));
+    ExpectAt(moved, w.arm->GetLocalPosition(), GetTimeManager().GetFrameCount(), "renamed arm after rebinding");
+    EXPECT_EQ(w.up, Layer(*w.animator, 1).current);
+    w.arm->GetGameObject().SetName(S::kArm);
+    w.animator->Rebind();
+    ASSERT_TRUE(w.harness.Frames(1));
+    ExpectAt(w.raised, w.arm->GetLocalPosition(), GetTimeManager().GetFrameCount(), "arm named back");
+    // A destroyed arm is skipped; the torso goes on.
+    DestroyGameObjectHierarchy(w.arm->GetGameObject());
+    ASSERT_TRUE(w.harness.Frames(3));
+    EXPECT_EQ(nullptr, w.signalman->GetTransform().FindRelativeForPath(S::kArmPath, std::strlen(S::kArmPath)));
+}
+
+// With a rigid body on the figure Walk's root motion goes to the body instead of the
+// transform: a kinematic body is carried by the stride, a dynamic one gets the stride as
+// its velocity.
+void ProbeRigidBody(SignalmanWatch& w)
+{
+    ASSERT_EQ(w.walk, Layer(*w.animator, 0).current);
+    auto* body = static_cast<Rigidbody*>(AddComponent(*w.signalman, TypeOf<Rigidbody>()));
+    ASSERT_NE(nullptr, body);
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    ASSERT_TRUE(w.harness.Frames(1));
+    const Vector3f bodyAt = body->GetPosition();
+    const float walkedFrom = Layer(*w.animator, 0).time;
+    ASSERT_TRUE(w.harness.Frames(10));
+    const float walkedTo = Layer(*w.animator, 0).time;
+    EXPECT_NEAR(S::kWalkStride * (walkedTo - walkedFrom), body->GetPosition().z - bodyAt.z, kWriteTolerance);
+    EXPECT_NEAR(bodyAt.x, body->GetPosition().x, kWriteTolerance);
+    body->SetIsKinematic(false);
+    ASSERT_TRUE(w.harness.Frames(3));
+    EXPECT_NEAR(S::kWalkStride, body->GetVelocity().z, 0.05f);
+    EXPECT_NEAR(0.0f, body->GetVelocity().x, 1e-3f);
+}
+
+// A figure of its own on the data set's arm clips: Down fades to Up over a fixed time, and
+// a fade to a second Down state cuts in half way. The arm goes on from the height it had
+// reached; from Down or from the rest pose (both at the arm's place) it would drop at once.
+void ProbeCutFigure(SignalmanWatch& w)
+{
+    using namespace vuzuriz::animation;
+    ControllerDesc desc;
+    desc.parameters = {{"Go", kTriggerType}, {"Cut", kTriggerType}, {"Leave", kTriggerType}};
+    StateMachineDesc machine;
+    machine.name = "Cut";
+    auto state = [](const char* name, uint32_t clip) {
+        StateDesc made;
+        made.name = name;
+        BlendNodeDesc leaf;
+        leaf.clip = clip;
+        made.motions = {{leaf}};
+        return made;
+    };
+    constexpr float kFade = 0.5f;
+    auto fade = [](uint32_t destination, const char* trigger) {
+        TransitionDesc transition;
+        transition.destination = destination;
+        transition.conditions = {{kConditionIf, trigger}};
+        transition.duration = kFade;
+        transition.hasFixedDuration = true;
+        transition.interruptionSource = 1;
+        return transition;
+    };
+    StateDesc down = state("Down", 0);
+    down.transitions = {fade(1, "Go")};
+    // DownAgain leaves through the machine's exit selector, which goes on through its entry
+    // selector to Up.
+    StateDesc downAgain = state("DownAgain", 0);
+    TransitionDesc leave;
+    leave.destination = kSelectorStateEncoding + 0;
+    leave.conditions = {{kConditionIf, "Leave"}};
+    downAgain.transitions = {leave};
+    machine.states = {down, state("Up", 1), downAgain};
+    machine.anyStateTransitions = {fade(2, "Cut")};
+    SelectorDesc exit;
+    exit.name = "Leave";
+    exit.isEntry = false;
+    exit.transitions = {{kSelectorStateEncoding + 1, {}}};
+    SelectorDesc entry;
+    entry.name = "Recover";
+    entry.transitions = {{1, {}}};
+    machine.selectors = {exit, entry};
+    desc.stateMachines = {machine};
+    desc.layers = {LayerDesc {}};
+    AnimatorController* cut = CreateObjectOfType<AnimatorController>();
+    cut->SetName("CutController");
+    cut->SetController(BuildControllerConstant(desc, cut->GetAllocator()), 0);
+    const auto& clips = w.animator->GetRuntimeAnimatorController()->GetAnimationClipsRef();
+    cut->GetAnimationClipsRef().push_back(clips[2]);
+    cut->GetAnimationClipsRef().push_back(clips[3]);
+    // The data set's Waving behaviour, attached to both selectors of the machine.
+    cut->GetBehaviours().push_back(w.animator->GetRuntimeAnimatorController()->GetBehaviours()[0]);
+    StateMachineBehaviourVectorDescription& attached = cut->GetBehaviourDescription();
+    for (const char* selector : {"Cut.Leave", "Cut.Recover"})
+    {
+        StateMachineBehaviourVectorDescription::Entry range;
+        range.first.m_StateID = StateNameID(selector);
+        range.first.m_LayerIndex = 0;
+        range.second.m_StartIndex = 0;
+        range.second.m_Count = 1;
+        attached.m_StateMachineBehaviourRanges.entries.push_back(range);
+    }
+    attached.m_StateMachineBehaviourIndices.push_back(0);
+    std::sort(attached.m_StateMachineBehaviourRanges.entries.begin(), attached.m_StateMachineBehaviourRanges.entries.end(),
+        [](const StateMachineBehaviourVectorDescription::Entry& a, const StateMachineBehaviourVectorDescription::Entry& b) { return a.first.m_StateID < b.first.m_StateID; });
+    GameObject& figure = CreateGameObjectWithComponents("CutFigure", "Transform", nullptr);
+    GameObject& figureTorso = CreateGameObjectWithComponents(S::kTorso, "Transform", nullptr);
+    figureTorso.GetTransform().SetParent(&figure.GetTransform(), Transform::kKeepLocalValues);
+    GameObject& figureArm = CreateGameObjectWithComponents(S::kArm, "Transform", nullptr);
+    figureArm.GetTransform().SetParent(&figureTorso.GetTransform(), Transform::kKeepLocalValues);
+    figureArm.GetTransform().SetLocalPosition(w.armAt);
+    auto* cutAnimator = static_cast<Animator*>(AddComponent(figure, TypeOf<Animator>()));
+    ASSERT_NE(nullptr, cutAnimator);
+    cutAnimator->SetRuntimeAnimatorController(cut);
+    ASSERT_TRUE(w.harness.Frames(2));
+    ExpectAt(w.armAt, figureArm.GetTransform().GetLocalPosition(), GetTimeManager().GetFrameCount(), "cut figure before Go");
+    cutAnimator->SetTrigger(Animator::StringToHash("Go"));
+    // A fade shows no progress in its first frame, then each frame's time over the fade.
+    float progress = -1, shownY = w.armAt.y, fromY = w.armAt.y, toY = w.raised.y;
+    bool cutIn = false;
+    int cutFrames = 0;
+    for (int frame = 0; frame < 240 && !(cutIn && progress >= 1); ++frame)
+    {
+        if (!cutIn && progress >= 0.4f)
+        {
+            cutAnimator->SetTrigger(Animator::StringToHash("Cut"));
+            cutIn = true;
+            fromY = shownY, toY = w.armAt.y, progress = -1;
+        }
+        ASSERT_TRUE(w.harness.Frames(1));
+        progress = progress < 0 ? 0.0f : std::min(1.0f, progress + GetTimeManager().GetDeltaTime() / kFade);
+        shownY = fromY + (toY - fromY) * progress;
+        const Vector3f shown = figureArm.GetTransform().GetLocalPosition();
+        EXPECT_NEAR(shownY, shown.y, kWriteTolerance) << (cutIn ? "after the cut" : "before the cut") << " in frame " << GetTimeManager().GetFrameCount();
+        if (cutIn && progress > 0 && progress < 1)
+        {
+            ++cutFrames;
+            EXPECT_GT(shown.y, w.armAt.y + kWriteTolerance) << "frame " << GetTimeManager().GetFrameCount();
+        }
+    }
+    EXPECT_TRUE(cutIn);
+    EXPECT_GE(cutFrames, 4);
+    EXPECT_EQ(PathHash("Cut", "DownAgain"), Layer(*cutAnimator, 0).current);
+    EXPECT_FALSE(cutAnimator->IsInTransition(0));
+
+    // Passing the selectors tells the behaviour: the machine is left, then entered again,
+    // in the frame the trigger is used, and the figure goes on in Up.
+    const size_t heardBefore = Garage::GetWaveWatchJournal().size();
+    cutAnimator->SetTrigger(Animator::StringToHash("Leave"));
+    ASSERT_TRUE(w.harness.Frames(1));
+    const int leftIn = GetTimeManager().GetFrameCount();
+    ASSERT_TRUE(w.harness.Frames(1));
+    std::vector<std::tuple<std::string, int, int32_t>> heard;
+    for (size_t i = heardBefore; i < Garage::GetWaveWatchJournal().size(); ++i)
+    {
+        const Garage::WaveWatchEntry& entry = Garage::GetWaveWatchJournal()[i];
+        heard.emplace_back(entry.message, entry.frame, entry.state);
+    }
+    const std::vector<std::tuple<std::string, int, int32_t>> expectedHeard = {
+        {"OnStateMachineExit", leftIn, int32_t(StateNameID("Cut.Leave"))}, {"OnStateMachineEnter", leftIn, int32_t(StateNameID("Cut.Recover"))}};
+    EXPECT_EQ(expectedHeard, heard);
+    EXPECT_EQ(PathHash("Cut", "Up"), Layer(*cutAnimator, 0).current);
+    ExpectAt(w.raised, figureArm.GetTransform().GetLocalPosition(), GetTimeManager().GetFrameCount(), "cut figure back in Up");
+}
+
+TEST_F(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    // The scene is in after the first frame; the script sets nothing before its eighth update.
+    // After other cases ran frames the script is past that, so the scene starts again.
+    if (FindSignalman() != nullptr)
+        ASSERT_TRUE(ReloadSignalmansScene());
+    else
+        ASSERT_TRUE(harness.Frames(1));
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    ASSERT_NE(nullptr, scene);
+    GameObject* signalman = scene->FindRoot(S::kObject);
+    ASSERT_NE(nullptr, signalman);
+    Animator* animator = signalman->QueryComponent<Animator>();
+    ASSERT_NE(nullptr, animator);
+    ASSERT_NE(nullptr, animator->GetRuntimeAnimatorController());
+    EXPECT_STREQ(S::kController, animator->GetRuntimeAnimatorController()->GetName());
+    EXPECT_EQ(2, animator->GetLayerCount());
+    // Waving's behaviour: the controller lists it once; the animator plays its own copy. Walk's
+    // is of a class shared between animators: the animator plays the controller's object.
+    int32_t sharedWalkWatch = 0;
+    ASSERT_NO_FATAL_FAILURE(ProbeControllerBehaviours(animator, sharedWalkWatch));
+    ASSERT_NO_FATAL_FAILURE(ProbeStoredClips(animator));
 
     const int32_t idle = PathHash(S::kBody, S::kBodyStates[0]);
     const int32_t walk = PathHash(S::kBody, S::kBodyStates[1]);
@@ -261,374 +686,17 @@ TEST_F(AnimatorStartup, TheSignalmansScriptDrivesItsLayersFrameByFrame)
     ASSERT_NE(nullptr, arm);
     const Vector3f armAt = At(S::kArmPosition), raised = armAt + Vector3f(0, S::kArmRaise, 0);
     const Garage::SignalmanNote& note = Garage::GetSignalmanNote();
-    bool walked = false;
-    int idleChecks = 0, waveChecks = 0, strideChecks = 0;
-    LayerState previousBody;
-    Vector3f previousRoot = signalman->GetTransform().GetLocalPosition();
-    bool sawSpeedFrame = false, sawWaveFrame = false;
-    const int firstFrame = GetTimeManager().GetFrameCount() + 1;
-    StateTimes walkTimes, wavingTimes;
-    // Per steady Walk frame: the stride Walk's time asks for, and how far the root went.
-    std::map<int, std::pair<float, float>> strides;
-    std::map<int, int32_t> armsStates;
-    Garage::GetWaveWatchJournal().clear();
-    Garage::GetWalkWatchJournal().clear();
-    Garage::GetWalkWatchHearers().clear();
-    for (int frame = 0; frame < 90; ++frame)
-    {
-        ASSERT_TRUE(harness.Frames(1));
-        const int now = GetTimeManager().GetFrameCount();
-        const LayerState body = Layer(*animator, 0);
-        const LayerState arms = Layer(*animator, 1);
-        NoteTime(walkTimes, body, walk, now);
-        NoteTime(wavingTimes, arms, waving, now);
-        armsStates[now] = arms.current;
-        // Before the script sets the speed the body idles; from that very frame it fades to Walk.
-        if (note.speedFrame < 0 || now < note.speedFrame)
-        {
-            EXPECT_TRUE(body.current == idle && !body.inTransition) << "frame " << now;
-        }
-        else if (now == note.speedFrame)
-        {
-            sawSpeedFrame = true;
-            EXPECT_TRUE(body.current == idle && body.inTransition && body.next == walk) << "frame " << now;
-        }
-        walked = walked || (body.current == walk && !body.inTransition);
-        // The torso bobs at Idle's time; Walk carries the root by its stride over the frame's
-        // share of the loop, and the root's other axes stay where the scene put it.
-        const Vector3f root = signalman->GetTransform().GetLocalPosition();
-        if (body.current == idle && !body.inTransition)
-        {
-            ExpectAt(At(S::kTorsoPosition) + Vector3f(0, Triangle(body.time, S::kIdleBob), 0), torso->GetLocalPosition(), now, "torso");
-            ++idleChecks;
-        }
-        if (body.current == walk && !body.inTransition && previousBody.current == walk && !previousBody.inTransition)
-            strides[now] = {S::kWalkStride * (body.time - previousBody.time), root.z - previousRoot.z};
-        EXPECT_NEAR(S::kPosition[0], root.x, kWriteTolerance);
-        EXPECT_NEAR(S::kPosition[1], root.y, kWriteTolerance);
-        previousBody = body, previousRoot = root;
-        if (arms.current == down)
-            ExpectAt(armAt, arm->GetLocalPosition(), now, "lowered arm");
-        else if (arms.current == up)
-            ExpectAt(raised, arm->GetLocalPosition(), now, "raised arm");
-        else if (arms.current == waving)
-        {
-            ExpectAt(raised + Vector3f(Triangle(arms.time, S::kWaveSwing), 0, 0), arm->GetLocalPosition(), now, "waving arm");
-            ++waveChecks;
-        }
-        if (note.raiseFrame < 0 || now < note.raiseFrame)
-        {
-            EXPECT_EQ(down, arms.current) << "frame " << now;
-        }
-        else if (note.waveFrame < 0 || now < note.waveFrame)
-        {
-            EXPECT_EQ(up, arms.current) << "frame " << now;
-        }
-        else if (now == note.waveFrame)
-        {
-            sawWaveFrame = true;
-            EXPECT_EQ(waving, arms.current) << "frame " << now;
-        }
-        else if (now >= note.waveFrame + 61)
-        {
-            // Waving lasts its one second, then the arms go back up.
-            EXPECT_EQ(up, arms.current) << "frame " << now;
-        }
-    }
-    EXPECT_GT(note.speedFrame, 0);
-    EXPECT_GT(note.raiseFrame, note.speedFrame);
-    EXPECT_GT(note.waveFrame, note.raiseFrame);
-    EXPECT_TRUE(note.waveReadBack);
-    // The script's own state query on the update after the wave.
-    EXPECT_EQ(waving, note.armsStateAfterWave);
-    EXPECT_EQ(2, note.layerCount);
-    EXPECT_TRUE(walked);
-    EXPECT_GT(idleChecks, 0);
-    EXPECT_GT(waveChecks, 0);
-    // Waving's behaviour moves its state in every frame Waving plays, which takes the root
-    // motion over: the signalman walks on the spot while he waves, and strides otherwise.
-    std::vector<int> moveFrames, wavingFrames;
-    for (const Garage::WaveWatchEntry& entry : Garage::GetWaveWatchJournal())
-        if (entry.message == "OnStateMove")
-            moveFrames.push_back(entry.frame);
-    for (const auto& [frame, time] : wavingTimes)
-        wavingFrames.push_back(frame);
-    EXPECT_EQ(wavingFrames, moveFrames);
-    int stillChecks = 0;
-    for (const auto& [frame, stride] : strides)
-    {
-        const bool moved = std::find(moveFrames.begin(), moveFrames.end(), frame) != moveFrames.end();
-        EXPECT_NEAR(moved ? 0.0f : stride.first, stride.second, kWriteTolerance) << "frame " << frame;
-        ++(moved ? stillChecks : strideChecks);
-    }
-    EXPECT_GT(strideChecks, 0);
-    EXPECT_GT(stillChecks, 0);
-    EXPECT_GT(signalman->GetTransform().GetLocalPosition().z, S::kPosition[2]);
-    EXPECT_TRUE(sawSpeedFrame) << "speed set in frame " << note.speedFrame << ", watched from frame " << firstFrame;
-    EXPECT_TRUE(sawWaveFrame);
-    // Walk's footfalls reached the script once each, in the frame Walk's time passed them,
-    // from its first frame as the next state through every loop.
-    {
-        std::map<int, std::vector<float>> expected;
-        size_t total = 0;
-        for (const auto& [frame, time] : walkTimes)
-            for (int i = 0; i < 2; ++i)
-                for (int n = Crossings(S::kStepTimes[i], TimeBefore(walkTimes, frame), time); n > 0; --n)
-                    expected[frame].push_back(S::kStepValues[i]), ++total;
-        std::map<int, std::vector<float>> received;
-        std::string heard;
-        for (const Garage::SignalmanNote::Received& step : note.steps)
-            received[step.frame].push_back(step.value), heard += " " + std::to_string(step.frame) + ":" + std::to_string(step.value);
-        std::string walked;
-        for (const auto& [frame, time] : walkTimes)
-            walked += " " + std::to_string(frame) + ":" + std::to_string(time);
-        EXPECT_GE(total, 3u) << "Walk played past its second loop's first footfall";
-        EXPECT_EQ(expected, received) << "heard" << heard << "\nWalk's times" << walked;
-    }
-    // The script read the arms' one clip and added an event to it, which fired once when
-    // Waving passed its time; Waving's own event carried the whole record to its method.
-    EXPECT_EQ(1, note.waveClipCount);
-    EXPECT_EQ(S::kClips[4], note.waveClipName);
-    EXPECT_NEAR(1.0f, note.waveClipWeight, 1e-5f);
-    EXPECT_TRUE(note.waveEventAdded);
-    {
-        int expectedTops = 0, expectedPoses = 0, topFrame = -1, poseFrame = -1;
-        for (const auto& [frame, time] : wavingTimes)
-        {
-            const float before = TimeBefore(wavingTimes, frame);
-            if (before < S::kWaveTopTime && S::kWaveTopTime <= time)
-                ++expectedTops, topFrame = frame;
-            if (before < S::kPoseTime && S::kPoseTime <= time)
-                ++expectedPoses, poseFrame = frame;
-        }
-        ASSERT_EQ(1, expectedTops);
-        ASSERT_EQ(1u, note.waveTops.size());
-        EXPECT_EQ(topFrame, note.waveTops[0].frame);
-        EXPECT_FLOAT_EQ(S::kWaveTopValue, note.waveTops[0].value);
-        ASSERT_EQ(1, expectedPoses);
-        ASSERT_EQ(1u, note.poses.size());
-        const Garage::SignalmanNote::Pose& pose = note.poses[0];
-        EXPECT_EQ(poseFrame, pose.frame);
-        EXPECT_TRUE(pose.firedByAnimator);
-        EXPECT_FALSE(pose.firedByLegacy);
-        EXPECT_EQ(S::kPoseEvent, pose.functionName);
-        EXPECT_EQ(S::kPoseString, pose.stringParameter);
-        EXPECT_EQ(S::kPoseInt, pose.intParameter);
-        EXPECT_FLOAT_EQ(S::kPoseTime, pose.time);
-        EXPECT_EQ(waving, pose.stateHash);
-        EXPECT_EQ(S::kClips[4], pose.clipName);
-        EXPECT_NEAR(1.0f, pose.clipWeight, 1e-5f);
-    }
-    // The shared object on Walk heard Walk's Enter once, in the frame the body started its fade
-    // to Walk.
-    {
-        ASSERT_EQ(1u, Garage::GetWalkWatchJournal().size());
-        EXPECT_EQ(note.speedFrame, Garage::GetWalkWatchJournal()[0].frame);
-        EXPECT_EQ(walk, Garage::GetWalkWatchJournal()[0].state);
-        EXPECT_EQ(0, Garage::GetWalkWatchJournal()[0].layer);
-        EXPECT_EQ((std::vector<int32_t> {sharedWalkWatch}), Garage::GetWalkWatchHearers());
-    }
-    // Waving's behaviour heard Enter in the frame the arms went to it, Update in each frame it
-    // played on, and Exit in the frame they left it, each with Waving's record on the arms
-    // layer.
-    {
-        std::vector<std::pair<std::string, int>> expected;
-        int lastWaving = -1;
-        for (const auto& [frame, state] : armsStates)
-        {
-            if (state == waving)
-                expected.emplace_back(lastWaving < 0 ? "OnStateEnter" : "OnStateUpdate", frame), lastWaving = frame;
-            else if (lastWaving >= 0 && lastWaving == frame - 1)
-                expected.emplace_back("OnStateExit", frame);
-        }
-        ASSERT_GT(expected.size(), 2u);
-        EXPECT_EQ("OnStateExit", expected.back().first) << "Waving ended within the watched frames";
-        std::vector<std::pair<std::string, int>> heard;
-        for (const Garage::WaveWatchEntry& entry : Garage::GetWaveWatchJournal())
-        {
-            if (entry.message == "OnStateMove")
-                continue;
-            heard.emplace_back(entry.message, entry.frame);
-            EXPECT_EQ(waving, entry.state) << entry.message << " in frame " << entry.frame;
-            EXPECT_EQ(1, entry.layer);
-        }
-        EXPECT_EQ(expected, heard);
-    }
-    // The trigger was used up by the transition it fired.
-    bool wave = true;
-    EXPECT_EQ(Animator::kParameterDone, animator->GetBool(Animator::StringToHash(S::kWave), wave));
-    EXPECT_FALSE(wave);
-
-    // The arms are up now. A renamed arm stays bound until the animator rebinds; then its path
-    // is missing and it is skipped, until it has its name back and the animator rebinds again.
-    ASSERT_EQ(up, Layer(*animator, 1).current);
-    const Vector3f moved(-1, -2, -3);
-    arm->GetGameObject().SetName("Limb");
-    arm->SetLocalPosition(moved);
-    ASSERT_TRUE(harness.Frames(1));
-    ExpectAt(raised, arm->GetLocalPosition(), GetTimeManager().GetFrameCount(), "renamed arm before rebinding");
-    animator->Rebind();
-    arm->SetLocalPosition(moved);
-    ASSERT_TRUE(harness.Frames(2));
-    ExpectAt(moved, arm->GetLocalPosition(), GetTimeManager().GetFrameCount(), "renamed arm after rebinding");
-    EXPECT_EQ(up, Layer(*animator, 1).current);
-    arm->GetGameObject().SetName(S::kArm);
-    animator->Rebind();
-    ASSERT_TRUE(harness.Frames(1));
-    ExpectAt(raised, arm->GetLocalPosition(), GetTimeManager().GetFrameCount(), "arm named back");
-    // A destroyed arm is skipped; the torso goes on.
-    DestroyGameObjectHierarchy(arm->GetGameObject());
-    ASSERT_TRUE(harness.Frames(3));
-    EXPECT_EQ(nullptr, signalman->GetTransform().FindRelativeForPath(S::kArmPath, std::strlen(S::kArmPath)));
-
-    // With a rigid body on the figure Walk's root motion goes to the body instead of the
-    // transform: a kinematic body is carried by the stride, a dynamic one gets the stride as
-    // its velocity.
-    ASSERT_EQ(walk, Layer(*animator, 0).current);
-    auto* body = static_cast<Rigidbody*>(AddComponent(*signalman, TypeOf<Rigidbody>()));
-    ASSERT_NE(nullptr, body);
-    body->SetIsKinematic(true);
-    body->SetUseGravity(false);
-    ASSERT_TRUE(harness.Frames(1));
-    const Vector3f bodyAt = body->GetPosition();
-    const float walkedFrom = Layer(*animator, 0).time;
-    ASSERT_TRUE(harness.Frames(10));
-    const float walkedTo = Layer(*animator, 0).time;
-    EXPECT_NEAR(S::kWalkStride * (walkedTo - walkedFrom), body->GetPosition().z - bodyAt.z, kWriteTolerance);
-    EXPECT_NEAR(bodyAt.x, body->GetPosition().x, kWriteTolerance);
-    body->SetIsKinematic(false);
-    ASSERT_TRUE(harness.Frames(3));
-    EXPECT_NEAR(S::kWalkStride, body->GetVelocity().z, 0.05f);
-    EXPECT_NEAR(0.0f, body->GetVelocity().x, 1e-3f);
-
-    // A figure of its own on the data set's arm clips: Down fades to Up over a fixed time, and
-    // a fade to a second Down state cuts in half way. The arm goes on from the height it had
-    // reached; from Down or from the rest pose (both at the arm's place) it would drop at once.
-    {
-        using namespace vuzuriz::animation;
-        ControllerDesc desc;
-        desc.parameters = {{"Go", kTriggerType}, {"Cut", kTriggerType}, {"Leave", kTriggerType}};
-        StateMachineDesc machine;
-        machine.name = "Cut";
-        auto state = [](const char* name, uint32_t clip) {
-            StateDesc made;
-            made.name = name;
-            BlendNodeDesc leaf;
-            leaf.clip = clip;
-            made.motions = {{leaf}};
-            return made;
-        };
-        constexpr float kFade = 0.5f;
-        auto fade = [](uint32_t destination, const char* trigger) {
-            TransitionDesc transition;
-            transition.destination = destination;
-            transition.conditions = {{kConditionIf, trigger}};
-            transition.duration = kFade;
-            transition.hasFixedDuration = true;
-            transition.interruptionSource = 1;
-            return transition;
-        };
-        StateDesc down = state("Down", 0);
-        down.transitions = {fade(1, "Go")};
-        // DownAgain leaves through the machine's exit selector, which goes on through its entry
-        // selector to Up.
-        StateDesc downAgain = state("DownAgain", 0);
-        TransitionDesc leave;
-        leave.destination = kSelectorStateEncoding + 0;
-        leave.conditions = {{kConditionIf, "Leave"}};
-        downAgain.transitions = {leave};
-        machine.states = {down, state("Up", 1), downAgain};
-        machine.anyStateTransitions = {fade(2, "Cut")};
-        SelectorDesc exit;
-        exit.name = "Leave";
-        exit.isEntry = false;
-        exit.transitions = {{kSelectorStateEncoding + 1, {}}};
-        SelectorDesc entry;
-        entry.name = "Recover";
-        entry.transitions = {{1, {}}};
-        machine.selectors = {exit, entry};
-        desc.stateMachines = {machine};
-        desc.layers = {LayerDesc {}};
-        AnimatorController* cut = CreateObjectOfType<AnimatorController>();
-        cut->SetName("CutController");
-        cut->SetController(BuildControllerConstant(desc, cut->GetAllocator()), 0);
-        const auto& clips = animator->GetRuntimeAnimatorController()->GetAnimationClipsRef();
-        cut->GetAnimationClipsRef().push_back(clips[2]);
-        cut->GetAnimationClipsRef().push_back(clips[3]);
-        // The data set's Waving behaviour, attached to both selectors of the machine.
-        cut->GetBehaviours().push_back(animator->GetRuntimeAnimatorController()->GetBehaviours()[0]);
-        StateMachineBehaviourVectorDescription& attached = cut->GetBehaviourDescription();
-        for (const char* selector : {"Cut.Leave", "Cut.Recover"})
-        {
-            StateMachineBehaviourVectorDescription::Entry range;
-            range.first.m_StateID = StateNameID(selector);
-            range.first.m_LayerIndex = 0;
-            range.second.m_StartIndex = 0;
-            range.second.m_Count = 1;
-            attached.m_StateMachineBehaviourRanges.entries.push_back(range);
-        }
-        attached.m_StateMachineBehaviourIndices.push_back(0);
-        std::sort(attached.m_StateMachineBehaviourRanges.entries.begin(), attached.m_StateMachineBehaviourRanges.entries.end(),
-            [](const StateMachineBehaviourVectorDescription::Entry& a, const StateMachineBehaviourVectorDescription::Entry& b) { return a.first.m_StateID < b.first.m_StateID; });
-        GameObject& figure = CreateGameObjectWithComponents("CutFigure", "Transform", nullptr);
-        GameObject& figureTorso = CreateGameObjectWithComponents(S::kTorso, "Transform", nullptr);
-        figureTorso.GetTransform().SetParent(&figure.GetTransform(), Transform::kKeepLocalValues);
-        GameObject& figureArm = CreateGameObjectWithComponents(S::kArm, "Transform", nullptr);
-        figureArm.GetTransform().SetParent(&figureTorso.GetTransform(), Transform::kKeepLocalValues);
-        figureArm.GetTransform().SetLocalPosition(armAt);
-        auto* cutAnimator = static_cast<Animator*>(AddComponent(figure, TypeOf<Animator>()));
-        ASSERT_NE(nullptr, cutAnimator);
-        cutAnimator->SetRuntimeAnimatorController(cut);
-        ASSERT_TRUE(harness.Frames(2));
-        ExpectAt(armAt, figureArm.GetTransform().GetLocalPosition(), GetTimeManager().GetFrameCount(), "cut figure before Go");
-        cutAnimator->SetTrigger(Animator::StringToHash("Go"));
-        // A fade shows no progress in its first frame, then each frame's time over the fade.
-        float progress = -1, shownY = armAt.y, fromY = armAt.y, toY = raised.y;
-        bool cutIn = false;
-        int cutFrames = 0;
-        for (int frame = 0; frame < 240 && !(cutIn && progress >= 1); ++frame)
-        {
-            if (!cutIn && progress >= 0.4f)
-            {
-                cutAnimator->SetTrigger(Animator::StringToHash("Cut"));
-                cutIn = true;
-                fromY = shownY, toY = armAt.y, progress = -1;
-            }
-            ASSERT_TRUE(harness.Frames(1));
-            progress = progress < 0 ? 0.0f : std::min(1.0f, progress + GetTimeManager().GetDeltaTime() / kFade);
-            shownY = fromY + (toY - fromY) * progress;
-            const Vector3f shown = figureArm.GetTransform().GetLocalPosition();
-            EXPECT_NEAR(shownY, shown.y, kWriteTolerance) << (cutIn ? "after the cut" : "before the cut") << " in frame " << GetTimeManager().GetFrameCount();
-            if (cutIn && progress > 0 && progress < 1)
-            {
-                ++cutFrames;
-                EXPECT_GT(shown.y, armAt.y + kWriteTolerance) << "frame " << GetTimeManager().GetFrameCount();
-            }
-        }
-        EXPECT_TRUE(cutIn);
-        EXPECT_GE(cutFrames, 4);
-        EXPECT_EQ(PathHash("Cut", "DownAgain"), Layer(*cutAnimator, 0).current);
-        EXPECT_FALSE(cutAnimator->IsInTransition(0));
-
-        // Passing the selectors tells the behaviour: the machine is left, then entered again,
-        // in the frame the trigger is used, and the figure goes on in Up.
-        const size_t heardBefore = Garage::GetWaveWatchJournal().size();
-        cutAnimator->SetTrigger(Animator::StringToHash("Leave"));
-        ASSERT_TRUE(harness.Frames(1));
-        const int leftIn = GetTimeManager().GetFrameCount();
-        ASSERT_TRUE(harness.Frames(1));
-        std::vector<std::tuple<std::string, int, int32_t>> heard;
-        for (size_t i = heardBefore; i < Garage::GetWaveWatchJournal().size(); ++i)
-        {
-            const Garage::WaveWatchEntry& entry = Garage::GetWaveWatchJournal()[i];
-            heard.emplace_back(entry.message, entry.frame, entry.state);
-        }
-        const std::vector<std::tuple<std::string, int, int32_t>> expectedHeard = {
-            {"OnStateMachineExit", leftIn, int32_t(StateNameID("Cut.Leave"))}, {"OnStateMachineEnter", leftIn, int32_t(StateNameID("Cut.Recover"))}};
-        EXPECT_EQ(expectedHeard, heard);
-        EXPECT_EQ(PathHash("Cut", "Up"), Layer(*cutAnimator, 0).current);
-        ExpectAt(raised, figureArm.GetTransform().GetLocalPosition(), GetTimeManager().GetFrameCount(), "cut figure back in Up");
-    }
+    SignalmanWatch w {harness, animator, signalman, idle, walk, down, up, waving, torso, arm, armAt, raised, note};
+    ASSERT_NO_FATAL_FAILURE(ProbeWatchedFrames(w));
+    ASSERT_NO_FATAL_FAILURE(ProbeRootMotionWhileWaving(w));
+    ASSERT_NO_FATAL_FAILURE(ProbeFootfalls(w));
+    ASSERT_NO_FATAL_FAILURE(ProbeWaveEvents(w));
+    ASSERT_NO_FATAL_FAILURE(ProbeWalkWatch(w, sharedWalkWatch));
+    ASSERT_NO_FATAL_FAILURE(ProbeWaveBehaviourMessages(w));
+    ASSERT_NO_FATAL_FAILURE(ProbeTriggerUsed(w));
+    ASSERT_NO_FATAL_FAILURE(ProbeRenamedArm(w));
+    ASSERT_NO_FATAL_FAILURE(ProbeRigidBody(w));
+    ASSERT_NO_FATAL_FAILURE(ProbeCutFigure(w));
 }
 
 // A behaviour's message methods are resolved and checked once for its class, against the

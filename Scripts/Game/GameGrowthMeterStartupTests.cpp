@@ -107,11 +107,173 @@ protected:
         return condition();
     }
 
+    // The probes of the meter's first test, in its order.
+    static void ProbeFirstEvent(GrowthMeter* meter, Cobblecart::MeterHost* host, Cobblecart::SkeletonAnimation* creature);
+    static void ProbeBuyPoints(GrowthMeter* meter, Cobblecart::SkeletonAnimation* creature);
+    static void ProbeCollectReward(GrowthMeter* meter, Cobblecart::SkeletonAnimation* creature, Cobblecart::MeterReward* scarf);
+    static void ProbeCloseAndCollectAgain(GrowthMeter* meter, Cobblecart::SkeletonAnimation* creature);
+    static void ProbeShop(GrowthMeter* meter, GameObject*& storeObject, Cobblecart::ShopScreenView*& shop);
+
     static std::filesystem::path* s_Bundle;
     static plat::testing::LifecycleHarness* s_Harness;
 };
 std::filesystem::path* GameGrowthMeterStartup::s_Bundle = nullptr;
 plat::testing::LifecycleHarness* GameGrowthMeterStartup::s_Harness = nullptr;
+
+// Until the host's first event has run the level-up sequence, feeding only queues and
+// collecting does nothing.
+void GameGrowthMeterStartup::ProbeFirstEvent(GrowthMeter* meter, Cobblecart::MeterHost* host, Cobblecart::SkeletonAnimation* creature)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(meter->IsBusy());
+        meter->Feed(0);
+        meter->Feed(0);
+        meter->Collect();
+        EXPECT_EQ(2, meter->queuedFeeds);
+        EXPECT_EQ(nullptr, creature->get_Current());
+        host->Raise(1);
+        EXPECT_FALSE(meter->busy);
+        host->Raise(0);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // The hatch plays, held still for a tenth of a second, and its end is the meter's event 1.
+    EXPECT_EQ("hatch", Text(creature->get_Current()));
+    EXPECT_TRUE(meter->sequenceRunning);
+    ASSERT_TRUE(FramesUntil([&] { return HasEvent(1, 0); }, 120));
+    EXPECT_TRUE(meter->sequenceRunning);
+    ASSERT_TRUE(FramesUntil([&] { return !meter->sequenceRunning; }, 300));
+}
+
+// The queued feeds run: without notified points the missing 100 points of level 1 are
+// offered for 2 coins each.
+void GameGrowthMeterStartup::ProbeBuyPoints(GrowthMeter* meter, Cobblecart::SkeletonAnimation* creature)
+{
+    ASSERT_TRUE(FramesUntil([&] { return meter->queuedFeeds == 0; }, 10));
+    ASSERT_TRUE(IsAlive(meter->buyDialog));
+    EXPECT_TRUE(meter->buyDialog->get_IsOpen());
+    EXPECT_EQ(100, meter->buyDialog->points);
+    EXPECT_EQ(1, meter->buyDialog->level);
+    EXPECT_EQ(0, GameProgress::GetInt(Names::kPointsKey, -1));
+
+    // Too few coins: nothing is bought and the dialog closes.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->buyDialog->RaiseConfirm();
+        EXPECT_EQ(150, GameProgress::GetCurrencyB());
+        EXPECT_EQ(0, GameProgress::GetCurrencyA());
+        EXPECT_FALSE(meter->buyDialog->get_IsOpen());
+        GameProgress::SetCurrencyB(1000);
+        meter->Feed(0);
+        ASSERT_TRUE(meter->buyDialog->get_IsOpen());
+        // Bought: the coins pay, the points arrive and feed the creature to level 1 at once.
+        meter->buyDialog->RaiseConfirm();
+        EXPECT_EQ(800, GameProgress::GetCurrencyB());
+        EXPECT_EQ(100, GameProgress::GetCurrencyA());
+        EXPECT_EQ(100, GameProgress::GetInt(Names::kPointsKey, -1));
+        EXPECT_TRUE(HasEvent(3, 100));
+        EXPECT_EQ("grow1", Text(creature->get_Current()));
+        ASSERT_EQ(1, creature->get_QueuedCount());
+        EXPECT_EQ("idle1", Text(creature->GetQueuedName(0)));
+        EXPECT_TRUE(meter->busy);
+        EXPECT_EQ(100, meter->storedPoints);
+        EXPECT_FLOAT_EQ(-63.0f, meter->needleTarget);
+        EXPECT_FLOAT_EQ(6.0f, meter->needleWobble);
+    }));
+    // The label counts up to the stored points in steps, never past them; the needle stays in range.
+    int lastShown = 0;
+    bool overshot = false;
+    for (int i = 0; i < 120 && meter->shownPoints != 100; ++i)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        overshot = overshot || meter->shownPoints > 100 || meter->shownPoints < lastShown;
+        lastShown = meter->shownPoints;
+        const float z = ZizavEngine::QuaternionMath::EulerAngles(meter->needle->get_localRotation()).z;
+        EXPECT_GE(z, 0.99f);
+        EXPECT_LE(z, 359.01f);
+    }
+    EXPECT_FALSE(overshot);
+    EXPECT_EQ(100, meter->shownPoints);
+    EXPECT_EQ("100", Text(meter->labelA->get_text()));
+    ASSERT_TRUE(FramesUntil([&] { return !meter->busy; }, 60));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ("idle1", Text(creature->get_Current()));
+}
+
+// Collected at level 1: the points pay for the level's reward, which is handed out once,
+// counted and revealed.
+void GameGrowthMeterStartup::ProbeCollectReward(GrowthMeter* meter, Cobblecart::SkeletonAnimation* creature, Cobblecart::MeterReward* scarf)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Events.clear();
+        meter->Collect();
+        EXPECT_EQ("collectA", Text(creature->get_Current()));
+        EXPECT_EQ(0, GameProgress::GetCurrencyA());
+        EXPECT_EQ(0, GameProgress::GetInt(Names::kPointsKey, -1));
+        EXPECT_TRUE(HasEvent(4, 0));
+        EXPECT_TRUE(HasEvent(5, 0));
+        EXPECT_TRUE(Cobblecart::ObjectNameFlags::IsSet(scarf->item));
+        EXPECT_EQ(0, Cobblecart::RewardCatalog::CountAvailable(1, 3));
+        EXPECT_EQ(1, GameProgress::GetInt(std::string(Names::kRewardCounterPrefix) + "2", 0));
+        EXPECT_EQ(1, meter->collectCount);
+        ASSERT_TRUE(IsAlive(meter->rewardObject));
+        EXPECT_FALSE(meter->rewardObject->get_activeSelf());
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return meter->rewardObject->get_activeSelf(); }, 90));
+    ASSERT_TRUE(FramesUntil([&] { return meter->revealPanel->get_activeSelf(); }, 60 * 10));
+}
+
+// Closing takes the reveal away; collecting again at level 0 costs nothing and only reacts.
+void GameGrowthMeterStartup::ProbeCloseAndCollectAgain(GrowthMeter* meter, Cobblecart::SkeletonAnimation* creature)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->Close(true);
+        EXPECT_FALSE(meter->revealPanel->get_activeSelf());
+        EXPECT_EQ(nullptr, meter->rewardObject);
+        EXPECT_EQ("close", Text(creature->get_Current()));
+        meter->busy = false;
+        GameProgress::SetCurrencyA(40);
+        meter->Collect();
+        EXPECT_EQ("notready", Text(creature->get_Current()));
+        EXPECT_EQ(40, GameProgress::GetCurrencyA());
+    }));
+}
+
+// The shop hides the meter until it closes; without a store, or a store without a shop to
+// show, the meter stays.
+void GameGrowthMeterStartup::ProbeShop(GrowthMeter* meter, GameObject*& storeObject, Cobblecart::ShopScreenView*& shop)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->busy = false;
+        ASSERT_EQ(nullptr, Cobblecart::StoreManager::get_Instance());
+        meter->OpenShop();
+        EXPECT_TRUE(meter->get_gameObject()->get_activeSelf());
+        const bool savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+        storeObject = plat::do2rur::New<GameObject>(System::String::New("TestStore"));
+        Cobblecart::StoreManager* store = Cobblecart::AddComponentTo<Cobblecart::StoreManager>(storeObject);
+        Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
+        ASSERT_EQ(store, Cobblecart::StoreManager::get_Instance());
+        meter->OpenShop();
+        EXPECT_TRUE(meter->get_gameObject()->get_activeSelf());
+        store->shopScreen = Child(storeObject, "TestShopScreen");
+        store->shopScreen->SetActive(false);
+        shop = Cobblecart::AddComponentTo<Cobblecart::ShopScreenView>(store->shopScreen);
+        store->shopScreenView = shop;
+        meter->OpenShop();
+        EXPECT_FALSE(meter->get_gameObject()->get_activeSelf());
+        EXPECT_TRUE(shop->get_gameObject()->get_activeSelf());
+        shop->get_gameObject()->SetActive(false);
+        EXPECT_TRUE(meter->get_gameObject()->get_activeSelf());
+        // Only the three offers of the play area refresh its button.
+        const std::int32_t before = meter->playArea->refreshCount;
+        for (std::int32_t type : {47, 51})
+            meter->OnPurchased(type);
+        EXPECT_EQ(before, meter->playArea->refreshCount);
+        for (std::int32_t type : {48, 49, 50})
+            meter->OnPurchased(type);
+        EXPECT_EQ(before + 3, meter->playArea->refreshCount);
+        EXPECT_TRUE(meter->playArea->button->get_activeSelf());
+    }));
+}
 
 TEST_F(GameGrowthMeterStartup, TheMeterHatchesSellsMissingPointsGrowsToALevelAndHandsOutItsReward)
 {
@@ -200,145 +362,11 @@ TEST_F(GameGrowthMeterStartup, TheMeterHatchesSellsMissingPointsGrowsToALevelAnd
     EXPECT_EQ(Cobblecart::CachedBehaviour::get_sceneRef4(), meter->assets);
     EXPECT_FALSE(GrowthMeter::get_Paused());
 
-    // Until the host's first event has run the level-up sequence, feeding only queues and
-    // collecting does nothing.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        EXPECT_TRUE(meter->IsBusy());
-        meter->Feed(0);
-        meter->Feed(0);
-        meter->Collect();
-        EXPECT_EQ(2, meter->queuedFeeds);
-        EXPECT_EQ(nullptr, creature->get_Current());
-        host->Raise(1);
-        EXPECT_FALSE(meter->busy);
-        host->Raise(0);
-    }));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    // The hatch plays, held still for a tenth of a second, and its end is the meter's event 1.
-    EXPECT_EQ("hatch", Text(creature->get_Current()));
-    EXPECT_TRUE(meter->sequenceRunning);
-    ASSERT_TRUE(FramesUntil([&] { return HasEvent(1, 0); }, 120));
-    EXPECT_TRUE(meter->sequenceRunning);
-    ASSERT_TRUE(FramesUntil([&] { return !meter->sequenceRunning; }, 300));
-
-    // The queued feeds run: without notified points the missing 100 points of level 1 are
-    // offered for 2 coins each.
-    ASSERT_TRUE(FramesUntil([&] { return meter->queuedFeeds == 0; }, 10));
-    ASSERT_TRUE(IsAlive(meter->buyDialog));
-    EXPECT_TRUE(meter->buyDialog->get_IsOpen());
-    EXPECT_EQ(100, meter->buyDialog->points);
-    EXPECT_EQ(1, meter->buyDialog->level);
-    EXPECT_EQ(0, GameProgress::GetInt(Names::kPointsKey, -1));
-
-    // Too few coins: nothing is bought and the dialog closes.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        meter->buyDialog->RaiseConfirm();
-        EXPECT_EQ(150, GameProgress::GetCurrencyB());
-        EXPECT_EQ(0, GameProgress::GetCurrencyA());
-        EXPECT_FALSE(meter->buyDialog->get_IsOpen());
-        GameProgress::SetCurrencyB(1000);
-        meter->Feed(0);
-        ASSERT_TRUE(meter->buyDialog->get_IsOpen());
-        // Bought: the coins pay, the points arrive and feed the creature to level 1 at once.
-        meter->buyDialog->RaiseConfirm();
-        EXPECT_EQ(800, GameProgress::GetCurrencyB());
-        EXPECT_EQ(100, GameProgress::GetCurrencyA());
-        EXPECT_EQ(100, GameProgress::GetInt(Names::kPointsKey, -1));
-        EXPECT_TRUE(HasEvent(3, 100));
-        EXPECT_EQ("grow1", Text(creature->get_Current()));
-        ASSERT_EQ(1, creature->get_QueuedCount());
-        EXPECT_EQ("idle1", Text(creature->GetQueuedName(0)));
-        EXPECT_TRUE(meter->busy);
-        EXPECT_EQ(100, meter->storedPoints);
-        EXPECT_FLOAT_EQ(-63.0f, meter->needleTarget);
-        EXPECT_FLOAT_EQ(6.0f, meter->needleWobble);
-    }));
-    // The label counts up to the stored points in steps, never past them; the needle stays in range.
-    int lastShown = 0;
-    bool overshot = false;
-    for (int i = 0; i < 120 && meter->shownPoints != 100; ++i)
-    {
-        ASSERT_TRUE(s_Harness->Frames(1));
-        overshot = overshot || meter->shownPoints > 100 || meter->shownPoints < lastShown;
-        lastShown = meter->shownPoints;
-        const float z = ZizavEngine::QuaternionMath::EulerAngles(meter->needle->get_localRotation()).z;
-        EXPECT_GE(z, 0.99f);
-        EXPECT_LE(z, 359.01f);
-    }
-    EXPECT_FALSE(overshot);
-    EXPECT_EQ(100, meter->shownPoints);
-    EXPECT_EQ("100", Text(meter->labelA->get_text()));
-    ASSERT_TRUE(FramesUntil([&] { return !meter->busy; }, 60));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ("idle1", Text(creature->get_Current()));
-
-    // Collected at level 1: the points pay for the level's reward, which is handed out once,
-    // counted and revealed.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        s_Events.clear();
-        meter->Collect();
-        EXPECT_EQ("collectA", Text(creature->get_Current()));
-        EXPECT_EQ(0, GameProgress::GetCurrencyA());
-        EXPECT_EQ(0, GameProgress::GetInt(Names::kPointsKey, -1));
-        EXPECT_TRUE(HasEvent(4, 0));
-        EXPECT_TRUE(HasEvent(5, 0));
-        EXPECT_TRUE(Cobblecart::ObjectNameFlags::IsSet(scarf->item));
-        EXPECT_EQ(0, Cobblecart::RewardCatalog::CountAvailable(1, 3));
-        EXPECT_EQ(1, GameProgress::GetInt(std::string(Names::kRewardCounterPrefix) + "2", 0));
-        EXPECT_EQ(1, meter->collectCount);
-        ASSERT_TRUE(IsAlive(meter->rewardObject));
-        EXPECT_FALSE(meter->rewardObject->get_activeSelf());
-    }));
-    ASSERT_TRUE(FramesUntil([&] { return meter->rewardObject->get_activeSelf(); }, 90));
-    ASSERT_TRUE(FramesUntil([&] { return meter->revealPanel->get_activeSelf(); }, 60 * 10));
-
-    // Closing takes the reveal away; collecting again at level 0 costs nothing and only reacts.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        meter->Close(true);
-        EXPECT_FALSE(meter->revealPanel->get_activeSelf());
-        EXPECT_EQ(nullptr, meter->rewardObject);
-        EXPECT_EQ("close", Text(creature->get_Current()));
-        meter->busy = false;
-        GameProgress::SetCurrencyA(40);
-        meter->Collect();
-        EXPECT_EQ("notready", Text(creature->get_Current()));
-        EXPECT_EQ(40, GameProgress::GetCurrencyA());
-    }));
-
-    // The shop hides the meter until it closes; without a store, or a store without a shop to
-    // show, the meter stays.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        meter->busy = false;
-        ASSERT_EQ(nullptr, Cobblecart::StoreManager::get_Instance());
-        meter->OpenShop();
-        EXPECT_TRUE(meter->get_gameObject()->get_activeSelf());
-        const bool savedFlag7 = Cobblecart::GameConfig::get_Flag7();
-        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
-        storeObject = plat::do2rur::New<GameObject>(System::String::New("TestStore"));
-        Cobblecart::StoreManager* store = Cobblecart::AddComponentTo<Cobblecart::StoreManager>(storeObject);
-        Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
-        ASSERT_EQ(store, Cobblecart::StoreManager::get_Instance());
-        meter->OpenShop();
-        EXPECT_TRUE(meter->get_gameObject()->get_activeSelf());
-        store->shopScreen = Child(storeObject, "TestShopScreen");
-        store->shopScreen->SetActive(false);
-        shop = Cobblecart::AddComponentTo<Cobblecart::ShopScreenView>(store->shopScreen);
-        store->shopScreenView = shop;
-        meter->OpenShop();
-        EXPECT_FALSE(meter->get_gameObject()->get_activeSelf());
-        EXPECT_TRUE(shop->get_gameObject()->get_activeSelf());
-        shop->get_gameObject()->SetActive(false);
-        EXPECT_TRUE(meter->get_gameObject()->get_activeSelf());
-        // Only the three offers of the play area refresh its button.
-        const std::int32_t before = meter->playArea->refreshCount;
-        for (std::int32_t type : {47, 51})
-            meter->OnPurchased(type);
-        EXPECT_EQ(before, meter->playArea->refreshCount);
-        for (std::int32_t type : {48, 49, 50})
-            meter->OnPurchased(type);
-        EXPECT_EQ(before + 3, meter->playArea->refreshCount);
-        EXPECT_TRUE(meter->playArea->button->get_activeSelf());
-    }));
+    ASSERT_NO_FATAL_FAILURE(ProbeFirstEvent(meter, host, creature));
+    ASSERT_NO_FATAL_FAILURE(ProbeBuyPoints(meter, creature));
+    ASSERT_NO_FATAL_FAILURE(ProbeCollectReward(meter, creature, scarf));
+    ASSERT_NO_FATAL_FAILURE(ProbeCloseAndCollectAgain(meter, creature));
+    ASSERT_NO_FATAL_FAILURE(ProbeShop(meter, storeObject, shop));
 
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::TypedEvent<Cobblecart::MeterEvent>::RemoveListener(nullptr, &RecordMeterEvent);
