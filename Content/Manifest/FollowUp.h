@@ -54,6 +54,17 @@ inline constexpr const char* kUnlockPanelSound = "FollowUpUnlockChime";
 inline constexpr const char* kPlacePanelSound = "FollowUpPlaceChime";
 inline constexpr float kUnlockPanelPitch = 1046.0f;
 inline constexpr float kPlacePanelPitch = 784.0f;
+// The results screen's shared sounds: a chime per star effect (the first star's effect on a
+// repeat run takes a later one), and the looping result tune by stars - 1, with their pitches (Hz).
+inline constexpr const char* kStarSounds[3] = {"ResultStarChime1", "ResultStarChime2", "ResultStarChime3"};
+inline constexpr float kStarSoundPitches[3] = {659.0f, 784.0f, 988.0f};
+inline constexpr const char* kResultClips[3] = {"ResultTuneOneStar", "ResultTuneTwoStars", "ResultTuneThreeStars"};
+inline constexpr float kResultClipPitches[3] = {392.0f, 523.0f, 659.0f};
+// The results screen grants the catalogue's held item when an object with this tag (the
+// engine's built-in "Respawn") has a child of this name; its analytics source.
+inline constexpr const char* kHeldItemTag = "Respawn";
+inline constexpr const char* kHeldItemChild = "HeldItem";
+inline constexpr const char* kHeldItemSource = "results";
 // The analytics of a follow-up: the event, its text's key and the separator of its text.
 inline constexpr const char* kFollowUpEvent = "results_follow_up";
 inline constexpr const char* kFollowUpKey = "follow_up";

@@ -23,6 +23,7 @@
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/level/HiddenItem.h"
 #include "Scripts/Game/level/StartMarker.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/UnlockHintPopup.h"
@@ -969,4 +970,82 @@ TEST_F(GameLevelManagerStartup, ThreeStarsOnTheHighestOpenLevelOpenTheNextOneUnd
         EXPECT_EQ(kHighestOpen, flow->get_CurrentLevelIndex());
     }
     flow->returnSceneName = returnScene;
+}
+
+// Finishing the first level: each animated star plays the catalogue's next star chime (a repeat
+// run starts at a later entry), the result tune of the star count then loops at the screen in the
+// level music's place, and a scene holding the tagged marker gets the catalogue's held item.
+TEST_F(GameLevelManagerStartup, TheResultsScreenPlaysTheSharedStarChimesAndResultTuneAndGrantsTheHeldItem)
+{
+    namespace FollowUp = Manifest::FollowUp;
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::SharedContent* shared = Flow()->get_LevelData()->sharedContent;
+    ASSERT_NE(nullptr, shared);
+    ASSERT_NE(nullptr, shared->starSounds);
+    ASSERT_NE(nullptr, shared->resultClips);
+    ASSERT_EQ(3, shared->starSounds->Length());
+    ASSERT_EQ(3, shared->resultClips->Length());
+    auto* held = Cobblecart::GetComponentOf<Cobblecart::HiddenItem>(Flow()->get_LevelData()->hiddenItemHolder);
+    ASSERT_NE(nullptr, held);
+    const std::string key = Text(held->itemKey);
+    EXPECT_EQ(Manifest::Level::kHiddenItemKeys[0], key);
+    const std::int32_t itemsBefore = Cobblecart::GameProgress::GetItemCount(key);
+    const std::int32_t foundBefore = level->get_FoundItemsCount();
+    ZizavEngine::GameObject* marker = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        marker = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("HeldItemMarker"));
+        marker->set_tag(System::String::New(FollowUp::kHeldItemTag));
+        auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(FollowUp::kHeldItemChild));
+        child->get_transform()->SetParent(marker->get_transform());
+    }));
+
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(RunToGoal(level, solution, 2400));
+    bool heard[3] = {false, false, false};
+    Cobblecart::LevelCompleteScreen* screen = nullptr;
+    for (int frame = 0; frame < 1200 && screen == nullptr; ++frame)
+    {
+        for (int k = 0; k < 3; ++k)
+            heard[k] = heard[k] || PlayingCopiesOf(FollowUp::kStarSounds[k]) > 0;
+        Cobblecart::LevelCompleteScreen* shown = level->GetCompleteScreen();
+        if (shown != nullptr && shown->get_ButtonsShown())
+            screen = shown;
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    // The marker serves this finish only.
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(marker); }));
+    ASSERT_NE(nullptr, screen);
+    const int stars = screen->get_Stars();
+    const int first = stars - screen->get_StarsThisRun();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(k >= first && k < stars, heard[k]) << "chime " << k << " of " << first << " to " << stars;
+    EXPECT_EQ(stars, screen->get_SoundIndex());
+    EXPECT_EQ(itemsBefore + 1, Cobblecart::GameProgress::GetItemCount(key));
+    EXPECT_EQ(foundBefore + 1, level->get_FoundItemsCount());
+
+    // The tune comes after the last star; the level's music is stopped for it.
+    for (int frame = 0; frame < 600 && screen->get_ResultMusic() == nullptr; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ZizavEngine::GameObject* music = screen->get_ResultMusic();
+    ASSERT_NE(nullptr, music);
+    auto* tune = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(music);
+    ASSERT_NE(nullptr, tune);
+    EXPECT_EQ(FollowUp::kResultClips[stars - 1], Text(tune->get_clip()->get_name()));
+    EXPECT_TRUE(tune->get_isPlaying());
+    EXPECT_TRUE(tune->get_loop());
+    EXPECT_EQ(screen->get_transform(), music->get_transform()->get_parent());
+    if (ZizavEngine::GameObject* levelMusic = level->get_MusicSource(); Cobblecart::IsAlive(levelMusic))
+    {
+        auto* source = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(levelMusic);
+        EXPECT_FALSE(Cobblecart::IsAlive(source) && source->get_isPlaying());
+    }
 }

@@ -506,6 +506,8 @@ void MakeHiddenItems(Cobblecart::LevelCatalog& catalog, GameObject& flowObject, 
         item.SetActive(false);
         (*catalog.hiddenItemPrefabs)[i] = Wrap(item);
     }
+    // The results screen grants the first of them as the held item.
+    catalog.hiddenItemHolder = (*catalog.hiddenItemPrefabs)[0];
 }
 
 void AddCatalogPop(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
@@ -551,6 +553,15 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     AddCatalogPop(*catalog, spriteLook, content);
     catalog->sharedContent->unlockPanelSound = WrapSource(MakeSoundPrefab(Manifest::FollowUp::kUnlockPanelSound, Manifest::FollowUp::kUnlockPanelPitch, content));
     catalog->sharedContent->placePanelSound = WrapSource(MakeSoundPrefab(Manifest::FollowUp::kPlacePanelSound, Manifest::FollowUp::kPlacePanelPitch, content));
+    // Its star chimes and its looping result tunes, one per star count.
+    namespace FollowUp = Manifest::FollowUp;
+    catalog->sharedContent->starSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(3);
+    catalog->sharedContent->resultClips = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(3);
+    for (std::int32_t i = 0; i < 3; ++i)
+    {
+        (*catalog->sharedContent->starSounds)[i] = WrapSource(MakeSoundPrefab(FollowUp::kStarSounds[i], FollowUp::kStarSoundPitches[i], content));
+        (*catalog->sharedContent->resultClips)[i] = WrapSource(MakeSoundPrefab(FollowUp::kResultClips[i], FollowUp::kResultClipPitches[i], content, true));
+    }
     AddCatalogSounds(content, *catalog);
 
     // The flow's persistent companions: the level catalogue, the progress store, the clock.

@@ -476,8 +476,8 @@ ZizavEngine::GameObject* MenuWrap(GameObject& object)
 }
 
 // A short falling chime under the parent, an inactive sound prefab whose clip lies in the shared
-// sound resource.
-ZizavEngine::AudioSource* MenuChime(MenuBuilder& b, GameObject& parent, const char* name, float frequency)
+// sound resource; a looping one holds its tone without falling.
+ZizavEngine::AudioSource* MenuChime(MenuBuilder& b, GameObject& parent, const char* name, float frequency, bool looping = false)
 {
     if (b.content.soundResource == nullptr)
         return nullptr;
@@ -486,7 +486,7 @@ ZizavEngine::AudioSource* MenuChime(MenuBuilder& b, GameObject& parent, const ch
     for (size_t i = 0; i < samples.size(); ++i)
     {
         const double t = static_cast<double>(i) / kRate;
-        const double fade = 1.0 - static_cast<double>(i) / static_cast<double>(samples.size());
+        const double fade = looping ? 0.5 : 1.0 - static_cast<double>(i) / static_cast<double>(samples.size());
         samples[i] = static_cast<float>(0.4 * fade * std::sin(2.0 * 3.141592653589793 * frequency * t));
     }
     std::vector<uint8_t>& resource = *b.content.soundResource;
@@ -510,7 +510,7 @@ ZizavEngine::AudioSource* MenuChime(MenuBuilder& b, GameObject& parent, const ch
     source->SetAudioClip(clip);
     source->SetPlayOnAwake(false);
     source->SetSpatialBlend(0.0f);
-    source->SetLoop(false);
+    source->SetLoop(looping);
     b.Add(source);
     holder.SetActive(false);
     return static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(source));
@@ -646,6 +646,7 @@ void AddHiddenItems(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog& 
         item.SetActive(false);
         (*catalog.hiddenItemPrefabs)[i] = MenuWrap(item);
     }
+    catalog.hiddenItemHolder = (*catalog.hiddenItemPrefabs)[0];
 }
 
 // The flow's one-time prompt, as the level scene's catalogue has it.
@@ -713,6 +714,13 @@ void MenuMakeFlow(MenuBuilder& b)
     catalog->sharedContent = plat::do2rur::New<Cobblecart::SharedContent>();
     catalog->sharedContent->unlockPanelSound = MenuChime(b, flow, Manifest::FollowUp::kUnlockPanelSound, Manifest::FollowUp::kUnlockPanelPitch);
     catalog->sharedContent->placePanelSound = MenuChime(b, flow, Manifest::FollowUp::kPlacePanelSound, Manifest::FollowUp::kPlacePanelPitch);
+    catalog->sharedContent->starSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(3);
+    catalog->sharedContent->resultClips = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(3);
+    for (std::int32_t i = 0; i < 3; ++i)
+    {
+        (*catalog->sharedContent->starSounds)[i] = MenuChime(b, flow, Manifest::FollowUp::kStarSounds[i], Manifest::FollowUp::kStarSoundPitches[i]);
+        (*catalog->sharedContent->resultClips)[i] = MenuChime(b, flow, Manifest::FollowUp::kResultClips[i], Manifest::FollowUp::kResultClipPitches[i], true);
+    }
     Cobblecart::GameProgress& progress = b.Attach<Cobblecart::GameProgress>(flow);
     progress.levelCatalog = catalog;
     progress.profileSecret = System::String::New(Manifest::Progress::kDefaultSecret);

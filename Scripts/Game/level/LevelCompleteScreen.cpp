@@ -36,6 +36,7 @@
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/level/LevelPickup.h"
+#include "Scripts/Game/level/HiddenItem.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
@@ -188,6 +189,12 @@ void LevelCompleteScreen::Start()
         newRecordBadge->SetActive(false);
     RecordResults(GenericSingleton<LevelManager>::GetInstance());
     StartCoroutine(Sequence());
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    auto* clips = catalog != nullptr && catalog->sharedContent != nullptr ? catalog->sharedContent->resultClips : nullptr;
+    // A star count beyond the list is a data error: the screen stays silent.
+    ZizavEngine::AudioSource* clip = clips != nullptr && stars >= 1 && stars <= clips->Length() ? (*clips)[stars - 1] : nullptr;
+    StartCoroutine(PlayResultMusic(lastStarTime + kResultMusicDelay, clip));
 }
 
 void LevelCompleteScreen::RecordResults(LevelManager* level)
@@ -226,6 +233,9 @@ void LevelCompleteScreen::RecordResults(LevelManager* level)
     newStarsText = System::String::New(newMarks.c_str());
     stars = 1 + ((completedBefore[1] || completedNow[1]) ? 1 : 0) + ((completedBefore[2] || completedNow[2]) ? 1 : 0);
     starsThisRun = 1 + (completedNow[1] ? 1 : 0) + (completedNow[2] ? 1 : 0);
+    soundIndex = stars - starsThisRun;
+    soundedStars = 1 | (completedNow[1] ? 2 : 0) | (completedNow[2] ? 4 : 0);
+    lastStarTime = kFirstStarTime + (completedBefore[0] ? 0.0f : kFirstCompletionLead) + 2.0f * kChallengeStarStep;
     if (!completedBefore[0])
     {
         // A first completion unlocks what the level grants, and says so.
@@ -261,6 +271,7 @@ void LevelCompleteScreen::RecordResults(LevelManager* level)
         LogResult(name, level);
         level->ReportCompletionMilestones();
         level->ReportContraptionAchievements();
+        GrantHeldItem(level);
         if (GenericSingleton<AchievementReporter>::IsInstantiated())
             ReportAchievements();
         const std::int32_t target = level->GetHiddenItemCount();
@@ -308,6 +319,8 @@ plat::do2rur::Iterator LevelCompleteScreen::Sequence()
         if (IsAlive((*starObjects)[i]))
             (*starObjects)[i]->SetActive(true);
         ++starsShown;
+        if ((soundedStars & (1 << i)) != 0)
+            PlayStarSound();
         co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(kStarInterval);
     }
     // A follow-up panel takes the rating's place.
@@ -321,6 +334,43 @@ plat::do2rur::Iterator LevelCompleteScreen::Sequence()
     if (IsAlive(levelUiPanel))
         levelUiPanel->RefreshAll();
     StartCoroutine(RevealEpisodeReward(kRevealDelay));
+}
+
+void LevelCompleteScreen::PlayStarSound()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    auto* sounds = catalog != nullptr && catalog->sharedContent != nullptr ? catalog->sharedContent->starSounds : nullptr;
+    const std::int32_t entry = soundIndex++;
+    // An index beyond the list is a data error: that star stays silent.
+    if (sounds == nullptr || entry < 0 || entry >= sounds->Length() || !IsAlive((*sounds)[entry]))
+        return;
+    if (GenericSingleton<GameSoundManager>::IsInstantiated())
+        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound((*sounds)[entry]);
+}
+
+plat::do2rur::Iterator LevelCompleteScreen::PlayResultMusic(float delay, ZizavEngine::AudioSource* clip)
+{
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(delay);
+    if (LevelManager* level = GenericSingleton<LevelManager>::GetInstance(); IsAlive(level))
+        level->StopMusic();
+    if (IsAlive(clip) && GenericSingleton<GameSoundManager>::IsInstantiated())
+        resultMusic = GenericSingleton<GameSoundManager>::GetInstance()->PlayLoopingSound(clip, get_transform());
+}
+
+void LevelCompleteScreen::GrantHeldItem(LevelManager* level)
+{
+    GameObject* marker = GameObject::FindGameObjectWithTag(System::String::New(Manifest::FollowUp::kHeldItemTag));
+    if (!IsAlive(marker) || !IsAlive(marker->get_transform()->Find(System::String::New(Manifest::FollowUp::kHeldItemChild))))
+        return;
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    GameObject* holder = catalog != nullptr ? catalog->hiddenItemHolder : nullptr;
+    HiddenItem* item = IsAlive(holder) ? GetComponentOf<HiddenItem>(holder) : nullptr;
+    // A holder naming no item grants nothing rather than an item without a key.
+    if (!IsAlive(item) || item->itemKey == nullptr || item->itemKey->ToUtf8().empty())
+        return;
+    level->AddFoundItem(item->itemKey->ToUtf8(), Manifest::FollowUp::kHeldItemSource);
 }
 
 plat::do2rur::Iterator LevelCompleteScreen::RevealEpisodeReward(float delay)
@@ -417,6 +467,9 @@ plat::do2rur::Iterator LevelCompleteScreen::ShowStarRating(float delay, std::int
 
 void LevelCompleteScreen::OnEnable()
 {
+    if (IsAlive(resultMusic))
+        if (ZizavEngine::AudioSource* music = GetComponentOf<ZizavEngine::AudioSource>(resultMusic); IsAlive(music))
+            music->Play();
     if (!listening)
         TypedEvent<KeyPressedEvent>::AddListener(this, &LevelCompleteScreen::OnKey);
     listening = true;

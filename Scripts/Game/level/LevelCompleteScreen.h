@@ -58,6 +58,14 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, collectedMask)
     DO2RUR_FIELD(Private, std::int32_t, stars)
     DO2RUR_FIELD(Private, std::int32_t, starsThisRun)
+    // The entry of the catalogue's star sounds the next star effect plays, and the stars whose
+    // effect is animated with a sound (bit k for star k: the completion star and those earned now).
+    DO2RUR_FIELD(Private, std::int32_t, soundIndex)
+    DO2RUR_FIELD(Private, std::int32_t, soundedStars)
+    // When the last star's effect starts, counted from the screen's start.
+    DO2RUR_FIELD(Private, float, lastStarTime)
+    // The looping result tune playing at this screen, or null before it started.
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, resultMusic)
     DO2RUR_FIELD(Private, std::int32_t, newStars)
     DO2RUR_FIELD(Private, std::int32_t, coinsEarned)
     DO2RUR_FIELD(Private, float, runTime)
@@ -130,6 +138,12 @@ public:
     bool get_ButtonsShown() { return buttonsShown; }
     std::int32_t get_StarsShown() { return starsShown; }
     std::int32_t get_RatingShown() { return ratingShown; }
+    std::int32_t get_SoundIndex() { return soundIndex; }
+    ZizavEngine::GameObject* get_ResultMusic() { return resultMusic; }
+    // Stops the level's music and loops the clip at this screen after the delay.
+    plat::do2rur::Iterator PlayResultMusic(float delay, ZizavEngine::AudioSource* clip);
+    // The catalogue's held hidden item, granted when the scene holds its tagged marker.
+    void GrantHeldItem(LevelManager* level);
     // How many times the rating's sparkles were started.
     std::int32_t get_RatingSparkles() { return ratingSparkles; }
     // The button handlers: the next level, and the same level again.
@@ -208,6 +222,12 @@ public:
     static constexpr float kFirstStarDelay = 0.5f;
     // The rating comes in this long after the last star.
     static constexpr float kRatingDelay = 0.3f;
+    // The completion star's effect time, later by the lead on a first completion; each challenge
+    // star follows by the step. The result tune starts this long after the last star.
+    static constexpr float kFirstStarTime = 2.0f;
+    static constexpr float kFirstCompletionLead = 0.2f;
+    static constexpr float kChallengeStarStep = 0.7f;
+    static constexpr float kResultMusicDelay = 1.0f;
     DO2RUR_END
 
 private:
@@ -216,6 +236,8 @@ private:
     // when animated; three stars glow and sparkle for as long as the screen is up.
     plat::do2rur::Iterator ShowStarRating(float delay, std::int32_t shownStars, bool animate);
     void PlayRatingSparkles(ZizavEngine::Transform* holder);
+    // Plays the catalogue's star sound of this effect and moves on to the next entry.
+    void PlayStarSound();
     plat::do2rur::Iterator Slide(ZizavEngine::GameObject* panel, ZizavEngine::Vector3 from, ZizavEngine::Vector3 to, float seconds);
     bool Hit(ZizavEngine::GameObject* button, ZizavEngine::Vector3 at);
     void PressFollowUpButton(ZizavEngine::Vector3 at);

@@ -706,6 +706,8 @@ public:
     // slots; false (and nothing placed) when none is stored or any entry does not resolve.
     bool RestoreHiddenItems(ZizavEngine::GameObject* root);
     void RecordFoundItem(HiddenItem* item);
+    // One of the item added to the player's items, reported with its source, and counted as found.
+    void AddFoundItem(const std::string& key, const char* source);
     // The progress key the scene's hidden-item layout is kept under.
     static std::string HiddenItemKey();
     static inline bool s_HiddenItemAchievementReported = false;

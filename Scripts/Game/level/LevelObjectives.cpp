@@ -274,22 +274,26 @@ void LevelManager::StoreHiddenItemLayout()
     GameProgress::SetString(HiddenItemKey(), text, kStorageLocal);
 }
 
-void LevelManager::RecordFoundItem(HiddenItem* item)
+void LevelManager::AddFoundItem(const std::string& key, const char* source)
 {
-    if (!IsAlive(item))
-        return;
-    const std::string key = HiddenItemText(item->itemKey);
     GameProgress::AddItems(key, 1);
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
     {
         AnalyticsParameters* values = AnalyticsParameters::Make();
         values->Set(Manifest::Analytics::kLevelKey, HiddenItemScene());
         values->Set(ItemNames::kItemKey, key);
-        values->Set(ItemNames::kItemSourceKey, std::string(ItemNames::kFoundItemSource));
+        values->Set(ItemNames::kItemSourceKey, std::string(source));
         values->Set(ItemNames::kItemCountKey, std::string("1"));
         reporter->LogEvent(ItemNames::kFoundItemEvent, values);
     }
     ++foundItemsCount;
+}
+
+void LevelManager::RecordFoundItem(HiddenItem* item)
+{
+    if (!IsAlive(item))
+        return;
+    AddFoundItem(HiddenItemText(item->itemKey), ItemNames::kFoundItemSource);
 
     if (IsAlive(item->slot))
     {
