@@ -182,22 +182,7 @@ TEST_F(AnimatorRecorderStartup, FramesOfAnotherControllerAreNotPlayedBack)
     ASSERT_EQ(5u, animator.GetRecorder().GetFrames().size());
 
     // One layer, one state on the arms' Up clip.
-    using namespace vuzuriz::animation;
-    ControllerDesc desc;
-    StateMachineDesc machine;
-    machine.name = "Only";
-    StateDesc state;
-    state.name = "Up";
-    BlendNodeDesc leaf;
-    leaf.clip = 0;
-    state.motions = {{leaf}};
-    machine.states = {state};
-    desc.stateMachines = {machine};
-    desc.layers = {LayerDesc {}};
-    AnimatorController* other = CreateObjectOfType<AnimatorController>();
-    other->SetName("OneStateController");
-    other->SetController(BuildControllerConstant(desc, other->GetAllocator()), 0);
-    other->GetAnimationClipsRef().push_back(signalmans->GetAnimationClipsRef()[3]);
+    AnimatorController* other = OneStateController("OneStateController", "Only", "Up", signalmans->GetAnimationClipsRef()[3]);
     animator.SetRuntimeAnimatorController(other);
     ASSERT_TRUE(harness.Frames(2));
     const int32_t up = PathHash("Only", "Up");

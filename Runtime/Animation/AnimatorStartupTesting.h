@@ -10,7 +10,10 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -187,6 +190,28 @@ inline Vector3f Hidden()
 inline Vector3f InView()
 {
     return Vector3f(Manifest::Garage::kBadgePosition[0] + 1.0f, Manifest::Garage::kBadgePosition[1] - S::kTorsoPosition[1], Manifest::Garage::kBadgePosition[2]);
+}
+
+// A controller of one layer whose machine holds one state playing the given clip.
+inline AnimatorController* OneStateController(const char* name, const char* machineName, const char* stateName, AnimationClip* clip)
+{
+    using namespace vuzuriz::animation;
+    ControllerDesc desc;
+    StateMachineDesc machine;
+    machine.name = machineName;
+    StateDesc state;
+    state.name = stateName;
+    BlendNodeDesc leaf;
+    leaf.clip = 0;
+    state.motions = {{leaf}};
+    machine.states = {state};
+    desc.stateMachines = {machine};
+    desc.layers = {LayerDesc {}};
+    AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+    controller->SetName(name);
+    controller->SetController(BuildControllerConstant(desc, controller->GetAllocator()), 0);
+    controller->GetAnimationClipsRef().push_back(clip);
+    return controller;
 }
 
 inline RuntimeAnimatorController* SignalmansController(RuntimeScene* scene)

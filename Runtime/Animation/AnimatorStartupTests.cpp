@@ -1027,22 +1027,7 @@ TEST_F(AnimatorStartup, AnAnimatorWritesTheScriptFieldsItsClipAnimates)
     clip->MarkRangeStale();
     vuzuriz::animation::StoreCompiledClip(*clip);
 
-    using namespace vuzuriz::animation;
-    ControllerDesc desc;
-    StateMachineDesc machine;
-    machine.name = "Fields";
-    StateDesc state;
-    state.name = "Play";
-    BlendNodeDesc leaf;
-    leaf.clip = 0;
-    state.motions = {{leaf}};
-    machine.states = {state};
-    desc.stateMachines = {machine};
-    desc.layers = {LayerDesc {}};
-    AnimatorController* controller = CreateObjectOfType<AnimatorController>();
-    controller->SetName("PanelFieldsController");
-    controller->SetController(BuildControllerConstant(desc, controller->GetAllocator()), 0);
-    controller->GetAnimationClipsRef().push_back(clip);
+    AnimatorController* controller = OneStateController("PanelFieldsController", "Fields", "Play", clip);
     auto* animator = static_cast<Animator*>(AddComponent(*panel, TypeOf<Animator>()));
     ASSERT_NE(nullptr, animator);
     animator->SetRuntimeAnimatorController(controller);
