@@ -262,6 +262,10 @@ private:
     struct UpdateJobRecord;
     struct EvaluateJobRecord;
     static void UpdateJob(void* userData, unsigned index);
+    static void StateMachineJob(void* userData, unsigned index);
+    // The state machines of the records that advance in jobs, then, in the batch's order, the
+    // graphs they drive.
+    static void RunStateMachineJobs(std::vector<UpdateJobRecord>& records);
     static void EvaluateJob(void* userData, unsigned index);
     static void IKPrepareJob(void* userData, unsigned index);
     static void IKJob(void* userData, unsigned index);

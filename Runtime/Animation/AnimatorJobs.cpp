@@ -31,6 +31,8 @@ struct Animator::UpdateJobRecord
     float deltaTime = 0;
     bool visible = false;
     bool playback = false;
+    // The state machines advance in a job (no behaviour to call) and drive the graph after it.
+    bool machinesInJob = false;
     // The sources whose root travel counts this frame, with their outputs' weights.
     std::vector<AnimationOutputSource> sources;
     // Found by the job: the root travel in the root's space.
@@ -166,8 +168,6 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
     // Fully culled animators stand still until seen again, and then owe one full update.
     if (!record.visible && m_CullingMode == kCullCompletely && !m_Pending)
         return false;
-    // The state machines stay here: their behaviours' callbacks run scripts, and an
-    // interrupted transition reconnects the graph's nodes.
     m_ControllerPlayable->SetSpeed(m_Speed);
     record.playback = IsInRecorderPlayback();
     if (record.playback)
@@ -176,10 +176,60 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
     {
         m_HasPlaybackRoot = false;
         m_ControllerPlayable->EndPlayback();
-        m_ControllerPlayable->UpdateStateMachines(record.deltaTime);
+        // Behaviours hear of sub-state machines in the middle of the state machines' advance,
+        // so a controller with behaviours advances here, in the batch's order.
+        record.machinesInJob = !m_ControllerPlayable->HasBehaviours();
+        if (!record.machinesInJob)
+            m_ControllerPlayable->UpdateStateMachines(record.deltaTime);
     }
-    m_ControllerPlayable->MarkStarted();
+    if (!record.machinesInJob)
+        m_ControllerPlayable->MarkStarted();
     return true;
+}
+
+void Animator::StateMachineJob(void* userData, unsigned index)
+{
+    const JobGroups& jobs = *static_cast<const JobGroups*>(userData);
+    const UpdateJobRecord& record = static_cast<const UpdateJobRecord*>(jobs.records)[jobs.order[index]];
+    record.animator->m_ControllerPlayable->AdvanceStateMachines(record.deltaTime);
+}
+
+void Animator::RunStateMachineJobs(std::vector<UpdateJobRecord>& records)
+{
+    // What the behaviours of animators later in the batch did meanwhile counts: an animator
+    // gone or unbound sits this frame's advance out, one given behaviours advances here.
+    JobGroups jobs;
+    jobs.records = records.data();
+    for (uint32_t i = 0; i < records.size(); ++i)
+    {
+        UpdateJobRecord& record = records[i];
+        Animator* animator = record.machinesInJob ? LiveAnimator(record) : nullptr;
+        if (animator == nullptr || !animator->IsBound())
+        {
+            record.machinesInJob = false;
+            continue;
+        }
+        if (animator->m_ControllerPlayable->HasBehaviours())
+        {
+            record.machinesInJob = false;
+            animator->m_ControllerPlayable->UpdateStateMachines(record.deltaTime);
+            animator->m_ControllerPlayable->MarkStarted();
+            continue;
+        }
+        jobs.order.push_back(i);
+    }
+    if (!jobs.order.empty())
+    {
+        JobFence fence;
+        ScheduleJobRange(fence, &StateMachineJob, &jobs, unsigned(jobs.order.size()), nullptr);
+        CompleteFence(fence);
+    }
+    for (const uint32_t i : jobs.order)
+    {
+        AnimatorControllerPlayable& node = *records[i].animator->m_ControllerPlayable;
+        node.DriveFromStateMachines();
+        node.MarkStarted();
+    }
 }
 
 void Animator::UpdateJob(void* userData, unsigned index)
@@ -241,6 +291,7 @@ void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, 
             ++kept;
         }
     records.resize(kept);
+    RunStateMachineJobs(records);
     for (UpdateJobRecord& record : records)
         if (Animator* animator = LiveAnimator(record); animator != nullptr && animator->IsBound() && !record.playback)
             animator->CollectRootMotionSources(record.sources);

@@ -455,3 +455,105 @@ TEST_F(AnimatorJobsTest, GenericAnimatorsAreWrittenAfterTheHumanoidsIKCallbacks)
         EXPECT_GT(after[frame], after[frame - 1]) << frame;
     }
 }
+
+// The state machines advance in jobs: a parameter set before a frame starts its transition in
+// that frame, on every animator of the batch, with the job workers as without.
+TEST_F(AnimatorJobsTest, ParametersSetBeforeAFrameStartTheirTransitionsThatFrameWithJobWorkersAsWithout)
+{
+    AnimationClip* rest = CreateObjectOfType<AnimationClip>();
+    rest->SetWrapMode(2);
+    rest->GetPositionCurves().push_back(Line("Hips", Vector3f(0, 1, 0), Vector3f(0, 1, 0)));
+    rest->MarkRangeStale();
+    AnimationClip* climb = CreateObjectOfType<AnimationClip>();
+    climb->SetWrapMode(2);
+    climb->GetPositionCurves().push_back(Line("Hips", Vector3f(0, 1, 0), Vector3f(0, 2, 0)));
+    climb->MarkRangeStale();
+    A::ControllerDesc desc;
+    desc.parameters = {{"Speed", A::kFloatType}};
+    A::StateMachineDesc machine;
+    machine.name = "Base";
+    A::StateDesc idle, walk;
+    idle.name = "Idle";
+    walk.name = "Walk";
+    A::BlendNodeDesc still, moving;
+    still.clip = 0;
+    moving.clip = 1;
+    idle.motions = {{still}};
+    walk.motions = {{moving}};
+    A::TransitionDesc toWalk;
+    toWalk.destination = 1;
+    toWalk.conditions = {{A::kConditionGreater, "Speed", 0.5f}};
+    toWalk.duration = 0.25f;
+    idle.transitions = {toWalk};
+    machine.states = {idle, walk};
+    desc.stateMachines = {machine};
+    desc.layers = {A::LayerDesc {0, 0, 1.0f}};
+    constexpr int kAnimators = 12;
+    constexpr int kFrames = 8;
+    const int32_t speed = Animator::StringToHash("Speed");
+    const int32_t walkHash = int32_t(A::StateNameID("Walk"));
+    // Per frame and animator: the current state, its time and whether a transition runs.
+    using States = std::vector<std::vector<float>>;
+    States runs[2];
+    for (const bool workers : {false, true})
+    {
+        SCOPED_TRACE(workers ? "with workers" : "without");
+        if (workers)
+            StartWorkers();
+        AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+        controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
+        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(rest));
+        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(climb));
+        std::vector<Animator*> animators;
+        for (int i = 0; i < kAnimators; ++i)
+        {
+            GameObject& rig = MakeRig();
+            Animator& animator = AddComponentOf<Animator>(rig);
+            animator.SetRuntimeAnimatorController(controller);
+            animators.push_back(&animator);
+        }
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            // Animator i is set going before frame 1 + i % 5.
+            for (int i = 0; i < kAnimators; ++i)
+            {
+                if (frame == 1 + i % 5)
+                {
+                    EXPECT_EQ(Animator::kParameterDone, animators[size_t(i)]->SetFloat(speed, 1.0f));
+                }
+            }
+            Run(animators, 1);
+            std::vector<float> states;
+            for (int i = 0; i < kAnimators; ++i)
+            {
+                Animator& animator = *animators[size_t(i)];
+                AnimatorStateInfo current, next;
+                ASSERT_TRUE(animator.GetCurrentStateInfo(0, current));
+                const bool moving = animator.IsInTransition(0);
+                if (moving)
+                {
+                    ASSERT_TRUE(animator.GetNextStateInfo(0, next));
+                    EXPECT_EQ(walkHash, next.shortNameHash) << "animator " << i << ", frame " << frame;
+                }
+                // The frame the parameter was set the transition starts, the next state at its start.
+                EXPECT_EQ(frame == 1 + i % 5, moving && next.normalizedTime < 0.05f) << "animator " << i << ", frame " << frame;
+                EXPECT_EQ(frame >= 1 + i % 5, moving || current.shortNameHash == walkHash) << "animator " << i << ", frame " << frame;
+                states.push_back(float(current.shortNameHash));
+                states.push_back(current.normalizedTime);
+                states.push_back(moving ? next.normalizedTime : -1.0f);
+                const Vector3f hips = animator.GetGameObject().GetTransform().Find("Hips")->GetLocalPosition();
+                states.push_back(hips.y);
+                // The walk's climb shows once it plays.
+                if (frame == kFrames - 1)
+                {
+                    EXPECT_GT(hips.y, 1.05f) << "animator " << i;
+                }
+            }
+            runs[workers ? 1 : 0].push_back(states);
+        }
+        for (Animator* animator : animators)
+            DestroyGameObjectHierarchy(animator->GetGameObject());
+        StopWorkers();
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+}
