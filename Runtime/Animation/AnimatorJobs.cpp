@@ -1,7 +1,8 @@
 // The animators' update and evaluate passes over a batch: the main-thread steps in the batch's
 // order around the jobs. A job reads its record, its animator's graph and the clips; it calls
-// no script, sends no message, logs nothing and writes nothing outside its record and the nodes
-// its evaluation owns.
+// no script, sends no message, logs nothing and writes nothing outside its record, the
+// controller memory, nodes and pose records its animator owns and, for a write job, the one
+// transform hierarchy it owns (whose queueing waits for the main thread).
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimationClip.h"
