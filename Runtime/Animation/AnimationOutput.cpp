@@ -346,6 +346,11 @@ void AnimationOutputBinding::EvaluateBlend(const AnimationOutputSource* sources,
         m_AvatarPose->Retarget(*result.humanPose);
 }
 
+bool TransformWriteScope::Takes(const Transform& transform) const
+{
+    return hierarchy == nullptr || (transform.GetTransformRef().hierarchy == hierarchy) == inside;
+}
+
 void WriteAnimatedTransform(Transform& transform, const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, uint64_t marks)
 {
     const TransformRef ref = transform.GetTransformRef();
@@ -375,11 +380,22 @@ void WriteAnimatedTransform(Transform& transform, const Vector3f* position, cons
 
 void AnimationOutputBinding::Write(const Transform* keepPlace, uint64_t changeMarks)
 {
+    WriteTransforms(keepPlace, changeMarks);
+    WriteProperties();
+}
+
+bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope)
+{
     ClearDestroyedTargets();
-    if (m_AvatarPose != nullptr)
-        m_AvatarPose->Write(changeMarks);
+    bool outside = m_AvatarPose != nullptr && m_AvatarPose->Write(changeMarks, scope);
     const ValueArray& values = *m_Result->values;
     const ValueMask& mask = *m_Result->mask;
+    auto take = [&](Transform* transform) {
+        if (transform == nullptr || scope.Takes(*transform))
+            return transform;
+        outside = true;
+        return static_cast<Transform*>(nullptr);
+    };
     for (const TransformWrite& write : m_TransformWrites)
     {
         Transform* position = write.position >= 0 && mask.m_PositionValues[write.position] != 0 ? m_PositionTargets[write.position].transform : nullptr;
@@ -389,6 +405,9 @@ void AnimationOutputBinding::Write(const Transform* keepPlace, uint64_t changeMa
             position = nullptr;
         if (rotation == keepPlace)
             rotation = nullptr;
+        position = take(position);
+        rotation = take(rotation);
+        scale = take(scale);
         Vector3f p, s;
         Quaternionf r;
         if (position != nullptr)
@@ -418,26 +437,47 @@ void AnimationOutputBinding::Write(const Transform* keepPlace, uint64_t changeMa
         if (scale != nullptr)
             WriteAnimatedTransform(*scale, nullptr, nullptr, &s, changeMarks);
     }
+    return outside;
+}
+
+void AnimationOutputBinding::WriteProperties()
+{
+    ClearDestroyedTargets();
+    const ValueArray& values = *m_Result->values;
+    const ValueMask& mask = *m_Result->mask;
+    // A changed target hears of it once for each run of writes to it in a row.
+    Object* runTarget = nullptr;
+    bool runChanged = false;
+    auto note = [&](Object* target, bool changed) {
+        if (target != runTarget)
+        {
+            if (runChanged)
+                GenericAnimationBindingCache::NotifyAnimatedObject(*runTarget);
+            runTarget = target;
+            runChanged = false;
+        }
+        runChanged = runChanged || changed;
+    };
     for (uint32_t i = 0; i < values.m_FloatCount; ++i)
     {
         const FloatTarget& target = m_FloatTargets[i];
         // A bound object that is gone is skipped, not written through.
         if (mask.m_FloatValues[i] == 0 || target.bound.bindType == 0 || Object::IDToPointer(target.instanceID) == nullptr)
             continue;
-        if (GenericAnimationBindingCache::SetFloatValue(target.bound, values.m_FloatValues[i]))
-            GenericAnimationBindingCache::NotifyAnimatedObject(*target.bound.targetObject);
+        note(target.bound.targetObject, GenericAnimationBindingCache::SetFloatValue(target.bound, values.m_FloatValues[i]));
     }
-    for (uint32_t i = 0; i < values.m_IntCount; ++i)
-    {
-        const FloatTarget& target = m_IntTargets[i];
-        if (mask.m_IntValues[i] == 0 || target.bound.bindType == 0 || Object::IDToPointer(target.instanceID) == nullptr)
-            continue;
-        const int32_t value = values.m_IntValues[i];
-        const bool changed = target.object ? GenericAnimationBindingCache::SetIntValue(target.bound, value)
-                                           : GenericAnimationBindingCache::SetFloatValue(target.bound, float(value));
-        if (changed)
-            GenericAnimationBindingCache::NotifyAnimatedObject(*target.bound.targetObject);
-    }
+    // Integer properties, then object references.
+    for (const bool objects : {false, true})
+        for (uint32_t i = 0; i < values.m_IntCount; ++i)
+        {
+            const FloatTarget& target = m_IntTargets[i];
+            if (target.object != objects || mask.m_IntValues[i] == 0 || target.bound.bindType == 0 || Object::IDToPointer(target.instanceID) == nullptr)
+                continue;
+            const int32_t value = values.m_IntValues[i];
+            note(target.bound.targetObject, objects ? GenericAnimationBindingCache::SetIntValue(target.bound, value)
+                                                    : GenericAnimationBindingCache::SetFloatValue(target.bound, float(value)));
+        }
+    note(nullptr, false);
 }
 
 void AnimationOutputBinding::WriteDefaultValues(const Transform* keep)
@@ -717,6 +757,19 @@ void AnimationPlayableOutput::WritePrepared(const Transform* keepPlace, uint64_t
         return;
     m_Sources.clear();
     m_Binding->Write(keepPlace, changeMarks);
+}
+
+bool AnimationPlayableOutput::WritePreparedTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope)
+{
+    return m_Binding != nullptr && !m_Sources.empty() && m_Binding->WriteTransforms(keepPlace, changeMarks, scope);
+}
+
+void AnimationPlayableOutput::WritePreparedProperties()
+{
+    if (m_Binding == nullptr || m_Sources.empty())
+        return;
+    m_Sources.clear();
+    m_Binding->WriteProperties();
 }
 
 void AnimationPlayableOutput::CollectFrameEvents()

@@ -28,6 +28,18 @@ class ClipCurveData;
 struct AvatarConstant;
 }
 
+struct TransformHierarchy;
+
+// Which bound transforms a write reaches: every one, or only those stored in one hierarchy (a
+// write job's own), or only those outside it (what the job left for the main thread).
+struct TransformWriteScope
+{
+    const TransformHierarchy* hierarchy = nullptr;
+    bool inside = true;
+
+    bool Takes(const Transform& transform) const;
+};
+
 // Sets the given local values of an animated transform; non-zero `marks` adds those systems'
 // change bits where a value changed (the physics channel, for an animator in the fixed step).
 void WriteAnimatedTransform(Transform& transform, const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, uint64_t marks);
@@ -70,6 +82,12 @@ public:
     // `keepPlace` (a transform root motion moves instead) are left alone. Transforms that
     // change also get the systems' bits in `changeMarks`.
     void Write(const Transform* keepPlace = nullptr, uint64_t changeMarks = 0);
+    // The two halves of Write. The transforms (a humanoid's bones first) within the scope:
+    // touching nothing but the binding and the transforms' hierarchies, it may run in a job that
+    // owns those; true when some bound transform lay outside the scope.
+    bool WriteTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope = {});
+    // The float, integer and object-reference properties, which may reach scripts: main thread.
+    void WriteProperties();
     // Puts the values captured at binding back onto the targets: float, integer and
     // object-reference properties, a humanoid's bones at the avatar's default pose, then the
     // transforms (`keep`, the one root motion moves, is left alone), so that a binding built
@@ -169,6 +187,10 @@ public:
     bool PrepareEvaluation();
     void EvaluatePrepared();
     void WritePrepared(const Transform* keepPlace = nullptr, uint64_t changeMarks = 0);
+    // The write in its two halves (see AnimationOutputBinding): the transforms, any number of
+    // times, and once the properties, which ends the prepared evaluation.
+    bool WritePreparedTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope);
+    void WritePreparedProperties();
     // The sources the prepared evaluation reads.
     const std::vector<AnimationOutputSource>& GetPreparedSources() const { return m_Sources; }
     // The second's: the animation events of the frame, gathered from the subtree, then sent to

@@ -18,6 +18,7 @@ class Avatar;
 class AnimatorControllerPlayable;
 class AvatarPoseBinding;
 class AnimatorOutput;
+struct TransformWriteScope;
 class Playable;
 class PlayableGraph;
 class RuntimeAnimatorController;
@@ -261,7 +262,14 @@ private:
     struct UpdateJobRecord;
     struct EvaluateJobRecord;
     static void UpdateJob(void* userData, unsigned index);
+    static void StateMachineJob(void* userData, unsigned index);
+    // The state machines of the records that advance in jobs, then, in the batch's order, the
+    // graphs they drive.
+    static void RunStateMachineJobs(std::vector<UpdateJobRecord>& records);
     static void EvaluateJob(void* userData, unsigned index);
+    static void IKPrepareJob(void* userData, unsigned index);
+    static void IKJob(void* userData, unsigned index);
+    static void WriteJob(void* userData, unsigned index);
     // The update pass before its job: binds, advances the state machines (or plays the
     // recorded frame back) and picks the sources whose root travel counts this frame; false
     // when the animator sits this pass out.
@@ -271,12 +279,22 @@ private:
     // The evaluate pass before its job: the checks and the bindings made up to date; false
     // when the animator sits this pass out.
     bool BeginEvaluatePass(EvaluateJobRecord& record);
-    // After the job: the frame's first IK solve and the write.
-    void FinishEvaluatePass(EvaluateJobRecord& record);
-    // One IK layer of the batch: when a controller node's layer has an IK pass, the callbacks,
-    // then the solve of what they set and its write.
-    void RunIKLayer(const EvaluateJobRecord& record, int layer);
-    void FinishRecording(const EvaluateJobRecord& record);
+    // The evaluate jobs, one per group of records whose sources share a graph.
+    static void RunEvaluateJobs(std::vector<EvaluateJobRecord>& records);
+    // One IK job per humanoid record (solving where the record says), after one IK
+    // preparation job per humanoid record when asked.
+    static void RunIKJobs(std::vector<EvaluateJobRecord>& records, bool prepare);
+    // One write job per transform hierarchy the records (or the humanoid ones) write into; the
+    // hierarchies the jobs changed are queued afterwards in the batch's order, and transforms a
+    // job found stored elsewhere are written after the jobs, in the batch's order.
+    static void RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool humanoidsOnly);
+    // A record's transform write when one is pending, limited to the scope.
+    void WriteTransforms(EvaluateJobRecord& record, const TransformWriteScope& scope);
+    // After the transform writes, in the batch's order: the properties, the hierarchy's change
+    // queued, and the recorder's frame.
+    void WriteStage(EvaluateJobRecord& record);
+    // Whether some controller node of a bound humanoid has an IK pass on the layer.
+    bool IKLayerRuns(int layer) const;
     // The humanoid pose the IK passes solve; null for none.
     AvatarPoseBinding* GetIKPoseBinding() const;
     // The most layers any controller node of a bound humanoid has; 0 otherwise.

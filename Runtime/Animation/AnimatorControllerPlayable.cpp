@@ -414,6 +414,12 @@ bool AnimatorControllerPlayable::IsInPlayback() const
 
 void AnimatorControllerPlayable::UpdateStateMachines(float dt)
 {
+    AdvanceStateMachines(dt);
+    DriveFromStateMachines();
+}
+
+void AnimatorControllerPlayable::AdvanceStateMachines(float dt)
+{
     if (!IsValid())
         return;
     if (dt != 0 && m_Runtime->m_FirstEval == 0)
@@ -468,8 +474,14 @@ void AnimatorControllerPlayable::UpdateStateMachines(float dt)
             NotePendingMessages(record, before, StatesOf(state), m_FirstUpdate);
         state.m_ResetPlayableGraph = false;
     }
+}
+
+void AnimatorControllerPlayable::DriveFromStateMachines()
+{
+    if (!IsValid())
+        return;
     if (const ValueArrayConstant* table = m_Constant->m_Values.Get())
-        ResetConsumedTriggers(*table, values, m_ConsumedTriggers);
+        ResetConsumedTriggers(*table, *m_Runtime->m_Values, m_ConsumedTriggers);
     UpdateLayerWeights();
     DriveSubtree();
 }

@@ -81,6 +81,12 @@ public:
 
     // Advances every state machine by dt seconds and drives the subtree from the result.
     void UpdateStateMachines(float dt);
+    // The same in two steps: the state machines advanced, which touches nothing but the node's
+    // controller memory and scratch unless behaviours are told of sub-state machines (a job may
+    // run it for a node without behaviours); then the consumed triggers reset, the layer
+    // weights set and the subtree driven, which reconnects the graph's nodes.
+    void AdvanceStateMachines(float dt);
+    void DriveFromStateMachines();
     // The first evaluation is over: later ones search transitions.
     void MarkStarted();
     // What the recorder copies of the node: its state machines, layer weights and parameters.

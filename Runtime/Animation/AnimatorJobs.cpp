@@ -1,7 +1,8 @@
 // The animators' update and evaluate passes over a batch: the main-thread steps in the batch's
 // order around the jobs. A job reads its record, its animator's graph and the clips; it calls
-// no script, sends no message, logs nothing and writes nothing outside its record and the nodes
-// its evaluation owns.
+// no script, sends no message, logs nothing and writes nothing outside its record, the
+// controller memory, nodes and pose records its animator owns and, for a write job, the one
+// transform hierarchy it owns (whose queueing waits for the main thread).
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformAccess.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <algorithm>
@@ -30,6 +32,8 @@ struct Animator::UpdateJobRecord
     float deltaTime = 0;
     bool visible = false;
     bool playback = false;
+    // The state machines advance in a job (no behaviour to call) and drive the graph after it.
+    bool machinesInJob = false;
     // The sources whose root travel counts this frame, with their outputs' weights.
     std::vector<AnimationOutputSource> sources;
     // Found by the job: the root travel in the root's space.
@@ -46,8 +50,19 @@ struct Animator::EvaluateJobRecord
     bool evaluates = false;
     const Transform* keepPlace = nullptr;
     uint64_t marks = 0;
-    // A humanoid pose was evaluated, so the IK passes solve and write it.
-    bool ikPending = false;
+    // A humanoid pose is evaluated, so the IK passes prepare, solve and write it; the pose
+    // binding the IK jobs solve, looked up before each batch of them.
+    bool humanoid = false;
+    AvatarPoseBinding* ikPose = nullptr;
+    // The next IK job solves; the next write job writes (and clears it).
+    bool runIK = false;
+    bool writePending = false;
+    // The hierarchy the record's write job owns, and whether the job left bound transforms
+    // stored elsewhere (moved out since binding) for the main thread.
+    const TransformHierarchy* hierarchy = nullptr;
+    bool outside = false;
+    // What the write job's setters queued.
+    DeferredTransformQueue queue;
 };
 
 namespace
@@ -87,10 +102,10 @@ Animator* LiveAnimator(const Record& record)
     return Object::IDToPointer(record.instanceID) == record.animator ? record.animator : nullptr;
 }
 
-// The evaluate jobs: records whose evaluations may meet in one node go into one job, in the
-// batch's order. A node lives in one graph, so records meet only through a graph their
-// sources share (another graph's outputs on several animators).
-struct EvaluateGroups
+// Records taken by one job each, in the batch's order within a job. Evaluations may meet in
+// one node only through a graph their sources share (another graph's outputs on several
+// animators), writes only in one transform hierarchy.
+struct JobGroups
 {
     void* records = nullptr;
     // Record indices, group after group; group g is order[starts[g]] .. order[starts[g + 1]].
@@ -154,8 +169,6 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
     // Fully culled animators stand still until seen again, and then owe one full update.
     if (!record.visible && m_CullingMode == kCullCompletely && !m_Pending)
         return false;
-    // The state machines stay here: their behaviours' callbacks run scripts, and an
-    // interrupted transition reconnects the graph's nodes.
     m_ControllerPlayable->SetSpeed(m_Speed);
     record.playback = IsInRecorderPlayback();
     if (record.playback)
@@ -164,10 +177,60 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
     {
         m_HasPlaybackRoot = false;
         m_ControllerPlayable->EndPlayback();
-        m_ControllerPlayable->UpdateStateMachines(record.deltaTime);
+        // Behaviours hear of sub-state machines in the middle of the state machines' advance,
+        // so a controller with behaviours advances here, in the batch's order.
+        record.machinesInJob = !m_ControllerPlayable->HasBehaviours();
+        if (!record.machinesInJob)
+            m_ControllerPlayable->UpdateStateMachines(record.deltaTime);
     }
-    m_ControllerPlayable->MarkStarted();
+    if (!record.machinesInJob)
+        m_ControllerPlayable->MarkStarted();
     return true;
+}
+
+void Animator::StateMachineJob(void* userData, unsigned index)
+{
+    const JobGroups& jobs = *static_cast<const JobGroups*>(userData);
+    const UpdateJobRecord& record = static_cast<const UpdateJobRecord*>(jobs.records)[jobs.order[index]];
+    record.animator->m_ControllerPlayable->AdvanceStateMachines(record.deltaTime);
+}
+
+void Animator::RunStateMachineJobs(std::vector<UpdateJobRecord>& records)
+{
+    // What the behaviours of animators later in the batch did meanwhile counts: an animator
+    // gone or unbound sits this frame's advance out, one given behaviours advances here.
+    JobGroups jobs;
+    jobs.records = records.data();
+    for (uint32_t i = 0; i < records.size(); ++i)
+    {
+        UpdateJobRecord& record = records[i];
+        Animator* animator = record.machinesInJob ? LiveAnimator(record) : nullptr;
+        if (animator == nullptr || !animator->IsBound())
+        {
+            record.machinesInJob = false;
+            continue;
+        }
+        if (animator->m_ControllerPlayable->HasBehaviours())
+        {
+            record.machinesInJob = false;
+            animator->m_ControllerPlayable->UpdateStateMachines(record.deltaTime);
+            animator->m_ControllerPlayable->MarkStarted();
+            continue;
+        }
+        jobs.order.push_back(i);
+    }
+    if (!jobs.order.empty())
+    {
+        JobFence fence;
+        ScheduleJobRange(fence, &StateMachineJob, &jobs, unsigned(jobs.order.size()), nullptr);
+        CompleteFence(fence);
+    }
+    for (const uint32_t i : jobs.order)
+    {
+        AnimatorControllerPlayable& node = *records[i].animator->m_ControllerPlayable;
+        node.DriveFromStateMachines();
+        node.MarkStarted();
+    }
 }
 
 void Animator::UpdateJob(void* userData, unsigned index)
@@ -229,6 +292,7 @@ void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, 
             ++kept;
         }
     records.resize(kept);
+    RunStateMachineJobs(records);
     for (UpdateJobRecord& record : records)
         if (Animator* animator = LiveAnimator(record); animator != nullptr && animator->IsBound() && !record.playback)
             animator->CollectRootMotionSources(record.sources);
@@ -286,7 +350,7 @@ bool Animator::BeginEvaluatePass(EvaluateJobRecord& record)
 
 void Animator::EvaluateJob(void* userData, unsigned index)
 {
-    const EvaluateGroups& groups = *static_cast<const EvaluateGroups*>(userData);
+    const JobGroups& groups = *static_cast<const JobGroups*>(userData);
     auto* records = static_cast<const EvaluateJobRecord*>(groups.records);
     for (uint32_t at = groups.starts[index]; at < groups.starts[index + 1]; ++at)
     {
@@ -296,96 +360,24 @@ void Animator::EvaluateJob(void* userData, unsigned index)
     }
 }
 
-AvatarPoseBinding* Animator::GetIKPoseBinding() const
+void Animator::RunEvaluateJobs(std::vector<EvaluateJobRecord>& records)
 {
-    AnimationPlayableOutput* output = IsBound() && IsHuman() ? GetOutput() : nullptr;
-    AnimationOutputBinding* binding = output != nullptr ? output->GetBinding() : nullptr;
-    return binding != nullptr ? binding->GetAvatarPose() : nullptr;
-}
-
-int Animator::GetIKLayerCount() const
-{
-    int count = 0;
-    if (IsBound() && IsHuman())
-        for (const AnimatorControllerPlayable* node : GetControllerPlayables())
-            count = std::max(count, node->GetLayerCount());
-    return count;
-}
-
-void Animator::FinishEvaluatePass(EvaluateJobRecord& record)
-{
-    if (record.evaluates)
-    {
-        // The frame's first IK solve: what the pose itself asks for, before any callback.
-        record.ikPending = GetIKPoseBinding() != nullptr;
-        if (record.ikPending)
-            GetIKPoseBinding()->SolveIK(true);
-        GetOutput()->WritePrepared(record.keepPlace, record.marks);
-    }
-    m_StateFlags &= ~kInWriteStage;
-}
-
-void Animator::RunIKLayer(const EvaluateJobRecord& record, int layer)
-{
-    if (!IsBound() || !IsHuman())
-        return;
-    bool ik = false;
-    for (const AnimatorControllerPlayable* node : GetControllerPlayables())
-        ik = ik || node->GetLayerIKPass(layer);
-    if (!ik)
-        return;
-    SendAnimatorIK(layer);
-    // The goals the callbacks set are solved from the pose the last pass left, and written.
-    AvatarPoseBinding* pose = record.ikPending ? GetIKPoseBinding() : nullptr;
-    if (pose == nullptr)
-        return;
-    pose->SolveIK(false);
-    pose->Write(record.marks);
-}
-
-void Animator::FinishRecording(const EvaluateJobRecord& record)
-{
-    // The frame is recorded once its pose is written; a failed recording is the recorder's
-    // to report.
-    if (m_RecorderMode == 2 && m_Speed >= 0 && IsBound())
-        RecordFrame(record.deltaTime);
-}
-
-void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas, size_t count)
-{
-    std::vector<EvaluateJobRecord> records(count);
-    for (size_t i = 0; i < count; ++i)
-    {
-        records[i].animator = animators[i];
-        records[i].instanceID = animators[i]->GetInstanceID();
-        records[i].deltaTime = deltas[i];
-    }
-    // Binding may write default values, and writes reach scripts' fields: what scripts destroy
-    // meanwhile goes once the batch is written, not under a binding a job evaluates.
-    const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
-    size_t kept = 0;
-    for (EvaluateJobRecord& record : records)
-        if (Animator* animator = LiveAnimator(record); animator != nullptr && animator->BeginEvaluatePass(record))
-            records[kept++] = record;
-    records.resize(kept);
     // Records that share a graph are one group.
     std::vector<uint32_t> parent(records.size());
     std::iota(parent.begin(), parent.end(), 0u);
     std::unordered_map<const PlayableGraph*, uint32_t> owners;
     for (uint32_t i = 0; i < records.size(); ++i)
     {
-        EvaluateJobRecord& record = records[i];
-        record.evaluates = record.evaluates && LiveAnimator(record) != nullptr;
-        if (!record.evaluates)
+        if (!records[i].evaluates)
             continue;
-        for (const AnimationOutputSource& source : record.animator->GetOutput()->GetPreparedSources())
+        for (const AnimationOutputSource& source : records[i].animator->GetOutput()->GetPreparedSources())
         {
             const auto [owner, added] = owners.emplace(source.playable->GetGraph(), i);
             if (!added)
                 parent[FindGroup(parent, i)] = FindGroup(parent, owner->second);
         }
     }
-    EvaluateGroups groups;
+    JobGroups groups;
     groups.records = records.data();
     std::vector<std::vector<uint32_t>> members(records.size());
     for (uint32_t i = 0; i < records.size(); ++i)
@@ -405,22 +397,239 @@ void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas
         ScheduleJobRange(fence, &EvaluateJob, &groups, groupCount, nullptr);
         CompleteFence(fence);
     }
+}
+
+AvatarPoseBinding* Animator::GetIKPoseBinding() const
+{
+    AnimationPlayableOutput* output = IsBound() && IsHuman() ? GetOutput() : nullptr;
+    AnimationOutputBinding* binding = output != nullptr ? output->GetBinding() : nullptr;
+    return binding != nullptr ? binding->GetAvatarPose() : nullptr;
+}
+
+int Animator::GetIKLayerCount() const
+{
+    int count = 0;
+    if (IsBound() && IsHuman())
+        for (const AnimatorControllerPlayable* node : GetControllerPlayables())
+            count = std::max(count, node->GetLayerCount());
+    return count;
+}
+
+bool Animator::IKLayerRuns(int layer) const
+{
+    if (!IsBound() || !IsHuman())
+        return false;
+    bool ik = false;
+    for (const AnimatorControllerPlayable* node : GetControllerPlayables())
+        ik = ik || node->GetLayerIKPass(layer);
+    return ik;
+}
+
+void Animator::IKPrepareJob(void* userData, unsigned index)
+{
+    const JobGroups& jobs = *static_cast<const JobGroups*>(userData);
+    const EvaluateJobRecord& record = static_cast<const EvaluateJobRecord*>(jobs.records)[jobs.order[index]];
+    if (record.ikPose != nullptr)
+        record.ikPose->PrepareIK();
+}
+
+void Animator::IKJob(void* userData, unsigned index)
+{
+    const JobGroups& jobs = *static_cast<const JobGroups*>(userData);
+    const EvaluateJobRecord& record = static_cast<const EvaluateJobRecord*>(jobs.records)[jobs.order[index]];
+    if (record.runIK && record.ikPose != nullptr)
+        record.ikPose->SolveIK();
+}
+
+void Animator::RunIKJobs(std::vector<EvaluateJobRecord>& records, bool prepare)
+{
+    JobGroups jobs;
+    jobs.records = records.data();
+    for (uint32_t i = 0; i < records.size(); ++i)
+    {
+        EvaluateJobRecord& record = records[i];
+        const Animator* animator = record.humanoid ? LiveAnimator(record) : nullptr;
+        record.ikPose = animator != nullptr ? animator->GetIKPoseBinding() : nullptr;
+        if (record.ikPose != nullptr)
+            jobs.order.push_back(i);
+    }
+    if (jobs.order.empty())
+        return;
+    const unsigned count = unsigned(jobs.order.size());
+    JobFence prepared;
+    if (prepare)
+        ScheduleJobRange(prepared, &IKPrepareJob, &jobs, count, nullptr);
+    JobFence solved;
+    ScheduleJobRangeAfter(solved, &IKJob, &jobs, count, prepared, nullptr);
+    CompleteFence(solved);
+    CompleteFence(prepared);
+}
+
+void Animator::WriteJob(void* userData, unsigned index)
+{
+    const JobGroups& groups = *static_cast<const JobGroups*>(userData);
+    auto* records = static_cast<EvaluateJobRecord*>(groups.records);
+    for (uint32_t at = groups.starts[index]; at < groups.starts[index + 1]; ++at)
+    {
+        EvaluateJobRecord& record = records[groups.order[at]];
+        // The setters' queueing waits for the main thread; the job owns the hierarchy, so
+        // its change bits are the job's alone to set.
+        DeferredTransformQueueScope queueing(record.queue);
+        record.animator->WriteTransforms(record, TransformWriteScope {record.hierarchy, true});
+    }
+}
+
+void Animator::WriteTransforms(EvaluateJobRecord& record, const TransformWriteScope& scope)
+{
+    if (!record.writePending)
+        return;
+    record.writePending = false;
+    if (record.evaluates && GetOutput()->WritePreparedTransforms(record.keepPlace, record.marks, scope))
+        record.outside = true;
+}
+
+void Animator::RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool humanoidsOnly)
+{
+    // Grouped by the hierarchies as they are now: a callback may have moved an animator.
+    std::vector<uint32_t> members;
+    for (uint32_t i = 0; i < records.size(); ++i)
+    {
+        EvaluateJobRecord& record = records[i];
+        if (!record.writePending || (humanoidsOnly && !record.humanoid))
+            continue;
+        const Animator* animator = LiveAnimator(record);
+        const GameObject* gameObject = animator != nullptr ? animator->GetGameObjectPtr() : nullptr;
+        if (gameObject == nullptr || !record.evaluates)
+        {
+            record.writePending = false;
+            continue;
+        }
+        record.hierarchy = gameObject->GetTransform().GetTransformRef().hierarchy;
+        record.outside = false;
+        members.push_back(i);
+    }
+    std::stable_sort(members.begin(), members.end(), [&](uint32_t a, uint32_t b) {
+        return std::less<const TransformHierarchy*>()(records[a].hierarchy, records[b].hierarchy);
+    });
+    JobGroups groups;
+    groups.records = records.data();
+    for (const uint32_t i : members)
+    {
+        // A transform not stored in any hierarchy yet is written here, after the jobs.
+        if (records[i].hierarchy == nullptr)
+            continue;
+        if (groups.order.empty() || records[groups.order.back()].hierarchy != records[i].hierarchy)
+            groups.starts.push_back(uint32_t(groups.order.size()));
+        records[i].queue.owner = int(groups.starts.size()) - 1;
+        groups.order.push_back(i);
+    }
+    const unsigned groupCount = unsigned(groups.starts.size());
+    groups.starts.push_back(uint32_t(groups.order.size()));
+    if (groupCount > 0)
+    {
+        JobFence fence;
+        ScheduleJobRange(fence, &WriteJob, &groups, groupCount, nullptr);
+        CompleteFence(fence);
+    }
+    // The hierarchies the jobs changed are queued in the batch's order, then what they left.
+    std::vector<DeferredTransformQueue*> queues;
     for (EvaluateJobRecord& record : records)
-        if (Animator* animator = LiveAnimator(record))
-            animator->FinishEvaluatePass(record);
+        if (!record.queue.hierarchies.empty())
+            queues.push_back(&record.queue);
+    GetTransformChangeDispatch().QueueDeferred(queues.data(), queues.size());
+    for (const uint32_t i : members)
+    {
+        EvaluateJobRecord& record = records[i];
+        if (record.hierarchy == nullptr)
+        {
+            record.animator->WriteTransforms(record, TransformWriteScope {});
+            continue;
+        }
+        if (!record.outside)
+            continue;
+        record.outside = false;
+        record.writePending = true;
+        record.animator->WriteTransforms(record, TransformWriteScope {record.hierarchy, false});
+    }
+}
+
+void Animator::WriteStage(EvaluateJobRecord& record)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
+    {
+        if (record.evaluates)
+            GetOutput()->WritePreparedProperties();
+        TransformHierarchy* hierarchy = gameObject->GetTransform().GetTransformRef().hierarchy;
+        if (hierarchy != nullptr && (m_HasTransformHierarchy || GetAvatarConstant() != nullptr))
+            QueueTransformHierarchy(*hierarchy);
+        // The frame is recorded once its pose is written; a failed recording is the
+        // recorder's to report.
+        if (m_RecorderMode == 2 && m_Speed >= 0 && IsBound())
+            RecordFrame(record.deltaTime);
+    }
+    m_StateFlags &= ~kInWriteStage;
+}
+
+void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas, size_t count)
+{
+    std::vector<EvaluateJobRecord> records(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        records[i].animator = animators[i];
+        records[i].instanceID = animators[i]->GetInstanceID();
+        records[i].deltaTime = deltas[i];
+    }
+    // Binding may write default values, and writes reach scripts' fields: what scripts destroy
+    // meanwhile goes once the batch is written, not under a binding a job evaluates.
+    const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
+    size_t kept = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (Animator* animator = LiveAnimator(records[i]); animator != nullptr && animator->BeginEvaluatePass(records[i]))
+        {
+            if (kept != i)
+                records[kept] = std::move(records[i]);
+            ++kept;
+        }
+    records.resize(kept);
+    int maxIK = 0;
+    for (EvaluateJobRecord& record : records)
+    {
+        record.evaluates = record.evaluates && LiveAnimator(record) != nullptr;
+        record.writePending = record.evaluates;
+        record.humanoid = record.evaluates && record.animator->GetIKPoseBinding() != nullptr;
+        record.runIK = record.humanoid;
+        if (record.humanoid)
+            maxIK = std::max(maxIK, record.animator->GetIKLayerCount());
+    }
+    RunEvaluateJobs(records);
+    // The humanoids' poses: prepared for the IK passes, solved for what the pose itself asks
+    // for, and written before any callback.
+    RunIKJobs(records, true);
+    RunWriteJobs(records, true);
     // Layer by layer over the whole batch: each layer with an IK pass gives the humanoids' scripts
     // their IK callback, then the goals they set are solved and written.
-    int maxIK = 0;
-    for (const EvaluateJobRecord& record : records)
-        if (const Animator* animator = LiveAnimator(record))
-            maxIK = std::max(maxIK, animator->GetIKLayerCount());
     for (int layer = 0; layer < maxIK; ++layer)
-        for (const EvaluateJobRecord& record : records)
-            if (Animator* animator = LiveAnimator(record))
-                animator->RunIKLayer(record, layer);
-    for (const EvaluateJobRecord& record : records)
+    {
+        for (EvaluateJobRecord& record : records)
+        {
+            Animator* animator = record.humanoid ? LiveAnimator(record) : nullptr;
+            if (animator == nullptr)
+                continue;
+            const bool ik = animator->IKLayerRuns(layer);
+            if (ik)
+                animator->SendAnimatorIK(layer);
+            if (animator->IsBound())
+                record.runIK = record.writePending = ik;
+        }
+        RunIKJobs(records, false);
+        RunWriteJobs(records, true);
+    }
+    // The rest of the batch once the IK callbacks are over.
+    RunWriteJobs(records, false);
+    for (EvaluateJobRecord& record : records)
         if (Animator* animator = LiveAnimator(record))
-            animator->FinishRecording(record);
+            animator->WriteStage(record);
     SetExecutionRestrictions(previous);
 }
 

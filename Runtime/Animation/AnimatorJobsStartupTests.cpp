@@ -8,6 +8,7 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <vector>
 
@@ -74,6 +75,44 @@ TEST_F(AnimatorJobsStartup, FiguresAreEvaluatedOnTheJobWorkersAndPosedByTheirSta
             graph->Destroy();
         for (Figure& figure : figures)
             DestroyGameObjectHierarchy(*figure.root);
+    }));
+}
+
+// Figures inside other figures: two animators write into one transform hierarchy, so one write
+// job takes both; every frame each torso stands where its own state's time puts it, and no
+// hierarchy was written by two jobs.
+TEST_F(AnimatorJobsStartup, FiguresInsideOtherFiguresArePosedByTheirStatesAndWrittenByOneJob)
+{
+    ASSERT_TRUE(s_Booted);
+    ASSERT_GT(GetJobQueueWorkerCount(), 1);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, controller);
+    constexpr int kPairs = 6;
+    std::vector<Figure> figures;
+    ASSERT_TRUE(harness.Step([&] {
+        for (int i = 0; i < kPairs; ++i)
+        {
+            figures.push_back(MakeFigure("OuterFigure", controller, true, false, Hidden() + Vector3f(0, 0, float(i))));
+            figures.push_back(MakeFigure("InnerFigure", controller, true, false, Vector3f(0.5f, 0, 0)));
+            figures.back().root->GetTransform().SetParent(&figures[figures.size() - 2].root->GetTransform(), Transform::kKeepLocalValues);
+        }
+    }));
+    for (size_t i = 0; i < figures.size(); i += 2)
+        ASSERT_EQ(figures[i].root->GetTransform().GetTransformRef().hierarchy, figures[i + 1].torso->GetTransformRef().hierarchy);
+    ASSERT_TRUE(harness.Frames(3));
+    const uint64_t shared = GetTransformChangeDispatch().GetSharedDeferredWriteCount();
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        for (size_t i = 0; i < figures.size(); ++i)
+            EXPECT_NEAR(TorsoHeight(Layer(*figures[i].animator, 0).time), figures[i].torso->GetLocalPosition().y, kWriteTolerance)
+                << "figure " << i << " frame " << frame;
+    }
+    EXPECT_EQ(shared, GetTransformChangeDispatch().GetSharedDeferredWriteCount());
+    ASSERT_TRUE(harness.Step([&] {
+        for (size_t i = 0; i < figures.size(); i += 2)
+            DestroyGameObjectHierarchy(*figures[i].root);
     }));
 }
 

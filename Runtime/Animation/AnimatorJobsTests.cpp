@@ -16,12 +16,16 @@
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <chrono>
 #include <mutex>
+#include <numeric>
 #include <set>
 #include <string>
 #include <thread>
@@ -38,9 +42,23 @@ std::vector<std::pair<int32_t, int>>& IKCalls()
     return calls;
 }
 
+// A transform whose local height each "OnAnimatorIK" call notes, when set.
+Transform*& WatchedInIK()
+{
+    static Transform* watched = nullptr;
+    return watched;
+}
+std::vector<float>& HeightsSeenInIK()
+{
+    static std::vector<float> heights;
+    return heights;
+}
+
 void RecordIK(Object* receiver, int, MessageData& data)
 {
     IKCalls().emplace_back(static_cast<Zizav::Component*>(receiver)->GetGameObject().GetInstanceID(), static_cast<int>(data.data));
+    if (WatchedInIK() != nullptr)
+        HeightsSeenInIK().push_back(WatchedInIK()->GetLocalPosition().y);
 }
 
 class AnimatorJobsTest : public AvatarTest
@@ -67,6 +85,7 @@ protected:
     }
     void TearDown() override
     {
+        WatchedInIK() = nullptr;
         SetPlayingThisFrame(false);
         StopWorkers();
         AvatarTest::TearDown();
@@ -111,11 +130,14 @@ protected:
     }
 
     // Every frame through the director's stages: each animator's root and every transform
-    // of its rig, and the "OnAnimatorIK" calls.
+    // of its rig, and the "OnAnimatorIK" calls; and what the change dispatch tells: the order
+    // the rigs' hierarchies were queued in and the transforms changed (animator, entry).
     struct Frames
     {
         std::vector<std::vector<float>> values;
         std::vector<std::pair<int32_t, int>> ik;
+        std::vector<std::vector<int>> queued;
+        std::vector<std::vector<std::pair<int, int>>> changed;
     };
     static void Capture(Transform& transform, std::vector<float>& out)
     {
@@ -125,10 +147,27 @@ protected:
         for (int i = 0; i < transform.GetChildCount(); ++i)
             Capture(transform.GetChild(i), out);
     }
+    static TransformHierarchy* HierarchyOf(const Animator& animator) { return animator.GetGameObject().GetTransform().GetTransformRef().hierarchy; }
     static Frames Run(const std::vector<Animator*>& animators, int frames)
     {
         Frames result;
         IKCalls().clear();
+        TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+        int system = dispatch.RegisterSystem("Animated", TransformChangeDispatch::kTRSBits);
+        for (const Animator* animator : animators)
+        {
+            TransformHierarchy& h = *HierarchyOf(*animator);
+            for (int entry = 0; entry != -1; entry = h.nextIndex[entry])
+                dispatch.SetSystemInterested(h, entry, system, true);
+        }
+        dynamic_array<TransformRef> refs;
+        dispatch.GetChangedTransforms(system, refs);
+        auto animatorOf = [&](const TransformHierarchy* h) {
+            for (size_t i = 0; i < animators.size(); ++i)
+                if (HierarchyOf(*animators[i]) == h)
+                    return int(i);
+            return -1;
+        };
         DirectorManager& director = GetDirectorManager();
         for (int frame = 0; frame < frames; ++frame)
         {
@@ -143,7 +182,20 @@ protected:
                 values.insert(values.end(), {d.x, d.y, d.z});
             }
             result.values.push_back(values);
+            std::vector<int> queued;
+            for (const TransformHierarchy* h : dispatch.GetPendingHierarchies())
+                queued.push_back(animatorOf(h));
+            result.queued.push_back(queued);
+            refs.clear();
+            dispatch.GetChangedTransforms(system, refs);
+            std::vector<std::pair<int, int>> changed;
+            for (const TransformRef& ref : refs)
+                changed.emplace_back(animatorOf(ref.hierarchy), ref.index);
+            // The collection's own jobs hand their blocks over in any order.
+            std::sort(changed.begin(), changed.end());
+            result.changed.push_back(changed);
         }
+        dispatch.UnregisterSystem(system);
         result.ik = IKCalls();
         return result;
     }
@@ -211,7 +263,15 @@ TEST_F(AnimatorJobsTest, TheBatchGivesTheSamePosesRootMotionAndMessagesWithJobWo
             StopWorkers();
         }
         for (int frame = 0; frame < kFrames; ++frame)
+        {
             EXPECT_EQ(runs[0].values[size_t(frame)], runs[1].values[size_t(frame)]) << c.name << ", frame " << frame;
+            EXPECT_EQ(runs[0].queued[size_t(frame)], runs[1].queued[size_t(frame)]) << c.name << ", frame " << frame;
+            EXPECT_EQ(runs[0].changed[size_t(frame)], runs[1].changed[size_t(frame)]) << c.name << ", frame " << frame;
+        }
+        // Every rig moved and was queued, in the batch's order.
+        std::vector<int> inOrder(kAnimators);
+        std::iota(inOrder.begin(), inOrder.end(), 0);
+        EXPECT_EQ(inOrder, runs[1].queued.back()) << c.name;
         EXPECT_EQ(runs[0].ik, runs[1].ik) << c.name;
         const size_t expectedIK = c.avatar != nullptr ? size_t(kAnimators * kFrames * 2) : 0u;
         EXPECT_EQ(expectedIK, runs[1].ik.size()) << c.name;
@@ -280,4 +340,220 @@ TEST_F(AnimatorJobsTest, EvaluationsRunOnTheJobWorkersAndOnlyOneJobEvaluatesASha
         StopWorkers();
     }
     EXPECT_EQ(poses[0], poses[1]);
+}
+
+// Animators that write into one hierarchy (one rig inside another's, and a bone moved from one
+// rig into another after binding) are written by one job, or the moved bone after the jobs on
+// the calling thread: with the job workers the poses and the change dispatch's order are those
+// without, and no hierarchy is written by two jobs.
+TEST_F(AnimatorJobsTest, WritesIntoOneHierarchyStayInOneJobWithJobWorkersAsWithout)
+{
+    AnimationClip* climb = CreateObjectOfType<AnimationClip>();
+    climb->SetWrapMode(2);
+    climb->GetPositionCurves().push_back(Line("Hips", Vector3f(0, 1, 0), Vector3f(0, 2, 0)));
+    climb->GetPositionCurves().push_back(Line("Hips/Spine", Vector3f(0, 0, 0), Vector3f(0, 0, 1)));
+    climb->MarkRangeStale();
+    constexpr int kGroups = 4;
+    constexpr int kFrames = 6;
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    Frames runs[2];
+    for (const bool workers : {false, true})
+    {
+        SCOPED_TRACE(workers ? "with workers" : "without");
+        if (workers)
+            StartWorkers();
+        AnimatorController& controller = Controller(*climb);
+        std::vector<Animator*> animators;
+        std::vector<Transform*> moved;
+        auto animate = [&](GameObject& rig) {
+            Animator& animator = AddComponentOf<Animator>(rig);
+            animator.SetRuntimeAnimatorController(&controller);
+            animators.push_back(&animator);
+        };
+        for (int i = 0; i < kGroups; ++i)
+        {
+            // A rig inside another: two animators, one hierarchy.
+            GameObject& outer = MakeRig();
+            outer.GetTransform().SetLocalPosition(Vector3f(float(i), 0, 0));
+            animate(outer);
+            GameObject& inner = MakeRig();
+            inner.GetTransform().SetParent(&outer.GetTransform());
+            animate(inner);
+            // A rig whose spine goes into another rig once bound.
+            GameObject& giver = MakeRig();
+            animate(giver);
+            GameObject& taker = MakeRig();
+            animate(taker);
+            moved.push_back(giver.GetTransform().Find("Hips/Spine"));
+        }
+        Run(animators, 1);
+        for (size_t i = 0; i < moved.size(); ++i)
+            moved[i]->SetParent(&animators[4 * i + 3]->GetGameObject().GetTransform());
+        ScopedLogCapture capture;
+        const uint64_t shared = dispatch.GetSharedDeferredWriteCount();
+        runs[workers ? 1 : 0] = Run(animators, kFrames);
+        EXPECT_EQ(shared, dispatch.GetSharedDeferredWriteCount());
+        EXPECT_TRUE(capture.Errors().empty());
+        // The moved spine still climbs with its first rig's clip, now in the other hierarchy.
+        const Vector3f spine = moved[0]->GetLocalPosition();
+        // (The first frame evaluates at time 0.)
+        EXPECT_NEAR(0.1f * kFrames, spine.z, 1e-4f);
+        EXPECT_EQ(HierarchyOf(*animators[3]), moved[0]->GetTransformRef().hierarchy);
+        std::vector<GameObject*> rigs;
+        for (Animator* animator : animators)
+            if (animator->GetGameObject().GetTransform().GetParent() == nullptr)
+                rigs.push_back(&animator->GetGameObject());
+        for (GameObject* rig : rigs)
+            DestroyGameObjectHierarchy(*rig);
+        StopWorkers();
+    }
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        EXPECT_EQ(runs[0].values[size_t(frame)], runs[1].values[size_t(frame)]) << "frame " << frame;
+        EXPECT_EQ(runs[0].queued[size_t(frame)], runs[1].queued[size_t(frame)]) << "frame " << frame;
+        EXPECT_EQ(runs[0].changed[size_t(frame)], runs[1].changed[size_t(frame)]) << "frame " << frame;
+    }
+    EXPECT_NE(runs[1].values.front(), runs[1].values.back());
+}
+
+// A generic animator earlier in the batch is written after the humanoids' IK callbacks: in the
+// callback its bone still stands where the last frame left it.
+TEST_F(AnimatorJobsTest, GenericAnimatorsAreWrittenAfterTheHumanoidsIKCallbacks)
+{
+    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    AnimationClip* climb = CreateObjectOfType<AnimationClip>();
+    climb->SetWrapMode(2);
+    climb->GetPositionCurves().push_back(Line("Hips", Vector3f(0, 1, 0), Vector3f(0, 2, 0)));
+    climb->MarkRangeStale();
+    AnimationClip* walk = CreateObjectOfType<AnimationClip>();
+    walk->SetWrapMode(2);
+    walk->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.0f, 0.5f));
+    walk->MarkRangeStale();
+    GameObject& generic = MakeRig();
+    Animator& climber = AddComponentOf<Animator>(generic);
+    climber.SetRuntimeAnimatorController(&Controller(*climb));
+    GameObject& humanoid = MakeRig();
+    AddComponentOf<RecordingComponent>(humanoid);
+    Animator& walker = AddComponentOf<Animator>(humanoid);
+    walker.SetRuntimeAnimatorController(&Controller(*walk));
+    walker.SetAvatar(&human);
+    Transform& hips = *generic.GetTransform().Find("Hips");
+    WatchedInIK() = &hips;
+    HeightsSeenInIK().clear();
+    std::vector<float> after;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        Run({&climber, &walker}, 1);
+        after.push_back(hips.GetLocalPosition().y);
+    }
+    // Two IK layers a frame; each sees the height before the frame's write.
+    ASSERT_EQ(8u, HeightsSeenInIK().size());
+    for (size_t frame = 1; frame < after.size(); ++frame)
+    {
+        EXPECT_EQ(after[frame - 1], HeightsSeenInIK()[2 * frame]) << frame;
+        EXPECT_EQ(after[frame - 1], HeightsSeenInIK()[2 * frame + 1]) << frame;
+        EXPECT_GT(after[frame], after[frame - 1]) << frame;
+    }
+}
+
+// The state machines advance in jobs: a parameter set before a frame starts its transition in
+// that frame, on every animator of the batch, with the job workers as without.
+TEST_F(AnimatorJobsTest, ParametersSetBeforeAFrameStartTheirTransitionsThatFrameWithJobWorkersAsWithout)
+{
+    AnimationClip* rest = CreateObjectOfType<AnimationClip>();
+    rest->SetWrapMode(2);
+    rest->GetPositionCurves().push_back(Line("Hips", Vector3f(0, 1, 0), Vector3f(0, 1, 0)));
+    rest->MarkRangeStale();
+    AnimationClip* climb = CreateObjectOfType<AnimationClip>();
+    climb->SetWrapMode(2);
+    climb->GetPositionCurves().push_back(Line("Hips", Vector3f(0, 1, 0), Vector3f(0, 2, 0)));
+    climb->MarkRangeStale();
+    A::ControllerDesc desc;
+    desc.parameters = {{"Speed", A::kFloatType}};
+    A::StateMachineDesc machine;
+    machine.name = "Base";
+    A::StateDesc idle, walk;
+    idle.name = "Idle";
+    walk.name = "Walk";
+    A::BlendNodeDesc still, moving;
+    still.clip = 0;
+    moving.clip = 1;
+    idle.motions = {{still}};
+    walk.motions = {{moving}};
+    A::TransitionDesc toWalk;
+    toWalk.destination = 1;
+    toWalk.conditions = {{A::kConditionGreater, "Speed", 0.5f}};
+    toWalk.duration = 0.25f;
+    idle.transitions = {toWalk};
+    machine.states = {idle, walk};
+    desc.stateMachines = {machine};
+    desc.layers = {A::LayerDesc {0, 0, 1.0f}};
+    constexpr int kAnimators = 12;
+    constexpr int kFrames = 8;
+    const int32_t speed = Animator::StringToHash("Speed");
+    const int32_t walkHash = int32_t(A::StateNameID("Walk"));
+    // Per frame and animator: the current state, its time and whether a transition runs.
+    using States = std::vector<std::vector<float>>;
+    States runs[2];
+    for (const bool workers : {false, true})
+    {
+        SCOPED_TRACE(workers ? "with workers" : "without");
+        if (workers)
+            StartWorkers();
+        AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+        controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
+        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(rest));
+        controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(climb));
+        std::vector<Animator*> animators;
+        for (int i = 0; i < kAnimators; ++i)
+        {
+            GameObject& rig = MakeRig();
+            Animator& animator = AddComponentOf<Animator>(rig);
+            animator.SetRuntimeAnimatorController(controller);
+            animators.push_back(&animator);
+        }
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            // Animator i is set going before frame 1 + i % 5.
+            for (int i = 0; i < kAnimators; ++i)
+            {
+                if (frame == 1 + i % 5)
+                {
+                    EXPECT_EQ(Animator::kParameterDone, animators[size_t(i)]->SetFloat(speed, 1.0f));
+                }
+            }
+            Run(animators, 1);
+            std::vector<float> states;
+            for (int i = 0; i < kAnimators; ++i)
+            {
+                Animator& animator = *animators[size_t(i)];
+                AnimatorStateInfo current, next;
+                ASSERT_TRUE(animator.GetCurrentStateInfo(0, current));
+                const bool moving = animator.IsInTransition(0);
+                if (moving)
+                {
+                    ASSERT_TRUE(animator.GetNextStateInfo(0, next));
+                    EXPECT_EQ(walkHash, next.shortNameHash) << "animator " << i << ", frame " << frame;
+                }
+                // The frame the parameter was set the transition starts, the next state at its start.
+                EXPECT_EQ(frame == 1 + i % 5, moving && next.normalizedTime < 0.05f) << "animator " << i << ", frame " << frame;
+                EXPECT_EQ(frame >= 1 + i % 5, moving || current.shortNameHash == walkHash) << "animator " << i << ", frame " << frame;
+                states.push_back(float(current.shortNameHash));
+                states.push_back(current.normalizedTime);
+                states.push_back(moving ? next.normalizedTime : -1.0f);
+                const Vector3f hips = animator.GetGameObject().GetTransform().Find("Hips")->GetLocalPosition();
+                states.push_back(hips.y);
+                // The walk's climb shows once it plays.
+                if (frame == kFrames - 1)
+                {
+                    EXPECT_GT(hips.y, 1.05f) << "animator " << i;
+                }
+            }
+            runs[workers ? 1 : 0].push_back(states);
+        }
+        for (Animator* animator : animators)
+            DestroyGameObjectHierarchy(animator->GetGameObject());
+        StopWorkers();
+    }
+    EXPECT_EQ(runs[0], runs[1]);
 }

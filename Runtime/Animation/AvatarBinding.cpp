@@ -188,7 +188,16 @@ vuzuriz::human::HumanPose* AvatarPoseBinding::GetIKPose()
     return m_Retargeted ? m_Output->m_HumanPoseBase : nullptr;
 }
 
-bool AvatarPoseBinding::SolveIK(bool firstPass)
+void AvatarPoseBinding::PrepareIK()
+{
+    if (!m_Retargeted || m_Output->m_HumanPoseBase == nullptr)
+        return;
+    vuzuriz::animation::AvatarOutput prepared = *m_Output;
+    prepared.m_HumanPose = m_Output->m_HumanPoseBase;
+    vuzuriz::animation::PrepareGoalHintsForIK(m_Avatar, *m_Workspace, prepared);
+}
+
+bool AvatarPoseBinding::SolveIK()
 {
     if (!m_Retargeted || m_Output->m_HumanPoseBase == nullptr)
         return false;
@@ -196,7 +205,7 @@ bool AvatarPoseBinding::SolveIK(bool firstPass)
     // 0), so the solver reads its goals rather than the evaluated pose's.
     vuzuriz::animation::AvatarOutput solved = *m_Output;
     solved.m_HumanPose = m_Output->m_HumanPoseBase;
-    if (!vuzuriz::animation::PrepareGoalsForIK(m_Avatar, *m_Input, *m_Workspace, solved, *m_State, firstPass ? 1 : 0))
+    if (!vuzuriz::animation::PrepareGoalsForIK(m_Avatar, *m_Input, *m_Workspace, solved, *m_State, 0))
         return false;
     vuzuriz::animation::HumanSkeletonToAvatarSkeleton(m_Avatar, *m_Workspace, vuzuriz::math::xform(), *m_Output);
     vuzuriz::skeleton::SkeletonPoseToAffine(*m_Output->m_SkeletonPose, *m_LocalAffine);
@@ -229,17 +238,17 @@ AnimatorSkinningSource AvatarPoseBinding::GetSkinningSource() const
 void AvatarPoseBinding::WriteDefaultPose()
 {
     if (m_Avatar.m_DefaultPose != nullptr)
-        WritePose(*m_Avatar.m_DefaultPose);
+        WritePose(*m_Avatar.m_DefaultPose, 0, nullptr);
 }
 
-void AvatarPoseBinding::Write(uint64_t changeMarks)
+bool AvatarPoseBinding::Write(uint64_t changeMarks, const TransformWriteScope& scope)
 {
-    if (m_Retargeted)
-        WritePose(*m_Output->m_SkeletonPose, changeMarks);
+    return m_Retargeted && WritePose(*m_Output->m_SkeletonPose, changeMarks, &scope);
 }
 
-void AvatarPoseBinding::WritePose(const vuzuriz::skeleton::SkeletonPose& pose, uint64_t changeMarks)
+bool AvatarPoseBinding::WritePose(const vuzuriz::skeleton::SkeletonPose& pose, uint64_t changeMarks, const TransformWriteScope* scope)
 {
+    bool outside = false;
     for (uint32_t node = 1; node < m_Targets.size() && node < pose.count; ++node)
     {
         Target& target = m_Targets[node];
@@ -251,10 +260,16 @@ void AvatarPoseBinding::WritePose(const vuzuriz::skeleton::SkeletonPose& pose, u
             target = Target {};
             continue;
         }
+        if (scope != nullptr && !scope->Takes(*target.transform))
+        {
+            outside = true;
+            continue;
+        }
         const vuzuriz::math::xform& x = pose.values[node];
         const vuzuriz::math::float4 q = vuzuriz::math::normalize4(x.q);
         const Vector3f position(x.t.x, x.t.y, x.t.z);
         const Quaternionf rotation(q.x, q.y, q.z, q.w);
         WriteAnimatedTransform(*target.transform, &position, &rotation, nullptr, changeMarks);
     }
+    return outside;
 }

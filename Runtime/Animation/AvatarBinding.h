@@ -14,6 +14,7 @@
 #include <vector>
 
 class Transform;
+struct TransformWriteScope;
 
 // The transform below `top` (itself included) whose hierarchy matches most of the skeleton's
 // node paths; `top` when the skeleton is empty or nothing matches better.
@@ -35,16 +36,19 @@ public:
     Transform& GetRoot() const { return *m_Root; }
     // The evaluated human pose onto the avatar skeleton.
     void Retarget(const vuzuriz::human::HumanPose& pose);
+    // Once a frame, before its first IK solve: the human skeleton posed from the last retargeted
+    // pose and the goals' hints taken from it, which every solve of the frame then uses.
+    void PrepareIK();
     // The IK solve over the last retargeted pose: the goals and look-at its weights ask for are
     // reached on the human skeleton and the result goes onto the avatar skeleton; every weight is
-    // cleared after. The first pass of a frame also takes the goals' hints from the skeleton.
-    // False when nothing was solved, so nothing new needs writing.
-    bool SolveIK(bool firstPass);
+    // cleared after. False when nothing was solved, so nothing new needs writing.
+    bool SolveIK();
     // The pose the next IK solve reads its goals, look-at and weights from, in the avatar root's
     // space with human scale applied; null before any retarget.
     vuzuriz::human::HumanPose* GetIKPose();
-    // Every driven transform but the root takes its node's local position and rotation.
-    void Write(uint64_t changeMarks = 0);
+    // Every driven transform but the root within the scope takes its node's local position and
+    // rotation; true when some driven transform lay outside the scope.
+    bool Write(uint64_t changeMarks, const TransformWriteScope& scope);
     // The avatar's default pose onto the bones the human pose reaches (not the root node);
     // nothing when the avatar has none.
     void WriteDefaultPose();
@@ -61,7 +65,7 @@ public:
 private:
     explicit AvatarPoseBinding(const vuzuriz::animation::AvatarConstant& avatar);
     // Every reached bone but the root node, from its node's entry.
-    void WritePose(const vuzuriz::skeleton::SkeletonPose& pose, uint64_t changeMarks = 0);
+    bool WritePose(const vuzuriz::skeleton::SkeletonPose& pose, uint64_t changeMarks, const TransformWriteScope* scope);
 
     struct Target
     {

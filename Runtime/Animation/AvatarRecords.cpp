@@ -292,12 +292,14 @@ bool PrepareGoalsForIK(const AvatarConstant& constant, const AvatarEvaluationInp
     SkeletonPose& local = *workspace.m_SkeletonPose;
     SkeletonPose& global = *workspace.m_SkeletonPoseGlobal;
     const bool needsIK = HasIKWeight(pose);
-    local.values[0] = pose.m_RootX;
-    if (needsIK || mode != 0)
-        skeleton::SkeletonPoseComputeGlobal(*rig.m_Skeleton, local, global);
     if (mode == 1)
-        for (int g = 0; g < human::kGoalCount; ++g)
-            pose.m_GoalArray[g].m_HintT = human::GoalHintPosition(rig, global, g);
+        PrepareGoalHintsForIK(constant, workspace, output);
+    else
+    {
+        local.values[0] = pose.m_RootX;
+        if (needsIK || mode != 0)
+            skeleton::SkeletonPoseComputeGlobal(*rig.m_Skeleton, local, global);
+    }
     if (needsIK)
         human::HumanApplyIK(rig, pose, local, global, *workspace.m_SkeletonPoseWork);
     state.m_LeftFootX = pose.m_GoalArray[human::kLeftFootGoal].m_X;
@@ -310,6 +312,19 @@ bool PrepareGoalsForIK(const AvatarConstant& constant, const AvatarEvaluationInp
     }
     pose.m_LookAtWeight = math::float4(0, 0, 0, 0);
     return needsIK;
+}
+
+void PrepareGoalHintsForIK(const AvatarConstant& constant, AvatarWorkspace& workspace, AvatarOutput& output)
+{
+    if (!constant.IsHuman() || output.m_HumanPose == nullptr || workspace.m_SkeletonPose == nullptr)
+        return;
+    const HumanRig& rig = *constant.m_Human;
+    HumanPose& pose = *output.m_HumanPose;
+    SkeletonPose& global = *workspace.m_SkeletonPoseGlobal;
+    workspace.m_SkeletonPose->values[0] = pose.m_RootX;
+    skeleton::SkeletonPoseComputeGlobal(*rig.m_Skeleton, *workspace.m_SkeletonPose, global);
+    for (int g = 0; g < human::kGoalCount; ++g)
+        pose.m_GoalArray[g].m_HintT = human::GoalHintPosition(rig, global, g);
 }
 
 void RetargetHumanToSkeleton(const AvatarConstant& constant, const AvatarEvaluationInput&, AvatarWorkspace& workspace, const xform& rootX,

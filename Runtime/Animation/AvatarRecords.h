@@ -125,6 +125,9 @@ void ValuesFromSkeletonPoseChain(const Skeleton& skeleton, const SkeletonPose& p
 // With feet stabilization asked for, the feet goals are held toward where the feet were.
 void HumanPoseFromSkeleton(const AvatarConstant& constant, const AvatarEvaluationInput& input, AvatarWorkspace& workspace, const AvatarRuntimeState& state,
     const xform& rootX, AvatarOutput& output, int mode);
+// The first steps of PrepareGoalsForIK in mode 1, alone: the pose's root into the human
+// skeleton's root node, the skeleton's global pose, and each goal's hint taken from it.
+void PrepareGoalHintsForIK(const AvatarConstant& constant, AvatarWorkspace& workspace, AvatarOutput& output);
 // The pose's root into the human skeleton's root node; look-at and the goals solved when any
 // weight asks for it; then the feet goals kept in the runtime state and every weight cleared.
 // True when the solver ran.

@@ -2,8 +2,13 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -77,6 +82,8 @@ protected:
         Motion::RegisterClass();
         AnimationClip::RegisterClass();
         Animation::RegisterClass();
+        // A graph's output looks for an animator on its target.
+        Animator::RegisterClass();
         RegisterObjectClass<AnimatedFieldsProbe>(5101, "AnimatedFieldsProbe");
     }
     void SetUp() override
@@ -238,4 +245,46 @@ TEST_F(BindingCacheTests, LegacyClipsAnimateComponentFields)
     EXPECT_FLOAT_EQ(3.0f, probe.speed);
     EXPECT_EQ(2, probe.animatedNotes);
 }
+}
+
+// A graph's output writes its clip's float curves into the component's fields and, like the
+// legacy component, tells the component once for the run of writes to it, not once per curve.
+TEST_F(BindingCacheTests, PlayableOutputsTellTheComponentOncePerRunOfWrites)
+{
+    CreateDirectorManager();
+    GameObject& object = MakeObject("Probe");
+    AnimatedFieldsProbe& probe = AddProbe(object);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    for (const char* attribute : {"m_Speed", "m_Count", "m_Offset.x"})
+    {
+        FloatCurve curve;
+        curve.attribute = EngineString(attribute);
+        curve.classID.Set(TypeOf<AnimatedFieldsProbe>());
+        Keyframe keys[] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 4.0f)};
+        keys[0].outSlope = keys[1].inSlope = keys[0].inSlope = keys[1].outSlope = 4.0f;
+        curve.curve.Assign(keys, keys + 2);
+        clip->GetFloatCurves().push_back(curve);
+    }
+    clip->MarkRangeStale();
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* node = graph.CreatePlayable<AnimationClipPlayable>(clip);
+    node->SetOutputCount(1);
+    auto* output = graph.CreateOutput<AnimationPlayableOutput>("Fields");
+    output->SetSourcePlayable(node);
+    output->SetTarget(&object);
+    node->SetTime(0.5);
+    output->EvaluateAndWrite();
+    EXPECT_FLOAT_EQ(2.0f, probe.speed);
+    EXPECT_EQ(2, probe.count);
+    EXPECT_FLOAT_EQ(2.0f, probe.offset.x);
+    const int first = probe.animatedNotes;
+    // Nothing changed: no note.
+    output->EvaluateAndWrite();
+    EXPECT_EQ(first, probe.animatedNotes);
+    node->SetTime(0.75);
+    output->EvaluateAndWrite();
+    EXPECT_FLOAT_EQ(3.0f, probe.speed);
+    EXPECT_EQ(first + 1, probe.animatedNotes);
+    graph.Destroy();
+    DestroyDirectorManager();
 }

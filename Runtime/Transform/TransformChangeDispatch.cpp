@@ -10,11 +10,14 @@
 #include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
 namespace
 {
+constinit thread_local DeferredTransformQueue* t_DeferredQueue = nullptr;
+
 RuntimeStatic<TransformChangeDispatch> s_TransformChangeDispatch(kMemTransform, "TransformChangeDispatch", nullptr, true, -2);
 
 constexpr int kOutputBlockSize = 32;
@@ -130,6 +133,7 @@ TransformChangeDispatch::TransformChangeDispatch()
     , m_TypeFilteredSystems(0)
     , m_TypeInterest(kMemTransform)
     , m_HasChangedSystemMask(0)
+    , m_SharedDeferredWrites(0)
 {
 }
 
@@ -223,14 +227,65 @@ bool TransformChangeDispatch::IsSystemInterested(const TransformHierarchy& hiera
     return system >= 0 && (hierarchy.interestMask[index] & (1ull << system)) != 0;
 }
 
+DeferredTransformQueueScope::DeferredTransformQueueScope(DeferredTransformQueue& queue)
+    : m_Previous(t_DeferredQueue)
+{
+    t_DeferredQueue = &queue;
+}
+
+DeferredTransformQueueScope::~DeferredTransformQueueScope()
+{
+    t_DeferredQueue = m_Previous;
+}
+
 void TransformChangeDispatch::QueueHierarchy(TransformHierarchy& hierarchy)
 {
+    if (DeferredTransformQueue* deferred = t_DeferredQueue)
+    {
+        // A job writes few hierarchies, mostly one, many times over.
+        std::vector<TransformHierarchy*>& list = deferred->hierarchies;
+        if (std::find(list.rbegin(), list.rend(), &hierarchy) == list.rend())
+            list.push_back(&hierarchy);
+        return;
+    }
     m_AnyChangedMask |= hierarchy.combinedChangedMask;
     if (hierarchy.pendingListIndex == -1 && (hierarchy.combinedChangedMask & ~m_HasChangedSystemMask) != 0)
     {
         hierarchy.pendingListIndex = static_cast<int32_t>(m_PendingHierarchies.size());
         m_PendingHierarchies.push_back(&hierarchy);
     }
+}
+
+int TransformChangeDispatch::QueueDeferred(DeferredTransformQueue* const* queues, size_t count)
+{
+    std::vector<std::pair<TransformHierarchy*, int>> owners;
+    for (size_t i = 0; i < count; ++i)
+        for (TransformHierarchy* hierarchy : queues[i]->hierarchies)
+            owners.emplace_back(hierarchy, queues[i]->owner);
+    std::sort(owners.begin(), owners.end());
+    int shared = 0;
+    for (size_t i = 0; i < owners.size();)
+    {
+        size_t end = i + 1;
+        bool two = false;
+        for (; end < owners.size() && owners[end].first == owners[i].first; ++end)
+            two = two || owners[end].second != owners[i].second;
+        shared += two ? 1 : 0;
+        i = end;
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        for (TransformHierarchy* hierarchy : queues[i]->hierarchies)
+            QueueHierarchy(*hierarchy);
+        queues[i]->hierarchies.clear();
+    }
+    if (shared > 0)
+    {
+        m_SharedDeferredWrites += uint64_t(shared);
+        LogString(Format("%d transform %s written by more than one job at once", shared, shared == 1 ? "hierarchy was" : "hierarchies were").c_str(), 0, __FILE__, __LINE__,
+            kLogModeError);
+    }
+    return shared;
 }
 
 void TransformChangeDispatch::RemoveFromPending(TransformHierarchy& hierarchy)

@@ -7,6 +7,30 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <vector>
+
+// What a job's setters queue while it writes hierarchies no other job writes meanwhile: the
+// main thread queues it afterwards, in an order that does not depend on the threads.
+struct DeferredTransformQueue
+{
+    // The job that filled the list; the lists of two jobs never hold one hierarchy.
+    int owner = -1;
+    std::vector<TransformHierarchy*> hierarchies;
+};
+
+// While alive, the setters of the calling thread queue their hierarchies into `queue` instead
+// of the pending list; scopes nest.
+class DeferredTransformQueueScope
+{
+public:
+    explicit DeferredTransformQueueScope(DeferredTransformQueue& queue);
+    ~DeferredTransformQueueScope();
+    DeferredTransformQueueScope(const DeferredTransformQueueScope&) = delete;
+    DeferredTransformQueueScope& operator=(const DeferredTransformQueueScope&) = delete;
+
+private:
+    DeferredTransformQueue* m_Previous;
+};
 
 // Lets up to 64 systems learn which transforms changed since they last asked. Each system
 // owns one bit; transform entries carry an interest mask and a changed mask, setters mark
@@ -61,7 +85,15 @@ public:
     void SetSystemInterested(TransformHierarchy& hierarchy, int index, int system, bool interested);
     bool IsSystemInterested(const TransformHierarchy& hierarchy, int index, int system) const;
 
+    // Inside a DeferredTransformQueueScope the hierarchy goes into the scope's queue instead.
     void QueueHierarchy(TransformHierarchy& hierarchy);
+    // Main thread, once the jobs that filled them are done: queues the lists' hierarchies, list
+    // after list, each in the order it was filled, and empties them. A hierarchy found in the
+    // lists of two owners was written by two jobs at once: it is queued all the same, reported
+    // as an error and counted; the count of such hierarchies is returned.
+    int QueueDeferred(DeferredTransformQueue* const* queues, size_t count);
+    // How many hierarchies the deferred queues have shown written by two jobs, ever.
+    uint64_t GetSharedDeferredWriteCount() const { return m_SharedDeferredWrites; }
     // Takes the hierarchy out of the pending list (the last element takes its place).
     void RemoveFromPending(TransformHierarchy& hierarchy);
 
@@ -102,6 +134,7 @@ private:
     uint64_t m_TypeFilteredSystems;
     TypeInterestMap m_TypeInterest;
     uint64_t m_HasChangedSystemMask;
+    uint64_t m_SharedDeferredWrites;
 };
 
 // The one instance, created at start-up before any transform.

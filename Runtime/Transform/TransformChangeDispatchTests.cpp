@@ -194,3 +194,72 @@ TEST_F(TransformChangeDispatchTests, TypeInterestFollowsTheComponents)
     DestroySingleObject(&tracked);
     EXPECT_EQ(0u, h.interestMask[0] & bit);
 }
+
+// Jobs that each write their own hierarchies queue nothing themselves: the main thread queues
+// their lists afterwards, in the lists' order whatever thread ran first; a hierarchy in the lists
+// of two jobs is queued once and reported.
+TEST_F(TransformChangeDispatchTests, JobsWritingTheirOwnHierarchiesQueueThemInTheOrderOfTheirLists)
+{
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    const int system = Register("Deferred", TransformChangeDispatch::kPositionBit);
+    constexpr int kJobs = 16;
+    struct Work
+    {
+        Transform* roots[kJobs];
+        DeferredTransformQueue queues[kJobs];
+    } work;
+    for (int i = 0; i < kJobs; ++i)
+    {
+        work.roots[i] = &MakeObject(("Root" + std::to_string(100 + i)).c_str()).GetTransform();
+        MakeObject("Leaf", work.roots[i]);
+        Watch(*work.roots[i], system);
+        work.queues[i].owner = i;
+    }
+    Collect(system);
+    ASSERT_TRUE(dispatch.GetPendingHierarchies().empty());
+
+    InitializeJobSystems();
+    JobFence fence;
+    ScheduleJobRange(
+        fence,
+        [](void* data, unsigned index) {
+            Work& w = *static_cast<Work*>(data);
+            DeferredTransformQueueScope scope(w.queues[index]);
+            w.roots[index]->SetLocalPosition(Vector3f(float(index + 1), 0, 0));
+            w.roots[index]->GetChild(0).SetLocalPosition(Vector3f(0, float(index + 1), 0));
+        },
+        &work, kJobs, nullptr);
+    CompleteFence(fence);
+    StopJobWorkers();
+    CleanupJobSystems();
+    EXPECT_TRUE(dispatch.GetPendingHierarchies().empty());
+    for (const DeferredTransformQueue& queue : work.queues)
+        EXPECT_EQ(1u, queue.hierarchies.size());
+
+    // Queued last list first: the pending order is the lists' order.
+    std::vector<DeferredTransformQueue*> lists;
+    for (int i = kJobs - 1; i >= 0; --i)
+        lists.push_back(&work.queues[i]);
+    const uint64_t sharedBefore = dispatch.GetSharedDeferredWriteCount();
+    ScopedLogCapture capture;
+    EXPECT_EQ(0, dispatch.QueueDeferred(lists.data(), lists.size()));
+    const dynamic_array<TransformHierarchy*>& pending = dispatch.GetPendingHierarchies();
+    ASSERT_EQ(size_t(kJobs), pending.size());
+    for (int i = 0; i < kJobs; ++i)
+        EXPECT_EQ(work.roots[kJobs - 1 - i]->GetHierarchyInternal(), pending[size_t(i)]) << i;
+    EXPECT_EQ(size_t(2 * kJobs), Collect(system).size());
+    EXPECT_EQ(0u, capture.Count());
+
+    // Two jobs' lists with one hierarchy: queued once, reported and counted.
+    for (int i = 0; i < 2; ++i)
+    {
+        DeferredTransformQueueScope scope(work.queues[i]);
+        work.roots[0]->SetLocalPosition(Vector3f(-1, float(i), 0));
+    }
+    DeferredTransformQueue* two[] = {&work.queues[0], &work.queues[1]};
+    EXPECT_EQ(1, dispatch.QueueDeferred(two, 2));
+    EXPECT_EQ(1u, dispatch.GetPendingHierarchies().size());
+    EXPECT_EQ(sharedBefore + 1, dispatch.GetSharedDeferredWriteCount());
+    EXPECT_EQ((std::vector<std::string> {"1 transform hierarchy was written by more than one job at once"}), capture.Errors());
+    EXPECT_TRUE(work.queues[0].hierarchies.empty() && work.queues[1].hierarchies.empty());
+}
