@@ -78,11 +78,13 @@ inline constexpr float kBannerClipLength = 3.0f;
 inline constexpr float kBannerParkedY = 13.0f;
 inline constexpr float kBannerShownY = 5.2f;
 // Collectibles: the marker of a parent whose name is the id, the group whose children are named
-// by id, the game-data entry of the reward, the progress keys of their states and counts.
+// by id, the game-data entry of the reward, the analytics event of a paid reward, the progress
+// keys of their states and counts.
 inline constexpr const char* kCollectibleIdMarker = "#";
 inline constexpr const char* kCollectibleGroup = "Collectibles";
 inline constexpr const char* kCollectibleRewardTable = "collectibles";
 inline constexpr const char* kCollectibleRewardKey = "reward";
+inline constexpr const char* kCollectibleRewardEvent = "collectible_reward";
 inline constexpr const char* kCollectibleStateFormat = "cobblecart.collectible.{0}.{1}";
 inline constexpr const char* kCollectedCountFormat = "cobblecart.collected.{0}";
 inline constexpr const char* kCollectiblePrefab = "CoinPrefab";

@@ -1,8 +1,8 @@
 // The boot scene on the player and the default data set: its splash, the update gate's check
 // against a configuration text the local test server serves as the content service, the notice
-// the gate's answer may need, the progress screen while content downloads, the wait for the
-// game's services, and a sheet sprite of the boot scene. Each test is a start of its own (the
-// engine starts once per process).
+// the gate's answer may need, the progress screen while content downloads, the waits for the
+// game's services and for the backend's outstanding requests, and a sheet sprite of the boot
+// scene. Each test is a start of its own (the engine starts once per process).
 #include "Content/Manifest/Boot.h"
 #include "Content/Manifest/CarrierCreature.h"
 #include "Content/Manifest/Level.h"
@@ -18,12 +18,14 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/SceneTesting.h"
+#include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/boot/ContentDownloader.h"
 #include "Scripts/Game/boot/UpdateGate.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
@@ -31,6 +33,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/ui/BootLoader.h"
@@ -217,6 +220,60 @@ TEST_F(GameBootStartup, OfflineTheGateDecidesNothingAndTheBootGoesOnToTheMainMen
     // The service object went with the boot (no update is pending), and so did its handler.
     EXPECT_EQ(nullptr, FirstOf<Cobblecart::UpdateGateLoader>());
     EXPECT_EQ(0, Cobblecart::ContentDownloader::get_ProgressHandlerCount());
+}
+
+// Two backend calls are out when the boot begins; the transport keeps them unanswered.
+struct OutstandingCalls
+{
+    Cobblecart::BackendSession session;
+    Cobblecart::BackendHttpTransport transport;
+    Cobblecart::BackendClientApi api {session, transport};
+    std::vector<int> answers;
+};
+OutstandingCalls* s_Calls = nullptr;
+struct CountAnswer
+{
+    int count = 0;
+    static CountAnswer Parse(const std::string& text) { return CountAnswer {std::stoi(text)}; }
+};
+struct CountAsk
+{
+    std::string Text() const { return "{}"; }
+};
+
+TEST_F(GameBootStartup, OutstandingBackendRequestsHoldTheBootAtMostFiveSecondsAndAreThenForgotten)
+{
+    OutstandingCalls calls;
+    s_Calls = &calls;
+    Cobblecart::BackendRequestCounter::Reset();
+    Boot(nullptr, [] {
+        // The game's data is there, so the boot's last wait is the backend's alone.
+        Cobblecart::GameDataTable::MarkLoaded();
+        for (int i = 0; i < 2; ++i)
+            s_Calls->api.Send<CountAsk, CountAnswer>(
+                CountAsk {}, 0, [](const CountAnswer& answer) { s_Calls->answers.push_back(answer.count); }, nullptr, nullptr, "", false);
+    });
+    EXPECT_EQ(2, Cobblecart::BackendRequestCounter::get_Count());
+    ASSERT_TRUE(WaitForStage(Cobblecart::BootSequence::kStageWaits));
+    // One answer comes; the other request keeps the boot waiting.
+    ASSERT_TRUE(m_Harness->Step([&] { calls.transport.sent[0]->Succeed("4"); }));
+    EXPECT_EQ((std::vector<int> {4}), calls.answers);
+    EXPECT_EQ(1, Cobblecart::BackendRequestCounter::get_Count());
+    const float waitStarted = ZizavEngine::Time::get_realtimeSinceStartup();
+    ASSERT_TRUE(Frames(30));
+    EXPECT_EQ(Cobblecart::BootSequence::kStageWaits, Cobblecart::BootSequence::get_Stage());
+    // Unanswered, the wait ends within five seconds of the game's clock and the count is forced to 0.
+    ASSERT_TRUE(WaitForStage(Cobblecart::BootSequence::kStageFinished, 1200));
+    const float waited = ZizavEngine::Time::get_realtimeSinceStartup() - waitStarted;
+    EXPECT_LE(waited, 5.2f);
+    EXPECT_GE(waited, 4.0f);
+    EXPECT_EQ(0, Cobblecart::BackendRequestCounter::get_Count());
+    ASSERT_NE(nullptr, WaitForMenu(*m_Harness));
+    // The late answer leaves the count at 0.
+    ASSERT_TRUE(m_Harness->Step([&] { calls.transport.sent[1]->Succeed("9"); }));
+    EXPECT_EQ(0, Cobblecart::BackendRequestCounter::get_Count());
+    EXPECT_EQ((std::vector<int> {4, 9}), calls.answers);
+    s_Calls = nullptr;
 }
 
 TEST_F(GameBootStartup, TheGateDecidesFromTheVersionsAndKeepsItsGraceDeadline)

@@ -44,6 +44,8 @@
 #include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/level/AchievementStore.h"
 #include "Scripts/Game/level/Collectible.h"
+#include "Scripts/Game/level/PartCollectible.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -131,6 +133,11 @@ int s_CollectEvents = 0;
 void OnAnyCollected(System::Object*, const Cobblecart::CollectibleCollectedEvent&)
 {
     ++s_CollectEvents;
+}
+int s_OwnCollects = 0;
+void OnOwnCollected()
+{
+    ++s_OwnCollects;
 }
 int s_FirstToggles = 0;
 void OnCommand(System::Object*, const Cobblecart::GameCommand& command)
@@ -588,10 +595,12 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
     ASSERT_NE(nullptr, prefab);
     EXPECT_FALSE(counter->get_gameObject()->get_activeSelf());
 
-    // The remote configuration pays 3 coins a collectible; the level places two coins.
+    // The remote configuration pays 3 coins and 5 experience points a collectible; the level
+    // places two coins.
     Cobblecart::GameDataTable::SetValue(Screens::kCollectibleRewardTable, Screens::kCollectibleRewardKey, "3");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "CollectibleTaken", "5");
     Cobblecart::TypedEvent<Cobblecart::CollectibleCollectedEvent>::AddListener(nullptr, &OnAnyCollected);
-    s_CollectEvents = 0;
+    s_CollectEvents = s_OwnCollects = 0;
     Cobblecart::Collectible* coins[2] = {};
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* group = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Screens::kCollectibleGroup));
@@ -604,9 +613,13 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
             coins[i] = Cobblecart::GetComponentOf<Cobblecart::Collectible>(coin);
         }
         EXPECT_EQ("CoinA", coins[0]->GetId());
+        coins[0]->add_Collected(ZizavEngine::Events::ZizavAction<>::Bind<&OnOwnCollected>());
     }));
     ASSERT_NE(nullptr, coins[1]);
     const int coinsBefore = Cobblecart::GameProgress::GetCurrencyB();
+    int pointsBefore = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { pointsBefore = Cobblecart::ExperienceMeter::get_Instance()->get_Points(); }));
+    const int effectsBefore = Cobblecart::RewardEffects::get_SpawnCount();
     // The run starts; each coin is put where a part of the machine is, and the part takes it.
     const auto touch = [&](Cobblecart::Collectible* coin, int x, int y) {
         return s_Harness->Step([&] {
@@ -620,7 +633,11 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
     ASSERT_TRUE(touch(coins[0], 0, 1));
     EXPECT_TRUE(coins[0]->get_Inactive());
     EXPECT_EQ(coinsBefore + 3, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(pointsBefore + 5, Cobblecart::ExperienceMeter::get_Instance()->get_Points());
     EXPECT_EQ(1, s_CollectEvents);
+    EXPECT_EQ(1, s_OwnCollects);
+    // One coin effect a coin paid: the first at once, the others a second apart (counted at the end).
+    EXPECT_EQ(effectsBefore + 1, Cobblecart::RewardEffects::get_SpawnCount());
     EXPECT_TRUE(counter->get_gameObject()->get_activeSelf());
     EXPECT_EQ("01/2", counter->mainText->get_text()->ToUtf8());
     EXPECT_EQ("01/2", counter->shadowText->get_text()->ToUtf8());
@@ -629,7 +646,9 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
     ASSERT_TRUE(s_Harness->Step([&] { machine->SetBoostActive(true); }));
     ASSERT_TRUE(touch(coins[1], 1, 1));
     EXPECT_EQ(coinsBefore + 9, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(pointsBefore + 15, Cobblecart::ExperienceMeter::get_Instance()->get_Points()) << "the boost doubles the experience too";
     EXPECT_EQ("02/2", counter->mainText->get_text()->ToUtf8());
+    EXPECT_EQ(1, s_OwnCollects) << "the other coin's collect is not this one's";
     ASSERT_TRUE(s_Harness->Step([&] { machine->SetBoostActive(false); }));
 
     // A new attempt before the level is completed pays again; once the level is completed with
@@ -645,6 +664,11 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
     ASSERT_TRUE(s_Harness->Step([&] { coins[0]->Collect(); }));
     EXPECT_EQ(coinsBefore + 12, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(eventsBefore + 1, s_CollectEvents);
+    EXPECT_EQ(3, s_OwnCollects);
+    // Twelve coins were paid: as many coin effects.
+    for (int frame = 0; frame < 4000 && Cobblecart::RewardEffects::get_SpawnCount() < effectsBefore + 12; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(effectsBefore + 12, Cobblecart::RewardEffects::get_SpawnCount());
     EXPECT_EQ("02/2", counter->mainText->get_text()->ToUtf8());
     Cobblecart::TypedEvent<Cobblecart::CollectibleCollectedEvent>::RemoveListener(nullptr, &OnAnyCollected);
     Cobblecart::GameDataTable::Clear();

@@ -1,8 +1,9 @@
 // Game-wide helpers on the player and the default data set, in the first level: a text mesh
 // re-broken by the current language (by characters for Chinese and Japanese, by words otherwise,
-// rich-text tags kept whole), key events that reach only the top blocker's handler, typed reads
-// of the tuned tables and the saved values, the inline pictures of a dialog's texts as it opens,
-// the progress number label and the small records.
+// rich-text tags kept whole) and a wrapped label at its script's width, key events that reach
+// only the top blocker's handler, typed reads of the tuned tables and the saved values, the
+// inline pictures of a dialog's texts as it opens, the progress number label and the small
+// records.
 #include "Scripts/Game/MachineTesting.h"
 
 #include "Content/Manifest/Screens.h"
@@ -22,6 +23,7 @@
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/HudLabels.h"
 #include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/SmallRecords.h"
 
 #include <string>
@@ -101,6 +103,46 @@ TEST_F(GameTextRoutingStartup, ATextMeshBreaksByCharactersInChineseAndJapaneseAn
         }
         // A missing text mesh is no error.
         Cobblecart::Localization::FormatTextMesh(nullptr, 5, false);
+        localization->SetLanguage(before);
+        ZizavEngine::Object::Destroy(holder);
+    }));
+}
+
+// The dialog body's wrapper breaks its label at the width of the current language's script when
+// the label tells it its text changed.
+TEST_F(GameTextRoutingStartup, AWrappedLabelBreaksAtTheWidthOfItsLanguagesScript)
+{
+    const struct
+    {
+        const char* language;
+        const char16_t* text;
+        const char16_t* expected;
+    } cases[] = {
+        {"en", u"roll the cart home", u"roll the \ncart \nhome"},
+        {"ja", u"\u3042\u3044\u3046\u3048\u304a", u"\u3042\u3044\u3046\n\u3048\u304a"},
+        {"zh", u"\u4e00\u4e8c\u4e09\u56db", u"\u4e00\u4e8c\u4e09\n\u56db"},
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::Localization* localization = Cobblecart::Localization::get_Instance();
+        ASSERT_NE(nullptr, localization);
+        System::String* before = localization->get_CurrentLanguage();
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(S("WrappedLabel"));
+        auto* mesh = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(holder);
+        auto* wrapped = Cobblecart::AddComponentTo<Cobblecart::WrappedText>(holder);
+        ASSERT_NE(nullptr, wrapped);
+        wrapped->widthLatin = 8;
+        wrapped->widthAsian = 3;
+        for (const auto& c : cases)
+        {
+            localization->SetLanguage(S(c.language));
+            mesh->set_text(System::String::NewUtf16(c.text, static_cast<std::int32_t>(std::char_traits<char16_t>::length(c.text))));
+            holder->SendMessage(S("OnTextChanged"), holder, 1);
+            EXPECT_EQ(Utf8(c.expected), mesh->get_text()->ToUtf8()) << c.language;
+        }
+        // Another object's change is not its own.
+        mesh->set_text(S("roll the cart home"));
+        wrapped->OnTextChanged(plat::do2rur::New<ZizavEngine::GameObject>(S("Other")));
+        EXPECT_EQ("roll the cart home", mesh->get_text()->ToUtf8());
         localization->SetLanguage(before);
         ZizavEngine::Object::Destroy(holder);
     }));

@@ -1,6 +1,11 @@
 #include "Scripts/Game/boot/BackendClient.h"
 
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 #include <utility>
+
+#include "Platform/ScriptRuntime/ManagedException.h"
 
 namespace Cobblecart
 {
@@ -24,6 +29,24 @@ void BackendClientApi::Dispatch(std::shared_ptr<BackendCall> call, bool queueWhe
         m_Pending.push_back(std::move(call));
         return;
     }
+    call->outstanding = true;
+    DispatchTyped<BackendCallSent>(nullptr, call->path);
     m_Transport.Send(std::move(call));
+}
+
+namespace
+{
+std::string ReadableName(const std::type_info& type)
+{
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+}
+}
+
+void RaiseBackendCast(const std::type_info& receiver, const std::type_info& handler)
+{
+    const std::string message = "Unable to cast object of type '" + ReadableName(receiver) + "' to type '" + ReadableName(handler) + "'.";
+    plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidCastException", message.c_str()));
 }
 }

@@ -5,15 +5,54 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 // The least of the game backend's client the game's requests go through: the session's default
-// headers and credentials, the HTTP transport's ready query and send call, and the generic
-// dispatch behind the typed API methods, which merges the headers and, while the transport is
-// not ready, keeps only the newest call of each queue key.
+// headers and credentials, the HTTP transport's ready query and send call, the generic dispatch
+// behind the typed API methods, which merges the headers and, while the transport is not ready,
+// keeps only the newest call of each queue key, and the typed events by which answers reach the
+// call records and the client counts its outstanding requests.
 namespace Cobblecart
 {
 using BackendHeaders = std::map<std::string, std::string>;
+
+// What receives the client's typed events: the call records, the client itself and any other
+// object of the game; it hears an event type by implementing that type's handler interface.
+class BackendReceiver
+{
+public:
+    virtual ~BackendReceiver() = default;
+};
+
+// The handler interface of the event type T.
+template<class T>
+class BackendHandler
+{
+public:
+    virtual ~BackendHandler() = default;
+    virtual void Handle(const T& event) = 0;
+};
+
+// The client's own events: a call went to the transport, or its answer or failure came back.
+struct BackendCallSent
+{
+    std::string path;
+};
+struct BackendCallEnded
+{
+    std::string path;
+};
+
+// Raises InvalidCastException naming the receiver's type and the handler interface.
+[[noreturn]] void RaiseBackendCast(const std::type_info& receiver, const std::type_info& handler);
+
+// Calls the handler interface of T on the receiver, or on the client's static instance when
+// there is none, with the event made of the arguments; a receiver without that interface is an
+// invalid cast.
+template<class T, class... Args>
+void DispatchTyped(BackendReceiver* receiver, Args&&... args);
 
 struct BackendFailure
 {
@@ -22,11 +61,11 @@ struct BackendFailure
     std::string message;
 };
 
-// One call: what the transport sends and hands the answer back to.
-class BackendCall
+// One call: what the transport sends and hands the answer back to. The first answer or failure
+// ends it for the client's count of outstanding requests.
+class BackendCall : public BackendReceiver
 {
 public:
-    virtual ~BackendCall() = default;
     virtual std::string Body() const = 0;
     virtual void Succeed(const std::string& answer) = 0;
     virtual void Fail(const BackendFailure& failure) = 0;
@@ -36,6 +75,16 @@ public:
     std::string queueKey;
     // Where the call goes on the backend; empty for requests that name none.
     std::string path;
+    // Counted among the outstanding requests: from its send to its first answer.
+    bool outstanding = false;
+
+protected:
+    void End()
+    {
+        if (!std::exchange(outstanding, false))
+            return;
+        DispatchTyped<BackendCallEnded>(nullptr, path);
+    }
 };
 
 class BackendSession
@@ -89,8 +138,12 @@ public:
         const BackendHeaders* headers, const std::string& queueKey, bool queueWhenNotReady);
 
 private:
+    // The call record: its result handlers wrap the caller's two callbacks.
     template<class TRequest, class TResult>
-    class TypedCall : public BackendCall
+    class TypedCall
+        : public BackendCall,
+          public BackendHandler<TResult>,
+          public BackendHandler<BackendFailure>
     {
     public:
         TRequest request;
@@ -99,10 +152,20 @@ private:
         std::string Body() const override { return request.Text(); }
         void Succeed(const std::string& answer) override
         {
-            if (onSuccess)
-                onSuccess(TResult::Parse(answer));
+            End();
+            DispatchTyped<TResult>(this, TResult::Parse(answer));
         }
         void Fail(const BackendFailure& failure) override
+        {
+            End();
+            DispatchTyped<BackendFailure>(this, failure);
+        }
+        void Handle(const TResult& result) override
+        {
+            if (onSuccess)
+                onSuccess(result);
+        }
+        void Handle(const BackendFailure& failure) override
         {
             if (onFailure)
                 onFailure(failure);
@@ -143,11 +206,27 @@ void SendTyped(BackendClientApi& api, std::int32_t value, std::function<void(con
     api.Send<TRequest, typename TRequest::Result>(request, mode, std::move(onSuccess), std::move(onFailure), nullptr, std::string(), false);
 }
 
+// The client's static count of the requests the transport has not answered yet.
+class BackendRequestCounter
+{
+public:
+    static std::int32_t get_Count() { return s_Count; }
+    static void Add(std::int32_t amount) { s_Count += amount; }
+    static void Reset() { s_Count = 0; }
+
+private:
+    static inline std::int32_t s_Count = 0;
+};
+
 // The client's signed-in player, as far as the game asks of it: the game backend's identifiers
 // and tokens for this player (the cloud session's player id, the cloud customer id, the
 // backend's link id, the backend player id, the linked network's token and user id); whether a
-// backend player is known. The services holder hands it out once the backend is linked.
+// backend player is known. The services holder hands it out once the backend is linked. The
+// static instance receives the typed events sent to no one: it counts the outstanding requests.
 class BackendClient
+    : public BackendReceiver,
+      public BackendHandler<BackendCallSent>,
+      public BackendHandler<BackendCallEnded>
 {
 public:
     static BackendClient& get_Instance()
@@ -170,6 +249,14 @@ public:
     void set_NetworkUserId(std::string value) { m_NetworkUserId = std::move(value); }
     void ClearPlayer() { *this = BackendClient(); }
 
+    void Handle(const BackendCallSent&) override { BackendRequestCounter::Add(1); }
+    // An answer after the count was forced to 0 leaves it there.
+    void Handle(const BackendCallEnded&) override
+    {
+        if (BackendRequestCounter::get_Count() > 0)
+            BackendRequestCounter::Add(-1);
+    }
+
 private:
     std::string m_SessionPlayerId;
     std::string m_CustomerId;
@@ -178,6 +265,16 @@ private:
     std::string m_NetworkToken;
     std::string m_NetworkUserId;
 };
+
+template<class T, class... Args>
+void DispatchTyped(BackendReceiver* receiver, Args&&... args)
+{
+    BackendReceiver* target = receiver != nullptr ? receiver : &BackendClient::get_Instance();
+    auto* handler = dynamic_cast<BackendHandler<T>*>(target);
+    if (handler == nullptr)
+        RaiseBackendCast(typeid(*target), typeid(BackendHandler<T>));
+    handler->Handle(T {std::forward<Args>(args)...});
+}
 
 // One 32-bit value kept per type.
 template<class T>

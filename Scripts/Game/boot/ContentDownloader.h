@@ -4,8 +4,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 
-// What the boot watches of work that runs outside it: the content downloader's two flags and
-// its progress event, and the backend client's count of outstanding requests.
+// What the boot watches of the content downloader: its two flags and its progress event.
 namespace Cobblecart
 {
 // Nothing of the default data set downloads, so the downloader reports itself finished unless
@@ -35,17 +34,6 @@ private:
     // Static data is a root of the collector.
     static inline System::Object* s_Targets[kCapacity] = {};
     static inline ProgressHandler s_Handlers[kCapacity] = {};
-    static inline std::int32_t s_Count = 0;
-};
-
-class BackendRequestCounter
-{
-public:
-    static std::int32_t get_Count() { return s_Count; }
-    static void Add(std::int32_t amount) { s_Count += amount; }
-    static void Reset() { s_Count = 0; }
-
-private:
     static inline std::int32_t s_Count = 0;
 };
 }

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/PartCollectibles.h"
 #include "Content/Manifest/Screens.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -12,12 +13,15 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/PartCollectible.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/Cooldown.h"
 
 namespace Cobblecart
@@ -215,12 +219,23 @@ void Collectible::Collect()
             SetState(scene, id, 1);
             const std::int32_t amount = Cooldown::get_IsActive() ? reward * 2 : reward;
             GameProgress::AddToCounterF(amount);
+            ExperienceMeter::get_Instance()->AddExperience(ExperienceSource::CollectibleTaken);
             SetHidden(true);
+            OnCollected();
+            AnalyticsReporter::LogSceneEvent(Screens::kCollectibleRewardEvent, std::to_string(amount));
+            // One coin a unit, a unit towards the viewer; each waits its index in seconds.
+            const ZizavEngine::Vector3 here = get_transform()->get_position();
+            const ZizavEngine::Vector3 forward = get_transform()->get_rotation() * ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f};
+            const ZizavEngine::Vector3 from {here.x - forward.x, here.y - forward.y, here.z - forward.z};
+            for (std::int32_t i = 0; i < amount; ++i)
+                RewardEffects::Spawn(from, static_cast<float>(i));
         }
         else if (state < 1)
             SetState(scene, id, 0);
     }
     TypedEvent<CollectibleCollectedEvent>::Send(CollectibleCollectedEvent {this});
+    if (collected != nullptr)
+        collected->Invoke();
 }
 
 void Collectible::ResetItem()

@@ -5,12 +5,15 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 // Level items the machine collects by touching them. A collectible pays its reward (from the
 // game data, doubled under the power boost) into the coins each time it is taken until its
-// level is completed with it taken; from then on it pays nothing. Every collect is announced on
-// the channel, paid or not. A static list holds the live collectibles.
+// level is completed with it taken; from then on it pays nothing. A paid collect adds its
+// experience, reports the reward and sends one coin effect a coin. Every collect is announced on
+// the channel and to the item's own listeners, paid or not. A static list holds the live
+// collectibles.
 namespace ZizavEngine
 {
 class Collider;
@@ -79,6 +82,11 @@ class Collectible : public IntermediateBehaviour
 {
     DO2RUR_CLASS(Collectible, IntermediateBehaviour)
 public:
+    using CollectedHandler = ZizavEngine::Events::ZizavAction<>;
+    DO2RUR_FIELD(Private, CollectedHandler*, collected)
+
+    void add_Collected(CollectedHandler* handler) { ZizavEngine::Events::CombineInto(collected, handler); }
+    void remove_Collected(CollectedHandler* handler) { ZizavEngine::Events::RemoveFrom(collected, handler); }
     void Awake();
     DO2RUR_METHOD(Awake)
     void OnDestroy();

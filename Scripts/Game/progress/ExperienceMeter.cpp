@@ -85,6 +85,7 @@ const char* ExperienceMeter::NameOf(ExperienceSource source)
     {
     case ExperienceSource::LevelCompleted: return "LevelCompleted";
     case ExperienceSource::PartCollected: return "PartCollected";
+    case ExperienceSource::CollectibleTaken: return "CollectibleTaken";
     case ExperienceSource::PartCollectibleTaken: return "PartCollectibleTaken";
     case ExperienceSource::CreatureFed: return "CreatureFed";
     case ExperienceSource::LevelCollectibleTaken: return "LevelCollectibleTaken";

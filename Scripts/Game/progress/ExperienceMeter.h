@@ -19,6 +19,8 @@ enum class ExperienceSource : std::int32_t
     None = -1,
     LevelCompleted = 0,
     PartCollected = 1,
+    // A level's coin collectible taken.
+    CollectibleTaken = 6,
     // A part collectible taken in a level.
     PartCollectibleTaken = 7,
     CreatureFed = 8,

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/boot/BootReadyFlag.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/SceneLoader.h"
