@@ -243,11 +243,13 @@ function(cobble_library name)
   endif()
 endfunction()
 
-# cobble_build_path(<target> <macro> <path>): <macro> in <target>'s sources is <path>, a file or
-# folder of the build folder, as a const char*. It is resolved at run time against the program's
-# own folder, so that the compile command names no absolute folder and a clone of the tree in
-# another folder hits the compiler cache (Platform/Testing/ProgramRelativePath.h).
+# cobble_build_path(<target> <macro> <path> [NO_INCLUDE]): <macro> in <target>'s sources is <path>, a
+# file or folder of the build folder, as a const char* (with NO_INCLUDE the target includes the
+# header itself). It is resolved at run time against the program's own folder, so that the
+# compile command names no absolute folder and a clone of the tree in another folder hits the
+# compiler cache (Platform/Testing/ProgramRelativePath.h).
 function(cobble_build_path target macro path)
+  cmake_parse_arguments(A "NO_INCLUDE" "" "" ${ARGN})
   get_target_property(program_dir ${target} RUNTIME_OUTPUT_DIRECTORY)
   if(NOT program_dir)
     set(program_dir ${CMAKE_CURRENT_BINARY_DIR})
@@ -255,7 +257,9 @@ function(cobble_build_path target macro path)
   cmake_path(RELATIVE_PATH CMAKE_BINARY_DIR BASE_DIRECTORY ${program_dir} OUTPUT_VARIABLE to_root)
   cmake_path(APPEND to_root ${path} OUTPUT_VARIABLE relative)
   target_compile_definitions(${target} PRIVATE "${macro}=plat::testing::ProgramRelativePath(\"${relative}\")")
-  target_compile_options(${target} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/Platform/Testing/ProgramRelativePath.h")
+  if(NOT A_NO_INCLUDE)
+    target_compile_options(${target} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/Platform/Testing/ProgramRelativePath.h")
+  endif()
 endfunction()
 
 # The start-up tests of the whole tree link into one program, StartupTests in the build folder:
@@ -281,7 +285,21 @@ function(cobble_startup_sources target source)
   target_link_libraries(${target} PUBLIC ${A_DEPS} PlatformDependentiPhonePlayerEntry Classes PlatformTesting GTest::gtest)
   # Paths of the build folder are resolved against the program's folder (cobble_build_path).
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  cobble_build_path(${target} COBBLE_DEFAULT_DATA Data)
+  cobble_build_path(${target} COBBLE_DEFAULT_DATA Data NO_INCLUDE)
+  # GoogleTest and the standard headers cost each of these units 1.5 to 2 s of a 3 to 15 s
+  # compile: one precompiled copy for them all, made with the first. It holds the header the
+  # data path needs, since nothing may come before a precompiled header.
+  get_property(pch_owner GLOBAL PROPERTY COBBLE_STARTUP_PCH)
+  # The cache hashes the precompiled header's own inputs only with -fpch-preprocess.
+  target_compile_options(${target} PRIVATE -fpch-preprocess)
+  if(pch_owner)
+    target_precompile_headers(${target} REUSE_FROM ${pch_owner})
+  else()
+    set_property(GLOBAL PROPERTY COBBLE_STARTUP_PCH ${target})
+    target_precompile_headers(${target} PRIVATE
+      [["Platform/Testing/ProgramRelativePath.h"]] <gtest/gtest.h>
+      <algorithm> <cmath> <cstdio> <cstdlib> <filesystem> <functional> <map> <memory> <string> <vector>)
+  endif()
   target_link_libraries(StartupTests PRIVATE ${target})
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE abs)
   cmake_path(RELATIVE_PATH abs BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE rel)
