@@ -1,5 +1,6 @@
 #include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/CharacterControllerSupport.h"
+#include "Modules/Physics/MeshCooking.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsTesting.h"
 
@@ -509,4 +510,51 @@ TEST_F(PhysicsTests, AnEmptySceneIsMadeAgainAfterAnUnloadAndAFullOneIsKept)
     GameObject& ball = Ball("Ball", Vector3f(0, 2, 0), 0.5f);
     Steps(150);
     EXPECT_NEAR(0.5f, ball.GetTransform().GetPosition().y, 0.03f);
+}
+
+TEST_F(PhysicsTests, AMultiBoxPruningSceneSplitsItsWorldBoundsIntoRegionsAcrossTheGround)
+{
+    const AABB world(Vector3f(10, 0, 0), Vector3f(100, 50, 100));
+    ReleasePhysicsScene();
+    CreatePhysicsScene(false, 1, 1, 0, world, 2);
+    physx::PxScene* scene = GetPhysicsScene();
+    ASSERT_NE(nullptr, scene);
+    EXPECT_EQ(physx::PxBroadPhaseType::eMBP, scene->getBroadPhaseType());
+    ASSERT_EQ(4u, scene->getNbBroadPhaseRegions());
+    physx::PxBroadPhaseRegionInfo regions[4];
+    ASSERT_EQ(4u, scene->getBroadPhaseRegions(regions, 4));
+    struct Expected
+    {
+        float minX, minZ, maxX, maxZ;
+    } const expected[] = {{-90, -100, 10, 0}, {10, -100, 110, 0}, {-90, 0, 10, 100}, {10, 0, 110, 100}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const physx::PxBounds3& bounds = regions[i].region.bounds;
+        EXPECT_FLOAT_EQ(expected[i].minX, bounds.minimum.x) << i;
+        EXPECT_FLOAT_EQ(expected[i].minZ, bounds.minimum.z) << i;
+        EXPECT_FLOAT_EQ(expected[i].maxX, bounds.maximum.x) << i;
+        EXPECT_FLOAT_EQ(expected[i].maxZ, bounds.maximum.z) << i;
+        // Each region spans the whole height.
+        EXPECT_FLOAT_EQ(-50, bounds.minimum.y) << i;
+        EXPECT_FLOAT_EQ(50, bounds.maximum.y) << i;
+    }
+
+    ReleasePhysicsScene();
+    CreatePhysicsScene(false, 1, 0, 0, world, 2);
+    EXPECT_EQ(0u, GetPhysicsScene()->getNbBroadPhaseRegions());
+
+    ReleasePhysicsScene();
+    CreatePhysicsScene(false, 1, 0, 0, AABB::zero, 1);
+    RecreateControllerManager();
+    GetPhysicsScene()->setSimulationEventCallback(manager);
+}
+
+TEST_F(PhysicsTests, TheSharedCookingIsMadeAtStartUpForThePhonesPlatform)
+{
+    const physx::PxCookingParams* params = GetMeshCookingParams();
+    ASSERT_NE(nullptr, params);
+    EXPECT_EQ(static_cast<physx::PxU32>(physx::PxPlatform::eARM), params->targetPlatform);
+    EXPECT_FLOAT_EQ(0.025f, params->skinWidth);
+    EXPECT_FLOAT_EQ(0.06f, params->areaTestEpsilon);
+    EXPECT_FLOAT_EQ(0.55f, params->meshSizePerformanceTradeOff);
 }
