@@ -558,3 +558,48 @@ TEST_F(PhysicsTests, TheSharedCookingIsMadeAtStartUpForThePhonesPlatform)
     EXPECT_FLOAT_EQ(0.06f, params->areaTestEpsilon);
     EXPECT_FLOAT_EQ(0.55f, params->meshSizePerformanceTradeOff);
 }
+
+TEST_F(PhysicsTests, ATransformMovedLessThanThePoseToleranceLeavesTheBodysPose)
+{
+    Ground();
+    GameObject& box = Box("Box", Vector3f(0, 1.5f, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    Steps(150);
+    ASSERT_TRUE(body.IsSleeping());
+    const Vector3f held = body.GetPosition();
+    // Position and rotation both change, by far less than the tolerance: the actor stays.
+    Transform& transform = box.GetTransform();
+    const Quaternionf r = transform.GetRotation();
+    transform.SetPositionAndRotation(transform.GetPosition() + Vector3f(0, 2e-6f, 0), Normalize(Quaternionf(r.x, r.y + 2e-6f, r.z, r.w)));
+    manager->SyncTransforms();
+    EXPECT_EQ(held, body.GetPosition());
+    // A real move is taken.
+    transform.SetPositionAndRotation(transform.GetPosition() + Vector3f(0, 1, 0), r);
+    manager->SyncTransforms();
+    EXPECT_NEAR(held.y + 1.0f, body.GetPosition().y, 1e-4f);
+}
+
+TEST_F(PhysicsTests, AnExplicitInertiaTensorStaysThroughMassChangesAndANonPositiveOneIsRefused)
+{
+    GameObject& box = Box("Box", Vector3f(0, 5, 0), Vector3f(1, 2, 3), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    const Vector3f implicit = body.GetInertiaTensor();
+    body.SetMass(4.0f);
+    EXPECT_NEAR(4.0f * implicit.x, body.GetInertiaTensor().x, 1e-3f);
+
+    body.SetInertiaTensor(Vector3f(2, 3, 4));
+    body.SetMass(8.0f);
+    EXPECT_EQ(Vector3f(2, 3, 4), body.GetInertiaTensor());
+
+    ScopedLogCapture logs;
+    body.SetInertiaTensor(Vector3f(1, 0, 1));
+    EXPECT_EQ(Vector3f(2, 3, 4), body.GetInertiaTensor());
+    ASSERT_EQ(1u, logs.Count());
+    EXPECT_EQ("Inertia tensor must be larger then zero in all coordinates.", logs.Messages()[0]);
+
+    const Quaternionf turned(0.0f, std::sin(0.25f), 0.0f, std::cos(0.25f));
+    body.SetInertiaTensorRotation(turned);
+    body.SetMass(2.0f);
+    EXPECT_NEAR(turned.y, body.GetInertiaTensorRotation().y, 1e-5f);
+    EXPECT_EQ(Vector3f(2, 3, 4), body.GetInertiaTensor());
+}

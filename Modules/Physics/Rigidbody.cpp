@@ -424,17 +424,35 @@ void Rigidbody::TransformChanged(bool teleport)
     Quaternionf rotation;
     GetGameObject().GetTransform().GetPositionAndRotation(position, rotation);
     const physx::PxTransform pose(ToPx(position), ToPx(rotation).getNormalized());
+    // A transform set to the pose the body already has moves nothing and wakes nothing.
     if (m_IsKinematic && !teleport)
-        m_Actor->setKinematicTarget(pose);
+    {
+        physx::PxTransform target;
+        if (!m_Actor->getKinematicTarget(target))
+            target = m_Actor->getGlobalPose();
+        if (!SamePose(target, pose))
+            m_Actor->setKinematicTarget(pose);
+    }
     else
     {
-        m_Actor->setGlobalPose(pose, true);
-        if (m_Interpolation != nullptr)
+        if (!m_IsKinematic && m_Interpolation != nullptr)
             m_Interpolation->reset = 1;
+        if (!SamePose(m_Actor->getGlobalPose(), pose))
+            m_Actor->setGlobalPose(pose, true);
     }
     m_KinematicMoved = m_IsKinematic;
-    if (!m_IsKinematic)
-        WakeUpIfSleeping();
+}
+
+bool Rigidbody::SamePose(const physx::PxTransform& a, const physx::PxTransform& b)
+{
+    constexpr float kTolerance = 1e-5f * 1e-5f;
+    const physx::PxVec3 d = a.p - b.p;
+    if (d.x * d.x + d.y * d.y + d.z * d.z > kTolerance)
+        return false;
+    const physx::PxQuat minus(a.q.x - b.q.x, a.q.y - b.q.y, a.q.z - b.q.z, a.q.w - b.q.w);
+    const physx::PxQuat plus(a.q.x + b.q.x, a.q.y + b.q.y, a.q.z + b.q.z, a.q.w + b.q.w);
+    auto squared = [](const physx::PxQuat& q) { return q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w; };
+    return squared(minus) <= kTolerance || squared(plus) <= kTolerance;
 }
 
 void Rigidbody::SetPositionInternal(const Vector3f& position, bool teleport)
@@ -578,6 +596,36 @@ void Rigidbody::SetCenterOfMass(const Vector3f& center)
         return;
     m_Actor->setCMassLocalPose(physx::PxTransform(ToPx(center), m_Actor->getCMassLocalPose().q));
     UpdateMassProperties();
+}
+
+Vector3f Rigidbody::GetInertiaTensor() const
+{
+    return m_Actor != nullptr ? FromPx(m_Actor->getMassSpaceInertiaTensor()) : Vector3f(1, 1, 1);
+}
+
+void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
+{
+    m_ImplicitInertiaTensor = false;
+    constexpr float kEpsilon = 1.1920929e-7f;
+    if (!(tensor.x > kEpsilon && tensor.y > kEpsilon && tensor.z > kEpsilon))
+    {
+        LogString("Inertia tensor must be larger then zero in all coordinates.", 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        return;
+    }
+    if (m_Actor != nullptr)
+        m_Actor->setMassSpaceInertiaTensor(ToPx(tensor));
+}
+
+Quaternionf Rigidbody::GetInertiaTensorRotation() const
+{
+    return m_Actor != nullptr ? FromPx(m_Actor->getCMassLocalPose().q) : Quaternionf::identity();
+}
+
+void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
+{
+    m_ImplicitInertiaTensor = false;
+    if (m_Actor != nullptr)
+        m_Actor->setCMassLocalPose(physx::PxTransform(m_Actor->getCMassLocalPose().p, ToPx(rotation).getNormalized()));
 }
 
 float Rigidbody::GetSleepThreshold() const
