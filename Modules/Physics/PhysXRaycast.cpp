@@ -35,6 +35,11 @@ public:
         const uint32_t layer = shape->getQueryFilterData().word0 & 0xFF;
         return (static_cast<uint32_t>(m_LayerMask) & (1u << layer)) != 0 ? m_HitType : physx::PxQueryHitType::eNONE;
     }
+    // Only raycasts and sweeps post-filter: a shape the query starts in is not reported.
+    physx::PxQueryHitType::Enum postFilter(const physx::PxFilterData&, const physx::PxQueryHit& hit) override
+    {
+        return static_cast<const physx::PxRaycastHit&>(hit).distance > 0.0f ? m_HitType : physx::PxQueryHitType::eNONE;
+    }
 
 private:
     physx::PxQueryHitType::Enum m_HitType;
@@ -50,6 +55,15 @@ bool HitsTriggers(int interaction)
         return false;
     PhysicsManager* manager = GetPhysicsManagerPtr();
     return manager == nullptr || manager->GetQueriesHitTriggers();
+}
+
+// Position, normal, distance and barycentric coordinates; both sides of meshes when the
+// settings say so.
+physx::PxHitFlags HitFlags()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    const bool backfaces = manager != nullptr && manager->GetQueriesHitBackfaces();
+    return physx::PxHitFlags(static_cast<physx::PxU16>(backfaces ? 143 : 15));
 }
 
 physx::PxQueryFilterData Flags(physx::PxU16 flags)
@@ -120,7 +134,7 @@ bool Sweep(const physx::PxGeometry& geometry, const physx::PxTransform& pose, co
         return false;
     CastFilter filter(physx::PxQueryHitType::eBLOCK, layerMask, HitsTriggers(triggerInteraction));
     physx::PxSweepBuffer buffer;
-    if (!scene->sweep(geometry, pose, ToPx(direction).getNormalized(), QueryDistance(maxDistance), buffer, physx::PxHitFlags(15), Flags(15), &filter) ||
+    if (!scene->sweep(geometry, pose, ToPx(direction).getNormalized(), QueryDistance(maxDistance), buffer, HitFlags(), Flags(15), &filter) ||
         !buffer.hasBlock)
         return false;
     hit = Convert(buffer.block);
@@ -132,8 +146,13 @@ bool Sweep(const physx::PxGeometry& geometry, const physx::PxTransform& pose, co
 
 bool PhysXRaycast::RaycastTest(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction) const
 {
-    RaycastHit ignored;
-    return Raycast(ray, maxDistance, layerMask, triggerInteraction, ignored);
+    physx::PxScene* scene = SyncedScene();
+    if (scene == nullptr)
+        return false;
+    CastFilter filter(physx::PxQueryHitType::eBLOCK, layerMask, HitsTriggers(triggerInteraction));
+    physx::PxRaycastBuffer buffer;
+    scene->raycast(ToPx(ray.m_Origin), ToPx(ray.m_Direction), QueryDistance(maxDistance), buffer, physx::PxHitFlags(0), Flags(31), &filter);
+    return buffer.hasBlock;
 }
 
 bool PhysXRaycast::Raycast(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction, RaycastHit& hit) const
@@ -143,8 +162,7 @@ bool PhysXRaycast::Raycast(const Ray& ray, float maxDistance, int layerMask, int
         return false;
     CastFilter filter(physx::PxQueryHitType::eBLOCK, layerMask, HitsTriggers(triggerInteraction));
     physx::PxRaycastBuffer buffer;
-    if (!scene->raycast(ToPx(ray.m_Origin), ToPx(ray.m_Direction), QueryDistance(maxDistance), buffer, physx::PxHitFlags(15), Flags(15), &filter) ||
-        !buffer.hasBlock || !(buffer.block.distance > 0.0f))
+    if (!scene->raycast(ToPx(ray.m_Origin), ToPx(ray.m_Direction), QueryDistance(maxDistance), buffer, HitFlags(), Flags(15), &filter) || !buffer.hasBlock)
         return false;
     hit = Convert(buffer.block);
     return true;
@@ -161,10 +179,9 @@ const dynamic_array<RaycastHit>& PhysXRaycast::RaycastAll(const Ray& ray, float 
     CastFilter filter(physx::PxQueryHitType::eTOUCH, layerMask, HitsTriggers(triggerInteraction));
     std::vector<physx::PxRaycastHit> touches(4096);
     physx::PxRaycastBuffer buffer(touches.data(), static_cast<physx::PxU32>(touches.size()));
-    scene->raycast(ToPx(ray.m_Origin), ToPx(ray.m_Direction), QueryDistance(maxDistance), buffer, physx::PxHitFlags(15), Flags(15), &filter);
+    scene->raycast(ToPx(ray.m_Origin), ToPx(ray.m_Direction), QueryDistance(maxDistance), buffer, HitFlags(), Flags(15), &filter);
     for (physx::PxU32 i = 0; i < buffer.nbTouches; ++i)
-        if (buffer.touches[i].distance > 0.0f)
-            result.push_back(Convert(buffer.touches[i]));
+        result.push_back(Convert(buffer.touches[i]));
     return result;
 }
 

@@ -121,6 +121,7 @@ public:
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
     int GetContactsGeneration() const { return m_ContactsGeneration; }
     void SetQueriesHitTriggers(bool value) { m_QueriesHitTriggers = value; }
+    void SetQueriesHitBackfaces(bool value) { m_QueriesHitBackfaces = value; }
     bool GetQueriesHitBackfaces() const { return m_QueriesHitBackfaces; }
     bool GetAutoSimulation() const { return m_AutoSimulation; }
     void SetAutoSimulation(bool value) { m_AutoSimulation = value; }

@@ -282,6 +282,26 @@ TEST_F(PhysicsTests, ARaycastHitsTheNearestColliderOfTheMask)
     EXPECT_FALSE(GetPhysXRaycast()->RaycastTest(ray, 1.0f, ~0, kQueryTriggerUseGlobal));
 }
 
+TEST_F(PhysicsTests, ARayStartingInsideAColliderReportsTheNextOneAlongIt)
+{
+    GameObject& around = Box("Around", Vector3f(0, 0, 0), Vector3f(2, 2, 2), false);
+    GameObject& ahead = Box("Ahead", Vector3f(0, 0, 5), Vector3f(1, 1, 1), false);
+    const Ray ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+    PhysXRaycast& queries = *GetPhysXRaycast();
+    RaycastHit hit;
+    ASSERT_TRUE(queries.Raycast(ray, 100.0f, ~0, kQueryTriggerUseGlobal, hit));
+    EXPECT_EQ(ahead.QueryComponent<BoxCollider>(), hit.collider);
+    EXPECT_NEAR(4.5f, hit.distance, 1e-3f);
+    EXPECT_TRUE(queries.RaycastTest(ray, 100.0f, ~0, kQueryTriggerUseGlobal));
+    const dynamic_array<RaycastHit>& all = queries.RaycastAll(ray, 100.0f, ~0, kQueryTriggerUseGlobal);
+    ASSERT_EQ(1u, all.size());
+    EXPECT_EQ(ahead.QueryComponent<BoxCollider>(), all[0].collider);
+    // The overlap tests do report the collider they start in.
+    EXPECT_TRUE(queries.CheckSphere(Vector3f(0, 0, 0), 0.1f, ~0, kQueryTriggerUseGlobal));
+    ASSERT_EQ(1u, queries.OverlapSphere(Vector3f(0, 0, 0), 0.1f, ~0, kQueryTriggerUseGlobal).size());
+    EXPECT_EQ(around.QueryComponent<BoxCollider>(), queries.OverlapSphere(Vector3f(0, 0, 0), 0.1f, ~0, kQueryTriggerUseGlobal)[0]);
+}
+
 TEST_F(PhysicsTests, QueriesFollowTheTriggerRule)
 {
     GameObject& zone = Box("Zone", Vector3f(0, 0, 3), Vector3f(1, 1, 1), false);

@@ -644,6 +644,8 @@ struct PxQueryFlag
         eSTATIC = 1,
         eDYNAMIC = 2,
         ePREFILTER = 4,
+        ePOSTFILTER = 8,
+        eANY_HIT = 0x10,
         eNO_BLOCK = 0x20
     };
 };
@@ -655,17 +657,22 @@ struct PxQueryFilterData
     PxQueryFlags flags = PxQueryFlags(static_cast<PxU16>(PxQueryFlag::eSTATIC | PxQueryFlag::eDYNAMIC));
 };
 
-class PxQueryFilterCallback
-{
-public:
-    virtual PxQueryHitType::Enum preFilter(const PxFilterData& filterData, const PxShape* shape, const PxRigidActor* actor, PxHitFlags& queryFlags) = 0;
-    virtual ~PxQueryFilterCallback() = default;
-};
-
 struct PxOverlapHit
 {
     PxShape* shape = nullptr;
     PxRigidActor* actor = nullptr;
+};
+// What a post-filter is shown: a raycast or sweep hit is a PxRaycastHit.
+using PxQueryHit = PxOverlapHit;
+
+class PxQueryFilterCallback
+{
+public:
+    virtual PxQueryHitType::Enum preFilter(const PxFilterData& filterData, const PxShape* shape, const PxRigidActor* actor, PxHitFlags& queryFlags) = 0;
+    // Called with ePOSTFILTER for each hit the pre-filter kept; its answer replaces the hit's
+    // type (eNONE drops the hit, and a farther one may then be the nearest).
+    virtual PxQueryHitType::Enum postFilter(const PxFilterData& filterData, const PxQueryHit& hit) = 0;
+    virtual ~PxQueryFilterCallback() = default;
 };
 
 struct PxRaycastHit : PxOverlapHit
