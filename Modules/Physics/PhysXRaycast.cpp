@@ -5,6 +5,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysX/PxCooking.h"
+#include "Runtime/BaseClasses/GameObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,15 +251,20 @@ void PhysXRaycast::ParticleCollisionQuery(const float dt[4], const ParticleColli
             const float length = std::sqrt(Dot(motion, motion));
             if (!(length > 0.0f))
                 continue;
+            // A slightly smaller sphere swept slightly farther: the contact is measured back at
+            // the full radius.
+            const float radius = block.radius[lane];
+            const float skin = 0.151f * radius;
+            const Vector3f direction = motion / length;
             RaycastHit hit;
-            if (!SphereCast(start, block.radius[lane], motion / length, hit, length, static_cast<int>(options.collidesWith), kQueryTriggerIgnore) ||
-                hit.collider == nullptr)
+            if (!SphereCast(start, std::max(radius - skin, 1e-6f), direction, hit, length + skin, static_cast<int>(options.collidesWith), kQueryTriggerIgnore) ||
+                hit.collider == nullptr || !(hit.distance > 0.0f))
                 continue;
             Rigidbody* body = hit.collider->GetAttachedRigidbody();
-            const bool dynamic = body != nullptr && !body->GetIsKinematic();
-            if (dynamic && !options.collidesWithDynamic)
+            // Without dynamic colliders only static actors count.
+            if (body != nullptr && !options.collidesWithDynamic)
                 continue;
-            const Vector3f centre = start + motion / length * hit.distance;
+            const Vector3f centre = start + direction * (hit.distance - skin);
             ParticleCollisionRecord record;
             record.particle = block.index[lane];
             for (int a = 0; a < 3; ++a)
@@ -271,22 +277,25 @@ void PhysXRaycast::ParticleCollisionQuery(const float dt[4], const ParticleColli
             record.colliderInstanceID = hit.collider->GetInstanceID();
             record.bodyInstanceID = body != nullptr ? body->GetInstanceID() : record.colliderInstanceID;
             records.push_back(record);
-            if (options.colliderForce > 0.0f && dynamic)
+            if (options.colliderForce > 0.0f && body != nullptr && !body->GetIsKinematic() && IsPlaying() && dt[lane] > 0.0f)
             {
-                // Along the particle's motion into the surface, scaled as the options ask.
+                // Along the particle's velocity, scaled as the options ask.
+                const Vector3f velocity = motion / dt[lane];
+                const float speed = std::sqrt(Dot(velocity, velocity));
+                const Vector3f along = speed > 0.0f ? velocity / speed : Vector3f(0, 0, 0);
                 float magnitude = options.colliderForce;
                 if (options.multiplyColliderForceByCollisionAngle)
-                    magnitude *= std::fabs(Dot(hit.normal, motion / length));
+                    magnitude *= std::max(0.0f, -Dot(along, hit.normal));
+                if (options.multiplyColliderForceByParticleSpeed)
+                    magnitude *= speed;
                 if (options.multiplyColliderForceByParticleSize)
-                    magnitude *= block.radius[lane] * 2.0f;
-                if (options.multiplyColliderForceByParticleSpeed && dt[lane] > 0.0f)
-                    magnitude *= length / dt[lane];
+                    magnitude *= 4.1887902f * radius * radius * radius;
                 ParticleColliderForce force;
                 force.bodyInstanceID = body->GetInstanceID();
                 for (int a = 0; a < 3; ++a)
                 {
-                    force.force[a] = -hit.normal[a] * magnitude;
-                    force.point[a] = hit.point[a];
+                    force.force[a] = along[a] * magnitude;
+                    force.point[a] = centre[a];
                 }
                 forces.push_back(force);
                 forcesDirty = true;

@@ -623,3 +623,62 @@ TEST_F(PhysicsTests, AnExplicitInertiaTensorStaysThroughMassChangesAndANonPositi
     EXPECT_NEAR(turned.y, body.GetInertiaTensorRotation().y, 1e-5f);
     EXPECT_EQ(Vector3f(2, 3, 4), body.GetInertiaTensor());
 }
+
+namespace
+{
+// Lane 0 moves from start to end with the radius; the other lanes are past the end index.
+ParticleCollisionQueryBlock OneParticle(const Vector3f& start, const Vector3f& end, float radius)
+{
+    ParticleCollisionQueryBlock block {};
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        block.index[lane] = lane == 0 ? 0 : 1;
+        for (int a = 0; a < 3; ++a)
+        {
+            block.start[a][lane] = start[a];
+            block.end[a][lane] = end[a];
+        }
+        block.radius[lane] = radius;
+    }
+    return block;
+}
+}
+
+TEST_F(PhysicsTests, AParticlePushesADynamicBodyAlongItsMotionScaledByAngleSpeedAndVolume)
+{
+    GameObject& crate = Box("Crate", Vector3f(0, 1, 0), Vector3f(4, 2, 4), true);
+    crate.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    // Down and sideways at 45 degrees onto the top face (y = 2), in half a second.
+    const Vector3f start(0, 4, 0);
+    const Vector3f end(2, 2, 0);
+    const ParticleCollisionQueryBlock block = OneParticle(start, end, 0.5f);
+    const float dt[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    ParticleCollisionOptions options {~0u, 16, 2.0f, true, true, true, true};
+    std::vector<ParticleCollisionRecord> records;
+    std::vector<ParticleColliderForce> forces;
+    bool dirty = false;
+    GetPhysXRaycast()->ParticleCollisionQuery(dt, &block, 1, 1, options, records, forces, dirty);
+    ASSERT_EQ(1u, records.size());
+    // A sphere of 0.849 of the radius touches the face, and the contact is taken 0.151 of the
+    // radius back along the motion.
+    const float along = (4.0f - (2.0f + 0.849f * 0.5f)) / std::sqrt(0.5f) - 0.151f * 0.5f;
+    EXPECT_NEAR(4.0f - along * std::sqrt(0.5f), records[0].point[1], 2e-3f);
+    EXPECT_NEAR(along * std::sqrt(0.5f), records[0].point[0], 2e-3f);
+    ASSERT_EQ(1u, forces.size());
+    EXPECT_TRUE(dirty);
+    const float speed = std::sqrt(8.0f) / 0.5f;
+    const float angle = std::sqrt(0.5f);
+    const float volume = 4.1887902f * 0.125f;
+    const float magnitude = 2.0f * angle * speed * volume;
+    EXPECT_NEAR(magnitude * std::sqrt(0.5f), forces[0].force[0], 1e-3f);
+    EXPECT_NEAR(-magnitude * std::sqrt(0.5f), forces[0].force[1], 1e-3f);
+    EXPECT_NEAR(0.0f, forces[0].force[2], 1e-5f);
+
+    // Without dynamic colliders the body's collider is not hit at all.
+    options.collidesWithDynamic = false;
+    records.clear();
+    forces.clear();
+    GetPhysXRaycast()->ParticleCollisionQuery(dt, &block, 1, 1, options, records, forces, dirty);
+    EXPECT_TRUE(records.empty());
+    EXPECT_TRUE(forces.empty());
+}
