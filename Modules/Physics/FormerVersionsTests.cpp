@@ -8,6 +8,7 @@
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 namespace
@@ -67,6 +68,29 @@ TEST_F(PhysicsTests, FormerBoxRigidbodyAndMeshColliderFieldsReadIntoTheCurrentOn
         Former<2, bool> inflate {"m_InflateMesh", inflated};
         ReadInto(inflate, mesh);
         EXPECT_EQ(inflated ? (before | 1) : before, mesh.GetCookingOptions()) << inflated;
+    }
+}
+
+TEST_F(PhysicsTests, PhysicsClassesWriteTheirClassVersions)
+{
+    GameObject& gameObject = MakeObject("Versions");
+    struct Case
+    {
+        Object* object;
+        int version;
+    } const cases[] = {
+        {manager, 7},
+        {&AddComponentOf<Rigidbody>(gameObject), 2},
+        {&AddComponentOf<BoxCollider>(gameObject), 2},
+        {&AddComponentOf<SphereCollider>(gameObject), 2},
+        {&AddComponentOf<CapsuleCollider>(gameObject), 1},
+    };
+    for (const Case& c : cases)
+    {
+        TypeTree tree;
+        BuildTypeTreeOfObject(*c.object, tree, 0);
+        ASSERT_FALSE(tree.Empty());
+        EXPECT_EQ(c.version, tree.Node(0).m_Version) << c.version;
     }
 }
 
