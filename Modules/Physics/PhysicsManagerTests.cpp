@@ -128,6 +128,31 @@ TEST_F(PhysicsTests, AKinematicBodyMovedThroughItsTransformThenByMovePositionFol
     }
 }
 
+TEST_F(PhysicsTests, AKinematicBodyTurnedAndMovedInOneFrameTakesBoth)
+{
+    GameObject& object = Box("Kinematic", Vector3f(0, 5, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *object.QueryComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    const Quaternionf turned(0.0f, std::sin(0.3f), 0.0f, std::cos(0.3f));
+    for (bool turnFirst : {true, false})
+    {
+        const Vector3f target(turnFirst ? 2.0f : 3.0f, 5, 0);
+        if (turnFirst)
+        {
+            body.MoveRotation(turned);
+            body.MovePosition(target);
+        }
+        else
+        {
+            body.MovePosition(target);
+            body.MoveRotation(Quaternionf(0, 0, 0, 1));
+        }
+        Steps(1);
+        EXPECT_NEAR(target.x, body.GetPosition().x, 1e-4f) << turnFirst;
+        EXPECT_NEAR(turnFirst ? turned.y : 0.0f, body.GetRotation().y, 1e-4f) << turnFirst;
+    }
+}
+
 TEST_F(PhysicsTests, ATriggerReportsEnterStayAndExitInOrder)
 {
     GameObject& zone = Box("Zone", Vector3f(0, 5, 0), Vector3f(4, 1, 4), false);

@@ -459,32 +459,52 @@ void Rigidbody::SetPositionInternal(const Vector3f& position, bool teleport)
 {
     if (m_Actor == nullptr)
         return;
+    if (m_IsKinematic && !teleport)
+    {
+        SetKinematicTarget(&position, nullptr);
+        return;
+    }
     physx::PxTransform pose = m_Actor->getGlobalPose();
     pose.p = ToPx(position);
-    if (m_IsKinematic && !teleport)
-        m_Actor->setKinematicTarget(pose);
-    else
-    {
-        m_Actor->setGlobalPose(pose, true);
-        if (m_Interpolation != nullptr)
-            m_Interpolation->reset = 1;
-    }
+    m_Actor->setGlobalPose(pose, true);
+    if (m_Interpolation != nullptr)
+        m_Interpolation->reset = 1;
 }
 
 void Rigidbody::SetRotationInternal(const Quaternionf& rotation, bool teleport)
 {
     if (m_Actor == nullptr)
         return;
+    if (m_IsKinematic && !teleport)
+    {
+        SetKinematicTarget(nullptr, &rotation);
+        return;
+    }
     physx::PxTransform pose = m_Actor->getGlobalPose();
     pose.q = ToPx(rotation).getNormalized();
-    if (m_IsKinematic && !teleport)
-        m_Actor->setKinematicTarget(pose);
-    else
+    m_Actor->setGlobalPose(pose, true);
+    if (m_Interpolation != nullptr)
+        m_Interpolation->reset = 1;
+}
+
+void Rigidbody::SetKinematicTarget(const Vector3f* position, const Quaternionf* rotation)
+{
+    // Builds on a target already set this step, so a move and a turn in one frame both count.
+    if (!m_InScene)
+        return;
+    physx::PxTransform target;
+    if (!m_Actor->getKinematicTarget(target))
     {
-        m_Actor->setGlobalPose(pose, true);
-        if (m_Interpolation != nullptr)
-            m_Interpolation->reset = 1;
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->AutoSyncTransforms();
+        target = m_Actor->getGlobalPose();
     }
+    if (position != nullptr)
+        target.p = ToPx(*position);
+    if (rotation != nullptr)
+        target.q = ToPx(*rotation).getNormalized();
+    m_Actor->setKinematicTarget(target);
+    m_KinematicMoved = false;
 }
 
 void Rigidbody::SetMessageMask(uint32_t mask)

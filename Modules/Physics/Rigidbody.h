@@ -59,6 +59,8 @@ public:
     void TransformChanged(bool teleport);
     // Positions within 1e-5 and rotations within 1e-5 (either sign of the quaternion).
     static bool SamePose(const physx::PxTransform& a, const physx::PxTransform& b);
+    // The kinematic target with the position and/or rotation replaced (in the scene only).
+    void SetKinematicTarget(const Vector3f* position, const Quaternionf* rotation);
     void SetPositionInternal(const Vector3f& position, bool teleport);
     void SetRotationInternal(const Quaternionf& rotation, bool teleport);
     physx::PxRigidDynamic* GetActor() const { return m_Actor; }
