@@ -153,6 +153,32 @@ TEST_F(PhysicsTests, AKinematicBodyTurnedAndMovedInOneFrameTakesBoth)
     }
 }
 
+TEST_F(PhysicsTests, AZeroForceWakesNobodyAndAKinematicBodySetAfterAMoveStaysWhereItWasSet)
+{
+    Ground();
+    GameObject& box = Box("Box", Vector3f(0, 1.5f, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    Steps(150);
+    ASSERT_TRUE(body.IsSleeping());
+    body.AddForce(Vector3f(0, 0, 0), kForceModeImpulse);
+    body.AddTorque(Vector3f(0, 0, 0), kForceModeForce);
+    body.AddForceAtPosition(Vector3f(0, 0, 0), Vector3f(1, 1, 1), kForceModeForce);
+    EXPECT_TRUE(body.IsSleeping());
+
+    GameObject& lift = Box("Lift", Vector3f(10, 5, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& kinematic = *lift.QueryComponent<Rigidbody>();
+    kinematic.SetIsKinematic(true);
+    kinematic.MovePosition(Vector3f(10, 7, 0));
+    kinematic.SetPosition(Vector3f(10, 3, 0));
+    EXPECT_EQ(Vector3f(10, 3, 0), kinematic.GetPosition());
+    Steps(1);
+    EXPECT_NEAR(3.0f, kinematic.GetPosition().y, 1e-4f);
+    // Forces do not move a kinematic body.
+    kinematic.AddForce(Vector3f(0, 100, 0), kForceModeImpulse);
+    Steps(1);
+    EXPECT_NEAR(3.0f, kinematic.GetPosition().y, 1e-4f);
+}
+
 TEST_F(PhysicsTests, ATriggerReportsEnterStayAndExitInOrder)
 {
     GameObject& zone = Box("Zone", Vector3f(0, 5, 0), Vector3f(4, 1, 4), false);

@@ -49,6 +49,12 @@ void CollectColliders(Transform& transform, std::vector<Collider*>& out)
 
 namespace
 {
+// A force of exactly nothing wakes nobody.
+bool IsZero(const Vector3f& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+
 void OnAnimatorMoveBuiltin(Object* receiver, int, MessageData& message)
 {
     if (message.data != 0)
@@ -459,32 +465,30 @@ void Rigidbody::SetPositionInternal(const Vector3f& position, bool teleport)
 {
     if (m_Actor == nullptr)
         return;
-    if (m_IsKinematic && !teleport)
-    {
+    if (m_IsKinematic)
         SetKinematicTarget(&position, nullptr);
+    else if (m_Interpolation != nullptr)
+        m_Interpolation->reset = 1;
+    if (!teleport)
         return;
-    }
     physx::PxTransform pose = m_Actor->getGlobalPose();
     pose.p = ToPx(position);
     m_Actor->setGlobalPose(pose, true);
-    if (m_Interpolation != nullptr)
-        m_Interpolation->reset = 1;
 }
 
 void Rigidbody::SetRotationInternal(const Quaternionf& rotation, bool teleport)
 {
     if (m_Actor == nullptr)
         return;
-    if (m_IsKinematic && !teleport)
-    {
+    if (m_IsKinematic)
         SetKinematicTarget(nullptr, &rotation);
+    else if (m_Interpolation != nullptr)
+        m_Interpolation->reset = 1;
+    if (!teleport)
         return;
-    }
     physx::PxTransform pose = m_Actor->getGlobalPose();
     pose.q = ToPx(rotation).getNormalized();
     m_Actor->setGlobalPose(pose, true);
-    if (m_Interpolation != nullptr)
-        m_Interpolation->reset = 1;
 }
 
 void Rigidbody::SetKinematicTarget(const Vector3f* position, const Quaternionf* rotation)
@@ -691,7 +695,7 @@ void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 
 void Rigidbody::AddForce(const Vector3f& force, int mode)
 {
-    if (m_Actor == nullptr || m_Actor->getScene() == nullptr)
+    if (m_Actor == nullptr || m_Actor->getScene() == nullptr || IsZero(force) || m_IsKinematic)
         return;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->AutoSyncTransforms();
@@ -706,7 +710,7 @@ void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
 
 void Rigidbody::AddTorque(const Vector3f& torque, int mode)
 {
-    if (m_Actor == nullptr || m_Actor->getScene() == nullptr)
+    if (m_Actor == nullptr || m_Actor->getScene() == nullptr || IsZero(torque) || m_IsKinematic)
         return;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->AutoSyncTransforms();
@@ -721,7 +725,7 @@ void Rigidbody::AddRelativeTorque(const Vector3f& torque, int mode)
 
 void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode)
 {
-    if (m_Actor == nullptr || m_Actor->getScene() == nullptr)
+    if (m_Actor == nullptr || m_Actor->getScene() == nullptr || IsZero(force) || m_IsKinematic)
         return;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->AutoSyncTransforms();
@@ -749,6 +753,8 @@ void Rigidbody::GetPose(Vector3f& position, Quaternionf& rotation) const
 
 Vector3f Rigidbody::GetPosition() const
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
     Vector3f position;
     Quaternionf rotation;
     GetPose(position, rotation);
@@ -757,6 +763,8 @@ Vector3f Rigidbody::GetPosition() const
 
 Quaternionf Rigidbody::GetRotation() const
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
     Vector3f position;
     Quaternionf rotation;
     GetPose(position, rotation);
@@ -789,13 +797,31 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
 
 void Rigidbody::MovePosition(const Vector3f& position)
 {
-    SetPositionInternal(position, !m_IsKinematic);
+    if (m_Actor == nullptr)
+        return;
+    if (m_IsKinematic)
+    {
+        SetKinematicTarget(&position, nullptr);
+        return;
+    }
+    // A move, not a teleport: the interpolation goes on from where it was.
+    physx::PxTransform pose = m_Actor->getGlobalPose();
+    pose.p = ToPx(position);
+    m_Actor->setGlobalPose(pose, true);
 }
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
-    if (IsUnitRotation(*this, rotation))
-        SetRotationInternal(rotation, !m_IsKinematic);
+    if (m_Actor == nullptr || !IsUnitRotation(*this, rotation))
+        return;
+    if (m_IsKinematic)
+    {
+        SetKinematicTarget(nullptr, &rotation);
+        return;
+    }
+    physx::PxTransform pose = m_Actor->getGlobalPose();
+    pose.q = ToPx(rotation).getNormalized();
+    m_Actor->setGlobalPose(pose, true);
 }
 
 int Rigidbody::GetSolverIterations() const
