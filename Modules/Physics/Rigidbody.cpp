@@ -49,6 +49,19 @@ void CollectColliders(Transform& transform, std::vector<Collider*>& out)
 
 namespace
 {
+// Positions within 1e-5 and rotations within 1e-5 (either sign of the quaternion).
+bool SamePose(const physx::PxTransform& a, const physx::PxTransform& b)
+{
+    constexpr float kTolerance = 1e-5f * 1e-5f;
+    const physx::PxVec3 d = a.p - b.p;
+    if (d.x * d.x + d.y * d.y + d.z * d.z > kTolerance)
+        return false;
+    const physx::PxQuat minus(a.q.x - b.q.x, a.q.y - b.q.y, a.q.z - b.q.z, a.q.w - b.q.w);
+    const physx::PxQuat plus(a.q.x + b.q.x, a.q.y + b.q.y, a.q.z + b.q.z, a.q.w + b.q.w);
+    auto squared = [](const physx::PxQuat& q) { return q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w; };
+    return squared(minus) <= kTolerance || squared(plus) <= kTolerance;
+}
+
 // A force of exactly nothing wakes nobody.
 bool IsZero(const Vector3f& v)
 {
@@ -447,18 +460,6 @@ void Rigidbody::TransformChanged(bool teleport)
             m_Actor->setGlobalPose(pose, true);
     }
     m_KinematicMoved = m_IsKinematic;
-}
-
-bool Rigidbody::SamePose(const physx::PxTransform& a, const physx::PxTransform& b)
-{
-    constexpr float kTolerance = 1e-5f * 1e-5f;
-    const physx::PxVec3 d = a.p - b.p;
-    if (d.x * d.x + d.y * d.y + d.z * d.z > kTolerance)
-        return false;
-    const physx::PxQuat minus(a.q.x - b.q.x, a.q.y - b.q.y, a.q.z - b.q.z, a.q.w - b.q.w);
-    const physx::PxQuat plus(a.q.x + b.q.x, a.q.y + b.q.y, a.q.z + b.q.z, a.q.w + b.q.w);
-    auto squared = [](const physx::PxQuat& q) { return q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w; };
-    return squared(minus) <= kTolerance || squared(plus) <= kTolerance;
 }
 
 void Rigidbody::SetPositionInternal(const Vector3f& position, bool teleport)

@@ -57,8 +57,6 @@ public:
     void UpdateInterpolationRecord();
     // Pushes the transform's pose to the actor; teleport for non-kinematic bodies.
     void TransformChanged(bool teleport);
-    // Positions within 1e-5 and rotations within 1e-5 (either sign of the quaternion).
-    static bool SamePose(const physx::PxTransform& a, const physx::PxTransform& b);
     // The kinematic target with the position and/or rotation replaced (in the scene only).
     void SetKinematicTarget(const Vector3f* position, const Quaternionf* rotation);
     void SetPositionInternal(const Vector3f& position, bool teleport);

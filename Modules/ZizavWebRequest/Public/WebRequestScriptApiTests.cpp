@@ -1,4 +1,5 @@
 #include "Modules/ZizavWebRequest/Public/WebRequestBindings.h"
+#include "Modules/ZizavWebRequest/Public/WebRequestScriptClasses.h"
 #include "Modules/ZizavWebRequest/Public/WebRequestTesting.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
@@ -6,6 +7,7 @@
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/CoreModuleBindings.h"
 #include "Runtime/Nubo/SceneBindings.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Scripts/Engine/WebRequestText.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 
@@ -357,5 +359,28 @@ TEST_F(WebRequestScriptApiTests, WWWErrorsTextsAndLocalFiles)
     std::filesystem::remove(path);
     for (WWW* www : {missing, odd, get, post, refused, local})
         www->Dispose();
+}
+}
+
+namespace
+{
+TEST_F(WebRequestScriptApiTests, TheModulesScriptTableIsDroppedWithTheScriptsAndBuiltAgainWithThem)
+{
+    CleanupWebRequestScriptClasses();
+    const WebRequestScriptClasses& table = GetWebRequestScriptClasses();
+    ASSERT_NE(nullptr, table.webRequestUtilsRedirectTo);
+    EXPECT_NE(nullptr, table.downloadHandlerReceiveData);
+    EXPECT_EQ(&table, &GetWebRequestScriptClasses());
+    const WebRequestScriptClasses built = table;
+
+    // Unloading the scripts frees the table; loading them builds it again, entries found anew.
+    RunScriptingClassCacheClears();
+    EXPECT_EQ(nullptr, PeekWebRequestScriptClasses());
+    RunScriptingClassCacheBuilds();
+    const WebRequestScriptClasses* rebuilt = PeekWebRequestScriptClasses();
+    ASSERT_NE(nullptr, rebuilt);
+    EXPECT_EQ(built.webRequestUtilsRedirectTo, rebuilt->webRequestUtilsRedirectTo);
+    EXPECT_EQ(built.downloadHandlerGetProgress, rebuilt->downloadHandlerGetProgress);
+    EXPECT_EQ(built.zizavWebRequestAsyncOperation, rebuilt->zizavWebRequestAsyncOperation);
 }
 }
