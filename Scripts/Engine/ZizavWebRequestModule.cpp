@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/WebRequestText.h"
 
 #include <curl/curl.h>
@@ -13,7 +14,6 @@
 #include <cctype>
 #include <cstring>
 #include <optional>
-#include <random>
 #include <string>
 #include <strings.h>
 
@@ -259,10 +259,11 @@ void RaiseForCode(std::int32_t code)
     plat::do2rur::Throw(New<System::InvalidOperationException>(text != nullptr ? text : System::String::New("")));
 }
 
-// The multipart boundary characters: digits and ASCII letters, equally likely.
-std::uint8_t BoundaryCharacter(std::mt19937& random)
+// The multipart boundary characters, from the engine's random sequence: digits and ASCII
+// letters, equally likely.
+std::uint8_t BoundaryCharacter()
 {
-    const int r = std::uniform_int_distribution<int>(48, 109)(random);
+    const int r = ZizavEngine::Random::Range(48, 110);
     if (r <= 57)
         return std::uint8_t(r);
     if (r + 7 <= 90)
@@ -419,10 +420,8 @@ void WWWForm::Ctor()
     containsFiles = false;
     count = 0;
     boundary = NewArray<std::uint8_t>(40);
-    std::random_device seed;
-    std::mt19937 random(seed());
     for (std::int32_t i = 0; i < 40; ++i)
-        (*boundary)[i] = BoundaryCharacter(random);
+        (*boundary)[i] = BoundaryCharacter();
 }
 
 void WWWForm::AddField(System::String* fieldName, System::String* value)
@@ -536,7 +535,17 @@ void DownloadHandler::Dispose()
 
 void DownloadHandler::Finalize()
 {
-    Dispose();
+    // The base finaliser runs whatever the release does.
+    try
+    {
+        Dispose();
+    }
+    catch (...)
+    {
+        System::Object::Finalize();
+        throw;
+    }
+    System::Object::Finalize();
 }
 
 System::String* DownloadHandler::GetText()
@@ -608,7 +617,17 @@ void UploadHandler::Dispose()
 
 void UploadHandler::Finalize()
 {
-    Dispose();
+    // The base finaliser runs whatever the release does.
+    try
+    {
+        Dispose();
+    }
+    catch (...)
+    {
+        System::Object::Finalize();
+        throw;
+    }
+    System::Object::Finalize();
 }
 
 void UploadHandlerRaw::Ctor(Array<std::uint8_t>* data)
@@ -875,8 +894,18 @@ void ZizavWebRequest::Dispose()
 
 void ZizavWebRequest::Finalize()
 {
-    DisposeHandlers();
-    InternalDestroy();
+    // The base finaliser runs whatever the release does.
+    try
+    {
+        DisposeHandlers();
+        InternalDestroy();
+    }
+    catch (...)
+    {
+        System::Object::Finalize();
+        throw;
+    }
+    System::Object::Finalize();
 }
 
 void ZizavWebRequest::DisposeHandlers()

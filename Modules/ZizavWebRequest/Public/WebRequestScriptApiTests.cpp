@@ -8,6 +8,7 @@
 #include "Runtime/Nubo/CoreModuleBindings.h"
 #include "Runtime/Nubo/SceneBindings.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/WebRequestText.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 
@@ -76,6 +77,7 @@ protected:
         RegisterZizavEngineWebRequestWWWModule();
         RegisterWebRequestInternalCalls();
         RegisterDebugInternalCalls();
+        RegisterRandomInternalCalls();
         // The request's operation answers through the core operation's calls.
         RegisterSceneInternalCalls();
     }
@@ -159,6 +161,22 @@ TEST_F(WebRequestScriptApiTests, TranscoderEncodesAndDecodes)
     EXPECT_EQ(nullptr, ScriptRequest::EscapeURL(nullptr, S("utf-8")));
     EXPECT_EQ(nullptr, ScriptRequest::EscapeURL(S("x"), nullptr));
     EXPECT_EQ("a%20b", U(WebRequestUtils::URLDecode(S("a%2520b"))));
+}
+
+TEST_F(WebRequestScriptApiTests, AFormsBoundaryComesFromTheEnginesRandomSequence)
+{
+    ZizavEngine::Random::InitState(1234);
+    std::string expected;
+    for (int i = 0; i < 40; ++i)
+    {
+        const int r = ZizavEngine::Random::Range(48, 110);
+        expected.push_back(char(r <= 57 ? r : r + 7 <= 90 ? r + 7
+                                                          : r + 13));
+    }
+    ZizavEngine::Random::InitState(1234);
+    EXPECT_EQ(expected, Str(New<WWWForm>()->boundary));
+    ZizavEngine::Random::InitState(1234);
+    EXPECT_EQ(expected, Str(New<WWWForm>()->boundary));
 }
 
 TEST_F(WebRequestScriptApiTests, FormsEncodeFieldsAndParts)
