@@ -202,7 +202,14 @@ bool PhysXRaycast::CapsuleCast(const Vector3f& point1, const Vector3f& point2, f
 
 bool PhysXRaycast::CheckSphere(const Vector3f& center, float radius, int layerMask, int triggerInteraction) const
 {
-    return !OverlapSphere(center, radius, layerMask, triggerInteraction).empty();
+    // Any one overlap answers; the overlap result array is left as the last overlap query made it.
+    physx::PxScene* scene = SyncedScene();
+    if (scene == nullptr)
+        return false;
+    CastFilter filter(physx::PxQueryHitType::eBLOCK, layerMask, HitsTriggers(triggerInteraction));
+    physx::PxOverlapBuffer buffer;
+    scene->overlap(physx::PxSphereGeometry(std::min(radius, kMaxQueryDistance)), physx::PxTransform(ToPx(center)), buffer, Flags(55), &filter);
+    return buffer.hasBlock;
 }
 
 const dynamic_array<Collider*>& PhysXRaycast::OverlapSphere(const Vector3f& center, float radius, int layerMask, int triggerInteraction) const

@@ -351,6 +351,12 @@ TEST_F(PhysicsTests, ARayStartingInsideAColliderReportsTheNextOneAlongIt)
     EXPECT_TRUE(queries.CheckSphere(Vector3f(0, 0, 0), 0.1f, ~0, kQueryTriggerUseGlobal));
     ASSERT_EQ(1u, queries.OverlapSphere(Vector3f(0, 0, 0), 0.1f, ~0, kQueryTriggerUseGlobal).size());
     EXPECT_EQ(around.QueryComponent<BoxCollider>(), queries.OverlapSphere(Vector3f(0, 0, 0), 0.1f, ~0, kQueryTriggerUseGlobal)[0]);
+    // A sphere check is a query of its own kind: the overlap result stays as it was.
+    const dynamic_array<Collider*>& overlaps = queries.OverlapSphere(Vector3f(0, 0, 0), 0.1f, ~0, kQueryTriggerUseGlobal);
+    EXPECT_FALSE(queries.CheckSphere(Vector3f(0, 50, 0), 0.1f, ~0, kQueryTriggerUseGlobal));
+    EXPECT_TRUE(queries.CheckSphere(Vector3f(0, 0, 5), 0.1f, ~0, kQueryTriggerUseGlobal));
+    ASSERT_EQ(1u, overlaps.size());
+    EXPECT_EQ(around.QueryComponent<BoxCollider>(), overlaps[0]);
 }
 
 TEST_F(PhysicsTests, QueriesFollowTheTriggerRule)
