@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -177,6 +178,22 @@ TEST_F(WebRequestScriptApiTests, AFormsBoundaryComesFromTheEnginesRandomSequence
     EXPECT_EQ(expected, Str(New<WWWForm>()->boundary));
     ZizavEngine::Random::InitState(1234);
     EXPECT_EQ(expected, Str(New<WWWForm>()->boundary));
+}
+
+TEST_F(WebRequestScriptApiTests, AFormKeepsItsFieldsInFourListsThenItsBoundaryAndItsFileFlag)
+{
+    std::vector<std::string> names;
+    std::vector<std::string> types;
+    void* iterator = nullptr;
+    while (Do2rurField* field = do2rur_class_get_fields(WWWForm::StaticClass(), &iterator))
+    {
+        names.push_back(do2rur_field_get_name(field));
+        types.push_back(do2rur_type_get_name(do2rur_field_get_type(field)));
+    }
+    EXPECT_EQ(names, (std::vector<std::string> {"formData", "fieldNames", "fileNames", "types", "boundary", "containsFiles"}));
+    ASSERT_EQ(6u, types.size());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(std::string::npos, types[i].find("List`1")) << names[i] << " " << types[i];
 }
 
 TEST_F(WebRequestScriptApiTests, FormsEncodeFieldsAndParts)
