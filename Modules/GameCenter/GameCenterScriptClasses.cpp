@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
 #include <cstring>
@@ -36,10 +37,11 @@ ScriptingMethodPtr RequireMethod(ScriptingClassPtr klass, const char* name)
 }
 }
 
-const GameCenterScriptClasses& GetGameCenterScriptClasses()
+namespace
 {
-    if (s_GameCenterScriptClasses != nullptr)
-        return *s_GameCenterScriptClasses;
+void BuildGameCenterScriptClasses()
+{
+    CleanupGameCenterScriptClasses();
     void* memory = MemAlloc(sizeof(GameCenterScriptClasses), 16, kMemScriptManager, kAllocateOptionNone, __FILE__, __LINE__);
     std::memset(memory, 0, sizeof(GameCenterScriptClasses));
     s_GameCenterScriptClasses = static_cast<GameCenterScriptClasses*>(memory);
@@ -51,7 +53,18 @@ const GameCenterScriptClasses& GetGameCenterScriptClasses()
     table.gcAchievementDescriptionData = RequireClass("GcAchievementDescriptionData");
     table.gcScoreData = RequireClass("GcScoreData");
     table.gcUserProfileData = RequireClass("GcUserProfileData");
-    return table;
+}
+}
+
+const GameCenterScriptClasses& GetGameCenterScriptClasses()
+{
+    if (s_GameCenterScriptClasses == nullptr)
+    {
+        BuildGameCenterScriptClasses();
+        // Freed when the scripts are unloaded, built again when they are loaded.
+        RegisterScriptingClassCacheCallbacks(&BuildGameCenterScriptClasses, &CleanupGameCenterScriptClasses);
+    }
+    return *s_GameCenterScriptClasses;
 }
 
 void CleanupGameCenterScriptClasses()

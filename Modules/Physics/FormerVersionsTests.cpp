@@ -5,8 +5,10 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsTesting.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 namespace
@@ -69,6 +71,29 @@ TEST_F(PhysicsTests, FormerBoxRigidbodyAndMeshColliderFieldsReadIntoTheCurrentOn
     }
 }
 
+TEST_F(PhysicsTests, PhysicsClassesWriteTheirClassVersions)
+{
+    GameObject& gameObject = MakeObject("Versions");
+    struct Case
+    {
+        Object* object;
+        int version;
+    } const cases[] = {
+        {manager, 7},
+        {&AddComponentOf<Rigidbody>(gameObject), 2},
+        {&AddComponentOf<BoxCollider>(gameObject), 2},
+        {&AddComponentOf<SphereCollider>(gameObject), 2},
+        {&AddComponentOf<CapsuleCollider>(gameObject), 1},
+    };
+    for (const Case& c : cases)
+    {
+        TypeTree tree;
+        BuildTypeTreeOfObject(*c.object, tree, 0);
+        ASSERT_FALSE(tree.Empty());
+        EXPECT_EQ(c.version, tree.Node(0).m_Version) << c.version;
+    }
+}
+
 TEST_F(PhysicsTests, FormerSettingsReadUnderTheirFormerNamesAndTypes)
 {
     const bool hitTriggers = manager->GetQueriesHitTriggers();
@@ -91,6 +116,47 @@ TEST_F(PhysicsTests, FormerSettingsReadUnderTheirFormerNamesAndTypes)
     ReadInto(pcm, *manager);
     ReadInto(without, *manager);
     EXPECT_EQ(0, manager->GetContactsGeneration());
+}
+
+TEST_F(PhysicsTests, ReadSettingsAreCheckedAsSetOnesAreFormerSolverCountsIncluded)
+{
+    struct Case
+    {
+        const char* name;
+        int stored;
+        int iterations;
+        int velocityIterations;
+    } const cases[] = {
+        {"m_SolverIterationCount", 0, 1, -1},
+        {"m_SolverIterationCount", 300, 255, -1},
+        {"m_DefaultSolverIterations", 12, 12, -1},
+        {"m_SolverVelocityIterations", -4, -1, 1},
+        {"m_DefaultSolverVelocityIterations", 1000, -1, 255},
+    };
+    for (const Case& c : cases)
+    {
+        Former<7, int32_t> field {c.name, c.stored};
+        ReadInto(field, *manager);
+        if (c.iterations >= 0)
+        {
+            EXPECT_EQ(c.iterations, manager->GetDefaultSolverIterations()) << c.name << " " << c.stored;
+        }
+        if (c.velocityIterations >= 0)
+        {
+            EXPECT_EQ(c.velocityIterations, manager->GetDefaultSolverVelocityIterations()) << c.name << " " << c.stored;
+        }
+    }
+
+    const float offset = manager->GetDefaultContactOffset();
+    ScopedLogCapture logs;
+    Former<7, float> zero {"m_DefaultContactOffset", 0.0f};
+    ReadInto(zero, *manager);
+    EXPECT_FLOAT_EQ(offset, manager->GetDefaultContactOffset());
+    ASSERT_EQ(1u, logs.Count());
+    EXPECT_EQ("The default contact offset must be greater than zero", logs.Messages()[0]);
+    Former<7, float> larger {"m_DefaultContactOffset", 0.05f};
+    ReadInto(larger, *manager);
+    EXPECT_FLOAT_EQ(0.05f, manager->GetDefaultContactOffset());
 }
 
 struct FormerDrive

@@ -222,6 +222,26 @@ TEST_F(MeshColliderTests, RaysNameTheTriangleOfConcaveMeshesOnly)
     }
 }
 
+TEST_F(MeshColliderTests, ARayFromInsideAClosedMeshHitsItsInnerFacesOnlyWhenQueriesHitBackfaces)
+{
+    Collider("Box", Cube(), Vector3f(0, 0, 0));
+    PhysXRaycast& queries = *GetPhysXRaycast();
+    const Ray inside(Vector3f(0, 0, 0), Vector3f(1, 0, 0));
+    const Ray outside(Vector3f(-5, 0, 0), Vector3f(1, 0, 0));
+    RaycastHit hit;
+    EXPECT_FALSE(queries.Raycast(inside, 10.0f, ~0, kQueryTriggerUseGlobal, hit));
+    EXPECT_TRUE(queries.RaycastAll(inside, 10.0f, ~0, kQueryTriggerUseGlobal).empty());
+    ASSERT_TRUE(queries.Raycast(outside, 10.0f, ~0, kQueryTriggerUseGlobal, hit));
+    EXPECT_NEAR(4.5f, hit.distance, 1e-3f);
+
+    manager->SetQueriesHitBackfaces(true);
+    ASSERT_TRUE(queries.Raycast(inside, 10.0f, ~0, kQueryTriggerUseGlobal, hit));
+    EXPECT_NEAR(0.5f, hit.distance, 1e-3f);
+    ASSERT_TRUE(queries.Raycast(outside, 10.0f, ~0, kQueryTriggerUseGlobal, hit));
+    EXPECT_NEAR(4.5f, hit.distance, 1e-3f);
+    manager->SetQueriesHitBackfaces(false);
+}
+
 TEST_F(MeshColliderTests, CookedBytesRoundTripAndDamagedOnesAreRefused)
 {
     Mesh& cube = Cube();

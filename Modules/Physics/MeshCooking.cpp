@@ -249,6 +249,21 @@ void* CreateMeshFromCookedBytes(int kind, const void* data, size_t size)
     return physx::PxCreateTriangleMesh(stream);
 }
 
+void CreateMeshCooking(float toleranceLength)
+{
+    physx::PxCookingParams params(toleranceLength);
+    params.targetPlatform = physx::PxPlatform::eARM;
+    if (s_Cooking != nullptr)
+        s_Cooking->setParams(params);
+    else
+        s_Cooking = physx::PxCreateCooking(0, params);
+}
+
+const physx::PxCookingParams* GetMeshCookingParams()
+{
+    return s_Cooking != nullptr ? &s_Cooking->getParams() : nullptr;
+}
+
 void ReleaseMeshCooking()
 {
     if (s_Cooking != nullptr)

@@ -59,4 +59,8 @@ bool CookCollisionMesh(Mesh& mesh, bool convex, bool inflate, bool targetPlatfor
 void* CreateMeshFromCookedBytes(int kind, const void* data, size_t size);
 
 // The module's shared cooking object; released with the module.
+// The shared cooking, made at module start-up with the defaults for the tolerance length and
+// the phone's platform; the parameters, or null before start-up and after clean-up.
+void CreateMeshCooking(float toleranceLength);
+const physx::PxCookingParams* GetMeshCookingParams();
 void ReleaseMeshCooking();

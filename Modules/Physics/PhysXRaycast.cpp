@@ -5,6 +5,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysX/PxCooking.h"
+#include "Runtime/BaseClasses/GameObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,11 @@ public:
         const uint32_t layer = shape->getQueryFilterData().word0 & 0xFF;
         return (static_cast<uint32_t>(m_LayerMask) & (1u << layer)) != 0 ? m_HitType : physx::PxQueryHitType::eNONE;
     }
+    // Only raycasts and sweeps post-filter: a shape the query starts in is not reported.
+    physx::PxQueryHitType::Enum postFilter(const physx::PxFilterData&, const physx::PxQueryHit& hit) override
+    {
+        return static_cast<const physx::PxRaycastHit&>(hit).distance > 0.0f ? m_HitType : physx::PxQueryHitType::eNONE;
+    }
 
 private:
     physx::PxQueryHitType::Enum m_HitType;
@@ -50,6 +56,15 @@ bool HitsTriggers(int interaction)
         return false;
     PhysicsManager* manager = GetPhysicsManagerPtr();
     return manager == nullptr || manager->GetQueriesHitTriggers();
+}
+
+// Position, normal, distance and barycentric coordinates; both sides of meshes when the
+// settings say so.
+physx::PxHitFlags HitFlags()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    const bool backfaces = manager != nullptr && manager->GetQueriesHitBackfaces();
+    return physx::PxHitFlags(static_cast<physx::PxU16>(backfaces ? 143 : 15));
 }
 
 physx::PxQueryFilterData Flags(physx::PxU16 flags)
@@ -120,7 +135,7 @@ bool Sweep(const physx::PxGeometry& geometry, const physx::PxTransform& pose, co
         return false;
     CastFilter filter(physx::PxQueryHitType::eBLOCK, layerMask, HitsTriggers(triggerInteraction));
     physx::PxSweepBuffer buffer;
-    if (!scene->sweep(geometry, pose, ToPx(direction).getNormalized(), QueryDistance(maxDistance), buffer, physx::PxHitFlags(15), Flags(15), &filter) ||
+    if (!scene->sweep(geometry, pose, ToPx(direction).getNormalized(), QueryDistance(maxDistance), buffer, HitFlags(), Flags(15), &filter) ||
         !buffer.hasBlock)
         return false;
     hit = Convert(buffer.block);
@@ -132,8 +147,13 @@ bool Sweep(const physx::PxGeometry& geometry, const physx::PxTransform& pose, co
 
 bool PhysXRaycast::RaycastTest(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction) const
 {
-    RaycastHit ignored;
-    return Raycast(ray, maxDistance, layerMask, triggerInteraction, ignored);
+    physx::PxScene* scene = SyncedScene();
+    if (scene == nullptr)
+        return false;
+    CastFilter filter(physx::PxQueryHitType::eBLOCK, layerMask, HitsTriggers(triggerInteraction));
+    physx::PxRaycastBuffer buffer;
+    scene->raycast(ToPx(ray.m_Origin), ToPx(ray.m_Direction), QueryDistance(maxDistance), buffer, physx::PxHitFlags(0), Flags(31), &filter);
+    return buffer.hasBlock;
 }
 
 bool PhysXRaycast::Raycast(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction, RaycastHit& hit) const
@@ -143,8 +163,7 @@ bool PhysXRaycast::Raycast(const Ray& ray, float maxDistance, int layerMask, int
         return false;
     CastFilter filter(physx::PxQueryHitType::eBLOCK, layerMask, HitsTriggers(triggerInteraction));
     physx::PxRaycastBuffer buffer;
-    if (!scene->raycast(ToPx(ray.m_Origin), ToPx(ray.m_Direction), QueryDistance(maxDistance), buffer, physx::PxHitFlags(15), Flags(15), &filter) ||
-        !buffer.hasBlock || !(buffer.block.distance > 0.0f))
+    if (!scene->raycast(ToPx(ray.m_Origin), ToPx(ray.m_Direction), QueryDistance(maxDistance), buffer, HitFlags(), Flags(15), &filter) || !buffer.hasBlock)
         return false;
     hit = Convert(buffer.block);
     return true;
@@ -161,10 +180,9 @@ const dynamic_array<RaycastHit>& PhysXRaycast::RaycastAll(const Ray& ray, float 
     CastFilter filter(physx::PxQueryHitType::eTOUCH, layerMask, HitsTriggers(triggerInteraction));
     std::vector<physx::PxRaycastHit> touches(4096);
     physx::PxRaycastBuffer buffer(touches.data(), static_cast<physx::PxU32>(touches.size()));
-    scene->raycast(ToPx(ray.m_Origin), ToPx(ray.m_Direction), QueryDistance(maxDistance), buffer, physx::PxHitFlags(15), Flags(15), &filter);
+    scene->raycast(ToPx(ray.m_Origin), ToPx(ray.m_Direction), QueryDistance(maxDistance), buffer, HitFlags(), Flags(15), &filter);
     for (physx::PxU32 i = 0; i < buffer.nbTouches; ++i)
-        if (buffer.touches[i].distance > 0.0f)
-            result.push_back(Convert(buffer.touches[i]));
+        result.push_back(Convert(buffer.touches[i]));
     return result;
 }
 
@@ -184,7 +202,14 @@ bool PhysXRaycast::CapsuleCast(const Vector3f& point1, const Vector3f& point2, f
 
 bool PhysXRaycast::CheckSphere(const Vector3f& center, float radius, int layerMask, int triggerInteraction) const
 {
-    return !OverlapSphere(center, radius, layerMask, triggerInteraction).empty();
+    // Any one overlap answers; the overlap result array is left as the last overlap query made it.
+    physx::PxScene* scene = SyncedScene();
+    if (scene == nullptr)
+        return false;
+    CastFilter filter(physx::PxQueryHitType::eBLOCK, layerMask, HitsTriggers(triggerInteraction));
+    physx::PxOverlapBuffer buffer;
+    scene->overlap(physx::PxSphereGeometry(std::min(radius, kMaxQueryDistance)), physx::PxTransform(ToPx(center)), buffer, Flags(55), &filter);
+    return buffer.hasBlock;
 }
 
 const dynamic_array<Collider*>& PhysXRaycast::OverlapSphere(const Vector3f& center, float radius, int layerMask, int triggerInteraction) const
@@ -233,15 +258,20 @@ void PhysXRaycast::ParticleCollisionQuery(const float dt[4], const ParticleColli
             const float length = std::sqrt(Dot(motion, motion));
             if (!(length > 0.0f))
                 continue;
+            // A slightly smaller sphere swept slightly farther: the contact is measured back at
+            // the full radius.
+            const float radius = block.radius[lane];
+            const float skin = 0.151f * radius;
+            const Vector3f direction = motion / length;
             RaycastHit hit;
-            if (!SphereCast(start, block.radius[lane], motion / length, hit, length, static_cast<int>(options.collidesWith), kQueryTriggerIgnore) ||
-                hit.collider == nullptr)
+            if (!SphereCast(start, std::max(radius - skin, 1e-6f), direction, hit, length + skin, static_cast<int>(options.collidesWith), kQueryTriggerIgnore) ||
+                hit.collider == nullptr || !(hit.distance > 0.0f))
                 continue;
             Rigidbody* body = hit.collider->GetAttachedRigidbody();
-            const bool dynamic = body != nullptr && !body->GetIsKinematic();
-            if (dynamic && !options.collidesWithDynamic)
+            // Without dynamic colliders only static actors count.
+            if (body != nullptr && !options.collidesWithDynamic)
                 continue;
-            const Vector3f centre = start + motion / length * hit.distance;
+            const Vector3f centre = start + direction * (hit.distance - skin);
             ParticleCollisionRecord record;
             record.particle = block.index[lane];
             for (int a = 0; a < 3; ++a)
@@ -254,22 +284,25 @@ void PhysXRaycast::ParticleCollisionQuery(const float dt[4], const ParticleColli
             record.colliderInstanceID = hit.collider->GetInstanceID();
             record.bodyInstanceID = body != nullptr ? body->GetInstanceID() : record.colliderInstanceID;
             records.push_back(record);
-            if (options.colliderForce > 0.0f && dynamic)
+            if (options.colliderForce > 0.0f && body != nullptr && !body->GetIsKinematic() && IsPlaying() && dt[lane] > 0.0f)
             {
-                // Along the particle's motion into the surface, scaled as the options ask.
+                // Along the particle's velocity, scaled as the options ask.
+                const Vector3f velocity = motion / dt[lane];
+                const float speed = std::sqrt(Dot(velocity, velocity));
+                const Vector3f along = speed > 0.0f ? velocity / speed : Vector3f(0, 0, 0);
                 float magnitude = options.colliderForce;
                 if (options.multiplyColliderForceByCollisionAngle)
-                    magnitude *= std::fabs(Dot(hit.normal, motion / length));
+                    magnitude *= std::max(0.0f, -Dot(along, hit.normal));
+                if (options.multiplyColliderForceByParticleSpeed)
+                    magnitude *= speed;
                 if (options.multiplyColliderForceByParticleSize)
-                    magnitude *= block.radius[lane] * 2.0f;
-                if (options.multiplyColliderForceByParticleSpeed && dt[lane] > 0.0f)
-                    magnitude *= length / dt[lane];
+                    magnitude *= 4.1887902f * radius * radius * radius;
                 ParticleColliderForce force;
                 force.bodyInstanceID = body->GetInstanceID();
                 for (int a = 0; a < 3; ++a)
                 {
-                    force.force[a] = -hit.normal[a] * magnitude;
-                    force.point[a] = hit.point[a];
+                    force.force[a] = along[a] * magnitude;
+                    force.point[a] = centre[a];
                 }
                 forces.push_back(force);
                 forcesDirty = true;

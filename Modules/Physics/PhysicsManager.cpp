@@ -176,6 +176,17 @@ void PhysicsManager::SetDefaultContactOffset(float value)
     m_DefaultContactOffset = value;
 }
 
+void PhysicsManager::StoreReadSettings(const ReadSettings& read)
+{
+    if (read.contactOffset != m_DefaultContactOffset)
+        SetDefaultContactOffset(read.contactOffset);
+    if (GetPhysicsSDK() == nullptr)
+        return;
+    m_SleepThreshold = read.sleepThreshold;
+    m_DefaultSolverIterations = std::clamp(read.solverIterations, 1, 255);
+    m_DefaultSolverVelocityIterations = std::clamp(read.solverVelocityIterations, 1, 255);
+}
+
 void PhysicsManager::SetDefaultMaterial(PhysicMaterial* material)
 {
     m_DefaultMaterial = material;

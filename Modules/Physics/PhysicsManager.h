@@ -121,6 +121,7 @@ public:
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
     int GetContactsGeneration() const { return m_ContactsGeneration; }
     void SetQueriesHitTriggers(bool value) { m_QueriesHitTriggers = value; }
+    void SetQueriesHitBackfaces(bool value) { m_QueriesHitBackfaces = value; }
     bool GetQueriesHitBackfaces() const { return m_QueriesHitBackfaces; }
     bool GetAutoSimulation() const { return m_AutoSimulation; }
     void SetAutoSimulation(bool value) { m_AutoSimulation = value; }
@@ -179,6 +180,15 @@ private:
         int32_t instanceID;
         bool warning;
     };
+
+    struct ReadSettings
+    {
+        float sleepThreshold;
+        float contactOffset;
+        int32_t solverIterations;
+        int32_t solverVelocityIterations;
+    };
+    void StoreReadSettings(const ReadSettings& read);
 
     void WriteBackPoses();
     void ReportDiagnostics();
@@ -245,10 +255,23 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Gravity, "m_Gravity");
     transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
     transfer.Transfer(m_BounceThreshold, "m_BounceThreshold");
-    transfer.Transfer(m_SleepThreshold, "m_SleepThreshold");
-    transfer.Transfer(m_DefaultContactOffset, "m_DefaultContactOffset");
-    transfer.Transfer(m_DefaultSolverIterations, "m_DefaultSolverIterations");
-    transfer.Transfer(m_DefaultSolverVelocityIterations, "m_DefaultSolverVelocityIterations");
+    if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        // Read values pass the same checks as set ones; an absent field keeps the current value.
+        ReadSettings read {m_SleepThreshold, m_DefaultContactOffset, m_DefaultSolverIterations, m_DefaultSolverVelocityIterations};
+        transfer.Transfer(read.sleepThreshold, "m_SleepThreshold");
+        transfer.Transfer(read.contactOffset, "m_DefaultContactOffset");
+        transfer.Transfer(read.solverIterations, "m_DefaultSolverIterations");
+        transfer.Transfer(read.solverVelocityIterations, "m_DefaultSolverVelocityIterations");
+        StoreReadSettings(read);
+    }
+    else
+    {
+        transfer.Transfer(m_SleepThreshold, "m_SleepThreshold");
+        transfer.Transfer(m_DefaultContactOffset, "m_DefaultContactOffset");
+        transfer.Transfer(m_DefaultSolverIterations, "m_DefaultSolverIterations");
+        transfer.Transfer(m_DefaultSolverVelocityIterations, "m_DefaultSolverVelocityIterations");
+    }
     transfer.Transfer(m_QueriesHitBackfaces, "m_QueriesHitBackfaces");
     transfer.Transfer(m_QueriesHitTriggers, "m_QueriesHitTriggers");
     transfer.Transfer(m_EnableAdaptiveForce, "m_EnableAdaptiveForce");

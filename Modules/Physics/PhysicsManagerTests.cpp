@@ -1,5 +1,6 @@
 #include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/CharacterControllerSupport.h"
+#include "Modules/Physics/MeshCooking.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsTesting.h"
 
@@ -125,6 +126,57 @@ TEST_F(PhysicsTests, AKinematicBodyMovedThroughItsTransformThenByMovePositionFol
         Steps(1);
         EXPECT_NEAR(1.0f + i, object.GetTransform().GetPosition().x, 1e-4f);
     }
+}
+
+TEST_F(PhysicsTests, AKinematicBodyTurnedAndMovedInOneFrameTakesBoth)
+{
+    GameObject& object = Box("Kinematic", Vector3f(0, 5, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *object.QueryComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    const Quaternionf turned(0.0f, std::sin(0.3f), 0.0f, std::cos(0.3f));
+    for (bool turnFirst : {true, false})
+    {
+        const Vector3f target(turnFirst ? 2.0f : 3.0f, 5, 0);
+        if (turnFirst)
+        {
+            body.MoveRotation(turned);
+            body.MovePosition(target);
+        }
+        else
+        {
+            body.MovePosition(target);
+            body.MoveRotation(Quaternionf(0, 0, 0, 1));
+        }
+        Steps(1);
+        EXPECT_NEAR(target.x, body.GetPosition().x, 1e-4f) << turnFirst;
+        EXPECT_NEAR(turnFirst ? turned.y : 0.0f, body.GetRotation().y, 1e-4f) << turnFirst;
+    }
+}
+
+TEST_F(PhysicsTests, AZeroForceWakesNobodyAndAKinematicBodySetAfterAMoveStaysWhereItWasSet)
+{
+    Ground();
+    GameObject& box = Box("Box", Vector3f(0, 1.5f, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    Steps(150);
+    ASSERT_TRUE(body.IsSleeping());
+    body.AddForce(Vector3f(0, 0, 0), kForceModeImpulse);
+    body.AddTorque(Vector3f(0, 0, 0), kForceModeForce);
+    body.AddForceAtPosition(Vector3f(0, 0, 0), Vector3f(1, 1, 1), kForceModeForce);
+    EXPECT_TRUE(body.IsSleeping());
+
+    GameObject& lift = Box("Lift", Vector3f(10, 5, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& kinematic = *lift.QueryComponent<Rigidbody>();
+    kinematic.SetIsKinematic(true);
+    kinematic.MovePosition(Vector3f(10, 7, 0));
+    kinematic.SetPosition(Vector3f(10, 3, 0));
+    EXPECT_EQ(Vector3f(10, 3, 0), kinematic.GetPosition());
+    Steps(1);
+    EXPECT_NEAR(3.0f, kinematic.GetPosition().y, 1e-4f);
+    // Forces do not move a kinematic body.
+    kinematic.AddForce(Vector3f(0, 100, 0), kForceModeImpulse);
+    Steps(1);
+    EXPECT_NEAR(3.0f, kinematic.GetPosition().y, 1e-4f);
 }
 
 TEST_F(PhysicsTests, ATriggerReportsEnterStayAndExitInOrder)
@@ -279,6 +331,32 @@ TEST_F(PhysicsTests, ARaycastHitsTheNearestColliderOfTheMask)
     EXPECT_NEAR(-1.0f, hit.normal.z, 1e-4f);
     EXPECT_EQ(2u, GetPhysXRaycast()->RaycastAll(ray, 100.0f, 1 << 9, kQueryTriggerUseGlobal).size());
     EXPECT_FALSE(GetPhysXRaycast()->RaycastTest(ray, 1.0f, ~0, kQueryTriggerUseGlobal));
+}
+
+TEST_F(PhysicsTests, ARayStartingInsideAColliderReportsTheNextOneAlongIt)
+{
+    GameObject& around = Box("Around", Vector3f(0, 0, 0), Vector3f(2, 2, 2), false);
+    GameObject& ahead = Box("Ahead", Vector3f(0, 0, 5), Vector3f(1, 1, 1), false);
+    const Ray ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+    PhysXRaycast& queries = *GetPhysXRaycast();
+    RaycastHit hit;
+    ASSERT_TRUE(queries.Raycast(ray, 100.0f, ~0, kQueryTriggerUseGlobal, hit));
+    EXPECT_EQ(ahead.QueryComponent<BoxCollider>(), hit.collider);
+    EXPECT_NEAR(4.5f, hit.distance, 1e-3f);
+    EXPECT_TRUE(queries.RaycastTest(ray, 100.0f, ~0, kQueryTriggerUseGlobal));
+    const dynamic_array<RaycastHit>& all = queries.RaycastAll(ray, 100.0f, ~0, kQueryTriggerUseGlobal);
+    ASSERT_EQ(1u, all.size());
+    EXPECT_EQ(ahead.QueryComponent<BoxCollider>(), all[0].collider);
+    // The overlap tests do report the collider they start in.
+    EXPECT_TRUE(queries.CheckSphere(Vector3f(0, 0, 0), 0.1f, ~0, kQueryTriggerUseGlobal));
+    ASSERT_EQ(1u, queries.OverlapSphere(Vector3f(0, 0, 0), 0.1f, ~0, kQueryTriggerUseGlobal).size());
+    EXPECT_EQ(around.QueryComponent<BoxCollider>(), queries.OverlapSphere(Vector3f(0, 0, 0), 0.1f, ~0, kQueryTriggerUseGlobal)[0]);
+    // A sphere check is a query of its own kind: the overlap result stays as it was.
+    const dynamic_array<Collider*>& overlaps = queries.OverlapSphere(Vector3f(0, 0, 0), 0.1f, ~0, kQueryTriggerUseGlobal);
+    EXPECT_FALSE(queries.CheckSphere(Vector3f(0, 50, 0), 0.1f, ~0, kQueryTriggerUseGlobal));
+    EXPECT_TRUE(queries.CheckSphere(Vector3f(0, 0, 5), 0.1f, ~0, kQueryTriggerUseGlobal));
+    ASSERT_EQ(1u, overlaps.size());
+    EXPECT_EQ(around.QueryComponent<BoxCollider>(), overlaps[0]);
 }
 
 TEST_F(PhysicsTests, QueriesFollowTheTriggerRule)
@@ -509,4 +587,155 @@ TEST_F(PhysicsTests, AnEmptySceneIsMadeAgainAfterAnUnloadAndAFullOneIsKept)
     GameObject& ball = Ball("Ball", Vector3f(0, 2, 0), 0.5f);
     Steps(150);
     EXPECT_NEAR(0.5f, ball.GetTransform().GetPosition().y, 0.03f);
+}
+
+TEST_F(PhysicsTests, AMultiBoxPruningSceneSplitsItsWorldBoundsIntoRegionsAcrossTheGround)
+{
+    const AABB world(Vector3f(10, 0, 0), Vector3f(100, 50, 100));
+    ReleasePhysicsScene();
+    CreatePhysicsScene(false, 1, 1, 0, world, 2);
+    physx::PxScene* scene = GetPhysicsScene();
+    ASSERT_NE(nullptr, scene);
+    EXPECT_EQ(physx::PxBroadPhaseType::eMBP, scene->getBroadPhaseType());
+    ASSERT_EQ(4u, scene->getNbBroadPhaseRegions());
+    physx::PxBroadPhaseRegionInfo regions[4];
+    ASSERT_EQ(4u, scene->getBroadPhaseRegions(regions, 4));
+    struct Expected
+    {
+        float minX, minZ, maxX, maxZ;
+    } const expected[] = {{-90, -100, 10, 0}, {10, -100, 110, 0}, {-90, 0, 10, 100}, {10, 0, 110, 100}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const physx::PxBounds3& bounds = regions[i].region.bounds;
+        EXPECT_FLOAT_EQ(expected[i].minX, bounds.minimum.x) << i;
+        EXPECT_FLOAT_EQ(expected[i].minZ, bounds.minimum.z) << i;
+        EXPECT_FLOAT_EQ(expected[i].maxX, bounds.maximum.x) << i;
+        EXPECT_FLOAT_EQ(expected[i].maxZ, bounds.maximum.z) << i;
+        // Each region spans the whole height.
+        EXPECT_FLOAT_EQ(-50, bounds.minimum.y) << i;
+        EXPECT_FLOAT_EQ(50, bounds.maximum.y) << i;
+    }
+
+    ReleasePhysicsScene();
+    CreatePhysicsScene(false, 1, 0, 0, world, 2);
+    EXPECT_EQ(0u, GetPhysicsScene()->getNbBroadPhaseRegions());
+
+    ReleasePhysicsScene();
+    CreatePhysicsScene(false, 1, 0, 0, AABB::zero, 1);
+    RecreateControllerManager();
+    GetPhysicsScene()->setSimulationEventCallback(manager);
+}
+
+TEST_F(PhysicsTests, TheSharedCookingIsMadeAtStartUpForThePhonesPlatform)
+{
+    const physx::PxCookingParams* params = GetMeshCookingParams();
+    ASSERT_NE(nullptr, params);
+    EXPECT_EQ(static_cast<physx::PxU32>(physx::PxPlatform::eARM), params->targetPlatform);
+    EXPECT_FLOAT_EQ(0.025f, params->skinWidth);
+    EXPECT_FLOAT_EQ(0.06f, params->areaTestEpsilon);
+    EXPECT_FLOAT_EQ(0.55f, params->meshSizePerformanceTradeOff);
+}
+
+TEST_F(PhysicsTests, ATransformMovedLessThanThePoseToleranceLeavesTheBodysPose)
+{
+    Ground();
+    GameObject& box = Box("Box", Vector3f(0, 1.5f, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    Steps(150);
+    ASSERT_TRUE(body.IsSleeping());
+    const Vector3f held = body.GetPosition();
+    // Position and rotation both change, by far less than the tolerance: the actor stays.
+    Transform& transform = box.GetTransform();
+    const Quaternionf r = transform.GetRotation();
+    transform.SetPositionAndRotation(transform.GetPosition() + Vector3f(0, 2e-6f, 0), Normalize(Quaternionf(r.x, r.y + 2e-6f, r.z, r.w)));
+    manager->SyncTransforms();
+    EXPECT_EQ(held, body.GetPosition());
+    // A real move is taken.
+    transform.SetPositionAndRotation(transform.GetPosition() + Vector3f(0, 1, 0), r);
+    manager->SyncTransforms();
+    EXPECT_NEAR(held.y + 1.0f, body.GetPosition().y, 1e-4f);
+}
+
+TEST_F(PhysicsTests, AnExplicitInertiaTensorStaysThroughMassChangesAndANonPositiveOneIsRefused)
+{
+    GameObject& box = Box("Box", Vector3f(0, 5, 0), Vector3f(1, 2, 3), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    const Vector3f implicit = body.GetInertiaTensor();
+    body.SetMass(4.0f);
+    EXPECT_NEAR(4.0f * implicit.x, body.GetInertiaTensor().x, 1e-3f);
+
+    body.SetInertiaTensor(Vector3f(2, 3, 4));
+    body.SetMass(8.0f);
+    EXPECT_EQ(Vector3f(2, 3, 4), body.GetInertiaTensor());
+
+    ScopedLogCapture logs;
+    body.SetInertiaTensor(Vector3f(1, 0, 1));
+    EXPECT_EQ(Vector3f(2, 3, 4), body.GetInertiaTensor());
+    ASSERT_EQ(1u, logs.Count());
+    EXPECT_EQ("Inertia tensor must be larger then zero in all coordinates.", logs.Messages()[0]);
+
+    const Quaternionf turned(0.0f, std::sin(0.25f), 0.0f, std::cos(0.25f));
+    body.SetInertiaTensorRotation(turned);
+    body.SetMass(2.0f);
+    EXPECT_NEAR(turned.y, body.GetInertiaTensorRotation().y, 1e-5f);
+    EXPECT_EQ(Vector3f(2, 3, 4), body.GetInertiaTensor());
+}
+
+namespace
+{
+// Lane 0 moves from start to end with the radius; the other lanes are past the end index.
+ParticleCollisionQueryBlock OneParticle(const Vector3f& start, const Vector3f& end, float radius)
+{
+    ParticleCollisionQueryBlock block {};
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        block.index[lane] = lane == 0 ? 0 : 1;
+        for (int a = 0; a < 3; ++a)
+        {
+            block.start[a][lane] = start[a];
+            block.end[a][lane] = end[a];
+        }
+        block.radius[lane] = radius;
+    }
+    return block;
+}
+}
+
+TEST_F(PhysicsTests, AParticlePushesADynamicBodyAlongItsMotionScaledByAngleSpeedAndVolume)
+{
+    GameObject& crate = Box("Crate", Vector3f(0, 1, 0), Vector3f(4, 2, 4), true);
+    crate.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    // Down and sideways at 45 degrees onto the top face (y = 2), in half a second.
+    const Vector3f start(0, 4, 0);
+    const Vector3f end(2, 2, 0);
+    const ParticleCollisionQueryBlock block = OneParticle(start, end, 0.5f);
+    const float dt[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    ParticleCollisionOptions options {~0u, 16, 2.0f, true, true, true, true};
+    std::vector<ParticleCollisionRecord> records;
+    std::vector<ParticleColliderForce> forces;
+    bool dirty = false;
+    GetPhysXRaycast()->ParticleCollisionQuery(dt, &block, 1, 1, options, records, forces, dirty);
+    ASSERT_EQ(1u, records.size());
+    // A sphere of 0.849 of the radius touches the face, and the contact is taken 0.151 of the
+    // radius back along the motion.
+    const float along = (4.0f - (2.0f + 0.849f * 0.5f)) / std::sqrt(0.5f) - 0.151f * 0.5f;
+    EXPECT_NEAR(4.0f - along * std::sqrt(0.5f), records[0].point[1], 2e-3f);
+    EXPECT_NEAR(along * std::sqrt(0.5f), records[0].point[0], 2e-3f);
+    ASSERT_EQ(1u, forces.size());
+    EXPECT_TRUE(dirty);
+    const float speed = std::sqrt(8.0f) / 0.5f;
+    const float angle = std::sqrt(0.5f);
+    const float volume = 4.1887902f * 0.125f;
+    const float magnitude = 2.0f * angle * speed * volume;
+    EXPECT_NEAR(magnitude * std::sqrt(0.5f), forces[0].force[0], 1e-3f);
+    EXPECT_NEAR(-magnitude * std::sqrt(0.5f), forces[0].force[1], 1e-3f);
+    EXPECT_NEAR(0.0f, forces[0].force[2], 1e-5f);
+
+    // Without dynamic colliders the body's collider is not hit at all.
+    options.collidesWithDynamic = false;
+    records.clear();
+    forces.clear();
+    GetPhysXRaycast()->ParticleCollisionQuery(dt, &block, 1, 1, options, records, forces, dirty);
+    EXPECT_TRUE(records.empty());
+    EXPECT_TRUE(forces.empty());
 }

@@ -143,8 +143,6 @@ bool RunPhysicsStep(physx::PxScene& scene, float step)
 
 void CreatePhysicsScene(bool adaptiveForce, int contactsGeneration, int broadphaseType, int contactPairsMode, const AABB& worldBounds, int subdivisions)
 {
-    (void)worldBounds;
-    (void)subdivisions;
     if (s_Physics == nullptr)
         return;
     physx::PxSceneDesc desc(s_Physics->getTolerancesScale());
@@ -161,9 +159,19 @@ void CreatePhysicsScene(bool adaptiveForce, int contactsGeneration, int broadpha
     if (contactsGeneration == 1)
         flags |= physx::PxSceneFlag::eENABLE_PCM;
     desc.flags = physx::PxSceneFlags(flags);
-    // Multi-box pruning regions need no set-up over a dynamic tree broad phase.
     desc.broadPhaseType = broadphaseType == 1 ? physx::PxBroadPhaseType::eMBP : physx::PxBroadPhaseType::eSAP;
     s_Scene = s_Physics->createScene(desc);
+    if (broadphaseType == 1 && subdivisions > 0)
+    {
+        const Vector3f low = worldBounds.GetMin();
+        const Vector3f high = worldBounds.GetMax();
+        const physx::PxBounds3 world {physx::PxVec3(low.x, low.y, low.z), physx::PxVec3(high.x, high.y, high.z)};
+        const physx::PxU32 count = static_cast<physx::PxU32>(subdivisions) * static_cast<physx::PxU32>(subdivisions);
+        dynamic_array<physx::PxBounds3> regions(count, kMemTempAlloc);
+        physx::PxBroadPhaseExt::createRegionsFromWorldBounds(regions.data(), world, static_cast<physx::PxU32>(subdivisions), 1);
+        for (const physx::PxBounds3& bounds : regions)
+            s_Scene->addBroadPhaseRegion(physx::PxBroadPhaseRegion {bounds, nullptr}, false);
+    }
     s_Scene->setGravity(physx::PxVec3(0.0f, -9.81f, 0.0f));
 
     if (s_DefaultMaterial != nullptr)
@@ -231,6 +239,8 @@ void InitializePhysicsModule()
         else if (!physx::PxInitExtensions(*s_Physics))
             LogString("PxInitExtensions failed!", 0, __FILE__, __LINE__, kLogModeError);
     }
+    if (s_Physics != nullptr)
+        CreateMeshCooking(s_Physics->getTolerancesScale().length);
     CreatePhysicsScene(false, 1, 0, 0, AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)), 1);
     CreateControllerManager();
     RegisterSceneUnloadedCallback(&RecreatePhysicsSceneIfEmpty);

@@ -49,6 +49,25 @@ void CollectColliders(Transform& transform, std::vector<Collider*>& out)
 
 namespace
 {
+// Positions within 1e-5 and rotations within 1e-5 (either sign of the quaternion).
+bool SamePose(const physx::PxTransform& a, const physx::PxTransform& b)
+{
+    constexpr float kTolerance = 1e-5f * 1e-5f;
+    const physx::PxVec3 d = a.p - b.p;
+    if (d.x * d.x + d.y * d.y + d.z * d.z > kTolerance)
+        return false;
+    const physx::PxQuat minus(a.q.x - b.q.x, a.q.y - b.q.y, a.q.z - b.q.z, a.q.w - b.q.w);
+    const physx::PxQuat plus(a.q.x + b.q.x, a.q.y + b.q.y, a.q.z + b.q.z, a.q.w + b.q.w);
+    auto squared = [](const physx::PxQuat& q) { return q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w; };
+    return squared(minus) <= kTolerance || squared(plus) <= kTolerance;
+}
+
+// A force of exactly nothing wakes nobody.
+bool IsZero(const Vector3f& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+
 void OnAnimatorMoveBuiltin(Object* receiver, int, MessageData& message)
 {
     if (message.data != 0)
@@ -424,49 +443,73 @@ void Rigidbody::TransformChanged(bool teleport)
     Quaternionf rotation;
     GetGameObject().GetTransform().GetPositionAndRotation(position, rotation);
     const physx::PxTransform pose(ToPx(position), ToPx(rotation).getNormalized());
+    // A transform set to the pose the body already has moves nothing and wakes nothing.
     if (m_IsKinematic && !teleport)
-        m_Actor->setKinematicTarget(pose);
+    {
+        physx::PxTransform target;
+        if (!m_Actor->getKinematicTarget(target))
+            target = m_Actor->getGlobalPose();
+        if (!SamePose(target, pose))
+            m_Actor->setKinematicTarget(pose);
+    }
     else
     {
-        m_Actor->setGlobalPose(pose, true);
-        if (m_Interpolation != nullptr)
+        if (!m_IsKinematic && m_Interpolation != nullptr)
             m_Interpolation->reset = 1;
+        if (!SamePose(m_Actor->getGlobalPose(), pose))
+            m_Actor->setGlobalPose(pose, true);
     }
     m_KinematicMoved = m_IsKinematic;
-    if (!m_IsKinematic)
-        WakeUpIfSleeping();
 }
 
 void Rigidbody::SetPositionInternal(const Vector3f& position, bool teleport)
 {
     if (m_Actor == nullptr)
         return;
+    if (m_IsKinematic)
+        SetKinematicTarget(&position, nullptr);
+    else if (m_Interpolation != nullptr)
+        m_Interpolation->reset = 1;
+    if (!teleport)
+        return;
     physx::PxTransform pose = m_Actor->getGlobalPose();
     pose.p = ToPx(position);
-    if (m_IsKinematic && !teleport)
-        m_Actor->setKinematicTarget(pose);
-    else
-    {
-        m_Actor->setGlobalPose(pose, true);
-        if (m_Interpolation != nullptr)
-            m_Interpolation->reset = 1;
-    }
+    m_Actor->setGlobalPose(pose, true);
 }
 
 void Rigidbody::SetRotationInternal(const Quaternionf& rotation, bool teleport)
 {
     if (m_Actor == nullptr)
         return;
+    if (m_IsKinematic)
+        SetKinematicTarget(nullptr, &rotation);
+    else if (m_Interpolation != nullptr)
+        m_Interpolation->reset = 1;
+    if (!teleport)
+        return;
     physx::PxTransform pose = m_Actor->getGlobalPose();
     pose.q = ToPx(rotation).getNormalized();
-    if (m_IsKinematic && !teleport)
-        m_Actor->setKinematicTarget(pose);
-    else
+    m_Actor->setGlobalPose(pose, true);
+}
+
+void Rigidbody::SetKinematicTarget(const Vector3f* position, const Quaternionf* rotation)
+{
+    // Builds on a target already set this step, so a move and a turn in one frame both count.
+    if (!m_InScene)
+        return;
+    physx::PxTransform target;
+    if (!m_Actor->getKinematicTarget(target))
     {
-        m_Actor->setGlobalPose(pose, true);
-        if (m_Interpolation != nullptr)
-            m_Interpolation->reset = 1;
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->AutoSyncTransforms();
+        target = m_Actor->getGlobalPose();
     }
+    if (position != nullptr)
+        target.p = ToPx(*position);
+    if (rotation != nullptr)
+        target.q = ToPx(*rotation).getNormalized();
+    m_Actor->setKinematicTarget(target);
+    m_KinematicMoved = false;
 }
 
 void Rigidbody::SetMessageMask(uint32_t mask)
@@ -580,6 +623,36 @@ void Rigidbody::SetCenterOfMass(const Vector3f& center)
     UpdateMassProperties();
 }
 
+Vector3f Rigidbody::GetInertiaTensor() const
+{
+    return m_Actor != nullptr ? FromPx(m_Actor->getMassSpaceInertiaTensor()) : Vector3f(1, 1, 1);
+}
+
+void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
+{
+    m_ImplicitInertiaTensor = false;
+    constexpr float kEpsilon = 1.1920929e-7f;
+    if (!(tensor.x > kEpsilon && tensor.y > kEpsilon && tensor.z > kEpsilon))
+    {
+        LogString("Inertia tensor must be larger then zero in all coordinates.", 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        return;
+    }
+    if (m_Actor != nullptr)
+        m_Actor->setMassSpaceInertiaTensor(ToPx(tensor));
+}
+
+Quaternionf Rigidbody::GetInertiaTensorRotation() const
+{
+    return m_Actor != nullptr ? FromPx(m_Actor->getCMassLocalPose().q) : Quaternionf::identity();
+}
+
+void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
+{
+    m_ImplicitInertiaTensor = false;
+    if (m_Actor != nullptr)
+        m_Actor->setCMassLocalPose(physx::PxTransform(m_Actor->getCMassLocalPose().p, ToPx(rotation).getNormalized()));
+}
+
 float Rigidbody::GetSleepThreshold() const
 {
     return m_Actor != nullptr ? m_Actor->getSleepThreshold() : 0.0f;
@@ -623,7 +696,7 @@ void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 
 void Rigidbody::AddForce(const Vector3f& force, int mode)
 {
-    if (m_Actor == nullptr || m_Actor->getScene() == nullptr)
+    if (m_Actor == nullptr || m_Actor->getScene() == nullptr || IsZero(force) || m_IsKinematic)
         return;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->AutoSyncTransforms();
@@ -638,7 +711,7 @@ void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
 
 void Rigidbody::AddTorque(const Vector3f& torque, int mode)
 {
-    if (m_Actor == nullptr || m_Actor->getScene() == nullptr)
+    if (m_Actor == nullptr || m_Actor->getScene() == nullptr || IsZero(torque) || m_IsKinematic)
         return;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->AutoSyncTransforms();
@@ -653,7 +726,7 @@ void Rigidbody::AddRelativeTorque(const Vector3f& torque, int mode)
 
 void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode)
 {
-    if (m_Actor == nullptr || m_Actor->getScene() == nullptr)
+    if (m_Actor == nullptr || m_Actor->getScene() == nullptr || IsZero(force) || m_IsKinematic)
         return;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->AutoSyncTransforms();
@@ -681,6 +754,8 @@ void Rigidbody::GetPose(Vector3f& position, Quaternionf& rotation) const
 
 Vector3f Rigidbody::GetPosition() const
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
     Vector3f position;
     Quaternionf rotation;
     GetPose(position, rotation);
@@ -689,6 +764,8 @@ Vector3f Rigidbody::GetPosition() const
 
 Quaternionf Rigidbody::GetRotation() const
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
     Vector3f position;
     Quaternionf rotation;
     GetPose(position, rotation);
@@ -721,13 +798,31 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
 
 void Rigidbody::MovePosition(const Vector3f& position)
 {
-    SetPositionInternal(position, !m_IsKinematic);
+    if (m_Actor == nullptr)
+        return;
+    if (m_IsKinematic)
+    {
+        SetKinematicTarget(&position, nullptr);
+        return;
+    }
+    // A move, not a teleport: the interpolation goes on from where it was.
+    physx::PxTransform pose = m_Actor->getGlobalPose();
+    pose.p = ToPx(position);
+    m_Actor->setGlobalPose(pose, true);
 }
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
-    if (IsUnitRotation(*this, rotation))
-        SetRotationInternal(rotation, !m_IsKinematic);
+    if (m_Actor == nullptr || !IsUnitRotation(*this, rotation))
+        return;
+    if (m_IsKinematic)
+    {
+        SetKinematicTarget(nullptr, &rotation);
+        return;
+    }
+    physx::PxTransform pose = m_Actor->getGlobalPose();
+    pose.q = ToPx(rotation).getNormalized();
+    m_Actor->setGlobalPose(pose, true);
 }
 
 int Rigidbody::GetSolverIterations() const

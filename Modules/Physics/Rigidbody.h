@@ -57,6 +57,8 @@ public:
     void UpdateInterpolationRecord();
     // Pushes the transform's pose to the actor; teleport for non-kinematic bodies.
     void TransformChanged(bool teleport);
+    // The kinematic target with the position and/or rotation replaced (in the scene only).
+    void SetKinematicTarget(const Vector3f* position, const Quaternionf* rotation);
     void SetPositionInternal(const Vector3f& position, bool teleport);
     void SetRotationInternal(const Quaternionf& rotation, bool teleport);
     physx::PxRigidDynamic* GetActor() const { return m_Actor; }
@@ -85,6 +87,12 @@ public:
     void SetDetectCollisions(bool detect);
     Vector3f GetCenterOfMass() const;
     void SetCenterOfMass(const Vector3f& center);
+    // Both make the inertia explicit: the shapes no longer decide it. A tensor with a component
+    // not above float epsilon is refused with an error (it stays explicit all the same).
+    Vector3f GetInertiaTensor() const;
+    void SetInertiaTensor(const Vector3f& tensor);
+    Quaternionf GetInertiaTensorRotation() const;
+    void SetInertiaTensorRotation(const Quaternionf& rotation);
     float GetSleepThreshold() const;
     void SetSleepThreshold(float threshold);
 

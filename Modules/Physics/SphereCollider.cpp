@@ -33,7 +33,7 @@ void SphereCollider::OnLoaded(int mode)
 {
     if (m_Shape != nullptr)
     {
-        OnScaleChanged();
+        SetRadius(m_Radius);
         OnPoseChanged(true);
     }
     Super::OnLoaded(mode);
@@ -64,10 +64,13 @@ void SphereCollider::OnScaleChanged()
 
 void SphereCollider::SetRadius(float radius)
 {
-    if (radius == m_Radius)
-        return;
     m_Radius = radius;
     OnScaleChanged();
+}
+
+Vector3f SphereCollider::GetWorldCenter() const
+{
+    return GetGameObject().GetTransform().TransformPoint(m_Center);
 }
 
 void SphereCollider::SetCenter(const Vector3f& center)

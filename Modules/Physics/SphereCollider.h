@@ -16,7 +16,9 @@ public:
     const Vector3f& GetCenter() const { return m_Center; }
     float GetRadius() const { return m_Radius; }
     void SetCenter(const Vector3f& center);
+    // With a shape the geometry is rebuilt even for the same radius.
     void SetRadius(float radius);
+    Vector3f GetWorldCenter() const;
 
 protected:
     physx::PxGeometryHolder ComputeGeometry() override;
@@ -30,6 +32,7 @@ private:
 template<class TransferFunction>
 void SphereCollider::Transfer(TransferFunction& transfer)
 {
+    transfer.SetVersion(2);
     Super::Transfer(transfer);
     transfer.Align();
     transfer.Transfer(m_Radius, "m_Radius");

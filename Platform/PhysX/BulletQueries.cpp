@@ -1,6 +1,8 @@
 // The scene's ray casts, sweeps and overlaps through Bullet's collision world.
 #include "Platform/PhysX/BulletBackendInternal.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 namespace physx
 {
 // Queries
@@ -51,19 +53,13 @@ bool FinishQuery(std::vector<QueryHit>& found, float distance, PxHitBuffer<Hit>&
     std::stable_sort(found.begin(), found.end(), [](const QueryHit& a, const QueryHit& b) { return a.fraction < b.fraction; });
     hits.hasBlock = false;
     hits.nbTouches = 0;
-    std::vector<std::pair<QueryHit, PxQueryHitType::Enum>> accepted;
+    std::vector<std::pair<Hit, PxQueryHitType::Enum>> accepted;
     for (const QueryHit& hit : found)
     {
         PxQueryHitType::Enum type;
         PxHitFlags flags = hitFlags;
         if (!AcceptForQuery(hit.shape, filterData, filterCall, flags, type))
             continue;
-        accepted.emplace_back(hit, type);
-        if (type == PxQueryHitType::eBLOCK)
-            break;
-    }
-    for (const auto& [hit, type] : accepted)
-    {
         Hit out;
         out.shape = hit.shape;
         out.actor = hit.shape->getActor();
@@ -74,6 +70,20 @@ bool FinishQuery(std::vector<QueryHit>& found, float distance, PxHitBuffer<Hit>&
             out.distance = hit.fraction * distance;
             out.faceIndex = hit.faceIndex;
         }
+        if (filterData.flags.isSet(PxQueryFlag::ePOSTFILTER) && filterCall != nullptr)
+        {
+            type = filterCall->postFilter(filterData.data, out);
+            if (filterData.flags.isSet(PxQueryFlag::eNO_BLOCK) && type == PxQueryHitType::eBLOCK)
+                type = PxQueryHitType::eTOUCH;
+            if (type == PxQueryHitType::eNONE)
+                continue;
+        }
+        accepted.emplace_back(out, type);
+        if (type == PxQueryHitType::eBLOCK || filterData.flags.isSet(PxQueryFlag::eANY_HIT))
+            break;
+    }
+    for (const auto& [out, type] : accepted)
+    {
         if (type == PxQueryHitType::eBLOCK)
         {
             hits.block = out;
@@ -144,6 +154,9 @@ bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distanc
     // Bullet's tree overflows on rays of near-infinite length.
     distance = std::min(distance, kLongestQuery);
     AllRayHits callback;
+    // Triangles are one-sided unless both sides are asked for.
+    if (!hitFlags.isSet(PxHitFlag::eMESH_BOTH_SIDES))
+        callback.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + unitDir * distance);
     m_Backend->world.rayTest(from, to, callback);
@@ -190,6 +203,8 @@ bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOve
         PxOverlapHit out;
         out.shape = hit.shape;
         out.actor = hit.shape->getActor();
+        if (filterData.flags.isSet(PxQueryFlag::ePOSTFILTER) && filterCall != nullptr && filterCall->postFilter(filterData.data, out) == PxQueryHitType::eNONE)
+            continue;
         if (hits.nbTouches < hits.maxNbTouches)
             hits.touches[hits.nbTouches++] = out;
         else if (!hits.hasBlock)

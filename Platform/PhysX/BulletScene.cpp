@@ -605,6 +605,44 @@ void PxScene::removeActor(PxRigidActor& actor, bool)
     actor.m_Scene = nullptr;
 }
 
+PxU32 PxScene::addBroadPhaseRegion(const PxBroadPhaseRegion& region, bool)
+{
+    if (m_BroadPhaseType != PxBroadPhaseType::eMBP)
+        return 0xFFFFFFFFu;
+    m_Regions.push_back(region);
+    return static_cast<PxU32>(m_Regions.size() - 1);
+}
+
+PxU32 PxScene::getBroadPhaseRegions(PxBroadPhaseRegionInfo* userBuffer, PxU32 bufferSize, PxU32 startIndex) const
+{
+    PxU32 written = 0;
+    for (PxU32 i = startIndex; i < m_Regions.size() && written < bufferSize; ++i, ++written)
+        userBuffer[written] = PxBroadPhaseRegionInfo {m_Regions[i]};
+    return written;
+}
+
+PxU32 PxBroadPhaseExt::createRegionsFromWorldBounds(PxBounds3* regions, const PxBounds3& globalBounds, PxU32 nbSubdiv, PxU32 upAxis)
+{
+    const PxU32 axis0 = upAxis == 0 ? 1 : 0;
+    const PxU32 axis1 = upAxis == 2 ? 1 : 2;
+    auto component = [](const PxVec3& v, PxU32 axis) -> float { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); };
+    auto setComponent = [](PxVec3& v, PxU32 axis, float value) { (axis == 0 ? v.x : (axis == 1 ? v.y : v.z)) = value; };
+    const float step0 = (component(globalBounds.maximum, axis0) - component(globalBounds.minimum, axis0)) / static_cast<float>(nbSubdiv);
+    const float step1 = (component(globalBounds.maximum, axis1) - component(globalBounds.minimum, axis1)) / static_cast<float>(nbSubdiv);
+    PxU32 count = 0;
+    for (PxU32 j = 0; j < nbSubdiv; ++j)
+        for (PxU32 i = 0; i < nbSubdiv; ++i)
+        {
+            PxBounds3 box = globalBounds;
+            setComponent(box.minimum, axis0, component(globalBounds.minimum, axis0) + step0 * static_cast<float>(i));
+            setComponent(box.maximum, axis0, component(globalBounds.minimum, axis0) + step0 * static_cast<float>(i + 1));
+            setComponent(box.minimum, axis1, component(globalBounds.minimum, axis1) + step1 * static_cast<float>(j));
+            setComponent(box.maximum, axis1, component(globalBounds.minimum, axis1) + step1 * static_cast<float>(j + 1));
+            regions[count++] = box;
+        }
+    return count;
+}
+
 PxU32 PxScene::getNbActors(PxU16 selection) const
 {
     PxU32 count = 0;

@@ -83,12 +83,30 @@ struct PxMeshPreprocessingFlag
     };
 };
 
+struct PxPlatform
+{
+    enum Enum : PxU32
+    {
+        ePC = 0,
+        eXENON = 1,
+        ePLAYSTATION3 = 2,
+        eARM = 3
+    };
+};
+
 struct PxCookingParams
 {
+    PxCookingParams() = default;
+    // The defaults for a tolerance length: the skin width and area test scale with it.
+    explicit PxCookingParams(float toleranceLength)
+        : skinWidth(0.025f * toleranceLength)
+        , areaTestEpsilon(0.06f * toleranceLength * toleranceLength) {}
     float skinWidth = 0.025f;
+    float areaTestEpsilon = 0.06f;
+    float meshSizePerformanceTradeOff = 0.55f;
     PxU32 meshPreprocessParams = 0;
     PxMeshCookingHint::Enum meshCookingHint = PxMeshCookingHint::eSIM_PERFORMANCE;
-    PxU32 targetPlatform = 0;
+    PxU32 targetPlatform = PxPlatform::ePC;
 };
 
 // Reference counted: every shape using a mesh holds a reference; release drops the caller's.

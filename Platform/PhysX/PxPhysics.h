@@ -644,6 +644,8 @@ struct PxQueryFlag
         eSTATIC = 1,
         eDYNAMIC = 2,
         ePREFILTER = 4,
+        ePOSTFILTER = 8,
+        eANY_HIT = 0x10,
         eNO_BLOCK = 0x20
     };
 };
@@ -655,17 +657,22 @@ struct PxQueryFilterData
     PxQueryFlags flags = PxQueryFlags(static_cast<PxU16>(PxQueryFlag::eSTATIC | PxQueryFlag::eDYNAMIC));
 };
 
-class PxQueryFilterCallback
-{
-public:
-    virtual PxQueryHitType::Enum preFilter(const PxFilterData& filterData, const PxShape* shape, const PxRigidActor* actor, PxHitFlags& queryFlags) = 0;
-    virtual ~PxQueryFilterCallback() = default;
-};
-
 struct PxOverlapHit
 {
     PxShape* shape = nullptr;
     PxRigidActor* actor = nullptr;
+};
+// What a post-filter is shown: a raycast or sweep hit is a PxRaycastHit.
+using PxQueryHit = PxOverlapHit;
+
+class PxQueryFilterCallback
+{
+public:
+    virtual PxQueryHitType::Enum preFilter(const PxFilterData& filterData, const PxShape* shape, const PxRigidActor* actor, PxHitFlags& queryFlags) = 0;
+    // Called with ePOSTFILTER for each hit the pre-filter kept; its answer replaces the hit's
+    // type (eNONE drops the hit, and a farther one may then be the nearest).
+    virtual PxQueryHitType::Enum postFilter(const PxFilterData& filterData, const PxQueryHit& hit) = 0;
+    virtual ~PxQueryFilterCallback() = default;
 };
 
 struct PxRaycastHit : PxOverlapHit
@@ -737,6 +744,29 @@ struct PxSceneDesc
     float bounceThresholdVelocity = 2.0f;
 };
 
+// An area of the multi-box-pruning broad phase.
+struct PxBroadPhaseRegion
+{
+    PxBounds3 bounds;
+    void* userData = nullptr;
+};
+
+struct PxBroadPhaseRegionInfo
+{
+    PxBroadPhaseRegion region;
+    PxU32 nbStaticObjects = 0;
+    PxU32 nbDynamicObjects = 0;
+    bool active = true;
+    bool overlap = false;
+};
+
+struct PxBroadPhaseExt
+{
+    // Splits the box into nbSubdiv x nbSubdiv regions across the two axes other than upAxis
+    // (each region spans the whole box along upAxis); returns the number written.
+    static PxU32 createRegionsFromWorldBounds(PxBounds3* regions, const PxBounds3& globalBounds, PxU32 nbSubdiv, PxU32 upAxis = 1);
+};
+
 struct PxActorTypeSelectionFlag
 {
     enum Enum : PxU16
@@ -763,6 +793,12 @@ public:
     float getBounceThresholdVelocity() const { return m_BounceThreshold; }
     void setBounceThresholdVelocity(float v);
     PxSceneFlags getFlags() const { return m_Flags; }
+    PxBroadPhaseType::Enum getBroadPhaseType() const { return m_BroadPhaseType; }
+    // Regions are kept as added (a sweep-and-prune scene refuses them with 0xFFFFFFFF); the
+    // broad phase itself stays Bullet's dynamic tree.
+    PxU32 addBroadPhaseRegion(const PxBroadPhaseRegion& region, bool populateRegion = false);
+    PxU32 getNbBroadPhaseRegions() const { return static_cast<PxU32>(m_Regions.size()); }
+    PxU32 getBroadPhaseRegions(PxBroadPhaseRegionInfo* userBuffer, PxU32 bufferSize, PxU32 startIndex = 0) const;
     PxSimulationFilterShader getFilterShader() const { return m_FilterShader; }
 
     void addActor(PxRigidActor& actor);
@@ -805,6 +841,7 @@ private:
     PxCpuDispatcher* m_Dispatcher;
     PxBroadPhaseType::Enum m_BroadPhaseType;
     std::vector<PxRigidActor*> m_Actors;
+    std::vector<PxBroadPhaseRegion> m_Regions;
     SceneBackend* m_Backend;
 };
 

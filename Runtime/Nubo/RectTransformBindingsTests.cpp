@@ -181,4 +181,22 @@ TEST_F(RectTransformBindingsTests, RectOffsetsShrinkRectanglesAndRefuseAMissingB
     }
     EXPECT_THROW(offset->get_top(), plat::do2rur::ManagedException);
 }
+
+TEST_F(RectTransformBindingsTests, ARectOffsetHoldsItsBlockThenItsOwnerAndFreesOnlyAnOwnedBlock)
+{
+    using ZizavEngine::RectOffset;
+    std::vector<std::string> names;
+    void* iterator = nullptr;
+    while (Do2rurField* field = do2rur_class_get_fields(RectOffset::StaticClass(), &iterator))
+        names.push_back(do2rur_field_get_name(field));
+    EXPECT_EQ(names, (std::vector<std::string> {"nativeOffsets", "sourceStyle"}));
+
+    RectOffset* owner = plat::do2rur::New<RectOffset>();
+    owner->set_left(7);
+    RectOffset* borrowed = plat::do2rur::New<RectOffset>(static_cast<System::Object*>(owner), owner->nativeOffsets);
+    borrowed->Finalize();
+    EXPECT_EQ(owner->get_left(), 7);
+    owner->Finalize();
+    EXPECT_EQ(owner->nativeOffsets.m_value, nullptr);
+}
 }

@@ -297,7 +297,7 @@ namespace
 {
 int32_t* OffsetBlockOf(ZizavEngine::RectOffset* offset)
 {
-    return static_cast<int32_t*>(offset->m_Ptr.m_value);
+    return static_cast<int32_t*>(offset->nativeOffsets.m_value);
 }
 
 ::Gradient& NativeGradientOf(ZizavEngine::Gradient* gradient)

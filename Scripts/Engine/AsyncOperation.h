@@ -39,7 +39,8 @@ public:
     DO2RUR_METHOD(InvokeCompletionEvent)
     void InternalDestroy();
     DO2RUR_METHOD(InternalDestroy)
-    void Finalize() override { InternalDestroy(); }
+    // The base finalizer runs whatever the release does.
+    void Finalize() override;
 
     DO2RUR_FIELD(Internal, System::IntPtr, nativeOperation)
     DO2RUR_FIELD(Private, CompletionAction*, completeCallback)

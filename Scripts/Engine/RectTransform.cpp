@@ -171,6 +171,21 @@ void RectOffset::Cleanup()
     icall(this);
 }
 
+void RectOffset::Finalize()
+{
+    try
+    {
+        if (sourceStyle == nullptr)
+            Cleanup();
+    }
+    catch (...)
+    {
+        System::Object::Finalize();
+        throw;
+    }
+    System::Object::Finalize();
+}
+
 void RectOffset::INTERNAL_CALL_Remove(RectOffset* self, Rect* rect, Rect* value)
 {
     DO2RUR_ICALL(void (*)(RectOffset*, Rect*, Rect*), "ZizavEngine.RectOffset::INTERNAL_CALL_Remove(ZizavEngine.RectOffset,ZizavEngine.Rect&,ZizavEngine.Rect&)");

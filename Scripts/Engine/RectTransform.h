@@ -111,19 +111,16 @@ public:
     DO2RUR_METHOD_AS(Ctor, void (RectOffset::*)())
     void Ctor(System::Object* sourceStyle, System::IntPtr source)
     {
-        m_SourceStyle = sourceStyle;
-        m_Ptr = source;
+        this->sourceStyle = sourceStyle;
+        nativeOffsets = source;
     }
     DO2RUR_METHOD_AS(Ctor, void (RectOffset::*)(System::Object*, System::IntPtr))
     void Init();
     DO2RUR_METHOD(Init)
     void Cleanup();
     DO2RUR_METHOD(Cleanup)
-    void Finalize() override
-    {
-        if (m_SourceStyle == nullptr)
-            Cleanup();
-    }
+    // The base finalizer runs whatever the clean-up does.
+    void Finalize() override;
 
     std::int32_t get_left();
     DO2RUR_METHOD(get_left)
@@ -156,8 +153,8 @@ public:
     static void INTERNAL_CALL_Remove(RectOffset* self, Rect* rect, Rect* value);
     System::String* ToString() override;
 
-    DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
-    DO2RUR_FIELD(Private, System::Object*, m_SourceStyle)
+    DO2RUR_FIELD(Internal, System::IntPtr, nativeOffsets)
+    DO2RUR_FIELD(Private, System::Object*, sourceStyle)
     DO2RUR_END
 };
 

@@ -50,6 +50,20 @@ void AsyncOperation::InvokeCompletionEvent()
     }
 }
 
+void AsyncOperation::Finalize()
+{
+    try
+    {
+        InternalDestroy();
+    }
+    catch (...)
+    {
+        YieldInstruction::Finalize();
+        throw;
+    }
+    YieldInstruction::Finalize();
+}
+
 void AsyncOperation::InternalDestroy()
 {
     DO2RUR_ICALL(void (*)(AsyncOperation*), "ZizavEngine.AsyncOperation::InternalDestroy()");

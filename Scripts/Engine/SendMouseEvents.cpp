@@ -35,8 +35,7 @@ bool SendMouseEvents::HitInfo::IsHit() const
 
 bool SendMouseEvents::HitInfo::Same(const HitInfo& other) const
 {
-    auto same = [](ZizavEngine::Object* a, ZizavEngine::Object* b) { return (Alive(a) ? a : nullptr) == (Alive(b) ? b : nullptr); };
-    return same(target, other.target) && same(camera, other.camera);
+    return ZizavEngine::Object::CompareEngineObjects(target, other.target) && ZizavEngine::Object::CompareEngineObjects(camera, other.camera);
 }
 
 void SendMouseEvents::HitInfo::SendMessage(const char* name) const

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/WebRequestText.h"
 
 #include <curl/curl.h>
@@ -13,7 +14,6 @@
 #include <cctype>
 #include <cstring>
 #include <optional>
-#include <random>
 #include <string>
 #include <strings.h>
 
@@ -68,17 +68,6 @@ void Append(std::string& out, Bytes* bytes)
 {
     if (bytes != nullptr && bytes->Length() > 0)
         out.append(reinterpret_cast<const char*>(bytes->Data()), size_t(bytes->Length()));
-}
-
-template<class T>
-Array<T>* Grown(Array<T>* array, std::int32_t count)
-{
-    if (array != nullptr && array->Length() > count)
-        return array;
-    Array<T>* grown = NewArray<T>(count < 4 ? 8 : count * 2);
-    for (std::int32_t i = 0; array != nullptr && i < count; ++i)
-        (*grown)[i] = (*array)[i];
-    return grown;
 }
 
 // URLs parsed by libcurl's URL parser.
@@ -259,10 +248,11 @@ void RaiseForCode(std::int32_t code)
     plat::do2rur::Throw(New<System::InvalidOperationException>(text != nullptr ? text : System::String::New("")));
 }
 
-// The multipart boundary characters: digits and ASCII letters, equally likely.
-std::uint8_t BoundaryCharacter(std::mt19937& random)
+// The multipart boundary characters, from the engine's random sequence: digits and ASCII
+// letters, equally likely.
+std::uint8_t BoundaryCharacter()
 {
-    const int r = std::uniform_int_distribution<int>(48, 109)(random);
+    const int r = ZizavEngine::Random::Range(48, 110);
     if (r <= 57)
         return std::uint8_t(r);
     if (r + 7 <= 90)
@@ -417,12 +407,13 @@ bool WWWTranscoder::ByteSubArrayEquals(Bytes* array, std::int32_t index, Bytes* 
 void WWWForm::Ctor()
 {
     containsFiles = false;
-    count = 0;
+    formData = New<ByteList>();
+    fieldNames = New<StringList>();
+    fileNames = New<StringList>();
+    types = New<StringList>();
     boundary = NewArray<std::uint8_t>(40);
-    std::random_device seed;
-    std::mt19937 random(seed());
     for (std::int32_t i = 0; i < 40; ++i)
-        (*boundary)[i] = BoundaryCharacter(random);
+        (*boundary)[i] = BoundaryCharacter();
 }
 
 void WWWForm::AddField(System::String* fieldName, System::String* value)
@@ -432,16 +423,11 @@ void WWWForm::AddField(System::String* fieldName, System::String* value)
 
 void WWWForm::AddField(System::String* fieldName, System::String* value, System::String* encoding)
 {
-    formData = Grown(formData, count);
-    fieldNames = Grown(fieldNames, count);
-    fileNames = Grown(fileNames, count);
-    types = Grown(types, count);
     const std::string charset = WebRequestText::WebName(Utf8(encoding));
-    (*fieldNames)[count] = fieldName;
-    (*fileNames)[count] = nullptr;
-    (*formData)[count] = BytesOf(WebRequestText::Encode(Utf8(value), charset))->AsObject();
-    (*types)[count] = System::String::New((kTextFieldTypePrefix + charset + "\"").c_str());
-    ++count;
+    fieldNames->Add(fieldName);
+    fileNames->Add(nullptr);
+    formData->Add(BytesOf(WebRequestText::Encode(Utf8(value), charset)));
+    types->Add(System::String::New((kTextFieldTypePrefix + charset + "\"").c_str()));
 }
 
 void WWWForm::AddBinaryData(System::String* fieldName, Array<std::uint8_t>* contents, System::String* fileName, System::String* mimeType)
@@ -454,15 +440,10 @@ void WWWForm::AddBinaryData(System::String* fieldName, Array<std::uint8_t>* cont
         fileName = System::String::New((Utf8(fieldName) + (png ? ".png" : ".dat")).c_str());
     if (mimeType == nullptr)
         mimeType = System::String::New(png ? kPngType : kBinaryType);
-    formData = Grown(formData, count);
-    fieldNames = Grown(fieldNames, count);
-    fileNames = Grown(fileNames, count);
-    types = Grown(types, count);
-    (*fieldNames)[count] = fieldName;
-    (*fileNames)[count] = fileName;
-    (*formData)[count] = contents->AsObject();
-    (*types)[count] = mimeType;
-    ++count;
+    fieldNames->Add(fieldName);
+    fileNames->Add(fileName);
+    formData->Add(contents);
+    types->Add(mimeType);
 }
 
 Array<System::String*>* WWWForm::get_headers()
@@ -481,7 +462,7 @@ Array<std::uint8_t>* WWWForm::get_data()
     std::string out;
     if (containsFiles)
     {
-        for (std::int32_t i = 0; i < count; ++i)
+        for (std::int32_t i = 0; i < formData->Count(); ++i)
         {
             out += "\r\n--";
             Append(out, boundary);
@@ -497,20 +478,20 @@ Array<std::uint8_t>* WWWForm::get_data()
                 out += "\"";
             }
             out += "\r\n\r\n";
-            Append(out, Bytes::Of(static_cast<System::Array*>((*formData)[i])));
+            Append(out, (*formData)[i]);
         }
         out += "\r\n--";
         Append(out, boundary);
         out += "--\r\n";
         return BytesOf(out);
     }
-    for (std::int32_t i = 0; i < count; ++i)
+    for (std::int32_t i = 0; i < formData->Count(); ++i)
     {
         if (i > 0)
             out += "&";
         Append(out, WWWTranscoder::DataEncode(BytesOf(Utf8((*fieldNames)[i]))));
         out += "=";
-        Append(out, WWWTranscoder::DataEncode(Bytes::Of(static_cast<System::Array*>((*formData)[i]))));
+        Append(out, WWWTranscoder::DataEncode((*formData)[i]));
     }
     return BytesOf(out);
 }
@@ -536,7 +517,17 @@ void DownloadHandler::Dispose()
 
 void DownloadHandler::Finalize()
 {
-    Dispose();
+    // The base finaliser runs whatever the release does.
+    try
+    {
+        Dispose();
+    }
+    catch (...)
+    {
+        System::Object::Finalize();
+        throw;
+    }
+    System::Object::Finalize();
 }
 
 System::String* DownloadHandler::GetText()
@@ -608,7 +599,17 @@ void UploadHandler::Dispose()
 
 void UploadHandler::Finalize()
 {
-    Dispose();
+    // The base finaliser runs whatever the release does.
+    try
+    {
+        Dispose();
+    }
+    catch (...)
+    {
+        System::Object::Finalize();
+        throw;
+    }
+    System::Object::Finalize();
 }
 
 void UploadHandlerRaw::Ctor(Array<std::uint8_t>* data)
@@ -875,8 +876,18 @@ void ZizavWebRequest::Dispose()
 
 void ZizavWebRequest::Finalize()
 {
-    DisposeHandlers();
-    InternalDestroy();
+    // The base finaliser runs whatever the release does.
+    try
+    {
+        DisposeHandlers();
+        InternalDestroy();
+    }
+    catch (...)
+    {
+        System::Object::Finalize();
+        throw;
+    }
+    System::Object::Finalize();
 }
 
 void ZizavWebRequest::DisposeHandlers()

@@ -35,15 +35,16 @@ public:
     plat::do2rur::Array<std::uint8_t>* get_data();
     DO2RUR_METHOD(get_data)
 
-    std::int32_t FieldCount() const { return count; }
+    using ByteList = System::Collections::Generic::List<plat::do2rur::Array<std::uint8_t>*>;
+    using StringList = System::Collections::Generic::List<System::String*>;
 
-    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, formData)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<System::String*>*, fieldNames)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<System::String*>*, fileNames)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<System::String*>*, types)
+    // Index i of the four lists describes field i.
+    DO2RUR_FIELD(Private, ByteList*, formData)
+    DO2RUR_FIELD(Private, StringList*, fieldNames)
+    DO2RUR_FIELD(Private, StringList*, fileNames)
+    DO2RUR_FIELD(Private, StringList*, types)
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::uint8_t>*, boundary)
     DO2RUR_FIELD(Private, bool, containsFiles)
-    DO2RUR_FIELD(Private, std::int32_t, count)
     DO2RUR_END
 };
 

@@ -1,4 +1,5 @@
 #include "Modules/ZizavWebRequest/Public/WebRequestBindings.h"
+#include "Modules/ZizavWebRequest/Public/WebRequestScriptClasses.h"
 #include "Modules/ZizavWebRequest/Public/WebRequestTesting.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
@@ -6,12 +7,15 @@
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/CoreModuleBindings.h"
 #include "Runtime/Nubo/SceneBindings.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/WebRequestText.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -74,6 +78,7 @@ protected:
         RegisterZizavEngineWebRequestWWWModule();
         RegisterWebRequestInternalCalls();
         RegisterDebugInternalCalls();
+        RegisterRandomInternalCalls();
         // The request's operation answers through the core operation's calls.
         RegisterSceneInternalCalls();
     }
@@ -157,6 +162,38 @@ TEST_F(WebRequestScriptApiTests, TranscoderEncodesAndDecodes)
     EXPECT_EQ(nullptr, ScriptRequest::EscapeURL(nullptr, S("utf-8")));
     EXPECT_EQ(nullptr, ScriptRequest::EscapeURL(S("x"), nullptr));
     EXPECT_EQ("a%20b", U(WebRequestUtils::URLDecode(S("a%2520b"))));
+}
+
+TEST_F(WebRequestScriptApiTests, AFormsBoundaryComesFromTheEnginesRandomSequence)
+{
+    ZizavEngine::Random::InitState(1234);
+    std::string expected;
+    for (int i = 0; i < 40; ++i)
+    {
+        const int r = ZizavEngine::Random::Range(48, 110);
+        expected.push_back(char(r <= 57 ? r : r + 7 <= 90 ? r + 7
+                                                          : r + 13));
+    }
+    ZizavEngine::Random::InitState(1234);
+    EXPECT_EQ(expected, Str(New<WWWForm>()->boundary));
+    ZizavEngine::Random::InitState(1234);
+    EXPECT_EQ(expected, Str(New<WWWForm>()->boundary));
+}
+
+TEST_F(WebRequestScriptApiTests, AFormKeepsItsFieldsInFourListsThenItsBoundaryAndItsFileFlag)
+{
+    std::vector<std::string> names;
+    std::vector<std::string> types;
+    void* iterator = nullptr;
+    while (Do2rurField* field = do2rur_class_get_fields(WWWForm::StaticClass(), &iterator))
+    {
+        names.push_back(do2rur_field_get_name(field));
+        types.push_back(do2rur_type_get_name(do2rur_field_get_type(field)));
+    }
+    EXPECT_EQ(names, (std::vector<std::string> {"formData", "fieldNames", "fileNames", "types", "boundary", "containsFiles"}));
+    ASSERT_EQ(6u, types.size());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(std::string::npos, types[i].find("List`1")) << names[i] << " " << types[i];
 }
 
 TEST_F(WebRequestScriptApiTests, FormsEncodeFieldsAndParts)
@@ -357,5 +394,28 @@ TEST_F(WebRequestScriptApiTests, WWWErrorsTextsAndLocalFiles)
     std::filesystem::remove(path);
     for (WWW* www : {missing, odd, get, post, refused, local})
         www->Dispose();
+}
+}
+
+namespace
+{
+TEST_F(WebRequestScriptApiTests, TheModulesScriptTableIsDroppedWithTheScriptsAndBuiltAgainWithThem)
+{
+    CleanupWebRequestScriptClasses();
+    const WebRequestScriptClasses& table = GetWebRequestScriptClasses();
+    ASSERT_NE(nullptr, table.webRequestUtilsRedirectTo);
+    EXPECT_NE(nullptr, table.downloadHandlerReceiveData);
+    EXPECT_EQ(&table, &GetWebRequestScriptClasses());
+    const WebRequestScriptClasses built = table;
+
+    // Unloading the scripts frees the table; loading them builds it again, entries found anew.
+    RunScriptingClassCacheClears();
+    EXPECT_EQ(nullptr, PeekWebRequestScriptClasses());
+    RunScriptingClassCacheBuilds();
+    const WebRequestScriptClasses* rebuilt = PeekWebRequestScriptClasses();
+    ASSERT_NE(nullptr, rebuilt);
+    EXPECT_EQ(built.webRequestUtilsRedirectTo, rebuilt->webRequestUtilsRedirectTo);
+    EXPECT_EQ(built.downloadHandlerGetProgress, rebuilt->downloadHandlerGetProgress);
+    EXPECT_EQ(built.zizavWebRequestAsyncOperation, rebuilt->zizavWebRequestAsyncOperation);
 }
 }

@@ -36,10 +36,11 @@ ScriptingMethodPtr RequireScriptMethod(const char* assembly, const char* nameSpa
     return GetRequiredScriptingMethod(assembly, nameSpace, className, methodName);
 }
 
-const WebRequestScriptClasses& GetWebRequestScriptClasses()
+namespace
 {
-    if (s_WebRequestScriptClasses != nullptr)
-        return *s_WebRequestScriptClasses;
+void BuildWebRequestScriptClasses()
+{
+    CleanupWebRequestScriptClasses();
     void* memory = MemAlloc(sizeof(WebRequestScriptClasses), 16, kMemScriptManager, kAllocateOptionNone, __FILE__, __LINE__);
     std::memset(memory, 0, sizeof(WebRequestScriptClasses));
     s_WebRequestScriptClasses = static_cast<WebRequestScriptClasses*>(memory);
@@ -51,7 +52,23 @@ const WebRequestScriptClasses& GetWebRequestScriptClasses()
         FindScriptMethod(kWebRequestAssembly, kNetworkingNamespace, "DownloadHandler", "ReceiveContentLength");
     table.zizavWebRequestAsyncOperation = FindScriptClass(kWebRequestAssembly, kNetworkingNamespace, "ZizavWebRequestAsyncOperation");
     table.webRequestUtilsRedirectTo = RequireScriptMethod(kWebRequestAssembly, "ZizavEngineInternal", "WebRequestUtils", "RedirectTo");
-    return table;
+}
+}
+
+const WebRequestScriptClasses& GetWebRequestScriptClasses()
+{
+    if (s_WebRequestScriptClasses == nullptr)
+    {
+        BuildWebRequestScriptClasses();
+        // Freed when the scripts are unloaded, built again when they are loaded.
+        RegisterScriptingClassCacheCallbacks(&BuildWebRequestScriptClasses, &CleanupWebRequestScriptClasses);
+    }
+    return *s_WebRequestScriptClasses;
+}
+
+const WebRequestScriptClasses* PeekWebRequestScriptClasses()
+{
+    return s_WebRequestScriptClasses;
 }
 
 void CleanupWebRequestScriptClasses()

@@ -17,6 +17,8 @@ struct WebRequestScriptClasses
 const WebRequestScriptClasses& GetWebRequestScriptClasses();
 // Frees the table (script assemblies unloaded); the next call builds it again.
 void CleanupWebRequestScriptClasses();
+// The table when it exists, else null; builds nothing.
+const WebRequestScriptClasses* PeekWebRequestScriptClasses();
 
 // The lookups every module table is built with. A class name may be a nested path ("A/B").
 ScriptingClassPtr FindScriptClass(const char* assembly, const char* nameSpace, const char* name);
