@@ -223,6 +223,21 @@ void SerializedFile::ReadObject(const ObjectEntry& entry, bool threaded, bool pe
     if (readChecked != nullptr)
         *readChecked = false;
     TypeRecord& type = m_Types[static_cast<size_t>(entry.typeIndex)];
+    if (type.declarationOrderRoad == 0) [[unlikely]]
+    {
+        ReadObjectFirstOrChecked(entry, type, threaded, persistent, treeUsed, readChecked, object);
+        return;
+    }
+    if (object.IsPersistent() != persistent)
+        Object::SetPersistentFlag(&object, persistent);
+    const uint32_t options = m_Options | kSerializedFileTransfer | (threaded ? kLoadingThreadTransfer : 0u);
+    ReadInDeclarationOrder(entry, type, options, object);
+    if (treeUsed != nullptr)
+        *treeUsed = type.tree;
+}
+
+void SerializedFile::ReadObjectFirstOrChecked(const ObjectEntry& entry, TypeRecord& type, bool threaded, bool persistent, const TypeTree** treeUsed, bool* readChecked, Object& object)
+{
     if (m_HasTypeTrees && type.compareLayout && type.layoutState == -1)
         CompareStoredLayout(type, object);
     if (object.IsPersistent() != persistent)
@@ -237,6 +252,7 @@ void SerializedFile::ReadObject(const ObjectEntry& entry, bool threaded, bool pe
     // Data of the other byte order is only ever read by the checked read, which swaps each
     // value; without a stored tree (or with the running layout) the class's own tree guides it.
     const TypeTree* checkedTree = type.tree != nullptr && (type.layoutState != 0 || m_BigEndian) ? type.tree : nullptr;
+    const bool builtin = (m_Options & kBuiltinResourcesFile) != 0;
     if (checkedTree != nullptr || m_BigEndian)
     {
         ReadChecked(entry, type, checkedTree, options, object);
@@ -244,10 +260,16 @@ void SerializedFile::ReadObject(const ObjectEntry& entry, bool threaded, bool pe
             *readChecked = true;
     }
     else if (type.plainPlan == -1 || !ReadPlain(entry, type, object))
+    {
         ReadInDeclarationOrder(entry, type, options, object);
+        // What decided this road is fixed for the type from now on (the layout state and the
+        // plan are made once per type), so later objects skip the decision.
+        if (type.plainPlan == -1 && !builtin)
+            type.declarationOrderRoad = 1;
+    }
     if (treeUsed != nullptr)
         *treeUsed = type.tree;
-    if (m_Options & kBuiltinResourcesFile)
+    if (builtin)
         object.SetHideFlags(kBuiltinResourceHideFlags);
 }
 

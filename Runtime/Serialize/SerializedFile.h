@@ -46,6 +46,10 @@ struct TypeRecord
     // The file's plain-copy plan for the class's records: -2 not yet made, -1 none (read field
     // by field), else its index.
     int32_t plainPlan = -2;
+    // Set once the first read of the type found that every later one takes the shared
+    // declaration-order read with nothing else to decide: the layout compared equal (or not
+    // compared), no plain plan, a little-endian file that is not a built-in resources file.
+    uint8_t declarationOrderRoad = 0;
 };
 
 // One run of bytes of a record of the running layout, copied into the object.
@@ -217,6 +221,8 @@ private:
     [[gnu::always_inline]] inline void AimTransfer(BinaryReadTransfer& transfer, uint64_t start, uint64_t size, uint32_t options, MemLabelId label);
     // FindObject's binary search.
     const ObjectEntry* SearchObject(int64_t pathID) const;
+    // ReadObject for a type whose road is not yet known or is not the declaration-order one.
+    void ReadObjectFirstOrChecked(const ObjectEntry& entry, TypeRecord& type, bool threaded, bool persistent, const TypeTree** treeUsed, bool* readChecked, Object& object);
     // The rare roads of ReadObject, kept out of its common one.
     void ReadInDeclarationOrderOwnTransfer(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
     void CompareStoredLayout(TypeRecord& type, Object& object);

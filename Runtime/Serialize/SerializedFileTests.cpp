@@ -103,6 +103,51 @@ TEST_F(SerializedFileTests, Format17OpensAndReadsInDeclarationOrderWhenTheLayout
     EXPECT_EQ(-1, ReadValue(6));
 }
 
+// The first read of a type decides its road once; every later object of the type must still
+// get what that road gives: the checked read and its flag, the tree used, the persistent flag
+// asked for and a built-in file's hide flags.
+TEST_F(SerializedFileTests, LaterObjectsOfATypeGetWhatTheFirstOneGot)
+{
+    struct Case
+    {
+        const char* name;
+        bool bigEndian;
+        bool typeTrees;
+        uint32_t options;
+        bool checked;
+        uint32_t hideFlags;
+    };
+    const Case kCases[] = {
+        {"layout as stored", false, true, 0, false, 0},
+        {"big-endian", true, true, 0, true, 0},
+        {"without type trees", false, false, 0, false, 0},
+        {"built-in resources", false, true, kBuiltinResourcesFile, false, 63},
+    };
+    for (const Case& c : kCases)
+    {
+        FileSpec fileSpec;
+        fileSpec.bigEndian = c.bigEndian;
+        fileSpec.typeTrees = c.typeTrees;
+        ASSERT_EQ(0, Open(BuildFile(fileSpec), c.options)) << c.name;
+        IntHolder* holder = static_cast<IntHolder*>(TypeOf<IntHolder>()->factory(kMemBaseObject, kCreateObjectDefault));
+        for (int read = 0; read < 4; ++read)
+        {
+            holder->m_Value = -1;
+            holder->SetHideFlags(0);
+            const bool persistent = read % 2 == 0;
+            const TypeTree* tree = nullptr;
+            bool checked = !c.checked;
+            file->ReadObject(5, false, persistent, &tree, &checked, *holder);
+            EXPECT_EQ(42, holder->m_Value) << c.name << " read " << read;
+            EXPECT_EQ(c.checked, checked) << c.name << " read " << read;
+            EXPECT_EQ(file->GetTypes()[0].tree, tree) << c.name << " read " << read;
+            EXPECT_EQ(persistent, holder->IsPersistent()) << c.name << " read " << read;
+            EXPECT_EQ(c.hideFlags, holder->GetHideFlags()) << c.name << " read " << read;
+        }
+        DestructAndFreeObject(holder);
+    }
+}
+
 TEST_F(SerializedFileTests, BigEndianFileGivesTheSameTables)
 {
     FileSpec fileSpec;
