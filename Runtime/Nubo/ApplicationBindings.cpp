@@ -5,6 +5,7 @@
 #include "PlatformDependent/iPhonePlayer/PlatformStrings.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Files/File.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Nubo/AdvertisingIdentifierRequest.h"
