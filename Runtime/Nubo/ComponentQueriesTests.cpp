@@ -270,4 +270,14 @@ TEST_F(ObjectQueryTests, GetComponentByNameFindsEngineTypesAndScriptClasses)
     EXPECT_EQ(Scripting::GetComponentByName(*root, "Walker"), nullptr);
     EXPECT_EQ(Scripting::GetComponentByName(*root, ""), nullptr);
 }
+
+// The build's script assets name classes with their namespace too; the first behaviour of that
+// class or a subclass answers.
+TEST_F(ObjectQueryTests, GetComponentByNameFindsAScriptAssetsClassByItsQualifiedName)
+{
+    manager->m_Scripts.scripts.push_back(PPtr<Object>(&MakeScript("Recorder")));
+    EXPECT_EQ(Scripting::GetComponentByName(*root, "NuboTests.Recorder"), recorder->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentByName(*root, "Elsewhere.Recorder"), nullptr);
+    EXPECT_EQ(Scripting::GetComponentByName(*child, "Recorder"), inactive->GetInstance());
+}
 }
