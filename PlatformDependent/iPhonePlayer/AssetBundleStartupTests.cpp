@@ -147,6 +147,14 @@ void CheckBundles(const std::filesystem::path& data)
     ASSERT_NE(meshClass, nullptr);
     EXPECT_EQ(scripting->GetScriptClassForEngineType(TypeOf<Mesh>()), meshClass);
     EXPECT_EQ(scripting->FindEngineTypeForClass(meshClass), TypeOf<Mesh>());
+    // A module's classes carry its name, so their script classes come from its assembly.
+    const RuntimeTypeInfo* boxCollider = TypeOf<BoxCollider>();
+    EXPECT_STREQ(boxCollider->moduleName, "Physics");
+    EXPECT_STREQ(TypeOf<NuboManager>()->moduleName, "Core");
+    ScriptingClassPtr boxColliderClass = FindClass("ZizavEngine.PhysicsModule.dll", "ZizavEngine", "BoxCollider");
+    ASSERT_NE(boxColliderClass, nullptr);
+    EXPECT_EQ(scripting->GetScriptClassForEngineType(boxCollider), boxColliderClass);
+    EXPECT_EQ(scripting->FindEngineTypeForClass(boxColliderClass), boxCollider);
     // A game object is no mesh: asked for as a mesh, the short name finds the mesh alone.
     Object* wheelMesh = bundle->LoadAssetByName(kWheel, meshClass);
     ASSERT_NE(wheelMesh, nullptr);

@@ -12,6 +12,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -100,6 +101,13 @@ TEST(SceneLoadingStartup, ThePlayerLoadsTheSecondSceneAsynchronouslyOverSeveralF
         } opener {gate};
         GateOperation* held = nullptr;
         LoadSceneOperation* operation = nullptr;
+        // An asset nothing references: the unload that follows a single load deletes it.
+        int32_t strayID = 0;
+        ASSERT_TRUE(harness.Step([&] {
+            Mesh* stray = CreateObjectOfType<Mesh>();
+            Object::SetPersistentFlag(stray, true);
+            strayID = stray->GetInstanceID();
+        }));
         ASSERT_TRUE(harness.Step([&] {
             held = NewSharedObject<GateOperation>(kMemFile, gate);
             GetPreloadManager().AddToQueue(held);
@@ -150,6 +158,7 @@ TEST(SceneLoadingStartup, ThePlayerLoadsTheSecondSceneAsynchronouslyOverSeveralF
         ASSERT_TRUE(harness.Step([&] { operation->Release(); }));
 
         ASSERT_TRUE(harness.Frames(2));
+        EXPECT_EQ(Object::IDToPointer(strayID), nullptr);
         ASSERT_TRUE(harness.ResignActive());
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

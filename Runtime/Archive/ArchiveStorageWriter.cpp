@@ -62,11 +62,11 @@ bool ArchiveStorageWriter::OpenOutput(const std::string& path)
     return m_OutputOpen;
 }
 
-void ArchiveStorageWriter::CloseOutput()
+bool ArchiveStorageWriter::CloseOutput()
 {
-    if (m_OutputOpen)
-        m_Output.handler->Close(m_Output);
+    const bool closed = !m_OutputOpen || m_Output.handler->Close(m_Output);
     m_OutputOpen = false;
+    return closed;
 }
 
 bool ArchiveStorageWriter::WriteOut(const void* bytes, uint64_t length)
@@ -285,7 +285,11 @@ bool ArchiveStorageWriter::Finish(uint32_t* crc)
     const uint64_t headerSize = m_Header.GetHeaderSize();
     if (!infoAtEnd)
     {
-        CloseOutput();
+        if (!CloseOutput())
+        {
+            LogWriterError(Format("Failed to close temporary archive file: '%s'", m_OutputPath.c_str()));
+            return false;
+        }
         if (!OpenOutput(m_Path))
         {
             LogWriterError(Format("Unable to open final archive file for writing: %s", m_Path.c_str()));
@@ -377,7 +381,11 @@ bool ArchiveStorageWriter::Finish(uint32_t* crc)
             static_cast<unsigned long long>(m_Header.size), static_cast<unsigned long long>(end)));
         return false;
     }
-    CloseOutput();
+    if (!CloseOutput())
+    {
+        LogWriterError(Format("Failed to close archive file: '%s'", m_Path.c_str()));
+        return false;
+    }
     if (crc != nullptr)
         *crc = m_Crc;
     return true;

@@ -33,7 +33,8 @@ public:
 private:
     bool WriteBlock(const uint8_t* bytes, size_t length);
     bool WriteOut(const void* bytes, uint64_t length);
-    void CloseOutput();
+    // False when the handler could not close the file.
+    bool CloseOutput();
     bool OpenOutput(const std::string& path);
 
     ArchiveStorageHeader m_Header;

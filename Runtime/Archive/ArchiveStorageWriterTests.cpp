@@ -4,6 +4,8 @@
 #include "Runtime/Files/FilesTesting.h"
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +114,53 @@ TEST_F(ArchiveStorageWriterTests, UnwritableBlockKindsAndPathsFail)
     reader->ReleaseFile();
     reader->Release();
     EXPECT_EQ(log.Errors().front(), "Unable to open archive file for writing: '" + folder.path + "/missing/dir/a'");
+}
+
+namespace
+{
+// A memory store whose files fail to close once told to.
+class UnclosableFileSystem : public MemoryFileSystem
+{
+public:
+    UnclosableFileSystem()
+        : MemoryFileSystem("unclosable:/", kMemFile) {}
+    bool Close(FileEntryData& file) override
+    {
+        const bool closed = MemoryFileSystem::Close(file);
+        return closed && !failCloses;
+    }
+    bool failCloses = false;
+};
+}
+
+// A file that does not close is reported by its name: the temporary one before the final file
+// is written, the final one at the end.
+TEST_F(ArchiveStorageWriterTests, AFileThatDoesNotCloseFailsTheArchive)
+{
+    UnclosableFileSystem store;
+    GetFileSystem().MountHandler(&store);
+    struct Case
+    {
+        bool blocksInfoAfterHeader;
+        const char* message;
+    };
+    const Case cases[] = {
+        {true, "Failed to close temporary archive file: 'unclosable:/a.tmp'"},
+        {false, "Failed to close archive file: 'unclosable:/a'"},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedLogCapture log;
+        ArchiveStorageWriter writer;
+        ASSERT_TRUE(writer.Begin("unclosable:/a", c.blocksInfoAfterHeader));
+        ASSERT_TRUE(writer.BeginBlock(false, kCompressionNone, 1, 0));
+        ASSERT_TRUE(writer.AddData("bytes", 5));
+        ASSERT_TRUE(writer.AddNode("n", 0, 0, 5));
+        store.failCloses = true;
+        EXPECT_FALSE(writer.Finish(nullptr));
+        store.failCloses = false;
+        ASSERT_FALSE(log.Errors().empty()) << c.message;
+        EXPECT_EQ(log.Errors().back(), c.message);
+    }
+    GetFileSystem().UnmountHandler(&store);
 }

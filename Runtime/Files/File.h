@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 
 struct FileEntryData;
 
@@ -57,3 +58,52 @@ private:
     uint64_t m_Position;
     EngineString m_Path;
 };
+
+// Whole-file functions over the virtual file system. Paths are made absolute first, except
+// where a function says otherwise.
+bool IsDirectoryCreated(const EngineString& path);
+// An existing entry that is not a directory.
+bool IsFileCreated(const EngineString& path);
+// True when the directory exists or was made; false for an existing file (without a message).
+// A failed creation prints the path, the system's error text and the current directory.
+bool CreateDirectory(const EngineString& path);
+// Makes the missing parents first; false when a file of the name is in the way.
+bool CreateDirectoryRecursive(const EngineString& path);
+// Deletes a file, or a directory with everything in it.
+bool DeleteFileOrDirectory(const EngineString& path);
+uint64_t GetFileLength(const EngineString& path);
+// The bits of the mask take the values' bits.
+bool SetFileFlags(const EngineString& path, uint32_t mask, uint32_t values);
+// The path is used as given.
+bool IsFileLocked(const EngineString& path);
+// One positional read of the whole size; the path is used as given.
+bool ReadFromFile(const EngineString& path, void* buffer, uint64_t position, size_t size);
+
+// Which entries an enumeration skips (0 keeps everything).
+enum FolderContentsFilter
+{
+    kSkipHiddenFiles = 0x2,
+    kSkipHiddenDirectories = 0x4,
+    kSkipVisibleFiles = 0x8,
+    kSkipVisibleDirectories = 0x10,
+    // Names starting with ".", named "cvs" in any case, or ending with "~".
+    kSkipVersionControlAndBackups = 0x20,
+    // Files whose names end with ".tmp" in any case.
+    kSkipTemporaryFiles = 0x40,
+};
+enum FolderContentsNaming
+{
+    kNamesRelativeToCurrentDirectory = 0,
+    kNamesRelativeToBasePath = 1,
+    kNamesAbsolute = 2,
+};
+// Adds the path of every entry of the directory (not its subdirectories' entries) that the
+// filter keeps, named as asked ("relative": the prefix and then every leading "/" removed
+// from a path that starts with it). Always true.
+bool GetFolderContentsAtPath(const EngineString& path, int filter, std::set<EngineString>& paths, int naming, const EngineString& basePath);
+
+bool IsAbsoluteFilePath(const EngineString& path);
+EngineString GetCurrentDirectory();
+void SetCurrentDirectory(const EngineString& path);
+// Back to no current directory, as at the final clean-up.
+void ResetCurrentDirectory();

@@ -1,8 +1,5 @@
 #include "Runtime/Files/FilePaths.h"
 
-#include <cerrno>
-#include <sys/stat.h>
-
 namespace
 {
 EngineString& ContentsPath()
@@ -40,31 +37,4 @@ const EngineString& GetApplicationContentsPath()
 void SetApplicationContentsPath(const EngineString& path)
 {
     ContentsPath() = path;
-}
-
-bool IsDirectoryCreated(const EngineString& path)
-{
-    struct stat status;
-    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool CreateDirectoryRecursive(const EngineString& path)
-{
-    if (path.empty())
-        return false;
-    if (IsDirectoryCreated(path))
-        return true;
-    struct stat status;
-    if (::stat(path.c_str(), &status) == 0)
-        return false;
-    size_t slash = path.rfind("/");
-    if (slash != EngineString::npos && slash > 0)
-    {
-        EngineString parent = path.substr(0, slash);
-        if (!CreateDirectoryRecursive(parent))
-            return false;
-    }
-    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
-        return false;
-    return IsDirectoryCreated(path);
 }

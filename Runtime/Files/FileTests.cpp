@@ -2,6 +2,7 @@
 #include "Runtime/Files/FilePaths.h"
 
 #include "Runtime/Files/FilesTesting.h"
+#include "Runtime/Logging/Console.h"
 #include "Platform/Core/DataAsset.h"
 #include "Runtime/VirtualFileSystem/AssetCatalogFileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
@@ -9,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -144,5 +148,92 @@ TEST(FilePaths, CreateDirectoryRecursiveMakesMissingParents)
     EXPECT_FALSE(CreateDirectoryRecursive(EngineString((blocker + "/below").c_str())));
     EXPECT_FALSE(IsDirectoryCreated(EngineString(blocker.c_str())));
     EXPECT_FALSE(CreateDirectoryRecursive(EngineString()));
+}
+
+std::vector<std::string>& ConsoleLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+int KeepConsoleLine(int, const char* format, va_list args)
+{
+    char line[2048];
+    std::vsnprintf(line, sizeof(line), format, args);
+    ConsoleLines().push_back(line);
+    return 0;
+}
+
+TEST(FilePaths, DirectoriesAreMadeThroughTheHandlerThatOwnsThePath)
+{
+    // The memory file system's folders exist only for it: a local mkdir could not make them.
+    FileSystem& fileSystem = GetFileSystem();
+    fileSystem.AcquireMemoryFileSystem();
+    const EngineString nested("mem:/Cache/One/Two");
+    EXPECT_TRUE(CreateDirectoryRecursive(nested));
+    EXPECT_TRUE(IsDirectoryCreated(nested));
+    EXPECT_TRUE(IsDirectoryCreated(EngineString("mem:/Cache/One")));
+    EXPECT_FALSE(IsFileCreated(nested));
+    EXPECT_TRUE(DeleteFileOrDirectory(EngineString("mem:/Cache")));
+    EXPECT_FALSE(IsDirectoryCreated(EngineString("mem:/Cache/One")));
+    fileSystem.ReleaseMemoryFileSystem();
+}
+
+TEST(FilePaths, CreatingADirectoryOverAFileFailsQuietlyAndAFailedCreationIsPrinted)
+{
+    TempFolder folder;
+    const EngineString file(folder.Write("file", "abc").c_str());
+    ConsoleLines().clear();
+    SetConsoleHook(&KeepConsoleLine);
+    EXPECT_FALSE(CreateDirectory(file));
+    EXPECT_TRUE(ConsoleLines().empty());
+    const EngineString below = file + "/below";
+    EXPECT_FALSE(CreateDirectory(below));
+    SetConsoleHook(nullptr);
+    ASSERT_EQ(ConsoleLines().size(), 1u);
+    EXPECT_EQ(ConsoleLines()[0], "CreateDirectory '" + std::string(below.c_str()) + "' failed: " + std::strerror(ENOTDIR) + " (current dir: )\n");
+    EXPECT_TRUE(IsFileCreated(file));
+    EXPECT_EQ(GetFileLength(file), 3u);
+    char bytes[2] = {};
+    EXPECT_TRUE(ReadFromFile(file, bytes, 1, 2));
+    EXPECT_EQ(std::string(bytes, 2), "bc");
+    EXPECT_FALSE(ReadFromFile(file, bytes, 2, 2));
+    EXPECT_FALSE(IsFileLocked(file));
+    EXPECT_TRUE(DeleteFileOrDirectory(file));
+    EXPECT_FALSE(IsFileCreated(file));
+}
+
+TEST(FilePaths, FolderContentsAreFilteredAndNamedAsAsked)
+{
+    TempFolder folder;
+    folder.Write("a.txt", "");
+    folder.Write(".hidden", "");
+    folder.Write("scratch.TMP", "");
+    folder.Write("backup~", "");
+    ASSERT_TRUE(CreateDirectory(EngineString((folder.path + "/sub").c_str())));
+    folder.Write("sub/inner", "");
+    const EngineString root(folder.path.c_str());
+    struct Case
+    {
+        int filter;
+        int naming;
+        std::set<std::string> names;
+    };
+    const Case cases[] = {
+        {0, kNamesRelativeToBasePath, {".hidden", "a.txt", "backup~", "scratch.TMP", "sub"}},
+        {kSkipHiddenFiles | kSkipTemporaryFiles, kNamesRelativeToBasePath, {"a.txt", "backup~", "sub"}},
+        {kSkipVersionControlAndBackups, kNamesRelativeToBasePath, {"a.txt", "scratch.TMP", "sub"}},
+        {kSkipVisibleFiles, kNamesRelativeToBasePath, {".hidden", "sub"}},
+        {kSkipVisibleDirectories | kSkipVisibleFiles, kNamesAbsolute, {folder.path + "/.hidden"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::set<EngineString> paths;
+        EXPECT_TRUE(GetFolderContentsAtPath(root, c.filter, paths, c.naming, root));
+        std::set<std::string> names;
+        for (const EngineString& path : paths)
+            names.insert(path.c_str());
+        EXPECT_EQ(names, c.names) << c.filter;
+    }
 }
 }

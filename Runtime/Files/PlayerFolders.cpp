@@ -1,6 +1,7 @@
 #include "Runtime/Files/PlayerFolders.h"
 
 #include "PlatformDependent/iPhonePlayer/PlatformFiles.h"
+#include "Runtime/Files/File.h"
 #include "Runtime/Files/FilePaths.h"
 
 namespace

@@ -1,3 +1,4 @@
+#include "Runtime/Files/File.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/PlayerFolders.h"
 

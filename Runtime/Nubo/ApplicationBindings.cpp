@@ -5,10 +5,12 @@
 #include "PlatformDependent/iPhonePlayer/PlatformStrings.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Files/File.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Nubo/AdvertisingIdentifierRequest.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/StartupInstanceHolder.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -99,15 +101,37 @@ EngineString BundleVersion()
     plat::Bundle& bundle = plat::Bundle::Main();
     for (const char* key : {"CFBundleShortVersionString", "CFBundleVersion"})
         if (bundle.HasInfoValue(key))
-            if (const std::string* text = bundle.InfoValue(key).AsString())
+        {
+            // The value is a copy: the text is taken while it lives.
+            const plat::PropertyValue value = bundle.InfoValue(key);
+            if (const std::string* text = value.AsString())
                 return EngineString(text->c_str());
+        }
     return EngineString();
 }
 
+// The application's version texts, kept from the start-up pass to the shutdown pass; the
+// version is read from the bundle the first time it is asked for after each start-up pass.
+struct ApplicationVersionStrings
+{
+    EngineString version;
+    bool versionRead = false;
+};
+
+StartupInstanceHolder<ApplicationVersionStrings> s_VersionStrings("", "", StartupInstanceHolder<ApplicationVersionStrings>::kCreateAtStartup, 0);
+
 ScriptingStringPtr Application_get_version()
 {
-    static const EngineString version = BundleVersion();
-    return NewScriptText(version);
+    ApplicationVersionStrings* strings = s_VersionStrings.Get();
+    // Before the start-up pass nothing keeps the text: it is read each time.
+    if (strings == nullptr)
+        return NewScriptText(BundleVersion());
+    if (!strings->versionRead)
+    {
+        strings->version = BundleVersion();
+        strings->versionRead = true;
+    }
+    return NewScriptText(strings->version);
 }
 
 ScriptingStringPtr Application_get_productName()

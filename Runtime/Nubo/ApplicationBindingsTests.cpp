@@ -1,6 +1,8 @@
+#include "Platform/Core/Bundle.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Scripts/Engine/Application.h"
@@ -105,6 +107,28 @@ TEST_F(ApplicationBindingsTests, ThePlayersIdentityAndPaths)
     Application::set_runInBackground(true);
     EXPECT_FALSE(Application::get_runInBackground());
     EXPECT_EQ(Application::get_productName()->ToUtf8(), "");
+}
+
+// The version is read from the bundle once per start-up pass: a later change of the bundle shows
+// after the next shutdown and start-up passes.
+TEST_F(ApplicationBindingsTests, TheVersionIsReadOncePerStartupPass)
+{
+    plat::Bundle& bundle = plat::Bundle::Main();
+    const bool had = bundle.HasInfoValue("CFBundleShortVersionString");
+    const plat::PropertyValue saved = bundle.InfoValue("CFBundleShortVersionString");
+    bundle.SetInfoValue("CFBundleShortVersionString", plat::PropertyValue(std::string("1.2")));
+    RegisterRuntimeInitializeAndCleanup::RunInitializations();
+    EXPECT_EQ(Application::get_version()->ToUtf8(), "1.2");
+    bundle.SetInfoValue("CFBundleShortVersionString", plat::PropertyValue(std::string("1.3")));
+    EXPECT_EQ(Application::get_version()->ToUtf8(), "1.2");
+    RegisterRuntimeInitializeAndCleanup::RunCleanups();
+    RegisterRuntimeInitializeAndCleanup::RunInitializations();
+    EXPECT_EQ(Application::get_version()->ToUtf8(), "1.3");
+    RegisterRuntimeInitializeAndCleanup::RunCleanups();
+    if (had)
+        bundle.SetInfoValue("CFBundleShortVersionString", saved);
+    else
+        bundle.RemoveInfoValue("CFBundleShortVersionString");
 }
 
 // Each request calls its own callback once, at once, with the device's identifier; a throwing

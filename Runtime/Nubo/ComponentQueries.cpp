@@ -12,9 +12,8 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
+#include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Transform/Transform.h"
-
-#include <cstring>
 
 namespace
 {
@@ -32,26 +31,21 @@ struct Matcher
     ScriptingClassPtr klass;
 };
 
-// The engine component type a core module class stands for, or null.
+// The engine type the scripting manager pairs with the class, or null (also before the manager
+// has built its tables).
 const RuntimeTypeInfo* EngineTypeOfClass(ScriptingClassPtr klass)
 {
-    if (std::strcmp(scripting_class_get_namespace(klass), "ZizavEngine") != 0)
-        return nullptr;
-    ScriptingClassPtr object = GetNuboCoreClasses().object;
-    if (object == nullptr || !scripting_class_is_subclass_of(klass, object))
-        return nullptr;
-    const RuntimeTypeInfo* type = FindRuntimeTypeByName(scripting_class_get_name(klass));
-    return type != nullptr && type->IsDerivedFrom(TypeOf<Zizav::Component>()) ? type : nullptr;
+    const NuboManager* manager = GetNuboManagerPtr();
+    return manager != nullptr ? manager->FindEngineTypeForClass(klass) : nullptr;
 }
 
+// A script component's own class, else the class the manager's table gives the component's type.
 ScriptingClassPtr ClassOfComponent(const Zizav::Component& component)
 {
     if (component.GetRuntimeType() == TypeOf<NuboBehaviour>())
         return static_cast<const NuboBehaviour&>(component).GetScriptClass();
-    for (const RuntimeTypeInfo* type = component.GetRuntimeType(); type != nullptr && type != TypeOf<Object>(); type = type->base)
-        if (ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", type->className))
-            return klass;
-    return nullptr;
+    const NuboManager* manager = GetNuboManagerPtr();
+    return manager != nullptr ? manager->GetScriptClassForEngineType(component.GetRuntimeType()) : nullptr;
 }
 
 bool Matches(const Matcher& matcher, const Zizav::Component& component)

@@ -4,8 +4,10 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Scripts/Engine/Transform.h"
 
 #include <algorithm>
 #include <string>
@@ -21,9 +23,18 @@ ScriptingObjectPtr TypeObject(plat::do2rur::Class* klass)
 class ComponentQueriesTests : public NuboTest
 {
 protected:
+    void RegisterTestClasses() override
+    {
+        NuboTest::RegisterTestClasses();
+        NuboManager::RegisterClass();
+    }
+    // The match kinds read the scripting manager's type and class tables, built as it loads.
     void SetUp() override
     {
         NuboTest::SetUp();
+        manager = CreateObjectOfType<NuboManager>(kMemManager);
+        SetGlobalManager(kNuboManagerSlot, manager);
+        manager->OnLoaded(0);
         root = &MakeObject("Root");
         child = &MakeObject("Child", &root->GetTransform());
         recorder = &AddScript(*root, MakeScript("Recorder"));
@@ -41,6 +52,13 @@ protected:
         return query;
     }
 
+    void TearDown() override
+    {
+        SetGlobalManager(kNuboManagerSlot, nullptr);
+        NuboTest::TearDown();
+    }
+
+    NuboManager* manager = nullptr;
     GameObject* root = nullptr;
     GameObject* child = nullptr;
     NuboBehaviour* recorder = nullptr;
@@ -78,6 +96,33 @@ TEST_F(ComponentQueriesTests, AnEngineTypeFindsEveryComponentDerivedFromIt)
     ASSERT_EQ(all->length, 3u);
     EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(scripting_array_get_ref(all, 0)), &root->GetTransform());
     EXPECT_EQ(scripting_array_get_ref(all, 1), recorder->GetInstance());
+}
+
+TEST_F(ComponentQueriesTests, AnEngineBaseTypePairedByTheScriptingManagerFindsItsDerivedTypesOnly)
+{
+    ASSERT_EQ(manager->FindEngineTypeForClass(ZizavEngine::Behaviour::StaticClass()), TypeOf<::Behaviour>());
+    ComponentQuery query = Query(ZizavEngine::Behaviour::StaticClass());
+    auto* all = static_cast<System::Array*>(Scripting::QueryComponents(query));
+    ASSERT_NE(all, nullptr);
+    // The two script components, not the transform.
+    ASSERT_EQ(all->length, 2u);
+    EXPECT_EQ(scripting_array_get_ref(all, 0), recorder->GetInstance());
+    EXPECT_EQ(scripting_array_get_ref(all, 1), derived->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentFastPath(*child, TypeObject(ZizavEngine::Transform::StaticClass())), Scripting::ScriptingWrapperFor(&child->GetTransform()));
+}
+
+TEST_F(ComponentQueriesTests, AnInterfaceFindsTheComponentsWhoseClassImplementsIt)
+{
+    NuboBehaviour* disposing = &AddScript(*child, MakeScript("Disposing"));
+    ComponentQuery query = Query(System::IDisposable::StaticClass());
+    query.includeInactive = true;
+    auto* all = static_cast<System::Array*>(Scripting::QueryComponents(query));
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->length, 1u);
+    EXPECT_EQ(scripting_array_get_ref(all, 0), disposing->GetInstance());
+    // No engine component's class implements it.
+    query.type = TypeObject(System::Collections::IEnumerator::StaticClass());
+    EXPECT_EQ(static_cast<System::Array*>(Scripting::QueryComponents(query))->length, 0u);
 }
 
 TEST_F(ComponentQueriesTests, ParentsAreSearchedFromAnInactiveObjectUpwards)
@@ -224,5 +269,15 @@ TEST_F(ObjectQueryTests, GetComponentByNameFindsEngineTypesAndScriptClasses)
     EXPECT_EQ(Scripting::GetComponentByName(*root, "Derived"), derived->GetInstance());
     EXPECT_EQ(Scripting::GetComponentByName(*root, "Walker"), nullptr);
     EXPECT_EQ(Scripting::GetComponentByName(*root, ""), nullptr);
+}
+
+// The build's script assets name classes with their namespace too; the first behaviour of that
+// class or a subclass answers.
+TEST_F(ObjectQueryTests, GetComponentByNameFindsAScriptAssetsClassByItsQualifiedName)
+{
+    manager->m_Scripts.scripts.push_back(PPtr<Object>(&MakeScript("Recorder")));
+    EXPECT_EQ(Scripting::GetComponentByName(*root, "NuboTests.Recorder"), recorder->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentByName(*root, "Elsewhere.Recorder"), nullptr);
+    EXPECT_EQ(Scripting::GetComponentByName(*child, "Recorder"), inactive->GetInstance());
 }
 }

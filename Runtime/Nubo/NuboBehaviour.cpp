@@ -357,6 +357,17 @@ NuboScript* FindNuboScriptForClass(ScriptingClassPtr klass)
     return nullptr;
 }
 
+NuboScript* FindNuboScriptByName(const char* name)
+{
+    NuboManager* manager = GetNuboManagerPtr();
+    if (manager == nullptr || name == nullptr)
+        return nullptr;
+    dynamic_array<PPtr<NuboScript>> scripts(kMemTempAlloc);
+    for (const PPtr<Object>& reference : manager->m_Scripts.scripts)
+        scripts.push_back(PPtr<NuboScript>::FromInstanceID(reference.GetInstanceID()));
+    return FindNuboScriptByName(scripts, name);
+}
+
 bool RefuseScriptOfClass(const NuboScript& script, ScriptingClassPtr klass)
 {
     const char* name = scripting_class_get_name(klass);

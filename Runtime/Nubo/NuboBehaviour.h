@@ -211,6 +211,9 @@ constexpr int kNuboBehaviourBindingKind = 24;
 
 // The script asset of the class among the scripting manager's scripts; null when none is.
 NuboScript* FindNuboScriptForClass(ScriptingClassPtr klass);
+// The script asset of that class name among the scripting manager's scripts ("Namespace.Class"
+// names both); null when none is.
+NuboScript* FindNuboScriptByName(const char* name);
 // Logs why a script asset cannot give an instance of the class (abstract, not a script
 // class, not compiled); false when it can.
 bool RefuseScriptOfClass(const NuboScript& script, ScriptingClassPtr klass);

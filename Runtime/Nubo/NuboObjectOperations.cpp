@@ -332,9 +332,12 @@ ScriptingObjectPtr GetComponentByName(GameObject& gameObject, const char* name)
     const RuntimeTypeInfo* type = FindRuntimeTypeByName(name, 0);
     if (type != nullptr && type->IsDerivedFrom(TypeOf<Zizav::Component>()))
         return ScriptingWrapperFor(gameObject.FindComponentOfType(type));
-    // The script class of that name: the class of a script component of the game object.
-    ScriptingClassPtr klass = nullptr;
-    for (int i = 0; i < gameObject.GetComponentCount() && name[0] != '\0'; ++i)
+    // The script class of that name: a script asset's of the build, else the class of a script
+    // component of the game object.
+    NuboScript* script = FindNuboScriptByName(name);
+    ScriptingClassPtr klass = script != nullptr ? script->GetScriptClass() : nullptr;
+    const bool fromScripts = klass != nullptr;
+    for (int i = 0; i < gameObject.GetComponentCount() && !fromScripts && name[0] != '\0'; ++i)
     {
         Zizav::Component& component = gameObject.GetComponentAtIndex(i);
         if (!component.Is<NuboBehaviour>())

@@ -5,6 +5,7 @@
 // frame by frame in the player loop's order.
 
 #include "Platform/Core/Clock.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
@@ -123,6 +124,15 @@ class AbstractScript : public ZizavEngine::NuboBehaviour
     DO2RUR_CLASS(AbstractScript, ZizavEngine::NuboBehaviour)
 public:
     virtual void Tick() = 0;
+    DO2RUR_END
+};
+
+// A script component that implements an interface.
+class Disposing : public ZizavEngine::NuboBehaviour, public System::IDisposable
+{
+    DO2RUR_CLASS(Disposing, ZizavEngine::NuboBehaviour)
+public:
+    void Dispose() override { RecordScriptCall(0, "Dispose"); }
     DO2RUR_END
 };
 

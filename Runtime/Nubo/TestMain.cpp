@@ -173,7 +173,7 @@ plat::do2rur::Iterator Walker::OuterOfFailing()
 
 DO2RUR_ASSEMBLY(RegisterNuboTests, "NuboTests.dll")
 {
-    a.Reg<Recorder>().Reg<Unruly>().Reg<Refused>().Reg<Derived>().Reg<AbstractScript>().Reg<Walker>().Reg<Settings>().Reg<Countdown>().Reg<Painter>();
+    a.Reg<Recorder>().Reg<Unruly>().Reg<Refused>().Reg<Derived>().Reg<AbstractScript>().Reg<Walker>().Reg<Settings>().Reg<Countdown>().Reg<Painter>().Reg<Disposing>();
 }
 }
 
@@ -186,6 +186,7 @@ DO2RUR_DEFINE(nubotest::Walker, "NuboTests.dll", "NuboTests", "Walker")
 DO2RUR_DEFINE(nubotest::Settings, "NuboTests.dll", "NuboTests", "Settings")
 DO2RUR_DEFINE(nubotest::Countdown, "NuboTests.dll", "NuboTests", "Countdown")
 DO2RUR_DEFINE(nubotest::Painter, "NuboTests.dll", "NuboTests", "Painter")
+DO2RUR_DEFINE(nubotest::Disposing, "NuboTests.dll", "NuboTests", "Disposing", .implements<System::IDisposable>())
 
 void RegisterNuboTestAssemblies()
 {

@@ -269,6 +269,8 @@ void RegisterPlayerClasses()
         // Nor the avatars the animators of the data set pose their rigs through.
         if (FindRuntimeTypeByClassID(90) == nullptr)
             Avatar::RegisterClass();
+        // The named modules' classes take their module's name before the types are numbered.
+        RegisterEngineModules();
         InitializeRuntimeTypes();
     }
     InitializeGlobalManagerTypes();

@@ -18,7 +18,9 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <string>
 #include <tuple>
+#include <vector>
 
 using testing::ElementsAre;
 using testing::UnorderedElementsAre;
@@ -635,8 +637,18 @@ TEST_F(RuntimeSceneManagerTests, ASingleLoadReplacesTheLoadedScenes)
         *s_Mode = mode;
     };
     ASSERT_TRUE(RegisterSceneLoadedCallback(callback));
+    static std::vector<std::string> s_Timings;
+    s_Timings.clear();
+    using TimingCallback = void (*)(const SceneLoadTimings&, const char*);
+    const TimingCallback timing = [](const SceneLoadTimings& timings, const char* name) {
+        const bool ordered = timings.performMs >= 0.0f && timings.timeSlicedMs >= 0.0f && timings.totalMs >= timings.performMs;
+        s_Timings.push_back(std::string(name) + ":" + std::to_string(timings.buildIndex) + (ordered ? ":ordered" : ":unordered"));
+    };
+    GetSceneLoadTimingCallbacks().Register(timing, nullptr, nullptr);
     RuntimeScene* track = LoadToEnd("Track", -1, RuntimeSceneManager::kLoadSingle);
+    GetSceneLoadTimingCallbacks().Unregister(reinterpret_cast<void*>(timing), nullptr);
     UnregisterSceneLoadedCallback(callback);
+    EXPECT_THAT(s_Timings, ElementsAre("Track:1:ordered"));
 
     ASSERT_NE(nullptr, track);
     EXPECT_EQ(track, GetSceneManager().GetActiveScene());

@@ -52,6 +52,18 @@ void LogUnreadableFile(PersistentManager& manager, const EngineString& pathName,
 }
 }
 
+CallbackArrayWith<const SceneLoadTimings&, const char*>& GetSceneLoadTimingCallbacks()
+{
+    static CallbackArrayWith<const SceneLoadTimings&, const char*> callbacks;
+    return callbacks;
+}
+
+void LoadSceneOperation::ReportTimings(float performMs, float integrateMainThreadMs, float timeSlicedMs, float totalMs)
+{
+    const SceneLoadTimings timings {m_Scene->GetBuildIndex(), performMs, integrateMainThreadMs, timeSlicedMs, totalMs};
+    GetSceneLoadTimingCallbacks().Invoke(timings, m_Scene->GetName().c_str());
+}
+
 void SetSceneIntegrationCallbacks(SceneIntegrationCallback objectsLoaded, SceneIntegrationCallback loadDone)
 {
     s_ObjectsLoaded = objectsLoaded;

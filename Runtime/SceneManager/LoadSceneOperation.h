@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Misc/CallbackArray.h"
 #include "Runtime/SceneManager/LoadOperation.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Utilities/EngineString.h"
@@ -22,6 +23,18 @@ void SetSceneObjectsIntegratedCallback(SceneObjectsIntegratedCallback callback);
 // with what it could read.
 using SceneLoadFailedCallback = void (*)(const char* scenePath, const char* reason);
 void SetSceneLoadFailedCallback(SceneLoadFailedCallback callback);
+
+// How long a scene's load took, in milliseconds, as reported when it completes.
+struct SceneLoadTimings
+{
+    int32_t buildIndex;
+    float performMs;
+    float integrateMainThreadMs;
+    float timeSlicedMs;
+    float totalMs;
+};
+// Every entry is called with the timings and the scene's name when a scene load completes.
+CallbackArrayWith<const SceneLoadTimings&, const char*>& GetSceneLoadTimingCallbacks();
 
 // Loads one scene from the scene manager's data folder. The preload thread reads the preload
 // list and the shared-assets file, then the objects of the level file, which wait in the
@@ -47,6 +60,8 @@ public:
     bool IntegrateTimeSliced(int budgetMs) override;
     void IntegrateMainThread() override;
     EngineString GetDebugName() override;
+    // Tells the scene-load timing callbacks.
+    void ReportTimings(float performMs, float integrateMainThreadMs, float timeSlicedMs, float totalMs) override;
 
     RuntimeScene* GetScene() const { return m_Scene; }
     int GetLoadMode() const { return m_LoadMode; }

@@ -1,5 +1,6 @@
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/PreloadManagerOperation.h"
+#include "Runtime/SceneManager/UnloadUnusedAssetsOperation.h"
 
 #include "Runtime/Threads/Thread.h"
 
@@ -226,6 +227,14 @@ TEST_F(PreloadManagerTests, AnOperationThatCannotContinueHoldsTheThreadUntilItIs
     EXPECT_THAT(log.Events(), ElementsAre("exclusive.perform", "exclusive.integrate", "next.perform"));
     manager.UpdatePreloading();
     EXPECT_THAT(log.Events(), ElementsAre("exclusive.perform", "exclusive.integrate", "next.perform", "next.integrate"));
+}
+
+// The unload deletes objects on the main thread: no load may read objects meanwhile.
+TEST(UnloadUnusedAssetsOperation, HoldsThePreloadThreadUntilItIsDone)
+{
+    UnloadUnusedAssetsOperation* operation = NewSharedObject<UnloadUnusedAssetsOperation>(kMemFile, true);
+    EXPECT_FALSE(operation->CanContinueDuringIntegration());
+    operation->Release();
 }
 
 TEST_F(PreloadManagerTests, StoppingCompletesIntegratingOperationsAndDropsQueuedOnes)

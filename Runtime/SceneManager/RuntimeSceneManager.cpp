@@ -9,6 +9,7 @@
 #include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/SceneManager/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -176,7 +177,11 @@ LoadSceneOperation* RuntimeSceneManager::LoadScene(const EngineString& name, int
             LogSceneError(Format("Cannot load scene: Invalid scene name (empty string) and invalid build index %d", buildIndex));
         return nullptr;
     }
-    return LoadSceneFromFiles(path, levelFile, sharedAssetsFile, index, mode, mustCompleteNextFrame);
+    LoadSceneOperation* operation = LoadSceneFromFiles(path, levelFile, sharedAssetsFile, index, mode, mustCompleteNextFrame);
+    // A scene that replaces the others is followed by the unload of what only they used.
+    if (mode == kLoadSingle)
+        UnloadUnusedAssetsOperation::Queue(true)->Release();
+    return operation;
 }
 
 LoadSceneOperation* RuntimeSceneManager::LoadSceneFromFiles(const EngineString& scenePath, const EngineString& levelFile, const EngineString& sharedAssetsFile, int buildIndex, LoadMode mode, bool mustCompleteNextFrame)

@@ -12,6 +12,8 @@ public:
 
     void Perform() override {}
     void IntegrateMainThread() override;
+    // Nothing else is read while the unload runs: the preload thread waits until it is done.
+    bool CanContinueDuringIntegration() override { return false; }
     EngineString GetDebugName() override { return EngineString("UnloadUnusedAssets"); }
 
     // Creates the operation and queues it; the caller owns the one reference returned.

@@ -136,24 +136,41 @@ const EngineClassEntry kEngineClasses[] = {
 
 void Nothing() {}
 
+// Each named module's classes: their type records carry the module's name, so that the
+// engine-type class table looks their script classes up in that module's assembly. The
+// particle emitter's script class is in the particle system's assembly, so it is listed there.
+const char* const kAnimationClasses[] = {"AnimationClip", "Motion", "Animation", "Animator", "RuntimeAnimatorController", "AnimatorController", nullptr};
+const char* const kAudioClasses[] = {"AudioClip", "SampleClip", "AudioListener", "AudioBehaviour", "AudioSource", "AudioLowPassFilter",
+    "AudioFilter", "AudioHighPassFilter", "AudioDistortionFilter", "AudioEchoFilter", "AudioChorusFilter", "AudioReverbFilter",
+    "AudioManager", nullptr};
+const char* const kParticleSystemClasses[] = {"ParticleSystem", "ParticleSystemRenderer", "ParticleEmitter", nullptr};
+const char* const kParticlesLegacyClasses[] = {"EllipsoidParticleEmitter", "ParticleAnimator", "ParticleRenderer", nullptr};
+const char* const kPhysicsClasses[] = {"Rigidbody", "Joint", "HingeJoint", "SpringJoint", "ConfigurableJoint", "Collider", "BoxCollider",
+    "SphereCollider", "MeshCollider", "CapsuleCollider", "FixedJoint", "PhysicMaterial", "PhysicsManager", "ConstantForce", nullptr};
+const char* const kPhysics2DClasses[] = {"Rigidbody2D", "Collider2D", "PolygonCollider2D", "CircleCollider2D", "BoxCollider2D", "Joint2D",
+    "AnchoredJoint2D", "HingeJoint2D", "Physics2DSettings", nullptr};
+const char* const kTextRenderingClasses[] = {"GUIText", "TextMesh", "Font", nullptr};
+const char* const kUIClasses[] = {"Canvas", "CanvasGroup", "CanvasRenderer", nullptr};
+const char* const kWindClasses[] = {"WindZone", nullptr};
+
 // Modules whose features are not here yet register empty callbacks in their place, so the
 // callback order of the three arrays stays that of the full set.
 const EngineModuleEntry kEngineModules[] = {
-    {"Animation", nullptr, &Nothing, &Nothing, &Nothing},
-    {"Audio", nullptr, &Nothing, &Nothing, &Nothing},
-    {"ParticleSystem", nullptr, &Nothing, &Nothing, &Nothing},
-    {"ParticlesLegacy", nullptr, &Nothing, &Nothing, &Nothing},
-    {"Physics", nullptr, &Nothing, &Nothing, &Nothing},
-    {"Physics2D", nullptr, &Nothing, &Nothing, &Nothing},
-    {"TextRendering", nullptr, &Nothing, &Nothing, &Nothing},
-    {"UI", nullptr, &Nothing, &Nothing, &Nothing},
+    {"Animation", kAnimationClasses, &Nothing, &Nothing, &Nothing},
+    {"Audio", kAudioClasses, &Nothing, &Nothing, &Nothing},
+    {"ParticleSystem", kParticleSystemClasses, &Nothing, &Nothing, &Nothing},
+    {"ParticlesLegacy", kParticlesLegacyClasses, &Nothing, &Nothing, &Nothing},
+    {"Physics", kPhysicsClasses, &Nothing, &Nothing, &Nothing},
+    {"Physics2D", kPhysics2DClasses, &Nothing, &Nothing, &Nothing},
+    {"TextRendering", kTextRenderingClasses, &Nothing, &Nothing, &Nothing},
+    {"UI", kUIClasses, &Nothing, &Nothing, &Nothing},
     {nullptr, nullptr, &Nothing, &Nothing, &Nothing}, // immediate-mode GUI
     {nullptr, nullptr, &Nothing, &Nothing, &Nothing},
     {nullptr, nullptr, &Nothing, &Nothing, &Nothing}, // web requests
     {nullptr, nullptr, &Nothing, &Nothing, &Nothing}, // one interface hook
     {nullptr, nullptr, &Nothing, &Nothing, &Nothing},
     {nullptr, nullptr, nullptr, nullptr, nullptr}, // registers nothing
-    {"Wind", nullptr, &Nothing, &Nothing, &Nothing},
+    {"Wind", kWindClasses, &Nothing, &Nothing, &Nothing},
 };
 
 // One thunk per internal call, each a single scripting_add_internal_call; the bindings add

@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
-#include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
+#include "Runtime/VirtualFileSystem/LocalFileSystemiPhone.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ EngineString& CurrentDirectory()
 }
 
 FileSystem::FileSystem()
-    : m_LocalHandler(ZIZAV_NEW(LocalFileSystemPosix, kMemFile)())
+    : m_LocalHandler(ZIZAV_NEW(LocalFileSystemiPhone, kMemFile)())
     , m_MemoryFileSystem(ZIZAV_NEW(MemoryFileSystem, kMemFile)("mem:/", kMemFile))
     , m_MemoryMountCount(0)
 {

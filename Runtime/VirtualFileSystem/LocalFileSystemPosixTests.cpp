@@ -1,5 +1,6 @@
 #include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
 
+#include "Platform/Core/ExtendedAttributes.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntryMoves.h"
@@ -160,6 +161,21 @@ TEST_F(LocalFileSystemPosixTests, LocksAreExclusiveAndShowInTheirFolder)
     EXPECT_FALSE(local.Lock(data, kFileLockUnlock));
     FileEntryData missing = Entry("missing");
     EXPECT_FALSE(local.IsLocked(missing));
+}
+
+// The file system's local handler is the device's: attribute bits 0 and 3 mark a path as kept
+// out of the backup.
+TEST_F(LocalFileSystemPosixTests, TheDevicesAttributesExcludeAPathFromTheBackup)
+{
+    WriteText(folder + "/saved", "x");
+    FileEntryData entry = Entry("saved");
+    auto excluded = [&] { return plat::GetExtendedAttributeSize(entry.path.c_str(), "com.apple.MobileBackup") == 1; };
+    EXPECT_TRUE(local.SetAttributes(entry, 0x2, 0x2));
+    EXPECT_FALSE(excluded());
+    EXPECT_TRUE(local.SetAttributes(entry, 0x3, 0x3));
+    EXPECT_TRUE(excluded());
+    EXPECT_TRUE(local.SetAttributes(entry, 0x8, 0x0));
+    EXPECT_FALSE(excluded());
 }
 
 TEST_F(LocalFileSystemPosixTests, FreeSpaceIsReportedInBytes)
