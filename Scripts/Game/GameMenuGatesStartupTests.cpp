@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"
+#include "Modules/Physics/PhysicsManager.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
@@ -586,12 +587,21 @@ TEST_F(GameMenuGatesStartup, AnOutlineBecomesAClosedColliderBandAndTheSwitchShow
     EXPECT_EQ(0.0f, local.x);
     EXPECT_EQ(0.0f, local.y);
     EXPECT_EQ(1.0f, child->get_transform()->get_localScale().x);
-    ZizavEngine::RaycastHit hit {};
-    bool struck = false;
-    ASSERT_TRUE(s_Harness->Step([&] { struck = ZizavEngine::Physics::Raycast(ZizavEngine::Vector3 {-10.0f, 200.0f, 0.0f}, ZizavEngine::Vector3 {1.0f, 0.0f, 0.0f}, &hit, 30.0f); }));
-    ASSERT_TRUE(struck);
-    EXPECT_NEAR(-2.0f, hit.get_point().x, 0.05f);
-    EXPECT_EQ(collider, hit.get_collider());
+    // The band's triangles face inwards (their winding), so a ray from outside passes the near
+    // wall's back and meets the far wall; with back faces hit it stops at the near wall.
+    for (const bool backfaces : {false, true})
+    {
+        ZizavEngine::RaycastHit hit {};
+        bool struck = false;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            GetPhysicsManager().SetQueriesHitBackfaces(backfaces);
+            struck = ZizavEngine::Physics::Raycast(ZizavEngine::Vector3 {-10.0f, 200.0f, 0.0f}, ZizavEngine::Vector3 {1.0f, 0.0f, 0.0f}, &hit, 30.0f);
+            GetPhysicsManager().SetQueriesHitBackfaces(false);
+        }));
+        ASSERT_TRUE(struck);
+        EXPECT_NEAR(backfaces ? -2.0f : 2.0f, hit.get_point().x, 0.05f);
+        EXPECT_EQ(collider, hit.get_collider());
+    }
 
     // The switch: both children hidden at its start; shown, only the one with a material comes
     // back, wearing it.
