@@ -231,8 +231,8 @@ std::vector<Cobblecart::ContraptionController*> LiveMachines()
 }
 
 // The mode makes the machine: from the catalogue's machine prefab at the level's start marker
-// when there is one, and the level keeps that machine; without it the level makes a bare one
-// at the same place. Either way the level has one machine.
+// (the data set's, then another), and the level keeps that machine; without a prefab the level
+// makes a bare one at the same place. Either way the level has one machine.
 TEST_F(GameLevelManagerStartup, TheModeMakesTheMachineFromTheCataloguesPrefabAtTheStartMarker)
 {
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
@@ -248,9 +248,15 @@ TEST_F(GameLevelManagerStartup, TheModeMakesTheMachineFromTheCataloguesPrefabAtT
     std::vector<Cobblecart::ContraptionController*> machines = LiveMachines();
     ASSERT_EQ(1u, machines.size());
     EXPECT_EQ(level->get_Contraption(), machines[0]);
+    EXPECT_EQ(mode->contraption, machines[0]);
     EXPECT_EQ(Manifest::Level::kContraption, Text(machines[0]->get_gameObject()->get_name()));
-
     Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
+    ZizavEngine::GameObject* dataSetPrefab = catalog->contraptionPrefab;
+    ASSERT_TRUE(Cobblecart::IsAlive(dataSetPrefab));
+    EXPECT_EQ(Manifest::Level::kContraption, Text(dataSetPrefab->get_name()));
+    EXPECT_FALSE(dataSetPrefab->get_activeSelf());
+    EXPECT_NE(dataSetPrefab, machines[0]->get_gameObject());
+
     ZizavEngine::GameObject* prefab = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         prefab = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("MadeMachine"));
@@ -278,6 +284,17 @@ TEST_F(GameLevelManagerStartup, TheModeMakesTheMachineFromTheCataloguesPrefabAtT
         catalog->contraptionPrefab = nullptr;
         ZizavEngine::Object::Destroy(prefab);
     }));
+
+    // Without a prefab: the level's bare machine at the same place.
+    level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    machines = LiveMachines();
+    ASSERT_EQ(1u, machines.size());
+    EXPECT_EQ(machines[0], level->get_Contraption());
+    EXPECT_EQ(Manifest::Level::kContraption, Text(machines[0]->get_gameObject()->get_name()));
+    EXPECT_FLOAT_EQ(marker.x, machines[0]->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(marker.y, machines[0]->get_transform()->get_position().y);
+    ASSERT_TRUE(s_Harness->Step([&] { catalog->contraptionPrefab = dataSetPrefab; }));
 }
 
 TEST_F(GameLevelManagerStartup, TheLevelFindsItsGoalByItsTag)
