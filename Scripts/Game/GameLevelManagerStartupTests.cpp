@@ -32,6 +32,9 @@
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/common/TransformSearch.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/screens/SlotPanel.h"
@@ -1368,4 +1371,73 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPlaysItsTimedStarSequenceWithPan
             ZizavEngine::Object::Destroy(arrivals);
         }));
     }
+}
+
+namespace
+{
+std::vector<std::int32_t> s_HeardCommands;
+
+void HearCommand(System::Object*, const Cobblecart::GameCommandEvent& event)
+{
+    s_HeardCommands.push_back(event.command);
+}
+}
+
+// While the results screen is shown a screen input picks the objective the level shows (2 and 3
+// its challenges, anything else its main item) and asks for the objective view; of the input
+// blocker's codes an ignored one changes nothing and the advance code takes the flow to the
+// next level.
+TEST_F(GameLevelManagerStartup, TheResultsScreenPicksTheObjectiveAScreenInputAsksForAndAdvancesOnItsCode)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::Challenge* pickup = level->FindObjective(1);
+    Cobblecart::Challenge* timed = level->FindObjective(2);
+    ASSERT_NE(nullptr, pickup);
+    ASSERT_NE(nullptr, timed);
+    const bool savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+    ZizavEngine::GameObject* complete = level->completeScreen;
+    ASSERT_NE(nullptr, complete);
+    Cobblecart::LevelCompleteScreen* screen = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        pickup->value = 101;
+        timed->value = 102;
+        level->mainGoalItem = plat::do2rur::New<Cobblecart::GoalItemHolder>();
+        level->mainGoalItem->value = 100;
+        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+        s_HeardCommands.clear();
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(level, &HearCommand);
+        complete->SetActive(true);
+        screen = Cobblecart::GetComponentOf<Cobblecart::LevelCompleteScreen>(complete);
+    }));
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const struct
+    {
+        std::int32_t input;
+        std::int32_t value;
+    } inputs[] = {{2, 101}, {3, 102}, {1, 100}, {7, 100}};
+    for (const auto& c : inputs)
+    {
+        SCOPED_TRACE(c.input);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            level->selectedObjectiveValue = -1;
+            s_HeardCommands.clear();
+            Cobblecart::ScreenInput::Send(c.input);
+        }));
+        EXPECT_EQ(c.value, level->selectedObjectiveValue);
+        EXPECT_EQ(std::vector<std::int32_t> {Cobblecart::kCommandShowObjective}, s_HeardCommands);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(level, &HearCommand);
+        Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeAEvent>(5);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(level, CurrentLevel());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeAEvent>(28); }));
+    Cobblecart::LevelManager* next = WaitForBuilding(level);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7; }));
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ(1, next->get_LevelIndex());
 }
