@@ -1224,6 +1224,49 @@ struct SequenceWatcher
             seen.buttonsShown = t;
     }
 };
+
+// A case of the results screen's timeline: the progress before the run and what the run misses,
+// the completion star's time, how each star appears and the coins paid.
+struct SequenceCase
+{
+    const char* name;
+    bool fresh;        // the level's results cleared before the run
+    bool onlyTimeHeld; // of the challenges only the time star held from before
+    bool missPickup;   // the run misses the pickup star
+    bool missTime;     // the run misses the time star
+    float t0;
+    // How each star appears: 0 hidden, 1 at once, 2 at its time, 3 a quarter second after it.
+    int appear[3];
+    int coins;
+};
+
+// The level's records and objectives as the case wants them before its run.
+::testing::AssertionResult PrepareSequenceRun(plat::testing::LifecycleHarness& harness, Cobblecart::LevelManager* level, const SequenceCase& c)
+{
+    const std::string name = Text(level->GetLevelName());
+    auto* timed = plat::do2rur::As<Cobblecart::TimedChallenge>(level->FindObjective(2));
+    if (timed == nullptr)
+        return ::testing::AssertionFailure() << "the level has no time star";
+    const bool stepped = harness.Step([&] {
+        if (c.fresh)
+        {
+            for (int k = 0; k < 3; ++k)
+                Cobblecart::GameProgress::SetIndexedState(name, k, false, false);
+            Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kCompletedSuffix);
+            Cobblecart::GameProgress::SetStars(name, 0);
+        }
+        if (c.onlyTimeHeld)
+        {
+            Cobblecart::GameProgress::SetIndexedState(name, 1, false, false);
+            Cobblecart::GameProgress::SetIndexedState(name, 2, true, true);
+        }
+        if (c.missPickup)
+            level->pickupObject = nullptr;
+        if (c.missTime)
+            timed->time = 0.001f;
+    });
+    return stepped ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the step failed";
+}
 }
 
 // The results screen's timeline on the first level of the data set, finished by its stored
@@ -1235,44 +1278,22 @@ struct SequenceWatcher
 TEST_F(GameLevelManagerStartup, TheResultsScreenPlaysItsTimedStarSequenceWithPanelsCoinsAndButtonsLast)
 {
     namespace Episode = Manifest::Episode;
-    struct Case
-    {
-        const char* name;
-        bool fresh;    // the level's results cleared before the run
-        bool missTime; // the run misses the time star
-        float t0;
-        // How each star appears: 0 hidden, 1 at once, 2 at its time, 3 a quarter second after it.
-        int appear[3];
-        int coins;
-    };
     const int allCoins = Episode::kRewardDefaults[0] + Episode::kRewardDefaults[1] + Episode::kRewardDefaults[2];
-    const Case cases[] = {
-        {"first finish", true, false, 2.2f, {3, 3, 3}, allCoins},
-        {"repeat finish", false, false, 2.0f, {2, 2, 2}, 0},
-        {"repeat without the time star", false, true, 2.0f, {2, 2, 1}, 0},
+    const SequenceCase cases[] = {
+        {"first finish", true, false, false, false, 2.2f, {3, 3, 3}, allCoins},
+        {"repeat finish", false, false, false, false, 2.0f, {2, 2, 2}, 0},
+        {"repeat without the time star", false, false, false, true, 2.0f, {2, 2, 1}, 0},
+        // The held time star keeps its own place; the pickup's star stays hidden.
+        {"repeat holding only the time star", false, true, true, true, 2.0f, {2, 0, 1}, 0},
     };
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
-    for (const Case& c : cases)
+    for (const SequenceCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         Cobblecart::LevelManager* level = LoadLevel(0);
         ASSERT_NE(nullptr, level);
         const std::string name = Text(level->GetLevelName());
-        if (c.fresh)
-        {
-            ASSERT_TRUE(s_Harness->Step([&] {
-                for (int k = 0; k < 3; ++k)
-                    Cobblecart::GameProgress::SetIndexedState(name, k, false, false);
-                Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kCompletedSuffix);
-                Cobblecart::GameProgress::SetStars(name, 0);
-            }));
-        }
-        if (c.missTime)
-        {
-            auto* timed = plat::do2rur::As<Cobblecart::TimedChallenge>(level->FindObjective(2));
-            ASSERT_NE(nullptr, timed);
-            timed->time = 0.001f;
-        }
+        ASSERT_TRUE(PrepareSequenceRun(*s_Harness, level, c));
         const std::int32_t coinsBefore = Cobblecart::GameProgress::GetCounterF();
         // The coin counter of the heads-up strip, which the player keeps across its scenes.
         ASSERT_TRUE(s_Harness->Step([] { ASSERT_NE(nullptr, Cobblecart::SlotPanel::get_Instance()); }));
