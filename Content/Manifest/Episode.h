@@ -31,6 +31,10 @@ inline constexpr const char* kCompleteScreen = "LevelComplete";
 // The complete screen's children: three stars, the panels, and the label hooks where the
 // texts go (each holds its value; the text renderer fills them).
 inline constexpr const char* kStarNames[] = {"StarComplete", "StarPickup", "StarTime"};
+// Each star's clip on its own animation as its effect starts, the sparkles under it, and the
+// scene object the star effects shake (the result panel's plate, below).
+inline constexpr const char* kStarClips[3] = {"StarPopComplete", "StarPopPickup", "StarPopTime"};
+inline constexpr const char* kStarSparkles = "StarSparkles";
 inline constexpr const char* kResultPanel = "ResultPanel";
 inline constexpr const char* kRecordPanel = "RecordPanel";
 inline constexpr const char* kButtonsPanel = "ButtonsPanel";
@@ -56,6 +60,7 @@ inline constexpr const char* kMidSceneHandler = "PlayMidScene";
 inline constexpr const char* kCutsceneSeenSuffix = ".offered";
 inline constexpr float kMenuButtonOffset[] = {-2.4f, 0.0f};
 inline constexpr const char* kResultPlate = "ResultPlate";
+inline constexpr const char* kShakeTarget = kResultPlate;
 inline constexpr const char* kRecordPlate = "RecordPlate";
 inline constexpr const char* kButtonsPlate = "ButtonsPlate";
 // Places on the screen: the stars (relative to the screen, whose result panel rests 1.5 above

@@ -62,6 +62,28 @@ protected:
         return place != nullptr ? Cobblecart::GetComponentOf<Cobblecart::TwoStateView>(place->get_gameObject()) : nullptr;
     }
     static bool Shows(Cobblecart::TwoStateView* view) { return view != nullptr && view->defaultObject->get_activeSelf(); }
+    // The level from its stored solution to the goal and the results screen's buttons, with a
+    // look at the screen each frame from its first one: its follow-up panels open before the
+    // buttons come in.
+    static Cobblecart::LevelCompleteScreen* FinishLevelWatching(Cobblecart::LevelManager* level, const std::function<void(Cobblecart::LevelCompleteScreen*)>& look)
+    {
+        Solution solution;
+        std::string error;
+        EXPECT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+        EXPECT_TRUE(PlaceSolution(level, solution));
+        EXPECT_TRUE(RunToGoal(level, solution, 2400));
+        for (int frame = 0; frame < 1200; ++frame)
+        {
+            Cobblecart::LevelCompleteScreen* screen = level->GetCompleteScreen();
+            if (screen != nullptr)
+                look(screen);
+            if (screen != nullptr && screen->get_ButtonsShown())
+                return screen;
+            if (!s_Harness->Frames(1))
+                return nullptr;
+        }
+        return nullptr;
+    }
     static bool RatingOn(Cobblecart::LevelCompleteScreen* screen)
     {
         ZizavEngine::Transform* rosette = Cobblecart::TransformSearch::FindDeepChild(screen->get_transform(), System::String::New(Manifest::LevelOverlay::kRatingBackground));
@@ -342,7 +364,15 @@ TEST_F(GameFlowCommandsStartup, AFinishThatOpensTheBonusLevelShowsItsPageInTheRa
         (*level->partRewards)[0]->count = 1;
     }));
     const size_t followUpsBefore = NativeEvents(FollowUp::kFollowUpEvent).size();
-    Cobblecart::LevelCompleteScreen* screen = FinishLevel(level);
+    bool lockedFirst = false;
+    bool chimed = false;
+    bool openedFirst = false;
+    Cobblecart::LevelCompleteScreen* screen = FinishLevelWatching(level, [&](Cobblecart::LevelCompleteScreen* shown) {
+        Cobblecart::TwoStateView* watched = FollowUpView(shown, FollowUp::kBonusPages[2]);
+        openedFirst = openedFirst || Shows(watched);
+        lockedFirst = lockedFirst || (!openedFirst && watched != nullptr && watched->alternateObject->get_activeSelf());
+        chimed = chimed || PlayingCopiesOf(FollowUp::kUnlockPanelSound) > 0;
+    });
     ASSERT_NE(nullptr, screen);
     EXPECT_TRUE(screen->get_HasUnlockPanel());
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 4));
@@ -357,8 +387,6 @@ TEST_F(GameFlowCommandsStartup, AFinishThatOpensTheBonusLevelShowsItsPageInTheRa
         ASSERT_NE(nullptr, view) << other;
         EXPECT_FALSE(view->defaultObject->get_activeSelf() || view->alternateObject->get_activeSelf()) << other;
     }
-    bool lockedFirst = false;
-    bool chimed = false;
     for (int frame = 0; frame < 600 && !Shows(page); ++frame)
     {
         lockedFirst = lockedFirst || page->alternateObject->get_activeSelf();
@@ -492,22 +520,28 @@ TEST_F(GameFlowCommandsStartup, AMilestoneComesBeforeAPartAndAPartBeforeANewPlac
             }
             Cobblecart::GameProgress::SetPrefixedBool(placeKey, false);
         }));
-        Cobblecart::LevelCompleteScreen* screen = FinishLevel(level);
-        ASSERT_NE(nullptr, screen);
-        // The milestone's button gets the group's key.
-        auto* milestoneButton = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(FollowUpChild(screen, FollowUp::kMilestoneButton)->get_gameObject());
-        ASSERT_NE(nullptr, milestoneButton);
-        ASSERT_TRUE(s_Harness->Step([&] {
-            milestoneButton->Invocation = plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(screen), System::String::New(FollowUp::kPlayMethod), System::String::New(""));
-        }));
+        // The milestone's button gets the group's key: it starts with an empty argument, given as
+        // the screen comes up, before any panel opens.
+        Cobblecart::CallbackHolder* milestoneButton = nullptr;
+        bool placeChimed = false;
         const char* views[3] = {FollowUp::kMilestoneView, FollowUp::kPartView, FollowUp::kPlacePage};
+        Cobblecart::LevelCompleteScreen* screen = FinishLevelWatching(level, [&](Cobblecart::LevelCompleteScreen* shown) {
+            if (milestoneButton == nullptr)
+            {
+                milestoneButton = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(FollowUpChild(shown, FollowUp::kMilestoneButton)->get_gameObject());
+                if (milestoneButton != nullptr)
+                    milestoneButton->Invocation = plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(shown), System::String::New(FollowUp::kPlayMethod), System::String::New(""));
+            }
+            placeChimed = placeChimed || PlayingCopiesOf(FollowUp::kPlacePanelSound) > 0;
+        });
+        ASSERT_NE(nullptr, screen);
+        ASSERT_NE(nullptr, milestoneButton);
         const auto anyShown = [&] {
             bool shown = screen->get_RatingShown() > 0;
             for (const char* name : views)
                 shown = shown || Shows(FollowUpView(screen, name));
             return shown;
         };
-        bool placeChimed = false;
         for (int frame = 0; frame < 600 && !anyShown(); ++frame)
         {
             placeChimed = placeChimed || PlayingCopiesOf(FollowUp::kPlacePanelSound) > 0;

@@ -13,10 +13,48 @@
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Time.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
 using namespace flow_testing;
+
+// A label's place on the frame and the ink found there.
+struct LabelInk
+{
+    Cobblecart::LevelText* label;
+    FrameBox box;
+    Ink ink;
+};
+
+// Frames until the results screen shows its buttons. On the way, while the run-time panel holds
+// in view (it leaves before the buttons come in), its two times are read off the frame.
+Cobblecart::LevelCompleteScreen* WaitForResultsReadingTimes(plat::testing::LifecycleHarness& harness, Cobblecart::LevelManager* level, std::vector<LabelInk>& times)
+{
+    for (int frame = 0; frame < 1200; ++frame)
+    {
+        Cobblecart::LevelCompleteScreen* screen = level->GetCompleteScreen();
+        if (screen != nullptr && times.empty() && screen->get_TimelineStart() > 0.0f && ZizavEngine::Time::get_time() - screen->get_TimelineStart() >= 2.5f)
+        {
+            const Camera* camera = LevelCamera();
+            const plat::CapturedFrame shot = plat::LastPresentedFrame();
+            for (Cobblecart::LevelText* label : {screen->timeLabel, screen->bestTimeLabel})
+                if (camera != nullptr && label != nullptr && shot.width > 0)
+                {
+                    const FrameBox box = LabelBox(*camera, label, int(shot.height));
+                    times.push_back(LabelInk {label, box, InkIn(shot, box, false)});
+                }
+        }
+        if (screen != nullptr && screen->get_ButtonsShown())
+            return screen;
+        if (!harness.Frames(1))
+            return nullptr;
+    }
+    return nullptr;
+}
 
 TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTheLoadingScreenToTheSecond)
 {
@@ -82,8 +120,10 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
 
     // The results: three stars (the completion, the pickup on the way, the goal in time), the
     // coins of all three paid, the run's time as the first best time.
-    Cobblecart::LevelCompleteScreen* screen = WaitForResults(level);
+    std::vector<LabelInk> times;
+    Cobblecart::LevelCompleteScreen* screen = WaitForResultsReadingTimes(*s_Harness, level, times);
     ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(2u, times.size());
     EXPECT_EQ(3, screen->get_Stars());
     EXPECT_EQ(3, screen->get_StarsShown());
     EXPECT_EQ(3, screen->get_NewStars());
@@ -141,9 +181,11 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
             auto* mesh = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(expected.label->get_gameObject());
             ASSERT_NE(nullptr, mesh);
             EXPECT_EQ(expected.text, Text(mesh->get_text()));
-            const FrameBox box = LabelBox(*camera, expected.label, int(frame.height));
+            // The run-time panel's texts as it held in view.
+            const auto held = std::find_if(times.begin(), times.end(), [&](const LabelInk& seen) { return seen.label == expected.label; });
+            const FrameBox box = held != times.end() ? held->box : LabelBox(*camera, expected.label, int(frame.height));
             ASSERT_GT(box.right, box.left);
-            const Ink ink = InkIn(frame, box, expected.dark);
+            const Ink ink = held != times.end() ? held->ink : InkIn(frame, box, expected.dark);
             EXPECT_GT(ink.count, 10);
             EXPECT_GE(ink.left, box.left - 3);
             EXPECT_LE(ink.right, box.right + 3);

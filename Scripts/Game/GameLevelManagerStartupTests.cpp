@@ -32,12 +32,22 @@
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/common/TransformSearch.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/counters/FlyToCounter.h"
+#include "Scripts/Game/counters/ValueLabel.h"
+#include "Scripts/Game/screens/SlotPanel.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/ui/TwoStateView.h"
 
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -62,15 +72,27 @@ public:
     void OnForwardedCallB() override { ++callsB; }
     DO2RUR_END
 };
+
+// Counts the coins that reach the counter.
+class ArrivalCount : public Cobblecart::FlyToCounterListener
+{
+    DO2RUR_CLASS(ArrivalCount, Cobblecart::FlyToCounterListener)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, arrived)
+    void OnItemArrived(std::int32_t count) override { arrived += count; }
+    DO2RUR_END
+};
 }
 
 DO2RUR_DEFINE(ForwardRecordingMode, "CobblecartTests.dll", "", "ForwardRecordingMode")
+DO2RUR_DEFINE(ArrivalCount, "CobblecartTests.dll", "", "ArrivalCount")
 
 namespace
 {
 DO2RUR_ASSEMBLY(RegisterLevelManagerTestScripts, "CobblecartTests.dll")
 {
     a.Reg<ForwardRecordingMode>();
+    a.Reg<ArrivalCount>();
 }
 
 using namespace flow_testing;
@@ -212,8 +234,8 @@ std::vector<Cobblecart::ContraptionController*> LiveMachines()
 }
 
 // The mode makes the machine: from the catalogue's machine prefab at the level's start marker
-// when there is one, and the level keeps that machine; without it the level makes a bare one
-// at the same place. Either way the level has one machine.
+// (the data set's, then another), and the level keeps that machine; without a prefab the level
+// makes a bare one at the same place. Either way the level has one machine.
 TEST_F(GameLevelManagerStartup, TheModeMakesTheMachineFromTheCataloguesPrefabAtTheStartMarker)
 {
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
@@ -229,9 +251,15 @@ TEST_F(GameLevelManagerStartup, TheModeMakesTheMachineFromTheCataloguesPrefabAtT
     std::vector<Cobblecart::ContraptionController*> machines = LiveMachines();
     ASSERT_EQ(1u, machines.size());
     EXPECT_EQ(level->get_Contraption(), machines[0]);
+    EXPECT_EQ(mode->contraption, machines[0]);
     EXPECT_EQ(Manifest::Level::kContraption, Text(machines[0]->get_gameObject()->get_name()));
-
     Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
+    ZizavEngine::GameObject* dataSetPrefab = catalog->contraptionPrefab;
+    ASSERT_TRUE(Cobblecart::IsAlive(dataSetPrefab));
+    EXPECT_EQ(Manifest::Level::kContraption, Text(dataSetPrefab->get_name()));
+    EXPECT_FALSE(dataSetPrefab->get_activeSelf());
+    EXPECT_NE(dataSetPrefab, machines[0]->get_gameObject());
+
     ZizavEngine::GameObject* prefab = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         prefab = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("MadeMachine"));
@@ -259,6 +287,17 @@ TEST_F(GameLevelManagerStartup, TheModeMakesTheMachineFromTheCataloguesPrefabAtT
         catalog->contraptionPrefab = nullptr;
         ZizavEngine::Object::Destroy(prefab);
     }));
+
+    // Without a prefab: the level's bare machine at the same place.
+    level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    machines = LiveMachines();
+    ASSERT_EQ(1u, machines.size());
+    EXPECT_EQ(machines[0], level->get_Contraption());
+    EXPECT_EQ(Manifest::Level::kContraption, Text(machines[0]->get_gameObject()->get_name()));
+    EXPECT_FLOAT_EQ(marker.x, machines[0]->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(marker.y, machines[0]->get_transform()->get_position().y);
+    ASSERT_TRUE(s_Harness->Step([&] { catalog->contraptionPrefab = dataSetPrefab; }));
 }
 
 TEST_F(GameLevelManagerStartup, TheLevelFindsItsGoalByItsTag)
@@ -1048,4 +1087,378 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPlaysTheSharedStarChimesAndResul
         auto* source = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(levelMusic);
         EXPECT_FALSE(Cobblecart::IsAlive(source) && source->get_isPlaying());
     }
+}
+
+namespace
+{
+// Where a panel stands between two marks of its slide: at the first, on the way, at the second.
+enum class SlidePhase
+{
+    kFrom,
+    kMoving,
+    kTo,
+    kElsewhere,
+};
+
+SlidePhase PhaseOf(float y, float from, float to)
+{
+    if (std::fabs(y - from) < 1e-3f)
+        return SlidePhase::kFrom;
+    if (std::fabs(y - to) < 1e-3f)
+        return SlidePhase::kTo;
+    return (y - from) * (y - to) < 0.0f ? SlidePhase::kMoving : SlidePhase::kElsewhere;
+}
+
+// One leg of a panel's timeline: from `start` to `end` seconds into the sequence it is at
+// `phase` of its slide between `from` and `to`.
+struct SlideLeg
+{
+    float start;
+    float end;
+    float from;
+    float to;
+    SlidePhase phase;
+};
+
+// What the results screen showed at which time of its sequence (seconds from its timeline's
+// start; -1 for never).
+struct SequenceWatch
+{
+    float shown[3] = {-1.0f, -1.0f, -1.0f};
+    float clip[3] = {-1.0f, -1.0f, -1.0f};
+    float sparkles[3] = {-1.0f, -1.0f, -1.0f};
+    float chime[3] = {-1.0f, -1.0f, -1.0f};
+    float shakeMoved = -1.0f;
+    float rating = -1.0f;
+    float buttonsShown = -1.0f;
+    std::vector<std::string> faults;
+};
+
+bool SparklesPlaying(ZizavEngine::GameObject* star)
+{
+    auto* systems = star->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::ParticleSystem>(), true);
+    for (std::int32_t i = 0; systems != nullptr && i < systems->Length(); ++i)
+        if (auto* system = plat::do2rur::As<ZizavEngine::ParticleSystem>((*systems)[i]); system != nullptr && system->get_isPlaying())
+            return true;
+    return false;
+}
+
+// Watches the results screen frame by frame: where its panels stand against the legs of their
+// slides, and when each star, clip, sparkle, chime, shake, the rating and the buttons came.
+struct SequenceWatcher
+{
+    SequenceWatch seen;
+    std::function<int(const char*)> chimesOf;
+    Cobblecart::LevelCompleteScreen* screen = nullptr;
+    ZizavEngine::Transform* plate = nullptr;
+    ZizavEngine::Vector3 plateRest {};
+    std::vector<SlideLeg> legs[3];
+    ZizavEngine::GameObject* panels[3] = {};
+    int chimesBefore[3] = {};
+    bool timerShown = false;
+
+    bool Begin(Cobblecart::LevelCompleteScreen* shown, bool keepsTimer)
+    {
+        screen = shown;
+        timerShown = keepsTimer;
+        panels[0] = screen->resultPanel;
+        panels[1] = screen->recordPanel;
+        panels[2] = screen->buttonsPanel;
+        ZizavEngine::GameObject* target = ZizavEngine::GameObject::Find(System::String::New(Manifest::Episode::kShakeTarget));
+        if (target == nullptr)
+            return false;
+        plate = target->get_transform();
+        plateRest = plate->get_localPosition();
+        return true;
+    }
+
+    // The rests as the screen took them, and the times its star times give.
+    void MakeLegs()
+    {
+        const float T2 = screen->get_StarTime(2);
+        const float result = screen->get_ResultPanelRest().y, record = screen->get_RecordPanelRest().y, row = screen->get_ButtonsPanelRest().y;
+        const float low = record - (timerShown ? 1.6f : 0.0f);
+        legs[0] = {{0.0f, 1.5f, result + 12.0f, result, SlidePhase::kFrom}, {1.5f, 1.8f, result + 12.0f, result, SlidePhase::kMoving}, {1.8f, 1e9f, result + 12.0f, result, SlidePhase::kTo}};
+        legs[1] = {{0.0f, 1.5f, record + 12.0f, low, SlidePhase::kFrom}, {1.5f, 1.8f, record + 12.0f, low, SlidePhase::kMoving}, {1.8f, T2 + 0.3f, record + 12.0f, low, SlidePhase::kTo},
+            {T2 + 0.3f, T2 + 0.6f, low, low - 12.5f, SlidePhase::kMoving}, {T2 + 0.6f, 1e9f, low, low - 12.5f, SlidePhase::kTo}};
+        legs[2] = {{0.0f, T2 + 1.5f, row - 5.0f, row, SlidePhase::kFrom}, {T2 + 1.5f, T2 + 1.75f, row - 5.0f, row, SlidePhase::kMoving}, {T2 + 1.75f, 1e9f, row - 5.0f, row, SlidePhase::kTo}};
+    }
+
+    void Sample()
+    {
+        if (screen->get_TimelineStart() <= 0.0f)
+            return;
+        const float t = ZizavEngine::Time::get_time() - screen->get_TimelineStart();
+        if (legs[0].empty())
+            MakeLegs();
+        // Two frames of slack at each edge of a leg.
+        constexpr float slack = 2.5f / 60.0f;
+        for (int p = 0; p < 3; ++p)
+            for (const SlideLeg& leg : legs[p])
+                if (t > leg.start + slack && t < leg.end - slack && PhaseOf(panels[p]->get_transform()->get_position().y, leg.from, leg.to) != leg.phase)
+                    seen.faults.push_back("panel " + std::to_string(p) + " at " + std::to_string(t) + " s stands at " + std::to_string(panels[p]->get_transform()->get_position().y));
+        for (int k = 0; k < 3; ++k)
+        {
+            ZizavEngine::GameObject* star = (*screen->starObjects)[k];
+            auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(star);
+            if (seen.shown[k] < 0.0f && star->get_activeSelf())
+                seen.shown[k] = t;
+            if (seen.clip[k] < 0.0f && animation != nullptr && animation->IsPlaying(System::String::New(Manifest::Episode::kStarClips[k])))
+                seen.clip[k] = t;
+            if (seen.sparkles[k] < 0.0f && SparklesPlaying(star))
+                seen.sparkles[k] = t;
+            const int chimes = chimesOf(Manifest::FollowUp::kStarSounds[k]);
+            if (seen.chime[k] < 0.0f && chimes > chimesBefore[k])
+                seen.chime[k] = t;
+            chimesBefore[k] = chimes;
+        }
+        const ZizavEngine::Vector3 at = plate->get_localPosition();
+        const bool moved = std::fabs(at.x - plateRest.x) + std::fabs(at.y - plateRest.y) > 1e-5f;
+        if (moved && seen.shakeMoved < 0.0f)
+            seen.shakeMoved = t;
+        if (moved && !screen->get_Busy())
+            seen.faults.push_back("the shake target is off its place at " + std::to_string(t) + " s with no star effect running");
+        if (seen.rating < 0.0f && screen->get_RatingShown() > 0)
+            seen.rating = t;
+        if (seen.buttonsShown < 0.0f && screen->get_ButtonsShown())
+            seen.buttonsShown = t;
+    }
+};
+
+// A case of the results screen's timeline: the progress before the run and what the run misses,
+// the completion star's time, how each star appears and the coins paid.
+struct SequenceCase
+{
+    const char* name;
+    bool fresh;        // the level's results cleared before the run
+    bool onlyTimeHeld; // of the challenges only the time star held from before
+    bool missPickup;   // the run misses the pickup star
+    bool missTime;     // the run misses the time star
+    float t0;
+    // How each star appears: 0 hidden, 1 at once, 2 at its time, 3 a quarter second after it.
+    int appear[3];
+    int coins;
+};
+
+// The level's records and objectives as the case wants them before its run.
+::testing::AssertionResult PrepareSequenceRun(plat::testing::LifecycleHarness& harness, Cobblecart::LevelManager* level, const SequenceCase& c)
+{
+    const std::string name = Text(level->GetLevelName());
+    auto* timed = plat::do2rur::As<Cobblecart::TimedChallenge>(level->FindObjective(2));
+    if (timed == nullptr)
+        return ::testing::AssertionFailure() << "the level has no time star";
+    const bool stepped = harness.Step([&] {
+        if (c.fresh)
+        {
+            for (int k = 0; k < 3; ++k)
+                Cobblecart::GameProgress::SetIndexedState(name, k, false, false);
+            Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kCompletedSuffix);
+            Cobblecart::GameProgress::SetStars(name, 0);
+        }
+        if (c.onlyTimeHeld)
+        {
+            Cobblecart::GameProgress::SetIndexedState(name, 1, false, false);
+            Cobblecart::GameProgress::SetIndexedState(name, 2, true, true);
+        }
+        if (c.missPickup)
+            level->pickupObject = nullptr;
+        if (c.missTime)
+            timed->time = 0.001f;
+    });
+    return stepped ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the step failed";
+}
+}
+
+// The results screen's timeline on the first level of the data set, finished by its stored
+// solution: a first finish, a repeat finish of all three stars, and a repeat finish that misses
+// the time star held from before. At each frame the three panels stand where their slides put
+// them, each star appears at its time with its clip, and its chime, shake and sparkles follow
+// half a second later; a held star appears at once without any; the coins of a first finish fly
+// into the coin counter and arrive; a repeat pays nothing; the buttons come last.
+TEST_F(GameLevelManagerStartup, TheResultsScreenPlaysItsTimedStarSequenceWithPanelsCoinsAndButtonsLast)
+{
+    namespace Episode = Manifest::Episode;
+    const int allCoins = Episode::kRewardDefaults[0] + Episode::kRewardDefaults[1] + Episode::kRewardDefaults[2];
+    const SequenceCase cases[] = {
+        {"first finish", true, false, false, false, 2.2f, {3, 3, 3}, allCoins},
+        {"repeat finish", false, false, false, false, 2.0f, {2, 2, 2}, 0},
+        {"repeat without the time star", false, false, false, true, 2.0f, {2, 2, 1}, 0},
+        // The held time star keeps its own place; the pickup's star stays hidden.
+        {"repeat holding only the time star", false, true, true, true, 2.0f, {2, 0, 1}, 0},
+    };
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    for (const SequenceCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Cobblecart::LevelManager* level = LoadLevel(0);
+        ASSERT_NE(nullptr, level);
+        const std::string name = Text(level->GetLevelName());
+        ASSERT_TRUE(PrepareSequenceRun(*s_Harness, level, c));
+        const std::int32_t coinsBefore = Cobblecart::GameProgress::GetCounterF();
+        // The coin counter of the heads-up strip, which the player keeps across its scenes.
+        ASSERT_TRUE(s_Harness->Step([] { ASSERT_NE(nullptr, Cobblecart::SlotPanel::get_Instance()); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Cobblecart::SavedValueLabelA* counter = Cobblecart::SavedValueLabelA::get_Instance();
+        ASSERT_TRUE(Cobblecart::IsAlive(counter));
+        Cobblecart::FlyToCounter* flights = counter->get_FlyerSpawner();
+        ASSERT_NE(nullptr, flights);
+        ArrivalCount* arrivals = nullptr;
+        Cobblecart::FlyToCounterListener* listener = flights->listener;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            arrivals = Cobblecart::AddComponentTo<ArrivalCount>(counter->get_gameObject());
+            flights->listener = arrivals;
+        }));
+        ASSERT_NE(nullptr, arrivals);
+
+        Solution solution;
+        std::string error;
+        ASSERT_TRUE(ReadSolution(DataFolder(), name, solution, error)) << error;
+        ASSERT_TRUE(PlaceSolution(level, solution));
+        ASSERT_TRUE(RunToGoal(level, solution, 2400));
+        SequenceWatcher watcher;
+        watcher.chimesOf = [](const char* clip) { return PlayingCopiesOf(clip); };
+        Cobblecart::LevelCompleteScreen* screen = nullptr;
+        for (int frame = 0; frame < 1200 && (screen == nullptr || !screen->get_ButtonsShown() || frame < 30); ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            if (screen == nullptr && (screen = level->GetCompleteScreen()) != nullptr)
+            {
+                ASSERT_TRUE(watcher.Begin(screen, level->get_KeepsTimerDisplay()));
+            }
+            if (screen != nullptr)
+                watcher.Sample();
+        }
+        const SequenceWatch& seen = watcher.seen;
+        ZizavEngine::Transform* plate = watcher.plate;
+        const ZizavEngine::Vector3 plateRest = watcher.plateRest;
+        ASSERT_NE(nullptr, screen);
+        ASSERT_TRUE(screen->get_ButtonsShown());
+        for (const std::string& fault : seen.faults)
+            ADD_FAILURE() << fault;
+
+        EXPECT_NEAR(c.t0, screen->get_StarTime(0), 1e-4f);
+        EXPECT_NEAR(c.t0 + 0.7f, screen->get_StarTime(1), 1e-4f);
+        EXPECT_NEAR(c.t0 + 1.4f, screen->get_StarTime(2), 1e-4f);
+        // Each wait resumes on the first frame past its end: an effect's later steps, three waits
+        // deep, may each come a frame late.
+        constexpr float frameSlack = 2.5f / 60.0f;
+        constexpr float effectSlack = 3.5f / 60.0f;
+        int chime = screen->get_Stars() - screen->get_StarsThisRun();
+        for (int k = 0; k < 3; ++k)
+        {
+            SCOPED_TRACE("star " + std::to_string(k));
+            const float due = c.appear[k] == 1 ? 0.0f : screen->get_StarTime(k) + (c.appear[k] == 3 ? 0.25f : 0.0f);
+            if (c.appear[k] == 0)
+            {
+                EXPECT_LT(seen.shown[k], 0.0f);
+                continue;
+            }
+            ASSERT_GE(seen.shown[k], 0.0f);
+            EXPECT_NEAR(due, seen.shown[k], frameSlack);
+            if (c.appear[k] == 1)
+            {
+                // Held from before: at once, without its clip or sparkles.
+                EXPECT_LT(seen.clip[k], 0.0f);
+                EXPECT_LT(seen.sparkles[k], 0.0f);
+                continue;
+            }
+            EXPECT_NEAR(due, seen.clip[k], frameSlack);
+            EXPECT_NEAR(due + 0.5f, seen.sparkles[k], effectSlack);
+            ASSERT_LT(chime, 3);
+            EXPECT_NEAR(due + 0.5f, seen.chime[chime], effectSlack) << "chime " << chime;
+            ++chime;
+        }
+        EXPECT_EQ(screen->get_Stars(), chime);
+        EXPECT_EQ(screen->get_StarsThisRun(), screen->get_Shakes());
+        const float firstEffect = c.appear[0] == 3 ? c.t0 + 0.25f : c.t0;
+        EXPECT_NEAR(firstEffect + 0.5f, seen.shakeMoved, effectSlack);
+        EXPECT_NEAR(plateRest.x, plate->get_localPosition().x, 1e-5f);
+        EXPECT_NEAR(plateRest.y, plate->get_localPosition().y, 1e-5f);
+        // The rating after the last star, the buttons last of all.
+        EXPECT_NEAR(screen->get_StarTime(2) + 1.0f, seen.rating, frameSlack);
+        EXPECT_NEAR(screen->get_StarTime(2) + 1.75f, seen.buttonsShown, frameSlack);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_LT(seen.shown[k], seen.buttonsShown);
+
+        // The coins of a first finish fly to the counter and arrive; a repeat pays nothing.
+        EXPECT_EQ(c.coins, screen->get_CoinsEarned());
+        EXPECT_EQ(coinsBefore + c.coins, Cobblecart::GameProgress::GetCounterF());
+        EXPECT_EQ(c.coins, screen->get_CoinsFlown());
+        for (int frame = 0; frame < 600 && (flights->get_PendingLaunches() > 0 || flights->get_FlyingCount() > 0); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(c.coins, arrivals->arrived);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            flights->listener = listener;
+            ZizavEngine::Object::Destroy(arrivals);
+        }));
+    }
+}
+
+namespace
+{
+std::vector<std::int32_t> s_HeardCommands;
+
+void HearCommand(System::Object*, const Cobblecart::GameCommandEvent& event)
+{
+    s_HeardCommands.push_back(event.command);
+}
+}
+
+// While the results screen is shown a screen input picks the objective the level shows (2 and 3
+// its challenges, anything else its main item) and asks for the objective view; of the input
+// blocker's codes an ignored one changes nothing and the advance code takes the flow to the
+// next level.
+TEST_F(GameLevelManagerStartup, TheResultsScreenPicksTheObjectiveAScreenInputAsksForAndAdvancesOnItsCode)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::Challenge* pickup = level->FindObjective(1);
+    Cobblecart::Challenge* timed = level->FindObjective(2);
+    ASSERT_NE(nullptr, pickup);
+    ASSERT_NE(nullptr, timed);
+    const bool savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+    ZizavEngine::GameObject* complete = level->completeScreen;
+    ASSERT_NE(nullptr, complete);
+    Cobblecart::LevelCompleteScreen* screen = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        pickup->value = 101;
+        timed->value = 102;
+        level->mainGoalItem = plat::do2rur::New<Cobblecart::GoalItemHolder>();
+        level->mainGoalItem->value = 100;
+        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+        s_HeardCommands.clear();
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(level, &HearCommand);
+        complete->SetActive(true);
+        screen = Cobblecart::GetComponentOf<Cobblecart::LevelCompleteScreen>(complete);
+    }));
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const struct
+    {
+        std::int32_t input;
+        std::int32_t value;
+    } inputs[] = {{2, 101}, {3, 102}, {1, 100}, {7, 100}};
+    for (const auto& c : inputs)
+    {
+        SCOPED_TRACE(c.input);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            level->selectedObjectiveValue = -1;
+            s_HeardCommands.clear();
+            Cobblecart::ScreenInput::Send(c.input);
+        }));
+        EXPECT_EQ(c.value, level->selectedObjectiveValue);
+        EXPECT_EQ(std::vector<std::int32_t> {Cobblecart::kCommandShowObjective}, s_HeardCommands);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(level, &HearCommand);
+        Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeAEvent>(5);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(level, CurrentLevel());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeAEvent>(28); }));
+    Cobblecart::LevelManager* next = WaitForBuilding(level);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7; }));
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ(1, next->get_LevelIndex());
 }

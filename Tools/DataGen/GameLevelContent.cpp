@@ -83,6 +83,7 @@
 #include "Scripts/Game/level/AssetRef.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/GearboxPart.h"
@@ -510,6 +511,16 @@ void MakeHiddenItems(Cobblecart::LevelCatalog& catalog, GameObject& flowObject, 
     catalog.hiddenItemHolder = (*catalog.hiddenItemPrefabs)[0];
 }
 
+// The machine the game mode makes at each level's start marker: the holder of its controller,
+// waiting inactive under the flow object; the level adds the parts.
+void MakeMachinePrefab(Cobblecart::LevelCatalog& catalog, GameObject& flowObject, GameLevelContent& content)
+{
+    GameObject& machine = MakeContentObject(Level::kContraption, &flowObject, Vector3f(0, -30, 0), content);
+    AttachContentScript<Cobblecart::ContraptionController>(machine, MakeContentScript(*Cobblecart::ContraptionController::StaticClass(), content), content);
+    machine.SetActive(false);
+    catalog.contraptionPrefab = Wrap(machine);
+}
+
 void AddCatalogPop(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
 ZizavEngine::AudioSource* WrapSource(AudioSource& source);
 
@@ -629,6 +640,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeTutorialContent(*catalog, spriteLook, content);
     MakeEffectMarkers(*catalog, flowObject, spriteLook, content);
     MakeHiddenItems(*catalog, flowObject, spriteLook, content);
+    MakeMachinePrefab(*catalog, flowObject, content);
     MakeFlowPromptContent(*catalog, flowObject, spriteLook, content);
     MakeLevelCollectibleContent(level, spriteLook, content);
     MakeConeCollectibleContent(level, spriteLook, content);

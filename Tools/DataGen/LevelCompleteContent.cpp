@@ -2,10 +2,13 @@
 #include "Tools/DataGen/LevelOverlayContent.h"
 #include "Tools/DataGen/EpisodeRewardContent.h"
 #include "Tools/DataGen/FollowUpContent.h"
+#include "Tools/DataGen/ParticleContent.h"
 
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/Particles.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
@@ -42,6 +45,7 @@ enum class ScreenPictureKind
 };
 
 constexpr float kScreenPi = 3.14159265f;
+constexpr float kStarScale = 1.2f;
 
 // How far (x, y) lies inside a rounded rectangle of the half sizes, in pixels.
 float ScreenInsideRounded(float x, float y, float halfX, float halfY, float radius)
@@ -192,7 +196,18 @@ void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLo
     for (int i = 0; i < 3; ++i)
     {
         // The stars sit on the result panel, in front of it.
-        GameObject& star = ScreenPicture(Episode::kStarNames[i], complete, Vector3f(Episode::kStarX[i], Episode::kStarY, Episode::kFrontDepth), 1.2f, ScreenPictureKind::kStar, gold, 48, 48, spriteLook, content);
+        GameObject& star = ScreenPicture(Episode::kStarNames[i], complete, Vector3f(Episode::kStarX[i], Episode::kStarY, Episode::kFrontDepth), kStarScale, ScreenPictureKind::kStar, gold, 48, 48, spriteLook, content);
+        // Each star grows in from nothing past its size and settles, the later ones springing
+        // further; its sparkles burst in front of it.
+        const float overshoot = kStarScale * (1.3f + 0.1f * float(i));
+        AttachRatingClip(star, RatingScaleClip(Episode::kStarClips[i], {{0.0f, 0.0f}, {0.25f, overshoot}, {0.4f, kStarScale * 0.92f}, {0.5f, kStarScale}}), content);
+        GameObject& sparkles = MakeContentObject(Episode::kStarSparkles, &star, Vector3f(0, 0, -0.1f), content);
+        GameObject& sparkle = MakeContentObject(Manifest::Particles::kPickupSparkle, &sparkles, Vector3f(0, 0, 0), content);
+        AddEffectParticles(sparkle, content.objects);
+        // They wait for the star's effect.
+        if (sparkle.GetTransform().GetChildCount() > 0)
+            if (ParticleSystem* system = sparkle.GetTransform().GetChild(0).GetGameObject().QueryComponent<ParticleSystem>())
+                system->GetSettings().playOnAwake = false;
         (*screen.starObjects)[i] = ContentWrap(star);
     }
     const float* offsets[3] = {Episode::kNextButtonOffset, Episode::kRetryButtonOffset, Episode::kMenuButtonOffset};

@@ -318,6 +318,13 @@ SpriteArt::Canvas RatingStarsPicture(float size, int count)
     return canvas;
 }
 
+void RatingRendererOff(GameObject& holder)
+{
+    if (SpriteRenderer* renderer = holder.QueryComponent<SpriteRenderer>())
+        renderer->SetEnabled(false);
+}
+}
+
 AnimationClip& RatingScaleClip(const char* name, const std::vector<std::pair<float, float>>& keys)
 {
     AnimationClip* clip = CreateObjectOfType<AnimationClip>();
@@ -343,13 +350,6 @@ void AttachRatingClip(GameObject& holder, AnimationClip& clip, GameLevelContent&
     animation->AddClip(&clip, clip.GetName(), INT32_MIN, INT32_MAX, false);
     animation->SetClip(&clip);
     content.objects.push_back(animation);
-}
-
-void RatingRendererOff(GameObject& holder)
-{
-    if (SpriteRenderer* renderer = holder.QueryComponent<SpriteRenderer>())
-        renderer->SetEnabled(false);
-}
 }
 
 void AddStarRating(GameObject& screenRoot, Material& spriteLook, GameLevelContent& content)

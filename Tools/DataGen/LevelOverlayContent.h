@@ -1,5 +1,9 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
+class AnimationClip;
 class GameObject;
 class Material;
 struct GameLevelContent;
@@ -19,6 +23,11 @@ void MakeLevelOverlay(Material& spriteLook, GameLevelContent& content);
 // the holder of its sparkles, and the clips that grow it in, pop a picture and make the rosette
 // glow.
 void AddStarRating(GameObject& screenRoot, Material& spriteLook, GameLevelContent& content);
+
+// A legacy clip of the object's scale through the (time, scale) keys, played once; and an
+// animation on the holder that holds the clip as its own and does not play by itself.
+AnimationClip& RatingScaleClip(const char* name, const std::vector<std::pair<float, float>>& keys);
+void AttachRatingClip(GameObject& holder, AnimationClip& clip, GameLevelContent& content);
 
 // The results screen's progress counters under its root: a drawn plate with a row per counter
 // (a gem, the number in the game's font and a lock), and the closed and open ribbons.

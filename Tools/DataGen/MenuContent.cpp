@@ -58,6 +58,7 @@
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/tutorial/PointerHints.h"
 #include "Scripts/Game/ui/BootLoader.h"
@@ -649,6 +650,15 @@ void AddHiddenItems(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog& 
     catalog.hiddenItemHolder = (*catalog.hiddenItemPrefabs)[0];
 }
 
+// The machine prefab, as the level scene's catalogue has it.
+void AddMachinePrefab(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog& catalog)
+{
+    GameObject& machine = b.Make(Manifest::Level::kContraption, Vector3f(0, -30, 0), &flow);
+    b.Attach<Cobblecart::ContraptionController>(machine);
+    machine.SetActive(false);
+    catalog.contraptionPrefab = MenuWrap(machine);
+}
+
 // The flow's one-time prompt, as the level scene's catalogue has it.
 void AddFlowPrompt(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog& catalog)
 {
@@ -704,6 +714,7 @@ void MenuMakeFlow(MenuBuilder& b)
     AddTutorialIntro(b, flow, *catalog);
     AddEffectMarkers(b, flow, *catalog);
     AddHiddenItems(b, flow, *catalog);
+    AddMachinePrefab(b, flow, *catalog);
     // The tapped pickup's crumbs, as the level scene's catalogue has them.
     GameObject& crumbs = b.Make(Manifest::Desserts::kBurstEffect, Vector3f(0, -30, -0.3f), &flow);
     AddEffectParticles(crumbs, b.scene->objects);

@@ -18,6 +18,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -39,6 +40,8 @@
 #include "Scripts/Game/level/HiddenItem.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/TransformSearch.h"
+#include "Scripts/Game/counters/ValueLabel.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
@@ -61,6 +64,11 @@ namespace Episode = Manifest::Episode;
 constexpr float kButtonsDrop = 5.0f;
 constexpr float kPanelLift = 12.0f;
 constexpr float kSlideSeconds = 0.3f;
+// The run-time panel rests this much lower beside a level's timer, and leaves this far down.
+constexpr float kRecordDrop = 1.6f;
+constexpr float kRecordLeave = 12.5f;
+// A first star effect starts this long after its delayed start.
+constexpr float kStarLead = 0.25f;
 
 Vector3 Offset(Vector3 at, float dy)
 {
@@ -68,6 +76,17 @@ Vector3 Offset(Vector3 at, float dy)
 }
 
 namespace LevelCompleteScreenNames = Manifest::Analytics;
+
+// Every particle system under the holder, the holder's own included.
+void PlayParticles(ZizavEngine::Transform* holder)
+{
+    if (!IsAlive(holder))
+        return;
+    if (auto* systems = holder->get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::ParticleSystem>(), true))
+        for (std::int32_t i = 0; i < systems->Length(); ++i)
+            if (auto* system = plat::do2rur::As<ZizavEngine::ParticleSystem>((*systems)[i]); IsAlive(system))
+                system->Play(false);
+}
 
 std::string ScreenText(System::String* text)
 {
@@ -172,89 +191,119 @@ System::String* LevelCompleteScreen::FormatTime(float seconds)
 
 void LevelCompleteScreen::Start()
 {
+    StartCoroutine(Sequence());
+}
+
+void LevelCompleteScreen::ReadObjectives(LevelManager* level)
+{
+    // The challenges by their identifiers: the pickup taken on the way, the goal within the time.
+    challenges = plat::do2rur::New<System::Collections::Generic::List<Challenge*>>();
+    mainObjective = IsAlive(level) ? level->mainGoalItem : nullptr;
+    for (std::int32_t id = 1; IsAlive(level) && id <= 2; ++id)
+        if (Challenge* challenge = level->FindObjective(id); IsAlive(challenge))
+            challenges->Add(challenge);
+    // Only the second completed: it takes the first star's place.
+    if (challenges->Count() >= 2 && (*challenges)[1]->IsCompleted() && !(*challenges)[0]->IsCompleted())
+    {
+        Challenge* first = (*challenges)[0];
+        (*challenges)[0] = (*challenges)[1];
+        (*challenges)[1] = first;
+    }
+}
+
+plat::do2rur::Iterator LevelCompleteScreen::Sequence()
+{
+    busy = false;
     const auto rest = [](GameObject* panel) { return IsAlive(panel) ? panel->get_transform()->get_position() : Vector3 {0, 0, 0}; };
     buttonsPanelRest = rest(buttonsPanel);
     resultPanelRest = rest(resultPanel);
     recordPanelRest = rest(recordPanel);
+    buttonsPanelHidden = Offset(buttonsPanelRest, -kButtonsDrop);
+    resultPanelHidden = Offset(resultPanelRest, kPanelLift);
+    recordPanelHidden = Offset(recordPanelRest, kPanelLift);
     if (IsAlive(buttonsPanel))
-        buttonsPanel->get_transform()->set_position(Offset(buttonsPanelRest, -kButtonsDrop));
+        buttonsPanel->get_transform()->set_position(buttonsPanelHidden);
     if (IsAlive(resultPanel))
-        resultPanel->get_transform()->set_position(Offset(resultPanelRest, kPanelLift));
+        resultPanel->get_transform()->set_position(resultPanelHidden);
     if (IsAlive(recordPanel))
-        recordPanel->get_transform()->set_position(Offset(recordPanelRest, kPanelLift));
-    for (std::int32_t i = 0; starObjects != nullptr && i < starObjects->Length(); ++i)
-        if (IsAlive((*starObjects)[i]))
-            (*starObjects)[i]->SetActive(false);
-    if (IsAlive(newRecordBadge))
-        newRecordBadge->SetActive(false);
-    RecordResults(GenericSingleton<LevelManager>::GetInstance());
-    StartCoroutine(Sequence());
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
-    auto* clips = catalog != nullptr && catalog->sharedContent != nullptr ? catalog->sharedContent->resultClips : nullptr;
-    // A star count beyond the list is a data error: the screen stays silent.
-    ZizavEngine::AudioSource* clip = clips != nullptr && stars >= 1 && stars <= clips->Length() ? (*clips)[stars - 1] : nullptr;
-    StartCoroutine(PlayResultMusic(lastStarTime + kResultMusicDelay, clip));
-}
+        recordPanel->get_transform()->set_position(recordPanelHidden);
+    doublerActive = Cooldown::get_IsActive();
 
-void LevelCompleteScreen::RecordResults(LevelManager* level)
-{
-    if (recorded)
-        return;
-    recorded = true;
-    // Without a level the screen shows its sample time.
+    // The run time and the best time: only a strictly smaller time replaces the stored one.
+    LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
     runTime = IsAlive(level) ? level->get_GoalRunTime() : 124.56f;
     const std::string name = IsAlive(level) ? level->GetLevelName()->ToUtf8() : std::string(Manifest::Level::kSceneName);
     newBestTime = !GameProgress::HasBestTime(name) || runTime < GameProgress::GetBestTime(name);
     if (newBestTime)
         GameProgress::SetBestTime(name, runTime);
     bestTime = GameProgress::GetBestTime(name);
+    if (IsAlive(newRecordBadge))
+        newRecordBadge->SetActive(newBestTime);
 
-    doublerActive = Cooldown::get_IsActive();
+    for (std::int32_t i = 0; starObjects != nullptr && i < starObjects->Length(); ++i)
+        if (IsAlive((*starObjects)[i]))
+            (*starObjects)[i]->SetActive(false);
+    ReadObjectives(level);
+
+    // At least 0.1 s, and then until the game runs at its normal speed again.
+    for (float timer = 0.1f; timer > 0.0f || !ZizavEngine::Mathf::Approximately(ZizavEngine::Time::get_timeScale(), 1.0f);)
+    {
+        timer -= ZizavEngine::Time::get_deltaTime();
+        co_yield nullptr;
+    }
+    timelineStart = ZizavEngine::Time::get_time();
+    StartCoroutine(SlideInResultPanel(kPanelDelay));
     std::int32_t rewards[3];
     for (int k = 0; k < 3; ++k)
         rewards[k] = GameDataTable::GetInt(Episode::kRewardTable, Episode::kRewardKeys[k], Episode::kRewardDefaults[k]) * (doublerActive ? 2 : 1);
-    bool completedBefore[3] = {GameProgress::GetPrefixedInt(name), GameProgress::IsIndexedStateSet(name, 1), GameProgress::IsIndexedStateSet(name, 2)};
-    bool paidBefore[3] = {GameProgress::IsIndexedStateBonus(name, 0), GameProgress::IsIndexedStateBonus(name, 1), GameProgress::IsIndexedStateBonus(name, 2)};
-    // The challenges by their identifiers: the pickup taken on the way, the goal within the time.
-    Challenge* challenges[3] = {nullptr, IsAlive(level) ? level->FindObjective(1) : nullptr, IsAlive(level) ? level->FindObjective(2) : nullptr};
-    const bool completedNow[3] = {true, challenges[1] != nullptr && challenges[1]->IsCompleted(), challenges[2] != nullptr && challenges[2]->IsCompleted()};
+    T0 = kFirstStarTime;
+    level = GenericSingleton<LevelManager>::GetInstance();
+    RecordResults(level, rewards);
 
-    std::string oldMarks = completedBefore[0] ? LevelCompleteScreenNames::kStarMarkers[0] : LevelCompleteScreenNames::kStarsInitial;
-    std::string newMarks = completedBefore[0] ? LevelCompleteScreenNames::kStarsInitial : LevelCompleteScreenNames::kStarMarkers[0];
-    for (int k = 1; k < 3; ++k)
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    auto* clips = catalog != nullptr && catalog->sharedContent != nullptr ? catalog->sharedContent->resultClips : nullptr;
+    // A star count beyond the list is a data error: the screen stays silent.
+    ZizavEngine::AudioSource* clip = clips != nullptr && stars >= 1 && stars <= clips->Length() ? (*clips)[stars - 1] : nullptr;
+    StartCoroutine(PlayResultMusic(T2 + kResultMusicDelay, clip));
+    StartCoroutine(SlideRecordPanel(kPanelDelay, T2 - kPanelDelay));
+
+    milestoneReward = CheckMilestoneReward(newStars);
+    // A follow-up panel takes the rating's place.
+    float time = T2;
+    if (!ShowFollowUpPanel(time))
+        StartCoroutine(ShowStarRating(T2 + 1.0f, stars, true));
+    if (IsAlive(level))
     {
-        if (completedBefore[k])
-            oldMarks += LevelCompleteScreenNames::kStarMarkers[k];
-        else if (completedNow[k])
-            newMarks += LevelCompleteScreenNames::kStarMarkers[k];
+        GrantHeldItem(level);
+        const std::int32_t target = level->GetHiddenItemCount();
+        if (target > 0 && level->get_FoundItemsCount() >= target)
+            if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetStoredInstance())
+                reporter->ReportProgress(System::String::New(Manifest::Achievements::kAllHiddenItemsFound), 100.0);
     }
-    oldStarsText = System::String::New(oldMarks.c_str());
-    newStarsText = System::String::New(newMarks.c_str());
-    stars = 1 + ((completedBefore[1] || completedNow[1]) ? 1 : 0) + ((completedBefore[2] || completedNow[2]) ? 1 : 0);
-    starsThisRun = 1 + (completedNow[1] ? 1 : 0) + (completedNow[2] ? 1 : 0);
-    soundIndex = stars - starsThisRun;
-    soundedStars = 1 | (completedNow[1] ? 2 : 0) | (completedNow[2] ? 4 : 0);
-    lastStarTime = kFirstStarTime + (completedBefore[0] ? 0.0f : kFirstCompletionLead) + 2.0f * kChallengeStarStep;
-    if (!completedBefore[0])
+    ShowFoundItems();
+    StartCoroutine(SlideInButtons(T2 + 1.5f));
+    StartCoroutine(RevealEpisodeReward(T2 + 2.0f));
+    if (IsAlive(level))
     {
-        // A first completion unlocks what the level grants, and says so.
-        SetUnlocks(level, name);
-        GameProgress::SetSuffixFlagA(name);
-        ++newStars;
+        LogResult(name, level);
+        level->ReportCompletionMilestones();
+        level->ReportContraptionAchievements();
+        if (GenericSingleton<AchievementReporter>::IsInstantiated())
+            ReportAchievements();
     }
-    for (int k = 0; k < 3; ++k)
-    {
-        if (!completedNow[k])
-            continue;
-        if (k > 0 && !completedBefore[k])
-            ++newStars;
-        if (paidBefore[k])
-            continue;
-        coinsEarned += rewards[k];
-        collectedMask |= 1 << k;
-        GameProgress::SetIndexedState(name, k, true, true);
-    }
+    ShowResultTexts(level, name);
+    if (IsAlive(levelUiPanel))
+        levelUiPanel->RefreshAll();
+}
+
+void LevelCompleteScreen::RecordResults(LevelManager* level, const std::int32_t (&rewards)[3])
+{
+    if (recorded)
+        return;
+    recorded = true;
+    const std::string name = IsAlive(level) ? level->GetLevelName()->ToUtf8() : std::string(Manifest::Level::kSceneName);
+    ShowStars(name, rewards);
     GameProgress::AddToCounterF(coinsEarned);
     AnalyticsReporter::LogSceneEvent(LevelCompleteScreenNames::kCoinsEvent, std::to_string(coinsEarned));
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
@@ -264,23 +313,105 @@ void LevelCompleteScreen::RecordResults(LevelManager* level)
     // Opening what the finished level opens: the next level's lock rule may count it.
     if (IsAlive(level))
         LevelManager::IsLevelLocked(level->get_EpisodeIndex(), level->get_LevelIndex() + 1);
+}
 
-    milestoneReward = CheckMilestoneReward(newStars);
-    if (IsAlive(level))
+void LevelCompleteScreen::ShowStars(const std::string& name, const std::int32_t (&rewards)[3])
+{
+    LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
+    Challenge* challenge[3] = {nullptr, challenges->Count() > 0 ? (*challenges)[0] : nullptr, challenges->Count() > 1 ? (*challenges)[1] : nullptr};
+    const auto id = [&](int k) { return k == 0 ? 0 : challenge[k]->get_Identifier(); };
+    bool completedBefore[3] = {GameProgress::GetPrefixedInt(name), false, false};
+    bool paidBefore[3] = {GameProgress::IsIndexedStateBonus(name, 0), false, false};
+    bool completedNow[3] = {true, false, false};
+    for (int k = 1; k < 3; ++k)
+        if (challenge[k] != nullptr)
+        {
+            completedBefore[k] = GameProgress::IsIndexedStateSet(name, id(k));
+            paidBefore[k] = GameProgress::IsIndexedStateBonus(name, id(k));
+            completedNow[k] = challenge[k]->IsCompleted();
+        }
+    if (!paidBefore[0])
+        GameProgress::SetIndexedState(name, 0, true, rewards[0] > 0);
+    stars = 1 + ((completedBefore[1] || completedNow[1]) ? 1 : 0) + ((completedBefore[2] || completedNow[2]) ? 1 : 0);
+    starsThisRun = 1 + (completedNow[1] ? 1 : 0) + (completedNow[2] ? 1 : 0);
+    soundIndex = stars - starsThisRun;
+    std::string oldMarks = LevelCompleteScreenNames::kStarsInitial;
+    std::string newMarks = LevelCompleteScreenNames::kStarsInitial;
+
+    // The completion star: a first completion unlocks what the level grants and comes a little later.
+    System::String* clip0 = System::String::New(Episode::kStarClips[0]);
+    if (completedBefore[0])
     {
-        LogResult(name, level);
-        level->ReportCompletionMilestones();
-        level->ReportContraptionAchievements();
-        GrantHeldItem(level);
-        if (GenericSingleton<AchievementReporter>::IsInstantiated())
-            ReportAchievements();
-        const std::int32_t target = level->GetHiddenItemCount();
-        if (target > 0 && level->get_FoundItemsCount() >= target)
-            if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetStoredInstance())
-                reporter->ReportProgress(System::String::New(Manifest::Achievements::kAllHiddenItemsFound), 100.0);
+        StartCoroutine(ShowStarAt(0, T0, true, TakeStarSound(), clip0));
+        oldMarks = LevelCompleteScreenNames::kStarMarkers[0];
     }
-    ShowFoundItems();
+    else
+    {
+        SetUnlocks(level, name);
+        T0 += kFirstCompletionLead;
+        StartCoroutine(ShowStarDelayed(0, T0, TakeStarSound(), clip0));
+        GameProgress::SetSuffixFlagA(name);
+        ++newStars;
+        newMarks = LevelCompleteScreenNames::kStarMarkers[0];
+    }
+    if (!paidBefore[0])
+    {
+        coinsEarned += rewards[0];
+        collectedMask |= 1;
+        FlyCoins(0, rewards[0], T0);
+    }
+    T1 = T0 + kChallengeStarStep;
+    T2 = T1 + kChallengeStarStep;
+    for (int k = 1; k < 3; ++k)
+    {
+        const float at = k == 1 ? T1 : T2;
+        if (completedBefore[k])
+            oldMarks += LevelCompleteScreenNames::kStarMarkers[k];
+        if (!completedBefore[k] && !completedNow[k])
+            continue;
+        if (!completedNow[k])
+        {
+            StartCoroutine(ShowStarAt(k, at, false, nullptr, nullptr));
+            continue;
+        }
+        if (!paidBefore[k])
+        {
+            // The second reward goes to the star earned with the other one held or paid; the
+            // first otherwise.
+            const bool second = k == 1 ? paidBefore[2] : (completedNow[1] || paidBefore[1]);
+            const std::int32_t amount = rewards[second ? 2 : 1];
+            coinsEarned += amount;
+            collectedMask |= second ? 4 : 2;
+            FlyCoins(k, amount, at);
+            GameProgress::SetIndexedState(name, id(k), true, amount > 0);
+        }
+        System::String* clip = System::String::New(Episode::kStarClips[k]);
+        if (completedBefore[k])
+            StartCoroutine(ShowStarAt(k, at, true, TakeStarSound(), clip));
+        else
+        {
+            StartCoroutine(ShowStarDelayed(k, at, TakeStarSound(), clip));
+            ++newStars;
+            newMarks += LevelCompleteScreenNames::kStarMarkers[k];
+        }
+    }
+    oldStarsText = System::String::New(oldMarks.c_str());
+    newStarsText = System::String::New(newMarks.c_str());
+}
 
+void LevelCompleteScreen::FlyCoins(std::int32_t star, std::int32_t count, float at)
+{
+    SavedValueLabelA* counter = SavedValueLabelA::get_Instance();
+    GameObject* source = starObjects != nullptr && star < starObjects->Length() ? (*starObjects)[star] : nullptr;
+    if (!IsAlive(counter) || !IsAlive(source))
+        return;
+    for (std::int32_t i = 0; i < count; ++i)
+        counter->SpawnFlyers(source, 1, at + kCoinLead + kCoinStep * static_cast<float>(i), 0.0f);
+    coinsFlown += std::max(count, 0);
+}
+
+void LevelCompleteScreen::ShowResultTexts(LevelManager* level, const std::string& name)
+{
     LevelRecord* record = IsAlive(level) ? level->get_LevelRecord() : nullptr;
     ShowText(titleLabel, record != nullptr && ScreenText(record->title).size() > 0 ? ScreenText(record->title) : name, true);
     ShowText(starsLabel, std::to_string(stars) + " / 3", true);
@@ -304,39 +435,48 @@ plat::do2rur::Iterator LevelCompleteScreen::Slide(GameObject* panel, Vector3 fro
     }
 }
 
-plat::do2rur::Iterator LevelCompleteScreen::Sequence()
+plat::do2rur::Iterator LevelCompleteScreen::SlideInResultPanel(float delay)
 {
-    if (IsAlive(resultPanel))
-        StartCoroutine(Slide(resultPanel, Offset(resultPanelRest, kPanelLift), resultPanelRest, kSlideSeconds));
-    if (IsAlive(recordPanel))
-        StartCoroutine(Slide(recordPanel, Offset(recordPanelRest, kPanelLift), recordPanelRest, kSlideSeconds));
-    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(kFirstStarDelay);
-    if (IsAlive(newRecordBadge))
-        newRecordBadge->SetActive(newBestTime);
-    // The stars earned, one by one: the completion star, then the challenges' stars held.
-    for (std::int32_t i = 0; starObjects != nullptr && i < starObjects->Length() && i < stars; ++i)
-    {
-        if (IsAlive((*starObjects)[i]))
-            (*starObjects)[i]->SetActive(true);
-        ++starsShown;
-        if ((soundedStars & (1 << i)) != 0)
-            PlayStarSound();
-        co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(kStarInterval);
-    }
-    // A follow-up panel takes the rating's place.
-    float time = kRatingDelay;
-    if (!ShowFollowUpPanel(time))
-        StartCoroutine(ShowStarRating(kRatingDelay, stars, true));
-    SetupNextButtons();
-    if (IsAlive(buttonsPanel))
-        StartCoroutine(Slide(buttonsPanel, Offset(buttonsPanelRest, -kButtonsDrop), buttonsPanelRest, kSlideSeconds));
-    buttonsShown = true;
-    if (IsAlive(levelUiPanel))
-        levelUiPanel->RefreshAll();
-    StartCoroutine(RevealEpisodeReward(kRevealDelay));
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(delay);
+    co_yield StartCoroutine(Slide(resultPanel, resultPanelHidden, resultPanelRest, kSlideSeconds));
 }
 
-void LevelCompleteScreen::PlayStarSound()
+plat::do2rur::Iterator LevelCompleteScreen::SlideRecordPanel(float delay, float hold)
+{
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(delay);
+    // A level showing its timer leaves room for it: the panel rests lower for its showing.
+    LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
+    const bool lowered = !IsAlive(level) || level->get_KeepsTimerDisplay();
+    if (lowered)
+        recordPanelRest.y -= kRecordDrop;
+    co_yield StartCoroutine(Slide(recordPanel, recordPanelHidden, recordPanelRest, kSlideSeconds));
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(hold);
+    recordPanelHidden = recordPanelRest;
+    recordPanelRest.y -= kRecordLeave;
+    co_yield StartCoroutine(Slide(recordPanel, recordPanelHidden, recordPanelRest, kSlideSeconds));
+    if (lowered)
+        recordPanelRest.y += kRecordDrop;
+}
+
+plat::do2rur::Iterator LevelCompleteScreen::SlideInButtons(float delay)
+{
+    SetupNextButtons();
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(delay);
+    for (float t = 0.0f; IsAlive(buttonsPanel);)
+    {
+        t = std::min(1.0f, t + ZizavEngine::Time::get_deltaTime() * 4.0f);
+        const Vector3 from = buttonsPanelHidden, to = buttonsPanelRest;
+        buttonsPanel->get_transform()->set_position(Vector3 {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t});
+        if (t >= 1.0f)
+            break;
+        co_yield nullptr;
+    }
+    buttonsShown = true;
+    if (SavedValueLabelA* counter = SavedValueLabelA::get_Instance(); IsAlive(counter))
+        counter->SetVisible(true);
+}
+
+ZizavEngine::AudioSource* LevelCompleteScreen::TakeStarSound()
 {
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
@@ -344,9 +484,74 @@ void LevelCompleteScreen::PlayStarSound()
     const std::int32_t entry = soundIndex++;
     // An index beyond the list is a data error: that star stays silent.
     if (sounds == nullptr || entry < 0 || entry >= sounds->Length() || !IsAlive((*sounds)[entry]))
-        return;
-    if (GenericSingleton<GameSoundManager>::IsInstantiated())
-        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound((*sounds)[entry]);
+        return nullptr;
+    return (*sounds)[entry];
+}
+
+void LevelCompleteScreen::ShowStarObject(std::int32_t star)
+{
+    if (starObjects != nullptr && star < starObjects->Length() && IsAlive((*starObjects)[star]))
+        (*starObjects)[star]->SetActive(true);
+    ++starsShown;
+}
+
+plat::do2rur::Iterator LevelCompleteScreen::ShowStarAt(std::int32_t star, float delay, bool animate, ZizavEngine::AudioSource* sound, System::String* clip)
+{
+    return StarEffect(star, delay, animate, sound, clip);
+}
+
+plat::do2rur::Iterator LevelCompleteScreen::ShowStar(float delay, std::int32_t star, System::String* clip, ZizavEngine::AudioSource* sound)
+{
+    return StarEffect(star, delay, true, sound, clip);
+}
+
+plat::do2rur::Iterator LevelCompleteScreen::ShowStarDelayed(std::int32_t star, float delay, ZizavEngine::AudioSource* sound, System::String* clip)
+{
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(delay);
+    StartCoroutine(ShowStar(kStarLead, star, clip, sound));
+}
+
+plat::do2rur::Iterator LevelCompleteScreen::StarEffect(std::int32_t star, float delay, bool animate, ZizavEngine::AudioSource* sound, System::String* clip)
+{
+    if (!animate)
+    {
+        ShowStarObject(star);
+        co_return;
+    }
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(delay);
+    ShowStarObject(star);
+    GameObject* object = starObjects != nullptr && star < starObjects->Length() ? (*starObjects)[star] : nullptr;
+    if (auto* animation = IsAlive(object) ? GetComponentOf<ZizavEngine::Animation>(object) : nullptr; IsAlive(animation) && clip != nullptr)
+        animation->Play(clip);
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.5f);
+    // A missing sound is a data error the effect plays through in silence.
+    if (IsAlive(sound) && GenericSingleton<GameSoundManager>::IsInstantiated())
+        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(sound);
+    StartCoroutine(Shake(kShakeMagnitude));
+    if (IsAlive(object))
+        PlayParticles(object->get_transform());
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.3f);
+    busy = false;
+}
+
+plat::do2rur::Iterator LevelCompleteScreen::Shake(float magnitude)
+{
+    GameObject* target = GameObject::Find(System::String::New(Episode::kShakeTarget));
+    busy = true;
+    ++shakes;
+    if (!IsAlive(target))
+        co_return;
+    ZizavEngine::Transform* place = target->get_transform();
+    const Vector3 remembered = place->get_localPosition();
+    while (busy && IsAlive(place))
+    {
+        const ZizavEngine::Vector2 o = ZizavEngine::Random::get_insideUnitCircle();
+        const float step = magnitude * ZizavEngine::Time::get_deltaTime();
+        place->set_localPosition(place->get_localPosition() + Vector3 {o.x * step, o.y * step, 0.0f});
+        co_yield plat::do2rur::New<ZizavEngine::WaitForEndOfFrame>();
+    }
+    if (IsAlive(place))
+        place->set_localPosition(remembered);
 }
 
 plat::do2rur::Iterator LevelCompleteScreen::PlayResultMusic(float delay, ZizavEngine::AudioSource* clip)
@@ -467,19 +672,49 @@ plat::do2rur::Iterator LevelCompleteScreen::ShowStarRating(float delay, std::int
 
 void LevelCompleteScreen::OnEnable()
 {
+    if (GameConfig::get_Flag7())
+        ScreenInput::add_OnInput(ScreenInput::InputEventHandler::Bind<&LevelCompleteScreen::OnScreenInput>(this));
+    if (!listening)
+    {
+        TypedEvent<KeyPressedEvent>::AddListener(this, &LevelCompleteScreen::OnKey);
+        InputBlocker::add_OnCodeA(this, &LevelCompleteScreen::OnCode);
+    }
+    listening = true;
     if (IsAlive(resultMusic))
         if (ZizavEngine::AudioSource* music = GetComponentOf<ZizavEngine::AudioSource>(resultMusic); IsAlive(music))
             music->Play();
-    if (!listening)
-        TypedEvent<KeyPressedEvent>::AddListener(this, &LevelCompleteScreen::OnKey);
-    listening = true;
 }
 
 void LevelCompleteScreen::OnDisable()
 {
     if (listening)
+    {
         TypedEvent<KeyPressedEvent>::RemoveListener(this, &LevelCompleteScreen::OnKey);
+        InputBlocker::remove_OnCodeA(this, &LevelCompleteScreen::OnCode);
+    }
     listening = false;
+    if (GameConfig::get_Flag7())
+        ScreenInput::remove_OnInput(ScreenInput::InputEventHandler::Bind<&LevelCompleteScreen::OnScreenInput>(this));
+}
+
+void LevelCompleteScreen::OnScreenInput(std::int32_t value)
+{
+    Challenge* challenge = (value == 2 || value == 3) && challenges != nullptr && value - 2 < challenges->Count() ? (*challenges)[value - 2] : nullptr;
+    if (LevelManager* level = GenericSingleton<LevelManager>::GetInstance(); IsAlive(level))
+    {
+        // A challenge the level lacks shows the main objective.
+        if (IsAlive(challenge))
+            level->selectedObjectiveValue = challenge->get_Value();
+        else if (mainObjective != nullptr)
+            level->selectedObjectiveValue = mainObjective->value;
+    }
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandShowObjective});
+}
+
+void LevelCompleteScreen::OnCode(System::Object* target, const CodeAEvent& event)
+{
+    if (auto* self = static_cast<LevelCompleteScreen*>(target); IsAlive(self) && !self->leaving)
+        self->OnAdvanceCode(event.code);
 }
 
 void LevelCompleteScreen::OnKey(System::Object* target, const KeyPressedEvent& event)
@@ -801,16 +1036,6 @@ void PlayClip(ZizavEngine::Transform* place, const char* clip, bool loop = false
     if (loop)
         animation->set_wrapMode(static_cast<std::int32_t>(ZizavEngine::WrapMode::Loop));
     animation->Play(System::String::New(clip));
-}
-
-void PlayParticles(ZizavEngine::Transform* holder)
-{
-    if (!IsAlive(holder))
-        return;
-    if (auto* systems = holder->get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::ParticleSystem>(), true))
-        for (std::int32_t i = 0; i < systems->Length(); ++i)
-            if (auto* system = plat::do2rur::As<ZizavEngine::ParticleSystem>((*systems)[i]); IsAlive(system))
-                system->Play(false);
 }
 
 void PlayPanelSound(ZizavEngine::AudioSource* SharedContent::*sound)

@@ -8,10 +8,12 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/level/ProgressCounterPanel.h"
 
-// The results screen after a finished run. When it starts it records the results in the
-// progress store (the completion, the objectives' states, the stars, the best time, the coins
-// of each objective paid for the first time), reports them to analytics, and then plays its
-// sequence: the panels slide in, the stars show one by one, the buttons come last. Its texts
+// The results screen after a finished run. When it starts it plays one timed sequence: the
+// result panel slides in, each star appears at its time with its clip, chime, shake and
+// sparkles, the coins of each objective paid for the first time fly into the coin counter, the
+// results are recorded in the progress store (the best time, the completion, the objectives'
+// states, the coins, the stars) and reported to analytics, the run-time panel slides in, holds
+// and leaves, the rating or a follow-up panel comes in, and the buttons come last. Its texts
 // (the level's title, the stars, the coins, the run and best times, the buttons' names) are
 // text meshes in the game's font on its label objects; each label object also holds the text
 // it shows. The next button leaves through the level flow's next level, the replay button
@@ -23,6 +25,9 @@ class LevelManager;
 class LevelText;
 class MilestoneGroup;
 struct KeyPressedEvent;
+struct CodeAEvent;
+class Challenge;
+class GoalItemHolder;
 
 class LevelCompleteScreen : public ZizavEngine::NuboBehaviour
 {
@@ -51,19 +56,32 @@ public:
     DO2RUR_FIELD(Public, float, buttonHalfSize)
     // The progress counters beside the result panel, refreshed once the sequence is over.
     DO2RUR_FIELD(Public, ProgressCounterPanel*, levelUiPanel)
+    // Each panel's rest and the place it waits at out of view: the button row below, the result
+    // and run-time panels above.
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, buttonsPanelRest)
+    DO2RUR_FIELD(Private, ZizavEngine::Vector3, buttonsPanelHidden)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, resultPanelRest)
+    DO2RUR_FIELD(Private, ZizavEngine::Vector3, resultPanelHidden)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, recordPanelRest)
+    DO2RUR_FIELD(Private, ZizavEngine::Vector3, recordPanelHidden)
+    // The level's completion objective and its challenges (the first two are used), set as the
+    // sequence reads the level.
+    DO2RUR_FIELD(Private, GoalItemHolder*, mainObjective)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<Challenge*>*, challenges)
+    // True while a star effect runs: it keeps the shake going.
+    DO2RUR_FIELD(Private, bool, busy)
+    // The star times: the completion star's, then each challenge star 0.7 s later.
+    DO2RUR_FIELD(Private, float, T0)
+    DO2RUR_FIELD(Private, float, T1)
+    DO2RUR_FIELD(Private, float, T2)
+    // When the sequence's timeline began (after its first wait), in game time.
+    DO2RUR_FIELD(Private, float, timelineStart)
     // Bits 1, 2, 4: the rewards of stars 0, 1 and 2 paid in this showing.
     DO2RUR_FIELD(Private, std::int32_t, collectedMask)
     DO2RUR_FIELD(Private, std::int32_t, stars)
     DO2RUR_FIELD(Private, std::int32_t, starsThisRun)
-    // The entry of the catalogue's star sounds the next star effect plays, and the stars whose
-    // effect is animated with a sound (bit k for star k: the completion star and those earned now).
+    // The entry of the catalogue's star sounds the next star effect plays.
     DO2RUR_FIELD(Private, std::int32_t, soundIndex)
-    DO2RUR_FIELD(Private, std::int32_t, soundedStars)
-    // When the last star's effect starts, counted from the screen's start.
-    DO2RUR_FIELD(Private, float, lastStarTime)
     // The looping result tune playing at this screen, or null before it started.
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, resultMusic)
     DO2RUR_FIELD(Private, std::int32_t, newStars)
@@ -106,6 +124,9 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, foundItemsView)
     DO2RUR_FIELD(Public, LevelText*, foundItemsLabel)
     DO2RUR_FIELD(Public, LevelText*, foundItemsShadow)
+    // The coins flown to the coin counter in this showing, and the shakes started.
+    DO2RUR_FIELD(Private, std::int32_t, coinsFlown)
+    DO2RUR_FIELD(Private, std::int32_t, shakes)
 
     static constexpr float kLabelCharacterSize = 0.3f;
     static constexpr float kButtonLabelSize = 0.18f;
@@ -122,6 +143,12 @@ public:
     DO2RUR_METHOD(OnEnable)
     void OnDisable();
     DO2RUR_METHOD(OnDisable)
+    void set_MainObjective(GoalItemHolder* value) { mainObjective = value; }
+    void set_Challenges(System::Collections::Generic::List<Challenge*>* value) { challenges = value; }
+    // While the configuration's seventh switch is on, a screen input picks the objective the
+    // level shows: 2 and 3 the challenges, anything else the main objective.
+    void OnScreenInput(std::int32_t value);
+    void OnIgnoredCode(std::int32_t) {}
     // Shows the one follow-up entry of the button row: the next level (0), a cutscene (1), or
     // none at the end of a group or the episode (3).
     void SetupNextButtons();
@@ -139,6 +166,28 @@ public:
     std::int32_t get_StarsShown() { return starsShown; }
     std::int32_t get_RatingShown() { return ratingShown; }
     std::int32_t get_SoundIndex() { return soundIndex; }
+    bool get_Busy() { return busy; }
+    float get_StarTime(std::int32_t k) { return k == 0 ? T0 : k == 1 ? T1
+                                                                     : T2; }
+    float get_TimelineStart() { return timelineStart; }
+    std::int32_t get_CoinsFlown() { return coinsFlown; }
+    std::int32_t get_Shakes() { return shakes; }
+    ZizavEngine::Vector3 get_ButtonsPanelRest() { return buttonsPanelRest; }
+    ZizavEngine::Vector3 get_ResultPanelRest() { return resultPanelRest; }
+    ZizavEngine::Vector3 get_RecordPanelRest() { return recordPanelRest; }
+    // The star effects: at once without animation, or after the delay with the star's clip,
+    // then its chime, the shake, its sparkles; `ShowStar` always plays its sound;
+    // `ShowStarDelayed` waits and then starts `ShowStar` 0.25 s later.
+    plat::do2rur::Iterator ShowStarAt(std::int32_t star, float delay, bool animate, ZizavEngine::AudioSource* sound, System::String* clip);
+    plat::do2rur::Iterator ShowStar(float delay, std::int32_t star, System::String* clip, ZizavEngine::AudioSource* sound);
+    plat::do2rur::Iterator ShowStarDelayed(std::int32_t star, float delay, ZizavEngine::AudioSource* sound, System::String* clip);
+    // Jolts the scene's shake target each frame while a star effect runs, then puts it back.
+    plat::do2rur::Iterator Shake(float magnitude);
+    plat::do2rur::Iterator SlideInResultPanel(float delay);
+    // The run-time panel comes in, holds, and leaves 12.5 below its rest.
+    plat::do2rur::Iterator SlideRecordPanel(float delay, float hold);
+    // The button row comes in last; then the coin counter shows.
+    plat::do2rur::Iterator SlideInButtons(float delay);
     ZizavEngine::GameObject* get_ResultMusic() { return resultMusic; }
     // Stops the level's music and loops the clip at this screen after the delay.
     plat::do2rur::Iterator PlayResultMusic(float delay, ZizavEngine::AudioSource* clip);
@@ -203,8 +252,6 @@ public:
     void ReportAchievements();
     static void LogButton(const std::string& levelName, const std::string& argument);
     static void LogMilestoneReward(const std::string& levelName, const std::string& groupKey, const std::string& reward);
-    // The results of a finished level, recorded once.
-    void RecordResults(LevelManager* level);
     // The screen's texts: seconds with two decimals.
     static System::String* FormatTime(float seconds);
 
@@ -216,33 +263,44 @@ public:
     ZizavEngine::GameObject* get_RevealedReward() { return revealedReward; }
     // Once per episode, when every level holds three stars: its reward model appears.
     plat::do2rur::Iterator RevealEpisodeReward(float delay);
-    static constexpr float kRevealDelay = 0.5f;
     static constexpr float kRevealHeight = 0.345f;
-    static constexpr float kStarInterval = 0.7f;
-    static constexpr float kFirstStarDelay = 0.5f;
-    // The rating comes in this long after the last star.
-    static constexpr float kRatingDelay = 0.3f;
     // The completion star's effect time, later by the lead on a first completion; each challenge
     // star follows by the step. The result tune starts this long after the last star.
     static constexpr float kFirstStarTime = 2.0f;
     static constexpr float kFirstCompletionLead = 0.2f;
     static constexpr float kChallengeStarStep = 0.7f;
     static constexpr float kResultMusicDelay = 1.0f;
+    // A coin leaves its star this long after the star's time, the next one each step later.
+    static constexpr float kCoinLead = 0.875f;
+    static constexpr float kCoinStep = 0.2f;
+    static constexpr float kShakeMagnitude = 16.0f;
+    // The result panel and the run-time panel start sliding this long into the timeline.
+    static constexpr float kPanelDelay = 1.5f;
     DO2RUR_END
 
 private:
     plat::do2rur::Iterator Sequence();
+    // The challenges of the level, the second first when only it is completed.
+    void ReadObjectives(LevelManager* level);
+    // Takes the catalogue's star sound for the next star effect.
+    ZizavEngine::AudioSource* TakeStarSound();
+    // The results' store records and the star effects with their coins, started by time.
+    void RecordResults(LevelManager* level, const std::int32_t (&rewards)[3]);
+    void ShowStars(const std::string& name, const std::int32_t (&rewards)[3]);
+    void FlyCoins(std::int32_t star, std::int32_t count, float at);
+    void ShowResultTexts(LevelManager* level, const std::string& name);
+    plat::do2rur::Iterator StarEffect(std::int32_t star, float delay, bool animate, ZizavEngine::AudioSource* sound, System::String* clip);
+    void ShowStarObject(std::int32_t star);
     // The rating beside the result panel: the rosette and the picture of the star count, grown in
     // when animated; three stars glow and sparkle for as long as the screen is up.
     plat::do2rur::Iterator ShowStarRating(float delay, std::int32_t shownStars, bool animate);
     void PlayRatingSparkles(ZizavEngine::Transform* holder);
-    // Plays the catalogue's star sound of this effect and moves on to the next entry.
-    void PlayStarSound();
     plat::do2rur::Iterator Slide(ZizavEngine::GameObject* panel, ZizavEngine::Vector3 from, ZizavEngine::Vector3 to, float seconds);
     bool Hit(ZizavEngine::GameObject* button, ZizavEngine::Vector3 at);
     void PressFollowUpButton(ZizavEngine::Vector3 at);
     // The cutscene entry of the button row: its handler, the cutscene's seen flag, its place.
     void SetupCutsceneEntry(LevelFlowManager* flow, ZizavEngine::Transform* entry);
     static void OnKey(System::Object* target, const KeyPressedEvent& event);
+    static void OnCode(System::Object* target, const CodeAEvent& event);
 };
 }
