@@ -1,5 +1,7 @@
 #include "Platform/Testing/LocalHttpServer.h"
 
+#include <atomic>
+
 #include <httplib.h>
 
 #include <arpa/inet.h>
@@ -151,8 +153,19 @@ LocalHttpServer::LocalHttpServer(const std::string& certificateFile, const std::
     Start();
 }
 
+namespace
+{
+std::atomic<int> s_Running {0};
+}
+
+int LocalHttpServer::Running()
+{
+    return s_Running.load();
+}
+
 void LocalHttpServer::Start()
 {
+    ++s_Running;
     auto serve = [this](const httplib::Request& in, httplib::Response& out) { m_Impl->Serve(in, out); };
     m_Impl->server.Get(".*", serve);
     m_Impl->server.Post(".*", serve);
@@ -171,6 +184,7 @@ LocalHttpServer::~LocalHttpServer()
         std::this_thread::yield();
     m_Impl->server.stop();
     m_Thread.join();
+    --s_Running;
 }
 
 void LocalHttpServer::Handle(const std::string& method, const std::string& path, Handler handler)

@@ -95,6 +95,8 @@ public:
 
     // A port on 127.0.0.1 where nothing listens (connections are refused).
     static int UnusedPort();
+    // The servers of the process: with none, no answer comes over the network.
+    static int Running();
 
 private:
     void Start();

@@ -17,6 +17,7 @@
 #include "Scripts/Game/EpisodeSuiteTesting.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/GcStressTesting.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -57,6 +58,8 @@ protected:
         ASSERT_TRUE(BootPlayer(*s_Harness));
         ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
         ASSERT_NE(nullptr, episodesuite::LoadLevel(*s_Harness, 0));
+        // The stress run's collections start with the showcase's own steps.
+        StressCollectorFromHere();
     }
     static void TearDownTestSuite()
     {

@@ -4,12 +4,14 @@
 // menu.
 
 #include "Content/Manifest/Menus.h"
+#include "Platform/Testing/LocalHttpServer.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/ui/BootSequence.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
 
@@ -33,6 +35,16 @@ inline Cobblecart::MainMenu* MenuUp()
     return FirstOf<Cobblecart::MainMenu>();
 }
 
+// The boot's waits for the game data and the backend end at the latest after 5 s of game time.
+// With no backend request out and no local server to answer the game data, only that time ends
+// them: it passes in frames of a tenth of a second rather than 300 drawn frames.
+inline double BootWaitFrameSeconds()
+{
+    const bool onlyTime = Cobblecart::BootSequence::get_Stage() == Cobblecart::BootSequence::kStageWaits &&
+                          Cobblecart::BackendRequestCounter::get_Count() == 0 && plat::testing::LocalHttpServer::Running() == 0;
+    return onlyTime ? 0.1 : 1.0 / 60.0;
+}
+
 // Frames until the main menu is up, then its frames after; the menu, or null when it does not come
 // (or the frames stop). The short sleeps let the loading thread run.
 template<class Harness>
@@ -42,7 +54,7 @@ Cobblecart::MainMenu* WaitForMenu(Harness& harness, MenuWait wait = {})
     {
         if (Cobblecart::MainMenu* menu = MenuUp(); menu != nullptr && (wait.also == nullptr || wait.also()))
             return harness.Frames(wait.framesAfter) ? menu : nullptr;
-        if (!harness.Frames(1))
+        if (!harness.Frames(1, BootWaitFrameSeconds()))
             return nullptr;
         Thread::Sleep(0.0002);
     }
