@@ -9,6 +9,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/ui/BootSequence.h"
