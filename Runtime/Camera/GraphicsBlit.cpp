@@ -186,7 +186,7 @@ void BlitWithMaterial(ShaderKeywordSet& keywords, Texture* source, RenderTexture
     ShaderPropertySheet sheet(kMemTempAlloc, shared->properties);
     if ((flags & kBlitSetMainTexture) != 0 && source != nullptr)
     {
-        sheet.SetTextureProperty(mainTex, source->GetTextureID(), source->GetDimension());
+        sheet.SetTextureProperty(mainTex, source->GetTextureID(), source->GetDimension(), source->IsMultisampled());
         const Vector2f texel = source->Texture::GetTexelSize();
         const float texelSize[4] = {texel.x, texel.y, float(source->GetDataWidth()), float(source->GetDataHeight())};
         sheet.SetTextureAuxVector(mainTex, "_TexelSize", texelSize);

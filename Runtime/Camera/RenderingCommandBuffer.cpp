@@ -507,7 +507,7 @@ void RenderingCommandBuffer::GetTemporaryRT(CommandBufferPassContext& context, c
     if (m_ActiveTempRTs != nullptr)
         m_ActiveTempRTs->push_back(TempRTPair {nameID, texture});
     if (context.properties != nullptr)
-        context.properties->SetTextureProperty(nameID, texture->GetTextureID(), texture->GetDimension());
+        context.properties->SetTextureProperty(nameID, texture->GetTextureID(), texture->GetDimension(), texture->IsMultisampled());
 }
 
 void RenderingCommandBuffer::ReleaseTemporaryRT(int nameID)
@@ -534,7 +534,8 @@ void RenderingCommandBuffer::SetGlobalTexture(CommandBufferPassContext& context,
     if (type != -1 && !ResolveRenderTarget(type, ReadAt<int32_t>(block, 12), "SetGlobalTexture", texture))
         return;
     if (context.properties != nullptr)
-        context.properties->SetTextureProperty(nameID, texture != nullptr ? texture->GetTextureID() : TextureID(), texture != nullptr ? texture->GetDimension() : kTexDim2D);
+        context.properties->SetTextureProperty(nameID, texture != nullptr ? texture->GetTextureID() : TextureID(), texture != nullptr ? texture->GetDimension() : kTexDim2D,
+            texture != nullptr && texture->IsMultisampled());
 }
 
 void RenderingCommandBuffer::SetShadowSamplingMode(const uint8_t* block)

@@ -130,7 +130,7 @@ void SetTextureWithPaddingScale(ShaderPropertySheet& sheet, const Texture& textu
     const int mainTex = IDs().mainTex;
     if (sheet.FindPropertyIndex(mainTex, ShaderPropertySheet::kKindTexture) < 0)
         return;
-    sheet.SetTextureProperty(mainTex, texture.GetTextureID(), texture.GetDimension());
+    sheet.SetTextureProperty(mainTex, texture.GetTextureID(), texture.GetDimension(), texture.IsMultisampled());
     const int width = dataWidth >= 0 ? dataWidth : texture.GetDataWidth();
     const int height = dataHeight >= 0 ? dataHeight : texture.GetDataHeight();
     const bool padded = (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)) && texture.GetDimension() == kTexDim2D && !texture.IsNPOTSupported() &&

@@ -317,7 +317,8 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
         {
             GLSL_CALL(glUniform1i)
             (location, textureUnit);
-            m_Parameters.AddTextureParam(name, textureUnit, -1, dimension, 0, nullptr);
+            m_Parameters.AddTextureParam(name, textureUnit, -1, dimension, 0, nullptr,
+                GLESEnumTables::IsMultisampleSampler(type));
             ++textureUnit;
             continue;
         }

@@ -220,10 +220,46 @@ void GpuProgramParameters::AddMatrixParam(const char* name, int location, int ar
 }
 
 void GpuProgramParameters::AddTextureParam(const char* name, int unit, int samplerUnit, int dimension, int type,
-    std::vector<int>* nameList)
+    std::vector<int>* nameList, bool multisampled)
 {
-    m_Textures.push_back(TextureParameter {ResolveParamName(name, nameList), unit, samplerUnit, dimension, type});
+    m_Textures.push_back(
+        TextureParameter {ResolveParamName(name, nameList), unit, samplerUnit, dimension, type, multisampled});
     m_Ready = false;
+}
+
+namespace
+{
+DefaultTextureFunc s_DefaultTexture = nullptr;
+}
+
+void SetDefaultTextureFunc(DefaultTextureFunc function)
+{
+    s_DefaultTexture = function;
+}
+
+namespace ShaderLab
+{
+bool ResolveTextureBinding(TextureID texture, bool textureMultisampled, int dimension, int unit, int samplerUnit,
+    bool samplerMultisampled, GfxTextureParam& out)
+{
+    out.textureUnit = unit;
+    out.samplerUnit = int16_t(samplerUnit);
+    out.dimension = int16_t(dimension);
+    if (textureMultisampled != samplerMultisampled)
+    {
+        LogString(textureMultisampled
+                      ? "A multisampled texture being bound to a non-multisampled sampler. Disabling in order to avoid "
+                        "undefined behavior. Please use Texture2DMS in the shader."
+                      : "A non-multisampled texture being bound to a multisampled sampler. Disabling in order to avoid "
+                        "undefined behavior. Please enable the bindMS flag on the texture.",
+            0, "", __LINE__, kLogModeError);
+        texture = TextureID();
+    }
+    if (!texture.IsValid() && s_DefaultTexture != nullptr)
+        texture = s_DefaultTexture(dimension, samplerMultisampled);
+    out.texture = texture;
+    return texture.IsValid();
+}
 }
 
 void GpuProgramParameters::AddUAVParam(const char* name, int index, int secondIndex, std::vector<int>* nameList)
@@ -297,13 +333,15 @@ void GpuProgramParameters::AppendValues(const ShaderPropertySheet& sheet, std::v
         const ShaderPropertySheet::TextureValue* value = sheet.GetTexture(texture.nameID);
         if (value == nullptr)
             value = shared->GetTexture(texture.nameID);
-        if (value == nullptr)
-            continue;
+        // A texture nobody set samples the default texture of the sampler's dimension.
         GfxTextureParam binding;
-        binding.texture = value->texture;
-        binding.textureUnit = texture.unit;
-        binding.samplerUnit = int16_t(texture.samplerUnit);
-        binding.dimension = int16_t(value->dimension);
+        const bool bound = value != nullptr
+                               ? ShaderLab::ResolveTextureBinding(value->texture, value->multisampled != 0,
+                                     value->dimension, texture.unit, texture.samplerUnit, texture.multisampled, binding)
+                               : ShaderLab::ResolveTextureBinding(TextureID(), texture.multisampled, texture.dimension,
+                                     texture.unit, texture.samplerUnit, texture.multisampled, binding);
+        if (!bound && value == nullptr)
+            continue;
         const size_t at = buffer.size();
         buffer.resize(at + sizeof(binding));
         memcpy(buffer.data() + at, &binding, sizeof(binding));

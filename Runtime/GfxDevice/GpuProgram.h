@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Threads/Semaphore.h"
 
 #include <cstdint>
@@ -20,6 +21,20 @@ enum ShaderParamType : int
     kShaderParamShort = 4,
     kShaderParamUInt = 5,
 };
+
+// The engine's default texture of each dimension belongs to the built-in textures, which sit
+// above the device; they register how to find one (an invalid ID while there is none).
+using DefaultTextureFunc = TextureID (*)(int dimension, bool multisampled);
+void SetDefaultTextureFunc(DefaultTextureFunc function);
+
+namespace ShaderLab
+{
+// The binding of a texture value to a program's sampler: the value's texture, or the default
+// texture of the dimension when the value has none or when its multisampling differs from the
+// sampler's (reported, since sampling it would be undefined). False when nothing can be bound.
+bool ResolveTextureBinding(TextureID texture, bool textureMultisampled, int dimension, int unit, int samplerUnit,
+    bool samplerMultisampled, GfxTextureParam& out);
+}
 
 // A device program made from a shader variant's code.
 class GpuProgram
@@ -99,6 +114,8 @@ public:
         int samplerUnit = -1;
         int dimension = 2;
         int type = 0;
+        // The sampler samples a multisampled texture.
+        bool multisampled = false;
     };
     struct UAVParameter
     {
@@ -128,7 +145,8 @@ public:
         int structIndex, std::vector<int>* nameList);
     void AddMatrixParam(const char* name, int location, int arraySize, int type, int rows, int columns,
         int constantBufferIndex, int structIndex, uint8_t flags, std::vector<int>* nameList);
-    void AddTextureParam(const char* name, int unit, int samplerUnit, int dimension, int type, std::vector<int>* nameList);
+    void AddTextureParam(const char* name, int unit, int samplerUnit, int dimension, int type, std::vector<int>* nameList,
+        bool multisampled = false);
     void AddUAVParam(const char* name, int index, int secondIndex, std::vector<int>* nameList);
     void AddBufferParam(const char* name, int index, std::vector<int>* nameList, int word0, int word1);
     int AddConstantBuffer(const char* name, int size, int bindKind);

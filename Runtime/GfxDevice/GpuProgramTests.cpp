@@ -12,7 +12,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -61,6 +63,85 @@ TEST(GpuProgramParameters, MissingArrayElementsAreZeroFilled)
     EXPECT_EQ(0xFFFFFFFFu, WordAt(buffer, 44));
     EXPECT_EQ(0u, WordAt(buffer, 48));
     EXPECT_EQ(52u, buffer.size());
+}
+
+// Stand-in default textures: 100 + dimension, 200 for the multisampled one.
+TextureID FakeDefaultTexture(int dimension, bool multisampled)
+{
+    return TextureID(uint32_t(multisampled ? 200 : 100 + dimension));
+}
+
+struct DefaultTexturesInstalled
+{
+    DefaultTexturesInstalled() { SetDefaultTextureFunc(&FakeDefaultTexture); }
+    ~DefaultTexturesInstalled() { SetDefaultTextureFunc(nullptr); }
+};
+
+TEST(GpuProgramParameters, TextureBindingsFallBackToTheDefaultOnMissingTexturesAndMultisampleMismatches)
+{
+    const std::string toPlain = "A multisampled texture being bound to a non-multisampled sampler. Disabling in order "
+                                "to avoid undefined behavior. Please use Texture2DMS in the shader.";
+    const std::string toMultisampled = "A non-multisampled texture being bound to a multisampled sampler. Disabling "
+                                       "in order to avoid undefined behavior. Please enable the bindMS flag on the "
+                                       "texture.";
+    struct Case
+    {
+        uint32_t texture;
+        bool textureMultisampled;
+        int dimension;
+        bool samplerMultisampled;
+        uint32_t bound;
+        const std::string* error;
+    };
+    const Case cases[] = {
+        {17, false, kTexDim2D, false, 17, nullptr},
+        {17, true, kTexDim2D, true, 17, nullptr},
+        {0, false, kTexDimCube, false, 100 + kTexDimCube, nullptr},
+        {0, true, kTexDim2D, true, 200, nullptr},
+        {17, true, kTexDim2D, false, 100 + kTexDim2D, &toPlain},
+        {17, false, kTexDim2D, true, 200, &toMultisampled},
+    };
+    DefaultTexturesInstalled defaults;
+    for (const Case& c : cases)
+    {
+        ScopedLogCapture log;
+        GfxTextureParam out;
+        EXPECT_TRUE(ShaderLab::ResolveTextureBinding(
+            TextureID(c.texture), c.textureMultisampled, c.dimension, 3, 5, c.samplerMultisampled, out));
+        EXPECT_EQ(c.bound, out.texture.m_ID) << c.texture << " " << c.textureMultisampled;
+        EXPECT_EQ(3, out.textureUnit);
+        EXPECT_EQ(5, out.samplerUnit);
+        EXPECT_EQ(c.dimension, out.dimension);
+        const std::vector<std::string> errors = log.Errors();
+        ASSERT_EQ(c.error != nullptr ? 1u : 0u, errors.size());
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(*c.error, errors[0]);
+        }
+    }
+
+    // In the values buffer: a sampler nobody set a texture for samples the default of its own
+    // dimension; a multisampled sampler given an ordinary texture samples the default instead.
+    GpuProgramParameters parameters;
+    std::vector<int> names;
+    parameters.AddTextureParam("_AuditUnsetCube", 0, -1, kTexDimCube, 0, &names);
+    parameters.AddTextureParam("_AuditMultisampled", 1, -1, kTexDim2D, 1, &names, true);
+    parameters.MakeReady();
+    ShaderPropertySheet sheet;
+    sheet.SetTextureProperty(names[1], TextureID(17), kTexDim2D);
+    std::vector<uint8_t> buffer;
+    ScopedLogCapture log;
+    parameters.PrepareValues(sheet, buffer);
+    // The two bindings sit between their count and the 8-byte tail.
+    GfxTextureParam bindings[2];
+    ASSERT_GE(buffer.size(), 4 + sizeof(bindings) + 8);
+    const size_t countAt = buffer.size() - 8 - sizeof(bindings) - 4;
+    ASSERT_EQ(2u, WordAt(buffer, countAt));
+    memcpy(bindings, buffer.data() + countAt + 4, sizeof(bindings));
+    EXPECT_EQ(100u + kTexDimCube, bindings[0].texture.m_ID);
+    EXPECT_EQ(kTexDimCube, bindings[0].dimension);
+    EXPECT_EQ(200u, bindings[1].texture.m_ID);
+    EXPECT_EQ(std::vector<std::string> {toMultisampled}, log.Errors());
 }
 
 TEST(GpuProgramParameters, ValuesAreGroupedScalarsVectorsMatrices)

@@ -571,7 +571,7 @@ void CopyNotPerInstanceProperties(const InstancingProps& props, const ShaderProp
             if (kind == ShaderPropertySheet::kKindTexture)
             {
                 const ShaderPropertySheet::TextureValue* texture = reinterpret_cast<const ShaderPropertySheet::TextureValue*>(data);
-                perDraw.SetTextureProperty(nameID, texture->texture, texture->dimension);
+                perDraw.SetTextureProperty(nameID, texture->texture, texture->dimension, texture->multisampled != 0);
             }
             else if (kind == ShaderPropertySheet::kKindBuffer)
             {

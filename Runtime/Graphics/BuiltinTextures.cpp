@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/CubemapArray.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -339,6 +340,8 @@ void CreateBuiltinTextures()
     }
     s_DefaultMultisampledEnv = s_DefaultEnvs[2];
     s_DefaultMultisampledEnv.multisampled = 1;
+    // Program samplers with no texture of their own sample these.
+    SetDefaultTextureFunc([](int dimension, bool multisampled) { return GetDefaultTexEnv(dimension, multisampled).texture; });
 
     CreateDitherMaskTextures();
     t.nhxRoughness = CreateFilledTexture(
@@ -351,6 +354,7 @@ void CreateBuiltinTextures()
 
 void ClearBuiltinTextures()
 {
+    SetDefaultTextureFunc(nullptr);
     s_Textures = Textures {};
     for (ShaderPropertySheet::TextureValue& env : s_DefaultEnvs)
         env = EmptyEnv();

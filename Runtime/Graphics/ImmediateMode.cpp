@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Shaders/ShaderLab/ScriptLastPass.h"
 
 namespace
 {
@@ -30,12 +31,6 @@ struct ImmediateModeStacks
     }
 };
 ImmediateModeStacks s_Stacks;
-
-struct ScriptLastPass
-{
-    int32_t shader = 0;
-    int channels = -1;
-} s_LastPass;
 
 // Script modes 1 to 7 and the device primitive each starts; -1 for invalid modes.
 constexpr int kPrimitiveOfMode[7] = {3, 4, -1, 0, 1, -1, 2};
@@ -68,18 +63,17 @@ void MatrixStack::Pop()
 
 void SetScriptLastPass(int32_t shaderInstanceID, int channelMask)
 {
-    s_LastPass.shader = shaderInstanceID;
-    s_LastPass.channels = channelMask;
+    GetScriptLastPassState() = ScriptLastPass {shaderInstanceID, channelMask};
 }
 
 int32_t GetScriptLastPassShader()
 {
-    return s_LastPass.shader;
+    return GetScriptLastPassState().shader;
 }
 
 int GetScriptLastPassChannels()
 {
-    return s_LastPass.channels;
+    return GetScriptLastPassState().channels;
 }
 
 ScriptingExceptionPtr GLBegin(int mode)
@@ -87,7 +81,7 @@ ScriptingExceptionPtr GLBegin(int mode)
     const unsigned index = unsigned(mode - 1);
     if (index < 7 && ((0x5Bu >> index) & 1u) != 0)
     {
-        GetGfxDevice().ImmediateBegin(kPrimitiveOfMode[index], s_LastPass.channels);
+        GetGfxDevice().ImmediateBegin(kPrimitiveOfMode[index], GetScriptLastPassState().channels);
         return nullptr;
     }
     return Scripting::CreateArgumentException("Invalid mode for GL.Begin: %i", mode);
@@ -161,12 +155,12 @@ void GLLoadProjectionWithIdentityView(GfxDevice& device, const Matrix4x4f& proje
 
 void DrawMeshNow(Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix, uint32_t transformType)
 {
-    if (Object::IDToPointer(s_LastPass.shader) == nullptr)
+    if (Object::IDToPointer(GetScriptLastPassState().shader) == nullptr)
     {
         LogString("DrawMesh requires material.SetPass before!", 0, "", __LINE__, kLogModeError);
         return;
     }
-    if (s_LastPass.channels == -1)
+    if (GetScriptLastPassState().channels == -1)
     {
         LogString("DrawMesh requires a successful material.SetPass before!", 0, "", __LINE__, kLogModeError);
         return;
@@ -176,7 +170,7 @@ void DrawMeshNow(Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix, uint32_
     const Matrix4x4f world = device.GetWorldMatrix();
     if (const Camera* camera = GetRenderManager().GetCurrentCamera())
         device.SetViewMatrix(camera->GetWorldToCameraMatrix());
-    DrawMeshWithMatrix(uint32_t(s_LastPass.channels), mesh, subMeshIndex, matrix, transformType);
+    DrawMeshWithMatrix(uint32_t(GetScriptLastPassState().channels), mesh, subMeshIndex, matrix, transformType);
     device.SetViewMatrix(view);
     // Setting the view resets the world matrix: it comes back as it was.
     device.SetWorldMatrix(world);
@@ -190,5 +184,5 @@ void DrawMeshNowDefault(Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix)
 void ResetImmediateModeState()
 {
     s_Stacks.Reset();
-    s_LastPass = ScriptLastPass();
+    GetScriptLastPassState() = ScriptLastPass();
 }

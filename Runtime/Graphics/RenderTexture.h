@@ -91,6 +91,7 @@ public:
     int GetImageCount() const override;
     int GetDimension() const override { return m_Desc.dimension; }
     bool IsDepthResource() const override { return IsDepthFormatTexture(); }
+    bool IsMultisampled() const override { return m_Desc.bindMS != 0 && m_Desc.antiAliasing > 1; }
 
     bool IsDepthFormatTexture() const { return m_Desc.colorFormat == 1 || m_Desc.colorFormat == 3; }
     bool GetMipMapFlag() const { return (m_Desc.flags & kRTMipMap) != 0; }

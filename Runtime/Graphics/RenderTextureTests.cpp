@@ -354,6 +354,27 @@ TEST_F(RenderTextureTests, ACreatedTextureRefusesDescriptionChanges)
     EXPECT_EQ(0, fresh->GetRenderTextureDesc().colorFormat);
 }
 
+// Shaders see a render texture as multisampled only when it is both multisampled and asked to be
+// bound so; the base texture never is.
+TEST_F(RenderTextureTests, OnlyABindMSTextureWithSamplesIsBoundAsMultisampled)
+{
+    struct Case
+    {
+        int antiAliasing;
+        bool bindMS;
+        bool multisampled;
+    };
+    const Case cases[] = {{1, false, false}, {1, true, false}, {4, false, false}, {4, true, true}};
+    for (const Case& c : cases)
+    {
+        RenderTexture* texture = MakeTexture(Desc(16, 16));
+        texture->SetAntiAliasing(c.antiAliasing);
+        texture->SetBindMS(c.bindMS);
+        EXPECT_EQ(c.multisampled, texture->IsMultisampled()) << c.antiAliasing << " " << c.bindMS;
+        EXPECT_FALSE(texture->Texture::IsMultisampled());
+    }
+}
+
 TEST_F(RenderTextureTests, ReleasingTheActiveTextureWarnsAndBindsTheBackBuffer)
 {
     RenderTexture* texture = MakeTexture(Desc(64, 64));

@@ -42,6 +42,8 @@ public:
     virtual int GetDimension() const { return kTexDim2D; }
     // Depth contents copy on the device only as whole levels.
     virtual bool IsDepthResource() const { return false; }
+    // Bound to shaders as a multisampled texture (which only multisampled samplers may read).
+    virtual bool IsMultisampled() const { return false; }
     virtual bool GetIsReadable() const { return true; }
     virtual void UnloadFromGfxDevice(bool) {}
     virtual void UploadToGfxDevice() {}

@@ -88,8 +88,14 @@ int GetShaderKeywordIndex(const char* name)
     table.lock.ReadUnlock();
     std::string copy(name);
     WriteLockScope write(table.lock);
-    auto inserted = table.indices.emplace(std::move(copy), int(table.indices.size()));
-    return inserted.first->second;
+    // Another thread may have filled the table since the look-up: an index past the last bit
+    // would write outside every keyword set.
+    auto present = table.indices.find(copy);
+    if (present != table.indices.end())
+        return present->second;
+    if (table.indices.size() >= size_t(ShaderKeywordSet::kMaxKeywords))
+        return ShaderKeywordSet::kMaxKeywords - 1;
+    return table.indices.emplace(std::move(copy), int(table.indices.size())).first->second;
 }
 
 const char* GetShaderKeywordName(int index)

@@ -100,7 +100,7 @@ void ShaderPropertySheet::SetValuesFrom(const ShaderPropertySheet& other)
     other.ForEachFloats([&](int name, const float* values, int count) { SetFloats(name, values, count); });
     other.ForEachTexture([&](int name) {
         const TextureValue* value = other.GetTexture(name);
-        SetTextureProperty(name, value->texture, value->dimension);
+        SetTextureProperty(name, value->texture, value->dimension, value->multisampled != 0);
     });
 }
 
@@ -419,7 +419,7 @@ const float* ShaderPropertySheet::GetFloats(int nameID, int* count) const
     return reinterpret_cast<const float*>(GetValueData(position));
 }
 
-void ShaderPropertySheet::SetTextureProperty(int nameID, TextureID texture, int dimension)
+void ShaderPropertySheet::SetTextureProperty(int nameID, TextureID texture, int dimension, bool multisampled)
 {
     int position = FindPropertyIndex(nameID, kKindTexture);
     if (position < 0)
@@ -432,6 +432,7 @@ void ShaderPropertySheet::SetTextureProperty(int nameID, TextureID texture, int 
     ReadAt(GetValueData(position), &value, 1);
     value.texture = texture;
     value.dimension = dimension;
+    value.multisampled = multisampled ? 1 : 0;
     // A texture of another shape than the property declares is still bound (shaders sample
     // garbage rather than nothing), but the mistake is reported.
     if ((texture.m_ID != 0 || dimension != 0) && value.expectedDimension != 1 && value.expectedDimension != dimension)

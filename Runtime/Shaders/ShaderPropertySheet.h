@@ -115,7 +115,7 @@ public:
     void SetFloats(int nameID, const float* values, int count);
     // The values of a property and how many floats it holds; null when absent.
     const float* GetFloats(int nameID, int* count) const;
-    void SetTextureProperty(int nameID, TextureID texture, int dimension);
+    void SetTextureProperty(int nameID, TextureID texture, int dimension, bool multisampled = false);
     const TextureValue* GetTexture(int nameID) const;
     // The texture's "_ST", "_TexelSize" and "_HDR" vectors: vector properties named after the
     // texture, marked as belonging to it.

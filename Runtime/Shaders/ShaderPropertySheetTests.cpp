@@ -297,6 +297,13 @@ TEST_F(ShaderPropertySheetTests, ValuesSetFromAnotherSheetOverrideTheirNamesAndK
     EXPECT_FLOAT_EQ(2.0f, *sheet.GetFloats(ID("_Glow"), &count));
     ASSERT_NE(nullptr, sheet.GetTexture(ID("_MainTex")));
     EXPECT_EQ(9u, sheet.GetTexture(ID("_MainTex"))->texture.m_ID);
+    EXPECT_EQ(0, sheet.GetTexture(ID("_MainTex"))->multisampled);
+    // A multisampled binding stays one when copied, and a later plain one clears the flag.
+    block.SetTextureProperty(ID("_MainTex"), replaced, kTexDim2D, true);
+    sheet.SetValuesFrom(block);
+    EXPECT_EQ(1, sheet.GetTexture(ID("_MainTex"))->multisampled);
+    sheet.SetTextureProperty(ID("_MainTex"), original, kTexDim2D);
+    EXPECT_EQ(0, sheet.GetTexture(ID("_MainTex"))->multisampled);
     // The block itself is left as it was.
     EXPECT_EQ(nullptr, block.GetFloats(ID("_Cutoff"), &count));
 }

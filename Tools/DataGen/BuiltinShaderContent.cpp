@@ -109,6 +109,19 @@ SerializedPass ClearPass(const SerializedPass& shared, int flags)
     return pass;
 }
 
+// A pass that does not use the stencil stores what a shader without a Stencil block has: each
+// face's operations keep with an always-passing compare, and full masks.
+void MarkUnusedStencil(SerializedShaderState& state)
+{
+    auto unset = [](const SerializedShaderFloatValue& value) { return value.nameID == -1 && value.val == 0.0f; };
+    for (SerializedStencilOp* op : {&state.stencilOp, &state.stencilOpFront, &state.stencilOpBack})
+        if (unset(op->comp) && unset(op->pass) && unset(op->fail) && unset(op->zFail))
+            op->comp = SerializedShaderFloatValue(kCompareAlways);
+    for (SerializedShaderFloatValue* mask : {&state.stencilReadMask, &state.stencilWriteMask})
+        if (unset(*mask))
+            *mask = SerializedShaderFloatValue(255.0f);
+}
+
 std::string WithKeywords(const char* source, const std::vector<const char*>& keywords)
 {
     std::string text(source);
@@ -231,6 +244,10 @@ Shader* MakeShader(const ShaderDef& def)
         addPrograms(caster, def.shadowCaster, {{}}, false);
         fallback.m_Passes.push_back(std::move(caster));
     }
+
+    for (SerializedSubShader& each : parsed.m_SubShaders)
+        for (SerializedPass& written : each.m_Passes)
+            MarkUnusedStencil(written.m_State);
 
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> blobs;
     for (size_t p = 0; p < sizeof(kPlatforms) / sizeof(kPlatforms[0]); ++p)

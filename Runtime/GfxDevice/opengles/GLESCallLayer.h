@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 
 struct GraphicsCaps;
 struct GraphicsCapsGLES;
@@ -182,6 +183,8 @@ public:
     void SetClipPlanes(uint32_t mask);
     bool SetContextKey(uint32_t key);
     uint32_t GetContextKey() const { return m_ContextKey; }
+    // The thread that made the layer or last reset its state: the one the cached state is for.
+    std::thread::id OwnerThread() const { return m_OwnerThread; }
     // Puts the context into the known default state and makes the cache true again.
     void Reset();
     int CurrentTextureUnit() const { return m_ActiveTextureUnit; }
@@ -246,6 +249,7 @@ private:
     } m_Textures[32];
     uint32_t m_Samplers[32];
     uint32_t m_ContextKey = kNoContextKey;
+    std::thread::id m_OwnerThread = std::this_thread::get_id();
 };
 
 // The call layer of the running OpenGL ES device; set by GLESCallLayer::Init.

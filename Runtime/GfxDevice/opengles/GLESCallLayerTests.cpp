@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The capability detection asks the shell's device generation; these run without the shell.
@@ -369,6 +370,29 @@ TEST_F(GLESCallLayerTests, ResetPutsTheContextIntoTheDefaultState)
     m_Layer.SetCullMode(2);
     m_Layer.UseProgram(0, false);
     EXPECT_EQ(0u, m_Layer.TotalCallCount());
+}
+
+// The cached state is the state of the thread that last reset it.
+TEST_F(GLESCallLayerTests, AResetOnAnotherThreadMakesThatThreadTheOwner)
+{
+    EXPECT_EQ(std::this_thread::get_id(), m_Layer.OwnerThread());
+    ASSERT_TRUE(plat::SetCurrentGLESContext(nullptr));
+    std::thread::id worker;
+    bool resetThere = false;
+    std::thread thread([&] {
+        worker = std::this_thread::get_id();
+        if (!plat::SetCurrentGLESContext(m_Context))
+            return;
+        m_Layer.Reset();
+        resetThere = m_Layer.IsCacheValid();
+        plat::SetCurrentGLESContext(nullptr);
+    });
+    thread.join();
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    ASSERT_TRUE(resetThere);
+    EXPECT_EQ(worker, m_Layer.OwnerThread());
+    m_Layer.Reset();
+    EXPECT_EQ(std::this_thread::get_id(), m_Layer.OwnerThread());
 }
 
 TEST_F(GLESCallLayerTests, ClearsAndDrawsGoStraightToGL)

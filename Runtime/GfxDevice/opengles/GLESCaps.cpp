@@ -631,7 +631,8 @@ void Detection::DetectShaderFeatures()
     caps.isESFlag = es;
     gl.hasShaderTextureLod = level == 1 ? Has("GL_EXT_shader_texture_lod") : true;
     gl.hasFenceSync = In(2, 12);
-    if (In(2, 4))
+    // Multiview is an extension question, so a clamped detection leaves it off.
+    if (In(2, 4) && !clamped)
     {
         gl.hasMultiview = Has("GL_OVR_multiview");
         caps.hasMultiviewMSRTT = Has("GL_OVR_multiview_multisampled_render_to_texture");

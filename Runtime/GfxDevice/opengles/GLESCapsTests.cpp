@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
@@ -267,5 +268,45 @@ TEST_F(GLESCapsTests, TextureSwizzleIsOffOnOldRadeons)
     // No ETC2 on AMD GPUs.
     EXPECT_EQ(0u, caps.formatUsage[120]);
     EXPECT_EQ(0u, caps.formatUsage[63]);
+}
+
+// "force-clamped" detection uses only what the level guarantees: at OpenGL ES 3.0 the only
+// extensions asked are those whose rules are not gated, whatever the driver offers.
+TEST_F(GLESCapsTests, AClampedDetectionAsksOnlyTheUngatedExtensions)
+{
+    const char* const clampedArguments[] = {"player", "-force-clamped"};
+    ParseCommandLineSwitches(2, clampedArguments);
+    RecordedDriver driver("Imagination Technologies", "PowerVR Rogue", "OpenGL ES 3.0 build 1",
+        {"GL_OVR_multiview", "GL_OVR_multiview_multisampled_render_to_texture", "GL_EXT_texture_filter_anisotropic",
+            "GL_EXT_texture_view", "GL_ARB_draw_indirect", "GL_KHR_texture_compression_astc_ldr",
+            "GL_EXT_color_buffer_float", "GL_EXT_disjoint_timer_query", "GL_EXT_clip_cull_distance",
+            "GL_EXT_multisampled_render_to_texture", "GL_EXT_shadow_samplers"});
+    driver.m_Integers[GL_MINOR_VERSION] = 0;
+    driver.m_Integers[GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT] = 16;
+    GraphicsCaps& caps = Detect(driver, kGLLevelES30, kGLLevelES30);
+    const char* const noArguments[] = {"player"};
+    ParseCommandLineSwitches(1, noArguments);
+
+    const std::set<std::string> ungated = {"GL_EXT_debug_label", "GL_OES_texture_float_linear",
+        "GL_ARB_texture_float", "GL_EXT_shadow_samplers", "GL_EXT_texture_norm16", "GL_EXT_render_snorm",
+        "EXT_float_blend", "GL_EXT_texture_sRGB_R8", "GL_EXT_texture_sRGB_RG8",
+        "GL_IMG_multisampled_render_to_texture"};
+    for (const std::string& asked : driver.m_Asked)
+        EXPECT_EQ(1u, ungated.count(asked)) << asked;
+    EXPECT_TRUE(caps.gles.noExtensions);
+    EXPECT_FALSE(caps.gles.hasMultiview);
+    EXPECT_FALSE(caps.hasMultiviewMSRTT);
+    EXPECT_FALSE(caps.hasLayeredRendering);
+    EXPECT_EQ(0, caps.stereoPathCode);
+    EXPECT_EQ(1, caps.maxAnisotropy);
+    EXPECT_FALSE(caps.gles.hasTextureViews);
+    EXPECT_FALSE(caps.gles.hasDrawIndirect);
+    EXPECT_FALSE(caps.gles.hasClipDistance);
+    EXPECT_FALSE(caps.hasMultisampledRenderToTexture);
+    EXPECT_EQ(0u, caps.shaderCaps & kShaderCapsCompute);
+    EXPECT_EQ(0u, caps.formatUsage[128]);
+    EXPECT_EQ(0u, caps.formatUsage[49] & 16u);
+    // The ungated rule still reads the driver.
+    EXPECT_TRUE(caps.hasShadowSamplers);
 }
 }

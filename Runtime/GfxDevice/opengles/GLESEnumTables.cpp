@@ -425,6 +425,20 @@ int GLESEnumTables::DimensionOfSamplerType(uint32_t type) const
     return found != m_SamplerDimensions.end() ? found->second : -1;
 }
 
+int GLESEnumTables::CandidateCount(int dimension) const
+{
+    if (dimension < 2 || dimension > 7)
+        return 0;
+    return 1 + int(m_CandidateTargets[dimension - 2].size());
+}
+
+uint32_t GLESEnumTables::Candidate(int dimension, int index) const
+{
+    if (index < 0 || index >= CandidateCount(dimension))
+        return 0;
+    return index == 0 ? gles::kTextureTarget[dimension - 2] : m_CandidateTargets[dimension - 2][size_t(index - 1)];
+}
+
 bool GLESEnumTables::IsMultisampleSampler(uint32_t type)
 {
     return type == GL_SAMPLER_2D_MULTISAMPLE;

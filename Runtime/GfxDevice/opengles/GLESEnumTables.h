@@ -140,6 +140,10 @@ public:
     int DimensionOfTarget(uint32_t target) const;
     int DimensionOfSamplerType(uint32_t type) const;
     static bool IsMultisampleSampler(uint32_t type);
+    // The GL targets a texture of a dimension (2 to 7) may have: the table's target first, then
+    // the further candidates; 0 for a dimension outside the table.
+    int CandidateCount(int dimension) const;
+    uint32_t Candidate(int dimension, int index) const;
     // The graphics format of a GL internal format of foreign origin; 8 when unknown.
     static int GraphicsFormatOfInternalFormat(uint32_t internalFormat);
 

@@ -135,6 +135,12 @@ TEST(GLESEnumTables, LookupsOfTargetsSamplersAndInternalFormats)
     EXPECT_EQ(6, tables.DimensionOfTarget(GL_TEXTURE_CUBE_MAP_ARRAY));
     EXPECT_EQ(-1, tables.DimensionOfTarget(GL_RENDERBUFFER));
     EXPECT_TRUE(GLESEnumTables::IsMultisampleSampler(GL_SAMPLER_2D_MULTISAMPLE));
+    // Each dimension's first candidate target is the table's; nothing else is listed yet.
+    EXPECT_EQ(1, tables.CandidateCount(4));
+    EXPECT_EQ(uint32_t(GL_TEXTURE_CUBE_MAP), tables.Candidate(4, 0));
+    EXPECT_EQ(uint32_t(GL_TEXTURE_BUFFER), tables.Candidate(7, 0));
+    EXPECT_EQ(0u, tables.Candidate(4, 1));
+    EXPECT_EQ(0, tables.CandidateCount(1));
     const GLESEnumTables::VertexFormat& normalisedByte = tables.GetVertexFormat(4);
     EXPECT_EQ(uint32_t(GL_BYTE), normalisedByte.type);
     EXPECT_EQ(2u, normalisedByte.flags);

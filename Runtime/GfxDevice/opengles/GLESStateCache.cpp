@@ -552,6 +552,7 @@ void GLESCallLayer::Reset()
     const GraphicsCaps& caps = GetGraphicsCaps();
     const GraphicsCapsGLES& gl = caps.gles;
     m_ContextKey = CurrentContextKey();
+    m_OwnerThread = std::this_thread::get_id();
     m_CacheValid = false;
     m_EnableBits = 0;
 

@@ -99,7 +99,7 @@ void CopyTextureProperty(const ShaderPropertySheet& from, ShaderPropertySheet& t
     const ShaderPropertySheet::TextureValue* value = from.GetTexture(name);
     if (value == nullptr)
         return;
-    to.SetTextureProperty(name, value->texture, value->dimension);
+    to.SetTextureProperty(name, value->texture, value->dimension, value->multisampled != 0);
     for (const char* suffix : {"_TexelSize", "_ST"})
     {
         int count = 0;

@@ -332,7 +332,7 @@ void ApplySavedTexture(ShaderPropertySheet& sheet, int nameID, const ZizavProper
         sheet.SetTextureAuxVector(nameID, "_HDR", decode);
         return;
     }
-    sheet.SetTextureProperty(nameID, texture->GetTextureID(), texture->GetDimension());
+    sheet.SetTextureProperty(nameID, texture->GetTextureID(), texture->GetDimension(), texture->IsMultisampled());
     const Vector2f texel = texture->Texture::GetTexelSize();
     const float texelSize[4] = {texel.x, texel.y, float(texture->GetGLWidth()), float(texture->GetGLHeight())};
     sheet.SetTextureAuxVector(nameID, "_TexelSize", texelSize);

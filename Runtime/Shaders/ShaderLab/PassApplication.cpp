@@ -12,6 +12,8 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <vector>
 
 namespace ShaderLab
@@ -30,66 +32,97 @@ float Resolve(const SerializedShaderFloatValue& value, const ShaderPropertySheet
     return value.val;
 }
 
-uint8_t ResolveByte(const SerializedShaderFloatValue& value, const ShaderPropertySheet& sheet)
+// A state value as an int, truncated toward zero, then clamped to its range.
+int ResolveClamped(const SerializedShaderFloatValue& value, const ShaderPropertySheet& sheet, int low, int high)
 {
     const float resolved = Resolve(value, sheet);
-    return resolved <= 0.0f ? 0 : resolved >= 255.0f ? 255
-                                                     : uint8_t(resolved);
+    if (!(resolved > float(low)))
+        return low;
+    return resolved >= float(high) ? high : std::clamp(int(resolved), low, high);
+}
+
+uint8_t ResolveLowByte(const SerializedShaderFloatValue& value, const ShaderPropertySheet& sheet)
+{
+    const float resolved = Resolve(value, sheet);
+    return std::isfinite(resolved) && std::fabs(resolved) < 2147483648.0f ? uint8_t(int64_t(resolved) & 0xFF) : 0;
+}
+
+// Constant, always passing and keeping: the block of a shader that does not use the stencil.
+bool IsDefaultStencilBlock(const SerializedStencilOp& op)
+{
+    for (const SerializedShaderFloatValue* value : {&op.pass, &op.fail, &op.zFail, &op.comp})
+        if (value->nameID != -1)
+            return false;
+    return op.comp.val == 8.0f && op.pass.val == 0.0f && op.fail.val == 0.0f && op.zFail.val == 0.0f;
 }
 
 void ApplyRenderState(GfxDevice& device, const SerializedShaderState& state, const ShaderPropertySheet& sheet)
 {
     GfxBlendState blend;
+    // Without separate blending only the first target's values count; the others keep the
+    // defaults.
     const int targets = state.rtSeparateBlend ? SerializedShaderState::kBlendStateCount : 1;
-    for (int i = 0; i < SerializedShaderState::kBlendStateCount; ++i)
+    for (int i = 0; i < targets; ++i)
     {
-        const SerializedShaderRTBlendState& source = state.rtBlend[i < targets ? i : 0];
+        const SerializedShaderRTBlendState& source = state.rtBlend[i];
         GfxBlendTargetState& target = blend.renderTargets[i];
-        target.srcBlend = ResolveByte(source.srcBlend, sheet);
-        target.dstBlend = ResolveByte(source.destBlend, sheet);
-        target.srcBlendAlpha = ResolveByte(source.srcBlendAlpha, sheet);
-        target.dstBlendAlpha = ResolveByte(source.destBlendAlpha, sheet);
-        target.blendOp = ResolveByte(source.blendOp, sheet);
-        target.blendOpAlpha = ResolveByte(source.blendOpAlpha, sheet);
-        target.writeMask = ResolveByte(source.colMask, sheet);
+        target.srcBlend = uint8_t(ResolveClamped(source.srcBlend, sheet, 0, 10));
+        target.dstBlend = uint8_t(ResolveClamped(source.destBlend, sheet, 0, 10));
+        target.srcBlendAlpha = uint8_t(ResolveClamped(source.srcBlendAlpha, sheet, 0, 10));
+        target.dstBlendAlpha = uint8_t(ResolveClamped(source.destBlendAlpha, sheet, 0, 10));
+        target.blendOp = uint8_t(ResolveClamped(source.blendOp, sheet, 0, 35));
+        target.blendOpAlpha = uint8_t(ResolveClamped(source.blendOpAlpha, sheet, 0, 35));
+        target.writeMask = uint8_t(ResolveClamped(source.colMask, sheet, 0, 15));
     }
     blend.separateMRTBlend = state.rtSeparateBlend ? 1 : 0;
-    blend.alphaToMask = ResolveByte(state.alphaToMask, sheet);
+    blend.alphaToMask = Resolve(state.alphaToMask, sheet) != 0.0f ? 1 : 0;
     device.SetBlendState(device.CreateBlendState(blend));
 
     GfxDepthState depth;
-    depth.depthWrite = ResolveByte(state.zWrite, sheet) != 0 ? 1 : 0;
-    depth.depthFunc = ResolveByte(state.zTest, sheet);
+    depth.depthWrite = Resolve(state.zWrite, sheet) != 0.0f ? 1 : 0;
+    depth.depthFunc = uint8_t(ResolveClamped(state.zTest, sheet, 0, 8));
     device.SetDepthState(device.CreateDepthState(depth));
 
     GfxRasterState raster;
-    raster.cullMode = int(Resolve(state.culling, sheet));
-    raster.depthBias = int(Resolve(state.offsetUnits, sheet));
+    raster.cullMode = ResolveClamped(state.culling, sheet, 0, 2);
+    raster.depthBias = ResolveClamped(state.offsetUnits, sheet, INT_MIN, INT_MAX);
     raster.slopeScaledDepthBias = Resolve(state.offsetFactor, sheet);
-    raster.depthClip = Resolve(state.zClip, sheet) != 0.0f ? 1 : 0;
+    raster.depthClip = ResolveClamped(state.zClip, sheet, 0, 1);
     device.SetRasterState(device.CreateRasterState(raster));
 
     GfxStencilState stencil;
-    stencil.readMask = ResolveByte(state.stencilReadMask, sheet);
-    stencil.writeMask = ResolveByte(state.stencilWriteMask, sheet);
-    // A pass that sets any stencil operation or comparison uses the stencil.
-    const SerializedStencilOp& front = state.stencilOpFront;
-    const SerializedStencilOp& back = state.stencilOpBack;
-    stencil.stencilFuncFront = ResolveByte(front.comp, sheet);
-    stencil.stencilPassOpFront = ResolveByte(front.pass, sheet);
-    stencil.stencilFailOpFront = ResolveByte(front.fail, sheet);
-    stencil.stencilZFailOpFront = ResolveByte(front.zFail, sheet);
-    stencil.stencilFuncBack = ResolveByte(back.comp, sheet);
-    stencil.stencilPassOpBack = ResolveByte(back.pass, sheet);
-    stencil.stencilFailOpBack = ResolveByte(back.fail, sheet);
-    stencil.stencilZFailOpBack = ResolveByte(back.zFail, sheet);
-    stencil.stencilEnable = stencil.stencilFuncFront != 0 || stencil.stencilFuncBack != 0 ? 1 : 0;
-    if (stencil.stencilEnable == 0)
+    stencil.readMask = ResolveLowByte(state.stencilReadMask, sheet);
+    stencil.writeMask = ResolveLowByte(state.stencilWriteMask, sheet);
+    // The both-faces block stands for the face that is drawn: the back one when front faces
+    // are culled, the front one when back faces are, both without culling.
+    const SerializedStencilOp* front = &state.stencilOpFront;
+    const SerializedStencilOp* back = &state.stencilOpBack;
+    if (!IsDefaultStencilBlock(state.stencilOp))
     {
-        stencil.stencilFuncFront = stencil.stencilFuncBack = 8;
-        stencil.readMask = stencil.writeMask = 255;
+        if (raster.cullMode == 1)
+            back = &state.stencilOp;
+        else if (raster.cullMode == 2)
+            front = &state.stencilOp;
+        else
+            front = back = &state.stencilOp;
     }
-    device.SetStencilState(device.CreateStencilState(stencil), int(Resolve(state.stencilRef, sheet)));
+    if (!IsDefaultStencilBlock(*front))
+    {
+        stencil.stencilFuncFront = uint8_t(ResolveClamped(front->comp, sheet, 0, 8));
+        stencil.stencilPassOpFront = uint8_t(ResolveClamped(front->pass, sheet, 0, 7));
+        stencil.stencilFailOpFront = uint8_t(ResolveClamped(front->fail, sheet, 0, 7));
+        stencil.stencilZFailOpFront = uint8_t(ResolveClamped(front->zFail, sheet, 0, 7));
+        stencil.stencilEnable = 1;
+    }
+    if (!IsDefaultStencilBlock(*back))
+    {
+        stencil.stencilFuncBack = uint8_t(ResolveClamped(back->comp, sheet, 0, 8));
+        stencil.stencilPassOpBack = uint8_t(ResolveClamped(back->pass, sheet, 0, 7));
+        stencil.stencilFailOpBack = uint8_t(ResolveClamped(back->fail, sheet, 0, 7));
+        stencil.stencilZFailOpBack = uint8_t(ResolveClamped(back->zFail, sheet, 0, 7));
+        stencil.stencilEnable = 1;
+    }
+    device.SetStencilState(device.CreateStencilState(stencil), ResolveClamped(state.stencilRef, sheet, INT_MIN, INT_MAX));
 }
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/ShaderLab/BuiltinShaders.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/ScriptLastPass.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
@@ -43,6 +44,23 @@ void InitializeShaderLabOnce()
 void DetachDefaultRuntimeShader(Shader* owner);
 
 const uint32_t kPlatformOfRenderer[24] = {21, 21, 4, 21, 21, 21, 21, 21, 5, 21, 21, 9, 10, 11, 12, 21, 14, 15, 4, 16, 17, 18, 19, 20};
+}
+
+ScriptLastPass& GetScriptLastPassState()
+{
+    static ScriptLastPass s_LastPass;
+    return s_LastPass;
+}
+
+namespace
+{
+// A pass a script applied last belongs to a runtime shader about to go.
+void ForgetScriptLastPass(const Shader& shader)
+{
+    ScriptLastPass& last = GetScriptLastPassState();
+    if (last.shader != 0 && last.shader == shader.GetInstanceID())
+        last.channels = -1;
+}
 }
 
 uint32_t GetShaderCompilerPlatform(int renderer)
@@ -154,6 +172,7 @@ void Shader::ReleaseRuntimeShader()
 
 void Shader::PreDestroyCleanup()
 {
+    ForgetScriptLastPass(*this);
     if (s_ErrorShader == this)
     {
         // The default runtime shader is this shader's own: nobody may keep pointing at it.
@@ -199,7 +218,10 @@ void Shader::Parse()
 {
     m_NeedsParse = false;
     if (m_RuntimeShader != s_DefaultRuntimeShader)
+    {
+        ForgetScriptLastPass(*this);
         ReleaseRuntimeShader();
+    }
     if (m_ParsedForm != nullptr)
     {
         if (!m_ParsedForm->m_Name.empty())
@@ -371,10 +393,13 @@ void Shader::ProcessQueuedShaders()
         Shader* shader = PPtr<Shader>::FromInstanceID(id);
         if (shader == nullptr || shader->m_RuntimeShader == s_DefaultRuntimeShader)
             continue;
+        ForgetScriptLastPass(*shader);
         shader->ReleaseRuntimeShader();
         shader->m_RuntimeShader = s_DefaultRuntimeShader;
     }
     std::vector<int32_t>().swap(s_ReplacementQueue);
+    // Materials left without a shader draw with the error shader, when it is loaded.
+    Material::DetachDestroyedShader(nullptr);
 }
 
 namespace

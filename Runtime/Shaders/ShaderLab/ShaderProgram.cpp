@@ -421,7 +421,8 @@ SubProgram* CreateSubProgram(const SerializedSubProgram& serialized, std::vector
         }
     }
     for (const TextureParameter& texture : serialized.m_TextureParams)
-        parameters.AddTextureParam(texture.m_Name.c_str(), texture.m_Index, texture.m_SamplerIndex, texture.m_Dim, texture.m_MultiSampled ? 1 : 0, stateNames);
+        parameters.AddTextureParam(texture.m_Name.c_str(), texture.m_Index, texture.m_SamplerIndex, texture.m_Dim, texture.m_MultiSampled ? 1 : 0, stateNames,
+            texture.m_MultiSampled);
     const int maxTextures = GetGraphicsCaps().maxTextureUnits;
     if (int(parameters.GetTextureParams().size()) > maxTextures)
     {

@@ -1,8 +1,10 @@
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/ScriptLastPass.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"
+#include "Runtime/Shaders/ShaderTags.h"
 
 #include <gtest/gtest.h>
 
@@ -189,5 +191,48 @@ TEST_F(ShaderTests, AWrittenShaderStoresItsParsedFormWithoutItsBlob)
     EXPECT_EQ(variants[0].m_VectorParams[0].m_NameIndex, variants[1].m_VectorParams[0].m_NameIndex);
     EXPECT_TRUE(variants[1].m_KeywordSet.IsEnabled(kKeywordFogExp));
     EXPECT_FALSE(variants[1].m_KeywordSet.IsEnabled(kKeywordFogLinear));
+}
+
+// A pass that a script applied last is never drawn with once its shader loses its runtime form:
+// switched to the error shader by the queue, or destroyed.
+TEST_F(ShaderTests, TheScriptsLastPassIsForgottenWhenItsShaderLosesItsRuntimeForm)
+{
+    UseDevice(new StandInProgramDevice(11));
+    auto makeShader = [](const char* name) {
+        Shader* shader = CreateObjectOfType<Shader>();
+        SerializedShader& parsed = *shader->GetParsedForm();
+        parsed.m_Name = name;
+        parsed.m_SubShaders.emplace_back();
+        SerializedPass pass;
+        pass.m_State.m_Tags.tags[kTagLightMode] = GetShaderTagID("ALWAYS");
+        pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+        for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+            pass.programs[stage].m_SubPrograms.emplace_back();
+        parsed.m_SubShaders.back().m_Passes.push_back(std::move(pass));
+        shader->OnDataRead();
+        shader->ParseIfNeeded();
+        return shader;
+    };
+    Shader* replaced = makeShader("Test/Replaced");
+    Shader* other = makeShader("Test/Other");
+    ASSERT_TRUE(replaced->IsSupported());
+
+    // Another shader's pass is left alone.
+    GetScriptLastPassState() = ScriptLastPass {other->GetInstanceID(), 5};
+    Shader::QueueForErrorShader(replaced);
+    Shader::ProcessQueuedShaders();
+    EXPECT_FALSE(replaced->IsSupported());
+    EXPECT_EQ(5, GetScriptLastPassState().channels);
+
+    Shader* again = makeShader("Test/Again");
+    GetScriptLastPassState() = ScriptLastPass {again->GetInstanceID(), 5};
+    Shader::QueueForErrorShader(again);
+    Shader::ProcessQueuedShaders();
+    EXPECT_EQ(-1, GetScriptLastPassState().channels);
+
+    GetScriptLastPassState() = ScriptLastPass {other->GetInstanceID(), 5};
+    DestroySingleObject(other);
+    EXPECT_EQ(-1, GetScriptLastPassState().channels);
+    GetScriptLastPassState() = ScriptLastPass {};
 }
 }
