@@ -39,13 +39,16 @@ protected:
             queue->ExecuteMainThreadJobs();
     }
 
-    // Pumps until the request is done and its operation delivered; false after 20 s.
+    // Pumps until the request is done, its operation delivered and its step chain ended, so that
+    // the caller's reference is the last one; false after 20 s. The state turns final inside the
+    // chain's last step, before the operation's completion is queued and before the worker drops
+    // the chain's reference, so the state alone does not say the request is let go.
     static bool Finish(ZizavWebRequest& request)
     {
         for (int i = 0; i < 20000; ++i)
         {
             PumpMainThread();
-            if (request.IsDone() && !request.HasAsyncOperation())
+            if (request.IsDone() && !request.HasAsyncOperation() && request.GetReferenceCount() == 1)
             {
                 PumpMainThread();
                 return true;
