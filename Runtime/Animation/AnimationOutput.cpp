@@ -539,7 +539,7 @@ void AnimationPlayableOutput::GetStageCallbacks(dynamic_array<PlayableOutputStag
     list.push_back(PlayableOutputStageCallback {&AnimationPlayableOutput::CollectOutputEvents, playing ? kEventsPhasePlaying : kEventsPhaseStopped});
 }
 
-void AnimationPlayableOutput::SetSourcePlayable(Playable* source, int sourcePort)
+bool AnimationPlayableOutput::SetSourcePlayable(Playable* source, int sourcePort)
 {
     Detach();
     PlayableOutput::SetSourcePlayable(source, sourcePort);
@@ -551,6 +551,7 @@ void AnimationPlayableOutput::SetSourcePlayable(Playable* source, int sourcePort
     Animator* animator = GetBoundAnimator();
     if (animator != nullptr && animator->GetOutput() != this)
         animator->OnBoundOutputSourceChanged(source, sourcePort);
+    return true;
 }
 
 const AnimationSetBindings* AnimationPlayableOutput::GetSharedSet(const std::vector<AnimationClip*>&) const
