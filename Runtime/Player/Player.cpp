@@ -154,7 +154,18 @@ EngineString DefaultGPUNotSupportedReason()
     return EngineString(CheckGPUSupported(GetGraphicsCaps(), renderer, colorSpace).c_str());
 }
 
-bool Succeed() { return true; }
+bool s_EngineGraphicsInitialized = false;
+
+// Runs once until the engine's clean-up: a second call prints and registers nothing.
+bool DefaultInitializeEngineGraphics()
+{
+    if (s_EngineGraphicsInitialized)
+        return true;
+    ConsolePrintf("Initialize engine version: %s\n", kEngineVersionText);
+    s_EngineGraphicsInitialized = true;
+    return true;
+}
+
 void NoPauseCallbacks(bool) {}
 void DoNothing() {}
 
@@ -180,6 +191,7 @@ void DefaultCleanupEngine()
     if (IsBatchDeleteThreadRunning())
         StopBatchDeleteThread();
     SetAddComponentRulesHook(nullptr);
+    s_EngineGraphicsInitialized = false;
 }
 
 void DefaultDestroyPersistentManager()
@@ -207,7 +219,7 @@ void DefaultSavePlayerPrefs()
 
 const PlayerEngineSteps kDefaultSteps = {
     DefaultInitializeEngineNoGraphics,
-    Succeed,
+    DefaultInitializeEngineGraphics,
     DefaultGPUNotSupportedReason,
     DefaultLoadGameManagerAssets,
     NoPauseCallbacks,
@@ -246,6 +258,7 @@ PlayerEngineSteps& GetPlayerEngineSteps()
 void ResetPlayerEngineSteps()
 {
     s_Steps = kDefaultSteps;
+    s_EngineGraphicsInitialized = false;
     s_PlayerPause = 0;
     s_PlayerFocus = false;
 }
