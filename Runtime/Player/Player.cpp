@@ -48,6 +48,8 @@
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/BuiltinResourceManager.h"
+#include "Modules/TextRendering/Font.h"
+#include "Content/Manifest/Text.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -156,12 +158,29 @@ EngineString DefaultGPUNotSupportedReason()
 
 bool s_EngineGraphicsInitialized = false;
 
+// The built-in resources scripts and the engine ask for by name, with their identifiers in the
+// built-in resource file; from here on every name is served, not only "Soft.psd".
+void RegisterBuiltinResources()
+{
+    BuiltinResourceManager& manager = GetBuiltinResourceManager();
+    if (manager.AreAllResourcesAvailable())
+        return;
+    // The file as the persistent manager names it, so the registered identities are the loaded ones.
+    manager.SetResourcePath(kBuiltinResourcesPath);
+    for (const BuiltinShaderResource& shader : kBuiltinShaderResources)
+        manager.RegisterResource(shader.localID, shader.name, TypeOf<Shader>(), true);
+    manager.RegisterResource(Manifest::Text::kBuiltinFontID, Manifest::Text::kBuiltinFont, TypeOf<TextRendering::Font>(), true);
+    manager.RegisterResource(Manifest::Text::kBoldFontID, Manifest::Text::kBoldFont, TypeOf<TextRendering::Font>(), true);
+    manager.FinishRegistration();
+}
+
 // Runs once until the engine's clean-up: a second call prints and registers nothing.
 bool DefaultInitializeEngineGraphics()
 {
     if (s_EngineGraphicsInitialized)
         return true;
     ConsolePrintf("Initialize engine version: %s\n", kEngineVersionText);
+    RegisterBuiltinResources();
     s_EngineGraphicsInitialized = true;
     return true;
 }
