@@ -17,6 +17,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Player/LowMemory.h"
+#include "Runtime/Scripting/BuiltinResourceManager.h"
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Resources.h"
@@ -110,6 +111,18 @@ TEST(ScriptDataStartup, StoredFieldsResourcesRunOnLoadMethodsAndTheLowMemoryNoti
         ASSERT_NE(fontObject, nullptr);
         EXPECT_STREQ(fontObject->GetName(), Manifest::Text::kBuiltinFont);
         EXPECT_EQ(ZizavEngine::Resources::GetBuiltinResource(fontType, System::String::New("Missing.ttf")), nullptr);
+        // Deleting a loaded built-in resource deletes its object; a second delete, and one of
+        // a name that is not registered, change nothing.
+        BuiltinResourceManager& builtins = GetBuiltinResourceManager();
+        const RuntimeTypeInfo* fontClass = fontObject->GetRuntimeType();
+        Object* bold = builtins.GetResource(fontClass, Manifest::Text::kBoldFont);
+        ASSERT_NE(bold, nullptr);
+        const int32_t boldID = bold->GetInstanceID();
+        builtins.DeleteResource(fontClass, Manifest::Text::kBoldFont);
+        EXPECT_EQ(Object::IDToPointer(boldID), nullptr);
+        builtins.DeleteResource(fontClass, Manifest::Text::kBoldFont);
+        builtins.DeleteResource(fontClass, "Missing.ttf");
+        EXPECT_EQ(Object::IDToPointer(fontObject->GetInstanceID()), fontObject);
 
         // The boot methods ran once each, around the first scene's awake.
         const Garage::BootJournal& boot = Garage::GetBootJournal();
