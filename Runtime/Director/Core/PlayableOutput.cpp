@@ -3,6 +3,7 @@
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 
 namespace
 {
@@ -70,6 +71,11 @@ void PlayableOutput::ReleaseHandle()
 {
     ReleaseHandleRecord(GetDirectorManager().GetOutputRecords(), m_HandleRecord);
     m_HandleRecord = nullptr;
+}
+
+ScriptingClassPtr PlayableOutput::GetScriptClass() const
+{
+    return FindClass("ZizavEngine.CoreModule.dll", "ZizavEngine.Playables", "PlayableOutput");
 }
 
 Playable* PlayableOutput::GetSourcePlayable() const

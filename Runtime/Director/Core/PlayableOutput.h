@@ -2,6 +2,7 @@
 
 #include "Runtime/Director/Core/PlayableFrameData.h"
 #include "Runtime/Director/Core/PlayableHandles.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -42,6 +43,11 @@ public:
     virtual void PrepareEvaluation(const PlayableFrameData&) {}
     // The application's pause, passed on to every playing graph's outputs.
     virtual void OnPlayerPause(bool) {}
+
+    // The script class that stands for this kind of output: "PlayableOutput" of the core
+    // module for the base; null while the script runtime does not have it.
+    virtual ScriptingClassPtr GetScriptClass() const;
+    bool IsOfScriptClass(ScriptingClassPtr klass) const { return klass != nullptr && klass == GetScriptClass(); }
 
     // The source playable, or null when there is none, it is gone or it is being destroyed.
     Playable* GetSourcePlayable() const;

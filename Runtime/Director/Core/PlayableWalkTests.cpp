@@ -2,6 +2,9 @@
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
+#include "Scripts/Engine/NuboBehaviour.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +181,18 @@ TEST_F(PlayableWalkTests, ForgettingTheSourceAnswersTrueWithoutMarkingTheOutputC
     EXPECT_EQ(root, output->GetSourcePlayableUnchecked());
     EXPECT_EQ(0, Walk().connectionsChanged);
     EXPECT_EQ(0, root->visits);
+}
+
+TEST_F(PlayableWalkTests, TheBaseOutputStandsForTheCoreModulesPlayableOutputClass)
+{
+    RegisterZizavEngineCoreModule();
+    ScriptingClassPtr klass = output->GetScriptClass();
+    ASSERT_NE(klass, nullptr);
+    EXPECT_STREQ(scripting_class_get_name(klass), "PlayableOutput");
+    EXPECT_STREQ(scripting_class_get_namespace(klass), "ZizavEngine.Playables");
+    EXPECT_TRUE(output->IsOfScriptClass(klass));
+    EXPECT_FALSE(output->IsOfScriptClass(nullptr));
+    EXPECT_FALSE(output->IsOfScriptClass(FindClass("ZizavEngine.CoreModule.dll", "ZizavEngine.Playables", "PlayableHandle")));
 }
 
 TEST_F(PlayableWalkTests, EveryPlayableOfEveryGraphHearsThePlayersPause)
