@@ -180,7 +180,6 @@ bool DefaultInitializeEngineGraphics()
     if (s_EngineGraphicsInitialized)
         return true;
     ConsolePrintf("Initialize engine version: %s\n", kEngineVersionText);
-    RegisterBuiltinResources();
     s_EngineGraphicsInitialized = true;
     return true;
 }
@@ -378,6 +377,9 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    // Once the built-in file is open, so registering takes the identities its objects already
+    // have instead of handing out new ones ahead of them.
+    RegisterBuiltinResources();
     ShaderLab::SetBuiltinTimeValues(-1.0f);
     return true;
 }
