@@ -156,6 +156,10 @@ TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
         EXPECT_NE(output.compare(at + console.size(), 6, "Garage"), 0) << output;
         SetConsoleHook(nullptr);
         EXPECT_NE(EngineConsole().find(console), std::string::npos) << EngineConsole();
+        // The engine announced its version once, when its graphics started.
+        const std::string banner = "Initialize engine version: 2017.4.26f1 (3b349d10f010)\n";
+        EXPECT_NE(EngineConsole().find(banner), std::string::npos) << EngineConsole();
+        EXPECT_EQ(EngineConsole().find(banner), EngineConsole().rfind(banner)) << EngineConsole();
         // Each with the script frames it was logged from.
         EXPECT_NE(output.find("Pit crew run " + std::to_string(expectedRun) + "\nGarage.PitCrew:Start ()\n"), std::string::npos) << output;
 

@@ -8,6 +8,7 @@
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Resources.h"
+#include "Content/Manifest/Text.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
@@ -16,9 +17,11 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Player/LowMemory.h"
+#include "Runtime/Scripting/BuiltinResourceManager.h"
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +103,26 @@ TEST(ScriptDataStartup, StoredFieldsResourcesRunOnLoadMethodsAndTheLowMemoryNoti
         EXPECT_EQ(track->length, Manifest::Resources::kTrackLength);
         EXPECT_EQ(ZizavEngine::Resources::Load(System::String::New("TRACKS/garage"), nullptr), loaded);
         EXPECT_EQ(ZizavEngine::Resources::Load(System::String::New("Tracks/Missing"), nullptr), nullptr);
+        // The built-in resources are served by name and class once the engine's graphics started.
+        auto* fontType = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &ZizavEngine::Font::StaticClass()->type));
+        ZizavEngine::Object* builtinFont = ZizavEngine::Resources::GetBuiltinResource(fontType, System::String::New(Manifest::Text::kBuiltinFont));
+        ASSERT_NE(builtinFont, nullptr);
+        auto* fontObject = static_cast<Object*>(builtinFont->GetCachedPtr());
+        ASSERT_NE(fontObject, nullptr);
+        EXPECT_STREQ(fontObject->GetName(), Manifest::Text::kBuiltinFont);
+        EXPECT_EQ(ZizavEngine::Resources::GetBuiltinResource(fontType, System::String::New("Missing.ttf")), nullptr);
+        // Deleting a loaded built-in resource deletes its object; a second delete, and one of
+        // a name that is not registered, change nothing.
+        BuiltinResourceManager& builtins = GetBuiltinResourceManager();
+        const RuntimeTypeInfo* fontClass = fontObject->GetRuntimeType();
+        Object* bold = builtins.GetResource(fontClass, Manifest::Text::kBoldFont);
+        ASSERT_NE(bold, nullptr);
+        const int32_t boldID = bold->GetInstanceID();
+        builtins.DeleteResource(fontClass, Manifest::Text::kBoldFont);
+        EXPECT_EQ(Object::IDToPointer(boldID), nullptr);
+        builtins.DeleteResource(fontClass, Manifest::Text::kBoldFont);
+        builtins.DeleteResource(fontClass, "Missing.ttf");
+        EXPECT_EQ(Object::IDToPointer(fontObject->GetInstanceID()), fontObject);
 
         // The boot methods ran once each, around the first scene's awake.
         const Garage::BootJournal& boot = Garage::GetBootJournal();

@@ -579,7 +579,7 @@ void AnimationPlayableOutput::GetStageCallbacks(dynamic_array<PlayableOutputStag
     list.push_back(PlayableOutputStageCallback {&AnimationPlayableOutput::CollectOutputEvents, playing ? kEventsPhasePlaying : kEventsPhaseStopped});
 }
 
-void AnimationPlayableOutput::SetSourcePlayable(Playable* source, int sourcePort)
+bool AnimationPlayableOutput::SetSourcePlayable(Playable* source, int sourcePort)
 {
     Detach();
     PlayableOutput::SetSourcePlayable(source, sourcePort);
@@ -591,6 +591,7 @@ void AnimationPlayableOutput::SetSourcePlayable(Playable* source, int sourcePort
     Animator* animator = GetBoundAnimator();
     if (animator != nullptr && animator->GetOutput() != this)
         animator->OnBoundOutputSourceChanged(source, sourcePort);
+    return true;
 }
 
 const AnimationSetBindings* AnimationPlayableOutput::GetSharedSet(const std::vector<AnimationClip*>&) const

@@ -156,7 +156,7 @@ public:
 
     void Cleanup() override;
     void GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const override;
-    void SetSourcePlayable(Playable* source, int sourcePort = 0) override;
+    bool SetSourcePlayable(Playable* source, int sourcePort = 0) override;
 
     // A target with an Animator takes this output into its bound outputs: it evaluates the
     // output's source with its own and this output writes nothing alone.

@@ -16,6 +16,11 @@ public:
     CallbackArray methodLookupsInvalidated;
     // Array 9: a script class got its method cache, passed once its methods are resolved.
     CallbackArrayWith<NuboScriptCache*> scriptCacheCreated;
+    // Arrays 18, 19 and 20 of the engine's clean-up of every object: before anything goes, once
+    // the scene objects and their scripts are gone (the managers still live), and at the end.
+    CallbackArray beforeDestroyAllObjects;
+    CallbackArray afterScriptsDestroyed;
+    CallbackArray afterDestroyAllObjects;
     // Array 14: the graphics device is made and installed, its capabilities final.
     CallbackArray graphicsInitialized;
     // The graphics device events native plug-ins asked for, with the event type.

@@ -22,6 +22,8 @@ void RegisterGradientInternalCalls();
 void RegisterRandomInternalCalls();
 void RegisterTextureInternalCalls();
 void RegisterLayerInternalCalls();
+// The list access without a copy and the Java bridge's debug switch (a no-op here).
+void RegisterSharedInternalsInternalCalls();
 // The notifications of the script API; the device generation is the shell's and registered
 // with the engine's start-up.
 void RegisterNotificationInternalCalls();
@@ -56,5 +58,6 @@ inline void RegisterCoreModuleInternalCalls()
     RegisterRandomInternalCalls();
     RegisterTextureInternalCalls();
     RegisterLayerInternalCalls();
+    RegisterSharedInternalsInternalCalls();
     RegisterNotificationInternalCalls();
 }

@@ -171,6 +171,43 @@ const SelfCase kSelfCases[] = {
     {"Transform::GetChild", true, [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr, int32_t)>("ZizavEngine.Transform::GetChild")(s, 0); }},
     {"Transform::Find", true, [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingStringPtr)>("ZizavEngine.Transform::Find")(s, ScriptText("x")); }},
     {"Transform::IsChildOf", true, [](ScriptingObjectPtr s) { Native<int32_t(ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.Transform::IsChildOf")(s, s); }},
+    {"GameObject::GetComponentFastPath", false,
+        [](ScriptingObjectPtr s) {
+            ScriptingObjectPtr slots[2] = {s, nullptr};
+            Native<void(ScriptingObjectPtr, ScriptingObjectPtr, void*)>("ZizavEngine.GameObject::GetComponentFastPath")(s, SystemTypeOf(ZizavEngine::Transform::StaticClass()), &slots[1]);
+        }},
+    {"Component::GetComponentFastPath", true,
+        [](ScriptingObjectPtr s) {
+            ScriptingObjectPtr slots[2] = {s, nullptr};
+            Native<void(ScriptingObjectPtr, ScriptingObjectPtr, void*)>("ZizavEngine.Component::GetComponentFastPath")(s, SystemTypeOf(ZizavEngine::Transform::StaticClass()), &slots[1]);
+        }},
+    {"Transform::SetAsFirstSibling", true, [](ScriptingObjectPtr s) { Native<void(ScriptingObjectPtr)>("ZizavEngine.Transform::SetAsFirstSibling")(s); }},
+    {"Transform::SetAsLastSibling", true, [](ScriptingObjectPtr s) { Native<void(ScriptingObjectPtr)>("ZizavEngine.Transform::SetAsLastSibling")(s); }},
+    {"Transform::INTERNAL_CALL_RotateAroundInternal", true,
+        [](ScriptingObjectPtr s) {
+            Vector3 axis {0, 1, 0};
+            Native<void(ScriptingObjectPtr, Vector3*, float)>("ZizavEngine.Transform::INTERNAL_CALL_RotateAroundInternal")(s, &axis, 1.0f);
+        }},
+    {"Transform::INTERNAL_CALL_TransformDirection", true,
+        [](ScriptingObjectPtr s) {
+            Vector3 v {1, 0, 0}, out {};
+            Native<void(ScriptingObjectPtr, Vector3*, Vector3*)>("ZizavEngine.Transform::INTERNAL_CALL_TransformDirection")(s, &v, &out);
+        }},
+    {"Transform::INTERNAL_CALL_InverseTransformDirection", true,
+        [](ScriptingObjectPtr s) {
+            Vector3 v {1, 0, 0}, out {};
+            Native<void(ScriptingObjectPtr, Vector3*, Vector3*)>("ZizavEngine.Transform::INTERNAL_CALL_InverseTransformDirection")(s, &v, &out);
+        }},
+    {"Transform::INTERNAL_CALL_TransformPoint", true,
+        [](ScriptingObjectPtr s) {
+            Vector3 v {1, 0, 0}, out {};
+            Native<void(ScriptingObjectPtr, Vector3*, Vector3*)>("ZizavEngine.Transform::INTERNAL_CALL_TransformPoint")(s, &v, &out);
+        }},
+    {"Transform::INTERNAL_CALL_InverseTransformPoint", true,
+        [](ScriptingObjectPtr s) {
+            Vector3 v {1, 0, 0}, out {};
+            Native<void(ScriptingObjectPtr, Vector3*, Vector3*)>("ZizavEngine.Transform::INTERNAL_CALL_InverseTransformPoint")(s, &v, &out);
+        }},
 };
 
 TEST_F(CoreModuleBindingsTests, ANullOrDestroyedSelfRaisesANullReferenceWithAnEmptyMessage)
@@ -327,6 +364,55 @@ TEST_F(CoreModuleBindingsTests, RotationsCrossInTheirLayoutAndEulerAnglesAreDegr
     EXPECT_NEAR(QuaternionMath::Angle(parent->get_rotation(), QuaternionMath::Identity()), 90.0f, 0.01f);
 }
 
+TEST_F(CoreModuleBindingsTests, TheFastComponentPathWritesTheWordBeforeItsPointerAndNullBeforeRaising)
+{
+    GameObject& box = MakeObject("Box");
+    auto* gameObject = WrapperOf<ZizavEngine::GameObject>(box);
+    auto* transform = WrapperOf<ZizavEngine::Transform>(box.GetTransform());
+    auto* fromGameObject = Native<void(ScriptingObjectPtr, ScriptingObjectPtr, void*)>("ZizavEngine.GameObject::GetComponentFastPath");
+    auto* fromComponent = Native<void(ScriptingObjectPtr, ScriptingObjectPtr, void*)>("ZizavEngine.Component::GetComponentFastPath");
+    ScriptingObjectPtr slots[2] = {nullptr, gameObject};
+    fromGameObject(gameObject, SystemTypeOf(ZizavEngine::Transform::StaticClass()), &slots[1]);
+    EXPECT_EQ(slots[0], transform);
+    EXPECT_EQ(slots[1], gameObject);
+    slots[0] = gameObject;
+    fromComponent(transform, SystemTypeOf(ZizavEngine::Transform::StaticClass()), &slots[1]);
+    EXPECT_EQ(slots[0], transform);
+    // A script class the game object does not hold gives null.
+    slots[0] = gameObject;
+    fromGameObject(gameObject, SystemTypeOf(nubotest::Recorder::StaticClass()), &slots[1]);
+    EXPECT_EQ(slots[0], nullptr);
+    slots[0] = gameObject;
+    EXPECT_THROW(fromComponent(nullptr, SystemTypeOf(ZizavEngine::Transform::StaticClass()), &slots[1]), plat::do2rur::ManagedException);
+    EXPECT_EQ(slots[0], nullptr);
+    // The typed members go through it.
+    EXPECT_EQ(gameObject->GetComponent<ZizavEngine::Transform>(), transform);
+    EXPECT_EQ(transform->GetComponent<ZizavEngine::Transform>(), transform);
+    EXPECT_EQ(gameObject->GetComponent<nubotest::Recorder>(), nullptr);
+}
+
+TEST_F(CoreModuleBindingsTests, TheSharedInternalsFormatTextAndHandOverAListsStorage)
+{
+    auto* args = plat::do2rur::NewArray<System::Object*>(2);
+    (*args)[0] = ScriptText("cart");
+    (*args)[1] = ScriptText("goal");
+    EXPECT_EQ(ZizavEngine::ZizavString::Format(ScriptText("{1} after {0}, {{braces}}"), args)->ToUtf8(), "goal after cart, {braces}");
+    EXPECT_EQ(RaisedBy([&] { ZizavEngine::ZizavString::Format(ScriptText("{2}"), args); }).className, "FormatException");
+
+    auto* list = plat::do2rur::New<System::Collections::Generic::ListDefinition>();
+    auto* typed = reinterpret_cast<System::Collections::Generic::List<System::Object*>*>(list);
+    typed->Add(ScriptText("a"));
+    typed->Add(ScriptText("b"));
+    typed->Add(ScriptText("c"));
+    System::Array* storage = ZizavEngine::NoAllocHelpers::ExtractArrayFromList(list);
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(static_cast<void*>(storage), static_cast<void*>(typed->_items));
+    EXPECT_EQ(ZizavEngine::NoAllocHelpers::SafeLength(storage), 4); // the storage, not the count
+    EXPECT_EQ(ZizavEngine::NoAllocHelpers::ExtractArrayFromList(nullptr), nullptr);
+    EXPECT_EQ(ZizavEngine::NoAllocHelpers::SafeLength(nullptr), 0);
+    ZizavEngine::AndroidJNIHelper::set_debug(true);
+}
+
 TEST_F(CoreModuleBindingsTests, TagsAreSetComparedAndFoundWithTheirRefusals)
 {
     TagManager* tags = CreateObjectOfType<TagManager>();
@@ -345,6 +431,7 @@ TEST_F(CoreModuleBindingsTests, TagsAreSetComparedAndFoundWithTheirRefusals)
     EXPECT_TRUE(Contains(log.Messages(), "Tag: tag name is null or empty."));
     EXPECT_EQ(ZizavEngine::GameObject::FindGameObjectWithTag(ScriptText("Cart")), wrapper);
     EXPECT_EQ(ZizavEngine::GameObject::FindGameObjectWithTag(ScriptText("Untagged")), nullptr);
+    EXPECT_EQ(ZizavEngine::GameObject::FindWithTag(ScriptText("Cart")), wrapper);
 
     struct Case
     {
@@ -357,6 +444,8 @@ TEST_F(CoreModuleBindingsTests, TagsAreSetComparedAndFoundWithTheirRefusals)
         const RaisedException raised = RaisedBy([&] { ZizavEngine::GameObject::FindGameObjectWithTag(ScriptText(c.tag)); });
         EXPECT_EQ(raised.className, c.className);
         EXPECT_EQ(raised.message, c.message);
+        const RaisedException shortForm = RaisedBy([&] { ZizavEngine::GameObject::FindWithTag(ScriptText(c.tag)); });
+        EXPECT_EQ(shortForm.className, c.className);
     }
     cart.SetTag(12345);
     const RaisedException undefined = RaisedBy([&] { wrapper->get_tag(); });

@@ -19,6 +19,8 @@
 #include "Runtime/Scripting/ScriptingServices.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <cstring>
+
 using Scripting::SelfOf;
 
 namespace
@@ -325,6 +327,32 @@ ScriptingObjectPtr Component_get_gameObject(ScriptingObjectPtr self)
     return Scripting::ScriptingWrapperFor(SelfOf<Zizav::Component>(self).GetGameObjectPtr());
 }
 
+// The typed query's result goes into the caller's slot, the word before the pointer given; the
+// slot holds null when the query raises.
+void StoreFastPathResult(void* pastSlot, ScriptingObjectPtr result)
+{
+    std::memcpy(static_cast<uint8_t*>(Scripting::Required(pastSlot)) - sizeof(result), &result, sizeof(result));
+}
+
+void GameObject_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr systemType, void* pastSlot)
+{
+    GameObject* gameObject = Scripting::OptionalOf<GameObject>(self);
+    StoreFastPathResult(pastSlot, nullptr);
+    if (gameObject == nullptr)
+        Scripting::RaiseNullExceptionObject(self);
+    StoreFastPathResult(pastSlot, Scripting::GetComponentFastPath(*gameObject, systemType));
+}
+
+void Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr systemType, void* pastSlot)
+{
+    Zizav::Component* component = Scripting::OptionalOf<Zizav::Component>(self);
+    GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+    StoreFastPathResult(pastSlot, nullptr);
+    if (gameObject == nullptr)
+        Scripting::RaiseNullExceptionObject(self);
+    StoreFastPathResult(pastSlot, Scripting::GetComponentFastPath(*gameObject, systemType));
+}
+
 ScriptingObjectPtr Component_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr systemType)
 {
     return FirstComponent(GameObjectOfComponent(self), systemType);
@@ -368,6 +396,7 @@ void RegisterComponentCalls()
     scripting_add_internal_call("ZizavEngine.Component::get_transform", reinterpret_cast<const void*>(&Component_get_transform));
     scripting_add_internal_call("ZizavEngine.Component::get_gameObject", reinterpret_cast<const void*>(&Component_get_gameObject));
     scripting_add_internal_call("ZizavEngine.Component::GetComponent", reinterpret_cast<const void*>(&Component_GetComponent));
+    scripting_add_internal_call("ZizavEngine.Component::GetComponentFastPath", reinterpret_cast<const void*>(&Component_GetComponentFastPath));
     scripting_add_internal_call("ZizavEngine.Component::GetComponentsForListInternal", reinterpret_cast<const void*>(&Component_GetComponentsForListInternal));
     scripting_add_internal_call("ZizavEngine.Component::SendMessage", reinterpret_cast<const void*>(&Component_SendMessage));
     scripting_add_internal_call("ZizavEngine.Component::SendMessageUpwards", reinterpret_cast<const void*>(&Component_SendMessageUpwards));
@@ -398,6 +427,7 @@ void RegisterGameObjectInternalCalls()
     scripting_add_internal_call("ZizavEngine.GameObject::FindGameObjectsWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectsWithTag));
     scripting_add_internal_call("ZizavEngine.GameObject::GetComponentInChildren", reinterpret_cast<const void*>(&GameObject_GetComponentInChildren));
     scripting_add_internal_call("ZizavEngine.GameObject::GetComponentInParent", reinterpret_cast<const void*>(&GameObject_GetComponentInParent));
+    scripting_add_internal_call("ZizavEngine.GameObject::GetComponentFastPath", reinterpret_cast<const void*>(&GameObject_GetComponentFastPath));
     scripting_add_internal_call("ZizavEngine.GameObject::GetComponentsInternal", reinterpret_cast<const void*>(&GameObject_GetComponentsInternal));
     scripting_add_internal_call("ZizavEngine.GameObject::get_isStatic", reinterpret_cast<const void*>(&GameObject_get_isStatic));
     scripting_add_internal_call("ZizavEngine.GameObject::set_isStatic", reinterpret_cast<const void*>(&GameObject_set_isStatic));

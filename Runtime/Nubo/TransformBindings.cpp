@@ -166,6 +166,46 @@ ScriptingObjectPtr Transform_Find(ScriptingObjectPtr self, ScriptingStringPtr na
     return WrapperOf(transform.Find(path.c_str()));
 }
 
+void Transform_INTERNAL_CALL_RotateAroundInternal(ScriptingObjectPtr self, const void* axis, float angle)
+{
+    Transform& transform = SelfOf<Transform>(self);
+    transform.RotateAroundInternal(VectorFrom(axis), angle);
+}
+
+void Transform_INTERNAL_CALL_TransformDirection(ScriptingObjectPtr self, const void* direction, void* out)
+{
+    Transform& transform = SelfOf<Transform>(self);
+    VectorTo(out, transform.TransformDirection(VectorFrom(direction)));
+}
+
+void Transform_INTERNAL_CALL_InverseTransformDirection(ScriptingObjectPtr self, const void* direction, void* out)
+{
+    Transform& transform = SelfOf<Transform>(self);
+    VectorTo(out, transform.InverseTransformDirection(VectorFrom(direction)));
+}
+
+void Transform_INTERNAL_CALL_TransformPoint(ScriptingObjectPtr self, const void* point, void* out)
+{
+    Transform& transform = SelfOf<Transform>(self);
+    VectorTo(out, transform.TransformPoint(VectorFrom(point)));
+}
+
+void Transform_INTERNAL_CALL_InverseTransformPoint(ScriptingObjectPtr self, const void* point, void* out)
+{
+    Transform& transform = SelfOf<Transform>(self);
+    VectorTo(out, transform.InverseTransformPoint(VectorFrom(point)));
+}
+
+void Transform_SetAsFirstSibling(ScriptingObjectPtr self)
+{
+    SelfOf<Transform>(self).SetAsFirstSibling();
+}
+
+void Transform_SetAsLastSibling(ScriptingObjectPtr self)
+{
+    SelfOf<Transform>(self).SetAsLastSibling();
+}
+
 int32_t Transform_IsChildOf(ScriptingObjectPtr self, ScriptingObjectPtr parent)
 {
     Transform& transform = SelfOf<Transform>(self);
@@ -195,4 +235,11 @@ void RegisterTransformInternalCalls()
     scripting_add_internal_call("ZizavEngine.Transform::GetChild", reinterpret_cast<const void*>(&Transform_GetChild));
     scripting_add_internal_call("ZizavEngine.Transform::Find", reinterpret_cast<const void*>(&Transform_Find));
     scripting_add_internal_call("ZizavEngine.Transform::IsChildOf", reinterpret_cast<const void*>(&Transform_IsChildOf));
+    scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_CALL_RotateAroundInternal", reinterpret_cast<const void*>(&Transform_INTERNAL_CALL_RotateAroundInternal));
+    scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_CALL_TransformDirection", reinterpret_cast<const void*>(&Transform_INTERNAL_CALL_TransformDirection));
+    scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_CALL_InverseTransformDirection", reinterpret_cast<const void*>(&Transform_INTERNAL_CALL_InverseTransformDirection));
+    scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_CALL_TransformPoint", reinterpret_cast<const void*>(&Transform_INTERNAL_CALL_TransformPoint));
+    scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_CALL_InverseTransformPoint", reinterpret_cast<const void*>(&Transform_INTERNAL_CALL_InverseTransformPoint));
+    scripting_add_internal_call("ZizavEngine.Transform::SetAsFirstSibling", reinterpret_cast<const void*>(&Transform_SetAsFirstSibling));
+    scripting_add_internal_call("ZizavEngine.Transform::SetAsLastSibling", reinterpret_cast<const void*>(&Transform_SetAsLastSibling));
 }

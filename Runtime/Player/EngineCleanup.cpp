@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -65,11 +66,15 @@ void CleanupAllObjects()
 {
     if (!Object::IsObjectSystemInitialized())
         return;
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.beforeDestroyAllObjects.Invoke();
     DestroySceneRoots(true);
     DestroySceneRoots(false);
     DestroyLiveObjects([](const Object& object) { return object.Is<GameManager>() || IsNotSceneOwned(object); });
+    callbacks.afterScriptsDestroyed.Invoke();
     DestroyLiveObjects([](const Object& object) { return object.Is<GameManager>(); });
     DestroyGlobalManagers();
     GameManager* settings = GetGlobalManager(kPlayerSettingsSlot);
     DestroyLiveObjects([settings](const Object& object) { return &object == settings; });
+    callbacks.afterDestroyAllObjects.Invoke();
 }

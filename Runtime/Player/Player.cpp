@@ -48,6 +48,8 @@
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/BuiltinResourceManager.h"
+#include "Modules/TextRendering/Font.h"
+#include "Content/Manifest/Text.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -154,7 +156,34 @@ EngineString DefaultGPUNotSupportedReason()
     return EngineString(CheckGPUSupported(GetGraphicsCaps(), renderer, colorSpace).c_str());
 }
 
-bool Succeed() { return true; }
+bool s_EngineGraphicsInitialized = false;
+
+// The built-in resources scripts and the engine ask for by name, with their identifiers in the
+// built-in resource file; from here on every name is served, not only "Soft.psd".
+void RegisterBuiltinResources()
+{
+    BuiltinResourceManager& manager = GetBuiltinResourceManager();
+    if (manager.AreAllResourcesAvailable())
+        return;
+    // The file as the persistent manager names it, so the registered identities are the loaded ones.
+    manager.SetResourcePath(kBuiltinResourcesPath);
+    for (const BuiltinShaderResource& shader : kBuiltinShaderResources)
+        manager.RegisterResource(shader.localID, shader.name, TypeOf<Shader>(), true);
+    manager.RegisterResource(Manifest::Text::kBuiltinFontID, Manifest::Text::kBuiltinFont, TypeOf<TextRendering::Font>(), true);
+    manager.RegisterResource(Manifest::Text::kBoldFontID, Manifest::Text::kBoldFont, TypeOf<TextRendering::Font>(), true);
+    manager.FinishRegistration();
+}
+
+// Runs once until the engine's clean-up: a second call prints and registers nothing.
+bool DefaultInitializeEngineGraphics()
+{
+    if (s_EngineGraphicsInitialized)
+        return true;
+    ConsolePrintf("Initialize engine version: %s\n", kEngineVersionText);
+    s_EngineGraphicsInitialized = true;
+    return true;
+}
+
 void NoPauseCallbacks(bool) {}
 void DoNothing() {}
 
@@ -180,6 +209,7 @@ void DefaultCleanupEngine()
     if (IsBatchDeleteThreadRunning())
         StopBatchDeleteThread();
     SetAddComponentRulesHook(nullptr);
+    s_EngineGraphicsInitialized = false;
 }
 
 void DefaultDestroyPersistentManager()
@@ -207,7 +237,7 @@ void DefaultSavePlayerPrefs()
 
 const PlayerEngineSteps kDefaultSteps = {
     DefaultInitializeEngineNoGraphics,
-    Succeed,
+    DefaultInitializeEngineGraphics,
     DefaultGPUNotSupportedReason,
     DefaultLoadGameManagerAssets,
     NoPauseCallbacks,
@@ -246,6 +276,7 @@ PlayerEngineSteps& GetPlayerEngineSteps()
 void ResetPlayerEngineSteps()
 {
     s_Steps = kDefaultSteps;
+    s_EngineGraphicsInitialized = false;
     s_PlayerPause = 0;
     s_PlayerFocus = false;
 }
@@ -346,6 +377,9 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    // Once the built-in file is open, so registering takes the identities its objects already
+    // have instead of handing out new ones ahead of them.
+    RegisterBuiltinResources();
     ShaderLab::SetBuiltinTimeValues(-1.0f);
     return true;
 }

@@ -37,6 +37,9 @@ extern MessageIdentifier kOnApplicationQuit;
 // The engine-side steps of start-up and shut-down that other parts of the engine own. Each
 // defaults to what this player has; the start-up replaces them as those parts arrive, tests
 // replace them to observe the order and the failure paths.
+// The version the engine announces when its graphics start.
+inline constexpr const char kEngineVersionText[] = "2017.4.26f1 (3b349d10f010)";
+
 struct PlayerEngineSteps
 {
     bool (*initializeEngineNoGraphics)();

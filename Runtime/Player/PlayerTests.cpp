@@ -1,6 +1,7 @@
 #include "Runtime/Player/Player.h"
 
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Player/PlayerTesting.h"
 #include "Runtime/Scripting/ScriptingRegistration.h"
@@ -97,13 +98,15 @@ TEST_F(PlayerTests, GraphicsStartFailuresPrintTheirMessages)
         EXPECT_FALSE(PlayerInitEngineGraphics());
         EXPECT_EQ(std::vector<std::string> {c.printed}, console.Printed());
     }
-    // By default the managers' assets come from the data folder, which has none.
+    // By default the managers' assets come from the data folder, which has none; the version
+    // banner comes first, once.
     ResetPlayerEngineSteps();
     ScopedConsoleCapture console;
     EXPECT_FALSE(PlayerInitEngineGraphics());
-    EXPECT_EQ(std::vector<std::string> {"PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n"}, console.Printed());
+    EXPECT_EQ((std::vector<std::string> {"Initialize engine version: 2017.4.26f1 (3b349d10f010)\n", "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n"}), console.Printed());
     GetPlayerEngineSteps().loadGameManagerAssets = [] { return EngineString(); };
     EXPECT_TRUE(PlayerInitEngineGraphics());
+    EXPECT_EQ(2u, console.Printed().size());
 }
 
 TEST_F(PlayerTests, PauseStatesFollowTheirRulesAndNotifyOncePerChange)
@@ -199,6 +202,41 @@ TEST_F(PlayerTests, TheEngineCleanUpDestroysEverySceneHierarchyAndObjectButThePl
     Object::FindObjectsOfType(TypeOf<Object>(), live);
     ASSERT_EQ(1u, live.size());
     EXPECT_EQ(settings, live[0]);
+}
+
+// What each clean-up point of every object's destruction still finds.
+struct CleanupPoint
+{
+    const char* name;
+    int32_t sceneObject;
+    int32_t manager;
+};
+std::vector<std::string>& CleanupPoints()
+{
+    static std::vector<std::string> points;
+    return points;
+}
+void RecordCleanupPoint(const void* data)
+{
+    const CleanupPoint& point = *static_cast<const CleanupPoint*>(data);
+    CleanupPoints().push_back(std::string(point.name) + (Object::IDToPointer(point.sceneObject) != nullptr ? " scene" : "") + (Object::IDToPointer(point.manager) != nullptr ? " manager" : ""));
+}
+
+TEST_F(PlayerTests, TheCleanUpOfEveryObjectTellsItsThreePointsInOrder)
+{
+    AddSettings();
+    const int32_t scene = MakeObject("Root").GetInstanceID();
+    const int32_t manager = input->GetInstanceID();
+    const CleanupPoint points[] = {{"before", scene, manager}, {"scripts", scene, manager}, {"after", scene, manager}};
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    CallbackArray* arrays[] = {&callbacks.beforeDestroyAllObjects, &callbacks.afterScriptsDestroyed, &callbacks.afterDestroyAllObjects};
+    CleanupPoints().clear();
+    for (int i = 0; i < 3; ++i)
+        arrays[i]->Register(nullptr, &RecordCleanupPoint, &points[i]);
+    EXPECT_TRUE(PlayerCleanup(true));
+    for (int i = 0; i < 3; ++i)
+        arrays[i]->Unregister(reinterpret_cast<void*>(&RecordCleanupPoint), &points[i]);
+    EXPECT_EQ((std::vector<std::string> {"before scene manager", "scripts manager", "after"}), CleanupPoints());
 }
 
 TEST_F(PlayerTests, QuitWithoutPlayerSettingsGoesAhead)

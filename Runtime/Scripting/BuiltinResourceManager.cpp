@@ -54,6 +54,21 @@ Object* BuiltinResourceManager::GetResource(const RuntimeTypeInfo* type, const c
     return nullptr;
 }
 
+void BuiltinResourceManager::DeleteResource(const RuntimeTypeInfo* type, const char* name)
+{
+    if (name == nullptr)
+        return;
+    const Resource key {name, type, 0, 0, 0};
+    auto found = std::lower_bound(m_Resources.begin(), m_Resources.end(), key, &ResourceLess);
+    if (found == m_Resources.end() || std::strcmp(found->name, name) != 0 || ClassIDOrNone(found->type) != ClassIDOrNone(type))
+        return;
+    LockObjectCreation();
+    Object* object = Object::IDToPointer(found->instanceID);
+    UnlockObjectCreation();
+    if (object != nullptr)
+        DestroySingleObject(object);
+}
+
 void BuiltinResourceManager::DestroyAllResources()
 {
     for (const Resource& resource : m_Resources)

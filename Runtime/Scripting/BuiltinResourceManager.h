@@ -34,6 +34,8 @@ public:
     // The loaded resource of exactly that class and name, or null (logged unless it is only not
     // available yet).
     Object* GetResource(const RuntimeTypeInfo* type, const char* name);
+    // Deletes the object of that entry when it is loaded; the entry stays.
+    void DeleteResource(const RuntimeTypeInfo* type, const char* name);
     // Destroys every loaded resource and forgets the entries.
     void DestroyAllResources();
     size_t GetResourceCount() const { return m_Resources.size(); }

@@ -257,7 +257,12 @@ DO2RUR_DEFINE(ZizavEngine::GameObject, "ZizavEngine.CoreModule.dll", "ZizavEngin
 DO2RUR_DEFINE(ZizavEngine::Component, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Component")
 DO2RUR_DEFINE(ZizavEngine::Behaviour, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Behaviour")
 DO2RUR_DEFINE(ZizavEngine::Transform, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Transform")
+DO2RUR_DEFINE(ZizavEngine::TransformEnumerator, "ZizavEngine.CoreModule.dll", "", "Enumerator",
+    .nested_in<ZizavEngine::Transform>().implements<System::Collections::IEnumerator>())
 DO2RUR_DEFINE(ZizavEngine::DebugLogHandler, "ZizavEngine.CoreModule.dll", "ZizavEngine", "DebugLogHandler")
+DO2RUR_DEFINE(ZizavEngine::ZizavString, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ZizavString")
+DO2RUR_DEFINE(ZizavEngine::NoAllocHelpers, "ZizavEngine.CoreModule.dll", "ZizavEngine", "NoAllocHelpers")
+DO2RUR_DEFINE(ZizavEngine::AndroidJNIHelper, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AndroidJNIHelper")
 DO2RUR_DEFINE(ZizavEngine::Logger, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Logger")
 DO2RUR_DEFINE(ZizavEngine::Debug, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Debug")
 DO2RUR_DEFINE(ZizavEngine::UnhandledExceptionHandler, "ZizavEngine.CoreModule.dll", "ZizavEngine", "UnhandledExceptionHandler")
@@ -315,7 +320,8 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<Coroutine>().Reg<SetupCoroutine>().Reg<StackTraceUtility>();
     RegisterKeepWaitingClasses(a);
     a.Reg<GameObject>().Reg<SerializeField>().Reg<SerializePrivateVariables>().Reg<ISerializationCallbackReceiver>().Reg<Resources>().Reg<Application>();
-    a.Reg<Transform>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<UnhandledExceptionHandler>().Reg<ZizavLogWriter>().Reg<ClassLibraryInitializer>().Reg<Time>().Reg<SystemInfo>().Reg<ManagedStreamHelpers>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<ZizavSynchronizationContext::WorkRequest>().Reg<ZizavSynchronizationContext>().Reg<ZizavEngineInternal::FloatLimits>().Reg<Mathf>();
+    a.Enum<Space>("ZizavEngine", "Space", {{"World", 0}, {"Self", 1}});
+    a.Reg<Transform>().Reg<TransformEnumerator>().Reg<ZizavString>().Reg<NoAllocHelpers>().Reg<AndroidJNIHelper>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<UnhandledExceptionHandler>().Reg<ZizavLogWriter>().Reg<ClassLibraryInitializer>().Reg<Time>().Reg<SystemInfo>().Reg<ManagedStreamHelpers>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<ZizavSynchronizationContext::WorkRequest>().Reg<ZizavSynchronizationContext>().Reg<ZizavEngineInternal::FloatLimits>().Reg<Mathf>();
     a.Reg<Vector2>().Reg<Vector3>().Reg<Vector4>().Reg<Quaternion>().Reg<Color>().Reg<Color32>().Reg<Rect>().Reg<Bounds>();
     a.Reg<Vector2Int>().Reg<Vector3Int>().Reg<RectInt>().Reg<BoundsInt>().Reg<LayerMask>().Reg<PropertyName>().Reg<Gradient>();
     a.Reg<Ray>().Reg<Matrix4x4>().Reg<BoneWeight>().Reg<IntSpan>().Reg<Random::State>().Reg<Random>();

@@ -90,6 +90,25 @@ std::string Composite(const std::string& format, plat::do2rur::Array<System::Obj
 }
 }
 
+System::String* ZizavString::Format(System::String* fmt, plat::do2rur::Array<System::Object*>* args)
+{
+    if (fmt == nullptr)
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentNullException", "format"));
+    return System::String::New(Composite(fmt->ToUtf8(), args).c_str());
+}
+
+System::Array* NoAllocHelpers::ExtractArrayFromList(System::Object* list)
+{
+    DO2RUR_ICALL(System::Array * (*)(System::Object*), "ZizavEngine.NoAllocHelpers::ExtractArrayFromList(System.Object)");
+    return icall(list);
+}
+
+void AndroidJNIHelper::set_debug(bool value)
+{
+    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.AndroidJNIHelper::set_debug(System.Boolean)");
+    icall(value ? 1 : 0);
+}
+
 void DebugLogHandler::LogFormat(std::int32_t logType, Object* context, System::String* format, plat::do2rur::Array<System::Object*>* args)
 {
     if (format == nullptr)

@@ -21,6 +21,40 @@ struct LogType
     static constexpr std::int32_t Exception = 4;
 };
 
+// The shared text formatting of the script API's value types and engine classes.
+class ZizavString : public System::Object
+{
+    DO2RUR_CLASS(ZizavString, System::Object)
+public:
+    // Composite formatting as DebugLogHandler::LogFormat does it.
+    static System::String* Format(System::String* fmt, plat::do2rur::Array<System::Object*>* args);
+    DO2RUR_METHOD(Format)
+    DO2RUR_END
+};
+
+// Hands a script list's storage to native code without a copy.
+class NoAllocHelpers : public System::Object
+{
+    DO2RUR_CLASS(NoAllocHelpers, System::Object)
+public:
+    // The list's items array (longer than its count, as a rule); null for a null list.
+    static System::Array* ExtractArrayFromList(System::Object* list);
+    DO2RUR_METHOD(ExtractArrayFromList)
+    // 0 for a null array.
+    static std::int32_t SafeLength(System::Array* values) { return values != nullptr ? values->get_Length() : 0; }
+    DO2RUR_METHOD(SafeLength)
+    DO2RUR_END
+};
+
+class AndroidJNIHelper : public System::Object
+{
+    DO2RUR_CLASS(AndroidJNIHelper, System::Object)
+public:
+    static void set_debug(bool value);
+    DO2RUR_METHOD(set_debug)
+    DO2RUR_END
+};
+
 class DebugLogHandler : public System::Object
 {
     DO2RUR_CLASS(DebugLogHandler, System::Object)

@@ -3,6 +3,8 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/MatrixMath.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
 
 #include <cstdint>
@@ -15,6 +17,23 @@ void GameObject::Internal_CreateGameObject(GameObject* self, System::String* nam
 {
     DO2RUR_ICALL(void (*)(GameObject*, System::String*), "ZizavEngine.GameObject::Internal_CreateGameObject(ZizavEngine.GameObject,System.String)");
     icall(self, name);
+}
+
+System::Type* SystemTypeOfClass(plat::do2rur::Class* klass)
+{
+    return static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &klass->type));
+}
+
+void GameObject::GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue)
+{
+    DO2RUR_ICALL(void (*)(GameObject*, System::Type*, void*), "ZizavEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
+    icall(this, type, oneFurtherThanResultValue);
+}
+
+void Component::GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue)
+{
+    DO2RUR_ICALL(void (*)(Component*, System::Type*, void*), "ZizavEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)");
+    icall(this, type, oneFurtherThanResultValue);
 }
 
 Component* GameObject::GetComponent(System::Type* type)
@@ -176,9 +195,167 @@ Matrix4x4 Transform::get_localToWorldMatrix()
     return value;
 }
 
+Vector3 Transform::TransformDirection(Vector3 direction)
+{
+    Vector3 value {};
+    INTERNAL_CALL_TransformDirection(this, &direction, &value);
+    return value;
+}
+
+Vector3 Transform::InverseTransformDirection(Vector3 direction)
+{
+    Vector3 value {};
+    INTERNAL_CALL_InverseTransformDirection(this, &direction, &value);
+    return value;
+}
+
 Vector3 Transform::TransformPoint(Vector3 position)
 {
-    return Matrix4x4Math::MultiplyPoint3x4(get_localToWorldMatrix(), position);
+    Vector3 value {};
+    INTERNAL_CALL_TransformPoint(this, &position, &value);
+    return value;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 position)
+{
+    Vector3 value {};
+    INTERNAL_CALL_InverseTransformPoint(this, &position, &value);
+    return value;
+}
+
+void Transform::INTERNAL_CALL_TransformDirection(Transform* self, Vector3* direction, Vector3* value)
+{
+    DO2RUR_ICALL(void (*)(Transform*, Vector3*, Vector3*), "ZizavEngine.Transform::INTERNAL_CALL_TransformDirection(ZizavEngine.Transform,ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+    icall(self, direction, value);
+}
+
+void Transform::INTERNAL_CALL_InverseTransformDirection(Transform* self, Vector3* direction, Vector3* value)
+{
+    DO2RUR_ICALL(void (*)(Transform*, Vector3*, Vector3*), "ZizavEngine.Transform::INTERNAL_CALL_InverseTransformDirection(ZizavEngine.Transform,ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+    icall(self, direction, value);
+}
+
+void Transform::INTERNAL_CALL_TransformPoint(Transform* self, Vector3* position, Vector3* value)
+{
+    DO2RUR_ICALL(void (*)(Transform*, Vector3*, Vector3*), "ZizavEngine.Transform::INTERNAL_CALL_TransformPoint(ZizavEngine.Transform,ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+    icall(self, position, value);
+}
+
+void Transform::INTERNAL_CALL_InverseTransformPoint(Transform* self, Vector3* position, Vector3* value)
+{
+    DO2RUR_ICALL(void (*)(Transform*, Vector3*, Vector3*), "ZizavEngine.Transform::INTERNAL_CALL_InverseTransformPoint(ZizavEngine.Transform,ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+    icall(self, position, value);
+}
+
+void Transform::INTERNAL_CALL_RotateAroundInternal(Transform* self, Vector3* axis, float angle)
+{
+    DO2RUR_ICALL(void (*)(Transform*, Vector3*, float), "ZizavEngine.Transform::INTERNAL_CALL_RotateAroundInternal(ZizavEngine.Transform,ZizavEngine.Vector3&,System.Single)");
+    icall(self, axis, angle);
+}
+
+Vector3 Transform::get_eulerAngles()
+{
+    return QuaternionMath::EulerAngles(get_rotation());
+}
+
+void Transform::set_eulerAngles(Vector3 value)
+{
+    set_rotation(QuaternionMath::Euler(value.x, value.y, value.z));
+}
+
+Vector3 Transform::get_localEulerAngles()
+{
+    return QuaternionMath::EulerAngles(get_localRotation());
+}
+
+void Transform::set_localEulerAngles(Vector3 value)
+{
+    set_localRotation(QuaternionMath::Euler(value.x, value.y, value.z));
+}
+
+Vector3 Transform::get_right()
+{
+    return get_rotation() * Vector3Math::right();
+}
+
+Vector3 Transform::get_up()
+{
+    return get_rotation() * Vector3Math::up();
+}
+
+Vector3 Transform::get_forward()
+{
+    return get_rotation() * Vector3Math::forward();
+}
+
+void Transform::Translate(Vector3 translation, Space relativeTo)
+{
+    const Vector3 position = get_position();
+    if (relativeTo == Space::World)
+        set_position(position + translation);
+    else
+        set_position(position + TransformDirection(translation));
+}
+
+void Transform::Rotate(Vector3 eulerAngles, Space relativeTo)
+{
+    const Quaternion q = QuaternionMath::Euler(eulerAngles.x, eulerAngles.y, eulerAngles.z);
+    if (relativeTo == Space::Self)
+    {
+        set_localRotation(get_localRotation() * q);
+        return;
+    }
+    const Quaternion r = get_rotation();
+    set_rotation(r * (QuaternionMath::Inverse(r) * q * r));
+}
+
+void Transform::Rotate(Vector3 axis, float angle, Space relativeTo)
+{
+    if (relativeTo == Space::Self)
+        axis = plat::do2rur::Ref<Transform>(get_transform())->TransformDirection(axis);
+    RotateAroundInternal(axis, angle * 0.017453292f);
+}
+
+void Transform::set_parent(Transform* value)
+{
+    if (do2rur_object_get_class(this) == RectTransform::StaticClass())
+        Debug::LogWarning(System::String::New("A RectTransform given a parent through the parent property keeps its world position, rotation and scale; SetParent with worldPositionStays false keeps its local ones."), this);
+    set_parentInternal(value);
+}
+
+void Transform::SetAsFirstSibling()
+{
+    DO2RUR_ICALL(void (*)(Transform*), "ZizavEngine.Transform::SetAsFirstSibling()");
+    icall(this);
+}
+
+void Transform::SetAsLastSibling()
+{
+    DO2RUR_ICALL(void (*)(Transform*), "ZizavEngine.Transform::SetAsLastSibling()");
+    icall(this);
+}
+
+System::Collections::IEnumerator* Transform::GetEnumerator()
+{
+    return plat::do2rur::New<TransformEnumerator>(this);
+}
+
+void TransformEnumerator::Ctor(Transform* owner)
+{
+    currentIndex = -1;
+    outer = owner;
+}
+
+bool TransformEnumerator::MoveNext()
+{
+    const std::int32_t count = plat::do2rur::Ref<Transform>(outer)->get_childCount();
+    currentIndex = currentIndex + 1;
+    return currentIndex < count;
+}
+
+System::Object* TransformEnumerator::get_Current()
+{
+    return plat::do2rur::Ref<Transform>(outer)->GetChild(currentIndex);
 }
 
 Matrix4x4 Transform::get_worldToLocalMatrix()

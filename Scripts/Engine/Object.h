@@ -11,6 +11,9 @@
 // when the native object goes away.
 namespace ZizavEngine
 {
+// The System.Type of a script class.
+System::Type* SystemTypeOfClass(plat::do2rur::Class* klass);
+
 class Object : public System::Object
 {
     DO2RUR_CLASS(Object, System::Object)
@@ -121,7 +124,17 @@ public:
     Object* GetComponentByName(System::String* type);
     DO2RUR_METHOD(GetComponentByName)
     Component* GetComponent(System::Type* type);
-    DO2RUR_METHOD(GetComponent)
+    DO2RUR_METHOD_AS(GetComponent, Component* (GameObject::*)(System::Type*))
+    // The engine writes the first component of the type into the word before the pointer.
+    void GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue);
+    // The typed query; the result is the slot's word as the engine left it (no cast test).
+    template<class T>
+    T* GetComponent()
+    {
+        Component* slots[2] = {nullptr, nullptr};
+        GetComponentFastPath(SystemTypeOfClass(T::StaticClass()), &slots[1]);
+        return static_cast<T*>(slots[0]);
+    }
     // Depth first through the children, this game object first; inactive ones only when asked.
     Component* GetComponentInChildren(System::Type* type, bool includeInactive);
     DO2RUR_METHOD_AS(GetComponentInChildren, Component* (GameObject::*)(System::Type*, bool))
@@ -183,6 +196,8 @@ public:
     DO2RUR_METHOD(CompareTag)
     static GameObject* FindGameObjectWithTag(System::String* tag);
     DO2RUR_METHOD(FindGameObjectWithTag)
+    static GameObject* FindWithTag(System::String* tag) { return FindGameObjectWithTag(tag); }
+    DO2RUR_METHOD(FindWithTag)
     // Every active game object with the tag, in the order they became active.
     static plat::do2rur::Array<GameObject*>* FindGameObjectsWithTag(System::String* tag);
     DO2RUR_METHOD(FindGameObjectsWithTag)
@@ -203,7 +218,15 @@ public:
     GameObject* get_gameObject();
     DO2RUR_METHOD(get_gameObject)
     Component* GetComponent(System::Type* type);
-    DO2RUR_METHOD(GetComponent)
+    DO2RUR_METHOD_AS(GetComponent, Component* (Component::*)(System::Type*))
+    void GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue);
+    template<class T>
+    T* GetComponent()
+    {
+        Component* slots[2] = {nullptr, nullptr};
+        GetComponentFastPath(SystemTypeOfClass(T::StaticClass()), &slots[1]);
+        return static_cast<T*>(slots[0]);
+    }
     void SendMessage(System::String* methodName, System::Object* value, std::int32_t options);
     DO2RUR_METHOD(SendMessage)
     void SendMessageUpwards(System::String* methodName, System::Object* value, std::int32_t options);

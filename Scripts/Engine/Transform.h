@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
 
@@ -9,6 +10,13 @@
 // the engine by address in their declared layout.
 namespace ZizavEngine
 {
+// The frame of reference of Translate and Rotate.
+enum class Space : std::int32_t
+{
+    World = 0,
+    Self = 1,
+};
+
 class Transform : public Component
 {
     DO2RUR_CLASS(Transform, Component)
@@ -51,16 +59,68 @@ public:
     void INTERNAL_get_localToWorldMatrix(Matrix4x4* value);
     void INTERNAL_get_worldToLocalMatrix(Matrix4x4* value);
 
-    // A point of this transform's space in world space.
+    // In degrees.
+    Vector3 get_eulerAngles();
+    DO2RUR_METHOD(get_eulerAngles)
+    void set_eulerAngles(Vector3 value);
+    DO2RUR_METHOD(set_eulerAngles)
+    Vector3 get_localEulerAngles();
+    DO2RUR_METHOD(get_localEulerAngles)
+    void set_localEulerAngles(Vector3 value);
+    DO2RUR_METHOD(set_localEulerAngles)
+    // The world rotation applied to the unit axes.
+    Vector3 get_right();
+    DO2RUR_METHOD(get_right)
+    Vector3 get_up();
+    DO2RUR_METHOD(get_up)
+    Vector3 get_forward();
+    DO2RUR_METHOD(get_forward)
+
+    // A direction or point of this transform's space in world space, and back; directions are
+    // rotated, not scaled.
+    Vector3 TransformDirection(Vector3 direction);
+    DO2RUR_METHOD(TransformDirection)
+    Vector3 InverseTransformDirection(Vector3 direction);
+    DO2RUR_METHOD(InverseTransformDirection)
     Vector3 TransformPoint(Vector3 position);
     DO2RUR_METHOD(TransformPoint)
-    // The world position moved by the offset.
-    void Translate(Vector3 offset) { set_position(get_position() + offset); }
-    DO2RUR_METHOD(Translate)
+    Vector3 InverseTransformPoint(Vector3 position);
+    DO2RUR_METHOD_AS(InverseTransformPoint, Vector3 (Transform::*)(Vector3))
+    Vector3 InverseTransformPoint(float x, float y, float z) { return InverseTransformPoint(Vector3 {x, y, z}); }
+    DO2RUR_METHOD_AS(InverseTransformPoint, Vector3 (Transform::*)(float, float, float))
+    static void INTERNAL_CALL_TransformDirection(Transform* self, Vector3* direction, Vector3* value);
+    static void INTERNAL_CALL_InverseTransformDirection(Transform* self, Vector3* direction, Vector3* value);
+    static void INTERNAL_CALL_TransformPoint(Transform* self, Vector3* position, Vector3* value);
+    static void INTERNAL_CALL_InverseTransformPoint(Transform* self, Vector3* position, Vector3* value);
+
+    // Every frame but World counts as Self.
+    void Translate(Vector3 translation, Space relativeTo);
+    DO2RUR_METHOD_AS(Translate, void (Transform::*)(Vector3, Space))
+    void Translate(Vector3 translation) { Translate(translation, Space::Self); }
+    DO2RUR_METHOD_AS(Translate, void (Transform::*)(Vector3))
+    void Translate(float x, float y, float z, Space relativeTo) { Translate(Vector3 {x, y, z}, relativeTo); }
+    DO2RUR_METHOD_AS(Translate, void (Transform::*)(float, float, float, Space))
+    void Translate(float x, float y, float z) { Translate(Vector3 {x, y, z}, Space::Self); }
+    DO2RUR_METHOD_AS(Translate, void (Transform::*)(float, float, float))
+    // Euler angles in degrees; every frame but Self counts as World.
+    void Rotate(Vector3 eulerAngles, Space relativeTo);
+    DO2RUR_METHOD_AS(Rotate, void (Transform::*)(Vector3, Space))
+    void Rotate(Vector3 eulerAngles) { Rotate(eulerAngles, Space::Self); }
+    DO2RUR_METHOD_AS(Rotate, void (Transform::*)(Vector3))
+    // About the axis by the angle in degrees.
+    void Rotate(Vector3 axis, float angle, Space relativeTo);
+    DO2RUR_METHOD_AS(Rotate, void (Transform::*)(Vector3, float, Space))
+    void Rotate(Vector3 axis, float angle) { Rotate(axis, angle, Space::Self); }
+    DO2RUR_METHOD_AS(Rotate, void (Transform::*)(Vector3, float))
+    // About a world axis by an angle in radians.
+    void RotateAroundInternal(Vector3 axis, float angle) { INTERNAL_CALL_RotateAroundInternal(this, &axis, angle); }
+    DO2RUR_METHOD(RotateAroundInternal)
+    static void INTERNAL_CALL_RotateAroundInternal(Transform* self, Vector3* axis, float angle);
 
     Transform* get_parent() { return get_parentInternal(); }
     DO2RUR_METHOD(get_parent)
-    void set_parent(Transform* value) { set_parentInternal(value); }
+    // A rect transform is warned that it keeps its world values here.
+    void set_parent(Transform* value);
     DO2RUR_METHOD(set_parent)
     Transform* get_parentInternal();
     DO2RUR_METHOD(get_parentInternal)
@@ -81,6 +141,31 @@ public:
     DO2RUR_METHOD(Find)
     bool IsChildOf(Transform* parent);
     DO2RUR_METHOD(IsChildOf)
+    void SetAsFirstSibling();
+    DO2RUR_METHOD(SetAsFirstSibling)
+    void SetAsLastSibling();
+    DO2RUR_METHOD(SetAsLastSibling)
+    // A new enumerator over the children, before the first.
+    System::Collections::IEnumerator* GetEnumerator();
+    DO2RUR_METHOD(GetEnumerator)
+    DO2RUR_END
+};
+
+// Walks a transform's children by index; the count is read again at every step.
+class TransformEnumerator : public System::Object, public System::Collections::IEnumerator
+{
+    DO2RUR_CLASS(TransformEnumerator, System::Object)
+public:
+    void Ctor(Transform* outer);
+    DO2RUR_METHOD(Ctor)
+    bool MoveNext() override;
+    DO2RUR_METHOD(MoveNext)
+    System::Object* get_Current() override;
+    DO2RUR_METHOD(get_Current)
+    void Reset() override { currentIndex = -1; }
+    DO2RUR_METHOD(Reset)
+    DO2RUR_FIELD(Private, Transform*, outer)
+    DO2RUR_FIELD(Private, std::int32_t, currentIndex)
     DO2RUR_END
 };
 }

@@ -1,6 +1,6 @@
 // The player on the default data set: the garage's tone clip played through a playable graph
-// (a clip playable into a mixer playable at half weight) into an audio playable output is heard
-// at that level and at the clip's frequency; stopping the graph silences it, playing it again
+// (a clip playable into a mixer playable at half weight) into an audio playable output of half
+// weight is heard at a quarter level (each weight applied once) and at the clip's frequency; stopping the graph silences it, playing it again
 // brings it back, and destroying the graph silences it for good. Runs in a process of its own;
 // the kit mixes only when the test pumps it.
 #include "Classes/PlayerBootTesting.h"
@@ -72,7 +72,9 @@ TEST(AudioPlayableStartup, AClipPlayedThroughAGraphIsHeardAtItsWeightUntilTheGra
             clip = graph->CreatePlayable<AudioClipPlayable>(tone, true);
             ASSERT_EQ(1, ConnectPlayables(clip, mixer, 0, 0));
             mixer->SetInputWeight(0, 0.5f);
-            graph->CreateOutput<AudioPlayableOutput>("Tone")->SetSourcePlayable(mixer);
+            auto* output = graph->CreateOutput<AudioPlayableOutput>("Tone");
+            output->SetSourcePlayable(mixer);
+            output->SetWeight(0.5f);
             graph->Play();
         }));
         ASSERT_NE(nullptr, graph);
@@ -83,8 +85,8 @@ TEST(AudioPlayableStartup, AClipPlayedThroughAGraphIsHeardAtItsWeightUntilTheGra
         AudioManager& manager = GetAudioManager();
         MixPlayableFrames(harness, 4096);
         const plat::audiokit::BlockMeasure heard = plat::audiokit::MeasureBlock(MixPlayableFrames(harness, 24000), 0, manager.GetOutputSampleRate());
-        const double halfRms = 0.5 * Manifest::Sounds::kToneAmplitude / std::sqrt(2.0);
-        EXPECT_NEAR(halfRms, heard.rms, 0.01);
+        const double heardRms = 0.25 * Manifest::Sounds::kToneAmplitude / std::sqrt(2.0);
+        EXPECT_NEAR(heardRms, heard.rms, 0.01);
         EXPECT_NEAR(Manifest::Sounds::kToneFrequency, heard.frequency, 4.0);
 
         // Stopped, the graph is silent at once; played again, it is heard again.
@@ -94,7 +96,7 @@ TEST(AudioPlayableStartup, AClipPlayedThroughAGraphIsHeardAtItsWeightUntilTheGra
         ASSERT_TRUE(harness.Step([&] { graph->Play(); }));
         ASSERT_TRUE(harness.Frames(1));
         MixPlayableFrames(harness, 4096);
-        EXPECT_NEAR(halfRms, plat::audiokit::MeasureBlock(MixPlayableFrames(harness, 24000), 0).rms, 0.01);
+        EXPECT_NEAR(heardRms, plat::audiokit::MeasureBlock(MixPlayableFrames(harness, 24000), 0).rms, 0.01);
 
         // A paused clip playable falls silent while the graph plays on.
         ASSERT_TRUE(harness.Step([&] { clip->Pause(); }));
@@ -103,7 +105,7 @@ TEST(AudioPlayableStartup, AClipPlayedThroughAGraphIsHeardAtItsWeightUntilTheGra
         ASSERT_TRUE(harness.Step([&] { clip->Play(); }));
         ASSERT_TRUE(harness.Frames(1));
         MixPlayableFrames(harness, 4096);
-        EXPECT_NEAR(halfRms, plat::audiokit::MeasureBlock(MixPlayableFrames(harness, 24000), 0).rms, 0.01);
+        EXPECT_NEAR(heardRms, plat::audiokit::MeasureBlock(MixPlayableFrames(harness, 24000), 0).rms, 0.01);
 
         // Destroyed, its handle dies at once and the graph goes with the next frame.
         ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));

@@ -578,6 +578,9 @@ void DirectorManager::SetPaused(bool paused)
         for (auto* outputNode = outputs.begin(); outputNode != outputs.end(); outputNode = outputNode->GetNext())
             outputNode->GetData()->OnPlayerPause(paused);
     }
+    for (List<PlayableGraph>* graphs : {&m_Playing, &m_Stopped})
+        for (auto* node = graphs->begin(); node != graphs->end(); node = node->GetNext())
+            node->GetData()->NotifyPlayablesPaused(paused);
     if (!paused)
         ResetClockTrackers();
 }

@@ -84,6 +84,8 @@ public:
     virtual double GetTime() const { return m_Time; }
     // Receives every new play state the play-state step reports.
     virtual void OnPlayStateChanged(int32_t) {}
+    // The player's pause state changed (told to every playable of every graph).
+    virtual void OnPlayerPaused(bool) {}
     virtual void OnDestroy();
     virtual void UpdateTime(double delta);
     virtual int ConnectInput(Playable* source, int inputPort, int sourcePort);

@@ -202,6 +202,12 @@ void PlayableGraph::RequestDeferredEvaluation()
     GetDirectorManager().AddDeferredEvaluation(GetHandle());
 }
 
+void PlayableGraph::NotifyPlayablesPaused(bool paused)
+{
+    for (auto* node = m_Playables.begin(); node != m_Playables.end(); node = node->GetNext())
+        node->GetData()->OnPlayerPaused(paused);
+}
+
 void PlayableGraph::Cleanup()
 {
     for (auto* node = m_Outputs.begin(); node != m_Outputs.end(); node = node->GetNext())

@@ -42,6 +42,8 @@ public:
     void InvalidateHandle();
 
     void AddPlayable(Playable& playable);
+    // Tells every playable, in list order, that the player paused or resumed.
+    void NotifyPlayablesPaused(bool paused);
     // Detaches the playable and queues it for deletion at the next clean-up.
     void DestroyPlayable(HPlayable handle);
     // Inputs first, depth first, then the playable itself.

@@ -2,6 +2,7 @@
 
 #include "Runtime/Director/Core/PlayableFrameData.h"
 #include "Runtime/Director/Core/PlayableHandles.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -35,7 +36,7 @@ public:
     // The (callback, stage) pairs this output wants in the stage tables.
     virtual void GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>&) const {}
     // Null forgets the source.
-    virtual void SetSourcePlayable(Playable* source, int sourcePort = 0);
+    virtual bool SetSourcePlayable(Playable* source, int sourcePort = 0);
     // After a stage, when the graph's connections changed under this output.
     virtual void PostEvaluation() {}
     // Before each evaluation walks the graph from here.
@@ -43,8 +44,15 @@ public:
     // The application's pause, passed on to every playing graph's outputs.
     virtual void OnPlayerPause(bool) {}
 
-    // The source playable, or null when there is none or it is gone.
+    // The script class that stands for this kind of output: "PlayableOutput" of the core
+    // module for the base; null while the script runtime does not have it.
+    virtual ScriptingClassPtr GetScriptClass() const;
+    bool IsOfScriptClass(ScriptingClassPtr klass) const { return klass != nullptr && klass == GetScriptClass(); }
+
+    // The source playable, or null when there is none, it is gone or it is being destroyed.
     Playable* GetSourcePlayable() const;
+    // Also while the source is being destroyed.
+    Playable* GetSourcePlayableUnchecked() const;
     int GetSourceOutputPort() const { return m_SourceOutputPort; }
     PlayableGraph& GetGraph() const { return *m_Graph; }
     HPlayableOutput GetHandle();
@@ -66,7 +74,7 @@ private:
     PlayableGraph* m_Graph;
     PlayableHandleRecord* m_HandleRecord = nullptr;
     HPlayable m_Source;
-    int m_SourceOutputPort = 0;
+    int m_SourceOutputPort = -1;
     uint32_t m_NameHash;
     float m_Weight = 1.0f;
     bool m_TopologyChanged = false;

@@ -1266,12 +1266,6 @@ void LevelCompleteScreen::SetupCutsceneEntry(LevelFlowManager* flow, ZizavEngine
     if (cutsceneEntryMoved)
         return;
     cutsceneEntryMoved = true;
-    const ZizavEngine::Quaternion q = entry->get_rotation();
-    const Vector3 axis {q.x, q.y, q.z};
-    const auto cross = [](Vector3 a, Vector3 b) { return Vector3 {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; };
-    const Vector3 back {0.0f, 0.0f, -8.0f};
-    const Vector3 t = cross(axis, back) * 2.0f;
-    const Vector3 turned = back + t * q.w + cross(axis, t);
-    entry->Translate(turned);
+    entry->Translate(Vector3 {0.0f, 0.0f, -8.0f});
 }
 }
