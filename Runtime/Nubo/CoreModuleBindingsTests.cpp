@@ -12,6 +12,7 @@
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
@@ -76,6 +77,24 @@ RaisedException RaisedBy(F call)
 class CoreModuleBindingsTests : public NuboTest
 {
 protected:
+    void RegisterTestClasses() override
+    {
+        NuboTest::RegisterTestClasses();
+        NuboManager::RegisterClass();
+    }
+    // Engine types pair with their script classes through the scripting manager's tables, built
+    // as it loads; the suites that ask by engine type make one.
+    void MakeScriptingManager()
+    {
+        NuboManager* manager = CreateObjectOfType<NuboManager>(kMemManager);
+        SetGlobalManager(kNuboManagerSlot, manager);
+        manager->OnLoaded(0);
+    }
+    void TearDown() override
+    {
+        SetGlobalManager(kNuboManagerSlot, nullptr);
+        NuboTest::TearDown();
+    }
     template<class T>
     T* WrapperOf(Object& object)
     {
@@ -366,6 +385,7 @@ TEST_F(CoreModuleBindingsTests, RotationsCrossInTheirLayoutAndEulerAnglesAreDegr
 
 TEST_F(CoreModuleBindingsTests, TheFastComponentPathWritesTheWordBeforeItsPointerAndNullBeforeRaising)
 {
+    MakeScriptingManager();
     GameObject& box = MakeObject("Box");
     auto* gameObject = WrapperOf<ZizavEngine::GameObject>(box);
     auto* transform = WrapperOf<ZizavEngine::Transform>(box.GetTransform());

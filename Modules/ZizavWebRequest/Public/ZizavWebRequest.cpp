@@ -375,6 +375,11 @@ void ZizavWebRequest::Abort()
 {
     const std::int32_t state = GetState();
     const std::int32_t before = GetError();
+    if (state != kWebRequestInProgress && state != kWebRequestCreated)
+        return;
+    // Without the job system the transport's abort runs the steps to their end at once, and
+    // they may drop the last other reference: this one keeps the request alive to the end.
+    Retain();
     if (state == kWebRequestInProgress)
     {
         // Before the prepare step made the transport, the recorded result makes it abort.
@@ -383,12 +388,11 @@ void ZizavWebRequest::Abort()
         else
             Store(kWebErrorAborted);
     }
-    else if (state == kWebRequestCreated)
-        Store(kWebErrorAborted);
     else
-        return;
+        Store(kWebErrorAborted);
     if (before != kWebErrorAborted && m_DownloadHandler != nullptr)
         m_DownloadHandler->OnAbort();
+    Release();
 }
 
 std::int64_t ZizavWebRequest::GetResponseCode() const

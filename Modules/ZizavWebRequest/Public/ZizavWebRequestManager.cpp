@@ -56,8 +56,13 @@ void ZizavWebRequestManager::Shutdown()
         return;
     {
         Mutex::AutoLock lock(m_Lock);
-        for (ZizavWebRequest* request : m_Requests)
+        // From the back: where an abort ends a request's steps at once (no job system), the request
+        // leaves the registry inside this walk and the last entry takes its slot, already visited.
+        for (size_t i = m_Requests.size(); i-- > 0;)
         {
+            if (i >= m_Requests.size())
+                continue;
+            ZizavWebRequest* request = m_Requests[i];
             if (request->IsExecuting())
                 request->Abort();
         }

@@ -554,4 +554,35 @@ TEST_F(WebRequestTests, ShutdownAbortsRequestsInFlight)
     EXPECT_EQ(0u, GetWebRequestManager()->GetRequestCount());
     GetWebRequestManager()->Initialize();
 }
+
+// Without the job system (tools) an aborted request's steps run at once, so a request only its
+// steps hold leaves the registry inside the shutdown's walk; the walk still reaches every other.
+TEST_F(WebRequestTests, ShutdownWithoutJobSystemAbortsEveryRequestWhileAbortedOnesLeave)
+{
+    LocalHttpServer server;
+    Gate gate;
+    server.Handle("GET", "/hold", [&](const LocalHttpServer::Request&) {
+        gate.Pass();
+        return LocalHttpServer::Response {200, {}, "x"};
+    });
+    server.Handle("GET", "/done", [](const LocalHttpServer::Request&) { return LocalHttpServer::Response {200, {}, "y"}; });
+    ZizavWebRequest* first = Send(server.URL("/hold"));
+    ZizavWebRequest* done = Send(server.URL("/done"));
+    ASSERT_TRUE(Finish(*done));
+    ZizavWebRequest* last = Send(server.URL("/hold"));
+    gate.AwaitWaiters(2);
+    last->Retain();
+    first->Release();
+    CleanupJobSystems();
+    GetWebRequestManager()->Shutdown();
+    EXPECT_EQ(17, last->GetError());
+    gate.Open();
+    last->Release();
+    last->Release();
+    EXPECT_EQ(1u, GetWebRequestManager()->GetRequestCount());
+    done->Release();
+    EXPECT_EQ(0u, GetWebRequestManager()->GetRequestCount());
+    InitializeJobSystems();
+    GetWebRequestManager()->Initialize();
+}
 }
