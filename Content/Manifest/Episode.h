@@ -35,6 +35,19 @@ inline constexpr const char* kStarNames[] = {"StarComplete", "StarPickup", "Star
 // scene object the star effects shake (the result panel's plate, below).
 inline constexpr const char* kStarClips[3] = {"StarPopComplete", "StarPopPickup", "StarPopTime"};
 inline constexpr const char* kStarSparkles = "StarSparkles";
+// Each star's objective display behind it: a medal plate with its touch area, and the coins it
+// pays (a coin and the amount) below the star.
+inline constexpr const char* kObjectiveViewNames[3] = {"ViewComplete", "ViewPickup", "ViewTime"};
+inline constexpr const char* kViewReward = "ViewReward";
+inline constexpr const char* kViewCoin = "ViewCoin";
+inline constexpr const char* kViewRewardLabel = "ViewRewardLabel";
+// The coin doubler's offer beside the button row, and its label's two texts: while its video is
+// ready, and while it is not.
+inline constexpr const char* kDoublerButton = "DoublerButton";
+inline constexpr const char* kDoublerLabel = "DoublerLabel";
+inline constexpr const char* kDoublerOfferText = "2x";
+inline constexpr const char* kDoublerWaitText = "wait";
+inline constexpr float kDoublerButtonOffset[2] = {3.4f, 1.1f};
 inline constexpr const char* kResultPanel = "ResultPanel";
 inline constexpr const char* kRecordPanel = "RecordPanel";
 inline constexpr const char* kButtonsPanel = "ButtonsPanel";

@@ -44,6 +44,7 @@
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Game/ui/ObjectiveView.h"
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/ui/TwoStateView.h"
 
@@ -1131,6 +1132,9 @@ struct SequenceWatch
     float shakeMoved = -1.0f;
     float rating = -1.0f;
     float buttonsShown = -1.0f;
+    // Each objective view's first pulse, and when their touch areas came on.
+    float pulsed[3] = {-1.0f, -1.0f, -1.0f};
+    float touchable = -1.0f;
     std::vector<std::string> faults;
 };
 
@@ -1222,6 +1226,18 @@ struct SequenceWatcher
             seen.rating = t;
         if (seen.buttonsShown < 0.0f && screen->get_ButtonsShown())
             seen.buttonsShown = t;
+        for (int k = 0; k < 3; ++k)
+        {
+            Cobblecart::ObjectiveView* view = (*screen->objectiveViews)[k];
+            if (seen.pulsed[k] < 0.0f && view->get_Pulses() > 0)
+                seen.pulsed[k] = t;
+            if (view->get_Touchable() && seen.touchable < 0.0f)
+                seen.touchable = t;
+            if (view->get_Touchable() && !screen->get_ButtonsShown())
+                seen.faults.push_back("view " + std::to_string(k) + " is touchable at " + std::to_string(t) + " s, before the buttons");
+        }
+        if (screen->doublerButton->get_gameObject()->get_activeSelf() && !screen->get_ButtonsShown())
+            seen.faults.push_back("the doubler's offer is up at " + std::to_string(t) + " s, before the buttons");
     }
 };
 
@@ -1351,6 +1367,7 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPlaysItsTimedStarSequenceWithPan
             if (c.appear[k] == 0)
             {
                 EXPECT_LT(seen.shown[k], 0.0f);
+                EXPECT_LT(seen.pulsed[k], 0.0f);
                 continue;
             }
             ASSERT_GE(seen.shown[k], 0.0f);
@@ -1360,8 +1377,11 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPlaysItsTimedStarSequenceWithPan
                 // Held from before: at once, without its clip or sparkles.
                 EXPECT_LT(seen.clip[k], 0.0f);
                 EXPECT_LT(seen.sparkles[k], 0.0f);
+                EXPECT_LT(seen.pulsed[k], 0.0f);
                 continue;
             }
+            // The star's view pulses 0.1 s after its chime.
+            EXPECT_NEAR(due + 0.6f, seen.pulsed[k], effectSlack + 1.0f / 60.0f);
             EXPECT_NEAR(due, seen.clip[k], frameSlack);
             EXPECT_NEAR(due + 0.5f, seen.sparkles[k], effectSlack);
             ASSERT_LT(chime, 3);
@@ -1379,6 +1399,16 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPlaysItsTimedStarSequenceWithPan
         EXPECT_NEAR(screen->get_StarTime(2) + 1.75f, seen.buttonsShown, frameSlack);
         for (int k = 0; k < 3; ++k)
             EXPECT_LT(seen.shown[k], seen.buttonsShown);
+        // The views' touch areas come on with the buttons; the completion view offers its coins
+        // only while they are owed.
+        EXPECT_NEAR(seen.buttonsShown, seen.touchable, 1e-4f);
+        Cobblecart::ObjectiveView* first = (*screen->objectiveViews)[0];
+        EXPECT_EQ(level->mainGoalItem, first->get_Objective());
+        EXPECT_EQ(c.fresh, first->get_RewardVisible());
+        // With no doubler running its offer comes up with the buttons, read once.
+        EXPECT_TRUE(screen->doublerButton->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(screen, screen->doublerButton->get_Owner());
+        EXPECT_EQ(1, screen->doublerButton->get_Refreshes());
 
         // The coins of a first finish fly to the counter and arrive; a repeat pays nothing.
         EXPECT_EQ(c.coins, screen->get_CoinsEarned());

@@ -9,6 +9,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Particles.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
@@ -23,6 +24,7 @@
 #include "Scripts/Game/level/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/ui/ObjectiveView.h"
 #include "Tools/DataGen/GameLevelContent.h"
 
 #include <algorithm>
@@ -42,10 +44,12 @@ enum class ScreenPictureKind
     kReplay,
     kMenu,
     kBadge,
+    kMedal,
 };
 
 constexpr float kScreenPi = 3.14159265f;
 constexpr float kStarScale = 1.2f;
+constexpr float kViewScale = 1.3f;
 
 // How far (x, y) lies inside a rounded rectangle of the half sizes, in pixels.
 float ScreenInsideRounded(float x, float y, float halfX, float halfY, float radius)
@@ -118,6 +122,7 @@ void AttachScreenPicture(GameObject& holder, const char* name, ScreenPictureKind
             {
             case ScreenPictureKind::kStar:
             case ScreenPictureKind::kBadge: inside = ScreenInsideStar(dx, dy, std::min(halfX, halfY)); break;
+            case ScreenPictureKind::kMedal: inside = std::min(halfX, halfY) - std::hypot(dx, dy); break;
             case ScreenPictureKind::kPanel: inside = ScreenInsideRounded(dx, dy, halfX, halfY, std::min(halfX, halfY) * 0.25f); break;
             default: inside = ScreenInsideRounded(dx, dy, halfX, halfY, std::min(halfX, halfY) * 0.35f); break;
             }
@@ -172,6 +177,31 @@ Cobblecart::LevelText* ScreenLabel(const char* name, GameObject& parent, const V
     text.text = System::String::New("");
     return &text;
 }
+
+// A medal plate behind the star with its touch area, and over the star's foot the coin and the
+// amount the objective pays, hidden until the screen shows a reward.
+Cobblecart::ObjectiveView& AddObjectiveView(const char* name, GameObject& parent, const Vector3f& position, NuboScript& textScript, Material& spriteLook, GameLevelContent& content)
+{
+    const unsigned char teal[3] = {70, 150, 170};
+    const unsigned char gold[3] = {250, 190, 40};
+    GameObject& plate = ScreenPicture(name, parent, position, kViewScale, ScreenPictureKind::kMedal, teal, 48, 48, spriteLook, content);
+    BoxCollider* area = static_cast<BoxCollider*>(AddComponent(plate, TypeOf<BoxCollider>()));
+    area->SetSize(Vector3f(1.0f, 1.0f, 0.2f));
+    area->SetIsTrigger(true);
+    content.objects.push_back(area);
+    auto& view = AttachContentScript<Cobblecart::ObjectiveView>(plate, MakeContentScript(*Cobblecart::ObjectiveView::StaticClass(), content), content);
+    // Under the plate's scale, so the reward follows its pulse.
+    GameObject& reward = MakeContentObject(Episode::kViewReward, &plate, Vector3f(0, -0.33f, -0.4f), content);
+    ScreenPicture(Episode::kViewCoin, reward, Vector3f(-0.16f, 0, 0), 0.16f, ScreenPictureKind::kMedal, gold, 24, 24, spriteLook, content);
+    GameObject& label = MakeContentObject(Episode::kViewRewardLabel, &reward, Vector3f(0.1f, 0, -0.05f), content);
+    label.GetTransform().SetLocalScale(Vector3f(1.0f / kViewScale, 1.0f / kViewScale, 1.0f));
+    Cobblecart::LevelText& text = AttachContentScript<Cobblecart::LevelText>(label, textScript, content);
+    text.text = System::String::New("");
+    view.rewardObject = ContentWrap(reward);
+    view.rewardLabel = &text;
+    reward.SetActive(false);
+    return view;
+}
 }
 
 void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
@@ -193,6 +223,7 @@ void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLo
     ScreenPicture(Episode::kButtonsPlate, buttons, Vector3f(0, -0.35f, 0), 7.6f, ScreenPictureKind::kPanel, night, 128, 48, spriteLook, content);
     Cobblecart::LevelCompleteScreen& screen = AttachContentScript<Cobblecart::LevelCompleteScreen>(complete, MakeContentScript(*Cobblecart::LevelCompleteScreen::StaticClass(), content), content);
     screen.starObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
+    screen.objectiveViews = plat::do2rur::NewArray<Cobblecart::ObjectiveView*>(3);
     for (int i = 0; i < 3; ++i)
     {
         // The stars sit on the result panel, in front of it.
@@ -209,6 +240,7 @@ void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLo
             if (ParticleSystem* system = sparkle.GetTransform().GetChild(0).GetGameObject().QueryComponent<ParticleSystem>())
                 system->GetSettings().playOnAwake = false;
         (*screen.starObjects)[i] = ContentWrap(star);
+        (*screen.objectiveViews)[i] = &AddObjectiveView(Episode::kObjectiveViewNames[i], complete, Vector3f(Episode::kStarX[i], Episode::kStarY, Episode::kFrontDepth + 0.3f), textScript, spriteLook, content);
     }
     const float* offsets[3] = {Episode::kNextButtonOffset, Episode::kRetryButtonOffset, Episode::kMenuButtonOffset};
     const char* names[3] = {Episode::kNextButton, Episode::kRetryButton, Episode::kMenuButton};
@@ -222,6 +254,11 @@ void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLo
         // The button's name under its plate, on the panel rather than the scaled plate.
         texts[i] = ScreenLabel(labels[i], buttons, Vector3f(offsets[i][0], offsets[i][1] + Episode::kButtonLabelDrop, Episode::kTextDepth), textScript, content);
     }
+    // The doubler's offer: a gold medal with its label, waiting for the row to come in.
+    GameObject& doubler = ScreenPicture(Episode::kDoublerButton, buttons, Vector3f(Episode::kDoublerButtonOffset[0], Episode::kDoublerButtonOffset[1], Episode::kFrontDepth), 1.1f, ScreenPictureKind::kMedal, gold, 48, 48, spriteLook, content);
+    screen.doublerButton = &AttachContentScript<Cobblecart::DoublerButton>(doubler, MakeContentScript(*Cobblecart::DoublerButton::StaticClass(), content), content);
+    screen.doublerButton->label = ScreenLabel(Episode::kDoublerLabel, doubler, Vector3f(0, 0, Episode::kTextDepth - Episode::kFrontDepth), textScript, content);
+    doubler.SetActive(false);
     GameObject& badge = ScreenPicture(Episode::kNewRecordBadge, record, Vector3f(2.55f, 0.45f, Episode::kFrontDepth), 0.7f, ScreenPictureKind::kBadge, red, 32, 32, spriteLook, content);
     screen.resultPanel = ContentWrap(result);
     screen.recordPanel = ContentWrap(record);

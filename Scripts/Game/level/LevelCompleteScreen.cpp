@@ -45,6 +45,7 @@
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Game/ui/ObjectiveView.h"
 #include "Scripts/Game/ui/TwoStateView.h"
 
 #include <cmath>
@@ -189,6 +190,12 @@ System::String* LevelCompleteScreen::FormatTime(float seconds)
     return System::String::New(text);
 }
 
+void LevelCompleteScreen::Awake()
+{
+    if (IsAlive(doublerButton))
+        doublerButton->set_Owner(this);
+}
+
 void LevelCompleteScreen::Start()
 {
     StartCoroutine(Sequence());
@@ -214,6 +221,7 @@ void LevelCompleteScreen::ReadObjectives(LevelManager* level)
 plat::do2rur::Iterator LevelCompleteScreen::Sequence()
 {
     busy = false;
+    SetViewsTouchable(false);
     const auto rest = [](GameObject* panel) { return IsAlive(panel) ? panel->get_transform()->get_position() : Vector3 {0, 0, 0}; };
     buttonsPanelRest = rest(buttonsPanel);
     resultPanelRest = rest(resultPanel);
@@ -332,6 +340,20 @@ void LevelCompleteScreen::ShowStars(const std::string& name, const std::int32_t 
         }
     if (!paidBefore[0])
         GameProgress::SetIndexedState(name, 0, true, rewards[0] > 0);
+    if (ObjectiveView* view = ViewOf(0))
+    {
+        view->ShowObjective(mainObjective);
+        view->ShowReward(!paidBefore[0], rewards[0], true);
+    }
+    // What each challenge's view offers: nothing once paid, else the reward its star would take.
+    const std::int32_t offered[3] = {0, paidBefore[2] ? rewards[2] : rewards[1],
+        !paidBefore[1] && !completedNow[1] && completedNow[2] ? rewards[1] : rewards[2]};
+    for (int k = 1; k < 3; ++k)
+        if (ObjectiveView* view = ViewOf(k); view != nullptr && challenge[k] != nullptr)
+        {
+            view->ShowChallenge(challenge[k]);
+            view->ShowReward(!paidBefore[k], offered[k], false);
+        }
     stars = 1 + ((completedBefore[1] || completedNow[1]) ? 1 : 0) + ((completedBefore[2] || completedNow[2]) ? 1 : 0);
     starsThisRun = 1 + (completedNow[1] ? 1 : 0) + (completedNow[2] ? 1 : 0);
     soundIndex = stars - starsThisRun;
@@ -472,6 +494,12 @@ plat::do2rur::Iterator LevelCompleteScreen::SlideInButtons(float delay)
         co_yield nullptr;
     }
     buttonsShown = true;
+    if (!doublerActive && IsAlive(doublerButton))
+    {
+        doublerButton->get_gameObject()->SetActive(true);
+        doublerButton->Refresh();
+    }
+    SetViewsTouchable(true);
     if (SavedValueLabelA* counter = SavedValueLabelA::get_Instance(); IsAlive(counter))
         counter->SetVisible(true);
 }
@@ -493,6 +521,19 @@ void LevelCompleteScreen::ShowStarObject(std::int32_t star)
     if (starObjects != nullptr && star < starObjects->Length() && IsAlive((*starObjects)[star]))
         (*starObjects)[star]->SetActive(true);
     ++starsShown;
+}
+
+ObjectiveView* LevelCompleteScreen::ViewOf(std::int32_t star)
+{
+    ObjectiveView* view = objectiveViews != nullptr && star >= 0 && star < objectiveViews->Length() ? (*objectiveViews)[star] : nullptr;
+    return IsAlive(view) ? view : nullptr;
+}
+
+void LevelCompleteScreen::SetViewsTouchable(bool on)
+{
+    for (std::int32_t k = 0; k < 3; ++k)
+        if (ObjectiveView* view = ViewOf(k))
+            view->SetTouchable(on);
 }
 
 plat::do2rur::Iterator LevelCompleteScreen::ShowStarAt(std::int32_t star, float delay, bool animate, ZizavEngine::AudioSource* sound, System::String* clip)
@@ -530,7 +571,10 @@ plat::do2rur::Iterator LevelCompleteScreen::StarEffect(std::int32_t star, float 
     StartCoroutine(Shake(kShakeMagnitude));
     if (IsAlive(object))
         PlayParticles(object->get_transform());
-    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.3f);
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.1f);
+    if (ObjectiveView* view = ViewOf(star))
+        view->Pulse();
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.2f);
     busy = false;
 }
 

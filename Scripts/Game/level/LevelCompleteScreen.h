@@ -4,9 +4,12 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/level/ProgressCounterPanel.h"
+#include "Scripts/Game/ui/DoublerButton.h"
+#include "Scripts/Game/ui/ObjectiveView.h"
 
 // The results screen after a finished run. When it starts it plays one timed sequence: the
 // result panel slides in, each star appears at its time with its clip, chime, shake and
@@ -35,6 +38,8 @@ class LevelCompleteScreen : public ZizavEngine::NuboBehaviour
 public:
     // Completion star, first-challenge star (the pickup), second-challenge star (the time).
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, starObjects)
+    // One objective display per star; their touch areas are off while the sequence runs.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ObjectiveView*>*, objectiveViews)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, buttonsPanel)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, resultPanel)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, recordPanel)
@@ -119,6 +124,8 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, revealedReward)
     // The coin doubler ran as the results were recorded: every reward counted twice.
     DO2RUR_FIELD(Private, bool, doublerActive)
+    // The doubler's offer, shown with the buttons when no doubler ran.
+    DO2RUR_FIELD(Public, DoublerButton*, doublerButton)
     // The hidden items found in this level: shown only when there are some, a label over its
     // shadow.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, foundItemsView)
@@ -132,6 +139,8 @@ public:
     static constexpr float kButtonLabelSize = 0.18f;
     static constexpr float kFoundItemsSize = 0.15f;
 
+    void Awake();
+    DO2RUR_METHOD(Awake)
     void Start();
     DO2RUR_METHOD(Start)
     void Update();
@@ -291,6 +300,8 @@ private:
     void ShowResultTexts(LevelManager* level, const std::string& name);
     plat::do2rur::Iterator StarEffect(std::int32_t star, float delay, bool animate, ZizavEngine::AudioSource* sound, System::String* clip);
     void ShowStarObject(std::int32_t star);
+    ObjectiveView* ViewOf(std::int32_t star);
+    void SetViewsTouchable(bool on);
     // The rating beside the result panel: the rosette and the picture of the star count, grown in
     // when animated; three stars glow and sparkle for as long as the screen is up.
     plat::do2rur::Iterator ShowStarRating(float delay, std::int32_t shownStars, bool animate);

@@ -11,6 +11,8 @@
 #include "Scripts/Game/level/TextureSetManager.h"
 #include "Scripts/Game/ui/AnimatedToggle.h"
 #include "Scripts/Game/ui/TwoStateView.h"
+#include "Scripts/Game/ui/ObjectiveView.h"
+#include "Scripts/Game/ui/DoublerButton.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/MessageDialog.h"
@@ -85,6 +87,8 @@ DO2RUR_DEFINE(Cobblecart::ConnectOfferDialog, "Cobblecart.dll", "Cobblecart", "C
 DO2RUR_DEFINE(Cobblecart::AnimatedToggleBase, "Cobblecart.dll", "Cobblecart", "AnimatedToggleBase")
 DO2RUR_DEFINE(Cobblecart::AnimatedToggle, "Cobblecart.dll", "Cobblecart", "AnimatedToggle")
 DO2RUR_DEFINE(Cobblecart::TwoStateView, "Cobblecart.dll", "Cobblecart", "TwoStateView")
+DO2RUR_DEFINE(Cobblecart::ObjectiveView, "Cobblecart.dll", "Cobblecart", "ObjectiveView")
+DO2RUR_DEFINE(Cobblecart::DoublerButton, "Cobblecart.dll", "Cobblecart", "DoublerButton")
 DO2RUR_DEFINE(Cobblecart::AchievementDefinition, "Cobblecart.dll", "Cobblecart", "AchievementDefinition", .serializable())
 DO2RUR_DEFINE(Cobblecart::AchievementStore, "Cobblecart.dll", "Cobblecart", "AchievementStore")
 DO2RUR_DEFINE(Cobblecart::AchievementBanner, "Cobblecart.dll", "Cobblecart", "AchievementBanner")
@@ -113,7 +117,7 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<GameTimer>().Reg<ScheduledCall>().Reg<ServerClock>();
     a.Reg<TextKeyPair>().Reg<LanguageText>().Reg<DialogEvent>().Reg<Dialog>().Reg<MessageDialog>().Reg<CountInfoDialog>().Reg<RewardAmountDialog>();
     a.Reg<CostDialog>().Reg<ConnectOfferDialog>();
-    a.Reg<AnimatedToggleBase>().Reg<AnimatedToggle>().Reg<TwoStateView>();
+    a.Reg<AnimatedToggleBase>().Reg<AnimatedToggle>().Reg<TwoStateView>().Reg<ObjectiveView>().Reg<DoublerButton>();
     a.Reg<AchievementDefinition>().Reg<AchievementStore>().Reg<AchievementBanner>();
     a.Reg<IntermediateBehaviour>().Reg<Collectible>().Reg<CollectedCounter>();
     a.Reg<CollectedHandlers>().Reg<PartCollectible>().Reg<LevelCollectible>().Reg<ConeCollectible>().Reg<PendingRewardEffect>();

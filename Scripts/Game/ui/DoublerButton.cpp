@@ -1,0 +1,18 @@
+#include "Scripts/Game/ui/DoublerButton.h"
+
+#include "Content/Manifest/Episode.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelCompleteScreen.h"
+#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/screens/Cooldown.h"
+
+namespace Cobblecart
+{
+void DoublerButton::Refresh()
+{
+    ++refreshes;
+    Cooldown* cooldown = Cooldown::get_Instance();
+    offerReady = IsAlive(cooldown) && cooldown->get_IsReady() && !Cooldown::get_IsActive();
+    LevelCompleteScreen::ShowText(label, offerReady ? Manifest::Episode::kDoublerOfferText : Manifest::Episode::kDoublerWaitText, true, LevelCompleteScreen::kFoundItemsSize);
+}
+}
