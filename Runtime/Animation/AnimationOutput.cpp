@@ -443,8 +443,13 @@ bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_
 void AnimationOutputBinding::WriteProperties()
 {
     ClearDestroyedTargets();
-    const ValueArray& values = *m_Result->values;
-    const ValueMask& mask = *m_Result->mask;
+    WritePropertyValues(*m_Result->values, m_Result->mask);
+}
+
+// The float, integer and object-reference properties of `values`, each only where `mask` (when
+// given) marks it; a bound object that is gone is skipped, not written through.
+void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const ValueMask* mask)
+{
     // A changed target hears of it once for each run of writes to it in a row.
     Object* runTarget = nullptr;
     bool runChanged = false;
@@ -461,8 +466,7 @@ void AnimationOutputBinding::WriteProperties()
     for (uint32_t i = 0; i < values.m_FloatCount; ++i)
     {
         const FloatTarget& target = m_FloatTargets[i];
-        // A bound object that is gone is skipped, not written through.
-        if (mask.m_FloatValues[i] == 0 || target.bound.bindType == 0 || Object::IDToPointer(target.instanceID) == nullptr)
+        if ((mask != nullptr && mask->m_FloatValues[i] == 0) || target.bound.bindType == 0 || Object::IDToPointer(target.instanceID) == nullptr)
             continue;
         note(target.bound.targetObject, GenericAnimationBindingCache::SetFloatValue(target.bound, values.m_FloatValues[i]));
     }
@@ -471,7 +475,8 @@ void AnimationOutputBinding::WriteProperties()
         for (uint32_t i = 0; i < values.m_IntCount; ++i)
         {
             const FloatTarget& target = m_IntTargets[i];
-            if (target.object != objects || mask.m_IntValues[i] == 0 || target.bound.bindType == 0 || Object::IDToPointer(target.instanceID) == nullptr)
+            if (target.object != objects || (mask != nullptr && mask->m_IntValues[i] == 0) || target.bound.bindType == 0 ||
+                Object::IDToPointer(target.instanceID) == nullptr)
                 continue;
             const int32_t value = values.m_IntValues[i];
             note(target.bound.targetObject, objects ? GenericAnimationBindingCache::SetIntValue(target.bound, value)
@@ -484,38 +489,7 @@ void AnimationOutputBinding::WriteDefaultValues(const Transform* keep)
 {
     ClearDestroyedTargets();
     const ValueArray& defaults = *m_Defaults;
-    // A changed target hears of it once for each run of writes to it in a row.
-    Object* runTarget = nullptr;
-    bool runChanged = false;
-    auto note = [&](Object* target, bool changed) {
-        if (target != runTarget)
-        {
-            if (runChanged)
-                GenericAnimationBindingCache::NotifyAnimatedObject(*runTarget);
-            runTarget = target;
-            runChanged = false;
-        }
-        runChanged = runChanged || changed;
-    };
-    for (uint32_t i = 0; i < defaults.m_FloatCount; ++i)
-    {
-        const FloatTarget& target = m_FloatTargets[i];
-        if (target.bound.bindType == 0 || Object::IDToPointer(target.instanceID) == nullptr)
-            continue;
-        note(target.bound.targetObject, GenericAnimationBindingCache::SetFloatValue(target.bound, defaults.m_FloatValues[i]));
-    }
-    // Integer properties, then object references.
-    for (const bool objects : {false, true})
-        for (uint32_t i = 0; i < defaults.m_IntCount; ++i)
-        {
-            const FloatTarget& target = m_IntTargets[i];
-            if (target.object != objects || target.bound.bindType == 0 || Object::IDToPointer(target.instanceID) == nullptr)
-                continue;
-            const int32_t value = defaults.m_IntValues[i];
-            note(target.bound.targetObject, objects ? GenericAnimationBindingCache::SetIntValue(target.bound, value)
-                                                    : GenericAnimationBindingCache::SetFloatValue(target.bound, float(value)));
-        }
-    note(nullptr, false);
+    WritePropertyValues(defaults, nullptr);
     if (m_AvatarPose != nullptr)
         m_AvatarPose->WriteDefaultPose();
     for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)

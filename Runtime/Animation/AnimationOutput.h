@@ -125,6 +125,7 @@ private:
         int32_t instanceID = 0;
     };
     void ClearDestroyedTargets();
+    void WritePropertyValues(const vuzuriz::animation::ValueArray& values, const vuzuriz::animation::ValueMask* mask);
 
     std::vector<TransformTarget> m_PositionTargets;
     std::vector<TransformTarget> m_QuaternionTargets;
