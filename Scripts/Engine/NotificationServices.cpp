@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/FinalizeAfter.h"
 
 namespace ZizavEngine::iOS
 {
@@ -63,18 +64,11 @@ void LocalNotification::Ctor()
 
 void LocalNotification::Finalize()
 {
-    try
-    {
+    FinalizeAfter(*this, [&] {
         System::IntPtr handle = notificationWrapper;
         notificationWrapper = System::IntPtr {};
         NotificationHelper::DestroyLocal(handle);
-    }
-    catch (...)
-    {
-        System::Object::Finalize();
-        throw;
-    }
-    System::Object::Finalize();
+    });
 }
 
 System::DateTime LocalNotification::get_fireDate()
@@ -180,18 +174,11 @@ ZIZAV_NOTIFICATION_ACTION(Cancel)
 
 void RemoteNotification::Finalize()
 {
-    try
-    {
+    FinalizeAfter(*this, [&] {
         System::IntPtr handle = notificationWrapper;
         notificationWrapper = System::IntPtr {};
         NotificationHelper::DestroyRemote(handle);
-    }
-    catch (...)
-    {
-        System::Object::Finalize();
-        throw;
-    }
-    System::Object::Finalize();
+    });
 }
 
 System::String* RemoteNotification::get_alertBody()

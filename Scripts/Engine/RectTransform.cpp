@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/FinalizeAfter.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/MatrixMath.h"
 
@@ -173,17 +174,10 @@ void RectOffset::Cleanup()
 
 void RectOffset::Finalize()
 {
-    try
-    {
+    FinalizeAfter(*this, [&] {
         if (sourceStyle == nullptr)
             Cleanup();
-    }
-    catch (...)
-    {
-        System::Object::Finalize();
-        throw;
-    }
-    System::Object::Finalize();
+    });
 }
 
 void RectOffset::INTERNAL_CALL_Remove(RectOffset* self, Rect* rect, Rect* value)

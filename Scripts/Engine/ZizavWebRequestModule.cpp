@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Scripts/Engine/FinalizeAfter.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Random.h"
@@ -517,17 +518,9 @@ void DownloadHandler::Dispose()
 
 void DownloadHandler::Finalize()
 {
-    // The base finaliser runs whatever the release does.
-    try
-    {
+    FinalizeAfter(*this, [&] {
         Dispose();
-    }
-    catch (...)
-    {
-        System::Object::Finalize();
-        throw;
-    }
-    System::Object::Finalize();
+    });
 }
 
 System::String* DownloadHandler::GetText()
@@ -599,17 +592,9 @@ void UploadHandler::Dispose()
 
 void UploadHandler::Finalize()
 {
-    // The base finaliser runs whatever the release does.
-    try
-    {
+    FinalizeAfter(*this, [&] {
         Dispose();
-    }
-    catch (...)
-    {
-        System::Object::Finalize();
-        throw;
-    }
-    System::Object::Finalize();
+    });
 }
 
 void UploadHandlerRaw::Ctor(Array<std::uint8_t>* data)
@@ -876,18 +861,10 @@ void ZizavWebRequest::Dispose()
 
 void ZizavWebRequest::Finalize()
 {
-    // The base finaliser runs whatever the release does.
-    try
-    {
+    FinalizeAfter(*this, [&] {
         DisposeHandlers();
         InternalDestroy();
-    }
-    catch (...)
-    {
-        System::Object::Finalize();
-        throw;
-    }
-    System::Object::Finalize();
+    });
 }
 
 void ZizavWebRequest::DisposeHandlers()
