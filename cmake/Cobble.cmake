@@ -285,20 +285,26 @@ function(cobble_startup_sources target source)
   target_link_libraries(${target} PUBLIC ${A_DEPS} PlatformDependentiPhonePlayerEntry Classes PlatformTesting GTest::gtest)
   # Paths of the build folder are resolved against the program's folder (cobble_build_path).
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  cobble_build_path(${target} COBBLE_DEFAULT_DATA Data NO_INCLUDE)
   # GoogleTest and the standard headers cost each of these units 1.5 to 2 s of a 3 to 15 s
-  # compile: one precompiled copy for them all, made with the first. It holds the header the
-  # data path needs, since nothing may come before a precompiled header.
-  get_property(pch_owner GLOBAL PROPERTY COBBLE_STARTUP_PCH)
-  # The cache hashes the precompiled header's own inputs only with -fpch-preprocess.
-  target_compile_options(${target} PRIVATE -fpch-preprocess)
-  if(pch_owner)
-    target_precompile_headers(${target} REUSE_FROM ${pch_owner})
+  # compile: in the sanitizer build (the tests' and CI's) one precompiled copy serves them all,
+  # made with the first. It holds the header the data path needs, since nothing may come before a
+  # precompiled header. (At -O2, g++ 12 warns falsely inside the standard strings of these units
+  # when they read the precompiled copy, so the optimised build compiles them as they are.)
+  if(NOT COBBLE_SANITIZE)
+    cobble_build_path(${target} COBBLE_DEFAULT_DATA Data)
   else()
-    set_property(GLOBAL PROPERTY COBBLE_STARTUP_PCH ${target})
-    target_precompile_headers(${target} PRIVATE
-      [["Platform/Testing/ProgramRelativePath.h"]] <gtest/gtest.h>
-      <algorithm> <cmath> <cstdio> <cstdlib> <filesystem> <functional> <map> <memory> <string> <vector>)
+    cobble_build_path(${target} COBBLE_DEFAULT_DATA Data NO_INCLUDE)
+    # The cache hashes the precompiled header's own inputs only with -fpch-preprocess.
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+    get_property(pch_owner GLOBAL PROPERTY COBBLE_STARTUP_PCH)
+    if(pch_owner)
+      target_precompile_headers(${target} REUSE_FROM ${pch_owner})
+    else()
+      set_property(GLOBAL PROPERTY COBBLE_STARTUP_PCH ${target})
+      target_precompile_headers(${target} PRIVATE
+        [["Platform/Testing/ProgramRelativePath.h"]] <gtest/gtest.h>
+        <algorithm> <cmath> <cstdio> <cstdlib> <filesystem> <functional> <map> <memory> <string> <vector>)
+    endif()
   endif()
   target_link_libraries(StartupTests PRIVATE ${target})
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE abs)
