@@ -285,14 +285,8 @@ TEST_F(AnimatorJobsTest, TheBatchGivesTheSamePosesRootMotionAndMessagesWithJobWo
 // one thread, and give the same poses.
 TEST_F(AnimatorJobsTest, EvaluationsRunOnTheJobWorkersAndOnlyOneJobEvaluatesASharedGraph)
 {
-    AnimationClip* rest = CreateObjectOfType<AnimationClip>();
-    rest->SetWrapMode(2);
-    rest->GetPositionCurves().push_back(Line("Hips", Vector3f(0, 1, 0), Vector3f(0, 1, 0)));
-    rest->MarkRangeStale();
-    AnimationClip* climb = CreateObjectOfType<AnimationClip>();
-    climb->SetWrapMode(2);
-    climb->GetPositionCurves().push_back(Line("Hips/Spine", Vector3f(0, 0, 0), Vector3f(0, 1, 0)));
-    climb->MarkRangeStale();
+    AnimationClip* rest = LoopedLineClip("Hips", Vector3f(0, 1, 0), Vector3f(0, 1, 0));
+    AnimationClip* climb = LoopedLineClip("Hips/Spine", Vector3f(0, 0, 0), Vector3f(0, 1, 0));
     constexpr int kAnimators = 16;
     std::vector<float> poses[2];
     for (const bool shared : {false, true})
@@ -421,10 +415,7 @@ TEST_F(AnimatorJobsTest, WritesIntoOneHierarchyStayInOneJobWithJobWorkersAsWitho
 TEST_F(AnimatorJobsTest, GenericAnimatorsAreWrittenAfterTheHumanoidsIKCallbacks)
 {
     Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
-    AnimationClip* climb = CreateObjectOfType<AnimationClip>();
-    climb->SetWrapMode(2);
-    climb->GetPositionCurves().push_back(Line("Hips", Vector3f(0, 1, 0), Vector3f(0, 2, 0)));
-    climb->MarkRangeStale();
+    AnimationClip* climb = LoopedLineClip("Hips", Vector3f(0, 1, 0), Vector3f(0, 2, 0));
     AnimationClip* walk = CreateObjectOfType<AnimationClip>();
     walk->SetWrapMode(2);
     walk->GetFloatCurves().push_back(Muscle("Left Lower Leg Stretch", 0.0f, 0.5f));
@@ -460,14 +451,8 @@ TEST_F(AnimatorJobsTest, GenericAnimatorsAreWrittenAfterTheHumanoidsIKCallbacks)
 // that frame, on every animator of the batch, with the job workers as without.
 TEST_F(AnimatorJobsTest, ParametersSetBeforeAFrameStartTheirTransitionsThatFrameWithJobWorkersAsWithout)
 {
-    AnimationClip* rest = CreateObjectOfType<AnimationClip>();
-    rest->SetWrapMode(2);
-    rest->GetPositionCurves().push_back(Line("Hips", Vector3f(0, 1, 0), Vector3f(0, 1, 0)));
-    rest->MarkRangeStale();
-    AnimationClip* climb = CreateObjectOfType<AnimationClip>();
-    climb->SetWrapMode(2);
-    climb->GetPositionCurves().push_back(Line("Hips", Vector3f(0, 1, 0), Vector3f(0, 2, 0)));
-    climb->MarkRangeStale();
+    AnimationClip* rest = LoopedLineClip("Hips", Vector3f(0, 1, 0), Vector3f(0, 1, 0));
+    AnimationClip* climb = LoopedLineClip("Hips", Vector3f(0, 1, 0), Vector3f(0, 2, 0));
     A::ControllerDesc desc;
     desc.parameters = {{"Speed", A::kFloatType}};
     A::StateMachineDesc machine;

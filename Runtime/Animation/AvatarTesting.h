@@ -117,5 +117,15 @@ protected:
         curve.curve.Assign(keys, keys + 2);
         return curve;
     }
+
+    // A looping clip of that one line.
+    static AnimationClip* LoopedLineClip(const char* path, const Vector3f& from, const Vector3f& to)
+    {
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->SetWrapMode(2);
+        clip->GetPositionCurves().push_back(Line(path, from, to));
+        clip->MarkRangeStale();
+        return clip;
+    }
 };
 }
