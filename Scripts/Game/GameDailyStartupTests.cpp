@@ -20,10 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -649,6 +651,9 @@ TEST_F(DailyStartup, TheReachabilityCheckCachesItsAnswerAndAnswersFalseWhenTheSe
     s_Answers = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
         broken->RequestCheck(nullptr, &OnAnswer);
+        // The failing lookup ends on its thread long before this; the second request of the
+        // same frame still waits on it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         broken->RequestCheck(nullptr, &OnAnswer);
     }));
     EXPECT_EQ(1, broken->get_LookupsStarted());

@@ -174,9 +174,10 @@ std::string InternetCheck::get_HostName()
     return hostName != nullptr ? hostName->ToUtf8() : std::string();
 }
 
+// The main thread sees the workers' fields as its last poll left them (each frame's update and
+// the fallback's wait), so one frame's decisions agree however fast a lookup ends.
 bool InternetCheck::get_HasResolvedAddress()
 {
-    SyncWorkers();
     return resolvedAddress != nullptr && resolvedAddress->get_Length() > 0;
 }
 
