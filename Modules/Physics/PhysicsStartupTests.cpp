@@ -65,6 +65,63 @@ GameObject* FindRoot(const char* name)
     return scene != nullptr ? scene->FindRoot(name) : nullptr;
 }
 
+// Scripts reach the same components through the physics script API.
+void CheckTheScriptAPIReachesTheRover(plat::testing::LifecycleHarness& harness, GameObject* rover, GameObject* topCrate)
+{
+    GameObject* backWheel = FindRoot(Manifest::Garage::kRoverWheels[0]);
+    Zizav::HingeJoint* backAxle = backWheel->QueryComponent<Zizav::HingeJoint>();
+    Rigidbody* roverBody = rover->QueryComponent<Rigidbody>();
+    ASSERT_TRUE(harness.Step([&] {
+        auto* axle = plat::do2rur::As<ZizavEngine::HingeJoint>(Scripting::ScriptingWrapperFor(backAxle));
+        auto* body = plat::do2rur::As<ZizavEngine::Rigidbody>(Scripting::ScriptingWrapperFor(roverBody));
+        ASSERT_NE(nullptr, axle);
+        ASSERT_NE(nullptr, body);
+        EXPECT_TRUE(axle->get_useMotor());
+        ZizavEngine::JointMotor motor = axle->get_motor();
+        EXPECT_EQ(-360.0f, motor.m_TargetVelocity);
+        motor.m_TargetVelocity = 90.0f;
+        axle->set_motor(motor);
+        axle->set_breakForce(1234.0f);
+        ZizavEngine::Rigidbody* connected = axle->get_connectedBody();
+        ASSERT_NE(nullptr, connected);
+        EXPECT_EQ(static_cast<void*>(roverBody), connected->GetCachedPtr());
+        EXPECT_EQ(roverBody->GetMass(), body->get_mass());
+        body->set_mass(3.0f);
+        // Straight down onto the ground from above the first crate.
+        EXPECT_TRUE(ZizavEngine::Physics::Raycast(ZizavEngine::Vector3 {-6.0f, 10.0f, 0.0f}, ZizavEngine::Vector3 {0.0f, -2.0f, 0.0f}));
+        EXPECT_FALSE(ZizavEngine::Physics::Raycast(ZizavEngine::Vector3 {-6.0f, 10.0f, 0.0f}, ZizavEngine::Vector3 {0.0f, 2.0f, 0.0f}));
+        ZizavEngine::Ray down {};
+        down.m_Origin = ZizavEngine::Vector3 {-6.0f, 10.0f, 0.0f};
+        down.m_Direction = ZizavEngine::Vector3 {0.0f, -1.0f, 0.0f};
+        ZizavEngine::RaycastHit hit {};
+        ASSERT_TRUE(ZizavEngine::Physics::Raycast(down, &hit));
+        EXPECT_EQ(plat::do2rur::As<ZizavEngine::Collider>(Scripting::ScriptingWrapperFor(topCrate->QueryComponent<BoxCollider>())), hit.get_collider());
+    }));
+    EXPECT_EQ(90.0f, backAxle->GetMotor().targetVelocity);
+    EXPECT_EQ(1234.0f, backAxle->GetBreakForce());
+    EXPECT_EQ(3.0f, roverBody->GetMass());
+}
+
+// A small pellet shot at the ground four units a step stops on it when its body sweeps
+// continuously, and passes through without.
+void CheckAFastPelletStopsOnlyWhenSwept(plat::testing::LifecycleHarness& harness, float groundTop)
+{
+    GameObject* pellets[2];
+    for (int continuous = 0; continuous < 2; ++continuous)
+    {
+        GameObject& pellet = CreateGameObjectWithComponents(continuous != 0 ? "SweptPellet" : "PlainPellet", "Transform", "SphereCollider", "Rigidbody", nullptr);
+        pellet.GetTransform().SetPosition(Vector3f(15.0f, 5.0f, continuous != 0 ? 1.5f : -1.5f));
+        pellet.QueryComponent<SphereCollider>()->SetRadius(0.1f);
+        Rigidbody& body = *pellet.QueryComponent<Rigidbody>();
+        body.SetCollisionDetectionMode(continuous);
+        body.SetVelocity(Vector3f(0.0f, -200.0f, 0.0f));
+        pellets[continuous] = &pellet;
+    }
+    ASSERT_TRUE(harness.Frames(10));
+    EXPECT_LT(pellets[0]->GetTransform().GetPosition().y, groundTop - 2.0f);
+    EXPECT_NEAR(groundTop + 0.1f, pellets[1]->GetTransform().GetPosition().y, 0.05f);
+}
+
 TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleReportTheirCollisionsToScriptsAndTheRoverDrivesOff)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -163,56 +220,8 @@ TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleReportTheirCollisionsToScript
         // The wheels' motors roll the rover forward.
         EXPECT_GT(rover->GetTransform().GetPosition().x, roverStart + 1.0f);
 
-        // Scripts reach the same components through the physics script API.
-        GameObject* backWheel = FindRoot(Manifest::Garage::kRoverWheels[0]);
-        Zizav::HingeJoint* backAxle = backWheel->QueryComponent<Zizav::HingeJoint>();
-        Rigidbody* roverBody = rover->QueryComponent<Rigidbody>();
-        ASSERT_TRUE(harness.Step([&] {
-            auto* axle = plat::do2rur::As<ZizavEngine::HingeJoint>(Scripting::ScriptingWrapperFor(backAxle));
-            auto* body = plat::do2rur::As<ZizavEngine::Rigidbody>(Scripting::ScriptingWrapperFor(roverBody));
-            ASSERT_NE(nullptr, axle);
-            ASSERT_NE(nullptr, body);
-            EXPECT_TRUE(axle->get_useMotor());
-            ZizavEngine::JointMotor motor = axle->get_motor();
-            EXPECT_EQ(-360.0f, motor.m_TargetVelocity);
-            motor.m_TargetVelocity = 90.0f;
-            axle->set_motor(motor);
-            axle->set_breakForce(1234.0f);
-            ZizavEngine::Rigidbody* connected = axle->get_connectedBody();
-            ASSERT_NE(nullptr, connected);
-            EXPECT_EQ(static_cast<void*>(roverBody), connected->GetCachedPtr());
-            EXPECT_EQ(roverBody->GetMass(), body->get_mass());
-            body->set_mass(3.0f);
-            // Straight down onto the ground from above the first crate.
-            EXPECT_TRUE(ZizavEngine::Physics::Raycast(ZizavEngine::Vector3 {-6.0f, 10.0f, 0.0f}, ZizavEngine::Vector3 {0.0f, -2.0f, 0.0f}));
-            EXPECT_FALSE(ZizavEngine::Physics::Raycast(ZizavEngine::Vector3 {-6.0f, 10.0f, 0.0f}, ZizavEngine::Vector3 {0.0f, 2.0f, 0.0f}));
-            ZizavEngine::Ray down {};
-            down.m_Origin = ZizavEngine::Vector3 {-6.0f, 10.0f, 0.0f};
-            down.m_Direction = ZizavEngine::Vector3 {0.0f, -1.0f, 0.0f};
-            ZizavEngine::RaycastHit hit {};
-            ASSERT_TRUE(ZizavEngine::Physics::Raycast(down, &hit));
-            EXPECT_EQ(plat::do2rur::As<ZizavEngine::Collider>(Scripting::ScriptingWrapperFor(crates.back()->QueryComponent<BoxCollider>())), hit.get_collider());
-        }));
-        EXPECT_EQ(90.0f, backAxle->GetMotor().targetVelocity);
-        EXPECT_EQ(1234.0f, backAxle->GetBreakForce());
-        EXPECT_EQ(3.0f, roverBody->GetMass());
-
-        // A small pellet shot at the ground four units a step stops on it when its body sweeps
-        // continuously, and passes through without.
-        GameObject* pellets[2];
-        for (int continuous = 0; continuous < 2; ++continuous)
-        {
-            GameObject& pellet = CreateGameObjectWithComponents(continuous != 0 ? "SweptPellet" : "PlainPellet", "Transform", "SphereCollider", "Rigidbody", nullptr);
-            pellet.GetTransform().SetPosition(Vector3f(15.0f, 5.0f, continuous != 0 ? 1.5f : -1.5f));
-            pellet.QueryComponent<SphereCollider>()->SetRadius(0.1f);
-            Rigidbody& body = *pellet.QueryComponent<Rigidbody>();
-            body.SetCollisionDetectionMode(continuous);
-            body.SetVelocity(Vector3f(0.0f, -200.0f, 0.0f));
-            pellets[continuous] = &pellet;
-        }
-        ASSERT_TRUE(harness.Frames(10));
-        EXPECT_LT(pellets[0]->GetTransform().GetPosition().y, groundTop - 2.0f);
-        EXPECT_NEAR(groundTop + 0.1f, pellets[1]->GetTransform().GetPosition().y, 0.05f);
+        ASSERT_NO_FATAL_FAILURE(CheckTheScriptAPIReachesTheRover(harness, rover, crates.back()));
+        ASSERT_NO_FATAL_FAILURE(CheckAFastPelletStopsOnlyWhenSwept(harness, groundTop));
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

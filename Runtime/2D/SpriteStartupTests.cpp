@@ -74,6 +74,78 @@ GameObject* FindBadgeRoot(const char* name)
     return scene != nullptr ? scene->FindRoot(name) : nullptr;
 }
 
+// A box collider over the whole badge follows the tiled picture: one rectangle over the
+// 1.5 badges drawn, the half tile closed at its cut; a polygon outline in the badge's
+// middle is repeated in both tiles, the second copy cut there.
+static void CheckTheTiledCollidersFollowTheTiledPicture(SpriteRenderer& renderer, float size)
+{
+    SpriteTilingProperty tiling;
+    renderer.FillTilingProperty(tiling);
+    {
+        Polygon2D box;
+        JobFence fence;
+        ScheduleTiledBoxShapeJob(fence, tiling, 0.0025f, Vector2f(-0.5f * size, -0.5f * size), Vector2f(0.5f * size, 0.5f * size), box);
+        CompleteFence(fence);
+        ASSERT_EQ(1u, box.GetPathCount());
+        const Vector2f corners[4] = {Vector2f(-0.75f * size, -0.5f * size), Vector2f(-0.75f * size, 0.5f * size), Vector2f(0.75f * size, 0.5f * size),
+            Vector2f(0.75f * size, -0.5f * size)};
+        ASSERT_EQ(4u, box.GetPath(0).size());
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(corners[i].x, box.GetPath(0)[i].x, 1e-4f) << i;
+            EXPECT_NEAR(corners[i].y, box.GetPath(0)[i].y, 1e-4f) << i;
+        }
+        Polygon2D outline, tiled;
+        const Vector2f square[4] = {Vector2f(-0.25f * size, -0.25f * size), Vector2f(0.25f * size, -0.25f * size), Vector2f(0.25f * size, 0.25f * size),
+            Vector2f(-0.25f * size, 0.25f * size)};
+        outline.SetPath(0, square, 4);
+        ScheduleTiledPolygonShapeJob(fence, tiling, 0.0025f, 3, outline, tiled);
+        CompleteFence(fence);
+        ASSERT_EQ(2u, tiled.GetPathCount());
+        float right[2] = {-1e9f, -1e9f};
+        for (int p = 0; p < 2; ++p)
+            for (const Vector2f& point : tiled.GetPath(p))
+                right[p] = std::max(right[p], point.x);
+        EXPECT_NEAR(0.0f, right[0], 1e-4f);
+        EXPECT_NEAR(0.75f * size, right[1], 1e-4f);
+    }
+}
+
+// 200 more sprites of the badge's material and texture join its dynamic batch.
+static void CheckMoreSpritesOfTheBadgeJoinItsBatch(plat::testing::LifecycleHarness& harness, Camera& camera, SpriteRenderer& renderer, Sprite* sprite)
+{
+    std::vector<GameObject*> extras;
+    auto drawCalls = [&] {
+        uint64_t calls = 0;
+        EXPECT_TRUE(harness.Step([&] {
+            GfxDevice& device = GetGfxDevice();
+            const uint64_t before = device.GetFrameStats().counters[FrameStats::kDrawCalls];
+            camera.Render(device);
+            calls = device.GetFrameStats().counters[FrameStats::kDrawCalls] - before;
+        }));
+        return calls;
+    };
+    const uint64_t alone = drawCalls();
+    EXPECT_GE(alone, 2u);
+    for (int i = 0; i < 200; ++i)
+    {
+        GameObject& extra = CreateGameObjectWithComponents("Extra", "Transform", "SpriteRenderer", nullptr);
+        extra.GetTransform().SetPosition(Vector3f(-8.0f + 0.05f * float(i), 3.5f, 0));
+        // A new sprite renderer takes the project's default sprite material, the badge's.
+        SpriteRenderer& copy = *extra.QueryComponent<SpriteRenderer>();
+        ASSERT_EQ(1, copy.GetMaterialCount());
+        EXPECT_EQ(renderer.GetMaterial(0), copy.GetMaterial(0));
+        copy.SetSprite(sprite);
+        extras.push_back(&extra);
+    }
+    CullResults visible;
+    CullCamera(camera, visible);
+    EXPECT_GE(visible.GetVisibleRenderers().size(), 201u);
+    EXPECT_EQ(alone, drawCalls());
+    for (GameObject* extra : extras)
+        DestroyGameObjectHierarchy(*extra);
+}
+
 TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -195,39 +267,7 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
         EXPECT_EQ(kBadgeBackground, BadgeFramePixel(*camera, seam + 0.05f, 0));
         pixel = BadgeFramePixel(*camera, -seam, 0);
         EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeFill, white), pixel)) << frameprobe::PixelHex(pixel);
-        // A box collider over the whole badge follows the tiled picture: one rectangle over the
-        // 1.5 badges drawn, the half tile closed at its cut; a polygon outline in the badge's
-        // middle is repeated in both tiles, the second copy cut there.
-        SpriteTilingProperty tiling;
-        renderer->FillTilingProperty(tiling);
-        {
-            Polygon2D box;
-            JobFence fence;
-            ScheduleTiledBoxShapeJob(fence, tiling, 0.0025f, Vector2f(-0.5f * size, -0.5f * size), Vector2f(0.5f * size, 0.5f * size), box);
-            CompleteFence(fence);
-            ASSERT_EQ(1u, box.GetPathCount());
-            const Vector2f corners[4] = {Vector2f(-0.75f * size, -0.5f * size), Vector2f(-0.75f * size, 0.5f * size), Vector2f(0.75f * size, 0.5f * size),
-                Vector2f(0.75f * size, -0.5f * size)};
-            ASSERT_EQ(4u, box.GetPath(0).size());
-            for (int i = 0; i < 4; ++i)
-            {
-                EXPECT_NEAR(corners[i].x, box.GetPath(0)[i].x, 1e-4f) << i;
-                EXPECT_NEAR(corners[i].y, box.GetPath(0)[i].y, 1e-4f) << i;
-            }
-            Polygon2D outline, tiled;
-            const Vector2f square[4] = {Vector2f(-0.25f * size, -0.25f * size), Vector2f(0.25f * size, -0.25f * size), Vector2f(0.25f * size, 0.25f * size),
-                Vector2f(-0.25f * size, 0.25f * size)};
-            outline.SetPath(0, square, 4);
-            ScheduleTiledPolygonShapeJob(fence, tiling, 0.0025f, 3, outline, tiled);
-            CompleteFence(fence);
-            ASSERT_EQ(2u, tiled.GetPathCount());
-            float right[2] = {-1e9f, -1e9f};
-            for (int p = 0; p < 2; ++p)
-                for (const Vector2f& point : tiled.GetPath(p))
-                    right[p] = std::max(right[p], point.x);
-            EXPECT_NEAR(0.0f, right[0], 1e-4f);
-            EXPECT_NEAR(0.75f * size, right[1], 1e-4f);
-        }
+        ASSERT_NO_FATAL_FAILURE(CheckTheTiledCollidersFollowTheTiledPicture(*renderer, size));
         renderer->SetFlipX(true);
         ASSERT_TRUE(harness.Frames(1));
         pixel = BadgeFramePixel(*camera, seam, 0);
@@ -236,36 +276,7 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
         renderer->SetFlipX(false);
         renderer->SetDrawMode(SpriteRenderer::kSimple);
 
-        // 200 more sprites of the badge's material and texture join its dynamic batch.
-        std::vector<GameObject*> extras;
-        auto drawCalls = [&] {
-            uint64_t calls = 0;
-            EXPECT_TRUE(harness.Step([&] {
-                GfxDevice& device = GetGfxDevice();
-                const uint64_t before = device.GetFrameStats().counters[FrameStats::kDrawCalls];
-                camera->Render(device);
-                calls = device.GetFrameStats().counters[FrameStats::kDrawCalls] - before;
-            }));
-            return calls;
-        };
-        const uint64_t alone = drawCalls();
-        EXPECT_GE(alone, 2u);
-        for (int i = 0; i < 200; ++i)
-        {
-            GameObject& extra = CreateGameObjectWithComponents("Extra", "Transform", "SpriteRenderer", nullptr);
-            extra.GetTransform().SetPosition(Vector3f(-8.0f + 0.05f * float(i), 3.5f, 0));
-            // A new sprite renderer takes the project's default sprite material, the badge's.
-            SpriteRenderer& copy = *extra.QueryComponent<SpriteRenderer>();
-            ASSERT_EQ(1, copy.GetMaterialCount());
-            EXPECT_EQ(renderer->GetMaterial(0), copy.GetMaterial(0));
-            copy.SetSprite(sprite);
-            extras.push_back(&extra);
-        }
-        CullCamera(*camera, visible);
-        EXPECT_GE(visible.GetVisibleRenderers().size(), 201u);
-        EXPECT_EQ(alone, drawCalls());
-        for (GameObject* extra : extras)
-            DestroyGameObjectHierarchy(*extra);
+        ASSERT_NO_FATAL_FAILURE(CheckMoreSpritesOfTheBadgeJoinItsBatch(harness, *camera, *renderer, sprite));
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

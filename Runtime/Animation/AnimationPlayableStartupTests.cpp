@@ -73,6 +73,92 @@ std::string ScriptRaised(const std::function<void()>& call)
     return "";
 }
 
+// The panel's open clip through a graph of its own: both of its events reach the panel's
+// script once.
+static void CheckThePanelsEventsReachItsScriptOnceThroughAGraph(plat::testing::LifecycleHarness& harness)
+{
+    GameObject* panel = FindSceneRoot(A::kPanel);
+    ASSERT_NE(nullptr, panel);
+    AnimationState* openState = panel->QueryComponent<Animation>()->GetState(A::kPanelOpen);
+    ASSERT_NE(nullptr, openState);
+    std::vector<float>& journal = Garage::GetAnimationEventJournal();
+    journal.clear();
+    PlayableGraph* panelGraph = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        panelGraph = GetDirectorManager().CreateGraph();
+        auto* open = panelGraph->CreatePlayable<AnimationClipPlayable>(openState->GetClip());
+        auto* panelOutput = panelGraph->CreateOutput<AnimationPlayableOutput>("Panel");
+        panelOutput->SetSourcePlayable(open);
+        panelOutput->SetTarget(panel);
+        panelGraph->Play();
+    }));
+    ASSERT_TRUE(harness.Frames(int(A::kPanelLength * 60.0f) + 10));
+    ASSERT_EQ(2u, journal.size());
+    EXPECT_EQ(A::kEventValues[0], journal[0]);
+    EXPECT_EQ(A::kEventValues[1], journal[1]);
+    EXPECT_NEAR(1.0f, panel->GetTransform().GetLocalScale().x, kPlayableTolerance);
+    ASSERT_TRUE(harness.Step([&] { panelGraph->Destroy(); }));
+    ASSERT_TRUE(harness.Frames(1));
+}
+
+// The signal's sprite swap through a graph, from its curve lists and then compiled: the
+// object curve's key at or before the clip's time names the sprite drawn.
+static void CheckTheSignalsSpriteSwapNamesTheSpriteDrawn(plat::testing::LifecycleHarness& harness)
+{
+    GameObject* signal = FindSceneRoot(A::kSignal);
+    ASSERT_NE(nullptr, signal);
+    SpriteRenderer* signalRenderer = signal->QueryComponent<SpriteRenderer>();
+    Animation* signalAnimation = signal->QueryComponent<Animation>();
+    ASSERT_NE(nullptr, signalRenderer);
+    ASSERT_NE(nullptr, signalAnimation);
+    AnimationClip* swap = signalAnimation->GetState(A::kSignalSwap)->GetClip();
+    ASSERT_NE(nullptr, swap);
+    ASSERT_EQ(1u, swap->GetPPtrCurves().size());
+    const PPtrCurve& swapCurve = swap->GetPPtrCurves()[0];
+    ASSERT_EQ(3u, swapCurve.curve.size());
+    ASSERT_TRUE(harness.Step([&] { signalAnimation->Stop(); }));
+    for (const bool compiled : {false, true})
+    {
+        PlayableGraph* swapGraph = nullptr;
+        AnimationClipPlayable* swapNode = nullptr;
+        ASSERT_TRUE(harness.Step([&] {
+            if (compiled)
+                vuzuriz::animation::StoreCompiledClip(*swap);
+            swapGraph = GetDirectorManager().CreateGraph();
+            swapNode = swapGraph->CreatePlayable<AnimationClipPlayable>(swap);
+            auto* swapOutput = swapGraph->CreateOutput<AnimationPlayableOutput>("Signal");
+            swapOutput->SetSourcePlayable(swapNode);
+            swapOutput->SetTarget(signal);
+            swapGraph->Play();
+        }));
+        if (compiled)
+        {
+            ASSERT_EQ(1u, swap->GetBindingConstant().genericBindings.size());
+            EXPECT_TRUE(swap->GetBindingConstant().genericBindings[0].isPPtrCurve);
+            EXPECT_EQ(3u, swap->GetBindingConstant().pptrCurveMapping.size());
+        }
+        int seen[3] = {};
+        const float length = swap->ClipLength();
+        for (int frame = 0; frame < 100; ++frame)
+        {
+            ASSERT_TRUE(harness.Frames(1));
+            const float t = static_cast<float>(std::fmod(swapNode->GetTime(), double(length)));
+            // Frames land on the keys' times; there the clip's own rounding decides.
+            if (std::fabs(t - A::kSignalKeyTimes[1]) < 1e-4f || std::fabs(t - A::kSignalKeyTimes[2]) < 1e-4f)
+                continue;
+            const int expected = t >= A::kSignalKeyTimes[2] ? 2 : t >= A::kSignalKeyTimes[1] ? 1
+                                                                                             : 0;
+            ASSERT_EQ(swapCurve.curve[size_t(expected)].value.GetInstanceID(), signalRenderer->GetSpriteInstanceID())
+                << (compiled ? "compiled" : "curve lists") << " at " << t;
+            ++seen[expected];
+        }
+        for (int i = 0; i < 3; ++i)
+            EXPECT_GT(seen[i], 0) << (compiled ? "compiled " : "curve lists ") << i;
+        ASSERT_TRUE(harness.Step([&] { swapGraph->Destroy(); }));
+        ASSERT_TRUE(harness.Frames(1));
+    }
+}
+
 TEST(AnimationPlayableStartup, AClipPlayedThroughAGraphMovesTheMarkerAtItsWeight)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -137,85 +223,9 @@ TEST(AnimationPlayableStartup, AClipPlayedThroughAGraphMovesTheMarkerAtItsWeight
     ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
     ASSERT_TRUE(harness.Frames(1));
 
-    // The panel's open clip through a graph of its own: both of its events reach the panel's
-    // script once.
-    GameObject* panel = FindSceneRoot(A::kPanel);
-    ASSERT_NE(nullptr, panel);
-    AnimationState* openState = panel->QueryComponent<Animation>()->GetState(A::kPanelOpen);
-    ASSERT_NE(nullptr, openState);
-    std::vector<float>& journal = Garage::GetAnimationEventJournal();
-    journal.clear();
-    PlayableGraph* panelGraph = nullptr;
-    ASSERT_TRUE(harness.Step([&] {
-        panelGraph = GetDirectorManager().CreateGraph();
-        auto* open = panelGraph->CreatePlayable<AnimationClipPlayable>(openState->GetClip());
-        auto* panelOutput = panelGraph->CreateOutput<AnimationPlayableOutput>("Panel");
-        panelOutput->SetSourcePlayable(open);
-        panelOutput->SetTarget(panel);
-        panelGraph->Play();
-    }));
-    ASSERT_TRUE(harness.Frames(int(A::kPanelLength * 60.0f) + 10));
-    ASSERT_EQ(2u, journal.size());
-    EXPECT_EQ(A::kEventValues[0], journal[0]);
-    EXPECT_EQ(A::kEventValues[1], journal[1]);
-    EXPECT_NEAR(1.0f, panel->GetTransform().GetLocalScale().x, kPlayableTolerance);
-    ASSERT_TRUE(harness.Step([&] { panelGraph->Destroy(); }));
-    ASSERT_TRUE(harness.Frames(1));
+    ASSERT_NO_FATAL_FAILURE(CheckThePanelsEventsReachItsScriptOnceThroughAGraph(harness));
 
-    // The signal's sprite swap through a graph, from its curve lists and then compiled: the
-    // object curve's key at or before the clip's time names the sprite drawn.
-    GameObject* signal = FindSceneRoot(A::kSignal);
-    ASSERT_NE(nullptr, signal);
-    SpriteRenderer* signalRenderer = signal->QueryComponent<SpriteRenderer>();
-    Animation* signalAnimation = signal->QueryComponent<Animation>();
-    ASSERT_NE(nullptr, signalRenderer);
-    ASSERT_NE(nullptr, signalAnimation);
-    AnimationClip* swap = signalAnimation->GetState(A::kSignalSwap)->GetClip();
-    ASSERT_NE(nullptr, swap);
-    ASSERT_EQ(1u, swap->GetPPtrCurves().size());
-    const PPtrCurve& swapCurve = swap->GetPPtrCurves()[0];
-    ASSERT_EQ(3u, swapCurve.curve.size());
-    ASSERT_TRUE(harness.Step([&] { signalAnimation->Stop(); }));
-    for (const bool compiled : {false, true})
-    {
-        PlayableGraph* swapGraph = nullptr;
-        AnimationClipPlayable* swapNode = nullptr;
-        ASSERT_TRUE(harness.Step([&] {
-            if (compiled)
-                vuzuriz::animation::StoreCompiledClip(*swap);
-            swapGraph = GetDirectorManager().CreateGraph();
-            swapNode = swapGraph->CreatePlayable<AnimationClipPlayable>(swap);
-            auto* swapOutput = swapGraph->CreateOutput<AnimationPlayableOutput>("Signal");
-            swapOutput->SetSourcePlayable(swapNode);
-            swapOutput->SetTarget(signal);
-            swapGraph->Play();
-        }));
-        if (compiled)
-        {
-            ASSERT_EQ(1u, swap->GetBindingConstant().genericBindings.size());
-            EXPECT_TRUE(swap->GetBindingConstant().genericBindings[0].isPPtrCurve);
-            EXPECT_EQ(3u, swap->GetBindingConstant().pptrCurveMapping.size());
-        }
-        int seen[3] = {};
-        const float length = swap->ClipLength();
-        for (int frame = 0; frame < 100; ++frame)
-        {
-            ASSERT_TRUE(harness.Frames(1));
-            const float t = static_cast<float>(std::fmod(swapNode->GetTime(), double(length)));
-            // Frames land on the keys' times; there the clip's own rounding decides.
-            if (std::fabs(t - A::kSignalKeyTimes[1]) < 1e-4f || std::fabs(t - A::kSignalKeyTimes[2]) < 1e-4f)
-                continue;
-            const int expected = t >= A::kSignalKeyTimes[2] ? 2 : t >= A::kSignalKeyTimes[1] ? 1
-                                                                                             : 0;
-            ASSERT_EQ(swapCurve.curve[size_t(expected)].value.GetInstanceID(), signalRenderer->GetSpriteInstanceID())
-                << (compiled ? "compiled" : "curve lists") << " at " << t;
-            ++seen[expected];
-        }
-        for (int i = 0; i < 3; ++i)
-            EXPECT_GT(seen[i], 0) << (compiled ? "compiled " : "curve lists ") << i;
-        ASSERT_TRUE(harness.Step([&] { swapGraph->Destroy(); }));
-        ASSERT_TRUE(harness.Frames(1));
-    }
+    ASSERT_NO_FATAL_FAILURE(CheckTheSignalsSpriteSwapNamesTheSpriteDrawn(harness));
 
     // The same graph from the marker's rig script.
     const Vector3f scriptRest = transform.GetLocalPosition();

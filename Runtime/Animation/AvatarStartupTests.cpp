@@ -94,6 +94,95 @@ Vector3f RestPosition(int bone)
 }
 }
 
+// The started animation module holds the human names: the 200 curve names, each found again
+// through the hash index, and the muscle and bone display names. Every muscle curve of the
+// worker's clips is one of them, and its clip's stored constant plays it in that slot.
+static void CheckTheHumanNamesCoverTheWorkersMuscleCurves(Animator& animator)
+{
+    const dynamic_array<EngineString>* names = GetHumanCurveNames();
+    ASSERT_NE(nullptr, names);
+    ASSERT_EQ(200u, names->size());
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(i, FindHumanCurveIndex(AnimationBindingHash((*names)[size_t(i)].c_str()))) << (*names)[size_t(i)].c_str();
+    ASSERT_NE(nullptr, GetHumanMuscleDisplayNames());
+    EXPECT_EQ(95u, GetHumanMuscleDisplayNames()->size());
+    ASSERT_NE(nullptr, GetHumanBoneDisplayNames());
+    EXPECT_EQ(55u, GetHumanBoneDisplayNames()->size());
+    int muscleCurves = 0;
+    ASSERT_NE(nullptr, animator.GetRuntimeAnimatorController());
+    for (AnimationClip* clip : animator.GetRuntimeAnimatorController()->GetAnimationClips())
+    {
+        ASSERT_NE(nullptr, clip);
+        ASSERT_NE(nullptr, clip->MuscleConstant()) << clip->GetName();
+        for (const FloatCurve& curve : clip->GetFloatCurves())
+        {
+            if (!curve.path.empty())
+                continue;
+            const int slot = FindHumanCurveIndex(AnimationBindingHash(curve.attribute.c_str()));
+            ASSERT_GE(slot, 0) << clip->GetName() << " " << curve.attribute.c_str();
+            EXPECT_NE(-1, clip->MuscleConstant()->m_IndexArray[slot]) << clip->GetName() << " " << curve.attribute.c_str();
+            muscleCurves += slot >= vuzuriz::animation::kFirstMuscleSlot ? 1 : 0;
+        }
+    }
+    EXPECT_GT(muscleCurves, 0);
+}
+
+// Animating physics, the worker's bones carry the animated-change bits the physics system
+// listens for, in each frame a fixed step moved them; in normal updates they never do.
+static void CheckAnimatedPhysicsMarksTheBonesChangesOnlyInFixedSteps(plat::testing::LifecycleHarness& harness, Animator& animator, Transform& leg)
+{
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    int system = -1;
+    ASSERT_TRUE(harness.Step([&] {
+        system = dispatch.RegisterSystem("AnimatedWatch", TransformChangeDispatch::kAnimatedBit);
+        dispatch.SetSystemInterested(*leg.GetHierarchyInternal(), leg.GetTransformRef().index, system, true);
+    }));
+    ASSERT_GE(system, 0);
+    for (const int mode : {int(Animator::kAnimatePhysics), int(Animator::kNormal)})
+    {
+        ASSERT_TRUE(harness.Step([&] { animator.SetUpdateMode(mode); }));
+        ASSERT_TRUE(harness.Frames(2));
+        int turned = 0;
+        for (int frame = 0; frame < 12; ++frame)
+        {
+            dynamic_array<TransformRef> changed;
+            ASSERT_TRUE(harness.Step([&] { dispatch.GetChangedTransforms(system, changed); }));
+            changed.clear();
+            const Quaternionf before = leg.GetLocalRotation();
+            ASSERT_TRUE(harness.Frames(1));
+            ASSERT_TRUE(harness.Step([&] { dispatch.GetChangedTransforms(system, changed); }));
+            const Quaternionf after = leg.GetLocalRotation();
+            const bool moved = before.x != after.x || before.y != after.y || before.z != after.z || before.w != after.w;
+            turned += moved ? 1 : 0;
+            EXPECT_EQ(mode == Animator::kAnimatePhysics && moved, !changed.empty()) << "mode " << mode << ", frame " << frame;
+        }
+        EXPECT_GT(turned, 6) << "mode " << mode;
+    }
+    ASSERT_TRUE(harness.Step([&] { dispatch.UnregisterSystem(system); }));
+}
+
+// Reaching: the arms layer holds the left arm forward (about y) while the legs stride on.
+static void CheckTheArmsLayerReachesAndWavesWhileTheLegsStride(plat::testing::LifecycleHarness& harness, Animator& animator, const std::vector<Transform*>& bones, const std::vector<std::pair<float, float>>& swing)
+{
+    ASSERT_EQ(Animator::kParameterDone, animator.SetBool(Animator::StringToHash(W::kReaching), true));
+    ASSERT_TRUE(harness.Frames(1));
+    EXPECT_EQ(StateHash(W::kArms, W::kArmsStates[1]), CurrentState(animator, 1));
+    ExpectTurn(*bones[W::kLeftUpperArmBone], 1, W::kReachForward, "reach");
+    ExpectTurn(*bones[W::kLeftUpperLegBone], 2, Between(swing, LoopTime(animator, 0)), "upper leg while reaching");
+
+    // The trigger: Wave from any state in the same frame; the right arm lifts about z.
+    ASSERT_EQ(Animator::kParameterDone, animator.SetTrigger(Animator::StringToHash(W::kWave)));
+    ASSERT_TRUE(harness.Frames(1));
+    ASSERT_EQ(StateHash(W::kArms, W::kArmsStates[2]), CurrentState(animator, 1));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        const float t = LoopTime(animator, 1);
+        ExpectTurn(*bones[W::kRightUpperArmBone], 2, Between({{0.0f, 0.0f}, {0.5f, W::kWaveLift}, {1.0f, 0.0f}}, t), "wave at " + std::to_string(t));
+        ExpectTurn(*bones[W::kLeftUpperArmBone], 1, 0.0f, "left arm while waving");
+    }
+}
+
 TEST(AvatarStartup, TheWorkersLayersPoseItsBonesThroughItsAvatarAndItsSkinFollows)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -121,35 +210,7 @@ TEST(AvatarStartup, TheWorkersLayersPoseItsBonesThroughItsAvatarAndItsSkinFollow
         EXPECT_STREQ(W::kBones[b].name, bones.back()->GetGameObject().GetName());
     }
 
-    // The started animation module holds the human names: the 200 curve names, each found again
-    // through the hash index, and the muscle and bone display names. Every muscle curve of the
-    // worker's clips is one of them, and its clip's stored constant plays it in that slot.
-    const dynamic_array<EngineString>* names = GetHumanCurveNames();
-    ASSERT_NE(nullptr, names);
-    ASSERT_EQ(200u, names->size());
-    for (int i = 0; i < 200; ++i)
-        EXPECT_EQ(i, FindHumanCurveIndex(AnimationBindingHash((*names)[size_t(i)].c_str()))) << (*names)[size_t(i)].c_str();
-    ASSERT_NE(nullptr, GetHumanMuscleDisplayNames());
-    EXPECT_EQ(95u, GetHumanMuscleDisplayNames()->size());
-    ASSERT_NE(nullptr, GetHumanBoneDisplayNames());
-    EXPECT_EQ(55u, GetHumanBoneDisplayNames()->size());
-    int muscleCurves = 0;
-    ASSERT_NE(nullptr, animator->GetRuntimeAnimatorController());
-    for (AnimationClip* clip : animator->GetRuntimeAnimatorController()->GetAnimationClips())
-    {
-        ASSERT_NE(nullptr, clip);
-        ASSERT_NE(nullptr, clip->MuscleConstant()) << clip->GetName();
-        for (const FloatCurve& curve : clip->GetFloatCurves())
-        {
-            if (!curve.path.empty())
-                continue;
-            const int slot = FindHumanCurveIndex(AnimationBindingHash(curve.attribute.c_str()));
-            ASSERT_GE(slot, 0) << clip->GetName() << " " << curve.attribute.c_str();
-            EXPECT_NE(-1, clip->MuscleConstant()->m_IndexArray[slot]) << clip->GetName() << " " << curve.attribute.c_str();
-            muscleCurves += slot >= vuzuriz::animation::kFirstMuscleSlot ? 1 : 0;
-        }
-    }
-    EXPECT_GT(muscleCurves, 0);
+    ASSERT_NO_FATAL_FAILURE(CheckTheHumanNamesCoverTheWorkersMuscleCurves(*animator));
 
     // Standing: every muscle at 0 and the body at the rig's own height, so every bone is where
     // the rig was built.
@@ -202,24 +263,7 @@ TEST(AvatarStartup, TheWorkersLayersPoseItsBonesThroughItsAvatarAndItsSkinFollow
     const Vector3f now = SkinnedPosition(skin, shinVertex);
     EXPECT_GT(Magnitude(now - rest), 0.01f);
 
-    // Reaching: the arms layer holds the left arm forward (about y) while the legs stride on.
-    ASSERT_EQ(Animator::kParameterDone, animator->SetBool(Animator::StringToHash(W::kReaching), true));
-    ASSERT_TRUE(harness.Frames(1));
-    EXPECT_EQ(StateHash(W::kArms, W::kArmsStates[1]), CurrentState(*animator, 1));
-    ExpectTurn(*bones[W::kLeftUpperArmBone], 1, W::kReachForward, "reach");
-    ExpectTurn(*bones[W::kLeftUpperLegBone], 2, Between(swing, LoopTime(*animator, 0)), "upper leg while reaching");
-
-    // The trigger: Wave from any state in the same frame; the right arm lifts about z.
-    ASSERT_EQ(Animator::kParameterDone, animator->SetTrigger(Animator::StringToHash(W::kWave)));
-    ASSERT_TRUE(harness.Frames(1));
-    ASSERT_EQ(StateHash(W::kArms, W::kArmsStates[2]), CurrentState(*animator, 1));
-    for (int frame = 0; frame < 3; ++frame)
-    {
-        ASSERT_TRUE(harness.Frames(1));
-        const float t = LoopTime(*animator, 1);
-        ExpectTurn(*bones[W::kRightUpperArmBone], 2, Between({{0.0f, 0.0f}, {0.5f, W::kWaveLift}, {1.0f, 0.0f}}, t), "wave at " + std::to_string(t));
-        ExpectTurn(*bones[W::kLeftUpperArmBone], 1, 0.0f, "left arm while waving");
-    }
+    ASSERT_NO_FATAL_FAILURE(CheckTheArmsLayerReachesAndWavesWhileTheLegsStride(harness, *animator, bones, swing));
 
     // Another graph's clip on the worker: while the right arm is lifted, setting the clip puts
     // every bone back where the rig was built before anything binds again.
@@ -279,37 +323,7 @@ TEST(AvatarStartup, TheWorkersLayersPoseItsBonesThroughItsAvatarAndItsSkinFollow
     ASSERT_TRUE(harness.Frames(2));
     ExpectTurn(*bones[W::kLeftUpperLegBone], 2, Between(swing, LoopTime(*animator, 0)), "stride once the graph is gone");
 
-    // Animating physics, the worker's bones carry the animated-change bits the physics system
-    // listens for, in each frame a fixed step moved them; in normal updates they never do.
-    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    Transform& leg = *bones[W::kLeftUpperLegBone];
-    int system = -1;
-    ASSERT_TRUE(harness.Step([&] {
-        system = dispatch.RegisterSystem("AnimatedWatch", TransformChangeDispatch::kAnimatedBit);
-        dispatch.SetSystemInterested(*leg.GetHierarchyInternal(), leg.GetTransformRef().index, system, true);
-    }));
-    ASSERT_GE(system, 0);
-    for (const int mode : {int(Animator::kAnimatePhysics), int(Animator::kNormal)})
-    {
-        ASSERT_TRUE(harness.Step([&] { animator->SetUpdateMode(mode); }));
-        ASSERT_TRUE(harness.Frames(2));
-        int turned = 0;
-        for (int frame = 0; frame < 12; ++frame)
-        {
-            dynamic_array<TransformRef> changed;
-            ASSERT_TRUE(harness.Step([&] { dispatch.GetChangedTransforms(system, changed); }));
-            changed.clear();
-            const Quaternionf before = leg.GetLocalRotation();
-            ASSERT_TRUE(harness.Frames(1));
-            ASSERT_TRUE(harness.Step([&] { dispatch.GetChangedTransforms(system, changed); }));
-            const Quaternionf after = leg.GetLocalRotation();
-            const bool moved = before.x != after.x || before.y != after.y || before.z != after.z || before.w != after.w;
-            turned += moved ? 1 : 0;
-            EXPECT_EQ(mode == Animator::kAnimatePhysics && moved, !changed.empty()) << "mode " << mode << ", frame " << frame;
-        }
-        EXPECT_GT(turned, 6) << "mode " << mode;
-    }
-    ASSERT_TRUE(harness.Step([&] { dispatch.UnregisterSystem(system); }));
+    ASSERT_NO_FATAL_FAILURE(CheckAnimatedPhysicsMarksTheBonesChangesOnlyInFixedSteps(harness, *animator, *bones[W::kLeftUpperLegBone]));
 
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());

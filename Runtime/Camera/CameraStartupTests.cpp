@@ -73,6 +73,48 @@ int TopRowOf(const plat::CapturedFrame& frame, int column, uint32_t colour)
 
 // The scene as the camera sees it: the background above the stack, the ground and the crates
 // in their materials' colours, and the top crate's pixels moving down as it falls.
+// The camera culls through the renderer scene: a renderer out of view gets no render
+// node; one disabled leaves the scene, enabled again joins it; one moved out of view
+// has its scene bounds follow it and leaves the queue, and hears so after the frame.
+static void CheckTheCameraCullsThroughTheRendererScene(plat::testing::LifecycleHarness& harness, Camera& camera, GameObject& top, MeshRenderer& topRenderer, MeshRenderer& bottomRenderer)
+{
+    auto queued = [&](const Renderer* renderer) {
+        CullResults results;
+        CullCamera(camera, results);
+        const RenderNodeQueue& queue = GetSharedRenderData(results).renderNodes;
+        const bool found = std::any_of(queue.nodes.begin(), queue.nodes.end(), [&](const RenderNode& node) { return node.renderer == renderer; });
+        ReleaseSharedRenderData(results);
+        return found;
+    };
+    RendererScene& scene = GetGlobalIntermediateRenderers();
+    GameObject* goal = FindSceneRoot(Manifest::Garage::kGoal);
+    ASSERT_NE(nullptr, goal);
+    const MeshRenderer* goalRenderer = goal->QueryComponent<MeshRenderer>();
+    ASSERT_NE(nullptr, goalRenderer);
+    ASSERT_NE(-1, goalRenderer->GetSceneHandle());
+    EXPECT_FALSE(queued(goalRenderer));
+    EXPECT_TRUE(queued(&topRenderer));
+    EXPECT_TRUE(topRenderer.IsVisibleInScene());
+
+    const int nodes = scene.GetNodeCount();
+    topRenderer.SetEnabled(false);
+    EXPECT_EQ(-1, topRenderer.GetSceneHandle());
+    EXPECT_EQ(nodes - 1, scene.GetNodeCount());
+    EXPECT_FALSE(queued(&topRenderer));
+    topRenderer.SetEnabled(true);
+    ASSERT_NE(-1, topRenderer.GetSceneHandle());
+    EXPECT_EQ(&topRenderer, scene.GetNode(topRenderer.GetSceneHandle()).renderer);
+    EXPECT_TRUE(queued(&topRenderer));
+
+    Transform& topTransform = top.GetTransform();
+    topTransform.SetPosition(topTransform.GetPosition() + Vector3f(100, 0, 0));
+    EXPECT_FALSE(queued(&topRenderer));
+    EXPECT_GT(scene.GetBounds(topRenderer.GetSceneHandle()).m_Center.x, 90.0f);
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_FALSE(topRenderer.IsVisibleInScene());
+    EXPECT_TRUE(bottomRenderer.IsVisibleInScene());
+}
+
 TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMaterialsColours)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -209,44 +251,7 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
         // The other crates keep the shared material.
         EXPECT_TRUE(NearPixel(0x00FF00FFu, PixelAt(textured, *camera, top->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f))));
 
-        // The camera culls through the renderer scene: a renderer out of view gets no render
-        // node; one disabled leaves the scene, enabled again joins it; one moved out of view
-        // has its scene bounds follow it and leaves the queue, and hears so after the frame.
-        auto queued = [&](const Renderer* renderer) {
-            CullResults results;
-            CullCamera(*camera, results);
-            const RenderNodeQueue& queue = GetSharedRenderData(results).renderNodes;
-            const bool found = std::any_of(queue.nodes.begin(), queue.nodes.end(), [&](const RenderNode& node) { return node.renderer == renderer; });
-            ReleaseSharedRenderData(results);
-            return found;
-        };
-        RendererScene& scene = GetGlobalIntermediateRenderers();
-        GameObject* goal = FindSceneRoot(Garage::kGoal);
-        ASSERT_NE(nullptr, goal);
-        const MeshRenderer* goalRenderer = goal->QueryComponent<MeshRenderer>();
-        ASSERT_NE(nullptr, goalRenderer);
-        ASSERT_NE(-1, goalRenderer->GetSceneHandle());
-        EXPECT_FALSE(queued(goalRenderer));
-        EXPECT_TRUE(queued(topRenderer));
-        EXPECT_TRUE(topRenderer->IsVisibleInScene());
-
-        const int nodes = scene.GetNodeCount();
-        topRenderer->SetEnabled(false);
-        EXPECT_EQ(-1, topRenderer->GetSceneHandle());
-        EXPECT_EQ(nodes - 1, scene.GetNodeCount());
-        EXPECT_FALSE(queued(topRenderer));
-        topRenderer->SetEnabled(true);
-        ASSERT_NE(-1, topRenderer->GetSceneHandle());
-        EXPECT_EQ(topRenderer, scene.GetNode(topRenderer->GetSceneHandle()).renderer);
-        EXPECT_TRUE(queued(topRenderer));
-
-        Transform& topTransform = top->GetTransform();
-        topTransform.SetPosition(topTransform.GetPosition() + Vector3f(100, 0, 0));
-        EXPECT_FALSE(queued(topRenderer));
-        EXPECT_GT(scene.GetBounds(topRenderer->GetSceneHandle()).m_Center.x, 90.0f);
-        ASSERT_TRUE(harness.Frames(2));
-        EXPECT_FALSE(topRenderer->IsVisibleInScene());
-        EXPECT_TRUE(bottomRenderer->IsVisibleInScene());
+        ASSERT_NO_FATAL_FAILURE(CheckTheCameraCullsThroughTheRendererScene(harness, *camera, *top, *topRenderer, *bottomRenderer));
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }

@@ -76,6 +76,110 @@ uint32_t At(const plat::CapturedFrame& frame, int x, int y)
     return frame.Pixel(uint32_t(x), frame.height - 1 - uint32_t(y));
 }
 
+// Screen-space texture draws: both built-in materials exist; a missing texture and a
+// pass past the material's are refused with their messages.
+static void CheckScreenSpaceDrawsRefuseAMissingTextureAndAPassTooFar(plat::testing::LifecycleHarness& harness, Texture2D* halves)
+{
+    ASSERT_TRUE(harness.Step([&] {
+        Material* rounded = GetGUIRoundedRectMaterial();
+        ASSERT_NE(nullptr, rounded);
+        EXPECT_STREQ(Manifest::Shaders::kGUIRoundedRect, rounded->GetShader()->GetName());
+        ASSERT_NE(nullptr, GetGUITextureMaterial());
+        EXPECT_STREQ(Manifest::Shaders::kGUITexture, GetGUITextureShader()->GetName());
+        ScopedLogCapture log;
+        DrawTexture(Rectf(0, 0, 10, 10), nullptr, ColorRGBA32(128, 128, 128, 128), nullptr, -1);
+        DrawTexture(Rectf(0, 0, 10, 10), halves, ColorRGBA32(128, 128, 128, 128), nullptr, 3);
+        const std::vector<std::string> errors = log.Errors();
+        ASSERT_EQ(2u, errors.size());
+        EXPECT_EQ("DrawGUITexture: texture is null", errors[0]);
+        EXPECT_EQ(std::string("Invalid pass number (3) for Graphics.DrawTexture. Material=") + GetGUITextureMaterial()->GetName() + ", npasses=1",
+            errors[1]);
+    }));
+}
+
+// Drawn by hand into a 64-pixel render texture under a GUI-space pixel matrix (y down):
+// the image with its bottom row at the rectangle's bottom, and the rounded-rectangle
+// material cutting the corners off, or keeping only the ring inside a border.
+static void CheckDrawsByHandIntoARenderTextureUnderAGUIMatrix(plat::testing::LifecycleHarness& harness, Texture2D* halves)
+{
+    std::vector<ColorRGBA32> pixels(64 * 64);
+    const auto at = [&](int x, int guiY) { return pixels[size_t(63 - guiY) * 64 + size_t(x)]; };
+    const auto near = [](const ColorRGBA32& c, uint32_t expected) { return NearPixel(expected, (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | 0xFFu, 8); };
+    const auto hex = [](const ColorRGBA32& c) { return PixelHex((uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | c.a); };
+    ASSERT_TRUE(harness.Step([&] {
+        RenderTextureDesc desc;
+        desc.width = desc.height = 64;
+        RenderTexture* canvas = GetRenderBufferManager().GetTempBuffer(desc);
+        ASSERT_NE(nullptr, canvas);
+        RenderTexture* before = RenderTexture::GetActive(0);
+        GfxDevice& device = GetGfxDevice();
+        const Matrix4x4f savedWorld = device.GetWorldMatrix(), savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix();
+        Matrix4x4f gui;
+        gui.SetOrtho(0, 64, 64, 0, -1, 100);
+        const auto begin = [&] {
+            RenderTexture::SetActive(canvas);
+            device.SetViewport(RectInt {0, 0, 64, 64});
+            device.Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+            device.SetProjectionMatrix(gui);
+            device.SetViewMatrix(Matrix4x4f::identity);
+            device.SetWorldMatrix(Matrix4x4f::identity);
+        };
+        const auto readBack = [&] {
+            ImageReference image(64, 64, 64 * 4, 4, pixels.data());
+            EXPECT_TRUE(device.ReadbackImage(image, 0, 0, 64, 64, 0, 0));
+        };
+        const ColorRGBA32 grey(128, 128, 128, 128);
+        begin();
+        DrawTexture(Rectf(8, 8, 32, 16), halves, grey, nullptr, -1);
+        readBack();
+        EXPECT_TRUE(near(at(16, 22), kBlue)) << hex(at(16, 22));
+        EXPECT_TRUE(near(at(16, 10), kGreen)) << hex(at(16, 10));
+        EXPECT_TRUE(near(at(4, 16), 0x000000FFu)) << hex(at(4, 16));
+        EXPECT_TRUE(near(at(16, 30), 0x000000FFu)) << hex(at(16, 30));
+
+        // A script's ARGB32 texture, a format the OpenGL ES device has no form of: it still
+        // shows its own colours, each channel in its place, not black.
+        auto* argb = plat::do2rur::New<ZizavEngine::Texture2D>(16, 16, 5, false);
+        argb->set_filterMode(0);
+        argb->set_wrapMode(1);
+        auto* colours = plat::do2rur::NewArray<ZizavEngine::Color>(16 * 16);
+        for (int i = 0; i < 16 * 16; ++i)
+            (*colours)[i] = i < 16 * 8 ? ZizavEngine::Color {1, 0.5f, 0, 1} : ZizavEngine::Color {0, 0.25f, 1, 1};
+        argb->SetPixels(colours);
+        argb->Apply();
+        auto* argbNative = static_cast<Texture2D*>(Scripting::GetCachedPtrFromScriptingWrapper(reinterpret_cast<ScriptingObjectPtr>(argb)));
+        ASSERT_NE(nullptr, argbNative);
+        EXPECT_EQ(5, argbNative->GetTextureFormat());
+        begin();
+        DrawTexture(Rectf(8, 8, 32, 16), argbNative, grey, nullptr, -1);
+        readBack();
+        EXPECT_TRUE(near(at(16, 22), 0xFF8000FFu)) << hex(at(16, 22));
+        EXPECT_TRUE(near(at(16, 10), 0x0040FFFFu)) << hex(at(16, 10));
+
+        Texture2D* white = MakeTexture([](int, int) { return kWhite; });
+        const float none[4] = {0, 0, 0, 0}, radii[4] = {20, 20, 20, 20}, ring[4] = {4, 4, 4, 4};
+        begin();
+        DrawTextureCore(Rectf(0, 0, 64, 64), white, Rectf(0, 0, 1, 1), 0, 0, 0, 0, 1, grey, none, radii, GetGUIRoundedRectMaterial(), -1);
+        readBack();
+        EXPECT_TRUE(near(at(1, 1), 0x000000FFu)) << hex(at(1, 1));
+        EXPECT_TRUE(near(at(62, 62), 0x000000FFu)) << hex(at(62, 62));
+        EXPECT_TRUE(near(at(32, 32), kWhite)) << hex(at(32, 32));
+        EXPECT_TRUE(near(at(32, 1), kWhite)) << hex(at(32, 1));
+        begin();
+        DrawTextureCore(Rectf(0, 0, 64, 64), white, Rectf(0, 0, 1, 1), 0, 0, 0, 0, 1, grey, ring, radii, GetGUIRoundedRectMaterial(), -1);
+        readBack();
+        EXPECT_TRUE(near(at(32, 32), 0x000000FFu)) << hex(at(32, 32));
+        EXPECT_TRUE(near(at(1, 32), kWhite)) << hex(at(1, 32));
+        EXPECT_TRUE(near(at(1, 1), 0x000000FFu)) << hex(at(1, 1));
+
+        RenderTexture::SetActive(before);
+        GetRenderBufferManager().ReleaseTempBuffer(canvas);
+        device.SetProjectionMatrix(savedProjection);
+        device.SetViewMatrix(savedView);
+        device.SetWorldMatrix(savedWorld);
+    }));
+}
+
 TEST(GUITextureStartup, AGUITextureShowsItsImageWhereItsTransformAndInsetPutIt)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -173,103 +277,9 @@ TEST(GUITextureStartup, AGUITextureShowsItsImageWhereItsTransformAndInsetPutIt)
         }));
         EXPECT_EQ("NullReferenceException", raised);
 
-        // Screen-space texture draws: both built-in materials exist; a missing texture and a
-        // pass past the material's are refused with their messages.
-        ASSERT_TRUE(harness.Step([&] {
-            Material* rounded = GetGUIRoundedRectMaterial();
-            ASSERT_NE(nullptr, rounded);
-            EXPECT_STREQ(Manifest::Shaders::kGUIRoundedRect, rounded->GetShader()->GetName());
-            ASSERT_NE(nullptr, GetGUITextureMaterial());
-            EXPECT_STREQ(Manifest::Shaders::kGUITexture, GetGUITextureShader()->GetName());
-            ScopedLogCapture log;
-            DrawTexture(Rectf(0, 0, 10, 10), nullptr, ColorRGBA32(128, 128, 128, 128), nullptr, -1);
-            DrawTexture(Rectf(0, 0, 10, 10), halves, ColorRGBA32(128, 128, 128, 128), nullptr, 3);
-            const std::vector<std::string> errors = log.Errors();
-            ASSERT_EQ(2u, errors.size());
-            EXPECT_EQ("DrawGUITexture: texture is null", errors[0]);
-            EXPECT_EQ(std::string("Invalid pass number (3) for Graphics.DrawTexture. Material=") + GetGUITextureMaterial()->GetName() + ", npasses=1",
-                errors[1]);
-        }));
+        ASSERT_NO_FATAL_FAILURE(CheckScreenSpaceDrawsRefuseAMissingTextureAndAPassTooFar(harness, halves));
 
-        // Drawn by hand into a 64-pixel render texture under a GUI-space pixel matrix (y down):
-        // the image with its bottom row at the rectangle's bottom, and the rounded-rectangle
-        // material cutting the corners off, or keeping only the ring inside a border.
-        std::vector<ColorRGBA32> pixels(64 * 64);
-        const auto at = [&](int x, int guiY) { return pixels[size_t(63 - guiY) * 64 + size_t(x)]; };
-        const auto near = [](const ColorRGBA32& c, uint32_t expected) { return NearPixel(expected, (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | 0xFFu, 8); };
-        const auto hex = [](const ColorRGBA32& c) { return PixelHex((uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | c.a); };
-        ASSERT_TRUE(harness.Step([&] {
-            RenderTextureDesc desc;
-            desc.width = desc.height = 64;
-            RenderTexture* canvas = GetRenderBufferManager().GetTempBuffer(desc);
-            ASSERT_NE(nullptr, canvas);
-            RenderTexture* before = RenderTexture::GetActive(0);
-            GfxDevice& device = GetGfxDevice();
-            const Matrix4x4f savedWorld = device.GetWorldMatrix(), savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix();
-            Matrix4x4f gui;
-            gui.SetOrtho(0, 64, 64, 0, -1, 100);
-            const auto begin = [&] {
-                RenderTexture::SetActive(canvas);
-                device.SetViewport(RectInt {0, 0, 64, 64});
-                device.Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-                device.SetProjectionMatrix(gui);
-                device.SetViewMatrix(Matrix4x4f::identity);
-                device.SetWorldMatrix(Matrix4x4f::identity);
-            };
-            const auto readBack = [&] {
-                ImageReference image(64, 64, 64 * 4, 4, pixels.data());
-                EXPECT_TRUE(device.ReadbackImage(image, 0, 0, 64, 64, 0, 0));
-            };
-            const ColorRGBA32 grey(128, 128, 128, 128);
-            begin();
-            DrawTexture(Rectf(8, 8, 32, 16), halves, grey, nullptr, -1);
-            readBack();
-            EXPECT_TRUE(near(at(16, 22), kBlue)) << hex(at(16, 22));
-            EXPECT_TRUE(near(at(16, 10), kGreen)) << hex(at(16, 10));
-            EXPECT_TRUE(near(at(4, 16), 0x000000FFu)) << hex(at(4, 16));
-            EXPECT_TRUE(near(at(16, 30), 0x000000FFu)) << hex(at(16, 30));
-
-            // A script's ARGB32 texture, a format the OpenGL ES device has no form of: it still
-            // shows its own colours, each channel in its place, not black.
-            auto* argb = plat::do2rur::New<ZizavEngine::Texture2D>(16, 16, 5, false);
-            argb->set_filterMode(0);
-            argb->set_wrapMode(1);
-            auto* colours = plat::do2rur::NewArray<ZizavEngine::Color>(16 * 16);
-            for (int i = 0; i < 16 * 16; ++i)
-                (*colours)[i] = i < 16 * 8 ? ZizavEngine::Color {1, 0.5f, 0, 1} : ZizavEngine::Color {0, 0.25f, 1, 1};
-            argb->SetPixels(colours);
-            argb->Apply();
-            auto* argbNative = static_cast<Texture2D*>(Scripting::GetCachedPtrFromScriptingWrapper(reinterpret_cast<ScriptingObjectPtr>(argb)));
-            ASSERT_NE(nullptr, argbNative);
-            EXPECT_EQ(5, argbNative->GetTextureFormat());
-            begin();
-            DrawTexture(Rectf(8, 8, 32, 16), argbNative, grey, nullptr, -1);
-            readBack();
-            EXPECT_TRUE(near(at(16, 22), 0xFF8000FFu)) << hex(at(16, 22));
-            EXPECT_TRUE(near(at(16, 10), 0x0040FFFFu)) << hex(at(16, 10));
-
-            Texture2D* white = MakeTexture([](int, int) { return kWhite; });
-            const float none[4] = {0, 0, 0, 0}, radii[4] = {20, 20, 20, 20}, ring[4] = {4, 4, 4, 4};
-            begin();
-            DrawTextureCore(Rectf(0, 0, 64, 64), white, Rectf(0, 0, 1, 1), 0, 0, 0, 0, 1, grey, none, radii, GetGUIRoundedRectMaterial(), -1);
-            readBack();
-            EXPECT_TRUE(near(at(1, 1), 0x000000FFu)) << hex(at(1, 1));
-            EXPECT_TRUE(near(at(62, 62), 0x000000FFu)) << hex(at(62, 62));
-            EXPECT_TRUE(near(at(32, 32), kWhite)) << hex(at(32, 32));
-            EXPECT_TRUE(near(at(32, 1), kWhite)) << hex(at(32, 1));
-            begin();
-            DrawTextureCore(Rectf(0, 0, 64, 64), white, Rectf(0, 0, 1, 1), 0, 0, 0, 0, 1, grey, ring, radii, GetGUIRoundedRectMaterial(), -1);
-            readBack();
-            EXPECT_TRUE(near(at(32, 32), 0x000000FFu)) << hex(at(32, 32));
-            EXPECT_TRUE(near(at(1, 32), kWhite)) << hex(at(1, 32));
-            EXPECT_TRUE(near(at(1, 1), 0x000000FFu)) << hex(at(1, 1));
-
-            RenderTexture::SetActive(before);
-            GetRenderBufferManager().ReleaseTempBuffer(canvas);
-            device.SetProjectionMatrix(savedProjection);
-            device.SetViewMatrix(savedView);
-            device.SetWorldMatrix(savedWorld);
-        }));
+        ASSERT_NO_FATAL_FAILURE(CheckDrawsByHandIntoARenderTextureUnderAGUIMatrix(harness, halves));
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }

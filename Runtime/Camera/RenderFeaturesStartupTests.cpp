@@ -88,6 +88,103 @@ CanvasBatchMeshData* MakeSquares(const std::vector<Vector3f>& centres)
     return new CanvasBatchMeshData(kMemDynamicArray, vertices, indexBuffer);
 }
 
+// Intermediate renderers: a batch queued for every camera and one queued for the level's
+// camera show for the frame they were queued in, one device draw per range, and are gone
+// after it.
+static void CheckIntermediateRenderersShowForTheFrameTheyWereQueuedIn(plat::testing::LifecycleHarness& harness, Camera& camera, const plat::CapturedFrame& blitted)
+{
+    {
+        const std::vector<Vector3f> squares = {camera.ViewportToWorldPoint(Vector3f(0.8f, 0.85f, 4.0f)),
+            camera.ViewportToWorldPoint(Vector3f(0.9f, 0.85f, 4.0f))};
+        const uint32_t before = PixelAt(blitted, camera, squares[0]);
+        EXPECT_EQ(before, PixelAt(blitted, camera, squares[1]));
+        Material* cyan = Material::CreateMaterial(FindMaterial(Manifest::Garage::kGround)->GetShader(), 0);
+        const float cyanColour[4] = {0.0f, 1.0f, 1.0f, 1.0f};
+        cyan->SetColor(ShaderLab::GetPropertyID("_Color"), cyanColour);
+        CanvasBatchMeshData* meshData = MakeSquares(squares);
+        VertexChannelsLayout layout;
+        layout.channels[0].dimension = 3;
+        VertexDeclaration* declaration = GetGfxDevice().GetVertexDeclaration(layout);
+        const AABB bounds(Vector3f::zero, Vector3f(100, 100, 100));
+        const int drawsBeforeBatches = GetRenderManager().GetLastDrawCount();
+        CanvasBatchRendererList canvas;
+        for (Camera* queuedFor : {static_cast<Camera*>(nullptr), &camera})
+        {
+            CanvasBatchIntermediateRenderer* batch = CanvasBatchIntermediateRenderer::CreateBatchRenderer(&canvas, meshData, declaration,
+                sizeof(Vector3f), Matrix4x4f::identity, 0, bounds, cyan->GetInstanceID(), 0, 0, 0, queuedFor, false);
+            ASSERT_NE(nullptr, batch);
+            DrawBuffersRange range;
+            range.firstIndexByte = queuedFor == nullptr ? 0 : 12;
+            range.indexCount = 6;
+            range.vertexCount = 8;
+            batch->AppendDraw(range, nullptr);
+        }
+        meshData->Release();
+        ASSERT_TRUE(harness.Frames(1));
+        const plat::CapturedFrame queued = plat::LastPresentedFrame();
+        for (const Vector3f& centre : squares)
+        {
+            const uint32_t pixel = PixelAt(queued, camera, centre);
+            EXPECT_TRUE(frameprobe::NearPixel(0x00FFFFFFu, pixel, 2, false)) << frameprobe::PixelHex(pixel);
+        }
+        EXPECT_EQ(drawsBeforeBatches + 2, GetRenderManager().GetLastDrawCount());
+        EXPECT_EQ(0u, GetGlobalIntermediateRenderers().GetIntermediateRenderers().size());
+        EXPECT_EQ(nullptr, canvas.first);
+        ASSERT_TRUE(harness.Frames(1));
+        const plat::CapturedFrame after = plat::LastPresentedFrame();
+        for (const Vector3f& centre : squares)
+            EXPECT_EQ(before, PixelAt(after, camera, centre));
+    }
+}
+
+// Light probes: a crate in the probe-lit material shows the first scene's probes'
+// colours, weighted by where it stands in their cell.
+static void CheckAProbeLitCrateShowsTheProbesColours(plat::testing::LifecycleHarness& harness, Camera& camera, Mesh* cube)
+{
+    {
+        namespace P = Manifest::LightProbeSet;
+        LightProbes* probes = GetLightProbes();
+        ASSERT_NE(nullptr, probes);
+        EXPECT_EQ(4, probes->GetData().GetNumProbes());
+        Material* probeLit = FindMaterial(Manifest::Materials::kProbeLit);
+        ASSERT_NE(nullptr, probeLit);
+        const Vector3f at = camera.ViewportToWorldPoint(Vector3f(0.5f, 0.8f, 5.0f));
+        GameObject& lit = CreateGameObjectWithComponents("ProbeLitCrate", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        lit.GetTransform().SetPosition(at);
+        lit.GetTransform().SetLocalScale(Vector3f(0.5f, 0.5f, 0.5f));
+        lit.QueryComponent<MeshFilter>()->SetSharedMesh(cube->GetInstanceID());
+        MeshRenderer& litRenderer = *lit.QueryComponent<MeshRenderer>();
+        litRenderer.UpdateCachedMesh();
+        RendererSetMaterial(litRenderer, probeLit);
+        ASSERT_TRUE(harness.Frames(1));
+        const plat::CapturedFrame probed = plat::LastPresentedFrame();
+        const Vector3f centre = litRenderer.GetWorldAABB().m_Center;
+        const float w[4] = {(centre.x - P::kCorner) / P::kEdge, (centre.y - P::kCorner) / P::kEdge, (centre.z - P::kCorner) / P::kEdge,
+            1.0f - (centre.x + centre.y + centre.z - 3.0f * P::kCorner) / P::kEdge};
+        float expected[4] = {0, 0, 0, 1};
+        for (int probe = 0; probe < 4; ++probe)
+            for (int channel = 0; channel < 3; ++channel)
+                expected[channel] += w[probe] * P::kColors[probe][channel];
+        const uint32_t pixel = PixelAt(probed, camera, at - Vector3f(0, 0, 0.25f));
+        EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(expected), pixel, 3, false))
+            << frameprobe::PixelHex(pixel) << " for " << frameprobe::PixelHex(frameprobe::PackColour(expected));
+
+        // Lit by one fixed probe, the crate shows that probe's colour wherever it stands.
+        for (int probe : {1, 2})
+        {
+            litRenderer.SetUsesFixedLightProbe(true);
+            litRenderer.SetLightProbeTetrahedron(probe);
+            ASSERT_TRUE(harness.Frames(1));
+            const float fixedColour[4] = {P::kColors[probe][0], P::kColors[probe][1], P::kColors[probe][2], 1.0f};
+            const uint32_t fixedPixel = PixelAt(plat::LastPresentedFrame(), camera, at - Vector3f(0, 0, 0.25f));
+            EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(fixedColour), fixedPixel, 3, false))
+                << probe << ": " << frameprobe::PixelHex(fixedPixel) << " for " << frameprobe::PixelHex(frameprobe::PackColour(fixedColour));
+            EXPECT_EQ(probe, litRenderer.GetLightProbeTetrahedron());
+        }
+        DestroyGameObjectHierarchy(lit);
+    }
+}
+
 TEST(RenderFeaturesStartup, StaticBatchesDrawOnceAndGrabPassesShowWhatIsBehind)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -183,96 +280,9 @@ TEST(RenderFeaturesStartup, StaticBatchesDrawOnceAndGrabPassesShowWhatIsBehind)
         EXPECT_TRUE(frameprobe::NearPixel(0xFF00FFFFu, face, 2, false)) << frameprobe::PixelHex(face);
         GetRenderBufferManager().ReleaseTempBuffer(filled);
 
-        // Intermediate renderers: a batch queued for every camera and one queued for the level's
-        // camera show for the frame they were queued in, one device draw per range, and are gone
-        // after it.
-        {
-            const std::vector<Vector3f> squares = {camera->ViewportToWorldPoint(Vector3f(0.8f, 0.85f, 4.0f)),
-                camera->ViewportToWorldPoint(Vector3f(0.9f, 0.85f, 4.0f))};
-            const uint32_t before = PixelAt(blitted, *camera, squares[0]);
-            EXPECT_EQ(before, PixelAt(blitted, *camera, squares[1]));
-            Material* cyan = Material::CreateMaterial(FindMaterial(Garage::kGround)->GetShader(), 0);
-            const float cyanColour[4] = {0.0f, 1.0f, 1.0f, 1.0f};
-            cyan->SetColor(ShaderLab::GetPropertyID("_Color"), cyanColour);
-            CanvasBatchMeshData* meshData = MakeSquares(squares);
-            VertexChannelsLayout layout;
-            layout.channels[0].dimension = 3;
-            VertexDeclaration* declaration = GetGfxDevice().GetVertexDeclaration(layout);
-            const AABB bounds(Vector3f::zero, Vector3f(100, 100, 100));
-            const int drawsBeforeBatches = GetRenderManager().GetLastDrawCount();
-            CanvasBatchRendererList canvas;
-            for (Camera* queuedFor : {static_cast<Camera*>(nullptr), camera})
-            {
-                CanvasBatchIntermediateRenderer* batch = CanvasBatchIntermediateRenderer::CreateBatchRenderer(&canvas, meshData, declaration,
-                    sizeof(Vector3f), Matrix4x4f::identity, 0, bounds, cyan->GetInstanceID(), 0, 0, 0, queuedFor, false);
-                ASSERT_NE(nullptr, batch);
-                DrawBuffersRange range;
-                range.firstIndexByte = queuedFor == nullptr ? 0 : 12;
-                range.indexCount = 6;
-                range.vertexCount = 8;
-                batch->AppendDraw(range, nullptr);
-            }
-            meshData->Release();
-            ASSERT_TRUE(harness.Frames(1));
-            const plat::CapturedFrame queued = plat::LastPresentedFrame();
-            for (const Vector3f& centre : squares)
-            {
-                const uint32_t pixel = PixelAt(queued, *camera, centre);
-                EXPECT_TRUE(frameprobe::NearPixel(0x00FFFFFFu, pixel, 2, false)) << frameprobe::PixelHex(pixel);
-            }
-            EXPECT_EQ(drawsBeforeBatches + 2, GetRenderManager().GetLastDrawCount());
-            EXPECT_EQ(0u, GetGlobalIntermediateRenderers().GetIntermediateRenderers().size());
-            EXPECT_EQ(nullptr, canvas.first);
-            ASSERT_TRUE(harness.Frames(1));
-            const plat::CapturedFrame after = plat::LastPresentedFrame();
-            for (const Vector3f& centre : squares)
-                EXPECT_EQ(before, PixelAt(after, *camera, centre));
-        }
+        ASSERT_NO_FATAL_FAILURE(CheckIntermediateRenderersShowForTheFrameTheyWereQueuedIn(harness, *camera, blitted));
 
-        // Light probes: a crate in the probe-lit material shows the first scene's probes'
-        // colours, weighted by where it stands in their cell.
-        {
-            namespace P = Manifest::LightProbeSet;
-            LightProbes* probes = GetLightProbes();
-            ASSERT_NE(nullptr, probes);
-            EXPECT_EQ(4, probes->GetData().GetNumProbes());
-            Material* probeLit = FindMaterial(Manifest::Materials::kProbeLit);
-            ASSERT_NE(nullptr, probeLit);
-            const Vector3f at = camera->ViewportToWorldPoint(Vector3f(0.5f, 0.8f, 5.0f));
-            GameObject& lit = CreateGameObjectWithComponents("ProbeLitCrate", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-            lit.GetTransform().SetPosition(at);
-            lit.GetTransform().SetLocalScale(Vector3f(0.5f, 0.5f, 0.5f));
-            lit.QueryComponent<MeshFilter>()->SetSharedMesh(cube->GetInstanceID());
-            MeshRenderer& litRenderer = *lit.QueryComponent<MeshRenderer>();
-            litRenderer.UpdateCachedMesh();
-            RendererSetMaterial(litRenderer, probeLit);
-            ASSERT_TRUE(harness.Frames(1));
-            const plat::CapturedFrame probed = plat::LastPresentedFrame();
-            const Vector3f centre = litRenderer.GetWorldAABB().m_Center;
-            const float w[4] = {(centre.x - P::kCorner) / P::kEdge, (centre.y - P::kCorner) / P::kEdge, (centre.z - P::kCorner) / P::kEdge,
-                1.0f - (centre.x + centre.y + centre.z - 3.0f * P::kCorner) / P::kEdge};
-            float expected[4] = {0, 0, 0, 1};
-            for (int probe = 0; probe < 4; ++probe)
-                for (int channel = 0; channel < 3; ++channel)
-                    expected[channel] += w[probe] * P::kColors[probe][channel];
-            const uint32_t pixel = PixelAt(probed, *camera, at - Vector3f(0, 0, 0.25f));
-            EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(expected), pixel, 3, false))
-                << frameprobe::PixelHex(pixel) << " for " << frameprobe::PixelHex(frameprobe::PackColour(expected));
-
-            // Lit by one fixed probe, the crate shows that probe's colour wherever it stands.
-            for (int probe : {1, 2})
-            {
-                litRenderer.SetUsesFixedLightProbe(true);
-                litRenderer.SetLightProbeTetrahedron(probe);
-                ASSERT_TRUE(harness.Frames(1));
-                const float fixedColour[4] = {P::kColors[probe][0], P::kColors[probe][1], P::kColors[probe][2], 1.0f};
-                const uint32_t fixedPixel = PixelAt(plat::LastPresentedFrame(), *camera, at - Vector3f(0, 0, 0.25f));
-                EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(fixedColour), fixedPixel, 3, false))
-                    << probe << ": " << frameprobe::PixelHex(fixedPixel) << " for " << frameprobe::PixelHex(frameprobe::PackColour(fixedColour));
-                EXPECT_EQ(probe, litRenderer.GetLightProbeTetrahedron());
-            }
-            DestroyGameObjectHierarchy(lit);
-        }
+        ASSERT_NO_FATAL_FAILURE(CheckAProbeLitCrateShowsTheProbesColours(harness, *camera, cube));
 
         for (GameObject* tile : tiles)
             DestroyGameObjectHierarchy(*tile);

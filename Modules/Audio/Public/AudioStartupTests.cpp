@@ -84,6 +84,93 @@ std::vector<float> MixOnMainThread(plat::testing::LifecycleHarness& harness, uns
     return out;
 }
 
+// A one-shot sound at a point plays fully 3D on a game object of its own, which goes
+// once the clip's length of game time has passed.
+static void CheckAOneShotAtAPointPlaysOnAnObjectThatGoesAfterTheClip(plat::testing::LifecycleHarness& harness, AudioSource& source)
+{
+    ASSERT_TRUE(harness.Step([&] {
+        auto* clip = static_cast<ZizavEngine::AudioClip*>(Scripting::ScriptingWrapperFor(source.GetAudioClip()));
+        ZizavEngine::AudioSource::PlayClipAtPoint(clip, ZizavEngine::Vector3 {0, 1, -9}, 0.5f);
+    }));
+    GameObject* oneShot = FindSceneRoot(ZizavEngine::AudioSource::kOneShotName);
+    ASSERT_NE(nullptr, oneShot);
+    const int32_t oneShotID = oneShot->GetInstanceID();
+    AudioSource* shot = oneShot->QueryComponent<AudioSource>();
+    ASSERT_NE(nullptr, shot);
+    EXPECT_TRUE(shot->IsPlaying());
+    EXPECT_FLOAT_EQ(0.5f, shot->GetVolume());
+    EXPECT_NEAR(-9.0f, oneShot->GetTransform().GetPosition().z, 1e-5);
+    ASSERT_TRUE(harness.Frames(2, 0.25));
+    EXPECT_NE(nullptr, Object::IDToPointer(oneShotID));
+    ASSERT_TRUE(harness.Frames(6, 0.25));
+    EXPECT_EQ(nullptr, Object::IDToPointer(oneShotID));
+}
+
+// The radio plays into the garage mixer the scene holds: the mixer's groups hang under
+// the device's group, the radio's under the mixer's "Radio" group, silent in the start
+// snapshot; a second of game time after the move to "On" the radio is heard at its level.
+static void CheckTheRadioPlaysIntoTheSceneMixerAndItsScriptTurnsItOn(plat::testing::LifecycleHarness& harness, AudioSource& source, AudioManager& manager)
+{
+    GameObject* radio = FindSceneRoot(Manifest::Garage::kRadio);
+    ASSERT_NE(nullptr, radio);
+    AudioSource* radioSource = radio->QueryComponent<AudioSource>();
+    ASSERT_NE(nullptr, radioSource);
+    EXPECT_TRUE(radioSource->IsPlaying());
+    AudioMixerGroup* radioGroup = radioSource->GetOutputAudioMixerGroup();
+    ASSERT_NE(nullptr, radioGroup);
+    EXPECT_STREQ(Manifest::Garage::kMixerGroups[1], radioGroup->GetName());
+    AudioMixer* mixer = radioGroup->GetAudioMixer();
+    ASSERT_NE(nullptr, mixer);
+    EXPECT_STREQ(Manifest::Garage::kMixer, mixer->GetName());
+    ASSERT_NE(nullptr, mixer->GetRuntime());
+    EXPECT_EQ(std::vector<AudioMixer*> {mixer}, manager.GetMixers());
+    const unsigned* masterID = Manifest::Garage::kMixerGroupIDs[0];
+    plat::audiokit::ChannelGroup* mixerMaster = mixer->GetGroupChannelGroup({{masterID[0], masterID[1], masterID[2], masterID[3]}});
+    plat::audiokit::ChannelGroup* radioKitGroup = mixer->GetGroupChannelGroup(radioGroup->GetGUIDWords());
+    ASSERT_NE(nullptr, mixerMaster);
+    ASSERT_NE(nullptr, radioKitGroup);
+    EXPECT_EQ(mixerMaster, FindChildGroup(manager.GetChannelGroup_FX_UseVolume(), Manifest::Garage::kMixerGroups[0]));
+    EXPECT_EQ(radioKitGroup, FindChildGroup(mixerMaster, Manifest::Garage::kMixerGroups[1]));
+    EXPECT_NE(nullptr, FindChildGroup(radioKitGroup, "ASrcWetGroup"));
+    ASSERT_TRUE(harness.Step([&] { source.Stop(); }));
+    ASSERT_TRUE(harness.Frames(1));
+    MixOnMainThread(harness, 4800);
+    EXPECT_EQ(-1, plat::audiokit::FirstNonZeroFrame(MixOnMainThread(harness, 4800)));
+    // The radio's script found the mixer, its radio group and its "On" snapshot through the
+    // audio script API; turned on by it, the radio is heard at its level a second of game
+    // time later, and at the lower level the script then sets through the exposed parameter.
+    const Garage::RadioJournal& radioJournal = Garage::GetRadioJournal();
+    EXPECT_EQ(1, radioJournal.starts);
+    EXPECT_EQ(1, radioJournal.radioGroups);
+    EXPECT_TRUE(radioJournal.outputIsRadioGroup);
+    EXPECT_TRUE(radioJournal.foundOn);
+    NuboBehaviour* dialComponent = radio->QueryComponent<NuboBehaviour>();
+    ASSERT_NE(nullptr, dialComponent);
+    auto* dial = static_cast<Garage::RadioDial*>(dialComponent->GetInstance());
+    ASSERT_NE(nullptr, dial);
+    ASSERT_TRUE(harness.Step([&] { dial->TurnOn(1.0f); }));
+    ASSERT_TRUE(harness.Frames(6, 0.25));
+    MixOnMainThread(harness, 4800); // the fader ramps to its new gain over a block
+    const double toneRms = Manifest::Sounds::kToneAmplitude / std::sqrt(2.0);
+    const plat::audiokit::BlockMeasure radioMix = plat::audiokit::MeasureBlock(MixOnMainThread(harness, 24000), 0, manager.GetOutputSampleRate());
+    EXPECT_NEAR(toneRms * std::pow(10.0, Manifest::Garage::kRadioOnDecibels / 20.0), radioMix.rms, 0.01);
+    EXPECT_NEAR(Manifest::Sounds::kToneFrequency, radioMix.frequency, 4.0);
+    float level = 0.0f;
+    ASSERT_TRUE(harness.Step([&] { level = dial->GetLevel(); }));
+    EXPECT_NEAR(Manifest::Garage::kRadioOnDecibels, level, 1e-4);
+    bool set = false;
+    ASSERT_TRUE(harness.Step([&] { set = dial->SetLevel(Manifest::Garage::kRadioLowDecibels); }));
+    EXPECT_TRUE(set);
+    ASSERT_TRUE(harness.Frames(1));
+    MixOnMainThread(harness, 4800);
+    EXPECT_NEAR(toneRms * std::pow(10.0, Manifest::Garage::kRadioLowDecibels / 20.0), plat::audiokit::MeasureBlock(MixOnMainThread(harness, 24000), 0).rms, 0.01);
+    ASSERT_TRUE(harness.Step([&] { set = dial->ClearLevel(); }));
+    EXPECT_TRUE(set);
+    ASSERT_TRUE(harness.Frames(1));
+    MixOnMainThread(harness, 4800);
+    EXPECT_NEAR(radioMix.rms, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 24000), 0).rms, 0.01);
+}
+
 TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -192,86 +279,9 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         EXPECT_NEAR(tunedRms * Manifest::Garage::kMufflerGain, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 4800), 0).rms, 0.02);
         EXPECT_GT(Garage::MufflerBlocks(), blocksBefore);
 
-        // A one-shot sound at a point plays fully 3D on a game object of its own, which goes
-        // once the clip's length of game time has passed.
-        ASSERT_TRUE(harness.Step([&] {
-            auto* clip = static_cast<ZizavEngine::AudioClip*>(Scripting::ScriptingWrapperFor(source->GetAudioClip()));
-            ZizavEngine::AudioSource::PlayClipAtPoint(clip, ZizavEngine::Vector3 {0, 1, -9}, 0.5f);
-        }));
-        GameObject* oneShot = FindSceneRoot(ZizavEngine::AudioSource::kOneShotName);
-        ASSERT_NE(nullptr, oneShot);
-        const int32_t oneShotID = oneShot->GetInstanceID();
-        AudioSource* shot = oneShot->QueryComponent<AudioSource>();
-        ASSERT_NE(nullptr, shot);
-        EXPECT_TRUE(shot->IsPlaying());
-        EXPECT_FLOAT_EQ(0.5f, shot->GetVolume());
-        EXPECT_NEAR(-9.0f, oneShot->GetTransform().GetPosition().z, 1e-5);
-        ASSERT_TRUE(harness.Frames(2, 0.25));
-        EXPECT_NE(nullptr, Object::IDToPointer(oneShotID));
-        ASSERT_TRUE(harness.Frames(6, 0.25));
-        EXPECT_EQ(nullptr, Object::IDToPointer(oneShotID));
+        ASSERT_NO_FATAL_FAILURE(CheckAOneShotAtAPointPlaysOnAnObjectThatGoesAfterTheClip(harness, *source));
 
-        // The radio plays into the garage mixer the scene holds: the mixer's groups hang under
-        // the device's group, the radio's under the mixer's "Radio" group, silent in the start
-        // snapshot; a second of game time after the move to "On" the radio is heard at its level.
-        GameObject* radio = FindSceneRoot(Manifest::Garage::kRadio);
-        ASSERT_NE(nullptr, radio);
-        AudioSource* radioSource = radio->QueryComponent<AudioSource>();
-        ASSERT_NE(nullptr, radioSource);
-        EXPECT_TRUE(radioSource->IsPlaying());
-        AudioMixerGroup* radioGroup = radioSource->GetOutputAudioMixerGroup();
-        ASSERT_NE(nullptr, radioGroup);
-        EXPECT_STREQ(Manifest::Garage::kMixerGroups[1], radioGroup->GetName());
-        AudioMixer* mixer = radioGroup->GetAudioMixer();
-        ASSERT_NE(nullptr, mixer);
-        EXPECT_STREQ(Manifest::Garage::kMixer, mixer->GetName());
-        ASSERT_NE(nullptr, mixer->GetRuntime());
-        EXPECT_EQ(std::vector<AudioMixer*> {mixer}, manager->GetMixers());
-        const unsigned* masterID = Manifest::Garage::kMixerGroupIDs[0];
-        plat::audiokit::ChannelGroup* mixerMaster = mixer->GetGroupChannelGroup({{masterID[0], masterID[1], masterID[2], masterID[3]}});
-        plat::audiokit::ChannelGroup* radioKitGroup = mixer->GetGroupChannelGroup(radioGroup->GetGUIDWords());
-        ASSERT_NE(nullptr, mixerMaster);
-        ASSERT_NE(nullptr, radioKitGroup);
-        EXPECT_EQ(mixerMaster, FindChildGroup(manager->GetChannelGroup_FX_UseVolume(), Manifest::Garage::kMixerGroups[0]));
-        EXPECT_EQ(radioKitGroup, FindChildGroup(mixerMaster, Manifest::Garage::kMixerGroups[1]));
-        EXPECT_NE(nullptr, FindChildGroup(radioKitGroup, "ASrcWetGroup"));
-        ASSERT_TRUE(harness.Step([&] { source->Stop(); }));
-        ASSERT_TRUE(harness.Frames(1));
-        MixOnMainThread(harness, 4800);
-        EXPECT_EQ(-1, plat::audiokit::FirstNonZeroFrame(MixOnMainThread(harness, 4800)));
-        // The radio's script found the mixer, its radio group and its "On" snapshot through the
-        // audio script API; turned on by it, the radio is heard at its level a second of game
-        // time later, and at the lower level the script then sets through the exposed parameter.
-        const Garage::RadioJournal& radioJournal = Garage::GetRadioJournal();
-        EXPECT_EQ(1, radioJournal.starts);
-        EXPECT_EQ(1, radioJournal.radioGroups);
-        EXPECT_TRUE(radioJournal.outputIsRadioGroup);
-        EXPECT_TRUE(radioJournal.foundOn);
-        NuboBehaviour* dialComponent = radio->QueryComponent<NuboBehaviour>();
-        ASSERT_NE(nullptr, dialComponent);
-        auto* dial = static_cast<Garage::RadioDial*>(dialComponent->GetInstance());
-        ASSERT_NE(nullptr, dial);
-        ASSERT_TRUE(harness.Step([&] { dial->TurnOn(1.0f); }));
-        ASSERT_TRUE(harness.Frames(6, 0.25));
-        MixOnMainThread(harness, 4800); // the fader ramps to its new gain over a block
-        const double toneRms = Manifest::Sounds::kToneAmplitude / std::sqrt(2.0);
-        const plat::audiokit::BlockMeasure radioMix = plat::audiokit::MeasureBlock(MixOnMainThread(harness, 24000), 0, manager->GetOutputSampleRate());
-        EXPECT_NEAR(toneRms * std::pow(10.0, Manifest::Garage::kRadioOnDecibels / 20.0), radioMix.rms, 0.01);
-        EXPECT_NEAR(Manifest::Sounds::kToneFrequency, radioMix.frequency, 4.0);
-        float level = 0.0f;
-        ASSERT_TRUE(harness.Step([&] { level = dial->GetLevel(); }));
-        EXPECT_NEAR(Manifest::Garage::kRadioOnDecibels, level, 1e-4);
-        bool set = false;
-        ASSERT_TRUE(harness.Step([&] { set = dial->SetLevel(Manifest::Garage::kRadioLowDecibels); }));
-        EXPECT_TRUE(set);
-        ASSERT_TRUE(harness.Frames(1));
-        MixOnMainThread(harness, 4800);
-        EXPECT_NEAR(toneRms * std::pow(10.0, Manifest::Garage::kRadioLowDecibels / 20.0), plat::audiokit::MeasureBlock(MixOnMainThread(harness, 24000), 0).rms, 0.01);
-        ASSERT_TRUE(harness.Step([&] { set = dial->ClearLevel(); }));
-        EXPECT_TRUE(set);
-        ASSERT_TRUE(harness.Frames(1));
-        MixOnMainThread(harness, 4800);
-        EXPECT_NEAR(radioMix.rms, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 24000), 0).rms, 0.01);
+        ASSERT_NO_FATAL_FAILURE(CheckTheRadioPlaysIntoTheSceneMixerAndItsScriptTurnsItOn(harness, *source, *manager));
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
