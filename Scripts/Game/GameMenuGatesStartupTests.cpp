@@ -918,12 +918,11 @@ std::string CurrentAnimation(Cobblecart::SkeletonAnimation* skeleton)
     return Text(skeleton->get_Current());
 }
 
-TEST_F(GameMenuGatesStartup, LevelCharactersPlayTheirIntroOnceIdleAndTheHintCreatureAppearsReactsAndIsSeen)
+// The longer tests' phases, each a check of its own.
+struct GameMenuGatesStartupPhases : GameMenuGatesStartup
 {
-    namespace Characters = Manifest::AnimatedCharacters;
-    Cobblecart::LevelManager* level = LoadLevel();
-    ASSERT_NE(nullptr, level);
-    const auto newSkeleton = [&](const char* name, ZizavEngine::GameObject* parent = nullptr) {
+    static Cobblecart::SkeletonAnimation* NewSkeleton(const char* name, ZizavEngine::GameObject* parent = nullptr)
+    {
         ZizavEngine::GameObject* object = NewObject(name, parent);
         object->SetActive(false);
         auto* skeleton = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(object);
@@ -931,207 +930,228 @@ TEST_F(GameMenuGatesStartup, LevelCharactersPlayTheirIntroOnceIdleAndTheHintCrea
         skeleton->animationNames = ArrayOf<System::String*>({System::String::New("wave"), System::String::New("jump"), System::String::New("cheer"), System::String::New("blink"), System::String::New("appear"), System::String::New("react")});
         skeleton->animationSeconds = ArrayOf<float>({0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f});
         return skeleton;
-    };
+    }
 
     // The idle timer: its animation again two seconds after each start.
-    Cobblecart::SkeletonAnimation* blinker = nullptr;
-    Cobblecart::IdleAnimationTimer* timer = nullptr;
-    s_TrackStarts = 0;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        blinker = newSkeleton("Blinker");
-        blinker->add_Start(nullptr, &CountTrackStart);
-        timer = Cobblecart::AddComponentTo<Cobblecart::IdleAnimationTimer>(blinker->get_gameObject());
-        timer->interval = 2.0f;
-        timer->animation = System::String::New("blink");
-        timer->skeleton = blinker;
-        blinker->get_gameObject()->SetActive(true);
-    }));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_EQ(1, s_TrackStarts);
-    EXPECT_FALSE(timer->get_Playing());
-    EXPECT_EQ("blink", CurrentAnimation(blinker));
-    const float firstStart = ZizavEngine::Time::get_time();
-    float secondStart = -1.0f;
-    for (int frame = 0; frame < 600 && secondStart < 0.0f; ++frame)
+    static void CheckTheIdleTimerPlaysItsAnimationAgainEachInterval(Cobblecart::SkeletonAnimation*& blinker)
     {
-        ASSERT_TRUE(s_Harness->Frames(1));
-        if (s_TrackStarts == 2)
-            secondStart = ZizavEngine::Time::get_time();
+        Cobblecart::IdleAnimationTimer* timer = nullptr;
+        s_TrackStarts = 0;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            blinker = NewSkeleton("Blinker");
+            blinker->add_Start(nullptr, &CountTrackStart);
+            timer = Cobblecart::AddComponentTo<Cobblecart::IdleAnimationTimer>(blinker->get_gameObject());
+            timer->interval = 2.0f;
+            timer->animation = System::String::New("blink");
+            timer->skeleton = blinker;
+            blinker->get_gameObject()->SetActive(true);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_EQ(1, s_TrackStarts);
+        EXPECT_FALSE(timer->get_Playing());
+        EXPECT_EQ("blink", CurrentAnimation(blinker));
+        const float firstStart = ZizavEngine::Time::get_time();
+        float secondStart = -1.0f;
+        for (int frame = 0; frame < 600 && secondStart < 0.0f; ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            if (s_TrackStarts == 2)
+                secondStart = ZizavEngine::Time::get_time();
+        }
+        ASSERT_GT(secondStart, 0.0f);
+        EXPECT_NEAR(2.0f, secondStart - firstStart, 0.1f);
+        EXPECT_NEAR(2.0f, timer->get_Timer(), 0.1f);
     }
-    ASSERT_GT(secondStart, 0.0f);
-    EXPECT_NEAR(2.0f, secondStart - firstStart, 0.1f);
-    EXPECT_NEAR(2.0f, timer->get_Timer(), 0.1f);
 
     // The intro plays once per object name, then the idle loops; a forced intro plays again.
-    Cobblecart::IntroCharacter* intro = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::DeleteKey("cobblecart.intro.Greeter");
-        Cobblecart::SkeletonAnimation* skeleton = newSkeleton("Greeter");
-        intro = Cobblecart::AddComponentTo<Cobblecart::IntroCharacter>(skeleton->get_gameObject());
-        intro->skeleton = skeleton;
-        intro->introAnimation = System::String::New("wave");
-        intro->idleAnimation = System::String::New("idle");
-        intro->idleWhenFlagged = System::String::New("idleHappy");
-        intro->reactionAnimation = System::String::New("cheer");
-        skeleton->get_gameObject()->SetActive(true);
-    }));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_TRUE(intro->get_IntroDone());
-    EXPECT_EQ("wave", CurrentAnimation(intro->skeleton));
-    EXPECT_FALSE(intro->skeleton->get_CurrentLoop());
-    ASSERT_EQ(1, intro->skeleton->get_QueuedCount());
-    EXPECT_EQ("idle", Text(intro->skeleton->GetQueuedName(0)));
-    EXPECT_TRUE(Cobblecart::GameProgress::GetBool("cobblecart.intro.Greeter", false));
-    ASSERT_TRUE(s_Harness->Frames(30));
-    EXPECT_EQ("idle", CurrentAnimation(intro->skeleton));
-    EXPECT_TRUE(intro->skeleton->get_CurrentLoop());
-    // A second character of the same name only idles; forced, the intro comes again.
-    Cobblecart::IntroCharacter* again = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::SkeletonAnimation* skeleton = newSkeleton("Greeter");
-        again = Cobblecart::AddComponentTo<Cobblecart::IntroCharacter>(skeleton->get_gameObject());
-        again->skeleton = skeleton;
-        again->introAnimation = System::String::New("wave");
-        again->idleAnimation = System::String::New("idle");
-        again->parentCharacter = intro;
-        skeleton->get_gameObject()->SetActive(true);
-    }));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_FALSE(again->get_IntroDone());
-    EXPECT_TRUE(again->get_IdleStarted());
-    EXPECT_EQ("idle", CurrentAnimation(again->skeleton));
-    ASSERT_TRUE(s_Harness->Step([&] { again->PlayIntro(true); }));
-    EXPECT_EQ("wave", CurrentAnimation(again->skeleton));
-    // The parent's events reach the child's listeners; with the parent's flag set the child
-    // idles in its flagged idle, and after an animation it reacts, then idles flagged.
-    s_Forwarded = nullptr;
-    System::Object* sent = System::String::New("hello");
-    ASSERT_TRUE(s_Harness->Step([&] {
-        again->add_forwarded(nullptr, &OnForwarded);
-        intro->Forward(sent);
-    }));
-    EXPECT_EQ(sent, s_Forwarded);
-    ASSERT_TRUE(s_Harness->Step([&] {
-        again->idleWhenFlagged = System::String::New("idleHappy");
-        again->reactionAnimation = System::String::New("cheer");
-        intro->useFlaggedIdle = true;
-        again->PlayIdle(true);
-    }));
-    EXPECT_TRUE(again->useFlaggedIdle);
-    EXPECT_EQ("idleHappy", CurrentAnimation(again->skeleton));
-    ASSERT_TRUE(s_Harness->Step([&] {
-        again->skeleton->SetAnimation(0, System::String::New("jump"), false);
-    }));
-    ASSERT_TRUE(s_Harness->Frames(30));
-    EXPECT_EQ("idleHappy", CurrentAnimation(again->skeleton));
-
-    // The hint creature: nothing while a category still has something to find.
-    Cobblecart::HintCreature* creature = nullptr;
-    ZizavEngine::GameObject* hiddenBody = nullptr;
-    ZizavEngine::GameObject* shownBody = nullptr;
-    ZizavEngine::GameObject* extra = nullptr;
-    ZizavEngine::GameObject* gone = nullptr;
-    ZizavEngine::SpriteRenderer* drawn = nullptr;
-    const auto makeCreature = [&]() {
-        Cobblecart::SkeletonAnimation* skeleton = newSkeleton("HintCreature");
-        ZizavEngine::GameObject* object = skeleton->get_gameObject();
-        ZizavEngine::GameObject* plainSkin = NewObject("plain", object);
-        ZizavEngine::GameObject* goldSkin = NewObject("gold", object);
-        skeleton->skinObjects = ArrayOf<ZizavEngine::GameObject*>({plainSkin, goldSkin});
-        skeleton->skin = System::String::New("plain");
-        skeleton->Initialize(false);
-        drawn = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(plainSkin);
-        auto* made = Cobblecart::AddComponentTo<Cobblecart::HintCreature>(object);
-        made->skeleton = skeleton;
-        made->skeletonRenderer = skeleton;
-        made->appearAnimation = System::String::New("appear");
-        made->reactAnimation = System::String::New("react");
-        made->skinName = System::String::New("gold");
-        made->hideA = hiddenBody = NewObject("HideA", object);
-        made->showA = shownBody = NewObject("ShowA", object);
-        shownBody->SetActive(false);
-        made->showB = extra = NewObject("ShowB", object);
-        extra->SetActive(false);
-        gone = NewObject("Gone", object);
-        made->hideList = ArrayOf<ZizavEngine::GameObject*>({gone});
-        made->onAppear = ZizavEngine::Events::ZizavAction<>::Bind<&CreatureAppeared>();
-        made->onActivated = ZizavEngine::Events::ZizavAction<>::Bind<&CreatureActivated>();
-        made->onReact = ZizavEngine::Events::ZizavAction<>::Bind<&CreatureReacted>();
-        object->SetActive(true);
-        return made;
-    };
-    s_CreatureAppeared = s_CreatureActivated = s_CreatureReacted = 0;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::HintCreature::SetSeen(false);
-        creature = makeCreature();
-    }));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_GT(Cobblecart::ObjectNameFlags::GetTypeTotal(1), 0);
-    const bool somethingLeft = !creature->CanAppear();
-    if (somethingLeft)
+    static void CheckTheIntroPlaysOncePerNameAndTheChildFollowsItsParent(Cobblecart::IntroCharacter*& intro, Cobblecart::IntroCharacter*& again)
     {
         ASSERT_TRUE(s_Harness->Step([&] {
-            Cobblecart::TypedEvent<bool>::Send(true);
-            Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Characters::kHintCommandCode});
+            Cobblecart::GameProgress::DeleteKey("cobblecart.intro.Greeter");
+            Cobblecart::SkeletonAnimation* skeleton = NewSkeleton("Greeter");
+            intro = Cobblecart::AddComponentTo<Cobblecart::IntroCharacter>(skeleton->get_gameObject());
+            intro->skeleton = skeleton;
+            intro->introAnimation = System::String::New("wave");
+            intro->idleAnimation = System::String::New("idle");
+            intro->idleWhenFlagged = System::String::New("idleHappy");
+            intro->reactionAnimation = System::String::New("cheer");
+            skeleton->get_gameObject()->SetActive(true);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_TRUE(intro->get_IntroDone());
+        EXPECT_EQ("wave", CurrentAnimation(intro->skeleton));
+        EXPECT_FALSE(intro->skeleton->get_CurrentLoop());
+        ASSERT_EQ(1, intro->skeleton->get_QueuedCount());
+        EXPECT_EQ("idle", Text(intro->skeleton->GetQueuedName(0)));
+        EXPECT_TRUE(Cobblecart::GameProgress::GetBool("cobblecart.intro.Greeter", false));
+        ASSERT_TRUE(s_Harness->Frames(30));
+        EXPECT_EQ("idle", CurrentAnimation(intro->skeleton));
+        EXPECT_TRUE(intro->skeleton->get_CurrentLoop());
+        // A second character of the same name only idles; forced, the intro comes again.
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::SkeletonAnimation* skeleton = NewSkeleton("Greeter");
+            again = Cobblecart::AddComponentTo<Cobblecart::IntroCharacter>(skeleton->get_gameObject());
+            again->skeleton = skeleton;
+            again->introAnimation = System::String::New("wave");
+            again->idleAnimation = System::String::New("idle");
+            again->parentCharacter = intro;
+            skeleton->get_gameObject()->SetActive(true);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_FALSE(again->get_IntroDone());
+        EXPECT_TRUE(again->get_IdleStarted());
+        EXPECT_EQ("idle", CurrentAnimation(again->skeleton));
+        ASSERT_TRUE(s_Harness->Step([&] { again->PlayIntro(true); }));
+        EXPECT_EQ("wave", CurrentAnimation(again->skeleton));
+        // The parent's events reach the child's listeners; with the parent's flag set the child
+        // idles in its flagged idle, and after an animation it reacts, then idles flagged.
+        s_Forwarded = nullptr;
+        System::Object* sent = System::String::New("hello");
+        ASSERT_TRUE(s_Harness->Step([&] {
+            again->add_forwarded(nullptr, &OnForwarded);
+            intro->Forward(sent);
+        }));
+        EXPECT_EQ(sent, s_Forwarded);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            again->idleWhenFlagged = System::String::New("idleHappy");
+            again->reactionAnimation = System::String::New("cheer");
+            intro->useFlaggedIdle = true;
+            again->PlayIdle(true);
+        }));
+        EXPECT_TRUE(again->useFlaggedIdle);
+        EXPECT_EQ("idleHappy", CurrentAnimation(again->skeleton));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            again->skeleton->SetAnimation(0, System::String::New("jump"), false);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(30));
+        EXPECT_EQ("idleHappy", CurrentAnimation(again->skeleton));
+    }
+
+    // The hint creature: nothing while a category still has something to find.
+    static void CheckTheHintCreatureAppearsOnceEverythingIsFoundReactsAndIsSeen(Cobblecart::LevelManager& levelManager, Cobblecart::HintCreature*& creature)
+    {
+        ZizavEngine::GameObject* hiddenBody = nullptr;
+        ZizavEngine::GameObject* shownBody = nullptr;
+        ZizavEngine::GameObject* extra = nullptr;
+        ZizavEngine::GameObject* gone = nullptr;
+        ZizavEngine::SpriteRenderer* drawn = nullptr;
+        const auto makeCreature = [&]() {
+            Cobblecart::SkeletonAnimation* skeleton = NewSkeleton("HintCreature");
+            ZizavEngine::GameObject* object = skeleton->get_gameObject();
+            ZizavEngine::GameObject* plainSkin = NewObject("plain", object);
+            ZizavEngine::GameObject* goldSkin = NewObject("gold", object);
+            skeleton->skinObjects = ArrayOf<ZizavEngine::GameObject*>({plainSkin, goldSkin});
+            skeleton->skin = System::String::New("plain");
+            skeleton->Initialize(false);
+            drawn = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(plainSkin);
+            auto* made = Cobblecart::AddComponentTo<Cobblecart::HintCreature>(object);
+            made->skeleton = skeleton;
+            made->skeletonRenderer = skeleton;
+            made->appearAnimation = System::String::New("appear");
+            made->reactAnimation = System::String::New("react");
+            made->skinName = System::String::New("gold");
+            made->hideA = hiddenBody = NewObject("HideA", object);
+            made->showA = shownBody = NewObject("ShowA", object);
+            shownBody->SetActive(false);
+            made->showB = extra = NewObject("ShowB", object);
+            extra->SetActive(false);
+            gone = NewObject("Gone", object);
+            made->hideList = ArrayOf<ZizavEngine::GameObject*>({gone});
+            made->onAppear = ZizavEngine::Events::ZizavAction<>::Bind<&CreatureAppeared>();
+            made->onActivated = ZizavEngine::Events::ZizavAction<>::Bind<&CreatureActivated>();
+            made->onReact = ZizavEngine::Events::ZizavAction<>::Bind<&CreatureReacted>();
+            object->SetActive(true);
+            return made;
+        };
+        s_CreatureAppeared = s_CreatureActivated = s_CreatureReacted = 0;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::HintCreature::SetSeen(false);
+            creature = makeCreature();
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_GT(Cobblecart::ObjectNameFlags::GetTypeTotal(1), 0);
+        const bool somethingLeft = !creature->CanAppear();
+        if (somethingLeft)
+        {
+            ASSERT_TRUE(s_Harness->Step([&] {
+                Cobblecart::TypedEvent<bool>::Send(true);
+                Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Manifest::AnimatedCharacters::kHintCommandCode});
+            }));
+            ASSERT_TRUE(s_Harness->Frames(2));
+            EXPECT_FALSE(creature->IsShowing());
+            EXPECT_EQ(0, s_CreatureAppeared);
+        }
+        // Everything found: a fresh creature waits for the unlock, which a false value does not give.
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Object::Destroy(creature->get_gameObject());
+            for (std::int32_t k = 0; k < levelManager.variantSets->Length(); ++k)
+                for (std::int32_t i = 0; i < (*levelManager.variantSets)[k]->get_Count(); ++i)
+                    Cobblecart::ObjectNameFlags::Set((*levelManager.variantSets)[k]->GetVariant(i)->get_gameObject(), "test");
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { creature = makeCreature(); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(creature->CanAppear());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            creature->HideRenderers();
+            Cobblecart::TypedEvent<bool>::Send(false);
         }));
         ASSERT_TRUE(s_Harness->Frames(2));
         EXPECT_FALSE(creature->IsShowing());
-        EXPECT_EQ(0, s_CreatureAppeared);
-    }
-    // Everything found: a fresh creature waits for the unlock, which a false value does not give.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        ZizavEngine::Object::Destroy(creature->get_gameObject());
-        for (std::int32_t k = 0; k < level->variantSets->Length(); ++k)
-            for (std::int32_t i = 0; i < (*level->variantSets)[k]->get_Count(); ++i)
-                Cobblecart::ObjectNameFlags::Set((*level->variantSets)[k]->GetVariant(i)->get_gameObject(), "test");
-    }));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_TRUE(s_Harness->Step([&] { creature = makeCreature(); }));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_TRUE(creature->CanAppear());
-    ASSERT_TRUE(s_Harness->Step([&] {
-        creature->HideRenderers();
-        Cobblecart::TypedEvent<bool>::Send(false);
-    }));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_FALSE(creature->IsShowing());
-    EXPECT_FALSE(drawn->get_enabled());
-    // The unlock: the appearance starts, its start activates the creature in its other skin.
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<bool>::Send(true); }));
-    EXPECT_TRUE(creature->IsShowing());
-    EXPECT_EQ(1, s_CreatureAppeared);
-    EXPECT_EQ("appear", CurrentAnimation(creature->skeleton));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_TRUE(drawn->get_enabled());
-    EXPECT_EQ(1, s_CreatureActivated);
-    EXPECT_FALSE(ChildObject(creature->get_gameObject(), "plain")->get_activeSelf());
-    EXPECT_TRUE(ChildObject(creature->get_gameObject(), "gold")->get_activeSelf());
-    EXPECT_TRUE(shownBody->get_activeSelf());
-    EXPECT_FALSE(hiddenBody->get_activeSelf());
-    EXPECT_TRUE(extra->get_activeSelf());
-    EXPECT_FALSE(gone->get_activeSelf());
-    // After the activation sound, the reaction; its start ends the showing and saves it seen.
-    for (int frame = 0; frame < 600 && !creature->get_Reacted(); ++frame)
+        EXPECT_FALSE(drawn->get_enabled());
+        // The unlock: the appearance starts, its start activates the creature in its other skin.
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<bool>::Send(true); }));
+        EXPECT_TRUE(creature->IsShowing());
+        EXPECT_EQ(1, s_CreatureAppeared);
+        EXPECT_EQ("appear", CurrentAnimation(creature->skeleton));
         ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_TRUE(creature->get_Reacted());
-    EXPECT_EQ("react", CurrentAnimation(creature->skeleton));
-    EXPECT_FALSE(creature->IsShowing());
-    EXPECT_EQ(1, s_CreatureReacted);
-    EXPECT_EQ(1, s_CreatureActivated);
-    EXPECT_TRUE(Cobblecart::HintCreature::IsSeen());
-    // Seen: a new creature hears only the command, and even that does not bring it back.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        ZizavEngine::Object::Destroy(creature->get_gameObject());
-        creature = makeCreature();
-    }));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::TypedEvent<bool>::Send(true);
-        Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Characters::kHintCommandCode});
-    }));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_FALSE(creature->IsShowing());
-    EXPECT_EQ(1, s_CreatureAppeared);
+        EXPECT_TRUE(drawn->get_enabled());
+        EXPECT_EQ(1, s_CreatureActivated);
+        EXPECT_FALSE(ChildObject(creature->get_gameObject(), "plain")->get_activeSelf());
+        EXPECT_TRUE(ChildObject(creature->get_gameObject(), "gold")->get_activeSelf());
+        EXPECT_TRUE(shownBody->get_activeSelf());
+        EXPECT_FALSE(hiddenBody->get_activeSelf());
+        EXPECT_TRUE(extra->get_activeSelf());
+        EXPECT_FALSE(gone->get_activeSelf());
+        // After the activation sound, the reaction; its start ends the showing and saves it seen.
+        for (int frame = 0; frame < 600 && !creature->get_Reacted(); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_TRUE(creature->get_Reacted());
+        EXPECT_EQ("react", CurrentAnimation(creature->skeleton));
+        EXPECT_FALSE(creature->IsShowing());
+        EXPECT_EQ(1, s_CreatureReacted);
+        EXPECT_EQ(1, s_CreatureActivated);
+        EXPECT_TRUE(Cobblecart::HintCreature::IsSeen());
+        // Seen: a new creature hears only the command, and even that does not bring it back.
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Object::Destroy(creature->get_gameObject());
+            creature = makeCreature();
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::TypedEvent<bool>::Send(true);
+            Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Manifest::AnimatedCharacters::kHintCommandCode});
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_FALSE(creature->IsShowing());
+        EXPECT_EQ(1, s_CreatureAppeared);
+    }
+};
+
+TEST_F(GameMenuGatesStartup, LevelCharactersPlayTheirIntroOnceIdleAndTheHintCreatureAppearsReactsAndIsSeen)
+{
+    Cobblecart::LevelManager* level = LoadLevel();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::SkeletonAnimation* blinker = nullptr;
+    Cobblecart::IntroCharacter* intro = nullptr;
+    Cobblecart::IntroCharacter* again = nullptr;
+    Cobblecart::HintCreature* creature = nullptr;
+
+    ASSERT_NO_FATAL_FAILURE(GameMenuGatesStartupPhases::CheckTheIdleTimerPlaysItsAnimationAgainEachInterval(blinker));
+
+    ASSERT_NO_FATAL_FAILURE(GameMenuGatesStartupPhases::CheckTheIntroPlaysOncePerNameAndTheChildFollowsItsParent(intro, again));
+
+    ASSERT_NO_FATAL_FAILURE(GameMenuGatesStartupPhases::CheckTheHintCreatureAppearsOnceEverythingIsFoundReactsAndIsSeen(*level, creature));
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::Destroy(creature->get_gameObject());
         ZizavEngine::Object::Destroy(blinker->get_gameObject());

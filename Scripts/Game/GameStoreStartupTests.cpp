@@ -50,6 +50,123 @@ public:
 };
 }
 
+// Coin-paid items: the price from the keyed entries is spent and the entry's amount granted;
+// too few coins grant nothing; a price of 0 does nothing at all; a bundle grants its pairs.
+static void CheckCoinPaidItemsSpendTheirPriceAndGrantTheirAmount(plat::testing::LifecycleHarness& harness, Cobblecart::StoreManager* store)
+{
+    using Cobblecart::GameProgress;
+    ASSERT_TRUE(harness.Step([&] {
+        if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())
+            ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
+        Cobblecart::GameServices::ReportLogin(System::String::New(R"({"entries": {"entries": [
+            {"name": "gears_small", "kind": "Product", "number": "30", "table": {"Coins": "4"}},
+            {"name": "gears_medium", "kind": "Product", "number": "0", "table": {"Coins": "9"}},
+            {"name": "bundle_starter", "kind": "Bundle", "number": "10", "table": {"Coins": "2", "Hints": "3"}},
+            {"name": "offer_daily_reward", "kind": "Offer", "number": "25", "table": {}},
+            {"name": "offer_chest_reward", "kind": "Offer", "number": "1250", "table": {}},
+            {"name": "offer_special_reward", "kind": "Offer", "number": "990", "table": {}}]}})"));
+        Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStoreCatalogue")));
+    }));
+    ASSERT_TRUE(harness.Frames(1));
+    ASSERT_TRUE(harness.Step([&] {
+        s_StoreSucceeded.clear();
+        s_StoreFailed.clear();
+        GameProgress::SetCurrencyB(45);
+        const std::int32_t gears = GameProgress::GetCounterE();
+        const std::int32_t bolts = GameProgress::GetCounterA();
+        EXPECT_EQ(4, store->GetAmount(3));
+        store->Purchase(3);
+        EXPECT_EQ(15, GameProgress::GetCurrencyB());
+        EXPECT_EQ(gears + 4, GameProgress::GetCounterE());
+        store->Purchase(3);
+        EXPECT_EQ(15, GameProgress::GetCurrencyB());
+        EXPECT_EQ(gears + 4, GameProgress::GetCounterE());
+        store->Purchase(4);
+        EXPECT_EQ(15, GameProgress::GetCurrencyB());
+        store->Purchase(24);
+        EXPECT_EQ(5, GameProgress::GetCurrencyB());
+        EXPECT_EQ(gears + 6, GameProgress::GetCounterE());
+        EXPECT_EQ(bolts + 3, GameProgress::GetCounterA());
+        EXPECT_EQ((std::vector<std::int32_t> {3, 24}), s_StoreSucceeded);
+        EXPECT_EQ(std::vector<std::int32_t> {3}, s_StoreFailed);
+        EXPECT_EQ(Cobblecart::kStoreReady, store->get_State());
+    }));
+}
+
+// An offer shows the reward popup with its entry's number, as it is or as a price, in its
+// style and mode, records it and sets the growth meter's second switch.
+static void CheckAnOfferShowsTheRewardPopupInItsStyleAndMode(plat::testing::LifecycleHarness& harness, Cobblecart::StoreManager* store)
+{
+    using Cobblecart::GameProgress;
+    namespace Texts = Manifest::StoreCatalogue;
+    ASSERT_TRUE(harness.Step([&] {
+        auto* popupObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestRewardPopup"));
+        auto* popup = Cobblecart::AddComponentTo<Cobblecart::RewardPopup>(popupObject);
+        const auto label = [&](const char* name) {
+            auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            child->get_transform()->SetParent(popupObject->get_transform());
+            return Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(child);
+        };
+        popup->titleText = label("Title");
+        popup->valueText = label("Value");
+        popupObject->SetActive(false);
+        Cobblecart::GrowthMeter::SetSwitchB(false);
+        struct Case
+        {
+            std::int32_t type;
+            const char* text;
+            std::int32_t style;
+            std::int32_t mode;
+        };
+        for (const Case& c : {Case {48, "25", 0, 1}, Case {50, "12.50", 2, 1}, Case {54, "9.90", 2, 3}, Case {49, "0.00", 1, 1}})
+        {
+            popupObject->SetActive(false);
+            EXPECT_TRUE(store->Grant(c.type));
+            EXPECT_TRUE(popupObject->get_activeSelf()) << c.type;
+            EXPECT_EQ(c.text, Text(popup->valueText->get_text())) << c.type;
+            EXPECT_EQ(Texts::kRewardPopupTitle, Text(popup->titleText->get_text()));
+            EXPECT_EQ(c.style, popup->style) << c.type;
+            EXPECT_EQ(c.mode, popup->mode) << c.type;
+            EXPECT_EQ(c.style, GameProgress::GetLastRewardPopupStyle());
+            EXPECT_EQ(c.mode, GameProgress::GetLastRewardPopupMode());
+        }
+        EXPECT_TRUE(Cobblecart::GrowthMeter::GetSwitchB());
+        Cobblecart::GrowthMeter::SetSwitchB(false);
+        // Type 0 grants nothing and counts as not granted.
+        EXPECT_FALSE(store->Grant(0));
+        ZizavEngine::Object::DestroyImmediate(popupObject);
+    }));
+}
+
+// A store purchase grants its coins once, even when the store reports it again.
+static void CheckAStorePurchaseGrantsOnceAndADeclinedOneNothing(plat::testing::LifecycleHarness& harness, Cobblecart::StoreManager* store, Cobblecart::SimulatedBilling& billing)
+{
+    using Cobblecart::GameProgress;
+    ASSERT_TRUE(harness.Step([&] {
+        const std::int32_t coins = GameProgress::GetCounterF();
+        store->Purchase(36);
+        EXPECT_EQ(coins + 250, GameProgress::GetCounterF());
+        EXPECT_EQ(std::vector<std::int32_t> {36}, s_StoreSucceeded);
+        EXPECT_EQ(Cobblecart::kStoreReady, store->get_State());
+        static_cast<Cobblecart::StoreService*>(Cobblecart::StoreManager::get_Service())->OnPurchaseUpdate(0);
+        EXPECT_EQ(coins + 250, GameProgress::GetCounterF());
+        EXPECT_EQ(1, billing.get_ConsumeCount());
+        EXPECT_TRUE(s_StoreFailed.empty());
+        // A declined purchase grants nothing and ends in the failure event.
+        billing.FailNextPurchase("declined");
+        store->Purchase(36);
+        EXPECT_EQ(coins + 250, GameProgress::GetCounterF());
+        EXPECT_EQ(std::vector<std::int32_t> {36}, s_StoreFailed);
+        EXPECT_EQ(Cobblecart::kStoreReady, store->get_State());
+        // A store that cannot take payments does not start one.
+        billing.set_Enabled(false);
+        store->Purchase(37);
+        EXPECT_EQ((std::vector<std::int32_t> {36, 37}), s_StoreFailed);
+        EXPECT_EQ(1, billing.get_PurchaseCount());
+        billing.set_Enabled(true);
+    }));
+}
+
 TEST_F(GameStoreStartup, TheStoreManagerSellsItsCatalogueForMoneyAndCoinsGrantsOnceAndTimesOutAStalledPurchase)
 {
     using Cobblecart::GameProgress;
@@ -148,109 +265,11 @@ TEST_F(GameStoreStartup, TheStoreManagerSellsItsCatalogueForMoneyAndCoinsGrantsO
         EXPECT_EQ(250, store->GetAmount(36));
     }));
 
-    // A store purchase grants its coins once, even when the store reports it again.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        const std::int32_t coins = GameProgress::GetCounterF();
-        store->Purchase(36);
-        EXPECT_EQ(coins + 250, GameProgress::GetCounterF());
-        EXPECT_EQ(std::vector<std::int32_t> {36}, s_StoreSucceeded);
-        EXPECT_EQ(Cobblecart::kStoreReady, store->get_State());
-        static_cast<Cobblecart::StoreService*>(StoreManager::get_Service())->OnPurchaseUpdate(0);
-        EXPECT_EQ(coins + 250, GameProgress::GetCounterF());
-        EXPECT_EQ(1, billing.get_ConsumeCount());
-        EXPECT_TRUE(s_StoreFailed.empty());
-        // A declined purchase grants nothing and ends in the failure event.
-        billing.FailNextPurchase("declined");
-        store->Purchase(36);
-        EXPECT_EQ(coins + 250, GameProgress::GetCounterF());
-        EXPECT_EQ(std::vector<std::int32_t> {36}, s_StoreFailed);
-        EXPECT_EQ(Cobblecart::kStoreReady, store->get_State());
-        // A store that cannot take payments does not start one.
-        billing.set_Enabled(false);
-        store->Purchase(37);
-        EXPECT_EQ((std::vector<std::int32_t> {36, 37}), s_StoreFailed);
-        EXPECT_EQ(1, billing.get_PurchaseCount());
-        billing.set_Enabled(true);
-    }));
+    ASSERT_NO_FATAL_FAILURE(CheckAStorePurchaseGrantsOnceAndADeclinedOneNothing(*s_Harness, store, billing));
 
-    // Coin-paid items: the price from the keyed entries is spent and the entry's amount granted;
-    // too few coins grant nothing; a price of 0 does nothing at all; a bundle grants its pairs.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())
-            ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
-        Cobblecart::GameServices::ReportLogin(System::String::New(R"({"entries": {"entries": [
-            {"name": "gears_small", "kind": "Product", "number": "30", "table": {"Coins": "4"}},
-            {"name": "gears_medium", "kind": "Product", "number": "0", "table": {"Coins": "9"}},
-            {"name": "bundle_starter", "kind": "Bundle", "number": "10", "table": {"Coins": "2", "Hints": "3"}},
-            {"name": "offer_daily_reward", "kind": "Offer", "number": "25", "table": {}},
-            {"name": "offer_chest_reward", "kind": "Offer", "number": "1250", "table": {}},
-            {"name": "offer_special_reward", "kind": "Offer", "number": "990", "table": {}}]}})"));
-        Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStoreCatalogue")));
-    }));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_TRUE(s_Harness->Step([&] {
-        s_StoreSucceeded.clear();
-        s_StoreFailed.clear();
-        GameProgress::SetCurrencyB(45);
-        const std::int32_t gears = GameProgress::GetCounterE();
-        const std::int32_t bolts = GameProgress::GetCounterA();
-        EXPECT_EQ(4, store->GetAmount(3));
-        store->Purchase(3);
-        EXPECT_EQ(15, GameProgress::GetCurrencyB());
-        EXPECT_EQ(gears + 4, GameProgress::GetCounterE());
-        store->Purchase(3);
-        EXPECT_EQ(15, GameProgress::GetCurrencyB());
-        EXPECT_EQ(gears + 4, GameProgress::GetCounterE());
-        store->Purchase(4);
-        EXPECT_EQ(15, GameProgress::GetCurrencyB());
-        store->Purchase(24);
-        EXPECT_EQ(5, GameProgress::GetCurrencyB());
-        EXPECT_EQ(gears + 6, GameProgress::GetCounterE());
-        EXPECT_EQ(bolts + 3, GameProgress::GetCounterA());
-        EXPECT_EQ((std::vector<std::int32_t> {3, 24}), s_StoreSucceeded);
-        EXPECT_EQ(std::vector<std::int32_t> {3}, s_StoreFailed);
-        EXPECT_EQ(Cobblecart::kStoreReady, store->get_State());
-    }));
+    ASSERT_NO_FATAL_FAILURE(CheckCoinPaidItemsSpendTheirPriceAndGrantTheirAmount(*s_Harness, store));
 
-    // An offer shows the reward popup with its entry's number, as it is or as a price, in its
-    // style and mode, records it and sets the growth meter's second switch.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        auto* popupObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestRewardPopup"));
-        auto* popup = Cobblecart::AddComponentTo<Cobblecart::RewardPopup>(popupObject);
-        const auto label = [&](const char* name) {
-            auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
-            child->get_transform()->SetParent(popupObject->get_transform());
-            return Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(child);
-        };
-        popup->titleText = label("Title");
-        popup->valueText = label("Value");
-        popupObject->SetActive(false);
-        Cobblecart::GrowthMeter::SetSwitchB(false);
-        struct Case
-        {
-            std::int32_t type;
-            const char* text;
-            std::int32_t style;
-            std::int32_t mode;
-        };
-        for (const Case& c : {Case {48, "25", 0, 1}, Case {50, "12.50", 2, 1}, Case {54, "9.90", 2, 3}, Case {49, "0.00", 1, 1}})
-        {
-            popupObject->SetActive(false);
-            EXPECT_TRUE(store->Grant(c.type));
-            EXPECT_TRUE(popupObject->get_activeSelf()) << c.type;
-            EXPECT_EQ(c.text, Text(popup->valueText->get_text())) << c.type;
-            EXPECT_EQ(Texts::kRewardPopupTitle, Text(popup->titleText->get_text()));
-            EXPECT_EQ(c.style, popup->style) << c.type;
-            EXPECT_EQ(c.mode, popup->mode) << c.type;
-            EXPECT_EQ(c.style, GameProgress::GetLastRewardPopupStyle());
-            EXPECT_EQ(c.mode, GameProgress::GetLastRewardPopupMode());
-        }
-        EXPECT_TRUE(Cobblecart::GrowthMeter::GetSwitchB());
-        Cobblecart::GrowthMeter::SetSwitchB(false);
-        // Type 0 grants nothing and counts as not granted.
-        EXPECT_FALSE(store->Grant(0));
-        ZizavEngine::Object::DestroyImmediate(popupObject);
-    }));
+    ASSERT_NO_FATAL_FAILURE(CheckAnOfferShowsTheRewardPopupInItsStyleAndMode(*s_Harness, store));
 
     // A purchase the store never answers ends after 10 s, not before.
     ASSERT_TRUE(s_Harness->Step([&] {
