@@ -174,6 +174,90 @@ protected:
     }
 };
 
+// The longer tests' phases, each a check of its own.
+struct GameCakeRaceStartupPhases : GameCakeRaceStartup
+{
+    // The track is the rotation's second: its best is the record driven.
+    static void CheckTheSecondTrackKeepsTheRecordAsItsBestAndTheClockStops(CakeRaceMode* mode, CakeRaceRecord* record)
+    {
+        EXPECT_FALSE(Cobblecart::GameProgress::HasKey(CakeRaceMode::BestRecordKey(0)));
+        ASSERT_TRUE(Cobblecart::GameProgress::HasKey(CakeRaceMode::BestRecordKey(1)));
+        EXPECT_EQ(record->ToText(), Cobblecart::GameProgress::GetString(CakeRaceMode::BestRecordKey(1), ""));
+        EXPECT_EQ(mode->get_Score(), CakeRaceMode::SumOfBests());
+        // The clock stops with the race.
+        const float stopped = mode->get_TimeLeft();
+        ASSERT_TRUE(s_Harness->Frames(10));
+        EXPECT_FLOAT_EQ(stopped, mode->get_TimeLeft());
+    }
+
+    // The results: after the characters' reactions the scores and names show, the balance marker
+    // leans toward the player by how far the opponent fell short, and the panel slides home.
+    static void CheckTheResultsShowTheScoresAndLeanTheBalanceTowardTheWinner(CakeRaceMode* mode)
+    {
+        Cobblecart::CakeRaceResults* results = nullptr;
+        ZizavEngine::TextMesh* shownScore = nullptr;
+        ZizavEngine::TextMesh* shownRival = nullptr;
+        ZizavEngine::Transform* marker = nullptr;
+        ZizavEngine::Transform* panel = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceResults"));
+            auto* place = [&](const char* name, float x) {
+                auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+                child->get_transform()->SetParent(object->get_transform());
+                child->get_transform()->set_position(Vector3 {x, 0.0f, 0.0f});
+                return child->get_transform();
+            }("Panel", 0.0f);
+            panel = place;
+            results = Cobblecart::AddComponentTo<Cobblecart::CakeRaceResults>(object);
+            results->panel = panel;
+            results->playerScoreTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+            (*results->playerScoreTexts)[0] = shownScore = AddText(object, "PlayerScore");
+            results->opponentNameTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+            (*results->opponentNameTexts)[0] = shownRival = AddText(object, "RivalName");
+            auto* third = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Judge"));
+            results->thirdCharacter = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(third);
+            results->thirdWin = System::String::New("cheer");
+            auto* anchorA = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("AnchorA"));
+            anchorA->get_transform()->set_position(Vector3 {4.0f, 0.0f, 0.0f});
+            auto* anchorB = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("AnchorB"));
+            anchorB->get_transform()->set_position(Vector3 {-2.0f, 0.0f, 0.0f});
+            auto* balance = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Balance"));
+            marker = balance->get_transform();
+            results->anchorA = anchorA->get_transform();
+            results->anchorB = anchorB->get_transform();
+            results->balanceMarker = marker;
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_EQ(mode, results->get_Mode());
+        EXPECT_TRUE(results->get_Won());
+        EXPECT_FLOAT_EQ(-10.0f, panel->get_localPosition().y);
+        EXPECT_EQ("", TextOf(shownScore));
+        for (int frame = 0; frame < 2000 && results->get_Step() < Cobblecart::CakeRaceResults::kStepDone; ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(Cobblecart::CakeRaceResults::kStepDone, results->get_Step());
+        EXPECT_EQ(std::to_string(mode->get_Score()), TextOf(shownScore));
+        EXPECT_EQ("Rival", TextOf(shownRival));
+        EXPECT_FLOAT_EQ(0.0f, panel->get_localPosition().y);
+        const float lean = 1.0f - static_cast<float>(mode->get_OpponentScore()) / static_cast<float>(mode->get_Score());
+        EXPECT_NEAR(1.0f + 3.0f * lean, marker->get_position().x, 1e-4f);
+    }
+
+    static void CheckBothCakesCountInTheRecordAndTheScore(CakeRaceMode* mode, CakeRaceRecord* record, ZizavEngine::TextMesh* playerScore, Cobblecart::RaceBadge* player)
+    {
+        EXPECT_EQ(2, mode->get_CollectedCount());
+        EXPECT_EQ(2, record->GetCollectedCount());
+        EXPECT_EQ(2, record->GetEntryCount());
+        const int first = record->GetEntry(0);
+        const int second = record->GetEntry(1);
+        EXPECT_GT(first, second);
+        EXPECT_LT(first, 3000);
+        EXPECT_EQ(CakeRaceRecord::EntryScore(false, first, record->level, false) + CakeRaceRecord::EntryScore(false, second, record->level, false), mode->get_Score());
+        EXPECT_EQ(std::to_string(mode->get_Score()), TextOf(playerScore));
+        EXPECT_EQ(2, player->get_StarsLit());
+        EXPECT_EQ("Racer", CakeRaceRecord::FromText(record->ToText())->GetDisplayName());
+    }
+};
+
 TEST_F(GameCakeRaceStartup, TheMachineTakesTheTrackCakesOnTheRaceClockAndTheWonRaceIsKeptAsTheSlotsBest)
 {
     Cobblecart::ContraptionController* machine =
@@ -303,17 +387,7 @@ TEST_F(GameCakeRaceStartup, TheMachineTakesTheTrackCakesOnTheRaceClockAndTheWonR
 
     // Both cakes were driven into; the last one finished the race with its own entry.
     CakeRaceRecord* record = CakeRaceMode::GetCurrentRecord();
-    EXPECT_EQ(2, mode->get_CollectedCount());
-    EXPECT_EQ(2, record->GetCollectedCount());
-    EXPECT_EQ(2, record->GetEntryCount());
-    const int first = record->GetEntry(0);
-    const int second = record->GetEntry(1);
-    EXPECT_GT(first, second);
-    EXPECT_LT(first, 3000);
-    EXPECT_EQ(CakeRaceRecord::EntryScore(false, first, record->level, false) + CakeRaceRecord::EntryScore(false, second, record->level, false), mode->get_Score());
-    EXPECT_EQ(std::to_string(mode->get_Score()), TextOf(playerScore));
-    EXPECT_EQ(2, player->get_StarsLit());
-    EXPECT_EQ("Racer", CakeRaceRecord::FromText(record->ToText())->GetDisplayName());
+    ASSERT_NO_FATAL_FAILURE(GameCakeRaceStartupPhases::CheckBothCakesCountInTheRecordAndTheScore(mode, record, playerScore, player));
 
     // The opponent's cake was credited as the clock passed 29.9 s; the player won.
     EXPECT_EQ(CakeRaceRecord::EntryScore(false, 2990, 1, false), mode->get_OpponentScore());
@@ -323,64 +397,9 @@ TEST_F(GameCakeRaceStartup, TheMachineTakesTheTrackCakesOnTheRaceClockAndTheWonR
     EXPECT_NE(-1, CakeRaceMode::GetLastReward());
     EXPECT_EQ(winsBefore + 1, Cobblecart::GameProgress::GetInt(Race::kTotalWinsKey, 0));
 
-    // The track is the rotation's second: its best is the record driven.
-    EXPECT_FALSE(Cobblecart::GameProgress::HasKey(CakeRaceMode::BestRecordKey(0)));
-    ASSERT_TRUE(Cobblecart::GameProgress::HasKey(CakeRaceMode::BestRecordKey(1)));
-    EXPECT_EQ(record->ToText(), Cobblecart::GameProgress::GetString(CakeRaceMode::BestRecordKey(1), ""));
-    EXPECT_EQ(mode->get_Score(), CakeRaceMode::SumOfBests());
-    // The clock stops with the race.
-    const float stopped = mode->get_TimeLeft();
-    ASSERT_TRUE(s_Harness->Frames(10));
-    EXPECT_FLOAT_EQ(stopped, mode->get_TimeLeft());
+    ASSERT_NO_FATAL_FAILURE(GameCakeRaceStartupPhases::CheckTheSecondTrackKeepsTheRecordAsItsBestAndTheClockStops(mode, record));
 
-    // The results: after the characters' reactions the scores and names show, the balance marker
-    // leans toward the player by how far the opponent fell short, and the panel slides home.
-    Cobblecart::CakeRaceResults* results = nullptr;
-    ZizavEngine::TextMesh* shownScore = nullptr;
-    ZizavEngine::TextMesh* shownRival = nullptr;
-    ZizavEngine::Transform* marker = nullptr;
-    ZizavEngine::Transform* panel = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceResults"));
-        auto* place = [&](const char* name, float x) {
-            auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
-            child->get_transform()->SetParent(object->get_transform());
-            child->get_transform()->set_position(Vector3 {x, 0.0f, 0.0f});
-            return child->get_transform();
-        }("Panel", 0.0f);
-        panel = place;
-        results = Cobblecart::AddComponentTo<Cobblecart::CakeRaceResults>(object);
-        results->panel = panel;
-        results->playerScoreTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
-        (*results->playerScoreTexts)[0] = shownScore = AddText(object, "PlayerScore");
-        results->opponentNameTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
-        (*results->opponentNameTexts)[0] = shownRival = AddText(object, "RivalName");
-        auto* third = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Judge"));
-        results->thirdCharacter = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(third);
-        results->thirdWin = System::String::New("cheer");
-        auto* anchorA = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("AnchorA"));
-        anchorA->get_transform()->set_position(Vector3 {4.0f, 0.0f, 0.0f});
-        auto* anchorB = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("AnchorB"));
-        anchorB->get_transform()->set_position(Vector3 {-2.0f, 0.0f, 0.0f});
-        auto* balance = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Balance"));
-        marker = balance->get_transform();
-        results->anchorA = anchorA->get_transform();
-        results->anchorB = anchorB->get_transform();
-        results->balanceMarker = marker;
-    }));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_EQ(mode, results->get_Mode());
-    EXPECT_TRUE(results->get_Won());
-    EXPECT_FLOAT_EQ(-10.0f, panel->get_localPosition().y);
-    EXPECT_EQ("", TextOf(shownScore));
-    for (int frame = 0; frame < 2000 && results->get_Step() < Cobblecart::CakeRaceResults::kStepDone; ++frame)
-        ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(Cobblecart::CakeRaceResults::kStepDone, results->get_Step());
-    EXPECT_EQ(std::to_string(mode->get_Score()), TextOf(shownScore));
-    EXPECT_EQ("Rival", TextOf(shownRival));
-    EXPECT_FLOAT_EQ(0.0f, panel->get_localPosition().y);
-    const float lean = 1.0f - static_cast<float>(mode->get_OpponentScore()) / static_cast<float>(mode->get_Score());
-    EXPECT_NEAR(1.0f + 3.0f * lean, marker->get_position().x, 1e-4f);
+    ASSERT_NO_FATAL_FAILURE(GameCakeRaceStartupPhases::CheckTheResultsShowTheScoresAndLeanTheBalanceTowardTheWinner(mode));
 }
 
 TEST_F(GameCakeRaceStartup, TheLobbyBeginsTheSeasonPaysTheLastOneFetchesAnOpponentAndLaunchesTheRaceOnItsLevel)

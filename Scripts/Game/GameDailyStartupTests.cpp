@@ -38,6 +38,216 @@ void OnDailyRefreshed(System::Object*)
     ++s_Refreshes;
 }
 
+// The cloud asset service of the tests: the challenges' pictures are the data set's files, each
+// answered at once on the main thread; a name it was told to lose answers a path with no file.
+class DailyPictureService : public Cobblecart::Assets
+{
+public:
+    void Load(Names* names, System::Object* target, FilesLoaded loaded, AssetsFailed, AssetsProgress) override
+    {
+        auto* paths = plat::do2rur::NewArray<System::String*>(names->Length());
+        for (std::int32_t i = 0; i < names->Length(); ++i)
+        {
+            const std::string name = Text((*names)[i]);
+            requested.push_back(name);
+            const std::filesystem::path file = folder / (name + Manifest::Daily::kPictureSuffix);
+            (*paths)[i] = System::String::New((name == lost ? folder / "missing.png" : file).string().c_str());
+        }
+        loaded(target, names, paths);
+    }
+    std::filesystem::path folder;
+    std::string lost;
+    std::vector<std::string> requested;
+};
+
+struct DailyAds
+{
+    Cobblecart::LocalAdsService service;
+    DailyAds() { Cobblecart::AdPlacements::set_Service(&service); }
+    ~DailyAds() { Cobblecart::AdPlacements::set_Service(nullptr); }
+    void Ready() { service.ReportState(Cobblecart::AdPlacements::kP3, 3); }
+    void Watched() { service.ReportReward(Cobblecart::AdPlacements::kP3, Cobblecart::AdPlacement::kRewardCompleted, ""); }
+};
+
+std::vector<Cobblecart::DailyChallengeSlot*> PopupSlots(Cobblecart::DailyChallengePopup* popup)
+{
+    std::vector<Cobblecart::DailyChallengeSlot*> slots(3, nullptr);
+    plat::do2rur::Array<ZizavEngine::Component*>* found = popup->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<Cobblecart::DailyChallengeSlot>(), true);
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        if (auto* slot = plat::do2rur::As<Cobblecart::DailyChallengeSlot>((*found)[i]); slot != nullptr && slot->slotIndex >= 0 && slot->slotIndex < 3)
+            slots[static_cast<std::size_t>(slot->slotIndex)] = slot;
+    return slots;
+}
+
+// The longer tests' phases, each a check of its own.
+struct DailyStartupPhases : DailyStartup
+{
+    static void CheckTheDaysChallengesAreValidDistinctSavedAndDrawnAgainAlike(DailyChallengeManager* manager, const std::vector<ChallengeEntry>& day)
+    {
+        EXPECT_EQ("Meadow", day[0].levelName);
+        EXPECT_EQ(0, day[0].level);
+        // Only once: the other slots draw other levels, not the first level at its other place.
+        EXPECT_FALSE(day[1].episode == 0 && day[1].level == 0) << day[1].ToString();
+        EXPECT_FALSE(day[2].episode == 0 && day[2].level == 0) << day[2].ToString();
+        for (const ChallengeEntry& entry : day)
+        {
+            EXPECT_EQ(0, entry.episode) << entry.ToString();
+            EXPECT_TRUE(Cobblecart::LevelManager::IsValidLevel(entry.episode, entry.level)) << entry.ToString();
+            EXPECT_TRUE(entry.placement == 0 || entry.placement == 1) << entry.ToString();
+            EXPECT_FALSE(entry.completed);
+        }
+        // No two are the same challenge.
+        for (int a = 0; a < 3; ++a)
+            for (int b = a + 1; b < 3; ++b)
+                EXPECT_FALSE(day[static_cast<std::size_t>(a)].Equals(day[static_cast<std::size_t>(b)])) << a << ", " << b;
+        // They are saved, and the same day with the same draws gives the same challenges.
+        const std::vector<ChallengeEntry> saved = DailyChallengeManager::LoadAll();
+        for (int slot = 0; slot < 3; ++slot)
+        {
+            EXPECT_TRUE(saved[static_cast<std::size_t>(slot)].Equals(day[static_cast<std::size_t>(slot)])) << slot;
+            EXPECT_EQ(day[static_cast<std::size_t>(slot)].levelName, saved[static_cast<std::size_t>(slot)].levelName);
+        }
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Random::InitState(7);
+            manager->Generate();
+        }));
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_TRUE(manager->get_Entries()[static_cast<std::size_t>(slot)].Equals(day[static_cast<std::size_t>(slot)])) << slot;
+    }
+
+    // The data set's placement table: two places in each level of the episode; a second
+    // record of a level is refused.
+    static void CheckThePlacementTableHoldsTwoPlacesPerLevelAndRefusesASecondRecord(DailyChallengeManager* manager)
+    {
+        Cobblecart::LevelPlacementTable* placements = manager->placementTable;
+        ASSERT_NE(nullptr, placements);
+        EXPECT_EQ(25, placements->get_Count());
+        Cobblecart::LevelPlacements* meadow = placements->Find("0-0");
+        ASSERT_NE(nullptr, meadow);
+        EXPECT_EQ(2, meadow->get_Count());
+        ASSERT_TRUE(s_Harness->Step([&] { placements->Add(plat::do2rur::New<Cobblecart::LevelPlacements>(0, 0)); }));
+        EXPECT_EQ(25, placements->get_Count());
+        EXPECT_EQ(meadow, placements->Find("0-0"));
+        EXPECT_EQ(nullptr, placements->Find("1-0"));
+    }
+
+    // Past midnight by the game clock, once the server confirms it, the next day's set comes:
+    // new, open challenges of the next day's kinds (the weekday table's Saturday), saved, and
+    // the board shows them.
+    static void CheckTheNextDaysSetComesPastMidnightOnceTheServerConfirms(DailyChallengeManager* manager, Cobblecart::DailyChallengeBoard* board, Cobblecart::MainMenu* menu)
+    {
+        DailyChallengeManager::Refreshed().Add(nullptr, &OnDailyRefreshed);
+        s_Refreshes = 0;
+        const std::int64_t left = manager->GetTimeUntilRefresh();
+        ASSERT_GT(left, 0);
+        ASSERT_LE(left, 90);
+        ASSERT_TRUE(Seconds(static_cast<int>(left) - 1));
+        EXPECT_EQ(0, s_Refreshes);
+        ASSERT_TRUE(Seconds(3));
+        ASSERT_TRUE(s_Harness->Step([] { EXPECT_TRUE(s_Time.Answer(kDay + 86400 + 5)); }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        DailyChallengeManager::Refreshed().Remove(nullptr, &OnDailyRefreshed);
+        EXPECT_EQ(1, s_Refreshes);
+        EXPECT_EQ(kDay + 86400, DailyChallengeManager::Today());
+        const std::vector<int> saturday = {1, 5, 6};
+        for (int slot = 0; slot < 3; ++slot)
+        {
+            EXPECT_EQ(saturday[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;
+            EXPECT_FALSE(manager->IsCompleted(slot)) << slot;
+            EXPECT_FALSE(DailyChallengeManager::LoadEntry(slot).completed) << slot;
+        }
+        EXPECT_EQ(3, board->get_PendingCount());
+        EXPECT_EQ(Descriptions(manager), BoardDescriptions(board));
+        EXPECT_GT(manager->GetTimeUntilRefresh(), 86000);
+        // The scenery moved on to the day after (Sunday's kinds).
+        EXPECT_EQ((std::vector<std::string> {"DecorationBase6(Clone)", "DecorationBase5(Clone)", "DecorationBase4(Clone)"}), Decorations(menu));
+    }
+
+    // Every text of the popup, and of the slots' dialogs, draws over the plate and the pictures
+    // it sits on.
+    static void CheckEveryTextOfThePopupAndItsDialogsDrawsOverItsPictures(Cobblecart::DailyChallengePopup* popup, Cobblecart::DailyChallengeSlot* first)
+    {
+        const auto textOrders = [](ZizavEngine::GameObject* root) {
+            std::pair<std::int32_t, std::int32_t> lowestTextHighestPicture {INT32_MAX, INT32_MIN};
+            plat::do2rur::Array<ZizavEngine::Component*>* renderers = root->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true);
+            for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
+            {
+                auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i]);
+                const std::int32_t order = renderer->get_sortingOrder();
+                if (Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(renderer->get_gameObject()) != nullptr)
+                    lowestTextHighestPicture.first = std::min(lowestTextHighestPicture.first, order);
+                else
+                    lowestTextHighestPicture.second = std::max(lowestTextHighestPicture.second, order);
+            }
+            return lowestTextHighestPicture;
+        };
+        for (ZizavEngine::GameObject* root : {popup->get_gameObject(), first->noVideoDialogPrefab, first->failureDialogPrefab})
+        {
+            ASSERT_NE(nullptr, root);
+            const auto [lowestText, highestPicture] = textOrders(root);
+            EXPECT_NE(INT32_MAX, lowestText) << Text(root->get_name());
+            EXPECT_GT(lowestText, highestPicture) << Text(root->get_name());
+        }
+    }
+
+    // The pictures came from the asset service by the challenges' names and show the level:
+    // sky at the top, ground at the bottom, never a black or empty texture.
+    static void CheckThePicturesCameByTheChallengesNamesAndShowTheLevel(DailyChallengeManager* manager, DailyPictureService& pictures)
+    {
+        ASSERT_EQ(3u, pictures.requested.size());
+        for (int slot = 0; slot < 3; ++slot)
+        {
+            Cobblecart::ChallengePicture* picture = Cobblecart::ChallengePicture::PictureOf(slot);
+            ASSERT_NE(nullptr, picture);
+            EXPECT_EQ(Cobblecart::ChallengePicture::kShown, picture->get_State()) << slot;
+            const std::string name = manager->get_Entries()[static_cast<std::size_t>(slot)].GetLongDescription();
+            EXPECT_EQ(name, Text(picture->get_AssetName()));
+            EXPECT_NE(pictures.requested.end(), std::find(pictures.requested.begin(), pictures.requested.end(), name)) << name;
+            auto* texture = plat::do2rur::As<ZizavEngine::Texture2D>(Cobblecart::ChallengePicture::MaterialOf(slot)->get_mainTexture());
+            ASSERT_NE(nullptr, texture);
+            EXPECT_EQ(Manifest::Daily::kPictureWidth, texture->get_width());
+            EXPECT_EQ(Manifest::Daily::kPictureHeight, texture->get_height());
+            const ZizavEngine::Color sky = texture->GetPixelBilinear(0.5f, 0.97f);
+            // The ground runs along the bottom, under the challenge's gift or beside it.
+            ZizavEngine::Color ground {};
+            for (float u = 0.0f; u <= 1.0f; u += 0.05f)
+                if (const ZizavEngine::Color pixel = texture->GetPixelBilinear(u, 0.03f); pixel.r > pixel.b)
+                    ground = pixel;
+            EXPECT_GT(sky.b, 0.8f) << slot;
+            EXPECT_GT(sky.b, sky.r) << slot;
+            EXPECT_GT(ground.r, ground.b) << slot;
+            EXPECT_GT(ground.r + ground.g + ground.b, 0.3f) << slot;
+            // An open challenge shows its collectible's look over the picture, not the done mark.
+            EXPECT_NE(nullptr, picture->get_Overlay()) << slot;
+            EXPECT_FALSE(picture->completedMark->get_activeSelf()) << slot;
+        }
+    }
+
+    // Open again, the revealed challenge's play button goes to its level: into it when it is
+    // open, else to the episode's level select.
+    static void CheckTheRevealedChallengesPlayButtonGoesToItsLevel(DailyChallengeManager* manager, Cobblecart::DailyChallengePopup* popup, Cobblecart::DailyChallengeSlot* revealed)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { popup->Show(); }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        const ChallengeEntry chosen = manager->get_Entries()[1];
+        const bool open = !Cobblecart::LevelManager::IsLevelLocked(chosen.episode, chosen.level);
+        ASSERT_TRUE(TapObject(revealed->challengeObject));
+        if (open)
+        {
+            Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+            ASSERT_NE(nullptr, level);
+            EXPECT_EQ(chosen.level, Flow()->get_CurrentLevelIndex());
+        }
+        else
+        {
+            for (int frame = 0; frame < 600 && ActiveScene() != Menus::kLevelSelectScene; ++frame)
+                ASSERT_TRUE(s_Harness->Frames(1));
+            EXPECT_EQ(Menus::kLevelSelectScene, ActiveScene());
+            ASSERT_TRUE(s_Harness->Frames(2));
+        }
+    }
+};
+
 TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompletionOnceAndRenewsAtMidnight)
 {
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
@@ -105,35 +315,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     // A first-time player's first challenge is the first level; every challenge names a level
     // of the episode and one of its placements.
     const std::vector<ChallengeEntry> day = manager->get_Entries();
-    EXPECT_EQ("Meadow", day[0].levelName);
-    EXPECT_EQ(0, day[0].level);
-    // Only once: the other slots draw other levels, not the first level at its other place.
-    EXPECT_FALSE(day[1].episode == 0 && day[1].level == 0) << day[1].ToString();
-    EXPECT_FALSE(day[2].episode == 0 && day[2].level == 0) << day[2].ToString();
-    for (const ChallengeEntry& entry : day)
-    {
-        EXPECT_EQ(0, entry.episode) << entry.ToString();
-        EXPECT_TRUE(Cobblecart::LevelManager::IsValidLevel(entry.episode, entry.level)) << entry.ToString();
-        EXPECT_TRUE(entry.placement == 0 || entry.placement == 1) << entry.ToString();
-        EXPECT_FALSE(entry.completed);
-    }
-    // No two are the same challenge.
-    for (int a = 0; a < 3; ++a)
-        for (int b = a + 1; b < 3; ++b)
-            EXPECT_FALSE(day[static_cast<std::size_t>(a)].Equals(day[static_cast<std::size_t>(b)])) << a << ", " << b;
-    // They are saved, and the same day with the same draws gives the same challenges.
-    const std::vector<ChallengeEntry> saved = DailyChallengeManager::LoadAll();
-    for (int slot = 0; slot < 3; ++slot)
-    {
-        EXPECT_TRUE(saved[static_cast<std::size_t>(slot)].Equals(day[static_cast<std::size_t>(slot)])) << slot;
-        EXPECT_EQ(day[static_cast<std::size_t>(slot)].levelName, saved[static_cast<std::size_t>(slot)].levelName);
-    }
-    ASSERT_TRUE(s_Harness->Step([&] {
-        ZizavEngine::Random::InitState(7);
-        manager->Generate();
-    }));
-    for (int slot = 0; slot < 3; ++slot)
-        EXPECT_TRUE(manager->get_Entries()[static_cast<std::size_t>(slot)].Equals(day[static_cast<std::size_t>(slot)])) << slot;
+    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckTheDaysChallengesAreValidDistinctSavedAndDrawnAgainAlike(manager, day));
 
     // The board shows the three challenges, each still open, and how long the day lasts.
     ASSERT_TRUE(s_Harness->Frames(1));
@@ -151,18 +333,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     // The main panel's scenery shows tomorrow's kinds (Saturday's).
     EXPECT_EQ((std::vector<std::string> {"DecorationBase1(Clone)", "DecorationBase5(Clone)", "DecorationBase6(Clone)"}), Decorations(menu));
 
-    // The data set's placement table: two places in each level of the episode; a second
-    // record of a level is refused.
-    Cobblecart::LevelPlacementTable* placements = manager->placementTable;
-    ASSERT_NE(nullptr, placements);
-    EXPECT_EQ(25, placements->get_Count());
-    Cobblecart::LevelPlacements* meadow = placements->Find("0-0");
-    ASSERT_NE(nullptr, meadow);
-    EXPECT_EQ(2, meadow->get_Count());
-    ASSERT_TRUE(s_Harness->Step([&] { placements->Add(plat::do2rur::New<Cobblecart::LevelPlacements>(0, 0)); }));
-    EXPECT_EQ(25, placements->get_Count());
-    EXPECT_EQ(meadow, placements->Find("0-0"));
-    EXPECT_EQ(nullptr, placements->Find("1-0"));
+    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckThePlacementTableHoldsTwoPlacesPerLevelAndRefusesASecondRecord(manager));
 
     // In the first level the challenge's collectible waits at its placement.
     ASSERT_TRUE(s_Harness->Step([] {
@@ -219,75 +390,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(manager->get_IsInitialized());
 
-    // Past midnight by the game clock, once the server confirms it, the next day's set comes:
-    // new, open challenges of the next day's kinds (the weekday table's Saturday), saved, and
-    // the board shows them.
-    DailyChallengeManager::Refreshed().Add(nullptr, &OnDailyRefreshed);
-    s_Refreshes = 0;
-    const std::int64_t left = manager->GetTimeUntilRefresh();
-    ASSERT_GT(left, 0);
-    ASSERT_LE(left, 90);
-    ASSERT_TRUE(Seconds(static_cast<int>(left) - 1));
-    EXPECT_EQ(0, s_Refreshes);
-    ASSERT_TRUE(Seconds(3));
-    ASSERT_TRUE(s_Harness->Step([] { EXPECT_TRUE(s_Time.Answer(kDay + 86400 + 5)); }));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    DailyChallengeManager::Refreshed().Remove(nullptr, &OnDailyRefreshed);
-    EXPECT_EQ(1, s_Refreshes);
-    EXPECT_EQ(kDay + 86400, DailyChallengeManager::Today());
-    const std::vector<int> saturday = {1, 5, 6};
-    for (int slot = 0; slot < 3; ++slot)
-    {
-        EXPECT_EQ(saturday[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;
-        EXPECT_FALSE(manager->IsCompleted(slot)) << slot;
-        EXPECT_FALSE(DailyChallengeManager::LoadEntry(slot).completed) << slot;
-    }
-    EXPECT_EQ(3, board->get_PendingCount());
-    EXPECT_EQ(Descriptions(manager), BoardDescriptions(board));
-    EXPECT_GT(manager->GetTimeUntilRefresh(), 86000);
-    // The scenery moved on to the day after (Sunday's kinds).
-    EXPECT_EQ((std::vector<std::string> {"DecorationBase6(Clone)", "DecorationBase5(Clone)", "DecorationBase4(Clone)"}), Decorations(menu));
-}
-
-// The cloud asset service of the tests: the challenges' pictures are the data set's files, each
-// answered at once on the main thread; a name it was told to lose answers a path with no file.
-class DailyPictureService : public Cobblecart::Assets
-{
-public:
-    void Load(Names* names, System::Object* target, FilesLoaded loaded, AssetsFailed, AssetsProgress) override
-    {
-        auto* paths = plat::do2rur::NewArray<System::String*>(names->Length());
-        for (std::int32_t i = 0; i < names->Length(); ++i)
-        {
-            const std::string name = Text((*names)[i]);
-            requested.push_back(name);
-            const std::filesystem::path file = folder / (name + Manifest::Daily::kPictureSuffix);
-            (*paths)[i] = System::String::New((name == lost ? folder / "missing.png" : file).string().c_str());
-        }
-        loaded(target, names, paths);
-    }
-    std::filesystem::path folder;
-    std::string lost;
-    std::vector<std::string> requested;
-};
-
-struct DailyAds
-{
-    Cobblecart::LocalAdsService service;
-    DailyAds() { Cobblecart::AdPlacements::set_Service(&service); }
-    ~DailyAds() { Cobblecart::AdPlacements::set_Service(nullptr); }
-    void Ready() { service.ReportState(Cobblecart::AdPlacements::kP3, 3); }
-    void Watched() { service.ReportReward(Cobblecart::AdPlacements::kP3, Cobblecart::AdPlacement::kRewardCompleted, ""); }
-};
-
-std::vector<Cobblecart::DailyChallengeSlot*> PopupSlots(Cobblecart::DailyChallengePopup* popup)
-{
-    std::vector<Cobblecart::DailyChallengeSlot*> slots(3, nullptr);
-    plat::do2rur::Array<ZizavEngine::Component*>* found = popup->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<Cobblecart::DailyChallengeSlot>(), true);
-    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
-        if (auto* slot = plat::do2rur::As<Cobblecart::DailyChallengeSlot>((*found)[i]); slot != nullptr && slot->slotIndex >= 0 && slot->slotIndex < 3)
-            slots[static_cast<std::size_t>(slot->slotIndex)] = slot;
-    return slots;
+    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckTheNextDaysSetComesPastMidnightOnceTheServerConfirms(manager, board, menu));
 }
 
 TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVideoAndShowItsDownloadedPicture)
@@ -356,29 +459,7 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
     std::vector<Cobblecart::DailyChallengeSlot*> slots = PopupSlots(popup);
     for (Cobblecart::DailyChallengeSlot* slot : slots)
         ASSERT_NE(nullptr, slot);
-    // Every text of the popup, and of the slots' dialogs, draws over the plate and the pictures
-    // it sits on.
-    const auto textOrders = [](ZizavEngine::GameObject* root) {
-        std::pair<std::int32_t, std::int32_t> lowestTextHighestPicture {INT32_MAX, INT32_MIN};
-        plat::do2rur::Array<ZizavEngine::Component*>* renderers = root->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true);
-        for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
-        {
-            auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i]);
-            const std::int32_t order = renderer->get_sortingOrder();
-            if (Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(renderer->get_gameObject()) != nullptr)
-                lowestTextHighestPicture.first = std::min(lowestTextHighestPicture.first, order);
-            else
-                lowestTextHighestPicture.second = std::max(lowestTextHighestPicture.second, order);
-        }
-        return lowestTextHighestPicture;
-    };
-    for (ZizavEngine::GameObject* root : {popup->get_gameObject(), slots[0]->noVideoDialogPrefab, slots[0]->failureDialogPrefab})
-    {
-        ASSERT_NE(nullptr, root);
-        const auto [lowestText, highestPicture] = textOrders(root);
-        EXPECT_NE(INT32_MAX, lowestText) << Text(root->get_name());
-        EXPECT_GT(lowestText, highestPicture) << Text(root->get_name());
-    }
+    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckEveryTextOfThePopupAndItsDialogsDrawsOverItsPictures(popup, slots[0]));
     auto picturesShown = [] {
         for (int slot = 0; slot < 3; ++slot)
             if (Cobblecart::ChallengePicture::PictureOf(slot) == nullptr || Cobblecart::ChallengePicture::PictureOf(slot)->get_State() != Cobblecart::ChallengePicture::kShown)
@@ -417,35 +498,7 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
     EXPECT_FALSE(slots[0]->get_AdOffer()->get_IsDisposed());
     EXPECT_FALSE(slots[1]->watchButton->get_activeSelf());
 
-    // The pictures came from the asset service by the challenges' names and show the level:
-    // sky at the top, ground at the bottom, never a black or empty texture.
-    ASSERT_EQ(3u, pictures.requested.size());
-    for (int slot = 0; slot < 3; ++slot)
-    {
-        Cobblecart::ChallengePicture* picture = Cobblecart::ChallengePicture::PictureOf(slot);
-        ASSERT_NE(nullptr, picture);
-        EXPECT_EQ(Cobblecart::ChallengePicture::kShown, picture->get_State()) << slot;
-        const std::string name = manager->get_Entries()[static_cast<std::size_t>(slot)].GetLongDescription();
-        EXPECT_EQ(name, Text(picture->get_AssetName()));
-        EXPECT_NE(pictures.requested.end(), std::find(pictures.requested.begin(), pictures.requested.end(), name)) << name;
-        auto* texture = plat::do2rur::As<ZizavEngine::Texture2D>(Cobblecart::ChallengePicture::MaterialOf(slot)->get_mainTexture());
-        ASSERT_NE(nullptr, texture);
-        EXPECT_EQ(Manifest::Daily::kPictureWidth, texture->get_width());
-        EXPECT_EQ(Manifest::Daily::kPictureHeight, texture->get_height());
-        const ZizavEngine::Color sky = texture->GetPixelBilinear(0.5f, 0.97f);
-        // The ground runs along the bottom, under the challenge's gift or beside it.
-        ZizavEngine::Color ground {};
-        for (float u = 0.0f; u <= 1.0f; u += 0.05f)
-            if (const ZizavEngine::Color pixel = texture->GetPixelBilinear(u, 0.03f); pixel.r > pixel.b)
-                ground = pixel;
-        EXPECT_GT(sky.b, 0.8f) << slot;
-        EXPECT_GT(sky.b, sky.r) << slot;
-        EXPECT_GT(ground.r, ground.b) << slot;
-        EXPECT_GT(ground.r + ground.g + ground.b, 0.3f) << slot;
-        // An open challenge shows its collectible's look over the picture, not the done mark.
-        EXPECT_NE(nullptr, picture->get_Overlay()) << slot;
-        EXPECT_FALSE(picture->completedMark->get_activeSelf()) << slot;
-    }
+    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckThePicturesCameByTheChallengesNamesAndShowTheLevel(manager, pictures));
     // The revealed challenge's play button shows once its picture does.
     EXPECT_TRUE(slots[1]->challengeObject->get_activeSelf());
     EXPECT_FALSE(slots[0]->challengeObject->get_activeSelf());
@@ -465,26 +518,7 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
     EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
     EXPECT_EQ(dialogs, Cobblecart::GuiManager::get_OpenDialogCount());
 
-    // Open again, the revealed challenge's play button goes to its level: into it when it is
-    // open, else to the episode's level select.
-    ASSERT_TRUE(s_Harness->Step([&] { popup->Show(); }));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    const ChallengeEntry chosen = manager->get_Entries()[1];
-    const bool open = !Cobblecart::LevelManager::IsLevelLocked(chosen.episode, chosen.level);
-    ASSERT_TRUE(TapObject(slots[1]->challengeObject));
-    if (open)
-    {
-        Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
-        ASSERT_NE(nullptr, level);
-        EXPECT_EQ(chosen.level, Flow()->get_CurrentLevelIndex());
-    }
-    else
-    {
-        for (int frame = 0; frame < 600 && ActiveScene() != Menus::kLevelSelectScene; ++frame)
-            ASSERT_TRUE(s_Harness->Frames(1));
-        EXPECT_EQ(Menus::kLevelSelectScene, ActiveScene());
-        ASSERT_TRUE(s_Harness->Frames(2));
-    }
+    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckTheRevealedChallengesPlayButtonGoesToItsLevel(manager, popup, slots[1]));
     // The popup survived the scene change, hidden, in front of the new scene's camera.
     EXPECT_EQ(popup, Cobblecart::DailyChallengePopup::get_StoredInstance());
     EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
