@@ -461,6 +461,153 @@ TEST_F(GameSelectionScreensStartup, TheChoiceDialogRunsItsWaysContinuationThenCl
     ASSERT_TRUE(WaitForScene(Menus::kMainMenuScene));
 }
 
+namespace
+{
+// The colour property's alpha of a story slide's own material.
+float AlphaOf(ZizavEngine::GameObject* object)
+{
+    return Cobblecart::GetComponentOf<ZizavEngine::Renderer>(object)->get_material()->GetColor(Str(Manifest::Story::kSlideColorProperty)).a;
+}
+}
+
+// The longer tests' phases, each a check of its own.
+struct GameSelectionScreensStartupPhases : GameSelectionScreensStartup
+{
+    // The first slide fades in with its caption before it moves.
+    static void CheckTheSlidesFadeInGlideFadeOutAndATapShowsTheButton(Cobblecart::StorySlideshow* show, const std::vector<ZizavEngine::GameObject*>& slides, const std::vector<ZizavEngine::GameObject*>& children, ZizavEngine::GameObject* button, float target)
+    {
+        const float startX = show->get_StartX();
+        for (int frame = 0; frame < 200 && AlphaOf(slides[0]) < 1.0f; ++frame)
+        {
+            EXPECT_FLOAT_EQ(startX, slides[0]->get_transform()->get_position().x);
+            ASSERT_TRUE(s_Harness->Frames(1));
+        }
+        EXPECT_TRUE(children[0]->get_activeSelf());
+        EXPECT_FALSE(children[1]->get_activeSelf());
+        // Then it glides left to 0.15 of its width left of the centre, fades out and goes.
+        float lastX = startX;
+        bool placed = false;
+        for (int frame = 0; frame < 2000 && IsAlive(slides[0]); ++frame)
+        {
+            const float x = slides[0]->get_transform()->get_position().x;
+            // Left every frame; a last step past the target is put back on it.
+            EXPECT_TRUE(x <= lastX || x == target) << x << " after " << lastX;
+            lastX = x;
+            // Once there it stays at the target while it fades out.
+            placed = placed || (x == target && AlphaOf(slides[0]) < 1.0f);
+            ASSERT_TRUE(s_Harness->Frames(1));
+        }
+        EXPECT_TRUE(placed);
+        ASSERT_FALSE(IsAlive(slides[0]));
+        EXPECT_EQ(1, show->currentSlide);
+        // The later cue came in its time.
+        EXPECT_EQ(3, show->get_CueIndex());
+        // A tap shows the continue button before the slides end.
+        EXPECT_FALSE(button->get_activeSelf());
+        s_Pointer.released = true;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_Pointer.released = false;
+        EXPECT_TRUE(button->get_activeSelf());
+        // The last slide stays where it stopped; the button shows at the end.
+        for (int frame = 0; frame < 4000 && show->currentSlide < 3; ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_EQ(3, show->currentSlide);
+        EXPECT_FALSE(IsAlive(slides[1]));
+        ASSERT_TRUE(IsAlive(slides[2]));
+        EXPECT_FLOAT_EQ(target, slides[2]->get_transform()->get_position().x);
+        EXPECT_NEAR(1.0f, AlphaOf(slides[2]), 0.25f);
+    }
+
+    // An index chosen by a button is remembered by name and settles at the centre.
+    static void CheckAButtonsIndexIsRememberedByNameAndSettlesAtTheCentre(Cobblecart::PageCarousel* carousel)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* button = Cobblecart::AddComponentTo<Cobblecart::PageCarouselButton>(NewObject("CarouselButton"));
+            button->carousel = carousel;
+            button->index = 7;
+            button->SelectInCarousel();
+            EXPECT_EQ((*carousel->pageOneItems)[2], carousel->get_Selected());
+            EXPECT_EQ(Text((*carousel->pageOneItems)[2]->get_name()), Cobblecart::SaveSettings::GetString(Manifest::Carousel::kPageOneSelectionKey, ""));
+            button->index = 9;
+            button->StoreAsPageTwoIndex();
+            EXPECT_EQ(9, Cobblecart::SaveSettings::GetInt(Manifest::Carousel::kPageTwoIndexKey, 0));
+        }));
+    }
+
+    // The flip: just before the middle page one is nearly edge-on, at the middle page two is
+    // edge-on, at the end page two faces the player; the page is saved.
+    static void CheckTheFlipTurnsThePagesAndSavesThePage(Cobblecart::PageCarousel* carousel)
+    {
+        auto yaw = [](ZizavEngine::GameObject* item) { return ZizavEngine::QuaternionMath::EulerAngles(item->get_transform()->get_localRotation()).y; };
+        ASSERT_TRUE(s_Harness->Step([&] {
+            carousel->SetFlip(-0.01f);
+            EXPECT_FALSE(carousel->get_IsPageTwo());
+            EXPECT_NEAR(89.1f, yaw((*carousel->pageOneItems)[0]), 0.05f);
+            EXPECT_TRUE((*carousel->pageOneItems)[0]->get_activeSelf());
+            carousel->SetFlip(0.0f);
+            EXPECT_TRUE(carousel->get_IsPageTwo());
+            EXPECT_NEAR(90.0f, yaw((*carousel->pageTwoItems)[0]), 0.05f);
+            EXPECT_FALSE((*carousel->pageOneItems)[0]->get_activeSelf());
+            EXPECT_TRUE((*carousel->pageTwoItems)[0]->get_activeSelf());
+            // The selection moved to the other page's item of the same place (at most its second last).
+            EXPECT_EQ((*carousel->pageTwoItems)[1], carousel->get_Selected());
+            carousel->SetFlip(1.0f);
+            EXPECT_NEAR(0.0f, yaw((*carousel->pageTwoItems)[2]), 0.05f);
+            EXPECT_TRUE(Cobblecart::SaveSettings::GetBool(Manifest::Carousel::kPageTwoKey, false));
+            carousel->StartFlip(true);
+            EXPECT_TRUE(carousel->get_IsFlipping());
+        }));
+        // A flip takes a fifth of a second, then page one shows again.
+        for (int frame = 0; frame < 120 && carousel->get_IsFlipping(); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_FALSE(carousel->get_IsFlipping());
+        EXPECT_FALSE(carousel->get_IsPageTwo());
+        EXPECT_FLOAT_EQ(-1.0f, carousel->get_FlipPosition());
+        EXPECT_TRUE((*carousel->pageOneItems)[0]->get_activeSelf());
+    }
+
+    // A narrow row of twelve switches to paging for good: spacing 6.5 and margin 2.0.
+    static void CheckANarrowRowPagesAndAFirstItemIsMeasuredByItsSprite(Cobblecart::PageCarousel* carousel, float visible, float w, const std::vector<ZizavEngine::GameObject*>& templates)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* many = plat::do2rur::NewArray<ZizavEngine::GameObject*>(12);
+            for (std::int32_t i = 0; i < 12; ++i)
+                (*many)[i] = (*carousel->pageOneItems)[i % 3];
+            carousel->pageOneItems = many;
+            EXPECT_FLOAT_EQ(6.5f, carousel->ComputeSpacing());
+            EXPECT_FLOAT_EQ(2.0f, carousel->get_Margin());
+            EXPECT_EQ(std::int32_t((visible - 2.0f * (0.5f + 2.0f + w / 2.0f)) / 6.5f) + 1, carousel->get_PageSize());
+            // Back to three items: they are spaced from the paging margin, which stays.
+            carousel->pageOneItems = ArrayOf<ZizavEngine::GameObject*>({(*many)[0], (*many)[1], (*many)[2]});
+            const float spacing = (visible - 2.0f * (0.5f + 2.0f + w / 2.0f)) / 2.0f;
+            EXPECT_FLOAT_EQ(spacing >= 6.5f ? 6.0f : 6.5f, carousel->ComputeSpacing());
+            EXPECT_FLOAT_EQ(2.0f, carousel->get_Margin());
+            // A first item that is a screen-scaled sprite is measured by its sprite (before any
+            // quad); a first item with neither lays the row out with no size instead of failing.
+            ZizavEngine::GameObject* sprite = NewObject("TestCarouselSprite");
+            sprite->SetActive(false);
+            Cobblecart::AddComponentTo<Cobblecart::AtlasQuad>(sprite)->quadWidth = 154;
+            auto* scaled = Cobblecart::AddComponentTo<Cobblecart::MeshSprite>(sprite);
+            scaled->width = 230;
+            scaled->height = 100;
+            ZizavEngine::GameObject* bare = NewObject("TestCarouselBare");
+            bare->SetActive(false);
+            carousel->pageOneItems = ArrayOf<ZizavEngine::GameObject*>({sprite, (*many)[1], (*many)[2]});
+            carousel->Layout();
+            EXPECT_NEAR(230.0f / 768.0f * 20.0f, carousel->get_ItemWidth(), 1e-4f);
+            carousel->pageOneItems = ArrayOf<ZizavEngine::GameObject*>({bare, (*many)[1], (*many)[2]});
+            carousel->Layout();
+            EXPECT_FLOAT_EQ(0.0f, carousel->get_ItemWidth());
+            ZizavEngine::Object::Destroy(sprite);
+            ZizavEngine::Object::Destroy(bare);
+            ZizavEngine::Object::Destroy(carousel->get_gameObject());
+            for (ZizavEngine::GameObject* prefab : templates)
+                ZizavEngine::Object::Destroy(prefab);
+            Cobblecart::SaveSettings::DeleteKey(Manifest::Carousel::kPageTwoKey);
+        }));
+    }
+};
+
 TEST_F(GameSelectionScreensStartup, TheStorySlidesFadeGlideAndGoWithTheirCuesAndContinueMarksTheStorySeen)
 {
     // The story runs in the level scene, where the game's sound manager is.
@@ -524,9 +671,6 @@ TEST_F(GameSelectionScreensStartup, TheStorySlidesFadeGlideAndGoWithTheirCuesAnd
         show->currentSlide = firstSlide;
         object->SetActive(true);
     };
-    auto alphaOf = [](ZizavEngine::GameObject* object) {
-        return Cobblecart::GetComponentOf<ZizavEngine::Renderer>(object)->get_material()->GetColor(Str(Manifest::Story::kSlideColorProperty)).a;
-    };
     ASSERT_TRUE(s_Harness->Step([&] { makeShow(0); }));
     ASSERT_TRUE(s_Harness->Frames(1));
     // Placed at the start, invisible, the button hidden (the story was never seen).
@@ -537,7 +681,7 @@ TEST_F(GameSelectionScreensStartup, TheStorySlidesFadeGlideAndGoWithTheirCuesAnd
     EXPECT_FLOAT_EQ(2.0f, slides[2]->get_transform()->get_position().z);
     EXPECT_FALSE(button->get_activeSelf());
     EXPECT_FALSE(children[1]->get_activeSelf());
-    EXPECT_NEAR(0.0f, alphaOf(slides[1]), 1e-6f);
+    EXPECT_NEAR(0.0f, AlphaOf(slides[1]), 1e-6f);
     // The two cues due at once play one frame apart (the first with the first frame); the silent
     // one plays nothing.
     EXPECT_EQ(1, show->get_CueIndex());
@@ -548,48 +692,9 @@ TEST_F(GameSelectionScreensStartup, TheStorySlidesFadeGlideAndGoWithTheirCuesAnd
     ASSERT_NE(nullptr, played);
     EXPECT_FLOAT_EQ(0.25f, played->get_volume());
 
-    // The first slide fades in with its caption before it moves.
-    const float startX = show->get_StartX();
-    for (int frame = 0; frame < 200 && alphaOf(slides[0]) < 1.0f; ++frame)
-    {
-        EXPECT_FLOAT_EQ(startX, slides[0]->get_transform()->get_position().x);
-        ASSERT_TRUE(s_Harness->Frames(1));
-    }
-    EXPECT_TRUE(children[0]->get_activeSelf());
-    EXPECT_FALSE(children[1]->get_activeSelf());
-    // Then it glides left to 0.15 of its width left of the centre, fades out and goes.
+    // The slides stop 0.15 of their width left of the centre.
     const float target = -0.15f * 40.0f;
-    float lastX = startX;
-    bool placed = false;
-    for (int frame = 0; frame < 2000 && IsAlive(slides[0]); ++frame)
-    {
-        const float x = slides[0]->get_transform()->get_position().x;
-        // Left every frame; a last step past the target is put back on it.
-        EXPECT_TRUE(x <= lastX || x == target) << x << " after " << lastX;
-        lastX = x;
-        // Once there it stays at the target while it fades out.
-        placed = placed || (x == target && alphaOf(slides[0]) < 1.0f);
-        ASSERT_TRUE(s_Harness->Frames(1));
-    }
-    EXPECT_TRUE(placed);
-    ASSERT_FALSE(IsAlive(slides[0]));
-    EXPECT_EQ(1, show->currentSlide);
-    // The later cue came in its time.
-    EXPECT_EQ(3, show->get_CueIndex());
-    // A tap shows the continue button before the slides end.
-    EXPECT_FALSE(button->get_activeSelf());
-    s_Pointer.released = true;
-    ASSERT_TRUE(s_Harness->Frames(1));
-    s_Pointer.released = false;
-    EXPECT_TRUE(button->get_activeSelf());
-    // The last slide stays where it stopped; the button shows at the end.
-    for (int frame = 0; frame < 4000 && show->currentSlide < 3; ++frame)
-        ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_EQ(3, show->currentSlide);
-    EXPECT_FALSE(IsAlive(slides[1]));
-    ASSERT_TRUE(IsAlive(slides[2]));
-    EXPECT_FLOAT_EQ(target, slides[2]->get_transform()->get_position().x);
-    EXPECT_NEAR(1.0f, alphaOf(slides[2]), 0.25f);
+    ASSERT_NO_FATAL_FAILURE(GameSelectionScreensStartupPhases::CheckTheSlidesFadeInGlideFadeOutAndATapShowsTheButton(show, slides, children, button, target));
 
     // A story started at its third slide counts the two slides before it as already shown.
     float durations = 0.0f;
@@ -734,85 +839,11 @@ TEST_F(GameSelectionScreensStartup, TheCarouselLaysOutDragsCoastsSettlesAndFlips
     EXPECT_LT(last->get_transform()->get_localScale().x, 0.98f);
     EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(last)->get_enabled());
 
-    // An index chosen by a button is remembered by name and settles at the centre.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        auto* button = Cobblecart::AddComponentTo<Cobblecart::PageCarouselButton>(NewObject("CarouselButton"));
-        button->carousel = carousel;
-        button->index = 7;
-        button->SelectInCarousel();
-        EXPECT_EQ((*carousel->pageOneItems)[2], carousel->get_Selected());
-        EXPECT_EQ(Text((*carousel->pageOneItems)[2]->get_name()), Cobblecart::SaveSettings::GetString(Manifest::Carousel::kPageOneSelectionKey, ""));
-        button->index = 9;
-        button->StoreAsPageTwoIndex();
-        EXPECT_EQ(9, Cobblecart::SaveSettings::GetInt(Manifest::Carousel::kPageTwoIndexKey, 0));
-    }));
+    ASSERT_NO_FATAL_FAILURE(GameSelectionScreensStartupPhases::CheckAButtonsIndexIsRememberedByNameAndSettlesAtTheCentre(carousel));
 
-    // The flip: just before the middle page one is nearly edge-on, at the middle page two is
-    // edge-on, at the end page two faces the player; the page is saved.
-    auto yaw = [](ZizavEngine::GameObject* item) { return ZizavEngine::QuaternionMath::EulerAngles(item->get_transform()->get_localRotation()).y; };
-    ASSERT_TRUE(s_Harness->Step([&] {
-        carousel->SetFlip(-0.01f);
-        EXPECT_FALSE(carousel->get_IsPageTwo());
-        EXPECT_NEAR(89.1f, yaw((*carousel->pageOneItems)[0]), 0.05f);
-        EXPECT_TRUE((*carousel->pageOneItems)[0]->get_activeSelf());
-        carousel->SetFlip(0.0f);
-        EXPECT_TRUE(carousel->get_IsPageTwo());
-        EXPECT_NEAR(90.0f, yaw((*carousel->pageTwoItems)[0]), 0.05f);
-        EXPECT_FALSE((*carousel->pageOneItems)[0]->get_activeSelf());
-        EXPECT_TRUE((*carousel->pageTwoItems)[0]->get_activeSelf());
-        // The selection moved to the other page's item of the same place (at most its second last).
-        EXPECT_EQ((*carousel->pageTwoItems)[1], carousel->get_Selected());
-        carousel->SetFlip(1.0f);
-        EXPECT_NEAR(0.0f, yaw((*carousel->pageTwoItems)[2]), 0.05f);
-        EXPECT_TRUE(Cobblecart::SaveSettings::GetBool(Manifest::Carousel::kPageTwoKey, false));
-        carousel->StartFlip(true);
-        EXPECT_TRUE(carousel->get_IsFlipping());
-    }));
-    // A flip takes a fifth of a second, then page one shows again.
-    for (int frame = 0; frame < 120 && carousel->get_IsFlipping(); ++frame)
-        ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_FALSE(carousel->get_IsFlipping());
-    EXPECT_FALSE(carousel->get_IsPageTwo());
-    EXPECT_FLOAT_EQ(-1.0f, carousel->get_FlipPosition());
-    EXPECT_TRUE((*carousel->pageOneItems)[0]->get_activeSelf());
+    ASSERT_NO_FATAL_FAILURE(GameSelectionScreensStartupPhases::CheckTheFlipTurnsThePagesAndSavesThePage(carousel));
 
-    // A narrow row of twelve switches to paging for good: spacing 6.5 and margin 2.0.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        auto* many = plat::do2rur::NewArray<ZizavEngine::GameObject*>(12);
-        for (std::int32_t i = 0; i < 12; ++i)
-            (*many)[i] = (*carousel->pageOneItems)[i % 3];
-        carousel->pageOneItems = many;
-        EXPECT_FLOAT_EQ(6.5f, carousel->ComputeSpacing());
-        EXPECT_FLOAT_EQ(2.0f, carousel->get_Margin());
-        EXPECT_EQ(std::int32_t((visible - 2.0f * (0.5f + 2.0f + w / 2.0f)) / 6.5f) + 1, carousel->get_PageSize());
-        // Back to three items: they are spaced from the paging margin, which stays.
-        carousel->pageOneItems = ArrayOf<ZizavEngine::GameObject*>({(*many)[0], (*many)[1], (*many)[2]});
-        const float spacing = (visible - 2.0f * (0.5f + 2.0f + w / 2.0f)) / 2.0f;
-        EXPECT_FLOAT_EQ(spacing >= 6.5f ? 6.0f : 6.5f, carousel->ComputeSpacing());
-        EXPECT_FLOAT_EQ(2.0f, carousel->get_Margin());
-        // A first item that is a screen-scaled sprite is measured by its sprite (before any
-        // quad); a first item with neither lays the row out with no size instead of failing.
-        ZizavEngine::GameObject* sprite = NewObject("TestCarouselSprite");
-        sprite->SetActive(false);
-        Cobblecart::AddComponentTo<Cobblecart::AtlasQuad>(sprite)->quadWidth = 154;
-        auto* scaled = Cobblecart::AddComponentTo<Cobblecart::MeshSprite>(sprite);
-        scaled->width = 230;
-        scaled->height = 100;
-        ZizavEngine::GameObject* bare = NewObject("TestCarouselBare");
-        bare->SetActive(false);
-        carousel->pageOneItems = ArrayOf<ZizavEngine::GameObject*>({sprite, (*many)[1], (*many)[2]});
-        carousel->Layout();
-        EXPECT_NEAR(230.0f / 768.0f * 20.0f, carousel->get_ItemWidth(), 1e-4f);
-        carousel->pageOneItems = ArrayOf<ZizavEngine::GameObject*>({bare, (*many)[1], (*many)[2]});
-        carousel->Layout();
-        EXPECT_FLOAT_EQ(0.0f, carousel->get_ItemWidth());
-        ZizavEngine::Object::Destroy(sprite);
-        ZizavEngine::Object::Destroy(bare);
-        ZizavEngine::Object::Destroy(carousel->get_gameObject());
-        for (ZizavEngine::GameObject* prefab : templates)
-            ZizavEngine::Object::Destroy(prefab);
-        Cobblecart::SaveSettings::DeleteKey(Manifest::Carousel::kPageTwoKey);
-    }));
+    ASSERT_NO_FATAL_FAILURE(GameSelectionScreensStartupPhases::CheckANarrowRowPagesAndAFirstItemIsMeasuredByItsSprite(carousel, visible, w, templates));
     s_Pointer = Cobblecart::PointerRecord {};
     ASSERT_TRUE(s_Harness->Frames(1));
 }

@@ -434,49 +434,181 @@ struct LeagueBoard
     ZizavEngine::GameObject* step[7] = {};
 };
 
+namespace
+{
+// The backend's transport in the tests: calls wait until the test posts them to the local
+// server, whose answer goes back to the call on the main thread.
+class ServedBackendTransport : public Cobblecart::BackendHttpTransport
+{
+public:
+    explicit ServedBackendTransport(int serverPort)
+        : port(serverPort)
+    {
+    }
+    // Answers every waiting call; how many there were.
+    size_t AnswerAll()
+    {
+        std::vector<std::shared_ptr<Cobblecart::BackendCall>> calls;
+        calls.swap(sent);
+        httplib::Client client("127.0.0.1", port);
+        for (const auto& call : calls)
+        {
+            httplib::Headers headers(call->headers.begin(), call->headers.end());
+            const httplib::Result answer = client.Post(call->path, headers, call->Body(), "application/json");
+            if (answer && answer->status == 200)
+                call->Succeed(answer->body);
+            else
+                call->Fail(Cobblecart::BackendFailure {answer ? answer->status : 0, 0, "failed"});
+        }
+        return calls.size();
+    }
+    int port;
+};
+
+std::vector<int> s_FlushCodes;
+void HeardFlushCode(System::Object*, const Cobblecart::NotificationCodeEvent& event)
+{
+    if (event.code == 1 || event.code == 2)
+        s_FlushCodes.push_back(event.code);
+}
+}
+
+// The longer tests' phases, each a check of its own.
+struct GameServicesStartupPhases : GameServicesStartup
+{
+    static void BuildTheLeagueDialog(LeagueBoard& board)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::LeagueRules::SetCurrentLeague(2);
+            ZizavEngine::GameObject* row = NewPrefab("LeagueRowPrefab");
+            for (const char* child : {"Name", "Score", "Rank", "Reward"})
+                Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject(child, row));
+            auto* rowScript = Cobblecart::AddComponentTo<Cobblecart::LeagueRow>(row);
+            rowScript->rewardGroup = NewObject("RewardGroup", row);
+            ZizavEngine::GameObject* week = NewPrefab("LeagueWeekPrefab");
+            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(week);
+            ZizavEngine::GameObject* object = NewObject("LeagueDialog");
+            object->SetActive(false);
+            auto* dialog = Cobblecart::AddComponentTo<Cobblecart::LeagueLeaderboardDialog>(object);
+            dialog->rowPrefab = row;
+            dialog->historySlotPrefab = week;
+            dialog->topCount = 5;
+            dialog->extraRanks = ArrayOf<std::int32_t>({10, 20});
+            dialog->topList = Cobblecart::AddComponentTo<Cobblecart::ChildGridLayout>(NewObject("Top", object));
+            dialog->topList->spacingY = 2.0f;
+            dialog->extraList = Cobblecart::AddComponentTo<Cobblecart::ChildGridLayout>(NewObject("Extra", object));
+            dialog->historyList = Cobblecart::AddComponentTo<Cobblecart::ChildGridLayout>(NewObject("History", object));
+            std::vector<ZizavEngine::GameObject*> panels;
+            for (int i = 0; i < 5; ++i)
+                panels.push_back(NewObject(("State" + std::to_string(i)).c_str(), object));
+            dialog->statePanels = ArrayOf<ZizavEngine::GameObject*>(panels);
+            dialog->backButton = NewObject("Back", object);
+            dialog->titleText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Title", object));
+            dialog->daysLeftText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("DaysLeft", object));
+            ZizavEngine::GameObject* steps = NewObject("Indicator", object);
+            for (int n = 1; n <= 6; ++n)
+            {
+                board.step[n] = NewObject(("Step" + std::to_string(n)).c_str(), steps);
+                for (const char* part : {"Marker", "Glow", "Effect"})
+                    NewObject(part, board.step[n]);
+            }
+            dialog->indicator = Cobblecart::AddComponentTo<Cobblecart::LeagueIndicator>(steps);
+            board.dialog = dialog;
+            object->SetActive(true);
+        }));
+    }
+
+    // A pressed row loads that player's history: the panel shows the player, the weeks follow.
+    static void CheckAPressedRowShowsThatPlayersHistoryAndALateAnswerChangesNothing(Cobblecart::LeagueLeaderboardDialog* dialog, ScriptedLeagueBackend& backend)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { dialog->GetRow(1)->OnPressed(); }));
+        EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kLoading, dialog->get_State());
+        EXPECT_EQ(3, dialog->get_Mode());
+        EXPECT_EQ("Bo", dialog->get_TitleShown());
+        ASSERT_EQ(1u, backend.pending.size());
+        EXPECT_EQ("history:b", backend.pending[0].what);
+        std::map<std::string, Cobblecart::LeagueWeek> weeks;
+        weeks["week0"] = Cobblecart::LeagueWeek {0, 2, 4, 300, true};
+        weeks["week1"] = Cobblecart::LeagueWeek {5, 1, 0, 100, true};
+        ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(backend.AnswerHistory(&weeks)); }));
+        EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kHistory, dialog->get_State());
+        ASSERT_NE(nullptr, dialog->get_DetailsPanel());
+        EXPECT_EQ(7, dialog->get_DetailsPanel()->GetSlotCount());
+        auto weekText = [&](int week) {
+            return Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(dialog->historyList->get_transform()->Find(System::String::New(("Week" + std::to_string(week)).c_str()))->get_gameObject())->get_text());
+        };
+        EXPECT_EQ("Silver #5  300", weekText(0));
+        // A record of another week leaves its slot empty.
+        EXPECT_EQ("-", weekText(1));
+        EXPECT_FLOAT_EQ(-5.5f, dialog->get_DetailsPanel()->get_ScrollOffset());
+        // Back returns to the leaderboard with the league's title.
+        ASSERT_TRUE(s_Harness->Step([&] { dialog->GoBack(); }));
+        EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
+        EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::GetLeagueTitle(), dialog->get_TitleShown());
+        // A history answer that comes late, once the leaderboard shows again, changes nothing.
+        ASSERT_TRUE(s_Harness->Step([&] { dialog->GetRow(0)->OnPressed(); }));
+        ASSERT_TRUE(s_Harness->Step([&] { dialog->GoBack(); }));
+        EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
+        ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(backend.AnswerHistory(nullptr)); }));
+        EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
+    }
+
+    // Three flush requests within a second make one flush, two seconds of the game clock after
+    // the last: thirteen pairs in a batch of ten and one of three, the flag alternating, the hub
+    // hearing the start and the end.
+    static void CheckThreeFlushRequestsMakeOneFlushInBatchesOfTen(ZizavEngine::GameObject* holder, ServedBackendTransport& transport, plat::testing::LocalHttpServer& server, Cobblecart::BackendSyncQueue*& queue)
+    {
+        s_FlushCodes.clear();
+        Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &HeardFlushCode);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            queue = Cobblecart::AddComponentTo<Cobblecart::BackendSyncQueue>(holder);
+            for (int i = 0; i < 10; ++i)
+                queue->Enqueue(100 + i, i);
+            queue->RequestFlush(1, 1);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2, 0.25));
+        ASSERT_TRUE(s_Harness->Step([&] { queue->RequestFlush(2, 2); }));
+        EXPECT_TRUE(queue->get_FlushPending());
+        EXPECT_EQ(12, queue->get_WaitingCount());
+        ASSERT_TRUE(s_Harness->Frames(2, 0.25));
+        // The third restarts the wait.
+        ASSERT_TRUE(s_Harness->Step([&] { queue->RequestFlush(3, 3); }));
+        EXPECT_NEAR(2.0f, queue->get_FlushDelay(), 1e-5f);
+        ASSERT_TRUE(s_Harness->Frames(7, 0.25));
+        EXPECT_TRUE(s_FlushCodes.empty());
+        EXPECT_EQ(5u, server.Requests().size());
+        ASSERT_TRUE(s_Harness->Frames(3, 0.25));
+        ASSERT_EQ((std::vector<int> {1}), s_FlushCodes);
+        EXPECT_TRUE(queue->get_IsSending());
+        EXPECT_TRUE(Cobblecart::BackendSyncQueue::get_BatchInFlight());
+        ASSERT_EQ(10, queue->get_LastBatch()->count);
+        EXPECT_EQ(0, queue->get_LastBatch()->alternate);
+        for (int round = 0; round < 10 && queue->get_IsSending(); ++round)
+        {
+            ASSERT_TRUE(s_Harness->Step([&] { transport.AnswerAll(); }));
+            ASSERT_TRUE(s_Harness->Frames(1));
+        }
+        EXPECT_FALSE(queue->get_IsSending());
+        EXPECT_EQ((std::vector<int> {1, 2}), s_FlushCodes);
+        EXPECT_EQ(3, queue->get_LastBatch()->count);
+        EXPECT_EQ(1, queue->get_LastBatch()->alternate);
+        const std::vector<plat::testing::LocalHttpServer::Request> synced = server.Requests();
+        ASSERT_EQ(7u, synced.size());
+        EXPECT_EQ(10u, nlohmann::json::parse(synced[5].body)["entries"].size());
+        EXPECT_EQ((nlohmann::json {100, 0}), nlohmann::json::parse(synced[5].body)["entries"][0]);
+        EXPECT_EQ(false, nlohmann::json::parse(synced[5].body)["alternate"]);
+        EXPECT_EQ((nlohmann::json {{1, 1}, {2, 2}, {3, 3}}), nlohmann::json::parse(synced[6].body)["entries"]);
+        EXPECT_EQ(true, nlohmann::json::parse(synced[6].body)["alternate"]);
+        Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &HeardFlushCode);
+    }
+};
+
 TEST_F(GameServicesStartup, TheLeagueDialogListsTheBackendsLeaderboardShowsAPlayersHistoryAndAnimatesAnAdvance)
 {
     ScriptedLeagueBackend backend;
     Cobblecart::LeagueBackend::set_Current(&backend);
     LeagueBoard board;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::LeagueRules::SetCurrentLeague(2);
-        ZizavEngine::GameObject* row = NewPrefab("LeagueRowPrefab");
-        for (const char* child : {"Name", "Score", "Rank", "Reward"})
-            Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject(child, row));
-        auto* rowScript = Cobblecart::AddComponentTo<Cobblecart::LeagueRow>(row);
-        rowScript->rewardGroup = NewObject("RewardGroup", row);
-        ZizavEngine::GameObject* week = NewPrefab("LeagueWeekPrefab");
-        Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(week);
-        ZizavEngine::GameObject* object = NewObject("LeagueDialog");
-        object->SetActive(false);
-        auto* dialog = Cobblecart::AddComponentTo<Cobblecart::LeagueLeaderboardDialog>(object);
-        dialog->rowPrefab = row;
-        dialog->historySlotPrefab = week;
-        dialog->topCount = 5;
-        dialog->extraRanks = ArrayOf<std::int32_t>({10, 20});
-        dialog->topList = Cobblecart::AddComponentTo<Cobblecart::ChildGridLayout>(NewObject("Top", object));
-        dialog->topList->spacingY = 2.0f;
-        dialog->extraList = Cobblecart::AddComponentTo<Cobblecart::ChildGridLayout>(NewObject("Extra", object));
-        dialog->historyList = Cobblecart::AddComponentTo<Cobblecart::ChildGridLayout>(NewObject("History", object));
-        std::vector<ZizavEngine::GameObject*> panels;
-        for (int i = 0; i < 5; ++i)
-            panels.push_back(NewObject(("State" + std::to_string(i)).c_str(), object));
-        dialog->statePanels = ArrayOf<ZizavEngine::GameObject*>(panels);
-        dialog->backButton = NewObject("Back", object);
-        dialog->titleText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Title", object));
-        dialog->daysLeftText = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("DaysLeft", object));
-        ZizavEngine::GameObject* steps = NewObject("Indicator", object);
-        for (int n = 1; n <= 6; ++n)
-        {
-            board.step[n] = NewObject(("Step" + std::to_string(n)).c_str(), steps);
-            for (const char* part : {"Marker", "Glow", "Effect"})
-                NewObject(part, board.step[n]);
-        }
-        dialog->indicator = Cobblecart::AddComponentTo<Cobblecart::LeagueIndicator>(steps);
-        board.dialog = dialog;
-        object->SetActive(true);
-    }));
+    ASSERT_NO_FATAL_FAILURE(GameServicesStartupPhases::BuildTheLeagueDialog(board));
     Cobblecart::LeagueLeaderboardDialog* dialog = board.dialog;
     // Opening asks the backend for the player's league: loading, no back button.
     ASSERT_EQ(2u, backend.pending.size());
@@ -523,37 +655,7 @@ TEST_F(GameServicesStartup, TheLeagueDialogListsTheBackendsLeaderboardShowsAPlay
     EXPECT_EQ(7, dialog->RowKey(-1));
     EXPECT_EQ(10, dialog->RowKey(5));
 
-    // A pressed row loads that player's history: the panel shows the player, the weeks follow.
-    ASSERT_TRUE(s_Harness->Step([&] { dialog->GetRow(1)->OnPressed(); }));
-    EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kLoading, dialog->get_State());
-    EXPECT_EQ(3, dialog->get_Mode());
-    EXPECT_EQ("Bo", dialog->get_TitleShown());
-    ASSERT_EQ(1u, backend.pending.size());
-    EXPECT_EQ("history:b", backend.pending[0].what);
-    std::map<std::string, Cobblecart::LeagueWeek> weeks;
-    weeks["week0"] = Cobblecart::LeagueWeek {0, 2, 4, 300, true};
-    weeks["week1"] = Cobblecart::LeagueWeek {5, 1, 0, 100, true};
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(backend.AnswerHistory(&weeks)); }));
-    EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kHistory, dialog->get_State());
-    ASSERT_NE(nullptr, dialog->get_DetailsPanel());
-    EXPECT_EQ(7, dialog->get_DetailsPanel()->GetSlotCount());
-    auto weekText = [&](int week) {
-        return Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(dialog->historyList->get_transform()->Find(System::String::New(("Week" + std::to_string(week)).c_str()))->get_gameObject())->get_text());
-    };
-    EXPECT_EQ("Silver #5  300", weekText(0));
-    // A record of another week leaves its slot empty.
-    EXPECT_EQ("-", weekText(1));
-    EXPECT_FLOAT_EQ(-5.5f, dialog->get_DetailsPanel()->get_ScrollOffset());
-    // Back returns to the leaderboard with the league's title.
-    ASSERT_TRUE(s_Harness->Step([&] { dialog->GoBack(); }));
-    EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
-    EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::GetLeagueTitle(), dialog->get_TitleShown());
-    // A history answer that comes late, once the leaderboard shows again, changes nothing.
-    ASSERT_TRUE(s_Harness->Step([&] { dialog->GetRow(0)->OnPressed(); }));
-    ASSERT_TRUE(s_Harness->Step([&] { dialog->GoBack(); }));
-    EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(backend.AnswerHistory(nullptr)); }));
-    EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
+    ASSERT_NO_FATAL_FAILURE(GameServicesStartupPhases::CheckAPressedRowShowsThatPlayersHistoryAndALateAnswerChangesNothing(dialog, backend));
 
     // A move up to league 3: back is refused until the indicator has played it.
     ASSERT_TRUE(s_Harness->Step([&] { dialog->StartLeagueAdvance(3); }));
@@ -838,45 +940,6 @@ TEST_F(GameServicesStartup, TheSocialButtonLogsInThroughTheSdkAndLogsOutOnlyOnli
 
 }
 
-namespace
-{
-// The backend's transport in the tests: calls wait until the test posts them to the local
-// server, whose answer goes back to the call on the main thread.
-class ServedBackendTransport : public Cobblecart::BackendHttpTransport
-{
-public:
-    explicit ServedBackendTransport(int serverPort)
-        : port(serverPort)
-    {
-    }
-    // Answers every waiting call; how many there were.
-    size_t AnswerAll()
-    {
-        std::vector<std::shared_ptr<Cobblecart::BackendCall>> calls;
-        calls.swap(sent);
-        httplib::Client client("127.0.0.1", port);
-        for (const auto& call : calls)
-        {
-            httplib::Headers headers(call->headers.begin(), call->headers.end());
-            const httplib::Result answer = client.Post(call->path, headers, call->Body(), "application/json");
-            if (answer && answer->status == 200)
-                call->Succeed(answer->body);
-            else
-                call->Fail(Cobblecart::BackendFailure {answer ? answer->status : 0, 0, "failed"});
-        }
-        return calls.size();
-    }
-    int port;
-};
-
-std::vector<int> s_FlushCodes;
-void HeardFlushCode(System::Object*, const Cobblecart::NotificationCodeEvent& event)
-{
-    if (event.code == 1 || event.code == 2)
-        s_FlushCodes.push_back(event.code);
-}
-}
-
 TEST_F(GameServicesStartup, ServerFunctionsStoredValuesAndTheSyncQueueReachTheBackendAndReadItsAnswers)
 {
     using Cobblecart::BackendConnection;
@@ -992,52 +1055,8 @@ TEST_F(GameServicesStartup, ServerFunctionsStoredValuesAndTheSyncQueueReachTheBa
         EXPECT_EQ("P-9:" + key, stored[key]);
     }
 
-    // Three flush requests within a second make one flush, two seconds of the game clock after
-    // the last: thirteen pairs in a batch of ten and one of three, the flag alternating, the hub
-    // hearing the start and the end.
     Cobblecart::BackendSyncQueue* queue = nullptr;
-    s_FlushCodes.clear();
-    Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &HeardFlushCode);
-    ASSERT_TRUE(s_Harness->Step([&] {
-        queue = Cobblecart::AddComponentTo<Cobblecart::BackendSyncQueue>(holder);
-        for (int i = 0; i < 10; ++i)
-            queue->Enqueue(100 + i, i);
-        queue->RequestFlush(1, 1);
-    }));
-    ASSERT_TRUE(s_Harness->Frames(2, 0.25));
-    ASSERT_TRUE(s_Harness->Step([&] { queue->RequestFlush(2, 2); }));
-    EXPECT_TRUE(queue->get_FlushPending());
-    EXPECT_EQ(12, queue->get_WaitingCount());
-    ASSERT_TRUE(s_Harness->Frames(2, 0.25));
-    // The third restarts the wait.
-    ASSERT_TRUE(s_Harness->Step([&] { queue->RequestFlush(3, 3); }));
-    EXPECT_NEAR(2.0f, queue->get_FlushDelay(), 1e-5f);
-    ASSERT_TRUE(s_Harness->Frames(7, 0.25));
-    EXPECT_TRUE(s_FlushCodes.empty());
-    EXPECT_EQ(5u, server.Requests().size());
-    ASSERT_TRUE(s_Harness->Frames(3, 0.25));
-    ASSERT_EQ((std::vector<int> {1}), s_FlushCodes);
-    EXPECT_TRUE(queue->get_IsSending());
-    EXPECT_TRUE(Cobblecart::BackendSyncQueue::get_BatchInFlight());
-    ASSERT_EQ(10, queue->get_LastBatch()->count);
-    EXPECT_EQ(0, queue->get_LastBatch()->alternate);
-    for (int round = 0; round < 10 && queue->get_IsSending(); ++round)
-    {
-        ASSERT_TRUE(s_Harness->Step([&] { transport.AnswerAll(); }));
-        ASSERT_TRUE(s_Harness->Frames(1));
-    }
-    EXPECT_FALSE(queue->get_IsSending());
-    EXPECT_EQ((std::vector<int> {1, 2}), s_FlushCodes);
-    EXPECT_EQ(3, queue->get_LastBatch()->count);
-    EXPECT_EQ(1, queue->get_LastBatch()->alternate);
-    const std::vector<plat::testing::LocalHttpServer::Request> synced = server.Requests();
-    ASSERT_EQ(7u, synced.size());
-    EXPECT_EQ(10u, Json::parse(synced[5].body)["entries"].size());
-    EXPECT_EQ((Json {100, 0}), Json::parse(synced[5].body)["entries"][0]);
-    EXPECT_EQ(false, Json::parse(synced[5].body)["alternate"]);
-    EXPECT_EQ((Json {{1, 1}, {2, 2}, {3, 3}}), Json::parse(synced[6].body)["entries"]);
-    EXPECT_EQ(true, Json::parse(synced[6].body)["alternate"]);
-    Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &HeardFlushCode);
+    ASSERT_NO_FATAL_FAILURE(GameServicesStartupPhases::CheckThreeFlushRequestsMakeOneFlushInBatchesOfTen(holder, transport, server, queue));
 
     // The cooldown holds its flag for ten seconds of the game clock.
     ASSERT_TRUE(s_Harness->Step([&] { queue->StartCooldown(); }));
