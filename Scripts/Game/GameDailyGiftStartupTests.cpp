@@ -190,6 +190,53 @@ TEST(DailyGiftDialogTexts, TheCountdownShowsRoundedHoursAndTheSpansMinutesAndSec
 // cycle's strip with the day's gift claimable, refuses to close until it is claimed, lifts the
 // gift and slides to the next day on the claim, counts down to the next gift, closes, and fails
 // with its error after its time-out when no connection comes.
+// The longer tests' phases, each a check of its own.
+struct DailyGiftStartupPhases : DailyGiftStartup
+{
+    // Items away from the middle are smaller; beyond the curve's reach they keep its end value.
+    static void CheckTheItemsShrinkAwayFromTheMiddleAndTheReadyStateHoldsTheDialog(Cobblecart::DailyGiftDialog* dialog)
+    {
+        using Cobblecart::DailyGiftDialog;
+        const float middle = (*dialog->items)[0]->get_transform()->get_localScale().x;
+        EXPECT_GT(middle, (*dialog->items)[1]->get_transform()->get_localScale().x);
+        EXPECT_FLOAT_EQ((*dialog->items)[2]->get_transform()->get_localScale().x, (*dialog->items)[29]->get_transform()->get_localScale().x);
+        // The ready state: the day's gift as the title, the ready text, the close button hidden; on the
+        // first day only the middle cell shows, with the today text.
+        EXPECT_TRUE(dialog->readyShown);
+        EXPECT_EQ("A bag of coins", Text(dialog->titleLabel->get_text()));
+        EXPECT_EQ("Your gift is ready!", Text(dialog->countdownLabel->get_text()));
+        EXPECT_FALSE(dialog->closeButton->get_activeSelf());
+        EXPECT_FALSE((*dialog->dayCells)[0]->get_transform()->get_parent()->get_gameObject()->get_activeSelf());
+        EXPECT_TRUE((*dialog->dayCells)[1]->get_transform()->get_parent()->get_gameObject()->get_activeSelf());
+        EXPECT_FALSE((*dialog->dayCells)[2]->get_transform()->get_parent()->get_gameObject()->get_activeSelf());
+        EXPECT_EQ("Today", Text((*dialog->dayCells)[1]->get_text()));
+        EXPECT_NEAR(DailyGiftDialog::kFirstDayWidth, dialog->layout->get_localScale().x, 1e-4f);
+        // Escape does not close it while the gift waits.
+        ASSERT_TRUE(s_Harness->Step([&] { dialog->OnKey(DailyGiftDialog::kEscapeKeyCode); }));
+        EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    }
+
+    // Opened again with no answer: after its time-out it shows the connection error and its close.
+    static void CheckWithNoAnswerTheDialogShowsTheConnectionErrorAfterItsTimeOut(Cobblecart::DailyGiftDialog* dialog)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            dialog->connectTimeout = 0.5f;
+            dialog->Open();
+        }));
+        ASSERT_TRUE(s_Harness->Frames(10, 1.0f / 60.0f));
+        EXPECT_FALSE(dialog->blocked);
+        EXPECT_TRUE(dialog->loadingObject->get_activeSelf());
+        ASSERT_TRUE(s_Harness->Frames(40, 1.0f / 60.0f));
+        EXPECT_TRUE(dialog->blocked);
+        EXPECT_FALSE(dialog->loadingObject->get_activeSelf());
+        EXPECT_TRUE(dialog->closeButton->get_activeSelf());
+        EXPECT_TRUE(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(dialog->errorText->get_gameObject())->get_enabled());
+        EXPECT_EQ("No connection. Try again \nlater.", Text(dialog->errorText->get_text()));
+        ASSERT_TRUE(TapObject(dialog->closeButton));
+        EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+    }
+};
+
 TEST_F(DailyGiftStartup, TheDailyGiftDialogConnectsShowsTheDayClaimsWithASlideToTheNextDayAndCountsDown)
 {
     using Cobblecart::DailyGiftCalendar;
@@ -269,24 +316,7 @@ TEST_F(DailyGiftStartup, TheDailyGiftDialogConnectsShowsTheDayClaimsWithASlideTo
     // Two gifts show the bundle, without a count.
     EXPECT_EQ("", Text(second->get_CountLabel()->get_text()));
     EXPECT_EQ(GiftItemSlot::kIdle, second->get_GiftVisual()->get_State());
-    // Items away from the middle are smaller; beyond the curve's reach they keep its end value.
-    const float middle = (*dialog->items)[0]->get_transform()->get_localScale().x;
-    EXPECT_GT(middle, (*dialog->items)[1]->get_transform()->get_localScale().x);
-    EXPECT_FLOAT_EQ((*dialog->items)[2]->get_transform()->get_localScale().x, (*dialog->items)[29]->get_transform()->get_localScale().x);
-    // The ready state: the day's gift as the title, the ready text, the close button hidden; on the
-    // first day only the middle cell shows, with the today text.
-    EXPECT_TRUE(dialog->readyShown);
-    EXPECT_EQ("A bag of coins", Text(dialog->titleLabel->get_text()));
-    EXPECT_EQ("Your gift is ready!", Text(dialog->countdownLabel->get_text()));
-    EXPECT_FALSE(dialog->closeButton->get_activeSelf());
-    EXPECT_FALSE((*dialog->dayCells)[0]->get_transform()->get_parent()->get_gameObject()->get_activeSelf());
-    EXPECT_TRUE((*dialog->dayCells)[1]->get_transform()->get_parent()->get_gameObject()->get_activeSelf());
-    EXPECT_FALSE((*dialog->dayCells)[2]->get_transform()->get_parent()->get_gameObject()->get_activeSelf());
-    EXPECT_EQ("Today", Text((*dialog->dayCells)[1]->get_text()));
-    EXPECT_NEAR(DailyGiftDialog::kFirstDayWidth, dialog->layout->get_localScale().x, 1e-4f);
-    // Escape does not close it while the gift waits.
-    ASSERT_TRUE(s_Harness->Step([&] { dialog->OnKey(DailyGiftDialog::kEscapeKeyCode); }));
-    EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    ASSERT_NO_FATAL_FAILURE(DailyGiftStartupPhases::CheckTheItemsShrinkAwayFromTheMiddleAndTheReadyStateHoldsTheDialog(dialog));
 
     // The claim button: paid once, the gift lifted, then the strip slides to the second day.
     ASSERT_TRUE(TapObject(dialog->claimButton));
@@ -330,22 +360,7 @@ TEST_F(DailyGiftStartup, TheDailyGiftDialogConnectsShowsTheDayClaimsWithASlideTo
     EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
     EXPECT_EQ(0, DailyGiftCalendar::GetBlockState());
 
-    // Opened again with no answer: after its time-out it shows the connection error and its close.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        dialog->connectTimeout = 0.5f;
-        dialog->Open();
-    }));
-    ASSERT_TRUE(s_Harness->Frames(10, 1.0f / 60.0f));
-    EXPECT_FALSE(dialog->blocked);
-    EXPECT_TRUE(dialog->loadingObject->get_activeSelf());
-    ASSERT_TRUE(s_Harness->Frames(40, 1.0f / 60.0f));
-    EXPECT_TRUE(dialog->blocked);
-    EXPECT_FALSE(dialog->loadingObject->get_activeSelf());
-    EXPECT_TRUE(dialog->closeButton->get_activeSelf());
-    EXPECT_TRUE(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(dialog->errorText->get_gameObject())->get_enabled());
-    EXPECT_EQ("No connection. Try again \nlater.", Text(dialog->errorText->get_text()));
-    ASSERT_TRUE(TapObject(dialog->closeButton));
-    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+    ASSERT_NO_FATAL_FAILURE(DailyGiftStartupPhases::CheckWithNoAnswerTheDialogShowsTheConnectionErrorAfterItsTimeOut(dialog));
 
     ASSERT_TRUE(s_Harness->Step([&] {
         giftTime.AnswerAll(false, 0, &IsProbe);

@@ -285,6 +285,55 @@ TEST_F(GameKeyedCountersStartup, ALiftPushesItsPartUpWithOneForceAloneAndAnother
 }
 }
 
+namespace
+{
+bool RenderedOn(ZizavEngine::GameObject* object)
+{
+    return Cobblecart::GetComponentOf<ZizavEngine::Renderer>(object)->get_enabled();
+}
+}
+
+// The longer tests' phases, each a check of its own.
+struct GameKeyedCountersStartupPhases : GameKeyedCountersStartup
+{
+    // Started: both groups hidden by their renderers and colliders, their objects still active.
+    static void CheckTheGroupsShowInTurnAndTheRewardDrawsInItsRevealLooks(Cobblecart::LevelReward::RewardReveal* reveal, ZizavEngine::GameObject* groupA, ZizavEngine::GameObject* groupB, ZizavEngine::GameObject* cover, ZizavEngine::ParticleSystem* burst, Material* decorationLook, Material* modelLook)
+    {
+        EXPECT_TRUE(reveal->HasGroupA());
+        EXPECT_FALSE(RenderedOn(groupA));
+        EXPECT_FALSE(GetComponentOf<ZizavEngine::Collider>(groupA)->get_enabled());
+        EXPECT_FALSE(RenderedOn(groupB));
+        EXPECT_FALSE(RenderedOn(cover));
+        EXPECT_TRUE(groupB->get_activeSelf());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            // The burst waits for its cue, not for its object's waking.
+            burst->Stop(true, 0);
+            reveal->ShowGroupA();
+            EXPECT_TRUE(RenderedOn(groupA));
+            EXPECT_TRUE(GetComponentOf<ZizavEngine::Collider>(groupA)->get_enabled());
+            EXPECT_FALSE(RenderedOn(groupB));
+            reveal->ShowGroupB();
+            EXPECT_FALSE(RenderedOn(groupA));
+            EXPECT_TRUE(RenderedOn(groupB));
+            EXPECT_TRUE(RenderedOn(cover));
+
+            // The reward: three decorations and the model of the holder with the id, each drawn
+            // with its reveal material.
+            reveal->ShowReward(7);
+            ZizavEngine::Transform* display = reveal->get_DisplayRoot()->get_transform();
+            ASSERT_EQ(4, display->get_childCount());
+            for (std::int32_t i = 0; i < 4; ++i)
+            {
+                ZizavEngine::GameObject* shown = display->GetChild(i)->get_gameObject();
+                const bool isModel = i == 3;
+                EXPECT_EQ(isModel ? modelLook : decorationLook, GetComponentOf<ZizavEngine::Renderer>(shown)->get_sharedMaterial()) << i;
+                EXPECT_FLOAT_EQ(isModel ? 2.75f : 3.0f, shown->get_transform()->get_localScale().x) << i;
+                EXPECT_FLOAT_EQ(isModel ? 0.0f : 0.1f, shown->get_transform()->get_localPosition().z) << i;
+            }
+        }));
+    }
+};
+
 TEST_F(GameKeyedCountersStartup, TheLevelsRewardDisplayShowsItsGroupsBuildsTheRewardAndPlaysItsCuesResumingAfterADisable)
 {
     namespace Reward = Manifest::LevelReward;
@@ -305,7 +354,6 @@ TEST_F(GameKeyedCountersStartup, TheLevelsRewardDisplayShowsItsGroupsBuildsTheRe
     ZizavEngine::AudioSource* savedRevealSound = holder->revealSound;
     plat::do2rur::Array<Material*>* savedMaterials = nullptr;
     System::String* bob = System::String::New(Anim::kGoalMarkerBob);
-    const auto renderedOn = [](GameObject* object) { return GetComponentOf<ZizavEngine::Renderer>(object)->get_enabled(); };
     const auto withLook = [](GameObject* object, Material* look) {
         AddComponentTo<ZizavEngine::MeshRenderer>(object)->set_sharedMaterial(look);
         return object;
@@ -365,39 +413,7 @@ TEST_F(GameKeyedCountersStartup, TheLevelsRewardDisplayShowsItsGroupsBuildsTheRe
     ASSERT_TRUE(s_Harness->Frames(1));
     reveal = GetComponentOf<RewardReveal>(root);
     GameObject* groupB = root->get_transform()->Find(System::String::New(Reward::kGroupB))->get_gameObject();
-    // Started: both groups hidden by their renderers and colliders, their objects still active.
-    EXPECT_TRUE(reveal->HasGroupA());
-    EXPECT_FALSE(renderedOn(groupA));
-    EXPECT_FALSE(GetComponentOf<ZizavEngine::Collider>(groupA)->get_enabled());
-    EXPECT_FALSE(renderedOn(groupB));
-    EXPECT_FALSE(renderedOn(cover));
-    EXPECT_TRUE(groupB->get_activeSelf());
-    ASSERT_TRUE(s_Harness->Step([&] {
-        // The burst waits for its cue, not for its object's waking.
-        burst->Stop(true, 0);
-        reveal->ShowGroupA();
-        EXPECT_TRUE(renderedOn(groupA));
-        EXPECT_TRUE(GetComponentOf<ZizavEngine::Collider>(groupA)->get_enabled());
-        EXPECT_FALSE(renderedOn(groupB));
-        reveal->ShowGroupB();
-        EXPECT_FALSE(renderedOn(groupA));
-        EXPECT_TRUE(renderedOn(groupB));
-        EXPECT_TRUE(renderedOn(cover));
-
-        // The reward: three decorations and the model of the holder with the id, each drawn
-        // with its reveal material.
-        reveal->ShowReward(7);
-        ZizavEngine::Transform* display = reveal->get_DisplayRoot()->get_transform();
-        ASSERT_EQ(4, display->get_childCount());
-        for (std::int32_t i = 0; i < 4; ++i)
-        {
-            GameObject* shown = display->GetChild(i)->get_gameObject();
-            const bool isModel = i == 3;
-            EXPECT_EQ(isModel ? modelLook : decorationLook, GetComponentOf<ZizavEngine::Renderer>(shown)->get_sharedMaterial()) << i;
-            EXPECT_FLOAT_EQ(isModel ? 2.75f : 3.0f, shown->get_transform()->get_localScale().x) << i;
-            EXPECT_FLOAT_EQ(isModel ? 0.0f : 0.1f, shown->get_transform()->get_localPosition().z) << i;
-        }
-    }));
+    ASSERT_NO_FATAL_FAILURE(GameKeyedCountersStartupPhases::CheckTheGroupsShowInTurnAndTheRewardDrawsInItsRevealLooks(reveal, groupA, groupB, cover, burst, decorationLook, modelLook));
     const std::string copyName = std::string(Manifest::Level::kSoundCopyPrefix) + "TestRevealSound";
     const auto revealSounds = [&] {
         int count = 0;
@@ -411,12 +427,12 @@ TEST_F(GameKeyedCountersStartup, TheLevelsRewardDisplayShowsItsGroupsBuildsTheRe
     ASSERT_TRUE(s_Harness->Frames(27, 0.1f));
     EXPECT_FALSE(animation->get_isPlaying());
     EXPECT_EQ(0, revealSounds());
-    EXPECT_TRUE(renderedOn(cover));
+    EXPECT_TRUE(RenderedOn(cover));
     ASSERT_TRUE(s_Harness->Frames(2, 0.1f));
     EXPECT_TRUE(animation->get_isPlaying());
     EXPECT_EQ(animation, reveal->get_RunningAnimation());
     EXPECT_EQ(1, revealSounds());
-    EXPECT_FALSE(renderedOn(cover));
+    EXPECT_FALSE(RenderedOn(cover));
     EXPECT_FALSE(burst->get_isPlaying());
     ASSERT_TRUE(s_Harness->Frames(10, 0.1f));
     EXPECT_TRUE(burst->get_isPlaying());
@@ -449,9 +465,9 @@ TEST_F(GameKeyedCountersStartup, TheLevelsRewardDisplayShowsItsGroupsBuildsTheRe
         EXPECT_FALSE(other->HasGroupA());
         other->ShowGroupB();
         GameObject* onlyGroup = second->get_transform()->Find(System::String::New(Reward::kGroupB))->get_gameObject();
-        EXPECT_TRUE(renderedOn(onlyGroup));
+        EXPECT_TRUE(RenderedOn(onlyGroup));
         other->HideAll();
-        EXPECT_FALSE(renderedOn(onlyGroup));
+        EXPECT_FALSE(RenderedOn(onlyGroup));
         ZizavEngine::Object::Destroy(second);
         ZizavEngine::Object::Destroy(root);
         ZizavEngine::Object::Destroy(sound);
