@@ -796,6 +796,32 @@ TEST_F(GameLevelSelectStartup, TheUnlockAllFlagOpensEveryLevelWithoutTheEleventh
 // of coins finds the pay button veiled and off and keeps the coins; one with enough pays the
 // price through the dialog's pay button, the scene reloads with the level open and the purchase
 // sound plays once it is ready.
+// The longer tests' phases, each a check of its own.
+struct GameLevelSelectStartupPhases : GameLevelSelectStartup
+{
+    // The reloaded screen shows the level open, its press plays it; a second payment buys nothing.
+    static void CheckTheReloadedScreenShowsTheLevelOpenAndASecondPaymentBuysNothing(Cobblecart::EpisodeSelectionScreen* reloaded, int level, int group, const std::string& name, int before)
+    {
+        using Screen = Cobblecart::EpisodeSelectionScreen;
+        namespace Menus = Manifest::Menus;
+        Cobblecart::MenuButton* openLevel = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(reloaded->GetLevelButton(level));
+        ASSERT_NE(nullptr, openLevel);
+        EXPECT_EQ(Screen::kLevel, openLevel->action);
+        ZizavEngine::Transform* lock = reloaded->GetLevelButton(level)->get_transform()->Find(System::String::New(Menus::kLockChild));
+        ASSERT_NE(nullptr, lock);
+        EXPECT_FALSE(lock->get_gameObject()->get_activeSelf());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GateOffer* again = reloaded->CreateGateOffer(reloaded->GetLevelButton(level), group, 1, 0);
+            ASSERT_NE(nullptr, again);
+            EXPECT_FALSE(reloaded->PayGateOffer(group));
+            EXPECT_EQ(7, Cobblecart::GameProgress::GetCurrencyB());
+            Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
+            Cobblecart::GameProgress::SetGridFlag(0, group, false);
+            Cobblecart::GameProgress::SetCurrencyB(before);
+        }));
+    }
+};
+
 TEST_F(GameLevelSelectStartup, ALockedGroupsGateOfferShowsItsPriceKeepsAShortPlayersCoinsAndUnlocksTheLevelWhenPaid)
 {
     namespace Menus = Manifest::Menus;
@@ -944,22 +970,7 @@ TEST_F(GameLevelSelectStartup, ALockedGroupsGateOfferShowsItsPriceKeepsAShortPla
     }
     ASSERT_NE(nullptr, reloaded);
     EXPECT_TRUE(chimed);
-    // The reloaded screen shows the level open, its press plays it; a second payment buys nothing.
-    Cobblecart::MenuButton* openLevel = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(reloaded->GetLevelButton(level));
-    ASSERT_NE(nullptr, openLevel);
-    EXPECT_EQ(Screen::kLevel, openLevel->action);
-    ZizavEngine::Transform* lock = reloaded->GetLevelButton(level)->get_transform()->Find(System::String::New(Menus::kLockChild));
-    ASSERT_NE(nullptr, lock);
-    EXPECT_FALSE(lock->get_gameObject()->get_activeSelf());
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GateOffer* again = reloaded->CreateGateOffer(reloaded->GetLevelButton(level), group, 1, 0);
-        ASSERT_NE(nullptr, again);
-        EXPECT_FALSE(reloaded->PayGateOffer(group));
-        EXPECT_EQ(7, Cobblecart::GameProgress::GetCurrencyB());
-        Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
-        Cobblecart::GameProgress::SetGridFlag(0, group, false);
-        Cobblecart::GameProgress::SetCurrencyB(before);
-    }));
+    ASSERT_NO_FATAL_FAILURE(GameLevelSelectStartupPhases::CheckTheReloadedScreenShowsTheLevelOpenAndASecondPaymentBuysNothing(reloaded, level, group, name, before));
 }
 
 // The free path opens the group's first level without touching the coins and reloads the

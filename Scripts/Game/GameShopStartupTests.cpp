@@ -1010,6 +1010,17 @@ TEST_F(GameShopStartup, TheMainMenusRegionBarFillsItselfByLanguageAndRebuildsOnl
     EXPECT_EQ(3u, buttons().size());
 }
 
+namespace
+{
+// The local server answers GET requests of the path with the body, of the type.
+void Serve(plat::testing::LocalHttpServer& server, const std::string& path, const std::string& type, const std::string& body)
+{
+    server.Handle("GET", path, [type, body](const plat::testing::LocalHttpServer::Request&) {
+        return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", type}}, body};
+    });
+}
+}
+
 TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingFromItsCache)
 {
     auto server = std::make_unique<plat::testing::LocalHttpServer>();
@@ -1030,16 +1041,11 @@ TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingF
     const std::string fontFile = ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kBadgeFontFile);
     ASSERT_FALSE(fontPng.empty());
     ASSERT_FALSE(fontFile.empty());
-    const auto serve = [&](const std::string& path, const std::string& type, const std::string& body) {
-        server->Handle("GET", path, [type, body](const plat::testing::LocalHttpServer::Request&) {
-            return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", type}}, body};
-        });
-    };
-    serve("/promo/content.json", "application/json", content);
-    serve("/promo/sheet.json", "application/json", sheetDescription);
-    serve("/promo/sheet.png", "image/png", sheetPng);
-    serve("/promo/font.bin", "application/octet-stream", fontFile);
-    serve("/promo/font.png", "image/png", fontPng);
+    Serve(*server, "/promo/content.json", "application/json", content);
+    Serve(*server, "/promo/sheet.json", "application/json", sheetDescription);
+    Serve(*server, "/promo/sheet.png", "image/png", sheetPng);
+    Serve(*server, "/promo/font.bin", "application/octet-stream", fontFile);
+    Serve(*server, "/promo/font.png", "image/png", fontPng);
     const std::string contentUrl = server->URL("/promo/content.json");
     std::error_code ignored;
     std::filesystem::remove_all(Cobblecart::PromoPanel::CacheFolder(), ignored);
@@ -1169,31 +1175,36 @@ ZizavEngine::Vector3 PromoCentre(Cobblecart::PromoPanel* panel, Cobblecart::Prom
     return PromoPointerAt(panel, sprite->rect.m_XMin + sprite->rect.m_Width * 0.5f + (onPage ? panel->shownScroll : 0.0f), sprite->rect.m_YMin + sprite->rect.m_Height * 0.5f);
 }
 
+// The longer tests' phases, each a check of its own.
+struct GameShopStartupPhases : GameShopStartup
+{
+    // The sheet and the badge font the data tool drew.
+    static void ServeThePromotionContent(plat::testing::LocalHttpServer& server)
+    {
+        namespace Promo = Manifest::Promo;
+        Serve(server, "/promo/sheet.json", "application/json", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetFile));
+        Serve(server, "/promo/sheet.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetImage));
+        Serve(server, "/promo/font.bin", "application/octet-stream", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontFile));
+        Serve(server, "/promo/font.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontImage));
+        const std::string content = std::string(R"({"layout": )") +
+                                    PromoLayoutJson("panel_background", "panel_tab", "panel_badge", "overlay_new", "overlay_update", "page_dot", "page_dot_current") +
+                                    R"(, "items": [)" + PromoItemJson("gear", "app_gear", "app_gear", "app_gear", "gear", "", "101") + ", " +
+                                    PromoItemJson("star", "app_star", "app_star", "app_star", "star", "v2", "102") + ", " +
+                                    PromoItemJson("cart", "app_cart", "app_cart", "app_cart", "cart", "", "103") + R"(],
+            "resources": {"sheets": [{"description": ")" +
+                                    server.URL("/promo/sheet.json") +
+                                    R"(", "image": ")" + server.URL("/promo/sheet.png") + R"("}], "fonts": {"badge": {"data": ")" + server.URL("/promo/font.bin") +
+                                    R"(", "image": ")" + server.URL("/promo/font.png") + R"("}}}})";
+        Serve(server, "/promo/content.json", "application/json", content);
+    }
+};
+
 TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffersThemThroughItsHost)
 {
     namespace Promo = Manifest::Promo;
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     auto server = std::make_unique<plat::testing::LocalHttpServer>();
-    const auto serve = [&](const std::string& path, const std::string& type, const std::string& body) {
-        server->Handle("GET", path, [type, body](const plat::testing::LocalHttpServer::Request&) {
-            return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", type}}, body};
-        });
-    };
-    // The sheet and the badge font the data tool drew.
-    serve("/promo/sheet.json", "application/json", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetFile));
-    serve("/promo/sheet.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetImage));
-    serve("/promo/font.bin", "application/octet-stream", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontFile));
-    serve("/promo/font.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontImage));
-    const std::string content = std::string(R"({"layout": )") +
-                                PromoLayoutJson("panel_background", "panel_tab", "panel_badge", "overlay_new", "overlay_update", "page_dot", "page_dot_current") +
-                                R"(, "items": [)" + PromoItemJson("gear", "app_gear", "app_gear", "app_gear", "gear", "", "101") + ", " +
-                                PromoItemJson("star", "app_star", "app_star", "app_star", "star", "v2", "102") + ", " +
-                                PromoItemJson("cart", "app_cart", "app_cart", "app_cart", "cart", "", "103") + R"(],
-        "resources": {"sheets": [{"description": ")" +
-                                server->URL("/promo/sheet.json") +
-                                R"(", "image": ")" + server->URL("/promo/sheet.png") + R"("}], "fonts": {"badge": {"data": ")" + server->URL("/promo/font.bin") +
-                                R"(", "image": ")" + server->URL("/promo/font.png") + R"("}}}})";
-    serve("/promo/content.json", "application/json", content);
+    ASSERT_NO_FATAL_FAILURE(GameShopStartupPhases::ServeThePromotionContent(*server));
     std::error_code ignored;
     std::filesystem::remove_all(Cobblecart::PromoPanel::CacheFolder(), ignored);
     const plat::URLOpener openerBefore = plat::SetURLOpener(&PromoRecordOpen);
@@ -1335,17 +1346,12 @@ TEST_F(GameShopStartup, ThePanelsContentArrivesFromTheAdsPlacementDownloadsThrou
     using P = Cobblecart::PromoPanel;
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     auto server = std::make_unique<plat::testing::LocalHttpServer>();
-    const auto serve = [&](const std::string& path, const std::string& type, const std::string& body) {
-        server->Handle("GET", path, [type, body](const plat::testing::LocalHttpServer::Request&) {
-            return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", type}}, body};
-        });
-    };
-    serve("/promo/sheet.json", "application/json", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetFile));
-    serve("/promo/sheet.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetImage));
+    Serve(*server, "/promo/sheet.json", "application/json", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetFile));
+    Serve(*server, "/promo/sheet.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetImage));
     // The same font under two addresses: the second content names the other one.
     for (const char* font : {"/promo/font.bin", "/promo/font2.bin"})
-        serve(font, "application/octet-stream", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontFile));
-    serve("/promo/font.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontImage));
+        Serve(*server, font, "application/octet-stream", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontFile));
+    Serve(*server, "/promo/font.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontImage));
     const auto contentWith = [&](const std::string& items, const char* fontPath) {
         return std::string(R"({"layout": )") +
                PromoLayoutJson("panel_background", "panel_tab", "panel_badge", "overlay_new", "overlay_update", "page_dot", "page_dot_current") + R"(, "items": [)" +
