@@ -899,6 +899,31 @@ TEST_F(GameBuildStartup, ADragBrokenOffByTheRunsStartAPauseOrASecondFingerGivesI
 // coins keeps them and the lock (and is sent to the shop when there is one, the dialog coming
 // back after it), one who can pay buys the points as bonus progress and the part becomes
 // available, wearing the new badge the first time only.
+// The longer tests' phases, each a check of its own.
+struct GameBuildStartupPhases : GameBuildStartup
+{
+    // Paid: the bonus grows by the three missing points and the frame box is offered, badged.
+    static void CheckAPaymentGrowsTheBonusAndOffersTheFrameBoxBadged(Cobblecart::Dialog* dialog, Cobblecart::PartTrayController* tray, Cobblecart::PartToolbox* toolbox, int last)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetCounterE(200);
+            dialog->RaiseConfirm();
+        }));
+        EXPECT_FALSE(dialog->get_IsOpen());
+        EXPECT_EQ(50, Cobblecart::GameProgress::GetCounterE());
+        EXPECT_EQ(12, Cobblecart::PartToolbox::ProgressTotal());
+        ASSERT_EQ(PartTypes::kFrameBox, tray->GetEntryType(last));
+        EXPECT_FALSE(tray->GetEntry(last)->locked);
+        ZizavEngine::GameObject* slot = toolbox->GetSlot(last);
+        ASSERT_TRUE(Cobblecart::IsAlive(slot));
+        EXPECT_EQ(std::string(Level::kTraySlot), Text(slot->get_name()));
+        EXPECT_NE(nullptr, slot->get_transform()->Find(System::String::New(Level::kToolboxNewMarker)));
+        EXPECT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(tray->TryPlaceFromTray(1, 1, last)); }));
+        ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
+        EXPECT_EQ(nullptr, toolbox->GetSlot(last)->get_transform()->Find(System::String::New(Level::kToolboxNewMarker)));
+    }
+};
+
 TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMissingProgressForCoins)
 {
     namespace Progress = Manifest::Variants;
@@ -1027,23 +1052,7 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
     ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
     EXPECT_TRUE(dialog->get_IsOpen());
 
-    // Paid: the bonus grows by the three missing points and the frame box is offered, badged.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::SetCounterE(200);
-        dialog->RaiseConfirm();
-    }));
-    EXPECT_FALSE(dialog->get_IsOpen());
-    EXPECT_EQ(50, Cobblecart::GameProgress::GetCounterE());
-    EXPECT_EQ(12, Cobblecart::PartToolbox::ProgressTotal());
-    ASSERT_EQ(PartTypes::kFrameBox, tray->GetEntryType(last));
-    EXPECT_FALSE(tray->GetEntry(last)->locked);
-    ZizavEngine::GameObject* slot = toolbox->GetSlot(last);
-    ASSERT_TRUE(Cobblecart::IsAlive(slot));
-    EXPECT_EQ(std::string(Level::kTraySlot), Text(slot->get_name()));
-    EXPECT_NE(nullptr, slot->get_transform()->Find(System::String::New(Level::kToolboxNewMarker)));
-    EXPECT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(tray->TryPlaceFromTray(1, 1, last)); }));
-    ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
-    EXPECT_EQ(nullptr, toolbox->GetSlot(last)->get_transform()->Find(System::String::New(Level::kToolboxNewMarker)));
+    ASSERT_NO_FATAL_FAILURE(GameBuildStartupPhases::CheckAPaymentGrowsTheBonusAndOffersTheFrameBoxBadged(dialog, tray, toolbox, last));
 
     ASSERT_TRUE(s_Harness->Step([&] {
         catalogue->extraRecords = kept;

@@ -329,6 +329,52 @@ TEST(CooldownTexts, TheCountdownShowsHoursMinutesAndSecondsOnlyAsFarAsTheyAreNee
     EXPECT_EQ("0s", Cobblecart::TimeSpanText::FormatNonPositive(0));
 }
 
+// The longer tests' phases, each a check of its own.
+struct GameFeedingStartupPhases : GameFeedingStartup
+{
+    // A failed video tells its failure listener once and lets it go; a listener waiting for the
+    // next video still hears it.
+    static void CheckAFailedVideoTellsItsListenerOnceAndTheNextVideoIsStillHeard(Cobblecart::Cooldown* boost)
+    {
+        s_FailuresHeard = 0;
+        s_ReadyHeard = 0;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            boost->add_AdFailed(Cobblecart::Cooldown::Action::Bind<&OnBoostFailed>());
+            boost->add_AdReady(Cobblecart::Cooldown::ReadyAction::Bind<&OnBoostReady>());
+            boost->OnAdFailed();
+            boost->OnAdFailed();
+            boost->OnAdLoaded();
+        }));
+        EXPECT_EQ(1, s_FailuresHeard);
+        EXPECT_EQ(1, s_ReadyHeard);
+    }
+
+    // With no video ready a press opens the no-video dialog, and a failure does not open the
+    // failure dialog over it; without it, a failure does, with its counter reset.
+    static void CheckWithNoVideoReadyAPressOpensTheNoVideoDialogAndAFailureWaitsBehindIt(Cobblecart::BoostOfferPanel* offer)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::AdPlacements::OnStateChanged(Cobblecart::AdPlacements::kP8, 4);
+            offer->OnPressed();
+        }));
+        ASSERT_NE(nullptr, offer->get_NoVideoDialog());
+        EXPECT_TRUE(offer->get_NoVideoDialog()->get_IsOpen());
+        EXPECT_FALSE(offer->get_Busy());
+        ASSERT_TRUE(s_Harness->Step([&] { offer->OnVideoFailed(); }));
+        ASSERT_NE(nullptr, offer->get_FailureDialog()) << "made once, closed";
+        EXPECT_FALSE(offer->get_FailureDialog()->get_IsOpen());
+        Cobblecart::Dialog* failure = offer->get_FailureDialog();
+        ASSERT_TRUE(s_Harness->Step([&] {
+            offer->get_NoVideoDialog()->Close();
+            offer->OnVideoFailed();
+        }));
+        EXPECT_EQ(failure, offer->get_FailureDialog());
+        EXPECT_TRUE(offer->get_FailureDialog()->get_IsOpen());
+        EXPECT_EQ(0, offer->get_FailureCount());
+        ASSERT_TRUE(s_Harness->Step([&] { offer->get_FailureDialog()->Close(); }));
+    }
+};
+
 TEST_F(GameFeedingStartup, TheBoostRunsOnFromTheSavedRewardTimeAndAWatchedVideoRestartsIt)
 {
     ScriptedNetworkTime net;
@@ -425,19 +471,7 @@ TEST_F(GameFeedingStartup, TheBoostRunsOnFromTheSavedRewardTimeAndAWatchedVideoR
         Cobblecart::AdPlacements::OnRewardResult(placement, Cobblecart::AdPlacement::kRewardCompleted, "");
     }));
     EXPECT_EQ(1, s_RewardsHeard);
-    // A failed video tells its failure listener once and lets it go; a listener waiting for the
-    // next video still hears it.
-    s_FailuresHeard = 0;
-    s_ReadyHeard = 0;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        boost->add_AdFailed(Cobblecart::Cooldown::Action::Bind<&OnBoostFailed>());
-        boost->add_AdReady(Cobblecart::Cooldown::ReadyAction::Bind<&OnBoostReady>());
-        boost->OnAdFailed();
-        boost->OnAdFailed();
-        boost->OnAdLoaded();
-    }));
-    EXPECT_EQ(1, s_FailuresHeard);
-    EXPECT_EQ(1, s_ReadyHeard);
+    ASSERT_NO_FATAL_FAILURE(GameFeedingStartupPhases::CheckAFailedVideoTellsItsListenerOnceAndTheNextVideoIsStillHeard(boost));
     // A synchronisation that fails changes nothing; the next one starts the boost from the
     // network's time and shows the countdown.
     ASSERT_EQ(1u, net.AnswerAll(false, 0, nullptr, &NotServerClock));
@@ -671,27 +705,7 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     ASSERT_EQ(1u, net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc), nullptr, &NotServerClock));
     EXPECT_TRUE(Cobblecart::Cooldown::get_IsActive());
 
-    // With no video ready a press opens the no-video dialog, and a failure does not open the
-    // failure dialog over it; without it, a failure does, with its counter reset.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::AdPlacements::OnStateChanged(Cobblecart::AdPlacements::kP8, 4);
-        offer->OnPressed();
-    }));
-    ASSERT_NE(nullptr, offer->get_NoVideoDialog());
-    EXPECT_TRUE(offer->get_NoVideoDialog()->get_IsOpen());
-    EXPECT_FALSE(offer->get_Busy());
-    ASSERT_TRUE(s_Harness->Step([&] { offer->OnVideoFailed(); }));
-    ASSERT_NE(nullptr, offer->get_FailureDialog()) << "made once, closed";
-    EXPECT_FALSE(offer->get_FailureDialog()->get_IsOpen());
-    Cobblecart::Dialog* failure = offer->get_FailureDialog();
-    ASSERT_TRUE(s_Harness->Step([&] {
-        offer->get_NoVideoDialog()->Close();
-        offer->OnVideoFailed();
-    }));
-    EXPECT_EQ(failure, offer->get_FailureDialog());
-    EXPECT_TRUE(offer->get_FailureDialog()->get_IsOpen());
-    EXPECT_EQ(0, offer->get_FailureCount());
-    ASSERT_TRUE(s_Harness->Step([&] { offer->get_FailureDialog()->Close(); }));
+    ASSERT_NO_FATAL_FAILURE(GameFeedingStartupPhases::CheckWithNoVideoReadyAPressOpensTheNoVideoDialogAndAFailureWaitsBehindIt(offer));
 
     // A video that fails or closes early after a press leaves the panel free again; with the
     // boost running, the panel stays hidden with its colliders off.

@@ -172,7 +172,7 @@ protected:
 std::filesystem::path* GameShelfStartup::s_Bundle = nullptr;
 plat::testing::LifecycleHarness* GameShelfStartup::s_Harness = nullptr;
 
-TEST_F(GameShelfStartup, ALongRowStartsAtItsLeftEndGlidesPerArrowTapFollowsADragAndStopsAtEachEnd)
+TEST_F(GameShelfStartup, ALongRowStartsAtItsLeftEndAndGlidesPerArrowTapToEachEndAndBack)
 {
     MakeShelf(20);
     // The width is measured once between the arrows' outer edges.
@@ -270,7 +270,11 @@ TEST_F(GameShelfStartup, ALongRowStartsAtItsLeftEndGlidesPerArrowTapFollowsADrag
     EXPECT_TRUE(m_Shelf->atStart);
     EXPECT_NEAR(LeftEnd(), m_Shelf->scroll, 0.001f);
     EXPECT_FALSE(m_Shelf->leftArrowShown);
+}
 
+TEST_F(GameShelfStartup, ALongRowFollowsADragCoastsToItsRightEndAndLeavesAnUpwardGestureToTheButtons)
+{
+    MakeShelf(20);
     // A press on a button dragged 4 units to the left moves the row with the finger.
     const ZizavEngine::Vector3 start = Item(3)->get_transform()->get_position();
     PressPointer(GuiScreenOf(start.x, start.y));
