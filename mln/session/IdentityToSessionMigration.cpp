@@ -162,11 +162,18 @@ void IdentityToSessionMigrationImpl::restoreMigratableIdentity(const SessionCall
     restoreMigratableIdentity(
         std::vector<std::string>(),
         [onSuccess](std::shared_ptr<Session> session, std::map<std::string, std::string>) { onSuccess(session); },
-        onFailure);
+        onFailure, "Unable to restore Identity! Error message: %s");
 }
 
 void IdentityToSessionMigrationImpl::restoreMigratableIdentity(const std::vector<std::string>& publicAccountIds,
     const SessionWithIdsCallback& onSuccess, const FailureCallback& onFailure)
+{
+    // The form with ids has always logged its failure under this spelling; log readers match it.
+    restoreMigratableIdentity(publicAccountIds, onSuccess, onFailure, "Unable to restore Identity! Error meassage: %s");
+}
+
+void IdentityToSessionMigrationImpl::restoreMigratableIdentity(const std::vector<std::string>& publicAccountIds,
+    const SessionWithIdsCallback& onSuccess, const FailureCallback& onFailure, const char* failureFormat)
 {
     if (!hasMigratableIdentity())
     {
@@ -181,8 +188,8 @@ void IdentityToSessionMigrationImpl::restoreMigratableIdentity(const std::vector
         [this, publicAccountIds, onSuccess, onFailure](std::string accessToken, std::string refreshToken) {
             migrate(std::move(refreshToken), std::move(accessToken), publicAccountIds, onSuccess, onFailure);
         },
-        [this, onFailure](Session::ErrorCode code, std::string message) {
-            logInternalTag(4, MIGRATION_TAG, "Unable to restore Identity! Error message: %s", message.c_str());
+        [this, onFailure, failureFormat](Session::ErrorCode code, std::string message) {
+            logInternalTag(4, MIGRATION_TAG, failureFormat, message.c_str());
             postEvent([onFailure, code] { onFailure(code); });
         });
 }

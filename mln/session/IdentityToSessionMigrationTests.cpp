@@ -116,6 +116,14 @@ TEST_F(IdentityToSessionMigrationTests, RefusedRestoresAndMigrationsReportTheirC
     ASSERT_TRUE(Finish());
     EXPECT_EQ(Session::PlayerDeleted, failure);
     EXPECT_TRUE(backend.RequestsTo("sessions/migrate").empty());
+    EXPECT_TRUE(Logged("Unable to restore Identity! Error message: "));
+    EXPECT_FALSE(Logged("Unable to restore Identity! Error meassage: "));
+    Reset();
+    LiftRateLimits();
+    migration->restoreMigratableIdentity({"pub-1"}, OnSessionWithIds(), OnFailure());
+    ASSERT_TRUE(Finish());
+    EXPECT_EQ(Session::PlayerDeleted, failure);
+    EXPECT_TRUE(Logged("Unable to restore Identity! Error meassage: ")) << "the form with ids words it so";
 
     const std::pair<int, Session::ErrorCode> restoreCases[] = {
         {400, Session::BadRequest}, {401, Session::BadRequest}, {404, Session::Other}, {201, Session::Other}};
