@@ -17,6 +17,8 @@
 #include "mln/session/PlayerFactory.h"
 #include "mln/session/SessionImpl.h"
 
+#include <optional>
+
 namespace mln
 {
 namespace
@@ -505,7 +507,7 @@ void IdentityToSessionMigrationImpl::prepareExternalAttributes(const NetworkCred
                 onFailure(Session::Other, "Failed to query Facebook player ID.");
                 return;
             }
-            std::string id;
+            std::optional<std::string> id;
             try
             {
                 const util::JSON answer = util::toJSON(response.body);
@@ -518,14 +520,15 @@ void IdentityToSessionMigrationImpl::prepareExternalAttributes(const NetworkCred
                 onFailure(Session::Other, "Failed to query Facebook player ID.");
                 return;
             }
-            if (id.empty())
+            // Any string is the id, an empty one too: the identity service decides.
+            if (!id)
             {
                 onFailure(Session::Other, "Missing ID in Facebook response.");
                 return;
             }
             Attributes attributes;
             attributes[std::string("accessToken")] = token;
-            attributes[std::string("userId")] = id;
+            attributes[std::string("userId")] = *id;
             onSuccess(attributes);
         },
         [onFailure](net::HttpError) { onFailure(Session::NetworkFailure, "Failed to query Facebook player ID."); });

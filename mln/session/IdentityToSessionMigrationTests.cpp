@@ -219,6 +219,15 @@ TEST_F(IdentityToSessionMigrationTests, ExternalNetworksAreCheckedThenLoggedIn)
     ASSERT_TRUE(Finish());
     EXPECT_EQ(Session::Other, failure) << "the graph refused the token";
     failure.reset();
+    backend.SetFacebookUser("fb-empty-id", "");
+    migration->isExistingIdentityUser(
+        FacebookNetworkCredentialsBuilder::create("fb-empty-id"), [&](bool e) { exists = e; }, OnFailure());
+    ASSERT_TRUE(PumpUntil([&] { return exists.has_value() || failure.has_value(); }));
+    EXPECT_EQ(std::optional<bool>(false), exists) << "an empty id is still an id: the service has no such account";
+    EXPECT_EQ("", util::toJSON(backend.RequestsTo("external/exists").back().body)
+                      .get("externalAttributes")
+                      .getString("userId"));
+    failure.reset();
     migration->isExistingIdentityUser(
         DummyNetworkCredentialsBuilder::create("x"), [&](bool e) { exists = e; }, OnFailure());
     ASSERT_TRUE(Finish());
