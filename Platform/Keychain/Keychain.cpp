@@ -1,5 +1,6 @@
 #include "Platform/Keychain/Keychain.h"
 
+#include "Platform/Core/BundleInfo.h"
 #include "Platform/Core/UserFolders.h"
 
 #include <nlohmann/json.hpp>
@@ -62,7 +63,8 @@ Status LoadItems(nlohmann::json& items)
             return item.is_object() && item.value("service", nlohmann::json()).is_string() &&
                    item.value("account", nlohmann::json()).is_string() &&
                    item.value("data", nlohmann::json()).is_string() &&
-                   item.value("accessible", nlohmann::json()).is_string();
+                   item.value("accessible", nlohmann::json()).is_string() &&
+                   item.value("accessGroup", nlohmann::json("")).is_string();
         }))
     {
         items = nlohmann::json::array();
@@ -137,6 +139,15 @@ nlohmann::json::iterator Find(nlohmann::json& items, const std::string& service,
 }
 }
 
+std::string DefaultAccessGroup()
+{
+    std::string seed = GetBundleInfoString("AppIdentifierPrefix").value_or("");
+    if (!seed.empty() && seed.back() == '.')
+        seed.pop_back();
+    const std::string identifier = GetBundleInfoString("CFBundleIdentifier").value_or("");
+    return seed.empty() ? identifier : seed + "." + identifier;
+}
+
 Status CopyMatching(const std::string& service, const std::string& account, Item* result)
 {
     std::lock_guard<std::mutex> lock(s_KeychainMutex);
@@ -153,11 +164,14 @@ Status CopyMatching(const std::string& service, const std::string& account, Item
         result->account = account;
         result->data = FromHex(it->value("data", ""));
         result->accessible = it->value("accessible", "");
+        // Items of files written before groups were kept are in the default group.
+        const std::string group = it->value("accessGroup", "");
+        result->accessGroup = group.empty() ? DefaultAccessGroup() : group;
     }
     return kSuccess;
 }
 
-Status Add(const Item& item)
+Status Add(const Item& item, Item* result)
 {
     std::lock_guard<std::mutex> lock(s_KeychainMutex);
     nlohmann::json items;
@@ -166,11 +180,18 @@ Status Add(const Item& item)
         return status;
     if (Find(items, item.service, item.account) != items.end())
         return kDuplicateItem;
-    items.push_back({{"service", item.service},
-        {"account", item.account},
-        {"data", ToHex(item.data)},
-        {"accessible", item.accessible}});
-    return SaveItems(items);
+    Item stored = item;
+    if (stored.accessGroup.empty())
+        stored.accessGroup = DefaultAccessGroup();
+    items.push_back({{"service", stored.service},
+        {"account", stored.account},
+        {"data", ToHex(stored.data)},
+        {"accessible", stored.accessible},
+        {"accessGroup", stored.accessGroup}});
+    const Status saved = SaveItems(items);
+    if (saved == kSuccess && result)
+        *result = stored;
+    return saved;
 }
 
 Status Update(const std::string& service, const std::string& account, const std::string& data,

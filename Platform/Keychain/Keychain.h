@@ -27,11 +27,18 @@ struct Item
     std::string account;
     std::string data;
     std::string accessible;
+    // Empty when adding: the item goes into the app's default group.
+    std::string accessGroup;
 };
+
+// "<seed>.<bundle identifier>": the seed is the bundle's "AppIdentifierPrefix" without its
+// final "."; a bundle without one (an unsigned build) has the bundle identifier alone.
+std::string DefaultAccessGroup();
 
 // Matches the item with this service and account.
 Status CopyMatching(const std::string& service, const std::string& account, Item* result);
-Status Add(const Item& item);
+// `result`, when given, receives the item as stored (its access group filled in).
+Status Add(const Item& item, Item* result = nullptr);
 // Replaces data and accessibility of the matching item.
 Status Update(const std::string& service, const std::string& account, const std::string& data,
     const std::string& accessible);

@@ -1,5 +1,7 @@
 #include "Platform/Keychain/Keychain.h"
 
+#include "Platform/Core/BundleInfo.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,7 +32,7 @@ struct KeychainFileTests : ::testing::Test
 TEST_F(KeychainFileTests, AddFindUpdateDelete)
 {
     using namespace plat::keychain;
-    Item item {"a.b.GenericKeychainSuite", "k", std::string("v\0\xff", 3), kAccessibleWhenUnlocked};
+    Item item {"a.b.GenericKeychainSuite", "k", std::string("v\0\xff", 3), kAccessibleWhenUnlocked, ""};
     EXPECT_EQ(kItemNotFound, CopyMatching(item.service, "k", nullptr));
     EXPECT_EQ(kSuccess, Add(item));
     EXPECT_EQ(kDuplicateItem, Add(item));
@@ -47,11 +49,37 @@ TEST_F(KeychainFileTests, AddFindUpdateDelete)
     EXPECT_EQ(kItemNotFound, Update(item.service, "k", "x", kAccessibleWhenUnlocked));
 }
 
+TEST_F(KeychainFileTests, ItemsWithoutAGroupGoIntoTheAppsDefaultGroup)
+{
+    using namespace plat::keychain;
+    plat::SetBundleInfoString("CFBundleIdentifier", "com.example.game");
+    EXPECT_EQ("com.example.game", DefaultAccessGroup()) << "an unsigned build";
+    plat::SetBundleInfoString("AppIdentifierPrefix", "AB12CD34EF.");
+    EXPECT_EQ("AB12CD34EF.com.example.game", DefaultAccessGroup());
+    Item stored;
+    ASSERT_EQ(kSuccess, Add({"s", "a", "v", kAccessibleWhenUnlocked, ""}, &stored));
+    EXPECT_EQ("AB12CD34EF.com.example.game", stored.accessGroup);
+    ASSERT_EQ(kSuccess, Add({"s", "b", "v", kAccessibleWhenUnlocked, "other.group"}, &stored));
+    Item found;
+    ASSERT_EQ(kSuccess, CopyMatching("s", "b", &found));
+    EXPECT_EQ("other.group", found.accessGroup);
+
+    // An item of a file written before groups were kept reads as one of the default group.
+    {
+        std::ofstream file(path, std::ios::trunc);
+        file << R"([{"service":"s","account":"old","data":"76","accessible":"ak"}])";
+    }
+    ASSERT_EQ(kSuccess, CopyMatching("s", "old", &found));
+    EXPECT_EQ("AB12CD34EF.com.example.game", found.accessGroup);
+    plat::RemoveBundleInfoString("AppIdentifierPrefix");
+    plat::RemoveBundleInfoString("CFBundleIdentifier");
+}
+
 TEST_F(KeychainFileTests, CreatedOwnerOnlyAndRefusedWhenWider)
 {
     using namespace plat::keychain;
     ::umask(0);
-    EXPECT_EQ(kSuccess, Add({"s", "a", "secret", kAccessibleWhenUnlocked}));
+    EXPECT_EQ(kSuccess, Add({"s", "a", "secret", kAccessibleWhenUnlocked, ""}));
     ::umask(022);
     struct stat info;
     ASSERT_EQ(0, ::stat(path.c_str(), &info));
@@ -61,7 +89,7 @@ TEST_F(KeychainFileTests, CreatedOwnerOnlyAndRefusedWhenWider)
         ASSERT_EQ(0, ::chmod(path.c_str(), wider));
         const int writes = WriteCount();
         EXPECT_EQ(kInteractionNotAllowed, CopyMatching("s", "a", nullptr)) << std::oct << wider;
-        EXPECT_EQ(kInteractionNotAllowed, Add({"s", "b", "x", kAccessibleWhenUnlocked}));
+        EXPECT_EQ(kInteractionNotAllowed, Add({"s", "b", "x", kAccessibleWhenUnlocked, ""}));
         EXPECT_EQ(writes, WriteCount());
     }
     ASSERT_EQ(0, ::chmod(path.c_str(), 0600));
@@ -71,7 +99,7 @@ TEST_F(KeychainFileTests, CreatedOwnerOnlyAndRefusedWhenWider)
 TEST_F(KeychainFileTests, MalformedFileIsADecodeError)
 {
     using namespace plat::keychain;
-    EXPECT_EQ(kSuccess, Add({"s", "a", "v", kAccessibleWhenUnlocked}));
+    EXPECT_EQ(kSuccess, Add({"s", "a", "v", kAccessibleWhenUnlocked, ""}));
     for (const char* text : {"{}", "[1]", "[{\"service\":1}]", "not json"})
     {
         std::ofstream(path) << text;

@@ -28,6 +28,24 @@ std::string KeychainAccessController::serviceName()
     return (dot == std::string::npos ? identifier : identifier.substr(0, dot)) + ".GenericKeychainSuite";
 }
 
+std::optional<std::string> KeychainAccessController::bundleSeedID()
+{
+    const plat::keychain::Item query {"", "bundleSeedID", "", plat::keychain::kAccessibleWhenUnlocked, ""};
+    plat::keychain::Item found;
+    int status = plat::keychain::CopyMatching(query.service, query.account, &found);
+    if (status == plat::keychain::kItemNotFound)
+        status = plat::keychain::Add(query, &found);
+    if (status != plat::keychain::kSuccess)
+        return std::nullopt;
+    return found.accessGroup.substr(0, found.accessGroup.find('.'));
+}
+
+std::string KeychainAccessController::getAccessGroupName()
+{
+    const std::optional<std::string> seed = bundleSeedID();
+    return seed ? *seed + "." + serviceName() : std::string();
+}
+
 std::optional<std::string> KeychainAccessController::stringForKey(const std::string& key) const
 {
     plat::keychain::Item item;
@@ -54,7 +72,7 @@ bool KeychainAccessController::storeString(const std::optional<std::string>& val
             throw lang::Exception(lang::Format("Keychain could not update a string. Error code:{0}", status));
         return true;
     }
-    const int status = plat::keychain::Add({service, key, *value, accessible});
+    const int status = plat::keychain::Add({service, key, *value, accessible, std::string()});
     if (status != plat::keychain::kSuccess)
         throw lang::Exception(lang::Format("Keychain could not add a string. Error code:{0}", status));
     return true;

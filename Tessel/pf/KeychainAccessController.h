@@ -16,6 +16,11 @@ public:
 
     // The bundle identifier with its last "." part replaced by ".GenericKeychainSuite".
     static std::string serviceName();
+    // The prefix of the app's keychain access group, from the group of the "bundleSeedID"
+    // item (added when missing); none when the keychain answers with an error.
+    static std::optional<std::string> bundleSeedID();
+    // "<seed>.<service name>"; empty without a seed. The store itself sets no group.
+    static std::string getAccessGroupName();
 
     std::optional<std::string> stringForKey(const std::string& key) const;
     // Adds, updates, or with no value deletes the item. Throws lang::Exception on a keychain error.

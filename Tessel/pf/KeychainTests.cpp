@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,31 @@ TEST_F(PfKeychainTests, ServiceName)
     EXPECT_EQ("a.b.GenericKeychainSuite", pf::KeychainAccessController::serviceName());
 }
 
+TEST_F(PfKeychainTests, TheBundleSeedComesFromTheAccessGroupOfItsItem)
+{
+    plat::SetBundleInfoString("AppIdentifierPrefix", "TEAM42.");
+    const int writes = plat::keychain::WriteCount();
+    EXPECT_EQ(std::optional<std::string>("TEAM42"), pf::KeychainAccessController::bundleSeedID());
+    plat::keychain::Item item;
+    ASSERT_EQ(plat::keychain::kSuccess, plat::keychain::CopyMatching("", "bundleSeedID", &item));
+    EXPECT_EQ("TEAM42.a.b.c", item.accessGroup);
+    EXPECT_EQ(plat::keychain::kAccessibleWhenUnlocked, item.accessible);
+    EXPECT_EQ(writes + 1, plat::keychain::WriteCount()) << "added once";
+    EXPECT_EQ("TEAM42.a.b.GenericKeychainSuite", pf::KeychainAccessController::getAccessGroupName());
+    EXPECT_EQ(writes + 1, plat::keychain::WriteCount()) << "found the second time";
+
+    // A stored value gets no group of its own: it is in the app's default group.
+    pf::Keychain::set("k", "v");
+    ASSERT_EQ(plat::keychain::kSuccess, plat::keychain::CopyMatching("a.b.GenericKeychainSuite", "k", &item));
+    EXPECT_EQ("TEAM42.a.b.c", item.accessGroup);
+    plat::RemoveBundleInfoString("AppIdentifierPrefix");
+
+    // A keychain that answers with an error gives no seed and no group name.
+    chmod((folder + "/keychain.json").c_str(), 0644);
+    EXPECT_FALSE(pf::KeychainAccessController::bundleSeedID());
+    EXPECT_EQ("", pf::KeychainAccessController::getAccessGroupName());
+}
+
 TEST_F(PfKeychainTests, SetGetAndItemAttributes)
 {
     EXPECT_FALSE(pf::Keychain::hasKey("never"));
@@ -58,7 +84,7 @@ TEST_F(PfKeychainTests, SameValueWritesNothingAndChangesUpdateInPlace)
     pf::Keychain::set("k", "w");
     EXPECT_EQ(writes + 1, plat::keychain::WriteCount());
     EXPECT_EQ("w", pf::Keychain::get("k"));
-    EXPECT_EQ(plat::keychain::kDuplicateItem, plat::keychain::Add({"a.b.GenericKeychainSuite", "k", "x", ""}));
+    EXPECT_EQ(plat::keychain::kDuplicateItem, plat::keychain::Add({"a.b.GenericKeychainSuite", "k", "x", "", ""}));
 }
 
 TEST_F(PfKeychainTests, OtherPathsNeverReachTheKeychainAndErrorsThrow)

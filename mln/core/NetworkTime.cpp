@@ -39,7 +39,7 @@ public:
 
     void sync(std::function<void(unsigned long long)> onSuccess, std::function<void(int, const std::string&)> onError)
     {
-        QuarnRequest request(m_session->getParams(), "session", "1", "time");
+        QuarnRequest request(m_session, "session", "1", "time");
         httpGet(
             m_session, request,
             [this, onSuccess, onError](net::HttpResponse response) {

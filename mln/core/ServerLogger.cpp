@@ -136,7 +136,7 @@ void ServerLogger::doFlush(std::vector<util::JSON> records)
     }
     if (!session)
         return;
-    QuarnRequest request(session->getParams(), "tracer", "1", path);
+    QuarnRequest request(session, "tracer", "1", path);
     request.setJsonBody(body);
     request.setTimeout(20000);
     request.disableLogging();

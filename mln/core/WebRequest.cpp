@@ -3,9 +3,11 @@
 #include "Tessel/util/JSON.h"
 #include "mln/core/Logging.h"
 #include "mln/core/Utils.h"
+#include "mln/session/IdentitySessionBase.h"
 #include "mln/session/IdentitySessionParameters.h"
 
 #include <atomic>
+#include <stdexcept>
 
 namespace mln
 {
@@ -20,6 +22,13 @@ std::string encodePairs(const std::vector<std::pair<std::string, std::string>>& 
     for (const auto& pair : pairs)
         text = Utils::urlEncodePairs(std::move(text), pair);
     return text;
+}
+
+const IdentitySessionParameters& parametersOf(const std::shared_ptr<IdentitySessionBase>& session)
+{
+    if (!session)
+        throw std::invalid_argument("A request of a session needs a session");
+    return session->getParams();
 }
 
 } // namespace
@@ -247,6 +256,18 @@ PlayRequest::PlayRequest(const IdentitySessionParameters& parameters, const std:
     : WebRequest(PreIncrementedId {})
 {
     setUrl(parameters.ServerUrl + "/" + service + "/" + version + "/" + path);
+}
+
+QuarnRequest::QuarnRequest(std::shared_ptr<IdentitySessionBase> session, const std::string& service,
+    const std::string& version, const std::string& path)
+    : QuarnRequest(parametersOf(session), service, version, path)
+{
+}
+
+PlayRequest::PlayRequest(std::shared_ptr<IdentitySessionBase> session, const std::string& service,
+    const std::string& version, const std::string& path)
+    : PlayRequest(parametersOf(session), service, version, path)
+{
 }
 
 } // namespace mln

@@ -16,6 +16,7 @@ namespace mln
 {
 
 struct IdentitySessionParameters;
+class IdentitySessionBase;
 
 // The fields of a form body, in the order added.
 class FormData
@@ -94,6 +95,9 @@ class QuarnRequest : public WebRequest
 public:
     QuarnRequest(const IdentitySessionParameters& parameters, const std::string& service, const std::string& version,
         const std::string& path);
+    // The session's parameters; a null session raises std::invalid_argument.
+    QuarnRequest(std::shared_ptr<IdentitySessionBase> session, const std::string& service, const std::string& version,
+        const std::string& path);
 };
 
 // Another service endpoint: <server>/<service>/<version>/<path>.
@@ -101,6 +105,8 @@ class PlayRequest : public WebRequest
 {
 public:
     PlayRequest(const IdentitySessionParameters& parameters, const std::string& service, const std::string& version,
+        const std::string& path);
+    PlayRequest(std::shared_ptr<IdentitySessionBase> session, const std::string& service, const std::string& version,
         const std::string& path);
 };
 

@@ -5,6 +5,7 @@
 #include "Tessel/lang/RecordingLogListener.h"
 #include "Tessel/util/JSON.h"
 #include "mln/session/IdentitySessionParameters.h"
+#include "mln/session/IdentitySessionBase.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,33 @@ TEST(EndpointBuilders, ComposeUrlsFromTheSessionParameters)
     parameters.ClientId = "C";
     EXPECT_EQ("https://s/svc/2/apps/C/a/b", mln::QuarnRequest(parameters, "svc", "2", "a/b").getUrl());
     EXPECT_EQ("https://s/consent/1/player/consents", mln::PlayRequest(parameters, "consent", "1", "player/consents").getUrl());
+}
+
+// Only the parameters; a full session would make an installation ID in the working folder.
+class ParametersOnlySession : public mln::IdentitySessionBase
+{
+public:
+    std::vector<std::string> getRequestHeaders() const override { return {}; }
+    std::string getAccountId() const override { return {}; }
+    std::string getSharedAccountId() const override { return {}; }
+    std::string getAccessTokenString() const override { return {}; }
+    const mln::IdentitySessionParameters& getParams() const override { return params; }
+    mln::IdentitySessionParameters params;
+};
+
+TEST(EndpointBuilders, TakeTheParametersOfASessionAndRefuseANullOne)
+{
+    auto session = std::make_shared<ParametersOnlySession>();
+    session->params.ServerUrl = "https://s";
+    session->params.ClientId = "C";
+    EXPECT_EQ("https://s/svc/2/apps/C/a/b", mln::QuarnRequest(session, "svc", "2", "a/b").getUrl());
+    EXPECT_EQ("https://s/svc/2/a/b", mln::PlayRequest(session, "svc", "2", "a/b").getUrl());
+    // The endpoint builders count their request before taking its number.
+    const int before = WebRequest("https://x").getRequestId();
+    EXPECT_EQ(before + 2, mln::QuarnRequest(session, "svc", "2", "a").getRequestId());
+    std::shared_ptr<mln::IdentitySessionBase> none;
+    EXPECT_THROW(mln::QuarnRequest(none, "svc", "2", "a"), std::invalid_argument);
+    EXPECT_THROW(mln::PlayRequest(none, "svc", "2", "a"), std::invalid_argument);
 }
 
 struct HttpRateLimiterTests : ::testing::Test

@@ -5,6 +5,7 @@
 #include "mln/core/Exception.h"
 #include "mln/core/Logging.h"
 #include "mln/core/Platform.h"
+#include "mln/core/Utils.h"
 #include "mln/core/WebRequest.h"
 #include "mln/session/IdentitySessionBase.h"
 
@@ -59,7 +60,9 @@ public:
         logInternalTag(4, "PushNotifications", "Campaign Id : %s", campaignId.c_str());
         if (!onSuccess || !onError || campaignId.empty())
             return;
-        QuarnRequest request(m_session->getParams(), "push2", "2", "campaigns/" + campaignId + "/feedback");
+        // The id comes with the notification: escaped, it stays one path segment and cannot reach
+        // another endpoint with the session's credentials.
+        QuarnRequest request(m_session, "push2", "2", "campaigns/" + Utils::URLEncode(campaignId) + "/feedback");
         util::JSON body(util::JSON::TYPE_OBJECT);
         body["providerType"] = "APNS";
         request.setJsonBody(body);

@@ -72,6 +72,15 @@ TEST_F(PushNotificationsTests, RegistersRemovesAndReportsOpenedCampaigns)
     ASSERT_TRUE(Finish());
     EXPECT_EQ(std::vector<std::string> {"a/b"}, backend.CampaignFeedback());
     EXPECT_EQ(1u, backend.RequestsTo("/push2/2/apps/cobble-cart/campaigns/a/b/feedback").size());
+    EXPECT_EQ("/push2/2/apps/cobble-cart/campaigns/a%2Fb/feedback",
+        backend.RequestsTo("/campaigns/a/b/feedback").back().target)
+        << "the id is one escaped segment";
+
+    Reset();
+    push.notificationClicked("c?d#e", OnSuccess(), OnError());
+    ASSERT_TRUE(Finish());
+    EXPECT_TRUE(succeeded) << "a query or fragment character stays inside the id";
+    EXPECT_EQ("c?d#e", backend.CampaignFeedback().back());
 
     Reset();
     push.notificationClicked("", OnSuccess(), OnError());

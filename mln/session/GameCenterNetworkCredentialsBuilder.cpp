@@ -10,6 +10,8 @@
 #include "mln/core/Platform.h"
 
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace mln
 {
@@ -133,22 +135,44 @@ void GameCenterAuthenticator::unsubscribe(void* key)
     m_subscribers.erase(key);
 }
 
+std::optional<std::pair<GameCenterAuthenticator::SuccessCallback, GameCenterAuthenticator::ErrorCallback>>
+GameCenterAuthenticator::takeSubscriber(void* key)
+{
+    auto found = m_subscribers.find(key);
+    if (found == m_subscribers.end())
+        return std::nullopt;
+    std::pair<SuccessCallback, ErrorCallback> taken = std::move(found->second);
+    m_subscribers.erase(found);
+    return taken;
+}
+
 void GameCenterAuthenticator::invokeSuccessCallbacks(const NetworkCredentials& credentials)
 {
-    // Taken out whole first: a callback may subscribe again, which would move the entries.
-    auto waiting = std::move(m_subscribers);
-    m_subscribers.clear();
-    for (auto& entry : waiting)
-        entry.second.first(credentials);
+    // Each waiter is taken out just before its call: one destroyed by an earlier callback has
+    // left the table and is not called, and one subscribing again waits for the next outcome.
+    for (void* key : subscriberKeys())
+    {
+        if (auto callbacks = takeSubscriber(key))
+            callbacks->first(credentials);
+    }
 }
 
 void GameCenterAuthenticator::invokeErrorCallbacks(const std::string& message)
 {
-    // Taken out whole first: a callback may subscribe again, which would move the entries.
-    auto waiting = std::move(m_subscribers);
-    m_subscribers.clear();
-    for (auto& entry : waiting)
-        entry.second.second(message);
+    for (void* key : subscriberKeys())
+    {
+        if (auto callbacks = takeSubscriber(key))
+            callbacks->second(message);
+    }
+}
+
+std::vector<void*> GameCenterAuthenticator::subscriberKeys() const
+{
+    std::vector<void*> keys;
+    keys.reserve(m_subscribers.size());
+    for (const auto& entry : m_subscribers)
+        keys.push_back(entry.first);
+    return keys;
 }
 
 void GameCenterAuthenticator::startAuthenticating()

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
+#include <optional>
 #include <utility>
 
 namespace mln
@@ -59,6 +61,9 @@ public:
     void startAuthenticating();
 
 private:
+    std::vector<void*> subscriberKeys() const;
+    std::optional<std::pair<SuccessCallback, ErrorCallback>> takeSubscriber(void* key);
+
     std::unordered_map<void*, std::pair<SuccessCallback, ErrorCallback>> m_subscribers;
 };
 

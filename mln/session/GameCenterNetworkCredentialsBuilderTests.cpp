@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace mln
 {
 namespace
@@ -90,6 +92,30 @@ TEST_F(GameCenterNetworkCredentialsBuilderTests, WaitingBuildersShareTheSignInOu
         Error(again));
     EXPECT_EQ(2u, again.credentials.size());
     EXPECT_TRUE(again.errors.empty());
+}
+
+TEST_F(GameCenterNetworkCredentialsBuilderTests, ABuilderDestroyedByAnotherWaitersCallbackHearsNothing)
+{
+    auto first = std::make_unique<GameCenterNetworkCredentialsBuilder>();
+    auto second = std::make_unique<GameCenterNetworkCredentialsBuilder>();
+    int heard = 0;
+    Outcome unused;
+    // Whichever hears first lets the other go.
+    first->authenticate(
+        [&](const NetworkCredentials&) {
+            ++heard;
+            second.reset();
+        },
+        Error(unused));
+    second->authenticate(
+        [&](const NetworkCredentials&) {
+            ++heard;
+            first.reset();
+        },
+        Error(unused));
+    LocalPlayerFake::FinishSignIn(true);
+    EXPECT_EQ(1, heard);
+    EXPECT_TRUE(unused.errors.empty());
 }
 
 TEST_F(GameCenterNetworkCredentialsBuilderTests, FailuresReachEveryWaiterAndGoneBuildersHearNothing)

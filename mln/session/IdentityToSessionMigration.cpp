@@ -17,6 +17,8 @@
 #include "mln/session/PlayerFactory.h"
 #include "mln/session/SessionImpl.h"
 
+#include <optional>
+
 namespace mln
 {
 namespace
@@ -162,11 +164,18 @@ void IdentityToSessionMigrationImpl::restoreMigratableIdentity(const SessionCall
     restoreMigratableIdentity(
         std::vector<std::string>(),
         [onSuccess](std::shared_ptr<Session> session, std::map<std::string, std::string>) { onSuccess(session); },
-        onFailure);
+        onFailure, "Unable to restore Identity! Error message: %s");
 }
 
 void IdentityToSessionMigrationImpl::restoreMigratableIdentity(const std::vector<std::string>& publicAccountIds,
     const SessionWithIdsCallback& onSuccess, const FailureCallback& onFailure)
+{
+    // The form with ids has always logged its failure under this spelling; log readers match it.
+    restoreMigratableIdentity(publicAccountIds, onSuccess, onFailure, "Unable to restore Identity! Error meassage: %s");
+}
+
+void IdentityToSessionMigrationImpl::restoreMigratableIdentity(const std::vector<std::string>& publicAccountIds,
+    const SessionWithIdsCallback& onSuccess, const FailureCallback& onFailure, const char* failureFormat)
 {
     if (!hasMigratableIdentity())
     {
@@ -181,8 +190,8 @@ void IdentityToSessionMigrationImpl::restoreMigratableIdentity(const std::vector
         [this, publicAccountIds, onSuccess, onFailure](std::string accessToken, std::string refreshToken) {
             migrate(std::move(refreshToken), std::move(accessToken), publicAccountIds, onSuccess, onFailure);
         },
-        [this, onFailure](Session::ErrorCode code, std::string message) {
-            logInternalTag(4, MIGRATION_TAG, "Unable to restore Identity! Error message: %s", message.c_str());
+        [this, onFailure, failureFormat](Session::ErrorCode code, std::string message) {
+            logInternalTag(4, MIGRATION_TAG, failureFormat, message.c_str());
             postEvent([onFailure, code] { onFailure(code); });
         });
 }
@@ -498,7 +507,7 @@ void IdentityToSessionMigrationImpl::prepareExternalAttributes(const NetworkCred
                 onFailure(Session::Other, "Failed to query Facebook player ID.");
                 return;
             }
-            std::string id;
+            std::optional<std::string> id;
             try
             {
                 const util::JSON answer = util::toJSON(response.body);
@@ -511,14 +520,15 @@ void IdentityToSessionMigrationImpl::prepareExternalAttributes(const NetworkCred
                 onFailure(Session::Other, "Failed to query Facebook player ID.");
                 return;
             }
-            if (id.empty())
+            // Any string is the id, an empty one too: the identity service decides.
+            if (!id)
             {
                 onFailure(Session::Other, "Missing ID in Facebook response.");
                 return;
             }
             Attributes attributes;
             attributes[std::string("accessToken")] = token;
-            attributes[std::string("userId")] = id;
+            attributes[std::string("userId")] = *id;
             onSuccess(attributes);
         },
         [onFailure](net::HttpError) { onFailure(Session::NetworkFailure, "Failed to query Facebook player ID."); });

@@ -73,6 +73,10 @@ public:
     static std::string& facebookGraphBase();
 
 private:
+    // `failureFormat` is the log line of a refused restore; the two public forms word it differently.
+    void restoreMigratableIdentity(const std::vector<std::string>& publicAccountIds,
+        const SessionWithIdsCallback& onSuccess, const FailureCallback& onFailure, const char* failureFormat);
+
     IdentitySessionParameters m_params;
 };
 

@@ -116,6 +116,14 @@ TEST_F(IdentityToSessionMigrationTests, RefusedRestoresAndMigrationsReportTheirC
     ASSERT_TRUE(Finish());
     EXPECT_EQ(Session::PlayerDeleted, failure);
     EXPECT_TRUE(backend.RequestsTo("sessions/migrate").empty());
+    EXPECT_TRUE(Logged("Unable to restore Identity! Error message: "));
+    EXPECT_FALSE(Logged("Unable to restore Identity! Error meassage: "));
+    Reset();
+    LiftRateLimits();
+    migration->restoreMigratableIdentity({"pub-1"}, OnSessionWithIds(), OnFailure());
+    ASSERT_TRUE(Finish());
+    EXPECT_EQ(Session::PlayerDeleted, failure);
+    EXPECT_TRUE(Logged("Unable to restore Identity! Error meassage: ")) << "the form with ids words it so";
 
     const std::pair<int, Session::ErrorCode> restoreCases[] = {
         {400, Session::BadRequest}, {401, Session::BadRequest}, {404, Session::Other}, {201, Session::Other}};
@@ -210,6 +218,15 @@ TEST_F(IdentityToSessionMigrationTests, ExternalNetworksAreCheckedThenLoggedIn)
         OnFailure());
     ASSERT_TRUE(Finish());
     EXPECT_EQ(Session::Other, failure) << "the graph refused the token";
+    failure.reset();
+    backend.SetFacebookUser("fb-empty-id", "");
+    migration->isExistingIdentityUser(
+        FacebookNetworkCredentialsBuilder::create("fb-empty-id"), [&](bool e) { exists = e; }, OnFailure());
+    ASSERT_TRUE(PumpUntil([&] { return exists.has_value() || failure.has_value(); }));
+    EXPECT_EQ(std::optional<bool>(false), exists) << "an empty id is still an id: the service has no such account";
+    EXPECT_EQ("", util::toJSON(backend.RequestsTo("external/exists").back().body)
+                      .get("externalAttributes")
+                      .getString("userId"));
     failure.reset();
     migration->isExistingIdentityUser(
         DummyNetworkCredentialsBuilder::create("x"), [&](bool e) { exists = e; }, OnFailure());
