@@ -131,9 +131,11 @@ private:
     std::vector<TransformTarget> m_QuaternionTargets;
     std::vector<TransformTarget> m_ScaleTargets;
     // The position, rotation and scale values (-1 for none) of one bound transform, so that
-    // the writer sets them together and the transform is marked changed once.
+    // the writer sets them together and the transform is marked changed once. The transform is
+    // kept here as well (cleared with its targets), so the writer reads one array.
     struct TransformWrite
     {
+        TransformTarget target;
         int32_t position = -1;
         int32_t quaternion = -1;
         int32_t scale = -1;
