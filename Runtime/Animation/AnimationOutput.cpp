@@ -450,6 +450,12 @@ bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_
     return outside;
 }
 
+void AnimationOutputBinding::FetchTransforms() const
+{
+    for (const TransformWrite& write : m_TransformWrites)
+        __builtin_prefetch(write.target.transform);
+}
+
 void AnimationOutputBinding::WriteProperties()
 {
     ClearDestroyedTargets();
@@ -727,7 +733,10 @@ void AnimationPlayableOutput::EvaluateAndWrite(const Transform* keepPlace, uint6
 bool AnimationPlayableOutput::PrepareEvaluation()
 {
     SyncBindings();
-    return m_Binding != nullptr && !m_Sources.empty();
+    if (m_Binding == nullptr || m_Sources.empty())
+        return false;
+    m_Binding->FetchTransforms();
+    return true;
 }
 
 void AnimationPlayableOutput::EvaluatePrepared()

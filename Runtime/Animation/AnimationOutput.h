@@ -88,6 +88,9 @@ public:
     bool WriteTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope = {});
     // The float, integer and object-reference properties, which may reach scripts: main thread.
     void WriteProperties();
+    // Starts fetching the bound transforms, which lie scattered in memory, so that they are at
+    // hand when the write comes after the evaluation. A hint only: nothing is read.
+    void FetchTransforms() const;
     // Puts the values captured at binding back onto the targets: float, integer and
     // object-reference properties, a humanoid's bones at the avatar's default pose, then the
     // transforms (`keep`, the one root motion moves, is left alone), so that a binding built
