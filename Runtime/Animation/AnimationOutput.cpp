@@ -230,7 +230,10 @@ void AnimationOutputBinding::Bind(GameObject& target, const AvatarConstant* avat
     auto groupOf = [&](const Transform* transform) -> TransformWrite& {
         auto [at, added] = writeOf.emplace(transform, m_TransformWrites.size());
         if (added)
+        {
             m_TransformWrites.emplace_back();
+            m_TransformWrites.back().target = TransformTarget {const_cast<Transform*>(transform), transform->GetInstanceID()};
+        }
         return m_TransformWrites[at->second];
     };
     for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
@@ -265,6 +268,9 @@ void AnimationOutputBinding::ClearDestroyedTargets()
         for (TransformTarget& target : *targets)
             if (target.transform != nullptr && Object::IDToPointer(target.instanceID) != target.transform)
                 target = TransformTarget {};
+    for (TransformWrite& write : m_TransformWrites)
+        if (write.target.transform != nullptr && Object::IDToPointer(write.target.instanceID) != write.target.transform)
+            write.target = TransformTarget {};
 }
 
 AnimationOutputBinding::~AnimationOutputBinding()
@@ -390,24 +396,28 @@ bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_
     bool outside = m_AvatarPose != nullptr && m_AvatarPose->Write(changeMarks, scope);
     const ValueArray& values = *m_Result->values;
     const ValueMask& mask = *m_Result->mask;
-    auto take = [&](Transform* transform) {
-        if (transform == nullptr || scope.Takes(*transform))
-            return transform;
-        outside = true;
-        return static_cast<Transform*>(nullptr);
-    };
-    for (const TransformWrite& write : m_TransformWrites)
+    // The transforms lie scattered in memory: the one a few writes ahead is fetched meanwhile.
+    constexpr size_t kFetchAhead = 2;
+    const size_t writeCount = m_TransformWrites.size();
+    for (size_t at = 0; at < writeCount; ++at)
     {
-        Transform* position = write.position >= 0 && mask.m_PositionValues[write.position] != 0 ? m_PositionTargets[write.position].transform : nullptr;
-        Transform* rotation = write.quaternion >= 0 && mask.m_QuaternionValues[write.quaternion] != 0 ? m_QuaternionTargets[write.quaternion].transform : nullptr;
-        Transform* scale = write.scale >= 0 && mask.m_ScaleValues[write.scale] != 0 ? m_ScaleTargets[write.scale].transform : nullptr;
+        if (at + kFetchAhead < writeCount)
+            __builtin_prefetch(m_TransformWrites[at + kFetchAhead].target.transform);
+        const TransformWrite& write = m_TransformWrites[at];
+        Transform* const transform = write.target.transform;
+        Transform* position = write.position >= 0 && mask.m_PositionValues[write.position] != 0 ? transform : nullptr;
+        Transform* rotation = write.quaternion >= 0 && mask.m_QuaternionValues[write.quaternion] != 0 ? transform : nullptr;
+        Transform* scale = write.scale >= 0 && mask.m_ScaleValues[write.scale] != 0 ? transform : nullptr;
         if (position == keepPlace)
             position = nullptr;
         if (rotation == keepPlace)
             rotation = nullptr;
-        position = take(position);
-        rotation = take(rotation);
-        scale = take(scale);
+        // All three are the one transform: within the scope or not, they go together.
+        if ((position != nullptr || rotation != nullptr || scale != nullptr) && !scope.Takes(*transform))
+        {
+            outside = true;
+            continue;
+        }
         Vector3f p, s;
         Quaternionf r;
         if (position != nullptr)
@@ -438,6 +448,12 @@ bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_
             WriteAnimatedTransform(*scale, nullptr, nullptr, &s, changeMarks);
     }
     return outside;
+}
+
+void AnimationOutputBinding::FetchTransforms() const
+{
+    for (const TransformWrite& write : m_TransformWrites)
+        __builtin_prefetch(write.target.transform);
 }
 
 void AnimationOutputBinding::WriteProperties()
@@ -717,7 +733,10 @@ void AnimationPlayableOutput::EvaluateAndWrite(const Transform* keepPlace, uint6
 bool AnimationPlayableOutput::PrepareEvaluation()
 {
     SyncBindings();
-    return m_Binding != nullptr && !m_Sources.empty();
+    if (m_Binding == nullptr || m_Sources.empty())
+        return false;
+    m_Binding->FetchTransforms();
+    return true;
 }
 
 void AnimationPlayableOutput::EvaluatePrepared()

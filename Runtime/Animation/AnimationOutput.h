@@ -88,6 +88,9 @@ public:
     bool WriteTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope = {});
     // The float, integer and object-reference properties, which may reach scripts: main thread.
     void WriteProperties();
+    // Starts fetching the bound transforms, which lie scattered in memory, so that they are at
+    // hand when the write comes after the evaluation. A hint only: nothing is read.
+    void FetchTransforms() const;
     // Puts the values captured at binding back onto the targets: float, integer and
     // object-reference properties, a humanoid's bones at the avatar's default pose, then the
     // transforms (`keep`, the one root motion moves, is left alone), so that a binding built
@@ -131,9 +134,11 @@ private:
     std::vector<TransformTarget> m_QuaternionTargets;
     std::vector<TransformTarget> m_ScaleTargets;
     // The position, rotation and scale values (-1 for none) of one bound transform, so that
-    // the writer sets them together and the transform is marked changed once.
+    // the writer sets them together and the transform is marked changed once. The transform is
+    // kept here as well (cleared with its targets), so the writer reads one array.
     struct TransformWrite
     {
+        TransformTarget target;
         int32_t position = -1;
         int32_t quaternion = -1;
         int32_t scale = -1;

@@ -21,8 +21,9 @@
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct Animator::UpdateJobRecord
@@ -122,14 +123,81 @@ uint32_t FindGroup(std::vector<uint32_t>& parent, uint32_t i)
     }
     return i;
 }
+
+// The working vectors of a pass, kept on the thread from one batch to the next so that a warm
+// frame allocates nothing; a pass started inside another (from a callback) takes its own.
+template<class T>
+class PassScratch
+{
+public:
+    PassScratch()
+    {
+        std::vector<std::unique_ptr<T>>& idle = Idle();
+        if (idle.empty())
+            m_Scratch = std::make_unique<T>();
+        else
+        {
+            m_Scratch = std::move(idle.back());
+            idle.pop_back();
+        }
+    }
+    ~PassScratch() { Idle().push_back(std::move(m_Scratch)); }
+    PassScratch(const PassScratch&) = delete;
+    PassScratch& operator=(const PassScratch&) = delete;
+    T& operator*() { return *m_Scratch; }
+    T* operator->() { return m_Scratch.get(); }
+
+private:
+    static std::vector<std::unique_ptr<T>>& Idle()
+    {
+        static thread_local std::vector<std::unique_ptr<T>> idle;
+        return idle;
+    }
+    std::unique_ptr<T> m_Scratch;
+};
+
+// The scratch of JobGroups, emptied for the next use.
+struct GroupScratch
+{
+    JobGroups groups;
+    std::vector<uint32_t> indices;
+    std::vector<uint32_t> parent;
+    std::vector<std::pair<const PlayableGraph*, uint32_t>> graphs;
+    std::vector<DeferredTransformQueue*> queues;
+
+    JobGroups& Begin(void* records)
+    {
+        groups.records = records;
+        groups.order.clear();
+        groups.starts.clear();
+        indices.clear();
+        parent.clear();
+        graphs.clear();
+        queues.clear();
+        return groups;
+    }
+};
+
+// `count` records, each as a fresh one but keeping the capacity of the vectors it holds.
+template<class Record, class Keep>
+void ResetRecords(std::vector<Record>& records, size_t count, Keep keep)
+{
+    records.resize(count);
+    for (Record& record : records)
+    {
+        auto kept = std::move(keep(record));
+        kept.clear();
+        record = Record {};
+        keep(record) = std::move(kept);
+    }
+}
 }
 
 void Animator::CollectRootMotionSources(std::vector<AnimationOutputSource>& fresh)
 {
     fresh.clear();
-    std::vector<AnimationOutputSource> sources;
     if (GetOutput() != nullptr)
-        GetOutput()->CollectSources(sources);
+        GetOutput()->CollectSources(fresh);
     // Another graph moves its clips once per frame of that graph, while this pass may run more
     // often (every fixed step, a catch-up when seen again): its travel counts once per frame.
     std::vector<RootMotionTake> takes;
@@ -144,16 +212,17 @@ void Animator::CollectRootMotionSources(std::vector<AnimationOutputSource>& fres
                 return last.frame != take.frame;
         return true;
     };
-    if (sources.size() == 1 && sources[0].weight == 1.0f)
+    // Filtered in place, each source looked at once in order.
+    if (fresh.size() == 1 && fresh[0].weight == 1.0f)
     {
-        if (isFresh(*sources[0].playable))
-            fresh.push_back(sources[0]);
+        if (!isFresh(*fresh[0].playable))
+            fresh.clear();
     }
     else
         // The first sets, the next add; what the weights leave short stands still.
-        for (const AnimationOutputSource& source : sources)
-            if (source.weight != 0 && isFresh(*source.playable))
-                fresh.push_back(source);
+        fresh.erase(std::remove_if(fresh.begin(), fresh.end(),
+                        [&](const AnimationOutputSource& source) { return source.weight == 0 || !isFresh(*source.playable); }),
+            fresh.end());
     m_RootMotionTakes = std::move(takes);
 }
 
@@ -199,8 +268,8 @@ void Animator::RunStateMachineJobs(std::vector<UpdateJobRecord>& records)
 {
     // What the behaviours of animators later in the batch did meanwhile counts: an animator
     // gone or unbound sits this frame's advance out, one given behaviours advances here.
-    JobGroups jobs;
-    jobs.records = records.data();
+    PassScratch<GroupScratch> scratch;
+    JobGroups& jobs = scratch->Begin(records.data());
     for (uint32_t i = 0; i < records.size(); ++i)
     {
         UpdateJobRecord& record = records[i];
@@ -275,7 +344,10 @@ void Animator::FinishUpdatePass(const UpdateJobRecord& record)
 
 void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, size_t count)
 {
-    std::vector<UpdateJobRecord> records(count);
+    PassScratch<std::vector<UpdateJobRecord>> scratch;
+    std::vector<UpdateJobRecord>& records = *scratch;
+    auto sourcesOf = [](UpdateJobRecord& record) -> std::vector<AnimationOutputSource>& { return record.sources; };
+    ResetRecords(records, count, sourcesOf);
     for (size_t i = 0; i < count; ++i)
     {
         records[i].animator = animators[i];
@@ -288,7 +360,7 @@ void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, 
         if (Animator* animator = LiveAnimator(records[i]); animator != nullptr && animator->BeginUpdatePass(records[i]))
         {
             if (kept != i)
-                records[kept] = std::move(records[i]);
+                std::swap(records[kept], records[i]);
             ++kept;
         }
     records.resize(kept);
@@ -362,35 +434,54 @@ void Animator::EvaluateJob(void* userData, unsigned index)
 
 void Animator::RunEvaluateJobs(std::vector<EvaluateJobRecord>& records)
 {
-    // Records that share a graph are one group.
-    std::vector<uint32_t> parent(records.size());
+    PassScratch<GroupScratch> scratch;
+    JobGroups& groups = scratch->Begin(records.data());
+    // Records that share a graph are one group: the sources' graphs sorted side by side.
+    std::vector<std::pair<const PlayableGraph*, uint32_t>>& graphs = scratch->graphs;
+    for (uint32_t i = 0; i < records.size(); ++i)
+        if (records[i].evaluates)
+            for (const AnimationOutputSource& source : records[i].animator->GetOutput()->GetPreparedSources())
+                graphs.emplace_back(source.playable->GetGraph(), i);
+    std::vector<uint32_t>& parent = scratch->parent;
+    parent.resize(records.size());
     std::iota(parent.begin(), parent.end(), 0u);
-    std::unordered_map<const PlayableGraph*, uint32_t> owners;
+    if (graphs.size() > 1)
+    {
+        std::sort(graphs.begin(), graphs.end());
+        for (size_t at = 1; at < graphs.size(); ++at)
+            if (graphs[at].first == graphs[at - 1].first)
+                parent[FindGroup(parent, graphs[at].second)] = FindGroup(parent, graphs[at - 1].second);
+    }
+    // Groups in the order of their first record, each in the batch's order.
+    std::vector<uint32_t>& groupOf = scratch->indices;
+    groupOf.assign(records.size(), UINT32_MAX);
+    std::vector<uint32_t>& starts = groups.starts;
     for (uint32_t i = 0; i < records.size(); ++i)
     {
         if (!records[i].evaluates)
             continue;
-        for (const AnimationOutputSource& source : records[i].animator->GetOutput()->GetPreparedSources())
+        uint32_t& group = groupOf[FindGroup(parent, i)];
+        if (group == UINT32_MAX)
         {
-            const auto [owner, added] = owners.emplace(source.playable->GetGraph(), i);
-            if (!added)
-                parent[FindGroup(parent, i)] = FindGroup(parent, owner->second);
+            group = uint32_t(starts.size());
+            starts.push_back(0);
         }
+        ++starts[group];
     }
-    JobGroups groups;
-    groups.records = records.data();
-    std::vector<std::vector<uint32_t>> members(records.size());
+    const unsigned groupCount = unsigned(starts.size());
+    uint32_t total = 0;
+    for (uint32_t& start : starts)
+        total += std::exchange(start, total);
+    starts.push_back(total);
+    groups.order.resize(total);
+    // Each record goes to its group's start, which moves on as it fills and so ends at the next
+    // group's start; the starts are then shifted back by one group.
     for (uint32_t i = 0; i < records.size(); ++i)
         if (records[i].evaluates)
-            members[FindGroup(parent, i)].push_back(i);
-    for (const std::vector<uint32_t>& group : members)
-        if (!group.empty())
-        {
-            groups.starts.push_back(uint32_t(groups.order.size()));
-            groups.order.insert(groups.order.end(), group.begin(), group.end());
-        }
-    const unsigned groupCount = unsigned(groups.starts.size());
-    groups.starts.push_back(uint32_t(groups.order.size()));
+            groups.order[starts[groupOf[FindGroup(parent, i)]]++] = i;
+    for (unsigned g = groupCount; g > 0; --g)
+        starts[g] = starts[g - 1];
+    starts[0] = 0;
     if (groupCount > 0)
     {
         JobFence fence;
@@ -491,7 +582,9 @@ void Animator::WriteTransforms(EvaluateJobRecord& record, const TransformWriteSc
 void Animator::RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool humanoidsOnly)
 {
     // Grouped by the hierarchies as they are now: a callback may have moved an animator.
-    std::vector<uint32_t> members;
+    PassScratch<GroupScratch> scratch;
+    std::vector<uint32_t>& members = scratch->indices;
+    JobGroups& groups = scratch->Begin(records.data());
     for (uint32_t i = 0; i < records.size(); ++i)
     {
         EvaluateJobRecord& record = records[i];
@@ -508,11 +601,12 @@ void Animator::RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool humano
         record.outside = false;
         members.push_back(i);
     }
-    std::stable_sort(members.begin(), members.end(), [&](uint32_t a, uint32_t b) {
-        return std::less<const TransformHierarchy*>()(records[a].hierarchy, records[b].hierarchy);
+    // By hierarchy, in the batch's order within one (a stable sort would take a buffer).
+    std::sort(members.begin(), members.end(), [&](uint32_t a, uint32_t b) {
+        if (records[a].hierarchy != records[b].hierarchy)
+            return std::less<const TransformHierarchy*>()(records[a].hierarchy, records[b].hierarchy);
+        return a < b;
     });
-    JobGroups groups;
-    groups.records = records.data();
     for (const uint32_t i : members)
     {
         // A transform not stored in any hierarchy yet is written here, after the jobs.
@@ -532,7 +626,7 @@ void Animator::RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool humano
         CompleteFence(fence);
     }
     // The hierarchies the jobs changed are queued in the batch's order, then what they left.
-    std::vector<DeferredTransformQueue*> queues;
+    std::vector<DeferredTransformQueue*>& queues = scratch->queues;
     for (EvaluateJobRecord& record : records)
         if (!record.queue.hierarchies.empty())
             queues.push_back(&record.queue);
@@ -573,7 +667,10 @@ void Animator::WriteStage(EvaluateJobRecord& record)
 
 void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas, size_t count)
 {
-    std::vector<EvaluateJobRecord> records(count);
+    PassScratch<std::vector<EvaluateJobRecord>> scratch;
+    std::vector<EvaluateJobRecord>& records = *scratch;
+    auto queueOf = [](EvaluateJobRecord& record) -> std::vector<TransformHierarchy*>& { return record.queue.hierarchies; };
+    ResetRecords(records, count, queueOf);
     for (size_t i = 0; i < count; ++i)
     {
         records[i].animator = animators[i];
@@ -588,7 +685,7 @@ void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas
         if (Animator* animator = LiveAnimator(records[i]); animator != nullptr && animator->BeginEvaluatePass(records[i]))
         {
             if (kept != i)
-                records[kept] = std::move(records[i]);
+                std::swap(records[kept], records[i]);
             ++kept;
         }
     records.resize(kept);

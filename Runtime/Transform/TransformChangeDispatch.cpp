@@ -258,8 +258,9 @@ void TransformChangeDispatch::QueueHierarchy(TransformHierarchy& hierarchy)
 
 int TransformChangeDispatch::QueueDeferred(DeferredTransformQueue* const* queues, size_t count)
 {
+    // One list alone has a single owner: nothing to look for.
     std::vector<std::pair<TransformHierarchy*, int>> owners;
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; count > 1 && i < count; ++i)
         for (TransformHierarchy* hierarchy : queues[i]->hierarchies)
             owners.emplace_back(hierarchy, queues[i]->owner);
     std::sort(owners.begin(), owners.end());
