@@ -20,110 +20,56 @@ namespace ShaderLab
 {
 namespace
 {
-float Resolve(const SerializedShaderFloatValue& value, const ShaderPropertySheet& sheet)
+// The state key of the sheet's values: over the shader's state properties, so that it matches a
+// material's own key for the same values; over the pass's own when the shader has no runtime form.
+int StateKeyFor(Pass& pass, Shader* shader, const ShaderPropertySheet& materialSheet)
 {
-    if (value.nameID == -1)
-        return value.val;
+    const RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    const std::vector<int>& names = runtime != nullptr ? runtime->GetStatePropertyNames() : pass.GetState().GetPropertyNames();
+    return ComputeStateKey(names, materialSheet, GetGlobalShaderProperties());
+}
+
+// The kept states of the key; a key no entry has yet (a pass of a re-parsed shader, a property
+// block's values) gets its entry now rather than another key's states.
+PassDeviceStates ChooseDeviceStates(GfxDevice& device, PassState& state, int stateKey, const ShaderPropertySheet& materialSheet)
+{
+    const ShaderPropertySheet& global = GetGlobalShaderProperties();
+    if (state.IsPerDrawEvaluation())
+        return state.CreateDeviceStates(device, materialSheet, global);
+    const PassDeviceStates* kept = state.GetEntryStates(device, stateKey);
+    if (kept == nullptr && state.GetStateEntryCount() < PassState::kMaxStateEntries && state.AddStateEntry(stateKey, materialSheet, global))
+        kept = state.GetEntryStates(device, stateKey);
+    return kept != nullptr ? *kept : state.CreateDeviceStates(device, materialSheet, global);
+}
+
+void SetDeviceStates(GfxDevice& device, const PassState& state, const PassDeviceStates& states, const ShaderPropertySheet& materialSheet)
+{
+    device.SetBlendState(states.blend);
+    device.SetDepthState(states.depth);
+    device.SetRasterState(states.raster);
+    // The reference is read at every application.
+    const SerializedShaderFloatValue& reference = state.state.stencilRef;
     PropertyValueRef found;
-    // A state value names a float or a vector; its first component counts.
-    if (FindFloatValue(found, sheet, GetGlobalShaderProperties(), value.nameID) <= kValueFromBuiltin ||
-        FindVectorValue(found, sheet, GetGlobalShaderProperties(), value.nameID) <= kValueFromBuiltin)
-        return *static_cast<const float*>(found.value);
-    return value.val;
-}
-
-// A state value as an int, truncated toward zero, then clamped to its range.
-int ResolveClamped(const SerializedShaderFloatValue& value, const ShaderPropertySheet& sheet, int low, int high)
-{
-    const float resolved = Resolve(value, sheet);
-    if (!(resolved > float(low)))
-        return low;
-    return resolved >= float(high) ? high : std::clamp(int(resolved), low, high);
-}
-
-uint8_t ResolveLowByte(const SerializedShaderFloatValue& value, const ShaderPropertySheet& sheet)
-{
-    const float resolved = Resolve(value, sheet);
-    return std::isfinite(resolved) && std::fabs(resolved) < 2147483648.0f ? uint8_t(int64_t(resolved) & 0xFF) : 0;
-}
-
-// Constant, always passing and keeping: the block of a shader that does not use the stencil.
-bool IsDefaultStencilBlock(const SerializedStencilOp& op)
-{
-    for (const SerializedShaderFloatValue* value : {&op.pass, &op.fail, &op.zFail, &op.comp})
-        if (value->nameID != -1)
-            return false;
-    return op.comp.val == 8.0f && op.pass.val == 0.0f && op.fail.val == 0.0f && op.zFail.val == 0.0f;
-}
-
-void ApplyRenderState(GfxDevice& device, const SerializedShaderState& state, const ShaderPropertySheet& sheet)
-{
-    GfxBlendState blend;
-    // Without separate blending only the first target's values count; the others keep the
-    // defaults.
-    const int targets = state.rtSeparateBlend ? SerializedShaderState::kBlendStateCount : 1;
-    for (int i = 0; i < targets; ++i)
+    float value = reference.val;
+    if (reference.nameID != -1)
     {
-        const SerializedShaderRTBlendState& source = state.rtBlend[i];
-        GfxBlendTargetState& target = blend.renderTargets[i];
-        target.srcBlend = uint8_t(ResolveClamped(source.srcBlend, sheet, 0, 10));
-        target.dstBlend = uint8_t(ResolveClamped(source.destBlend, sheet, 0, 10));
-        target.srcBlendAlpha = uint8_t(ResolveClamped(source.srcBlendAlpha, sheet, 0, 10));
-        target.dstBlendAlpha = uint8_t(ResolveClamped(source.destBlendAlpha, sheet, 0, 10));
-        target.blendOp = uint8_t(ResolveClamped(source.blendOp, sheet, 0, 35));
-        target.blendOpAlpha = uint8_t(ResolveClamped(source.blendOpAlpha, sheet, 0, 35));
-        target.writeMask = uint8_t(ResolveClamped(source.colMask, sheet, 0, 15));
+        value = 0.0f;
+        if (FindFloatValue(found, materialSheet, GetGlobalShaderProperties(), reference.nameID) <= kValueFromBuiltin ||
+            FindVectorValue(found, materialSheet, GetGlobalShaderProperties(), reference.nameID) <= kValueFromBuiltin)
+            value = *static_cast<const float*>(found.value);
     }
-    blend.separateMRTBlend = state.rtSeparateBlend ? 1 : 0;
-    blend.alphaToMask = Resolve(state.alphaToMask, sheet) != 0.0f ? 1 : 0;
-    device.SetBlendState(device.CreateBlendState(blend));
-
-    GfxDepthState depth;
-    depth.depthWrite = Resolve(state.zWrite, sheet) != 0.0f ? 1 : 0;
-    depth.depthFunc = uint8_t(ResolveClamped(state.zTest, sheet, 0, 8));
-    device.SetDepthState(device.CreateDepthState(depth));
-
-    GfxRasterState raster;
-    raster.cullMode = ResolveClamped(state.culling, sheet, 0, 2);
-    raster.depthBias = ResolveClamped(state.offsetUnits, sheet, INT_MIN, INT_MAX);
-    raster.slopeScaledDepthBias = Resolve(state.offsetFactor, sheet);
-    raster.depthClip = ResolveClamped(state.zClip, sheet, 0, 1);
-    device.SetRasterState(device.CreateRasterState(raster));
-
-    GfxStencilState stencil;
-    stencil.readMask = ResolveLowByte(state.stencilReadMask, sheet);
-    stencil.writeMask = ResolveLowByte(state.stencilWriteMask, sheet);
-    // The both-faces block stands for the face that is drawn: the back one when front faces
-    // are culled, the front one when back faces are, both without culling.
-    const SerializedStencilOp* front = &state.stencilOpFront;
-    const SerializedStencilOp* back = &state.stencilOpBack;
-    if (!IsDefaultStencilBlock(state.stencilOp))
-    {
-        if (raster.cullMode == 1)
-            back = &state.stencilOp;
-        else if (raster.cullMode == 2)
-            front = &state.stencilOp;
-        else
-            front = back = &state.stencilOp;
-    }
-    if (!IsDefaultStencilBlock(*front))
-    {
-        stencil.stencilFuncFront = uint8_t(ResolveClamped(front->comp, sheet, 0, 8));
-        stencil.stencilPassOpFront = uint8_t(ResolveClamped(front->pass, sheet, 0, 7));
-        stencil.stencilFailOpFront = uint8_t(ResolveClamped(front->fail, sheet, 0, 7));
-        stencil.stencilZFailOpFront = uint8_t(ResolveClamped(front->zFail, sheet, 0, 7));
-        stencil.stencilEnable = 1;
-    }
-    if (!IsDefaultStencilBlock(*back))
-    {
-        stencil.stencilFuncBack = uint8_t(ResolveClamped(back->comp, sheet, 0, 8));
-        stencil.stencilPassOpBack = uint8_t(ResolveClamped(back->pass, sheet, 0, 7));
-        stencil.stencilFailOpBack = uint8_t(ResolveClamped(back->fail, sheet, 0, 7));
-        stencil.stencilZFailOpBack = uint8_t(ResolveClamped(back->zFail, sheet, 0, 7));
-        stencil.stencilEnable = 1;
-    }
-    device.SetStencilState(device.CreateStencilState(stencil), ResolveClamped(state.stencilRef, sheet, INT_MIN, INT_MAX));
+    int stencilRef = 0;
+    if (value >= 2147483647.0f)
+        stencilRef = INT_MAX;
+    else if (value > -2147483648.0f)
+        stencilRef = int(value);
+    else if (!std::isnan(value))
+        stencilRef = INT_MIN;
+    device.SetStencilState(states.stencil, stencilRef);
 }
+
+int ApplyWithRequested(Pass& pass, const int* stateKey, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& requested, Shader* shader,
+    GrabCache* grabCache, const GpuProgramParameters* stages[6]);
 }
 
 ShaderKeywordSet& GetGlobalShaderKeywords()
@@ -138,10 +84,27 @@ int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const Shader
     ShaderKeywordSet requested = GetGlobalShaderKeywords();
     for (int w = 0; w < ShaderKeywordSet::kWordCount; ++w)
         requested.words[w] |= keywords.words[w];
-    return ApplyPassWithKeywords(pass, materialSheet, requested, shader, grabCache, stages);
+    return ApplyWithRequested(pass, nullptr, materialSheet, requested, shader, grabCache, stages);
+}
+
+int ApplyPassWithStateKey(Pass& pass, int stateKey, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader,
+    GrabCache* grabCache, const GpuProgramParameters* stages[6])
+{
+    ShaderKeywordSet requested = GetGlobalShaderKeywords();
+    for (int w = 0; w < ShaderKeywordSet::kWordCount; ++w)
+        requested.words[w] |= keywords.words[w];
+    return ApplyWithRequested(pass, &stateKey, materialSheet, requested, shader, grabCache, stages);
 }
 
 int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& requested, Shader* shader,
+    GrabCache* grabCache, const GpuProgramParameters* stages[6])
+{
+    return ApplyWithRequested(pass, nullptr, materialSheet, requested, shader, grabCache, stages);
+}
+
+namespace
+{
+int ApplyWithRequested(Pass& pass, const int* stateKey, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& requested, Shader* shader,
     GrabCache* grabCache, const GpuProgramParameters* stages[6])
 {
     if (stages != nullptr)
@@ -183,7 +146,8 @@ int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, 
         if (stage == kProgramStageVertex)
             channels = subProgram->GetVertexInputChannels();
     }
-    ApplyRenderState(device, state.state, materialSheet);
+    const int key = stateKey != nullptr ? *stateKey : StateKeyFor(pass, shader, materialSheet);
+    SetDeviceStates(device, state, ChooseDeviceStates(device, state, key, materialSheet), materialSheet);
 
     // The values buffer lives until the next pass is applied: the device may read it then.
     static std::vector<uint8_t> s_Values;
@@ -201,5 +165,6 @@ int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, 
     else
         device.SetShadersMainThread(programs, parameters, values);
     return channels;
+}
 }
 }

@@ -149,12 +149,20 @@ void SubShader::FindPassesByName(const EngineString& name, std::vector<Pass*>& p
         }
 }
 
+namespace
+{
+uint32_t GammaFlag(const SerializedProperty& property)
+{
+    return (property.m_Flags & 0x20) != 0 ? ShaderPropertySheet::kFlagSRGBColor : 0u;
+}
+}
+
 Pass* BuildNormalPass(const SerializedPass& serialized, Shader* owner)
 {
     if (!GetGraphicsCaps().hasDeferredShading && serialized.m_State.m_Tags.Find(kTagLightMode) == LightModeTagIDs[kLightModeDeferred])
         return nullptr;
     Pass* pass = new Pass(kPassNormal);
-    pass->m_State.state = serialized.m_State;
+    pass->m_State.BuildFromSerialized(serialized.m_State);
     const int stencilRef = serialized.m_State.stencilRef.nameID;
     if (stencilRef != -1 && !IsBuiltinPropertyId(stencilRef))
         pass->m_StateNames.push_back(stencilRef);
@@ -384,10 +392,11 @@ RuntimeShader* CreateRuntimeShader(SerializedShader& serialized, dynamic_array<P
         const int id = GetPropertyID(property.m_Name.c_str());
         switch (property.m_Type)
         {
-        case kPropertyColor:
-        case kPropertyVector: shader->m_DefaultProperties->SetFloats(id, property.m_DefValue, 4); break;
+        // Colours (and values marked as gamma) are held linear in linear colour space.
+        case kPropertyColor: shader->m_DefaultProperties->SetVector(id, property.m_DefValue, ShaderPropertySheet::kFlagSRGBColor); break;
+        case kPropertyVector: shader->m_DefaultProperties->SetVector(id, property.m_DefValue, GammaFlag(property)); break;
         case kPropertyFloat:
-        case kPropertyRange: shader->m_DefaultProperties->SetFloats(id, property.m_DefValue, 1); break;
+        case kPropertyRange: shader->m_DefaultProperties->SetFloat(id, property.m_DefValue[0], GammaFlag(property)); break;
         case kPropertyTexture: shader->m_DefaultProperties->AddTexture(id, property.m_DefTexture.m_TexDim); break;
         default: break;
         }
@@ -475,10 +484,9 @@ RuntimeShader* CreateRuntimeShader(SerializedShader& serialized, dynamic_array<P
                 dependency.second.c_str());
     shader->RemoveUnsupportedSubShaders();
     for (const SubShader* subShader : shader->m_SubShaders)
-        for (const Pass* pass : subShader->m_Passes)
-            for (int id : pass->GetStateNames())
-                if (std::find(shader->m_StatePropertyNames.begin(), shader->m_StatePropertyNames.end(), id) == shader->m_StatePropertyNames.end())
-                    shader->m_StatePropertyNames.push_back(id);
+        for (Pass* pass : subShader->m_Passes)
+            if (pass->GetKind() == kPassNormal)
+                pass->m_State.CollectPropertyNames(*shader->m_DefaultProperties, shader->m_StatePropertyNames);
 
     if (shader->m_SubShaders.empty())
     {
@@ -491,6 +499,14 @@ RuntimeShader* CreateRuntimeShader(SerializedShader& serialized, dynamic_array<P
         return nullptr;
     }
     return shader;
+}
+
+void RuntimeShader::PrepareMaterialStates(int key, const ShaderPropertySheet& material, const ShaderPropertySheet& global)
+{
+    for (const SubShader* subShader : m_SubShaders)
+        for (Pass* pass : subShader->m_Passes)
+            if (pass->GetKind() == kPassNormal)
+                pass->m_State.AddStateEntry(key, material, global);
 }
 
 bool ParseRenderQueue(const char* text, int* queue)

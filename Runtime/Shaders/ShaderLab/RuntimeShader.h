@@ -130,7 +130,12 @@ public:
     void SetMaximumLOD(int lod) { m_MaximumLOD = lod; }
     const EngineString& GetName() const { return m_Name; }
     const EngineString& GetFallbackName() const { return m_FallbackName; }
+    // The ordinary properties any pass's render state reads; a material's state key is taken
+    // over them.
     const std::vector<int>& GetStatePropertyNames() const { return m_StatePropertyNames; }
+    // Every normal pass gets the device states of the key (made from these sheets) unless it has
+    // them.
+    void PrepareMaterialStates(int key, const ShaderPropertySheet& material, const ShaderPropertySheet& global);
 
 private:
     friend RuntimeShader* CreateRuntimeShader(SerializedShader& serialized, dynamic_array<PPtr<Shader>>& list, int listMode, Shader* owner);
