@@ -58,6 +58,17 @@ void CreateBlankMaterial()
         s_BlankMaterial = Material::CreateMaterial(nullptr, 61)->GetInstanceID();
 }
 
+// Materials' built sheets let go of a destroyed texture's device ID.
+void RemoveTextureFromMaterials(TextureID texture)
+{
+    if (!Object::IsObjectSystemInitialized())
+        return;
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Material>(), materials);
+    for (Object* object : materials)
+        static_cast<Material*>(object)->RemoveTextureReferences(texture);
+}
+
 void InitializeMaterialClass()
 {
     CallbackArray& initialized = GlobalCallbacks::Get().graphicsInitialized;
@@ -67,6 +78,7 @@ void InitializeMaterialClass()
 
 void CleanupMaterialClass()
 {
+    SetTextureReferenceRemover(nullptr);
     GlobalCallbacks::Get().graphicsInitialized.Unregister(reinterpret_cast<void*>(&CreateBlankMaterial), nullptr);
     s_BlankMaterial = 0;
     s_StandardMaterial = 0;
@@ -80,6 +92,7 @@ void Material::RegisterClass()
     options.initializeClass = &InitializeMaterialClass;
     options.cleanupClass = &CleanupMaterialClass;
     RegisterObjectClass<Material>(kClassID, "Material", options);
+    SetTextureReferenceRemover(&RemoveTextureFromMaterials);
 }
 
 Material::Material(MemLabelId label, ObjectCreationMode mode)
@@ -738,6 +751,18 @@ int Material::SetPassOf(ShaderLab::Pass& pass, Shader* shader)
         UpdateHashes();
     // The pass may be another shader's, whose state properties this material's key is not over.
     return ShaderLab::ApplyPass(pass, m_Shared->properties, m_Shared->keywords, shader);
+}
+
+void Material::RemoveTextureReferences(TextureID texture)
+{
+    if (m_Shared == nullptr)
+        return;
+    bool bound = false;
+    m_Shared->properties.ForEachTexture([&](int nameID) { bound = bound || m_Shared->properties.GetTexture(nameID)->texture == texture; });
+    if (!bound)
+        return;
+    UnshareMaterialData();
+    m_Shared->properties.RemoveTextureReferences(texture);
 }
 
 void Material::DetachDestroyedShader(Shader* shader)

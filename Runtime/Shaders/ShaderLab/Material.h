@@ -161,6 +161,8 @@ public:
     // Every material whose built state names the destroyed shader (or none, for null) takes
     // the error shader instead, when it is loaded.
     static void DetachDestroyedShader(Shader* shader);
+    // The built sheet's properties bound to the texture are left with none.
+    void RemoveTextureReferences(TextureID texture);
     // Builds the state and refreshes its hashes, then adds a reference; the holder releases it.
     SharedMaterialData* AcquireSharedMaterialData();
     // The built state when it is built and current, else null; builds nothing.

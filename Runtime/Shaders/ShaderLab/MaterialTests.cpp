@@ -568,4 +568,21 @@ TEST_F(MaterialTests, InLinearColourSpaceColoursAreHeldLinearAndReadBackAsSet)
     EXPECT_NEAR(0.21404114f, held()[1], 1e-5f);
     SetGlobalManager(kPlayerSettingsSlot, nullptr);
 }
+
+// Every material's built sheet lets go of a destroyed texture's ID; a snapshot held across it
+// keeps what it saw.
+TEST_F(MaterialTests, MaterialsLetGoOfADestroyedTexturesID)
+{
+    const int mainTex = GetPropertyID("_MainTex");
+    Material* first = Material::CreateMaterial(shader, 0);
+    Material* second = Material::CreateMaterial(shader, 0);
+    first->SetRuntimeTexture(mainTex, TextureID(41), kTexDim2D);
+    second->SetRuntimeTexture(mainTex, TextureID(42), kTexDim2D);
+    SharedMaterialData* held = first->AcquireSharedMaterialData();
+    RemoveTextureReferencesEverywhere(TextureID(41));
+    EXPECT_EQ(0u, first->GetProperties().GetTexture(mainTex)->texture.m_ID);
+    EXPECT_EQ(42u, second->GetProperties().GetTexture(mainTex)->texture.m_ID);
+    EXPECT_EQ(41u, held->properties.GetTexture(mainTex)->texture.m_ID);
+    held->Release();
+}
 }

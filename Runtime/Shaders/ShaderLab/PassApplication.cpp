@@ -97,9 +97,9 @@ int ApplyPassWithStateKey(Pass& pass, int stateKey, const ShaderPropertySheet& m
 }
 
 int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& requested, Shader* shader,
-    GrabCache* grabCache, const GpuProgramParameters* stages[6])
+    GrabCache* grabCache, const GpuProgramParameters* stages[6], const int* stateKey)
 {
-    return ApplyWithRequested(pass, nullptr, materialSheet, requested, shader, grabCache, stages);
+    return ApplyWithRequested(pass, stateKey, materialSheet, requested, shader, grabCache, stages);
 }
 
 namespace

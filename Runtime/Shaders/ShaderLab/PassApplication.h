@@ -28,9 +28,10 @@ int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const Shader
 int ApplyPassWithStateKey(Pass& pass, int stateKey, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader,
     GrabCache* grabCache = nullptr, const GpuProgramParameters* stages[6] = nullptr);
 
-// The same with exactly these keywords choosing the programs; the global ones play no part.
+// The same with exactly these keywords choosing the programs; the global ones play no part. A
+// state key, when given, picks the device states (the warm-up takes key 0, the pass's own).
 int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader,
-    GrabCache* grabCache = nullptr, const GpuProgramParameters* stages[6] = nullptr);
+    GrabCache* grabCache = nullptr, const GpuProgramParameters* stages[6] = nullptr, const int* stateKey = nullptr);
 
 // The keywords every pass is applied with, besides the material's.
 ShaderKeywordSet& GetGlobalShaderKeywords();
