@@ -447,6 +447,20 @@ SharedMaterialData* Material::AcquireSharedMaterialData()
     return m_Shared;
 }
 
+SharedMaterialData* Material::TryAcquireSharedMaterialData()
+{
+    if (!IsSharedMaterialDataReady())
+        return nullptr;
+    m_Shared->AddRef();
+    return m_Shared;
+}
+
+int Material::SetPassFromSharedData(
+    const SharedMaterialData& data, Shader* shader, ShaderLab::Pass& pass, ShaderLab::GrabCache* grabCache, const GpuProgramParameters* stages[6])
+{
+    return ShaderLab::ApplyPassWithStateKey(pass, data.stateHash, data.properties, data.keywords, shader, grabCache, stages);
+}
+
 void Material::LogMissing(const char* format, int nameID) const
 {
     if (!ShaderHasOwnRuntime())

@@ -165,6 +165,13 @@ public:
     void RemoveTextureReferences(TextureID texture);
     // Builds the state and refreshes its hashes, then adds a reference; the holder releases it.
     SharedMaterialData* AcquireSharedMaterialData();
+    // A reference to the state only when it is built with fresh hashes, else null; builds nothing.
+    SharedMaterialData* TryAcquireSharedMaterialData();
+    bool IsSharedMaterialDataReady() const { return GetBuiltSharedMaterialData() != nullptr; }
+    // Sets up a pass with a held state (a render loop's snapshot) instead of the material's
+    // current one; the vertex channels it reads, or -1.
+    static int SetPassFromSharedData(const SharedMaterialData& data, Shader* shader, ShaderLab::Pass& pass, ShaderLab::GrabCache* grabCache = nullptr,
+        const GpuProgramParameters* stages[6] = nullptr);
     // The built state when it is built and current, else null; builds nothing.
     const SharedMaterialData* GetBuiltSharedMaterialData() const
     {

@@ -585,4 +585,26 @@ TEST_F(MaterialTests, MaterialsLetGoOfADestroyedTexturesID)
     EXPECT_EQ(41u, held->properties.GetTexture(mainTex)->texture.m_ID);
     held->Release();
 }
+
+// A render loop's snapshot sets a pass up with the values it holds, whatever the material did
+// since; only a built state with fresh hashes is handed out without building.
+TEST_F(MaterialTests, APassSetUpFromAHeldSnapshotUsesTheSnapshotsValues)
+{
+    const int srcBlend = GetPropertyID("_SrcBlend");
+    Material* material = Material::CreateMaterial(shader, 0);
+    SharedMaterialData* held = material->TryAcquireSharedMaterialData();
+    ASSERT_NE(nullptr, held);
+    material->SetFloat(srcBlend, 2);
+    EXPECT_FALSE(material->IsSharedMaterialDataReady());
+    EXPECT_EQ(nullptr, material->TryAcquireSharedMaterialData());
+    Pass& pass = *shader->GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    const uint64_t before = recorder->GetFrameStats().counters[FrameStats::kSetPassCalls];
+    EXPECT_GE(Material::SetPassFromSharedData(*held, shader, pass), 0);
+    EXPECT_EQ(5, recorder->blend.renderTargets[0].srcBlend);
+    material->SetPass(0);
+    EXPECT_EQ(2, recorder->blend.renderTargets[0].srcBlend);
+    // Every pass application is counted in the frame statistics.
+    EXPECT_EQ(before + 2, recorder->GetFrameStats().counters[FrameStats::kSetPassCalls]);
+    held->Release();
+}
 }

@@ -70,6 +70,94 @@ void SetDeviceStates(GfxDevice& device, const PassState& state, const PassDevice
 
 int ApplyWithRequested(Pass& pass, const int* stateKey, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& requested, Shader* shader,
     GrabCache* grabCache, const GpuProgramParameters* stages[6]);
+
+constexpr int kMaxSelectionAttempts = 10;
+// A fragment-only program of this type cannot stand without a vertex program.
+constexpr int kGpuProgramTypeNeedsVertex = 6;
+
+// Each stage's variant for the keywords. A variant the device cannot create is recorded as
+// unsupported in every program of the pass and the selection starts again (at most ten times);
+// false when no selection stands. `refresh` tells whether anything was recorded.
+bool TrySelectSubPrograms(PassState& state, const ShaderKeywordSet& requested, SubProgram* slots[kProgramStageCount], bool* refresh)
+{
+    int attempts = 0;
+    bool failed = false;
+    *refresh = false;
+    for (;;)
+    {
+        bool restart = false;
+        std::fill(slots, slots + kProgramStageCount, nullptr);
+        for (int stage = 0; stage < kProgramStageCount && !restart; ++stage)
+        {
+            Program* program = state.GetProgram(stage);
+            if (program == nullptr)
+                continue;
+            int status = Program::kMatchFine;
+            ShaderKeywordSet failing;
+            SubProgram* subProgram = program->GetMatchingSubProgram(requested, &failing, &status);
+            if (status != Program::kMatchUnsupported)
+            {
+                slots[stage] = subProgram;
+                continue;
+            }
+            for (int other = 0; other < kProgramStageCount; ++other)
+                if (Program* each = state.GetProgram(other))
+                {
+                    each->RecordUnsupported(requested);
+                    each->RecordUnsupported(failing);
+                }
+            std::fill(slots, slots + kProgramStageCount, nullptr);
+            *refresh = true;
+            if (++attempts < kMaxSelectionAttempts)
+                restart = true;
+            else
+                failed = true;
+        }
+        if (restart)
+            continue;
+        if (*refresh && !failed)
+        {
+            for (int stage = 0; stage < kProgramStageCount; ++stage)
+                if (Program* program = state.GetProgram(stage))
+                    state.MergeUnsupported(*program);
+            if (state.HasUnsupportedVariants())
+            {
+                state.RemoveUnsupportedVariants();
+                if (++attempts < kMaxSelectionAttempts)
+                    continue;
+                failed = true;
+            }
+            else if (!state.IsUsable())
+                failed = true;
+        }
+        break;
+    }
+    if (failed)
+        return false;
+    SubProgram* fragment = slots[kProgramStageFragment];
+    GpuProgram* fragmentProgram = fragment != nullptr ? fragment->GetGpuProgram() : nullptr;
+    return slots[kProgramStageVertex] != nullptr || fragmentProgram == nullptr || fragmentProgram->GetType() != kGpuProgramTypeNeedsVertex;
+}
+
+// Every stage from the error shader's first pass of its active subshader: the draw shows the
+// error shader instead of the variant that cannot run.
+void SelectErrorShaderPrograms(SubProgram* slots[kProgramStageCount])
+{
+    std::fill(slots, slots + kProgramStageCount, nullptr);
+    Shader* error = Shader::GetErrorShader();
+    RuntimeShader* runtime = error != nullptr ? error->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0 || runtime->GetActiveSubShader().GetPassCount() == 0)
+        return;
+    const PassState& state = runtime->GetActiveSubShader().GetPass(0)->GetState();
+    for (int stage = 0; stage < kProgramStageCount; ++stage)
+    {
+        Program* program = state.GetProgram(stage);
+        if (program == nullptr || program->GetSubProgramCount() == 0)
+            continue;
+        slots[stage] = program->GetSubProgram(0);
+        slots[stage]->EnsureGpuProgram();
+    }
+}
 }
 
 ShaderKeywordSet& GetGlobalShaderKeywords()
@@ -109,6 +197,8 @@ int ApplyWithRequested(Pass& pass, const int* stateKey, const ShaderPropertyShee
 {
     if (stages != nullptr)
         std::fill(stages, stages + 6, nullptr);
+    if (IsGfxDevice())
+        ++GetGfxDevice().GetFrameStats().counters[FrameStats::kSetPassCalls];
     if (pass.GetKind() == kPassGrab)
     {
         if (grabCache != nullptr)
@@ -121,23 +211,22 @@ int ApplyWithRequested(Pass& pass, const int* stateKey, const ShaderPropertyShee
         return -1;
     GfxDevice& device = GetGfxDevice();
 
-    GraphicsHelper::StageProgram chosen[GraphicsHelper::kStageCount] = {};
-    int channels = 0;
     PassState& state = pass.GetState();
+    SubProgram* slots[kProgramStageCount];
+    bool refresh = false;
+    if (!TrySelectSubPrograms(state, requested, slots, &refresh))
+    {
+        SelectErrorShaderPrograms(slots);
+        if (refresh)
+            Shader::QueueForRevalidation(shader);
+        else
+            Shader::QueueForErrorShader(shader);
+    }
+    GraphicsHelper::StageProgram chosen[GraphicsHelper::kStageCount] = {};
+    int channels = -1;
     for (int stage = kProgramStageVertex; stage < kProgramStageCount; ++stage)
     {
-        Program* program = state.GetProgram(stage);
-        if (program == nullptr)
-            continue;
-        int status = Program::kMatchFine;
-        ShaderKeywordSet failing;
-        SubProgram* subProgram = program->GetMatchingSubProgram(requested, &failing, &status);
-        if (status == Program::kMatchUnsupported)
-        {
-            state.MergeUnsupported(*program);
-            Shader::QueueForRevalidation(shader);
-            return -1;
-        }
+        SubProgram* subProgram = slots[stage];
         if (subProgram == nullptr)
             continue;
         subProgram->EnsureGpuProgram();

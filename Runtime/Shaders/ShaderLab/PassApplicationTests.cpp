@@ -4,6 +4,7 @@
 #include "Runtime/Shaders/ShaderLab/PassState.h"
 
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"
 #include "Runtime/Shaders/ShaderLab/StandInPassTesting.h"
 
@@ -273,5 +274,41 @@ TEST_F(PassApplicationTests, TheStateKeyHashesTheListedValuesMaterialFirst)
     for (const Case& c : cases)
         EXPECT_EQ(int(XXH32(c.values.data(), c.values.size() * sizeof(float), 0x8f37154b)), ComputeStateKey(c.names, material, global))
             << c.names.size();
+}
+
+// A variant the device cannot create is recorded and the selection starts again, so the same
+// application draws with the next best variant of every stage.
+TEST_F(PassApplicationTests, AVariantTheDeviceRefusesIsReplacedWithinTheSameApplication)
+{
+    Shader* shader = CreateObjectOfType<Shader>();
+    SerializedShader& parsed = *shader->GetParsedForm();
+    parsed.m_Name = "Test/Refused";
+    parsed.m_SubShaders.emplace_back();
+    SerializedPass pass;
+    pass.m_State = NoStencil();
+    pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+    for (const char* keyword : {"", "FOG_LINEAR"})
+        for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+        {
+            SerializedSubProgram variant;
+            const std::string code = std::string("stage ") + char('0' + stage) + (keyword[0] != '\0' ? " fog" : "");
+            variant.m_Code.assign(code.begin(), code.end());
+            if (keyword[0] != '\0')
+                variant.m_KeywordSet.Enable(GetShaderKeywordIndex(keyword));
+            pass.programs[stage].m_SubPrograms.push_back(std::move(variant));
+        }
+    parsed.m_SubShaders.back().m_Passes.push_back(std::move(pass));
+    recorder->refused.insert("stage 1 fog");
+    shader->OnDataRead();
+    ASSERT_NE(nullptr, shader->ParseIfNeeded());
+    const ShaderPropertySheet sheet;
+    ShaderKeywordSet fog;
+    fog.Enable(GetShaderKeywordIndex("FOG_LINEAR"));
+    const GpuProgramParameters* stages[6];
+    Pass& applied = *shader->GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    EXPECT_GE(ApplyPassWithKeywords(applied, sheet, fog, shader, nullptr, stages), 0);
+    const PassState& state = applied.GetState();
+    EXPECT_EQ(&state.GetProgram(kProgramStageVertex)->GetSubProgram(0)->GetParameters(), stages[kProgramStageVertex]);
+    EXPECT_EQ(&state.GetProgram(kProgramStageFragment)->GetSubProgram(0)->GetParameters(), stages[kProgramStageFragment]);
 }
 }
