@@ -245,10 +245,11 @@ const PassDeviceStates* PassState::GetEntryStates(GfxDevice& device, int key)
     {
         if (entry.key != key)
             continue;
-        WatchDeviceCleanup();
         const uint32_t generation = s_DeviceGeneration.load(std::memory_order_relaxed);
         if (entry.device != &device || entry.deviceGeneration != generation)
         {
+            // Before objects are kept: the device's end must reach the generation.
+            WatchDeviceCleanup();
             entry.states = Intern(device, entry);
             entry.device = &device;
             entry.deviceGeneration = generation;
