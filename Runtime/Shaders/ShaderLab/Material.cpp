@@ -93,6 +93,7 @@ void Material::RegisterClass()
     options.cleanupClass = &CleanupMaterialClass;
     RegisterObjectClass<Material>(kClassID, "Material", options);
     SetTextureReferenceRemover(&RemoveTextureFromMaterials);
+    RegisterSavedPropertyKeyConversion();
 }
 
 Material::Material(MemLabelId label, ObjectCreationMode mode)

@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
@@ -98,6 +100,58 @@ public:
     const GpuProgramParameters* boundParameters[kProgramStageCount] = {};
     const uint8_t* buffersAt[kProgramStageCount] = {};
     std::vector<float> values[kProgramStageCount];
+};
+
+// The saved values as files of version 2 stored them: each key a "FastPropertyName" holding its
+// "name".
+struct OldPropertyName
+{
+    EngineString name;
+    static const char* GetTypeString() { return "FastPropertyName"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer) { transfer.Transfer(name, "name"); }
+};
+struct OldColor
+{
+    float r = 0, g = 0, b = 0, a = 0;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(r, "r");
+        transfer.Transfer(g, "g");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(a, "a");
+    }
+};
+template<class Value>
+struct OldPair
+{
+    static constexpr bool kIsMapPair = true;
+    OldPropertyName first;
+    Value second {};
+    static const char* GetTypeString() { return "pair"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Transfer(second, "second");
+    }
+};
+struct OldSavedProperties
+{
+    dynamic_array<OldPair<float>> texEnvs {kMemTempAlloc};
+    dynamic_array<OldPair<float>> floats {kMemTempAlloc};
+    dynamic_array<OldPair<OldColor>> colors {kMemTempAlloc};
+    static const char* GetTypeString() { return "ZizavPropertySheet"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(texEnvs, "m_TexEnvs");
+        transfer.Transfer(floats, "m_Floats");
+        transfer.Transfer(colors, "m_Colors");
+    }
 };
 
 class MaterialTests : public ShaderLabTest
@@ -606,5 +660,29 @@ TEST_F(MaterialTests, APassSetUpFromAHeldSnapshotUsesTheSnapshotsValues)
     // Every pass application is counted in the frame statistics.
     EXPECT_EQ(before + 2, recorder->GetFrameStats().counters[FrameStats::kSetPassCalls]);
     held->Release();
+}
+
+// Keys stored the old way are read by name as well; the first of two equal names stays.
+TEST_F(MaterialTests, SavedValuesOfVersionTwoFilesReadTheirKeysByName)
+{
+    OldSavedProperties old;
+    old.floats.push_back(OldPair<float> {{EngineString("_Glossiness")}, 0.25f});
+    old.floats.push_back(OldPair<float> {{EngineString("_Glossiness")}, 0.75f});
+    old.colors.push_back(OldPair<OldColor> {{EngineString("_Tint")}, OldColor {0.5f, 0.25f, 1, 1}});
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(old, "Base");
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    write.Transfer(old, "Base");
+
+    ZizavPropertySheet read;
+    read.floats[GetPropertyID("_Stale")] = 1;
+    CheckedReadTransfer checked(tree, bytes.data(), bytes.size(), 0);
+    checked.Transfer(read, "Base");
+    EXPECT_EQ((std::map<int, float> {{GetPropertyID("_Glossiness"), 0.25f}}), read.floats);
+    ASSERT_EQ(1u, read.colors.count(GetPropertyID("_Tint")));
+    EXPECT_EQ(0.25f, read.colors.at(GetPropertyID("_Tint")).values[1]);
+    EXPECT_TRUE(read.texEnvs.empty());
 }
 }

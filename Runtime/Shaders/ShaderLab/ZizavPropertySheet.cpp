@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderLab/ZizavPropertySheet.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -187,6 +188,20 @@ void ZizavPropertySheet::Merge(const ZizavPropertySheet& other)
         colors.emplace(entry);
     for (const auto& entry : other.texEnvs)
         texEnvs.emplace(entry);
+}
+
+namespace
+{
+bool ReadFastPropertyNameAsString(void* destination, CheckedReadTransfer& transfer)
+{
+    transfer.Transfer(*static_cast<EngineString*>(destination), "name");
+    return true;
+}
+}
+
+void RegisterSavedPropertyKeyConversion()
+{
+    RegisterTypeConversion("FastPropertyName", "string", &ReadFastPropertyNameAsString);
 }
 
 template void ZizavPropertySheet::Transfer(BinaryWriteTransfer&);
