@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/PageAllocator.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Shaders/ShaderLab/PassState.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -115,12 +116,6 @@ struct RenderStateBlock
 };
 
 // The states a pass is about to set.
-struct PassDeviceStates
-{
-    const DeviceBlendState* blend;
-    const DeviceDepthState* depth;
-    const DeviceRasterState* raster;
-    const DeviceStencilState* stencil;
-};
+using PassDeviceStates = ShaderLab::PassDeviceStates;
 
 void ApplyRenderStateBlock(const RenderStateBlock& block, PassDeviceStates& states, int& stencilRef);

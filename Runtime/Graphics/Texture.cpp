@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstring>
@@ -106,6 +107,7 @@ void Texture::PreDestroyCleanup()
     AwaitAsyncUpload();
     if (m_TexID.IsValid())
     {
+        RemoveTextureReferencesEverywhere(m_TexID);
         UnregisterTextureID(m_TexID);
         if (IsGfxDevice())
             GetGfxDevice().FreeTextureID(m_TexID);

@@ -10,6 +10,8 @@
 #include "Runtime/Player/PlayerTesting.h"
 #include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/SerializeTesting.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +163,29 @@ TEST_F(Texture2DTests, ApplyUploadsTheChainAndSamplerSettings)
     EXPECT_EQ(s.wrapU, 3);
     EXPECT_TRUE(s.hasMipmaps);
     EXPECT_EQ(Texture::FindTextureByID(texture->GetTextureID()), texture);
+}
+
+// A destroyed texture's device ID leaves the global sheet (and, through its hook, every sheet
+// an owner keeps), so a later texture given that ID is not drawn in its place.
+TEST_F(Texture2DTests, ADestroyedTextureLeavesNoSheetBoundToItsID)
+{
+    Texture2D* texture = MakeTexture(4, 4, 4, false);
+    texture->Apply(true, false);
+    const TextureID id = texture->GetTextureID();
+    ASSERT_TRUE(id.IsValid());
+    const int bound = ShaderLab::GetPropertyID("_DestroyedTex"), other = ShaderLab::GetPropertyID("_OtherTex");
+    ShaderPropertySheet& global = GetGlobalShaderProperties();
+    global.SetTextureProperty(bound, id, kTexDim2D);
+    global.SetTextureProperty(other, TextureID(id.m_ID + 1000), kTexDim2D);
+    static std::vector<uint32_t> s_Removed;
+    s_Removed.clear();
+    SetTextureReferenceRemover([](TextureID removed) { s_Removed.push_back(removed.m_ID); });
+    DestroySingleObject(texture);
+    SetTextureReferenceRemover(nullptr);
+    EXPECT_EQ(0u, global.GetTexture(bound)->texture.m_ID);
+    EXPECT_EQ(id.m_ID + 1000, global.GetTexture(other)->texture.m_ID);
+    EXPECT_EQ(std::vector<uint32_t>({id.m_ID}), s_Removed);
+    global.Clear();
 }
 
 struct SamplerCase

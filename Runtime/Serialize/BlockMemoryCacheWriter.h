@@ -55,7 +55,8 @@ public:
     void LockBlock(size_t block, const uint8_t*& start, const uint8_t*& end) override;
     void UnlockBlock(size_t) override { --m_LockCount; }
     size_t BlockSize() const override { return m_BlockSize; }
-    EngineString SourceName() const override { return EngineString("MemoryStream"); }
+    // The blocks have no source of their own to name.
+    EngineString SourceName() const override { return EngineString("none"); }
     uint64_t Length() const override { return m_Size; }
 
     int GetLockCount() const { return m_LockCount; }

@@ -120,6 +120,7 @@ TEST(BlockMemoryCacheWriter, BlockReaderReadsBackAcrossBlocks)
 
     MemoryCacherReadBlocks reader(writer.GetBlocks().data(), writer.GetWrittenSize(), 256);
     EXPECT_EQ(writer.GetWrittenSize(), reader.Length());
+    EXPECT_STREQ("none", reader.SourceName().c_str());
     EngineString readText;
     int32_t readTail = 0;
     {

@@ -409,6 +409,38 @@ void ShaderPropertySheet::SetFloats(int nameID, const float* values, int count)
     std::memcpy(ValueAt(position), values, std::min(room, size_t(count)) * sizeof(float));
 }
 
+void ShaderPropertySheet::RemoveTextureReferences(TextureID texture)
+{
+    for (int i = m_Bounds[kKindTexture]; i < m_Bounds[kKindTexture + 1]; ++i)
+    {
+        TextureValue value;
+        ReadAt(GetValueData(i), &value, 1);
+        if (!(value.texture == texture))
+            continue;
+        value.texture = TextureID();
+        std::memcpy(ValueAt(i), &value, sizeof(value));
+    }
+}
+
+namespace
+{
+TextureReferenceRemover s_TextureReferenceRemover = nullptr;
+}
+
+void SetTextureReferenceRemover(TextureReferenceRemover remover)
+{
+    s_TextureReferenceRemover = remover;
+}
+
+void RemoveTextureReferencesEverywhere(TextureID texture)
+{
+    if (!texture.IsValid())
+        return;
+    GetGlobalShaderProperties().RemoveTextureReferences(texture);
+    if (s_TextureReferenceRemover != nullptr)
+        s_TextureReferenceRemover(texture);
+}
+
 const float* ShaderPropertySheet::GetFloats(int nameID, int* count) const
 {
     int kind = kKindFloat;

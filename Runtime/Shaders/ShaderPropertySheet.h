@@ -116,6 +116,8 @@ public:
     // The values of a property and how many floats it holds; null when absent.
     const float* GetFloats(int nameID, int* count) const;
     void SetTextureProperty(int nameID, TextureID texture, int dimension, bool multisampled = false);
+    // Every texture property bound to the texture is left with none (the texture is going).
+    void RemoveTextureReferences(TextureID texture);
     const TextureValue* GetTexture(int nameID) const;
     // The texture's "_ST", "_TexelSize" and "_HDR" vectors: vector properties named after the
     // texture, marked as belonging to it.
@@ -184,3 +186,9 @@ float ShaderSheetLinearToGamma(float value);
 
 // The sheet of global shader properties.
 ShaderPropertySheet& GetGlobalShaderProperties();
+
+// A destroyed texture's ID leaves the global sheet and, through the owners' hook, the sheets
+// they keep, so no later texture given the same ID is drawn in its place.
+using TextureReferenceRemover = void (*)(TextureID texture);
+void SetTextureReferenceRemover(TextureReferenceRemover remover);
+void RemoveTextureReferencesEverywhere(TextureID texture);

@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Shaders/ShaderLab/PassState.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -30,6 +31,8 @@ SharedMaterialData::SharedMaterialData(const SharedMaterialData& other)
     , shader(other.shader)
     , properties(other.properties)
     , keywords(other.keywords)
+    , shadowCasterHash(other.shadowCasterHash)
+    , stateHash(other.stateHash)
     , flags(other.flags)
     , owner(other.owner)
     , disabledPasses(other.disabledPasses)
@@ -55,6 +58,17 @@ void CreateBlankMaterial()
         s_BlankMaterial = Material::CreateMaterial(nullptr, 61)->GetInstanceID();
 }
 
+// Materials' built sheets let go of a destroyed texture's device ID.
+void RemoveTextureFromMaterials(TextureID texture)
+{
+    if (!Object::IsObjectSystemInitialized())
+        return;
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Material>(), materials);
+    for (Object* object : materials)
+        static_cast<Material*>(object)->RemoveTextureReferences(texture);
+}
+
 void InitializeMaterialClass()
 {
     CallbackArray& initialized = GlobalCallbacks::Get().graphicsInitialized;
@@ -64,6 +78,7 @@ void InitializeMaterialClass()
 
 void CleanupMaterialClass()
 {
+    SetTextureReferenceRemover(nullptr);
     GlobalCallbacks::Get().graphicsInitialized.Unregister(reinterpret_cast<void*>(&CreateBlankMaterial), nullptr);
     s_BlankMaterial = 0;
     s_StandardMaterial = 0;
@@ -77,6 +92,8 @@ void Material::RegisterClass()
     options.initializeClass = &InitializeMaterialClass;
     options.cleanupClass = &CleanupMaterialClass;
     RegisterObjectClass<Material>(kClassID, "Material", options);
+    SetTextureReferenceRemover(&RemoveTextureFromMaterials);
+    RegisterSavedPropertyKeyConversion();
 }
 
 Material::Material(MemLabelId label, ObjectCreationMode mode)
@@ -208,8 +225,13 @@ void Material::CopyPropertiesFrom(Material& other)
         return;
     m_SavedProperties = other.m_SavedProperties;
     UnshareMaterialData();
-    BuildProperties();
+    other.EnsureBuilt();
+    // The other's sheet as it is; this material's shader stays recorded.
+    m_Shared->properties = other.m_Shared->properties;
+    m_Shared->flags |= SharedMaterialData::kPropertiesBuilt;
     CopySettingsFromOther(other);
+    UnshareMaterialData();
+    m_Shared->flags |= SharedMaterialData::kHashesStale;
 }
 
 void Material::CopySettingsFromOther(Material& other)
@@ -358,8 +380,43 @@ void Material::BuildProperties()
         ApplySavedTexture(m_Shared->properties, entry.first, entry.second);
     m_Shared->shader = shader;
     m_Shared->flags |= SharedMaterialData::kPropertiesBuilt;
-    m_Shared->flags &= uint8_t(~SharedMaterialData::kHashesStale);
     m_Shared->owner = GetInstanceID();
+    UpdateHashes();
+}
+
+void Material::UpdateHashes()
+{
+    UnshareMaterialData();
+    m_Shared->flags &= uint8_t(~SharedMaterialData::kHashesStale);
+    m_Shared->shadowCasterHash = 0;
+    m_Shared->stateHash = 0;
+    // The referenced shader only: a material without one keeps key 0, the pass's own values.
+    Shader* shader = m_Shader;
+    ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || (m_Shared->flags & SharedMaterialData::kPropertiesBuilt) == 0)
+        return;
+    const ShaderPropertySheet& global = GetGlobalShaderProperties();
+    if (ShaderLab::Pass* caster = shader->GetShadowCasterPass())
+        m_Shared->shadowCasterHash = ShaderLab::ComputeShadowCasterHash(*caster, m_Shared->keywords, m_Shared->properties, shader);
+    m_Shared->stateHash = ShaderLab::ComputeStateKey(runtime->GetStatePropertyNames(), m_Shared->properties, global);
+    runtime->PrepareMaterialStates(m_Shared->stateHash, m_Shared->properties, global);
+}
+
+void Material::OnPropertyChanged(int nameID)
+{
+    Shader* shader = m_Shader;
+    ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || m_Shared == nullptr || (m_Shared->flags & SharedMaterialData::kPropertiesBuilt) == 0)
+        return;
+    UnshareMaterialData();
+    m_Shared->shader = shader;
+    bool changesState = false;
+    if (const ShaderLab::Pass* caster = shader->GetShadowCasterPass())
+        changesState = std::binary_search(caster->GetStateNames().begin(), caster->GetStateNames().end(), nameID);
+    const std::vector<int>& stateNames = runtime->GetStatePropertyNames();
+    changesState = changesState || std::find(stateNames.begin(), stateNames.end(), nameID) != stateNames.end();
+    if (changesState)
+        m_Shared->flags |= SharedMaterialData::kHashesStale;
 }
 
 void Material::EnsureBuilt()
@@ -385,9 +442,24 @@ const ShaderPropertySheet& Material::GetProperties()
 SharedMaterialData* Material::AcquireSharedMaterialData()
 {
     EnsureBuilt();
-    m_Shared->flags &= uint8_t(~SharedMaterialData::kHashesStale);
+    if ((m_Shared->flags & SharedMaterialData::kHashesStale) != 0)
+        UpdateHashes();
     m_Shared->AddRef();
     return m_Shared;
+}
+
+SharedMaterialData* Material::TryAcquireSharedMaterialData()
+{
+    if (!IsSharedMaterialDataReady())
+        return nullptr;
+    m_Shared->AddRef();
+    return m_Shared;
+}
+
+int Material::SetPassFromSharedData(
+    const SharedMaterialData& data, Shader* shader, ShaderLab::Pass& pass, ShaderLab::GrabCache* grabCache, const GpuProgramParameters* stages[6])
+{
+    return ShaderLab::ApplyPassWithStateKey(pass, data.stateHash, data.properties, data.keywords, shader, grabCache, stages);
 }
 
 void Material::LogMissing(const char* format, int nameID) const
@@ -405,8 +477,8 @@ void Material::SetFloat(int nameID, float value)
         saved->second = value;
     EnsureBuilt();
     UnshareMaterialData();
-    m_Shared->properties.SetFloats(nameID, &value, 1);
-    m_Shared->flags |= SharedMaterialData::kHashesStale;
+    m_Shared->properties.SetFloat(nameID, value, 0);
+    OnPropertyChanged(nameID);
 }
 
 void Material::SetRuntimeFloats(int nameID, const float* values, int count)
@@ -414,7 +486,7 @@ void Material::SetRuntimeFloats(int nameID, const float* values, int count)
     EnsureBuilt();
     UnshareMaterialData();
     m_Shared->properties.SetFloats(nameID, values, count);
-    m_Shared->flags |= SharedMaterialData::kHashesStale;
+    OnPropertyChanged(nameID);
 }
 
 void Material::SetRuntimeTexture(int nameID, TextureID texture, int dimension)
@@ -422,7 +494,7 @@ void Material::SetRuntimeTexture(int nameID, TextureID texture, int dimension)
     EnsureBuilt();
     UnshareMaterialData();
     m_Shared->properties.SetTextureProperty(nameID, texture, dimension);
-    m_Shared->flags |= SharedMaterialData::kHashesStale;
+    OnPropertyChanged(nameID);
 }
 
 uint32_t Material::ComputeCRC() const
@@ -430,7 +502,8 @@ uint32_t Material::ComputeCRC() const
     uint32_t crc = CRC32Begin();
     const int32_t shader = m_Shader.GetInstanceID();
     crc = CRC32Update(crc, &shader, sizeof(shader));
-    crc = CRC32Update(crc, m_ShaderKeywords.c_str(), m_ShaderKeywords.size());
+    const ShaderKeywordSet keywords = m_Shared != nullptr ? m_Shared->keywords : ShaderKeywordSet();
+    crc = CRC32Update(crc, keywords.words, sizeof(keywords.words));
     for (const auto& [id, env] : m_SavedProperties.texEnvs)
     {
         crc = CRC32Update(crc, &id, sizeof(id));
@@ -454,14 +527,13 @@ uint32_t Material::ComputeCRC() const
 float Material::GetFloat(int nameID)
 {
     EnsureBuilt();
-    int count = 0;
-    const float* values = m_Shared->properties.GetFloats(nameID, &count);
-    if (values == nullptr || count != 1)
+    const int position = m_Shared->properties.FindPropertyIndex(nameID, ShaderPropertySheet::kKindFloat);
+    if (position < 0)
     {
         LogMissing("Material doesn't have a float or range property '%s'", nameID);
         return 0.0f;
     }
-    return values[0];
+    return m_Shared->properties.GetFloatAt(position);
 }
 
 void Material::SetColor(int nameID, const float color[4])
@@ -471,22 +543,35 @@ void Material::SetColor(int nameID, const float color[4])
         std::copy(color, color + 4, saved->second.values);
     EnsureBuilt();
     UnshareMaterialData();
-    m_Shared->properties.SetFloats(nameID, color, 4);
-    m_Shared->flags |= SharedMaterialData::kHashesStale;
+    m_Shared->properties.SetVector(nameID, color, 0);
+    OnPropertyChanged(nameID);
+}
+
+void Material::SetColorComponent(int nameID, int component, float value)
+{
+    if (component < 0 || component > 3)
+        return;
+    auto saved = m_SavedProperties.colors.find(nameID);
+    if (saved != m_SavedProperties.colors.end())
+        saved->second.values[component] = value;
+    EnsureBuilt();
+    UnshareMaterialData();
+    const float none[4] = {0, 0, 0, 0};
+    m_Shared->properties.SetVectorComponent(nameID, component, value, none, 0);
+    OnPropertyChanged(nameID);
 }
 
 void Material::GetColor(int nameID, float color[4])
 {
     EnsureBuilt();
-    int count = 0;
-    const float* values = m_Shared->properties.GetFloats(nameID, &count);
-    if (values == nullptr || count != 4)
+    const int position = m_Shared->properties.FindPropertyIndex(nameID, ShaderPropertySheet::kKindVector);
+    if (position < 0)
     {
         LogMissing("Material doesn't have a color property '%s'", nameID);
         std::fill(color, color + 4, 0.0f);
         return;
     }
-    std::copy(values, values + 4, color);
+    m_Shared->properties.GetVectorAt(position, color);
 }
 
 void Material::SetTexture(int nameID, int32_t textureInstanceID)
@@ -494,14 +579,18 @@ void Material::SetTexture(int nameID, int32_t textureInstanceID)
     auto saved = m_SavedProperties.texEnvs.find(nameID);
     if (saved != m_SavedProperties.texEnvs.end())
         saved->second.texture = textureInstanceID;
-    if (GetShader() == nullptr)
+    Shader* shader = m_Shader;
+    if (shader == nullptr || shader->GetShaderLabShader() == nullptr)
+    {
+        OnPropertyChanged(nameID);
         return;
+    }
     EnsureBuilt();
     UnshareMaterialData();
     ZizavPropertySheet::TexEnv entry = saved != m_SavedProperties.texEnvs.end() ? saved->second : ZizavPropertySheet::TexEnv();
     entry.texture = textureInstanceID;
     ApplySavedTexture(m_Shared->properties, nameID, entry);
-    m_Shared->flags |= SharedMaterialData::kHashesStale;
+    OnPropertyChanged(nameID);
 }
 
 void Material::SetTextureScaleAndOffset(int nameID, const float scale[2], const float offset[2])
@@ -515,7 +604,7 @@ void Material::SetTextureScaleAndOffset(int nameID, const float scale[2], const 
     EnsureBuilt();
     UnshareMaterialData();
     m_Shared->properties.SetTextureScaleOffset(nameID, scale, offset);
-    m_Shared->flags |= SharedMaterialData::kHashesStale;
+    OnPropertyChanged(nameID);
 }
 
 void Material::SetTextureScaleAndOffsetComponent(int nameID, int component, float value)
@@ -528,7 +617,7 @@ void Material::SetTextureScaleAndOffsetComponent(int nameID, int component, floa
     EnsureBuilt();
     UnshareMaterialData();
     m_Shared->properties.SetTextureScaleOffsetComponent(nameID, component, value);
-    m_Shared->flags |= SharedMaterialData::kHashesStale;
+    OnPropertyChanged(nameID);
 }
 
 void Material::GetTextureScaleAndOffset(int nameID, float values[4])
@@ -659,9 +748,12 @@ int Material::SetPass(int passIndex, int subShaderIndex, ShaderLab::GrabCache* g
     if (passIndex < 0 || passIndex >= subShader.GetPassCount())
         return -1;
     EnsureBuilt();
-    m_Shared->flags &= uint8_t(~SharedMaterialData::kHashesStale);
+    if ((m_Shared->flags & SharedMaterialData::kHashesStale) != 0)
+        UpdateHashes();
     if (propertyBlock == nullptr || propertyBlock->IsEmpty())
-        return ShaderLab::ApplyPass(*subShader.GetPass(passIndex), m_Shared->properties, m_Shared->keywords, shader, grabCache, stages);
+        return ShaderLab::ApplyPassWithStateKey(
+            *subShader.GetPass(passIndex), m_Shared->stateHash, m_Shared->properties, m_Shared->keywords, shader, grabCache, stages);
+    // The block may hold render-state values, so its sheet brings its own state key.
     ShaderPropertySheet sheet(kMemTempAlloc, m_Shared->properties);
     sheet.SetValuesFrom(*propertyBlock);
     return ShaderLab::ApplyPass(*subShader.GetPass(passIndex), sheet, m_Shared->keywords, shader, grabCache, stages);
@@ -670,8 +762,22 @@ int Material::SetPass(int passIndex, int subShaderIndex, ShaderLab::GrabCache* g
 int Material::SetPassOf(ShaderLab::Pass& pass, Shader* shader)
 {
     EnsureBuilt();
-    m_Shared->flags &= uint8_t(~SharedMaterialData::kHashesStale);
+    if ((m_Shared->flags & SharedMaterialData::kHashesStale) != 0)
+        UpdateHashes();
+    // The pass may be another shader's, whose state properties this material's key is not over.
     return ShaderLab::ApplyPass(pass, m_Shared->properties, m_Shared->keywords, shader);
+}
+
+void Material::RemoveTextureReferences(TextureID texture)
+{
+    if (m_Shared == nullptr)
+        return;
+    bool bound = false;
+    m_Shared->properties.ForEachTexture([&](int nameID) { bound = bound || m_Shared->properties.GetTexture(nameID)->texture == texture; });
+    if (!bound)
+        return;
+    UnshareMaterialData();
+    m_Shared->properties.RemoveTextureReferences(texture);
 }
 
 void Material::DetachDestroyedShader(Shader* shader)

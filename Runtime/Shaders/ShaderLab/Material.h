@@ -36,6 +36,10 @@ struct SharedMaterialData
     Shader* shader = nullptr;
     ShaderPropertySheet properties;
     ShaderKeywordSet keywords;
+    // Of the shader's shadow-caster pass for these values and keywords (0 when it has none).
+    int32_t shadowCasterHash = 0;
+    // The key of the device states every pass keeps for these render-state values.
+    int32_t stateHash = 0;
     uint8_t flags = 0;
     int32_t owner = 0;
     std::vector<int> disabledPasses;
@@ -116,6 +120,8 @@ public:
     float GetFloat(int nameID);
     void SetColor(int nameID, const float color[4]);
     void GetColor(int nameID, float color[4]);
+    // One channel (0 to 3) of a colour, the others kept (an animated channel).
+    void SetColorComponent(int nameID, int component, float value);
     // The texture's instance ID (0 for none) in the saved entry.
     void SetTexture(int nameID, int32_t textureInstanceID);
     int32_t GetTexture(int nameID);
@@ -143,6 +149,10 @@ public:
     int GetTag(int key) const;
 
     void BuildProperties();
+    // Both hashes from the built sheet, and every pass's device states for the state hash.
+    void UpdateHashes();
+    // After a property changed: the hashes go stale when the property can change render state.
+    void OnPropertyChanged(int nameID);
     void InvalidateProperties();
     const ShaderPropertySheet& GetProperties();
     const ZizavPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
@@ -151,8 +161,17 @@ public:
     // Every material whose built state names the destroyed shader (or none, for null) takes
     // the error shader instead, when it is loaded.
     static void DetachDestroyedShader(Shader* shader);
-    // Adds a reference to the built state; the holder releases it.
+    // The built sheet's properties bound to the texture are left with none.
+    void RemoveTextureReferences(TextureID texture);
+    // Builds the state and refreshes its hashes, then adds a reference; the holder releases it.
     SharedMaterialData* AcquireSharedMaterialData();
+    // A reference to the state only when it is built with fresh hashes, else null; builds nothing.
+    SharedMaterialData* TryAcquireSharedMaterialData();
+    bool IsSharedMaterialDataReady() const { return GetBuiltSharedMaterialData() != nullptr; }
+    // Sets up a pass with a held state (a render loop's snapshot) instead of the material's
+    // current one; the vertex channels it reads, or -1.
+    static int SetPassFromSharedData(const SharedMaterialData& data, Shader* shader, ShaderLab::Pass& pass, ShaderLab::GrabCache* grabCache = nullptr,
+        const GpuProgramParameters* stages[6] = nullptr);
     // The built state when it is built and current, else null; builds nothing.
     const SharedMaterialData* GetBuiltSharedMaterialData() const
     {

@@ -1,7 +1,11 @@
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Misc/CRC32.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Shaders/ShaderLab/PassState.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"
@@ -22,6 +26,11 @@ public:
         : StandInProgramDevice(11) {}
 
     void SetBlendState(const DeviceBlendState* state) override { blend = state->sourceState; }
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override
+    {
+        ++blendStatesMade;
+        return GfxDevice::CreateBlendState(state);
+    }
     void SetDepthState(const DeviceDepthState* state) override { depth = state->sourceState; }
     void SetRasterState(const DeviceRasterState* state) override { raster = state->sourceState; }
     void SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const[], const uint8_t* const buffers[]) override
@@ -40,6 +49,7 @@ public:
     }
 
     GfxBlendState blend;
+    int blendStatesMade = 0;
     GfxDepthState depth;
     GfxRasterState raster;
     GpuProgram* vertexProgram = nullptr;
@@ -90,6 +100,58 @@ public:
     const GpuProgramParameters* boundParameters[kProgramStageCount] = {};
     const uint8_t* buffersAt[kProgramStageCount] = {};
     std::vector<float> values[kProgramStageCount];
+};
+
+// The saved values as files of version 2 stored them: each key a "FastPropertyName" holding its
+// "name".
+struct OldPropertyName
+{
+    EngineString name;
+    static const char* GetTypeString() { return "FastPropertyName"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer) { transfer.Transfer(name, "name"); }
+};
+struct OldColor
+{
+    float r = 0, g = 0, b = 0, a = 0;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(r, "r");
+        transfer.Transfer(g, "g");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(a, "a");
+    }
+};
+template<class Value>
+struct OldPair
+{
+    static constexpr bool kIsMapPair = true;
+    OldPropertyName first;
+    Value second {};
+    static const char* GetTypeString() { return "pair"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Transfer(second, "second");
+    }
+};
+struct OldSavedProperties
+{
+    dynamic_array<OldPair<float>> texEnvs {kMemTempAlloc};
+    dynamic_array<OldPair<float>> floats {kMemTempAlloc};
+    dynamic_array<OldPair<OldColor>> colors {kMemTempAlloc};
+    static const char* GetTypeString() { return "ZizavPropertySheet"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(texEnvs, "m_TexEnvs");
+        transfer.Transfer(floats, "m_Floats");
+        transfer.Transfer(colors, "m_Colors");
+    }
 };
 
 class MaterialTests : public ShaderLabTest
@@ -380,5 +442,247 @@ TEST_F(MaterialTests, TextureScaleAndOffsetSnapToTheirNeutralValues)
     EXPECT_EQ(std::vector<float>({1, 1, 0, 0}), std::vector<float>(values, values + 4));
     ASSERT_EQ(1u, capture.Errors().size());
     EXPECT_EQ("Material doesn't have a texture property '_NoSuchTex'", capture.Errors()[0]);
+}
+
+// Only a value the render state reads makes the state hash stale; acquiring the state
+// recomputes it, and every pass then keeps device states for it.
+TEST_F(MaterialTests, OnlyRenderStatePropertiesMakeTheStateHashStale)
+{
+    const int srcBlend = GetPropertyID("_SrcBlend");
+    RuntimeShader* runtime = shader->GetShaderLabShader();
+    // The program's "_Color" is no render-state property.
+    EXPECT_EQ(std::vector<int>({srcBlend}), runtime->GetStatePropertyNames());
+    Material* material = Material::CreateMaterial(shader, 0);
+    ASSERT_NE(nullptr, material->GetBuiltSharedMaterialData());
+    const float red[4] = {1, 0, 0, 1};
+    material->SetColor(GetPropertyID("_Color"), red);
+    EXPECT_NE(nullptr, material->GetBuiltSharedMaterialData());
+    material->SetFloat(srcBlend, 1);
+    EXPECT_EQ(nullptr, material->GetBuiltSharedMaterialData());
+
+    SharedMaterialData* data = material->AcquireSharedMaterialData();
+    EXPECT_EQ(0, data->flags & SharedMaterialData::kHashesStale);
+    const ShaderPropertySheet empty;
+    ShaderPropertySheet values;
+    const float one = 1;
+    values.SetFloats(srcBlend, &one, 1);
+    EXPECT_EQ(ComputeStateKey({srcBlend}, values, empty), data->stateHash);
+    const PassState& state = runtime->GetSubShader(0).GetPass(0)->GetState();
+    // Key 0 from the load, the creation's key and the new one.
+    EXPECT_EQ(3u, state.GetStateEntryCount());
+    data->Release();
+}
+
+// Materials whose render-state values agree share one entry; a pass application takes the
+// entry's states without making any, and a property block's own value still counts.
+TEST_F(MaterialTests, MaterialsWithEqualRenderStateValuesShareOneStateEntry)
+{
+    const int srcBlend = GetPropertyID("_SrcBlend");
+    const PassState& state = shader->GetShaderLabShader()->GetSubShader(0).GetPass(0)->GetState();
+    Material* first = Material::CreateMaterial(shader, 0);
+    Material* second = Material::CreateMaterial(shader, 0);
+    const float red[4] = {1, 0, 0, 1};
+    second->SetColor(GetPropertyID("_Color"), red);
+    SharedMaterialData* firstData = first->AcquireSharedMaterialData();
+    SharedMaterialData* secondData = second->AcquireSharedMaterialData();
+    EXPECT_EQ(firstData->stateHash, secondData->stateHash);
+    firstData->Release();
+    secondData->Release();
+    EXPECT_EQ(2u, state.GetStateEntryCount());
+    Material* third = Material::CreateMaterial(shader, 0);
+    third->SetFloat(srcBlend, 2);
+    EXPECT_EQ(2u, state.GetStateEntryCount());
+
+    first->SetPass(0);
+    EXPECT_EQ(5, recorder->blend.renderTargets[0].srcBlend);
+    third->SetPass(0);
+    EXPECT_EQ(2, recorder->blend.renderTargets[0].srcBlend);
+    EXPECT_EQ(3u, state.GetStateEntryCount());
+    const int made = recorder->blendStatesMade;
+    first->SetPass(0);
+    second->SetPass(0);
+    third->SetPass(0);
+    EXPECT_EQ(made, recorder->blendStatesMade);
+    EXPECT_EQ(2, recorder->blend.renderTargets[0].srcBlend);
+
+    ShaderPropertySheet block;
+    const float four = 4;
+    block.SetFloats(srcBlend, &four, 1);
+    first->SetPass(0, 0, nullptr, nullptr, &block);
+    EXPECT_EQ(4, recorder->blend.renderTargets[0].srcBlend);
+}
+
+// A copy takes the other's built sheet, keeps its own shader, and its hashes go stale.
+TEST_F(MaterialTests, CopiedPropertiesComeFromTheOthersSheetAndLeaveTheHashesStale)
+{
+    Material* source = Material::CreateMaterial(shader, 0);
+    source->SetRuntimeFloats(GetPropertyID("_Unsaved"), std::vector<float> {3}.data(), 1);
+    Material* copy = Material::CreateMaterial(MakeShader(), 0);
+    Shader* own = copy->GetShader();
+    copy->CopyPropertiesFrom(*source);
+    EXPECT_EQ(nullptr, copy->GetBuiltSharedMaterialData());
+    EXPECT_EQ(3.0f, copy->GetFloat(GetPropertyID("_Unsaved")));
+    EXPECT_EQ(own, copy->GetShader());
+}
+
+// The checksum covers the shader, the 32 bytes of keyword bits and the saved values in map order.
+TEST_F(MaterialTests, TheChecksumCoversTheShaderKeywordBitsAndSavedValues)
+{
+    Material* material = Material::CreateMaterial(shader, 0);
+    material->EnableKeyword("FOG_LINEAR");
+    uint32_t crc = CRC32Begin();
+    const int32_t id = material->GetShaderInstanceID();
+    crc = CRC32Update(crc, &id, 4);
+    ShaderKeywordSet keywords;
+    keywords.Enable(GetShaderKeywordIndex("FOG_LINEAR"));
+    crc = CRC32Update(crc, keywords.words, 32);
+    for (const auto& [name, env] : material->GetSavedProperties().texEnvs)
+    {
+        crc = CRC32Update(crc, &name, 4);
+        crc = CRC32Update(crc, env.scale, 8);
+        crc = CRC32Update(crc, env.offset, 8);
+        crc = CRC32Update(crc, &env.texture, 4);
+    }
+    for (const auto& [name, value] : material->GetSavedProperties().floats)
+    {
+        crc = CRC32Update(crc, &name, 4);
+        crc = CRC32Update(crc, &value, 4);
+    }
+    for (const auto& [name, color] : material->GetSavedProperties().colors)
+    {
+        crc = CRC32Update(crc, &name, 4);
+        crc = CRC32Update(crc, color.values, 16);
+    }
+    EXPECT_EQ(CRC32End(crc), material->ComputeCRC());
+}
+
+// An animated colour channel changes that channel in the sheet and the saved colour only.
+TEST_F(MaterialTests, AColourChannelSetAloneKeepsTheOtherChannels)
+{
+    Material* material = Material::CreateMaterial(shader, 0);
+    const int color = GetPropertyID("_Color");
+    const float start[4] = {0.25f, 0.5f, 0.75f, 1};
+    material->SetColor(color, start);
+    material->SetColorComponent(color, 1, 0.125f);
+    material->SetColorComponent(color, 4, 9);
+    float read[4];
+    material->GetColor(color, read);
+    EXPECT_EQ(std::vector<float>({0.25f, 0.125f, 0.75f, 1}), std::vector<float>(read, read + 4));
+    const float* saved = material->GetSavedProperties().colors.at(color).values;
+    EXPECT_EQ(std::vector<float>({0.25f, 0.125f, 0.75f, 1}), std::vector<float>(saved, saved + 4));
+}
+
+// A texture entry completed from a shader takes the sheet's scale and offset for it; existing
+// entries stay as they are.
+TEST_F(MaterialTests, ACompletedTextureEntryTakesTheSheetsScaleAndOffset)
+{
+    ShaderPropertySheet defaults;
+    const int tiled = GetPropertyID("_TiledTex"), plain = GetPropertyID("_PlainTex");
+    defaults.AddTexture(tiled, kTexDim2D);
+    defaults.AddTexture(plain, kTexDim2D);
+    const float scale[2] = {2, 3}, offset[2] = {0.5f, 0.25f};
+    defaults.SetTextureScaleOffset(tiled, scale, offset);
+    ZizavPropertySheet saved;
+    saved.texEnvs[plain].scale[0] = 7;
+    EXPECT_TRUE(saved.CompleteFromSheet(defaults));
+    const ZizavPropertySheet::TexEnv& entry = saved.texEnvs.at(tiled);
+    EXPECT_EQ(std::vector<float>({2, 3, 0.5f, 0.25f}), std::vector<float>({entry.scale[0], entry.scale[1], entry.offset[0], entry.offset[1]}));
+    EXPECT_EQ(7, saved.texEnvs.at(plain).scale[0]);
+    EXPECT_FALSE(saved.CompleteFromSheet(defaults));
+}
+
+// In linear colour space a colour is held linear in the sheet the programs read, and every
+// getter and the saved values give it back as set.
+TEST_F(MaterialTests, InLinearColourSpaceColoursAreHeldLinearAndReadBackAsSet)
+{
+    PlayerSettings* settings = CreateObjectOfType<PlayerSettings>(kMemManager);
+    settings->m_ActiveColorSpace = 1;
+    SetGlobalManager(kPlayerSettingsSlot, settings);
+    Material* material = Material::CreateMaterial(MakeShader(), 0);
+    const int color = GetPropertyID("_Color");
+    auto held = [&] {
+        int count = 0;
+        const float* values = material->GetProperties().GetFloats(color, &count);
+        return std::vector<float>(values, values + 4);
+    };
+    // The shader's default (1, 1, 1, 1) is its own linear value.
+    EXPECT_EQ(std::vector<float>({1, 1, 1, 1}), held());
+    const float half[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    material->SetColor(color, half);
+    EXPECT_NEAR(0.21404114f, held()[0], 1e-5f);
+    EXPECT_EQ(0.5f, held()[3]);
+    float read[4];
+    material->GetColor(color, read);
+    EXPECT_NEAR(0.5f, read[0], 1e-5f);
+    EXPECT_EQ(0.5f, material->GetSavedProperties().colors.at(color).values[0]);
+    // Rebuilt from the saved value: the same linear value, not converted twice.
+    material->InvalidateProperties();
+    EXPECT_NEAR(0.21404114f, held()[0], 1e-5f);
+    material->SetColorComponent(color, 1, 0.5f);
+    EXPECT_NEAR(0.21404114f, held()[1], 1e-5f);
+    SetGlobalManager(kPlayerSettingsSlot, nullptr);
+}
+
+// Every material's built sheet lets go of a destroyed texture's ID; a snapshot held across it
+// keeps what it saw.
+TEST_F(MaterialTests, MaterialsLetGoOfADestroyedTexturesID)
+{
+    const int mainTex = GetPropertyID("_MainTex");
+    Material* first = Material::CreateMaterial(shader, 0);
+    Material* second = Material::CreateMaterial(shader, 0);
+    first->SetRuntimeTexture(mainTex, TextureID(41), kTexDim2D);
+    second->SetRuntimeTexture(mainTex, TextureID(42), kTexDim2D);
+    SharedMaterialData* held = first->AcquireSharedMaterialData();
+    RemoveTextureReferencesEverywhere(TextureID(41));
+    EXPECT_EQ(0u, first->GetProperties().GetTexture(mainTex)->texture.m_ID);
+    EXPECT_EQ(42u, second->GetProperties().GetTexture(mainTex)->texture.m_ID);
+    EXPECT_EQ(41u, held->properties.GetTexture(mainTex)->texture.m_ID);
+    held->Release();
+}
+
+// A render loop's snapshot sets a pass up with the values it holds, whatever the material did
+// since; only a built state with fresh hashes is handed out without building.
+TEST_F(MaterialTests, APassSetUpFromAHeldSnapshotUsesTheSnapshotsValues)
+{
+    const int srcBlend = GetPropertyID("_SrcBlend");
+    Material* material = Material::CreateMaterial(shader, 0);
+    SharedMaterialData* held = material->TryAcquireSharedMaterialData();
+    ASSERT_NE(nullptr, held);
+    material->SetFloat(srcBlend, 2);
+    EXPECT_FALSE(material->IsSharedMaterialDataReady());
+    EXPECT_EQ(nullptr, material->TryAcquireSharedMaterialData());
+    Pass& pass = *shader->GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    const uint64_t before = recorder->GetFrameStats().counters[FrameStats::kSetPassCalls];
+    EXPECT_GE(Material::SetPassFromSharedData(*held, shader, pass), 0);
+    EXPECT_EQ(5, recorder->blend.renderTargets[0].srcBlend);
+    material->SetPass(0);
+    EXPECT_EQ(2, recorder->blend.renderTargets[0].srcBlend);
+    // Every pass application is counted in the frame statistics.
+    EXPECT_EQ(before + 2, recorder->GetFrameStats().counters[FrameStats::kSetPassCalls]);
+    held->Release();
+}
+
+// Keys stored the old way are read by name as well; the first of two equal names stays.
+TEST_F(MaterialTests, SavedValuesOfVersionTwoFilesReadTheirKeysByName)
+{
+    OldSavedProperties old;
+    old.floats.push_back(OldPair<float> {{EngineString("_Glossiness")}, 0.25f});
+    old.floats.push_back(OldPair<float> {{EngineString("_Glossiness")}, 0.75f});
+    old.colors.push_back(OldPair<OldColor> {{EngineString("_Tint")}, OldColor {0.5f, 0.25f, 1, 1}});
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(old, "Base");
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    write.Transfer(old, "Base");
+
+    ZizavPropertySheet read;
+    read.floats[GetPropertyID("_Stale")] = 1;
+    CheckedReadTransfer checked(tree, bytes.data(), bytes.size(), 0);
+    checked.Transfer(read, "Base");
+    EXPECT_EQ((std::map<int, float> {{GetPropertyID("_Glossiness"), 0.25f}}), read.floats);
+    ASSERT_EQ(1u, read.colors.count(GetPropertyID("_Tint")));
+    EXPECT_EQ(0.25f, read.colors.at(GetPropertyID("_Tint")).values[1]);
+    EXPECT_TRUE(read.texEnvs.empty());
 }
 }

@@ -20,109 +20,143 @@ namespace ShaderLab
 {
 namespace
 {
-float Resolve(const SerializedShaderFloatValue& value, const ShaderPropertySheet& sheet)
+// The state key of the sheet's values: over the shader's state properties, so that it matches a
+// material's own key for the same values; over the pass's own when the shader has no runtime form.
+int StateKeyFor(Pass& pass, Shader* shader, const ShaderPropertySheet& materialSheet)
 {
-    if (value.nameID == -1)
-        return value.val;
+    const RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    const std::vector<int>& names = runtime != nullptr ? runtime->GetStatePropertyNames() : pass.GetState().GetPropertyNames();
+    return ComputeStateKey(names, materialSheet, GetGlobalShaderProperties());
+}
+
+// The kept states of the key; a key no entry has yet (a pass of a re-parsed shader, a property
+// block's values) gets its entry now rather than another key's states.
+PassDeviceStates ChooseDeviceStates(GfxDevice& device, PassState& state, int stateKey, const ShaderPropertySheet& materialSheet)
+{
+    const ShaderPropertySheet& global = GetGlobalShaderProperties();
+    if (state.IsPerDrawEvaluation())
+        return state.CreateDeviceStates(device, materialSheet, global);
+    const PassDeviceStates* kept = state.GetEntryStates(device, stateKey);
+    if (kept == nullptr && state.GetStateEntryCount() < PassState::kMaxStateEntries && state.AddStateEntry(stateKey, materialSheet, global))
+        kept = state.GetEntryStates(device, stateKey);
+    return kept != nullptr ? *kept : state.CreateDeviceStates(device, materialSheet, global);
+}
+
+void SetDeviceStates(GfxDevice& device, const PassState& state, const PassDeviceStates& states, const ShaderPropertySheet& materialSheet)
+{
+    device.SetBlendState(states.blend);
+    device.SetDepthState(states.depth);
+    device.SetRasterState(states.raster);
+    // The reference is read at every application.
+    const SerializedShaderFloatValue& reference = state.state.stencilRef;
     PropertyValueRef found;
-    // A state value names a float or a vector; its first component counts.
-    if (FindFloatValue(found, sheet, GetGlobalShaderProperties(), value.nameID) <= kValueFromBuiltin ||
-        FindVectorValue(found, sheet, GetGlobalShaderProperties(), value.nameID) <= kValueFromBuiltin)
-        return *static_cast<const float*>(found.value);
-    return value.val;
+    float value = reference.val;
+    if (reference.nameID != -1)
+    {
+        value = 0.0f;
+        if (FindFloatValue(found, materialSheet, GetGlobalShaderProperties(), reference.nameID) <= kValueFromBuiltin ||
+            FindVectorValue(found, materialSheet, GetGlobalShaderProperties(), reference.nameID) <= kValueFromBuiltin)
+            value = *static_cast<const float*>(found.value);
+    }
+    int stencilRef = 0;
+    if (value >= 2147483647.0f)
+        stencilRef = INT_MAX;
+    else if (value > -2147483648.0f)
+        stencilRef = int(value);
+    else if (!std::isnan(value))
+        stencilRef = INT_MIN;
+    device.SetStencilState(states.stencil, stencilRef);
 }
 
-// A state value as an int, truncated toward zero, then clamped to its range.
-int ResolveClamped(const SerializedShaderFloatValue& value, const ShaderPropertySheet& sheet, int low, int high)
+int ApplyWithRequested(Pass& pass, const int* stateKey, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& requested, Shader* shader,
+    GrabCache* grabCache, const GpuProgramParameters* stages[6]);
+
+constexpr int kMaxSelectionAttempts = 10;
+// A fragment-only program of this type cannot stand without a vertex program.
+constexpr int kGpuProgramTypeNeedsVertex = 6;
+
+// Each stage's variant for the keywords. A variant the device cannot create is recorded as
+// unsupported in every program of the pass and the selection starts again (at most ten times);
+// false when no selection stands. `refresh` tells whether anything was recorded.
+bool TrySelectSubPrograms(PassState& state, const ShaderKeywordSet& requested, SubProgram* slots[kProgramStageCount], bool* refresh)
 {
-    const float resolved = Resolve(value, sheet);
-    if (!(resolved > float(low)))
-        return low;
-    return resolved >= float(high) ? high : std::clamp(int(resolved), low, high);
+    int attempts = 0;
+    bool failed = false;
+    *refresh = false;
+    for (;;)
+    {
+        bool restart = false;
+        std::fill(slots, slots + kProgramStageCount, nullptr);
+        for (int stage = 0; stage < kProgramStageCount && !restart; ++stage)
+        {
+            Program* program = state.GetProgram(stage);
+            if (program == nullptr)
+                continue;
+            int status = Program::kMatchFine;
+            ShaderKeywordSet failing;
+            SubProgram* subProgram = program->GetMatchingSubProgram(requested, &failing, &status);
+            if (status != Program::kMatchUnsupported)
+            {
+                slots[stage] = subProgram;
+                continue;
+            }
+            for (int other = 0; other < kProgramStageCount; ++other)
+                if (Program* each = state.GetProgram(other))
+                {
+                    each->RecordUnsupported(requested);
+                    each->RecordUnsupported(failing);
+                }
+            std::fill(slots, slots + kProgramStageCount, nullptr);
+            *refresh = true;
+            if (++attempts < kMaxSelectionAttempts)
+                restart = true;
+            else
+                failed = true;
+        }
+        if (restart)
+            continue;
+        if (*refresh && !failed)
+        {
+            for (int stage = 0; stage < kProgramStageCount; ++stage)
+                if (Program* program = state.GetProgram(stage))
+                    state.MergeUnsupported(*program);
+            if (state.HasUnsupportedVariants())
+            {
+                state.RemoveUnsupportedVariants();
+                if (++attempts < kMaxSelectionAttempts)
+                    continue;
+                failed = true;
+            }
+            else if (!state.IsUsable())
+                failed = true;
+        }
+        break;
+    }
+    if (failed)
+        return false;
+    SubProgram* fragment = slots[kProgramStageFragment];
+    GpuProgram* fragmentProgram = fragment != nullptr ? fragment->GetGpuProgram() : nullptr;
+    return slots[kProgramStageVertex] != nullptr || fragmentProgram == nullptr || fragmentProgram->GetType() != kGpuProgramTypeNeedsVertex;
 }
 
-uint8_t ResolveLowByte(const SerializedShaderFloatValue& value, const ShaderPropertySheet& sheet)
+// Every stage from the error shader's first pass of its active subshader: the draw shows the
+// error shader instead of the variant that cannot run.
+void SelectErrorShaderPrograms(SubProgram* slots[kProgramStageCount])
 {
-    const float resolved = Resolve(value, sheet);
-    return std::isfinite(resolved) && std::fabs(resolved) < 2147483648.0f ? uint8_t(int64_t(resolved) & 0xFF) : 0;
-}
-
-// Constant, always passing and keeping: the block of a shader that does not use the stencil.
-bool IsDefaultStencilBlock(const SerializedStencilOp& op)
-{
-    for (const SerializedShaderFloatValue* value : {&op.pass, &op.fail, &op.zFail, &op.comp})
-        if (value->nameID != -1)
-            return false;
-    return op.comp.val == 8.0f && op.pass.val == 0.0f && op.fail.val == 0.0f && op.zFail.val == 0.0f;
-}
-
-void ApplyRenderState(GfxDevice& device, const SerializedShaderState& state, const ShaderPropertySheet& sheet)
-{
-    GfxBlendState blend;
-    // Without separate blending only the first target's values count; the others keep the
-    // defaults.
-    const int targets = state.rtSeparateBlend ? SerializedShaderState::kBlendStateCount : 1;
-    for (int i = 0; i < targets; ++i)
+    std::fill(slots, slots + kProgramStageCount, nullptr);
+    Shader* error = Shader::GetErrorShader();
+    RuntimeShader* runtime = error != nullptr ? error->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0 || runtime->GetActiveSubShader().GetPassCount() == 0)
+        return;
+    const PassState& state = runtime->GetActiveSubShader().GetPass(0)->GetState();
+    for (int stage = 0; stage < kProgramStageCount; ++stage)
     {
-        const SerializedShaderRTBlendState& source = state.rtBlend[i];
-        GfxBlendTargetState& target = blend.renderTargets[i];
-        target.srcBlend = uint8_t(ResolveClamped(source.srcBlend, sheet, 0, 10));
-        target.dstBlend = uint8_t(ResolveClamped(source.destBlend, sheet, 0, 10));
-        target.srcBlendAlpha = uint8_t(ResolveClamped(source.srcBlendAlpha, sheet, 0, 10));
-        target.dstBlendAlpha = uint8_t(ResolveClamped(source.destBlendAlpha, sheet, 0, 10));
-        target.blendOp = uint8_t(ResolveClamped(source.blendOp, sheet, 0, 35));
-        target.blendOpAlpha = uint8_t(ResolveClamped(source.blendOpAlpha, sheet, 0, 35));
-        target.writeMask = uint8_t(ResolveClamped(source.colMask, sheet, 0, 15));
+        Program* program = state.GetProgram(stage);
+        if (program == nullptr || program->GetSubProgramCount() == 0)
+            continue;
+        slots[stage] = program->GetSubProgram(0);
+        slots[stage]->EnsureGpuProgram();
     }
-    blend.separateMRTBlend = state.rtSeparateBlend ? 1 : 0;
-    blend.alphaToMask = Resolve(state.alphaToMask, sheet) != 0.0f ? 1 : 0;
-    device.SetBlendState(device.CreateBlendState(blend));
-
-    GfxDepthState depth;
-    depth.depthWrite = Resolve(state.zWrite, sheet) != 0.0f ? 1 : 0;
-    depth.depthFunc = uint8_t(ResolveClamped(state.zTest, sheet, 0, 8));
-    device.SetDepthState(device.CreateDepthState(depth));
-
-    GfxRasterState raster;
-    raster.cullMode = ResolveClamped(state.culling, sheet, 0, 2);
-    raster.depthBias = ResolveClamped(state.offsetUnits, sheet, INT_MIN, INT_MAX);
-    raster.slopeScaledDepthBias = Resolve(state.offsetFactor, sheet);
-    raster.depthClip = ResolveClamped(state.zClip, sheet, 0, 1);
-    device.SetRasterState(device.CreateRasterState(raster));
-
-    GfxStencilState stencil;
-    stencil.readMask = ResolveLowByte(state.stencilReadMask, sheet);
-    stencil.writeMask = ResolveLowByte(state.stencilWriteMask, sheet);
-    // The both-faces block stands for the face that is drawn: the back one when front faces
-    // are culled, the front one when back faces are, both without culling.
-    const SerializedStencilOp* front = &state.stencilOpFront;
-    const SerializedStencilOp* back = &state.stencilOpBack;
-    if (!IsDefaultStencilBlock(state.stencilOp))
-    {
-        if (raster.cullMode == 1)
-            back = &state.stencilOp;
-        else if (raster.cullMode == 2)
-            front = &state.stencilOp;
-        else
-            front = back = &state.stencilOp;
-    }
-    if (!IsDefaultStencilBlock(*front))
-    {
-        stencil.stencilFuncFront = uint8_t(ResolveClamped(front->comp, sheet, 0, 8));
-        stencil.stencilPassOpFront = uint8_t(ResolveClamped(front->pass, sheet, 0, 7));
-        stencil.stencilFailOpFront = uint8_t(ResolveClamped(front->fail, sheet, 0, 7));
-        stencil.stencilZFailOpFront = uint8_t(ResolveClamped(front->zFail, sheet, 0, 7));
-        stencil.stencilEnable = 1;
-    }
-    if (!IsDefaultStencilBlock(*back))
-    {
-        stencil.stencilFuncBack = uint8_t(ResolveClamped(back->comp, sheet, 0, 8));
-        stencil.stencilPassOpBack = uint8_t(ResolveClamped(back->pass, sheet, 0, 7));
-        stencil.stencilFailOpBack = uint8_t(ResolveClamped(back->fail, sheet, 0, 7));
-        stencil.stencilZFailOpBack = uint8_t(ResolveClamped(back->zFail, sheet, 0, 7));
-        stencil.stencilEnable = 1;
-    }
-    device.SetStencilState(device.CreateStencilState(stencil), ResolveClamped(state.stencilRef, sheet, INT_MIN, INT_MAX));
 }
 }
 
@@ -138,14 +172,33 @@ int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const Shader
     ShaderKeywordSet requested = GetGlobalShaderKeywords();
     for (int w = 0; w < ShaderKeywordSet::kWordCount; ++w)
         requested.words[w] |= keywords.words[w];
-    return ApplyPassWithKeywords(pass, materialSheet, requested, shader, grabCache, stages);
+    return ApplyWithRequested(pass, nullptr, materialSheet, requested, shader, grabCache, stages);
+}
+
+int ApplyPassWithStateKey(Pass& pass, int stateKey, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader,
+    GrabCache* grabCache, const GpuProgramParameters* stages[6])
+{
+    ShaderKeywordSet requested = GetGlobalShaderKeywords();
+    for (int w = 0; w < ShaderKeywordSet::kWordCount; ++w)
+        requested.words[w] |= keywords.words[w];
+    return ApplyWithRequested(pass, &stateKey, materialSheet, requested, shader, grabCache, stages);
 }
 
 int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& requested, Shader* shader,
+    GrabCache* grabCache, const GpuProgramParameters* stages[6], const int* stateKey)
+{
+    return ApplyWithRequested(pass, stateKey, materialSheet, requested, shader, grabCache, stages);
+}
+
+namespace
+{
+int ApplyWithRequested(Pass& pass, const int* stateKey, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& requested, Shader* shader,
     GrabCache* grabCache, const GpuProgramParameters* stages[6])
 {
     if (stages != nullptr)
         std::fill(stages, stages + 6, nullptr);
+    if (IsGfxDevice())
+        ++GetGfxDevice().GetFrameStats().counters[FrameStats::kSetPassCalls];
     if (pass.GetKind() == kPassGrab)
     {
         if (grabCache != nullptr)
@@ -158,23 +211,22 @@ int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, 
         return -1;
     GfxDevice& device = GetGfxDevice();
 
-    GraphicsHelper::StageProgram chosen[GraphicsHelper::kStageCount] = {};
-    int channels = 0;
     PassState& state = pass.GetState();
+    SubProgram* slots[kProgramStageCount];
+    bool refresh = false;
+    if (!TrySelectSubPrograms(state, requested, slots, &refresh))
+    {
+        SelectErrorShaderPrograms(slots);
+        if (refresh)
+            Shader::QueueForRevalidation(shader);
+        else
+            Shader::QueueForErrorShader(shader);
+    }
+    GraphicsHelper::StageProgram chosen[GraphicsHelper::kStageCount] = {};
+    int channels = -1;
     for (int stage = kProgramStageVertex; stage < kProgramStageCount; ++stage)
     {
-        Program* program = state.GetProgram(stage);
-        if (program == nullptr)
-            continue;
-        int status = Program::kMatchFine;
-        ShaderKeywordSet failing;
-        SubProgram* subProgram = program->GetMatchingSubProgram(requested, &failing, &status);
-        if (status == Program::kMatchUnsupported)
-        {
-            state.MergeUnsupported(*program);
-            Shader::QueueForRevalidation(shader);
-            return -1;
-        }
+        SubProgram* subProgram = slots[stage];
         if (subProgram == nullptr)
             continue;
         subProgram->EnsureGpuProgram();
@@ -183,7 +235,8 @@ int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, 
         if (stage == kProgramStageVertex)
             channels = subProgram->GetVertexInputChannels();
     }
-    ApplyRenderState(device, state.state, materialSheet);
+    const int key = stateKey != nullptr ? *stateKey : StateKeyFor(pass, shader, materialSheet);
+    SetDeviceStates(device, state, ChooseDeviceStates(device, state, key, materialSheet), materialSheet);
 
     // The values buffer lives until the next pass is applied: the device may read it then.
     static std::vector<uint8_t> s_Values;
@@ -201,5 +254,6 @@ int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, 
     else
         device.SetShadersMainThread(programs, parameters, values);
     return channels;
+}
 }
 }

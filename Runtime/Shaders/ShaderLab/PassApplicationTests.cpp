@@ -1,10 +1,15 @@
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/PassState.h"
+
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"
 #include "Runtime/Shaders/ShaderLab/StandInPassTesting.h"
 
 #include <gtest/gtest.h>
+#include <xxhash.h>
 
 namespace
 {
@@ -65,18 +70,33 @@ protected:
         UseDevice(recorder = new StateRecordingDevice());
     }
 
-    // Applies the one pass of a shader made with the state.
-    void Apply(const SerializedShaderState& state)
+    // A shader of one pass with the state; `declared` names float properties it declares.
+    static Shader* MakeShader(const SerializedShaderState& state, const std::vector<const char*>& declared = {})
     {
         Shader* shader = CreateObjectOfType<Shader>();
         SerializedShader& parsed = *shader->GetParsedForm();
         parsed.m_Name = "Test/States";
+        for (const char* name : declared)
+        {
+            SerializedProperty property;
+            property.m_Name = name;
+            property.m_Type = kPropertyFloat;
+            parsed.m_PropInfo.m_Props.push_back(property);
+        }
         parsed.m_SubShaders.emplace_back();
         SerializedPass pass = MakeStandInPass();
         pass.m_State = state;
         parsed.m_SubShaders.back().m_Passes.push_back(std::move(pass));
         shader->OnDataRead();
-        RuntimeShader* runtime = shader->ParseIfNeeded();
+        shader->ParseIfNeeded();
+        return shader;
+    }
+
+    // Applies the one pass of a shader made with the state.
+    void Apply(const SerializedShaderState& state)
+    {
+        Shader* shader = MakeShader(state);
+        RuntimeShader* runtime = shader->GetShaderLabShader();
         ASSERT_NE(nullptr, runtime);
         const ShaderPropertySheet sheet;
         const ShaderKeywordSet keywords;
@@ -166,5 +186,129 @@ TEST_F(PassApplicationTests, RenderStateValuesAreClampedToTheirRanges)
     EXPECT_EQ(7, recorder->stencil.stencilPassOpFront);
     EXPECT_EQ(7, recorder->stencil.stencilFailOpFront);
     EXPECT_EQ(3, recorder->stencil.stencilZFailOpFront);
+}
+
+// A render-state value read from a property the shader does not declare can change with no
+// material change, so such a pass evaluates its states at every application.
+TEST_F(PassApplicationTests, AStateReadFromAnUndeclaredPropertyIsEvaluatedAtEveryApplication)
+{
+    SerializedShaderState state = NoStencil();
+    state.zWrite.nameID = GetPropertyID("_GlobalZWrite");
+    state.zTest.nameID = GetPropertyID("_DeclaredZTest");
+    Shader* shader = MakeShader(state, {"_DeclaredZTest"});
+    const PassState& passState = shader->GetShaderLabShader()->GetSubShader(0).GetPass(0)->GetState();
+    EXPECT_TRUE(passState.IsPerDrawEvaluation());
+    EXPECT_EQ(std::vector<int>({GetPropertyID("_GlobalZWrite"), GetPropertyID("_DeclaredZTest")}), passState.GetPropertyNames());
+    EXPECT_FALSE(MakeShader(NoStencil())->GetShaderLabShader()->GetSubShader(0).GetPass(0)->GetState().IsPerDrawEvaluation());
+
+    Material* material = Material::CreateMaterial(shader, 0);
+    for (float write : {1.0f, 0.0f, 1.0f})
+    {
+        GetGlobalShaderProperties().SetFloats(GetPropertyID("_GlobalZWrite"), &write, 1);
+        material->SetPass(0);
+        EXPECT_EQ(write != 0.0f ? 1 : 0, recorder->depth.depthWrite) << write;
+    }
+    GetGlobalShaderProperties().Clear();
+}
+
+// A shadow caster's constant bias of one is dropped (casters get their bias elsewhere); any
+// other pass, or any other bias, keeps it.
+TEST_F(PassApplicationTests, AShadowCastersUnitDepthBiasIsDropped)
+{
+    struct Case
+    {
+        bool caster;
+        float bias;
+        int units;
+        float factor;
+    };
+    const Case cases[] = {{true, 1, 0, 0}, {false, 1, 1, 1}, {true, 2, 2, 2}};
+    for (const Case& c : cases)
+    {
+        SerializedShaderState state = NoStencil();
+        state.offsetUnits = state.offsetFactor = SerializedShaderFloatValue(c.bias);
+        if (c.caster)
+            state.m_Tags.tags[kTagLightMode] = LightModeTagIDs[kLightModeShadowCaster];
+        Apply(state);
+        EXPECT_EQ(c.units, recorder->raster.depthBias) << c.caster << c.bias;
+        EXPECT_EQ(c.factor, recorder->raster.slopeScaledDepthBias) << c.caster << c.bias;
+    }
+}
+
+// The kept device states belong to the device that made them: a pass applied again on a new
+// device hands it states of its own.
+TEST_F(PassApplicationTests, APassAppliedOnANewDeviceGetsThatDevicesStates)
+{
+    SerializedShaderState state = NoStencil();
+    state.culling = SerializedShaderFloatValue(1);
+    Shader* shader = MakeShader(state);
+    Pass& pass = *shader->GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    const ShaderPropertySheet sheet;
+    const ShaderKeywordSet keywords;
+    ApplyPass(pass, sheet, keywords, shader);
+    UseDevice(recorder = new StateRecordingDevice());
+    ApplyPass(pass, sheet, keywords, shader);
+    EXPECT_EQ(1, recorder->raster.cullMode);
+    const PassDeviceStates* kept = pass.GetState().GetEntryStates(
+        *recorder, ComputeStateKey(shader->GetShaderLabShader()->GetStatePropertyNames(), sheet, GetGlobalShaderProperties()));
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(recorder->CreateRasterState(recorder->raster), kept->raster);
+}
+
+// The state key hashes the listed values as floats in list order, the material's value first,
+// then the global one, 0 for neither.
+TEST_F(PassApplicationTests, TheStateKeyHashesTheListedValuesMaterialFirst)
+{
+    const int a = GetPropertyID("_KeyA"), b = GetPropertyID("_KeyB");
+    ShaderPropertySheet material, global;
+    const float two = 2, three = 3, seven = 7;
+    material.SetFloats(a, &two, 1);
+    global.SetFloats(a, &seven, 1);
+    global.SetFloats(b, &three, 1);
+    struct Case
+    {
+        std::vector<int> names;
+        std::vector<float> values;
+    };
+    const Case cases[] = {{{a, b}, {2, 3}}, {{b, a}, {3, 2}}, {{GetPropertyID("_KeyNone")}, {0}}, {{}, {}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(int(XXH32(c.values.data(), c.values.size() * sizeof(float), 0x8f37154b)), ComputeStateKey(c.names, material, global))
+            << c.names.size();
+}
+
+// A variant the device cannot create is recorded and the selection starts again, so the same
+// application draws with the next best variant of every stage.
+TEST_F(PassApplicationTests, AVariantTheDeviceRefusesIsReplacedWithinTheSameApplication)
+{
+    Shader* shader = CreateObjectOfType<Shader>();
+    SerializedShader& parsed = *shader->GetParsedForm();
+    parsed.m_Name = "Test/Refused";
+    parsed.m_SubShaders.emplace_back();
+    SerializedPass pass;
+    pass.m_State = NoStencil();
+    pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+    for (const char* keyword : {"", "FOG_LINEAR"})
+        for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+        {
+            SerializedSubProgram variant;
+            const std::string code = std::string("stage ") + char('0' + stage) + (keyword[0] != '\0' ? " fog" : "");
+            variant.m_Code.assign(code.begin(), code.end());
+            if (keyword[0] != '\0')
+                variant.m_KeywordSet.Enable(GetShaderKeywordIndex(keyword));
+            pass.programs[stage].m_SubPrograms.push_back(std::move(variant));
+        }
+    parsed.m_SubShaders.back().m_Passes.push_back(std::move(pass));
+    recorder->refused.insert("stage 1 fog");
+    shader->OnDataRead();
+    ASSERT_NE(nullptr, shader->ParseIfNeeded());
+    const ShaderPropertySheet sheet;
+    ShaderKeywordSet fog;
+    fog.Enable(GetShaderKeywordIndex("FOG_LINEAR"));
+    const GpuProgramParameters* stages[6];
+    Pass& applied = *shader->GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    EXPECT_GE(ApplyPassWithKeywords(applied, sheet, fog, shader, nullptr, stages), 0);
+    const PassState& state = applied.GetState();
+    EXPECT_EQ(&state.GetProgram(kProgramStageVertex)->GetSubProgram(0)->GetParameters(), stages[kProgramStageVertex]);
+    EXPECT_EQ(&state.GetProgram(kProgramStageFragment)->GetSubProgram(0)->GetParameters(), stages[kProgramStageFragment]);
 }
 }

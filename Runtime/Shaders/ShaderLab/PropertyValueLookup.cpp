@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/ShaderLab/PropertyValueLookup.h"
 
+#include "Runtime/Shaders/ShaderLab/SerializedShader.h"
+
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -197,5 +199,19 @@ int FindBufferValue(PropertyValueRef& out, const ShaderPropertySheet& material, 
     }
     Fallback(out, &kZeroHandle, kValueNotFound);
     return out.source;
+}
+
+void MakeTextureDefinition(ShaderPropertySheet::TextureValue& out, const SerializedTextureProperty& property)
+{
+    out.texture = TextureID();
+    out.expectedDimension = property.m_TexDim;
+    out.multisampled = 0;
+    out.defaultNameID = GetPropertyID(property.m_DefaultName.c_str());
+}
+
+const EngineString& GetCurrentRenderPipeline()
+{
+    static const EngineString s_Name;
+    return s_Name;
 }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <cstdint>
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/EngineString.h"
 
-class ShaderPropertySheet;
+#include <cstdint>
 
 namespace ShaderLab
 {
@@ -40,4 +41,12 @@ int FindBufferValue(PropertyValueRef& out, const ShaderPropertySheet& material, 
 // The device's built-in texture record of a built-in texture ID when it has a texture of the
 // dimension; null otherwise.
 const int32_t* GetBuiltinTexture(int nameID, int dimension);
+
+struct SerializedTextureProperty;
+// A texture property's record as its shader declares it: no texture, the declared dimension and
+// the default texture's name.
+void MakeTextureDefinition(ShaderPropertySheet::TextureValue& out, const SerializedTextureProperty& property);
+// The render pipeline whose name "RenderPipeline" tags are compared with; nothing sets one here,
+// so it stays empty.
+const EngineString& GetCurrentRenderPipeline();
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 
+#include "Runtime/Shaders/ShaderLab/PropertyValueLookup.h"
+
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
@@ -91,6 +93,22 @@ void ReleasePasses(std::vector<Pass*>& passes)
     passes.clear();
 }
 
+// Bit 0: the pass requires soft vegetation; bit 1: forward-base for directional lights only.
+int PassFlagsOf(const Pass& pass)
+{
+    auto tagContains = [&](int key, const char* word) {
+        const int value = pass.FindTag(key);
+        if (value == 0)
+            return false;
+        std::string text = GetShaderTagName(value).c_str();
+        for (char& c : text)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        return text.find(word) != std::string::npos;
+    };
+    return (tagContains(kTagRequireOptions, "SOFTVEGETATION") ? Pass::kFlagSoftVegetation : 0) |
+           (tagContains(kTagPassFlags, "ONLYDIRECTIONAL") ? Pass::kFlagOnlyDirectional : 0);
+}
+
 int FindShadowCasterIndex(const std::vector<Pass*>& passes)
 {
     for (size_t i = 0; i < passes.size(); ++i)
@@ -149,12 +167,20 @@ void SubShader::FindPassesByName(const EngineString& name, std::vector<Pass*>& p
         }
 }
 
+namespace
+{
+uint32_t GammaFlag(const SerializedProperty& property)
+{
+    return (property.m_Flags & 0x20) != 0 ? ShaderPropertySheet::kFlagSRGBColor : 0u;
+}
+}
+
 Pass* BuildNormalPass(const SerializedPass& serialized, Shader* owner)
 {
     if (!GetGraphicsCaps().hasDeferredShading && serialized.m_State.m_Tags.Find(kTagLightMode) == LightModeTagIDs[kLightModeDeferred])
         return nullptr;
     Pass* pass = new Pass(kPassNormal);
-    pass->m_State.state = serialized.m_State;
+    pass->m_State.BuildFromSerialized(serialized.m_State);
     const int stencilRef = serialized.m_State.stencilRef.nameID;
     if (stencilRef != -1 && !IsBuiltinPropertyId(stencilRef))
         pass->m_StateNames.push_back(stencilRef);
@@ -221,6 +247,7 @@ bool RuntimeShader::RemoveUnsupportedPasses(SubShader& subShader)
     for (size_t i = 0; i < passes.size();)
     {
         Pass* pass = passes[i];
+        pass->m_PassFlags = PassFlagsOf(*pass);
         if (IsPassSupported(*pass, m_Name.c_str()))
         {
             ++i;
@@ -292,12 +319,23 @@ void RuntimeShader::PostLoad(Shader* owner)
     {
         uint32_t mask = 0;
         bool hasNormal = false;
+        subShader->m_ForwardBaseOnlyDirectional = subShader->m_HasForwardAddPass = subShader->m_ForwardAddShadows = false;
         for (Pass* pass : subShader->m_Passes)
         {
-            const int path = kPathClassOfLightMode[pass->GetLightMode()];
+            const int kind = pass->GetLightMode();
+            const int path = kPathClassOfLightMode[kind];
             if (path >= 0)
                 mask |= 1u << path;
             hasNormal = hasNormal || pass->GetKind() == kPassNormal;
+            if (kind == kLightModeForwardBase && (pass->GetPassFlags() & Pass::kFlagOnlyDirectional) != 0)
+                subShader->m_ForwardBaseOnlyDirectional = true;
+            if (kind != kLightModeForwardAdd)
+                continue;
+            subShader->m_HasForwardAddPass = true;
+            bool shadowVariants = pass->FindTag(kTagShadowSupport) != 0;
+            for (int stage = 0; stage < kProgramStageCount && !shadowVariants; ++stage)
+                shadowVariants = pass->GetState().GetProgram(stage) != nullptr && pass->GetState().GetProgram(stage)->HasShadowVariants();
+            subShader->m_ForwardAddShadows = subShader->m_ForwardAddShadows || shadowVariants;
         }
         subShader->m_HasLitPasses = (mask & 0xD) != 0;
         if (mask == 0 && hasNormal)
@@ -321,8 +359,8 @@ void RuntimeShader::PostLoad(Shader* owner)
     auto usable = [&](const SubShader& subShader) {
         if (subShader.m_Passes.empty() || subShader.m_LOD > maximumLOD)
             return false;
-        // No render pipeline is ever set in this player: a pipeline tag never matches.
-        return subShader.FindTag(kTagRenderPipeline) == 0;
+        const int pipeline = subShader.FindTag(kTagRenderPipeline);
+        return pipeline == 0 || GetShaderTagName(pipeline) == GetCurrentRenderPipeline();
     };
     int active = -1;
     for (int path = 0; path < kPathClassCount; ++path)
@@ -384,11 +422,18 @@ RuntimeShader* CreateRuntimeShader(SerializedShader& serialized, dynamic_array<P
         const int id = GetPropertyID(property.m_Name.c_str());
         switch (property.m_Type)
         {
-        case kPropertyColor:
-        case kPropertyVector: shader->m_DefaultProperties->SetFloats(id, property.m_DefValue, 4); break;
+        // Colours (and values marked as gamma) are held linear in linear colour space.
+        case kPropertyColor: shader->m_DefaultProperties->SetVector(id, property.m_DefValue, ShaderPropertySheet::kFlagSRGBColor); break;
+        case kPropertyVector: shader->m_DefaultProperties->SetVector(id, property.m_DefValue, GammaFlag(property)); break;
         case kPropertyFloat:
-        case kPropertyRange: shader->m_DefaultProperties->SetFloats(id, property.m_DefValue, 1); break;
-        case kPropertyTexture: shader->m_DefaultProperties->AddTexture(id, property.m_DefTexture.m_TexDim); break;
+        case kPropertyRange: shader->m_DefaultProperties->SetFloat(id, property.m_DefValue[0], GammaFlag(property)); break;
+        case kPropertyTexture:
+        {
+            ShaderPropertySheet::TextureValue definition;
+            MakeTextureDefinition(definition, property.m_DefTexture);
+            shader->m_DefaultProperties->AddTexture(id, definition.expectedDimension, definition.defaultNameID);
+            break;
+        }
         default: break;
         }
     }
@@ -475,10 +520,9 @@ RuntimeShader* CreateRuntimeShader(SerializedShader& serialized, dynamic_array<P
                 dependency.second.c_str());
     shader->RemoveUnsupportedSubShaders();
     for (const SubShader* subShader : shader->m_SubShaders)
-        for (const Pass* pass : subShader->m_Passes)
-            for (int id : pass->GetStateNames())
-                if (std::find(shader->m_StatePropertyNames.begin(), shader->m_StatePropertyNames.end(), id) == shader->m_StatePropertyNames.end())
-                    shader->m_StatePropertyNames.push_back(id);
+        for (Pass* pass : subShader->m_Passes)
+            if (pass->GetKind() == kPassNormal)
+                pass->m_State.CollectPropertyNames(*shader->m_DefaultProperties, shader->m_StatePropertyNames);
 
     if (shader->m_SubShaders.empty())
     {
@@ -491,6 +535,14 @@ RuntimeShader* CreateRuntimeShader(SerializedShader& serialized, dynamic_array<P
         return nullptr;
     }
     return shader;
+}
+
+void RuntimeShader::PrepareMaterialStates(int key, const ShaderPropertySheet& material, const ShaderPropertySheet& global)
+{
+    for (const SubShader* subShader : m_SubShaders)
+        for (Pass* pass : subShader->m_Passes)
+            if (pass->GetKind() == kPassNormal)
+                pass->m_State.AddStateEntry(key, material, global);
 }
 
 bool ParseRenderQueue(const char* text, int* queue)

@@ -50,6 +50,13 @@ public:
     int GetGrabTextureName() const { return m_GrabTextureName; }
     const std::vector<int>& GetStateNames() const { return m_StateNames; }
     bool HasInstancingVariant() const { return m_HasInstancingVariant; }
+    enum PassFlags
+    {
+        kFlagSoftVegetation = 1,
+        kFlagOnlyDirectional = 2,
+    };
+    // From the "REQUIREOPTIONS" and "PASSFLAGS" tags, once the shader's support test ran.
+    int GetPassFlags() const { return m_PassFlags; }
 
 private:
     friend class RuntimeShader;
@@ -64,6 +71,7 @@ private:
     int m_GrabTextureName = -1;
     std::vector<int> m_StateNames;
     bool m_HasInstancingVariant = false;
+    int m_PassFlags = 0;
 };
 
 class SubShader
@@ -82,6 +90,9 @@ public:
     bool CastsShadows() const { return m_CastsShadows; }
     int GetShadowCasterPassIndex() const { return m_ShadowCasterPass; }
     int GetRenderQueue() const { return m_RenderQueue; }
+    bool HasForwardAddPass() const { return m_HasForwardAddPass; }
+    bool IsForwardBaseOnlyDirectional() const { return m_ForwardBaseOnlyDirectional; }
+    bool HasForwardAddShadows() const { return m_ForwardAddShadows; }
     void FindPassesByName(const EngineString& name, std::vector<Pass*>& passes) const;
 
 private:
@@ -92,6 +103,9 @@ private:
     std::map<int, int> m_Tags;
     int m_LOD = 0;
     uint32_t m_PathMask = 0;
+    bool m_HasForwardAddPass = false;
+    bool m_ForwardBaseOnlyDirectional = false;
+    bool m_ForwardAddShadows = false;
     bool m_HasLitPasses = false;
     bool m_CastsShadows = true;
     int m_ShadowCasterPass = -1;
@@ -130,7 +144,12 @@ public:
     void SetMaximumLOD(int lod) { m_MaximumLOD = lod; }
     const EngineString& GetName() const { return m_Name; }
     const EngineString& GetFallbackName() const { return m_FallbackName; }
+    // The ordinary properties any pass's render state reads; a material's state key is taken
+    // over them.
     const std::vector<int>& GetStatePropertyNames() const { return m_StatePropertyNames; }
+    // Every normal pass gets the device states of the key (made from these sheets) unless it has
+    // them.
+    void PrepareMaterialStates(int key, const ShaderPropertySheet& material, const ShaderPropertySheet& global);
 
 private:
     friend RuntimeShader* CreateRuntimeShader(SerializedShader& serialized, dynamic_array<PPtr<Shader>>& list, int listMode, Shader* owner);

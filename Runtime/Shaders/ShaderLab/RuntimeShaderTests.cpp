@@ -169,3 +169,50 @@ TEST_F(RuntimeShaderTests, ADamagedProgramChunkIsReportedAndTheShaderFallsBack)
     EXPECT_TRUE(shader->IsSupported());
 }
 }
+
+namespace
+{
+// Post-load notes each subshader's forward-pass facts and each pass's flags; a subshader meant
+// for another render pipeline is passed over; texture defaults keep their declared dimension and
+// default texture name.
+TEST_F(RuntimeShaderTests, PostLoadRecordsForwardPassFactsPassFlagsAndTextureDefinitions)
+{
+    SerializedShader parsed;
+    parsed.m_Name = "Test/Forward";
+    SerializedProperty texture;
+    texture.m_Name = "_VolumeTex";
+    texture.m_Type = kPropertyTexture;
+    texture.m_DefTexture.m_TexDim = kTexDim3D;
+    texture.m_DefTexture.m_DefaultName = "_DefaultVolume";
+    parsed.m_PropInfo.m_Props.push_back(texture);
+    AddSubShader(parsed, {"FORWARDBASE"});
+    parsed.m_SubShaders.back().m_Tags.tags[kTagRenderPipeline] = GetShaderTagID("OtherPipeline");
+    AddSubShader(parsed, {"FORWARDBASE", "FORWARDADD"});
+    parsed.m_SubShaders.back().m_Passes[0].m_State.m_Tags.tags[kTagPassFlags] = GetShaderTagID("OnlyDirectional");
+    parsed.m_SubShaders.back().m_Passes[1].m_State.m_Tags.tags[kTagShadowSupport] = GetShaderTagID("true");
+    AddSubShader(parsed, {"FORWARDBASE"});
+    parsed.m_SubShaders.back().m_Passes[0].m_State.m_Tags.tags[kTagRequireOptions] = GetShaderTagID("SoftVegetation");
+    dynamic_array<PPtr<Shader>> list(kMemTempAlloc);
+    RuntimeShader* shader = CreateRuntimeShader(parsed, list, 1, nullptr);
+    ASSERT_NE(nullptr, shader);
+    shader->PostLoad(nullptr);
+    EXPECT_EQ(1, shader->GetActiveSubShaderIndex());
+
+    const SubShader& forward = shader->GetSubShader(1);
+    EXPECT_TRUE(forward.HasForwardAddPass());
+    EXPECT_TRUE(forward.IsForwardBaseOnlyDirectional());
+    EXPECT_TRUE(forward.HasForwardAddShadows());
+    EXPECT_EQ(Pass::kFlagOnlyDirectional, forward.GetPass(0)->GetPassFlags());
+    const SubShader& plain = shader->GetSubShader(2);
+    EXPECT_FALSE(plain.HasForwardAddPass());
+    EXPECT_FALSE(plain.IsForwardBaseOnlyDirectional());
+    EXPECT_FALSE(plain.HasForwardAddShadows());
+    EXPECT_EQ(Pass::kFlagSoftVegetation, plain.GetPass(0)->GetPassFlags());
+
+    const ShaderPropertySheet::TextureValue* definition = shader->GetDefaultProperties().GetTexture(GetPropertyID("_VolumeTex"));
+    ASSERT_NE(nullptr, definition);
+    EXPECT_EQ(kTexDim3D, definition->expectedDimension);
+    EXPECT_EQ(GetPropertyID("_DefaultVolume"), definition->defaultNameID);
+    delete shader;
+}
+}

@@ -53,6 +53,8 @@ public:
     int GetActiveSubShaderIndex() const;
     int FindSubShaderWithTag(int tag, int value) const;
     ShaderLab::Pass* GetShadowCasterPassToUse(int subShaderIndex, int* passIndex) const;
+    // The first pass with the shadow-caster light mode, or null.
+    ShaderLab::Pass* GetShadowCasterPass() const { return m_ShadowCasterPass; }
 
     // Entry i of the program blob; false when the blob is empty or i is past its entries.
     bool GetProgramBlobEntry(uint32_t index, const uint8_t** data, uint32_t* length) const;

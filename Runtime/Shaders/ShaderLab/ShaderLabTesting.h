@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -59,6 +60,7 @@ protected:
         Shader::RegisterClass();
         Material::RegisterClass();
         ScriptMapper::RegisterClass();
+        PlayerSettings::RegisterClass();
         InitializeRuntimeTypes();
         BuildBuiltinParamNameTables();
         InitShaderKeywords();

@@ -24,6 +24,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/BuiltinShaders.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/PassState.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
@@ -294,6 +295,13 @@ TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
         ASSERT_NE(nullptr, texelSize);
         EXPECT_GT(texelSize[2], 1.0f);
         EXPECT_EQ(1.0f / texelSize[2], texelSize[0]);
+        // Loading it prepared its shader's passes for its state key: the pass keeps that key's
+        // device states beside the load-time ones, on the running device.
+        SharedMaterialData* data = checker->AcquireSharedMaterialData();
+        PassState& checkerState = checker->GetShader()->GetShaderLabShader()->GetSubShader(0).GetPass(0)->GetState();
+        EXPECT_GE(checkerState.GetStateEntryCount(), 2u);
+        EXPECT_NE(nullptr, checkerState.GetEntryStates(GetRealGfxDevice(), data->stateHash));
+        data->Release();
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

@@ -127,7 +127,8 @@ bool WarmUpPassVariant(Shader& shader, int, Pass& pass, const ShaderVariantRecor
     if (runtime == nullptr)
         return false;
     const GpuProgramParameters* stages[6];
-    const int channels = ApplyPassWithKeywords(pass, runtime->GetDefaultProperties(), state, &shader, nullptr, stages);
+    const int loadKey = 0;
+    const int channels = ApplyPassWithKeywords(pass, runtime->GetDefaultProperties(), state, &shader, nullptr, stages, &loadKey);
     if (channels < 0)
         return false;
     GfxDevice& device = GetGfxDevice();

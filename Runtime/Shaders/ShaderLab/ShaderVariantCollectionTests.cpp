@@ -199,6 +199,10 @@ TEST_F(ShaderVariantCollectionTests, WarmingDrawsOneTriangleForEachVariantOfEver
 
     collection.WarmUp();
     EXPECT_EQ(4u, recorder->drawn.size());
+    // The warm-up takes each pass's load-time states (key 0): no pass gained an entry.
+    for (int s = 0; s < 2; ++s)
+        for (int p = 0; p < 2; ++p)
+            EXPECT_EQ(1u, shader->GetShaderLabShader()->GetSubShader(s).GetPass(p)->GetState().GetStateEntryCount()) << s << p;
 }
 
 TEST_F(ShaderVariantCollectionTests, AnEmptyCollectionTouchesNoFrameAndARunningFrameIsLeftRunning)

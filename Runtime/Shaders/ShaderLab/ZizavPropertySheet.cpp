@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderLab/ZizavPropertySheet.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -141,33 +142,42 @@ void ZizavPropertySheet::Transfer(TransferFunction& transfer)
 bool ZizavPropertySheet::CompleteFromSheet(const ShaderPropertySheet& defaults)
 {
     bool added = false;
-    defaults.ForEachFloats([&](int id, const float* values, int count) {
+    // Values are saved as set (colours in sRGB), so applying them again stores what the sheet holds.
+    for (int i = defaults.GetKindBegin(ShaderPropertySheet::kKindFloat); i < defaults.GetKindBegin(ShaderPropertySheet::kKindFloat + 1); ++i)
+        added = floats.emplace(defaults.GetNameAt(i), defaults.GetFloatAt(i)).second || added;
+    for (int i = defaults.GetKindBegin(ShaderPropertySheet::kKindVector); i < defaults.GetKindBegin(ShaderPropertySheet::kKindVector + 1); ++i)
+    {
         // A texture's own vectors are saved with its entry.
-        if (defaults.IsAuxiliary(id))
-            return;
-        if (count == 1)
-            added = floats.emplace(id, values[0]).second || added;
-        else if (count == 4)
-            added = colors.emplace(id, Color {{values[0], values[1], values[2], values[3]}}).second || added;
+        if ((defaults.GetDescriptorAt(i) & ShaderPropertySheet::kDescriptorAuxiliary) != 0)
+            continue;
+        Color color;
+        defaults.GetVectorAt(i, color.values);
+        added = colors.emplace(defaults.GetNameAt(i), color).second || added;
+    }
+    defaults.ForEachTexture([&](int id) {
+        // The texture's scale and offset defaults come with it when the sheet links some.
+        TexEnv entry;
+        int count = 0;
+        if (const float* scaleOffset = defaults.GetFloats(GetTextureAuxVectorID(id, "_ST"), &count); scaleOffset != nullptr && count == 4)
+        {
+            entry.scale[0] = scaleOffset[0];
+            entry.scale[1] = scaleOffset[1];
+            entry.offset[0] = scaleOffset[2];
+            entry.offset[1] = scaleOffset[3];
+        }
+        added = texEnvs.emplace(id, entry).second || added;
     });
-    defaults.ForEachTexture([&](int id) { added = texEnvs.emplace(id, TexEnv()).second || added; });
     return added;
 }
 
 void ZizavPropertySheet::ApplyTo(ShaderPropertySheet& sheet) const
 {
     for (const auto& entry : floats)
-    {
-        int count = 0;
-        if (sheet.GetFloats(entry.first, &count) != nullptr && count == 1)
-            sheet.SetFloats(entry.first, &entry.second, 1);
-    }
+        if (sheet.FindPropertyIndex(entry.first, ShaderPropertySheet::kKindFloat) >= 0)
+            sheet.SetFloat(entry.first, entry.second, 0);
     for (const auto& entry : colors)
-    {
-        int count = 0;
-        if (sheet.GetFloats(entry.first, &count) != nullptr && count == 4)
-            sheet.SetFloats(entry.first, entry.second.values, 4);
-    }
+        if (sheet.FindPropertyIndex(entry.first, ShaderPropertySheet::kKindVector) >= 0)
+            sheet.SetVector(entry.first, entry.second.values, 0);
 }
 
 void ZizavPropertySheet::Merge(const ZizavPropertySheet& other)
@@ -178,6 +188,20 @@ void ZizavPropertySheet::Merge(const ZizavPropertySheet& other)
         colors.emplace(entry);
     for (const auto& entry : other.texEnvs)
         texEnvs.emplace(entry);
+}
+
+namespace
+{
+bool ReadFastPropertyNameAsString(void* destination, CheckedReadTransfer& transfer)
+{
+    transfer.Transfer(*static_cast<EngineString*>(destination), "name");
+    return true;
+}
+}
+
+void RegisterSavedPropertyKeyConversion()
+{
+    RegisterTypeConversion("FastPropertyName", "string", &ReadFastPropertyNameAsString);
 }
 
 template void ZizavPropertySheet::Transfer(BinaryWriteTransfer&);

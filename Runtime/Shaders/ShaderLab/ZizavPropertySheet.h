@@ -37,3 +37,7 @@ struct ZizavPropertySheet
 
     DECLARE_SERIALIZE(ZizavPropertySheet)
 };
+
+// Lets the type-checked reader take the keys of version 2 and older files, stored as a
+// "FastPropertyName" holding its "name", where the code reads a string.
+void RegisterSavedPropertyKeyConversion();
