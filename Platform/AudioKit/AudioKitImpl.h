@@ -196,6 +196,7 @@ struct System::Impl
     std::vector<std::string> manualDrivers {"ZizavAudioRenderer"};
     std::vector<bool> manualDriverFails {false};
     bool driversChanged = false;
+    PlatformInitData platformData;
     // Autodetect resolves to the type the test or the player set, for the driver list too.
     int EffectiveOutputType() const;
     RolloffCallback rolloffCallback = nullptr;
