@@ -738,7 +738,6 @@ void AudioManager::Update()
             mixer->Update(time == nullptr ? 0.0f : mixer->UsesUnscaledTime() ? time->GetUnscaledDeltaTime()
                                                                              : time->GetDeltaTime());
     }
-    GetAudioEffectClock().stateBits = m_PlayerPause != 0 ? 3u : 1u;
     const uint64_t clock = GetDSPClock();
     const double rate = GetOutputSampleRate();
     for (AudioSource* source : m_ScheduledSources)
@@ -762,11 +761,15 @@ void AudioManager::Update()
         listener->Update();
     for (AudioSource* source : std::vector<AudioSource*>(m_ActiveSources))
         source->CallUpdate();
+    AudioEffectClock& effectClock = GetAudioEffectClock();
+    effectClock.sampleRate = static_cast<uint32_t>(rate);
+    effectClock.stateBits = m_PlayerPause != 0 ? 3u : 1u;
     AUDIO_KIT_CALL(kManagerFile, m_FMODSystem->update());
-    ScriptInvokeOnAudioManagerUpdate();
     if (m_ResetRequested.exchange(false))
         ReloadAudio(true);
     NotifyConfigurationChanged();
+    // Last: the scripts' hook sees the frame's restart and notices already done.
+    ScriptInvokeOnAudioManagerUpdate();
 }
 
 void AudioManager::FixedUpdate()
