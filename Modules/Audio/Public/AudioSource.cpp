@@ -17,6 +17,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -61,6 +62,21 @@ void ClampSingleKey(AnimationCurve& curve, float low, float high)
 
 namespace
 {
+// A body's own velocity, through the physics module: the source's motion between frames lags
+// the body's.
+bool RigidbodyVelocityOf(GameObject& gameObject, Vector3f& velocity)
+{
+    const RuntimeTypeInfo* rigidbody = FindRuntimeTypeByName("Rigidbody");
+    IPhysics* physics = GetIPhysics();
+    Zizav::Component* body = rigidbody != nullptr && physics != nullptr ? gameObject.FindComponentOfType(rigidbody) : nullptr;
+    if (body == nullptr)
+        return false;
+    IPhysics::RigidbodyState state {};
+    physics->GetRigidbodyState(*body, state);
+    velocity = Vector3f(state.velocity[0], state.velocity[1], state.velocity[2]);
+    return true;
+}
+
 // A filter added beside the source joins its chain.
 void OnSourceComponentAdded(Object* receiver, int, MessageData&)
 {
@@ -934,8 +950,12 @@ void AudioSource::RefreshCache()
     if (transform == nullptr)
         return;
     const Vector3f position = transform->GetPosition();
-    TimeManager* time = GetTimeManagerPtr();
-    const Vector3f velocity = (position - m_Cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    Vector3f velocity;
+    if (!RigidbodyVelocityOf(GetGameObject(), velocity))
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        velocity = (position - m_Cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    }
     AudioListener* listener = manager != nullptr ? manager->GetFirstListener() : nullptr;
     if (listener != nullptr)
     {
