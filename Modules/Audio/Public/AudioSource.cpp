@@ -1103,12 +1103,10 @@ void AudioSource::PerFrameUpdate()
     if (!IsActive() || !GetEnabled())
         return;
     RefreshCache();
+    // The main channel first, then the video inputs' channels.
     bool allVirtual = true;
-    for (ListNode<VideoAudioData>* node = m_VideoInputs.begin(); node != m_VideoInputs.end(); node = node->GetNext())
-        if (SoundChannelInstance* channel = node->GetData()->GetChannel().Get())
-            allVirtual = UpdateChannel(*channel) && allVirtual;
     if (SoundChannelInstance* channel = m_Channel.Get())
-        allVirtual = UpdateChannel(*channel) && allVirtual;
+        allVirtual = UpdateChannel(*channel);
     else
     {
         m_PendingPlayOnAwake = false;
@@ -1116,6 +1114,9 @@ void AudioSource::PerFrameUpdate()
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->UnscheduleSource(this);
     }
+    for (ListNode<VideoAudioData>* node = m_VideoInputs.begin(); node != m_VideoInputs.end(); node = node->GetNext())
+        if (SoundChannelInstance* channel = node->GetData()->GetChannel().Get())
+            allVirtual = UpdateChannel(*channel) && allVirtual;
     AudioManager* manager = GetAudioManagerPtr();
     const bool virtualized = allVirtual && manager != nullptr && manager->GetVirtualizeEffects();
     if (virtualized != m_EffectsVirtualized)
