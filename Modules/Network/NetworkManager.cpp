@@ -849,6 +849,18 @@ void NetworkManager::ConnectionLost(const RakNet::Packet& packet, int identifier
             ReportError("Failed to reconnect to NAT facilitator at %s\n", Text(sender).c_str());
         return;
     }
+    if (sender == m_ProxyAddress)
+    {
+        NetworkLog(0, "Lost connection to proxy server at %s", Text(sender).c_str());
+        // A relayed client reaches its server only through the proxy: it has lost the server.
+        if (m_PeerType == kClient)
+        {
+            SendToAll(kOnDisconnectedFromServer, identifier);
+            m_PeerType = kDisconnected;
+            m_Players.clear();
+        }
+        return;
+    }
     if (m_PeerType == kServer)
     {
         NetworkInfo(0, "A client has disconnected from this server. Player ID %d, IP %s", FindPlayerID(packet.systemAddress),

@@ -479,6 +479,39 @@ TEST_F(ProxyTests, AProxyWithoutRelayPortsLeavesTheServerUnrelayed)
     EXPECT_EQ(0, server->GetRelayPort());
 }
 
+TEST_F(ProxyTests, ALostProxyEndsARelayedClientsSessionAndLeavesTheServersPlayers)
+{
+    ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));
+    ASSERT_TRUE(Relay([&] { return server->GetRelayPort() != 0; }));
+    ASSERT_TRUE(player->Connect("127.0.0.1", server->GetPort()));
+    ASSERT_TRUE(Relay([&] { return player->GetPeerType() == NetworkManager::kClient && server->GetPlayers().size() == 1; }));
+    for (NetworkManager* manager : {server, player})
+        manager->SetDebugLevel(2);
+    const int disconnectedBefore = Events("OnDisconnectedFromServer 20");
+    RakNet::Packet lost;
+    unsigned char identifier = ID_CONNECTION_LOST;
+    lost.data = &identifier;
+    lost.length = 1;
+    lost.systemAddress = RakNet::SystemAddress("127.0.0.1", proxy.GetPort());
+    const std::string expected = "Lost connection to proxy server at 127.0.0.1|" + std::to_string(proxy.GetPort());
+    {
+        ScopedLogCapture log;
+        server->ProcessPacket(lost);
+        EXPECT_EQ(std::vector<std::string> {expected}, log.Messages());
+        EXPECT_TRUE(log.Errors().empty());
+        EXPECT_EQ(1u, server->GetPlayers().size());
+        EXPECT_EQ(NetworkManager::kServer, server->GetPeerType());
+    }
+    ScopedLogCapture log;
+    player->ProcessPacket(lost);
+    EXPECT_EQ(std::vector<std::string> {expected}, log.Messages());
+    EXPECT_EQ(disconnectedBefore + 1, Events("OnDisconnectedFromServer 20"));
+    EXPECT_EQ(NetworkManager::kDisconnected, player->GetPeerType());
+    EXPECT_TRUE(player->GetPlayers().empty());
+    for (NetworkManager* manager : {server, player})
+        manager->SetDebugLevel(0);
+}
+
 TEST_F(ProxyTests, RelayedMessagesOfUnknownKindsOrTooShortAreReported)
 {
     ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));

@@ -1,5 +1,7 @@
 #include "Platform/AudioKit/AudioKitImpl.h"
 
+#include <atomic>
+
 namespace plat::audiokit
 {
 namespace
@@ -18,6 +20,7 @@ const ErrorText kErrorTexts[] = {
     {kErrFileCouldNotSeek, "Couldn't perform seek operation."},
     {kErrFileEof, "End of file unexpectedly reached while trying to read essential data (truncated data?)."},
     {kErrFileNotFound, "File not found."},
+    {kErrFileNoHandle, "A file operation was given no open file."},
     {kErrFormat, "Unsupported file or audio format."},
     {kErrInternal, "An error occured that wasn't supposed to.  Contact support."},
     {kErrInitialization, "Audio kit was not initialized correctly to support this function."},
@@ -35,6 +38,7 @@ std::string s_AutodetectFile;
 
 MemoryAllocCallback s_Alloc = nullptr;
 MemoryFreeCallback s_Free = nullptr;
+std::atomic<unsigned> s_DebugLevel {0};
 }
 
 int System::Impl::EffectiveOutputType() const
@@ -63,6 +67,20 @@ Result MemoryInitialize(MemoryAllocCallback alloc, MemoryReallocCallback, Memory
     // The kit's own containers use the C++ heap; the callbacks are kept for its large blocks.
     s_Alloc = alloc;
     s_Free = free;
+    return kOk;
+}
+
+Result DebugGetLevel(unsigned* level)
+{
+    if (level == nullptr)
+        return kErrInvalidParam;
+    *level = s_DebugLevel.load();
+    return kOk;
+}
+
+Result DebugSetLevel(unsigned level)
+{
+    s_DebugLevel = level;
     return kOk;
 }
 
@@ -371,13 +389,14 @@ Result System::set3DListenerAttributes(int listener, const Vector* position, con
     return kOk;
 }
 
-Result System::init(int maxChannels, unsigned, void*)
+Result System::init(int maxChannels, unsigned, void* extraDriverData)
 {
     KIT_OBJECT_ENTRY();
     if (impl->initialized)
         return kErrInitialization;
     if (maxChannels < 1 || maxChannels > 4095)
         return kErrInvalidParam;
+    impl->platformData = extraDriverData != nullptr ? *static_cast<const PlatformInitData*>(extraDriverData) : PlatformInitData {};
     int type = impl->outputType;
     std::string file = impl->outputFile;
     if (type == kOutputAutodetect)
@@ -424,6 +443,15 @@ Result System::init(int maxChannels, unsigned, void*)
         impl->outputUnit->impl->isOutputUnit = true;
     impl->output = std::move(output);
     impl->output->Start();
+    return kOk;
+}
+
+Result System::getPlatformInitData(PlatformInitData* data)
+{
+    KIT_OBJECT_ENTRY();
+    if (data == nullptr)
+        return kErrInvalidParam;
+    *data = impl->platformData;
     return kOk;
 }
 

@@ -20,6 +20,7 @@ enum : Result
     kErrFileCouldNotSeek = 20,
     kErrFileEof = 22,
     kErrFileNotFound = 23,
+    kErrFileNoHandle = 33,
     kErrFormat = 25,
     kErrInitialization = 29,
     kErrInvalidFloat = 35,
@@ -231,6 +232,18 @@ using MemoryAllocCallback = void* (*)(unsigned size, unsigned type);
 using MemoryReallocCallback = void* (*)(void* pointer, unsigned size, unsigned type);
 using MemoryFreeCallback = void (*)(void* pointer, unsigned type);
 Result MemoryInitialize(MemoryAllocCallback alloc, MemoryReallocCallback realloc, MemoryFreeCallback free);
+// The kit's process-wide logging switches (a bit mask; 0 is silent).
+Result DebugGetLevel(unsigned* level);
+Result DebugSetLevel(unsigned level);
+
+// What the player asks of the device's audio session, passed to System::init as its extra
+// driver data: category 1 plays alone, 2 silences other apps, 4 also records.
+struct PlatformInitData
+{
+    int category = 1;
+    bool forceSpeaker = false;
+    bool mixWithOthers = true;
+};
 
 // User PCM sounds read through these on the mixer thread (streams) or at creation (samples).
 using SoundPcmReadCallback = Result (*)(Sound* sound, void* data, unsigned dataLength);
@@ -488,7 +501,9 @@ public:
     Result set3DRolloffCallback(RolloffCallback callback);
     Result set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale);
     Result set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity, const Vector* forward, const Vector* up);
+    // extraDriverData, when given, is a PlatformInitData; the system keeps a copy.
     Result init(int maxChannels, unsigned flags, void* extraDriverData);
+    Result getPlatformInitData(PlatformInitData* data);
     Result close();
     // Delivers end-of-playback callbacks; the engine calls it once per frame.
     Result update();

@@ -57,6 +57,10 @@ struct Sound::Impl
     unsigned windowStart = 0;
     unsigned windowFrames = 0;
     unsigned decodePosition = 0;
+    // The last frame of the window before this one: a channel slower than the output still
+    // reads it after its successor refilled the window.
+    std::vector<float> tail;
+    unsigned tailIndex = 0xffffffffu;
     bool stream = false;
     // Non-blocking opens: 1 (opening) until the next System::update, then 0 or 2 (failed,
     // with the open's result in openResult).
@@ -196,6 +200,7 @@ struct System::Impl
     std::vector<std::string> manualDrivers {"ZizavAudioRenderer"};
     std::vector<bool> manualDriverFails {false};
     bool driversChanged = false;
+    PlatformInitData platformData;
     // Autodetect resolves to the type the test or the player set, for the driver list too.
     int EffectiveOutputType() const;
     RolloffCallback rolloffCallback = nullptr;

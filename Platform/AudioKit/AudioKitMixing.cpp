@@ -17,8 +17,20 @@ bool System::Impl::SampleFrame(Sound::Impl& s, unsigned frame, float* out)
         memcpy(out, &s.pcm[static_cast<size_t>(frame) * s.channels], sizeof(float) * s.channels);
         return true;
     }
+    const size_t frameFloats = static_cast<size_t>(s.channels);
+    if (frame == s.tailIndex && frame + 1 == s.windowStart && s.tail.size() == frameFloats)
+    {
+        memcpy(out, s.tail.data(), sizeof(float) * s.channels);
+        return true;
+    }
     if (frame < s.windowStart || frame >= s.windowStart + s.windowFrames)
     {
+        if (s.windowFrames > 0 && frame == s.windowStart + s.windowFrames)
+        {
+            const auto last = s.window.begin() + static_cast<std::ptrdiff_t>((s.windowFrames - 1) * frameFloats);
+            s.tail.assign(last, last + static_cast<std::ptrdiff_t>(frameFloats));
+            s.tailIndex = frame - 1;
+        }
         // Refill the window from the frame on, seeking when it is not next in line.
         if (frame != s.decodePosition)
         {
@@ -35,11 +47,18 @@ bool System::Impl::SampleFrame(Sound::Impl& s, unsigned frame, float* out)
         {
             const int bytes = FormatBytes(s.userFormat);
             s.userBytes.resize(static_cast<size_t>(kStreamWindowFrames) * s.channels * bytes);
-            if (s.userRead(s.self, s.userBytes.data(), static_cast<unsigned>(s.userBytes.size())) == kOk)
+            const Result read = s.userRead(s.self, s.userBytes.data(), static_cast<unsigned>(s.userBytes.size()));
+            if (read == kOk)
             {
                 got = kStreamWindowFrames;
                 for (size_t i = 0; i < s.window.size(); ++i)
                     s.window[i] = SampleToFloat(s.userBytes.data() + i * bytes, s.userFormat);
+            }
+            else if (read == kErrNotReady)
+            {
+                // A live feed with nothing yet plays a window of silence and goes on.
+                got = kStreamWindowFrames;
+                std::fill(s.window.begin(), s.window.end(), 0.0f);
             }
         }
         s.windowStart = frame;

@@ -495,6 +495,49 @@ TEST_F(AudioKitTests, OggVorbisSoundsDecodeAsSamplesAndAsStreams)
     }
 }
 
+namespace
+{
+// A live feed of a constant half level, or nothing while it is not ready.
+std::atomic<bool> s_FeedReady {true};
+Result FeedRead(Sound*, void* data, unsigned length)
+{
+    if (!s_FeedReady)
+        return kErrNotReady;
+    int16_t* samples = static_cast<int16_t*>(data);
+    for (unsigned i = 0; i < length / 2; ++i)
+        samples[i] = 16384;
+    return kOk;
+}
+}
+
+TEST_F(AudioKitTests, AUserStreamSlowerThanTheOutputPlaysAcrossItsReadWindowsAndWaitsInSilenceWhenNotReady)
+{
+    for (bool ready : {true, false})
+    {
+        s_FeedReady = ready;
+        CreateSoundInfo info;
+        info.numChannels = 1;
+        info.defaultFrequency = 22050;
+        info.format = kFormatPcm16;
+        info.length = 0xffffffffu;
+        info.pcmReadCallback = &FeedRead;
+        Sound* sound = nullptr;
+        ASSERT_EQ(kOk, system->createSound(nullptr, kModeOpenUser | kModeCreateStream | kModeLoopNormal, &info, &sound));
+        Channel* channel = Play(sound);
+        // Half a second at 48 kHz reads five windows of 4,096 frames at 22,050 Hz.
+        const std::vector<float> mixed = Mix(kRate / 2);
+        bool playing = false;
+        channel->isPlaying(&playing);
+        EXPECT_TRUE(playing) << ready;
+        const float expected = ready ? 0.5f : 0.0f;
+        const size_t off = static_cast<size_t>(std::count_if(mixed.begin(), mixed.end(), [&](float v) { return std::fabs(v - expected) > 0.01f; }));
+        EXPECT_EQ(0u, off) << ready;
+        channel->stop();
+        sound->release();
+    }
+    s_FeedReady = true;
+}
+
 TEST_F(AudioKitTests, AStreamPlaysOnOneChannelAtATime)
 {
     Sound* sound = MakeSound(MakeToneWav(440.0f, 0.5f, kRate, kRate), kModeCreateStream);

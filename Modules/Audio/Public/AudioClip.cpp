@@ -7,6 +7,9 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
+#include <cstring>
+#include <mutex>
+
 IMPLEMENT_OBJECT_CLASS(SampleClip)
 IMPLEMENT_OBJECT_SERIALIZE(SampleClip)
 IMPLEMENT_OBJECT_CLASS(AudioClip)
@@ -79,6 +82,112 @@ void SampleClip::OnStreamChannelDestroyed(const SoundHandle& handle)
         m_Sound.Release();
 }
 
+namespace
+{
+// Guards every runtime clip's byte queue against the mixer thread.
+std::mutex& QueueMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The clip a kit sound was made for, through its typed user data.
+AudioClip* ClipOfKitSound(plat::audiokit::Sound* sound)
+{
+    void* data = nullptr;
+    if (sound == nullptr || sound->getUserData(&data) != plat::audiokit::kOk || data == nullptr)
+        return nullptr;
+    const SoundUserDataGeneric* typed = static_cast<const SoundUserDataGeneric*>(data);
+    if (typed->typeHash != SoundUserDataHash(kSoundHandleInstanceUserDataString))
+        return nullptr;
+    const SoundHandle::Instance* instance = static_cast<const SoundHandle::Instance*>(typed->owner);
+    return static_cast<AudioClip*>(instance->m_Clip.Get());
+}
+}
+
+void AudioClip::MarkAsVideoAudio()
+{
+    if (m_Runtime == nullptr)
+        m_Runtime = std::make_unique<RuntimeState>();
+    m_Channels = 1;
+    m_Frequency = 22050;
+    m_BitsPerSample = 16;
+    m_Runtime->sampleFormat = plat::audiokit::kFormatPcm16;
+    m_Runtime->state = 3;
+    m_Runtime->videoAudio = true;
+    m_Runtime->pending = true;
+    std::lock_guard<std::mutex> lock(QueueMutex());
+    m_Runtime->queue.reserve(65536);
+}
+
+void AudioClip::QueueAudioData(const void* bytes, size_t size)
+{
+    if (m_Runtime == nullptr || bytes == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(QueueMutex());
+    const uint8_t* first = static_cast<const uint8_t*>(bytes);
+    m_Runtime->queue.insert(m_Runtime->queue.end(), first, first + size);
+}
+
+size_t AudioClip::GetQueuedAudioBytes() const
+{
+    if (m_Runtime == nullptr)
+        return 0;
+    std::lock_guard<std::mutex> lock(QueueMutex());
+    return m_Runtime->queue.size();
+}
+
+float AudioClip::GetLength() const
+{
+    if (m_Runtime == nullptr)
+        return m_Length;
+    if (m_Runtime->videoAudio || m_Sound.IsNull())
+        return 0.0f;
+    return m_Sound->GetLengthMS() * 0.001f;
+}
+
+int AudioClip::GetFrequency() const
+{
+    if (m_Runtime == nullptr || m_Sound.IsNull())
+        return m_Frequency;
+    return static_cast<int>(m_Sound->GetFrequency());
+}
+
+void AudioClip::CreateUserPCMSound()
+{
+    AudioManager* manager = RunningAudio();
+    if (manager == nullptr || manager->GetSoundManager() == nullptr)
+        return;
+    plat::audiokit::CreateSoundInfo info;
+    info.numChannels = 1;
+    info.defaultFrequency = 22050;
+    info.format = plat::audiokit::kFormatPcm16;
+    info.decodeBufferSize = 4096;
+    info.length = 0xffffffffu; // endless
+    info.pcmReadCallback = &VideoAudioRead;
+    const unsigned mode = plat::audiokit::kModeOpenUser | plat::audiokit::kModeCreateStream | plat::audiokit::kModeLoopNormal | plat::audiokit::kMode3D | plat::audiokit::kModeSoftware;
+    SoundHandle made;
+    if (manager->GetSoundManager()->CreateSoundInternal(GetName(), mode, &info, made, 0, this) != plat::audiokit::kOk)
+        return;
+    m_Sound = made;
+    m_Runtime->state = 0;
+}
+
+// On the mixer thread: a request is served whole from the front of the queue, or not at all.
+plat::audiokit::Result AudioClip::VideoAudioRead(plat::audiokit::Sound* sound, void* data, unsigned length)
+{
+    std::lock_guard<std::mutex> lock(QueueMutex());
+    AudioClip* clip = ClipOfKitSound(sound);
+    if (clip == nullptr || clip->m_Runtime == nullptr)
+        return plat::audiokit::kErrNotReady;
+    std::vector<uint8_t>& queue = clip->m_Runtime->queue;
+    if (queue.size() < length)
+        return plat::audiokit::kErrNotReady;
+    std::memcpy(data, queue.data(), length);
+    queue.erase(queue.begin(), queue.begin() + length);
+    return plat::audiokit::kOk;
+}
+
 void AudioClip::RegisterClass()
 {
     RegisterObjectClass<AudioClip>(83, "AudioClip");
@@ -121,6 +230,12 @@ unsigned AudioClip::GetSoundMode() const
 
 void AudioClip::CreateSound()
 {
+    if (m_Runtime != nullptr)
+    {
+        if (m_Runtime->pending && m_Runtime->videoAudio)
+            CreateUserPCMSound();
+        return;
+    }
     AudioManager* manager = RunningAudio();
     if (manager == nullptr || m_Resource.m_Source.empty() || manager->GetSoundManager() == nullptr)
         return;
@@ -245,6 +360,10 @@ void AudioClip::PreDestroyCleanup()
     ReleaseReplacedSounds();
     UnloadAudioData();
     m_ModifiedClipNode.RemoveFromList();
-    ClearWeakPtr();
+    {
+        // A mixer-thread read resolves the clip under this lock: after it, none reaches it.
+        std::lock_guard<std::mutex> lock(QueueMutex());
+        ClearWeakPtr();
+    }
     Super::PreDestroyCleanup();
 }

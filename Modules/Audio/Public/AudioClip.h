@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The engine's audio sample container: what the audio is and where its encoded bytes lie.
@@ -82,15 +83,38 @@ public:
     // A channel for an audio source, paused as asked; a start time other than 0 becomes the
     // channel's start delay (DSP clock).
     SoundChannel CreateChannel(bool paused, uint64_t startTime = 0);
-    float GetLength() const { return m_Length; }
-    int GetFrequency() const { return m_Frequency; }
+    // A clip with a runtime state tells its own length and rate: none for queued video
+    // audio, else the kit sound's.
+    float GetLength() const;
+    int GetFrequency() const;
     std::atomic<int> m_PlayCount {0};
 
+    // Queued video audio: the clip plays 16-bit mono samples at 22,050 Hz that the video
+    // decoder queues; the mixer takes them in whole requests only.
+    void MarkAsVideoAudio();
+    bool IsVideoAudio() const { return m_Runtime != nullptr && m_Runtime->videoAudio; }
+    void QueueAudioData(const void* bytes, size_t size);
+    size_t GetQueuedAudioBytes() const;
+
 private:
+    // The state of a clip fed at run time; absent for asset clips.
+    struct RuntimeState
+    {
+        int audioType = 0;
+        int sampleFormat = 0;
+        std::vector<uint8_t> queue; // under the process-wide queue mutex
+        bool pending = false;
+        bool videoAudio = false;
+        int state = 3; // 0 once a kit sound exists
+    };
+
+    void CreateUserPCMSound();
+    static plat::audiokit::Result VideoAudioRead(plat::audiokit::Sound* sound, void* data, unsigned length);
     void CreateSound();
     void ReleasePreparedSound();
     void ReleaseReplacedSounds();
 
+    std::unique_ptr<RuntimeState> m_Runtime;
     SoundHandle::Instance* m_PreparedSound = nullptr;
     // Preparations later ones replaced on the loading thread, however many. They are released
     // on the main thread, never where the loader holds its locks: releasing waits for the kit,

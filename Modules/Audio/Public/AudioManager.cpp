@@ -14,6 +14,7 @@
 #include "Runtime/Files/File.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Settings/PlayerSettings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +32,8 @@ IMPLEMENT_OBJECT_SERIALIZE(AudioManager)
 namespace
 {
 const char* const kManagerFile = "Modules/Audio/Public/AudioManager";
+// Errors and warnings of the kit's own logging switches.
+constexpr unsigned kKitDebugLevel = 0x9000000;
 
 // The kit reads through the engine's files, so resource paths of mounted file systems work.
 struct KitFile
@@ -76,7 +79,7 @@ plat::audiokit::Result KitFileRead(void* handle, void* buffer, unsigned sizeByte
 {
     KitFile* file = static_cast<KitFile*>(handle);
     if (file == nullptr)
-        return plat::audiokit::kErrInvalidHandle;
+        return plat::audiokit::kErrFileNoHandle;
     const size_t got = file->file.Read(file->position, buffer, sizeBytes);
     file->position += got;
     *bytesRead = static_cast<unsigned>(got);
@@ -87,9 +90,24 @@ plat::audiokit::Result KitFileSeek(void* handle, unsigned position, void*)
 {
     KitFile* file = static_cast<KitFile*>(handle);
     if (file == nullptr)
-        return plat::audiokit::kErrInvalidHandle;
+        return plat::audiokit::kErrFileNoHandle;
     file->position = position;
     return plat::audiokit::kOk;
+}
+
+void* KitAlloc(unsigned size, unsigned type)
+{
+    return MemAlloc(size, 16, AudioKitMemoryLabel(type), kAllocateOptionNone, __FILE__, __LINE__);
+}
+
+void* KitRealloc(void* pointer, unsigned size, unsigned type)
+{
+    return MemRealloc(pointer, size, 16, AudioKitMemoryLabel(type), kAllocateOptionNone, __FILE__, __LINE__);
+}
+
+void KitFree(void* pointer, unsigned type)
+{
+    MemFree(pointer, AudioKitMemoryLabel(type));
 }
 
 // The kit's 3D roll-off asks for the distance gain the source computed for the channel.
@@ -126,11 +144,31 @@ bool IsDefaultDevice(const uint8_t* id)
     return true;
 }
 
+// The audio session the player settings ask for.
+plat::audiokit::PlatformInitData PlatformAudioSessionData()
+{
+    plat::audiokit::PlatformInitData data;
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    if (settings == nullptr)
+        return data;
+    data.category = settings->prepareIOSForRecording ? 4 : settings->muteOtherAudioSources ? 2
+                                                                                           : 1;
+    data.forceSpeaker = settings->forceIOSSpeakersWhenRecording;
+    data.mixWithOthers = !settings->muteOtherAudioSources;
+    return data;
+}
+
 template<class T>
 void RemoveFrom(std::vector<T*>& list, const T* item)
 {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
+}
+
+MemLabelId AudioKitMemoryLabel(unsigned kitMemoryType)
+{
+    static const MemLabelId kLabels[] = {kMemFMODStream, kMemFMODStream, kMemFMOD, kMemFMODSample, kMemFMOD, kMemFMOD, kMemFMOD, kMemFMODExtraDSP};
+    return kitMemoryType >= 1 && kitMemoryType <= 8 ? kLabels[kitMemoryType - 1] : kMemFMOD;
 }
 
 void AudioManager::RegisterClass()
@@ -244,8 +282,13 @@ bool AudioManager::InitializeAudio(bool useDevice)
     using namespace plat::audiokit;
     if (m_DisableAudio)
         return false;
+    unsigned debugLevel = 0;
+    if (DebugGetLevel(&debugLevel) != kOk || debugLevel != kKitDebugLevel)
+        if (DebugSetLevel(kKitDebugLevel) == kErrUnsupported)
+            LogString("This version of FMOD does not support debug output. Please rebuild Zizav with the Debug (-D postfixed) version of the FMOD libraries, or turn off the FMOD logging switches.", 0, "", __LINE__, kLogModeError);
     if (m_FMODSystem == nullptr)
     {
+        MemoryInitialize(&KitAlloc, &KitRealloc, &KitFree);
         plat::audiokit::System* system = nullptr;
         if (!CheckKitResult(plat::audiokit::System::Create(&system), "FMOD failed to initialize ... "))
             return false;
@@ -275,6 +318,22 @@ bool AudioManager::InitializeAudio(bool useDevice)
         ShutdownAudio();
         return false;
     }
+    AudioEffectClock& effectClock = GetAudioEffectClock();
+    int rate = 0;
+    unsigned blockLength = 0;
+    m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    m_FMODSystem->getDSPBufferSize(&blockLength, nullptr);
+    effectClock.sampleRate = static_cast<uint32_t>(rate);
+    effectClock.blockLength = blockLength;
+    effectClock.sampleCounter = GetDSPClock();
+    effectClock.dspClock = effectClock.sampleCounter;
+    if (AudioEffectRecord* master = ConvertEffectDefinition(&MasterEffectDefinition()))
+    {
+        m_MasterDSP = CreateEffectInstance(master, m_FMODSystem, nullptr, nullptr, this, nullptr);
+        ReleaseEffectRecord(master); // the instance holds its own reference
+        if (m_MasterDSP != nullptr)
+            LogKitResult(kManagerFile, __LINE__, "m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL)", m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, 0));
+    }
     struct GroupStep
     {
         const char* name;
@@ -295,22 +354,6 @@ bool AudioManager::InitializeAudio(bool useDevice)
             ShutdownAudio();
             return false;
         }
-    }
-    AudioEffectClock& effectClock = GetAudioEffectClock();
-    int rate = 0;
-    unsigned blockLength = 0;
-    m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
-    m_FMODSystem->getDSPBufferSize(&blockLength, nullptr);
-    effectClock.sampleRate = static_cast<uint32_t>(rate);
-    effectClock.blockLength = blockLength;
-    effectClock.sampleCounter = GetDSPClock();
-    effectClock.dspClock = effectClock.sampleCounter;
-    if (AudioEffectRecord* master = ConvertEffectDefinition(&MasterEffectDefinition()))
-    {
-        m_MasterDSP = CreateEffectInstance(master, m_FMODSystem, nullptr, nullptr, this, nullptr);
-        ReleaseEffectRecord(master); // the instance holds its own reference
-        if (m_MasterDSP != nullptr)
-            LogKitResult(kManagerFile, __LINE__, "m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL)", m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, 0));
     }
     RouteReverbThroughMaster();
     m_Active = {m_SpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount, m_RealVoiceCount};
@@ -373,7 +416,7 @@ bool AudioManager::InitializeOutput(bool useDevice)
             return false;
     }
     int drivers = 0;
-    if (m_FMODSystem->getNumDrivers(&drivers) != kOk)
+    if (LogKitResult(kManagerFile, __LINE__, "m_FMODSystem->getNumDrivers(&numDrivers)", m_FMODSystem->getNumDrivers(&drivers)) != kOk)
         drivers = 0;
     if (drivers == 0 && !CheckKitResult(m_FMODSystem->setOutput(kOutputNoSound), "FMOD failed to initialize nosound device ... "))
         return false;
@@ -391,12 +434,15 @@ bool AudioManager::InitializeOutput(bool useDevice)
         if (!CheckKitResult(m_FMODSystem->setSpeakerMode(2), "FMOD failed to set speaker mode ... "))
             return false;
     }
-    unsigned length = 0;
-    int count = 0;
-    if (!CheckKitResult(m_FMODSystem->getDSPBufferSize(&length, &count), "FMOD failed to get number of DSP buffers"))
-        return false;
     if (m_DefaultDSPBufferLength == 0)
-        m_DefaultDSPBufferLength = length;
+    {
+        unsigned blockSize = 0;
+        if (LogKitResult(kManagerFile, __LINE__, "m_FMODSystem->getDSPBufferSize(&blockSize, NULL)", m_FMODSystem->getDSPBufferSize(&blockSize, nullptr)) == kOk)
+            m_DefaultDSPBufferLength = blockSize;
+    }
+    int count = 0;
+    if (!CheckKitResult(m_FMODSystem->getDSPBufferSize(nullptr, &count), "FMOD failed to get number of DSP buffers"))
+        return false;
     const unsigned wanted = m_DSPBufferSize != 0 ? static_cast<unsigned>(m_DSPBufferSize) : m_DefaultDSPBufferLength;
     if (!CheckKitResult(m_FMODSystem->setDSPBufferSize(wanted, count), "FMOD failed to set DSP Buffer size ... "))
         return false;
@@ -410,12 +456,13 @@ bool AudioManager::InitializeOutput(bool useDevice)
         return false;
     if (!CheckKitResult(m_FMODSystem->setSoftwareChannels(m_RealVoiceCount), "FMOD failed to set software channel count ... "))
         return false;
-    result = m_FMODSystem->init(m_VirtualVoiceCount, 0, nullptr);
+    PlatformInitData platform = PlatformAudioSessionData();
+    result = m_FMODSystem->init(m_VirtualVoiceCount, 0, &platform);
     if (result != kOk)
     {
         LogString("FMOD failed to initialize the output device, attempting to initialize the null output.", 0, "", __LINE__, kLogModeError);
         m_FMODSystem->setOutput(kOutputNoSound);
-        result = m_FMODSystem->init(m_VirtualVoiceCount, 0, nullptr);
+        result = m_FMODSystem->init(m_VirtualVoiceCount, 0, &platform);
     }
     return CheckKitResult(result, "FMOD failed to initialize ... ");
 }
@@ -691,7 +738,6 @@ void AudioManager::Update()
             mixer->Update(time == nullptr ? 0.0f : mixer->UsesUnscaledTime() ? time->GetUnscaledDeltaTime()
                                                                              : time->GetDeltaTime());
     }
-    GetAudioEffectClock().stateBits = m_PlayerPause != 0 ? 3u : 1u;
     const uint64_t clock = GetDSPClock();
     const double rate = GetOutputSampleRate();
     for (AudioSource* source : m_ScheduledSources)
@@ -715,11 +761,15 @@ void AudioManager::Update()
         listener->Update();
     for (AudioSource* source : std::vector<AudioSource*>(m_ActiveSources))
         source->CallUpdate();
+    AudioEffectClock& effectClock = GetAudioEffectClock();
+    effectClock.sampleRate = static_cast<uint32_t>(rate);
+    effectClock.stateBits = m_PlayerPause != 0 ? 3u : 1u;
     AUDIO_KIT_CALL(kManagerFile, m_FMODSystem->update());
-    ScriptInvokeOnAudioManagerUpdate();
     if (m_ResetRequested.exchange(false))
         ReloadAudio(true);
     NotifyConfigurationChanged();
+    // Last: the scripts' hook sees the frame's restart and notices already done.
+    ScriptInvokeOnAudioManagerUpdate();
 }
 
 void AudioManager::FixedUpdate()

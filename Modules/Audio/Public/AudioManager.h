@@ -213,6 +213,8 @@ private:
 };
 
 AudioManager* GetAudioManagerPtr();
+// The engine memory label of memory the kit asks for, by the kit's memory type.
+MemLabelId AudioKitMemoryLabel(unsigned kitMemoryType);
 AudioManager& GetAudioManager();
 
 template<class TransferFunction>

@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/AudioModule.h"
 #include "Modules/Audio/Public/AudioTesting.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Settings/PlayerSettings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -100,6 +101,65 @@ TEST_F(AudioManagerTests, ARefusedSampleRateFallsBackToTheKitsRate)
     ASSERT_TRUE(other->InitializeAudio(true));
     EXPECT_EQ(48000, other->GetOutputSampleRate());
     DestroySingleObject(other);
+}
+
+TEST_F(AudioManagerTests, TheKitLogsItsErrorsAndWarningsAndAllocatesUnderTheAudioLabels)
+{
+    plat::audiokit::DebugSetLevel(0);
+    manager->SetRealVoiceCount(16);
+    manager->OnLoaded(0);
+    unsigned level = 0;
+    plat::audiokit::DebugGetLevel(&level);
+    EXPECT_EQ(0x9000000u, level);
+    const MemLabelId expected[] = {kMemFMOD, kMemFMODStream, kMemFMODStream, kMemFMOD, kMemFMODSample, kMemFMOD, kMemFMOD, kMemFMOD, kMemFMODExtraDSP, kMemFMOD};
+    for (unsigned type = 0; type < 10; ++type)
+        EXPECT_EQ(expected[type], AudioKitMemoryLabel(type)) << "kit memory type " << type;
+}
+
+// The device's audio session follows the player settings.
+class AudioSessionTests : public AudioTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        AudioTests::RegisterTestClasses();
+        PlayerSettings::RegisterClass();
+    }
+};
+
+TEST_F(AudioSessionTests, TheKitStartsWithTheSessionThePlayerSettingsAskFor)
+{
+    struct Case
+    {
+        bool prepareForRecording, muteOthers, forceSpeakers;
+        int category;
+        bool mixWithOthers;
+    };
+    const Case cases[] = {
+        {false, false, false, 1, true},
+        {false, true, false, 2, false},
+        {true, false, true, 4, true},
+        {true, true, false, 4, false},
+    };
+    PlayerSettings* settings = CreateObjectOfType<PlayerSettings>();
+    SetGlobalManager(kPlayerSettingsSlot, settings);
+    int voices = 20;
+    for (const Case& c : cases)
+    {
+        settings->prepareIOSForRecording = c.prepareForRecording;
+        settings->muteOtherAudioSources = c.muteOthers;
+        settings->forceIOSSpeakersWhenRecording = c.forceSpeakers;
+        manager->SetRealVoiceCount(voices++); // a changed setting restarts the kit
+        manager->OnLoaded(0);
+        ASSERT_NE(nullptr, manager->GetFMODSystem());
+        plat::audiokit::PlatformInitData data;
+        data.category = 0;
+        manager->GetFMODSystem()->getPlatformInitData(&data);
+        EXPECT_EQ(c.category, data.category) << c.prepareForRecording << c.muteOthers;
+        EXPECT_EQ(c.forceSpeakers, data.forceSpeaker);
+        EXPECT_EQ(c.mixWithOthers, data.mixWithOthers);
+    }
+    SetGlobalManager(kPlayerSettingsSlot, nullptr);
 }
 
 class AudioDisabledTests : public AudioTests

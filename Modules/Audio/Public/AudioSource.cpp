@@ -13,9 +13,11 @@
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -58,9 +60,60 @@ void ClampSingleKey(AnimationCurve& curve, float low, float high)
 }
 }
 
+namespace
+{
+// A body's own velocity, through the physics module: the source's motion between frames lags
+// the body's.
+bool RigidbodyVelocityOf(GameObject& gameObject, Vector3f& velocity)
+{
+    const RuntimeTypeInfo* rigidbody = FindRuntimeTypeByName("Rigidbody");
+    IPhysics* physics = GetIPhysics();
+    Zizav::Component* body = rigidbody != nullptr && physics != nullptr ? gameObject.FindComponentOfType(rigidbody) : nullptr;
+    if (body == nullptr)
+        return false;
+    IPhysics::RigidbodyState state {};
+    physics->GetRigidbodyState(*body, state);
+    velocity = Vector3f(state.velocity[0], state.velocity[1], state.velocity[2]);
+    return true;
+}
+
+// A filter added beside the source joins its chain.
+void OnSourceComponentAdded(Object* receiver, int, MessageData&)
+{
+    static_cast<AudioSource*>(receiver)->ApplyFilters();
+}
+
+void InitializeAudioSourceClass()
+{
+    GetMessageHandler().RegisterMessageCallback(TypeOf<AudioSource>(), kOnDidAddComponent, &OnSourceComponentAdded, nullptr);
+}
+}
+
 void AudioSource::RegisterClass()
 {
-    RegisterObjectClass<AudioSource>(82, "AudioSource");
+    ObjectClassOptions options;
+    options.initializeClass = &InitializeAudioSourceClass;
+    RegisterObjectClass<AudioSource>(82, "AudioSource", options);
+}
+
+void AudioSource::MakeVersion1RolloffCurve(float rolloffFactor, float minVolume, float maxVolume)
+{
+    auto gain = [&](float d) {
+        const float x = 1.0f + rolloffFactor * (d - 1.0f);
+        const float g = m_Volume * (x > 0.0f ? 1.0f / x : 1.0f);
+        return std::max(std::min(g, maxVolume), minVolume);
+    };
+    m_RolloffCustomCurve.Assign(nullptr, nullptr);
+    m_RolloffCustomCurve.AddKey(Keyframe(0.0f, gain(0.0f)));
+    for (float d = 0.1f; d < m_MaxDistance; d *= 2.0f)
+    {
+        const float step = d / 10.0f;
+        Keyframe key(d, gain(d));
+        key.inSlope = (gain(d) - gain(d - step)) / step;
+        key.outSlope = (gain(d + step) - gain(d)) / step;
+        m_RolloffCustomCurve.AddKey(key);
+    }
+    m_RolloffCustomCurve.AddKey(Keyframe(m_MaxDistance, gain(m_MaxDistance)));
 }
 
 AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
@@ -140,6 +193,14 @@ void AudioSource::CheckConsistency()
     ClampSingleKey(m_PanLevelCustomCurve, 0.0f, 1.0f);
     ClampSingleKey(m_SpreadCustomCurve, 0.0f, 1.0f);
     ClampSingleKey(m_ReverbZoneMixCustomCurve, 0.0f, 1.1f);
+    // Older data made without 3D in mind plays 2D and sends nothing to reverb zones.
+    const AudioClip* clip = m_LoadedFromOldVersion ? static_cast<AudioClip*>(m_AudioClip) : nullptr;
+    if (clip != nullptr && m_PanLevelCustomCurve.GetKeyCount() == 1 && !clip->m_Legacy3D)
+    {
+        m_PanLevelCustomCurve.GetKey(0).value = 0.0f;
+        if (m_ReverbZoneMixCustomCurve.GetKeyCount() == 1)
+            m_ReverbZoneMixCustomCurve.GetKey(0).value = 0.0f;
+    }
 }
 
 void AudioSource::OnLoaded(int mode)
@@ -379,8 +440,11 @@ void AudioSource::Play(double time)
         AudioSource& source;
         ~TellScripts() { ScriptInvokeOnAudioSourcePlay(source); }
     } tellScripts {*this};
-    CreateChannelGroups();
     AudioClip* clip = static_cast<AudioClip*>(m_AudioClip);
+    if (clip != nullptr && clip->m_Ambisonic && m_Spatialize)
+        LogString("Playing an ambisonic audio clip on a spatialized audio source is not expected. Spatialization, distance attenuation, and SetSpatializerFloat script calls may not work as expected.", 0,
+            "", __LINE__, kLogModeWarning, GetInstanceID());
+    CreateChannelGroups();
     if (clip != nullptr && clip->GetLoadState() == SoundHandle::kNotLoaded)
         clip->LoadAudioData();
     if (SoundChannelInstance* channel = m_Channel.Get())
@@ -886,8 +950,12 @@ void AudioSource::RefreshCache()
     if (transform == nullptr)
         return;
     const Vector3f position = transform->GetPosition();
-    TimeManager* time = GetTimeManagerPtr();
-    const Vector3f velocity = (position - m_Cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    Vector3f velocity;
+    if (!RigidbodyVelocityOf(GetGameObject(), velocity))
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        velocity = (position - m_Cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    }
     AudioListener* listener = manager != nullptr ? manager->GetFirstListener() : nullptr;
     if (listener != nullptr)
     {
@@ -1035,12 +1103,10 @@ void AudioSource::PerFrameUpdate()
     if (!IsActive() || !GetEnabled())
         return;
     RefreshCache();
+    // The main channel first, then the video inputs' channels.
     bool allVirtual = true;
-    for (ListNode<VideoAudioData>* node = m_VideoInputs.begin(); node != m_VideoInputs.end(); node = node->GetNext())
-        if (SoundChannelInstance* channel = node->GetData()->GetChannel().Get())
-            allVirtual = UpdateChannel(*channel) && allVirtual;
     if (SoundChannelInstance* channel = m_Channel.Get())
-        allVirtual = UpdateChannel(*channel) && allVirtual;
+        allVirtual = UpdateChannel(*channel);
     else
     {
         m_PendingPlayOnAwake = false;
@@ -1048,6 +1114,9 @@ void AudioSource::PerFrameUpdate()
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->UnscheduleSource(this);
     }
+    for (ListNode<VideoAudioData>* node = m_VideoInputs.begin(); node != m_VideoInputs.end(); node = node->GetNext())
+        if (SoundChannelInstance* channel = node->GetData()->GetChannel().Get())
+            allVirtual = UpdateChannel(*channel) && allVirtual;
     AudioManager* manager = GetAudioManagerPtr();
     const bool virtualized = allVirtual && manager != nullptr && manager->GetVirtualizeEffects();
     if (virtualized != m_EffectsVirtualized)

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Serialize/CurveTransfers.h"
+#include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -113,6 +114,8 @@ public:
     void SetBypassEffects(bool bypass);
     void SetBypassListenerEffects(bool bypass);
     AnimationCurve& GetCustomRolloffCurve() { return m_RolloffCustomCurve; }
+    const AnimationCurve& GetSpatialBlendCurve() const { return m_PanLevelCustomCurve; }
+    const AnimationCurve& GetReverbZoneMixCurve() const { return m_ReverbZoneMixCustomCurve; }
     float GetSecPosition() const;
     void SetSecPosition(float seconds);
     const ParameterCache& GetParameterCache() const { return m_Cache; }
@@ -140,7 +143,13 @@ public:
     double m_ScheduledTime;
     bool m_HasScheduledStart;
 
+    bool WasLoadedFromOldVersion() const { return m_LoadedFromOldVersion; }
+
 private:
+    // Version 1 kept a rolloff factor with volume limits instead of a curve.
+    template<class TransferFunction>
+    void TransferVersion1(TransferFunction& transfer);
+    void MakeVersion1RolloffCurve(float rolloffFactor, float minVolume, float maxVolume);
     void ApplyAll();
     void RefreshCache();
     bool UpdateChannel(SoundChannelInstance& channel);
@@ -195,6 +204,8 @@ private:
     uint32_t m_StartPositionPCM;
     bool m_UserPaused;
     bool m_EffectsVirtualized;
+    // The data was written by an older format: CheckConsistency may turn it 2D.
+    bool m_LoadedFromOldVersion = false;
     List<VideoAudioData> m_VideoInputs;
 };
 
@@ -203,6 +214,16 @@ void AudioSource::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        if (!transfer.IsCurrentVersion())
+            m_LoadedFromOldVersion = true;
+        if (transfer.FileVersionEquals(1))
+        {
+            TransferVersion1(transfer);
+            return;
+        }
+    }
     transfer.Transfer(m_OutputAudioMixerGroup, "OutputAudioMixerGroup");
     transfer.Transfer(m_AudioClip, "m_audioClip");
     transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
@@ -228,4 +249,25 @@ void AudioSource::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_PanLevelCustomCurve, "panLevelCustomCurve");
     transfer.Transfer(m_SpreadCustomCurve, "spreadCustomCurve");
     transfer.Transfer(m_ReverbZoneMixCustomCurve, "reverbZoneMixCustomCurve");
+    // Version 2 kept these curves over world distance; later ones over distance / MaxDistance.
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+        if (transfer.FileVersionEquals(2) && m_MaxDistance > 0.0f)
+            for (AnimationCurve* curve : {&m_RolloffCustomCurve, &m_PanLevelCustomCurve, &m_SpreadCustomCurve})
+                curve->ScaleTime(1.0f / m_MaxDistance);
+}
+
+template<class TransferFunction>
+void AudioSource::TransferVersion1(TransferFunction& transfer)
+{
+    float minVolume = 0.0f, maxVolume = 1.0f, rolloffFactor = 1.0f;
+    transfer.Transfer(m_AudioClip, "m_audioClip");
+    transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
+    transfer.Transfer(m_Volume, "m_Volume");
+    transfer.Transfer(m_Pitch, "m_Pitch");
+    transfer.Transfer(minVolume, "m_MinVolume");
+    transfer.Transfer(maxVolume, "m_MaxVolume");
+    transfer.Transfer(rolloffFactor, "m_RolloffFactor");
+    transfer.Transfer(m_Loop, "Loop");
+    MakeVersion1RolloffCurve(rolloffFactor, minVolume, maxVolume);
+    m_RolloffMode = kRolloffCustom;
 }

@@ -264,3 +264,40 @@ TEST(AudioSourceSpatial, ReverbMixBecomesARoomLevel)
     EXPECT_EQ(-10000, AudioSource::ReverbRoomLevel(0.0f));
     EXPECT_EQ(0, AudioSource::ReverbRoomLevel(1.0f));
 }
+
+TEST_F(AudioSourceTests, AnAmbisonicClipOnASpatializedSourceWarnsAndStillPlays)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioClip& clip = ToneClip(440.0f);
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), clip);
+    for (bool spatialized : {false, true})
+    {
+        clip.m_Ambisonic = true;
+        source.SetSpatialize(spatialized);
+        ScopedLogCapture log;
+        source.Play();
+        EXPECT_TRUE(source.IsPlaying());
+        const std::vector<std::string> messages = log.Messages();
+        const bool warned = std::find(messages.begin(), messages.end(),
+                                "Playing an ambisonic audio clip on a spatialized audio source is not expected. Spatialization, distance attenuation, and SetSpatializerFloat script calls may "
+                                "not work as expected.") != messages.end();
+        EXPECT_EQ(spatialized, warned);
+        source.Stop();
+    }
+}
+
+TEST_F(AudioSourceTests, ALowPassAddedBesideAPlayingSourceFiltersItWithoutACall)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), ToneClip(8000.0f));
+    source.SetLoop(true);
+    source.Play();
+    manager->Update();
+    const double open = MeasureBlock(Mix(kRate / 4), 0).rms;
+    AudioLowPassFilter& filter = AddComponentOf<AudioLowPassFilter>(source.GetGameObject());
+    filter.SetCutoffFrequency(500.0f);
+    Mix(kRate / 8); // the filter settles
+    const double filtered = MeasureBlock(Mix(kRate / 4), 0).rms;
+    EXPECT_GT(open, 0.2);
+    EXPECT_LT(filtered, open * 0.2);
+}
