@@ -41,6 +41,16 @@ float BalloonPart::LiftAt(float lift, float limit, float alongLift)
     return lift;
 }
 
+void BalloonPart::Ctor()
+{
+    BasePart::Ctor();
+    liftForce = 10.0f;
+    speedLimit = 10.0f;
+    flagK = true;
+    liftDirection = Vector3 {0.0f, 1.0f, 0.0f};
+    balloonCount = 1;
+}
+
 void BalloonPart::Awake()
 {
     BasePart::Awake();
@@ -53,6 +63,9 @@ void BalloonPart::EnsureRigidbody()
     ZizavEngine::Rigidbody* own = GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject());
     if (!IsAlive(own))
         own = AddComponentTo<ZizavEngine::Rigidbody>(get_gameObject());
+    // Its own body settings come in the run's set-up; only the drawn pose is smoothed here.
+    if (IsAlive(own))
+        own->set_interpolation(1);
     SetBody(own);
 }
 

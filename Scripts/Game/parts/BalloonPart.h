@@ -20,6 +20,8 @@ class BalloonPart : public BasePart
 public:
     DO2RUR_FIELD(Public, float, liftForce)
     DO2RUR_FIELD(Public, float, speedLimit)
+    // Set by the constructor for the machine's readers; the balloon itself never reads it.
+    DO2RUR_FIELD(Public, bool, flagK)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, liftDirection)
     // How many balloons the part stands for: a cluster splits into single balloons in the run.
     DO2RUR_FIELD(Public, std::int32_t, balloonCount)
@@ -35,6 +37,8 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::SpringJoint*, spring)
     DO2RUR_FIELD(Private, RopeComponent*, rope)
 
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
     void Awake();
     DO2RUR_METHOD(Awake)
     void FixedUpdate();
