@@ -28,6 +28,9 @@ public:
     DO2RUR_FIELD(Private, bool, popped)
     // Pops with a random one of the level's pop sounds instead of its single one.
     DO2RUR_FIELD(Public, bool, randomPopSound)
+    // Drawn in the run and while building; each hidden in the other (only when both exist).
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, flightVisual)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, buildVisual)
     // Handed unchanged to the rope.
     DO2RUR_FIELD(Public, std::int32_t, ropeStyle)
     DO2RUR_FIELD(Private, BasePart*, anchorPart)
@@ -58,6 +61,8 @@ public:
     ZizavEngine::SpringJoint* GetSpring() { return spring; }
     RopeComponent* GetRope() { return rope; }
     ZizavEngine::Vector3 GetLocalAnchor() { return localAnchor; }
+    ZizavEngine::GameObject* GetFlightVisual() { return flightVisual; }
+    ZizavEngine::GameObject* GetBuildVisual() { return buildVisual; }
     // The anchor's allowed turn, scaled (the machine sets it when the run starts).
     void SetSwingLimit(float scale);
     // Counts a pop in the saved progress while a level is played, and reports the pop
@@ -75,5 +80,7 @@ private:
     void SplitOffRest(ContraptionController* owner);
     // Off the machine's counter of its type group: popped or broken away.
     void LeaveCounter();
+    // Shows the flight look and hides the build look, or the other way round.
+    void ShowFlightVisual(bool flying);
 };
 }
