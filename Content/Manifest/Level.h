@@ -189,6 +189,9 @@ inline constexpr const char* kSceneObjectSeparator = ".";
 inline constexpr const char* kPopCountKey = "cobblecart.balloonPops";
 // Balloons pop on objects with this tag (of kTags).
 inline constexpr const char* kHazardTag = "Hazard";
+// A balloon's looks: pegged down by a sandbag while building, trailing its string in the run.
+inline constexpr const char* kBalloonBuildLook = "BalloonSandbag";
+inline constexpr const char* kBalloonFlightLook = "BalloonString";
 inline constexpr const char* kSoundResourceFile = "sharedassets2.resource";
 // The game's sound library, and the resource path of the sound prefabs it names: this prefix
 // and the prefab's name.

@@ -38,6 +38,7 @@
 #include "Scripts/Game/parts/SpringPusherPart.h"
 #include "Scripts/Game/level/AchievementTracker.h"
 #include "Scripts/Game/level/CameraPath.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/level/LevelCamera.h"
 #include "Scripts/Game/level/GameMode.h"
@@ -216,6 +217,47 @@ float CameraSize(Cobblecart::LevelCamera* camera)
 // under each outer one.
 const std::vector<Cell> kDrivingMachine = {{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kFrameBox}, {2, 1, PartTypes::kFrameBox}, {1, 2, PartTypes::kCore},
     {0, 0, PartTypes::kMotorWheel}, {2, 0, PartTypes::kMotorWheel}};
+}
+
+// The path's end waypoint widens under the configuration's tenth flag, and drops and widens
+// when a machine of two parts or more already stands in a level offering seven kinds or more.
+TEST_F(GameCameraStartup, PreparingAPathAdjustsItsEndWaypointForTheConfigurationAndACrowdedLevel)
+{
+    ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameConfigData* settings = Cobblecart::GameConfig::TryGetSettings();
+        ASSERT_NE(nullptr, settings);
+        plat::do2rur::Array<std::int32_t>* tray = m_Level->trayPartTypes;
+        const auto prepared = [](float& y, float& size) {
+            auto* path = plat::do2rur::New<Cobblecart::CameraPath>();
+            path->Awake();
+            path->AddWaypoint(0.0f, 0.0f, 6.0f);
+            path->AddWaypoint(5.0f, 1.0f, 5.0f);
+            path->AddWaypoint(9.0f, 2.0f, 4.0f);
+            path->Prepare();
+            Cobblecart::CameraPathWaypoint* end = path->GetWaypoint(path->GetWaypointCount() - 1);
+            y = end->y;
+            size = end->size;
+        };
+        const struct
+        {
+            bool flag;
+            int trayKinds;
+            float y, size;
+        } cases[] = {{false, 6, 2.0f, 4.0f}, {true, 6, 2.0f, 4.35f}, {false, 7, 1.5f, 4.5f}, {true, 8, 1.5f, 4.85f}};
+        const bool kept = settings->Flag10;
+        for (const auto& c : cases)
+        {
+            settings->Flag10 = c.flag;
+            m_Level->trayPartTypes = plat::do2rur::NewArray<std::int32_t>(c.trayKinds);
+            float y = 0.0f, size = 0.0f;
+            prepared(y, size);
+            EXPECT_FLOAT_EQ(c.y, y) << c.flag << " " << c.trayKinds;
+            EXPECT_FLOAT_EQ(c.size, size) << c.flag << " " << c.trayKinds;
+        }
+        settings->Flag10 = kept;
+        m_Level->trayPartTypes = tray;
+    }));
 }
 
 TEST_F(GameCameraStartup, TheLevelCameraHoldsTheBuildingViewAndGetsAPathFromTheStartOverTheLevelToTheGoal)

@@ -1110,6 +1110,23 @@ TEST_F(GameMachineStartup, ANewPartStartsWithItsDefaultsAndTheMirrorReplacesItsT
         EXPECT_FLOAT_EQ(0.1f, wheel->slideDamping);
         EXPECT_TRUE(wheel->IsGrounded());
         EXPECT_FLOAT_EQ(1.0f, wheel->mass);
+        // A balloon lifts by 10 up to 10 units a second, stands for one balloon, and its own
+        // body only smooths its drawn pose (the run's set-up gives it its mass and drags).
+        auto* balloon = Cobblecart::AddComponentTo<Cobblecart::BalloonPart>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("FreshBalloon")));
+        ASSERT_NE(nullptr, balloon);
+        EXPECT_FLOAT_EQ(10.0f, balloon->liftForce);
+        EXPECT_FLOAT_EQ(10.0f, balloon->speedLimit);
+        EXPECT_TRUE(balloon->flagK);
+        EXPECT_EQ(1, balloon->balloonCount);
+        EXPECT_FLOAT_EQ(1.0f, balloon->liftDirection.y);
+        EXPECT_FLOAT_EQ(0.0f, balloon->liftDirection.x);
+        EXPECT_FLOAT_EQ(1.0f, balloon->mass);
+        balloon->EnsureRigidbody();
+        ASSERT_NE(nullptr, balloon->GetBody());
+        const auto* balloonBody = static_cast<const Rigidbody*>(Scripting::GetCachedPtrFromScriptingWrapper(balloon->GetBody()));
+        ASSERT_NE(nullptr, balloonBody);
+        EXPECT_EQ(1, balloonBody->GetInterpolation());
+        ZizavEngine::Object::Destroy(balloon->get_gameObject());
 
         part->SetRotation(1);
         part->SetFlipped(true);

@@ -55,6 +55,8 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Game/common/DebugCheck.h"
+#include "Platform/UI/View.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
 
 #include <gtest/gtest.h>
 
@@ -429,6 +431,51 @@ TEST_F(GamePartActionsStartup, ATapActivatesThePartUnderItUnlessItsOnTheNoTapLay
         Cobblecart::SetPointerProvider(nullptr);
         Cobblecart::TypedEvent<Cobblecart::MachineTappedEvent>::RemoveListener(nullptr, &TapRecord::OnTapped);
     }));
+}
+
+// Two fingers coming down in one frame on two parts work each of them, one tap apiece.
+TEST_F(GamePartActionsStartup, TwoFingersDownInOneFrameOnTwoPartsActivateOneEach)
+{
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kSwitch}, {2, 0, PartTypes::kFrameBox}, {3, 0, PartTypes::kSwitch}});
+    ASSERT_NE(nullptr, machine);
+    auto* left = plat::do2rur::As<Cobblecart::PowerTogglePart>(machine->FindPartAt(1, 0));
+    auto* right = plat::do2rur::As<Cobblecart::PowerTogglePart>(machine->FindPartAt(3, 0));
+    ASSERT_NE(nullptr, left);
+    ASSERT_NE(nullptr, right);
+    ASSERT_TRUE(Run());
+    std::vector<plat::ui::Point> points;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The engine's own input: the fingers come from the screen.
+        Cobblecart::SetPointerProvider(nullptr);
+        Cobblecart::TypedEvent<Cobblecart::MachineTappedEvent>::AddListener(nullptr, &TapRecord::OnTapped);
+        // The level maps a screen pixel to the world linearly: two probes give the way back.
+        const float w = static_cast<float>(ZizavEngine::Screen::get_width()), h = static_cast<float>(ZizavEngine::Screen::get_height());
+        Cobblecart::PointerRecord probe;
+        probe.screenWidth = w;
+        probe.screenHeight = h;
+        const ZizavEngine::Vector3 origin = m_Level->ScreenToWorld(probe);
+        probe.position = ZizavEngine::Vector3 {100.0f, 100.0f, 0.0f};
+        const ZizavEngine::Vector3 step = m_Level->ScreenToWorld(probe);
+        const plat::ui::View* view = shell::GameView();
+        for (Cobblecart::BasePart* part : {static_cast<Cobblecart::BasePart*>(left), static_cast<Cobblecart::BasePart*>(right)})
+        {
+            const ZizavEngine::Vector3 at = part->Position();
+            const float x = (at.x - origin.x) * 100.0f / (step.x - origin.x), y = (at.y - origin.y) * 100.0f / (step.y - origin.y);
+            // The view's points run from the top left.
+            points.push_back(plat::ui::Point {x / w * view->Bounds().size.width, (h - y) / h * view->Bounds().size.height});
+        }
+    }));
+    TapRecord::tapped = 0;
+    ASSERT_EQ(2u, points.size());
+    ASSERT_TRUE(s_Harness->Touches({{3, plat::ui::kTouchPhaseBegan, points[0]}, {4, plat::ui::kTouchPhaseBegan, points[1]}}));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Touches({{3, plat::ui::kTouchPhaseEnded, points[0]}, {4, plat::ui::kTouchPhaseEnded, points[1]}}));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(left->IsPowerEnabled());
+    EXPECT_TRUE(right->IsPowerEnabled());
+    EXPECT_EQ(2, TapRecord::tapped);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::MachineTappedEvent>::RemoveListener(nullptr, &TapRecord::OnTapped); }));
 }
 
 TEST_F(GamePartActionsStartup, AnImpactExplosiveShowsAnIndicatorOnEachSideThatJoinsANeighbour)

@@ -32,6 +32,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BalloonAnchor.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/RopeComponent.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -229,6 +230,15 @@ TEST_F(GamePartsStartup, ABalloonClusterSplitsIntoSingleBalloonsThatShareTheirAn
     Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
     ASSERT_NE(nullptr, cluster);
     EXPECT_EQ(PartTypes::kBalloon, cluster->partType);
+    // While building the balloon shows its sandbag, in the run its trailing string.
+    const auto drawn = [](ZizavEngine::GameObject* look) {
+        auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(look);
+        return renderer != nullptr && renderer->get_enabled();
+    };
+    ASSERT_NE(nullptr, cluster->GetBuildVisual());
+    ASSERT_NE(nullptr, cluster->GetFlightVisual());
+    EXPECT_TRUE(drawn(cluster->GetBuildVisual()));
+    EXPECT_FALSE(drawn(cluster->GetFlightVisual()));
     ASSERT_TRUE(s_Harness->Step([&] {
         cluster->balloonCount = 3;
         cluster->randomPopSound = true;
@@ -248,6 +258,8 @@ TEST_F(GamePartsStartup, ABalloonClusterSplitsIntoSingleBalloonsThatShareTheirAn
         EXPECT_NE(nullptr, balloon->GetSpring());
         EXPECT_EQ(machine, balloon->get_Contraption());
         EXPECT_TRUE(balloon->get_enabled());
+        EXPECT_FALSE(drawn(balloon->GetBuildVisual()));
+        EXPECT_TRUE(drawn(balloon->GetFlightVisual()));
     }
     EXPECT_EQ(3, machine->GetSlotCount(Cobblecart::BalloonPart::kFlyingType, 0));
     auto* anchor = Cobblecart::GetComponentOf<Cobblecart::BalloonAnchor>(box->get_gameObject());

@@ -444,6 +444,22 @@ Canvas PartChildPicture(const char* childName, float width, float height, const 
         }
         c.Draw(Disc(cx, cy, small * 0.45f), Glossy(Rgb(90, 92, 100), cx, cy, small * 0.45f));
     }
+    else if (name == Manifest::Level::kBalloonBuildLook)
+    {
+        // A sandbag tied shut at the top, holding the balloon down on the grid.
+        c.Draw(RoundedRect(cx, height * 0.42f, width * 0.44f, height * 0.36f, small * 0.3f), Body(Rgb(176, 146, 96), height * 0.8f, 0.0f, small * 0.08f));
+        c.Draw(Polygon({{cx - width * 0.14f, height * 0.96f}, {cx + width * 0.14f, height * 0.96f}, {cx + width * 0.05f, height * 0.76f}, {cx - width * 0.05f, height * 0.76f}}),
+            Detail(Rgb(150, 120, 76), small * 0.06f));
+        c.Draw(Capsule(cx - width * 0.1f, height * 0.76f, cx + width * 0.1f, height * 0.76f, small * 0.07f), Flat(Rgb(70, 60, 60)));
+    }
+    else if (name == Manifest::Level::kBalloonFlightLook)
+    {
+        // The string trailing in waves below the knot.
+        const float sway = width * 0.28f;
+        const float points[][2] = {{cx, height}, {cx + sway, height * 0.75f}, {cx - sway, height * 0.5f}, {cx + sway, height * 0.25f}, {cx, height * 0.02f}};
+        for (int i = 0; i + 1 < 5; ++i)
+            c.Draw(Capsule(points[i][0], points[i][1], points[i + 1][0], points[i + 1][1], width * 0.09f), Flat(Rgb(70, 60, 60)));
+    }
     else if (name == Cobblecart::SpringPusherPart::kTurningName)
     {
         c.Draw(RoundedRect(cx, cy, cx * 0.94f, cy * 0.9f, small * 0.25f), Body(Shade(base, 0.9f), height, 0.0f, small * 0.12f));

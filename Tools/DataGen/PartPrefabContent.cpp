@@ -384,6 +384,7 @@ struct LinkedPartChildren
     GameObject* blades = nullptr;
     GameObject* ropeCoil = nullptr;
     GameObject* weightLooks[2] = {};
+    GameObject* balloonLooks[2] = {};
 };
 
 LinkedPartChildren AddLinkedPartChildren(GameObject& prefab, const PartPrefabSetup& setup, const float color[4], Material& spriteLook, GameLevelContent& content)
@@ -437,6 +438,14 @@ LinkedPartChildren AddLinkedPartChildren(GameObject& prefab, const PartPrefabSet
         children.weightLooks[0] = &AddPartChild(prefab, Manifest::Ropes::kWeightBuilderLook, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
         children.weightLooks[1] = &AddPartChild(prefab, Manifest::Ropes::kWeightRunLook, Vector3f(0.3f, 0.3f, 0.3f), color, spriteLook, content);
     }
+    if (setup.partClass == PartClass::kBalloon)
+    {
+        // The sandbag under the balloon's knot, and the string it trails once it flies.
+        children.balloonLooks[0] = &AddPartChild(prefab, Level::kBalloonBuildLook, Vector3f(0.34f, 0.22f, 1.0f), color, spriteLook, content);
+        children.balloonLooks[0]->GetTransform().SetLocalPosition(Vector3f(0.0f, -0.4f, -0.06f));
+        children.balloonLooks[1] = &AddPartChild(prefab, Level::kBalloonFlightLook, Vector3f(0.16f, 0.6f, 1.0f), color, spriteLook, content);
+        children.balloonLooks[1]->GetTransform().SetLocalPosition(Vector3f(0.0f, -0.72f, -0.04f));
+    }
     if (setup.partClass == PartClass::kWing)
         AirContent::AddWingPieces(prefab, color, spriteLook, content);
     return children;
@@ -460,6 +469,11 @@ void AuthorPartFields(Cobblecart::BasePart& part, const PartPrefabSetup& setup, 
         propeller->horizontalRotor = rotor;
         propeller->thrustForce = rotor ? Manifest::Thrust::kRotorForce : Manifest::Thrust::kPropellerForce;
         propeller->maxSpeed = rotor ? Manifest::Thrust::kRotorSpeed : Manifest::Thrust::kPropellerSpeed;
+    }
+    if (auto* balloon = plat::do2rur::As<Cobblecart::BalloonPart>(&part))
+    {
+        balloon->buildVisual = wrapObject(children.balloonLooks[0]);
+        balloon->flightVisual = wrapObject(children.balloonLooks[1]);
     }
     if (auto* weight = plat::do2rur::As<Cobblecart::HangingWeightPart>(&part))
     {

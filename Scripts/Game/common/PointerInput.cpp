@@ -58,6 +58,33 @@ bool UsesEngineInput()
     return s_Provider == &EngineInputPointer;
 }
 
+std::vector<PointerRecord> GetBeganContacts()
+{
+    const PointerRecord& pointer = GetPointerInput();
+    std::vector<PointerRecord> began;
+    if (!UsesEngineInput() || pointer.touchCount <= 1)
+    {
+        if (pointer.pressed)
+            began.push_back(pointer);
+        return began;
+    }
+    const std::int32_t count = ZizavEngine::Input::get_touchCount();
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        const ZizavEngine::Touch touch = ZizavEngine::Input::GetTouch(i);
+        if (touch.get_phase() != ZizavEngine::TouchPhase::Began)
+            continue;
+        PointerRecord contact = pointer;
+        const ZizavEngine::Vector2 at = touch.get_position();
+        contact.position = ZizavEngine::Vector3 {at.x, at.y, 0.0f};
+        contact.pressed = true;
+        contact.released = false;
+        contact.held = true;
+        began.push_back(contact);
+    }
+    return began;
+}
+
 const PointerRecord& GetPointerInput()
 {
     const int frame = ZizavEngine::Time::get_frameCount();

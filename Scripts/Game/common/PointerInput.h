@@ -2,6 +2,8 @@
 
 #include "Scripts/Engine/MathTypes.h"
 
+#include <vector>
+
 // The pointer as the game's screens read it, once per frame: the primary button or touch,
 // the secondary mouse button and the screen position in pixels (origin bottom left). Where the
 // record comes from is a seam: by default the engine's input (the first touch, else the mouse),
@@ -32,4 +34,7 @@ PointerProvider GetPointerProvider();
 bool UsesEngineInput();
 // The record of the current frame; every reader in a frame sees the same one.
 const PointerRecord& GetPointerInput();
+// Every contact that came down this frame, as a record each: with the engine's input each
+// finger that began (the record above shows only the first), else the record when pressed.
+std::vector<PointerRecord> GetBeganContacts();
 }

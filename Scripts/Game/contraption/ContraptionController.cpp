@@ -546,20 +546,25 @@ void ContraptionController::Update()
 
 void ContraptionController::HandleTaps()
 {
-    const PointerRecord& pointer = GetPointerInput();
     LevelManager* level = LevelManager::Current();
-    if (!pointer.pressed || pointer.overGui || level == nullptr || interactionBlocked)
+    if (level == nullptr || interactionBlocked)
         return;
-    const ZizavEngine::Vector3 point = level->ScreenToWorld(pointer);
-    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+    // Each finger that came down this frame taps one part: two fingers on two parts work both.
+    for (const PointerRecord& contact : GetBeganContacts())
     {
-        BasePart* part = GetPart(i);
-        if (part == nullptr || IsAlive(part->Grid().pairedPart) || !part->IsWithinReach(point) ||
-            part->get_gameObject()->get_layer() == Manifest::Level::kNoTapLayer)
+        if (contact.overGui)
             continue;
-        part->ActivateAt(point);
-        TypedEvent<MachineTappedEvent>::Send(MachineTappedEvent {});
-        return;
+        const ZizavEngine::Vector3 point = level->ScreenToWorld(contact);
+        for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        {
+            BasePart* part = GetPart(i);
+            if (part == nullptr || IsAlive(part->Grid().pairedPart) || !part->IsWithinReach(point) ||
+                part->get_gameObject()->get_layer() == Manifest::Level::kNoTapLayer)
+                continue;
+            part->ActivateAt(point);
+            TypedEvent<MachineTappedEvent>::Send(MachineTappedEvent {});
+            break;
+        }
     }
 }
 }

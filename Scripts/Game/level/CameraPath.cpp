@@ -6,6 +6,8 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/LevelManager.h"
 
 #include <cmath>
@@ -92,6 +94,22 @@ void CameraPath::Prepare()
         (*waypoints)[i] = (*waypoints)[i - 1];
     (*waypoints)[0] = first;
     waypoints = Append(waypoints, waypointCount, last);
+    // The end waypoint is shared, so a second Prepare widens it again.
+    if (GameConfigData* settings = GameConfig::TryGetSettings(); settings != nullptr && settings->Flag10)
+        last->size += kWideEndGrowth;
+    LevelManager* level = LevelManager::Current();
+    ContraptionController* machine = level != nullptr ? level->get_Contraption() : nullptr;
+    if (IsAlive(machine) && level->trayPartTypes != nullptr)
+    {
+        // A machine already standing in a level with a long tray: the flight ends lower and
+        // wider, so the tray does not hide it.
+        const std::int32_t standing = machine->GetPartCount();
+        if (standing >= kCrowdedMachineParts && level->trayPartTypes->Length() >= kCrowdedTrayKinds)
+        {
+            last->y -= kCrowdedEndDrop;
+            last->size += kCrowdedEndDrop;
+        }
+    }
 }
 
 float CameraPath::GetSegmentTime()

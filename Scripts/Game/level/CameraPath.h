@@ -52,8 +52,8 @@ public:
     plat::do2rur::Array<CameraPathWaypoint*>* GetWaypoints(std::int32_t& count);
     std::int32_t GetWaypointCount() { return waypointCount; }
     CameraPathWaypoint* GetWaypoint(std::int32_t index) { return (*waypoints)[index]; }
-    // Takes the waypoints GetWaypoints gives and doubles their end points for the spline; fewer
-    // than three waypoints are left as they are.
+    // Takes the waypoints GetWaypoints gives and doubles their end points for the spline, then
+    // adjusts the end one; fewer than three waypoints are left as they are.
     void Prepare();
     // One frame of the flight: writes x and y of the position and the size.
     void Step(ZizavEngine::Vector3& position, float& size);
@@ -71,6 +71,12 @@ public:
     // How close to the next waypoint, in position and size, ends a segment.
     static constexpr float kArrival = 0.5f;
     static constexpr std::int32_t kTouchSpeed = 6;
+    // The end waypoint's growth under the configuration's tenth flag, and its drop and growth
+    // for a standing machine of at least two parts in a level offering at least seven kinds.
+    static constexpr float kWideEndGrowth = 0.35f;
+    static constexpr float kCrowdedEndDrop = 0.5f;
+    static constexpr std::int32_t kCrowdedMachineParts = 2;
+    static constexpr std::int32_t kCrowdedTrayKinds = 7;
     DO2RUR_END
 };
 

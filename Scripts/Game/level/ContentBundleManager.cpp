@@ -11,6 +11,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
+#include "Scripts/Game/common/RendererTools.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/level/GameProgress.h"
@@ -174,13 +175,6 @@ plat::do2rur::Array<ZizavEngine::Component*>* ComponentsBelow(ZizavEngine::GameO
     return IsAlive(root) ? root->GetComponentsInChildren(TypeOfClass<T>(), true) : nullptr;
 }
 
-void SetRenderersEnabled(ZizavEngine::GameObject* root, bool enabled)
-{
-    plat::do2rur::Array<ZizavEngine::Component*>* renderers = ComponentsBelow<ZizavEngine::Renderer>(root);
-    for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
-        if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i]); IsAlive(renderer))
-            renderer->set_enabled(enabled);
-}
 }
 
 void ContentBundle::Ctor(System::String* name, System::String* variant, bool loadAtStart, System::String* path)
@@ -598,12 +592,12 @@ plat::do2rur::Iterator ContentBundleManager::ShowMissingContentDialog(bool flag)
         if (auto* button = plat::do2rur::As<CallbackHolder>((*buttons)[0]))
             button->Invocation = plat::do2rur::New<MethodInvocation>(
                 static_cast<ZizavEngine::Component*>(this), System::String::New(flag ? "OnRetryMissingContent" : "OnSkipMissingContent"));
-    SetRenderersEnabled(Dialog, false);
+    SetRenderersBelowEnabled(Dialog, false);
     co_yield nullptr;
     co_yield nullptr;
     if (!IsAlive(Dialog))
         co_return;
-    SetRenderersEnabled(Dialog, true);
+    SetRenderersBelowEnabled(Dialog, true);
     plat::do2rur::Array<ZizavEngine::Component*>* texts = ComponentsBelow<ZizavEngine::TextMesh>(Dialog);
     for (std::int32_t i = 0; texts != nullptr && i < texts->Length(); ++i)
         Localization::FormatTextMesh(plat::do2rur::As<ZizavEngine::TextMesh>((*texts)[i]), BundleNames::kDialogLineWidth, !Localization::IsAsianLanguage());

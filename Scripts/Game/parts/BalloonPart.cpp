@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/RendererTools.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
@@ -41,11 +42,30 @@ float BalloonPart::LiftAt(float lift, float limit, float alongLift)
     return lift;
 }
 
+void BalloonPart::Ctor()
+{
+    BasePart::Ctor();
+    liftForce = 10.0f;
+    speedLimit = 10.0f;
+    flagK = true;
+    liftDirection = Vector3 {0.0f, 1.0f, 0.0f};
+    balloonCount = 1;
+}
+
 void BalloonPart::Awake()
 {
     BasePart::Awake();
     // The machine enables it when the run starts.
     set_enabled(false);
+    ShowFlightVisual(false);
+}
+
+void BalloonPart::ShowFlightVisual(bool flying)
+{
+    if (!IsAlive(flightVisual) || !IsAlive(buildVisual))
+        return;
+    SetRenderersBelowEnabled(flying ? buildVisual : flightVisual, false);
+    SetRenderersBelowEnabled(flying ? flightVisual : buildVisual, true);
 }
 
 void BalloonPart::EnsureRigidbody()
@@ -53,11 +73,15 @@ void BalloonPart::EnsureRigidbody()
     ZizavEngine::Rigidbody* own = GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject());
     if (!IsAlive(own))
         own = AddComponentTo<ZizavEngine::Rigidbody>(get_gameObject());
+    // Its own body settings come in the run's set-up; only the drawn pose is smoothed here.
+    if (IsAlive(own))
+        own->set_interpolation(1);
     SetBody(own);
 }
 
 void BalloonPart::OnEnterSimulation()
 {
+    ShowFlightVisual(true);
     ContraptionController* owner = get_Contraption();
     if (!IsAlive(anchorPart) && IsAlive(owner))
         for (std::int32_t row = 1; row <= kAnchorRows && anchorPart == nullptr; ++row)
@@ -113,6 +137,8 @@ void BalloonPart::OnEnterSimulation()
         anchorHelper->AddBalloon();
 
     ZizavEngine::Transform* tiedTo = anchorPart->get_transform();
+    // The rope stays on the balloon itself: its ends are points of its object's space, and the
+    // flight look is scaled to its drawing.
     rope = AddComponentTo<RopeComponent>(get_gameObject());
     localAnchor = WorldToLocal(tiedTo, Position());
     spring->set_autoConfigureConnectedAnchor(false);

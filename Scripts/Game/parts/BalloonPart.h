@@ -20,12 +20,17 @@ class BalloonPart : public BasePart
 public:
     DO2RUR_FIELD(Public, float, liftForce)
     DO2RUR_FIELD(Public, float, speedLimit)
+    // Set by the constructor for the machine's readers; the balloon itself never reads it.
+    DO2RUR_FIELD(Public, bool, flagK)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, liftDirection)
     // How many balloons the part stands for: a cluster splits into single balloons in the run.
     DO2RUR_FIELD(Public, std::int32_t, balloonCount)
     DO2RUR_FIELD(Private, bool, popped)
     // Pops with a random one of the level's pop sounds instead of its single one.
     DO2RUR_FIELD(Public, bool, randomPopSound)
+    // Drawn in the run and while building; each hidden in the other (only when both exist).
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, flightVisual)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, buildVisual)
     // Handed unchanged to the rope.
     DO2RUR_FIELD(Public, std::int32_t, ropeStyle)
     DO2RUR_FIELD(Private, BasePart*, anchorPart)
@@ -35,6 +40,8 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::SpringJoint*, spring)
     DO2RUR_FIELD(Private, RopeComponent*, rope)
 
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
     void Awake();
     DO2RUR_METHOD(Awake)
     void FixedUpdate();
@@ -54,6 +61,8 @@ public:
     ZizavEngine::SpringJoint* GetSpring() { return spring; }
     RopeComponent* GetRope() { return rope; }
     ZizavEngine::Vector3 GetLocalAnchor() { return localAnchor; }
+    ZizavEngine::GameObject* GetFlightVisual() { return flightVisual; }
+    ZizavEngine::GameObject* GetBuildVisual() { return buildVisual; }
     // The anchor's allowed turn, scaled (the machine sets it when the run starts).
     void SetSwingLimit(float scale);
     // Counts a pop in the saved progress while a level is played, and reports the pop
@@ -71,5 +80,7 @@ private:
     void SplitOffRest(ContraptionController* owner);
     // Off the machine's counter of its type group: popped or broken away.
     void LeaveCounter();
+    // Shows the flight look and hides the build look, or the other way round.
+    void ShowFlightVisual(bool flying);
 };
 }

@@ -211,7 +211,7 @@ void SpringLinkPart::CheckTear()
 plat::do2rur::Iterator SpringLinkPart::OnJointBreak(float breakForce)
 {
     // Breaking loose starts the machine's part-loss reaction.
-    Break(breakForce, true);
+    Detach(breakForce);
     co_yield nullptr;
     if (!IsAlive(joint))
         CreateAnchorJoint();

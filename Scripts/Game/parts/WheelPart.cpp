@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -184,7 +185,7 @@ void WheelPart::CreateRollingSound()
     if (index >= 0 && level != nullptr && level->rollingSounds != nullptr && index < level->rollingSounds->Length() && sounds != nullptr)
         if (ZizavEngine::AudioSource* prefab = (*level->rollingSounds)[index]; IsAlive(prefab))
             rollingSound = GetComponentOf<ZizavEngine::AudioSource>(sounds->AddLoopingSource(prefab, get_transform()));
-    if (!IsAlive(rollingSound))
+    if (!DebugCheck::IsAlive(rollingSound))
     {
         ZizavEngine::Debug::LogWarning(System::String::New("WheelPart: no rolling sound for this part type"), this);
         return;
