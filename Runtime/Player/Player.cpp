@@ -4,6 +4,7 @@
 #include "Runtime/Player/ApplicationBindings.h"
 #include "Runtime/Player/AssetBundleBindings.h"
 #include "Runtime/Player/CameraBindings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Player/GraphicsBindings.h"
 #include "Runtime/Player/MaterialBindings.h"
@@ -74,6 +75,19 @@ int s_PlayerPause = 0;
 bool s_PlayerFocus = false;
 EngineString* s_DataFolder = nullptr;
 
+// A scene that replaced the others leaves no temporary render texture in the pool and gets the
+// quality level applied again; then the scripts hear of the load.
+void AfterSceneLoad(RuntimeScene* scene, int loadMode)
+{
+    if (loadMode != RuntimeSceneManager::kLoadAdditive)
+    {
+        GetRenderBufferManager().GarbageCollect(0);
+        if (QualitySettings* quality = FindQualitySettings())
+            quality->ApplySettings(-1, false);
+    }
+    RuntimeInitializeOnLoadManager::OnAfterSceneLoad(scene, loadMode);
+}
+
 bool DefaultInitializeEngineNoGraphics()
 {
     static bool s_RenamesRegistered = false;
@@ -106,7 +120,7 @@ bool DefaultInitializeEngineNoGraphics()
     InitializeWebRequestModule();
     InitializeGameCenterModule(&SetPlayerFocus);
     InitializeIMGUIModule();
-    SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
+    SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &AfterSceneLoad);
     LightmapSettings::InitializeSceneCallbacks();
     return true;
 }
