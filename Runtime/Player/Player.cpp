@@ -56,6 +56,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderLab/BuiltinShaders.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -409,6 +410,9 @@ void SetPlayerPause(int state, bool notify)
         director->SetPaused(paused);
     if (TimeManager* time = GetTimeManagerPtr())
         time->SetFirstFrameAfterPause();
+    // A paused player lets go of the cursor.
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->SetAllowCursorLock(!paused);
     s_PlayerPause = state;
     if ((state == 0 || state == 2) && notify)
         s_Steps.pauseCallbacks(state == 2);
@@ -444,6 +448,8 @@ bool NotifyApplicationQuit(bool forced)
         return false;
     if (IAudio* audio = GetIAudio())
         audio->StopAllSources();
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->SetAllowCursorLock(false);
 
     if (GameManager* network = GetGlobalManager(kNetworkManagerSlot))
         network->OnApplicationQuit();
