@@ -773,6 +773,11 @@ Vector2f Camera::GetTargetSize() const
     return Vector2f(1.0f, 1.0f);
 }
 
+RectInt Camera::GetCameraPixelRect() const
+{
+    return CameraPixelRect(*this);
+}
+
 Rectf Camera::GetScreenViewportRect() const
 {
     const Vector2f size = GetTargetSize();
@@ -780,61 +785,6 @@ Rectf Camera::GetScreenViewportRect() const
         m_NormalizedViewPortRect.height * size.y);
     rect.Intersect(Rectf(0, 0, size.x, size.y));
     return rect;
-}
-
-Vector3f Camera::WorldToViewportPoint(const Vector3f& world) const
-{
-    const Matrix4x4f clip = GetWorldToClipMatrix();
-    const float x = clip.Get(0, 0) * world.x + clip.Get(0, 1) * world.y + clip.Get(0, 2) * world.z + clip.Get(0, 3);
-    const float y = clip.Get(1, 0) * world.x + clip.Get(1, 1) * world.y + clip.Get(1, 2) * world.z + clip.Get(1, 3);
-    const float w = clip.Get(3, 0) * world.x + clip.Get(3, 1) * world.y + clip.Get(3, 2) * world.z + clip.Get(3, 3);
-    const float distance = -GetWorldToCameraMatrix().MultiplyPoint3(world).z;
-    if (std::fabs(w) < 1e-7f)
-        return Vector3f(0.5f, 0.5f, distance);
-    return Vector3f((x / w + 1.0f) * 0.5f, (y / w + 1.0f) * 0.5f, distance);
-}
-
-Vector3f Camera::ViewportToScreenPoint(const Vector3f& viewport) const
-{
-    const Rectf rect = GetScreenViewportRect();
-    return Vector3f(rect.x + viewport.x * rect.width, rect.y + viewport.y * rect.height, viewport.z);
-}
-
-Vector3f Camera::ScreenToViewportPoint(const Vector3f& screen) const
-{
-    const Rectf rect = GetScreenViewportRect();
-    const float x = rect.width > 0.0f ? (screen.x - rect.x) / rect.width : 0.0f;
-    const float y = rect.height > 0.0f ? (screen.y - rect.y) / rect.height : 0.0f;
-    return Vector3f(x, y, screen.z);
-}
-
-Vector3f Camera::WorldToScreenPoint(const Vector3f& world) const
-{
-    return ViewportToScreenPoint(WorldToViewportPoint(world));
-}
-
-Vector3f Camera::ViewportToWorldPoint(const Vector3f& viewport) const
-{
-    // The point at the clip-space position, moved to the asked distance along the view axis.
-    Matrix4x4f clipToWorld;
-    Matrix4x4f::InvertFull(GetWorldToClipMatrix(), clipToWorld);
-    const Vector3f clip(viewport.x * 2.0f - 1.0f, viewport.y * 2.0f - 1.0f, 0.95f);
-    const Vector3f onPlane = clipToWorld.PerspectiveMultiplyPoint3(clip);
-    const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
-    const Vector3f eye = cameraToWorld.MultiplyPoint3(Vector3f(0, 0, 0));
-    const Vector3f forward = cameraToWorld.MultiplyVector3(Vector3f(0, 0, -1));
-    if (m_Orthographic)
-        return onPlane + forward * (viewport.z - Dot(onPlane - eye, forward));
-    const Vector3f direction = onPlane - eye;
-    const float along = Dot(direction, forward);
-    if (std::fabs(along) < 1e-7f)
-        return eye;
-    return eye + direction * (viewport.z / along);
-}
-
-Vector3f Camera::ScreenToWorldPoint(const Vector3f& screen) const
-{
-    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
 }
 
 Material* Camera::GetSkyboxMaterial() const
