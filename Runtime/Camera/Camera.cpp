@@ -41,6 +41,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Transform/Transform.h"
@@ -128,6 +129,7 @@ void Camera::OnRenderTextureDestroyed(RenderTexture& texture)
 void Camera::RegisterClass()
 {
     RegisterObjectClass<Camera>(20, "Camera");
+    RegisterRenamedField("Camera", "is ortho graphic", "orthographic");
     SetRenderTextureCameraHooks({&RenderingCameraRects, &CurrentCameraPixelRect, &ForgetTargetTexture, &Camera::OnRenderSurfaceDestroyed});
     ShaderLab::SetGrabCameraQuery(&CurrentGrabCamera);
 }
