@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/DeviceMatrixScopes.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
@@ -881,7 +882,7 @@ namespace
 // Built-in parameter indices of the camera values; -1 where the name tables lack one.
 struct CameraParams
 {
-    int worldSpaceCameraPos = -1, projectionParams = -1, screenParams = -1, zBufferParams = -1, orthoParams = -1, clipPlanes = -1;
+    int worldSpaceCameraPos = -1, projectionParams = -1, screenParams = -1, zBufferParams = -1, orthoParams = -1;
     int worldToCamera = -1, cameraToWorld = -1, cameraProjection = -1, cameraInvProjection = -1;
 
     CameraParams()
@@ -891,7 +892,6 @@ struct CameraParams
         FindBuiltinVectorParam("_ScreenParams", &screenParams);
         FindBuiltinVectorParam("_ZBufferParams", &zBufferParams);
         FindBuiltinVectorParam("zizav_OrthoParams", &orthoParams);
-        FindBuiltinVectorParam("zizav_CameraWorldClipPlanes0", &clipPlanes);
         FindBuiltinMatrixParam("zizav_WorldToCamera", &worldToCamera);
         FindBuiltinMatrixParam("zizav_CameraToWorld", &cameraToWorld);
         FindBuiltinMatrixParam("zizav_CameraProjection", &cameraProjection);
@@ -939,10 +939,7 @@ void Camera::SetCameraShaderParameters(GfxDevice& device) const
     mirrorY.SetScale(Vector3f(1, -1, 1));
     GetGlobalShaderProperties().SetMatrix(ShaderLab::GetPropertyID("_Reflection"), (worldToCamera * mirrorY).GetPtr());
 
-    Plane planes[6];
-    ExtractFrustumPlanes(device.GetDeviceProjectionMatrix() * device.GetViewMatrix(), planes);
-    for (int i = 0; i < 6 && p.clipPlanes >= 0; ++i)
-        put(p.clipPlanes + i, planes[i].m_Normal.x, planes[i].m_Normal.y, planes[i].m_Normal.z, planes[i].m_Distance);
+    SetWorldClipPlanes(device);
 
     const Matrix4x4f projection = GetProjectionMatrix();
     float nearPlane = 0.0f, farPlane = 0.0f;
