@@ -711,4 +711,23 @@ TEST_F(MeshTests, AFilterStoredWithTheLevelOfDetailMeshNameReadsItAsItsMesh)
     }
     EXPECT_EQ(mesh.GetInstanceID(), read.GetSharedMeshID());
 }
+TEST_F(MeshTests, AMeshIDGivenBackByADestroyedMeshIsTheNextOneHandedOut)
+{
+    Mesh& first = Quad();
+    first.OnLoaded(0);
+    Mesh& second = Quad();
+    second.OnLoaded(0);
+    const uint32_t firstID = first.GetMeshID();
+    ASSERT_NE(0u, firstID);
+    EXPECT_NE(firstID, second.GetMeshID());
+    // Loading again keeps the ID.
+    second.OnLoaded(0);
+    const uint32_t secondID = second.GetMeshID();
+    DestroySingleObject(&first);
+    Mesh& third = Quad();
+    third.OnLoaded(0);
+    EXPECT_EQ(firstID, third.GetMeshID());
+    EXPECT_EQ(secondID, second.GetMeshID());
+    EXPECT_LE(third.GetMeshID(), 0xFFFFFFu);
+}
 }
