@@ -129,8 +129,10 @@ void Camera::OnRenderTextureDestroyed(RenderTexture& texture)
 
 void Camera::RegisterClass()
 {
-    RegisterObjectClass<Camera>(20, "Camera");
-    RegisterRenamedField("Camera", "is ortho graphic", "orthographic");
+    ObjectClassOptions options;
+    // The projection flag's name in older files.
+    options.initializeClass = [] { RegisterRenamedField("Camera", "is ortho graphic", "orthographic"); };
+    RegisterObjectClass<Camera>(20, "Camera", options);
     SetRenderTextureCameraHooks({&RenderingCameraRects, &CurrentCameraPixelRect, &ForgetTargetTexture, &Camera::OnRenderSurfaceDestroyed});
     ShaderLab::SetGrabCameraQuery(&CurrentGrabCamera);
 }
