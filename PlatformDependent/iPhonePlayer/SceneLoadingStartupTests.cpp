@@ -12,7 +12,10 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/LODGroupManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -134,10 +137,30 @@ TEST(SceneLoadingStartup, ThePlayerLoadsTheSecondSceneAsynchronouslyOverSeveralF
         EXPECT_EQ(GetSceneManager().GetActiveScene(), garage);
         EXPECT_EQ(CountGameObjectsNamed(Manifest::Workshop::kWorkbench), 0);
 
-        ASSERT_TRUE(harness.Step([&] { operation->SetAllowSceneActivation(true); }));
+        // A temporary texture given back just before the scene replaces the others, and a LOD
+        // bias that is not the quality level's: the load's clean-up drops the one and applies
+        // the level again.
+        int32_t temporaryID = 0;
+        ASSERT_TRUE(harness.Step([&] {
+            RenderTextureDesc desc;
+            desc.width = 16;
+            desc.height = 16;
+            RenderTexture* temporary = GetRenderBufferManager().GetTempBuffer(desc);
+            ASSERT_NE(temporary, nullptr);
+            temporaryID = temporary->GetInstanceID();
+            GetRenderBufferManager().ReleaseTempBuffer(temporary);
+            GetLODGroupManager().SetLODBias(5.0f);
+            operation->SetAllowSceneActivation(true);
+        }));
+        const int activationFrame = GetTimeManager().GetFrameCount();
         for (int i = 0; i < 1000 && !operation->IsDone(); ++i)
             ASSERT_TRUE(harness.Frames(1));
         EXPECT_TRUE(operation->IsDone());
+        // Well within the frames the pool keeps a given-back texture.
+        EXPECT_LT(GetTimeManager().GetFrameCount() - activationFrame, 10);
+        EXPECT_EQ(Object::IDToPointer(temporaryID), nullptr);
+        EXPECT_FLOAT_EQ(GetLODGroupManager().GetLODBias(), GetQualitySettings().GetCurrent().lodBias);
+        EXPECT_NE(GetQualitySettings().GetCurrent().lodBias, 5.0f);
         EXPECT_EQ(operation->GetProgress(), 1.0f);
         // The frame before the read, the three frames it was held, and one to activate.
         EXPECT_GE(GetTimeManager().GetFrameCount() - startFrame, 5);

@@ -9,6 +9,7 @@
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Scripts/Content/MouseProbe.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,8 @@ TEST(ScriptMouseStartup, AFingerOverTheTargetSendsItTheMouseMessages)
         EXPECT_LT(FrameOf(journal, "OnMouseDrag"), FrameOf(journal, "OnMouseUp"));
         EXPECT_EQ(FrameOf(journal, "OnMouseUpAsButton"), FrameOf(journal, "OnMouseUp"));
         EXPECT_EQ(FrameOf(journal, "OnMouseExit"), -1);
+        // Every frame the screen learns whether the mouse is over it.
+        EXPECT_TRUE(GetScreenManager().GetCursorInside());
 
         // A finger elsewhere takes the mouse off the target.
         ASSERT_TRUE(harness.Touches({{2, plat::ui::kTouchPhaseBegan, corner}}));

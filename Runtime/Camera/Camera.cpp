@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/DeviceMatrixScopes.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
@@ -41,6 +42,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Transform/Transform.h"
@@ -127,7 +129,10 @@ void Camera::OnRenderTextureDestroyed(RenderTexture& texture)
 
 void Camera::RegisterClass()
 {
-    RegisterObjectClass<Camera>(20, "Camera");
+    ObjectClassOptions options;
+    // The projection flag's name in older files.
+    options.initializeClass = [] { RegisterRenamedField("Camera", "is ortho graphic", "orthographic"); };
+    RegisterObjectClass<Camera>(20, "Camera", options);
     SetRenderTextureCameraHooks({&RenderingCameraRects, &CurrentCameraPixelRect, &ForgetTargetTexture, &Camera::OnRenderSurfaceDestroyed});
     ShaderLab::SetGrabCameraQuery(&CurrentGrabCamera);
 }
@@ -773,6 +778,11 @@ Vector2f Camera::GetTargetSize() const
     return Vector2f(1.0f, 1.0f);
 }
 
+RectInt Camera::GetCameraPixelRect() const
+{
+    return CameraPixelRect(*this);
+}
+
 Rectf Camera::GetScreenViewportRect() const
 {
     const Vector2f size = GetTargetSize();
@@ -780,61 +790,6 @@ Rectf Camera::GetScreenViewportRect() const
         m_NormalizedViewPortRect.height * size.y);
     rect.Intersect(Rectf(0, 0, size.x, size.y));
     return rect;
-}
-
-Vector3f Camera::WorldToViewportPoint(const Vector3f& world) const
-{
-    const Matrix4x4f clip = GetWorldToClipMatrix();
-    const float x = clip.Get(0, 0) * world.x + clip.Get(0, 1) * world.y + clip.Get(0, 2) * world.z + clip.Get(0, 3);
-    const float y = clip.Get(1, 0) * world.x + clip.Get(1, 1) * world.y + clip.Get(1, 2) * world.z + clip.Get(1, 3);
-    const float w = clip.Get(3, 0) * world.x + clip.Get(3, 1) * world.y + clip.Get(3, 2) * world.z + clip.Get(3, 3);
-    const float distance = -GetWorldToCameraMatrix().MultiplyPoint3(world).z;
-    if (std::fabs(w) < 1e-7f)
-        return Vector3f(0.5f, 0.5f, distance);
-    return Vector3f((x / w + 1.0f) * 0.5f, (y / w + 1.0f) * 0.5f, distance);
-}
-
-Vector3f Camera::ViewportToScreenPoint(const Vector3f& viewport) const
-{
-    const Rectf rect = GetScreenViewportRect();
-    return Vector3f(rect.x + viewport.x * rect.width, rect.y + viewport.y * rect.height, viewport.z);
-}
-
-Vector3f Camera::ScreenToViewportPoint(const Vector3f& screen) const
-{
-    const Rectf rect = GetScreenViewportRect();
-    const float x = rect.width > 0.0f ? (screen.x - rect.x) / rect.width : 0.0f;
-    const float y = rect.height > 0.0f ? (screen.y - rect.y) / rect.height : 0.0f;
-    return Vector3f(x, y, screen.z);
-}
-
-Vector3f Camera::WorldToScreenPoint(const Vector3f& world) const
-{
-    return ViewportToScreenPoint(WorldToViewportPoint(world));
-}
-
-Vector3f Camera::ViewportToWorldPoint(const Vector3f& viewport) const
-{
-    // The point at the clip-space position, moved to the asked distance along the view axis.
-    Matrix4x4f clipToWorld;
-    Matrix4x4f::InvertFull(GetWorldToClipMatrix(), clipToWorld);
-    const Vector3f clip(viewport.x * 2.0f - 1.0f, viewport.y * 2.0f - 1.0f, 0.95f);
-    const Vector3f onPlane = clipToWorld.PerspectiveMultiplyPoint3(clip);
-    const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
-    const Vector3f eye = cameraToWorld.MultiplyPoint3(Vector3f(0, 0, 0));
-    const Vector3f forward = cameraToWorld.MultiplyVector3(Vector3f(0, 0, -1));
-    if (m_Orthographic)
-        return onPlane + forward * (viewport.z - Dot(onPlane - eye, forward));
-    const Vector3f direction = onPlane - eye;
-    const float along = Dot(direction, forward);
-    if (std::fabs(along) < 1e-7f)
-        return eye;
-    return eye + direction * (viewport.z / along);
-}
-
-Vector3f Camera::ScreenToWorldPoint(const Vector3f& screen) const
-{
-    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
 }
 
 Material* Camera::GetSkyboxMaterial() const
@@ -929,7 +884,7 @@ namespace
 // Built-in parameter indices of the camera values; -1 where the name tables lack one.
 struct CameraParams
 {
-    int worldSpaceCameraPos = -1, projectionParams = -1, screenParams = -1, zBufferParams = -1, orthoParams = -1, clipPlanes = -1;
+    int worldSpaceCameraPos = -1, projectionParams = -1, screenParams = -1, zBufferParams = -1, orthoParams = -1;
     int worldToCamera = -1, cameraToWorld = -1, cameraProjection = -1, cameraInvProjection = -1;
 
     CameraParams()
@@ -939,7 +894,6 @@ struct CameraParams
         FindBuiltinVectorParam("_ScreenParams", &screenParams);
         FindBuiltinVectorParam("_ZBufferParams", &zBufferParams);
         FindBuiltinVectorParam("zizav_OrthoParams", &orthoParams);
-        FindBuiltinVectorParam("zizav_CameraWorldClipPlanes0", &clipPlanes);
         FindBuiltinMatrixParam("zizav_WorldToCamera", &worldToCamera);
         FindBuiltinMatrixParam("zizav_CameraToWorld", &cameraToWorld);
         FindBuiltinMatrixParam("zizav_CameraProjection", &cameraProjection);
@@ -987,10 +941,7 @@ void Camera::SetCameraShaderParameters(GfxDevice& device) const
     mirrorY.SetScale(Vector3f(1, -1, 1));
     GetGlobalShaderProperties().SetMatrix(ShaderLab::GetPropertyID("_Reflection"), (worldToCamera * mirrorY).GetPtr());
 
-    Plane planes[6];
-    ExtractFrustumPlanes(device.GetDeviceProjectionMatrix() * device.GetViewMatrix(), planes);
-    for (int i = 0; i < 6 && p.clipPlanes >= 0; ++i)
-        put(p.clipPlanes + i, planes[i].m_Normal.x, planes[i].m_Normal.y, planes[i].m_Normal.z, planes[i].m_Distance);
+    SetWorldClipPlanes(device);
 
     const Matrix4x4f projection = GetProjectionMatrix();
     float nearPlane = 0.0f, farPlane = 0.0f;

@@ -23,6 +23,7 @@ class RenderingEvents;
 struct CullResults;
 struct MessageIdentifier;
 struct RectInt;
+struct Ray;
 struct RenderSurfaceBase;
 namespace ShaderLab
 {
@@ -268,12 +269,22 @@ public:
 
     // Point conversions. Viewport points run from (0, 0) bottom left to (1, 1) top right with z
     // the distance along the view direction; screen points are target pixels from the bottom left.
+    // Screen points go through the integer pixel rectangle, viewport points through the float
+    // one (no guard against an empty rectangle). A point that has no image is (0, 0, 0); the
+    // screen-to-world conversion and the ray then log it.
     Vector3f WorldToViewportPoint(const Vector3f& world) const;
-    Vector3f WorldToScreenPoint(const Vector3f& world) const;
+    Vector3f WorldToScreenPoint(const Vector3f& world, bool* ok = nullptr) const;
     Vector3f ViewportToWorldPoint(const Vector3f& viewport) const;
     Vector3f ScreenToViewportPoint(const Vector3f& screen) const;
     Vector3f ViewportToScreenPoint(const Vector3f& viewport) const;
     Vector3f ScreenToWorldPoint(const Vector3f& screen) const;
+    // From the near plane through the screen point (x and y); unit direction. Without an image:
+    // from the camera's position along the world z axis.
+    Ray ScreenPointToRay(const Vector3f& screen) const;
+    // The world distance across the bottom edge of the far plane.
+    float GetFarPlaneWorldWidth() const;
+    // The camera rectangle in whole pixels: the viewport's.
+    RectInt GetCameraPixelRect() const;
 
     // Binds the current target (the screen for none), then the viewport; clears as the clear flags say and loads the matrices into the device.
     void SetupRender(GfxDevice& device, bool clear = true);

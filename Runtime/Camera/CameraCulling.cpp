@@ -42,6 +42,16 @@ void ExtractFrustumPlanes(const Matrix4x4f& m, Plane planes[6])
     }
 }
 
+void ExtractFrustumPlanesSafeFar(const Matrix4x4f& m, Plane planes[6])
+{
+    ExtractFrustumPlanes(m, planes);
+    Vector3f normal(m.Get(3, 0) - m.Get(2, 0), m.Get(3, 1) - m.Get(2, 1), m.Get(3, 2) - m.Get(2, 2));
+    const float squared = SqrMagnitude(normal);
+    // Below the epsilon the plane keeps its unnormalised form.
+    const float scale = squared > 1e-16f ? 1.0f / std::sqrt(squared) : 1.0f;
+    planes[5] = Plane(normal * scale, (m.Get(3, 3) - m.Get(2, 3)) * scale);
+}
+
 namespace
 {
 RendererTypeCullCallback s_TypeCullCallbacks[kRendererTypeCount] = {};

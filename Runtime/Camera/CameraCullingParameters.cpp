@@ -133,9 +133,7 @@ bool CalculateCullingParameters(const Camera& camera, bool, CameraCullingParamet
     }
     out.right = NormalizeOrZero(Cross(out.up, out.forward));
     out.velocity = Vector3f(0, 0, 0);
-    const Vector3f a = camera.ScreenToWorldPoint(Vector3f(pixelRect.x, pixelRect.y, farClip));
-    const Vector3f b = camera.ScreenToWorldPoint(Vector3f(pixelRect.x + pixelRect.width, pixelRect.y, farClip));
-    out.farPlaneWidth = Magnitude(b - a);
+    out.farPlaneWidth = camera.GetFarPlaneWorldWidth();
 
     // Shadows cull with the regular projection when the frustum's edges do not scale from the
     // camera by far / near (oblique, orthographic or other custom projections).

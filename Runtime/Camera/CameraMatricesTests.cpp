@@ -6,6 +6,8 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -287,5 +289,32 @@ TEST(CameraViewFlip, FlipViewZAndInvertNegatesZAndInverts)
     ExpectMatrixNear(flipped, out, "flipped");
     const float inverted[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, -1, -2, -3, 1};
     ExpectMatrixNear(inverted, inverse, "inverse");
+}
+// Older files name the projection flag "is ortho graphic".
+TEST_F(CameraMatricesTests, AnOlderCameraStoredWithTheFormerOrthographicFieldNameLoadsIt)
+{
+    Camera& stored = MakeCamera();
+    stored.SetOrthographic(true);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        BinaryWriteTransfer write(bytes, 0);
+        stored.TransferWrite(write);
+        write.Finish();
+    }
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0);
+        stored.TransferGenerateTypeTree(build);
+    }
+    const int field = tree.FindChild(0, "orthographic");
+    ASSERT_NE(-1, field);
+    tree.SetNodeNames(field, "bool", "is ortho graphic");
+    Camera& read = MakeCamera();
+    ASSERT_FALSE(read.GetOrthographic());
+    {
+        CheckedReadTransfer transfer(tree, bytes.data(), bytes.size(), 0);
+        read.TransferSafeRead(transfer);
+    }
+    EXPECT_TRUE(read.GetOrthographic());
 }
 }

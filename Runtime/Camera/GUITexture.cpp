@@ -1,6 +1,7 @@
 #include "Runtime/Camera/GUITexture.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/DeviceMatrixScopes.h"
 #include "Runtime/Camera/ScreenTextureDrawing.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -144,16 +145,10 @@ void GUITexture::DrawElement(const Rectf& cameraRect)
         RebuildPropertySheet();
     }
     GfxDevice& device = GetGfxDevice();
-    const Matrix4x4f savedWorld = device.GetWorldMatrix(), savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix();
-    Matrix4x4f pixels;
-    pixels.SetOrtho(0.0f, cameraRect.width, 0.0f, cameraRect.height, -1.0f, 100.0f);
-    device.SetProjectionMatrix(pixels);
-    device.SetViewMatrix(Matrix4x4f::identity);
+    DeviceMVPMatricesState savedMatrices(device);
+    LoadPixelMatrix(Rectf(0.0f, 0.0f, cameraRect.width, cameraRect.height), device, true);
     device.SetWorldMatrix(Matrix4x4f::identity);
     DrawTexture(ComputeScreenRect(cameraRect));
-    device.SetProjectionMatrix(savedProjection);
-    device.SetViewMatrix(savedView);
-    device.SetWorldMatrix(savedWorld);
 }
 
 void GUITexture::DrawTexture(const Rectf& r)

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/GraphicsBlit.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DeviceMatrixScopes.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -36,32 +37,27 @@ PPtr<Material> s_BuiltinMaterials[kBuiltinBlitCount];
 struct SavedDeviceState
 {
     explicit SavedDeviceState(GfxDevice& device)
-        : device(device), world(device.GetWorldMatrix()), view(device.GetViewMatrix()), projection(device.GetProjectionMatrix()), wireframe(device.GetWireframe()), stereoMode(device.GetSinglePassStereo())
+        : device(device), matrices(device), wireframe(device.GetWireframe()), stereoMode(device.GetSinglePassStereo())
     {
         device.SetWireframe(false);
         // Blits draw to one view.
         if (stereoMode != 0)
             device.SetSinglePassStereo(0);
-        Matrix4x4f ortho;
-        ortho.SetOrtho(0, 1, 0, 1, -1, 100);
-        device.SetProjectionMatrix(ortho);
-        device.SetViewMatrix(Matrix4x4f::identity);
+        LoadUnitOrthoMatrix(-1.0f, 100.0f, device);
         device.SetWorldMatrix(Matrix4x4f::identity);
     }
+    // The matrices go back last, as the scope member is destroyed.
     ~SavedDeviceState()
     {
         if (device.GetSinglePassStereo() != stereoMode)
             device.SetSinglePassStereo(stereoMode);
         device.SetWireframe(wireframe);
-        device.SetProjectionMatrix(projection);
-        device.SetViewMatrix(view);
-        device.SetWorldMatrix(world);
     }
     SavedDeviceState(const SavedDeviceState&) = delete;
     SavedDeviceState& operator=(const SavedDeviceState&) = delete;
 
     GfxDevice& device;
-    Matrix4x4f world, view, projection;
+    DeviceMVPMatricesState matrices;
     bool wireframe;
     int stereoMode;
 };

@@ -159,7 +159,8 @@ bool DrawStaticBatchRun(GfxDevice& device, const Matrix4x4f& world, MeshRenderer
 
 bool CanDynamicBatchMesh(const Mesh& mesh, uint32_t channelMask, uint32_t vertexCount, bool noBatching)
 {
-    if (vertexCount > kDynamicBatchMaxMeshVertices || mesh.GetVertexData().GetDataPtr() == nullptr)
+    // A mesh that is not readable keeps its vertices only for others (skinning, colliders).
+    if (vertexCount > kDynamicBatchMaxMeshVertices || mesh.GetVertexData().GetDataPtr() == nullptr || !mesh.IsReadable())
         return false;
     if (vertexCount * uint32_t(std::popcount(channelMask)) > kDynamicBatchMaxMeshAttributes)
         return false;

@@ -109,6 +109,11 @@ TEST_F(MeshBatchingTests, OnlySmallMeshesWithFewAttributesBatch)
     for (const Case& c : {Case {301, 0x1, false}, Case {300, 0x7, true}, Case {300, 0xF, false}, Case {4, 0xFF, true}})
         EXPECT_EQ(c.expected, CanDynamicBatchMesh(mesh, c.channels, c.vertices, false)) << c.vertices << " " << c.channels;
     EXPECT_FALSE(CanDynamicBatchMesh(mesh, 0x1, 4, true));
+    // A mesh that is not readable does not batch even while it keeps its vertices.
+    mesh.SetKeepVertices(true);
+    mesh.SetIsReadable(false);
+    ASSERT_NE(nullptr, mesh.GetVertexData().GetDataPtr());
+    EXPECT_FALSE(CanDynamicBatchMesh(mesh, 0x1, 4, false));
 }
 
 TEST_F(MeshBatchingTests, ChannelGapsAreFilledAndStripsCountTheirJoins)

@@ -1,7 +1,9 @@
 #include "Runtime/Camera/QualitySettings.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Mesh/LODGroupManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -156,13 +158,19 @@ void QualitySettings::OnLoaded(int mode)
 
 void QualitySettings::ApplySettings(int previousIndex, bool applyExpensiveChanges)
 {
-    // The texture anisotropy and mip limits and the LOD group manager read the current level
-    // where they are used; nothing of them is held here.
+    const QualitySetting& level = GetCurrent();
+    Texture::SetAnisotropicFiltering(level.anisotropicTextures, false);
+    Texture::SetMasterTextureLimit(level.textureQuality, true);
+    if (LODGroupManager* lods = GetLODGroupManagerPtr())
+    {
+        lods->SetLODBias(level.lodBias);
+        // A playing build has no geometry below the stripped level.
+        lods->SetMaximumLODLevel(IsPlaying() ? std::max(level.maximumLODLevel, m_StrippedMaximumLODLevel) : level.maximumLODLevel);
+    }
     if (!applyExpensiveChanges || previousIndex < 0 || static_cast<size_t>(previousIndex) >= m_QualitySettings.size())
         return;
     const QualitySetting& previous = m_QualitySettings[static_cast<size_t>(previousIndex)];
-    const QualitySetting& current = GetCurrent();
-    if (previous.antiAliasing == current.antiAliasing && previous.vSyncCount == current.vSyncCount)
+    if (previous.antiAliasing == level.antiAliasing && previous.vSyncCount == level.vSyncCount)
         return;
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->RequestCurrentResolution();

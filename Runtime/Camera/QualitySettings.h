@@ -63,7 +63,8 @@ public:
     // After a load: the player preference "ZizavGraphicsQuality" may choose another level;
     // then the level is applied.
     void OnLoaded(int mode) override;
-    // Pushes the current level into the systems that own its consequences. With expensive
+    // Pushes the current level into the systems that own its consequences: the texture
+    // anisotropy mode and mip limit, the LOD group manager's bias and maximum level. With expensive
     // changes, a level that differs from the previous one in anti-aliasing or swap interval
     // makes the screen request its resolution again.
     void ApplySettings(int previousIndex, bool applyExpensiveChanges);

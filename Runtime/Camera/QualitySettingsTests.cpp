@@ -3,7 +3,10 @@
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Core/UserFolders.h"
 #include "Runtime/BaseClasses/ObjectTesting.h"
+#include "Runtime/Graphics/GLTextureSettings.h"
+#include "Runtime/Graphics/Mesh/LODGroupManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -61,7 +64,7 @@ public:
 };
 
 // A manager read from stored data whose only level is the given one.
-QualitySettings* WithOneLevel(const QualitySetting& level)
+QualitySettings* WithOneLevel(const QualitySetting& level, int32_t strippedMaximumLODLevel = 0)
 {
     QualitySettings* edited = CreateObjectOfType<QualitySettings>();
     dynamic_array<uint8_t> levelBytes(kMemTempAlloc);
@@ -72,8 +75,7 @@ QualitySettings* WithOneLevel(const QualitySetting& level)
     const int32_t header[] = {0, 1}; // current index, level count
     stored.insert(stored.end(), reinterpret_cast<const uint8_t*>(header), reinterpret_cast<const uint8_t*>(header) + sizeof(header));
     stored.insert(stored.end(), levelBytes.begin(), levelBytes.end());
-    const int32_t stripped = 0;
-    stored.insert(stored.end(), reinterpret_cast<const uint8_t*>(&stripped), reinterpret_cast<const uint8_t*>(&stripped) + 4);
+    stored.insert(stored.end(), reinterpret_cast<const uint8_t*>(&strippedMaximumLODLevel), reinterpret_cast<const uint8_t*>(&strippedMaximumLODLevel) + 4);
     ReadObjectFromBytes(*edited, stored, 0);
     return edited;
 }
@@ -226,6 +228,51 @@ TEST_F(QualitySettingsTests, OnlyAnExpensiveChangeOfSamplesOrSwapIntervalRequest
     EXPECT_EQ(1, screen->requests);
     EXPECT_EQ(640, screen->GetPendingWidth());
     SetScreenManager(nullptr);
+}
+
+TEST_F(QualitySettingsTests, ApplyingALevelSetsTheTextureFilteringAndMipLimitAndTheLODSettings)
+{
+    QualitySettings* settings = CreateObjectOfType<QualitySettings>();
+    settings->Reset();
+    // Without a LOD group manager none is made.
+    settings->SetCurrentIndex(0);
+    settings->ApplySettings(-1, false);
+    EXPECT_EQ(nullptr, GetLODGroupManagerPtr());
+    EXPECT_EQ(1, Texture::GetMasterTextureLimit());
+    EXPECT_EQ(1, GetGlobalAnisoLimits().maximum);
+
+    CreateLODGroupManager();
+    struct Case
+    {
+        int level;
+        int maximumLOD;
+        int stripped;
+        int expectedMipLimit, expectedAnisoMinimum, expectedAnisoMaximum, expectedMaximumLOD;
+        float expectedBias;
+    };
+    const Case cases[] = {
+        {2, 0, 0, 0, 1, 16, 0, 0.7f},
+        {5, 1, 0, 0, 9, 16, 1, 2.0f},
+        // A playing build keeps no geometry below the stripped level.
+        {4, 1, 3, 0, 9, 16, 3, 1.5f},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<QualitySetting> levels(kMemTempAlloc);
+        QualitySettings::BuildBuiltinLevels(levels);
+        QualitySetting edited = levels[static_cast<size_t>(c.level)];
+        edited.maximumLODLevel = c.maximumLOD;
+        QualitySettings* one = WithOneLevel(edited, c.stripped);
+        one->ApplySettings(-1, false);
+        EXPECT_EQ(c.expectedMipLimit, Texture::GetMasterTextureLimit()) << c.level;
+        EXPECT_EQ(c.expectedAnisoMinimum, GetGlobalAnisoLimits().minimum) << c.level;
+        EXPECT_EQ(c.expectedAnisoMaximum, GetGlobalAnisoLimits().maximum) << c.level;
+        EXPECT_FLOAT_EQ(c.expectedBias, GetLODGroupManager().GetLODBias()) << c.level;
+        EXPECT_EQ(c.expectedMaximumLOD, GetLODGroupManager().GetMaximumLODLevel()) << c.level;
+    }
+    DestroyLODGroupManager();
+    Texture::SetMasterTextureLimit(0, false);
+    Texture::SetAnisotropicFiltering(1, false);
 }
 
 TEST_F(QualitySettingsTests, TheShadowDistanceOfTheCurrentLevelIsNeverNegative)

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/SkyboxRendering.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DeviceMatrixScopes.h"
 #include "Runtime/Camera/ProbeShaderParameters.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -151,9 +152,7 @@ void RenderSkybox(GfxDevice& device, Material* material, const Camera& camera)
 {
     if (material == nullptr)
         return;
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    DeviceMVPMatricesState savedMatrices(device);
 
     Matrix4x4f world;
     world.SetTranslate(camera.GetCameraToWorldMatrix().GetPosition());
@@ -182,8 +181,4 @@ void RenderSkybox(GfxDevice& device, Material* material, const Camera& camera)
             RenderSkyboxFace(device, *material, face);
     else
         RenderSkyboxSphere(device, *material);
-
-    device.SetProjectionMatrix(savedProjection);
-    device.SetViewMatrix(savedView);
-    device.SetWorldMatrix(savedWorld);
 }

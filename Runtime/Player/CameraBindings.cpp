@@ -202,14 +202,9 @@ void Camera_INTERNAL_set_rect(ScriptingObjectPtr self, const Rectf* value)
     SelfOf<Camera>(self).SetNormalizedViewportRect(*Scripting::Required(value));
 }
 
-// From the near plane through the point on the far plane; the direction has unit length.
 void Camera_INTERNAL_CALL_ScreenPointToRay(ScriptingObjectPtr self, const Vector3f* position, Ray* out)
 {
-    const Camera& camera = SelfOf<Camera>(self);
-    const Vector3f screen = *Scripting::Required(position);
-    const Vector3f nearPoint = camera.ScreenToWorldPoint(Vector3f(screen.x, screen.y, camera.GetNear()));
-    const Vector3f farPoint = camera.ScreenToWorldPoint(Vector3f(screen.x, screen.y, camera.GetFar()));
-    *Scripting::Required(out) = Ray(nearPoint, NormalizeSafe(farPoint - nearPoint));
+    *Scripting::Required(out) = SelfOf<Camera>(self).ScreenPointToRay(*Scripting::Required(position));
 }
 
 ScriptingObjectPtr Camera_get_main()

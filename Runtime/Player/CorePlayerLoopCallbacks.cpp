@@ -107,8 +107,12 @@ void ProcessInput()
 {
     if (!IsPlayingThisFrame())
         return;
-    if (InputManager* input = GetInputManagerPtr())
-        input->ProcessInput();
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr)
+        return;
+    input->ProcessInput();
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->UpdateCursorInside(input->GetMousePosition().x, input->GetMousePosition().y);
 }
 
 void DelayedCallsStartupFrame() { RunDelayedCalls(DelayedCallManager::kRunStartupFrame); }

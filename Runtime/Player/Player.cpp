@@ -4,6 +4,7 @@
 #include "Runtime/Player/ApplicationBindings.h"
 #include "Runtime/Player/AssetBundleBindings.h"
 #include "Runtime/Player/CameraBindings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Player/GraphicsBindings.h"
 #include "Runtime/Player/MaterialBindings.h"
@@ -55,6 +56,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderLab/BuiltinShaders.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -73,6 +75,19 @@ bool s_RuntimeInitialized = false;
 int s_PlayerPause = 0;
 bool s_PlayerFocus = false;
 EngineString* s_DataFolder = nullptr;
+
+// A scene that replaced the others leaves no temporary render texture in the pool and gets the
+// quality level applied again; then the scripts hear of the load.
+void AfterSceneLoad(RuntimeScene* scene, int loadMode)
+{
+    if (loadMode != RuntimeSceneManager::kLoadAdditive)
+    {
+        GetRenderBufferManager().GarbageCollect(0);
+        if (QualitySettings* quality = FindQualitySettings())
+            quality->ApplySettings(-1, false);
+    }
+    RuntimeInitializeOnLoadManager::OnAfterSceneLoad(scene, loadMode);
+}
 
 bool DefaultInitializeEngineNoGraphics()
 {
@@ -106,7 +121,7 @@ bool DefaultInitializeEngineNoGraphics()
     InitializeWebRequestModule();
     InitializeGameCenterModule(&SetPlayerFocus);
     InitializeIMGUIModule();
-    SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
+    SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &AfterSceneLoad);
     LightmapSettings::InitializeSceneCallbacks();
     return true;
 }
@@ -395,6 +410,9 @@ void SetPlayerPause(int state, bool notify)
         director->SetPaused(paused);
     if (TimeManager* time = GetTimeManagerPtr())
         time->SetFirstFrameAfterPause();
+    // A paused player lets go of the cursor.
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->SetAllowCursorLock(!paused);
     s_PlayerPause = state;
     if ((state == 0 || state == 2) && notify)
         s_Steps.pauseCallbacks(state == 2);
@@ -430,6 +448,8 @@ bool NotifyApplicationQuit(bool forced)
         return false;
     if (IAudio* audio = GetIAudio())
         audio->StopAllSources();
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->SetAllowCursorLock(false);
 
     if (GameManager* network = GetGlobalManager(kNetworkManagerSlot))
         network->OnApplicationQuit();

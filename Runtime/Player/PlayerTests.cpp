@@ -1,6 +1,7 @@
 #include "Runtime/Player/Player.h"
 
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Player/PlayerTesting.h"
@@ -126,6 +127,40 @@ TEST_F(PlayerTests, PauseStatesFollowTheirRulesAndNotifyOncePerChange)
     SetPlayerPause(1, true);
     EXPECT_EQ(1, GetPlayerPause());
     EXPECT_EQ(2, s_Notified);
+}
+
+// Counts the lock releases the permission brings.
+class CursorScreen : public ScreenManager
+{
+public:
+    bool SetResolutionImmediate(int, int, bool, int) override { return true; }
+    Resolution GetCurrentResolution() const override { return Resolution {64, 64, 60}; }
+    int GetSleepTimeout() const override { return -1; }
+    void SetSleepTimeout(int) override {}
+    int GetWidth() const override { return 64; }
+    int GetHeight() const override { return 64; }
+    float GetDPI() const override { return 0; }
+    int GetScreenOrientation() const override { return 1; }
+    void SetScreenOrientation(int) override {}
+    void SetLockCursor(bool lock) override { unlocks += lock ? 0 : 1; }
+    int unlocks = 0;
+};
+
+TEST_F(PlayerTests, PausingOrQuittingTakesTheCursorLockPermissionAwayAndResumingGivesItBack)
+{
+    AddSettings();
+    CursorScreen* screen = new CursorScreen();
+    SetScreenManager(screen);
+    SetPlayerPause(1, false);
+    EXPECT_FALSE(screen->GetAllowCursorLock());
+    EXPECT_EQ(1, screen->unlocks);
+    SetPlayerPause(0, false);
+    EXPECT_TRUE(screen->GetAllowCursorLock());
+    EXPECT_EQ(1, screen->unlocks);
+    EXPECT_TRUE(NotifyApplicationQuit(true));
+    EXPECT_FALSE(screen->GetAllowCursorLock());
+    EXPECT_EQ(2, screen->unlocks);
+    SetScreenManager(nullptr);
 }
 
 TEST_F(PlayerTests, ShutDownRunsItsStepsInOrder)

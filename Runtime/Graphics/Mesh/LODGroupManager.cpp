@@ -188,6 +188,11 @@ LODGroupManager& GetLODGroupManager()
     return *s_LODGroupManager;
 }
 
+LODGroupManager* GetLODGroupManagerPtr()
+{
+    return s_LODGroupManager;
+}
+
 void CreateLODGroupManager()
 {
     if (s_LODGroupManager == nullptr)

@@ -109,6 +109,8 @@ private:
 };
 
 LODGroupManager& GetLODGroupManager();
+// Null until the manager is created.
+LODGroupManager* GetLODGroupManagerPtr();
 void CreateLODGroupManager();
 void DestroyLODGroupManager();
 

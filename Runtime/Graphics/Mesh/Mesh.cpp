@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 IMPLEMENT_OBJECT_CLASS(Mesh)
 
@@ -29,7 +31,45 @@ namespace
 // While bone weights or blend shapes exist: position, normal, tangent in stream 0, the rest in 1.
 const uint32_t kSkinningStreamLayout[kMaxVertexStreams] = {0x83, 0x7C, 0, 0};
 
-uint32_t s_NextMeshID = 0;
+// Mesh IDs are 24 bits; an ID given back is handed out again before new ones, so live meshes
+// never share one however many come and go.
+class MeshIDGenerator
+{
+public:
+    uint32_t Take()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (!m_Free.empty())
+        {
+            const uint32_t id = m_Free.back();
+            m_Free.pop_back();
+            return id;
+        }
+        m_Next = (m_Next + 1) & kMask;
+        if (m_Next == 0)
+            m_Next = 1;
+        return m_Next;
+    }
+    void GiveBack(uint32_t id)
+    {
+        if (id == 0)
+            return;
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Free.push_back(id);
+    }
+
+private:
+    static constexpr uint32_t kMask = 0xFFFFFF;
+    std::mutex m_Mutex;
+    std::vector<uint32_t> m_Free;
+    uint32_t m_Next = 0;
+};
+
+MeshIDGenerator& GetMeshIDGenerator()
+{
+    static MeshIDGenerator* generator = new MeshIDGenerator();
+    return *generator;
+}
 
 uint32_t ReadIndex(const uint8_t* indices, uint32_t i, bool is32)
 {
@@ -177,6 +217,8 @@ void Mesh::PreDestroyCleanup()
     m_Users.clear();
     m_CollisionMeshCache.Release();
     ReleaseGpuData();
+    GetMeshIDGenerator().GiveBack(m_MeshID);
+    m_MeshID = 0;
     Super::PreDestroyCleanup();
 }
 
@@ -188,7 +230,7 @@ void Mesh::OnLoaded(int mode)
     m_CollisionMeshCache.Prepare(*this, m_MeshUsageFlags);
     UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
-        m_MeshID = (++s_NextMeshID) & 0xFFFFFF;
+        m_MeshID = GetMeshIDGenerator().Take();
 }
 
 size_t Mesh::GetUserCount() const

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(MeshFilter)
@@ -20,6 +21,8 @@ void OnMeshFilterAddedComponent(Object* receiver, int, MessageData&)
 void InitializeMeshFilterClass()
 {
     GetMessageHandler().RegisterMessageCallback(TypeOf<MeshFilter>(), kOnDidAddComponent, &OnMeshFilterAddedComponent, nullptr);
+    // Older files name the mesh as the level-of-detail mesh.
+    RegisterRenamedField("MeshFilter", "m_LodMesh", "m_Mesh");
 }
 }
 
@@ -49,10 +52,9 @@ void MeshFilter::SetSharedMesh(int32_t meshInstanceID)
         return;
     if (MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>())
     {
+        // The renderer drops its batch range only when the mesh it drew changes.
         renderer->SetSharedMesh(meshInstanceID);
         renderer->UpdateCachedMesh();
-        // The batch range named sub-meshes of the old mesh.
-        renderer->ClearStaticBatchInfo();
     }
     gameObject->SendMessage(kOnMeshFilterChanged);
 }

@@ -564,6 +564,7 @@ void ProbeAnimationBindings(plat::testing::LifecycleHarness& harness, const Reco
     const IAnimationBinding* materials = nullptr;
     const IAnimationBinding* properties = nullptr;
     std::vector<int> rendererKinds, spriteKinds;
+    bool blendShapesBound = false;
     for (const RecordingAnimation::Registration& r : animation.registrations)
     {
         // Script behaviours register their own binding as well.
@@ -572,6 +573,13 @@ void ProbeAnimationBindings(plat::testing::LifecycleHarness& harness, const Reco
         // So do particle systems, for their animatable properties.
         if (std::string(r.type->className) == "ParticleSystem")
             continue;
+        // And skinned renderers, for their blend-shape weights.
+        if (std::string(r.type->className) == "SkinnedMeshRenderer")
+        {
+            EXPECT_EQ(20, r.kind);
+            blendShapesBound = true;
+            continue;
+        }
         // And line renderers, for their width.
         if (std::string(r.type->className) == "LineRenderer")
         {
@@ -585,6 +593,7 @@ void ProbeAnimationBindings(plat::testing::LifecycleHarness& harness, const Reco
             properties = r.binding;
     }
     EXPECT_EQ((std::vector<int> {21, 22, 26}), rendererKinds);
+    EXPECT_TRUE(blendShapesBound);
     // The sprite renderer type, for the badge, adds its sprite binding.
     EXPECT_EQ((std::vector<int> {23}), spriteKinds);
     ASSERT_NE(nullptr, materials);

@@ -667,4 +667,67 @@ TEST_F(MeshTests, TheInstantiatedMeshIsTheFiltersOwnCopy)
     mesh.ExtractPositions(original);
     EXPECT_EQ(-0.5f, original[0].x);
 }
+TEST_F(MeshTests, SettingTheMeshTheRendererAlreadyDrawsKeepsItsStaticBatchRange)
+{
+    Mesh& mesh = Quad();
+    GameObject& gameObject = CreateGameObjectWithComponents("Batch", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    MeshFilter& filter = *gameObject.QueryComponent<MeshFilter>();
+    MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
+    filter.SetSharedMesh(mesh.GetInstanceID());
+    renderer.SetStaticBatchInfo(0, 1);
+    filter.SetSharedMesh(mesh.GetInstanceID());
+    EXPECT_EQ(1, renderer.GetStaticBatchInfo().subMeshCount);
+    // Another mesh: the range named sub-meshes of the old one.
+    Mesh& other = Quad();
+    filter.SetSharedMesh(other.GetInstanceID());
+    EXPECT_EQ(0, renderer.GetStaticBatchInfo().subMeshCount);
+}
+
+TEST_F(MeshTests, AFilterStoredWithTheLevelOfDetailMeshNameReadsItAsItsMesh)
+{
+    Mesh& mesh = Quad();
+    GameObject& source = CreateGameObjectWithComponents("Stored", "Transform", "MeshFilter", nullptr);
+    MeshFilter& stored = *source.QueryComponent<MeshFilter>();
+    stored.SetSharedMesh(mesh.GetInstanceID());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        BinaryWriteTransfer write(bytes, 0);
+        stored.TransferWrite(write);
+        write.Finish();
+    }
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0);
+        stored.TransferGenerateTypeTree(build);
+    }
+    const int field = tree.FindChild(0, "m_Mesh");
+    ASSERT_NE(-1, field);
+    tree.SetNodeNames(field, "PPtr<Mesh>", "m_LodMesh");
+    GameObject& other = CreateGameObjectWithComponents("Read", "Transform", "MeshFilter", nullptr);
+    MeshFilter& read = *other.QueryComponent<MeshFilter>();
+    {
+        CheckedReadTransfer transfer(tree, bytes.data(), bytes.size(), 0);
+        read.TransferSafeRead(transfer);
+    }
+    EXPECT_EQ(mesh.GetInstanceID(), read.GetSharedMeshID());
+}
+TEST_F(MeshTests, AMeshIDGivenBackByADestroyedMeshIsTheNextOneHandedOut)
+{
+    Mesh& first = Quad();
+    first.OnLoaded(0);
+    Mesh& second = Quad();
+    second.OnLoaded(0);
+    const uint32_t firstID = first.GetMeshID();
+    ASSERT_NE(0u, firstID);
+    EXPECT_NE(firstID, second.GetMeshID());
+    // Loading again keeps the ID.
+    second.OnLoaded(0);
+    const uint32_t secondID = second.GetMeshID();
+    DestroySingleObject(&first);
+    Mesh& third = Quad();
+    third.OnLoaded(0);
+    EXPECT_EQ(firstID, third.GetMeshID());
+    EXPECT_EQ(secondID, second.GetMeshID());
+    EXPECT_LE(third.GetMeshID(), 0xFFFFFFu);
+}
 }

@@ -1,6 +1,8 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Graphics/Mesh/BlendshapePropertyBinding.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/RenderNode.h"
@@ -69,6 +71,10 @@ void InitializeSkinnedMeshRendererClass()
     handler.RegisterMessageCallback(TypeOf<SkinnedMeshRenderer>(), kOnDidModifyMesh, &OnSkinnedMeshChanged, nullptr);
     GetRendererUpdateManager().RegisterRendererType(kRendererSkinnedMesh, SkinnedMeshRendererManager::GetDispatchCallbacks());
     gPlayerLoopCallbacks.entries[kSkinningPlayerLoopSlot] = &SkinnedMeshRenderersUpdate;
+    InitializeBlendshapePropertyBinding();
+    // Field names of older files.
+    RegisterRenamedField("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
+    RegisterRenamedField("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
 }
 
 void CleanupSkinnedMeshRendererClass()
@@ -77,6 +83,7 @@ void CleanupSkinnedMeshRendererClass()
     GetRendererUpdateManager().UnregisterRendererType(kRendererSkinnedMesh);
     GetRendererUpdateManager().SetPrepareHook(kRendererSkinnedMesh, nullptr);
     DestroySkinnedMeshRendererManager();
+    CleanupBlendshapePropertyBinding();
 }
 
 }

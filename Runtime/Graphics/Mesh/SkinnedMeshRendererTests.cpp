@@ -1,9 +1,11 @@
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/BlendshapePropertyBinding.h"
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
 #include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Misc/CRC32.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -422,6 +424,18 @@ TEST_F(SkinnedMeshRendererTests, TheSerializedFormRoundTripsThroughTheCheckedRea
     EXPECT_EQ(source.GetBone(1), copy.GetBone(1));
     EXPECT_TRUE(copy.GetUpdateWhenOffscreen());
     EXPECT_EQ(Vector3f(4, 5, 6), copy.GetStoredAABB().m_Extent);
+
+    // Older files store the mesh as the level-of-detail mesh.
+    const int meshField = tree.FindChild(0, "m_Mesh");
+    ASSERT_NE(-1, meshField);
+    tree.SetNodeNames(meshField, "PPtr<Mesh>", "m_LodMesh");
+    GameObject& older = CreateGameObjectWithComponents("Older", "Transform", "SkinnedMeshRenderer", nullptr);
+    SkinnedMeshRenderer& fromOlder = *older.QueryComponent<SkinnedMeshRenderer>();
+    {
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+        fromOlder.TransferSafeRead(read);
+    }
+    EXPECT_EQ(&mesh, fromOlder.GetMesh());
 }
 
 // The render loops draw a skinned renderer through its node, from the skinned vertices; the
@@ -900,6 +914,72 @@ TEST_F(SkinnedBoneCacheTests, ThePreviousMatrixIsTakenOncePerPass)
     RunPass({&own}, 3);
     EXPECT_NEAR(30.0f, info.worldMatrix.GetPosition().x, 1e-5f);
     EXPECT_NEAR(20.0f, info.previousWorldMatrix.GetPosition().x, 1e-5f);
+}
+
+// Curves named "blendShape." and a channel name drive that channel's weight of the renderer's
+// mesh; the stored weight paths name the channel back.
+TEST_F(SkinnedMeshRendererTests, TheBlendShapeBindingDrivesTheWeightOfTheNamedChannel)
+{
+    Mesh& mesh = TwoBoneMesh(false);
+    BlendShapeData& shapes = mesh.GetBlendShapeDataWritable();
+    for (const char* name : {"Smile", "Frown"})
+    {
+        MeshBlendShapeChannel channel;
+        channel.name = name;
+        channel.nameHash = CRC32End(CRC32Update(CRC32Begin(), name, strlen(name)));
+        channel.frameIndex = int32_t(shapes.shapes.size());
+        channel.frameCount = 1;
+        shapes.channels.push_back(channel);
+        shapes.shapes.push_back(MeshBlendShape());
+        shapes.fullWeights.push_back(100.0f);
+    }
+    SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+    BlendshapePropertyBinding binding;
+    struct Case
+    {
+        const char* attribute;
+        bool isPPtrCurve;
+        bool resolves;
+        int channel; // -1: does not bind
+    };
+    const Case cases[] = {
+        {"blendShape.Frown", false, true, 1},
+        {"blendShape.Smile", false, true, 0},
+        {"blendShape.Wink", false, true, -1},
+        {"blendShape.Frown", true, false, -1},
+        {"material.Frown", false, false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        GenericBinding record {0, c.isPPtrCurve};
+        ASSERT_EQ(c.resolves, binding.ResolveAttribute(EngineString(c.attribute), c.isPPtrCurve, record)) << c.attribute;
+        if (!c.resolves)
+        {
+            continue;
+        }
+        BoundCurve bound {nullptr, 99};
+        const RuntimeTypeInfo* type = binding.BindCurve(renderer, record, bound);
+        ASSERT_EQ(c.channel != -1, type != nullptr) << c.attribute;
+        if (type == nullptr)
+        {
+            continue;
+        }
+        EXPECT_EQ(uint32_t(c.channel), bound.customBindingIndex) << c.attribute;
+        bound.targetObject = &renderer;
+        binding.WriteFloatValue(bound, 40.0f + float(c.channel));
+        EXPECT_EQ(40.0f + float(c.channel), renderer.GetBlendShapeWeight(uint32_t(c.channel))) << c.attribute;
+        EXPECT_EQ(40.0f + float(c.channel), binding.ReadFloatValue(bound)) << c.attribute;
+        EXPECT_STREQ(c.channel == 1 ? "m_BlendShapeWeights.Array.data[1]" : "m_BlendShapeWeights.Array.data[0]", binding.BoundCurveToPropertyPath(bound).c_str());
+    }
+    EXPECT_STREQ("blendShape.Frown", binding.PropertyPathToAttributeName(renderer, EngineString("m_BlendShapeWeights.Array.data[1]")).c_str());
+    EXPECT_STREQ("", binding.PropertyPathToAttributeName(renderer, EngineString("m_BlendShapeWeights.Array.data[2]")).c_str());
+    EXPECT_STREQ("", binding.PropertyPathToAttributeName(renderer, EngineString("m_Materials.Array.data[0]")).c_str());
+    // A renderer without a mesh binds nothing.
+    GameObject& empty = CreateGameObjectWithComponents("NoMesh", "Transform", "SkinnedMeshRenderer", nullptr);
+    GenericBinding record {0, false};
+    ASSERT_TRUE(binding.ResolveAttribute(EngineString("blendShape.Smile"), false, record));
+    BoundCurve bound;
+    EXPECT_EQ(nullptr, binding.BindCurve(*empty.QueryComponent<SkinnedMeshRenderer>(), record, bound));
 }
 
 // Two renderers whose bones hang under one parent are cached under that parent: it stays watched
