@@ -4,15 +4,19 @@
 #include "Scripts/Game/GameFlowTesting.h"
 #include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/RatePrompt.h"
+#include "Platform/Core/OpenURL.h"
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/RatePrompt.h"
+#include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/ui/ObjectiveView.h"
@@ -108,10 +112,19 @@ struct SequenceWatch
     // Each objective view's first pulse, and when their touch areas came on.
     float pulsed[3] = {-1.0f, -1.0f, -1.0f};
     float touchable = -1.0f;
-    // When the experience meter ran again after being held through the stars.
+    // When the experience meter ran again after being held through the stars, the changes it
+    // announced while held, and those it announced by then.
     float experienceResumed = -1.0f;
+    int announcedHeld = 0;
+    int announced = 0;
     std::vector<std::string> faults;
 };
+
+int s_ExperienceAnnouncements = 0;
+void HearExperience(System::Object*, const Cobblecart::ExperienceChangedEvent&)
+{
+    ++s_ExperienceAnnouncements;
+}
 
 bool SparklesPlaying(ZizavEngine::GameObject* star)
 {
@@ -134,6 +147,7 @@ struct SequenceWatcher
     std::vector<SlideLeg> legs[3];
     ZizavEngine::GameObject* panels[3] = {};
     int chimesBefore[3] = {};
+    int announcementsBefore = 0;
     bool timerShown = false;
 
     bool Begin(Cobblecart::LevelCompleteScreen* shown, bool keepsTimer)
@@ -148,6 +162,7 @@ struct SequenceWatcher
             return false;
         plate = target->get_transform();
         plateRest = plate->get_localPosition();
+        announcementsBefore = s_ExperienceAnnouncements;
         return true;
     }
 
@@ -216,6 +231,9 @@ struct SequenceWatcher
         Cobblecart::ExperienceMeter* meter = Cobblecart::ExperienceMeter::get_Instance();
         if (seen.experienceResumed < 0.0f && meter->get_IsUpdating())
             seen.experienceResumed = t;
+        if (seen.experienceResumed < 0.0f)
+            seen.announcedHeld = s_ExperienceAnnouncements - announcementsBefore;
+        seen.announced = s_ExperienceAnnouncements - announcementsBefore;
         if (seen.experienceResumed >= 0.0f && !meter->get_IsUpdating())
             seen.faults.push_back("the experience meter is held again at " + std::to_string(t) + " s");
     }
@@ -333,6 +351,9 @@ void CheckStars(const SequenceWatcher& watcher, const SequenceCase& c)
     EXPECT_NEAR(screen->get_StarTime(2) + 1.0f, seen.rating, frameSlack);
     EXPECT_NEAR(screen->get_StarTime(2) + 1.75f, seen.buttonsShown, frameSlack);
     EXPECT_NEAR(screen->get_StarTime(2) + 1.5f, seen.experienceResumed, frameSlack);
+    // Held, the meter announced none of the gains; running again it announced where it stands.
+    EXPECT_EQ(0, seen.announcedHeld);
+    EXPECT_LE(1, seen.announced);
     for (int k = 0; k < 3; ++k)
         EXPECT_LT(seen.shown[k], seen.buttonsShown);
 }
@@ -424,6 +445,11 @@ TEST_F(GameResultsScreenStartup, TheResultsScreenPlaysItsTimedStarSequenceWithPa
         {"first finish without the time star", true, false, false, true, false, 2.2f, {3, 3, 0}, Episode::kRewardDefaults[0] + Episode::kRewardDefaults[1], 2, true},
     };
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::TypedEvent<Cobblecart::ExperienceChangedEvent>::AddListener(nullptr, &HearExperience);
+    struct Unlisten
+    {
+        ~Unlisten() { Cobblecart::TypedEvent<Cobblecart::ExperienceChangedEvent>::RemoveListener(nullptr, &HearExperience); }
+    } unlisten;
     for (const SequenceCase& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -540,4 +566,96 @@ TEST_F(GameResultsScreenStartup, ASequenceLevelReportsItsRunTimeInHundredthsOnIt
     EXPECT_EQ(static_cast<std::int64_t>(screen->get_RunTime() * 100.0f), scores.back().value);
     EXPECT_GT(scores.back().value, 0);
     ASSERT_TRUE(s_Harness->Step([&] { catalog->sequenceLevels = savedSequence; }));
+}
+
+namespace
+{
+// What the shell was asked to open; nothing is opened.
+std::vector<std::string> s_OpenedUrls;
+bool RecordUrl(const char* url)
+{
+    s_OpenedUrls.push_back(url != nullptr ? url : "<null>");
+    return true;
+}
+}
+
+// On a level whose time star the player never earned the rating button stands in the share
+// button's place; pressing it opens the store's rating page once, takes the button away and
+// counts as the player's answer, so the game does not ask again.
+TEST_F(GameResultsScreenStartup, TheRatingButtonOpensTheStoresRatingPageOnceAndIsNotOfferedAgain)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    const SequenceCase c {"first finish without the time star", true, false, false, true, false, 2.2f, {3, 3, 0}, 0, 2, true};
+    ASSERT_TRUE(PrepareSequenceRun(*s_Harness, level, c));
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(RunToGoal(level, solution, 2400));
+    Cobblecart::LevelCompleteScreen* screen = WaitForResults(level);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(screen->rateButton->get_activeSelf());
+    ASSERT_TRUE(Cobblecart::RatingPrompt::CanShow());
+    s_OpenedUrls.clear();
+    const plat::URLOpener previous = plat::SetURLOpener(&RecordUrl);
+    const ZizavEngine::Vector3 at = screen->rateButton->get_transform()->get_position();
+    ASSERT_TRUE(Press(ScreenOf(at.x, at.y)));
+    ASSERT_TRUE(Release());
+    ASSERT_TRUE(Press(ScreenOf(at.x, at.y)));
+    ASSERT_TRUE(Release());
+    plat::SetURLOpener(previous);
+    ASSERT_EQ(1u, s_OpenedUrls.size());
+    const std::string path = Cobblecart::ExternalLinks::PathOf(Cobblecart::RatePrompt::kStoreRatingLink);
+    EXPECT_EQ(path, s_OpenedUrls[0].substr(s_OpenedUrls[0].size() - std::min(path.size(), s_OpenedUrls[0].size())));
+    EXPECT_FALSE(screen->rateButton->get_activeSelf());
+    EXPECT_FALSE(Cobblecart::RatingPrompt::CanShow());
+    // The same finish again offers the share button instead.
+    level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(PrepareSequenceRun(*s_Harness, level, SequenceCase {"again", false, false, false, true, false, 2.0f, {2, 2, 0}, 0, 0, false}));
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(RunToGoal(level, solution, 2400));
+    screen = WaitForResults(level);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_FALSE(screen->rateButton->get_activeSelf());
+    EXPECT_FALSE(screen->get_RateButtonShown());
+    EXPECT_TRUE(screen->shareButton->get_gameObject()->get_activeSelf());
+}
+
+// The experience meter, held while the stars come, runs again also when the player leaves the
+// results early: at once, before the stars' timeline began, and during it.
+TEST_F(GameResultsScreenStartup, LeavingTheResultsEarlyLeavesTheExperienceMeterRunning)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    for (const float leaveAt : {-1.0f, 0.5f})
+    {
+        SCOPED_TRACE(leaveAt);
+        Cobblecart::LevelManager* level = LoadLevel(0);
+        ASSERT_NE(nullptr, level);
+        Solution solution;
+        std::string error;
+        ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+        ASSERT_TRUE(PlaceSolution(level, solution));
+        ASSERT_TRUE(RunToGoal(level, solution, 2400));
+        Cobblecart::LevelCompleteScreen* screen = nullptr;
+        for (int frame = 0; frame < 600; ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            screen = screen != nullptr ? screen : level->GetCompleteScreen();
+            const bool begun = screen != nullptr && screen->get_TimelineStart() > 0.0f;
+            if (screen != nullptr && (leaveAt < 0.0f ? !begun : begun && ZizavEngine::Time::get_time() - screen->get_TimelineStart() >= leaveAt))
+                break;
+        }
+        ASSERT_NE(nullptr, screen);
+        EXPECT_FALSE(Cobblecart::ExperienceMeter::get_Instance()->get_IsUpdating());
+        ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeAEvent>(28); }));
+        Cobblecart::LevelManager* next = WaitForBuilding(level);
+        ASSERT_NE(nullptr, next);
+        EXPECT_EQ(1, next->get_LevelIndex());
+        // Past the time the buttons would have come in.
+        ASSERT_TRUE(s_Harness->Frames(360));
+        EXPECT_TRUE(Cobblecart::ExperienceMeter::get_Instance()->get_IsUpdating());
+    }
 }
