@@ -659,3 +659,50 @@ TEST_F(GameResultsScreenStartup, LeavingTheResultsEarlyLeavesTheExperienceMeterR
         EXPECT_TRUE(Cobblecart::ExperienceMeter::get_Instance()->get_IsUpdating());
     }
 }
+
+// A bonus level (every fifth) counts its objectives' experience under the bonus kinds, each once.
+TEST_F(GameResultsScreenStartup, ABonusLevelsObjectivesGiveTheBonusExperienceOnce)
+{
+    constexpr const char* kBonusKeys[3] = {"BonusLevelCompleted", "BonusLevelChallengeCompleted", "BonusLevelAllChallengesCompleted"};
+    constexpr int kBonusAmounts[3] = {19, 23, 29};
+    ASSERT_NE(nullptr, EnterEpisodeAfter(4));
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        Cobblecart::LevelManager* level = LoadLevel(4);
+        ASSERT_NE(nullptr, level);
+        const std::string name = Text(level->GetLevelName());
+        const auto countKey = [&](int kind) {
+            std::string key = Manifest::Progress::kEventCountFormat;
+            key.replace(key.find("{0}"), 3, std::to_string(kind));
+            key.replace(key.find("{1}"), 3, name);
+            return key;
+        };
+        ASSERT_TRUE(s_Harness->Step([&] {
+            for (int kind = 0; kind < 6 && run == 0; ++kind)
+                Cobblecart::GameProgress::DeleteKey(countKey(kind));
+            for (int k = 0; k < 3; ++k)
+                Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, kBonusKeys[k], std::to_string(kBonusAmounts[k]));
+        }));
+        Cobblecart::ExperienceMeter* meter = Cobblecart::ExperienceMeter::get_Instance();
+        const std::int32_t pointsBefore = meter->get_Points();
+        Solution solution;
+        std::string error;
+        ASSERT_TRUE(ReadSolution(DataFolder(), name, solution, error)) << error;
+        ASSERT_TRUE(PlaceSolution(level, solution));
+        ASSERT_TRUE(RunToGoal(level, solution, 2400));
+        Cobblecart::LevelCompleteScreen* screen = WaitForResults(level);
+        ASSERT_NE(nullptr, screen);
+        const int challenges = screen->get_Stars() - 1;
+        const bool met[3] = {true, challenges >= 1, challenges >= 2};
+        int expected = 0;
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ(0, Cobblecart::GameProgress::GetEventCount(k, name)) << k;
+            EXPECT_EQ(met[k] ? 1 : 0, Cobblecart::GameProgress::GetEventCount(k + 3, name)) << k;
+            expected += met[k] && run == 0 ? kBonusAmounts[k] : 0;
+        }
+        EXPECT_EQ(expected, screen->get_ExperienceEarned());
+        EXPECT_EQ(pointsBefore + expected, meter->get_Points());
+    }
+}
