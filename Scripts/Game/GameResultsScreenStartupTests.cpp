@@ -2,6 +2,7 @@
 // panels, coins, experience flights, time display, doubler offer, share and rating buttons, and
 // the leaderboard score a level with a leaderboard reports.
 #include "Scripts/Game/GameFlowTesting.h"
+#include "Scripts/Game/common/TimeFormatter.h"
 #include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/RatePrompt.h"
 #include "Platform/Core/OpenURL.h"
@@ -408,7 +409,7 @@ void CheckTimeDisplay(Cobblecart::LevelCompleteScreen* screen, const SequenceCas
     }
     else
     {
-        const std::string text = Text(Cobblecart::LevelCompleteScreen::FormatTime(screen->get_RunTime()));
+        const std::string text = Cobblecart::TimeFormatter::FormatText(screen->get_RunTime());
         ASSERT_NE(nullptr, shown);
         ASSERT_NE(nullptr, under);
         EXPECT_EQ(text, Text(shown->get_text()));
@@ -417,7 +418,7 @@ void CheckTimeDisplay(Cobblecart::LevelCompleteScreen* screen, const SequenceCas
         EXPECT_NEAR(0.03f, shadow->get_localPosition().x, 1e-4f);
         EXPECT_NEAR(-0.03f, shadow->get_localPosition().y, 1e-4f);
     }
-    EXPECT_EQ(Text(Cobblecart::LevelCompleteScreen::FormatTime(screen->get_BestTime())), Text(screen->bestTimeLabel->text));
+    EXPECT_EQ(Cobblecart::TimeFormatter::FormatText(screen->get_BestTime()), Text(screen->bestTimeLabel->text));
     EXPECT_EQ(screen->get_IsNewBestTime(), screen->newRecordBadge->get_activeSelf());
 }
 }

@@ -43,6 +43,7 @@
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/level/HiddenItem.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/TimeFormatter.h"
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Engine/Random.h"
@@ -338,7 +339,7 @@ void LevelCompleteScreen::ShowTimeDisplay(LevelManager* level, const std::string
     {
         if (IsAlive(shadow))
             shadow->Translate(Vector3 {0.0f, kTimeShadowShift, 0.0f}, ZizavEngine::Space::Self);
-        const std::string text = ScreenText(FormatTime(runTime));
+        const std::string text = TimeFormatter::FormatText(runTime);
         ShowText(IsAlive(display) ? GetComponentOf<LevelText>(display->get_gameObject()) : nullptr, text);
         ShowText(IsAlive(shadow) ? GetComponentOf<LevelText>(shadow->get_gameObject()) : nullptr, text, true);
     }
@@ -581,7 +582,7 @@ void LevelCompleteScreen::ShowResultTexts(LevelManager* level, const std::string
     ShowText(titleLabel, record != nullptr && ScreenText(record->title).size() > 0 ? ScreenText(record->title) : name, true);
     ShowText(starsLabel, std::to_string(stars) + " / 3", true);
     ShowText(coinsLabel, std::to_string(coinsEarned), true);
-    ShowText(bestTimeLabel, FormatTime(bestTime)->ToUtf8());
+    ShowText(bestTimeLabel, TimeFormatter::FormatText(bestTime));
     ShowText(nextLabel, Manifest::Episode::kNextText, false, kButtonLabelSize);
     ShowText(retryLabel, Manifest::Episode::kRetryText, false, kButtonLabelSize);
     ShowText(menuLabel, Manifest::Episode::kMenuText, false, kButtonLabelSize);

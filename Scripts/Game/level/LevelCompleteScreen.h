@@ -280,7 +280,7 @@ public:
     void ReportAchievements();
     static void LogButton(const std::string& levelName, const std::string& argument);
     static void LogMilestoneReward(const std::string& levelName, const std::string& groupKey, const std::string& reward);
-    // The screen's texts: seconds with two decimals.
+    // The run time as analytics reports it: seconds with two decimals.
     static System::String* FormatTime(float seconds);
 
     bool get_DoublerActive() { return doublerActive; }
