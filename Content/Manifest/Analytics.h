@@ -88,6 +88,7 @@ inline constexpr const char* kMenuButtonName = "menu";
 inline constexpr const char* kOutroButtonName = "outro";
 inline constexpr const char* kMidSceneButtonName = "mid_scene";
 inline constexpr const char* kShopButtonName = "shop";
+inline constexpr const char* kRateButtonName = "rate";
 inline constexpr const char* kMilestoneGroupKey = "milestone_group";
 inline constexpr const char* kMilestoneRewardKey = "milestone_reward";
 }

@@ -48,6 +48,16 @@ inline constexpr const char* kDoublerLabel = "DoublerLabel";
 inline constexpr const char* kDoublerOfferText = "2x";
 inline constexpr const char* kDoublerWaitText = "wait";
 inline constexpr float kDoublerButtonOffset[2] = {3.4f, 1.1f};
+// The offer's animated children under it: a halo that breathes and a glint that bobs, each with
+// its looping clip.
+inline constexpr const char* kDoublerHalo = "DoublerHalo";
+inline constexpr const char* kDoublerGlint = "DoublerGlint";
+inline constexpr const char* kDoublerHaloClip = "DoublerHaloBreathe";
+inline constexpr const char* kDoublerGlintClip = "DoublerGlintBob";
+// The share and rating buttons, at the other upper corner of the button row; one of the two shows.
+inline constexpr const char* kShareButton = "ShareButton";
+inline constexpr const char* kRateButton = "RateButton";
+inline constexpr float kShareButtonOffset[2] = {-3.4f, 1.1f};
 inline constexpr const char* kResultPanel = "ResultPanel";
 inline constexpr const char* kRecordPanel = "RecordPanel";
 inline constexpr const char* kButtonsPanel = "ButtonsPanel";
@@ -59,6 +69,8 @@ inline constexpr float kButtonsPanelOffset = -3.5f;
 inline constexpr const char* kRetryButton = "RetryButton";
 inline constexpr const char* kCoinsLabel = "CoinsLabel";
 inline constexpr const char* kTimeLabel = "TimeLabel";
+// The time display's shadow, a dark copy of the run time just below and right of it.
+inline constexpr const char* kTimeShadow = "TimeShadow";
 inline constexpr const char* kBestTimeLabel = "BestTimeLabel";
 inline constexpr const char* kNewRecordBadge = "NewRecord";
 // The menu button, beside the other two, and the labels of the screen: the title and the stars

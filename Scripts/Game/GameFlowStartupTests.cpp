@@ -7,6 +7,7 @@
 // Runs in a process of its own (the engine starts once); the restart phases run one process
 // each, in order, on one home folder (COBBLE_FLOW_HOME).
 #include "Scripts/Game/GameFlowTesting.h"
+#include "Scripts/Game/common/TimeFormatter.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Variants.h"
@@ -140,7 +141,7 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     // No hidden item was found: no count of them.
     ASSERT_NE(nullptr, screen->foundItemsView);
     EXPECT_FALSE(screen->foundItemsView->get_activeSelf());
-    EXPECT_EQ(Text(Cobblecart::LevelCompleteScreen::FormatTime(screen->get_BestTime())), Text(screen->bestTimeLabel->text));
+    EXPECT_EQ(Cobblecart::TimeFormatter::FormatText(screen->get_BestTime()), Text(screen->bestTimeLabel->text));
     // The screen as the player sees it once its buttons are in: the three gold stars where they
     // stand, and every text drawn in its place in the game's font: glyphs inside the label's
     // layout, dark on the result panel, light on the record panel and the button row.
@@ -168,8 +169,8 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
             {screen->titleLabel, Text(level->get_LevelRecord()->title), true},
             {screen->starsLabel, "3 / 3", true},
             {screen->coinsLabel, std::to_string(coins), true},
-            {screen->timeLabel, Text(Cobblecart::LevelCompleteScreen::FormatTime(screen->get_RunTime())), false},
-            {screen->bestTimeLabel, Text(Cobblecart::LevelCompleteScreen::FormatTime(screen->get_BestTime())), false},
+            {screen->timeLabel, Cobblecart::TimeFormatter::FormatText(screen->get_RunTime()), false},
+            {screen->bestTimeLabel, Cobblecart::TimeFormatter::FormatText(screen->get_BestTime()), false},
             {screen->nextLabel, Episode::kNextText, false},
             {screen->retryLabel, Episode::kRetryText, false},
             {screen->menuLabel, Episode::kMenuText, false},

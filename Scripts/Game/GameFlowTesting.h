@@ -16,6 +16,8 @@
 #include "Content/Manifest/Progress.h"
 #include "Libraries/NativeUtilities/NativeUtilities.h"
 #include "Platform/Core/AnalyticsClient.h"
+#include "Platform/GameKit/GameCenterFake.h"
+#include "Platform/GameKit/GameKitClasses.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Camera/Camera.h"
@@ -222,6 +224,8 @@ class GameFlowStartup : public ::testing::Test
 protected:
     // A suite's own script classes, registered as the player boots; none unless set.
     static inline void (*s_RegisterMore)() = nullptr;
+    // Whether the suite's device has the platform's game services; none unless set.
+    static inline bool s_WithGameKit = false;
     static void SetUpTestSuite()
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-flow-XXXXXX");
@@ -233,6 +237,11 @@ protected:
         SetPresentReadbackGLES(true);
         if (const char* home = std::getenv("COBBLE_FLOW_HOME"))
             options.homeFolder = home;
+        if (s_WithGameKit)
+        {
+            options.profile.frameworks.insert(plat::gamekit::kGameKitFramework);
+            plat::gamekit::GameCenterFake::Reset();
+        }
         s_Harness = new plat::testing::LifecycleHarness(options);
         ASSERT_TRUE(BootPlayer(*s_Harness, s_RegisterMore));
         Cobblecart::TypedEvent<Cobblecart::SceneLoadingEvent>::AddListener(nullptr, &HeardLoading);

@@ -6,6 +6,7 @@
 // starts once); the restart phases run one process each, in order, on one home folder
 // (COBBLE_MAINROAD_HOME).
 #include "Classes/Player.h"
+#include "Scripts/Game/common/TimeFormatter.h"
 #include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
@@ -491,7 +492,7 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     EXPECT_EQ(3, screen->get_Stars());
     EXPECT_EQ(3, screen->get_StarsShown());
     EXPECT_EQ(std::to_string(screen->get_CoinsEarned()), Text(screen->coinsLabel->text));
-    EXPECT_EQ(Text(Cobblecart::LevelCompleteScreen::FormatTime(screen->get_BestTime())), Text(screen->bestTimeLabel->text));
+    EXPECT_EQ(Cobblecart::TimeFormatter::FormatText(screen->get_BestTime()), Text(screen->bestTimeLabel->text));
     EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
     // Next: the second level plays.
     const ZizavEngine::Vector3 next = screen->nextButton->get_transform()->get_position();

@@ -15,6 +15,8 @@
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
@@ -45,6 +47,9 @@ enum class ScreenPictureKind
     kMenu,
     kBadge,
     kMedal,
+    kHalo,
+    kShare,
+    kRate,
 };
 
 constexpr float kScreenPi = 3.14159265f;
@@ -89,6 +94,22 @@ float ScreenInsideMark(ScreenPictureKind picture, float x, float y, float size)
         const float head = std::min(hy + size * 0.02f, std::min(size * 0.14f - std::fabs(hx) - hy * 0.9f, size * 0.3f));
         return std::max(gap > 0.0f ? ring : -1.0f, head);
     }
+    case ScreenPictureKind::kShare:
+    {
+        // Three dots, the left one joined to the other two.
+        const float dots[3][2] = {{-0.2f, 0.0f}, {0.18f, 0.18f}, {0.18f, -0.18f}};
+        float best = -size;
+        for (const auto& dot : dots)
+            best = std::max(best, size * 0.08f - std::hypot(x - dot[0] * size, y - dot[1] * size));
+        for (int k = 1; k < 3; ++k)
+        {
+            const float ax = dots[0][0] * size, ay = dots[0][1] * size, bx = dots[k][0] * size - ax, by = dots[k][1] * size - ay;
+            const float t = std::clamp(((x - ax) * bx + (y - ay) * by) / (bx * bx + by * by), 0.0f, 1.0f);
+            best = std::max(best, size * 0.03f - std::hypot(x - ax - bx * t, y - ay - by * t));
+        }
+        return best;
+    }
+    case ScreenPictureKind::kRate: return ScreenInsideStar(x, y, size * 0.3f);
     case ScreenPictureKind::kMenu:
     {
         float best = -size;
@@ -123,6 +144,8 @@ void AttachScreenPicture(GameObject& holder, const char* name, ScreenPictureKind
             case ScreenPictureKind::kStar:
             case ScreenPictureKind::kBadge: inside = ScreenInsideStar(dx, dy, std::min(halfX, halfY)); break;
             case ScreenPictureKind::kMedal: inside = std::min(halfX, halfY) - std::hypot(dx, dy); break;
+            // A ring; its rim is drawn at both of its edges.
+            case ScreenPictureKind::kHalo: inside = std::min(halfX, halfY) * 0.18f - std::fabs(std::hypot(dx, dy) - std::min(halfX, halfY) * 0.78f); break;
             case ScreenPictureKind::kPanel: inside = ScreenInsideRounded(dx, dy, halfX, halfY, std::min(halfX, halfY) * 0.25f); break;
             default: inside = ScreenInsideRounded(dx, dy, halfX, halfY, std::min(halfX, halfY) * 0.35f); break;
             }
@@ -176,6 +199,47 @@ Cobblecart::LevelText* ScreenLabel(const char* name, GameObject& parent, const V
     Cobblecart::LevelText& text = AttachContentScript<Cobblecart::LevelText>(label, textScript, content);
     text.text = System::String::New("");
     return &text;
+}
+
+// A looping clip of the object's scale through the keys, started each time the object comes in.
+void AttachLoopingClip(GameObject& holder, const char* name, const std::vector<std::pair<float, float>>& keys, GameLevelContent& content)
+{
+    AnimationClip& clip = RatingScaleClip(name, keys);
+    clip.SetWrapMode(2);
+    AttachRatingClip(holder, clip, content);
+    holder.QueryComponent<Animation>()->SetPlayAutomatically(true);
+}
+
+// The doubler's offer: a gold medal with its label, a breathing halo behind it and a bobbing
+// glint at its edge, waiting for the row to come in.
+void AddDoublerOffer(Cobblecart::LevelCompleteScreen& screen, GameObject& buttons, NuboScript& textScript, Material& spriteLook, GameLevelContent& content)
+{
+    const unsigned char gold[3] = {255, 210, 40};
+    const unsigned char pale[3] = {255, 235, 150};
+    GameObject& doubler = ScreenPicture(Episode::kDoublerButton, buttons, Vector3f(Episode::kDoublerButtonOffset[0], Episode::kDoublerButtonOffset[1], Episode::kFrontDepth), 1.1f, ScreenPictureKind::kMedal, gold, 48, 48, spriteLook, content);
+    screen.doublerButton = &AttachContentScript<Cobblecart::DoublerButton>(doubler, MakeContentScript(*Cobblecart::DoublerButton::StaticClass(), content), content);
+    screen.doublerButton->label = ScreenLabel(Episode::kDoublerLabel, doubler, Vector3f(0, 0, Episode::kTextDepth - Episode::kFrontDepth), textScript, content);
+    screen.doublerOfferRoot = screen.doublerButton->label;
+    GameObject& halo = ScreenPicture(Episode::kDoublerHalo, doubler, Vector3f(0, 0, 0.05f), 1.4f, ScreenPictureKind::kHalo, pale, 64, 64, spriteLook, content);
+    AttachLoopingClip(halo, Episode::kDoublerHaloClip, {{0.0f, 1.3f}, {0.6f, 1.5f}, {1.2f, 1.3f}}, content);
+    GameObject& glint = ScreenPicture(Episode::kDoublerGlint, doubler, Vector3f(0.38f, 0.38f, -0.05f), 0.35f, ScreenPictureKind::kStar, pale, 24, 24, spriteLook, content);
+    AttachLoopingClip(glint, Episode::kDoublerGlintClip, {{0.0f, 0.3f}, {0.4f, 0.42f}, {0.8f, 0.3f}}, content);
+    doubler.SetActive(false);
+}
+
+// The share and rating buttons in the row's other upper corner, both off until the screen picks
+// one.
+void AddShareAndRate(Cobblecart::LevelCompleteScreen& screen, GameObject& buttons, Material& spriteLook, GameLevelContent& content)
+{
+    const unsigned char blue[3] = {70, 130, 220};
+    const unsigned char orange[3] = {240, 140, 40};
+    const Vector3f at(Episode::kShareButtonOffset[0], Episode::kShareButtonOffset[1], Episode::kFrontDepth);
+    GameObject& share = ScreenPicture(Episode::kShareButton, buttons, at, 1.1f, ScreenPictureKind::kShare, blue, 48, 48, spriteLook, content);
+    GameObject& rate = ScreenPicture(Episode::kRateButton, buttons, at, 1.1f, ScreenPictureKind::kRate, orange, 48, 48, spriteLook, content);
+    screen.shareButton = ContentWrap(share)->get_transform();
+    screen.rateButton = ContentWrap(rate);
+    share.SetActive(false);
+    rate.SetActive(false);
 }
 
 // A medal plate behind the star with its touch area, and over the star's foot the coin and the
@@ -254,11 +318,8 @@ void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLo
         // The button's name under its plate, on the panel rather than the scaled plate.
         texts[i] = ScreenLabel(labels[i], buttons, Vector3f(offsets[i][0], offsets[i][1] + Episode::kButtonLabelDrop, Episode::kTextDepth), textScript, content);
     }
-    // The doubler's offer: a gold medal with its label, waiting for the row to come in.
-    GameObject& doubler = ScreenPicture(Episode::kDoublerButton, buttons, Vector3f(Episode::kDoublerButtonOffset[0], Episode::kDoublerButtonOffset[1], Episode::kFrontDepth), 1.1f, ScreenPictureKind::kMedal, gold, 48, 48, spriteLook, content);
-    screen.doublerButton = &AttachContentScript<Cobblecart::DoublerButton>(doubler, MakeContentScript(*Cobblecart::DoublerButton::StaticClass(), content), content);
-    screen.doublerButton->label = ScreenLabel(Episode::kDoublerLabel, doubler, Vector3f(0, 0, Episode::kTextDepth - Episode::kFrontDepth), textScript, content);
-    doubler.SetActive(false);
+    AddDoublerOffer(screen, buttons, textScript, spriteLook, content);
+    AddShareAndRate(screen, buttons, spriteLook, content);
     GameObject& badge = ScreenPicture(Episode::kNewRecordBadge, record, Vector3f(2.55f, 0.45f, Episode::kFrontDepth), 0.7f, ScreenPictureKind::kBadge, red, 32, 32, spriteLook, content);
     screen.resultPanel = ContentWrap(result);
     screen.recordPanel = ContentWrap(record);
@@ -276,7 +337,11 @@ void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLo
     screen.titleLabel = ScreenLabel(Episode::kTitleLabel, result, ScreenLabelAt(Episode::kTitleLabelAt), textScript, content);
     screen.starsLabel = ScreenLabel(Episode::kStarsLabel, result, ScreenLabelAt(Episode::kStarsLabelAt), textScript, content);
     screen.coinsLabel = ScreenLabel(Episode::kCoinsLabel, result, ScreenLabelAt(Episode::kCoinsLabelAt), textScript, content);
-    screen.timeLabel = ScreenLabel(Episode::kTimeLabel, record, ScreenLabelAt(Episode::kTimeLabelAt), textScript, content);
+    GameObject& time = MakeContentObject(Episode::kTimeLabel, &record, ScreenLabelAt(Episode::kTimeLabelAt), content);
+    screen.timeLabel = &AttachContentScript<Cobblecart::LevelText>(time, textScript, content);
+    screen.timeLabel->text = System::String::New("");
+    // Its shadow waits above the panel until the screen moves it under the run time it shows.
+    ScreenLabel(Episode::kTimeShadow, time, Vector3f(0.03f, -0.03f - Cobblecart::LevelCompleteScreen::kTimeShadowShift, 0.01f), textScript, content);
     screen.bestTimeLabel = ScreenLabel(Episode::kBestTimeLabel, record, ScreenLabelAt(Episode::kBestTimeLabelAt), textScript, content);
     GameObject& found = MakeContentObject(Episode::kFoundItemsView, &result, ScreenLabelAt(Episode::kFoundItemsAt), content);
     screen.foundItemsShadow = ScreenLabel(Episode::kFoundItemsShadow, found, Vector3f(0.02f, -0.02f, 0.01f), textScript, content);

@@ -1,5 +1,6 @@
 #include "Scripts/Game/level/AchievementReporter.h"
 
+#include "Scripts/Engine/GameCenterModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
@@ -79,6 +80,14 @@ bool AchievementReporter::TryReportProgress(System::String* id, double progress,
             throw;
         return false;
     }
+}
+
+bool AchievementReporter::ReportScore(System::String* board, std::int64_t score, ZizavEngine::Events::ZizavAction<bool>* callback)
+{
+    if (board == nullptr || board->ToUtf8().empty())
+        return false;
+    ZizavEngine::SocialPlatforms::GameCenter::GameCenterPlatform::ReportScore(score, board, callback);
+    return true;
 }
 
 void AchievementReporter::SetPlatform(ISocialBackend* backend)

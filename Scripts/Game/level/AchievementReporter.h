@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/level/SocialBackend.h"
 
 // Where the game reports achievement progress (100.0 = complete). It keeps the highest
@@ -33,6 +34,10 @@ public:
     // Reports only when the condition accepts the achievement's threshold from the threshold
     // table; false (and no report) when the table holds no threshold for the id.
     bool TryReportProgress(System::String* id, double progress, const AchievementCondition& condition);
+    // Reports the score on the leaderboard through the platform's social interface; the
+    // callback hears whether the platform took it. False (and no report) for a leaderboard
+    // without an id.
+    bool ReportScore(System::String* board, std::int64_t score, ZizavEngine::Events::ZizavAction<bool>* callback);
     // The highest progress reported for the id; 0 for none.
     double GetProgress(System::String* id);
 

@@ -34,11 +34,16 @@
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/Challenge.h"
+#include "Scripts/Game/level/CoroutineRunner.h"
+#include "Scripts/Game/level/RatePrompt.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Engine/GameCenterModule.h"
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/level/HiddenItem.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/TimeFormatter.h"
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Engine/Random.h"
@@ -77,9 +82,9 @@ Vector3 Offset(Vector3 at, float dy)
 }
 
 namespace LevelCompleteScreenNames = Manifest::Analytics;
+}
 
-// Every particle system under the holder, the holder's own included.
-void PlayParticles(ZizavEngine::Transform* holder)
+void LevelCompleteScreen::PlayParticles(ZizavEngine::Transform* holder)
 {
     if (!IsAlive(holder))
         return;
@@ -89,10 +94,9 @@ void PlayParticles(ZizavEngine::Transform* holder)
                 system->Play(false);
 }
 
-std::string ScreenText(System::String* text)
+std::string LevelCompleteScreen::ScreenText(System::String* text)
 {
     return text != nullptr ? text->ToUtf8() : std::string();
-}
 }
 
 void LevelCompleteScreen::ShowText(LevelText* label, const std::string& text, bool dark, float size)
@@ -178,6 +182,10 @@ void LevelCompleteScreen::LogButton(const std::string& levelName, const std::str
 
 void LevelCompleteScreen::OnDestroy()
 {
+    // Left before the sequence handed the meter's resume on.
+    if (experienceHeld && GenericSingleton<ExperienceMeter>::IsInstantiated())
+        GenericSingleton<ExperienceMeter>::GetStoredInstance()->SetUpdating(true);
+    experienceHeld = false;
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
         for (const char* key : {LevelCompleteScreenNames::kOldStarsKey, LevelCompleteScreenNames::kNewStarsKey})
             reporter->get_Parameters()->Remove(System::String::New(key));
@@ -221,6 +229,8 @@ void LevelCompleteScreen::ReadObjectives(LevelManager* level)
 plat::do2rur::Iterator LevelCompleteScreen::Sequence()
 {
     busy = false;
+    ExperienceMeter::get_Instance()->SetUpdating(false);
+    experienceHeld = true;
     SetViewsTouchable(false);
     const auto rest = [](GameObject* panel) { return IsAlive(panel) ? panel->get_transform()->get_position() : Vector3 {0, 0, 0}; };
     buttonsPanelRest = rest(buttonsPanel);
@@ -237,16 +247,9 @@ plat::do2rur::Iterator LevelCompleteScreen::Sequence()
         recordPanel->get_transform()->set_position(recordPanelHidden);
     doublerActive = Cooldown::get_IsActive();
 
-    // The run time and the best time: only a strictly smaller time replaces the stored one.
     LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
-    runTime = IsAlive(level) ? level->get_GoalRunTime() : 124.56f;
     const std::string name = IsAlive(level) ? level->GetLevelName()->ToUtf8() : std::string(Manifest::Level::kSceneName);
-    newBestTime = !GameProgress::HasBestTime(name) || runTime < GameProgress::GetBestTime(name);
-    if (newBestTime)
-        GameProgress::SetBestTime(name, runTime);
-    bestTime = GameProgress::GetBestTime(name);
-    if (IsAlive(newRecordBadge))
-        newRecordBadge->SetActive(newBestTime);
+    ShowTimeDisplay(level, name);
 
     for (std::int32_t i = 0; starObjects != nullptr && i < starObjects->Length(); ++i)
         if (IsAlive((*starObjects)[i]))
@@ -266,7 +269,8 @@ plat::do2rur::Iterator LevelCompleteScreen::Sequence()
         rewards[k] = GameDataTable::GetInt(Episode::kRewardTable, Episode::kRewardKeys[k], Episode::kRewardDefaults[k]) * (doublerActive ? 2 : 1);
     T0 = kFirstStarTime;
     level = GenericSingleton<LevelManager>::GetInstance();
-    RecordResults(level, rewards);
+    StarStates states;
+    RecordResults(level, rewards, states);
 
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
@@ -290,6 +294,12 @@ plat::do2rur::Iterator LevelCompleteScreen::Sequence()
                 reporter->ReportProgress(System::String::New(Manifest::Achievements::kAllHiddenItemsFound), 100.0);
     }
     ShowFoundItems();
+    // On the runner, so that a screen left early does not leave the meter held.
+    if (CoroutineRunner* runner = CoroutineRunner::get_Instance(); IsAlive(runner))
+    {
+        runner->StartDelayedCall(ExperienceMeter::get_Instance(), &LevelCompleteScreen::ResumeExperience, T2 + 1.5f, false);
+        experienceHeld = false;
+    }
     StartCoroutine(SlideInButtons(T2 + 1.5f));
     StartCoroutine(RevealEpisodeReward(T2 + 2.0f));
     if (IsAlive(level))
@@ -301,19 +311,150 @@ plat::do2rur::Iterator LevelCompleteScreen::Sequence()
             ReportAchievements();
     }
     ShowResultTexts(level, name);
+    ShowShareOrRate(states);
     if (IsAlive(levelUiPanel))
         levelUiPanel->RefreshAll();
 }
 
-void LevelCompleteScreen::RecordResults(LevelManager* level, const std::int32_t (&rewards)[3])
+void LevelCompleteScreen::ShowTimeDisplay(LevelManager* level, const std::string& name)
+{
+    GameObject* badge = nullptr;
+    if (ZizavEngine::Transform* found = TransformSearch::FindDeepChild(get_transform(), System::String::New(Episode::kNewRecordBadge)); IsAlive(found))
+        badge = found->get_gameObject();
+    newRecordBadge = IsAlive(badge) ? badge : newRecordBadge;
+    if (IsAlive(newRecordBadge))
+        newRecordBadge->SetActive(false);
+    ZizavEngine::Transform* display = TransformSearch::FindDeepChild(get_transform(), System::String::New(Episode::kTimeLabel));
+    ZizavEngine::Transform* shadow = IsAlive(display) ? display->Find(System::String::New(Episode::kTimeShadow)) : nullptr;
+    // The run clock, or the fixed time of a screen shown without a level.
+    runTime = IsAlive(level) ? level->get_GoalRunTime() : 124.56f;
+    timeShown = !IsAlive(level) || level->get_KeepsTimerDisplay();
+    if (!timeShown)
+    {
+        for (ZizavEngine::Transform* place : {display, shadow})
+            if (auto* renderer = IsAlive(place) ? GetComponentOf<ZizavEngine::Renderer>(place->get_gameObject()) : nullptr)
+                renderer->set_enabled(false);
+    }
+    else
+    {
+        if (IsAlive(shadow))
+            shadow->Translate(Vector3 {0.0f, kTimeShadowShift, 0.0f}, ZizavEngine::Space::Self);
+        const std::string text = TimeFormatter::FormatText(runTime);
+        ShowText(IsAlive(display) ? GetComponentOf<LevelText>(display->get_gameObject()) : nullptr, text);
+        ShowText(IsAlive(shadow) ? GetComponentOf<LevelText>(shadow->get_gameObject()) : nullptr, text, true);
+    }
+    // Only a strictly smaller time replaces the stored one.
+    newBestTime = !GameProgress::HasBestTime(name) || runTime < GameProgress::GetBestTime(name);
+    if (newBestTime)
+    {
+        GameProgress::SetBestTime(name, runTime);
+        if (IsAlive(newRecordBadge))
+            newRecordBadge->SetActive(true);
+    }
+    bestTime = GameProgress::GetBestTime(name);
+    // A run under a hundredth of a second scores nothing.
+    const std::int64_t score = static_cast<std::int64_t>(runTime * 100.0f);
+    if (GenericSingleton<AchievementReporter>::IsInstantiated() && score > 0)
+    {
+        LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+        System::String* board = flow != nullptr ? flow->GetSequenceLevelTitle() : nullptr;
+        GenericSingleton<AchievementReporter>::GetStoredInstance()->ReportScore(board, score, ZizavEngine::SocialPlatforms::GameCenter::BoolCallback::Bind<&LevelCompleteScreen::OnScoreReported>());
+    }
+}
+
+void LevelCompleteScreen::OnScoreReported(bool)
+{
+    // The platform keeps the score; its answer changes nothing on the screen.
+}
+
+void LevelCompleteScreen::ResumeExperience(System::Object* target)
+{
+    if (auto* meter = plat::do2rur::As<ExperienceMeter>(target); IsAlive(meter))
+        meter->SetUpdating(true);
+}
+
+void LevelCompleteScreen::AddExperienceAt(GameObject* source, std::int32_t amount, float delay)
+{
+    if (!IsAlive(source) && !GenericSingleton<ExperienceMeter>::IsInstantiated())
+        return;
+    ExperienceMeter::get_Instance()->FlyFrom(source, amount, delay);
+}
+
+void LevelCompleteScreen::AddLevelExperience(const std::string& name, const StarStates& states)
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    const bool bonus = flow != nullptr && (flow->get_CurrentLevelIndex() + 1) % 5 == 0;
+    const bool first = states.completedBefore[1] || states.completedNow[1];
+    const bool second = states.completedBefore[2] || states.completedNow[2];
+    const bool wanted[3] = {true, first || second, first && second};
+    GameObject* const* star = starObjects != nullptr && starObjects->Length() >= 3 ? &(*starObjects)[0] : nullptr;
+    for (std::int32_t key = 0; key < 3; ++key)
+    {
+        const std::int32_t kind = key + (bonus ? 3 : 0);
+        if (!wanted[key] || GameProgress::GetEventCount(kind, name) != 0)
+            continue;
+        GameProgress::IncrementEventCount(kind, name);
+        ExperienceMeter* meter = ExperienceMeter::get_Instance();
+        meter->MarkPending();
+        const std::int32_t amount = meter->AddExperience(static_cast<ExperienceSource>(kind));
+        experienceEarned += amount;
+        ++experienceFlights;
+        // Both challenges' experience leaves the first challenge's star when only it is met now.
+        const std::int32_t from = key == 2 && states.completedNow[1] && states.completedBefore[2] ? 1 : key;
+        const float at = kCoinLead + (from == 0 ? T0 : from == 1 ? T1
+                                                                 : T2);
+        AddExperienceAt(star != nullptr ? star[from] : nullptr, amount, at);
+    }
+}
+
+void LevelCompleteScreen::ShowShareOrRate(const StarStates& states)
+{
+    bool timed = false;
+    for (std::int32_t k = 0; k < 2 && challenges != nullptr && k < challenges->Count(); ++k)
+        if (Challenge* challenge = (*challenges)[k]; IsAlive(challenge) && (states.completedBefore[k + 1] || states.completedNow[k + 1]) && challenge->get_Type() == kChallengeTypeTimed)
+            timed = true;
+    const auto share = [this](bool on) {
+        if (IsAlive(shareButton))
+            shareButton->get_gameObject()->SetActive(on);
+    };
+    if (timed)
+    {
+        if (IsAlive(rateButton))
+            rateButton->SetActive(false);
+        share(true);
+    }
+    else if (IsAlive(rateButton) && RatingPrompt::CanShow())
+    {
+        rateButton->SetActive(true);
+        rateButtonShown = true;
+        share(false);
+    }
+    else
+        share(true);
+}
+
+bool LevelCompleteScreen::Rate()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (leaving || flow == nullptr)
+        return false;
+    LogButton(ScreenText(flow->GetCurrentLevelName()), LevelCompleteScreenNames::kRateButtonName);
+    RatingPrompt::Rate();
+    if (IsAlive(rateButton))
+        rateButton->SetActive(false);
+    return true;
+}
+
+void LevelCompleteScreen::RecordResults(LevelManager* level, const std::int32_t (&rewards)[3], StarStates& states)
 {
     if (recorded)
         return;
     recorded = true;
     const std::string name = IsAlive(level) ? level->GetLevelName()->ToUtf8() : std::string(Manifest::Level::kSceneName);
-    ShowStars(name, rewards);
+    ShowStars(name, rewards, states);
     GameProgress::AddToCounterF(coinsEarned);
     AnalyticsReporter::LogSceneEvent(LevelCompleteScreenNames::kCoinsEvent, std::to_string(coinsEarned));
+    AddLevelExperience(name, states);
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     const bool wasUnlocked = flow != nullptr && flow->get_IsBonusLevelUnlocked();
     GameProgress::SetStars(name, std::max(stars, GameProgress::GetStars(name)));
@@ -323,14 +464,17 @@ void LevelCompleteScreen::RecordResults(LevelManager* level, const std::int32_t 
         LevelManager::IsLevelLocked(level->get_EpisodeIndex(), level->get_LevelIndex() + 1);
 }
 
-void LevelCompleteScreen::ShowStars(const std::string& name, const std::int32_t (&rewards)[3])
+void LevelCompleteScreen::ShowStars(const std::string& name, const std::int32_t (&rewards)[3], StarStates& states)
 {
     LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
     Challenge* challenge[3] = {nullptr, challenges->Count() > 0 ? (*challenges)[0] : nullptr, challenges->Count() > 1 ? (*challenges)[1] : nullptr};
     const auto id = [&](int k) { return k == 0 ? 0 : challenge[k]->get_Identifier(); };
-    bool completedBefore[3] = {GameProgress::GetPrefixedInt(name), false, false};
-    bool paidBefore[3] = {GameProgress::IsIndexedStateBonus(name, 0), false, false};
-    bool completedNow[3] = {true, false, false};
+    bool(&completedBefore)[3] = states.completedBefore;
+    bool(&paidBefore)[3] = states.paidBefore;
+    bool(&completedNow)[3] = states.completedNow;
+    completedBefore[0] = GameProgress::GetPrefixedInt(name);
+    paidBefore[0] = GameProgress::IsIndexedStateBonus(name, 0);
+    completedNow[0] = true;
     for (int k = 1; k < 3; ++k)
         if (challenge[k] != nullptr)
         {
@@ -438,8 +582,7 @@ void LevelCompleteScreen::ShowResultTexts(LevelManager* level, const std::string
     ShowText(titleLabel, record != nullptr && ScreenText(record->title).size() > 0 ? ScreenText(record->title) : name, true);
     ShowText(starsLabel, std::to_string(stars) + " / 3", true);
     ShowText(coinsLabel, std::to_string(coinsEarned), true);
-    ShowText(timeLabel, FormatTime(runTime)->ToUtf8());
-    ShowText(bestTimeLabel, FormatTime(bestTime)->ToUtf8());
+    ShowText(bestTimeLabel, TimeFormatter::FormatText(bestTime));
     ShowText(nextLabel, Manifest::Episode::kNextText, false, kButtonLabelSize);
     ShowText(retryLabel, Manifest::Episode::kRetryText, false, kButtonLabelSize);
     ShowText(menuLabel, Manifest::Episode::kMenuText, false, kButtonLabelSize);
@@ -494,14 +637,32 @@ plat::do2rur::Iterator LevelCompleteScreen::SlideInButtons(float delay)
         co_yield nullptr;
     }
     buttonsShown = true;
-    if (!doublerActive && IsAlive(doublerButton))
+    if (!doublerActive)
     {
-        doublerButton->get_gameObject()->SetActive(true);
-        doublerButton->Refresh();
+        RestartOfferAnimations();
+        if (IsAlive(doublerButton))
+        {
+            doublerButton->get_gameObject()->SetActive(true);
+            doublerButton->Refresh();
+        }
     }
     SetViewsTouchable(true);
     if (SavedValueLabelA* counter = SavedValueLabelA::get_Instance(); IsAlive(counter))
         counter->SetVisible(true);
+}
+
+void LevelCompleteScreen::RestartOfferAnimations()
+{
+    ZizavEngine::Transform* root = IsAlive(doublerOfferRoot) ? doublerOfferRoot->get_transform()->get_parent() : nullptr;
+    auto* animations = IsAlive(root) ? root->get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::Animation>(), true) : nullptr;
+    // Off and on again, so that each plays its clip from the start as the offer comes in.
+    for (std::int32_t i = 0; animations != nullptr && i < animations->Length(); ++i)
+        if (auto* animation = plat::do2rur::As<ZizavEngine::Animation>((*animations)[i]); IsAlive(animation))
+        {
+            animation->set_enabled(false);
+            animation->set_enabled(true);
+            ++offerRestarts;
+        }
 }
 
 ZizavEngine::AudioSource* LevelCompleteScreen::TakeStarSound()
@@ -813,6 +974,8 @@ void LevelCompleteScreen::Update()
         Retry();
     else if (Hit(menuButton, at))
         ReturnToMenu();
+    else if (Hit(rateButton, at))
+        Rate();
     else
         PressFollowUpButton(at);
 }
@@ -1024,292 +1187,5 @@ void LevelCompleteScreen::ReportAchievements()
         report(flow->get_EpisodeCompleteWithThreeStars(), episode->get_AchievementB());
         report(flow->get_AllBonusLevelsHaveThreeStars(), episode->get_AchievementC());
     }
-}
-
-std::int32_t LevelCompleteScreen::CheckMilestoneReward(std::int32_t gained)
-{
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
-    const std::int32_t total = GameProgress::GetTotalStars() + GameProgress::GetCounterL();
-    std::int32_t best = 0, reward = 0;
-    MilestoneGroup* found = nullptr;
-    for (std::int32_t g = 0; catalog != nullptr && catalog->milestoneGroups != nullptr && g < catalog->milestoneGroups->Length(); ++g)
-    {
-        MilestoneGroup* group = (*catalog->milestoneGroups)[g];
-        if (group == nullptr || group->thresholds == nullptr || !GameProgress::GetPrefixedBoolB(ScreenText(group->key)))
-            continue;
-        for (std::int32_t i = 0; i < group->thresholds->Length(); ++i)
-        {
-            const std::int32_t threshold = (*group->thresholds)[i];
-            // Crossed by this showing's stars; a tie keeps the first.
-            if (total - gained < threshold && threshold <= total && (found == nullptr || threshold > best))
-            {
-                best = threshold;
-                reward = group->rewards != nullptr && i < group->rewards->Length() ? (*group->rewards)[i] : 0;
-                found = group;
-            }
-        }
-    }
-    if (found == nullptr)
-        return 0;
-    milestoneGroup = found;
-    LogMilestoneReward(ScreenText(flow->GetCurrentLevelName()), ScreenText(found->key), std::to_string(reward));
-    return reward;
-}
-
-namespace
-{
-namespace FollowUp = Manifest::FollowUp;
-
-ZizavEngine::Transform* DeepChild(ZizavEngine::Transform* parent, const char* name)
-{
-    return IsAlive(parent) ? TransformSearch::FindDeepChild(parent, System::String::New(name)) : nullptr;
-}
-
-TwoStateView* ViewAt(ZizavEngine::Transform* parent, const char* name)
-{
-    ZizavEngine::Transform* place = DeepChild(parent, name);
-    return IsAlive(place) ? GetComponentOf<TwoStateView>(place->get_gameObject()) : nullptr;
-}
-
-void PlayClip(ZizavEngine::Transform* place, const char* clip, bool loop = false)
-{
-    auto* animation = IsAlive(place) ? GetComponentOf<ZizavEngine::Animation>(place->get_gameObject()) : nullptr;
-    if (!IsAlive(animation))
-        return;
-    if (loop)
-        animation->set_wrapMode(static_cast<std::int32_t>(ZizavEngine::WrapMode::Loop));
-    animation->Play(System::String::New(clip));
-}
-
-void PlayPanelSound(ZizavEngine::AudioSource* SharedContent::*sound)
-{
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
-    ZizavEngine::AudioSource* source = catalog != nullptr ? catalog->SharedSound(sound) : nullptr;
-    if (IsAlive(source) && GenericSingleton<GameSoundManager>::IsInstantiated())
-        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(source);
-}
-
-ZizavEngine::Transform* FollowUpRoot()
-{
-    GameObject* root = GameObject::Find(System::String::New(FollowUp::kRoot));
-    return IsAlive(root) ? root->get_transform() : nullptr;
-}
-
-// Points the button on the child at a handler of the screen.
-void PointButton(LevelCompleteScreen* screen, ZizavEngine::Transform* button, const char* method, System::Object* argument)
-{
-    CallbackHolder* holder = IsAlive(button) ? GetComponentOf<CallbackHolder>(button->get_gameObject()) : nullptr;
-    if (!IsAlive(holder))
-        return;
-    holder->Invocation = argument != nullptr ? plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(screen), System::String::New(method), argument)
-                                             : plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(screen), System::String::New(method));
-}
-
-void ShowLabelOn(ZizavEngine::Transform* place, const std::string& text)
-{
-    if (LevelText* label = IsAlive(place) ? GetComponentOf<LevelText>(place->get_gameObject()) : nullptr)
-        LevelCompleteScreen::ShowText(label, text, true);
-}
-
-// A page of the panels: its locked state first where it has one, the title's pop, the sparkles,
-// then the page itself with its decorations swaying.
-plat::do2rur::Iterator OpenPage(float delay, System::String* pageName, ZizavEngine::AudioSource* SharedContent::*sound, const char* sceneTitle, float titleWait,
-    const char* const* decorations)
-{
-    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(delay);
-    PlayPanelSound(sound);
-    ZizavEngine::Transform* root = FollowUpRoot();
-    if (!IsAlive(root))
-        co_return;
-    if (TwoStateView* part = ViewAt(root, FollowUp::kPartView); IsAlive(part))
-        part->HideBoth();
-    const std::string name = ScreenText(pageName);
-    TwoStateView* view = ViewAt(root, name.c_str());
-    if (!IsAlive(view))
-        co_return;
-    if (view->HasAlternate())
-    {
-        view->ShowAlternate();
-        PlayClip(root, FollowUp::kOpenClip);
-        co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.75f);
-    }
-    ZizavEngine::Transform* title = nullptr;
-    if (sceneTitle != nullptr)
-    {
-        GameObject* found = GameObject::Find(System::String::New(sceneTitle));
-        title = IsAlive(found) ? found->get_transform() : nullptr;
-    }
-    else if (IsAlive(view))
-        title = DeepChild(view->get_transform(), FollowUp::kUnlockTitle);
-    PlayClip(title, FollowUp::kTitleClip);
-    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(titleWait);
-    if (!IsAlive(view))
-        co_return;
-    PlayParticles(view->get_transform()->Find(System::String::New(FollowUp::kPageSparkles)));
-    view->ShowDefault();
-    for (int k = 0; k < 2; ++k)
-        PlayClip(DeepChild(view->get_transform(), decorations[k]), FollowUp::kSwayClip, true);
-}
-
-// A reward's view: shown with its value, the root grown in, its decorations swaying.
-plat::do2rur::Iterator OpenRewardView(float delay, const char* viewName, std::int32_t value, MilestoneGroup* group)
-{
-    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(delay);
-    ZizavEngine::Transform* root = FollowUpRoot();
-    TwoStateView* view = ViewAt(root, viewName);
-    if (!IsAlive(view))
-        co_return;
-    view->ShowDefault();
-    view->SetValue(value);
-    if (group != nullptr)
-    {
-        ShowLabelOn(DeepChild(view->get_transform(), FollowUp::kMilestoneTitle), ScreenText(group->title));
-        ZizavEngine::Transform* button = DeepChild(view->get_transform(), FollowUp::kMilestoneButton);
-        if (CallbackHolder* holder = IsAlive(button) ? GetComponentOf<CallbackHolder>(button->get_gameObject()) : nullptr; IsAlive(holder) && holder->Invocation != nullptr)
-            holder->Invocation->SetArgument(group->key);
-    }
-    PlayClip(root, FollowUp::kOpenClip);
-    for (int k = 0; k < 2; ++k)
-        PlayClip(DeepChild(view->get_transform(), FollowUp::kDecorations[k]), FollowUp::kSwayClip, true);
-}
-}
-
-void LevelCompleteScreen::SetUnlocks(LevelManager* level, const std::string& levelName)
-{
-    if (!IsAlive(level))
-    {
-        LogLevelComplete(levelName);
-        return;
-    }
-    for (std::int32_t i = 0; level->partRewards != nullptr && i < level->partRewards->Length(); ++i)
-        if (PartReward* reward = (*level->partRewards)[i]; reward != nullptr)
-        {
-            GameProgress::AddTypeCounts(std::to_string(reward->partType), reward->count, true);
-            unlockedPartKey = reward->partType;
-        }
-    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
-    {
-        if (const std::string place = ScreenText(flow->GetPlaceValue()); !place.empty())
-        {
-            GameProgress::SetPrefixedBool(place, true);
-            GameProgress::EnsurePrefixedInt(FollowUp::kPlaceCounter);
-            hasPlacePanel = true;
-        }
-        if (flow->get_Mode() == kSourceSequence && flow->get_HasNextLevel())
-            GameProgress::SetPrefixedBoolB(ScreenText(flow->GetNextSequenceKey()), true);
-    }
-    LogLevelComplete(levelName);
-}
-
-void LevelCompleteScreen::LogFollowUp(const std::string& levelName, const std::string& text)
-{
-    if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
-    {
-        AnalyticsParameters* values = AnalyticsParameters::Make();
-        values->Set(LevelCompleteScreenNames::kLevelKey, levelName);
-        values->Set(FollowUp::kFollowUpKey, text);
-        reporter->LogEvent(FollowUp::kFollowUpEvent, values);
-    }
-}
-
-bool LevelCompleteScreen::ShowFollowUpPanel(float& time)
-{
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    if (hasUnlockPanel && flow != nullptr)
-    {
-        const std::int32_t index = flow->get_BonusLevelIndex();
-        const std::string label = ScreenText(EpisodeSelectionScreen::GetLevelLabel(index));
-        LevelRecord* bonus = flow->GetBonusLevelOfGroup();
-        const std::int32_t episode = flow->get_CurrentEpisodeIndex();
-        const char* pageName = episode == FollowUp::kPageAEpisode ? FollowUp::kBonusPages[0] : episode == FollowUp::kPageBEpisode ? FollowUp::kBonusPages[1]
-                                                                                                                                  : FollowUp::kBonusPages[2];
-        ZizavEngine::Transform* page = get_transform();
-        for (const char* step : FollowUp::kPagePath)
-            page = IsAlive(page) ? page->Find(System::String::New(step)) : nullptr;
-        page = IsAlive(page) ? page->Find(System::String::New(pageName)) : nullptr;
-        if (IsAlive(page))
-        {
-            if (bonus != nullptr)
-                PointButton(this, DeepChild(page, FollowUp::kPlayButton), FollowUp::kPlayMethod, bonus->name);
-            ShowLabelOn(DeepChild(page, FollowUp::kPageLabel), label);
-        }
-        LogFollowUp(ScreenText(flow->GetCurrentLevelName()), ScreenText(flow->GetEpisodeName()) + FollowUp::kSeparator + label);
-        StartCoroutine(ShowUnlockPanel(time, System::String::New(pageName)));
-        return true;
-    }
-    if (milestoneReward != 0)
-    {
-        time += 0.5f;
-        StartCoroutine(ShowMilestonePanel(time + 1.0f));
-        time += 0.5f;
-        return true;
-    }
-    if (unlockedPartKey != 0)
-    {
-        time += 0.5f;
-        StartCoroutine(ShowPartPanel(time + 1.0f));
-        time += 0.5f;
-        return true;
-    }
-    if (hasPlacePanel)
-    {
-        PointButton(this, DeepChild(get_transform(), FollowUp::kPlaceButton), FollowUp::kPlaceHandler, nullptr);
-        StartCoroutine(ShowPlacePanel(time + 1.0f));
-        return true;
-    }
-    return false;
-}
-
-plat::do2rur::Iterator LevelCompleteScreen::ShowUnlockPanel(float delay, System::String* pageName)
-{
-    return OpenPage(delay, pageName, &SharedContent::unlockPanelSound, nullptr, 0.75f, FollowUp::kDecorations);
-}
-
-plat::do2rur::Iterator LevelCompleteScreen::ShowPlacePanel(float delay)
-{
-    return OpenPage(delay, System::String::New(FollowUp::kPlacePage), &SharedContent::placePanelSound, FollowUp::kPlaceTitle, 0.6f, FollowUp::kPlaceDecorations);
-}
-
-plat::do2rur::Iterator LevelCompleteScreen::ShowMilestonePanel(float delay)
-{
-    return OpenRewardView(delay, FollowUp::kMilestoneView, milestoneReward, milestoneGroup);
-}
-
-plat::do2rur::Iterator LevelCompleteScreen::ShowPartPanel(float delay)
-{
-    return OpenRewardView(delay, FollowUp::kPartView, unlockedPartKey, nullptr);
-}
-
-void LevelCompleteScreen::SetupCutsceneEntry(LevelFlowManager* flow, ZizavEngine::Transform* entry)
-{
-    if (!IsAlive(entry))
-        return;
-    // A short episode plays no cutscene from here.
-    if (flow->get_LevelCount() < 16)
-    {
-        entry->get_gameObject()->SetActive(false);
-        return;
-    }
-    const char* handler = flow->get_IsLastLevel() ? Manifest::Episode::kOutroHandler : flow->get_IsMidCutsceneLevel() ? Manifest::Episode::kMidSceneHandler
-                                                                                                                      : nullptr;
-    if (handler != nullptr)
-    {
-        PointButton(this, entry, handler, nullptr);
-        const std::string scene = ScreenText(flow->GetCurrentSceneName());
-        if (GameConfig::get_Flag8() && GameProgress::GetInt(scene + Manifest::Progress::kStarsSuffix, 0) != 3)
-        {
-            entry->get_gameObject()->SetActive(false);
-            return;
-        }
-        System::String* cutscene = flow->get_IsLastLevel() ? flow->get_OutroSceneName() : flow->get_MidSceneName();
-        GameProgress::SetInt(ScreenText(cutscene) + Manifest::Episode::kCutsceneSeenSuffix, 1);
-    }
-    // Back along its own forward axis, once for the screen.
-    if (cutsceneEntryMoved)
-        return;
-    cutsceneEntryMoved = true;
-    entry->Translate(Vector3 {0.0f, 0.0f, -8.0f});
 }
 }

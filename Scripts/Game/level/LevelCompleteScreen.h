@@ -94,6 +94,8 @@ public:
     DO2RUR_FIELD(Private, float, runTime)
     DO2RUR_FIELD(Private, float, bestTime)
     DO2RUR_FIELD(Private, bool, newBestTime)
+    // The time display shows the run time: the level keeps its timer, or there is no level.
+    DO2RUR_FIELD(Private, bool, timeShown)
     DO2RUR_FIELD(Private, bool, recorded)
     DO2RUR_FIELD(Private, bool, buttonsShown)
     DO2RUR_FIELD(Private, std::int32_t, starsShown)
@@ -124,8 +126,20 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, revealedReward)
     // The coin doubler ran as the results were recorded: every reward counted twice.
     DO2RUR_FIELD(Private, bool, doublerActive)
-    // The doubler's offer, shown with the buttons when no doubler ran.
+    // The doubler's offer, shown with the buttons when no doubler ran; the parent of the second
+    // holds the offer's animated children, restarted as it comes in.
     DO2RUR_FIELD(Public, DoublerButton*, doublerButton)
+    DO2RUR_FIELD(Public, ZizavEngine::Component*, doublerOfferRoot)
+    // The share button, and the rating button where the player may still be asked to rate.
+    DO2RUR_FIELD(Public, ZizavEngine::Component*, shareButton)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rateButton)
+    DO2RUR_FIELD(Private, bool, rateButtonShown)
+    // The experience meter is held from the start of the sequence until its delayed resume is
+    // under way.
+    DO2RUR_FIELD(Private, bool, experienceHeld)
+    DO2RUR_FIELD(Private, std::int32_t, experienceFlights)
+    DO2RUR_FIELD(Private, std::int32_t, experienceEarned)
+    DO2RUR_FIELD(Private, std::int32_t, offerRestarts)
     // The hidden items found in this level: shown only when there are some, a label over its
     // shadow.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, foundItemsView)
@@ -171,6 +185,7 @@ public:
     float get_RunTime() { return runTime; }
     float get_BestTime() { return bestTime; }
     bool get_IsNewBestTime() { return newBestTime; }
+    bool get_TimeShown() { return timeShown; }
     bool get_ButtonsShown() { return buttonsShown; }
     std::int32_t get_StarsShown() { return starsShown; }
     std::int32_t get_RatingShown() { return ratingShown; }
@@ -251,6 +266,10 @@ public:
     MilestoneGroup* get_MilestoneGroup() { return milestoneGroup; }
     System::String* get_OldStarsText() { return oldStarsText; }
     System::String* get_NewStarsText() { return newStarsText; }
+    // Every particle system under the holder, the holder's own included.
+    static void PlayParticles(ZizavEngine::Transform* holder);
+    // The text as UTF-8; empty for none.
+    static std::string ScreenText(System::String* text);
     // Shows the text on the label: its text mesh (made on first use) and its held text.
     static void ShowText(LevelText* label, const std::string& text, bool dark = false, float size = kLabelCharacterSize);
     // The analytics events of the screen, only while analytics is on.
@@ -261,10 +280,20 @@ public:
     void ReportAchievements();
     static void LogButton(const std::string& levelName, const std::string& argument);
     static void LogMilestoneReward(const std::string& levelName, const std::string& groupKey, const std::string& reward);
-    // The screen's texts: seconds with two decimals.
+    // The run time as analytics reports it: seconds with two decimals.
     static System::String* FormatTime(float seconds);
 
     bool get_DoublerActive() { return doublerActive; }
+    bool get_RateButtonShown() { return rateButtonShown; }
+    std::int32_t get_ExperienceFlights() { return experienceFlights; }
+    std::int32_t get_ExperienceEarned() { return experienceEarned; }
+    // How many of the doubler offer's animated children were restarted as it came in.
+    std::int32_t get_OfferRestarts() { return offerRestarts; }
+    // The meter flies the amount from the source after the delay, unless both are gone.
+    static void AddExperienceAt(ZizavEngine::GameObject* source, std::int32_t amount, float delay);
+    // The rating button: the store's rating page, as the rating prompt's rate answer opens it.
+    bool Rate();
+    DO2RUR_METHOD(Rate)
     // The found items' view shows the level's count; finding every item of the level is an
     // achievement.
     void ShowFoundItems();
@@ -285,17 +314,34 @@ public:
     static constexpr float kShakeMagnitude = 16.0f;
     // The result panel and the run-time panel start sliding this long into the timeline.
     static constexpr float kPanelDelay = 1.5f;
+    // The time display's shadow waits this far above its place until the time shows.
+    static constexpr float kTimeShadowShift = -1.4f;
     DO2RUR_END
 
 private:
+    // Each star's objective: completed in an earlier run, its reward paid in one, completed now.
+    struct StarStates
+    {
+        bool completedBefore[3] = {};
+        bool paidBefore[3] = {};
+        bool completedNow[3] = {};
+    };
     plat::do2rur::Iterator Sequence();
+    // The run time into the time display, or the display off on a level without a timer; a new
+    // best time is stored and badged, and the time goes to the level's leaderboard.
+    void ShowTimeDisplay(LevelManager* level, const std::string& name);
+    // The experience of the objectives first met, each flown from its star.
+    void AddLevelExperience(const std::string& name, const StarStates& states);
+    // The share button, or the rating button while the player may still rate.
+    void ShowShareOrRate(const StarStates& states);
+    void RestartOfferAnimations();
     // The challenges of the level, the second first when only it is completed.
     void ReadObjectives(LevelManager* level);
     // Takes the catalogue's star sound for the next star effect.
     ZizavEngine::AudioSource* TakeStarSound();
     // The results' store records and the star effects with their coins, started by time.
-    void RecordResults(LevelManager* level, const std::int32_t (&rewards)[3]);
-    void ShowStars(const std::string& name, const std::int32_t (&rewards)[3]);
+    void RecordResults(LevelManager* level, const std::int32_t (&rewards)[3], StarStates& states);
+    void ShowStars(const std::string& name, const std::int32_t (&rewards)[3], StarStates& states);
     void FlyCoins(std::int32_t star, std::int32_t count, float at);
     void ShowResultTexts(LevelManager* level, const std::string& name);
     plat::do2rur::Iterator StarEffect(std::int32_t star, float delay, bool animate, ZizavEngine::AudioSource* sound, System::String* clip);
@@ -313,5 +359,7 @@ private:
     void SetupCutsceneEntry(LevelFlowManager* flow, ZizavEngine::Transform* entry);
     static void OnKey(System::Object* target, const KeyPressedEvent& event);
     static void OnCode(System::Object* target, const CodeAEvent& event);
+    static void ResumeExperience(System::Object* target);
+    static void OnScoreReported(bool taken);
 };
 }

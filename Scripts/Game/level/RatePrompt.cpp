@@ -71,7 +71,19 @@ void RatePrompt::Show(System::String* title, System::String* message, System::St
 void RatePrompt::OnButtonPressed(System::String* index)
 {
     if (Utf8(index) == Rate::kRateButtonIndex)
-        ExternalLinks::get_Instance()->Open(kStoreRatingLink);
+        RatingPrompt::Rate();
+    else
+        GameProgress::SetBool(Rate::kAnsweredKey, true);
+}
+
+bool RatingPrompt::CanShow()
+{
+    return !GameProgress::GetBool(Rate::kAnsweredKey, false);
+}
+
+void RatingPrompt::Rate()
+{
+    ExternalLinks::get_Instance()->Open(RatePrompt::kStoreRatingLink);
     GameProgress::SetBool(Rate::kAnsweredKey, true);
 }
 

@@ -29,6 +29,14 @@ public:
     DO2RUR_END
 };
 
+// Whether the player may still be asked to rate: until the prompt was answered once, or the
+// game rated; rating opens the store's rating page and counts as the answer.
+struct RatingPrompt
+{
+    static bool CanShow();
+    static void Rate();
+};
+
 // A level zone that completes one achievement when a machine part enters it; it removes itself
 // when there is nothing left to complete.
 class AchievementTrigger : public ZizavEngine::NuboBehaviour

@@ -13,6 +13,7 @@
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/screens/Cooldown.h"
+#include "Scripts/Game/screens/ExperienceBar.h"
 
 namespace Cobblecart
 {
@@ -84,7 +85,11 @@ const char* ExperienceMeter::NameOf(ExperienceSource source)
     switch (source)
     {
     case ExperienceSource::LevelCompleted: return "LevelCompleted";
-    case ExperienceSource::PartCollected: return "PartCollected";
+    case ExperienceSource::LevelChallengeCompleted: return "LevelChallengeCompleted";
+    case ExperienceSource::LevelAllChallengesCompleted: return "LevelAllChallengesCompleted";
+    case ExperienceSource::BonusLevelCompleted: return "BonusLevelCompleted";
+    case ExperienceSource::BonusLevelChallengeCompleted: return "BonusLevelChallengeCompleted";
+    case ExperienceSource::BonusLevelAllChallengesCompleted: return "BonusLevelAllChallengesCompleted";
     case ExperienceSource::CollectibleTaken: return "CollectibleTaken";
     case ExperienceSource::PartCollectibleTaken: return "PartCollectibleTaken";
     case ExperienceSource::CreatureFed: return "CreatureFed";
@@ -151,7 +156,27 @@ void ExperienceMeter::AddPoints(std::int32_t amount)
         }
     }
     Save();
-    TypedEvent<ExperienceChangedEvent>::Send(ExperienceChangedEvent {level, overflow >= 0 ? threshold : points, threshold, overflow});
+    if (!held)
+        TypedEvent<ExperienceChangedEvent>::Send(ExperienceChangedEvent {level, overflow >= 0 ? threshold : points, threshold, overflow});
+}
+
+void ExperienceMeter::SetUpdating(bool value)
+{
+    const bool wasHeld = held;
+    held = !value;
+    if (wasHeld && value)
+        Refresh();
+}
+
+void ExperienceMeter::FlyFrom(ZizavEngine::GameObject* source, std::int32_t amount, float delay)
+{
+    if (amount <= 0 || !IsAlive(source))
+        return;
+    ++flights;
+    flownAmount += amount;
+    // One icon a point, as the bar counts each arrival as one.
+    if (ExperienceBar* bar = ExperienceBar::get_Instance(); IsAlive(bar))
+        bar->FlyToBar(source, amount, delay, kFlightRate, nullptr);
 }
 
 void ExperienceMeter::CollectLevelUp()

@@ -17,8 +17,13 @@ struct ProfileLoadedEvent;
 enum class ExperienceSource : std::int32_t
 {
     None = -1,
+    // A finished level, one of its challenges, both of them; the same three of a bonus level.
     LevelCompleted = 0,
-    PartCollected = 1,
+    LevelChallengeCompleted = 1,
+    LevelAllChallengesCompleted = 2,
+    BonusLevelCompleted = 3,
+    BonusLevelChallengeCompleted = 4,
+    BonusLevelAllChallengesCompleted = 5,
     // A level's coin collectible taken.
     CollectibleTaken = 6,
     // A part collectible taken in a level.
@@ -69,6 +74,11 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, points)
     DO2RUR_FIELD(Private, std::int32_t, overflow)
     DO2RUR_FIELD(Private, std::int32_t, maxLevel)
+    // Held: changes are kept and saved but not announced, until the meter runs again.
+    DO2RUR_FIELD(Private, bool, held)
+    // The flights asked for from a source to the meter, and the experience they carry.
+    DO2RUR_FIELD(Private, std::int32_t, flights)
+    DO2RUR_FIELD(Private, std::int32_t, flownAmount)
 
     static constexpr const char* kAmountTable = "experience_amounts";
     static constexpr const char* kThresholdTable = "experience_thresholds";
@@ -83,6 +93,8 @@ public:
     static constexpr const char* kAmountParam = "amount";
     static constexpr const char* kCounterParam = "counter";
     static constexpr const char* kObjectName = "ExperienceMeter";
+    // Icons a second of a flight to the bar.
+    static constexpr float kFlightRate = 20.0f;
 
     void Awake() { RegisterInstance(); }
     DO2RUR_METHOD(Awake)
@@ -107,6 +119,14 @@ public:
     // The pending flag: a reward on its way to the meter.
     void MarkPending() { flag = true; }
     bool HasPendingLevelUp() { return overflow >= 0; }
+    // Running (true) or held (false); running again announces the state the held changes left.
+    void SetUpdating(bool value);
+    bool get_IsUpdating() { return !held; }
+    // Flies the amount from the source to the experience bar after the delay; the bar counts it
+    // up as the icons arrive.
+    void FlyFrom(ZizavEngine::GameObject* source, std::int32_t amount, float delay);
+    std::int32_t get_Flights() { return flights; }
+    std::int32_t get_FlownAmount() { return flownAmount; }
     bool get_HasThresholds() { return s_HasThresholds; }
 
     std::int32_t GetNextThreshold();
