@@ -179,10 +179,41 @@ endfunction()
 # the engine the tests drive keeps both. Nor does it guard its own stack frames: the redzones
 # around every local of GoogleTest's macros took a fifth of a booted suite's unit (9.3 s, 7.7 s
 # without); its heap accesses, and the engine's stack, are still checked.
+#
+# GoogleTest and the standard headers cost each test unit about 2 s of a 4 to 16 s compile: in the
+# sanitizer build one precompiled copy (CobbleTestPch) serves all test code. g++ reads it only in
+# units with the same -mcx16 and _REENTRANT as it was made with, so every test unit gets the two
+# that most have anyway (the job system's 16-byte compare-and-swap, SDL's headers); neither
+# changes what a test does.
 function(cobble_test_code target)
   if(COBBLE_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined --param=asan-stack=0)
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined --param=asan-stack=0 -mcx16)
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
+    if(NOT target STREQUAL "CobbleTestPch")
+      # The cache hashes the precompiled header's own inputs only with -fpch-preprocess.
+      target_compile_options(${target} PRIVATE -fpch-preprocess)
+      target_precompile_headers(${target} REUSE_FROM CobbleTestPch)
+    endif()
   endif()
+endfunction()
+
+# cobble_test_pch(): the precompiled header of the sanitizer build's test code (cobble_test_code),
+# made from an empty unit. It holds the header the data path needs (cobble_build_path), since
+# nothing may come before a precompiled header. (At -O2, g++ 12 warns falsely inside the standard
+# strings of units that read it, so the optimised build compiles test code as it is.)
+function(cobble_test_pch)
+  if(NOT COBBLE_SANITIZE)
+    return()
+  endif()
+  add_library(CobbleTestPch OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestPch.cpp)
+  cobble_test_code(CobbleTestPch)
+  target_include_directories(CobbleTestPch PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(CobbleTestPch PRIVATE GTest::gtest)
+  target_compile_options(CobbleTestPch PRIVATE -fpch-preprocess)
+  target_precompile_headers(CobbleTestPch PRIVATE
+    [["Platform/Testing/ProgramRelativePath.h"]] <gtest/gtest.h>
+    <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
+    <functional> <limits> <map> <memory> <mutex> <optional> <set> <string> <thread> <vector>)
 endfunction()
 
 function(cobble_library name)
@@ -257,7 +288,9 @@ function(cobble_build_path target macro path)
   cmake_path(RELATIVE_PATH CMAKE_BINARY_DIR BASE_DIRECTORY ${program_dir} OUTPUT_VARIABLE to_root)
   cmake_path(APPEND to_root ${path} OUTPUT_VARIABLE relative)
   target_compile_definitions(${target} PRIVATE "${macro}=plat::testing::ProgramRelativePath(\"${relative}\")")
-  if(NOT A_NO_INCLUDE)
+  # Test code of the sanitizer build has the header in its precompiled one.
+  get_target_property(pch ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(NOT A_NO_INCLUDE AND NOT pch)
     target_compile_options(${target} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/Platform/Testing/ProgramRelativePath.h")
   endif()
 endfunction()
@@ -285,27 +318,7 @@ function(cobble_startup_sources target source)
   target_link_libraries(${target} PUBLIC ${A_DEPS} PlatformDependentiPhonePlayerEntry Classes PlatformTesting GTest::gtest)
   # Paths of the build folder are resolved against the program's folder (cobble_build_path).
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  # GoogleTest and the standard headers cost each of these units 1.5 to 2 s of a 3 to 15 s
-  # compile: in the sanitizer build (the tests' and CI's) one precompiled copy serves them all,
-  # made with the first. It holds the header the data path needs, since nothing may come before a
-  # precompiled header. (At -O2, g++ 12 warns falsely inside the standard strings of these units
-  # when they read the precompiled copy, so the optimised build compiles them as they are.)
-  if(NOT COBBLE_SANITIZE)
-    cobble_build_path(${target} COBBLE_DEFAULT_DATA Data)
-  else()
-    cobble_build_path(${target} COBBLE_DEFAULT_DATA Data NO_INCLUDE)
-    # The cache hashes the precompiled header's own inputs only with -fpch-preprocess.
-    target_compile_options(${target} PRIVATE -fpch-preprocess)
-    get_property(pch_owner GLOBAL PROPERTY COBBLE_STARTUP_PCH)
-    if(pch_owner)
-      target_precompile_headers(${target} REUSE_FROM ${pch_owner})
-    else()
-      set_property(GLOBAL PROPERTY COBBLE_STARTUP_PCH ${target})
-      target_precompile_headers(${target} PRIVATE
-        [["Platform/Testing/ProgramRelativePath.h"]] <gtest/gtest.h>
-        <algorithm> <cmath> <cstdio> <cstdlib> <filesystem> <functional> <map> <memory> <string> <vector>)
-    endif()
-  endif()
+  cobble_build_path(${target} COBBLE_DEFAULT_DATA Data)
   target_link_libraries(StartupTests PRIVATE ${target})
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE abs)
   cmake_path(RELATIVE_PATH abs BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE rel)

@@ -12,6 +12,14 @@
 
 namespace plat::testing
 {
+Gate::~Gate()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Open = true;
+    m_Changed.notify_all();
+    m_Changed.wait(lock, [this] { return m_Waiting == 0; });
+}
+
 void Gate::Open()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -26,6 +34,8 @@ void Gate::Pass()
     m_Changed.notify_all();
     m_Changed.wait(lock, [this] { return m_Open; });
     --m_Waiting;
+    // The gate's end waits for the last one to leave.
+    m_Changed.notify_all();
 }
 
 void Gate::AwaitWaiters(int count)

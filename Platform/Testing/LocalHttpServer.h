@@ -16,6 +16,13 @@ namespace plat::testing
 class Gate
 {
 public:
+    Gate() = default;
+    // Opens the gate and waits until no caller is left in Pass: a test that ends early (a failed
+    // assertion before its Open) fails instead of hanging, and no handler touches a dead gate.
+    ~Gate();
+    Gate(const Gate&) = delete;
+    Gate& operator=(const Gate&) = delete;
+
     void Open();
     // Blocks until Open.
     void Pass();
