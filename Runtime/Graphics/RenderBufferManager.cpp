@@ -162,9 +162,10 @@ void RenderBufferManager::ReleaseTempBuffer(RenderTexture* texture)
     texture->NotifySurfacesReleased();
 }
 
-void RenderBufferManager::GarbageCollect(int framesToKeep)
+void RenderBufferManager::GarbageCollect(int framesToKeep, bool advanceFrame)
 {
-    ++m_Frame;
+    if (advanceFrame)
+        ++m_Frame;
     for (auto it = m_Free.begin(); it != m_Free.end();)
     {
         const int age = m_Frame - it->frame;

@@ -27,8 +27,10 @@ public:
     RenderTexture* GetTempBufferLegacy2D(int width, int height, int depthFormat, int colorFormat, int legacyFlags,
         int readWrite, int antiAliasing, uint32_t memoryless);
     void ReleaseTempBuffer(RenderTexture* texture);
-    // Destroys the free textures given back more than framesToKeep collections ago.
-    void GarbageCollect(int framesToKeep);
+    // Destroys the free textures given back more than framesToKeep collections ago. A collection
+    // counts as the next frame's unless advanceFrame is false (an extra collection within the
+    // frame, which then keeps only what was given back since the last one).
+    void GarbageCollect(int framesToKeep, bool advanceFrame = true);
     // Destroys every texture of the manager, handed out or free.
     void Cleanup();
 

@@ -560,6 +560,23 @@ TEST_F(RenderBufferManagerTests, ReleasedTexturesAreReusedUntilCollected)
     EXPECT_EQ(0, manager.GetFreeCount());
 }
 
+TEST_F(RenderBufferManagerTests, AnExtraCollectionWithinTheFrameKeepsOnlyWhatWasGivenBackInIt)
+{
+    RenderTexture* earlier = manager.GetTempBuffer(Desc(64, 64));
+    RenderTexture* current = manager.GetTempBuffer(Desc(32, 32));
+    ASSERT_NE(nullptr, earlier);
+    ASSERT_NE(nullptr, current);
+    const int earlierID = earlier->GetInstanceID();
+    const int currentID = current->GetInstanceID();
+    manager.ReleaseTempBuffer(earlier);
+    manager.GarbageCollect(15);
+    manager.ReleaseTempBuffer(current);
+    manager.GarbageCollect(0, false);
+    EXPECT_EQ(nullptr, Object::IDToPointer(earlierID));
+    EXPECT_NE(nullptr, Object::IDToPointer(currentID));
+    EXPECT_EQ(1, manager.GetFreeCount());
+}
+
 TEST_F(RenderBufferManagerTests, LegacyRequestsBuildTheirDescription)
 {
     RenderTexture* cube = manager.GetTempBufferLegacy2D(32, 32, 1, 0, 0x1 | 0x2, 1, 1, 0);

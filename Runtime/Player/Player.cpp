@@ -107,6 +107,7 @@ bool DefaultInitializeEngineNoGraphics()
     InitializeGameCenterModule(&SetPlayerFocus);
     InitializeIMGUIModule();
     SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
+    SetSceneChangeSteps(&UnloadPreviousSceneObjects, &ResetEngineAfterSceneLoad);
     LightmapSettings::InitializeSceneCallbacks();
     return true;
 }
@@ -196,6 +197,7 @@ void DefaultCleanupEngine()
     CleanupIMGUIModule();
     UnregisterCorePlayerLoopCallbacks();
     SetSceneIntegrationCallbacks(nullptr, nullptr);
+    SetSceneChangeSteps(nullptr, nullptr);
     LightmapSettings::CleanupSceneCallbacks();
     // Shaders let go of the shared default program before the objects go.
     Shader::Cleanup();
