@@ -26,6 +26,7 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/GameCode/BatchDelete.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
+#include "Runtime/Files/File.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -41,6 +42,7 @@
 #include "Runtime/Player/EngineCleanup.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingServices.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -134,6 +136,8 @@ EngineString DefaultLoadGameManagerAssets()
     const EngineString error = LoadGlobalGameManagerAssets(managers.c_str(), assets.c_str(), ~0u);
     if (!error.empty())
         return error;
+    // The script manager is up: traces show file names below the current folder.
+    SetScriptProjectFolder(GetCurrentDirectory());
     // Without the built-in resources nothing draws (no error shader, no default material):
     // the player stops here instead of showing blank frames.
     PersistentManager* persistent = GetPersistentManagerPtr();
