@@ -3,6 +3,7 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -18,6 +19,9 @@ constexpr float kSmallestBoxExtent = 1.1920929e-7f;
 const char* const kNegativeBoxWarning =
     "BoxColliders does not support negative scale or size.\nThe effective box size has been forced positive and is likely to give unexpected collision "
     "geometry.\nIf you absolutely need to use negative scaling you can use the convex MeshCollider.";
+const char* const kStaticBatchWarning =
+    "BoxColliders created at Runtime does not work well with Statically Combined meshes.\nStatically Combined meshes cannot be expected to have the same size as the "
+    "original Mesh.\nPlease either add the BoxColliders in the Editor or avoid setting the GameObject to Static.";
 }
 
 void BoxCollider::RegisterClass()
@@ -37,6 +41,24 @@ void BoxCollider::Reset()
     Super::Reset();
     m_Center = Vector3f(0, 0, 0);
     m_Size = Vector3f(1, 1, 1);
+}
+
+void BoxCollider::ResetFromRenderer()
+{
+    AABB bounds;
+    if (!GetRendererLocalBounds(bounds))
+    {
+        SetSize(Vector3f(1, 1, 1));
+        SetCenter(Vector3f(0, 0, 0));
+        return;
+    }
+    SetSize(bounds.m_Extent * 2.0f);
+    SetCenter(bounds.m_Center);
+    // A statically combined mesh no longer has the size of the one the box was fitted to.
+    Renderer* renderer = FindRenderer();
+    if (renderer != nullptr && m_Shape != nullptr && renderer->IsPartOfStaticBatch())
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->QueueDiagnostic(kStaticBatchWarning, this, true);
 }
 
 void BoxCollider::OnLoaded(int mode)

@@ -46,6 +46,25 @@ void CapsuleCollider::Reset()
     m_Center = Vector3f(0, 0, 0);
 }
 
+void CapsuleCollider::ResetFromRenderer()
+{
+    AABB bounds;
+    if (GetRendererLocalBounds(bounds))
+    {
+        SetRadius(std::max(bounds.m_Extent.x, bounds.m_Extent.z));
+        SetHeight(bounds.m_Extent.y * 2.0f);
+        SetCenter(bounds.m_Center);
+    }
+    else
+    {
+        SetRadius(0.5f);
+        SetHeight(1.0f);
+        SetCenter(Vector3f(0, 0, 0));
+    }
+    m_Direction = 1;
+    OnPoseChanged(true);
+}
+
 void CapsuleCollider::OnLoaded(int mode)
 {
     if (m_Shape != nullptr)

@@ -11,6 +11,7 @@ public:
 
     void OnLoaded(int mode) override;
     void Reset() override;
+    void ResetFromRenderer() override;
     void OnScaleChanged() override;
 
     const Vector3f& GetCenter() const { return m_Center; }

@@ -1,5 +1,7 @@
 #include "Modules/Physics/Collider.h"
 
+#include "Runtime/Graphics/Renderer.h"
+
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
@@ -518,4 +520,19 @@ void Collider::OnRigidbodyHierarchyChanged()
 {
     if (m_Shape != nullptr && FindAttachedRigidbody(nullptr) != GetAttachedRigidbody())
         RecreateShape();
+}
+
+Renderer* Collider::FindRenderer() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponent<Renderer>() : nullptr;
+}
+
+bool Collider::GetRendererLocalBounds(AABB& bounds) const
+{
+    Renderer* renderer = FindRenderer();
+    if (renderer == nullptr)
+        return false;
+    bounds = renderer->GetLocalAABB();
+    return true;
 }

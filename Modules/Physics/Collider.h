@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class Renderer;
 class Rigidbody;
 
 // The base of every 3D collision shape: owns one SDK shape, on its rigid body's actor or on a
@@ -32,6 +33,10 @@ public:
     bool GetEnabled() const override { return m_Enabled; }
     void SetEnabled(bool value) override;
     void SetMessageMask(uint32_t mask) override { OnMessageMaskChanged(mask); }
+
+    // Added to a game object, a collider fits itself to the object's renderer.
+    void ResetOnAdd() override { ResetFromRenderer(); }
+    virtual void ResetFromRenderer() {}
 
     virtual bool SupportsMaterial() const { return true; }
     virtual bool SupportsTrigger() const { return true; }
@@ -78,6 +83,10 @@ protected:
     virtual void OnShapeReleased() {}
     // The shape's world frame: rotation and position, no scale.
     virtual void GetShapeFrame(Vector3f& position, Quaternionf& rotation) const;
+    // The game object's renderer, or null.
+    Renderer* FindRenderer() const;
+    // The local-space bounds of the game object's renderer; false without a renderer.
+    bool GetRendererLocalBounds(AABB& bounds) const;
     void SyncStaticActorPose();
     bool ComputeLocalPose(physx::PxTransform& pose) const;
     void ApplyShapeFlags();

@@ -447,6 +447,64 @@ TEST_F(PhysicsTests, ConstraintsFreezeVelocityComponents)
     EXPECT_EQ(0.0f, body.GetVelocity().z);
 }
 
+// A frozen rotation axis is made stiff once, in the mass frame: the inertia component goes to 0
+// with the turn about it; while the component stays 0 nothing more is taken.
+TEST_F(PhysicsTests, AFrozenRotationZeroesItsMassFrameAxisOnceAndAFrozenPositionFollowsTheTransform)
+{
+    GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    // The mass frame turned a quarter about z: its x axis is the world's y axis.
+    body.SetInertiaTensorRotation(Quaternionf(0.0f, 0.0f, 0.70710678f, 0.70710678f));
+    physx::PxRigidDynamic& actor = *body.GetActor();
+    actor.setAngularVelocity(physx::PxVec3(1.0f, 2.0f, 3.0f), false);
+    // Setting the constraint recomputes the mass, which applies it.
+    body.SetConstraints(Rigidbody::kFreezeRotationX);
+    EXPECT_EQ(0.0f, actor.getMassSpaceInertiaTensor().x);
+    EXPECT_GT(actor.getMassSpaceInertiaTensor().y, 0.0f);
+    const physx::PxVec3 turned = actor.getAngularVelocity();
+    EXPECT_NEAR(1.0f, turned.x, 1e-5f);
+    EXPECT_NEAR(0.0f, turned.y, 1e-5f);
+    EXPECT_NEAR(3.0f, turned.z, 1e-5f);
+    // Already stiff: a later turn about the axis is left to the solver.
+    actor.setAngularVelocity(physx::PxVec3(0.0f, 4.0f, 0.0f), false);
+    body.UpdateConstraints();
+    EXPECT_NEAR(4.0f, actor.getAngularVelocity().y, 1e-5f);
+
+    // A frozen x position: the centre of mass goes back to the transform's x, keeps its
+    // simulated y, z and rotation, and loses its speed along x.
+    body.SetConstraints(Rigidbody::kFreezePositionX);
+    const physx::PxQuat rotation = actor.getGlobalPose().q;
+    actor.setGlobalPose(physx::PxTransform(physx::PxVec3(0.5f, 9.0f, 0.25f), rotation), false);
+    actor.setLinearVelocity(physx::PxVec3(2.0f, 1.0f, 1.0f), false);
+    body.UpdateConstraints();
+    const physx::PxTransform pose = actor.getGlobalPose();
+    EXPECT_NEAR(0.0f, pose.p.x, 1e-5f);
+    EXPECT_NEAR(9.0f, pose.p.y, 1e-5f);
+    EXPECT_NEAR(0.25f, pose.p.z, 1e-5f);
+    EXPECT_EQ(rotation.w, pose.q.w);
+    EXPECT_EQ(0.0f, actor.getLinearVelocity().x);
+    EXPECT_EQ(1.0f, actor.getLinearVelocity().y);
+}
+
+// A kinematic body only takes its mass; its inertia is computed from its shapes once it turns
+// dynamic.
+TEST_F(PhysicsTests, AKinematicBodyKeepsItsInertiaUntilItTurnsDynamic)
+{
+    GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    physx::PxRigidDynamic& actor = *body.GetActor();
+    actor.setMassSpaceInertiaTensor(physx::PxVec3(7.0f));
+    body.SetMass(3.0f);
+    EXPECT_EQ(3.0f, actor.getMass());
+    EXPECT_EQ(7.0f, actor.getMassSpaceInertiaTensor().x);
+    body.SetIsKinematic(false);
+    // A unit box of mass 3: m (1 + 1) / 12 about each axis.
+    EXPECT_NEAR(0.5f, actor.getMassSpaceInertiaTensor().x, 1e-4f);
+    EXPECT_EQ(3.0f, actor.getMass());
+}
+
 struct ForceCase
 {
     int mode;

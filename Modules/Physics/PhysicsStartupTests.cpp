@@ -8,6 +8,7 @@
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest/Garage.h"
 #include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/CapsuleCollider.h"
 #include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -18,6 +19,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Graphics/Mesh/CombineMeshes.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -122,6 +127,46 @@ void CheckAFastPelletStopsOnlyWhenSwept(plat::testing::LifecycleHarness& harness
     EXPECT_NEAR(groundTop + 0.1f, pellets[1]->GetTransform().GetPosition().y, 0.05f);
 }
 
+// Colliders added at run time fit their object's renderer: the crate's cube stretched to extents
+// (1, 2, 3) around (1, 2, 3). Without a renderer they keep their defaults.
+void CheckCollidersFitTheirRenderer(plat::testing::LifecycleHarness& harness, GameObject& crate)
+{
+    ASSERT_TRUE(harness.Step([&] {
+        CombineInstance part {};
+        part.mesh = crate.QueryComponent<MeshFilter>()->GetSharedMesh();
+        ASSERT_NE(nullptr, part.mesh);
+        part.transform.SetTRS(Vector3f(1.0f, 2.0f, 3.0f), Quaternionf::identity(), Vector3f(2.0f, 4.0f, 6.0f));
+        Mesh* stretched = CreateObjectOfType<Mesh>();
+        CombineMeshes(&part, 1, *stretched, true, true);
+        GameObject& fitted = CreateGameObjectWithComponents("FittedColliders", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        fitted.GetTransform().SetPosition(Vector3f(40.0f, 20.0f, 0.0f));
+        fitted.QueryComponent<MeshFilter>()->SetSharedMesh(stretched->GetInstanceID());
+        fitted.QueryComponent<MeshRenderer>()->UpdateCachedMesh();
+        BoxCollider* box = static_cast<BoxCollider*>(AddComponent(fitted, TypeOf<BoxCollider>()));
+        SphereCollider* sphere = static_cast<SphereCollider*>(AddComponent(fitted, TypeOf<SphereCollider>()));
+        CapsuleCollider* capsule = static_cast<CapsuleCollider*>(AddComponent(fitted, TypeOf<CapsuleCollider>()));
+        EXPECT_TRUE(CompareApproximately(Vector3f(2.0f, 4.0f, 6.0f), box->GetSize(), 1e-4f));
+        EXPECT_TRUE(CompareApproximately(Vector3f(1.0f, 2.0f, 3.0f), box->GetCenter(), 1e-4f));
+        EXPECT_NEAR(3.0f, sphere->GetRadius(), 1e-4f);
+        EXPECT_TRUE(CompareApproximately(Vector3f(1.0f, 2.0f, 3.0f), sphere->GetCenter(), 1e-4f));
+        EXPECT_NEAR(3.0f, capsule->GetRadius(), 1e-4f);
+        EXPECT_NEAR(4.0f, capsule->GetHeight(), 1e-4f);
+        EXPECT_EQ(1, capsule->GetDirection());
+        EXPECT_TRUE(CompareApproximately(Vector3f(1.0f, 2.0f, 3.0f), capsule->GetCenter(), 1e-4f));
+        // Fitted again once the mesh is statically combined, the box warns.
+        fitted.QueryComponent<MeshRenderer>()->SetStaticBatchInfo(0, 1);
+        ASSERT_NE(nullptr, box->GetShape());
+        box->ResetFromRenderer();
+
+        GameObject& bare = CreateGameObjectWithComponents("UnfittedColliders", "Transform", "BoxCollider", "SphereCollider", nullptr);
+        EXPECT_EQ(Vector3f(1.0f, 1.0f, 1.0f), bare.QueryComponent<BoxCollider>()->GetSize());
+        EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), bare.QueryComponent<BoxCollider>()->GetCenter());
+        EXPECT_EQ(0.5f, bare.QueryComponent<SphereCollider>()->GetRadius());
+    }));
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_NE(std::string::npos, harness.StdoutText().find("BoxColliders created at Runtime does not work well with Statically Combined meshes."));
+}
+
 TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleReportTheirCollisionsToScriptsAndTheRoverDrivesOff)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -222,6 +267,8 @@ TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleReportTheirCollisionsToScript
 
         ASSERT_NO_FATAL_FAILURE(CheckTheScriptAPIReachesTheRover(harness, rover, crates.back()));
         ASSERT_NO_FATAL_FAILURE(CheckAFastPelletStopsOnlyWhenSwept(harness, groundTop));
+
+        ASSERT_NO_FATAL_FAILURE(CheckCollidersFitTheirRenderer(harness, *crates[0]));
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

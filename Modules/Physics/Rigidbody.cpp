@@ -325,6 +325,14 @@ void Rigidbody::UpdateMassProperties()
 {
     if (m_Actor == nullptr || m_ReleasingActor)
         return;
+    // A kinematic body's inertia is computed when it turns dynamic.
+    if (m_IsKinematic)
+    {
+        m_Actor->setMass(m_Mass);
+        return;
+    }
+    if (!m_ImplicitInertiaTensor && !m_ImplicitCenterOfMass)
+        return;
     const physx::PxTransform savedPose = m_Actor->getCMassLocalPose();
     const physx::PxVec3 savedInertia = m_Actor->getMassSpaceInertiaTensor();
     const physx::PxVec3 centre = savedPose.p;
@@ -336,19 +344,19 @@ void Rigidbody::UpdateMassProperties()
             m_Actor->setCMassLocalPose(physx::PxTransform(m_Actor->getCMassLocalPose().p, savedPose.q));
             m_Actor->setMassSpaceInertiaTensor(savedInertia);
         }
+        if (m_Constraints != 0)
+            UpdateConstraints();
+        return;
     }
-    else
+    if (m_ImplicitCenterOfMass)
+        m_Actor->setCMassLocalPose(physx::PxTransform(physx::PxVec3(), savedPose.q));
+    if (m_ImplicitInertiaTensor)
     {
-        if (m_ImplicitCenterOfMass)
-            m_Actor->setCMassLocalPose(physx::PxTransform(physx::PxVec3(), savedPose.q));
-        if (m_ImplicitInertiaTensor)
-        {
-            m_Actor->setMass(m_Mass);
-            m_Actor->setMassSpaceInertiaTensor(physx::PxVec3(1.0f));
-        }
+        m_Actor->setMass(m_Mass);
+        m_Actor->setMassSpaceInertiaTensor(physx::PxVec3(1.0f));
+        if (m_Constraints != 0)
+            UpdateConstraints();
     }
-    if (m_Constraints != 0)
-        UpdateConstraints();
 }
 
 bool Rigidbody::IsBeingDestroyedWithGameObject() const
@@ -356,46 +364,66 @@ bool Rigidbody::IsBeingDestroyedWithGameObject() const
     return GetGameObjectPtr() != nullptr && GetGameObject().IsBeingDestroyed();
 }
 
+namespace
+{
+float& AxisOf(physx::PxVec3& v, int axis)
+{
+    return axis == 0 ? v.x : axis == 1 ? v.y
+                                       : v.z;
+}
+}
+
 void Rigidbody::UpdateConstraints()
 {
     if (m_Actor == nullptr || GetGameObjectPtr() == nullptr || IsBeingDestroyedWithGameObject())
         return;
-    // Frozen rotation axes get an infinite inertia in the mass frame.
-    physx::PxVec3 inertia = m_Actor->getMassSpaceInertiaTensor();
-    const physx::PxVec3 frozen = inertia;
-    if (m_Constraints & kFreezeRotationX)
-        inertia.x = 0.0f;
-    if (m_Constraints & kFreezeRotationY)
-        inertia.y = 0.0f;
-    if (m_Constraints & kFreezeRotationZ)
-        inertia.z = 0.0f;
-    if (!(inertia == frozen))
-        m_Actor->setMassSpaceInertiaTensor(inertia);
-
-    // Frozen position axes: back to the centre of mass the transform holds.
-    const physx::PxTransform mass = m_Actor->getCMassLocalPose();
-    const physx::PxTransform pose = m_Actor->getGlobalPose();
     Vector3f t;
     Quaternionf r;
     GetGameObject().GetTransform().GetPositionAndRotation(t, r);
-    const physx::PxVec3 simulated = pose.transform(mass.p);
-    const physx::PxVec3 held = ToPx(t) + ToPx(r).rotate(mass.p);
-    physx::PxVec3 target = simulated;
-    if (m_Constraints & kFreezePositionX)
-        target.x = held.x;
-    if (m_Constraints & kFreezePositionY)
-        target.y = held.y;
-    if (m_Constraints & kFreezePositionZ)
-        target.z = held.z;
-    if (!(target == simulated))
-        m_Actor->setGlobalPose(physx::PxTransform(pose.p + (target - simulated), pose.q), false);
-    if (m_IsKinematic)
-        return;
-    Vector3f linear = FromPx(m_Actor->getLinearVelocity());
-    Vector3f angular = FromPx(m_Actor->getAngularVelocity());
-    ScaleVelocityByConstraints(linear, angular);
-    m_Actor->setLinearVelocity(ToPx(linear), false);
-    m_Actor->setAngularVelocity(ToPx(angular), false);
+    const physx::PxTransform mass = m_Actor->getCMassLocalPose();
+    const physx::PxTransform pose = m_Actor->getGlobalPose();
+    // The transform still holds the pose from before the step.
+    physx::PxVec3 held = ToPx(t) + ToPx(r).rotate(mass.p);
+    physx::PxVec3 centre = pose.transform(mass.p);
+
+    // Frozen world axes of position: the held centre of mass, no speed along them.
+    physx::PxVec3 linear = m_Actor->getLinearVelocity();
+    const int positionBits[3] = {kFreezePositionX, kFreezePositionY, kFreezePositionZ};
+    for (int axis = 0; axis < 3; ++axis)
+        if (m_Constraints & positionBits[axis])
+        {
+            AxisOf(linear, axis) = 0.0f;
+            AxisOf(centre, axis) = AxisOf(held, axis);
+        }
+    if (!m_IsKinematic)
+        m_Actor->setLinearVelocity(linear, false);
+
+    // Frozen axes of the mass frame: a zero inertia component makes the axis infinitely stiff,
+    // so the turn about it is taken away once, when the component is first zeroed.
+    const int rotationBits[3] = {kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ};
+    if (m_Constraints & (kFreezeRotationX | kFreezeRotationY | kFreezeRotationZ))
+    {
+        const physx::PxQuat frame = pose.q * mass.q;
+        physx::PxVec3 angular = frame.rotateInv(m_Actor->getAngularVelocity());
+        physx::PxVec3 inertia = m_Actor->getMassSpaceInertiaTensor();
+        bool zeroed = false;
+        for (int axis = 0; axis < 3; ++axis)
+            if ((m_Constraints & rotationBits[axis]) && AxisOf(inertia, axis) > 0.0f)
+            {
+                AxisOf(inertia, axis) = 0.0f;
+                AxisOf(angular, axis) = 0.0f;
+                zeroed = true;
+            }
+        if (zeroed)
+        {
+            m_Actor->setMassSpaceInertiaTensor(inertia);
+            if (!m_IsKinematic)
+                m_Actor->setAngularVelocity(frame.rotate(angular), true);
+        }
+    }
+
+    // Only the frozen position axes move the body; its rotation stays the simulated one.
+    m_Actor->setGlobalPose(physx::PxTransform(centre - pose.q.rotate(mass.p), pose.q), false);
 }
 
 void Rigidbody::ScaleVelocityByConstraints(Vector3f& linear, Vector3f& angular) const
@@ -533,7 +561,10 @@ void Rigidbody::SetMessageMask(uint32_t mask)
 void Rigidbody::SetMass(float mass)
 {
     m_Mass = std::clamp(mass, kMinMass, kMaxMass);
-    UpdateMassProperties();
+    if (m_ImplicitInertiaTensor)
+        UpdateMassProperties();
+    else if (m_Actor != nullptr)
+        m_Actor->setMass(m_Mass);
 }
 
 void Rigidbody::SetDrag(float drag)

@@ -29,6 +29,19 @@ void SphereCollider::Reset()
     m_Center = Vector3f(0, 0, 0);
 }
 
+void SphereCollider::ResetFromRenderer()
+{
+    AABB bounds;
+    if (GetRendererLocalBounds(bounds))
+    {
+        SetRadius(std::max({bounds.m_Extent.x, bounds.m_Extent.y, bounds.m_Extent.z}));
+        SetCenter(bounds.m_Center);
+        return;
+    }
+    SetRadius(0.5f);
+    SetCenter(Vector3f(0, 0, 0));
+}
+
 void SphereCollider::OnLoaded(int mode)
 {
     if (m_Shape != nullptr)

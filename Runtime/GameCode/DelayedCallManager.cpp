@@ -179,6 +179,22 @@ void DelayedCallManager::CancelCallDelayed(int32_t objectInstanceID, DelayedCall
     }
 }
 
+void DelayedCallManager::ClearByMask(uint32_t mask)
+{
+    for (Container::iterator record = m_Calls.begin(); record != m_Calls.end();)
+    {
+        Container::iterator next = std::next(record);
+        const DelayedCallRecord current = record->second;
+        if ((current.mode & mask) != 0)
+        {
+            EraseRecord(record);
+            if (current.cleanup != nullptr)
+                current.cleanup(current.userData);
+        }
+        record = next;
+    }
+}
+
 void DelayedCallManager::CancelCallDelayed2(int32_t objectInstanceID, DelayedCall callA, DelayedCall callB)
 {
     for (Container::iterator record = m_Calls.begin(); record != m_Calls.end();)

@@ -118,6 +118,8 @@ public:
     void CancelCallDelayed2(int32_t objectInstanceID, DelayedCall callA, DelayedCall callB);
     // One pass over the due records whose mode shares a bit with the mask.
     virtual void Update(uint32_t mask);
+    // Removes the calls whose mode shares a bit with the mask, running their clean-ups.
+    void ClearByMask(uint32_t mask);
     // Runs the pending kRunOnClearAll calls of live objects and every clean-up, then empties
     // the list.
     void ClearAll();

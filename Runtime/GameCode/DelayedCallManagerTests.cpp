@@ -128,6 +128,18 @@ TEST_F(DelayedCallManagerTests, OnlyPassesWithAMatchingBitRunACall)
     EXPECT_EQ(Lines {"fixed"}, Pass(Mode::kRunFixedFrameRate));
 }
 
+TEST_F(DelayedCallManagerTests, ClearingByMaskRemovesOnlyTheCallsSharingABitAndRunsTheirCleanUps)
+{
+    Schedule("after load", 5.0f, Mode::kAfterLoadingCompleted, &Cleanup);
+    Schedule("both", 5.0f, Mode::kAfterLoadingCompleted | Mode::kRunDynamicFrameRate, &Cleanup);
+    Schedule("frame", -1.0f, Mode::kRunDynamicFrameRate, &Cleanup);
+    s_Log.clear();
+    manager->ClearByMask(Mode::kAfterLoadingCompleted);
+    EXPECT_EQ((Lines {"cleanup after load", "cleanup both"}), s_Log);
+    EXPECT_EQ(1u, manager->GetRecordCount());
+    EXPECT_EQ(Lines {"frame"}, Pass());
+}
+
 TEST_F(DelayedCallManagerTests, CallScheduledDuringAPassWaitsForTheNextPass)
 {
     Schedule("outer", 0.0f);

@@ -27,7 +27,8 @@ public:
     RenderTexture* GetTempBufferLegacy2D(int width, int height, int depthFormat, int colorFormat, int legacyFlags,
         int readWrite, int antiAliasing, uint32_t memoryless);
     void ReleaseTempBuffer(RenderTexture* texture);
-    // Destroys the free textures given back more than framesToKeep collections ago.
+    // Destroys the free textures given back more than framesToKeep collections ago; every
+    // collection counts as the next frame's.
     void GarbageCollect(int framesToKeep);
     // Destroys every texture of the manager, handed out or free.
     void Cleanup();

@@ -14,6 +14,10 @@ public:
 
     // Array 1: method lookups by name cached so far are no longer valid.
     CallbackArray methodLookupsInvalidated;
+    // Array 3: the objects of the scenes a load replaces are gone, the scenes unloaded.
+    CallbackArray afterSceneUnload;
+    // Array 10: first of the engine's reset once a replacing scene is installed.
+    CallbackArray resetAfterSceneLoad;
     // Array 9: a script class got its method cache, passed once its methods are resolved.
     CallbackArrayWith<NuboScriptCache*> scriptCacheCreated;
     // Arrays 18, 19 and 20 of the engine's clean-up of every object: before anything goes, once

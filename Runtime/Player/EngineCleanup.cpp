@@ -4,9 +4,23 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Misc/LogOnce.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace
 {
@@ -53,6 +67,43 @@ void DestroySceneRoots(bool firstPass)
     }
 }
 
+// Behaviours outside the managers (disabled ones, script objects without a game object) get
+// their destruction calls before anything is deleted, in their scripts' execution order.
+void TearDownUnmanagedBehaviours()
+{
+    struct Entry
+    {
+        int32_t instanceID;
+        int32_t executionOrder;
+    };
+    dynamic_array<Entry> behaviours(kMemTempAlloc);
+    for (int32_t id : LiveInstanceIDs(TypeOf<NuboBehaviour>()))
+    {
+        const NuboBehaviour* behaviour = static_cast<const NuboBehaviour*>(StillLive(id));
+        const NuboScript* script = behaviour != nullptr ? behaviour->GetScript() : nullptr;
+        behaviours.push_back({id, script != nullptr ? script->GetExecutionOrder() : 0});
+    }
+    std::stable_sort(behaviours.begin(), behaviours.end(), [](const Entry& a, const Entry& b) { return a.executionOrder < b.executionOrder; });
+    for (const Entry& entry : behaviours)
+    {
+        Object* object = StillLive(entry.instanceID);
+        if (object != nullptr && object->Is<NuboBehaviour>() && !static_cast<NuboBehaviour*>(object)->IsAddedToManager())
+            static_cast<NuboBehaviour*>(object)->WillDestroy();
+    }
+}
+
+// Every game object that neither belongs to a file, nor is not scene-owned (hide flag 4), nor
+// is protected by the running load.
+dynamic_array<int32_t> UnprotectedGameObjects()
+{
+    const RuntimeSceneManager& scenes = GetSceneManager();
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    for (int32_t id : LiveInstanceIDs(TypeOf<GameObject>()))
+        if (Object* object = StillLive(id); object != nullptr && !object->IsPersistent() && !IsNotSceneOwned(*object) && !scenes.IsProtectedFromUnload(id))
+            ids.push_back(id);
+    return ids;
+}
+
 template<class Predicate>
 void DestroyLiveObjects(Predicate keep)
 {
@@ -70,6 +121,7 @@ void CleanupAllObjects()
     callbacks.beforeDestroyAllObjects.Invoke();
     DestroySceneRoots(true);
     DestroySceneRoots(false);
+    TearDownUnmanagedBehaviours();
     DestroyLiveObjects([](const Object& object) { return object.Is<GameManager>() || IsNotSceneOwned(object); });
     callbacks.afterScriptsDestroyed.Invoke();
     DestroyLiveObjects([](const Object& object) { return object.Is<GameManager>(); });
@@ -77,4 +129,42 @@ void CleanupAllObjects()
     GameManager* settings = GetGlobalManager(kPlayerSettingsSlot);
     DestroyLiveObjects([settings](const Object& object) { return &object == settings; });
     callbacks.afterDestroyAllObjects.Invoke();
+}
+
+void UnloadPreviousSceneObjects()
+{
+    if (IsGfxDevice())
+        GetGfxDevice().SyncPendingJobs();
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    const dynamic_array<int32_t> gameObjects = UnprotectedGameObjects();
+    for (int32_t id : gameObjects)
+    {
+        Object* object = StillLive(id);
+        if (object == nullptr || !object->Is<GameObject>())
+            continue;
+        Transform* transform = static_cast<GameObject*>(object)->QueryComponent<Transform>();
+        if (transform != nullptr && transform->GetParent() == nullptr)
+            DestroyObjectImmediate(object);
+    }
+    for (int32_t id : gameObjects)
+        if (Object* object = StillLive(id))
+            DestroyObjectImmediate(object);
+    GetSceneManager().UnloadAllScenesForReplacement();
+    GlobalCallbacks::Get().afterSceneUnload.Invoke();
+    const double nanoseconds = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+    ConsolePrintf("UnloadTime: %f ms\n", nanoseconds * 1e-6);
+}
+
+void ResetEngineAfterSceneLoad()
+{
+    GlobalCallbacks::Get().resetAfterSceneLoad.Invoke();
+    GetRenderBufferManager().GarbageCollect(0);
+    ClearLogOnce();
+    scripting_gc_collect();
+    if (GameManager* physics = GetGlobalManager(kPhysicsManagerSlot))
+        physics->OnLoaded(0);
+    if (DelayedCallManager* delayedCalls = GetDelayedCallManagerPtr())
+        delayedCalls->ClearByMask(DelayedCallManager::kAfterLoadingCompleted);
+    if (QualitySettings* quality = FindQualitySettings())
+        quality->ApplySettings(-1, false);
 }

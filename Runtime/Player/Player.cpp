@@ -27,6 +27,7 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/GameCode/BatchDelete.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
+#include "Runtime/Files/File.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -42,6 +43,7 @@
 #include "Runtime/Player/EngineCleanup.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingServices.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -76,19 +78,6 @@ int s_PlayerPause = 0;
 bool s_PlayerFocus = false;
 EngineString* s_DataFolder = nullptr;
 
-// A scene that replaced the others leaves no temporary render texture in the pool and gets the
-// quality level applied again; then the scripts hear of the load.
-void AfterSceneLoad(RuntimeScene* scene, int loadMode)
-{
-    if (loadMode != RuntimeSceneManager::kLoadAdditive)
-    {
-        GetRenderBufferManager().GarbageCollect(0);
-        if (QualitySettings* quality = FindQualitySettings())
-            quality->ApplySettings(-1, false);
-    }
-    RuntimeInitializeOnLoadManager::OnAfterSceneLoad(scene, loadMode);
-}
-
 bool DefaultInitializeEngineNoGraphics()
 {
     static bool s_RenamesRegistered = false;
@@ -121,7 +110,8 @@ bool DefaultInitializeEngineNoGraphics()
     InitializeWebRequestModule();
     InitializeGameCenterModule(&SetPlayerFocus);
     InitializeIMGUIModule();
-    SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &AfterSceneLoad);
+    SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
+    SetSceneChangeSteps(&UnloadPreviousSceneObjects, &ResetEngineAfterSceneLoad);
     LightmapSettings::InitializeSceneCallbacks();
     return true;
 }
@@ -148,6 +138,8 @@ EngineString DefaultLoadGameManagerAssets()
     const EngineString error = LoadGlobalGameManagerAssets(managers.c_str(), assets.c_str(), ~0u);
     if (!error.empty())
         return error;
+    // The script manager is up: traces show file names below the current folder.
+    SetScriptProjectFolder(GetCurrentDirectory());
     // Without the built-in resources nothing draws (no error shader, no default material):
     // the player stops here instead of showing blank frames.
     PersistentManager* persistent = GetPersistentManagerPtr();
@@ -211,6 +203,7 @@ void DefaultCleanupEngine()
     CleanupIMGUIModule();
     UnregisterCorePlayerLoopCallbacks();
     SetSceneIntegrationCallbacks(nullptr, nullptr);
+    SetSceneChangeSteps(nullptr, nullptr);
     LightmapSettings::CleanupSceneCallbacks();
     // Shaders let go of the shared default program before the objects go.
     Shader::Cleanup();

@@ -13,6 +13,9 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <set>
+#include <utility>
+
 MessageIdentifier kOnLevelWasLoaded("OnLevelWasLoaded", MessageIdentifier::kSendToScripts, &PlainTypes::Int);
 
 namespace
@@ -26,6 +29,8 @@ SceneIntegrationCallback s_ObjectsLoaded = nullptr;
 SceneIntegrationCallback s_LoadDone = nullptr;
 SceneObjectsIntegratedCallback s_ObjectsIntegrated = nullptr;
 SceneLoadFailedCallback s_LoadFailed = nullptr;
+SceneChangeStep s_UnloadPreviousSceneObjects = nullptr;
+SceneChangeStep s_ResetAfterSceneLoad = nullptr;
 
 void LogLoadError(const EngineString& message)
 {
@@ -78,6 +83,12 @@ void SetSceneObjectsIntegratedCallback(SceneObjectsIntegratedCallback callback)
 void SetSceneLoadFailedCallback(SceneLoadFailedCallback callback)
 {
     s_LoadFailed = callback;
+}
+
+void SetSceneChangeSteps(SceneChangeStep unloadPreviousSceneObjects, SceneChangeStep resetAfterSceneLoad)
+{
+    s_UnloadPreviousSceneObjects = unloadPreviousSceneObjects;
+    s_ResetAfterSceneLoad = resetAfterSceneLoad;
 }
 
 LoadSceneOperation::LoadSceneOperation(MemLabelId label, RuntimeScene* scene, const char* levelFile, int loadMode, bool mustCompleteNextFrame)
@@ -214,8 +225,10 @@ void LoadSceneOperation::IntegrateMainThread()
     scenes.PushIntegratingScene(m_Scene);
     FreeIntegrationQueues();
     if (m_LoadMode != RuntimeSceneManager::kLoadAdditive)
-        scenes.UnloadAllScenesForReplacement();
+        UnloadPreviousScenes();
     InstallScene();
+    if (m_LoadMode != RuntimeSceneManager::kLoadAdditive && s_ResetAfterSceneLoad != nullptr)
+        s_ResetAfterSceneLoad();
     if (m_LoadMode == RuntimeSceneManager::kLoadSingle)
         SendMessageToAllGameObjects(kOnLevelWasLoaded, &PlainTypes::Int, m_Scene->GetBuildIndex());
     if (m_LoadMode != RuntimeSceneManager::kLoadAdditive)
@@ -241,6 +254,27 @@ void LoadSceneOperation::IntegrateMainThread()
     // Scripts hear of the scene from here.
     scenes.InvokeSceneLoaded(*m_Scene, m_LoadMode);
     m_Progress = 1.0f;
+}
+
+void LoadSceneOperation::UnloadPreviousScenes()
+{
+    // What the "DontDestroyOnLoad" objects reach survives the unload, and so does this scene:
+    // its objects are live already, though not yet in a scene.
+    RuntimeSceneManager& scenes = GetSceneManager();
+    std::set<int32_t> kept;
+    scenes.CollectDontDestroyOnLoadReferences(kept);
+    dynamic_array<int32_t> ownObjects(kMemTempAlloc);
+    m_AwakeQueue.AppendInstanceIDs(ownObjects);
+    kept.insert(ownObjects.begin(), ownObjects.end());
+    scenes.SetUnloadProtection(std::move(kept));
+    if (s_UnloadPreviousSceneObjects != nullptr)
+        s_UnloadPreviousSceneObjects();
+    else
+    {
+        scenes.DestroyRootsOfReplacedScenes();
+        scenes.UnloadAllScenesForReplacement();
+    }
+    scenes.ClearUnloadProtection();
 }
 
 void LoadSceneOperation::InstallScene()

@@ -18,6 +18,13 @@ void SetSceneIntegrationCallbacks(SceneIntegrationCallback objectsLoaded, SceneI
 using SceneObjectsIntegratedCallback = void (*)(RuntimeScene* scene, const dynamic_array<int32_t>& objects, int loadMode);
 void SetSceneObjectsIntegratedCallback(SceneObjectsIntegratedCallback callback);
 
+// The engine's two steps around a scene that replaces the others (single and first-scene
+// loads): the unload of the previous scenes' objects, which also unloads the replaced scenes,
+// and the reset once the new scene is installed and awake. Without them the replaced scenes
+// are unloaded alone.
+using SceneChangeStep = void (*)();
+void SetSceneChangeSteps(SceneChangeStep unloadPreviousSceneObjects, SceneChangeStep resetAfterSceneLoad);
+
 // Called on the main thread when a scene's level file could not be read (missing, truncated or
 // damaged), with the scene's path and the reason the engine logged; the load still completes,
 // with what it could read.
@@ -69,6 +76,7 @@ public:
 private:
     void ReadSharedAssets();
     void ReadLevel();
+    void UnloadPreviousScenes();
     void InstallScene();
     void InstallLevelManagers();
     void ActivateGameObjects();

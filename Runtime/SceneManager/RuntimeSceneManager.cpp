@@ -10,6 +10,7 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/UnloadUnusedAssetsOperation.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -278,6 +279,14 @@ void RuntimeSceneManager::DontDestroyOnLoad(Object* object)
     transform->LinkIntoScene(m_DontDestroyOnLoadScene);
 }
 
+void RuntimeSceneManager::CollectDontDestroyOnLoadReferences(std::set<int32_t>& ids)
+{
+    List<Transform>& roots = m_DontDestroyOnLoadScene->GetRoots();
+    for (ListNode<Transform>* node = roots.begin(); node != roots.end(); node = node->GetNext())
+        if (GameObject* gameObject = node->GetData()->GetGameObjectPtr())
+            CollectReferencedObjects(*gameObject, ids);
+}
+
 bool RuntimeSceneManager::CanUnloadScene(RuntimeScene* scene)
 {
     bool listed = false;
@@ -298,7 +307,7 @@ bool RuntimeSceneManager::CanUnloadScene(RuntimeScene* scene)
     return true;
 }
 
-void RuntimeSceneManager::DestroyRootsAndManagers(RuntimeScene& scene)
+void RuntimeSceneManager::DestroyRoots(RuntimeScene& scene)
 {
     // Destroying runs code that may change the roots, so they are taken first.
     dynamic_array<int32_t> roots(kMemTempAlloc);
@@ -309,6 +318,10 @@ void RuntimeSceneManager::DestroyRootsAndManagers(RuntimeScene& scene)
     for (int32_t instanceID : roots)
         if (Object* object = Object::IDToPointer(instanceID))
             DestroyObjectImmediate(object);
+}
+
+void RuntimeSceneManager::DestroyLevelManagers(RuntimeScene& scene)
+{
     for (int i = 0; i < RuntimeScene::kLevelManagerCount; ++i)
         if (GameManager* manager = scene.GetLevelManager(i))
         {
@@ -337,11 +350,22 @@ bool RuntimeSceneManager::UnloadScene(RuntimeScene* scene)
         if (next == nullptr || !SetActiveScene(next))
             m_ActiveScene = nullptr;
     }
-    DestroyRootsAndManagers(*scene);
+    DestroyRoots(*scene);
     s_SceneUnloadedCallbacks.Invoke(scene->GetHandle());
+    DestroyLevelManagers(*scene);
     scene->SetLoadingState(RuntimeScene::kNotLoaded);
     ReleaseScene(scene);
     return true;
+}
+
+void RuntimeSceneManager::DestroyRootsOfReplacedScenes()
+{
+    dynamic_array<RuntimeScene*> replaced(kMemTempAlloc);
+    for (RuntimeScene* scene : m_LoadedScenes)
+        if (scene->IsLoaded())
+            replaced.push_back(scene);
+    for (RuntimeScene* scene : replaced)
+        DestroyRoots(*scene);
 }
 
 void RuntimeSceneManager::UnloadAllScenesForReplacement()
@@ -356,7 +380,13 @@ void RuntimeSceneManager::UnloadAllScenesForReplacement()
     for (RuntimeScene* scene : replaced)
     {
         if (scene->IsLoaded())
-            DestroyRootsAndManagers(*scene);
+        {
+            DestroyLevelManagers(*scene);
+            // What the engine's unload kept (protected objects) stays, in no scene.
+            List<Transform>& roots = scene->GetRoots();
+            while (!roots.empty())
+                roots.begin()->GetData()->UnlinkFromScene();
+        }
         scene->SetLoadingState(RuntimeScene::kNotLoaded);
         ReleaseScene(scene);
     }

@@ -4,6 +4,8 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <set>
+#include <utility>
 
 class LoadSceneOperation;
 class Object;
@@ -61,9 +63,13 @@ public:
     bool UnloadScene(RuntimeScene* scene);
     // At quit: every scene, loading or not, is released.
     void UnloadAllScenes();
-    // Before a single-mode load: the loaded scenes are emptied (roots destroyed) and released;
-    // scenes still loading stay.
+    // Before a single-mode load, after the engine destroyed their objects: the loaded scenes'
+    // level managers are destroyed, their roots forget them, and they are released; scenes
+    // still loading stay.
     void UnloadAllScenesForReplacement();
+    // The roots of every loaded scene destroyed, for a replacing load without the engine's
+    // unload of the previous objects.
+    void DestroyRootsOfReplacedScenes();
     // A loaded scene, else the "DontDestroyOnLoad" scene when the handle is its own.
     RuntimeScene* GetSceneByHandle(int32_t handle) const;
 
@@ -72,6 +78,15 @@ public:
     // refused with a warning.
     void DontDestroyOnLoad(Object* object);
     RuntimeScene& GetDontDestroyOnLoadScene() { return *m_DontDestroyOnLoadScene; }
+    // Every instance ID reachable from the "DontDestroyOnLoad" scene's roots: their
+    // hierarchies and components and what these reference strongly.
+    void CollectDontDestroyOnLoadReferences(std::set<int32_t>& ids);
+    // The objects a replacing load keeps through the engine's unload of the previous scenes'
+    // objects, for the unload's duration. A set of the manager, not a hide flag: scripts that
+    // look objects up by type while the unload runs still find them.
+    void SetUnloadProtection(std::set<int32_t> instanceIDs) { m_UnloadProtected = std::move(instanceIDs); }
+    void ClearUnloadProtection() { m_UnloadProtected.clear(); }
+    bool IsProtectedFromUnload(int32_t instanceID) const { return m_UnloadProtected.count(instanceID) != 0; }
 
     void PushIntegratingScene(RuntimeScene* scene) { m_IntegratingScenes.push_back(scene); }
     void PopIntegratingScene() { m_IntegratingScenes.pop_back(); }
@@ -93,7 +108,8 @@ public:
 
 private:
     void RemoveFromList(dynamic_array<RuntimeScene*>& list, RuntimeScene* scene);
-    void DestroyRootsAndManagers(RuntimeScene& scene);
+    void DestroyRoots(RuntimeScene& scene);
+    void DestroyLevelManagers(RuntimeScene& scene);
 
     dynamic_array<RuntimeScene*> m_LoadedScenes;
     dynamic_array<RuntimeScene*> m_LoadingScenes;
@@ -101,6 +117,7 @@ private:
     dynamic_array<RuntimeScene*> m_IntegratingScenes;
     // Never in the loaded list, never unloaded.
     RuntimeScene* m_DontDestroyOnLoadScene;
+    std::set<int32_t> m_UnloadProtected;
     EngineString m_DataFolder;
 };
 

@@ -51,6 +51,7 @@ ScriptingMethodPtr CoreMethod(CoreScriptingMethod method)
         {"AttributeHelperEngine", "GetParentTypeDisallowingMultipleInclusion"},
         {"AttributeHelperEngine", "GetRequiredComponents"},
         {"AttributeHelperEngine", "GetDefaultExecutionOrderFor"},
+        {"StackTraceUtility", "SetProjectFolder"},
     };
     const Entry& entry = kEntries[static_cast<int>(method)];
     ScriptingClassPtr klass = do2rur_class_from_name(ImageOf(kCoreModule), "ZizavEngine", entry.className);

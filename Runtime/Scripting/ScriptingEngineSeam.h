@@ -18,6 +18,7 @@ enum class CoreScriptingMethod
     kGetParentTypeDisallowingMultipleInclusion, // AttributeHelperEngine
     kGetRequiredComponents,                     // AttributeHelperEngine
     kGetDefaultExecutionOrderFor,               // AttributeHelperEngine
+    kSetProjectFolder,                          // StackTraceUtility
 };
 
 struct ScriptingEngineSeam

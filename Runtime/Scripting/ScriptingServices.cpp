@@ -55,3 +55,15 @@ void CallEngineScriptMethod(const char* className, const char* methodName)
 void RegisterUnhandledExceptionCatcher() { CallEngineScriptMethod("UnhandledExceptionHandler", "RegisterUECatcher"); }
 
 void InitializeClassLibrary() { CallEngineScriptMethod("ClassLibraryInitializer", "Init"); }
+
+void SetScriptProjectFolder(const EngineString& folder)
+{
+    ScriptingMethodPtr method = GetScriptingEngineSeam().coreMethod(CoreScriptingMethod::kSetProjectFolder);
+    if (method == nullptr)
+        return;
+    const EngineString text = folder.empty() ? folder : folder + "/";
+    ScriptCall call(method);
+    call.AddString(text.c_str());
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
+}

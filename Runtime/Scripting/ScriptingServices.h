@@ -27,3 +27,6 @@ void InitializeSynchronizationContext();
 // class or method skipped.
 void RegisterUnhandledExceptionCatcher();
 void InitializeClassLibrary();
+// Tells the scripts' trace clean-up the folder to cut from file names (a "/" is appended to a
+// non-empty one); nothing when the core module has no such method. A raised exception is logged.
+void SetScriptProjectFolder(const EngineString& folder);

@@ -125,37 +125,6 @@ void SetupCoroutine::InvokeMoveNext(System::Collections::IEnumerator* enumerator
     *static_cast<std::uint8_t*>(returnValueAddress.m_value) = enumerator->MoveNext() ? 1 : 0;
 }
 
-System::String* StackTraceUtility::ExtractStringFromExceptionInternal(System::Object* exception, System::String** message, System::String** stackTrace)
-{
-    if (exception == nullptr)
-        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentException", "ExtractStringFromExceptionInternal called with null exception"));
-    std::string text;
-    std::string trace;
-    for (auto* e = plat::do2rur::As<System::Exception>(exception); e != nullptr; e = e->get_InnerException())
-    {
-        System::String* description = e->ToString();
-        text += (text.empty() ? "" : " ---> ") + (description != nullptr ? description->ToUtf8() : std::string());
-        if (System::String* own = e->get_StackTrace())
-            trace += own->ToUtf8();
-    }
-    // The frames between the engine and this call follow the exception's own.
-    trace += plat::do2rur::FormatCurrentStackTrace(1);
-    *message = System::String::New(text.c_str());
-    *stackTrace = System::String::New(trace.c_str());
-    return *message;
-}
-
-System::String* StackTraceUtility::PostprocessStacktrace(System::String* stackTrace, bool)
-{
-    return stackTrace != nullptr ? stackTrace : System::String::New("");
-}
-
-// The engine invokes this by name, so its own frame is the innermost and is skipped.
-System::String* StackTraceUtility::ExtractStackTrace()
-{
-    return System::String::New(plat::do2rur::FormatCurrentStackTrace(1).c_str());
-}
-
 namespace
 {
 Application::LowMemoryHandler s_LowMemoryHandler = nullptr;
