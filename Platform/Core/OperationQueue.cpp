@@ -29,7 +29,9 @@ void OperationQueue::AddOperation(Task operation)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Waiting.push_back(std::move(operation));
-    if (m_IdleThreads == 0 && m_Threads.size() < size_t(m_MaxConcurrent))
+    // An idle thread woken for an earlier operation counts as idle until it takes it: each waiting
+    // operation needs an idle thread of its own, or a long first one would hold up the second.
+    if (m_Waiting.size() > m_IdleThreads && m_Threads.size() < size_t(m_MaxConcurrent))
         m_Threads.emplace_back([this] { Work(); });
     else
         m_Wake.notify_one();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 
 namespace plat
@@ -41,6 +42,33 @@ TEST(OperationQueue, RunsAtMostTheMaximumAtOnceOnItsOwnThreads)
     EXPECT_EQ(onQueue.load(), 5);
     EXPECT_EQ(queue.OperationCount(), 0u);
     EXPECT_EQ(OperationQueue::Current(), nullptr);
+}
+
+// One thread is idle; two operations come before it wakes for the first, which then waits for the
+// second: the second must get a thread of its own rather than the woken one's turn.
+TEST(OperationQueue, TwoOperationsAddedBeforeTheIdleThreadWakesRunSideBySide)
+{
+    for (int round = 0; round < 50; ++round)
+    {
+        OperationQueue queue("test.wake", 4);
+        // Its one thread, idle.
+        queue.AddOperation([] {});
+        queue.WaitUntilAllOperationsAreFinished();
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool secondRan = false, firstSawIt = false;
+        queue.AddOperation([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            firstSawIt = changed.wait_for(lock, std::chrono::seconds(5), [&] { return secondRan; });
+        });
+        queue.AddOperation([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            secondRan = true;
+            changed.notify_all();
+        });
+        queue.WaitUntilAllOperationsAreFinished();
+        ASSERT_TRUE(firstSawIt) << "round " << round;
+    }
 }
 
 TEST(OperationQueue, OneAtATimeKeepsTheOrder)
