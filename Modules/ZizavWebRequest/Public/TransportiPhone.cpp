@@ -96,13 +96,24 @@ TransportiPhone::~TransportiPhone()
 
 void TransportiPhone::ReleaseConnection()
 {
-    if (m_Connection)
-        DestroyWebRequestConnection(m_Connection);
+    std::shared_ptr<ZizavWWWConnectionDelegate> released;
+    {
+        std::lock_guard<std::mutex> lock(m_ConnectionMutex);
+        released = std::move(m_Connection);
+    }
+    if (released)
+        DestroyWebRequestConnection(released);
+}
+
+std::shared_ptr<ZizavWWWConnectionDelegate> TransportiPhone::Connection() const
+{
+    std::lock_guard<std::mutex> lock(m_ConnectionMutex);
+    return m_Connection;
 }
 
 void TransportiPhone::Cancel()
 {
-    CancelWebRequestConnection(m_Connection);
+    CancelWebRequestConnection(Connection());
 }
 
 std::int32_t TransportiPhone::GetErrorAfterResponse() const
@@ -158,15 +169,20 @@ std::int32_t TransportiPhone::Send(TransportRequest& record)
             length = filled;
         }
     }
-    m_Connection = CreateWebRequestConnection(this, kTransportCallbacks, VerbFor(record), headers, record.url.c_str());
-    if (!m_Connection)
+    const std::shared_ptr<ZizavWWWConnectionDelegate> connection =
+        CreateWebRequestConnection(this, kTransportCallbacks, VerbFor(record), headers, record.url.c_str());
+    {
+        std::lock_guard<std::mutex> lock(m_ConnectionMutex);
+        m_Connection = connection;
+    }
+    if (!connection)
     {
         m_CompletionPending = false;
         return kWebErrorUnknown;
     }
     const std::uint32_t timeoutSeconds = record.timeout == 0xFFFFFFFFu ? record.timeout : record.timeout / 1000;
     const void* bytes = m_Upload != nullptr && !record.chunked ? static_cast<const void*>(body.data()) : nullptr;
-    StartWebRequestConnection(m_Connection, bytes, length, 0, timeoutSeconds);
+    StartWebRequestConnection(connection, bytes, length, 0, timeoutSeconds);
     return kWebErrorOK;
 }
 
@@ -174,9 +190,12 @@ void TransportiPhone::AbortWithCode(std::int32_t code)
 {
     m_ErrorCode = code;
     const bool wasAborted = m_Aborted.exchange(true);
-    if (wasAborted || !m_Connection)
+    // A copy of our own: the request's last step may release the connection on another thread
+    // while the cancel still runs on it.
+    const std::shared_ptr<ZizavWWWConnectionDelegate> connection = Connection();
+    if (wasAborted || !connection)
         return;
-    CancelWebRequestConnection(m_Connection);
+    CancelWebRequestConnection(connection);
     CompleteOnce();
 }
 

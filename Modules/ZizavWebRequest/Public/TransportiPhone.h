@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class ZizavWWWConnectionDelegate;
 
@@ -41,11 +42,14 @@ private:
     // Calls OnTransportDone once per send.
     void CompleteOnce();
     bool IsFollowableRedirect() const;
+    // The connection, read under its lock: the main thread's abort and a step's release may meet.
+    std::shared_ptr<ZizavWWWConnectionDelegate> Connection() const;
 
     ZizavWebRequest* m_Request = nullptr;
     UploadHandler* m_Upload = nullptr;
     std::atomic<DownloadHandler*> m_Download {nullptr};
     StatusHelper* m_Response = nullptr;
+    mutable std::mutex m_ConnectionMutex;
     std::shared_ptr<ZizavWWWConnectionDelegate> m_Connection;
     std::atomic<bool> m_Aborted {false};
     std::atomic<bool> m_CompletionPending {false};
