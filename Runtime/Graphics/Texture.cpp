@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Image/TextureFormatTraits.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -86,7 +87,13 @@ bool Texture::ScheduleStreamedUpload()
         return false;
     AsyncUploadDesc desc;
     if (!FillAsyncUploadCommand(desc))
+    {
+        // No upload handle: the texture stays without device pixels, and says why.
+        if (!m_StreamData.path.empty())
+            LogString("No texture data available. Please mark the texture readable or don't instantiate it.", 0, "", 0, kLogModeError,
+                GetInstanceID());
         return false;
+    }
     desc.textureID = EnsureTextureID();
     desc.settings = m_TextureSettings;
     desc.colorSpace = GetActiveTextureColorSpace();
