@@ -5,6 +5,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Image/TextureFormatTraits.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -234,6 +235,7 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadNow)
         texture->UnloadFromGfxDevice(false);
         texture->UploadToGfxDevice();
     }
+    GlobalCallbacks::Get().texturesReloaded.Invoke();
 }
 
 int Texture::GetMasterTextureLimit()
@@ -270,6 +272,7 @@ void Texture::ReloadAllTextures(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
+    GlobalCallbacks::Get().texturesReloaded.Invoke();
 }
 
 Texture* Texture::FindTextureByID(TextureID texture)
