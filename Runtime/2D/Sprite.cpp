@@ -1,5 +1,7 @@
 #include "Runtime/2D/Sprite.h"
 
+#include "Runtime/Misc/GlobalCallbacks.h"
+
 #include "Runtime/2D/SpriteAtlas.h"
 #include "Runtime/2D/SpriteAtlasManager.h"
 #include "Runtime/2D/SpriteRenderDataTransfer.h"
@@ -67,7 +69,17 @@ SpriteIDGenerator& GetSpriteIDGenerator()
 
 void Sprite::RegisterClass()
 {
-    RegisterObjectClass<Sprite>(213, "Sprite");
+    ObjectClassOptions options;
+    // Sprite geometry follows its texture's size, which a texture reload can change.
+    options.initializeClass = [] {
+        CallbackArray& reloaded = GlobalCallbacks::Get().texturesReloaded;
+        if (!reloaded.Contains(reinterpret_cast<void*>(&MarkAllSpritesDirty), nullptr))
+            reloaded.Register(&MarkAllSpritesDirty, nullptr, nullptr);
+    };
+    options.cleanupClass = [] {
+        GlobalCallbacks::Get().texturesReloaded.Unregister(reinterpret_cast<void*>(&MarkAllSpritesDirty), nullptr);
+    };
+    RegisterObjectClass<Sprite>(213, "Sprite", options);
 }
 
 Sprite::Sprite(MemLabelId label, ObjectCreationMode mode)

@@ -120,6 +120,22 @@ TEST_F(SpriteRenderDataTests, UploadNamesItsBuffersAndSkipsAnEmptyIndexArray)
     EXPECT_FALSE(data.IsUploadDirty());
 }
 
+TEST_F(SpriteRenderDataTests, ATextureReloadMarksEverySpriteDirty)
+{
+    Texture2D& texture = MakeOpaqueTexture(16, 16);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 16, 16));
+    ASSERT_TRUE(sprite.PrepareRenderData(1));
+    ASSERT_FALSE(sprite.GetRenderData().IsUploadDirty());
+    Texture::SetMasterTextureLimit(1, true);
+    EXPECT_TRUE(sprite.GetRenderData().IsVerticesDirty());
+    EXPECT_TRUE(sprite.GetRenderData().IsUploadDirty());
+    Texture::SetMasterTextureLimit(0, false);
+
+    ASSERT_TRUE(sprite.PrepareRenderData(1));
+    Texture::ReloadAllTextures(true, true, false);
+    EXPECT_TRUE(sprite.GetRenderData().IsUploadDirty());
+}
+
 namespace
 {
 // The version-1 stored form, written and described field by field.

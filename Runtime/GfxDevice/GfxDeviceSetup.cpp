@@ -9,6 +9,7 @@
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 namespace
 {
@@ -119,6 +120,7 @@ GfxDevice* GfxDeviceInit()
     SetGfxDevice(device);
     SetRealGfxDevice(device);
     CreateFrameTimingManager();
+    GetGraphicsCaps().PostInitialize(renderer, GetSystemMemoryMB());
     GlobalCallbacks::Get().graphicsInitialized.Invoke();
     shell::NotifyGraphicsInited();
     return device;
@@ -133,6 +135,7 @@ void DestroyGfxDevice()
     SetRealGfxDevice(nullptr);
     delete device;
     DestroyFrameTimingManager();
+    GetGraphicsCaps().ReleaseStrings();
     SetEngineMainContextGLES(nullptr);
 }
 

@@ -273,12 +273,13 @@ void GpuProgramParameters::AddBufferParam(const char* name, int index, std::vect
     m_Ready = false;
 }
 
-int GpuProgramParameters::AddConstantBuffer(const char* name, int size, int bindKind)
+int GpuProgramParameters::AddConstantBuffer(const char* name, int size, int bindKind, int bindIndex)
 {
     ConstantBuffer buffer;
     buffer.nameID = ShaderLab::FastPropertyName(name).index;
     buffer.size = size;
     buffer.bindKind = bindKind;
+    buffer.bindIndex = bindIndex;
     m_ConstantBuffers.push_back(buffer);
     m_Ready = false;
     return int(m_ConstantBuffers.size()) - 1;

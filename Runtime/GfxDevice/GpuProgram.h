@@ -103,6 +103,8 @@ public:
         int size = 0;
         // 0 bound from the values buffer; 1 and 2 bound by other means (2 skipped by overriding values).
         int bindKind = 0;
+        // The binding slot the program names for it, -1 when none does.
+        int bindIndex = -1;
         std::vector<ValueParameter> values;
         std::vector<StructParameter> structs;
         int groupCounts[3] = {};
@@ -149,7 +151,7 @@ public:
         bool multisampled = false);
     void AddUAVParam(const char* name, int index, int secondIndex, std::vector<int>* nameList);
     void AddBufferParam(const char* name, int index, std::vector<int>* nameList, int word0, int word1);
-    int AddConstantBuffer(const char* name, int size, int bindKind);
+    int AddConstantBuffer(const char* name, int size, int bindKind, int bindIndex = -1);
     // A struct of a constant buffer: where its first element lies, how many there are and their
     // stride; its members are added with the struct's index.
     void AddStructParam(int constantBufferIndex, int structIndex, const char* name, int location, int arraySize, int stride);

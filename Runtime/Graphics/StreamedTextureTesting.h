@@ -49,7 +49,7 @@ inline std::vector<uint8_t> NumberedTestBytes(size_t size)
 
 // Streams a file of `size` bytes into new layered textures three times: on a device without
 // their kind (`setSupport(false)`) the upload completes without reaching it and without an
-// error; a stream of `size + sizeError` bytes is refused with `refusal`; on a device with their
+// error; a stream of `size + sizeError` bytes is refused with `refusal` and the missing-data error; on a device with their
 // kind one upload happens. The device's upload record holds that last upload when this
 // returns, and so does the returned texture; `made` keeps every texture for the caller to
 // destroy before the upload manager goes.
@@ -87,7 +87,9 @@ T* CheckStreamedUploadOutcomes(GfxDevice& device, ScopedLogCapture& capture, con
         if (c.streamSize != size)
         {
             EXPECT_FALSE(texture->IsUploaded());
-            EXPECT_EQ(std::vector<std::string> {refusal}, capture.Errors());
+            const std::vector<std::string> errors {
+                refusal, "No texture data available. Please mark the texture readable or don't instantiate it."};
+            EXPECT_EQ(errors, capture.Errors());
             continue;
         }
         EXPECT_TRUE(capture.Errors().empty());

@@ -4,6 +4,8 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Image/TextureFormatTraits.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -86,7 +88,13 @@ bool Texture::ScheduleStreamedUpload()
         return false;
     AsyncUploadDesc desc;
     if (!FillAsyncUploadCommand(desc))
+    {
+        // No upload handle: the texture stays without device pixels, and says why.
+        if (!m_StreamData.path.empty())
+            LogString("No texture data available. Please mark the texture readable or don't instantiate it.", 0, "", 0, kLogModeError,
+                GetInstanceID());
         return false;
+    }
     desc.textureID = EnsureTextureID();
     desc.settings = m_TextureSettings;
     desc.colorSpace = GetActiveTextureColorSpace();
@@ -227,6 +235,7 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadNow)
         texture->UnloadFromGfxDevice(false);
         texture->UploadToGfxDevice();
     }
+    GlobalCallbacks::Get().texturesReloaded.Invoke();
 }
 
 int Texture::GetMasterTextureLimit()
@@ -263,6 +272,7 @@ void Texture::ReloadAllTextures(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
+    GlobalCallbacks::Get().texturesReloaded.Invoke();
 }
 
 Texture* Texture::FindTextureByID(TextureID texture)

@@ -945,6 +945,45 @@ bool Texture2D::GetWritableImageReference(ImageReference& image, int imageIndex,
     return image.m_Pixels != nullptr;
 }
 
+bool Texture2D::ExtractImage(const ImageReference& destination, int blitMode, bool useFittingMip, int imageIndex) const
+{
+    if (m_ImageData == nullptr || m_ImageData->pixels == nullptr)
+    {
+        LogTextureError("Texture is not accessible.", this);
+        return false;
+    }
+    if (imageIndex < 0 || imageIndex >= m_ImageData->imageCount || destination.IsEmpty())
+        return false;
+    return WithDecodedSource(*m_ImageData, [&](const TextureImageData& source) {
+        int level = 0;
+        if (useFittingMip)
+            level = std::min(std::max({Log2OfNextPowerOfTwo(source.width) - Log2OfNextPowerOfTwo(destination.m_Width),
+                                 Log2OfNextPowerOfTwo(source.height) - Log2OfNextPowerOfTwo(destination.m_Height), 0}),
+                std::max(source.mipCount, 1) - 1);
+        const int w = std::max(source.width >> level, 1), h = std::max(source.height >> level, 1);
+        const uint8_t* pixels = source.GetLevel(imageIndex, level);
+        Image decoded;
+        ImageReference view;
+        if (IsCompressedTextureFormat(source.format))
+        {
+            decoded.SetImageSize(w, h, 4, true);
+            if (decoded.IsEmpty())
+                return false;
+            ConvertImage(TextureFormatToPixelFormat(source.format, false), pixels, 8, decoded.m_Pixels, w, h, 1);
+            view = decoded;
+        }
+        else
+            view = ImageReference::MakeView(w, h, GetRowBytesFromWidthAndFormat(w, source.format), source.format, const_cast<uint8_t*>(pixels));
+        if (view.IsEmpty())
+            return false;
+        destination.BlitImage(view, blitMode);
+        // A plain copy leaves the rest of a larger destination to the source's last row and column.
+        if (blitMode == 0)
+            PadImageBorder(destination, std::min(w, destination.m_Width), std::min(h, destination.m_Height));
+        return true;
+    });
+}
+
 bool Texture2D::CheckPixelAccess()
 {
     char message[512];

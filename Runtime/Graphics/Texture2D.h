@@ -146,6 +146,10 @@ public:
     // Makes the pixels unique and describes one image's level; false for compressed formats
     // and without pixels.
     bool GetWritableImageReference(ImageReference& image, int imageIndex, int mip);
+    // Copies image `imageIndex` into `destination` with the blit mode, from the level that fits
+    // the destination when `useFittingMip` (else the top level); compressed and crunched pixels
+    // are decoded first. False, with "Texture is not accessible.", without pixels.
+    bool ExtractImage(const ImageReference& destination, int blitMode, bool useFittingMip, int imageIndex) const;
 
     // Pixel access; written pixels reach the device at the next Apply.
     void SetPixel(int face, int x, int y, const ColorRGBAf& colour);

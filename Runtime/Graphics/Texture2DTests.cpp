@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/CrunchDecoder.h"
 #include "Runtime/Image/CrunchEncoder.h"
+#include "Runtime/Image/Image.h"
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/PixelFormat.h"
 #include "Runtime/Image/TextureDecompressor.h"
@@ -419,6 +420,43 @@ TEST_F(Texture2DTests, UnreadableTexturesDropTheirPixelsAndStayOnTheDevice)
     Texture::ReloadAllTextures(true, true, false);
     EXPECT_TRUE(device.deleted.empty());
     EXPECT_EQ(device.uploads.size(), 1u);
+}
+
+TEST_F(Texture2DTests, ExtractImageCopiesTheFittingLevelDecodesBlocksAndRefusesWithoutPixels)
+{
+    Texture2D* texture = MakeTexture(4, 4, 4, true);
+    const ColorRGBA32 top(200, 10, 10, 255), second(10, 200, 10, 255);
+    ImageReference level;
+    ASSERT_TRUE(texture->GetWritableImageReference(level, 0, 0));
+    level.ClearImage(top, 3);
+    ASSERT_TRUE(texture->GetWritableImageReference(level, 0, 1));
+    level.ClearImage(second, 3);
+    auto pixel = [](const Image& image, int x, int y) {
+        const uint8_t* p = image.GetRow(y) + 4 * x;
+        return ColorRGBA32(p[0], p[1], p[2], p[3]);
+    };
+
+    Image small(2, 2, 4);
+    ASSERT_TRUE(texture->ExtractImage(small, 0, true, 0));
+    EXPECT_EQ(second.AsUInt32(), pixel(small, 1, 1).AsUInt32());
+    ASSERT_TRUE(texture->ExtractImage(small, 0, false, 0));
+    EXPECT_EQ(top.AsUInt32(), pixel(small, 1, 1).AsUInt32());
+    // A larger destination repeats the copied level's last row and column.
+    Image large(8, 8, 4);
+    ASSERT_TRUE(texture->ExtractImage(large, 0, false, 0));
+    EXPECT_EQ(top.AsUInt32(), pixel(large, 7, 7).AsUInt32());
+    EXPECT_FALSE(texture->ExtractImage(small, 0, false, 1));
+
+    // Compressed blocks are decoded: an all-zero ETC block is (2, 2, 2) everywhere.
+    Texture2D* etc = MakeTexture(4, 4, 34, false);
+    std::memset(etc->GetWritablePixels(), 0, 8);
+    ASSERT_TRUE(etc->ExtractImage(small, 0, false, 0));
+    EXPECT_EQ(ColorRGBA32(2, 2, 2, 255).AsUInt32(), pixel(small, 0, 0).AsUInt32());
+
+    capture.Clear();
+    texture->Apply(false, true);
+    EXPECT_FALSE(texture->ExtractImage(small, 0, false, 0));
+    EXPECT_EQ(std::vector<std::string> {"Texture is not accessible."}, capture.Errors());
 }
 
 TEST_F(Texture2DTests, PixelAccessChecks)

@@ -296,8 +296,9 @@ void DecodeBlocks(BlockKind kind, OutputKind output, uint8_t* destination, const
     const int blocksX = (width + 3) / 4, blocksY = (height + 3) / 4;
     const bool fullSize = destRowPixels >= width && destRows >= height;
     const int area = fullSize ? 4 : 2;
-    const int limitX = fullSize ? width : destRowPixels;
-    const int limitY = fullSize ? height : destRows;
+    // Blocks are cut only at the destination's edges: a block-rounded destination gets whole blocks.
+    const int limitX = destRowPixels;
+    const int limitY = destRows;
     BlockPixels* scratch = static_cast<BlockPixels*>(ZIZAV_MALLOC_ALIGNED(kMemTempAlloc, sizeof(BlockPixels), 16));
     for (int by = 0; by < blocksY; ++by)
     {

@@ -166,6 +166,12 @@ TEST(TextureDecoderETC, PartialBlocksAreCutToTheImage)
         EXPECT_EQ(out[i].a, 0xCD) << i;
     EXPECT_EQ(out[5 * 6 + 5].r, (12 * 17) + 2);
 
+    // Into a destination rounded up to whole blocks every pixel of the last blocks is written.
+    const std::vector<Pixel> rounded = DecodeRGBA32(34, blocks, 6, 6, 8, 8);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(rounded[i].a, 255) << i;
+    EXPECT_EQ(rounded[64].a, 0xCD);
+
     // A 1x1 level takes pixel (0, 0) of its block.
     const std::vector<Pixel> one = DecodeRGBA32(34, Block(0xFu << 28, 0), 1, 1, 1, 1);
     EXPECT_EQ(one[0], (Pixel {255, 2, 2, 255}));

@@ -33,4 +33,7 @@ public:
     CallbackArrayWith<const VisibleNodeLists&> cullingResults;
     // Run before the objects nothing references any more are unloaded.
     CallbackArray beforeUnloadingUnusedAssets;
+    // Every texture went to the device again (a new master texture limit, a rebuilt device):
+    // whatever derives data from texture sizes redoes it.
+    CallbackArray texturesReloaded;
 };

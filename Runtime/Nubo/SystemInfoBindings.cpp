@@ -98,7 +98,7 @@ int32_t SystemInfo_get_supportsRenderTextures()
 
 int32_t SystemInfo_get_supportsImageEffects()
 {
-    return GetGraphicsCaps().maxMRTs > 0 ? 1 : 0;
+    return GetGraphicsCaps().imageEffects > 0 ? 1 : 0;
 }
 
 int32_t SystemInfo_get_supportsComputeShaders()

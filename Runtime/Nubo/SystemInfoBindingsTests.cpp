@@ -98,7 +98,7 @@ TEST_F(SystemInfoBindingsTests, CapabilityAnswersFollowTheirFlags)
     struct Case
     {
         uint32_t shaderCaps;
-        int renderTargets;
+        int imageEffectsField;
         int threadingMode;
         bool gyro;
         bool compute, imageEffects, multiThreaded;
@@ -111,7 +111,7 @@ TEST_F(SystemInfoBindingsTests, CapabilityAnswersFollowTheirFlags)
     {
         SCOPED_TRACE(c.shaderCaps);
         caps.shaderCaps = c.shaderCaps;
-        caps.maxMRTs = c.renderTargets;
+        caps.imageEffects = c.imageEffectsField;
         SetGfxThreadingMode(c.threadingMode);
         plat::ui::MotionManager::SetHardware(true, c.gyro, c.gyro);
         EXPECT_EQ(SystemInfo::get_supportsComputeShaders(), c.compute);

@@ -1,11 +1,15 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 
+#include "Runtime/Image/PixelFormat.h"
+
 #include <cstdio>
 #include <cstring>
 
 GraphicsCaps::GraphicsCaps()
 {
     memset(&gles, 0, sizeof(gles));
+    memset(renderTextureFormatFlagsA, 1, sizeof(renderTextureFormatFlagsA));
+    memset(renderTextureFormatFlagsB, 1, sizeof(renderTextureFormatFlagsB));
 }
 
 RenderTextureCaps::RenderTextureCaps()
@@ -17,6 +21,53 @@ RenderTextureCaps::RenderTextureCaps()
 void GraphicsCaps::Reset()
 {
     *this = GraphicsCaps();
+}
+
+bool GraphicsCaps::IsFormatSupported(uint32_t format, int usageBit, int mode) const
+{
+    if (format == 0 || format >= uint32_t(kGraphicsFormatCount) || usageBit < 0 || usageBit > 31)
+        return false;
+    const uint32_t bit = 1u << usageBit;
+    if ((formatUsage[format] & bit) != 0)
+        return true;
+    if (mode != 1)
+        return false;
+    // The chains are short and end at format 0; the step bound guards a damaged table.
+    for (int steps = 0; steps < int(kGraphicsFormatCount); ++steps)
+    {
+        format = GetPixelFormatDesc(format).fallbackFormat;
+        if (format == 0 || format >= uint32_t(kGraphicsFormatCount))
+            return false;
+        if ((formatUsage[format] & bit) != 0)
+            return true;
+    }
+    return false;
+}
+
+bool GraphicsCaps::IsTextureFormatSupported(int32_t textureFormat, int usageBit, int mode) const
+{
+    if (textureFormat <= 0)
+        return false;
+    return IsFormatSupported(TextureFormatToPixelFormat(textureFormat, false), usageBit, mode);
+}
+
+void GraphicsCaps::PostInitialize(int renderer, int physicalMemoryMB)
+{
+    hasFullFeatureMemory = false;
+    hasFullFeatureRendering = false;
+    if ((shaderCaps & 0x80u) != 0 && renderTextures.supportsFormat[1])
+    {
+        hasFullFeatureMemory = physicalMemoryMB == 0 || physicalMemoryMB > 449;
+        hasFullFeatureRendering = hasFullFeatureMemory && renderPathLevel > 3;
+    }
+    if (renderer == 16)
+        hasFullFeatureRendering = hasFullFeatureRendering && metalFullFeature;
+}
+
+void GraphicsCaps::ReleaseStrings()
+{
+    for (std::string* text : {&rendererString, &vendorString, &versionString, &fullVersionString, &driverVersionString})
+        std::string().swap(*text);
 }
 
 GraphicsCaps& GetGraphicsCaps()

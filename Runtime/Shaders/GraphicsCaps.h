@@ -127,6 +127,20 @@ struct GraphicsCaps
     // Back to the constructor's values.
     void Reset();
 
+    // Whether the graphics format has usage bit `usageBit`: mode 0 asks the format's own word;
+    // mode 1 follows the format's fallback chain too; other modes answer false unless the own
+    // word has it.
+    bool IsFormatSupported(uint32_t format, int usageBit, int mode) const;
+    bool IsFormatSampleable(uint32_t format) const { return IsFormatSupported(format, 1, 1); }
+    // The same for a texture format, through its linear graphics format.
+    bool IsTextureFormatSupported(int32_t textureFormat, int usageBit, int mode) const;
+
+    // The derived flags, once the back end has filled the record; `renderer` is the device's
+    // kind and `physicalMemoryMB` 0 when unknown. Device creation runs the graphics callbacks next.
+    void PostInitialize(int renderer, int physicalMemoryMB);
+    // Graphics shutdown: the five strings emptied and their memory given back.
+    void ReleaseStrings();
+
     std::string rendererString, vendorString, versionString, fullVersionString, driverVersionString;
 
     int vendorID = 0;
@@ -151,8 +165,14 @@ struct GraphicsCaps
     int copyTextureSupport = 0;
     int isES2LevelCode = 0;
     int alwaysTrueFlagC = 0;
-    uint32_t shaderCaps = 0;
-    float videoMemoryMB = 0.0f;
+    // The feature word: shader level in the low bits, capability bits above (bit 7 feeds
+    // PostInitialize, bit 14 is compute).
+    uint32_t shaderCaps = 1;
+    float videoMemoryMB = 16.0f;
+    // Above 0 when image effects can run.
+    int imageEffects = 0;
+    // Compared with 3 by PostInitialize.
+    int renderPathLevel = 1;
 
     bool isRecentIOSDevice = false;
     bool usesGLStyleClipSpace = false;
@@ -178,7 +198,12 @@ struct GraphicsCaps
     // maxTextureUnits.
     int activeTier = 0;
     uint32_t shaderRequirements = 0;
-    bool hasLinearRendering = true;
+    bool hasLinearRendering = false;
+    // Set by PostInitialize from memory, the feature word and the render-texture formats.
+    bool hasFullFeatureMemory = false;
+    bool hasFullFeatureRendering = false;
+    // The Metal device's own verdict, ANDed into the second derived flag there.
+    bool metalFullFeature = false;
     bool hasDeferredShading = false;
     // Above 0 when grab passes can copy the render target.
     int grabLevel = 1;
@@ -190,6 +215,9 @@ struct GraphicsCaps
 
     uint32_t formatUsage[kGraphicsFormatCount] = {};
     RenderTextureCaps renderTextures;
+    // Read by the render-texture code, one byte per render-texture format.
+    uint8_t renderTextureFormatFlagsA[kRenderTextureFormatCount];
+    uint8_t renderTextureFormatFlagsB[kRenderTextureFormatCount];
 
     GraphicsCapsGLES gles;
 };

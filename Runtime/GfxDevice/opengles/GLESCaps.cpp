@@ -504,6 +504,10 @@ void Detection::DetectTextureFeatures()
     gl.bufferCopyMode = desktop || In(2, 4) || (!clamped && Has("GL_ARB_copy_buffer")) ? 2 : 1;
     gl.hasSRGBDecode = !clamped && Has("GL_EXT_texture_sRGB_decode");
     caps.hasSRGBTextures = level == 1 ? Has("GL_EXT_sRGB") && Has("GL_EXT_pvrtc_sRGB") : true;
+    // Linear rendering rests on sampling and writing sRGB; image effects on rendering to textures,
+    // which every level has.
+    caps.hasLinearRendering = caps.hasSRGBTextures;
+    caps.imageEffects = 1;
     gl.hasTextureViews =
         In(10, 12) || (!clamped && HasAny({"GL_ARB_texture_view", "GL_OES_texture_view", "GL_EXT_texture_view"}));
     caps.hasMipLodBias = desktop;

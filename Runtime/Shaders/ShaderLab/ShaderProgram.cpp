@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <xxhash.h>
 
 namespace ShaderLab
 {
@@ -72,6 +73,14 @@ int ConstantBufferKind(const EngineString& name, int size, const Shader* owner)
     return 0;
 }
 
+int ConstantBufferBindIndex(const SerializedSubProgram& serialized, const EngineString& name)
+{
+    for (const BufferBinding& binding : serialized.m_ConstantBufferBindings)
+        if (binding.m_Name == name)
+            return binding.m_Index;
+    return -1;
+}
+
 void AddVectors(GpuProgramParameters& parameters, const dynamic_array<VectorParameter>& vectors, int buffer, int structIndex,
     std::vector<int>* names)
 {
@@ -90,14 +99,7 @@ void AddMatrices(GpuProgramParameters& parameters, const dynamic_array<MatrixPar
 
 size_t KeywordSetHash::operator()(const ShaderKeywordSet& set) const
 {
-    // FNV-1a over the raw words.
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (uint32_t word : set.words)
-    {
-        hash ^= word;
-        hash *= 0x100000001b3ull;
-    }
-    return size_t(hash);
+    return XXH32(set.words, sizeof(set.words), kKeywordSetHashSeed);
 }
 
 bool IsGpuProgramTypeSupported(int programType)
@@ -407,7 +409,8 @@ SubProgram* CreateSubProgram(const SerializedSubProgram& serialized, std::vector
         const ConstantBuffer& buffer = serialized.m_ConstantBuffers[i];
         const int size = (buffer.m_Size + 15) & ~15;
         const int kind = ConstantBufferKind(buffer.m_Name, size, owner);
-        const int index = parameters.AddConstantBuffer(buffer.m_Name.c_str(), size, kind);
+        const int index =
+            parameters.AddConstantBuffer(buffer.m_Name.c_str(), size, kind, ConstantBufferBindIndex(serialized, buffer.m_Name));
         if (IsGfxDevice())
             GetGfxDevice().UpdateConstantBuffer(GetPropertyID(buffer.m_Name.c_str()), size, nullptr, 0);
         AddVectors(parameters, buffer.m_VectorParams, index, -1, stateNames);

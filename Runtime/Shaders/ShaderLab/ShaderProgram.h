@@ -16,6 +16,9 @@ namespace ShaderLab
 struct SerializedProgram;
 struct SerializedSubProgram;
 
+// Variant-cache keys hash their 32 bytes with XXH32 under this seed.
+constexpr uint32_t kKeywordSetHashSeed = 0x8f37154b;
+
 struct KeywordSetHash
 {
     size_t operator()(const ShaderKeywordSet& set) const;

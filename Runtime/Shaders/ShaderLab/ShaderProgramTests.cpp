@@ -3,6 +3,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderProgram.h"
 
 #include <gtest/gtest.h>
+#include <xxhash.h>
 
 #include <memory>
 
@@ -175,5 +176,33 @@ TEST_F(ShaderProgramTests, ParametersChannelsAndLimitsOfAVariant)
     EXPECT_EQ(nullptr, CreateSubProgram(variant, nullptr, nullptr));
     ASSERT_EQ(1u, capture.Count());
     EXPECT_EQ("Shader '<unknown shader>' uses 1 texture parameters, more than the 0 supported by the current graphics device.", capture.Messages()[0]);
+}
+
+TEST_F(ShaderProgramTests, ConstantBuffersTakeTheBindingOfTheirName)
+{
+    SerializedSubProgram variant;
+    variant.AddConstantBuffer("Globals", 16);
+    variant.AddConstantBuffer("PerDraw", 64);
+    variant.AddConstantBufferBinding("Other", 1);
+    variant.AddConstantBufferBinding("PerDraw", 3);
+    variant.AddConstantBufferBinding("PerDraw", 5);
+    std::unique_ptr<SubProgram> made(CreateSubProgram(variant, nullptr, nullptr));
+    ASSERT_NE(nullptr, made);
+    const auto& buffers = made->GetParameters().GetConstantBuffers();
+    ASSERT_EQ(2u, buffers.size());
+    EXPECT_EQ(-1, buffers[0].bindIndex);
+    EXPECT_EQ(3, buffers[1].bindIndex);
+}
+
+TEST_F(ShaderProgramTests, VariantCacheKeysHashTheirWordsWithXXH32)
+{
+    ShaderKeywordSet set;
+    set.Enable(5);
+    set.Enable(200);
+    uint32_t words[ShaderKeywordSet::kWordCount] = {};
+    words[0] = 1u << 5;
+    words[200 / 32] = 1u << (200 % 32);
+    EXPECT_EQ(size_t(XXH32(words, sizeof(words), 0x8f37154b)), KeywordSetHash()(set));
+    EXPECT_NE(KeywordSetHash()(ShaderKeywordSet()), KeywordSetHash()(set));
 }
 }
