@@ -418,6 +418,9 @@ void AVKitVideoPlayback::actuallyStartTheMovie(const std::string& url)
     m_Controller->showsPlaybackControls = m_ShowControls;
     m_Controller->backgroundColour = m_Background;
     m_Controller->videoGravity = m_Gravity;
+    // However the controller goes (its own close button included), the playback finishes.
+    m_Controller->transitioningDelegate = this;
+    m_Controller->allowsPictureInPicturePlayback = false;
     if (m_CancelOnTouch)
     {
         m_Recognizer = std::make_unique<UICancelGestureRecognizer>(this, [](void* target, UICancelGestureRecognizer& recognizer) {
@@ -487,6 +490,8 @@ void AVKitVideoPlayback::finish()
     // The player and controller may be in the middle of a call of theirs: they go in a later turn.
     std::shared_ptr<VideoPlayer> player(m_Player.release());
     std::shared_ptr<PlayerViewController> controller = std::move(m_Controller);
+    if (controller)
+        controller->transitioningDelegate = nullptr;
     std::shared_ptr<UICancelGestureRecognizer> recognizer(m_Recognizer.release());
     if (player)
     {

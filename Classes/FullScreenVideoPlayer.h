@@ -25,6 +25,7 @@ public:
     bool PrefersStatusBarHidden() const override;
 
     bool showsPlaybackControls = true;
+    bool allowsPictureInPicturePlayback = true;
     std::string videoGravity = "AVLayerVideoGravityResizeAspect";
     uint32_t backgroundColour = 0;
     std::shared_ptr<plat::MediaPlayer> player;
@@ -150,7 +151,7 @@ private:
 
 // A movie over the whole game view through the platform's player view controller, fed by the
 // shell's video player, while the engine is paused.
-class AVKitVideoPlayback : public VideoPlayerDelegate
+class AVKitVideoPlayback : public VideoPlayerDelegate, public plat::ui::ViewControllerTransitioningDelegate
 {
 public:
     static constexpr const char* kGravityResizeAspect = "AVLayerVideoGravityResizeAspect";
@@ -175,6 +176,10 @@ public:
     void onPlayerTryResume();
     // The transitioning delegate's question when a controller is dismissed.
     void animationControllerForDismissedController(plat::ui::ViewController* dismissed);
+    void AnimationControllerForDismissedController(plat::ui::ViewController* dismissed) override
+    {
+        animationControllerForDismissedController(dismissed);
+    }
 
     PlayerViewController* videoViewController() const { return m_Controller.get(); }
     VideoPlayer* videoPlayer() const { return m_Player.get(); }

@@ -100,6 +100,23 @@ TEST_F(FullScreenVideoTests, ATouchCancelsWhenAskedTo)
     EXPECT_FALSE(IsFullScreenVideoShowing());
 }
 
+TEST_F(FullScreenVideoTests, ClosingThePlayersControllerFromOutsideEndsThePlaybackAndResumesTheEngine)
+{
+    ASSERT_TRUE(Start());
+    AVKitVideoPlayback* video = Show(false);
+    ASSERT_NE(nullptr, video);
+    EXPECT_FALSE(video->videoViewController()->allowsPictureInPicturePlayback);
+    ASSERT_EQ(ShellRootViewController()->PresentedViewController(), video->videoViewController());
+    ASSERT_TRUE(EngineIsPaused());
+    // The player's own close button: the platform dismisses the controller, not the playback.
+    ForgetCalls();
+    ShellRootViewController()->DismissViewController();
+    EXPECT_FALSE(IsFullScreenVideoShowing());
+    EXPECT_FALSE(EngineIsPaused());
+    EXPECT_EQ(Calls({"EnginePause"}), (std::vector<std::string> {"EnginePause(0)"}));
+    ASSERT_TRUE(H().RunTurns(2));
+}
+
 TEST_F(FullScreenVideoTests, WithoutThePlayerKitNothingStarts)
 {
     ASSERT_TRUE(Start());

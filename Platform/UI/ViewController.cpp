@@ -44,6 +44,13 @@ std::shared_ptr<View> ViewController::LoadView()
     return std::make_shared<View>(screen != nullptr ? screen->Bounds() : Rect());
 }
 
+void ViewController::DismissViewController()
+{
+    std::shared_ptr<ViewController> dismissed = std::move(m_Presented);
+    if (dismissed != nullptr && dismissed->transitioningDelegate != nullptr)
+        dismissed->transitioningDelegate->AnimationControllerForDismissedController(dismissed.get());
+}
+
 void ViewController::SetView(const std::shared_ptr<View>& view)
 {
     m_View = view;

@@ -27,6 +27,17 @@ private:
     std::vector<std::function<void()>> m_Completions;
 };
 
+class ViewController;
+
+// Asked about the transitions of the controllers it is given to: told when one of them is
+// dismissed, whoever dismisses it.
+class ViewControllerTransitioningDelegate
+{
+public:
+    virtual ~ViewControllerTransitioningDelegate() = default;
+    virtual void AnimationControllerForDismissedController(ViewController* dismissed) = 0;
+};
+
 // A view controller: manages one view; decides which orientations it supports.
 class ViewController : public plat::Object, public std::enable_shared_from_this<ViewController>
 {
@@ -67,7 +78,11 @@ public:
 
     ViewController* PresentedViewController() const { return m_Presented.get(); }
     void PresentViewController(const std::shared_ptr<ViewController>& controller) { m_Presented = controller; }
-    void DismissViewController() { m_Presented.reset(); }
+    // The dismissed controller's transitioning delegate is told once it is no longer presented.
+    void DismissViewController();
+
+    // Not owned; whoever sets it clears it before it goes.
+    ViewControllerTransitioningDelegate* transitioningDelegate = nullptr;
 
     // Systems from 11.0: ask the platform to read the preferences again. Others raise.
     void SetNeedsUpdateOfHomeIndicatorAutoHidden();

@@ -2,7 +2,7 @@
 // resource file through the media loader's private scheme, its frames show the colour bars in
 // order as the player's frames go by, and its audio track plays through the first scene's
 // speaker into the mixer. A full-screen movie then pauses the engine, shows over the root view
-// and resumes the engine at its end. Runs in a process of its own (the engine starts once); the kit mixes
+// and resumes the engine at its end; the player-kit variant resumes it when it is closed. Runs in a process of its own (the engine starts once); the kit mixes
 // only when the test pumps it.
 #include "Classes/FullScreenVideoPlayer.h"
 #include "Classes/PlayerBootTesting.h"
@@ -13,6 +13,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/VideoAudioData.h"
 #include "Platform/AudioKit/AudioKitTesting.h"
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Media/MediaClipWriter.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/AVFoundationVideoPlayback.h"
@@ -130,6 +131,34 @@ TEST(VideoStartup, TheDataSetsClipPlaysFramesAndSoundInThePlayer)
         EXPECT_FALSE(IsFullScreenVideoShowing());
         EXPECT_FALSE(EngineIsPaused());
         ASSERT_TRUE(harness.Frames(2));
+
+        // The player-kit variant on a device that has the kit: closed by its own controls (the
+        // platform dismisses the controller), the playback ends and the engine runs again.
+        const plat::DeviceProfile original = plat::GetDeviceProfile();
+        plat::DeviceProfile withKit = original;
+        withKit.frameworks.insert(PlayerViewController::kFramework);
+        plat::SetDeviceProfile(withKit);
+        AVKitVideoPlayback::ResetSupport();
+        bool started = false;
+        ASSERT_TRUE(harness.Step([&] {
+            started = PlayFullScreenVideo("file://" + movieFile, 0, true, AVKitVideoPlayback::kGravityResizeAspect, false);
+        }));
+        ASSERT_TRUE(started);
+        EXPECT_TRUE(EngineIsPaused());
+        AVKitVideoPlayback* video = CurrentFullScreenVideo();
+        ASSERT_NE(nullptr, video);
+        for (int i = 0; i < 60 && (video->videoViewController() == nullptr || shell::RootViewController()->PresentedViewController() == nullptr); ++i)
+            ASSERT_TRUE(harness.Frames(1));
+        ASSERT_NE(nullptr, video->videoViewController());
+        ASSERT_EQ(shell::RootViewController()->PresentedViewController(), video->videoViewController());
+        EXPECT_FALSE(video->videoViewController()->allowsPictureInPicturePlayback);
+        EXPECT_TRUE(EngineIsPaused());
+        ASSERT_TRUE(harness.Step([&] { shell::RootViewController()->DismissViewController(); }));
+        EXPECT_FALSE(IsFullScreenVideoShowing());
+        EXPECT_FALSE(EngineIsPaused());
+        ASSERT_TRUE(harness.Frames(2));
+        plat::SetDeviceProfile(original);
+        AVKitVideoPlayback::ResetSupport();
         std::filesystem::remove(movieFile);
         harness.Terminate();
     }

@@ -115,24 +115,24 @@ uint32_t VideoAudioData::WriteSamples(const float* samples, uint32_t sampleCount
     const uint32_t mask = m_Capacity - 1;
     const uint8_t* source = reinterpret_cast<const uint8_t*>(samples);
     uint8_t* ring = reinterpret_cast<uint8_t*>(m_Ring.data());
-    uint32_t total = sampleCount * kBytesPerSample;
     uint32_t write = m_WritePosition.load(std::memory_order_relaxed);
     uint32_t free = m_Capacity - (write - m_ReadPosition.load(std::memory_order_acquire));
+    // Whole frames are cut from what fits, not from each side of the wrap: a frame size that
+    // does not divide the ring (three or six channels) would otherwise leave a gap at the end
+    // that no frame ever fills, and writing would stall there for good.
+    uint32_t total = std::min(sampleCount * kBytesPerSample, free);
+    total -= total % frameBytes;
     uint32_t offset = write & mask;
-    uint32_t first = std::min({free, m_Capacity - offset, total});
-    first -= first % frameBytes;
+    uint32_t first = std::min(total, m_Capacity - offset);
     std::memcpy(ring + offset, source, first);
     m_WritePosition.fetch_add(first, std::memory_order_release);
     if (first == total)
-        return sampleCount;
-    write += first;
-    free = m_Capacity - (write - m_ReadPosition.load(std::memory_order_acquire));
-    offset = write & mask;
-    uint32_t second = std::min({free, m_Capacity - offset, total - first});
-    second -= second % frameBytes;
-    std::memcpy(ring + offset, source + first, second);
+        return total / kBytesPerSample;
+    // The rest wraps to the start of the ring.
+    uint32_t second = total - first;
+    std::memcpy(ring, source + first, second);
     m_WritePosition.fetch_add(second, std::memory_order_release);
-    return (first + second) / kBytesPerSample;
+    return total / kBytesPerSample;
 }
 
 void VideoAudioData::Discard()
@@ -151,21 +151,15 @@ uint32_t VideoAudioData::CopyFrames(float* destination, uint32_t n)
     uint8_t* out = reinterpret_cast<uint8_t*>(destination);
     uint32_t write = m_WritePosition.load(std::memory_order_acquire);
     uint32_t read = m_ReadPosition.load(std::memory_order_relaxed);
-    uint32_t wanted = n * kBytesPerSample;
+    // Whole frames of what is buffered; a frame may straddle the end of the ring.
+    uint32_t total = std::min(write - read, n * kBytesPerSample);
+    total -= total % frameBytes;
     uint32_t offset = read & mask;
-    uint32_t first = std::min({write - read, m_Capacity - offset, wanted});
-    first -= first % frameBytes;
+    uint32_t first = std::min(total, m_Capacity - offset);
     std::memcpy(out, ring + offset, first);
-    uint32_t second = 0;
-    if (first < wanted)
-    {
-        uint32_t available = write - read - first;
-        second = std::min(available, wanted - first);
-        second -= second % frameBytes;
-        std::memcpy(out + first, ring + ((read + first) & mask), second);
-    }
-    m_ReadPosition.fetch_add(first + second, std::memory_order_release);
-    return (first + second) / kBytesPerSample;
+    std::memcpy(out + first, ring, total - first);
+    m_ReadPosition.fetch_add(total, std::memory_order_release);
+    return total / kBytesPerSample;
 }
 
 void VideoAudioData::FadeIn(float* samples, uint32_t frames)

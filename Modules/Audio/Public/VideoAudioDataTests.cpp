@@ -42,6 +42,27 @@ TEST(VideoAudioData, AFullRingTakesOnlyTheFramesThatFit)
     EXPECT_EQ(data.GetBufferedBytes(), 16384u);
 }
 
+TEST(VideoAudioData, FramesThatDoNotDivideTheRingKeepFlowingAcrossItsEnd)
+{
+    // 3 channels at 1,000 Hz: 24,000 bytes round up to 32,768, which holds 2,730 frames and 8 bytes.
+    VideoAudioData data(3, 1000);
+    ASSERT_EQ(data.GetCapacity(), 32768u);
+    std::vector<float> out(3 * 2000);
+    for (int round = 0; round < 4; ++round)
+    {
+        std::vector<float> samples(3 * 2000);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<float>(round * 100000 + static_cast<int>(i));
+        ASSERT_EQ(data.WriteSamples(samples.data(), static_cast<uint32_t>(samples.size())), samples.size()) << "round " << round;
+        ASSERT_EQ(data.CopyFrames(out.data(), static_cast<uint32_t>(out.size())), out.size()) << "round " << round;
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i], samples[i]) << "round " << round << ", sample " << i;
+    }
+    // A full ring still takes only whole frames.
+    std::vector<float> many = Constant(3000, 3, 0.5f);
+    EXPECT_EQ(data.WriteSamples(many.data(), static_cast<uint32_t>(many.size())), 2730u * 3);
+}
+
 TEST(VideoAudioData, DataAfterSilenceFollowsSixtyFourSilentFramesAndFadesIn)
 {
     VideoAudioData data(1, 1000);
