@@ -57,6 +57,110 @@ Cobblecart::LevelCompleteScreen* WaitForResultsReadingTimes(plat::testing::Lifec
     return nullptr;
 }
 
+// The longer tests' phases, each a check of its own.
+struct GameFlowStartupPhases : GameFlowStartup
+{
+    // The screen as the player sees it once its buttons are in: the three gold stars where they
+    // stand, and every text drawn in its place in the game's font: glyphs inside the label's
+    // layout, dark on the result panel, light on the record panel and the button row.
+    static void CheckTheResultsScreenDrawsItsGoldStarsAndEveryTextInPlace(Cobblecart::LevelCompleteScreen* screen, Cobblecart::LevelManager* level, int coins, const std::vector<LabelInk>& times)
+    {
+        ASSERT_TRUE(s_Harness->Frames(30));
+        {
+            const Camera* camera = LevelCamera();
+            ASSERT_NE(nullptr, camera);
+            const plat::CapturedFrame frame = plat::LastPresentedFrame();
+            ASSERT_GT(frame.width, 0u);
+            if (const char* shot = std::getenv("COBBLE_FLOW_SHOT"))
+                plat::WritePNG(shot, frame);
+            for (int i = 0; i < 3; ++i)
+            {
+                const uint32_t pixel = PixelAt(frame, *camera, (*screen->starObjects)[i]->get_transform()->get_position());
+                EXPECT_GT(int(pixel >> 24), 200) << "star " << i << std::hex << " " << pixel;
+                EXPECT_GT(int((pixel >> 16) & 0xFF), 140) << "star " << i << std::hex << " " << pixel;
+                EXPECT_LT(int((pixel >> 8) & 0xFF), 110) << "star " << i << std::hex << " " << pixel;
+            }
+            const struct
+            {
+                Cobblecart::LevelText* label;
+                std::string text;
+                bool dark;
+            } labels[] = {
+                {screen->titleLabel, Text(level->get_LevelRecord()->title), true},
+                {screen->starsLabel, "3 / 3", true},
+                {screen->coinsLabel, std::to_string(coins), true},
+                {screen->timeLabel, Cobblecart::TimeFormatter::FormatText(screen->get_RunTime()), false},
+                {screen->bestTimeLabel, Cobblecart::TimeFormatter::FormatText(screen->get_BestTime()), false},
+                {screen->nextLabel, Episode::kNextText, false},
+                {screen->retryLabel, Episode::kRetryText, false},
+                {screen->menuLabel, Episode::kMenuText, false},
+            };
+            for (const auto& expected : labels)
+            {
+                SCOPED_TRACE(expected.text);
+                ASSERT_NE(nullptr, expected.label);
+                auto* mesh = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(expected.label->get_gameObject());
+                ASSERT_NE(nullptr, mesh);
+                EXPECT_EQ(expected.text, Text(mesh->get_text()));
+                // The run-time panel's texts as it held in view.
+                const auto held = std::find_if(times.begin(), times.end(), [&](const LabelInk& seen) { return seen.label == expected.label; });
+                const FrameBox box = held != times.end() ? held->box : LabelBox(*camera, expected.label, int(frame.height));
+                ASSERT_GT(box.right, box.left);
+                const Ink ink = held != times.end() ? held->ink : InkIn(frame, box, expected.dark);
+                EXPECT_GT(ink.count, 10);
+                EXPECT_GE(ink.left, box.left - 3);
+                EXPECT_LE(ink.right, box.right + 3);
+                EXPECT_GE(ink.top, box.top - 3);
+                EXPECT_LE(ink.bottom, box.bottom + 3);
+                // Glyphs, not a filled box.
+                EXPECT_LT(ink.count, (box.right - box.left + 1) * (box.bottom - box.top + 1) / 2);
+            }
+        }
+    }
+
+    // The level's reports reached the native analytics client, each with the Part's fields:
+    // the level start, the first run of the scene before the run itself, the goal's run time,
+    // the first completion, the result with the stars before and first earned now, the coins.
+    static void CheckTheLevelsReportsReachedTheAnalyticsClientAndItsLog(Cobblecart::LevelManager* level, const Solution& solution, int coins)
+    {
+        {
+            SCOPED_TRACE("analytics");
+            const auto one = [](const char* name) {
+                const std::vector<plat::AnalyticsClient::Event> found = NativeEvents(name);
+                EXPECT_EQ(1u, found.size()) << name;
+                return found.empty() ? plat::AnalyticsClient::Event {} : found.back();
+            };
+            namespace Names = Manifest::Analytics;
+            const plat::AnalyticsClient::Event start = one(Names::kLevelStartEvent);
+            EXPECT_EQ(FirstLevelPlace(), start.parameters.at(Names::kLevelKey));
+            EXPECT_EQ(Names::kObjectiveTexts[0], start.parameters.at(Names::kObjectiveKey));
+            EXPECT_EQ(Names::kVariantTexts[0], start.parameters.at(Names::kVariantKey));
+            EXPECT_EQ("0", start.parameters.at(Names::kMergeKey));
+            const plat::AnalyticsClient::Event firstRun = one(Names::kFirstRunEvent);
+            EXPECT_EQ((std::map<std::string, std::string> {{Names::kLevelKey, FirstLevelPlace()}}), firstRun.parameters);
+            const plat::AnalyticsClient::Event run = one(Names::kRunStartEvent);
+            EXPECT_EQ(std::to_string(solution.layout.GetUnits().size()), run.parameters.at(Names::kPartsKey));
+            EXPECT_FALSE(run.parameters.at(Names::kSummaryKey).empty());
+            EXPECT_EQ(FirstLevelPlace(), one(Names::kRunTimeEvent).parameters.at(Names::kLevelKey));
+            EXPECT_EQ("Meadow", one(Names::kLevelCompleteEvent).parameters.at(Names::kLevelKey));
+            const plat::AnalyticsClient::Event result = one(Names::kResultEvent);
+            EXPECT_EQ(Names::kStarsInitial, result.parameters.at(Names::kOldStarsKey));
+            EXPECT_EQ(std::string(Names::kStarMarkers[0]) + Names::kStarMarkers[1] + Names::kStarMarkers[2], result.parameters.at(Names::kNewStarsKey));
+            EXPECT_EQ(Text(Cobblecart::LevelCompleteScreen::FormatTime(level->get_RunTime())), result.parameters.at(Names::kTimeKey));
+            EXPECT_EQ(std::to_string(coins), one(Names::kCoinsEvent).parameters.at(Names::kSceneValueKey));
+            // The reporter keeps the result's stars texts for the events that follow.
+            Cobblecart::AnalyticsReporter* reporter = Cobblecart::AnalyticsReporter::GetEnabled();
+            ASSERT_NE(nullptr, reporter);
+            EXPECT_EQ(std::string(Names::kStarMarkers[0]) + Names::kStarMarkers[1] + Names::kStarMarkers[2], reporter->get_Parameters()->GetText(Names::kNewStarsKey));
+            // And a copy of each went to the log file.
+            std::ifstream log(Cobblecart::AnalyticsReporter::LogFilePath());
+            std::stringstream lines;
+            lines << log.rdbuf();
+            EXPECT_NE(std::string::npos, lines.str().find(std::string(Names::kResultEvent) + Names::kLogSeparator));
+        }
+    }
+};
+
 TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTheLoadingScreenToTheSecond)
 {
     Cobblecart::LevelManager* level = OpenLevelScene();
@@ -142,98 +246,8 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     ASSERT_NE(nullptr, screen->foundItemsView);
     EXPECT_FALSE(screen->foundItemsView->get_activeSelf());
     EXPECT_EQ(Cobblecart::TimeFormatter::FormatText(screen->get_BestTime()), Text(screen->bestTimeLabel->text));
-    // The screen as the player sees it once its buttons are in: the three gold stars where they
-    // stand, and every text drawn in its place in the game's font: glyphs inside the label's
-    // layout, dark on the result panel, light on the record panel and the button row.
-    ASSERT_TRUE(s_Harness->Frames(30));
-    {
-        const Camera* camera = LevelCamera();
-        ASSERT_NE(nullptr, camera);
-        const plat::CapturedFrame frame = plat::LastPresentedFrame();
-        ASSERT_GT(frame.width, 0u);
-        if (const char* shot = std::getenv("COBBLE_FLOW_SHOT"))
-            plat::WritePNG(shot, frame);
-        for (int i = 0; i < 3; ++i)
-        {
-            const uint32_t pixel = PixelAt(frame, *camera, (*screen->starObjects)[i]->get_transform()->get_position());
-            EXPECT_GT(int(pixel >> 24), 200) << "star " << i << std::hex << " " << pixel;
-            EXPECT_GT(int((pixel >> 16) & 0xFF), 140) << "star " << i << std::hex << " " << pixel;
-            EXPECT_LT(int((pixel >> 8) & 0xFF), 110) << "star " << i << std::hex << " " << pixel;
-        }
-        const struct
-        {
-            Cobblecart::LevelText* label;
-            std::string text;
-            bool dark;
-        } labels[] = {
-            {screen->titleLabel, Text(level->get_LevelRecord()->title), true},
-            {screen->starsLabel, "3 / 3", true},
-            {screen->coinsLabel, std::to_string(coins), true},
-            {screen->timeLabel, Cobblecart::TimeFormatter::FormatText(screen->get_RunTime()), false},
-            {screen->bestTimeLabel, Cobblecart::TimeFormatter::FormatText(screen->get_BestTime()), false},
-            {screen->nextLabel, Episode::kNextText, false},
-            {screen->retryLabel, Episode::kRetryText, false},
-            {screen->menuLabel, Episode::kMenuText, false},
-        };
-        for (const auto& expected : labels)
-        {
-            SCOPED_TRACE(expected.text);
-            ASSERT_NE(nullptr, expected.label);
-            auto* mesh = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(expected.label->get_gameObject());
-            ASSERT_NE(nullptr, mesh);
-            EXPECT_EQ(expected.text, Text(mesh->get_text()));
-            // The run-time panel's texts as it held in view.
-            const auto held = std::find_if(times.begin(), times.end(), [&](const LabelInk& seen) { return seen.label == expected.label; });
-            const FrameBox box = held != times.end() ? held->box : LabelBox(*camera, expected.label, int(frame.height));
-            ASSERT_GT(box.right, box.left);
-            const Ink ink = held != times.end() ? held->ink : InkIn(frame, box, expected.dark);
-            EXPECT_GT(ink.count, 10);
-            EXPECT_GE(ink.left, box.left - 3);
-            EXPECT_LE(ink.right, box.right + 3);
-            EXPECT_GE(ink.top, box.top - 3);
-            EXPECT_LE(ink.bottom, box.bottom + 3);
-            // Glyphs, not a filled box.
-            EXPECT_LT(ink.count, (box.right - box.left + 1) * (box.bottom - box.top + 1) / 2);
-        }
-    }
-    // The level's reports reached the native analytics client, each with the Part's fields:
-    // the level start, the first run of the scene before the run itself, the goal's run time,
-    // the first completion, the result with the stars before and first earned now, the coins.
-    {
-        SCOPED_TRACE("analytics");
-        const auto one = [](const char* name) {
-            const std::vector<plat::AnalyticsClient::Event> found = NativeEvents(name);
-            EXPECT_EQ(1u, found.size()) << name;
-            return found.empty() ? plat::AnalyticsClient::Event {} : found.back();
-        };
-        namespace Names = Manifest::Analytics;
-        const plat::AnalyticsClient::Event start = one(Names::kLevelStartEvent);
-        EXPECT_EQ(FirstLevelPlace(), start.parameters.at(Names::kLevelKey));
-        EXPECT_EQ(Names::kObjectiveTexts[0], start.parameters.at(Names::kObjectiveKey));
-        EXPECT_EQ(Names::kVariantTexts[0], start.parameters.at(Names::kVariantKey));
-        EXPECT_EQ("0", start.parameters.at(Names::kMergeKey));
-        const plat::AnalyticsClient::Event firstRun = one(Names::kFirstRunEvent);
-        EXPECT_EQ((std::map<std::string, std::string> {{Names::kLevelKey, FirstLevelPlace()}}), firstRun.parameters);
-        const plat::AnalyticsClient::Event run = one(Names::kRunStartEvent);
-        EXPECT_EQ(std::to_string(solution.layout.GetUnits().size()), run.parameters.at(Names::kPartsKey));
-        EXPECT_FALSE(run.parameters.at(Names::kSummaryKey).empty());
-        EXPECT_EQ(FirstLevelPlace(), one(Names::kRunTimeEvent).parameters.at(Names::kLevelKey));
-        EXPECT_EQ("Meadow", one(Names::kLevelCompleteEvent).parameters.at(Names::kLevelKey));
-        const plat::AnalyticsClient::Event result = one(Names::kResultEvent);
-        EXPECT_EQ(Names::kStarsInitial, result.parameters.at(Names::kOldStarsKey));
-        EXPECT_EQ(std::string(Names::kStarMarkers[0]) + Names::kStarMarkers[1] + Names::kStarMarkers[2], result.parameters.at(Names::kNewStarsKey));
-        EXPECT_EQ(Text(Cobblecart::LevelCompleteScreen::FormatTime(level->get_RunTime())), result.parameters.at(Names::kTimeKey));
-        EXPECT_EQ(std::to_string(coins), one(Names::kCoinsEvent).parameters.at(Names::kSceneValueKey));
-        // The reporter keeps the result's stars texts for the events that follow.
-        Cobblecart::AnalyticsReporter* reporter = Cobblecart::AnalyticsReporter::GetEnabled();
-        ASSERT_NE(nullptr, reporter);
-        EXPECT_EQ(std::string(Names::kStarMarkers[0]) + Names::kStarMarkers[1] + Names::kStarMarkers[2], reporter->get_Parameters()->GetText(Names::kNewStarsKey));
-        // And a copy of each went to the log file.
-        std::ifstream log(Cobblecart::AnalyticsReporter::LogFilePath());
-        std::stringstream lines;
-        lines << log.rdbuf();
-        EXPECT_NE(std::string::npos, lines.str().find(std::string(Names::kResultEvent) + Names::kLogSeparator));
-    }
+    ASSERT_NO_FATAL_FAILURE(GameFlowStartupPhases::CheckTheResultsScreenDrawsItsGoldStarsAndEveryTextInPlace(screen, level, coins, times));
+    ASSERT_NO_FATAL_FAILURE(GameFlowStartupPhases::CheckTheLevelsReportsReachedTheAnalyticsClientAndItsLog(level, solution, coins));
     // ... and the progress store holds them.
     EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
     EXPECT_TRUE(Cobblecart::GameProgress::GetPrefixedInt("Meadow"));
