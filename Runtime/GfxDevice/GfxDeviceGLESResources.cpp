@@ -539,7 +539,17 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, const GfxSamplerSettings
     TextureGLES& record = FindOrCreateTexture(texture, TargetOfDimension(settings.dimension));
     BindTextureForUpload(record);
     const GraphicsCaps& caps = GetGraphicsCaps();
-    auto wrap = [](int mode) { return gles::kWrapMode[std::clamp(mode, 0, 3)]; };
+    // External images only clamp; mirror-once falls back to mirror where GL has no such mode
+    // (the enum would only raise an error and keep the old wrap).
+    const bool external = record.target == GL_TEXTURE_EXTERNAL_OES;
+    auto wrap = [&](int mode) {
+        mode = std::clamp(mode, 0, 3);
+        if (external)
+            mode = 1;
+        else if (mode == 3 && !caps.hasMirrorOnce)
+            mode = 2;
+        return gles::kWrapMode[mode];
+    };
     const int filter = std::clamp(settings.filter, 0, 2);
     DEVICE_GL(glTexParameteri)
     (record.target, GL_TEXTURE_WRAP_S, GLint(wrap(settings.wrapU)));
