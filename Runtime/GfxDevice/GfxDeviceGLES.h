@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ScreenBlitterGLES.h"
 #include "Runtime/GfxDevice/VertexDeclarationGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
@@ -236,6 +237,8 @@ public:
     ContextManagerGLES* GetContextManager() const { return m_ContextManager.get(); }
     // The texture record of an id; null when there is none.
     const TextureGLES* FindTexture(TextureID texture) const;
+    // The copy of a texture onto the target, made on first use; it goes with the device.
+    ScreenBlitterGLES& GetScreenBlitter() { return m_ScreenBlitter; }
     // The framebuffer object that holds the attachments of the current render target.
     uint32_t CurrentFramebufferName() const { return m_CurrentFramebuffer; }
     // The stamp every parameter apply advances (programs upload what changed since theirs).
@@ -298,6 +301,7 @@ private:
 
     std::unique_ptr<ContextManagerGLES> m_ContextManager;
     std::unique_ptr<GLESCallLayer> m_CallLayer;
+    ScreenBlitterGLES m_ScreenBlitter;
     DeviceStateGLES m_DeviceState;
     GfxDeviceGLESShellGlue m_Glue;
     // The presented frame's read-back storage, kept between presents (megabytes a frame).
