@@ -618,3 +618,31 @@ TEST(GfxDeviceGLESLevels, TheRendererCodeAndTheShellsApiGiveTheStartingLevel)
     for (const Case& c : cases)
         EXPECT_EQ(c.level, StartingGLLevelForRenderer(c.renderer, c.api)) << "renderer " << c.renderer << ", api " << c.api;
 }
+
+TEST_F(GfxDeviceGLESTests, AnAdvancedBlendEquationIsSentWhereTheContextHasThem)
+{
+    if (m_ES2 || !m_Layer->HasExtension("GL_KHR_blend_equation_advanced"))
+        GTEST_SKIP() << "no advanced blend equations in this context";
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.hasAdvancedBlend;
+    caps.hasAdvancedBlend = true;
+    GfxBlendState multiply;
+    multiply.renderTargets[0].blendOp = 21;
+    multiply.renderTargets[0].blendOpAlpha = 21;
+    GfxBlendState add;
+    add.renderTargets[0].srcBlend = 5;
+    m_Device->SetBlendState(m_Device->CreateBlendState(add));
+    m_Device->SetBlendState(m_Device->CreateBlendState(multiply));
+    GLint rgb = 0;
+    GLint alpha = 0;
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &rgb);
+    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &alpha);
+    EXPECT_EQ(GLint(GL_MULTIPLY_KHR), rgb);
+    EXPECT_EQ(GLint(GL_MULTIPLY_KHR), alpha);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    m_Device->SetBlendState(m_Device->CreateBlendState(add));
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &rgb);
+    EXPECT_EQ(GLint(GL_FUNC_ADD), rgb);
+    caps.hasAdvancedBlend = saved;
+    m_Device->InvalidateState();
+}
