@@ -282,6 +282,9 @@ private:
     void ApplyScissor(const RectInt& rect);
     void ApplyBlend(const BlendStateRecordGLES* state, bool force);
     void ApplyRenderTarget();
+    // The level a target's surfaces are attached at: 0 where the context renders only there,
+    // and never past the first colour texture's last level.
+    int RenderableMipLevel(const RenderTargetSetup& setup) const;
     // Builds the mips of the colour surfaces left since they were rendered into, and forgets them.
     void GeneratePendingMips();
     // At the end of a frame the back buffer's depth and stencil are not needed again: a bound

@@ -646,3 +646,90 @@ TEST_F(GfxDeviceGLESTests, AnAdvancedBlendEquationIsSentWhereTheContextHasThem)
     caps.hasAdvancedBlend = saved;
     m_Device->InvalidateState();
 }
+
+namespace
+{
+// Warnings logged while alive.
+struct LoggedWarnings
+{
+    LoggedWarnings() { RegisterLogCallback(&Handler, this); }
+    ~LoggedWarnings() { UnregisterLogCallback(&Handler, this); }
+    static void Handler(void* data, const LogEntryData& entry, LogType type, bool)
+    {
+        if (type == kLogTypeWarning)
+            static_cast<LoggedWarnings*>(data)->messages.push_back(entry.message);
+    }
+    std::vector<std::string> messages;
+};
+
+GLint AttachedLevel()
+{
+    GLint level = -1;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL,
+        &level);
+    return level;
+}
+}
+
+TEST_F(GfxDeviceGLESTests, AMipLevelPastTheTexturesLastIsAttachedAtTheLastAndLevelsNeedTheContext)
+{
+    // 16 x 16 with mips: levels 0 to 4.
+    RenderSurfaceBase* mipped = MakeColorSurface(kSize, kSize, 1, true, 0x2);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.gles.canRenderToMipLevels;
+    struct Case
+    {
+        bool contextRenders;
+        int asked;
+        GLint attached;
+        bool warned;
+    };
+    const Case cases[] = {{true, 7, 4, false}, {true, 2, 2, false}, {false, 2, 0, true}};
+    for (const Case& c : cases)
+    {
+        if (c.contextRenders && !saved)
+            continue;
+        caps.gles.canRenderToMipLevels = c.contextRenders;
+        LoggedWarnings warnings;
+        RenderTargetSetup setup;
+        setup.color[0] = mipped;
+        setup.colorCount = 1;
+        setup.mipLevel = c.asked;
+        m_Device->SetRenderTargets(setup);
+        ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+        EXPECT_EQ(c.attached, AttachedLevel()) << c.asked;
+        EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER)) << c.asked;
+        const bool warned =
+            std::find(warnings.messages.begin(), warnings.messages.end(),
+                "Warning: Rendering to mipmap levels other than zero is not supported on this device") !=
+            warnings.messages.end();
+        EXPECT_EQ(c.warned, warned) << c.asked;
+        BindTarget(m_Target);
+    }
+    caps.gles.canRenderToMipLevels = saved;
+}
+
+TEST_F(GfxDeviceGLESTests, AResolveOfNonColourSurfacesOrMissingBuffersIsRefusedWithAWarning)
+{
+    RenderSurfaceBase* depth = MakeDepthSurface(kSize, kSize, 1);
+    RenderSurfaceBase* noTexture = MakeColorSurface(kSize, kSize, 1, false);
+    struct Case
+    {
+        RenderSurfaceBase* source;
+        RenderSurfaceBase* destination;
+        const char* message;
+    };
+    const Case cases[] = {
+        {depth, m_Target, "RenderTexture: Resolving non-color surfaces."},
+        {m_Target, depth, "RenderTexture: Resolving non-color surfaces."},
+        {m_Target, noTexture, "RenderTexture: Resolving NULL buffers."},
+        {nullptr, m_Target, "RenderTexture: Resolving NULL buffers."},
+    };
+    for (const Case& c : cases)
+    {
+        LoggedWarnings warnings;
+        m_Device->ResolveColorSurface(c.source, c.destination);
+        EXPECT_EQ(std::vector<std::string> {c.message}, warnings.messages) << c.message;
+    }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}

@@ -282,7 +282,7 @@ void GfxDeviceGLES::ApplyRenderTarget()
     for (int i = 0; i < key.colorCount; ++i)
         key.colors[i] = m_PendingTarget.color[i];
     key.depth = m_PendingTarget.depth;
-    key.mip = m_PendingTarget.mipLevel;
+    key.mip = RenderableMipLevel(m_PendingTarget);
     key.face = m_PendingTarget.cubemapFace;
     const bool any = key.colorCount > 0 || key.depth != nullptr;
     m_CurrentFramebuffer = any ? FramebufferFor(key) : 0;
@@ -322,6 +322,23 @@ void GfxDeviceGLES::ApplyRenderTarget()
         (m_CallLayer->GetEnumTables().FramebufferTarget(0), count, attachments);
     }
     ApplyViewport(m_Viewport);
+}
+
+int GfxDeviceGLES::RenderableMipLevel(const RenderTargetSetup& setup) const
+{
+    int mip = std::max(0, setup.mipLevel);
+    if (mip != 0 && !GetGraphicsCaps().gles.canRenderToMipLevels)
+    {
+        LogString("Warning: Rendering to mipmap levels other than zero is not supported on this device", 0, "",
+            __LINE__, kLogModeWarning);
+        mip = 0;
+    }
+    // A level past the texture's last one would leave the framebuffer incomplete.
+    const RenderSurfaceBase* first = setup.colorCount > 0 ? setup.color[0] : nullptr;
+    if (first != nullptr)
+        if (const TextureGLES* record = FindTexture(first->textureID))
+            mip = std::min(mip, std::max(1, record->mipCount) - 1);
+    return mip;
 }
 
 void GfxDeviceGLES::GeneratePendingMips()
@@ -442,8 +459,21 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
-    if (!m_CallLayer || source == nullptr || destination == nullptr || source == destination ||
-        m_Level < kGLLevelES30)
+    if (!m_CallLayer)
+        return;
+    if ((source != nullptr && !source->color) || (destination != nullptr && !destination->color))
+    {
+        LogString("RenderTexture: Resolving non-color surfaces.", 0, "", __LINE__, kLogModeWarning);
+        return;
+    }
+    const TextureGLES* target = destination != nullptr ? FindTexture(destination->textureID) : nullptr;
+    if (source == nullptr || target == nullptr || target->name == 0 ||
+        (source->renderbufferName == 0 && source->textureName == 0))
+    {
+        LogString("RenderTexture: Resolving NULL buffers.", 0, "", __LINE__, kLogModeWarning);
+        return;
+    }
+    if (source == destination || m_Level < kGLLevelES30)
         return;
     ApplyRenderTarget();
     FramebufferKey from = {};
