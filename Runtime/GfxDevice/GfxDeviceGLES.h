@@ -197,6 +197,12 @@ public:
     // Textures.
     void RegisterNativeTexture(TextureID texture, void* nativeTexture, int dimension) override;
     void UnregisterNativeTexture(TextureID texture) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, int sourceMipCount,
+        TextureID destination, int destinationElement, int destinationMip, int destinationMipCount) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceMipCount, int sourceX,
+        int sourceY, int width, int height, TextureID destination, int destinationElement, int destinationMip,
+        int destinationMipCount, int destinationX, int destinationY) override;
     void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int size, int width, int height,
         int format, int mipCount, uint32_t uploadFlags, int usage) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mip, int x, int y, int width,
@@ -285,6 +291,12 @@ private:
     // The level a target's surfaces are attached at: 0 where the context renders only there,
     // and never past the first colour texture's last level.
     int RenderableMipLevel(const RenderTargetSetup& setup) const;
+    // The two records of a texture copy; null (with the copy's error logged) when either has no
+    // GL texture or their formats' blocks differ.
+    bool FindCopyRecords(TextureID source, TextureID destination, const TextureGLES*& from, const TextureGLES*& to) const;
+    void CopyImage(const TextureGLES& from, int sourceLevel, int sourceX, int sourceY, int sourceZ,
+        const TextureGLES& to, int destinationLevel, int destinationX, int destinationY, int destinationZ, int width,
+        int height, int depth);
     // Builds the mips of the colour surfaces left since they were rendered into, and forgets them.
     void GeneratePendingMips();
     // At the end of a frame the back buffer's depth and stencil are not needed again: a bound

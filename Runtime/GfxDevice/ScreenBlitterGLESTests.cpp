@@ -1,9 +1,11 @@
 // The OpenGL ES screen blitter on Mesa's software rasterizer: a texture copied onto the target
-// whole or into a rectangle, opaque or with its alpha, and converted to sRGB.
+// whole or into a rectangle, opaque or with its alpha, and converted to sRGB; texture copies.
 #include "Runtime/GfxDevice/GfxDeviceGLESTesting.h"
 #include "Runtime/GfxDevice/ScreenBlitterGLES.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace gles_testing;
 
@@ -98,4 +100,122 @@ TEST_F(GfxDeviceGLESTests, ARectangleBlitFillsItsRectangleAndRestoresViewportAnd
     }
     DestroyScreenBlitterGLES(blitter, *m_Device);
     m_Device->DeleteTexture(texture);
+}
+
+namespace
+{
+// The first graphics format the device stores with this GL internal format; 0 when none.
+int FormatWithInternal(const GLESCallLayer& layer, GLenum internal)
+{
+    for (int format = 1; format < kGraphicsFormatCount; ++format)
+        if (layer.GetEnumTables().Format(format).internalFormat == internal)
+            return format;
+    return 0;
+}
+
+// Level 0 of a 2D RGBA8 texture, read through a framebuffer of its own.
+std::vector<uint8_t> ReadTexture(const TextureGLES& record, int width, int height)
+{
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record.name, 0);
+    std::vector<uint8_t> pixels(size_t(width * height * 4), 0xEE);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    return pixels;
+}
+
+// Errors logged while alive.
+struct CopyErrors
+{
+    CopyErrors() { RegisterLogCallback(&Handler, this); }
+    ~CopyErrors() { UnregisterLogCallback(&Handler, this); }
+    static void Handler(void* data, const LogEntryData& entry, LogType type, bool)
+    {
+        if (type == kLogTypeError)
+            static_cast<CopyErrors*>(data)->messages.push_back(entry.message);
+    }
+    std::vector<std::string> messages;
+};
+}
+
+TEST_F(GfxDeviceGLESTests, TextureCopiesCopyWholeTexturesElementsAndRegionsOfOneFormatGroup)
+{
+    if (GetGraphicsCaps().copyTextureSupport == 0)
+        GTEST_SKIP() << "no image copies in this context";
+    const TextureID source = MakeQuadrantTexture(*m_Device);
+    const std::vector<uint8_t> zeros(16, 0);
+    const TextureID whole = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(whole, kTexDim2D, zeros.data(), 16, 2, 2, 8, 1, 0, 0);
+    const TextureID region = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(region, kTexDim2D, zeros.data(), 16, 2, 2, 8, 1, 0, 0);
+    CopyErrors errors;
+    m_Device->CopyTexture(source, whole);
+    // The top right texel (grey) into the bottom left of the other.
+    m_Device->CopyTextureRegion(source, 0, 0, 1, 1, 1, 1, 1, region, 0, 0, 1, 0, 0);
+    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    const std::vector<uint8_t> expected {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 128, 128, 128, 128};
+    EXPECT_EQ(expected, ReadTexture(*m_Device->FindTexture(whole), 2, 2));
+    const std::vector<uint8_t> grey {128, 128, 128, 128, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(grey, ReadTexture(*m_Device->FindTexture(region), 2, 2));
+    const TextureID element = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(element, kTexDim2D, zeros.data(), 16, 2, 2, 8, 1, 0, 0);
+    m_Device->CopyTextureElement(source, 0, 0, 1, element, 0, 0, 1);
+    EXPECT_EQ(expected, ReadTexture(*m_Device->FindTexture(element), 2, 2));
+    for (const TextureID texture : {source, whole, region, element})
+        m_Device->DeleteTexture(texture);
+    m_Device->InvalidateState();
+}
+
+TEST_F(GfxDeviceGLESTests, ATextureCopyWithoutGLTexturesOrAcrossFormatGroupsIsRefused)
+{
+    if (GetGraphicsCaps().copyTextureSupport == 0)
+        GTEST_SKIP() << "no image copies in this context";
+    const TextureID rgba8 = MakeQuadrantTexture(*m_Device);
+    const int halfFormat = FormatWithInternal(*m_Layer, GL_RGBA16F);
+    const int floatFormat = FormatWithInternal(*m_Layer, GL_R32F);
+    ASSERT_NE(0, halfFormat);
+    ASSERT_NE(0, floatFormat);
+    const std::vector<uint8_t> zeros(32, 0);
+    const TextureID half = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(half, kTexDim2D, zeros.data(), 32, 2, 2, halfFormat, 1, 0, 0);
+    const TextureID single = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(single, kTexDim2D, zeros.data(), 16, 2, 2, floatFormat, 1, 0, 0);
+    const TextureID missing = m_Device->CreateTextureID();
+    const std::string group = "Graphics.CopyTexture can only copy between same texture format groups (OpenGL internal "
+                              "formats: src=" +
+                              std::to_string(GL_RGBA8) + ", blockSize=4 ; dst=" + std::to_string(GL_RGBA16F) +
+                              ", blockSize=8)";
+    struct Case
+    {
+        TextureID source;
+        TextureID destination;
+        std::string message;
+    };
+    const Case cases[] = {
+        {missing, rgba8,
+            "Graphics.CopyTexture could not find source GL texture object. Maybe it is a RenderTexture that is not "
+            "created yet?"},
+        {rgba8, missing,
+            "Graphics.CopyTexture could not find destination GL texture object. Maybe it is a RenderTexture that is not "
+            "created yet?"},
+        {rgba8, half, group},
+    };
+    for (const Case& c : cases)
+    {
+        CopyErrors errors;
+        m_Device->CopyTexture(c.source, c.destination);
+        EXPECT_EQ(std::vector<std::string> {c.message}, errors.messages);
+    }
+    // Four-byte blocks both: RGBA8 into a single float copies.
+    CopyErrors errors;
+    m_Device->CopyTexture(rgba8, single);
+    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    for (const TextureID texture : {rgba8, half, single})
+        m_Device->DeleteTexture(texture);
+    m_Device->InvalidateState();
 }
