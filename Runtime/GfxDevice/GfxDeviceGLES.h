@@ -198,6 +198,11 @@ public:
     void RegisterNativeTexture(TextureID texture, void* nativeTexture, int dimension) override;
     void UnregisterNativeTexture(TextureID texture) override;
     void CopyTexture(TextureID source, TextureID destination) override;
+    // Debug labels of the GL objects, where the context has them.
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, int sourceMipCount,
         TextureID destination, int destinationElement, int destinationMip, int destinationMipCount) override;
     void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceMipCount, int sourceX,

@@ -1,6 +1,7 @@
 // The OpenGL ES device's textures, buffers and read-backs.
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/GlslGpuProgramGLES.h"
 
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
@@ -895,4 +896,44 @@ void GfxDeviceGLES::CopyTextureRegion(TextureID source, int sourceElement, int s
         return;
     CopyImage(*from, sourceMip, sourceX, sourceY, sourceElement, *to, destinationMip, destinationX, destinationY,
         destinationElement, width, height, 1);
+}
+
+namespace
+{
+// Object kinds of the call layer's label table.
+constexpr int kLabelBuffer = 0;
+constexpr int kLabelProgram = 2;
+constexpr int kLabelTexture = 7;
+constexpr int kLabelRenderbuffer = 8;
+}
+
+void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
+{
+    const TextureGLES* record = FindTexture(texture);
+    if (m_CallLayer && name != nullptr && record != nullptr && record->name != 0)
+        m_CallLayer->LabelObject(kLabelTexture, record->name, name);
+}
+
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (!m_CallLayer || name == nullptr || surface == nullptr || surface->dummy)
+        return;
+    if (surface->textureName != 0)
+        m_CallLayer->LabelObject(kLabelTexture, surface->textureName, name);
+    else if (surface->renderbufferName != 0)
+        m_CallLayer->LabelObject(kLabelRenderbuffer, surface->renderbufferName, name);
+}
+
+void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    const BufferGLES* gles = static_cast<const BufferGLES*>(buffer);
+    if (m_CallLayer && name != nullptr && gles != nullptr && gles->name != 0)
+        m_CallLayer->LabelObject(kLabelBuffer, gles->name, name);
+}
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    const GlslGpuProgramGLES* glsl = dynamic_cast<const GlslGpuProgramGLES*>(program);
+    if (m_CallLayer && name != nullptr && glsl != nullptr && glsl->GetGLProgram() != 0)
+        m_CallLayer->LabelObject(kLabelProgram, glsl->GetGLProgram(), name);
 }

@@ -219,3 +219,43 @@ TEST_F(GfxDeviceGLESTests, ATextureCopyWithoutGLTexturesOrAcrossFormatGroupsIsRe
         m_Device->DeleteTexture(texture);
     m_Device->InvalidateState();
 }
+
+TEST_F(GfxDeviceGLESTests, TexturesSurfacesBuffersAndProgramsCarryTheirNamesAsDebugLabels)
+{
+    const GraphicsCapsGLES& gl = GetGraphicsCaps().gles;
+    if (!gl.hasDebugLabel)
+        GTEST_SKIP() << "no object labels in this context";
+    // Read back through the entry point the labels were set with.
+    auto label = [&](int kind, GLuint name) {
+        const GLenum type = m_Layer->GetEnumTables().ObjectLabelType(kind);
+        char text[64] = {};
+        if (gl.hasDebugOutput)
+            m_Layer->Entry<PFNGLGETOBJECTLABELKHRPROC>(kGL_GetObjectLabel)(type, name, sizeof(text), nullptr, text);
+        else
+            m_Layer->Entry<PFNGLGETOBJECTLABELEXTPROC>(kGL_glGetObjectLabelEXT)(type, name, sizeof(text), nullptr, text);
+        return std::string(text);
+    };
+    const TextureID texture = MakeQuadrantTexture(*m_Device);
+    m_Device->SetTextureName(texture, "Quadrants");
+    EXPECT_EQ("Quadrants", label(7, m_Device->FindTexture(texture)->name));
+    RenderSurfaceBase* depth = MakeDepthSurface(kSize, kSize, 1);
+    m_Device->SetRenderSurfaceName(m_Target, "Target");
+    m_Device->SetRenderSurfaceName(depth, "Depth");
+    EXPECT_EQ("Target", label(7, m_Target->textureName));
+    if (depth->textureName != 0)
+        EXPECT_EQ("Depth", label(7, depth->textureName));
+    else
+        EXPECT_EQ("Depth", label(8, depth->renderbufferName));
+    GfxBufferDesc desc;
+    desc.size = 64;
+    const std::vector<uint8_t> bytes(64, 1);
+    GfxBuffer* buffer = m_Device->CreateBuffer(desc, bytes.data());
+    m_Buffers.push_back(buffer);
+    m_Device->SetBufferName(buffer, "Vertices");
+    EXPECT_EQ("Vertices", label(0, static_cast<BufferGLES*>(buffer)->name));
+    MakeProgram();
+    m_Device->SetGpuProgramName(m_Program, "FlatColor");
+    EXPECT_EQ("FlatColor", label(2, static_cast<GlslGpuProgramGLES*>(m_Program)->GetGLProgram()));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    m_Device->DeleteTexture(texture);
+}
