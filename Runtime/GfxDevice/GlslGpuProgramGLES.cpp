@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #define GLSL_CALL(name) m_Layer.Entry<decltype(&::name)>(kGL_##name)
@@ -139,6 +140,57 @@ std::string PrepareFragmentText(const std::string& text, int level, bool highpFr
     return header + (highpFragment ? "precision highp float" : "precision mediump float") + ";\n" + rest;
 }
 
+std::string PrepareVertexText(const std::string& text, bool hasVertexTextures, bool isNvidia)
+{
+    if (hasVertexTextures || !isNvidia)
+        return text;
+    const size_t external = text.find("GL_OES_EGL_image_external");
+    if (external == std::string::npos)
+        return text;
+    const size_t line = text.rfind("#extension", external);
+    if (line == std::string::npos)
+        return text;
+    const size_t end = text.find('\n', line);
+    std::string result = text;
+    result.erase(line, end == std::string::npos ? std::string::npos : end - line);
+    return result;
+}
+
+bool SubstituteInstancingArraySize(std::string (&stages)[5], std::vector<uint32_t> (&positions)[5], int size)
+{
+    const std::string placeholder = kInstancingArraySizePlaceholder;
+    bool any = false;
+    for (int stage = 0; stage < 5; ++stage)
+    {
+        positions[stage].clear();
+        int seen = 0;
+        for (size_t at = stages[stage].find(placeholder); at != std::string::npos;
+             at = stages[stage].find(placeholder, at + 1))
+        {
+            any = true;
+            if (++seen > 2)
+                positions[stage].push_back(uint32_t(at));
+        }
+    }
+    if (!any)
+        return false;
+    std::string digits = std::to_string(size);
+    digits.resize(placeholder.size(), ' ');
+    for (int stage = 0; stage < 5; ++stage)
+        for (const uint32_t at : positions[stage])
+            stages[stage].replace(at, digits.size(), digits);
+    return true;
+}
+
+uint32_t CollectClipDistanceMask(const std::string& vertexText)
+{
+    static const std::string kName = "HLSLcc_ClipDistances_";
+    uint32_t mask = 0;
+    for (size_t at = vertexText.find(kName); at != std::string::npos; at = vertexText.find(kName, at + kName.size()))
+        mask |= uint32_t(atoi(vertexText.c_str() + at + kName.size()));
+    return mask;
+}
+
 GlslGpuProgramGLES::GlslGpuProgramGLES(GLESCallLayer& layer, const GpuProgramSource& source,
     CreateGpuProgramOutput& output)
     : m_Layer(layer)
@@ -182,12 +234,18 @@ bool GlslGpuProgramGLES::Build(const std::string& text)
     std::string vertexBlock, fragmentBlock, common, afterVertex;
     ExtractDefineBlocks(vertexBlock, "VERTEX", text, &afterVertex);
     ExtractDefineBlocks(fragmentBlock, "FRAGMENT", afterVertex, &common);
-    const std::string vertexText = Trimmed(vertexBlock.size() > 2 ? common + vertexBlock : std::string());
-    const std::string fragmentText = Trimmed(fragmentBlock.size() > 2 ? common + fragmentBlock : std::string());
-    if (vertexText.empty() || fragmentText.empty())
+    std::string stages[5] = {Trimmed(vertexBlock.size() > 2 ? common + vertexBlock : std::string()),
+        Trimmed(fragmentBlock.size() > 2 ? common + fragmentBlock : std::string())};
+    if (stages[0].empty() || stages[1].empty())
         return false;
 
     const GraphicsCapsGLES& gl = GetGraphicsCaps().gles;
+    std::vector<uint32_t> positions[5];
+    SubstituteInstancingArraySize(stages, positions, gl.instancingArraySize);
+    if (gl.hasClipDistance)
+        m_ClipDistanceMask = CollectClipDistanceMask(stages[0]);
+    const std::string& vertexText = stages[0];
+    const std::string& fragmentText = stages[1];
     int32_t shaders[5] = {0, 0, 0, 0, 0};
     if (!gl.hasVertexTextures && (vertexText.find("texture2D") != std::string::npos ||
                                      vertexText.find("tex2D") != std::string::npos))
@@ -195,7 +253,7 @@ bool GlslGpuProgramGLES::Build(const std::string& text)
         LogString("GLES20: vprog textures are used, but not supported.\n", 0, "", __LINE__, kLogModeError);
         return false;
     }
-    shaders[0] = int32_t(m_Layer.CompileShader(0, vertexText.c_str()));
+    shaders[0] = int32_t(m_Layer.CompileShader(0, PrepareVertexText(vertexText, gl.hasVertexTextures, gl.isNvidia).c_str()));
     shaders[1] = int32_t(m_Layer.CompileShader(4, PrepareFragmentText(fragmentText, gl.level, gl.hasHighpFragment).c_str()));
     const bool vertexOk = m_Layer.CheckShader(shaders[0], 0);
     const bool fragmentOk = m_Layer.CheckShader(shaders[1], 0);
