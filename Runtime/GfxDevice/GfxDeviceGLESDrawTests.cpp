@@ -733,3 +733,82 @@ TEST_F(GfxDeviceGLESTests, AResolveOfNonColourSurfacesOrMissingBuffersIsRefusedW
     }
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
+
+namespace
+{
+const char* const kVectorizedProgram =
+    "#version 100\n"
+    "#ifdef VERTEX\n"
+    "attribute vec4 _glesVertex;\n"
+    "uniform vec4 hlslcc_mtx4x4_Bones[8];\n"
+    "uniform vec4 hlslcc_mtx3x3_Turn[3];\n"
+    "uniform vec3 hlslcc_mtx4x4_Wrong[4];\n"
+    "uniform vec4 hlslcc_mtx4x5_Bad[5];\n"
+    "void main() { gl_Position = _glesVertex + hlslcc_mtx4x4_Bones[7] + hlslcc_mtx3x3_Turn[2] +\n"
+    "    vec4(hlslcc_mtx4x4_Wrong[3], 0.0) + hlslcc_mtx4x5_Bad[4]; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "uniform sampler2D hlslcc_zcmp_Shadow;\n"
+    "void main() { gl_FragColor = texture2D(hlslcc_zcmp_Shadow, vec2(0.5)); }\n"
+    "#endif\n";
+
+// Errors logged while alive.
+struct DiscoveryErrors
+{
+    DiscoveryErrors() { RegisterLogCallback(&Handler, this); }
+    ~DiscoveryErrors() { UnregisterLogCallback(&Handler, this); }
+    static void Handler(void* data, const LogEntryData& entry, LogType type, bool)
+    {
+        if (type == kLogTypeError)
+            static_cast<DiscoveryErrors*>(data)->messages.push_back(entry.message);
+    }
+    std::vector<std::string> messages;
+};
+}
+
+TEST_F(GfxDeviceGLESTests, VectorizedMatricesBecomeMatricesOfTheirShapeAndComparisonSamplersLoseTheirPrefix)
+{
+    DiscoveryErrors errors;
+    MakeProgram(kVectorizedProgram);
+    std::vector<std::string> expectedErrors {
+        "GLSL: Invalid type in hlslcc vectorized matrix", "GLSL: Invalid matrix dimensions in shader!"};
+    std::sort(errors.messages.begin(), errors.messages.end());
+    std::sort(expectedErrors.begin(), expectedErrors.end());
+    EXPECT_EQ(expectedErrors, errors.messages);
+    const auto& values = m_Output.parameters.GetValueParams();
+    ASSERT_EQ(2u, values.size());
+    const auto find = [&](const char* name) -> const GpuProgramParameters::ValueParameter* {
+        for (const auto& value : values)
+            if (value.nameID == ShaderLab::FastPropertyName(name).index)
+                return &value;
+        return nullptr;
+    };
+    const GpuProgramParameters::ValueParameter* bones = find("_Bones");
+    ASSERT_NE(bones, nullptr);
+    EXPECT_EQ(4, bones->rows);
+    EXPECT_EQ(4, bones->columns);
+    EXPECT_EQ(2, bones->arraySize);
+    const GpuProgramParameters::ValueParameter* turn = find("_Turn");
+    ASSERT_NE(turn, nullptr);
+    EXPECT_EQ(3, turn->rows);
+    EXPECT_EQ(3, turn->columns);
+    EXPECT_EQ(0, turn->arraySize);
+    const auto& textures = m_Output.parameters.GetTextureParams();
+    ASSERT_EQ(1u, textures.size());
+    EXPECT_EQ(ShaderLab::FastPropertyName("_Shadow").index, textures[0].nameID);
+
+    // A 3 x 3 matrix (the top left of the 4 x 4 set) goes up as three vec4 columns, each padded
+    // with zero.
+    const float turnValues[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    m_Sheet.SetMatrix(ShaderLab::FastPropertyName("_Turn").index, turnValues);
+    m_Device->SetShaderPropertiesCopied(m_Sheet);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    const GLuint program = static_cast<GlslGpuProgramGLES*>(m_Program)->GetGLProgram();
+    GLfloat column[4] = {-1, -1, -1, -1};
+    glGetUniformfv(program, glGetUniformLocation(program, "hlslcc_mtx3x3_Turn[2]"), column);
+    const GLfloat expected[4] = {9.0f, 10.0f, 11.0f, 0.0f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(expected[i], column[i]) << i;
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}

@@ -29,8 +29,6 @@ const AttributeName kAttributeNames[] = {{"_glesVertex", 0}, {"in_POSITION0", 0}
     {"_glesMultiTexCoord2", 5}, {"in_TEXCOORD2", 5}, {"_glesMultiTexCoord3", 6}, {"in_TEXCOORD3", 6},
     {"_glesTANGENT", 7}, {"in_TANGENT0", 7}};
 
-const char kVectorizedMatrixPrefix[] = "hlslcc_mtx4x4";
-
 std::string Trimmed(const std::string& text)
 {
     const char* blanks = " \t\n\r";
@@ -360,6 +358,31 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
         }
         if (location < 0)
             continue;
+        // The cross-compiler's vectorized matrices: "hlslcc_mtx<N>x<M>" and the name, M vec4 a matrix.
+        int vectorRows = 0, vectorColumns = 0;
+        if (strncmp(name, "hlslcc_mtx", 10) == 0)
+        {
+            if (type != GL_FLOAT_VEC4)
+            {
+                LogString("GLSL: Invalid type in hlslcc vectorized matrix", 0, "", __LINE__, kLogModeError);
+                continue;
+            }
+            vectorRows = length > 12 ? name[10] - '0' : 0;
+            vectorColumns = length > 12 ? name[12] - '0' : 0;
+            if (vectorRows < 2 || vectorRows > 4 || vectorColumns < 2 || vectorColumns > 4)
+            {
+                LogString("GLSL: Invalid matrix dimensions in shader!", 0, "", __LINE__, kLogModeError);
+                continue;
+            }
+            size /= vectorColumns;
+            memmove(name, name + 13, size_t(length - 13) + 1);
+            length -= 13;
+            if (length > 3 && size == 1 && name[length - 3] == '[')
+            {
+                name[length - 3] = '\0';
+                length -= 3;
+            }
+        }
         bool isArray = false;
         IsArrayParameterName(name, size_t(length), size, &isArray);
         if (isArray)
@@ -369,6 +392,8 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
             LogString(Format("GLSL: unsupported array parameter '%s'", name).c_str(), 0, "", __LINE__, kLogModeError);
             continue;
         }
+        else if (strncmp(name, "hlslcc_zcmp", 11) == 0)
+            memmove(name, name + 11, strlen(name + 11) + 1);
 
         const int dimension = tables.DimensionOfSamplerType(type);
         if (dimension >= 0)
@@ -385,15 +410,11 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
         if (!ValueShape(type, valueType, rows, columns))
             continue;
         const char* baseName = name;
-        bool vectorized = false;
-        if (strncmp(name, kVectorizedMatrixPrefix, sizeof(kVectorizedMatrixPrefix) - 1) == 0 && type == GL_FLOAT_VEC4 &&
-            size == 4)
+        const bool vectorized = vectorRows != 0;
+        if (vectorized)
         {
-            baseName = name + sizeof(kVectorizedMatrixPrefix) - 1;
-            vectorized = true;
-            rows = 4;
-            isArray = false;
-            size = 1;
+            rows = vectorRows;
+            columns = vectorColumns;
         }
         int builtin = -1;
         if (blockIndex < 0 && rows == 4 && columns == 4 && FindBuiltinMatrixInstanceParam(baseName, &builtin) && builtin >= 0 &&
@@ -513,12 +534,21 @@ void GlslGpuProgramGLES::UploadChangedUniforms()
             continue;
         const uint32_t* data = m_Values.data() + entry.offset;
         const GLsizei count = GLsizei(entry.count);
+        if (entry.vectorized)
+        {
+            // One vec4 a column: each column's rows, the rest of the vec4 zero.
+            std::vector<GLfloat> columns(size_t(count * entry.columns * 4), 0.0f);
+            const GLfloat* values = reinterpret_cast<const GLfloat*>(data);
+            for (int column = 0; column < count * entry.columns; ++column)
+                memcpy(&columns[size_t(column) * 4], values + column * entry.rows, size_t(entry.rows) * sizeof(GLfloat));
+            GLSL_CALL(glUniform4fv)
+            (entry.location, count * entry.columns, columns.data());
+            continue;
+        }
         if (entry.rows == 4 && entry.columns == 4)
         {
-            if (entry.vectorized)
-                GLSL_CALL(glUniform4fv)
-            (entry.location, count * 4, reinterpret_cast<const GLfloat*>(data));
-            else GLSL_CALL(glUniformMatrix4fv)(entry.location, count, GL_FALSE, reinterpret_cast<const GLfloat*>(data));
+            GLSL_CALL(glUniformMatrix4fv)
+            (entry.location, count, GL_FALSE, reinterpret_cast<const GLfloat*>(data));
             continue;
         }
         if (entry.rows == 3 && entry.columns == 3)
