@@ -812,3 +812,25 @@ TEST_F(GfxDeviceGLESTests, VectorizedMatricesBecomeMatricesOfTheirShapeAndCompar
         EXPECT_EQ(expected[i], column[i]) << i;
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
+
+TEST_F(GfxDeviceGLESTests, DestroyingTheActiveTargetSwitchesToTheBackBufferWithAnError)
+{
+    RenderSurfaceBase* other = MakeColorSurface(kSize, kSize, 1);
+    {
+        // A surface that is not the target goes quietly.
+        DiscoveryErrors errors;
+        RenderSurfaceHandle handle(other);
+        m_Device->ReleaseRenderSurface(handle);
+        m_Surfaces.erase(std::find(m_Surfaces.begin(), m_Surfaces.end(), other));
+        EXPECT_TRUE(errors.messages.empty());
+    }
+    DiscoveryErrors errors;
+    RenderSurfaceHandle handle(m_Target);
+    m_Device->ReleaseRenderSurface(handle);
+    m_Surfaces.erase(std::find(m_Surfaces.begin(), m_Surfaces.end(), m_Target));
+    m_Target = nullptr;
+    EXPECT_EQ(std::vector<std::string> {"RenderTexture warning: Destroying active render texture. Switching to main "
+                                        "context."},
+        errors.messages);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}

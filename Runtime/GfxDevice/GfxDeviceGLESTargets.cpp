@@ -134,11 +134,20 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
     if (surface == nullptr || surface->backBuffer)
         return;
     m_PendingMips.erase(std::remove(m_PendingMips.begin(), m_PendingMips.end(), surface), m_PendingMips.end());
+    bool pendingUsed = m_PendingTarget.depth == surface;
     for (int i = 0; i < m_PendingTarget.colorCount; ++i)
-        if (m_PendingTarget.color[i] == surface)
-            m_PendingTarget.color[i] = nullptr;
-    if (m_PendingTarget.depth == surface)
-        m_PendingTarget.depth = nullptr;
+        pendingUsed = pendingUsed || m_PendingTarget.color[i] == surface;
+    if (pendingUsed)
+    {
+        // Rendering goes on into the back buffer rather than into a target with a hole.
+        LogString("RenderTexture warning: Destroying active render texture. Switching to main context.", 0, "",
+            __LINE__, kLogModeError);
+        RenderTargetSetup backBuffer;
+        backBuffer.color[0] = m_BackBufferColor;
+        backBuffer.colorCount = m_BackBufferColor != nullptr ? 1 : 0;
+        backBuffer.depth = m_BackBufferDepth;
+        SetRenderTargets(backBuffer);
+    }
     if (!m_CallLayer || !HasCurrentContext())
         return;
     ForgetFramebuffersOf(surface);
