@@ -11,8 +11,10 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +22,20 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace
 {
+// What the graphics-device start-up callbacks saw: how often they ran, and with a device or not.
+int s_StartupCalls = 0;
+bool s_StartupSawDevice = false;
+
+void RecordDeviceStartup()
+{
+    ++s_StartupCalls;
+    s_StartupSawDevice = IsGfxDevice();
+}
+
 // Compares the call layer's cached state with what the current context, the one the cache
 // describes, really holds.
 void ExpectCacheMatchesContext(const GLESCallLayer& layer)
@@ -64,6 +77,7 @@ void ExpectCacheMatchesContext(const GLESCallLayer& layer)
 TEST(GfxDeviceStartup, TheDeviceReportsItsCapabilitiesAndKeepsItsStateCacheAcrossFrames)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    GlobalCallbacks::Get().graphicsDeviceStartup.Register(&RecordDeviceStartup, nullptr, nullptr);
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
@@ -71,6 +85,17 @@ TEST(GfxDeviceStartup, TheDeviceReportsItsCapabilitiesAndKeepsItsStateCacheAcros
         ASSERT_TRUE(harness.Frames(3));
 
         ASSERT_TRUE(IsGfxDevice());
+        // The start-up callbacks ran once, before the device existed; the GLES device runs
+        // direct, owned by the thread that made it.
+        EXPECT_EQ(1, s_StartupCalls);
+        EXPECT_FALSE(s_StartupSawDevice);
+        EXPECT_EQ(kGfxThreadingModeDirect, GetGfxThreadingMode());
+        EXPECT_EQ(&GetGfxDevice(), GetUncheckedGfxDevice());
+        EXPECT_EQ(&GetGfxDevice(), &GetRealGfxDevice());
+        ASSERT_TRUE(harness.Step([] { EXPECT_TRUE(IsRealGfxDeviceThreadOwner()); }));
+        bool otherOwns = true;
+        std::thread([&] { otherOwns = IsRealGfxDeviceThreadOwner(); }).join();
+        EXPECT_FALSE(otherOwns);
         GfxDeviceGLES* device = dynamic_cast<GfxDeviceGLES*>(&GetGfxDevice());
         ASSERT_NE(device, nullptr) << "the default device profile renders with OpenGL ES";
         GLESCallLayer* layer = device->GetCallLayer();
@@ -136,6 +161,8 @@ TEST(GfxDeviceStartup, TheDeviceReportsItsCapabilitiesAndKeepsItsStateCacheAcros
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
         EXPECT_FALSE(IsGfxDevice());
+        EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
     }
+    GlobalCallbacks::Get().graphicsDeviceStartup.Unregister(reinterpret_cast<void*>(&RecordDeviceStartup), nullptr);
 }
 }

@@ -210,6 +210,13 @@ TEST_F(QualitySettingsTests, ThePlayerPreferenceChoosesTheLevelAfterLoadingClamp
         settings->OnLoaded(0);
         EXPECT_EQ(expected, settings->GetCurrentIndex()) << stored;
     }
+    // Only an integer chooses the level: a real or a boolean another writer stored is ignored.
+    for (const plat::PropertyValue& other : {plat::PropertyValue(4.0), plat::PropertyValue(true)})
+    {
+        plat::UserDefaults::Standard().Set(kGraphicsQualityPreference, other);
+        settings->OnLoaded(0);
+        EXPECT_EQ(3, settings->GetCurrentIndex());
+    }
 }
 
 TEST_F(QualitySettingsTests, OnlyAnExpensiveChangeOfSamplesOrSwapIntervalRequestsTheResolution)

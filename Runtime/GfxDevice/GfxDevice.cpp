@@ -12,6 +12,7 @@
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Mutex.h"
 
 #include <algorithm>
@@ -25,6 +26,9 @@ GfxDevice* s_Device = nullptr;
 GfxDevice* s_RealDevice = nullptr;
 std::atomic<uint32_t> s_TextureIDCounter {10};
 std::atomic<uint32_t> s_ComputeBufferIDCounter {0};
+// The thread allowed to use the real device: the one that initialised this module until a device
+// creation or a thread taking the device says otherwise.
+CurrentThread::ThreadID s_RealDeviceOwner = CurrentThread::GetID();
 
 Mutex& DynamicVBOMutex()
 {
@@ -938,6 +942,36 @@ GfxDevice* GetUncheckedRealGfxDevice()
 void SetRealGfxDevice(GfxDevice* device)
 {
     s_RealDevice = device;
+}
+
+GfxDevice* GetUncheckedGfxDevice()
+{
+    return s_Device;
+}
+
+bool IsRealGfxDeviceThreadOwner()
+{
+    return pthread_equal(s_RealDeviceOwner, CurrentThread::GetID()) != 0;
+}
+
+void SetRealGfxDeviceThreadOwnership(CurrentThread::ThreadID thread)
+{
+    s_RealDeviceOwner = thread;
+    if (s_RealDevice != nullptr)
+        s_RealDevice->SetOwnerThread(static_cast<uint64_t>(thread));
+}
+
+void SyncGfxDevicePendingJobs()
+{
+    if (s_Device != nullptr)
+        s_Device->SyncPendingJobs();
+}
+
+void DestroyRealGfxDevice()
+{
+    GfxDevice* device = s_RealDevice;
+    s_RealDevice = nullptr;
+    delete device;
 }
 
 void FlipRectForSurface(const RenderSurfaceBase* surface, RectInt& rect)

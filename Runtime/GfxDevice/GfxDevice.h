@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Misc/CallbackArray.h"
+#include <pthread.h>
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
@@ -698,6 +699,16 @@ void SetGfxDevice(GfxDevice* device);
 GfxDevice& GetRealGfxDevice();
 GfxDevice* GetUncheckedRealGfxDevice();
 void SetRealGfxDevice(GfxDevice* device);
+// The current device, null before creation and after destruction.
+GfxDevice* GetUncheckedGfxDevice();
+// Whether the calling thread may use the real device; the thread that takes the device says so
+// (and a real device is told too).
+bool IsRealGfxDeviceThreadOwner();
+void SetRealGfxDeviceThreadOwnership(pthread_t thread);
+// Waits for the current device's pending jobs (before texture or mesh code frees GPU data).
+void SyncGfxDevicePendingJobs();
+// Destroys the real device behind a client and clears it; nothing when there is none.
+void DestroyRealGfxDevice();
 
 // The native texture registered for an id; null when none.
 void* GetRegisteredNativeTexture(TextureID texture);

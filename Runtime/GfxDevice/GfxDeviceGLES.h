@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ScreenBlitterGLES.h"
 #include "Runtime/GfxDevice/VertexDeclarationGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
@@ -196,6 +197,17 @@ public:
     // Textures.
     void RegisterNativeTexture(TextureID texture, void* nativeTexture, int dimension) override;
     void UnregisterNativeTexture(TextureID texture) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    // Debug labels of the GL objects, where the context has them.
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, int sourceMipCount,
+        TextureID destination, int destinationElement, int destinationMip, int destinationMipCount) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceMipCount, int sourceX,
+        int sourceY, int width, int height, TextureID destination, int destinationElement, int destinationMip,
+        int destinationMipCount, int destinationX, int destinationY) override;
     void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int size, int width, int height,
         int format, int mipCount, uint32_t uploadFlags, int usage) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mip, int x, int y, int width,
@@ -236,6 +248,8 @@ public:
     ContextManagerGLES* GetContextManager() const { return m_ContextManager.get(); }
     // The texture record of an id; null when there is none.
     const TextureGLES* FindTexture(TextureID texture) const;
+    // The copy of a texture onto the target, made on first use; it goes with the device.
+    ScreenBlitterGLES& GetScreenBlitter() { return m_ScreenBlitter; }
     // The framebuffer object that holds the attachments of the current render target.
     uint32_t CurrentFramebufferName() const { return m_CurrentFramebuffer; }
     // The stamp every parameter apply advances (programs upload what changed since theirs).
@@ -279,6 +293,15 @@ private:
     void ApplyScissor(const RectInt& rect);
     void ApplyBlend(const BlendStateRecordGLES* state, bool force);
     void ApplyRenderTarget();
+    // The level a target's surfaces are attached at: 0 where the context renders only there,
+    // and never past the first colour texture's last level.
+    int RenderableMipLevel(const RenderTargetSetup& setup) const;
+    // The two records of a texture copy; null (with the copy's error logged) when either has no
+    // GL texture or their formats' blocks differ.
+    bool FindCopyRecords(TextureID source, TextureID destination, const TextureGLES*& from, const TextureGLES*& to) const;
+    void CopyImage(const TextureGLES& from, int sourceLevel, int sourceX, int sourceY, int sourceZ,
+        const TextureGLES& to, int destinationLevel, int destinationX, int destinationY, int destinationZ, int width,
+        int height, int depth);
     // Builds the mips of the colour surfaces left since they were rendered into, and forgets them.
     void GeneratePendingMips();
     // At the end of a frame the back buffer's depth and stencil are not needed again: a bound
@@ -298,6 +321,7 @@ private:
 
     std::unique_ptr<ContextManagerGLES> m_ContextManager;
     std::unique_ptr<GLESCallLayer> m_CallLayer;
+    ScreenBlitterGLES m_ScreenBlitter;
     DeviceStateGLES m_DeviceState;
     GfxDeviceGLESShellGlue m_Glue;
     // The presented frame's read-back storage, kept between presents (megabytes a frame).

@@ -618,3 +618,219 @@ TEST(GfxDeviceGLESLevels, TheRendererCodeAndTheShellsApiGiveTheStartingLevel)
     for (const Case& c : cases)
         EXPECT_EQ(c.level, StartingGLLevelForRenderer(c.renderer, c.api)) << "renderer " << c.renderer << ", api " << c.api;
 }
+
+TEST_F(GfxDeviceGLESTests, AnAdvancedBlendEquationIsSentWhereTheContextHasThem)
+{
+    if (m_ES2 || !m_Layer->HasExtension("GL_KHR_blend_equation_advanced"))
+        GTEST_SKIP() << "no advanced blend equations in this context";
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.hasAdvancedBlend;
+    caps.hasAdvancedBlend = true;
+    GfxBlendState multiply;
+    multiply.renderTargets[0].blendOp = 21;
+    multiply.renderTargets[0].blendOpAlpha = 21;
+    GfxBlendState add;
+    add.renderTargets[0].srcBlend = 5;
+    m_Device->SetBlendState(m_Device->CreateBlendState(add));
+    m_Device->SetBlendState(m_Device->CreateBlendState(multiply));
+    GLint rgb = 0;
+    GLint alpha = 0;
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &rgb);
+    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &alpha);
+    EXPECT_EQ(GLint(GL_MULTIPLY_KHR), rgb);
+    EXPECT_EQ(GLint(GL_MULTIPLY_KHR), alpha);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    m_Device->SetBlendState(m_Device->CreateBlendState(add));
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &rgb);
+    EXPECT_EQ(GLint(GL_FUNC_ADD), rgb);
+    caps.hasAdvancedBlend = saved;
+    m_Device->InvalidateState();
+}
+
+namespace
+{
+// Warnings logged while alive.
+struct LoggedWarnings
+{
+    LoggedWarnings() { RegisterLogCallback(&Handler, this); }
+    ~LoggedWarnings() { UnregisterLogCallback(&Handler, this); }
+    static void Handler(void* data, const LogEntryData& entry, LogType type, bool)
+    {
+        if (type == kLogTypeWarning)
+            static_cast<LoggedWarnings*>(data)->messages.push_back(entry.message);
+    }
+    std::vector<std::string> messages;
+};
+
+GLint AttachedLevel()
+{
+    GLint level = -1;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL,
+        &level);
+    return level;
+}
+}
+
+TEST_F(GfxDeviceGLESTests, AMipLevelPastTheTexturesLastIsAttachedAtTheLastAndLevelsNeedTheContext)
+{
+    // 16 x 16 with mips: levels 0 to 4.
+    RenderSurfaceBase* mipped = MakeColorSurface(kSize, kSize, 1, true, 0x2);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.gles.canRenderToMipLevels;
+    struct Case
+    {
+        bool contextRenders;
+        int asked;
+        GLint attached;
+        bool warned;
+    };
+    const Case cases[] = {{true, 7, 4, false}, {true, 2, 2, false}, {false, 2, 0, true}};
+    for (const Case& c : cases)
+    {
+        if (c.contextRenders && !saved)
+            continue;
+        caps.gles.canRenderToMipLevels = c.contextRenders;
+        LoggedWarnings warnings;
+        RenderTargetSetup setup;
+        setup.color[0] = mipped;
+        setup.colorCount = 1;
+        setup.mipLevel = c.asked;
+        m_Device->SetRenderTargets(setup);
+        ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+        EXPECT_EQ(c.attached, AttachedLevel()) << c.asked;
+        EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER)) << c.asked;
+        const bool warned =
+            std::find(warnings.messages.begin(), warnings.messages.end(),
+                "Warning: Rendering to mipmap levels other than zero is not supported on this device") !=
+            warnings.messages.end();
+        EXPECT_EQ(c.warned, warned) << c.asked;
+        BindTarget(m_Target);
+    }
+    caps.gles.canRenderToMipLevels = saved;
+}
+
+TEST_F(GfxDeviceGLESTests, AResolveOfNonColourSurfacesOrMissingBuffersIsRefusedWithAWarning)
+{
+    RenderSurfaceBase* depth = MakeDepthSurface(kSize, kSize, 1);
+    RenderSurfaceBase* noTexture = MakeColorSurface(kSize, kSize, 1, false);
+    struct Case
+    {
+        RenderSurfaceBase* source;
+        RenderSurfaceBase* destination;
+        const char* message;
+    };
+    const Case cases[] = {
+        {depth, m_Target, "RenderTexture: Resolving non-color surfaces."},
+        {m_Target, depth, "RenderTexture: Resolving non-color surfaces."},
+        {m_Target, noTexture, "RenderTexture: Resolving NULL buffers."},
+        {nullptr, m_Target, "RenderTexture: Resolving NULL buffers."},
+    };
+    for (const Case& c : cases)
+    {
+        LoggedWarnings warnings;
+        m_Device->ResolveColorSurface(c.source, c.destination);
+        EXPECT_EQ(std::vector<std::string> {c.message}, warnings.messages) << c.message;
+    }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+namespace
+{
+const char* const kVectorizedProgram =
+    "#version 100\n"
+    "#ifdef VERTEX\n"
+    "attribute vec4 _glesVertex;\n"
+    "uniform vec4 hlslcc_mtx4x4_Bones[8];\n"
+    "uniform vec4 hlslcc_mtx3x3_Turn[3];\n"
+    "uniform vec3 hlslcc_mtx4x4_Wrong[4];\n"
+    "uniform vec4 hlslcc_mtx4x5_Bad[5];\n"
+    "void main() { gl_Position = _glesVertex + hlslcc_mtx4x4_Bones[7] + hlslcc_mtx3x3_Turn[2] +\n"
+    "    vec4(hlslcc_mtx4x4_Wrong[3], 0.0) + hlslcc_mtx4x5_Bad[4]; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "uniform sampler2D hlslcc_zcmp_Shadow;\n"
+    "void main() { gl_FragColor = texture2D(hlslcc_zcmp_Shadow, vec2(0.5)); }\n"
+    "#endif\n";
+
+// Errors logged while alive.
+struct DiscoveryErrors
+{
+    DiscoveryErrors() { RegisterLogCallback(&Handler, this); }
+    ~DiscoveryErrors() { UnregisterLogCallback(&Handler, this); }
+    static void Handler(void* data, const LogEntryData& entry, LogType type, bool)
+    {
+        if (type == kLogTypeError)
+            static_cast<DiscoveryErrors*>(data)->messages.push_back(entry.message);
+    }
+    std::vector<std::string> messages;
+};
+}
+
+TEST_F(GfxDeviceGLESTests, VectorizedMatricesBecomeMatricesOfTheirShapeAndComparisonSamplersLoseTheirPrefix)
+{
+    DiscoveryErrors errors;
+    MakeProgram(kVectorizedProgram);
+    std::vector<std::string> expectedErrors {
+        "GLSL: Invalid type in hlslcc vectorized matrix", "GLSL: Invalid matrix dimensions in shader!"};
+    std::sort(errors.messages.begin(), errors.messages.end());
+    std::sort(expectedErrors.begin(), expectedErrors.end());
+    EXPECT_EQ(expectedErrors, errors.messages);
+    const auto& values = m_Output.parameters.GetValueParams();
+    ASSERT_EQ(2u, values.size());
+    const auto find = [&](const char* name) -> const GpuProgramParameters::ValueParameter* {
+        for (const auto& value : values)
+            if (value.nameID == ShaderLab::FastPropertyName(name).index)
+                return &value;
+        return nullptr;
+    };
+    const GpuProgramParameters::ValueParameter* bones = find("_Bones");
+    ASSERT_NE(bones, nullptr);
+    EXPECT_EQ(4, bones->rows);
+    EXPECT_EQ(4, bones->columns);
+    EXPECT_EQ(2, bones->arraySize);
+    const GpuProgramParameters::ValueParameter* turn = find("_Turn");
+    ASSERT_NE(turn, nullptr);
+    EXPECT_EQ(3, turn->rows);
+    EXPECT_EQ(3, turn->columns);
+    EXPECT_EQ(0, turn->arraySize);
+    const auto& textures = m_Output.parameters.GetTextureParams();
+    ASSERT_EQ(1u, textures.size());
+    EXPECT_EQ(ShaderLab::FastPropertyName("_Shadow").index, textures[0].nameID);
+
+    // A 3 x 3 matrix (the top left of the 4 x 4 set) goes up as three vec4 columns, each padded
+    // with zero.
+    const float turnValues[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    m_Sheet.SetMatrix(ShaderLab::FastPropertyName("_Turn").index, turnValues);
+    m_Device->SetShaderPropertiesCopied(m_Sheet);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    const GLuint program = static_cast<GlslGpuProgramGLES*>(m_Program)->GetGLProgram();
+    GLfloat column[4] = {-1, -1, -1, -1};
+    glGetUniformfv(program, glGetUniformLocation(program, "hlslcc_mtx3x3_Turn[2]"), column);
+    const GLfloat expected[4] = {9.0f, 10.0f, 11.0f, 0.0f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(expected[i], column[i]) << i;
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+TEST_F(GfxDeviceGLESTests, DestroyingTheActiveTargetSwitchesToTheBackBufferWithAnError)
+{
+    RenderSurfaceBase* other = MakeColorSurface(kSize, kSize, 1);
+    {
+        // A surface that is not the target goes quietly.
+        DiscoveryErrors errors;
+        RenderSurfaceHandle handle(other);
+        m_Device->ReleaseRenderSurface(handle);
+        m_Surfaces.erase(std::find(m_Surfaces.begin(), m_Surfaces.end(), other));
+        EXPECT_TRUE(errors.messages.empty());
+    }
+    DiscoveryErrors errors;
+    RenderSurfaceHandle handle(m_Target);
+    m_Device->ReleaseRenderSurface(handle);
+    m_Surfaces.erase(std::find(m_Surfaces.begin(), m_Surfaces.end(), m_Target));
+    m_Target = nullptr;
+    EXPECT_EQ(std::vector<std::string> {"RenderTexture warning: Destroying active render texture. Switching to main "
+                                        "context."},
+        errors.messages);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}

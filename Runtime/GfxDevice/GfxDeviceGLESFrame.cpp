@@ -93,6 +93,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         return;
     ReleaseDefaultDeviceResources();
     DeleteUniformBuffers();
+    DestroyScreenBlitterGLES(m_ScreenBlitter, *this);
     // Other contexts' objects go with their contexts.
     if (ContextRecordGLES* record = m_ContextManager->GetCurrent())
         DeleteContextObjects(*record);

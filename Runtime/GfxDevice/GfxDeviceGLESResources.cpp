@@ -1,15 +1,18 @@
 // The OpenGL ES device's textures, buffers and read-backs.
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/GlslGpuProgramGLES.h"
 
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PixelFormat.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #define DEVICE_GL(name) m_CallLayer->Entry<decltype(&::name)>(kGL_##name)
@@ -539,7 +542,17 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, const GfxSamplerSettings
     TextureGLES& record = FindOrCreateTexture(texture, TargetOfDimension(settings.dimension));
     BindTextureForUpload(record);
     const GraphicsCaps& caps = GetGraphicsCaps();
-    auto wrap = [](int mode) { return gles::kWrapMode[std::clamp(mode, 0, 3)]; };
+    // External images only clamp; mirror-once falls back to mirror where GL has no such mode
+    // (the enum would only raise an error and keep the old wrap).
+    const bool external = record.target == GL_TEXTURE_EXTERNAL_OES;
+    auto wrap = [&](int mode) {
+        mode = std::clamp(mode, 0, 3);
+        if (external)
+            mode = 1;
+        else if (mode == 3 && !caps.hasMirrorOnce)
+            mode = 2;
+        return gles::kWrapMode[mode];
+    };
     const int filter = std::clamp(settings.filter, 0, 2);
     DEVICE_GL(glTexParameteri)
     (record.target, GL_TEXTURE_WRAP_S, GLint(wrap(settings.wrapU)));
@@ -795,4 +808,132 @@ DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
     if (GetGraphicsCaps().gles.hasMapBufferRange)
         return new GenericDynamicVBO(*this, GenericDynamicVBO::kModeAppend, 1048576, 65536);
     return new GenericDynamicVBO(*this, GenericDynamicVBO::kModeExactSize, 0, 0);
+}
+
+bool GfxDeviceGLES::FindCopyRecords(
+    TextureID source, TextureID destination, const TextureGLES*& from, const TextureGLES*& to) const
+{
+    from = FindTexture(source);
+    to = FindTexture(destination);
+    if (from == nullptr || from->name == 0)
+    {
+        LogString("Graphics.CopyTexture could not find source GL texture object. Maybe it is a RenderTexture that is "
+                  "not created yet?",
+            0, "", __LINE__, kLogModeError);
+        return false;
+    }
+    if (to == nullptr || to->name == 0)
+    {
+        LogString("Graphics.CopyTexture could not find destination GL texture object. Maybe it is a RenderTexture "
+                  "that is not created yet?",
+            0, "", __LINE__, kLogModeError);
+        return false;
+    }
+    const int sourceBlock = GetBlockSize(uint32_t(from->format));
+    const int destinationBlock = GetBlockSize(uint32_t(to->format));
+    if (sourceBlock != destinationBlock)
+    {
+        const GLESEnumTables& tables = m_CallLayer->GetEnumTables();
+        char message[256];
+        snprintf(message, sizeof(message),
+            "Graphics.CopyTexture can only copy between same texture format groups (OpenGL internal formats: src=%i, "
+            "blockSize=%i ; dst=%i, blockSize=%i)",
+            int(tables.Format(from->format).internalFormat), sourceBlock, int(tables.Format(to->format).internalFormat),
+            destinationBlock);
+        LogString(message, 0, "", __LINE__, kLogModeError);
+        return false;
+    }
+    return true;
+}
+
+void GfxDeviceGLES::CopyImage(const TextureGLES& from, int sourceLevel, int sourceX, int sourceY, int sourceZ,
+    const TextureGLES& to, int destinationLevel, int destinationX, int destinationY, int destinationZ, int width,
+    int height, int depth)
+{
+    // A cube map's faces are its slices; the copy names the cube target, not a face.
+    DEVICE_GL(glCopyImageSubData)
+    (from.name, from.target, sourceLevel, sourceX, sourceY, sourceZ, to.name, to.target, destinationLevel,
+        destinationX, destinationY, destinationZ, width, height, depth);
+}
+
+void GfxDeviceGLES::CopyTexture(TextureID source, TextureID destination)
+{
+    const TextureGLES* from = nullptr;
+    const TextureGLES* to = nullptr;
+    if (!m_CallLayer || GetGraphicsCaps().copyTextureSupport == 0 || !FindCopyRecords(source, destination, from, to))
+        return;
+    const bool volume = to->target == GL_TEXTURE_3D;
+    const int slices = from->target == GL_TEXTURE_CUBE_MAP ? 6 : std::max(1, from->depth);
+    for (int mip = 0; mip < std::max(1, from->mipCount); ++mip)
+    {
+        const int width = std::max(1, from->width >> mip);
+        const int height = std::max(1, from->height >> mip);
+        // A volume is one layer of its depth; every other kind copies all its slices.
+        const int depth = volume ? std::max(1, from->depth >> mip) : slices;
+        CopyImage(*from, mip, 0, 0, 0, *to, mip, 0, 0, 0, width, height, depth);
+    }
+}
+
+void GfxDeviceGLES::CopyTextureElement(TextureID source, int sourceElement, int sourceMip, int, TextureID destination,
+    int destinationElement, int destinationMip, int)
+{
+    const TextureGLES* from = nullptr;
+    const TextureGLES* to = nullptr;
+    if (!m_CallLayer || GetGraphicsCaps().copyTextureSupport == 0 || !FindCopyRecords(source, destination, from, to))
+        return;
+    const int shift = std::clamp(sourceMip, 0, 31);
+    CopyImage(*from, sourceMip, 0, 0, sourceElement, *to, destinationMip, 0, 0, destinationElement,
+        std::max(1, from->width >> shift), std::max(1, from->height >> shift), 1);
+}
+
+void GfxDeviceGLES::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int, int sourceX, int sourceY,
+    int width, int height, TextureID destination, int destinationElement, int destinationMip, int, int destinationX,
+    int destinationY)
+{
+    const TextureGLES* from = nullptr;
+    const TextureGLES* to = nullptr;
+    if (!m_CallLayer || GetGraphicsCaps().copyTextureSupport == 0 || !FindCopyRecords(source, destination, from, to))
+        return;
+    CopyImage(*from, sourceMip, sourceX, sourceY, sourceElement, *to, destinationMip, destinationX, destinationY,
+        destinationElement, width, height, 1);
+}
+
+namespace
+{
+// Object kinds of the call layer's label table.
+constexpr int kLabelBuffer = 0;
+constexpr int kLabelProgram = 2;
+constexpr int kLabelTexture = 7;
+constexpr int kLabelRenderbuffer = 8;
+}
+
+void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
+{
+    const TextureGLES* record = FindTexture(texture);
+    if (m_CallLayer && name != nullptr && record != nullptr && record->name != 0)
+        m_CallLayer->LabelObject(kLabelTexture, record->name, name);
+}
+
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (!m_CallLayer || name == nullptr || surface == nullptr || surface->dummy)
+        return;
+    if (surface->textureName != 0)
+        m_CallLayer->LabelObject(kLabelTexture, surface->textureName, name);
+    else if (surface->renderbufferName != 0)
+        m_CallLayer->LabelObject(kLabelRenderbuffer, surface->renderbufferName, name);
+}
+
+void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    const BufferGLES* gles = static_cast<const BufferGLES*>(buffer);
+    if (m_CallLayer && name != nullptr && gles != nullptr && gles->name != 0)
+        m_CallLayer->LabelObject(kLabelBuffer, gles->name, name);
+}
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    const GlslGpuProgramGLES* glsl = dynamic_cast<const GlslGpuProgramGLES*>(program);
+    if (m_CallLayer && name != nullptr && glsl != nullptr && glsl->GetGLProgram() != 0)
+        m_CallLayer->LabelObject(kLabelProgram, glsl->GetGLProgram(), name);
 }

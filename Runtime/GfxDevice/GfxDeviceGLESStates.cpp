@@ -139,11 +139,21 @@ void GfxDeviceGLES::ApplyBlend(const BlendStateRecordGLES* state, bool force)
             old->srcAlpha != gl.srcAlpha || old->dstAlpha != gl.dstAlpha)
             DEVICE_GL(glBlendFuncSeparate)
         (gl.srcColor, gl.dstColor, gl.srcAlpha, gl.dstAlpha);
-        const bool minMaxMissing = (gl.marker & 1) != 0 && !GetGraphicsCaps().hasBlendMinMax;
-        if ((old == nullptr || old->colorOp != gl.colorOp || old->alphaOp != gl.alphaOp) && (gl.marker & 2) == 0 &&
-            !minMaxMissing)
-            DEVICE_GL(glBlendEquationSeparate)
-        (gl.colorOp, gl.alphaOp);
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        if (old == nullptr || old->colorOp != gl.colorOp || old->alphaOp != gl.alphaOp)
+        {
+            // An advanced equation is one call for colour and alpha, sent only where the
+            // context has them; min and max likewise.
+            if ((gl.marker & 2) != 0)
+            {
+                if (caps.hasAdvancedBlend)
+                    DEVICE_GL(glBlendEquation)
+                (gl.colorOp);
+            }
+            else if ((gl.marker & 1) == 0 || caps.hasBlendMinMax)
+                DEVICE_GL(glBlendEquationSeparate)
+            (gl.colorOp, gl.alphaOp);
+        }
     }
     else if (m_BlendEnabled)
     {

@@ -134,11 +134,20 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
     if (surface == nullptr || surface->backBuffer)
         return;
     m_PendingMips.erase(std::remove(m_PendingMips.begin(), m_PendingMips.end(), surface), m_PendingMips.end());
+    bool pendingUsed = m_PendingTarget.depth == surface;
     for (int i = 0; i < m_PendingTarget.colorCount; ++i)
-        if (m_PendingTarget.color[i] == surface)
-            m_PendingTarget.color[i] = nullptr;
-    if (m_PendingTarget.depth == surface)
-        m_PendingTarget.depth = nullptr;
+        pendingUsed = pendingUsed || m_PendingTarget.color[i] == surface;
+    if (pendingUsed)
+    {
+        // Rendering goes on into the back buffer rather than into a target with a hole.
+        LogString("RenderTexture warning: Destroying active render texture. Switching to main context.", 0, "",
+            __LINE__, kLogModeError);
+        RenderTargetSetup backBuffer;
+        backBuffer.color[0] = m_BackBufferColor;
+        backBuffer.colorCount = m_BackBufferColor != nullptr ? 1 : 0;
+        backBuffer.depth = m_BackBufferDepth;
+        SetRenderTargets(backBuffer);
+    }
     if (!m_CallLayer || !HasCurrentContext())
         return;
     ForgetFramebuffersOf(surface);
@@ -282,7 +291,7 @@ void GfxDeviceGLES::ApplyRenderTarget()
     for (int i = 0; i < key.colorCount; ++i)
         key.colors[i] = m_PendingTarget.color[i];
     key.depth = m_PendingTarget.depth;
-    key.mip = m_PendingTarget.mipLevel;
+    key.mip = RenderableMipLevel(m_PendingTarget);
     key.face = m_PendingTarget.cubemapFace;
     const bool any = key.colorCount > 0 || key.depth != nullptr;
     m_CurrentFramebuffer = any ? FramebufferFor(key) : 0;
@@ -322,6 +331,23 @@ void GfxDeviceGLES::ApplyRenderTarget()
         (m_CallLayer->GetEnumTables().FramebufferTarget(0), count, attachments);
     }
     ApplyViewport(m_Viewport);
+}
+
+int GfxDeviceGLES::RenderableMipLevel(const RenderTargetSetup& setup) const
+{
+    int mip = std::max(0, setup.mipLevel);
+    if (mip != 0 && !GetGraphicsCaps().gles.canRenderToMipLevels)
+    {
+        LogString("Warning: Rendering to mipmap levels other than zero is not supported on this device", 0, "",
+            __LINE__, kLogModeWarning);
+        mip = 0;
+    }
+    // A level past the texture's last one would leave the framebuffer incomplete.
+    const RenderSurfaceBase* first = setup.colorCount > 0 ? setup.color[0] : nullptr;
+    if (first != nullptr)
+        if (const TextureGLES* record = FindTexture(first->textureID))
+            mip = std::min(mip, std::max(1, record->mipCount) - 1);
+    return mip;
 }
 
 void GfxDeviceGLES::GeneratePendingMips()
@@ -442,8 +468,21 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
-    if (!m_CallLayer || source == nullptr || destination == nullptr || source == destination ||
-        m_Level < kGLLevelES30)
+    if (!m_CallLayer)
+        return;
+    if ((source != nullptr && !source->color) || (destination != nullptr && !destination->color))
+    {
+        LogString("RenderTexture: Resolving non-color surfaces.", 0, "", __LINE__, kLogModeWarning);
+        return;
+    }
+    const TextureGLES* target = destination != nullptr ? FindTexture(destination->textureID) : nullptr;
+    if (source == nullptr || target == nullptr || target->name == 0 ||
+        (source->renderbufferName == 0 && source->textureName == 0))
+    {
+        LogString("RenderTexture: Resolving NULL buffers.", 0, "", __LINE__, kLogModeWarning);
+        return;
+    }
+    if (source == destination || m_Level < kGLLevelES30)
         return;
     ApplyRenderTarget();
     FramebufferKey from = {};

@@ -195,6 +195,34 @@ TEST_F(GfxDeviceGLESTests, EveryFormatTheCapsAllowSamplingTakesItsLevels)
     }
 }
 
+TEST_F(GfxDeviceGLESTests, MirrorOnceWrapsAsMirrorWhereTheContextHasNoMirrorOnce)
+{
+    const uint8_t texels[4] = {1, 2, 3, 4};
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, texels, 4, 1, 1, 8, 1, 0, 0);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.hasMirrorOnce;
+    caps.hasMirrorOnce = false;
+    GfxSamplerSettings settings;
+    settings.wrapU = 3;
+    settings.wrapV = 0;
+    m_Device->SetTextureParams(texture, settings);
+    caps.hasMirrorOnce = saved;
+    const TextureGLES* record = m_Device->FindTexture(texture);
+    ASSERT_NE(record, nullptr);
+    glBindTexture(GL_TEXTURE_2D, record->name);
+    GLint wrapS = 0;
+    GLint wrapT = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(GL_MIRRORED_REPEAT, wrapS);
+    EXPECT_EQ(GL_REPEAT, wrapT);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    m_Device->DeleteTexture(texture);
+    m_Device->InvalidateState();
+}
+
 TEST_F(GfxDeviceGLESTests, ACubeMapArrayIsUploadedOnlyWhereTheCapsHaveCubeMapArrays)
 {
     // Two cube maps of 2x2 RGBA8 faces with their 1x1 level, each level of each face one value.

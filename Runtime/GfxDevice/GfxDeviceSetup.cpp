@@ -61,6 +61,7 @@ int AdjustModeForRenderer(int mode, int renderer)
 
 GfxDevice* CreateRealGfxDevice(int renderer)
 {
+    SetRealGfxDeviceThreadOwnership(pthread_self());
     if (renderer == 8 || renderer == 11 || renderer == 17)
         return CreateGfxDeviceGLES(renderer);
     if (renderer == 16)
@@ -110,6 +111,7 @@ GfxDevice* GfxDeviceInit()
     const int previousMode = GetGfxThreadingMode();
     const int renderer = RendererForRenderingAPI(shell::SelectedRenderingAPI());
     SetGfxThreadingMode(AdjustModeForRenderer(DecideThreadingMode(), renderer));
+    GlobalCallbacks::Get().graphicsDeviceStartup.Invoke();
     // No client stands in front of the device yet: every mode runs the device on this thread.
     GfxDevice* device = CreateRealGfxDevice(renderer);
     if (device == nullptr)
@@ -119,6 +121,7 @@ GfxDevice* GfxDeviceInit()
     }
     SetGfxDevice(device);
     SetRealGfxDevice(device);
+    SetRealGfxDeviceThreadOwnership(pthread_self());
     CreateFrameTimingManager();
     GetGraphicsCaps().PostInitialize(renderer, GetSystemMemoryMB());
     GlobalCallbacks::Get().graphicsInitialized.Invoke();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #define GLSL_CALL(name) m_Layer.Entry<decltype(&::name)>(kGL_##name)
@@ -27,8 +28,6 @@ const AttributeName kAttributeNames[] = {{"_glesVertex", 0}, {"in_POSITION0", 0}
     {"_glesMultiTexCoord0", 3}, {"in_TEXCOORD0", 3}, {"_glesMultiTexCoord1", 4}, {"in_TEXCOORD1", 4},
     {"_glesMultiTexCoord2", 5}, {"in_TEXCOORD2", 5}, {"_glesMultiTexCoord3", 6}, {"in_TEXCOORD3", 6},
     {"_glesTANGENT", 7}, {"in_TANGENT0", 7}};
-
-const char kVectorizedMatrixPrefix[] = "hlslcc_mtx4x4";
 
 std::string Trimmed(const std::string& text)
 {
@@ -139,6 +138,57 @@ std::string PrepareFragmentText(const std::string& text, int level, bool highpFr
     return header + (highpFragment ? "precision highp float" : "precision mediump float") + ";\n" + rest;
 }
 
+std::string PrepareVertexText(const std::string& text, bool hasVertexTextures, bool isNvidia)
+{
+    if (hasVertexTextures || !isNvidia)
+        return text;
+    const size_t external = text.find("GL_OES_EGL_image_external");
+    if (external == std::string::npos)
+        return text;
+    const size_t line = text.rfind("#extension", external);
+    if (line == std::string::npos)
+        return text;
+    const size_t end = text.find('\n', line);
+    std::string result = text;
+    result.erase(line, end == std::string::npos ? std::string::npos : end - line);
+    return result;
+}
+
+bool SubstituteInstancingArraySize(std::string (&stages)[5], std::vector<uint32_t> (&positions)[5], int size)
+{
+    const std::string placeholder = kInstancingArraySizePlaceholder;
+    bool any = false;
+    for (int stage = 0; stage < 5; ++stage)
+    {
+        positions[stage].clear();
+        int seen = 0;
+        for (size_t at = stages[stage].find(placeholder); at != std::string::npos;
+             at = stages[stage].find(placeholder, at + 1))
+        {
+            any = true;
+            if (++seen > 2)
+                positions[stage].push_back(uint32_t(at));
+        }
+    }
+    if (!any)
+        return false;
+    std::string digits = std::to_string(size);
+    digits.resize(placeholder.size(), ' ');
+    for (int stage = 0; stage < 5; ++stage)
+        for (const uint32_t at : positions[stage])
+            stages[stage].replace(at, digits.size(), digits);
+    return true;
+}
+
+uint32_t CollectClipDistanceMask(const std::string& vertexText)
+{
+    static const std::string kName = "HLSLcc_ClipDistances_";
+    uint32_t mask = 0;
+    for (size_t at = vertexText.find(kName); at != std::string::npos; at = vertexText.find(kName, at + kName.size()))
+        mask |= uint32_t(atoi(vertexText.c_str() + at + kName.size()));
+    return mask;
+}
+
 GlslGpuProgramGLES::GlslGpuProgramGLES(GLESCallLayer& layer, const GpuProgramSource& source,
     CreateGpuProgramOutput& output)
     : m_Layer(layer)
@@ -182,12 +232,18 @@ bool GlslGpuProgramGLES::Build(const std::string& text)
     std::string vertexBlock, fragmentBlock, common, afterVertex;
     ExtractDefineBlocks(vertexBlock, "VERTEX", text, &afterVertex);
     ExtractDefineBlocks(fragmentBlock, "FRAGMENT", afterVertex, &common);
-    const std::string vertexText = Trimmed(vertexBlock.size() > 2 ? common + vertexBlock : std::string());
-    const std::string fragmentText = Trimmed(fragmentBlock.size() > 2 ? common + fragmentBlock : std::string());
-    if (vertexText.empty() || fragmentText.empty())
+    std::string stages[5] = {Trimmed(vertexBlock.size() > 2 ? common + vertexBlock : std::string()),
+        Trimmed(fragmentBlock.size() > 2 ? common + fragmentBlock : std::string())};
+    if (stages[0].empty() || stages[1].empty())
         return false;
 
     const GraphicsCapsGLES& gl = GetGraphicsCaps().gles;
+    std::vector<uint32_t> positions[5];
+    SubstituteInstancingArraySize(stages, positions, gl.instancingArraySize);
+    if (gl.hasClipDistance)
+        m_ClipDistanceMask = CollectClipDistanceMask(stages[0]);
+    const std::string& vertexText = stages[0];
+    const std::string& fragmentText = stages[1];
     int32_t shaders[5] = {0, 0, 0, 0, 0};
     if (!gl.hasVertexTextures && (vertexText.find("texture2D") != std::string::npos ||
                                      vertexText.find("tex2D") != std::string::npos))
@@ -195,7 +251,7 @@ bool GlslGpuProgramGLES::Build(const std::string& text)
         LogString("GLES20: vprog textures are used, but not supported.\n", 0, "", __LINE__, kLogModeError);
         return false;
     }
-    shaders[0] = int32_t(m_Layer.CompileShader(0, vertexText.c_str()));
+    shaders[0] = int32_t(m_Layer.CompileShader(0, PrepareVertexText(vertexText, gl.hasVertexTextures, gl.isNvidia).c_str()));
     shaders[1] = int32_t(m_Layer.CompileShader(4, PrepareFragmentText(fragmentText, gl.level, gl.hasHighpFragment).c_str()));
     const bool vertexOk = m_Layer.CheckShader(shaders[0], 0);
     const bool fragmentOk = m_Layer.CheckShader(shaders[1], 0);
@@ -302,6 +358,31 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
         }
         if (location < 0)
             continue;
+        // The cross-compiler's vectorized matrices: "hlslcc_mtx<N>x<M>" and the name, M vec4 a matrix.
+        int vectorRows = 0, vectorColumns = 0;
+        if (strncmp(name, "hlslcc_mtx", 10) == 0)
+        {
+            if (type != GL_FLOAT_VEC4)
+            {
+                LogString("GLSL: Invalid type in hlslcc vectorized matrix", 0, "", __LINE__, kLogModeError);
+                continue;
+            }
+            vectorRows = length > 12 ? name[10] - '0' : 0;
+            vectorColumns = length > 12 ? name[12] - '0' : 0;
+            if (vectorRows < 2 || vectorRows > 4 || vectorColumns < 2 || vectorColumns > 4)
+            {
+                LogString("GLSL: Invalid matrix dimensions in shader!", 0, "", __LINE__, kLogModeError);
+                continue;
+            }
+            size /= vectorColumns;
+            memmove(name, name + 13, size_t(length - 13) + 1);
+            length -= 13;
+            if (length > 3 && size == 1 && name[length - 3] == '[')
+            {
+                name[length - 3] = '\0';
+                length -= 3;
+            }
+        }
         bool isArray = false;
         IsArrayParameterName(name, size_t(length), size, &isArray);
         if (isArray)
@@ -311,6 +392,8 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
             LogString(Format("GLSL: unsupported array parameter '%s'", name).c_str(), 0, "", __LINE__, kLogModeError);
             continue;
         }
+        else if (strncmp(name, "hlslcc_zcmp", 11) == 0)
+            memmove(name, name + 11, strlen(name + 11) + 1);
 
         const int dimension = tables.DimensionOfSamplerType(type);
         if (dimension >= 0)
@@ -327,15 +410,11 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
         if (!ValueShape(type, valueType, rows, columns))
             continue;
         const char* baseName = name;
-        bool vectorized = false;
-        if (strncmp(name, kVectorizedMatrixPrefix, sizeof(kVectorizedMatrixPrefix) - 1) == 0 && type == GL_FLOAT_VEC4 &&
-            size == 4)
+        const bool vectorized = vectorRows != 0;
+        if (vectorized)
         {
-            baseName = name + sizeof(kVectorizedMatrixPrefix) - 1;
-            vectorized = true;
-            rows = 4;
-            isArray = false;
-            size = 1;
+            rows = vectorRows;
+            columns = vectorColumns;
         }
         int builtin = -1;
         if (blockIndex < 0 && rows == 4 && columns == 4 && FindBuiltinMatrixInstanceParam(baseName, &builtin) && builtin >= 0 &&
@@ -455,12 +534,21 @@ void GlslGpuProgramGLES::UploadChangedUniforms()
             continue;
         const uint32_t* data = m_Values.data() + entry.offset;
         const GLsizei count = GLsizei(entry.count);
+        if (entry.vectorized)
+        {
+            // One vec4 a column: each column's rows, the rest of the vec4 zero.
+            std::vector<GLfloat> columns(size_t(count * entry.columns * 4), 0.0f);
+            const GLfloat* values = reinterpret_cast<const GLfloat*>(data);
+            for (int column = 0; column < count * entry.columns; ++column)
+                memcpy(&columns[size_t(column) * 4], values + column * entry.rows, size_t(entry.rows) * sizeof(GLfloat));
+            GLSL_CALL(glUniform4fv)
+            (entry.location, count * entry.columns, columns.data());
+            continue;
+        }
         if (entry.rows == 4 && entry.columns == 4)
         {
-            if (entry.vectorized)
-                GLSL_CALL(glUniform4fv)
-            (entry.location, count * 4, reinterpret_cast<const GLfloat*>(data));
-            else GLSL_CALL(glUniformMatrix4fv)(entry.location, count, GL_FALSE, reinterpret_cast<const GLfloat*>(data));
+            GLSL_CALL(glUniformMatrix4fv)
+            (entry.location, count, GL_FALSE, reinterpret_cast<const GLfloat*>(data));
             continue;
         }
         if (entry.rows == 3 && entry.columns == 3)

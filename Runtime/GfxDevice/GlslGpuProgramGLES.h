@@ -13,6 +13,18 @@ void SplitShaderHeader(const std::string& text, std::string& header, std::string
 // The fragment text the device compiles: on ES levels a default float precision goes after the
 // header when the text names none.
 std::string PrepareFragmentText(const std::string& text, int level, bool highpFragment);
+// The vertex text the device compiles: where vertex textures are missing on an NVIDIA driver,
+// the extension line that names external images is removed (those drivers reject it).
+std::string PrepareVertexText(const std::string& text, bool hasVertexTextures, bool isNvidia);
+
+// The run-time instancing array size's stand-in, written over in place by the size.
+inline constexpr const char* kInstancingArraySizePlaceholder = "ZIZAV_RUNTIME_INSTANCING_ARRAY_SIZE";
+// Where the stand-in is used in each of the five stage texts: every occurrence after the first
+// two (those define it). The size is then written at those positions, as decimal text padded
+// with blanks to the stand-in's 35 characters; false (texts unchanged) when no stage has it.
+bool SubstituteInstancingArraySize(std::string (&stages)[5], std::vector<uint32_t> (&positions)[5], int size);
+// The union of the clip-distance masks the cross-compiler's names in a vertex text carry.
+uint32_t CollectClipDistanceMask(const std::string& vertexText);
 
 // The built-in matrices the device uploads itself before each draw, by the object-matrix
 // indices: world, inverse world, view, inverse view, projection, view-projection.
@@ -33,6 +45,8 @@ public:
 
     uint32_t GetGLProgram() const { return m_Program; }
     uint32_t GetChannelMask() const { return m_ChannelMask; }
+    // The clip distances the vertex stage writes (0 where the context has none).
+    uint32_t GetClipDistanceMask() const { return m_ClipDistanceMask; }
     const GpuProgramParameters& GetParameters() const { return m_Parameters; }
 
     // The next draw binds the program again (it was made current by the device).
@@ -73,6 +87,7 @@ private:
 
     GLESCallLayer& m_Layer;
     uint32_t m_Program = 0;
+    uint32_t m_ClipDistanceMask = 0;
     uint32_t m_ChannelMask = 0;
     bool m_BindPending = true;
     uint32_t m_UploadStamp = 0;

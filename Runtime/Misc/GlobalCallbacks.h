@@ -25,12 +25,16 @@ public:
     CallbackArray beforeDestroyAllObjects;
     CallbackArray afterScriptsDestroyed;
     CallbackArray afterDestroyAllObjects;
+    // The graphics device is about to be made: nothing of it exists yet.
+    CallbackArray graphicsDeviceStartup;
     // Array 14: the graphics device is made and installed, its capabilities final.
     CallbackArray graphicsInitialized;
     // The graphics device events native plug-ins asked for, with the event type.
     CallbackArrayWith<int> pluginDeviceEvents;
     // A camera's culling found these renderers visible.
     CallbackArrayWith<const VisibleNodeLists&> cullingResults;
+    // A script deletes every player preference: run with 0 before the keys go, with 1 after.
+    CallbackArrayWith<int> playerPrefsDeleteAll;
     // Run before the objects nothing references any more are unloaded.
     CallbackArray beforeUnloadingUnusedAssets;
     // Every texture went to the device again (a new master texture limit, a rebuilt device):

@@ -19,10 +19,6 @@ public:
     static void DeleteAll();
     // Writes them to disk; false when the file could not be written.
     static bool Sync();
-    // The engine's own settings under their exact key: the integer stored, else the default
-    // (numbers of other kinds are clamped into range).
-    static int GetInt(const char* key, int defaultValue);
-    static void SetInt(const char* key, int value);
 };
 
 // "@" replaced by "_".

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboTesting.h"
@@ -28,6 +29,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -596,6 +599,29 @@ TEST_F(PlayerPrefsTests, ValuesKeepTheirKindAndAtSignsNameTheSameKey)
     PlayerPrefs::DeleteAll();
     EXPECT_EQ(PlayerPrefs::GetInt(ScriptText("best_lap"), 0), 0);
     EXPECT_EQ(PlayerPrefs::GetString(ScriptText("driver"), ScriptText(""))->ToUtf8(), "");
+}
+
+// What the delete-all callbacks saw: their argument and whether a key was still there.
+std::vector<std::pair<int, bool>> s_DeleteAllCalls;
+
+void RecordDeleteAll(int phase)
+{
+    s_DeleteAllCalls.emplace_back(phase, ::PlayerPrefs::GetInt(std::string("laps"), -1) == 3);
+}
+
+TEST_F(PlayerPrefsTests, DeleteAllTellsItsCallbacksBeforeAndAfterTheKeysGo)
+{
+    using ZizavEngine::PlayerPrefs;
+    s_DeleteAllCalls.clear();
+    GlobalCallbacks::Get().playerPrefsDeleteAll.Register(&RecordDeleteAll, nullptr, nullptr);
+    PlayerPrefs::SetInt(ScriptText("laps"), 3);
+    PlayerPrefs::DeleteAll();
+    GlobalCallbacks::Get().playerPrefsDeleteAll.Unregister(reinterpret_cast<void*>(&RecordDeleteAll), nullptr);
+    const std::vector<std::pair<int, bool>> expected {{0, true}, {1, false}};
+    EXPECT_EQ(expected, s_DeleteAllCalls);
+    // The deletion was saved: a reload of the stored file finds nothing.
+    plat::UserDefaults::ResetStandard();
+    EXPECT_EQ(PlayerPrefs::GetInt(ScriptText("laps"), 0), 0);
 }
 
 TEST_F(PlayerPrefsTests, SaveWritesTheValuesToTheStoredFileAtOnce)

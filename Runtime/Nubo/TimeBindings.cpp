@@ -1,4 +1,5 @@
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/Nubo/CoreModuleBindings.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -91,7 +92,9 @@ void PlayerPrefs_DeleteKey(ScriptingStringPtr key)
 }
 void PlayerPrefs_DeleteAll()
 {
+    GlobalCallbacks::Get().playerPrefsDeleteAll.Invoke(0);
     PlayerPrefs::DeleteAll();
+    GlobalCallbacks::Get().playerPrefsDeleteAll.Invoke(1);
     PlayerPrefs::Sync();
 }
 }
