@@ -13,7 +13,6 @@ void SetupShaderParameters(std::vector<uint8_t>& buffer, const StageProgram stag
     uint32_t, GpuProgram* programs[kStageCount], const GpuProgramParameters* parameters[kStageCount],
     const uint8_t* parameterData[kStageCount])
 {
-    buffer.clear();
     size_t offsets[kStageCount] = {};
     for (int stage = 0; stage < kStageCount; ++stage)
     {

@@ -22,7 +22,7 @@ struct StageProgram
     const GpuProgramParameters* parameters = nullptr;
 };
 
-// Fills the values of every present stage into one buffer (from the sheet, else the global
+// Appends the values of every present stage to the buffer (from the sheet, else the global
 // sheet) and gives each stage its program, its parameters and its values' start in the buffer,
 // as the threadable device's SetShadersThreadable takes them. Absent stages get nulls. The
 // value pointers stay valid until the buffer changes.

@@ -35,7 +35,7 @@ TEST(GraphicsHelper, SetupShaderParametersPutsEveryPresentStagesValuesInOneBuffe
     GraphicsHelper::StageProgram stages[GraphicsHelper::kStageCount];
     stages[1] = {&vertex, &vertexParameters};
     stages[2] = {&fragment, &fragmentParameters};
-    // Left-over bytes from an earlier pass are not part of the new values.
+    // Values are appended: what the buffer already held stays in front of them.
     std::vector<uint8_t> buffer(100, 0xAB);
     GpuProgram* programs[GraphicsHelper::kStageCount];
     const GpuProgramParameters* parameters[GraphicsHelper::kStageCount];
@@ -46,9 +46,10 @@ TEST(GraphicsHelper, SetupShaderParametersPutsEveryPresentStagesValuesInOneBuffe
     vertexParameters.PrepareValues(sheet, alone);
     const size_t vertexSize = alone.size();
     fragmentParameters.PrepareValues(sheet, alone);
-    EXPECT_EQ(vertexSize + alone.size(), buffer.size());
-    EXPECT_EQ(buffer.data(), values[1]);
-    EXPECT_EQ(buffer.data() + vertexSize, values[2]);
+    EXPECT_EQ(100 + vertexSize + alone.size(), buffer.size());
+    EXPECT_EQ(0xAB, buffer[99]);
+    EXPECT_EQ(buffer.data() + 100, values[1]);
+    EXPECT_EQ(buffer.data() + 100 + vertexSize, values[2]);
     EXPECT_EQ(0, memcmp(alone.data(), values[2], alone.size()));
     EXPECT_EQ(3.5f, FirstFloat(values[1]));
     EXPECT_EQ(0.25f, FirstFloat(values[2]));

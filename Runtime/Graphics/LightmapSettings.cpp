@@ -296,6 +296,27 @@ void LightmapSettings::OnSceneLoaded(const RuntimeScene* scene, const std::vecto
         }
     if (loaded == nullptr)
         return;
+    MergeLoadedLightmaps(scene, *loaded, loadedObjects);
+    // The scene's probes are taken even when it brings no lightmaps; an empty asset keeps ours.
+    if (loaded->HasLightProbes())
+        m_LightProbes = loaded->m_LightProbes;
+}
+
+bool LightmapSettings::HasLightProbes() const
+{
+    const LightProbes* probes = GetLightProbes();
+    return probes != nullptr && probes->GetData().GetNumProbes() > 0;
+}
+
+bool LightmapSettings::HasLightProbeTetrahedra() const
+{
+    const LightProbes* probes = GetLightProbes();
+    return probes != nullptr && !probes->GetData().m_Tetrahedralization.m_Tetrahedra.empty();
+}
+
+void LightmapSettings::MergeLoadedLightmaps(const RuntimeScene* scene, LightmapSettings& loadedSettings, const std::vector<int32_t>& loadedObjects)
+{
+    LightmapSettings* loaded = &loadedSettings;
     if (loaded->m_Lightmaps.empty() && !loaded->m_EnlightenSceneMapping.HasSystemsOrProbeSets())
         return;
     const int current = GetLightmapsMode(), incoming = loaded->GetLightmapsMode();

@@ -78,9 +78,16 @@ public:
     bool GetUseShadowmask() const { return m_UseShadowmask; }
     int32_t GetLightProbesInstanceID() const { return m_LightProbes.GetInstanceID(); }
     void SetLightProbes(LightProbes* probes) { m_LightProbes = probes; }
+    LightProbes* GetLightProbes() const { return m_LightProbes; }
+    // The asset resolves and holds at least one probe position.
+    bool HasLightProbes() const;
+    // The asset resolves and its tetrahedralization holds at least one cell.
+    bool HasLightProbeTetrahedra() const;
 
 private:
     void RebuildTextureTable();
+    // Steps of an additive load that need the loaded scene to bring lightmaps or GI systems.
+    void MergeLoadedLightmaps(const RuntimeScene* scene, LightmapSettings& loaded, const std::vector<int32_t>& loadedObjects);
 
     LightmapRenderData* m_RenderData;
     PPtr<LightProbes> m_LightProbes;

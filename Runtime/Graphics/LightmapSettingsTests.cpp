@@ -127,6 +127,7 @@ protected:
         Texture::RegisterClass();
         Texture2D::RegisterClass();
         LightmapSettings::RegisterClass();
+        LightProbes::RegisterClass();
     }
 
     LightmapSettings& NewSettings() { return *CreateObjectOfType<LightmapSettings>(kMemRenderer); }
@@ -304,6 +305,31 @@ TEST_F(LightmapSettingsTests, AnAdditiveLoadAppendsItsLightmapsAndShiftsItsRende
     ASSERT_EQ(2u, current.GetSceneLightmapRanges().size());
     EXPECT_EQ(2, current.GetSceneLightmapRanges()[1].firstStart);
     EXPECT_EQ(3, current.GetSceneLightmapRanges()[1].firstCount);
+}
+
+TEST_F(LightmapSettingsTests, AnAdditiveLoadTakesTheLoadedProbesOnlyWhenTheyHoldAProbe)
+{
+    LightmapSettings& current = NewSettings();
+    LightProbes* ours = CreateObjectOfType<LightProbes>();
+    ours->GetData().m_Positions.push_back(Vector3f(0, 0, 0));
+    current.SetLightProbes(ours);
+    EXPECT_TRUE(current.HasLightProbes());
+    EXPECT_FALSE(current.HasLightProbeTetrahedra());
+
+    // No lightmaps and no GI systems in the loaded scene: its probes still count.
+    LightmapSettings& withProbes = NewSettings();
+    LightProbes* theirs = CreateObjectOfType<LightProbes>();
+    theirs->GetData().m_Positions.push_back(Vector3f(1, 2, 3));
+    withProbes.SetLightProbes(theirs);
+    LightmapSettings& withEmptyProbes = NewSettings();
+    withEmptyProbes.SetLightProbes(CreateObjectOfType<LightProbes>());
+
+    current.OnSceneLoaded(kSecondScene, {withEmptyProbes.GetInstanceID()}, 1);
+    EXPECT_EQ(ours, current.GetLightProbes());
+    current.OnSceneLoaded(kSecondScene, {withProbes.GetInstanceID()}, 2);
+    EXPECT_EQ(ours, current.GetLightProbes());
+    current.OnSceneLoaded(kSecondScene, {withProbes.GetInstanceID()}, 5);
+    EXPECT_EQ(theirs, current.GetLightProbes());
 }
 
 TEST_F(LightmapSettingsTests, UnloadingAnEarlierSceneShiftsOnlyTheLaterIndices)

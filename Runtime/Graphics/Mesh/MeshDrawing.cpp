@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
 
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -53,6 +55,32 @@ void DrawMeshWithMatrix(uint32_t channels, Mesh& mesh, int subMeshIndex, const M
     else
         DrawMeshSubMesh(channels, mesh, subMeshIndex);
     device.SetWorldMatrix(saved);
+}
+
+void DrawMeshFromCPUData(uint32_t channels, Mesh& mesh)
+{
+    const MeshSharedData& shared = mesh.GetSharedData();
+    if (shared.indexBuffer.empty() || mesh.GetSubMeshCount() == 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const int renderer = device.GetRenderer();
+    if (renderer != 16 && renderer != 18 && renderer != 23)
+    {
+        DrawMeshSubMesh(channels, mesh, 0);
+        return;
+    }
+    DynamicVBO* vbo = device.GetDynamicVBOIfAny();
+    const VertexData& vertices = shared.vertexData;
+    const uint32_t indexSize = shared.GetIndexSize();
+    const uint32_t indexCount = uint32_t(shared.indexBuffer.size() / indexSize);
+    DynamicVBOChunkHandle chunk;
+    if (vbo == nullptr || vertices.GetDataPtr() == nullptr || !vbo->GetChunk(vertices.GetVertexSize(), vertices.GetVertexCount(), indexSize, indexCount, mesh.GetSubMesh(0).topology, &chunk))
+        return;
+    memcpy(chunk.vertexAddress, vertices.GetDataPtr(), size_t(vertices.GetVertexCount()) * vertices.GetVertexSize());
+    memcpy(chunk.indexAddress, shared.indexBuffer.data(), shared.indexBuffer.size());
+    vbo->ReleaseChunk(chunk, vertices.GetVertexCount(), indexCount);
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetMeshVertexFormat(vertices.GetLayout());
+    vbo->DrawChunk(chunk, channels, vertices.GetChannelMask(), format->GetVertexDeclaration(channels, nullptr));
 }
 
 void DrawProcedural(int topology, int vertexCount, int instanceCount)

@@ -14,6 +14,9 @@ class Matrix4x4f;
 void DrawMeshWithMatrix(uint32_t channels, Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix, uint32_t transformType);
 // One sub-mesh; an index past the last draws the last. Nothing without device buffers.
 void DrawMeshSubMesh(uint32_t channels, Mesh& mesh, int subMeshIndex);
+// Draws the mesh from its CPU copy through the dynamic vertex buffer on devices 16, 18 and 23,
+// and sub-mesh 0 from the device buffers elsewhere. Nothing without CPU indices.
+void DrawMeshFromCPUData(uint32_t channels, Mesh& mesh);
 // Geometry made by the vertex program: "Can't do instanced Graphics.DrawProcedural" for two
 // or more instances without instancing support.
 void DrawProcedural(int topology, int vertexCount, int instanceCount);

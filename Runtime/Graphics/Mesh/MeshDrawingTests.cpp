@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
 
+#include "Runtime/GfxDevice/DynamicVBOTesting.h"
 #include "Runtime/Graphics/ImmediateMode.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,41 @@ TEST_F(MeshDrawingTests, DrawMeshNowNeedsASuccessfulScriptPass)
     ASSERT_EQ(1u, device.draws.size());
     EXPECT_FLOAT_EQ(1.0f, device.draws[0].world.Get(0, 3));
     EXPECT_FLOAT_EQ(3.0f, device.GetWorldMatrix().Get(0, 3));
+}
+
+// A device of a type that draws meshes from their CPU copy.
+class CPUCopyDevice : public RecordingMeshDevice
+{
+public:
+    CPUCopyDevice()
+        : RecordingMeshDevice(16) {}
+    DynamicVBO* CreateDynamicVBO() override { return new MemoryDynamicVBO; }
+};
+
+TEST_F(MeshDrawingTests, CPUDataIsDrawnFromTheCopyOnlyOnDevicesThatTakeIt)
+{
+    Mesh& mesh = ThreeSubMeshes();
+    DrawMeshFromCPUData(1, mesh);
+    ASSERT_EQ(1u, device.draws.size());
+    EXPECT_EQ(6u, device.draws[0].range.indexCount);
+
+    CPUCopyDevice copying;
+    SetGfxDevice(&copying);
+    DrawMeshFromCPUData(1, mesh);
+    EXPECT_TRUE(copying.draws.empty());
+    MemoryDynamicVBO& vbo = static_cast<MemoryDynamicVBO&>(copying.GetDynamicVBO());
+    ASSERT_EQ(1u, vbo.draws.size());
+    const MemoryDynamicVBO::Chunk& chunk = vbo.chunks[size_t(vbo.draws[0].chunk)];
+    const VertexData& vertices = mesh.GetVertexData();
+    ASSERT_EQ(size_t(vertices.GetVertexCount()) * vertices.GetVertexSize(), chunk.vertices.size());
+    EXPECT_EQ(0, memcmp(vertices.GetDataPtr(), chunk.vertices.data(), chunk.vertices.size()));
+    // Every sub-mesh's indices, 16-bit.
+    const std::vector<uint16_t> expected = {0, 2, 1, 0, 3, 2, 0, 2, 1, 0, 3, 2};
+    ASSERT_EQ(expected.size() * 2, chunk.indices.size());
+    std::vector<uint16_t> indices(expected.size());
+    memcpy(indices.data(), chunk.indices.data(), chunk.indices.size());
+    EXPECT_EQ(expected, indices);
+    SetGfxDevice(&device);
 }
 
 TEST(MeshDrawing, ProceduralDrawsCheckInstancingAndIndirectSupport)

@@ -39,8 +39,8 @@ public:
         Matrix4x4f world;
     };
 
-    RecordingMeshDevice()
-        : GfxDevice(11) {}
+    explicit RecordingMeshDevice(int renderer = 11)
+        : GfxDevice(renderer) {}
 
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* data) override
     {

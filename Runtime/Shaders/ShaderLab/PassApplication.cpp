@@ -243,6 +243,7 @@ int ApplyWithRequested(Pass& pass, const int* stateKey, const ShaderPropertyShee
     GpuProgram* programs[GraphicsHelper::kStageCount];
     const GpuProgramParameters* parameters[GraphicsHelper::kStageCount];
     const uint8_t* values[GraphicsHelper::kStageCount];
+    s_Values.clear();
     GraphicsHelper::SetupShaderParameters(s_Values, chosen, materialSheet, 0, programs, parameters, values);
     if (stages != nullptr)
         for (int stage = 0; stage < 6 && stage < GraphicsHelper::kStageCount; ++stage)
