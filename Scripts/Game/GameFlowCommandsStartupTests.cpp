@@ -1008,12 +1008,7 @@ TEST_F(GameFlowCommandsStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchieve
         doubler->OnRewardTime(true, static_cast<std::int32_t>(std::time(nullptr)));
     }));
     ASSERT_TRUE(Cobblecart::Cooldown::get_IsActive());
-    Solution solution;
-    std::string error;
-    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
-    ASSERT_TRUE(PlaceSolution(level, solution));
-    ASSERT_TRUE(RunToGoal(level, solution, 2400));
-    Cobblecart::LevelCompleteScreen* screen = WaitForResults(level);
+    Cobblecart::LevelCompleteScreen* screen = FinishLevel(level);
     ASSERT_NE(nullptr, screen);
     EXPECT_TRUE(screen->get_DoublerActive());
     int paid = 0;
