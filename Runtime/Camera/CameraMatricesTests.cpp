@@ -20,18 +20,6 @@ namespace
 // A 320 x 200 screen: a full-screen camera has the aspect 1.6.
 class CameraMatricesTests : public CameraScreenTests
 {
-protected:
-    // Field of view 90 (cotangent 1), near 1, far 11, at (1, 2, 3).
-    Camera& MakeCamera()
-    {
-        GameObject& gameObject = CreateGameObjectWithComponents("Eye", "Transform", "Camera", nullptr);
-        gameObject.GetTransform().SetPosition(Vector3f(1, 2, 3));
-        Camera& camera = *gameObject.QueryComponent<Camera>();
-        camera.SetFov(90.0f);
-        camera.SetNearClip(1.0f);
-        camera.SetFarClip(11.0f);
-        return camera;
-    }
 };
 
 void ExpectMatrixNear(const float (&expected)[16], const Matrix4x4f& actual, const char* what)

@@ -12,20 +12,9 @@
 
 namespace
 {
-// A 320 x 200 screen; the camera at (1, 2, 3) looks down +z with field of view 90, near 1, far 11.
+// A 320 x 200 screen and the screen tests' camera at (1, 2, 3).
 class CameraPointConversionsTests : public CameraScreenTests
 {
-protected:
-    Camera& MakeCamera()
-    {
-        GameObject& gameObject = CreateGameObjectWithComponents("Eye", "Transform", "Camera", nullptr);
-        gameObject.GetTransform().SetPosition(Vector3f(1, 2, 3));
-        Camera& camera = *gameObject.QueryComponent<Camera>();
-        camera.SetFov(90.0f);
-        camera.SetNearClip(1.0f);
-        camera.SetFarClip(11.0f);
-        return camera;
-    }
 };
 
 void ExpectNear(const Vector3f& expected, const Vector3f& actual, const char* what, float tolerance = 1e-4f)

@@ -92,6 +92,18 @@ protected:
         Behaviour::RegisterClass();
         Camera::RegisterClass();
     }
+    // The camera the matrix and point tests know: at (1, 2, 3) looking down +z, field of view 90
+    // (cotangent 1), near 1, far 11.
+    Camera& MakeCamera()
+    {
+        GameObject& gameObject = CreateGameObjectWithComponents("Eye", "Transform", "Camera", nullptr);
+        gameObject.GetTransform().SetPosition(Vector3f(1, 2, 3));
+        Camera& camera = *gameObject.QueryComponent<Camera>();
+        camera.SetFov(90.0f);
+        camera.SetNearClip(1.0f);
+        camera.SetFarClip(11.0f);
+        return camera;
+    }
 
 private:
     int m_ScreenWidth;
