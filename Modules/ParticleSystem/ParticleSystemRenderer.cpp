@@ -358,6 +358,7 @@ void ExtractParticleNodeInJob(RenderNodeJobContext& context, int list, int index
     Renderer& renderer = *entry.renderer;
     RenderNode& node = context.AppendNode();
     FillNodeBase(renderer, 0.0f, node);
+    FillNodeLighting(renderer, node.worldAABB, context.lightProbes, nullptr, node);
     FillNodeMaterialsLoaded(renderer, context.pages, node);
     // Draw data holds pointers and matrices: it starts 16-byte aligned.
     context.pages.usedBytes = std::min(context.pages.pageSize, (context.pages.usedBytes + 15) & ~size_t(15));

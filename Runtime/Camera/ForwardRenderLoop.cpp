@@ -163,27 +163,30 @@ void BuildObjectLights(const ActiveLightList& activeLights, const AABB& bounds, 
     lights.probeOcclusion = Vector4f(1, 1, 1, 1);
 }
 
-// A renderer that blends light probes and has no baked lightmap takes the scene's probes where its
-// node takes them (for forward passes, the only ones that read them); one lit by a fixed probe
-// takes that probe wherever it stands.
-void AddLightProbes(const LightProbeContext& context, Renderer& renderer, const RenderNode& node, ForwardObjectLights& lights)
+// A renderer that blends light probes and has no baked lightmap takes the scene's probes over the
+// cell its node was given (for forward passes, the only ones that read them); one lit by a fixed
+// probe takes that probe wherever it stands.
+void AddLightProbes(const LightProbeContext& context, const RenderNode& node, ForwardObjectLights& lights)
 {
     const int mode = GetNodeLightmapMode(context, node, 1);
     if (mode != 4 && mode != 6)
         return;
-    int32_t hint = node.tetrahedronHint;
+    const LightProbes* probes = GetLightProbes();
+    if (probes == nullptr || probes->GetData().GetNumProbes() == 0)
+        return;
     SphericalHarmonicsL2 probeSH;
     if ((node.rendererFlags & Renderer::kFixedLightProbeBit) != 0)
     {
-        const LightProbes* probes = GetLightProbes();
-        if (probes == nullptr || probes->GetData().GetNumProbes() == 0)
-            return;
-        SampleProbeSH(*probes, hint, kProbeModeBaked, probeSH);
-        lights.probeOcclusion = ProbeOcclusionAtProbe(*probes, hint);
+        SampleProbeSH(*probes, node.tetrahedron.index, kProbeModeBaked, probeSH);
+        lights.probeOcclusion = ProbeOcclusionAtProbe(*probes, node.tetrahedron.index);
     }
-    else if (!SampleLightProbesAt(node.probePosition, hint, probeSH, lights.probeOcclusion))
-        return;
-    renderer.SetLightProbeTetrahedron(hint);
+    else
+    {
+        if (node.tetrahedron.index < 0)
+            return;
+        InterpolateProbeSH(*probes, node.tetrahedron, kProbeModeBaked, probeSH);
+        lights.probeOcclusion = InterpolateProbeOcclusion(*probes, node.tetrahedron);
+    }
     lights.sh += probeSH;
     lights.lightProbe = true;
 }
@@ -786,7 +789,7 @@ int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, Forwa
         {
             BuildObjectLights(lights, node.worldAABB, int(node.layer), object.forward, pixelLightLimit, candidates, object.lights);
             if (object.forward && entry.renderer != nullptr)
-                AddLightProbes(probeContext, *entry.renderer, node, object.lights);
+                AddLightProbes(probeContext, node, object.lights);
         }
         loop->objects.push_back(std::move(object));
         loop->sortObjects.emplace_back();

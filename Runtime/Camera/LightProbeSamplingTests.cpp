@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/PerDrawValueTargetTesting.h"
 #include "Runtime/Camera/ProbeShaderParameters.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
@@ -218,5 +219,60 @@ TEST_F(LightProbeSamplingTests, ProxyVolumeOfTheRendererOrItsOverride)
     EXPECT_EQ(-1, GetProxyVolumeIndex(&registry, renderer));
     EXPECT_EQ(nullptr, FindObjectByInstanceID(0));
     EXPECT_EQ(&other, FindObjectByInstanceID(other.GetInstanceID()));
+}
+
+// What the node of a renderer is lit by, by its light-probe usage, fixed probe and proxy volume.
+TEST_F(LightProbeSamplingTests, ANodeIsGivenItsProbeCellWhenItIsFilled)
+{
+    LightProbes& probes = MakeProbes();
+    GameObject& own = MakeObject("Own");
+    MeshRenderer& renderer = AddComponentOf<MeshRenderer>(own);
+    renderer.EnsureTransformInfoUpToDate();
+    FixedProxyVolumes volumes;
+    const AABB bounds(Vector3f(1, 2, 0.5f), Vector3f(1, 1, 1));
+    struct Case
+    {
+        const char* what;
+        uint32_t usage;
+        bool withVolume;
+        bool fixedProbe;
+        uint8_t probeUsage;
+        int16_t proxyVolume;
+        int32_t cell;
+        int32_t hintAfter;
+    };
+    const Case cases[] = {
+        {"blends probes", 1, false, false, 1, -1, 0, 0},
+        {"asks for a volume it has not got: blends probes", 2, false, false, 1, -1, 0, 0},
+        {"uses its volume", 2, true, false, 2, 5, 0, 0},
+        {"no probes: no search, the cache keeps what it held", 0, false, false, 0, -1, 9, 3},
+        {"one fixed probe: that probe, no search", 1, false, true, 1, -1, 3, 3},
+    };
+    for (const Case& c : cases)
+    {
+        renderer.SetLightProbeUsage(c.usage);
+        renderer.SetUsesFixedLightProbe(c.fixedProbe);
+        renderer.SetLightProbeTetrahedron(3);
+        volumes.withVolume = c.withVolume ? own.GetInstanceID() : 0;
+        RenderNode node;
+        FillNodeBase(renderer, 0.0f, node);
+        node.tetrahedron.index = 9;
+        FillNodeLighting(renderer, bounds, &probes, &volumes, node);
+        EXPECT_EQ(c.probeUsage, node.probeFlags & 3) << c.what;
+        EXPECT_EQ(c.proxyVolume, node.proxyVolumeIndex) << c.what;
+        EXPECT_EQ(c.cell, node.tetrahedron.index) << c.what;
+        EXPECT_EQ(c.hintAfter, renderer.GetLightProbeTetrahedron()) << c.what;
+        EXPECT_EQ(bounds.m_Center, node.lightProbeVolume.m_Center) << c.what;
+        EXPECT_EQ(bounds.m_Extent, node.lightProbeVolume.m_Extent) << c.what;
+    }
+    // The searched cell's weights are the ones its coefficients are blended with.
+    renderer.SetLightProbeUsage(1);
+    renderer.SetUsesFixedLightProbe(false);
+    RenderNode node;
+    FillNodeBase(renderer, 0.0f, node);
+    FillNodeLighting(renderer, bounds, &probes, nullptr, node);
+    SphericalHarmonicsL2 sh;
+    InterpolateProbeSH(probes, node.tetrahedron, kProbeModeBaked, sh);
+    EXPECT_NEAR(2.125f, sh.sh[0], 1e-5f);
 }
 }

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/MeshBatching.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -23,12 +24,10 @@ uint8_t ProbeFlagsOf(uint32_t flags)
 }
 
 // Found without loading: node building may run off the main thread.
-Vector3f ProbePositionOf(const Renderer& renderer, const AABB& bounds)
+const Transform* ProbeAnchorOf(const Renderer& renderer)
 {
     Object* anchor = renderer.GetProbeAnchor() != 0 ? Object::IDToPointer(renderer.GetProbeAnchor()) : nullptr;
-    if (anchor != nullptr && anchor->Is<Transform>())
-        return static_cast<Transform*>(anchor)->GetPosition();
-    return bounds.m_Center;
+    return anchor != nullptr && anchor->Is<Transform>() ? static_cast<const Transform*>(anchor) : nullptr;
 }
 
 void ClearNodeDerivedFields(float lodFade, RenderNode& node)
@@ -173,7 +172,6 @@ void FillNodeBase(Renderer& renderer, float lodFade, RenderNode& node)
     node.lightmapIndex = uint16_t(renderer.GetLightmapIndices() & 0xFFFF);
     node.dynamicLightmapIndex = uint16_t(renderer.GetLightmapIndices() >> 16);
     node.tetrahedronHint = renderer.GetLightProbeTetrahedron();
-    node.probePosition = ProbePositionOf(renderer, info.worldAABB);
     node.rendererFlags = uint16_t(renderer.GetFlags() & ~uint32_t(Renderer::kVisibleBit));
     node.probeFlags = ProbeFlagsOf(renderer.GetFlags());
     node.properties = renderer.GetPropertyBlock();
@@ -200,7 +198,7 @@ void FillNodeBase(IntermediateRenderer& renderer, float lodFade, RenderNode& nod
     node.lightmapIndex = 0xFFFF;
     node.dynamicLightmapIndex = 0xFFFF;
     node.tetrahedronHint = -1;
-    node.probePosition = node.worldAABB.m_Center;
+    node.lightProbeVolume = node.worldAABB;
     node.rendererFlags = uint16_t(renderer.GetFlags() & ~uint32_t(IntermediateRenderer::kVisibleBit));
     node.probeFlags = 4;
     node.properties = nullptr;
@@ -209,6 +207,30 @@ void FillNodeBase(IntermediateRenderer& renderer, float lodFade, RenderNode& nod
     node.layer = uint32_t(renderer.GetLayer());
     node.renderer = nullptr;
     node.intermediate = &renderer;
+}
+
+void FillNodeLighting(Renderer& renderer, const AABB& bounds, const LightProbes* probes, const ProxyVolumeRegistry* volumes, RenderNode& node)
+{
+    const Transform* anchor = ProbeAnchorOf(renderer);
+    node.lightProbeVolume = anchor != nullptr ? AABB(anchor->GetPosition(), bounds.m_Extent) : bounds;
+    node.proxyVolumeIndex = int16_t(GetProxyVolumeIndex(volumes, renderer));
+    uint8_t usage = node.probeFlags & kNodeLightProbeMask;
+    if (node.proxyVolumeIndex == -1 && usage == 2)
+    {
+        usage = 1;
+        node.probeFlags = uint8_t((node.probeFlags & ~kNodeLightProbeMask) | usage);
+    }
+    if (usage != 1 && usage != 2)
+        return;
+    if ((node.rendererFlags & Renderer::kFixedLightProbeBit) != 0)
+    {
+        ResetProbeTetrahedron(renderer.GetLightProbeTetrahedron(), node.tetrahedron);
+        return;
+    }
+    if (probes == nullptr)
+        return;
+    FindProbeTetrahedron(*probes, node.lightProbeVolume.m_Center, renderer.GetLightProbeTetrahedron(), node.tetrahedron);
+    renderer.SetLightProbeTetrahedron(node.tetrahedron.index);
 }
 
 void FillNodeMaterials(Renderer& renderer, PageAllocatorCursor& pages, RenderNode& node)
@@ -244,6 +266,8 @@ int FillRenderNode(RenderNodeQueue& queue, Renderer& renderer, float lodFade)
     RenderNode& node = queue.nodes[size_t(index)];
     renderer.EnsureTransformInfoUpToDate();
     FillNodeBase(renderer, lodFade, node);
+    // No light-probe proxy-volume component exists in this player: every volume index is -1.
+    FillNodeLighting(renderer, node.worldAABB, GetLightProbes(), nullptr, node);
     FillNodeMaterials(renderer, queue.cursor, node);
     if (renderer.GetRendererType() == kRendererMesh)
         SetMeshNodeDrawBlock(node);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Allocator/PageAllocator.h"
+#include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
@@ -16,6 +17,7 @@
 class GfxDevice;
 class InstancingProps;
 class IntermediateRenderer;
+class LightProbes;
 class Material;
 class Renderer;
 class RendererScene;
@@ -107,8 +109,6 @@ struct RenderNode
     uint16_t lightmapIndex = 0xFFFF;
     uint16_t dynamicLightmapIndex = 0xFFFF;
     int32_t tetrahedronHint = -1;
-    // Where the node takes its light probes: its probe anchor's position, else its bounds' centre.
-    Vector3f probePosition = Vector3f(0, 0, 0);
     // Bits 0-5 type, 6-7 shadow casting, 8 receive shadows, 10-11 motion vectors, 14-15
     // reflection-probe usage.
     uint16_t rendererFlags = 0;
@@ -129,6 +129,11 @@ struct RenderNode
     int16_t proxyVolumeIndex = -1;
     uint16_t orderValue = 0;
     int16_t probeIndices[2] = {-1, -1};
+    // Where probes are sampled for the node: centred on its probe anchor, else its bounds.
+    AABB lightProbeVolume = AABB::zero;
+    // The cell the node's probes come from, or its one fixed probe as the index; found when the
+    // node is filled, so the loops only read it.
+    ProbeTetrahedronCache tetrahedron;
     RenderMaterialSlot* materials = nullptr;
     RenderNodeDrawBlock draw;
     // The renderer kind's own draw data, from the queue's pages; null for none.
@@ -215,6 +220,8 @@ struct RenderNodeJobContext
     PageAllocatorCursor pages;
     // Each type's per-job state, from its set-up function.
     void* typeStates[16] = {};
+    // The scene's light probes, resolved on the main thread (resolving may load).
+    const LightProbes* lightProbes = nullptr;
     // {list, index} of the nodes left for the main thread, in order.
     dynamic_array<std::pair<int, int>> deferred;
     // The node of the list's entry is written (or deferred) by the type's function.
@@ -254,6 +261,10 @@ bool AreMaterialsReady(const Renderer& renderer);
 // cleared.
 void FillNodeBase(Renderer& renderer, float lodFade, RenderNode& node);
 void FillNodeBase(IntermediateRenderer& renderer, float lodFade, RenderNode& node);
+// The node's probe volume, proxy volume and light-probe cell. A renderer blending probes (or
+// asking for a proxy volume it has not got) gets its cell searched from its hint, which keeps
+// the cell found; one lit by a fixed probe takes that probe. Null probes or volumes: none.
+void FillNodeLighting(Renderer& renderer, const AABB& bounds, const LightProbes* probes, const ProxyVolumeRegistry* volumes, RenderNode& node);
 // The material list from the frame's pages: each slot's material, loading it and building its
 // shared data as needed (main thread); the default material's data and queue -1 for a missing one.
 void FillNodeMaterials(Renderer& renderer, PageAllocatorCursor& pages, RenderNode& node);

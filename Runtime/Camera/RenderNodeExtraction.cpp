@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobRanges.h"
@@ -166,6 +167,7 @@ RenderNodeExtractionJob* RenderNodeQueue::PrepareRenderNodes(const CullResults& 
     // Every job writes its nodes from its range's start; nothing reallocates the array until
     // the jobs are done.
     nodes.resize_initialized(job->firstNode + size_t(total), RenderNode(), true);
+    const LightProbes* probes = GetLightProbes();
     JobRange ranges[kMaxJobRanges];
     job->rangeCount = SplitJobRanges(ranges, total, kRenderNodesPerJob);
     for (int r = 0; r < job->rangeCount; ++r)
@@ -175,6 +177,7 @@ RenderNodeExtractionJob* RenderNodeQueue::PrepareRenderNodes(const CullResults& 
         range.context.lists = job->lists;
         range.context.output = nodes.data() + job->firstNode + ranges[r].start;
         range.context.pages = PageAllocatorCursor(pages);
+        range.context.lightProbes = probes;
         for (int type = 0; type < kRenderNodeExtractorCount; ++type)
             if (s_JobExtractors[type].setup != nullptr)
                 range.context.typeStates[type] = s_JobExtractors[type].setup(s_JobExtractors[type].userData);
