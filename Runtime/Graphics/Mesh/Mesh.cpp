@@ -508,6 +508,8 @@ bool Mesh::SetBoneWeights(const BoneWeights4* weights, uint32_t count)
     m_SharedData->boneWeights.assign(weights, weights + count);
     if (count != 0)
         NotifyUsers(kOnDidModifyMesh);
+    // Skinning reads the vertices in formats the device takes.
+    FixVertexFormatsForDevice();
     return true;
 }
 

@@ -2,10 +2,13 @@
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/CurrentThread.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -311,6 +314,29 @@ TEST_F(MeshSkinningDataTests, SkinShapesComeFromTheBoneWeights)
     EXPECT_EQ(64u, buffer->GetSize());
     EXPECT_EQ(buffer, mesh.GetSkinBuffer(2));
     EXPECT_EQ(0, memcmp(two, RecordingMeshDevice::Bytes(buffer).bytes.data(), 64));
+}
+
+TEST_F(MeshSkinningDataTests, SettingBoneWeightsPutsTheVerticesInFormatsTheDeviceTakes)
+{
+    Mesh& mesh = Quad();
+    const ColorRGBA32 colors[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    ASSERT_TRUE(mesh.SetColors32(colors, 4));
+    ASSERT_EQ(kVertexFormatColorUNorm8, mesh.GetVertexData().GetChannel(kShaderChannelColor).format);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const std::vector<int> saved(std::begin(caps.vertexFormatMasks), std::end(caps.vertexFormatMasks));
+    // A device that takes every format but 8-bit colours.
+    std::fill(std::begin(caps.vertexFormatMasks), std::end(caps.vertexFormatMasks), 15);
+    caps.vertexFormatMasks[kVertexFormatColorUNorm8 - 1] = 0;
+    const BoneWeights4 weights[4] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}}};
+    const bool set = mesh.SetBoneWeights(weights, 4);
+    std::copy(saved.begin(), saved.end(), caps.vertexFormatMasks);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(kVertexFormatFloat, mesh.GetVertexData().GetChannel(kShaderChannelColor).format);
+    ColorRGBAf read[4];
+    mesh.ExtractColors(read);
+    EXPECT_FLOAT_EQ(1.0f, read[0].r);
+    EXPECT_FLOAT_EQ(1.0f, read[1].g);
+    EXPECT_FLOAT_EQ(0.0f, read[2].r);
 }
 
 TEST_F(MeshSkinningDataTests, BoneIndicesBeyondTheBindPosesOrNegativeLeaveNoBoneBounds)

@@ -45,6 +45,16 @@ namespace
 {
 constexpr int kSkinningPlayerLoopSlot = 89;
 constexpr float kActiveBlendShapeWeight = 1e-4f;
+// Usages of the skinned vertex buffer: written from skinned memory, or by the device's skinning.
+constexpr uint32_t kCpuSkinnedUsage = 1;
+constexpr uint32_t kGpuSkinnedUsage = 3;
+
+// A skinned buffer stays only while it has the wanted description: a mesh of another size or
+// layout, or a switch between the CPU and GPU paths, makes it again.
+bool KeepsSkinnedDescription(const GfxBuffer* buffer, uint32_t size, uint32_t stride, uint32_t usage)
+{
+    return buffer != nullptr && buffer->GetSize() == size && buffer->GetDesc().stride == stride && buffer->GetDesc().usage == usage;
+}
 
 void SkinnedMeshRenderersUpdate()
 {
@@ -510,7 +520,7 @@ void SkinnedMeshRenderer::UploadSkinnedVertices(const SkinJobBlock& block)
     const uint32_t size = static_cast<uint32_t>(m_SkinnedVertices.size());
     if (m_SkinnedMotionVectors != 0)
         std::swap(m_SkinnedBuffer, m_PreviousSkinnedBuffer);
-    if (m_SkinnedBuffer != nullptr && (m_SkinnedBuffer->GetSize() != size || m_SkinnedBuffer->GetDesc().stride != static_cast<uint32_t>(block.outStride)))
+    if (m_SkinnedBuffer != nullptr && !KeepsSkinnedDescription(m_SkinnedBuffer, size, static_cast<uint32_t>(block.outStride), kCpuSkinnedUsage))
     {
         device.DeleteBuffer(m_SkinnedBuffer);
         m_SkinnedBuffer = nullptr;
@@ -520,7 +530,7 @@ void SkinnedMeshRenderer::UploadSkinnedVertices(const SkinJobBlock& block)
         GfxBufferDesc desc;
         desc.size = size;
         desc.target = kGfxBufferTargetVertex;
-        desc.usage = 1;
+        desc.usage = kCpuSkinnedUsage;
         desc.stride = static_cast<uint32_t>(block.outStride);
         m_SkinnedBuffer = device.CreateBuffer(desc, m_SkinnedVertices.data());
     }
@@ -575,15 +585,18 @@ void SkinnedMeshRenderer::SkinMeshes(int mode, SkinnedMeshRenderer* const* rende
             if (mesh.GetMeshBuffers(binding, mesh.GetAvailableChannels(), nullptr, false) && binding.streamCount > 0)
             {
                 GfxDevice& device = GetGfxDevice();
-                if (renderer.m_SkinnedBuffer == nullptr)
+                GfxBufferDesc desc;
+                desc.size = static_cast<uint32_t>(block->inStride) * static_cast<uint32_t>(block->vertexCount);
+                desc.target = kGfxBufferTargetVertex;
+                desc.usage = kGpuSkinnedUsage;
+                desc.stride = static_cast<uint32_t>(block->outStride);
+                if (renderer.m_SkinnedBuffer != nullptr && !KeepsSkinnedDescription(renderer.m_SkinnedBuffer, desc.size, desc.stride, desc.usage))
                 {
-                    GfxBufferDesc desc;
-                    desc.size = static_cast<uint32_t>(block->inStride) * static_cast<uint32_t>(block->vertexCount);
-                    desc.target = kGfxBufferTargetVertex;
-                    desc.usage = 3;
-                    desc.stride = static_cast<uint32_t>(block->outStride);
-                    renderer.m_SkinnedBuffer = device.CreateBuffer(desc, nullptr);
+                    device.DeleteBuffer(renderer.m_SkinnedBuffer);
+                    renderer.m_SkinnedBuffer = nullptr;
                 }
+                if (renderer.m_SkinnedBuffer == nullptr)
+                    renderer.m_SkinnedBuffer = device.CreateBuffer(desc, nullptr);
                 device.SkinOnGPU(binding.streams[0].buffer, mesh.GetSkinBuffer(block->bonesPerVertex), block->palette, renderer.m_SkinnedBuffer,
                     block->vertexCount, block->bonesPerVertex, static_cast<uint32_t>(block->inStride));
             }

@@ -236,6 +236,36 @@ TEST_F(SkinnedMeshRendererTests, TheGpuPathHandsTheDeviceWhatReproducesTheCpuRes
     SetGfxDevice(&device);
 }
 
+TEST_F(SkinnedMeshRendererTests, TheGpuPathMakesItsBufferAgainForAMeshOfAnotherLayout)
+{
+    GpuSkinningDevice gpuDevice;
+    SetGfxDevice(&gpuDevice);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.hasGPUSkinning;
+    caps.hasGPUSkinning = true;
+    Mesh& packed = TwoBoneMesh(true);
+    SkinnedMeshRenderer& renderer = SkinnedObject(packed);
+    renderer.SkinNow();
+    ASSERT_NE(nullptr, renderer.GetSkinnedBuffer());
+    const uint32_t packedStride = packed.GetVertexData().GetStream(0).stride;
+    EXPECT_EQ(packedStride * 4, renderer.GetSkinnedBuffer()->GetSize());
+
+    // A wider vertex must never be skinned into the narrower buffer.
+    Mesh& wide = TwoBoneMesh(false);
+    const uint32_t wideStride = wide.GetVertexData().GetStream(0).stride;
+    ASSERT_NE(packedStride, wideStride);
+    renderer.SetMesh(&wide);
+    renderer.SkinNow();
+    caps.hasGPUSkinning = saved;
+    ASSERT_EQ(2, gpuDevice.gpuSkins);
+    ASSERT_NE(nullptr, renderer.GetSkinnedBuffer());
+    EXPECT_EQ(wideStride * 4, renderer.GetSkinnedBuffer()->GetSize());
+    EXPECT_EQ(wideStride, renderer.GetSkinnedBuffer()->GetDesc().stride);
+    EXPECT_EQ(3u, renderer.GetSkinnedBuffer()->GetDesc().usage);
+    DestroyGameObjectHierarchy(renderer.GetGameObject());
+    SetGfxDevice(&device);
+}
+
 TEST_F(SkinnedMeshRendererTests, BlendShapeWeightsGrowToTheChannelCountAndRefuseIndicesBeyondIt)
 {
     Mesh& mesh = TwoBoneMesh(true);
