@@ -431,6 +431,7 @@ AudioSourceExtension* AudioExtensionManager::AddAmbisonicDecoderExtension(AudioS
         if (AudioSourceExtension* extension = source->AddAmbisonicExtension(definition->GetExtensionType()))
         {
             extension->audioSource = source;
+            WriteExtensionProperties(source, extension, state.spatializerExtensionName, pluginName);
             return extension;
         }
     }
@@ -465,9 +466,12 @@ AudioListenerExtension* AudioExtensionManager::AddSpatializerExtension(AudioList
 
 void AudioExtensionManager::AddExtensionToManager(AudioSourceExtension* extension)
 {
-    if (extension == nullptr || extension->m_ExtensionManagerUpdateIndex != -1)
+    if (extension == nullptr)
         return;
+    // A source played again tells its extension again; it is listed once.
     extension->Play();
+    if (extension->m_ExtensionManagerUpdateIndex != -1)
+        return;
     AudioExtensionManagerState& state = ManagerState();
     if (state.sourceExtensionCount >= state.sourceExtensionsToUpdate->Length())
     {

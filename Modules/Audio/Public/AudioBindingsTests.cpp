@@ -52,11 +52,16 @@ const char* const kDelayedPlayWarning = "Delayed playback via the optional argum
 
 namespace audioextensiontest
 {
+int s_SourceExtensionPlays = 0;
+int s_SourceExtensionStops = 0;
+
 // A spatializer plug-in's extensions, and a script data class that is no extension.
 class SourceSpatializer : public ZizavEngine::AudioSourceExtension
 {
     DO2RUR_CLASS(SourceSpatializer, ZizavEngine::AudioSourceExtension)
 public:
+    void Play() override { ++s_SourceExtensionPlays; }
+    void Stop() override { ++s_SourceExtensionStops; }
     DO2RUR_END
 };
 
@@ -525,4 +530,44 @@ TEST_F(AudioBindingsTests, ExtensionsAreScriptDataObjectsMadeOncePerSourceAndLis
     EXPECT_EQ(heard, listener->AddExtension(ExtensionType<ListenerSpatializer>()));
     for (System::Object* made : {static_cast<System::Object*>(extension), static_cast<System::Object*>(decoder), static_cast<System::Object*>(heard)})
         DestroySingleObject(Scripting::GetCachedPtrFromScriptingWrapper(made));
+}
+
+TEST_F(AudioBindingsTests, AListedExtensionHearsEveryPlayAndIsStoppedAndUnlistedOnceItsSourceStops)
+{
+    using namespace audioextensiontest;
+    using Manager = ZizavEngine::AudioExtensionManager;
+    RegisterZizavEngineCoreModule();
+    RegisterNuboBehaviourInternalCalls();
+    RegisterAudioExtensionTests();
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioSource& engineSource = SourceAt(Vector3f(0, 0, 0), ToneClip(440.0f));
+    ZizavEngine::AudioSource* source = Script<ZizavEngine::AudioSource>(engineSource);
+    ZizavEngine::AudioSourceExtension* extension = source->AddSpatializerExtension(ExtensionType<SourceSpatializer>());
+    ASSERT_NE(nullptr, extension);
+    extension->audioSource = source;
+    ASSERT_EQ(0, Manager::GetListedCount());
+    s_SourceExtensionPlays = s_SourceExtensionStops = 0;
+
+    // Played twice, the extension hears both and is listed once.
+    Manager::AddExtensionToManager(extension);
+    Manager::AddExtensionToManager(extension);
+    EXPECT_EQ(2, s_SourceExtensionPlays);
+    EXPECT_EQ(1, Manager::GetListedCount());
+    EXPECT_EQ(0, extension->m_ExtensionManagerUpdateIndex);
+
+    source->Play();
+    manager->Update();
+    ASSERT_TRUE(source->get_isPlaying());
+    ZizavEngine::AudioSettings::InvokeOnAudioManagerUpdate();
+    EXPECT_EQ(0, s_SourceExtensionStops);
+    EXPECT_EQ(1, Manager::GetListedCount());
+    source->Stop();
+    ZizavEngine::AudioSettings::InvokeOnAudioManagerUpdate();
+    EXPECT_EQ(1, s_SourceExtensionStops);
+    EXPECT_EQ(0, Manager::GetListedCount());
+    EXPECT_EQ(-1, extension->m_ExtensionManagerUpdateIndex);
+    // Removing an unlisted extension only keeps its index at -1.
+    Manager::RemoveExtensionFromManager(extension);
+    EXPECT_EQ(-1, extension->m_ExtensionManagerUpdateIndex);
+    DestroySingleObject(Scripting::GetCachedPtrFromScriptingWrapper(extension));
 }
