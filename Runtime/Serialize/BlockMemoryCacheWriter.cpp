@@ -30,14 +30,14 @@ void BlockMemoryCacheWriter::ResizeBlocks(size_t count)
         m_Blocks[i] = static_cast<uint8_t*>(MemAlloc(kBlockSize, kBlockAlignment, m_Label, kAllocateOptionNone, __FILE__, __LINE__));
 }
 
-bool BlockMemoryCacheWriter::FinishWriting(size_t size)
+bool BlockMemoryCacheWriter::CompleteWriting(size_t size)
 {
     m_Size = size;
     ResizeBlocks(size / kBlockSize + 1);
     return true;
 }
 
-int BlockMemoryCacheWriter::LockBlock(size_t block, uint8_t*& start, uint8_t*& end)
+int BlockMemoryCacheWriter::LockCacheBlock(size_t block, uint8_t*& start, uint8_t*& end)
 {
     ResizeBlocks(std::max(block + 1, m_Blocks.size()));
     start = m_Blocks[block];
@@ -45,7 +45,7 @@ int BlockMemoryCacheWriter::LockBlock(size_t block, uint8_t*& start, uint8_t*& e
     return ++m_LockCount;
 }
 
-void BlockMemoryCacheWriter::UnlockBlock(size_t)
+void BlockMemoryCacheWriter::UnlockCacheBlock(size_t)
 {
     --m_LockCount;
 }
@@ -58,12 +58,12 @@ MemoryCacherReadBlocks::MemoryCacherReadBlocks(uint8_t* const* blocks, size_t si
 {
 }
 
-void MemoryCacherReadBlocks::ReadAt(void* destination, uint64_t position, size_t size)
+void MemoryCacherReadBlocks::DirectRead(void* destination, uint64_t position, size_t size)
 {
     ReadFromCacheReader(*this, destination, position, size);
 }
 
-void MemoryCacherReadBlocks::LockBlock(size_t block, const uint8_t*& start, const uint8_t*& end)
+void MemoryCacherReadBlocks::LockCacheBlock(size_t block, const uint8_t*& start, const uint8_t*& end)
 {
     ++m_LockCount;
     const size_t offset = block * m_BlockSize;

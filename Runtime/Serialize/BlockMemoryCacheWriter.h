@@ -10,7 +10,7 @@
 
 // A writer that keeps the data as separate 256-byte blocks, so that growing never moves what
 // was written: only the array of block pointers is reallocated. It can be reused: a new write
-// starts again at block 0 and FinishWriting trims the blocks to the new size. One thread.
+// starts again at block 0 and CompleteWriting trims the blocks to the new size. One thread.
 class BlockMemoryCacheWriter : public CacheWriterBase
 {
 public:
@@ -24,14 +24,14 @@ public:
     BlockMemoryCacheWriter& operator=(const BlockMemoryCacheWriter&) = delete;
 
     // Records the size and keeps (size / 256) + 1 blocks.
-    bool FinishWriting(size_t size) override;
+    bool CompleteWriting(size_t size) override;
     // Grows the list to hold the block (never shrinks it); a new block's bytes are undefined.
-    int LockBlock(size_t block, uint8_t*& start, uint8_t*& end) override;
-    void UnlockBlock(size_t block) override;
-    size_t BlockSize() const override { return kBlockSize; }
-    EngineString SourceName() const override { return EngineString("MemoryStream"); }
+    int LockCacheBlock(size_t block, uint8_t*& start, uint8_t*& end) override;
+    void UnlockCacheBlock(size_t block) override;
+    size_t GetCacheSize() const override { return kBlockSize; }
+    EngineString GetPathName() const override { return EngineString("MemoryStream"); }
 
-    size_t GetWrittenSize() const { return m_Size; }
+    uint64_t GetFileLength() const override { return m_Size; }
     int GetLockCount() const { return m_LockCount; }
     const dynamic_array<uint8_t*>& GetBlocks() const { return m_Blocks; }
 
@@ -51,13 +51,13 @@ class MemoryCacherReadBlocks : public CacheReaderBase
 public:
     MemoryCacherReadBlocks(uint8_t* const* blocks, size_t size, size_t blockSize);
 
-    void ReadAt(void* destination, uint64_t position, size_t size) override;
-    void LockBlock(size_t block, const uint8_t*& start, const uint8_t*& end) override;
-    void UnlockBlock(size_t) override { --m_LockCount; }
-    size_t BlockSize() const override { return m_BlockSize; }
+    void DirectRead(void* destination, uint64_t position, size_t size) override;
+    void LockCacheBlock(size_t block, const uint8_t*& start, const uint8_t*& end) override;
+    void UnlockCacheBlock(size_t) override { --m_LockCount; }
+    size_t GetCacheSize() const override { return m_BlockSize; }
     // The blocks have no source of their own to name.
-    EngineString SourceName() const override { return EngineString("none"); }
-    uint64_t Length() const override { return m_Size; }
+    EngineString GetPathName() const override { return EngineString("none"); }
+    uint64_t GetFileLength() const override { return m_Size; }
 
     int GetLockCount() const { return m_LockCount; }
 

@@ -31,9 +31,9 @@ TEST(BlockMemoryCacheWriter, FinishingKeepsOneBlockMoreThanTheWholeBlocks)
     for (const auto& c : cases)
     {
         BlockMemoryCacheWriter writer(kMemTempAlloc);
-        EXPECT_TRUE(writer.FinishWriting(c.size));
+        EXPECT_TRUE(writer.CompleteWriting(c.size));
         EXPECT_EQ(c.blocks, writer.GetBlocks().size()) << c.size;
-        EXPECT_EQ(c.size, writer.GetWrittenSize());
+        EXPECT_EQ(c.size, writer.GetFileLength());
     }
 }
 
@@ -43,8 +43,8 @@ TEST(BlockMemoryCacheWriter, StartsEmptyWithRoomForTwoHundredFiftySixBlocks)
     EXPECT_EQ(0u, writer.GetBlocks().size());
     EXPECT_GE(writer.GetBlocks().capacity(), 256u);
     EXPECT_EQ(kMemDefault, writer.GetBlocks().get_memory_label());
-    EXPECT_EQ(256u, writer.BlockSize());
-    EXPECT_STREQ("MemoryStream", writer.SourceName().c_str());
+    EXPECT_EQ(256u, writer.GetCacheSize());
+    EXPECT_STREQ("MemoryStream", writer.GetPathName().c_str());
     EXPECT_FALSE(writer.IsFileBacked());
 }
 
@@ -53,15 +53,15 @@ TEST(BlockMemoryCacheWriter, LockingGrowsNeverShrinksAndCountsLocks)
     BlockMemoryCacheWriter writer(kMemDefault);
     uint8_t* start = nullptr;
     uint8_t* end = nullptr;
-    EXPECT_EQ(1, writer.LockBlock(3, start, end));
+    EXPECT_EQ(1, writer.LockCacheBlock(3, start, end));
     EXPECT_EQ(4u, writer.GetBlocks().size());
     EXPECT_EQ(writer.GetBlocks()[3], start);
     EXPECT_EQ(start + 256, end);
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(start) % 16);
-    EXPECT_EQ(2, writer.LockBlock(0, start, end));
+    EXPECT_EQ(2, writer.LockCacheBlock(0, start, end));
     EXPECT_EQ(4u, writer.GetBlocks().size());
-    writer.UnlockBlock(0);
-    writer.UnlockBlock(3);
+    writer.UnlockCacheBlock(0);
+    writer.UnlockCacheBlock(3);
     EXPECT_EQ(0, writer.GetLockCount());
 }
 
@@ -70,12 +70,12 @@ TEST(BlockMemoryCacheWriter, GrowingKeepsWrittenBlocksInPlace)
     BlockMemoryCacheWriter writer(kMemDefault);
     uint8_t* start = nullptr;
     uint8_t* end = nullptr;
-    writer.LockBlock(0, start, end);
+    writer.LockCacheBlock(0, start, end);
     uint8_t* first = start;
     memset(first, 0x5A, 256);
-    writer.UnlockBlock(0);
-    writer.LockBlock(300, start, end);
-    writer.UnlockBlock(300);
+    writer.UnlockCacheBlock(0);
+    writer.LockCacheBlock(300, start, end);
+    writer.UnlockCacheBlock(300);
     EXPECT_EQ(first, writer.GetBlocks()[0]);
     EXPECT_EQ(0x5A, first[255]);
 }
@@ -86,7 +86,7 @@ TEST(BlockMemoryCacheWriter, ReusedWriterTrimsToTheNewData)
     WriteBytes(writer, 1000, 0);
     EXPECT_EQ(4u, writer.GetBlocks().size());
     WriteBytes(writer, 100, 7);
-    EXPECT_EQ(100u, writer.GetWrittenSize());
+    EXPECT_EQ(100u, writer.GetFileLength());
     ASSERT_EQ(1u, writer.GetBlocks().size());
     for (size_t i = 0; i < 100; ++i)
         ASSERT_EQ(static_cast<uint8_t>(7 + i), writer.GetBlocks()[0][i]) << i;
@@ -116,15 +116,15 @@ TEST(BlockMemoryCacheWriter, BlockReaderReadsBackAcrossBlocks)
         write.Transfer(tail, "tail");
         write.Finish();
     }
-    EXPECT_EQ(4u + 700u + 4u, writer.GetWrittenSize());
+    EXPECT_EQ(4u + 700u + 4u, writer.GetFileLength());
 
-    MemoryCacherReadBlocks reader(writer.GetBlocks().data(), writer.GetWrittenSize(), 256);
-    EXPECT_EQ(writer.GetWrittenSize(), reader.Length());
-    EXPECT_STREQ("none", reader.SourceName().c_str());
+    MemoryCacherReadBlocks reader(writer.GetBlocks().data(), writer.GetFileLength(), 256);
+    EXPECT_EQ(writer.GetFileLength(), reader.GetFileLength());
+    EXPECT_STREQ("none", reader.GetPathName().c_str());
     EngineString readText;
     int32_t readTail = 0;
     {
-        BinaryReadTransfer read(reader, 0, writer.GetWrittenSize(), 0);
+        BinaryReadTransfer read(reader, 0, writer.GetFileLength(), 0);
         read.Transfer(readText, "text");
         read.Transfer(readTail, "tail");
         EXPECT_FALSE(read.HasOverrun());
@@ -135,13 +135,13 @@ TEST(BlockMemoryCacheWriter, BlockReaderReadsBackAcrossBlocks)
     EXPECT_EQ(0, reader.GetLockCount());
 
     char piece[10] = {};
-    reader.ReadAt(piece, 4 + 250, 10);
+    reader.DirectRead(piece, 4 + 250, 10);
     EXPECT_EQ(0, memcmp(piece, text.c_str() + 250, 10));
     const uint8_t* start = nullptr;
     const uint8_t* end = nullptr;
-    reader.LockBlock(2, start, end);
+    reader.LockCacheBlock(2, start, end);
     EXPECT_EQ(708u - 512u, static_cast<size_t>(end - start));
-    reader.LockBlock(3, start, end);
+    reader.LockCacheBlock(3, start, end);
     EXPECT_EQ(nullptr, start);
 }
 }

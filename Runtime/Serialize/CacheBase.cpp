@@ -18,27 +18,32 @@ void* CacheWriterBase::GetAddressOfMemory()
     return nullptr;
 }
 
+void CacheReaderBase::DirectRead(void* destination, uint64_t position, size_t size)
+{
+    ReadFromCacheReader(*this, destination, position, size);
+}
+
 void ReadFromCacheReader(CacheReaderBase& reader, void* destination, uint64_t position, size_t size)
 {
     uint8_t* out = static_cast<uint8_t*>(destination);
-    const size_t blockSize = reader.BlockSize();
+    const size_t blockSize = reader.GetCacheSize();
     while (size != 0)
     {
         const size_t block = static_cast<size_t>(position / blockSize);
         const size_t offset = static_cast<size_t>(position % blockSize);
         const uint8_t* start = nullptr;
         const uint8_t* end = nullptr;
-        reader.LockBlock(block, start, end);
+        reader.LockCacheBlock(block, start, end);
         const size_t available = start != nullptr && start + offset < end ? static_cast<size_t>(end - start) - offset : 0;
         const size_t count = std::min(available, size);
         if (count == 0)
         {
-            reader.UnlockBlock(block);
+            reader.UnlockCacheBlock(block);
             memset(out, 0, size);
             return;
         }
         memcpy(out, start + offset, count);
-        reader.UnlockBlock(block);
+        reader.UnlockCacheBlock(block);
         out += count;
         position += count;
         size -= count;

@@ -11,14 +11,14 @@ class CacheReaderBase
 public:
     virtual ~CacheReaderBase() = default;
 
-    // Copies size bytes from an absolute position, bypassing the blocks.
-    virtual void ReadAt(void* destination, uint64_t position, size_t size) = 0;
+    // Copies size bytes from an absolute position; by default block by block.
+    virtual void DirectRead(void* destination, uint64_t position, size_t size);
     // Makes the block's bytes addressable: start and end of its bytes (both null past the end).
-    virtual void LockBlock(size_t block, const uint8_t*& start, const uint8_t*& end) = 0;
-    virtual void UnlockBlock(size_t block) = 0;
-    virtual size_t BlockSize() const = 0;
-    virtual EngineString SourceName() const = 0;
-    virtual uint64_t Length() const = 0;
+    virtual void LockCacheBlock(size_t block, const uint8_t*& start, const uint8_t*& end) = 0;
+    virtual void UnlockCacheBlock(size_t block) = 0;
+    virtual size_t GetCacheSize() const = 0;
+    virtual EngineString GetPathName() const = 0;
+    virtual uint64_t GetFileLength() const = 0;
     // The whole data when it is one memory block; other sources log and answer null.
     virtual const void* GetAddressOfMemory();
     // The whole data when it lies in memory as one piece, else null; asks quietly, for the

@@ -21,16 +21,16 @@ class CountingReader : public MemoryCacheReader
 {
 public:
     using MemoryCacheReader::MemoryCacheReader;
-    void ReadAt(void* destination, uint64_t position, size_t size) override
+    void DirectRead(void* destination, uint64_t position, size_t size) override
     {
         ++readAtCalls;
         readAtBytes += size;
-        MemoryCacheReader::ReadAt(destination, position, size);
+        MemoryCacheReader::DirectRead(destination, position, size);
     }
-    void LockBlock(size_t block, const uint8_t*& start, const uint8_t*& end) override
+    void LockCacheBlock(size_t block, const uint8_t*& start, const uint8_t*& end) override
     {
         ++locks;
-        MemoryCacheReader::LockBlock(block, start, end);
+        MemoryCacheReader::LockCacheBlock(block, start, end);
     }
     int readAtCalls = 0;
     size_t readAtBytes = 0;
@@ -42,20 +42,20 @@ TEST(Cache, MemoryReaderBlocks)
 {
     const dynamic_array<uint8_t> bytes = Counting(600);
     MemoryCacheReader reader(bytes);
-    EXPECT_EQ(256u, reader.BlockSize());
-    EXPECT_EQ(600u, reader.Length());
-    EXPECT_EQ(EngineString("MemoryStream"), reader.SourceName());
+    EXPECT_EQ(256u, reader.GetCacheSize());
+    EXPECT_EQ(600u, reader.GetFileLength());
+    EXPECT_EQ(EngineString("MemoryStream"), reader.GetPathName());
     EXPECT_EQ(bytes.data(), reader.GetAddressOfMemory());
     const uint8_t* start = nullptr;
     const uint8_t* end = nullptr;
-    reader.LockBlock(2, start, end);
+    reader.LockCacheBlock(2, start, end);
     EXPECT_EQ(bytes.data() + 512, start);
     EXPECT_EQ(88, end - start);
-    reader.LockBlock(3, start, end);
+    reader.LockCacheBlock(3, start, end);
     EXPECT_EQ(nullptr, start);
     EXPECT_EQ(2, reader.GetLockCount());
-    reader.UnlockBlock(3);
-    reader.UnlockBlock(2);
+    reader.UnlockCacheBlock(3);
+    reader.UnlockCacheBlock(2);
     EXPECT_EQ(0, reader.GetLockCount());
 }
 

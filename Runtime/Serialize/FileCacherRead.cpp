@@ -57,7 +57,7 @@ FileCacherRead::~FileCacherRead()
     ZIZAV_DELETE(m_Entry, m_Label);
 }
 
-void FileCacherRead::ReadAt(void* destination, uint64_t position, size_t size)
+void FileCacherRead::DirectRead(void* destination, uint64_t position, size_t size)
 {
     if (position > m_FileSize || m_FileSize - position < size)
     {
@@ -70,7 +70,7 @@ void FileCacherRead::ReadAt(void* destination, uint64_t position, size_t size)
         memset(static_cast<uint8_t*>(destination) + read, 0, size - read);
 }
 
-void FileCacherRead::LockBlock(size_t block, const uint8_t*& start, const uint8_t*& end)
+void FileCacherRead::LockCacheBlock(size_t block, const uint8_t*& start, const uint8_t*& end)
 {
     const uint64_t offset = static_cast<uint64_t>(block) * m_BlockSize;
     if (offset >= m_FileSize)
@@ -107,7 +107,7 @@ void FileCacherRead::LockBlock(size_t block, const uint8_t*& start, const uint8_
     end = chosen->data + chosen->size;
 }
 
-void FileCacherRead::UnlockBlock(size_t block)
+void FileCacherRead::UnlockCacheBlock(size_t block)
 {
     for (CachedBlock& cached : m_Blocks)
         if (cached.block == static_cast<int64_t>(block) && cached.lockCount > 0)

@@ -17,12 +17,12 @@ public:
 
     bool IsOpen() const { return m_Open; }
 
-    void ReadAt(void* destination, uint64_t position, size_t size) override;
-    void LockBlock(size_t block, const uint8_t*& start, const uint8_t*& end) override;
-    void UnlockBlock(size_t block) override;
-    size_t BlockSize() const override { return m_BlockSize; }
-    EngineString SourceName() const override { return m_Path; }
-    uint64_t Length() const override { return m_FileSize; }
+    void DirectRead(void* destination, uint64_t position, size_t size) override;
+    void LockCacheBlock(size_t block, const uint8_t*& start, const uint8_t*& end) override;
+    void UnlockCacheBlock(size_t block) override;
+    size_t GetCacheSize() const override { return m_BlockSize; }
+    EngineString GetPathName() const override { return m_Path; }
+    uint64_t GetFileLength() const override { return m_FileSize; }
 
 private:
     struct CachedBlock

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
-void MemoryCacheReader::ReadAt(void* destination, uint64_t position, size_t size)
+void MemoryCacheReader::DirectRead(void* destination, uint64_t position, size_t size)
 {
     if (size != 0)
         memcpy(destination, m_Data.data() + position, size);
 }
 
-void MemoryCacheReader::LockBlock(size_t block, const uint8_t*& start, const uint8_t*& end)
+void MemoryCacheReader::LockCacheBlock(size_t block, const uint8_t*& start, const uint8_t*& end)
 {
     const size_t offset = block * kBlockSize;
     if (offset < m_Data.size())
@@ -26,7 +26,7 @@ void MemoryCacheReader::LockBlock(size_t block, const uint8_t*& start, const uin
     ++m_LockCount;
 }
 
-int MemoryCacheWriter::LockBlock(size_t block, uint8_t*& start, uint8_t*& end)
+int MemoryCacheWriter::LockCacheBlock(size_t block, uint8_t*& start, uint8_t*& end)
 {
     const size_t needed = (block + 1) * kBlockSize;
     if (m_Data.size() < needed)
@@ -40,7 +40,7 @@ int MemoryCacheWriter::LockBlock(size_t block, uint8_t*& start, uint8_t*& end)
     return ++m_LockCount;
 }
 
-bool MemoryCacheWriter::FinishWriting(size_t size)
+bool MemoryCacheWriter::CompleteWriting(size_t size)
 {
     if (m_Data.capacity() < size)
         m_Data.reserve(size);

@@ -12,12 +12,12 @@ public:
     explicit MemoryCacheReader(const dynamic_array<uint8_t>& data)
         : m_Data(data), m_LockCount(0) {}
 
-    void ReadAt(void* destination, uint64_t position, size_t size) override;
-    void LockBlock(size_t block, const uint8_t*& start, const uint8_t*& end) override;
-    void UnlockBlock(size_t) override { --m_LockCount; }
-    size_t BlockSize() const override { return kBlockSize; }
-    EngineString SourceName() const override { return EngineString("MemoryStream"); }
-    uint64_t Length() const override { return m_Data.size(); }
+    void DirectRead(void* destination, uint64_t position, size_t size) override;
+    void LockCacheBlock(size_t block, const uint8_t*& start, const uint8_t*& end) override;
+    void UnlockCacheBlock(size_t) override { --m_LockCount; }
+    size_t GetCacheSize() const override { return kBlockSize; }
+    EngineString GetPathName() const override { return EngineString("MemoryStream"); }
+    uint64_t GetFileLength() const override { return m_Data.size(); }
     const void* GetAddressOfMemory() override { return m_Data.data(); }
     const uint8_t* ResidentData() const override { return m_Data.empty() ? nullptr : m_Data.data(); }
 

@@ -16,16 +16,16 @@ constexpr int kCorruptFileLogMode = 0x8011;
 SerializedReadCursor::~SerializedReadCursor()
 {
     if (m_Block >= 0 && m_Reader != nullptr)
-        m_Reader->UnlockBlock(static_cast<size_t>(m_Block));
+        m_Reader->UnlockCacheBlock(static_cast<size_t>(m_Block));
 }
 
 void SerializedReadCursor::LockBlockAt(size_t block)
 {
     if (m_Block >= 0)
-        m_Reader->UnlockBlock(static_cast<size_t>(m_Block));
+        m_Reader->UnlockCacheBlock(static_cast<size_t>(m_Block));
     const uint8_t* start = nullptr;
     const uint8_t* end = nullptr;
-    m_Reader->LockBlock(block, start, end);
+    m_Reader->LockCacheBlock(block, start, end);
     m_Block = static_cast<int64_t>(block);
     m_BlockPosition = static_cast<uint64_t>(block) * m_BlockSize;
     if (start == nullptr)
@@ -38,7 +38,7 @@ void SerializedReadCursor::LockBlockAt(size_t block)
 void SerializedReadCursor::Init(CacheReaderBase& reader, uint64_t start, uint64_t size)
 {
     m_Reader = &reader;
-    m_BlockSize = reader.BlockSize();
+    m_BlockSize = reader.GetCacheSize();
     m_Start = start;
     m_End = start + size;
     m_PastEnd = false;
@@ -53,12 +53,12 @@ bool SerializedReadCursor::CheckBounds(uint64_t position, uint64_t size)
 {
     if (m_PastEnd)
         return false;
-    const bool fails[3] = {m_Reader->Length() < position + size, m_End < position + size, position < m_Start};
+    const bool fails[3] = {m_Reader->GetFileLength() < position + size, m_End < position + size, position < m_Start};
     for (bool failed : fails)
     {
         if (!failed)
             continue;
-        const EngineString message = "The file '" + m_Reader->SourceName() + "' is corrupted! Remove it and launch zizav again!\n[Position out of bounds!]";
+        const EngineString message = "The file '" + m_Reader->GetPathName() + "' is corrupted! Remove it and launch zizav again!\n[Position out of bounds!]";
         LogString(message.c_str(), 0, "", __LINE__, kCorruptFileLogMode);
         m_PastEnd = true;
     }
@@ -117,11 +117,11 @@ void SerializedReadCursor::ReadSlow(void* destination, size_t size)
         position += head;
     }
     // Whole blocks go straight from the reader into the destination.
-    const uint64_t limit = std::min(m_Reader->Length(), position + size);
+    const uint64_t limit = std::min(m_Reader->GetFileLength(), position + size);
     if (limit > position && limit - position >= m_BlockSize)
     {
         const size_t whole = static_cast<size_t>((limit - position) / m_BlockSize) * m_BlockSize;
-        m_Reader->ReadAt(out, position, whole);
+        m_Reader->DirectRead(out, position, whole);
         out += whole;
         size -= whole;
         position += whole;
@@ -141,7 +141,7 @@ uint64_t SerializedReadCursor::Finish()
     const uint64_t position = GetPosition();
     CheckBounds(position, 0);
     if (m_Block >= 0)
-        m_Reader->UnlockBlock(static_cast<size_t>(m_Block));
+        m_Reader->UnlockCacheBlock(static_cast<size_t>(m_Block));
     m_Block = -1;
     m_BlockStart = m_BlockEnd = m_Cursor = s_NoBlock;
     m_BlockPosition = position;
@@ -151,17 +151,17 @@ uint64_t SerializedReadCursor::Finish()
 SerializedWriteCursor::~SerializedWriteCursor()
 {
     if (!m_Finished && m_Writer != nullptr && m_Block >= 0)
-        m_Writer->UnlockBlock(static_cast<size_t>(m_Block));
+        m_Writer->UnlockCacheBlock(static_cast<size_t>(m_Block));
 }
 
 void SerializedWriteCursor::Init(CacheWriterBase& writer)
 {
     m_Writer = &writer;
     m_Output = nullptr;
-    m_BlockSize = writer.BlockSize();
+    m_BlockSize = writer.GetCacheSize();
     m_Block = 0;
     m_Finished = false;
-    writer.LockBlock(0, m_BlockStart, m_BlockEnd);
+    writer.LockCacheBlock(0, m_BlockStart, m_BlockEnd);
     m_Cursor = m_BlockStart;
 }
 
@@ -190,9 +190,9 @@ void SerializedWriteCursor::FlushWriteBlock(const void* source, size_t size)
         size -= room;
         if (size == 0)
             return;
-        m_Writer->UnlockBlock(static_cast<size_t>(m_Block));
+        m_Writer->UnlockCacheBlock(static_cast<size_t>(m_Block));
         ++m_Block;
-        m_Writer->LockBlock(static_cast<size_t>(m_Block), m_BlockStart, m_BlockEnd);
+        m_Writer->LockCacheBlock(static_cast<size_t>(m_Block), m_BlockStart, m_BlockEnd);
         m_Cursor = m_BlockStart;
     }
 }
@@ -219,7 +219,7 @@ bool SerializedWriteCursor::Finish()
     if (m_Output != nullptr)
         return true;
     const uint64_t position = GetPosition();
-    m_Writer->UnlockBlock(static_cast<size_t>(m_Block));
+    m_Writer->UnlockCacheBlock(static_cast<size_t>(m_Block));
     m_Block = -1;
-    return m_Writer->FinishWriting(static_cast<size_t>(position));
+    return m_Writer->CompleteWriting(static_cast<size_t>(position));
 }

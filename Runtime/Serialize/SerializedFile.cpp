@@ -182,7 +182,7 @@ bool ReadTypeTreeNodeRecursive(MetadataReader& reader, TypeTree& tree, int node,
 
 const char* ReaderPath(CacheReaderBase* reader, EngineString& storage)
 {
-    storage = reader != nullptr ? reader->SourceName() : EngineString();
+    storage = reader != nullptr ? reader->GetPathName() : EngineString();
     return storage.c_str();
 }
 
@@ -286,9 +286,9 @@ int SerializedFile::OpenForRead(CacheReaderBase* reader, uint32_t options, uint3
     delete m_Reader;
     m_Reader = reader;
     m_ResidentData = reader->ResidentData();
-    m_ResidentLength = m_ResidentData != nullptr ? reader->Length() : 0;
+    m_ResidentLength = m_ResidentData != nullptr ? reader->GetFileLength() : 0;
     m_FileOffset = fileOffset;
-    m_AvailableSize = size >= 0 ? static_cast<uint64_t>(size) : reader->Length();
+    m_AvailableSize = size >= 0 ? static_cast<uint64_t>(size) : reader->GetFileLength();
     m_Options = options | kReadFromSerializedFile;
     return ReadHeader();
 }
@@ -309,11 +309,11 @@ void SerializedFile::ReadAhead(const int64_t* pathIDs, size_t count)
         }
     // Damaged sizes may reach past the reader's end: those bytes stay with the block reads,
     // which report them.
-    end = std::min(end, m_Reader->Length());
+    end = std::min(end, m_Reader->GetFileLength());
     if (start >= end || end - start > kMaxReadAhead)
         return;
     m_ReadAhead.resize_uninitialized(static_cast<size_t>(end - start));
-    m_Reader->ReadAt(m_ReadAhead.data(), start, static_cast<size_t>(end - start));
+    m_Reader->DirectRead(m_ReadAhead.data(), start, static_cast<size_t>(end - start));
     m_ReadAheadStart = start;
     m_ReadAheadEnd = end;
 }
@@ -326,10 +326,10 @@ void SerializedFile::DropReadAhead()
 
 int SerializedFile::ReadHeader()
 {
-    if (m_AvailableSize < kSerializedFileHeaderSize || m_Reader->Length() < static_cast<uint64_t>(m_FileOffset) + kSerializedFileHeaderSize)
+    if (m_AvailableSize < kSerializedFileHeaderSize || m_Reader->GetFileLength() < static_cast<uint64_t>(m_FileOffset) + kSerializedFileHeaderSize)
         return -1;
     uint8_t header[kSerializedFileHeaderSize];
-    m_Reader->ReadAt(header, m_FileOffset, sizeof(header));
+    m_Reader->DirectRead(header, m_FileOffset, sizeof(header));
     const uint32_t metadataSize = ReadBigEndian32(header);
     const uint32_t fileSize = ReadBigEndian32(header + 4);
     const uint32_t version = ReadBigEndian32(header + 8);
@@ -363,14 +363,14 @@ int SerializedFile::ReadHeader()
             return -1;
         dataOffset = 0;
         const uint64_t blockStart = fileSize - metadataSize;
-        m_Reader->ReadAt(&endianness, m_FileOffset + blockStart, 1);
+        m_Reader->DirectRead(&endianness, m_FileOffset + blockStart, 1);
         metadataStart = blockStart + 1;
         metadataLength = metadataSize - 1;
         dataEnd = blockStart;
     }
     if (endianness > 1)
         return -1;
-    if (m_Reader->Length() < m_FileOffset + metadataStart + metadataLength)
+    if (m_Reader->GetFileLength() < m_FileOffset + metadataStart + metadataLength)
         return -1;
     m_BigEndian = endianness;
 
@@ -383,7 +383,7 @@ int SerializedFile::ReadHeader()
     {
         metadata.resize_uninitialized(static_cast<size_t>(metadataLength), true);
         if (metadataLength != 0)
-            m_Reader->ReadAt(metadata.data(), m_FileOffset + metadataStart, static_cast<size_t>(metadataLength));
+            m_Reader->DirectRead(metadata.data(), m_FileOffset + metadataStart, static_cast<size_t>(metadataLength));
         metadataBytes = metadata.data();
     }
     if (!ReadMetadata(metadataBytes, static_cast<size_t>(metadataLength), dataOffset, dataEnd))
@@ -745,10 +745,10 @@ bool SerializedFile::FindScriptReference(const ObjectEntry& entry, const TypeRec
     {
         if (strcmp(tree.Name(child), "m_Script") == 0)
         {
-            if (position + 8 > m_Reader->Length())
+            if (position + 8 > m_Reader->GetFileLength())
                 return false;
             uint8_t bytes[8];
-            m_Reader->ReadAt(bytes, position, sizeof(bytes));
+            m_Reader->DirectRead(bytes, position, sizeof(bytes));
             int32_t fileID;
             int32_t pathID;
             memcpy(&fileID, bytes, 4);

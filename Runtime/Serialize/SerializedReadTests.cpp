@@ -16,12 +16,12 @@ public:
     BlockReader(const std::vector<uint8_t>& bytes, size_t blockSize, bool resident)
         : m_Bytes(bytes), m_BlockSize(blockSize), m_Resident(resident) {}
 
-    void ReadAt(void* destination, uint64_t position, size_t size) override
+    void DirectRead(void* destination, uint64_t position, size_t size) override
     {
         if (size != 0)
             memcpy(destination, m_Bytes.data() + position, size);
     }
-    void LockBlock(size_t block, const uint8_t*& start, const uint8_t*& end) override
+    void LockCacheBlock(size_t block, const uint8_t*& start, const uint8_t*& end) override
     {
         const size_t offset = block * m_BlockSize;
         ++locks;
@@ -34,10 +34,10 @@ public:
         start = m_Bytes.data() + offset;
         end = start + std::min(m_BlockSize, m_Bytes.size() - offset);
     }
-    void UnlockBlock(size_t) override { --locks; }
-    size_t BlockSize() const override { return m_BlockSize; }
-    EngineString SourceName() const override { return EngineString("MemoryStream"); }
-    uint64_t Length() const override { return m_Bytes.size(); }
+    void UnlockCacheBlock(size_t) override { --locks; }
+    size_t GetCacheSize() const override { return m_BlockSize; }
+    EngineString GetPathName() const override { return EngineString("MemoryStream"); }
+    uint64_t GetFileLength() const override { return m_Bytes.size(); }
     const uint8_t* ResidentData() const override { return m_Resident && !m_Bytes.empty() ? m_Bytes.data() : nullptr; }
 
     int locks = 0;

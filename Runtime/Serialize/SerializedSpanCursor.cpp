@@ -7,7 +7,7 @@ const uint8_t SerializedSpanCursor::s_Empty[1] = {};
 void SerializedSpanCursor::ReleaseBlock()
 {
     if (m_LockedBlock >= 0 && m_Reader != nullptr)
-        m_Reader->UnlockBlock(static_cast<size_t>(m_LockedBlock));
+        m_Reader->UnlockCacheBlock(static_cast<size_t>(m_LockedBlock));
     m_LockedBlock = -1;
 }
 
@@ -21,7 +21,7 @@ void SerializedSpanCursor::Init(CacheReaderBase& reader, uint64_t start, uint64_
     m_InSpan = false;
     MakeEmptySpan(start);
     // Bytes past the reader's end are left to the block cursor, which reports them.
-    const uint64_t spanEnd = std::min(m_End, reader.Length());
+    const uint64_t spanEnd = std::min(m_End, reader.GetFileLength());
     if (start <= spanEnd)
     {
         if (const uint8_t* memory = reader.ResidentData())
@@ -33,7 +33,7 @@ void SerializedSpanCursor::Init(CacheReaderBase& reader, uint64_t start, uint64_
         }
         else
         {
-            const size_t blockSize = reader.BlockSize();
+            const size_t blockSize = reader.GetCacheSize();
             // Block sizes are powers of two but for a few tests' readers: a shift then, not a
             // division per object.
             const size_t block = blockSize != 0 && (blockSize & (blockSize - 1)) == 0 ? static_cast<size_t>(start >> __builtin_ctzll(blockSize)) : static_cast<size_t>(start / blockSize);
@@ -41,7 +41,7 @@ void SerializedSpanCursor::Init(CacheReaderBase& reader, uint64_t start, uint64_
             ReleaseBlock();
             const uint8_t* blockStart = nullptr;
             const uint8_t* blockEnd = nullptr;
-            reader.LockBlock(block, blockStart, blockEnd);
+            reader.LockCacheBlock(block, blockStart, blockEnd);
             m_LockedBlock = static_cast<int64_t>(block);
             if (blockStart != nullptr && blockPosition + static_cast<uint64_t>(blockEnd - blockStart) >= spanEnd)
             {
