@@ -166,6 +166,22 @@ TEST_F(CoroutineTests, StopByNameStopsEveryWaitingCoroutineOfThatName)
     EXPECT_EQ(GetLiveCoroutineCount(), baseLive);
 }
 
+// A coroutine waiting on a nested one has no delayed call of its own to cancel; stopping by
+// name still stops every coroutine of that name, the second one too.
+TEST_F(CoroutineTests, StopByNameAlsoStopsCoroutinesWaitingOnANestedOne)
+{
+    walker->StartCoroutine(System::String::New("Outer"), static_cast<System::Object*>(nullptr));
+    walker->StartCoroutine(System::String::New("Outer"), static_cast<System::Object*>(nullptr));
+    TakeSteps();
+    walker->StopCoroutine(System::String::New("Outer"));
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    const Lines steps = TakeSteps();
+    EXPECT_TRUE(std::none_of(steps.begin(), steps.end(), [](const std::string& step) { return step.find("Outer.after") != std::string::npos; }));
+    EXPECT_EQ(behaviour->GetCoroutineCount(), 0);
+    EXPECT_EQ(GetLiveCoroutineCount(), baseLive);
+}
+
 TEST_F(CoroutineTests, StopByHandleAndByEnumeratorStopOnlyThatCoroutine)
 {
     ZizavEngine::Coroutine* first = walker->StartCoroutine(walker->Ticker(1));
