@@ -182,6 +182,21 @@ TEST_F(CoroutineTests, StopByNameAlsoStopsCoroutinesWaitingOnANestedOne)
     EXPECT_EQ(GetLiveCoroutineCount(), baseLive);
 }
 
+TEST_F(CoroutineTests, StopByAnEmptyOrNullNameLeavesCoroutinesStartedFromEnumerators)
+{
+    walker->StartCoroutine(walker->Ticker(1));
+    walker->StartCoroutine(walker->Seconds(0.5f));
+    TakeSteps();
+    walker->StopCoroutine(System::String::New(""));
+    walker->StopCoroutine(static_cast<System::String*>(nullptr));
+    EXPECT_EQ(behaviour->GetCoroutineCount(), 2);
+    for (int i = 0; i < 4; ++i)
+        Frame(0.2);
+    const Lines steps = TakeSteps();
+    EXPECT_TRUE(Contains(steps, At("1.Tick", CurrentTestFrame())));
+    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const std::string& step) { return step.find("Seconds.after") != std::string::npos; }));
+}
+
 TEST_F(CoroutineTests, StopByHandleAndByEnumeratorStopOnlyThatCoroutine)
 {
     ZizavEngine::Coroutine* first = walker->StartCoroutine(walker->Ticker(1));

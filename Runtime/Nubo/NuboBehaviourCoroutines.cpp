@@ -16,9 +16,10 @@
 
 namespace
 {
+// A coroutine started from an enumerator has no starting method, so no name matches it.
 bool NameMatches(Coroutine* record, void* data)
 {
-    return std::strcmp(record->GetName(), static_cast<const char*>(data)) == 0;
+    return record->method != nullptr && std::strcmp(record->GetName(), static_cast<const char*>(data)) == 0;
 }
 
 bool EnumeratorMatches(Coroutine* record, void* data)
