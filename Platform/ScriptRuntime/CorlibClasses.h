@@ -102,6 +102,9 @@ struct DateTime
     // A date and time of day of the proleptic Gregorian calendar.
     static DateTime FromParts(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour,
         std::int32_t minute, std::int32_t second, DateTimeKind kind);
+    // The current time of day on the local clock, kind Local.
+    static DateTime get_Now();
+    DO2RUR_METHOD(get_Now)
     std::int64_t get_Ticks() const;
     DO2RUR_METHOD(get_Ticks)
     DateTimeKind get_Kind() const;

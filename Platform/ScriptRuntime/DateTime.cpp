@@ -43,6 +43,17 @@ DateTime DateTime::FromParts(std::int32_t year, std::int32_t month, std::int32_t
     return FromTicks(days * kTicksPerDay + seconds * kTicksPerSecond, kind);
 }
 
+DateTime DateTime::get_Now()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const std::time_t seconds = now.tv_sec;
+    std::tm local {};
+    const std::int64_t offsetSeconds = localtime_r(&seconds, &local) != nullptr ? static_cast<std::int64_t>(local.tm_gmtoff) : 0;
+    const std::int64_t localSeconds = static_cast<std::int64_t>(now.tv_sec) + offsetSeconds + kDaysToUnixEpoch * 86400;
+    return FromTicks(localSeconds * kTicksPerSecond + now.tv_nsec / 100, DateTimeKind::Local);
+}
+
 std::int64_t DateTime::get_Ticks() const { return static_cast<std::int64_t>(_dateData & kTicksMask); }
 
 DateTimeKind DateTime::get_Kind() const { return static_cast<DateTimeKind>(_dateData >> 62); }

@@ -22,11 +22,18 @@ public:
     DO2RUR_METHOD(get_StackTrace)
     Exception* get_InnerException();
     DO2RUR_METHOD(get_InnerException)
+    // The result code a caller outside the runtime sees for this exception; 0 unless a
+    // constructor sets one.
+    std::int32_t get_HResult() const { return _hResult; }
+    DO2RUR_METHOD(get_HResult)
+    void set_HResult(std::int32_t value) { _hResult = value; }
+    DO2RUR_METHOD(set_HResult)
     String* ToString() override;
 
     DO2RUR_FIELD(Private, String*, _message)
     DO2RUR_FIELD(Private, Exception*, _innerException)
     DO2RUR_FIELD(Private, String*, _stackTraceString)
+    DO2RUR_FIELD(Private, std::int32_t, _hResult)
     DO2RUR_END
 };
 

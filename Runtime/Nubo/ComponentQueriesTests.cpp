@@ -259,7 +259,7 @@ TEST_F(ObjectQueryTests, FindObjectsOfTypeKeepsActiveSceneObjectsOfTheScriptType
     log.Clear();
     EXPECT_EQ(Scripting::FindObjectsOfType(nullptr), nullptr);
     EXPECT_EQ(Scripting::FindObjectsOfType(TypeObject(plat::do2rur::ClassOf<System::String>())), nullptr);
-    EXPECT_EQ(log.Messages(), (std::vector<std::string> {"FindAllObjectsOfType: Invalid Type", "FindAllObjectsOfType: The type has to be derived from ZizavEngine.Object. Type is String."}));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string> {"FindAllObjectsOfType: Invalid Type", "FindAllObjectsOfType: The type has to be derived from ZizavEngine.Object. Type is String"}));
 }
 
 TEST_F(ObjectQueryTests, GetComponentByNameFindsEngineTypesAndScriptClasses)

@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"
@@ -682,6 +683,58 @@ TEST_F(CoreModuleBindingsTests, ObjectNamesFlagsAndTextForms)
     EXPECT_NE(wrapper->ToString()->ToUtf8(), "null");
     DestroyObjectImmediate(&crate);
     EXPECT_EQ(wrapper->ToString()->ToUtf8(), "null");
+}
+
+TEST_F(CoreModuleBindingsTests, AScriptComponentsTextFormNamesItsScriptClass)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboBehaviour& recorder = AddScript(cart, MakeScript("Recorder"));
+    EXPECT_EQ(WrapperOf<ZizavEngine::Object>(recorder)->ToString()->ToUtf8(), "Cart (NuboTests.Recorder)");
+    EXPECT_EQ(WrapperOf<ZizavEngine::Object>(cart.GetTransform())->ToString()->ToUtf8(), "Cart (ZizavEngine.Transform)");
+}
+
+// A null or destroyed self or source is an empty null reference; a missing required argument
+// is "(null)"; a behaviour of the wrong engine class is the call's own argument error.
+TEST_F(CoreModuleBindingsTests, CopyAndCoroutineCallsRefuseTheirArgumentsByTheConventions)
+{
+    GameObject& cart = MakeObject("Cart");
+    ScriptingObjectPtr script = Scripting::ScriptingWrapperFor(&AddScript(cart, MakeScript("Walker")));
+    ScriptingObjectPtr transform = Scripting::ScriptingWrapperFor(&cart.GetTransform());
+    ScriptingObjectPtr anyEnumerator = ScriptText("never run");
+    ScriptingObjectPtr noRecord = plat::do2rur::New<ZizavEngine::Coroutine>();
+    using Start = ScriptingObjectPtr(ScriptingObjectPtr, ScriptingObjectPtr);
+    using Stop = void(ScriptingObjectPtr, ScriptingObjectPtr);
+    using Place = ScriptingObjectPtr(ScriptingObjectPtr, const void*, const void*);
+    const Vector3 position {1, 2, 3};
+    const ZizavEngine::Quaternion rotation {0, 0, 0, 1};
+    const char* start = "ZizavEngine.NuboBehaviour::StartCoroutine_Auto_Internal";
+    const char* stop = "ZizavEngine.NuboBehaviour::StopCoroutine_Auto";
+    struct Case
+    {
+        const char* name;
+        std::function<void()> call;
+        const char* className;
+        const char* message;
+    } cases[] = {
+        {"start on a null self", [&] { Native<Start>(start)(nullptr, anyEnumerator); }, "NullReferenceException", ""},
+        {"start without an enumerator", [&] { Native<Start>(start)(script, nullptr); }, "NullReferenceException", "(null)"},
+        {"start on a transform", [&] { Native<Start>(start)(transform, anyEnumerator); }, "ArgumentException", "Coroutines can only be started from a NuboBehaviour"},
+        {"stop by enumerator on a transform", [&] { Native<Stop>("ZizavEngine.NuboBehaviour::StopCoroutineViaEnumerator_Auto")(transform, anyEnumerator); }, "ArgumentException",
+            "Coroutines can only be stopped on a NuboBehaviour"},
+        {"stop a null coroutine", [&] { Native<Stop>(stop)(script, nullptr); }, "NullReferenceException", "(null)"},
+        // A coroutine object forgets its record once the coroutine is over; it stops nothing.
+        {"stop a coroutine without its record", [&] { Native<Stop>(stop)(script, noRecord); }, "", ""},
+        {"stop all on a null self", [&] { Native<void(ScriptingObjectPtr)>("ZizavEngine.NuboBehaviour::StopAllCoroutines")(nullptr); }, "NullReferenceException", ""},
+        {"copy of null", [&] { Native<ScriptingObjectPtr(ScriptingObjectPtr)>("ZizavEngine.Object::Internal_CloneSingle")(nullptr); }, "NullReferenceException", ""},
+        {"placed copy of null", [&] { Native<Place>("ZizavEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle")(nullptr, &position, &rotation); }, "NullReferenceException", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const RaisedException raised = RaisedBy(c.call);
+        EXPECT_EQ(raised.className, c.className);
+        EXPECT_EQ(raised.message, c.message);
+    }
 }
 
 TEST_F(CoreModuleBindingsTests, ADestroyedWrapperEqualsNullReadsIdZeroAndCannotBeCopied)

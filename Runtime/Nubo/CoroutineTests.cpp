@@ -166,6 +166,37 @@ TEST_F(CoroutineTests, StopByNameStopsEveryWaitingCoroutineOfThatName)
     EXPECT_EQ(GetLiveCoroutineCount(), baseLive);
 }
 
+// A coroutine waiting on a nested one has no delayed call of its own to cancel; stopping by
+// name still stops every coroutine of that name, the second one too.
+TEST_F(CoroutineTests, StopByNameAlsoStopsCoroutinesWaitingOnANestedOne)
+{
+    walker->StartCoroutine(System::String::New("Outer"), static_cast<System::Object*>(nullptr));
+    walker->StartCoroutine(System::String::New("Outer"), static_cast<System::Object*>(nullptr));
+    TakeSteps();
+    walker->StopCoroutine(System::String::New("Outer"));
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    const Lines steps = TakeSteps();
+    EXPECT_TRUE(std::none_of(steps.begin(), steps.end(), [](const std::string& step) { return step.find("Outer.after") != std::string::npos; }));
+    EXPECT_EQ(behaviour->GetCoroutineCount(), 0);
+    EXPECT_EQ(GetLiveCoroutineCount(), baseLive);
+}
+
+TEST_F(CoroutineTests, StopByAnEmptyOrNullNameLeavesCoroutinesStartedFromEnumerators)
+{
+    walker->StartCoroutine(walker->Ticker(1));
+    walker->StartCoroutine(walker->Seconds(0.5f));
+    TakeSteps();
+    walker->StopCoroutine(System::String::New(""));
+    walker->StopCoroutine(static_cast<System::String*>(nullptr));
+    EXPECT_EQ(behaviour->GetCoroutineCount(), 2);
+    for (int i = 0; i < 4; ++i)
+        Frame(0.2);
+    const Lines steps = TakeSteps();
+    EXPECT_TRUE(Contains(steps, At("1.Tick", CurrentTestFrame())));
+    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const std::string& step) { return step.find("Seconds.after") != std::string::npos; }));
+}
+
 TEST_F(CoroutineTests, StopByHandleAndByEnumeratorStopOnlyThatCoroutine)
 {
     ZizavEngine::Coroutine* first = walker->StartCoroutine(walker->Ticker(1));

@@ -179,6 +179,7 @@ private:
     void AcquireScriptCache(ScriptingClassPtr klass, NuboScript* script);
     const char* ClassNameForMessages() const;
     void CancelDelayedContinues(bool (*match)(Coroutine* record, void* data), void* data);
+    void StopListedCoroutines(bool (*match)(Coroutine* record, void* data), void* data);
 
     PPtr<NuboScript> m_Script;
     EngineString m_Name;

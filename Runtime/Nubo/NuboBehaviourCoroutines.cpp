@@ -16,9 +16,10 @@
 
 namespace
 {
+// A coroutine started from an enumerator has no starting method, so no name matches it.
 bool NameMatches(Coroutine* record, void* data)
 {
-    return std::strcmp(record->GetName(), static_cast<const char*>(data)) == 0;
+    return record->method != nullptr && std::strcmp(record->GetName(), static_cast<const char*>(data)) == 0;
 }
 
 bool EnumeratorMatches(Coroutine* record, void* data)
@@ -26,6 +27,11 @@ bool EnumeratorMatches(Coroutine* record, void* data)
     if (record->enumerator.Resolve() == data)
         return true;
     return record->nested && record->continueWhenFinished != nullptr && record->continueWhenFinished->enumerator.Resolve() == data;
+}
+
+bool IsStartedFrom(Coroutine* record, void* enumerator)
+{
+    return record->enumerator.Resolve() == enumerator;
 }
 
 bool RecordMatches(Coroutine* record, void* data)
@@ -101,15 +107,7 @@ ScriptingObjectPtr NuboBehaviour::StartCoroutineByName(const char* name, Scripti
 void NuboBehaviour::StopCoroutineByName(const char* name)
 {
     CancelDelayedContinues(&NameMatches, const_cast<char*>(name));
-    for (CoroutineListNode* node = m_Coroutines.next; node != &m_Coroutines; node = node->next)
-    {
-        Coroutine* record = static_cast<Coroutine*>(node);
-        if (std::strcmp(record->GetName(), name) == 0)
-        {
-            Coroutine::Stop(record);
-            return;
-        }
-    }
+    StopListedCoroutines(&NameMatches, const_cast<char*>(name));
 }
 
 void NuboBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
@@ -117,14 +115,22 @@ void NuboBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
     if (enumerator == nullptr)
         return;
     CancelDelayedContinues(&EnumeratorMatches, enumerator);
-    for (CoroutineListNode* node = m_Coroutines.next; node != &m_Coroutines; node = node->next)
+    StopListedCoroutines(&IsStartedFrom, enumerator);
+}
+
+// Every match, not only the first: a coroutine waiting on a nested one has no delayed call the
+// cancelling above could find. A stop unlinks the record, so the walk starts over after each.
+void NuboBehaviour::StopListedCoroutines(bool (*match)(Coroutine* record, void* data), void* data)
+{
+    for (;;)
     {
-        Coroutine* record = static_cast<Coroutine*>(node);
-        if (record->enumerator.Resolve() == enumerator)
-        {
-            Coroutine::Stop(record);
+        Coroutine* found = nullptr;
+        for (CoroutineListNode* node = m_Coroutines.next; node != &m_Coroutines && found == nullptr; node = node->next)
+            if (match(static_cast<Coroutine*>(node), data))
+                found = static_cast<Coroutine*>(node);
+        if (found == nullptr)
             return;
-        }
+        Coroutine::Stop(found);
     }
 }
 
@@ -156,7 +162,7 @@ namespace
 // The engine object of a script behaviour; raises for a wrapper without one.
 NuboBehaviour& SelfNuboBehaviour(ScriptingObjectPtr self, const char* wrongClassMessage)
 {
-    Object* native = Scripting::GetCachedPtrFromScriptingWrapper(Scripting::CheckNotNull(self));
+    Object* native = self != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(self) : nullptr;
     if (native == nullptr)
         Scripting::RaiseNullExceptionObject(self);
     if (wrongClassMessage != nullptr && !native->Is<NuboBehaviour>())

@@ -303,7 +303,7 @@ ScriptingArrayPtr FindObjectsOfType(ScriptingObjectPtr systemType)
     const RuntimeTypeInfo* type = Scripting::FindEngineTypeForScriptClass(klass);
     if (type == nullptr)
     {
-        LogQueryError(EngineString("FindAllObjectsOfType: The type has to be derived from ZizavEngine.Object. Type is ") + scripting_class_get_name(klass) + ".");
+        LogQueryError(EngineString("FindAllObjectsOfType: The type has to be derived from ZizavEngine.Object. Type is ") + scripting_class_get_name(klass));
         return nullptr;
     }
     dynamic_array<Object*> objects(kMemTempAlloc);

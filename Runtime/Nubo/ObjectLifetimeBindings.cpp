@@ -6,7 +6,9 @@
 #include "Runtime/BaseClasses/GameObjectLookups.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Misc/Format.h"
 #include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/CoreModuleBindings.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -20,15 +22,13 @@
 
 namespace
 {
-// A null reference is refused before the call; a destroyed object raises an empty null
-// reference error.
+// The script side refuses a null source with its own argument error first; here a null or
+// destroyed source is an empty null reference error, as for any required engine object.
 Object* NativeOfArgument(ScriptingObjectPtr object)
 {
-    if (object == nullptr)
-        Scripting::RaiseArgumentException("The Object you want to instantiate is null.");
-    Object* native = Scripting::GetCachedPtrFromScriptingWrapper(object);
+    Object* native = object != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(object) : nullptr;
     if (native == nullptr)
-        Scripting::RaiseNullException("%s", "");
+        Scripting::RaiseNullExceptionObject(object);
     return native;
 }
 
@@ -95,10 +95,19 @@ int32_t Object_GetOffsetOfInstanceIDInCPlusPlusObject()
     return static_cast<int32_t>(sizeof(void*));
 }
 
+// A script component is named by its script class (with its namespace), not by the engine
+// class every script component shares. The text is made with its exact byte length.
 ScriptingStringPtr Object_ToString(ScriptingObjectPtr object)
 {
     Object* native = object != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(object) : nullptr;
-    return scripting_string_new(native != nullptr ? ObjectToString(native).c_str() : "null");
+    ScriptingClassPtr scriptClass = native != nullptr && native->Is<NuboBehaviour>() ? static_cast<NuboBehaviour*>(native)->GetScriptClass() : nullptr;
+    EngineString text = ObjectToString(native);
+    if (scriptClass != nullptr)
+    {
+        const char* nameSpace = scripting_class_get_namespace(scriptClass);
+        text = Format("%s (%s%s%s)", native->GetName(), nameSpace, nameSpace[0] != '\0' ? "." : "", scripting_class_get_name(scriptClass));
+    }
+    return scripting_string_new_len(text.c_str(), static_cast<int32_t>(text.size()));
 }
 
 void Transform_INTERNAL_get_localScale(ScriptingObjectPtr self, Vector3f* out)

@@ -245,6 +245,7 @@ DO2RUR_DEFINE(ZizavEngine::ManagedStreamHelpers, "ZizavEngine.CoreModule.dll", "
 DO2RUR_DEFINE(ZizavEngine::PlayerPrefs, "ZizavEngine.CoreModule.dll", "ZizavEngine", "PlayerPrefs")
 DO2RUR_DEFINE(ZizavEngine::PlayerPrefsException, "ZizavEngine.CoreModule.dll", "ZizavEngine", "PlayerPrefsException")
 DO2RUR_DEFINE(ZizavEngine::ZizavException, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ZizavException")
+DO2RUR_DEFINE(ZizavEngine::SystemClock, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SystemClock")
 DO2RUR_DEFINE(ZizavEngine::ZizavSynchronizationContext, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ZizavSynchronizationContext")
 DO2RUR_DEFINE(ZizavEngine::ZizavSynchronizationContext::WorkRequest, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ZizavSynchronizationContext/WorkRequest")
 DO2RUR_DEFINE(ZizavEngine::NuboBehaviour, "ZizavEngine.CoreModule.dll", "ZizavEngine", "NuboBehaviour")
@@ -275,6 +276,9 @@ DO2RUR_DEFINE(ZizavEngine::BeforeRenderRegistry, "ZizavEngine.CoreModule.dll", "
 DO2RUR_DEFINE(ZizavEngine::BeforeRenderRegistry::OrderBlock, "ZizavEngine.CoreModule.dll", "ZizavEngine", "BeforeRenderRegistry/OrderBlock")
 DO2RUR_DEFINE(ZizavEngine::Resources, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Resources")
 DO2RUR_DEFINE(ZizavEngine::SerializeField, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SerializeField")
+DO2RUR_DEFINE(ZizavEngine::Serialization::FormerlySerializedAsAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngine.Serialization", "FormerlySerializedAsAttribute")
+DO2RUR_DEFINE(ZizavEngine::ContextMenu, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ContextMenu")
+DO2RUR_DEFINE(ZizavEngine::ComponentMenuAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ComponentMenuAttribute")
 DO2RUR_DEFINE(ZizavEngine::SerializePrivateVariables, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SerializePrivateVariables")
 DO2RUR_DEFINE(ZizavEngine::ISerializationCallbackReceiver, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ISerializationCallbackReceiver")
 DO2RUR_DEFINE(ZizavEngine::Playables::PlayableHandle, "ZizavEngine.CoreModule.dll", "ZizavEngine.Playables", "PlayableHandle")
@@ -288,9 +292,9 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<YieldInstruction>().Reg<WaitForSeconds>().Reg<WaitForFixedUpdate>().Reg<WaitForEndOfFrame>();
     a.Reg<Coroutine>().Reg<SetupCoroutine>().Reg<StackTraceUtility>();
     RegisterKeepWaitingClasses(a);
-    a.Reg<GameObject>().Reg<SerializeField>().Reg<SerializePrivateVariables>().Reg<ISerializationCallbackReceiver>().Reg<Resources>().Reg<Application>();
+    a.Reg<GameObject>().Reg<SerializeField>().Reg<Serialization::FormerlySerializedAsAttribute>().Reg<ContextMenu>().Reg<ComponentMenuAttribute>().Reg<SerializePrivateVariables>().Reg<ISerializationCallbackReceiver>().Reg<Resources>().Reg<Application>();
     a.Enum<Space>("ZizavEngine", "Space", {{"World", 0}, {"Self", 1}});
-    a.Reg<Transform>().Reg<TransformEnumerator>().Reg<ZizavString>().Reg<NoAllocHelpers>().Reg<AndroidJNIHelper>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<UnhandledExceptionHandler>().Reg<ZizavLogWriter>().Reg<ClassLibraryInitializer>().Reg<Time>().Reg<SystemInfo>().Reg<ManagedStreamHelpers>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<ZizavSynchronizationContext::WorkRequest>().Reg<ZizavSynchronizationContext>().Reg<ZizavEngineInternal::FloatLimits>().Reg<Mathf>();
+    a.Reg<Transform>().Reg<TransformEnumerator>().Reg<ZizavString>().Reg<NoAllocHelpers>().Reg<AndroidJNIHelper>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<UnhandledExceptionHandler>().Reg<ZizavLogWriter>().Reg<ClassLibraryInitializer>().Reg<Time>().Reg<SystemInfo>().Reg<ManagedStreamHelpers>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<SystemClock>().Reg<ZizavSynchronizationContext::WorkRequest>().Reg<ZizavSynchronizationContext>().Reg<ZizavEngineInternal::FloatLimits>().Reg<Mathf>();
     a.Reg<Vector2>().Reg<Vector3>().Reg<Vector4>().Reg<Quaternion>().Reg<Color>().Reg<Color32>().Reg<Rect>().Reg<Bounds>();
     a.Reg<Vector2Int>().Reg<Vector3Int>().Reg<RectInt>().Reg<BoundsInt>().Reg<LayerMask>().Reg<PropertyName>().Reg<Gradient>();
     a.Reg<Ray>().Reg<Matrix4x4>().Reg<BoneWeight>().Reg<IntSpan>().Reg<Random::State>().Reg<Random>();

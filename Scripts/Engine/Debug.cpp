@@ -359,17 +359,33 @@ void PlayerPrefs::Save()
     icall();
 }
 
+namespace
+{
+[[noreturn]] void ThrowCouldNotStore()
+{
+    plat::do2rur::Throw(plat::do2rur::New<PlayerPrefsException>(System::String::New("Could not store preference value")));
+}
+}
+
 void PlayerPrefs::SetInt(System::String* key, std::int32_t value)
 {
     if (!TrySetInt(key, value))
-        plat::do2rur::Throw(plat::do2rur::New<PlayerPrefsException>());
+        ThrowCouldNotStore();
 }
 
 void PlayerPrefs::SetString(System::String* key, System::String* value)
 {
     if (!TrySetSetString(key, value))
-        plat::do2rur::Throw(plat::do2rur::New<PlayerPrefsException>());
+        ThrowCouldNotStore();
 }
+
+void ZizavException::Ctor()
+{
+    System::Exception::Ctor(System::String::New("A Zizav engine error occurred."));
+    set_HResult(kResultCode);
+}
+
+const System::DateTime SystemClock::epoch = System::DateTime::FromParts(1970, 1, 1, 0, 0, 0, System::DateTimeKind::Utc);
 
 std::int32_t PlayerPrefs::GetInt(System::String* key, std::int32_t defaultValue)
 {

@@ -30,3 +30,19 @@ class ISerializationCallbackReceiver
     DO2RUR_END
 };
 }
+
+namespace ZizavEngine::Serialization
+{
+// The name a serialized field had before it was renamed, so older data still fills it.
+class FormerlySerializedAsAttribute : public System::Attribute
+{
+    DO2RUR_CLASS(FormerlySerializedAsAttribute, System::Attribute)
+public:
+    void Ctor(System::String* oldName) { m_oldName = oldName; }
+    DO2RUR_METHOD(Ctor)
+    System::String* get_oldName() const { return m_oldName; }
+    DO2RUR_METHOD(get_oldName)
+    DO2RUR_FIELD(Private, System::String*, m_oldName)
+    DO2RUR_END
+};
+}

@@ -7,12 +7,15 @@
 #include "Scripts/Engine/GUIControlStateCache.h"
 #include "Scripts/Engine/Plane.h"
 #include "Scripts/Engine/Playables.h"
+#include "Scripts/Engine/Serialization.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/ToolAttributes.h"
 #include "Scripts/Engine/TrackedReference.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 namespace smalltypestest
@@ -223,6 +226,59 @@ TEST(ToolAttributes, ARangeKeepsItsBoundsFirstAndARuleNameIsItsText)
     ASSERT_EQ(ruleClass, ZizavEngineInternal::RuleNameAttribute::StaticClass());
     System::Object* rule = plat::do2rur::New<ZizavEngineInternal::RuleNameAttribute>(System::String::New("NoCycles"));
     EXPECT_EQ(rule->ToString()->ToUtf8(), "NoCycles");
+}
+
+// The engine finds these classes by name; their constructors only store what they are given.
+TEST(ToolAttributes, MenuAndFormerNameAttributesKeepTheirArgumentsWithTheirDefaults)
+{
+    System::String* item = System::String::New("Reset Cart");
+    struct Case
+    {
+        const char* name;
+        ContextMenu* menu;
+        bool validate;
+        std::int32_t priority;
+    } cases[] = {
+        {"name only", plat::do2rur::New<ContextMenu>(item), false, 1000000},
+        {"name and validate", plat::do2rur::New<ContextMenu>(item, true), true, 1000000},
+        {"all three", plat::do2rur::New<ContextMenu>(item, true, 7), true, 7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.menu->menuItem, item);
+        EXPECT_EQ(c.menu->validate, c.validate);
+        EXPECT_EQ(c.menu->priority, c.priority);
+    }
+    EXPECT_EQ(plat::do2rur::New<ComponentMenuAttribute>(System::String::New("UI/Button"))->order, 0);
+    EXPECT_EQ(plat::do2rur::New<ComponentMenuAttribute>(System::String::New("UI/Image"), 3)->order, 3);
+    EXPECT_EQ(plat::do2rur::New<Serialization::FormerlySerializedAsAttribute>(System::String::New("m_Speed"))->get_oldName()->ToUtf8(), "m_Speed");
+    EXPECT_EQ(CoreModuleClass("ZizavEngine", "ContextMenu"), ContextMenu::StaticClass());
+    EXPECT_EQ(CoreModuleClass("ZizavEngine.Serialization", "FormerlySerializedAsAttribute"), Serialization::FormerlySerializedAsAttribute::StaticClass());
+}
+
+TEST(CoreModuleExceptions, TheEnginesExceptionCarriesThePointerErrorCodeAndAPreferenceErrorItsMessage)
+{
+    ZizavException* engine = plat::do2rur::New<ZizavException>();
+    EXPECT_EQ(engine->get_HResult(), -2147467261);
+    ASSERT_NE(engine->get_Message(), nullptr);
+    EXPECT_FALSE(engine->get_Message()->ToUtf8().empty());
+    PlayerPrefsException* prefs = plat::do2rur::New<PlayerPrefsException>(System::String::New("full"));
+    EXPECT_EQ(prefs->get_Message()->ToUtf8(), "full");
+    EXPECT_EQ(prefs->get_HResult(), 0);
+}
+
+TEST(SystemClock, TheEpochIsUnixTimeZeroInUtcAndNowIsTheLocalClock)
+{
+    EXPECT_EQ(SystemClock::epoch.get_Kind(), System::DateTimeKind::Utc);
+    EXPECT_EQ(SystemClock::epoch.get_Ticks(), 621355968000000000);
+    const std::int64_t before = std::time(nullptr);
+    const System::DateTime now = SystemClock::get_now();
+    const std::int64_t after = std::time(nullptr);
+    EXPECT_EQ(now.get_Kind(), System::DateTimeKind::Local);
+    const std::int64_t seconds = (now.ToUniversalTime().get_Ticks() - SystemClock::epoch.get_Ticks()) / System::DateTime::kTicksPerSecond;
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
 }
 }
 

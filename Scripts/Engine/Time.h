@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 
 // ZizavEngine.Time: the time manager's clocks as scripts read them.
 namespace ZizavEngine
@@ -67,6 +68,9 @@ public:
 class PlayerPrefsException : public System::Exception
 {
     DO2RUR_CLASS(PlayerPrefsException, System::Exception)
+public:
+    void Ctor(System::String* error) { System::Exception::Ctor(error); }
+    DO2RUR_METHOD_AS(Ctor, void (PlayerPrefsException::*)(System::String*))
     DO2RUR_END
 };
 
@@ -74,6 +78,24 @@ class PlayerPrefsException : public System::Exception
 class ZizavException : public System::Exception
 {
     DO2RUR_CLASS(ZizavException, System::Exception)
+public:
+    // The pointer-error result code (0x80004003), as callers outside the scripts see it.
+    static constexpr std::int32_t kResultCode = -2147467261;
+    void Ctor();
+    DO2RUR_METHOD_AS(Ctor, void (ZizavException::*)())
+    DO2RUR_END
+};
+
+// ZizavEngine.SystemClock: the wall clock and the Unix epoch.
+class SystemClock : public System::Object
+{
+    DO2RUR_CLASS(SystemClock, System::Object)
+public:
+    // The local date and time.
+    static System::DateTime get_now() { return System::DateTime::get_Now(); }
+    DO2RUR_METHOD(get_now)
+    // 1970-01-01 00:00:00, UTC.
+    static const System::DateTime epoch;
     DO2RUR_END
 };
 }

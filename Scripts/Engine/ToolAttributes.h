@@ -54,6 +54,47 @@ class DocumentationExcludedAttribute : public System::Attribute
     DO2RUR_END
 };
 
+// A command a tool offers in a component's menu; the player shows no such menu.
+class ContextMenu : public System::Attribute
+{
+    DO2RUR_CLASS(ContextMenu, System::Attribute)
+public:
+    static constexpr std::int32_t kDefaultPriority = 1000000;
+    void Ctor(System::String* itemName) { Ctor(itemName, false, kDefaultPriority); }
+    DO2RUR_METHOD_AS(Ctor, void (ContextMenu::*)(System::String*))
+    void Ctor(System::String* itemName, bool isValidateFunction) { Ctor(itemName, isValidateFunction, kDefaultPriority); }
+    DO2RUR_METHOD_AS(Ctor, void (ContextMenu::*)(System::String*, bool))
+    void Ctor(System::String* itemName, bool isValidateFunction, std::int32_t order)
+    {
+        menuItem = itemName;
+        validate = isValidateFunction;
+        priority = order;
+    }
+    DO2RUR_METHOD_AS(Ctor, void (ContextMenu::*)(System::String*, bool, std::int32_t))
+    DO2RUR_FIELD(Public, System::String*, menuItem)
+    DO2RUR_FIELD(Public, bool, validate)
+    DO2RUR_FIELD(Public, std::int32_t, priority)
+    DO2RUR_END
+};
+
+// Where a tool lists a component class in its add-component menu ("UI/Button").
+class ComponentMenuAttribute : public System::Attribute
+{
+    DO2RUR_CLASS(ComponentMenuAttribute, System::Attribute)
+public:
+    void Ctor(System::String* menuPath) { Ctor(menuPath, 0); }
+    DO2RUR_METHOD_AS(Ctor, void (ComponentMenuAttribute::*)(System::String*))
+    void Ctor(System::String* menuPath, std::int32_t menuOrder)
+    {
+        path = menuPath;
+        order = menuOrder;
+    }
+    DO2RUR_METHOD_AS(Ctor, void (ComponentMenuAttribute::*)(System::String*, std::int32_t))
+    DO2RUR_FIELD(Public, System::String*, path)
+    DO2RUR_FIELD(Public, std::int32_t, order)
+    DO2RUR_END
+};
+
 // The allowed range of a script field.
 class ValueRangeAttribute : public System::Attribute
 {
