@@ -218,7 +218,7 @@ bool IsSerializableNestedClass(ScriptingClassPtr klass)
     return klass != nullptr && (static_cast<uint32_t>(scripting_class_get_flags(klass)) & do2rur::kClassSerializable) != 0 && !scripting_class_is_abstract(klass) && !scripting_class_is_interface(klass) && !IsCorlibClass(klass);
 }
 
-struct FieldInfo
+struct ScriptFieldInfo
 {
     ScriptingFieldPtr field;
     ScriptingClassPtr klass; // of the declared type; the element class for arrays
@@ -226,7 +226,7 @@ struct FieldInfo
     uint32_t flags;
     const char* name;
     int depth;
-    const FieldInfo* parent;
+    const ScriptFieldInfo* parent;
 };
 
 struct BuildContext
@@ -235,7 +235,7 @@ struct BuildContext
     int depth;
 };
 
-EngineString FormatScriptFieldName(const FieldInfo& info)
+EngineString FormatScriptFieldName(const ScriptFieldInfo& info)
 {
     ScriptingClassPtr declaring = scripting_field_get_parent(info.field);
     const char* nameSpace = scripting_class_get_namespace(declaring);
@@ -256,22 +256,22 @@ int32_t DepthWarningContext(ScriptingClassPtr declaring)
     return 0;
 }
 
-void LogDepthWarning(const FieldInfo& refused)
+void LogDepthWarning(const ScriptFieldInfo& refused)
 {
     EngineString hierarchy;
     int number = kMaxScriptSerializationDepth + 1;
-    for (const FieldInfo* info = &refused; info != nullptr; info = info->parent)
+    for (const ScriptFieldInfo* info = &refused; info != nullptr; info = info->parent)
         hierarchy += Format("%i: %s\n", number--, FormatScriptFieldName(*info).c_str());
     const EngineString message = Format("Serialization depth limit %i exceeded at '%s'. There may be an object composition cycle in one or more of your serialized classes.\n\nSerialization hierarchy:\n%s", kMaxScriptSerializationDepth, FormatScriptFieldName(refused).c_str(), hierarchy.c_str());
     LogString(message.c_str(), 0, "", 76, kLogModeWarning, DepthWarningContext(scripting_field_get_parent(refused.field)));
 }
 
-bool IsArrayOrList(const FieldInfo& info)
+bool IsArrayOrList(const ScriptFieldInfo& info)
 {
     return info.typeCode == do2rur::kTypeSzArray || scripting_class_is_corlib_list(info.klass);
 }
 
-bool IsFieldSerialized(SerializationCommandList& list, ScriptingClassPtr walked, FieldInfo& info)
+bool IsFieldSerialized(SerializationCommandList& list, ScriptingClassPtr walked, ScriptFieldInfo& info)
 {
     const SerializationClasses& classes = GetSerializationClasses();
     if ((info.flags & (do2rur::kFieldStatic | do2rur::kFieldInitOnly | do2rur::kFieldNotSerialized)) != 0)
@@ -303,7 +303,7 @@ bool IsFieldSerialized(SerializationCommandList& list, ScriptingClassPtr walked,
     return classes.serializeField != nullptr && scripting_field_has_attribute(walked, info.field, classes.serializeField);
 }
 
-SerializationCommand CommandFromField(const FieldInfo& info, ScriptValueOp op)
+SerializationCommand CommandFromField(const ScriptFieldInfo& info, ScriptValueOp op)
 {
     SerializationCommand command {};
     command.op = op;
@@ -320,9 +320,9 @@ SerializationCommand CommandFromField(const FieldInfo& info, ScriptValueOp op)
     return command;
 }
 
-void BuildClassCommands(ScriptingClassPtr klass, const BuildContext& context, SerializationCommandList& list, bool basePass, const FieldInfo* parent);
+void BuildClassCommands(ScriptingClassPtr klass, const BuildContext& context, SerializationCommandList& list, bool basePass, const ScriptFieldInfo* parent);
 
-void AddCallbackCommand(ScriptingClassPtr klass, SerializationCommandList& list, bool before)
+void AddSerializationCallbackCommand(ScriptingClassPtr klass, SerializationCommandList& list, bool before)
 {
     const SerializationClasses& classes = GetSerializationClasses();
     ScriptingMethodPtr method = before ? classes.onBeforeSerialize : classes.onAfterDeserialize;
@@ -341,7 +341,7 @@ void AddCallbackCommand(ScriptingClassPtr klass, SerializationCommandList& list,
 }
 
 // Appends the nested class's commands after its own command; false when nothing was added.
-bool AppendNested(SerializationCommand command, ScriptingClassPtr nestedClass, const BuildContext& context, int depth, const FieldInfo& info, SerializationCommandList& list)
+bool AppendNested(SerializationCommand command, ScriptingClassPtr nestedClass, const BuildContext& context, int depth, const ScriptFieldInfo& info, SerializationCommandList& list)
 {
     SerializationCommandList sub;
     sub.depthWarned = list.depthWarned;
@@ -378,7 +378,7 @@ bool HasFixedBufferOperation(ScriptValueOp op)
 
 // A fixed-size buffer of a struct: the compiler's buffer type, whose one field is the first
 // element. True when the field is one (whether or not its element type can be moved).
-bool AddFixedBufferCommand(const FieldInfo& info, SerializationCommandList& list)
+bool AddFixedBufferCommand(const ScriptFieldInfo& info, SerializationCommandList& list)
 {
     const SerializationClasses& classes = GetSerializationClasses();
     if (info.typeCode != do2rur::kTypeValueType || info.parent == nullptr || classes.fixedBuffer == nullptr ||
@@ -401,7 +401,7 @@ bool AddFixedBufferCommand(const FieldInfo& info, SerializationCommandList& list
     return true;
 }
 
-void AddFieldCommands(const BuildContext& context, FieldInfo& info, SerializationCommandList& list)
+void AddFieldCommands(const BuildContext& context, ScriptFieldInfo& info, SerializationCommandList& list)
 {
     if (AddFixedBufferCommand(info, list))
         return;
@@ -412,7 +412,7 @@ void AddFieldCommands(const BuildContext& context, FieldInfo& info, Serializatio
         if (arrayField == nullptr)
             return;
         ScriptingClassPtr element = scripting_type_get_class_or_element_class(scripting_field_get_type(arrayField));
-        FieldInfo elementInfo = info;
+        ScriptFieldInfo elementInfo = info;
         elementInfo.depth = info.depth + 1;
         elementInfo.klass = element;
         elementInfo.typeCode = TypeCodeOfClass(element);
@@ -450,12 +450,12 @@ void AddFieldCommands(const BuildContext& context, FieldInfo& info, Serializatio
         AppendNested(CommandFromField(info, ScriptValueOp::kNestedObject), info.klass, context, info.depth + 1, info, list);
 }
 
-void BuildClassCommands(ScriptingClassPtr klass, const BuildContext& context, SerializationCommandList& list, bool basePass, const FieldInfo* parent)
+void BuildClassCommands(ScriptingClassPtr klass, const BuildContext& context, SerializationCommandList& list, bool basePass, const ScriptFieldInfo* parent)
 {
     if (klass == nullptr)
         return;
     if (!basePass)
-        AddCallbackCommand(klass, list, true);
+        AddSerializationCallbackCommand(klass, list, true);
     const NuboCoreClasses& core = GetNuboCoreClasses();
     ScriptingClassPtr base = scripting_class_get_parent(klass);
     // The core library's bases (System.Object, System.ValueType, the dictionary) add nothing.
@@ -466,7 +466,7 @@ void BuildClassCommands(ScriptingClassPtr klass, const BuildContext& context, Se
     for (ScriptingFieldPtr field : fields)
     {
         ScriptingTypePtr type = scripting_field_get_type(field);
-        FieldInfo info {};
+        ScriptFieldInfo info {};
         info.field = field;
         info.typeCode = scripting_type_get_type(type);
         info.klass = info.typeCode == do2rur::kTypeSzArray ? scripting_class_from_type(type) : scripting_type_get_class_or_element_class(type);
@@ -478,7 +478,7 @@ void BuildClassCommands(ScriptingClassPtr klass, const BuildContext& context, Se
             AddFieldCommands(context, info, list);
     }
     if (!basePass)
-        AddCallbackCommand(klass, list, false);
+        AddSerializationCallbackCommand(klass, list, false);
 }
 
 }

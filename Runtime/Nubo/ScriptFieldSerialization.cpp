@@ -42,11 +42,26 @@ constexpr int32_t kHeaderSize = static_cast<int32_t>(do2rur::layout::kObjectHead
 constexpr int32_t kArrayDataOffset = static_cast<int32_t>(do2rur::layout::kArrayDataOffset);
 constexpr int kFieldAbsentResult = 0;
 
-// The class's lists: the full one serves every kind but remapping, which has its own.
+// The class's lists, one slot per cached key, built together at its first transfer.
 struct ScriptSerializationCache
 {
-    SerializationCommandList full;
-    SerializationCommandList referencesOnly;
+    struct Slot
+    {
+        uint8_t kind = 0;
+        uint8_t referencesOnly = 0;
+        SerializationCommandList list;
+    };
+    int32_t count = 0;
+    Slot slots[9];
+};
+
+// The keys the entry points use, in the order their lists are built.
+constexpr ScriptCommandKey kCachedKeys[] = {
+    {kScriptTransferBinaryRead, 0},
+    {kScriptTransferBinaryWrite, 0},
+    {kScriptTransferTypeTree, 0},
+    {kScriptTransferRemap, 1},
+    {kScriptTransferCheckedRead, 0},
 };
 
 template<class T>
@@ -76,6 +91,17 @@ bool ValueWasRead(TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
         return transfer.DidReadLastProperty();
+    else
+        return IsReadKind<TransferFunction>();
+}
+
+// Whether an array handler stores the field's array back: reads always, a remap when it writes
+// references back (a missing array or list then becomes an empty one).
+template<class TransferFunction>
+bool StoresArrayBack(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
+        return transfer.IsWriteBack();
     else
         return IsReadKind<TransferFunction>();
 }
@@ -214,6 +240,14 @@ void StoreReferenceElement(ScriptingArrayPtr array, size_t index, int32_t instan
     scripting_array_set_ref(array, index, ReferenceOfClass(instanceID, expected, reinterpret_cast<ScriptingObjectPtr>(array), slot));
 }
 
+// A remap that keeps an ID stores the wrapper of that ID again: the wrapper already held, or
+// null when the object behind it is gone (its ID reads as 0).
+void KeepRemappedReference(uint8_t* slot, int32_t instanceID)
+{
+    if (slot != nullptr && instanceID == 0)
+        StoreField<ScriptingObjectPtr>(slot, nullptr);
+}
+
 // One reference through any kind; answers whether the instance ID came from the transfer.
 template<class TransferFunction>
 bool TransferReferenceID(const char* name, ScriptingClassPtr klass, uint32_t metaFlags, int32_t& instanceID, TransferFunction& transfer)
@@ -255,6 +289,8 @@ void TransferReference(const SerializationCommand& command, const ScriptInstance
     int32_t instanceID = Scripting::GetInstanceIDFromScriptingWrapper(LoadReference(address));
     if (TransferReferenceID(command.fieldName, command.valueClass, command.metaFlags, instanceID, transfer) && address != nullptr)
         StoreReferenceInto(address, instance.object, instanceID, command.valueClass);
+    else if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
+        KeepRemappedReference(address, instanceID);
 }
 
 ScriptingObjectPtr NewConstructed(ScriptingClassPtr klass)
@@ -545,10 +581,29 @@ int32_t CheckedCount(Cursor& cursor, uint64_t position, int32_t count)
     return 0;
 }
 
+// A script array (or fixed buffer) is described by one element: "vector", inside it "Array"
+// with one "data", the array followed by alignment; arrays of 1- and 2-byte numbers are aligned
+// once more after the vector.
+template<class V>
+void DescribeScriptArray(const SerializationCommand& command, TypeTreeBuildTransfer& transfer)
+{
+    transfer.BeginTransfer(command.fieldName, "vector", nullptr, command.metaFlags);
+    transfer.BeginArrayTransfer("Array", "Array", 0);
+    V element = V();
+    transfer.Transfer(element, "data");
+    transfer.EndArrayTransfer();
+    transfer.Align();
+    transfer.EndTransfer();
+    if constexpr (kArrayNeedsAlign<V>)
+        transfer.Align();
+}
+
 template<class V, class TransferFunction>
 void TransferScalarArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
-    if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
+    if constexpr (TransferFunction::kKind == TransferKind::kTypeTreeBuild)
+        DescribeScriptArray<V>(command, transfer);
+    else if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
         return;
     else
     {
@@ -574,7 +629,9 @@ void TransferScalarArray(const SerializationCommand& command, const ScriptInstan
 template<class TransferFunction>
 void TransferStringArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
-    if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
+    if constexpr (TransferFunction::kKind == TransferKind::kTypeTreeBuild)
+        DescribeScriptArray<EngineString>(command, transfer);
+    else if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
         return;
     else
     {
@@ -598,7 +655,7 @@ template<class TransferFunction>
 void TransferReferenceArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
     constexpr TransferKind kind = TransferFunction::kKind;
-    const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, IsReadKind<TransferFunction>());
+    const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, StoresArrayBack(transfer));
     ScriptArrayHolder holder = ReadScriptArrayHolder(access);
     if constexpr (kind == TransferKind::kTypeTreeBuild)
     {
@@ -653,8 +710,13 @@ void TransferReferenceArray(const SerializationCommand& command, const ScriptIns
             }
             if (command.metaFlags != 0)
                 transfer.PopMetaFlag();
-            if (!transfer.IsWriteBack() || holder.array == nullptr)
+            if (!transfer.IsWriteBack())
+            {
+                for (size_t i = 0; i < references.size(); ++i)
+                    if (references[i].GetInstanceID() == 0)
+                        scripting_array_set_ref(holder.array, i, nullptr);
                 return;
+            }
         }
         else
             transfer.Transfer(references, command.fieldName, command.metaFlags);
@@ -677,7 +739,9 @@ void TransferReferenceArray(const SerializationCommand& command, const ScriptIns
 template<class N, class TransferFunction>
 void TransferOwnedArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
-    if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
+    if constexpr (TransferFunction::kKind == TransferKind::kTypeTreeBuild)
+        DescribeScriptArray<N>(command, transfer);
+    else if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
         return;
     else
     {
@@ -715,6 +779,11 @@ template<class TransferFunction>
 void TransferStyleArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
     constexpr TransferKind kind = TransferFunction::kKind;
+    if constexpr (kind == TransferKind::kTypeTreeBuild)
+    {
+        DescribeScriptArray<GUIStyleRecord>(command, transfer);
+        return;
+    }
     const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, IsReadKind<TransferFunction>());
     ScriptArrayHolder holder = ReadScriptArrayHolder(access);
     dynamic_array<GUIStyleRecord> records(kMemTempAlloc);
@@ -774,7 +843,7 @@ void TransferNestedArray(const SerializationCommand& command, const ScriptInstan
     const SerializationCommand* children = &command + 1;
     const SerializationCommand* childrenEnd = children + command.childCount;
     constexpr TransferKind kind = TransferFunction::kKind;
-    const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, IsReadKind<TransferFunction>());
+    const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, StoresArrayBack(transfer));
     ScriptArrayHolder holder = ReadScriptArrayHolder(access);
     const char* elementName = command.elementClassName != nullptr ? command.elementClassName : "Generic Nubo";
     if constexpr (kind == TransferKind::kTypeTreeBuild)
@@ -841,6 +910,12 @@ void TransferNestedArray(const SerializationCommand& command, const ScriptInstan
             RunCommands(children, childrenEnd, ArrayElementInstance(holder.array, command, i), transfer);
         if (command.metaFlags != 0)
             transfer.PopMetaFlag();
+        // The length never changes; only a missing array becomes an empty one.
+        if (transfer.IsWriteBack() && access.arrayField != nullptr && holder.array == nullptr)
+        {
+            ArrayForCount(holder, command.valueClass, 0);
+            StoreScriptArrayHolder(access, holder);
+        }
     }
 }
 
@@ -849,7 +924,9 @@ void TransferNestedArray(const SerializationCommand& command, const ScriptInstan
 template<class V, class TransferFunction>
 void TransferFixedBufferOf(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
-    if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
+    if constexpr (TransferFunction::kKind == TransferKind::kTypeTreeBuild)
+        DescribeScriptArray<V>(command, transfer);
+    else if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
         return;
     else
     {
@@ -934,15 +1011,19 @@ template<class TransferFunction>
 void RunCallback(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
     constexpr TransferKind kind = TransferFunction::kKind;
-    if (instance.object == nullptr || (transfer.GetOptions() & kDontInvokeSerializationCallbacks) != 0)
+    if (instance.object == nullptr)
         return;
+    const bool allowed = (transfer.GetOptions() & kDontInvokeSerializationCallbacks) == 0;
     bool invoke = false;
     if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead)
-        invoke = command.afterDeserialize != 0;
+        invoke = command.afterDeserialize != 0 && allowed;
     else if constexpr (kind == TransferKind::kBinaryWrite)
-        invoke = command.beforeSerialize != 0;
+        invoke = command.beforeSerialize != 0 && allowed;
     else if constexpr (kind == TransferKind::kRemapPPtr)
-        invoke = command.beforeSerialize != 0 || transfer.IsWriteBack();
+    {
+        // References written back are news to the object whatever the options say.
+        invoke = (command.beforeSerialize != 0 && allowed) || (command.afterDeserialize != 0 && transfer.IsWriteBack());
+    }
     if (!invoke)
         return;
     if (instance.isObject)
@@ -1028,32 +1109,35 @@ const SerializationCommandList* GetSerializationCommands(NuboScriptCache* cache,
 {
     if (cache == nullptr || cache->klass == nullptr)
         return nullptr;
-    auto* slot = reinterpret_cast<std::atomic<ScriptSerializationCache*>*>(&cache->serializationCache);
-    ScriptSerializationCache* published = slot->load(std::memory_order_acquire);
-    if (published == nullptr)
+    auto* published = reinterpret_cast<std::atomic<ScriptSerializationCache*>*>(&cache->serializationCache);
+    ScriptSerializationCache* record = published->load(std::memory_order_acquire);
+    if (record == nullptr)
     {
         ScriptSerializationCache* built = new ScriptSerializationCache();
-        BuildSerializationCommands(cache->klass, ScriptCommandKey {kScriptTransferBinaryRead, 0}, built->full);
-        built->referencesOnly.depthWarned = built->full.depthWarned;
-        BuildSerializationCommands(cache->klass, ScriptCommandKey {kScriptTransferRemap, 1}, built->referencesOnly);
+        // The depth warning is logged once for all of the class's lists.
+        uint8_t depthWarned = 0;
+        for (const ScriptCommandKey& cached : kCachedKeys)
+        {
+            ScriptSerializationCache::Slot& slot = built->slots[built->count++];
+            slot.kind = cached.kind;
+            slot.referencesOnly = cached.referencesOnly;
+            slot.list.depthWarned = depthWarned;
+            BuildSerializationCommands(cache->klass, cached, slot.list);
+            depthWarned |= slot.list.depthWarned;
+        }
         ScriptSerializationCache* expected = nullptr;
-        if (slot->compare_exchange_strong(expected, built, std::memory_order_acq_rel))
-            published = built;
+        if (published->compare_exchange_strong(expected, built, std::memory_order_seq_cst))
+            record = built;
         else
         {
             delete built;
-            published = expected;
+            record = expected;
         }
     }
-    switch (key.kind)
-    {
-    case kScriptTransferBinaryRead:
-    case kScriptTransferBinaryWrite:
-    case kScriptTransferCheckedRead:
-    case kScriptTransferTypeTree: return key.referencesOnly ? nullptr : &published->full;
-    case kScriptTransferRemap: return key.referencesOnly ? &published->referencesOnly : nullptr;
-    default: return nullptr;
-    }
+    for (int32_t i = 0; i < record->count; ++i)
+        if (record->slots[i].kind == key.kind && record->slots[i].referencesOnly == key.referencesOnly)
+            return &record->slots[i].list;
+    return nullptr;
 }
 
 void FreeScriptSerializationCache(void* serializationCache)

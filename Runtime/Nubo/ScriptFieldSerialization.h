@@ -77,8 +77,6 @@ enum class ScriptValueOp : uint8_t
 struct SerializationCommand
 {
     ScriptValueOp op;
-    // Arrays: how the elements move.
-    ScriptValueOp elementOp;
     ScriptingFieldPtr field;
     const char* fieldName;
     const char* typeClassName;
@@ -91,6 +89,8 @@ struct SerializationCommand
     ScriptingClassPtr valueClass;
     int32_t valueTypeCode;
     const char* elementClassName;
+    // Arrays: how the elements move.
+    ScriptValueOp elementOp;
     // Nested objects and arrays of them: how many of the following commands describe one value.
     int32_t childCount;
     uint8_t valueType;

@@ -312,6 +312,49 @@ public:
     DO2RUR_END
 };
 
+// A serializable class holding a reference, so arrays of it are remapped.
+class Anchor : public System::Object
+{
+    DO2RUR_CLASS(Anchor, System::Object)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, target)
+    DO2RUR_END
+};
+
+// Arrays of every element width the type tree aligns differently, and references single, in
+// arrays, in lists and inside an array of nested objects.
+class Packed : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Packed, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, Array<std::uint8_t>*, bytes)
+    DO2RUR_FIELD(Public, Array<std::int16_t>*, shorts)
+    DO2RUR_FIELD(Public, Array<std::int32_t>*, words)
+    DO2RUR_FIELD(Public, Array<System::String*>*, labels)
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, target)
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, kept)
+    DO2RUR_FIELD(Public, Array<ZizavEngine::Object*>*, targets)
+    DO2RUR_FIELD(Public, ScriptList<ZizavEngine::Object*>*, targetList)
+    DO2RUR_FIELD(Public, Array<Anchor*>*, anchors)
+    DO2RUR_END
+};
+
+enum class Reach : std::int64_t
+{
+    kNear,
+    kFar,
+};
+
+// A 64-bit enum field, which no handler takes.
+class Ranged : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Ranged, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, Reach, reach)
+    DO2RUR_FIELD(Public, std::int32_t, after)
+    DO2RUR_END
+};
+
 }
 
 namespace fieldtest

@@ -12,6 +12,8 @@ DO2RUR_ASSEMBLY(RegisterFieldTests, "FieldTests.dll")
     a.Reg<Tuning>().Reg<Note>().Reg<Counted>().Reg<Fields>().Reg<OldLayout>().Reg<NewLayout>();
     a.Reg<Link>().Reg<Loop>().Reg<Cyclic>().Reg<Spring>().Reg<Listed>().Reg<ListBytes>().Reg<Partner>().Reg<Curved>().Reg<Styled>().Reg<Loose>().Reg<NoteArray>().Reg<EngineValues>().Reg<Shaded>();
     a.Reg<LapBuffer>().Reg<Timing>().Reg<Timed>();
+    a.Enum<Reach>("FieldTests", "Reach", {{"Near", 0}, {"Far", 1}});
+    a.Reg<Anchor>().Reg<Packed>().Reg<Ranged>();
 }
 }
 
@@ -38,6 +40,9 @@ DO2RUR_DEFINE(fieldtest::Timing, "FieldTests.dll", "FieldTests", "Timing",
     .serializable().field_attribute<System::Runtime::CompilerServices::FixedBufferAttribute>("laps"))
 DO2RUR_DEFINE(fieldtest::Timed, "FieldTests.dll", "FieldTests", "Timed")
 DO2RUR_DEFINE(fieldtest::Shaded, "FieldTests.dll", "FieldTests", "Shaded")
+DO2RUR_DEFINE(fieldtest::Anchor, "FieldTests.dll", "FieldTests", "Anchor", .serializable())
+DO2RUR_DEFINE(fieldtest::Packed, "FieldTests.dll", "FieldTests", "Packed")
+DO2RUR_DEFINE(fieldtest::Ranged, "FieldTests.dll", "FieldTests", "Ranged")
 DO2RUR_DEFINE(fieldtest::StyleScript, "ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUIStyle")
 
 void RegisterFieldTestAssembly()
@@ -688,5 +693,179 @@ TEST_F(ScriptFieldSerializationTests, CheckedReadFillsListsByFieldName)
     // A null array is stored without elements and read back as an empty one.
     ASSERT_NE(read->springs, nullptr);
     EXPECT_EQ(read->springs->Length(), 0);
+}
+
+// A script array is "vector" around "Array" around one "data"; the array is followed by
+// alignment, and an array of 1- or 2-byte numbers is aligned once more after its vector.
+TEST_F(ScriptFieldSerializationTests, ScriptArraysAreDescribedWithTheAlignmentOfTheirElements)
+{
+    NuboBehaviour& behaviour = Attach(MakeObject("Cart"), FieldScript("Packed"));
+    TypeTree tree(kMemTempAlloc);
+    BuildTypeTreeOfObject(behaviour, tree, 0);
+    struct Case
+    {
+        const char* field;
+        const char* type;
+        bool arrayAligned;
+        bool vectorAligned;
+    };
+    const Case cases[] = {
+        {"bytes", "vector", true, true},
+        {"shorts", "vector", true, true},
+        {"words", "vector", true, false},
+        {"labels", "vector", true, false},
+        {"targets", "vector", false, false},
+        {"anchors", "Anchor", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        const int node = tree.FindChild(0, c.field);
+        ASSERT_GE(node, 0) << c.field;
+        EXPECT_STREQ(tree.Type(node), c.type) << c.field;
+        const int array = tree.FindChild(node, "Array");
+        ASSERT_GE(array, 0) << c.field;
+        EXPECT_EQ((tree.Node(array).m_MetaFlag & kAlignBytesMetaFlag) != 0, c.arrayAligned) << c.field;
+        EXPECT_EQ((tree.Node(node).m_MetaFlag & kAlignBytesMetaFlag) != 0, c.vectorAligned) << c.field;
+    }
+    // A fixed buffer is described as an array of its element type.
+    NuboBehaviour& timed = Attach(MakeObject("Timer"), FieldScript("Timed"));
+    TypeTree timedTree(kMemTempAlloc);
+    BuildTypeTreeOfObject(timed, timedTree, 0);
+    const int laps = timedTree.FindChild(timedTree.FindChild(0, "timing"), "laps");
+    ASSERT_GE(laps, 0);
+    EXPECT_NE(timedTree.Node(laps).m_MetaFlag & 0x8000000u, 0u);
+    EXPECT_NE(timedTree.Node(timedTree.FindChild(laps, "Array")).m_MetaFlag & kAlignBytesMetaFlag, 0u);
+}
+
+ZizavEngine::Object* WrapperOf(Object& object)
+{
+    return static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(&object));
+}
+
+// A remap that writes nothing back stores the wrapper of each ID again: the same wrapper for a
+// live object, null for one whose object is gone; no array changes its length.
+TEST_F(ScriptFieldSerializationTests, ARemapWithoutWriteBackDropsOnlyTheWrappersOfDestroyedObjects)
+{
+    GameObject& kept = MakeObject("Kept");
+    GameObject& doomed = MakeObject("Doomed");
+    NuboBehaviour& behaviour = Attach(MakeObject("Cart"), FieldScript("Packed"));
+    Packed* packed = InstanceOf<Packed>(behaviour);
+    ASSERT_NE(packed, nullptr);
+    packed->target = WrapperOf(doomed);
+    packed->kept = WrapperOf(kept);
+    packed->targets = plat::do2rur::NewArray<ZizavEngine::Object*>(3);
+    (*packed->targets)[0] = WrapperOf(kept);
+    (*packed->targets)[1] = WrapperOf(doomed);
+    packed->anchors = plat::do2rur::NewArray<Anchor*>(1);
+    (*packed->anchors)[0] = plat::do2rur::New<Anchor>();
+    (*packed->anchors)[0]->target = WrapperOf(doomed);
+    DestroyGameObjectHierarchy(doomed);
+
+    SwapOne functor(0, 0);
+    RemapPPtrTransfer look(0, false, &functor);
+    behaviour.TransferRemapPPtr(look);
+    EXPECT_EQ(packed->target, nullptr);
+    EXPECT_EQ(packed->kept, WrapperOf(kept));
+    ASSERT_EQ(packed->targets->Length(), 3);
+    EXPECT_EQ((*packed->targets)[0], WrapperOf(kept));
+    EXPECT_EQ((*packed->targets)[1], nullptr);
+    EXPECT_EQ((*packed->targets)[2], nullptr);
+    EXPECT_EQ((*packed->anchors)[0]->target, nullptr);
+    // Missing arrays stay missing when nothing is written back.
+    EXPECT_EQ(packed->targetList, nullptr);
+}
+
+// A remap that writes back stores every array it visits: a missing reference array, list or
+// array of nested objects becomes an empty one.
+TEST_F(ScriptFieldSerializationTests, ARemapThatWritesBackGivesMissingArraysAnEmptyOne)
+{
+    GameObject& chassis = MakeObject("Chassis");
+    GameObject& spare = MakeObject("Spare");
+    NuboBehaviour& behaviour = Attach(MakeObject("Cart"), FieldScript("Packed"));
+    Packed* packed = InstanceOf<Packed>(behaviour);
+    ASSERT_NE(packed, nullptr);
+    packed->target = WrapperOf(chassis);
+
+    SwapOne functor(chassis.GetInstanceID(), spare.GetInstanceID());
+    RemapPPtrTransfer write(0, true, &functor);
+    behaviour.TransferRemapPPtr(write);
+    EXPECT_EQ(packed->target, WrapperOf(spare));
+    ASSERT_NE(packed->targets, nullptr);
+    EXPECT_EQ(packed->targets->Length(), 0);
+    ASSERT_NE(packed->targetList, nullptr);
+    EXPECT_EQ(packed->targetList->Count(), 0);
+    ASSERT_NE(packed->anchors, nullptr);
+    EXPECT_EQ(packed->anchors->Length(), 0);
+    // Arrays that hold no references are not part of the remap.
+    EXPECT_EQ(packed->words, nullptr);
+}
+
+// The five lists a class's transfers use are built together at its first transfer, each its
+// own build: a 64-bit enum field is reported once per list, and never again.
+TEST_F(ScriptFieldSerializationTests, AClassesFirstTransferBuildsItsFiveListsOnce)
+{
+    log.Clear();
+    NuboBehaviour& behaviour = Attach(MakeObject("Cart"), FieldScript("Ranged"));
+    NuboScriptCache* cache = const_cast<NuboScriptCache*>(behaviour.GetScriptCache());
+    ASSERT_NE(cache, nullptr);
+    const std::string refusal = "Unsupported enum type 'FieldTests.Reach' used for field 'reach' in class 'Ranged'";
+    auto refusals = [&] {
+        const std::vector<std::string> messages = log.Messages();
+        return std::count(messages.begin(), messages.end(), refusal);
+    };
+    const ScriptCommandKey keys[] = {{kScriptTransferBinaryRead, 0}, {kScriptTransferBinaryWrite, 0}, {kScriptTransferTypeTree, 0}, {kScriptTransferRemap, 1}, {kScriptTransferCheckedRead, 0}};
+    std::vector<const SerializationCommandList*> lists;
+    for (const ScriptCommandKey& key : keys)
+    {
+        lists.push_back(GetSerializationCommands(cache, key));
+        ASSERT_NE(lists.back(), nullptr);
+    }
+    EXPECT_EQ(refusals(), 5);
+    for (size_t i = 1; i < lists.size(); ++i)
+        EXPECT_NE(lists[i], lists[i - 1]);
+    // Refused by the handlers, the enum goes on as a serializable value of its own: its one
+    // instance field, the 64-bit underlying value, is stored.
+    std::vector<ScriptValueOp> ops;
+    for (const SerializationCommand& command : lists[0]->commands)
+        ops.push_back(command.op);
+    EXPECT_EQ(ops, (std::vector<ScriptValueOp> {ScriptValueOp::kNestedObject, ScriptValueOp::kInt64, ScriptValueOp::kInt32}));
+    EXPECT_TRUE(lists[3]->commands.empty());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(behaviour, bytes, 0);
+    EXPECT_EQ(refusals(), 5);
+    // Keys without a slot get no cached list.
+    EXPECT_EQ(GetSerializationCommands(cache, {kScriptTransferSwappedRead, 0}), nullptr);
+    EXPECT_EQ(GetSerializationCommands(cache, {kScriptTransferRemap, 0}), nullptr);
+}
+
+// A remap calls "OnBeforeSerialize" unless callbacks are turned off, and "OnAfterDeserialize"
+// whenever it writes references back.
+TEST_F(ScriptFieldSerializationTests, ARemapTellsOfWrittenBackReferencesEvenWithCallbacksTurnedOff)
+{
+    struct Case
+    {
+        uint32_t options;
+        bool writeBack;
+        int32_t before;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {0, false, 1, 0},
+        {0, true, 1, 1},
+        {kDontInvokeSerializationCallbacks, false, 0, 0},
+        {kDontInvokeSerializationCallbacks, true, 0, 1},
+    };
+    NuboBehaviour& behaviour = Attach(MakeObject("Cart"), FieldScript("Fields"));
+    Fields* fields = InstanceOf<Fields>(behaviour);
+    ASSERT_NE(fields, nullptr);
+    for (const Case& c : cases)
+    {
+        fields->counted = plat::do2rur::New<Counted>();
+        SwapOne functor(0, 0);
+        RemapPPtrTransfer transfer(c.options, c.writeBack, &functor);
+        behaviour.TransferRemapPPtr(transfer);
+        EXPECT_EQ(fields->counted->before, c.before) << c.options << " " << c.writeBack;
+        EXPECT_EQ(fields->counted->after, c.after) << c.options << " " << c.writeBack;
+    }
 }
 }

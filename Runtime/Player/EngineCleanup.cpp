@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Modules/TextRendering/TextMeshCache.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -12,10 +13,12 @@
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/LogOnce.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -104,6 +107,16 @@ dynamic_array<int32_t> UnprotectedGameObjects()
     return ids;
 }
 
+// What the modules keep of objects goes before the objects: the text module's cached meshes,
+// every temporary render texture, the shaders' default program.
+void ReleaseModuleObjects()
+{
+    if (GetITextRendering() != nullptr)
+        TextRendering::ClearTextMeshCache();
+    GetRenderBufferManager().Cleanup();
+    Shader::Cleanup();
+}
+
 template<class Predicate>
 void DestroyLiveObjects(Predicate keep)
 {
@@ -122,12 +135,17 @@ void CleanupAllObjects()
     DestroySceneRoots(true);
     DestroySceneRoots(false);
     TearDownUnmanagedBehaviours();
+    // No other thread creates an object while the last ones go. The lock is recursive, so the
+    // deletions below take it again on this thread.
+    LockObjectCreation();
+    ReleaseModuleObjects();
     DestroyLiveObjects([](const Object& object) { return object.Is<GameManager>() || IsNotSceneOwned(object); });
     callbacks.afterScriptsDestroyed.Invoke();
     DestroyLiveObjects([](const Object& object) { return object.Is<GameManager>(); });
     DestroyGlobalManagers();
     GameManager* settings = GetGlobalManager(kPlayerSettingsSlot);
     DestroyLiveObjects([settings](const Object& object) { return &object == settings; });
+    UnlockObjectCreation();
     callbacks.afterDestroyAllObjects.Invoke();
 }
 

@@ -205,9 +205,6 @@ void DefaultCleanupEngine()
     SetSceneIntegrationCallbacks(nullptr, nullptr);
     SetSceneChangeSteps(nullptr, nullptr);
     LightmapSettings::CleanupSceneCallbacks();
-    // Shaders let go of the shared default program before the objects go.
-    Shader::Cleanup();
-    GetRenderBufferManager().Cleanup();
     builtintex::ClearBuiltinTextures();
     CleanupAllObjects();
     GetBuiltinResourceManager().DestroyAllResources();

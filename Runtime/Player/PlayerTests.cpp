@@ -1,8 +1,10 @@
 #include "Runtime/Player/Player.h"
 
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Player/EngineCleanup.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Player/PlayerTesting.h"
 #include "Runtime/Scripting/ScriptingRegistration.h"
@@ -10,7 +12,9 @@
 #include "Runtime/Settings/PlayerSettings.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -272,6 +276,79 @@ TEST_F(PlayerTests, TheCleanUpOfEveryObjectTellsItsThreePointsInOrder)
     for (int i = 0; i < 3; ++i)
         arrays[i]->Unregister(reinterpret_cast<void*>(&RecordCleanupPoint), &points[i]);
     EXPECT_EQ((std::vector<std::string> {"before scene manager", "scripts manager", "after"}), CleanupPoints());
+}
+
+// Another thread that wants to create an object during the last deletions waits until they are
+// done: it asks for the creation lock from the after-scripts point and gets it only after the
+// last deletion.
+struct CreationLockProbe
+{
+    std::future<void> locked;
+    bool heldAfterScripts = false;
+    bool freeAfterDestroy = false;
+};
+CreationLockProbe& LockProbe()
+{
+    static CreationLockProbe probe;
+    return probe;
+}
+void ProbeCreationLockAfterScripts()
+{
+    LockProbe().locked = std::async(std::launch::async, [] {
+        LockObjectCreation();
+        UnlockObjectCreation();
+    });
+    LockProbe().heldAfterScripts = LockProbe().locked.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout;
+}
+void ProbeCreationLockAfterDestroy()
+{
+    LockProbe().locked.wait();
+    LockProbe().freeAfterDestroy = true;
+}
+
+TEST_F(PlayerTests, TheCleanUpOfEveryObjectHoldsTheCreationLockOverItsDeletions)
+{
+    AddSettings();
+    MakeObject("Root");
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    LockProbe() = CreationLockProbe();
+    callbacks.afterScriptsDestroyed.Register(&ProbeCreationLockAfterScripts, nullptr, nullptr);
+    callbacks.afterDestroyAllObjects.Register(&ProbeCreationLockAfterDestroy, nullptr, nullptr);
+    CleanupAllObjects();
+    callbacks.afterScriptsDestroyed.Unregister(reinterpret_cast<void*>(&ProbeCreationLockAfterScripts), nullptr);
+    callbacks.afterDestroyAllObjects.Unregister(reinterpret_cast<void*>(&ProbeCreationLockAfterDestroy), nullptr);
+    EXPECT_TRUE(LockProbe().heldAfterScripts);
+    EXPECT_TRUE(LockProbe().freeAfterDestroy);
+}
+
+// With the render texture classes, for temporary render textures.
+class PlayerCleanupTests : public PlayerTests
+{
+protected:
+    void RegisterPlayerClasses() override
+    {
+        PlayerTests::RegisterPlayerClasses();
+        Texture::RegisterClass();
+        RenderTexture::RegisterClass();
+    }
+};
+
+// The clean-up of every object lets the modules drop what they keep before deleting: no
+// temporary render texture is left listed as handed out.
+TEST_F(PlayerCleanupTests, TheCleanUpOfEveryObjectReleasesEveryTemporaryRenderTexture)
+{
+    AddSettings();
+    RenderTextureDesc desc;
+    desc.width = 16;
+    desc.height = 16;
+    desc.flags = kRTDeferredCreation;
+    RenderBufferManager& buffers = GetRenderBufferManager();
+    buffers.Cleanup();
+    ASSERT_NE(nullptr, buffers.GetTempBuffer(desc));
+    ASSERT_EQ(1, buffers.GetTakenCount());
+    CleanupAllObjects();
+    EXPECT_EQ(0, buffers.GetTakenCount());
+    EXPECT_EQ(0, buffers.GetFreeCount());
 }
 
 TEST_F(PlayerTests, QuitWithoutPlayerSettingsGoesAhead)
