@@ -5,6 +5,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/ScriptCall.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
@@ -19,30 +20,40 @@ constexpr const char* kScriptAssembly = "ZizavEngine.CoreModule.dll";
 constexpr const char* kScriptNamespace = "ZizavEngine.U2D";
 constexpr const char* kScriptClass = "SpriteAtlasManager";
 
-int ScriptRequestAtlas(const char* tag)
+int ScriptRequestAtlas(const char* tag, ScriptingExceptionPtr* exception)
 {
     ScriptCall call(kScriptAssembly, kScriptNamespace, kScriptClass, "RequestAtlas");
     if (call.Method() == nullptr)
         return 0;
     call.AddString(tag);
     call.SetLogExceptions(false);
-    ScriptingExceptionPtr exception = nullptr;
-    const bool listened = call.InvokeBool(&exception);
-    if (exception != nullptr)
+    const bool listened = call.InvokeBool(exception);
+    if (*exception != nullptr)
         return -1;
     return listened ? 1 : 0;
 }
 
-bool ScriptPostRegisteredAtlas(SpriteAtlas& atlas)
+bool ScriptPostRegisteredAtlas(SpriteAtlas& atlas, ScriptingExceptionPtr* exception)
 {
     ScriptCall call(kScriptAssembly, kScriptNamespace, kScriptClass, "PostRegisteredAtlas");
     if (call.Method() == nullptr)
         return true;
     call.AddObject(Scripting::ScriptingWrapperFor(&atlas));
     call.SetLogExceptions(false);
-    ScriptingExceptionPtr exception = nullptr;
-    call.Invoke(&exception);
-    return exception == nullptr;
+    call.Invoke(exception);
+    return *exception == nullptr;
+}
+
+// The script's exception itself, after the manager's own words; only the words when it is not known.
+void LogCallbackException(ScriptingExceptionPtr exception, const char* message)
+{
+    if (exception == nullptr)
+    {
+        LogString(message, 0, __FILE__, __LINE__, kLogModeError);
+        return;
+    }
+    const std::string prefix = std::string(message) + "\n";
+    Scripting::LogException(exception, 0, prefix.c_str());
 }
 
 void SpriteAtlasManagerUpdate()
@@ -107,8 +118,9 @@ void SpriteAtlasManager::Register(int32_t atlasInstanceID)
                 if (Sprite* sprite = dynamic_cast<Sprite*>(object))
                     sprite->SetSpriteAtlas(atlasInstanceID);
     }
-    if (m_Hooks.postRegisteredAtlas != nullptr && !m_Hooks.postRegisteredAtlas(*atlas))
-        LogString("Sprite Atlas : Exception triggering SpriteAtlasManager.onAtlasRegistered callback.", 0, __FILE__, __LINE__, kLogModeError);
+    ScriptingExceptionPtr exception = nullptr;
+    if (m_Hooks.postRegisteredAtlas != nullptr && !m_Hooks.postRegisteredAtlas(*atlas, &exception))
+        LogCallbackException(exception, "Sprite Atlas : Exception triggering SpriteAtlasManager.onAtlasRegistered callback.");
 }
 
 SpriteAtlas* SpriteAtlasManager::FindAtlasForSprite(Sprite& sprite)
@@ -200,10 +212,11 @@ void SpriteAtlasManager::DispatchAtlasRequests()
     bool delivered = true;
     for (const std::string& tag : m_RequestedTags)
     {
-        const int result = m_Hooks.requestAtlas != nullptr ? m_Hooks.requestAtlas(tag.c_str()) : 0;
+        ScriptingExceptionPtr exception = nullptr;
+        const int result = m_Hooks.requestAtlas != nullptr ? m_Hooks.requestAtlas(tag.c_str(), &exception) : 0;
         if (result < 0)
         {
-            LogString("Sprite Atlas : Exception triggering SpriteAtlasManager.atlasRequested callback.", 0, __FILE__, __LINE__, kLogModeError);
+            LogCallbackException(exception, "Sprite Atlas : Exception triggering SpriteAtlasManager.atlasRequested callback.");
             delivered = false;
             break;
         }

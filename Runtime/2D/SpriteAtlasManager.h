@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
@@ -16,13 +17,14 @@ class SpriteAtlas;
 class SpriteAtlasManager
 {
 public:
-    // The script side: answers whether someone listened; throwing is reported by the caller.
+    // The script side: answers whether someone listened; what a script threw (null when it is not
+    // known) is handed back for the caller to log.
     struct ScriptHooks
     {
         // 1 listened, 0 nobody listened, -1 threw.
-        int (*requestAtlas)(const char* tag) = nullptr;
+        int (*requestAtlas)(const char* tag, ScriptingExceptionPtr* exception) = nullptr;
         // False when it threw.
-        bool (*postRegisteredAtlas)(SpriteAtlas& atlas) = nullptr;
+        bool (*postRegisteredAtlas)(SpriteAtlas& atlas, ScriptingExceptionPtr* exception) = nullptr;
     };
 
     SpriteAtlasManager() = default;

@@ -13,13 +13,13 @@ std::vector<std::string>& AtlasRequests()
     return requests;
 }
 int s_AtlasListened = 1;
-int RecordAtlasRequest(const char* tag)
+int RecordAtlasRequest(const char* tag, ScriptingExceptionPtr*)
 {
     AtlasRequests().push_back(tag);
     return s_AtlasListened;
 }
 int s_AtlasAnnouncements = 0;
-bool RecordAtlasRegistered(SpriteAtlas&)
+bool RecordAtlasRegistered(SpriteAtlas&, ScriptingExceptionPtr*)
 {
     ++s_AtlasAnnouncements;
     return true;

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/PixelAccess.h"
+#include "Runtime/Image/TextureFormatTraits.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorRGBA.h"
 
@@ -92,6 +93,10 @@ bool GetTexturePixels32(Texture2D& texture, int mip, uint8_t* out, int capacity)
     }
     if (mip < 0 || mip >= std::max(image->mipCount, 1))
         return false;
+    // What the pixel reader can neither view nor decompress is refused without a word.
+    const int32_t format = image->format;
+    if (IsCompressedTextureFormat(format) ? !IsPiecewiseDecompressable(format) : !IsReadableUncompressed(format))
+        return false;
     const int w = std::max(image->width >> mip, 1);
     const int h = std::max(image->height >> mip, 1);
     if (int64_t(w) * h > capacity)
@@ -100,7 +105,7 @@ bool GetTexturePixels32(Texture2D& texture, int mip, uint8_t* out, int capacity)
         LogString(message, 0, __FILE__, __LINE__, kLogModeError);
         return false;
     }
-    return ::GetPixels32(image->GetLevel(0, mip), w, h, image->format, 0, 0, w, h, reinterpret_cast<ColorRGBA32*>(out));
+    return ::GetPixels32(image->GetLevel(0, mip), w, h, format, 0, 0, w, h, reinterpret_cast<ColorRGBA32*>(out));
 }
 
 void GetMeshBoundaryOutline(const uint16_t* indices, uint32_t indexCount, StrideIterator positions, dynamic_array<Vector2f>& out)

@@ -11,10 +11,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -135,6 +137,7 @@ void InitializeSpriteRendererClass()
     RegisterOnce(GlobalCallbacks::Get().graphicsInitialized, &CreateSpriteMaskStencilStates);
     RegisterOnce(GetGfxDeviceCleanupCallbacks(), &CleanupSpriteDeviceData);
     RegisterSpriteInternalCalls();
+    RegisterRenderNodeExtractor(kRendererSprite, nullptr, &ExtractSpriteNodeInJob, nullptr, nullptr);
     if (GetSpriteAtlasManager() == nullptr)
         CreateSpriteAtlasManager();
     InitializeSpriteRendererAnimationBinding();
@@ -146,6 +149,7 @@ void CleanupSpriteRendererClass()
     GlobalCallbacks::Get().graphicsInitialized.Unregister(reinterpret_cast<void*>(&CreateSpriteMaskStencilStates), nullptr);
     GetGfxDeviceCleanupCallbacks().Unregister(reinterpret_cast<void*>(&CleanupSpriteDeviceData), nullptr);
     GetRendererUpdateManager().UnregisterRendererType(kRendererSprite);
+    RegisterRenderNodeExtractor(kRendererSprite, nullptr, nullptr, nullptr, nullptr);
     DestroySpriteAtlasManager();
     CleanupSpriteRendererAnimationBinding();
 }
@@ -528,8 +532,15 @@ bool SpriteRenderer::AddAsRenderNode(SpriteRenderNode& node)
         geometry->Release();
         return false;
     }
+    FillNodeFields(*renderData, geometry, GetWorldMatrix(), node);
+    return true;
+}
+
+void SpriteRenderer::FillNodeFields(const SpriteRenderData& renderData, MeshSharedData* geometry, const Matrix4x4f& worldMatrix,
+    SpriteRenderNode& node) const
+{
     node.geometry = geometry;
-    node.gpuBuffers = renderData->GetGpuBuffers();
+    node.gpuBuffers = renderData.GetGpuBuffers();
     node.gpuBuffers->AddRef();
     node.color[0] = m_Color.r;
     node.color[1] = m_Color.g;
@@ -538,11 +549,43 @@ bool SpriteRenderer::AddAsRenderNode(SpriteRenderNode& node)
     node.flipX = m_FlipX ? 1 : 0;
     node.flipY = m_FlipY ? 1 : 0;
     node.maskState = uint32_t(m_MaskInteraction);
-    node.worldMatrix = GetWorldMatrix();
+    node.worldMatrix = worldMatrix;
     node.batchKey = m_CachedSprite->GetSpriteID();
     const ShaderPropertySheet* block = GetPropertyBlock();
     if (const ShaderPropertySheet::TextureValue* texture = block != nullptr ? block->GetTexture(PropertyNames().mainTex) : nullptr)
         node.texture = texture->texture;
+}
+
+bool SpriteRenderer::AddReadyRenderNode(SpriteRenderNode& node) const
+{
+    // A changed sprite, a second material or an incomplete mesh is the main thread's to handle.
+    if (m_CachedSprite == nullptr || m_CachedSprite->GetInstanceID() != m_Sprite.GetInstanceID() || GetMaterialCount() >= 2)
+        return false;
+    const SpriteRenderData* renderData = &m_CachedSprite->GetRenderData();
+    if (m_DrawMode == kSimple)
+    {
+        if (!m_CachedSprite->IsRenderDataReady())
+            return false;
+    }
+    else
+    {
+        if (!IsFenceDone(m_GeometryJobFence) || m_SlicedRenderData->GetGpuBuffers() == nullptr || m_SlicedRenderData->IsVerticesDirty() ||
+            m_SlicedRenderData->IsUploadDirty())
+            return false;
+        const MeshSharedData& own = m_SlicedRenderData->GetGeometryRef();
+        if (own.subMeshes.size() == 1 && own.indexBuffer.size() / own.GetIndexSize() != 0)
+            renderData = m_SlicedRenderData;
+        else if (!m_CachedSprite->IsRenderDataReady())
+            return false;
+    }
+    MeshSharedData* geometry = renderData->GetGeometry();
+    if (geometry->subMeshes.size() != 1 || geometry->indexBuffer.size() / geometry->GetIndexSize() == 0 || geometry->vertexData.GetVertexCount() == 0)
+    {
+        geometry->Release();
+        return false;
+    }
+    // The transforms were brought up to date before culling.
+    FillNodeFields(*renderData, geometry, GetTransformInfo().worldMatrix, node);
     return true;
 }
 
@@ -589,6 +632,17 @@ void ReleaseSpriteRenderNode(RenderNodeQueue& queue, int nodeIndex)
     data->~SpriteRenderNode();
     node.drawData = nullptr;
 }
+
+void SetSpriteNodeDraw(RenderNode& node, void* memory, const SpriteRenderNode& sprite)
+{
+    node.drawData = new (memory) SpriteRenderNode(sprite);
+    node.draw.single = &DrawSpriteRenderNode;
+    node.draw.multi = &DrawSpriteRenderNodes;
+    node.draw.cleanup = &ReleaseSpriteRenderNode;
+    node.draw.batchWords[0] = kRenderNodeBatchable;
+    node.draw.batchWords[1] = sprite.batchKey;
+    ClearNodeProbeUsage(node);
+}
 }
 
 void SpriteRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
@@ -597,14 +651,34 @@ void SpriteRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
     if (!AddAsRenderNode(sprite))
         return;
     void* memory = queue.AllocateNodeData(sizeof(SpriteRenderNode));
-    RenderNode& node = queue.nodes[size_t(nodeIndex)];
-    node.drawData = new (memory) SpriteRenderNode(sprite);
-    node.draw.single = &DrawSpriteRenderNode;
-    node.draw.multi = &DrawSpriteRenderNodes;
-    node.draw.cleanup = &ReleaseSpriteRenderNode;
-    node.draw.batchWords[0] = kRenderNodeBatchable;
-    node.draw.batchWords[1] = sprite.batchKey;
-    ClearNodeProbeUsage(node);
+    SetSpriteNodeDraw(queue.nodes[size_t(nodeIndex)], memory, sprite);
+}
+
+void ExtractSpriteNodeInJob(RenderNodeJobContext& context, int list, int index, void*)
+{
+    const SceneNodeListView& view = context.lists[list];
+    if (view.nodes == nullptr)
+    {
+        DeferToMainThread(context, list, index);
+        return;
+    }
+    const SceneNode& entry = view.nodes[index];
+    if ((entry.flags & SceneNode::kRemovedWhileLocked) != 0)
+        return;
+    const SpriteRenderer* renderer = static_cast<const SpriteRenderer*>(entry.renderer);
+    SpriteRenderNode sprite;
+    if (renderer == nullptr || !AreMaterialsReady(*renderer) || !renderer->AddReadyRenderNode(sprite))
+    {
+        DeferToMainThread(context, list, index);
+        return;
+    }
+    Renderer& base = *entry.renderer;
+    RenderNode& node = context.AppendNode();
+    FillNodeBase(base, 0.0f, node);
+    FillNodeMaterialsLoaded(base, context.pages, node);
+    // Draw data holds pointers and matrices: it starts 16-byte aligned.
+    context.pages.usedBytes = std::min(context.pages.pageSize, (context.pages.usedBytes + 15) & ~size_t(15));
+    SetSpriteNodeDraw(node, context.pages.Allocate(sizeof(SpriteRenderNode)), sprite);
 }
 
 void SpriteRenderer::UpdateSpriteRendererTransform(Renderer& renderer)

@@ -13,6 +13,8 @@
 class Sprite;
 class SpriteRenderData;
 struct SpriteRenderNode;
+struct MeshSharedData;
+struct RenderNodeJobContext;
 struct MessageIdentifier;
 
 // What a sliced or tiled renderer tells the 2D colliders on its game object.
@@ -83,6 +85,9 @@ public:
 
     // Fills a render node with its references taken; false when nothing is to be drawn.
     bool AddAsRenderNode(SpriteRenderNode& node);
+    // The same from a node-building job: only when the render data and the mesh are ready as
+    // they are, with nothing prepared, looked up or logged; false leaves it to the main thread.
+    bool AddReadyRenderNode(SpriteRenderNode& node) const;
     // The node draws through the sprite node callbacks, batched with its neighbours of the same
     // sprite; a renderer without a drawable sprite leaves it clear.
     void SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex) override;
@@ -111,6 +116,9 @@ public:
     static void UpdateSpriteRendererTransform(Renderer& renderer);
 
 private:
+    // The node's fields from a render data whose geometry the caller holds a reference to.
+    void FillNodeFields(const SpriteRenderData& renderData, MeshSharedData* geometry, const Matrix4x4f& worldMatrix, SpriteRenderNode& node) const;
+
     void UpdateLocalBoundsAndDirty();
 
     Sprite* m_CachedSprite;
@@ -132,3 +140,7 @@ private:
 
 extern MessageIdentifier kOnSpriteTilingPropertyChange;
 extern MessageIdentifier kOnSetPolygon2D;
+
+// The sprite renderers' node building in the jobs: a ready renderer's node is filled there, any
+// other is left to the main thread (which prepares its render data).
+void ExtractSpriteNodeInJob(RenderNodeJobContext& context, int list, int index, void* userData);

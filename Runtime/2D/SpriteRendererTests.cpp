@@ -2,7 +2,10 @@
 #include "Runtime/2D/SpriteRendererAnimationBinding.h"
 #include "Runtime/2D/SpriteTesting.h"
 
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -120,6 +123,45 @@ TEST_F(SpriteRendererTests, ANodeCarriesTheRendererState)
     EXPECT_EQ(2, node.geometry->refCount.load());
     SpriteReleaseNode(node);
     EXPECT_EQ(1, sprite.GetRenderData().GetGeometryRef().refCount.load());
+}
+
+// In the node-building jobs a ready renderer gets its node; one whose render data is still to be
+// prepared is left to the main thread untouched.
+TEST_F(SpriteRendererTests, TheJobsBuildTheNodesOfReadyRenderersOnly)
+{
+    Texture2D& texture = MakeOpaqueTexture(16, 16);
+    Sprite& ready = MakeSprite(&texture, Rectf(0, 0, 16, 16));
+    Sprite& fresh = MakeSprite(&texture, Rectf(0, 0, 16, 16));
+    SpriteRenderer& drawn = MakeRenderer("Drawn", &ready);
+    SpriteRenderer& waiting = MakeRenderer("Waiting", &fresh);
+    SpriteRenderNode earlier;
+    ASSERT_TRUE(drawn.AddAsRenderNode(earlier));
+    SpriteReleaseNode(earlier);
+    SceneNode entries[2];
+    entries[0].renderer = &drawn;
+    entries[1].renderer = &waiting;
+    SceneNodeListView view;
+    view.nodes = entries;
+    view.count = 2;
+    RenderNodeQueue queue;
+    RenderNode output[2];
+    RenderNodeJobContext context;
+    context.lists = &view;
+    context.output = output;
+    context.pages = PageAllocatorCursor(queue.pages);
+    for (int index = 0; index < 2; ++index)
+        ExtractSpriteNodeInJob(context, 0, index, nullptr);
+    ASSERT_EQ(1, context.produced);
+    ASSERT_EQ(1u, context.deferred.size());
+    EXPECT_EQ(1, context.deferred[0].second);
+    EXPECT_TRUE(fresh.GetRenderData().IsUploadDirty());
+    EXPECT_EQ(&drawn, output[0].renderer);
+    ASSERT_NE(nullptr, output[0].draw.multi);
+    EXPECT_EQ(ready.GetSpriteID(), output[0].draw.batchWords[1]);
+    SpriteRenderNode& sprite = *static_cast<SpriteRenderNode*>(output[0].drawData);
+    EXPECT_EQ(&ready.GetRenderData().GetGeometryRef(), sprite.geometry);
+    SpriteReleaseNode(sprite);
+    EXPECT_EQ(1, ready.GetRenderData().GetGeometryRef().refCount.load());
 }
 
 TEST_F(SpriteRendererTests, SlicedRenderersDrawTheirOwnGrid)

@@ -184,6 +184,27 @@ TEST_F(SpriteTests, PixelReadsNeedRoomForTheWholeLevel)
     EXPECT_EQ("GetPixels32 failed: insufficent pixel buffer size (11), must be at least 4 x 3", capture.Errors()[0]);
 }
 
+// Formats the pixel reader can neither view nor decompress give no pixels and no message of the
+// reader's own; the outline then reports the failed read once.
+TEST_F(SpriteTests, PixelReadsOfFormatsWithoutADecoderFailQuietly)
+{
+    Texture2D& texture = *CreateObjectOfType<Texture2D>();
+    texture.Reset();
+    // DXT1: no software decoder here.
+    texture.InitTexture(8, 8, 10, 0, 1, -1, nullptr, 2);
+    texture.SetIsReadable(true);
+    std::vector<uint8_t> pixels(8 * 8 * 4);
+    ScopedLogCapture capture;
+    EXPECT_FALSE(GetTexturePixels32(texture, 0, pixels.data(), 64));
+    EXPECT_TRUE(capture.Errors().empty());
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 8, 8));
+    SpriteOutline outline;
+    sprite.GeneratePhysicsShape(0.25f, 200, true, outline, 0);
+    EXPECT_TRUE(outline.empty());
+    ASSERT_EQ(1u, capture.Errors().size());
+    EXPECT_EQ("Sprite outline generation failed - could not read texture pixel data. Did you forget to make the texture readable?", capture.Errors()[0]);
+}
+
 TEST(SpriteOutlinePixelRectTests, RectsBeyondTheTextureByMoreThanOnePixelAreRefused)
 {
     struct Case

@@ -179,7 +179,7 @@ void GetSpotLightPoints(const SharedLightData& light, Vector3f points[5])
 namespace
 {
 // Sutherland-Hodgman against one clip-space half space: dot(plane, v) >= 0.
-void ClipPolygon(std::vector<Vector4f>& polygon, const Vector4f& plane)
+void ClipPolygonByPlane(std::vector<Vector4f>& polygon, const Vector4f& plane)
 {
     std::vector<Vector4f> result;
     const size_t n = polygon.size();
@@ -248,7 +248,7 @@ uint32_t ComputeLightScreenRects(const Matrix4x4f* eyeViewProjections, int eyeCo
             {
                 if (polygon.empty())
                     break;
-                ClipPolygon(polygon, plane);
+                ClipPolygonByPlane(polygon, plane);
             }
             for (const Vector4f& v : polygon)
             {

@@ -8,6 +8,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraCullingParameters.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/DepthPass.h"
@@ -32,6 +33,8 @@
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Mesh/LODGroupManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
@@ -104,6 +107,12 @@ bool CurrentGrabCamera(ShaderLab::GrabCamera& out)
 void ForgetTargetTexture(RenderTexture& texture)
 {
     Camera::OnRenderTextureDestroyed(texture);
+}
+
+Vector3f CameraWorldPosition(const Camera& camera)
+{
+    const Transform* transform = camera.GetGameObjectPtr() != nullptr ? camera.GetGameObject().QueryTransform() : nullptr;
+    return transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
 }
 }
 
@@ -186,6 +195,11 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_PreviousViewProjection(Matrix4x4f::identity)
     , m_StereoNonJitteredViewProjection {Matrix4x4f::identity, Matrix4x4f::identity}
     , m_StereoPreviousViewProjection {Matrix4x4f::identity, Matrix4x4f::identity}
+    , m_LayerCullDistances {}
+    , m_LayerCullSpherical(false)
+    , m_CameraType(1)
+    , m_Velocity(0, 0, 0)
+    , m_LastPosition(0, 0, 0)
 {
     Reset();
 }
@@ -249,7 +263,24 @@ void Camera::AddToManager()
     GetRenderManager().RegisterCamera(*this);
     if (m_ImplicitAspect)
         ResetAspectFromPixelRect();
+    m_LastPosition = CameraWorldPosition(*this);
+    m_Velocity = Vector3f(0, 0, 0);
     ResetPreviousViewProjection();
+}
+
+void Camera::UpdateVelocity()
+{
+    const Vector3f position = CameraWorldPosition(*this);
+    const TimeManager* time = GetTimeManagerPtr();
+    const float perSecond = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+    m_Velocity = Vector3f((position.x - m_LastPosition.x) * perSecond, (position.y - m_LastPosition.y) * perSecond,
+        (position.z - m_LastPosition.z) * perSecond);
+    m_LastPosition = position;
+}
+
+void Camera::SetLayerCullDistances(const float* distances)
+{
+    std::copy_n(distances, kLayerCullCount, m_LayerCullDistances);
 }
 
 bool Camera::IsStereoEnabled() const
@@ -301,6 +332,13 @@ void Camera::PreDestroyCleanup()
     Super::PreDestroyCleanup();
     RemoveAllCommandBuffers();
     ReleaseDepthTextures();
+    // The level-of-detail data computed for this camera goes with it.
+    CameraLODKey key;
+    FillLODKey(key);
+    dynamic_array<LODGroupManager*> managers(kMemTempAlloc);
+    LODGroupManager::FillManagerList(managers);
+    for (LODGroupManager* manager : managers)
+        manager->RemoveCameraLODData(key.cameraInstanceID);
     RemoveCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
 }
 

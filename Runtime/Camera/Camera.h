@@ -15,6 +15,8 @@
 #include <utility>
 
 class GfxDevice;
+struct CameraCullingParameters;
+struct CameraLODKey;
 class Material;
 class RenderTexture;
 class Shader;
@@ -304,6 +306,28 @@ public:
     // A viewport that shows something of the target, far beyond near (near above 0 for a
     // perspective camera) and a non-zero size or field of view.
     bool IsValidForRendering() const;
+    // The camera's state condensed for culling; false, with nothing written, when it cannot
+    // render. No stereo module drives the eyes here, so a stereo request culls as mono.
+    bool CalculateCullingParameters(bool stereoRequest, CameraCullingParameters& out) const;
+    // Culling mask, instance ID and a zero word: what names the camera's level-of-detail data.
+    void FillLODKey(CameraLODKey& out) const;
+
+    static constexpr int kLayerCullCount = 32;
+    // Per layer a far distance (0: the far plane); kept through Reset.
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void SetLayerCullDistances(const float* distances);
+    // Layer distances compare with the distance to the camera instead of the depth.
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+    bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    void SetOcclusionCulling(bool occlusion) { m_OcclusionCulling = occlusion; }
+    // 1 for ordinary cameras.
+    int GetCameraType() const { return m_CameraType; }
+    void SetCameraType(int type) { m_CameraType = type; }
+    // World-space velocity from the position change since the last update, per second of the
+    // frame's delta time; the render manager updates it before each render.
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    void UpdateVelocity();
     // Sends "OnPreCull" and fires the script event, then fills the visible renderers and
     // lights. False when nothing was culled: a recursive cull (an error), an invalid camera, or
     // one its callbacks disabled or destroyed (then destroyed is set and the camera must not be
@@ -465,6 +489,11 @@ private:
     Matrix4x4f m_PreviousViewProjection;
     Matrix4x4f m_StereoNonJitteredViewProjection[2];
     Matrix4x4f m_StereoPreviousViewProjection[2];
+    float m_LayerCullDistances[kLayerCullCount];
+    bool m_LayerCullSpherical;
+    int32_t m_CameraType;
+    Vector3f m_Velocity;
+    Vector3f m_LastPosition;
 };
 
 // Sent to the camera's game object before it is culled, before and after its scene is drawn.

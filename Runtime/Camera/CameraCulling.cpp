@@ -117,7 +117,7 @@ void RecordIntermediateList(const IntermediateRendererList* list, SceneNodeListV
 void FillSceneCullingParameters(const Camera& camera, SceneCullingParameters& out)
 {
     CameraCullingParameters camera_;
-    if (!CalculateCullingParameters(camera, false, camera_))
+    if (!camera.CalculateCullingParameters(false, camera_))
     {
         out.cullingPlaneCount = 0;
         out.cullingMask = 0;

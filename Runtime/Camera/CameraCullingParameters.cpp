@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Geometry/Frustum.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Transform/Transform.h"
@@ -20,105 +21,16 @@ Vector3f NormalizeOrZero(const Vector3f& v)
     return length > 0.00001f ? v / length : Vector3f(0, 0, 0);
 }
 
-Matrix4x4f CameraProjection(const Camera& camera, float nearClip, float farClip)
+const Transform* CameraTransform(const Camera& camera)
 {
-    Matrix4x4f projection;
-    if (camera.GetOrthographic())
-    {
-        const float size = camera.GetOrthographicSize();
-        const float aspect = camera.GetAspect();
-        projection.SetOrtho(-size * aspect, size * aspect, -size, size, nearClip, farClip);
-    }
-    else
-        projection.SetPerspective(camera.GetFov(), camera.GetAspect(), nearClip, farClip);
-    return projection;
+    return camera.GetGameObjectPtr() != nullptr ? camera.GetGameObject().QueryTransform() : nullptr;
 }
 
-// The six planes of a matrix, the near and far planes rebuilt along the camera's view axis.
-void CullingPlanesAlongView(const Matrix4x4f& matrix, const Matrix4x4f& cameraToWorld, float nearClip, float farDistance, Plane planes[6],
-    float* farBase)
+void FillAxes(const Transform* transform, CameraCullingParameters& out)
 {
-    ExtractFrustumPlanes(matrix, planes);
-    const Vector3f n = NormalizeOrZero(cameraToWorld.GetAxisZ());
-    const Vector3f p = cameraToWorld.GetPosition();
-    planes[4] = Plane(-n, Dot(n, p) - nearClip);
-    planes[5] = Plane(n, -Dot(n, p) + farDistance);
-    if (farBase != nullptr)
-        *farBase = -Dot(n, p);
-}
-}
-
-bool CameraCanRender(const Camera& camera)
-{
-    const Rectf& r = camera.GetNormalizedViewportRect();
-    if (r.width <= 0.00001f || r.height <= 0.00001f || r.x >= 1.0f || r.x + r.width <= 0.0f || r.y >= 1.0f || r.y + r.height <= 0.0f)
-        return false;
-    if (camera.GetFar() <= camera.GetNear())
-        return false;
-    if (camera.GetOrthographic())
-        return std::fabs(camera.GetOrthographicSize()) >= 0.000001f;
-    return camera.GetNear() > 0.0f && std::fabs(camera.GetFov()) >= 0.000001f;
-}
-
-void FillCameraLODKey(const Camera& camera, CameraLODKey& out)
-{
-    out.cullingMask = camera.GetCullingMask();
-    out.cameraInstanceID = camera.GetInstanceID();
-    out.zero = 0;
-}
-
-bool CalculateCullingParameters(const Camera& camera, bool, CameraCullingParameters& out)
-{
-    if (!CameraCanRender(camera))
-        return false;
-    Transform* transform = camera.GetGameObjectPtr() != nullptr ? camera.GetGameObject().QueryTransform() : nullptr;
-    const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
-    const Rectf pixelRect = camera.GetScreenViewportRect();
-    const float nearClip = camera.GetNear(), farClip = camera.GetFar();
-
-    out.lodParameters.orthographic = camera.GetOrthographic() ? 1 : 0;
-    out.lodParameters.cameraPosition = position;
-    out.lodParameters.fieldOfView = camera.GetFov();
-    out.lodParameters.orthographicSize = camera.GetOrthographicSize();
-    out.lodParameters.cameraPixelHeight = int32_t(pixelRect.height);
-
-    out.worldToCamera = camera.GetWorldToCameraMatrix();
-    out.worldToClip = camera.GetWorldToClipMatrix();
-    Matrix4x4f::InvertFull(out.worldToCamera, out.cameraToWorld);
-    Matrix4x4f::InvertFull(out.worldToClip, out.clipToWorld);
-    out.cullingMatrix = camera.GetCullingMatrix();
-    out.cullingPlaneCount = 6;
-    if (camera.IsViewImplicit())
-        CullingPlanesAlongView(out.cullingMatrix, out.cameraToWorld, nearClip, farClip, out.cullingPlanes, nullptr);
-    else
-        ExtractFrustumPlanes(out.cullingMatrix, out.cullingPlanes);
-    out.cullingMask = camera.GetCullingMask();
-    out.sceneCullingMask = 0x8000000000000000ull;
-    // Planar layer culling; no layer has a distance of its own.
-    const float base = out.cullingPlanes[5].m_Distance - farClip;
-    for (int layer = 0; layer < CameraCullingParameters::kLayerCount; ++layer)
-    {
-        out.layerCullDistances[layer] = 0.0f;
-        out.layerFarCullDistances[layer] = base + farClip;
-    }
-    out.layerCullMode = 1;
-    out.layerCullSpherical = 0;
-    out.position = position;
-    out.farClipDistance = farClip;
-    out.cullingFlags = CameraCullingParameters::kCullingAlways;
-    out.reserved = 0;
-    FillCameraLODKey(camera, out.lodKey);
-
-    out.pixelRect = pixelRect;
-    out.viewDirection = -NormalizeOrZero(out.cameraToWorld.GetAxisZ());
-    out.projectionNear = nearClip;
-    out.projectionFar = farClip;
-    out.nearClip = nearClip;
-    out.farClip = farClip;
-    out.aspect = camera.GetAspect();
-
     if (transform != nullptr)
     {
+        // The world's up seen from the camera, kept in its view plane.
         Vector3f localUp = transform->InverseTransformDirection(Vector3f(0, 1, 0));
         localUp.z = 0.0f;
         out.up = NormalizeOrZero(transform->TransformDirection(localUp));
@@ -132,51 +44,136 @@ bool CalculateCullingParameters(const Camera& camera, bool, CameraCullingParamet
         out.rotation = Vector3f(0, 0, 0);
     }
     out.right = NormalizeOrZero(Cross(out.up, out.forward));
-    out.velocity = Vector3f(0, 0, 0);
-    out.farPlaneWidth = camera.GetFarPlaneWorldWidth();
+}
 
-    // Shadows cull with the regular projection when the frustum's edges do not scale from the
-    // camera by far / near (oblique, orthographic or other custom projections).
+// Shadows cull with the regular projection when the frustum's edges do not scale from the
+// camera by far / near (oblique, orthographic or other custom projections).
+void FillShadowCullingMatrix(const Camera& camera, CameraCullingParameters& out)
+{
     Vector3f corners[8];
-    for (int i = 0; i < 8; ++i)
-    {
-        const float x = (i & 1) != 0 ? 1.0f : -1.0f;
-        const float y = (i & 2) != 0 ? 1.0f : -1.0f;
-        const float z = i < 4 ? -1.0f : 1.0f;
-        corners[i] = out.clipToWorld.MultiplyPoint3(Vector3f(x, y, z));
-        const Vector4f clip(x, y, z, 1);
-        float w = 0.0f;
-        for (int c = 0; c < 4; ++c)
-            w += out.clipToWorld.Get(3, c) * (&clip.x)[c];
-        if (w != 0.0f)
-            corners[i] = corners[i] / w;
-    }
+    GetFrustumCorners(out.clipToWorld, corners);
     const float ratio = out.projectionFar / out.projectionNear;
     out.shadowCullingMatrix = out.worldToClip;
     for (int i = 0; i < 4; ++i)
     {
-        const Vector3f predicted = position + (corners[i] - position) * ratio;
-        const Vector3f edge = corners[i + 4] - corners[i];
-        if (SqrMagnitude(predicted - corners[i + 4]) > 0.01f * SqrMagnitude(edge))
+        const Vector3f predicted = out.position + (corners[i] - out.position) * ratio;
+        if (SqrMagnitude(predicted - corners[i + 4]) > 0.01f * SqrMagnitude(corners[i + 4] - corners[i]))
         {
             Matrix4x4f projection;
-            projection.SetPerspective(camera.GetFov(), camera.GetAspect(), nearClip, farClip);
+            camera.BuildProjectionForDepthRange(out.nearClip, out.farClip, camera.GetFieldOfView(), out.aspect, projection);
             out.shadowCullingMatrix = projection * out.worldToCamera;
             Matrix4x4f::InvertFull(out.shadowCullingMatrix, out.clipToWorld);
-            break;
+            return;
         }
     }
-    out.regularProjection = CameraProjection(camera, out.projectionNear, out.projectionFar);
+}
 
-    float shadowDistance = farClip;
+// Shadows reach the far plane, or the quality level's distance when it is nearer and no script
+// pipeline decides.
+float ShadowDistance(float farClip)
+{
     GraphicsSettings* graphics = GetGraphicsSettingsPtr();
-    const bool customPipeline = graphics != nullptr && graphics->GetCustomRenderPipeline().GetInstanceID() != 0;
+    const bool customPipeline = graphics != nullptr && static_cast<Object*>(PPtr<Object>::FromInstanceID(graphics->GetCustomRenderPipeline().GetInstanceID())) != nullptr;
     if (!customPipeline)
         if (QualitySettings* quality = FindQualitySettings())
-            shadowDistance = std::min(farClip, quality->GetCurrentShadowDistance());
-    CullingPlanesAlongView(out.shadowCullingMatrix, out.cameraToWorld, nearClip, shadowDistance, out.shadowCullingPlanes, &out.shadowFarBase);
+            return std::min(farClip, quality->GetCurrentShadowDistance());
+    return farClip;
+}
+}
+
+void CalculateFrustumPlanes(const Camera& camera, const Matrix4x4f& matrix, float distance, bool rebuild, Plane planes[6], float& base)
+{
+    ExtractFrustumPlanes(matrix, planes);
+    if (!rebuild && !camera.IsViewImplicit())
+    {
+        base = planes[5].m_Distance - distance;
+        return;
+    }
+    const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
+    const Vector3f n = NormalizeOrZero(cameraToWorld.GetAxisZ());
+    const Vector3f p = cameraToWorld.GetPosition();
+    planes[4] = Plane(-n, Dot(n, p) - camera.GetNear());
+    planes[5] = Plane(n, -Dot(n, p) + distance);
+    base = -Dot(n, p);
+}
+
+void CalculateBaseCullingParameters(const Camera& camera, CameraCullingParameters& out)
+{
+    const Transform* transform = CameraTransform(camera);
+    const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
+    const float farClip = camera.GetFar();
+    out.cullingMatrix = camera.GetCullingMatrix();
+    out.position = position;
+    float base = 0.0f;
+    CalculateFrustumPlanes(camera, out.cullingMatrix, farClip, false, out.cullingPlanes, base);
+    out.cullingPlaneCount = 6;
+
+    out.lodParameters.orthographic = camera.GetOrthographic() ? 1 : 0;
+    out.lodParameters.cameraPosition = position;
+    out.lodParameters.fieldOfView = camera.GetFieldOfView();
+    out.lodParameters.orthographicSize = camera.GetOrthographicSize();
+    out.lodParameters.cameraPixelHeight = int32_t(camera.GetScreenViewportRect().height);
+
+    out.cullingMask = camera.GetCullingMask();
+    out.sceneCullingMask = 0x8000000000000000ull;
+    const float* distances = camera.GetLayerCullDistances();
+    if (camera.GetLayerCullSpherical())
+    {
+        out.layerCullMode = CameraCullingParameters::kLayerCullSpherical;
+        std::copy_n(distances, CameraCullingParameters::kLayerCount, out.layerFarCullDistances);
+        return;
+    }
+    // Each layer's far plane: its own distance, or the camera's far plane for 0.
+    out.layerCullMode = CameraCullingParameters::kLayerCullPlanar;
+    const float farBase = out.cullingPlanes[5].m_Distance - farClip;
+    for (int layer = 0; layer < CameraCullingParameters::kLayerCount; ++layer)
+        out.layerFarCullDistances[layer] = farBase + (distances[layer] != 0.0f ? distances[layer] : farClip);
+}
+
+void Camera::FillLODKey(CameraLODKey& out) const
+{
+    out.cullingMask = GetCullingMask();
+    out.cameraInstanceID = GetInstanceID();
+    out.zero = 0;
+}
+
+bool Camera::CalculateCullingParameters(bool, CameraCullingParameters& out) const
+{
+    if (!IsValidForRendering())
+        return false;
+    CalculateBaseCullingParameters(*this, out);
+    out.farClipDistance = m_FarClip;
+    out.cullingFlags = uint32_t(CameraCullingParameters::kCullingAlways) | (m_OcclusionCulling ? uint32_t(CameraCullingParameters::kCullingOcclusion) : 0u);
+    out.reserved = 0;
+    FillLODKey(out.lodKey);
+    out.cullingMask = GetCullingMask();
+    out.sceneCullingMask = 0x8000000000000000ull;
+
+    out.pixelRect = GetScreenViewportRect();
+    out.worldToCamera = GetWorldToCameraMatrix();
+    out.worldToClip = GetWorldToClipMatrix();
+    Matrix4x4f::InvertFull(out.worldToCamera, out.cameraToWorld);
+    Matrix4x4f::InvertFull(out.worldToClip, out.clipToWorld);
+    out.viewDirection = -NormalizeOrZero(out.cameraToWorld.GetAxisZ());
+    out.projectionNear = GetEffectiveNear();
+    out.projectionFar = GetEffectiveFar();
+    out.nearClip = m_NearClip;
+    out.farClip = m_FarClip;
+    out.aspect = GetAspect();
+
+    FillAxes(CameraTransform(*this), out);
+    out.velocity = m_Velocity;
+    out.farPlaneWidth = GetFarPlaneWorldWidth();
+
+    FillShadowCullingMatrix(*this, out);
+    BuildProjectionForDepthRange(out.projectionNear, out.projectionFar, GetFieldOfView(), out.aspect, out.regularProjection);
+    CalculateFrustumPlanes(*this, out.shadowCullingMatrix, ShadowDistance(m_FarClip), true, out.shadowCullingPlanes, out.shadowFarBase);
     std::copy(out.shadowCullingPlanes, out.shadowCullingPlanes + 6, out.shadowCullingPlanesCopy);
-    out.eyeWorldToClip[0] = out.eyeWorldToClip[1] = out.worldToClip;
-    out.cameraType = 1;
+
+    std::copy_n(m_LayerCullDistances, CameraCullingParameters::kLayerCount, out.layerCullDistances);
+    out.layerCullSpherical = m_LayerCullSpherical ? 1 : 0;
+    out.eyeWorldToClip[0] = GetStereoViewProjectionMatrix(0);
+    out.eyeWorldToClip[1] = GetStereoViewProjectionMatrix(1);
+    out.cameraType = m_CameraType;
     return true;
 }

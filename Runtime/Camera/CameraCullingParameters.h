@@ -38,6 +38,11 @@ struct CameraCullingParameters
         kCullingStereo = 8,
     };
     static constexpr int kLayerCount = 32;
+    enum LayerCullMode : int32_t
+    {
+        kLayerCullPlanar = 1,
+        kLayerCullSpherical = 2,
+    };
 
     LODParameters lodParameters;
     Plane cullingPlanes[10];
@@ -71,10 +76,16 @@ struct CameraCullingParameters
     int32_t layerCullSpherical = 0;
     CameraLODKey lodKey;
     int32_t cameraType = 1;
+    // Written only by a stereo cull, which needs a stereo module.
+    Matrix4x4f stereoView;
+    Matrix4x4f stereoProjection;
+    int32_t stereoCullingValue = 0;
 };
 
-// False for a camera whose viewport or clip settings cannot render anything.
-bool CameraCanRender(const Camera& camera);
-// False (nothing written) when the camera cannot render.
-bool CalculateCullingParameters(const Camera& camera, bool stereo, CameraCullingParameters& out);
-void FillCameraLODKey(const Camera& camera, CameraLODKey& out);
+// The base part of the record: the culling matrix, position, the six culling planes, the
+// level-of-detail inputs, the masks and the layer far cull distances with their mode.
+void CalculateBaseCullingParameters(const Camera& camera, CameraCullingParameters& out);
+// The six planes of a matrix; when rebuild is asked or the view follows the transform, the near
+// and far planes lie along the camera's view axis at its near clip and at distance. base is the
+// far plane's offset at the camera's position along that axis.
+void CalculateFrustumPlanes(const Camera& camera, const Matrix4x4f& matrix, float distance, bool rebuild, Plane planes[6], float& base);

@@ -2,6 +2,10 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/LODGroupManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -20,6 +24,13 @@ protected:
     CameraCullingParametersTests()
         : CameraScreenTests(400, 200)
     {
+    }
+    void RegisterTestClasses() override
+    {
+        CameraScreenTests::RegisterTestClasses();
+        QualitySettings::RegisterClass();
+        GraphicsSettings::RegisterClass();
+        TimeManager::RegisterClass();
     }
     Camera& MakeCullingCamera()
     {
@@ -42,7 +53,7 @@ TEST_F(CameraCullingParametersTests, ViewportsAndClipSettingsThatShowNothingAreR
         camera.SetNormalizedViewportRect(c.viewport);
         CameraCullingParameters parameters;
         parameters.cullingPlaneCount = 99;
-        EXPECT_EQ(c.renders, CalculateCullingParameters(camera, false, parameters)) << c.viewport.x << " " << c.viewport.height;
+        EXPECT_EQ(c.renders, camera.CalculateCullingParameters(false, parameters)) << c.viewport.x << " " << c.viewport.height;
         EXPECT_EQ(c.renders ? 6 : 99, parameters.cullingPlaneCount) << "refused parameters stay unwritten";
     }
 }
@@ -51,10 +62,10 @@ TEST_F(CameraCullingParametersTests, ANearPlaneAtZeroOnlySuitsOrthographicCamera
 {
     Camera& camera = MakeCullingCamera();
     camera.SetNear(0.0f);
-    EXPECT_FALSE(CameraCanRender(camera));
+    EXPECT_FALSE(camera.IsValidForRendering());
     camera.SetOrthographic(true);
     camera.SetOrthographicSize(5.0f);
-    EXPECT_TRUE(CameraCanRender(camera));
+    EXPECT_TRUE(camera.IsValidForRendering());
 }
 
 TEST_F(CameraCullingParametersTests, APlainPerspectiveCameraCullsShadowsWithItsOwnMatrix)
@@ -62,8 +73,9 @@ TEST_F(CameraCullingParametersTests, APlainPerspectiveCameraCullsShadowsWithItsO
     Camera& camera = MakeCullingCamera();
     camera.SetFar(1000.0f);
     CameraCullingParameters parameters;
-    ASSERT_TRUE(CalculateCullingParameters(camera, false, parameters));
-    EXPECT_EQ(4u, parameters.cullingFlags);
+    ASSERT_TRUE(camera.CalculateCullingParameters(false, parameters));
+    // A camera uses occlusion culling unless told otherwise.
+    EXPECT_EQ(6u, parameters.cullingFlags);
     EXPECT_EQ(0x8000000000000000ull, parameters.sceneCullingMask);
     EXPECT_EQ(camera.GetCullingMask(), parameters.lodKey.cullingMask);
     EXPECT_EQ(camera.GetInstanceID(), parameters.lodKey.cameraInstanceID);
@@ -79,15 +91,25 @@ TEST_F(CameraCullingParametersTests, APlainPerspectiveCameraCullsShadowsWithItsO
     EXPECT_NEAR(0.0f, parameters.cullingPlanes[4].GetDistanceToPoint(Vector3f(1, 2, 3) + parameters.viewDirection * camera.GetNear()), 1e-4f);
 }
 
+// The rebuilt shadow matrix is the camera's own lens: orthographic, not its custom projection.
 TEST_F(CameraCullingParametersTests, AnOrthographicCameraGetsTheRebuiltShadowMatrix)
 {
     Camera& camera = MakeCullingCamera();
     camera.SetOrthographic(true);
+    Matrix4x4f offCentre;
+    offCentre.SetOrtho(-2.0f, 14.0f, -1.0f, 7.0f, 0.3f, 1000.0f);
+    camera.SetProjectionMatrix(offCentre);
     CameraCullingParameters parameters;
-    ASSERT_TRUE(CalculateCullingParameters(camera, false, parameters));
+    ASSERT_TRUE(camera.CalculateCullingParameters(false, parameters));
+    Matrix4x4f lens;
+    lens.SetOrtho(-5.0f * camera.GetAspect(), 5.0f * camera.GetAspect(), -5.0f, 5.0f, 0.3f, 1000.0f);
+    const Matrix4x4f expected = lens * camera.GetWorldToCameraMatrix();
     float difference = 0.0f;
     for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_NEAR(expected.GetPtr()[i], parameters.shadowCullingMatrix.GetPtr()[i], 1e-5f) << i;
         difference += std::fabs(parameters.worldToClip.GetPtr()[i] - parameters.shadowCullingMatrix.GetPtr()[i]);
+    }
     EXPECT_GT(difference, 1e-3f);
 }
 
@@ -98,8 +120,151 @@ TEST_F(CameraCullingParametersTests, ACameraLookingStraightDownHasNoUpOrRightAxi
     EulerToQuaternion(down, Vector3f(1.5707964f, 0, 0), 4);
     camera.GetGameObject().GetTransform().SetRotation(down);
     CameraCullingParameters parameters;
-    ASSERT_TRUE(CalculateCullingParameters(camera, false, parameters));
+    ASSERT_TRUE(camera.CalculateCullingParameters(false, parameters));
     EXPECT_NEAR(1.0f, std::fabs(parameters.forward.y), 1e-5f);
     EXPECT_NEAR(0.0f, Magnitude(parameters.up), 1e-5f);
     EXPECT_NEAR(0.0f, Magnitude(parameters.right), 1e-5f);
+}
+
+TEST_F(CameraCullingParametersTests, CullingFlagsAddTwoForOcclusionCulling)
+{
+    Camera& camera = MakeCullingCamera();
+    for (const bool occlusion : {false, true})
+    {
+        camera.SetOcclusionCulling(occlusion);
+        CameraCullingParameters parameters;
+        ASSERT_TRUE(camera.CalculateCullingParameters(false, parameters));
+        EXPECT_EQ(occlusion ? 6u : 4u, parameters.cullingFlags);
+    }
+}
+
+// Planar: each layer's far plane at its own distance (0: the camera's far plane); spherical: the
+// distances as stored.
+TEST_F(CameraCullingParametersTests, LayerCullDistancesPlaceEachLayersFarPlane)
+{
+    Camera& camera = MakeCullingCamera();
+    camera.SetFar(1000.0f);
+    float distances[Camera::kLayerCullCount] = {};
+    distances[3] = 50.0f;
+    camera.SetLayerCullDistances(distances);
+    CameraCullingParameters planar;
+    ASSERT_TRUE(camera.CalculateCullingParameters(false, planar));
+    EXPECT_EQ(CameraCullingParameters::kLayerCullPlanar, planar.layerCullMode);
+    const Vector3f& normal = planar.cullingPlanes[5].m_Normal;
+    const Vector3f eye(1, 2, 3);
+    EXPECT_NEAR(0.0f, Dot(normal, eye + planar.viewDirection * 50.0f) + planar.layerFarCullDistances[3], 1e-3f);
+    EXPECT_NEAR(0.0f, Dot(normal, eye + planar.viewDirection * 1000.0f) + planar.layerFarCullDistances[0], 1e-2f);
+    EXPECT_EQ(50.0f, planar.layerCullDistances[3]);
+    EXPECT_EQ(0, planar.layerCullSpherical);
+
+    camera.SetLayerCullSpherical(true);
+    CameraCullingParameters spherical;
+    ASSERT_TRUE(camera.CalculateCullingParameters(false, spherical));
+    EXPECT_EQ(CameraCullingParameters::kLayerCullSpherical, spherical.layerCullMode);
+    EXPECT_EQ(1, spherical.layerCullSpherical);
+    for (int layer = 0; layer < Camera::kLayerCullCount; ++layer)
+        EXPECT_EQ(distances[layer], spherical.layerFarCullDistances[layer]) << layer;
+}
+
+TEST_F(CameraCullingParametersTests, ProjectionNearAndFarComeFromAnExplicitProjection)
+{
+    Camera& camera = MakeCullingCamera();
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, camera.GetAspect(), 2.0f, 50.0f);
+    camera.SetProjectionMatrix(projection);
+    CameraCullingParameters parameters;
+    ASSERT_TRUE(camera.CalculateCullingParameters(false, parameters));
+    EXPECT_NEAR(2.0f, parameters.projectionNear, 1e-3f);
+    EXPECT_NEAR(50.0f, parameters.projectionFar, 0.05f);
+    EXPECT_FLOAT_EQ(0.3f, parameters.nearClip);
+    EXPECT_FLOAT_EQ(1000.0f, parameters.farClip);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(projection.GetPtr()[i], parameters.regularProjection.GetPtr()[i], 1e-3f) << i;
+}
+
+// The eyes keep their stored stereo matrices (identity here); the type word is the camera's.
+TEST_F(CameraCullingParametersTests, TheEyeMatricesAndTheTypeAreTheCamerasOwn)
+{
+    Camera& camera = MakeCullingCamera();
+    camera.SetCameraType(16);
+    CameraCullingParameters parameters;
+    ASSERT_TRUE(camera.CalculateCullingParameters(false, parameters));
+    EXPECT_EQ(16, parameters.cameraType);
+    for (int eye = 0; eye < 2; ++eye)
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(camera.GetStereoViewProjectionMatrix(eye).GetPtr()[i], parameters.eyeWorldToClip[eye].GetPtr()[i]) << eye << " " << i;
+    EXPECT_NE(camera.GetWorldToClipMatrix().GetPtr()[0], parameters.eyeWorldToClip[0].GetPtr()[0]);
+}
+
+// A script pipeline that resolves keeps the shadows out to the far plane; otherwise the quality
+// level's distance holds when nearer.
+TEST_F(CameraCullingParametersTests, ShadowsReachTheQualityDistanceUnlessAScriptPipelineResolves)
+{
+    QualitySettings* quality = CreateObjectOfType<QualitySettings>();
+    quality->Reset();
+    quality->SetShadowDistance(150.0f);
+    SetGlobalManager(kQualitySettingsSlot, quality);
+    GraphicsSettings* graphics = CreateObjectOfType<GraphicsSettings>();
+    SetGlobalManager(kGraphicsSettingsSlot, graphics);
+    Camera& camera = MakeCullingCamera();
+    camera.SetFar(1000.0f);
+    struct Case
+    {
+        int32_t pipeline;
+        float reach;
+    } cases[] = {{0, 150.0f}, {camera.GetGameObject().GetInstanceID(), 1000.0f}, {987654, 150.0f}};
+    for (const Case& c : cases)
+    {
+        graphics->m_CustomRenderPipeline.SetInstanceID(c.pipeline);
+        CameraCullingParameters parameters;
+        ASSERT_TRUE(camera.CalculateCullingParameters(false, parameters));
+        const Vector3f reach = Vector3f(1, 2, 3) + parameters.viewDirection * c.reach;
+        EXPECT_NEAR(0.0f, parameters.shadowCullingPlanes[5].GetDistanceToPoint(reach), 1e-2f) << c.pipeline;
+        EXPECT_NEAR(3.0f, parameters.shadowFarBase, 1e-4f);
+    }
+    graphics->m_CustomRenderPipeline.SetInstanceID(0);
+    SetGlobalManager(kGraphicsSettingsSlot, nullptr);
+    SetGlobalManager(kQualitySettingsSlot, nullptr);
+    DestroySingleObject(graphics);
+    DestroySingleObject(quality);
+}
+
+// Registering starts the velocity at rest; each update divides the move by the frame's time.
+TEST_F(CameraCullingParametersTests, VelocityIsThePositionChangePerSecondOfTheFrame)
+{
+    TimeManager* time = CreateObjectOfType<TimeManager>(kMemManager);
+    time->Reset();
+    time->ResetTime(true);
+    SetGlobalManager(kTimeManagerSlot, time);
+    const float perSecond = time->GetInvDeltaTime();
+    Camera& camera = MakeCullingCamera();
+    // Registered again where it now stands.
+    camera.SetEnabled(false);
+    camera.SetEnabled(true);
+    ASSERT_TRUE(camera.IsRegistered());
+    camera.UpdateVelocity();
+    EXPECT_EQ(Vector3f(0, 0, 0), camera.GetVelocity());
+    camera.GetGameObject().GetTransform().SetPosition(Vector3f(1, 2, 5));
+    camera.UpdateVelocity();
+    CameraCullingParameters parameters;
+    ASSERT_TRUE(camera.CalculateCullingParameters(false, parameters));
+    EXPECT_FLOAT_EQ(2.0f * perSecond, parameters.velocity.z);
+    EXPECT_EQ(0.0f, parameters.velocity.x);
+    camera.UpdateVelocity();
+    EXPECT_EQ(Vector3f(0, 0, 0), camera.GetVelocity());
+    SetGlobalManager(kTimeManagerSlot, nullptr);
+    DestroySingleObject(time);
+}
+
+TEST_F(CameraCullingParametersTests, ADestroyedCameraTakesItsLevelOfDetailDataWithIt)
+{
+    CreateLODGroupManager();
+    Camera& camera = MakeCullingCamera();
+    CameraLODKey key;
+    camera.FillLODKey(key);
+    GetLODGroupManager().GetCameraLODData(key.cameraInstanceID, LODCullingParameters(), 0.0f);
+    ASSERT_EQ(1, GetLODGroupManager().GetCameraCount());
+    DestroyGameObjectHierarchy(camera.GetGameObject());
+    EXPECT_EQ(0, GetLODGroupManager().GetCameraCount());
+    DestroyLODGroupManager();
 }

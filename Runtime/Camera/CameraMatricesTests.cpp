@@ -130,7 +130,7 @@ TEST_F(CameraMatricesTests, APlainProjectionAlsoCullsWhileAnObliqueOneLeavesCull
     const float cullingMatrix[16] = {0.625f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1.2f, 1, 0, 0, -2.2f, 0};
     ExpectMatrixNear(cullingMatrix, camera.GetCullingMatrix(), "culling matrix");
     CameraCullingParameters parameters;
-    ASSERT_TRUE(CalculateCullingParameters(camera, false, parameters));
+    ASSERT_TRUE(camera.CalculateCullingParameters(false, parameters));
     ExpectMatrixNear(cullingMatrix, parameters.cullingMatrix, "culling parameters");
 
     camera.SetFov(60.0f);

@@ -158,6 +158,7 @@ void RenderManager::RenderList(std::vector<int32_t>& list)
                 if (camera == nullptr || !camera->GetEnabled())
                     continue;
                 m_CurrentCamera = id;
+                camera->UpdateVelocity();
                 m_LastDrawCount += camera->Render(device);
             }
             state.FinishStereo();

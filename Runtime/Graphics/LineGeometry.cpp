@@ -80,6 +80,22 @@ struct LineWriter
     void Cap(const Vector4f& p, const Vector2f& normal, float h, uint32_t color, float u, bool endCap)
     {
         const int c = scratch.capVertexCount;
+        if (!parameters.generateLightingData)
+        {
+            // The line builder's own cap; the point array it reads the orientation from is the
+            // capped point alone.
+            const Vector3f centre(p.x, p.y, p.z);
+            LineGeometryData line;
+            line.points = &centre;
+            line.pointCount = 1;
+            line.capVertexCount = c;
+            const float halfWidth[2] = {h, h};
+            const float offset[2] = {normal.x, normal.y};
+            LineVertex* vertices = reinterpret_cast<LineVertex*>(cursor);
+            LineBuilder::AddRoundCap(0, vertices, output, line, halfWidth, centre, &color, &u, endCap ? 1 : 0, offset);
+            cursor = reinterpret_cast<uint8_t*>(vertices);
+            return;
+        }
         const bool flip = endCap != (p.z > 0.0f);
         float step = kLinePi / float(c + 1);
         if (flip)

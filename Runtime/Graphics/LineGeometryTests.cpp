@@ -216,3 +216,35 @@ TEST(LineGeometry, AChangeToSharedParametersLeavesTheOtherHoldersCopy)
     owner->Release();
 }
 }
+
+// An unlit line's end caps are the line builder's round caps, vertex for vertex.
+TEST_F(LineGeometryTests, AnUnlitLinesCapsAreTheBuildersRoundCaps)
+{
+    parameters.numCapVertices = 5;
+    const std::vector<LineVertex> vertices = Build({{0, 0, 0}, {2, 0, 0}});
+    const Vector3f starts[2] = {{0, 0, 0}, {2, 0, 0}};
+    // Each cap takes 2 x (5 + 2) vertices; the start cap comes first, the end cap last.
+    const size_t capVertices = 14;
+    ASSERT_GE(vertices.size(), 2 * capVertices);
+    for (int end = 0; end < 2; ++end)
+    {
+        LineGeometryData line;
+        line.points = &starts[end];
+        line.pointCount = 1;
+        line.capVertexCount = 5;
+        const float halfWidth[2] = {0.5f, 0.5f};
+        const float offset[2] = {0.0f, 1.0f};
+        const uint32_t color = 0xFFFFFFFFu;
+        const float u = end == 0 ? vertices.front().u : vertices.back().u;
+        std::vector<LineVertex> expected(capVertices);
+        LineVertex* cursor = expected.data();
+        LineBuilder::AddRoundCap(0, cursor, Matrix4x4f(Matrix4x4f::IdentityTag {}), line, halfWidth, starts[end], &color, &u, end, offset);
+        const size_t first = end == 0 ? 0 : vertices.size() - capVertices;
+        for (size_t i = 0; i < capVertices; ++i)
+        {
+            EXPECT_EQ(expected[i].x, vertices[first + i].x) << end << " " << i;
+            EXPECT_EQ(expected[i].y, vertices[first + i].y) << end << " " << i;
+            EXPECT_EQ(expected[i].v, vertices[first + i].v) << end << " " << i;
+        }
+    }
+}

@@ -405,6 +405,20 @@ void ProbeAtlasRequest(plat::testing::LifecycleHarness& harness, ::Garage::Rende
     EXPECT_EQ(32.0f, tagged->GetRenderData().textureRect.x);
     EXPECT_FALSE(Logged(log, "wasn't listened to"));
     journal.atlas = nullptr;
+
+    // A listener that throws: the manager's words come with the script's exception.
+    journal.throwOnRequest = true;
+    ASSERT_TRUE(harness.Step([&] {
+        Sprite* waiting = CreateObjectOfType<Sprite>();
+        waiting->SetName("ProbeWaiting");
+        waiting->Initialize(Rectf(0, 0, 16, 16), Vector2f(0.5f, 0.5f), 16.0f, Vector4f(0, 0, 0, 0));
+        waiting->SetAtlasTags({EngineString("probe-missing")});
+        waiting->OnLoaded(0);
+    }));
+    ASSERT_TRUE(harness.Frames(2));
+    journal.throwOnRequest = false;
+    EXPECT_EQ((std::vector<std::string> {"probe", "probe-missing"}), journal.requestedTags);
+    EXPECT_TRUE(Logged(log, "Sprite Atlas : Exception triggering SpriteAtlasManager.atlasRequested callback.\nInvalidOperationException: No atlas for this tag"));
 }
 
 // The screen: its size at 60 Hz, no resolution list on this device, full-screen requests

@@ -26,23 +26,6 @@ void LogPixelAccessError(const char* message)
 
 const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
-bool IsReadableUncompressed(int32_t format)
-{
-    switch (format)
-    {
-    case 1:
-    case 3:
-    case 4:
-    case 5:
-    case 7:
-    case 14:
-    case 17:
-    case 20:
-    case 22: return true;
-    default: return false;
-    }
-}
-
 bool IsWritableUncompressed(int32_t format)
 {
     switch (format)
@@ -145,6 +128,23 @@ bool ReadCompressedRect(const uint8_t* data, int width, int height, int32_t form
     FreeDecompressedRect(rect);
     return true;
 }
+}
+
+bool IsReadableUncompressed(int32_t format)
+{
+    switch (format)
+    {
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 14:
+    case 17:
+    case 20:
+    case 22: return true;
+    default: return false;
+    }
 }
 
 bool IsPiecewiseDecompressable(int32_t format)

@@ -33,3 +33,5 @@ void FreeDecompressedRect(DecompressedRect& rect);
 
 // Formats whose pixels can be read rectangle by rectangle (PVRTC only as a whole level).
 bool IsPiecewiseDecompressable(int32_t format);
+// Uncompressed formats whose pixels can be read as they are stored.
+bool IsReadableUncompressed(int32_t format);

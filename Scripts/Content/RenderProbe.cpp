@@ -455,6 +455,8 @@ void ProbeAtlasRequested(System::String* tag, ZizavEngine::U2D::SpriteAtlasManag
 {
     RenderProbeJournal& journal = GetRenderProbeJournal();
     journal.requestedTags.push_back(tag != nullptr ? tag->ToUtf8() : std::string());
+    if (journal.throwOnRequest)
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "No atlas for this tag"));
     if (s_ProbeFirstCallback == nullptr)
         s_ProbeFirstCallback = registerAtlas;
     else

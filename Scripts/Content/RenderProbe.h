@@ -150,6 +150,8 @@ struct RenderProbeJournal
     // Input: the atlas the request listener answers with (a wrapper the test made).
     ZizavEngine::U2D::SpriteAtlas* atlas = nullptr;
     std::vector<std::string> requestedTags;
+    // Input: the request listener throws instead of answering.
+    bool throwOnRequest = false;
     bool sameRegisterCallback = false;
     int32_t atlasesRegistered = 0;
     bool registeredIsTheAtlas = false;

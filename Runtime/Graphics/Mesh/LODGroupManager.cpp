@@ -193,6 +193,12 @@ LODGroupManager* GetLODGroupManagerPtr()
     return s_LODGroupManager;
 }
 
+void LODGroupManager::FillManagerList(dynamic_array<LODGroupManager*>& out)
+{
+    if (s_LODGroupManager != nullptr)
+        out.push_back(s_LODGroupManager);
+}
+
 void CreateLODGroupManager()
 {
     if (s_LODGroupManager == nullptr)

@@ -88,6 +88,8 @@ public:
     const CameraLODData& GetCameraLODData(int32_t cameraInstanceID, const LODCullingParameters& culling, float timeStep);
     void ComputeLODs(const LODCullingParameters& culling, float timeStep, uint8_t* masks, float* fades) const;
     void RemoveCameraLODData(int32_t cameraInstanceID);
+    // Appends every manager that exists (there is one, once created).
+    static void FillManagerList(dynamic_array<LODGroupManager*>& out);
     void ExpireCameraLODData();
     int GetCameraCount() const { return static_cast<int>(m_Cameras.size()); }
 
