@@ -1,5 +1,5 @@
-// The OpenGL ES device's buffers over the data-buffer pool and its constant buffers, on Mesa's
-// software rasterizer.
+// The OpenGL ES device's buffers over the data-buffer pool, its constant buffers, and the GLSL
+// programs' instancing-size variants, on Mesa's software rasterizer.
 #include "Runtime/GfxDevice/GfxDeviceGLESTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 
@@ -249,4 +249,143 @@ TEST_F(GfxDeviceGLESTests, ConstantBuffersAreBoundAtTheirBlocksAndRenewedAfterAD
     m_Program = nullptr;
     MakeProgram();
     EXPECT_EQ(-1, list.GetEntry(index).record->binding);
+}
+
+namespace
+{
+// The array size is written into the text at run time: the fragment shows it in red, and the
+// uniform's green comes from the program's cached value.
+const char* const kSizedES3 = "#version 300 es\n"
+                              "#ifndef ZIZAV_RUNTIME_INSTANCING_ARRAY_SIZE\n"
+                              "#define ZIZAV_RUNTIME_INSTANCING_ARRAY_SIZE 1\n"
+                              "#endif\n"
+                              "#ifdef VERTEX\n"
+                              "in vec4 _glesVertex;\n"
+                              "uniform mat4 zizav_ObjectToWorld;\n"
+                              "uniform mat4 zizav_MatrixVP;\n"
+                              "void main() { gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * _glesVertex); }\n"
+                              "#endif\n"
+                              "#ifdef FRAGMENT\n"
+                              "uniform vec4 _Color;\n"
+                              "uniform float _Scale;\n"
+                              "out vec4 fragColor;\n"
+                              "void main() { fragColor = vec4(float(ZIZAV_RUNTIME_INSTANCING_ARRAY_SIZE) / 255.0, "
+                              "_Color.g * _Scale, 0.0, 1.0); }\n"
+                              "#endif\n";
+const char* const kSizedES2 = "#version 100\n"
+                              "#ifndef ZIZAV_RUNTIME_INSTANCING_ARRAY_SIZE\n"
+                              "#define ZIZAV_RUNTIME_INSTANCING_ARRAY_SIZE 1\n"
+                              "#endif\n"
+                              "#ifdef VERTEX\n"
+                              "attribute vec4 _glesVertex;\n"
+                              "uniform mat4 zizav_ObjectToWorld;\n"
+                              "uniform mat4 zizav_MatrixVP;\n"
+                              "void main() { gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * _glesVertex); }\n"
+                              "#endif\n"
+                              "#ifdef FRAGMENT\n"
+                              "uniform vec4 _Color;\n"
+                              "uniform float _Scale;\n"
+                              "void main() { gl_FragColor = vec4(float(ZIZAV_RUNTIME_INSTANCING_ARRAY_SIZE) / 255.0, "
+                              "_Color.g * _Scale, 0.0, 1.0); }\n"
+                              "#endif\n";
+}
+
+TEST_F(GfxDeviceGLESTests, AProgramSizedAtRunTimeKeepsOneVariantPerInstancingSize)
+{
+    MakeProgram(m_ES2 ? kSizedES2 : kSizedES3);
+    GlslGpuProgramGLES& program = *static_cast<GlslGpuProgramGLES*>(m_Program);
+    ASSERT_EQ(1u, program.GetVariantCount());
+    const uint32_t capsSize = uint32_t(GetGraphicsCaps().gles.instancingArraySize);
+    SetColor(0.0f, 0.5f, 0.0f, 1.0f);
+    auto drawWithSize = [&](int size) {
+        m_Device->UpdateConstantBufferBindings(nullptr, nullptr, 0, size);
+        ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+        DrawTriangle(-1.0f, 1.0f, 0.0f);
+        return Pixel(1, 1);
+    };
+    // Outside instanced draws variant 0, made with the caps' size.
+    const uint32_t first = drawWithSize(0);
+    EXPECT_EQ(capsSize, first >> 24);
+    EXPECT_NEAR(0x80, int((first >> 16) & 0xFF), 1);
+    // A new size makes its variant: the size in its text, the cached values and the built-in
+    // matrices uploaded into it.
+    const uint32_t five = drawWithSize(5);
+    EXPECT_EQ(5u, five >> 24);
+    EXPECT_NEAR(0x80, int((five >> 16) & 0xFF), 1);
+    EXPECT_EQ(2u, program.GetVariantCount());
+    EXPECT_EQ(3u, drawWithSize(3) >> 24);
+    ASSERT_EQ(3u, program.GetVariantCount());
+    EXPECT_EQ(0u, program.GetVariantKey(0));
+    EXPECT_EQ(3u, program.GetVariantKey(1));
+    EXPECT_EQ(5u, program.GetVariantKey(2));
+    // A size seen before binds its variant again; a repeat of the current size binds nothing.
+    EXPECT_EQ(5u, drawWithSize(5) >> 24);
+    EXPECT_EQ(3u, program.GetVariantCount());
+    m_Layer->ResetCallCounts();
+    EXPECT_EQ(5u, drawWithSize(5) >> 24);
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glUseProgram));
+    // A value set now reaches the variant that is not current too.
+    SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(0xFFu, (drawWithSize(3) >> 16) & 0xFF);
+    EXPECT_EQ(0xFFu, (drawWithSize(5) >> 16) & 0xFF);
+    m_Device->UpdateConstantBufferBindings(nullptr, nullptr, 0, 0);
+}
+
+TEST_F(GfxDeviceGLESTests, AProgramWithoutTheSizeStandInDrawsEverySizeWithItsOneVariant)
+{
+    MakeProgram();
+    GlslGpuProgramGLES& program = *static_cast<GlslGpuProgramGLES*>(m_Program);
+    SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+    m_Device->UpdateConstantBufferBindings(nullptr, nullptr, 0, 7);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    EXPECT_EQ(0x00FF00FFu, Pixel(1, 1));
+    EXPECT_EQ(1u, program.GetVariantCount());
+    EXPECT_EQ(0u, program.GetCurrentVariantKey());
+    m_Device->UpdateConstantBufferBindings(nullptr, nullptr, 0, 0);
+}
+
+TEST_F(GfxDeviceGLESTests, LaterVariantsCarryTheProgramsDebugLabel)
+{
+    if (!GetGraphicsCaps().gles.hasDebugLabel)
+        GTEST_SKIP() << "no object labels in this context";
+    MakeProgram(m_ES2 ? kSizedES2 : kSizedES3);
+    m_Device->SetGpuProgramName(m_Program, "Sized");
+    m_Device->UpdateConstantBufferBindings(nullptr, nullptr, 0, 4);
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    m_Device->UpdateConstantBufferBindings(nullptr, nullptr, 0, 0);
+    const GlslGpuProgramGLES& program = *static_cast<GlslGpuProgramGLES*>(m_Program);
+    ASSERT_EQ(2u, program.GetVariantCount());
+    for (size_t i = 0; i < 2; ++i)
+    {
+        char text[32] = {};
+        const GLenum type = m_Layer->GetEnumTables().ObjectLabelType(2);
+        if (GetGraphicsCaps().gles.hasDebugOutput)
+            m_Layer->Entry<PFNGLGETOBJECTLABELKHRPROC>(kGL_GetObjectLabel)(type, program.GetVariantProgram(i),
+                sizeof(text), nullptr, text);
+        else
+            m_Layer->Entry<PFNGLGETOBJECTLABELEXTPROC>(kGL_glGetObjectLabelEXT)(type, program.GetVariantProgram(i),
+                sizeof(text), nullptr, text);
+        EXPECT_STREQ("Sized", text) << i;
+    }
+}
+
+// Stages past the vertex and fragment ones are built too: a hull block the context cannot
+// compile fails the program.
+TEST_F(GfxDeviceGLESTests, AHullBlockThatDoesNotCompileFailsTheProgram)
+{
+    std::string text = m_ES2 ? kFlatColorES2 : kFlatColorES3;
+    GpuProgramSource source;
+    source.text = text + "#ifdef HULL\nx\n#endif\n";
+    source.shaderName = "OneCharacterHull";
+    CreateGpuProgramOutput output;
+    GpuProgram* program = nullptr;
+    {
+        ScopedLogCapture quiet;
+        program = m_Device->CreateGpuProgram(GetGraphicsCaps().gles.programKinds[0], source, output);
+    }
+    ASSERT_NE(nullptr, program);
+    EXPECT_FALSE(program->IsSupported());
+    EXPECT_EQ(0u, static_cast<GlslGpuProgramGLES*>(program)->GetVariantCount());
+    m_Device->DestroyGpuProgram(program);
 }

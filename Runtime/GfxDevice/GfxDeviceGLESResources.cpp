@@ -729,7 +729,6 @@ namespace
 {
 // Object kinds of the call layer's label table.
 constexpr int kLabelBuffer = 0;
-constexpr int kLabelProgram = 2;
 constexpr int kLabelTexture = 7;
 constexpr int kLabelRenderbuffer = 8;
 }
@@ -760,7 +759,8 @@ void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
 
 void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
 {
-    const GlslGpuProgramGLES* glsl = dynamic_cast<const GlslGpuProgramGLES*>(program);
+    // The program labels each of its variants, later ones too.
+    GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(program);
     if (m_CallLayer && name != nullptr && glsl != nullptr && glsl->GetGLProgram() != 0)
-        m_CallLayer->LabelObject(kLabelProgram, glsl->GetGLProgram(), name);
+        glsl->SetName(name);
 }

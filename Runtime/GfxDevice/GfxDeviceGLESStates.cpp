@@ -288,7 +288,7 @@ GpuProgram* GfxDeviceGLES::CreateGpuProgram(int programType, const GpuProgramSou
         glsl = glsl || gl.programKinds[i] == programType;
     if (!glsl || !m_CallLayer)
         return GfxThreadableDevice::CreateGpuProgram(programType, source, output);
-    GlslGpuProgramGLES* program = new GlslGpuProgramGLES(*m_CallLayer, source, output);
+    GlslGpuProgramGLES* program = new GlslGpuProgramGLES(*m_CallLayer, source, output, &m_DeviceState);
     program->SetType(programType);
     // Discovery made the program current behind the device's back.
     if (m_Program != nullptr)
@@ -410,7 +410,12 @@ void GfxDeviceGLES::BeforeDrawCall()
     ApplyRenderTarget();
     if (m_Program == nullptr)
         return;
-    m_Program->BindForDraw(m_UniformStamp);
+    // Another variant of the program has none of the built-in matrices yet.
+    if (m_Program->BindForDraw(m_UniformStamp, m_ConstantBufferLayout))
+    {
+        m_WorldChanged = true;
+        m_MatrixChangeMask = 3;
+    }
     UploadBuiltinMatrices();
     m_DeviceState.constantBuffers.UploadAndBind(*m_CallLayer, 2, 0);
 }
