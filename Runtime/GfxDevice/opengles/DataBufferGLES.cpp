@@ -200,10 +200,15 @@ DataBufferPoolGLES::~DataBufferPoolGLES()
 {
     FreeAll(true);
     GLESCallLayer* layer = GetCurrentCallLayer();
-    for (const auto& fence : m_Fences)
-        if (layer != nullptr && GetGraphicsCaps().gles.hasFenceSync)
+    if (layer != nullptr && GetGraphicsCaps().gles.hasFenceSync)
+    {
+        for (const auto& fence : m_Fences)
+        {
+            GLsync sync = static_cast<GLsync>(fence.first);
             POOL_GL(*layer, glDeleteSync)
-            (static_cast<GLsync>(fence.first));
+            (sync);
+        }
+    }
     m_Fences.clear();
 }
 
