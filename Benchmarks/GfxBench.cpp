@@ -152,7 +152,7 @@ void Draws_RawGL(benchmark::State& state)
     const GLuint program = static_cast<GlslGpuProgramGLES*>(scene.program)->GetGLProgram();
     const GLint location = glGetUniformLocation(program, "_Color");
     glUseProgram(program);
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<BufferGLES*>(scene.mesh)->name);
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<BufferGLES*>(scene.mesh)->GetGLName());
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
     for (auto _ : state)

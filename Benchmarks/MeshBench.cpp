@@ -140,7 +140,8 @@ void Meshes_Renderers(benchmark::State& state)
             scene->meshes[size_t(i)]->SetVertices(scene->positions.data(), kVertices);
             scene->renderers[size_t(i)]->DrawSubset(device, 0, uint32_t(channels));
         }
-        glFinish();
+        // The device's finish also tells its buffer pool that the GPU is done with the draws.
+        device.FinishRenderingAndWait();
     }
     state.SetItemsProcessed(state.iterations() * kMeshes);
 }
@@ -176,8 +177,8 @@ void Meshes_RawGL(benchmark::State& state)
         MeshDrawBinding binding;
         if (!scene->meshes[i]->GetMeshBuffers(binding, 0x01, nullptr, false) || binding.streamCount == 0 || binding.indexBuffer == nullptr)
             return state.SkipWithError("a mesh has no buffers");
-        vertexBuffers.push_back(static_cast<BufferGLES*>(binding.streams[0].buffer)->name);
-        indexBuffers.push_back(static_cast<BufferGLES*>(binding.indexBuffer)->name);
+        vertexBuffers.push_back(static_cast<BufferGLES*>(binding.streams[0].buffer)->GetGLName());
+        indexBuffers.push_back(static_cast<BufferGLES*>(binding.indexBuffer)->GetGLName());
         indexType = binding.indexBuffer->GetDesc().stride == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
         matrices.push_back(scene->renderers[i]->GetWorldMatrix());
     }

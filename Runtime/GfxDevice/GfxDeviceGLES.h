@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/ScreenBlitterGLES.h"
 #include "Runtime/GfxDevice/VertexDeclarationGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextManagerGLES.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESEnumTables.h"
 #include "Platform/GLES/FrameCapture.h"
@@ -45,21 +46,51 @@ struct TextureGLES
     int mipCount = 1;
 };
 
-// A GPU buffer of the OpenGL ES device. Usage 0 static, 1 dynamic, 2 stream.
+// A GPU buffer of the OpenGL ES device (vertex, index or compute): its contents live in a data
+// buffer of the pool, replaced by a fresh one when a write needs more room or the GPU may still
+// read it.
 class BufferGLES : public GfxBuffer
 {
 public:
-    explicit BufferGLES(const GfxBufferDesc& desc)
-        : GfxBuffer(desc) {}
+    // Flags of the description's target word: the compute family, and of it append and counter
+    // buffers.
+    static constexpr uint32_t kComputeFlags = 0x7c;
+    static constexpr uint32_t kAppendCounterFlags = 0x30;
 
-    uint32_t name = 0;
-    uint32_t storageSize = 0;
+    // The data buffer's usage: 9 for the compute family, index buffers 4 + update mode (5 for
+    // modes past 2), vertex buffers the update mode (1 past 3), else 0.
+    static int UsageOf(const GfxBufferDesc& desc);
+
+    // Takes the data buffers; the initial data goes up whole when `upload` (a context is current).
+    // Compute-family buffers get no storage where the caps have no compute.
+    BufferGLES(const GfxBufferDesc& desc, const void* initialData, bool upload);
+    // The data and counter buffers go back to the pool.
+    ~BufferGLES() override;
+
+    // The data buffer for `size` bytes: a held one that is smaller or in flight is replaced by one
+    // from the pool. The replaced one is returned, not yet released (its bytes may be wanted).
+    DataBufferGLES* TakeDataBuffer(uint32_t size);
+    // The pool takes the data buffers now (the device goes and the pool with it).
+    void ReleaseDataBuffers();
+    uint32_t GetGLName() const { return dataBuffer != nullptr ? dataBuffer->GetGLName() : 0; }
+
+    struct ComputeRecord
+    {
+        // Slot index and buffer-view texture among them, read by the device's compute paths.
+        int32_t words[8] = {0, 0, -1, 0, -1, 0, 0, 0};
+    };
+
+    DataBufferGLES* dataBuffer = nullptr;
+    // Four bytes, for append and counter buffers.
+    DataBufferGLES* counterBuffer = nullptr;
+    int usage = 0;
+    std::unique_ptr<ComputeRecord> computeRecord;
     std::vector<uint8_t> staging;
     // OpenGL ES 2.0 cannot read buffers back: the device keeps a copy there.
     std::vector<uint8_t> shadow;
     size_t writeOffset = 0;
-    // Bytes [0, definedEnd) of the storage were written since it was last allocated; past
-    // them no draw reads it, so a write there need not wait for the draws before it.
+    // Bytes [0, definedEnd) of the data buffer were written since it was taken; past them no draw
+    // reads it, so a write there need not wait for the draws before it.
     size_t definedEnd = 0;
     bool mapped = false;
 };
@@ -180,6 +211,10 @@ public:
     // Constant buffers become uniform buffers, one per buffer name, bound at draw time to the
     // binding point of the current program's block of that name.
     void UpdateConstantBuffer(int id, int size, const void* data, uint32_t dataSize) override;
+    // Each (old, new) pair that differs: the new buffer takes the old one's binding point.
+    void UpdateConstantBufferBindings(const ConstantBufferBinding* oldBindings,
+        const ConstantBufferBinding* newBindings, int count, int layout) override;
+    const UniformBufferListGLES& GetConstantBufferList() const { return m_DeviceState.constantBuffers; }
     using GfxDevice::DrawBuffers;
 
     // Render surfaces and targets.
@@ -286,9 +321,15 @@ private:
         const uint8_t* data, int byteSize, int slice);
     void AllocateTexture(TextureGLES& record, int format, int mipCount, int width, int height, int depth);
     void ReleaseTextureName(TextureGLES& record);
-    void EnsureBufferStorage(BufferGLES& buffer, size_t size);
-    void RenewBufferStorage(BufferGLES& buffer, uint32_t glTarget);
-    void WriteBufferBytes(BufferGLES& buffer, uint32_t glTarget, size_t offset, size_t size, const void* data);
+    // The storage a write of [offset, offset + size) goes into: the buffer's whole size, fresh when
+    // the GPU may still read the old one, which then hands over the bytes the write leaves alone.
+    void PrepareBufferWrite(BufferGLES& buffer, size_t offset, size_t size);
+    void WriteBufferBytes(BufferGLES& buffer, size_t offset, size_t size, const void* data);
+    // The pool takes every live buffer's storage and goes (the device's end).
+    void DestroyBufferPool(bool withGL);
+    // A lost context took every GL buffer: nothing keeps their names.
+    void ForgetBufferStorage();
+    void MarkBuffersUsed(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount);
     void ApplyViewport(const RectInt& rect);
     void ApplyScissor(const RectInt& rect);
     void ApplyBlend(const BlendStateRecordGLES* state, bool force);
@@ -372,12 +413,9 @@ private:
     bool m_WorldChanged = true;
     std::vector<uint8_t> m_ParameterScratch;
 
-    struct UniformBufferGLES
-    {
-        uint32_t buffer = 0;
-        uint32_t capacity = 0;
-    };
-    std::unordered_map<int, UniformBufferGLES> m_UniformBuffers;
-    void BindUniformBuffers();
-    void DeleteUniformBuffers();
+    // The layout value of the constant-buffer bindings: the instance count the bound blocks
+    // hold, 0 outside instanced draws; the program's variant is chosen by it.
+    int m_ConstantBufferLayout = 0;
+    // Gives the current program's blocks their binding points in the constant-buffer list.
+    void BindProgramConstantBuffers();
 };

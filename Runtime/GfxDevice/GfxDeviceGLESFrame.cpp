@@ -90,9 +90,15 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DeallocRenderSurface(m_BackBufferDepth);
     m_BackBufferColor = m_BackBufferDepth = nullptr;
     if (!m_CallLayer || !HasCurrentContext())
+    {
+        // A device that ran takes the pool with it; with no context to delete with, the pool's
+        // GL names are left to the context's end.
+        if (m_CallLayer)
+            DestroyBufferPool(false);
         return;
+    }
     ReleaseDefaultDeviceResources();
-    DeleteUniformBuffers();
+    DestroyBufferPool(true);
     DestroyScreenBlitterGLES(m_ScreenBlitter, *this);
     // Other contexts' objects go with their contexts.
     if (ContextRecordGLES* record = m_ContextManager->GetCurrent())
@@ -259,6 +265,9 @@ void GfxDeviceGLES::BeginFrame()
 void GfxDeviceGLES::EndFrame()
 {
     InvalidateBackBufferDepth();
+    // The pool learns which frames the GPU has finished, so their buffers can be written again.
+    if (m_CallLayer && HasCurrentContext())
+        DataBufferPoolGLES::Get().AdvanceFrame();
     if (GetGraphicsCaps().gles.finishBeforeFirstUpload)
         m_FinishBeforeUpload = true;
     GfxThreadableDevice::EndFrame();
@@ -330,8 +339,12 @@ void GfxDeviceGLES::FinishRendering()
 
 void GfxDeviceGLES::FinishRenderingAndWait()
 {
-    if (m_CallLayer && HasCurrentContext())
-        m_CallLayer->Flush(1);
+    if (!m_CallLayer || !HasCurrentContext())
+        return;
+    m_CallLayer->Flush(1);
+    // Every buffer the GPU read is free to be written again.
+    if (DataBufferPoolGLES* pool = DataBufferPoolGLES::GetIfAny())
+        pool->FinishAll();
 }
 
 void GfxDeviceGLES::AcquireThreadOwnership()
@@ -350,7 +363,9 @@ bool GfxDeviceGLES::HandleInvalidState()
         return false;
     if (lost && m_CallLayer)
     {
-        // The context's buffers went with it: the dynamic geometry gets new ones.
+        // The context's buffers went with it: nothing keeps their names, and the dynamic
+        // geometry gets new ones.
+        ForgetBufferStorage();
         DestroyDynamicVBO();
         GetDynamicVBOIfAny();
         ReloadGraphicsResources(7);

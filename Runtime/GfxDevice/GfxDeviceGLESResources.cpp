@@ -1,4 +1,4 @@
-// The OpenGL ES device's textures, buffers and read-backs.
+// The OpenGL ES device's textures, read-backs, copies and debug labels.
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GlslGpuProgramGLES.h"
@@ -517,11 +517,6 @@ void* GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)
     return record != nullptr ? reinterpret_cast<void*>(uintptr_t(record->name)) : nullptr;
 }
 
-void* GfxDeviceGLES::GetNativeBufferPointer(GfxBuffer* buffer)
-{
-    return buffer != nullptr ? reinterpret_cast<void*>(uintptr_t(static_cast<BufferGLES*>(buffer)->name)) : nullptr;
-}
-
 void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureParam* textures)
 {
     if (!m_CallLayer)
@@ -580,174 +575,6 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, const GfxSamplerSettings
         DEVICE_GL(glTexParameteri)
         (record.target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     }
-}
-
-void GfxDeviceGLES::EnsureBufferStorage(BufferGLES& buffer, size_t size)
-{
-    if (buffer.name == 0)
-    {
-        GLuint name = 0;
-        DEVICE_GL(glGenBuffers)
-        (1, &name);
-        buffer.name = name;
-    }
-    if (buffer.storageSize >= size && buffer.storageSize != 0)
-        return;
-    const uint32_t glTarget = m_CallLayer->BindBuffer(buffer.name, gles::kBufferCopyWrite);
-    const uint32_t usage = buffer.GetDesc().usage == 0 ? GL_STATIC_DRAW : buffer.GetDesc().usage == 1 ? GL_DYNAMIC_DRAW
-                                                                                                      : GL_STREAM_DRAW;
-    const size_t storage = std::max<size_t>(size, buffer.GetSize());
-    DEVICE_GL(glBufferData)
-    (glTarget, GLsizeiptr(storage), nullptr, usage);
-    buffer.storageSize = uint32_t(storage);
-    buffer.definedEnd = 0;
-}
-
-// Gives the buffer new storage of the same size (its old one lives on for the draws already
-// issued): writes then need not wait for those draws, as a write into storage a pending draw
-// reads does on most drivers.
-void GfxDeviceGLES::RenewBufferStorage(BufferGLES& buffer, uint32_t glTarget)
-{
-    const uint32_t usage = buffer.GetDesc().usage == 0 ? GL_STATIC_DRAW : buffer.GetDesc().usage == 1 ? GL_DYNAMIC_DRAW
-                                                                                                      : GL_STREAM_DRAW;
-    DEVICE_GL(glBufferData)
-    (glTarget, GLsizeiptr(buffer.storageSize), nullptr, usage);
-    buffer.definedEnd = 0;
-}
-
-void GfxDeviceGLES::WriteBufferBytes(BufferGLES& buffer, uint32_t glTarget, size_t offset, size_t size, const void* data)
-{
-    // A write past every byte written since the storage was made overlaps no pending draw's
-    // bytes: it goes in without waiting for them.
-    if (offset >= buffer.definedEnd && m_Level != kGLLevelES20)
-    {
-        if (void* mapped = DEVICE_GL(glMapBufferRange)(glTarget, GLintptr(offset), GLsizeiptr(size),
-                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT))
-        {
-            memcpy(mapped, data, size);
-            if (DEVICE_GL(glUnmapBuffer)(glTarget) == GL_TRUE)
-            {
-                buffer.definedEnd = offset + size;
-                return;
-            }
-        }
-    }
-    DEVICE_GL(glBufferSubData)
-    (glTarget, GLintptr(offset), GLsizeiptr(size), data);
-    buffer.definedEnd = std::max(buffer.definedEnd, offset + size);
-}
-
-GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* initialData)
-{
-    BufferGLES* buffer = new BufferGLES(desc);
-    RegisterBuffer(buffer);
-    if (m_CallLayer && HasCurrentContext() && desc.size > 0)
-    {
-        EnsureBufferStorage(*buffer, desc.size);
-        if (initialData != nullptr)
-        {
-            const uint32_t target = m_CallLayer->BindBuffer(buffer->name, gles::kBufferCopyWrite);
-            DEVICE_GL(glBufferSubData)
-            (target, 0, GLsizeiptr(desc.size), initialData);
-            buffer->definedEnd = desc.size;
-        }
-        if (m_Level == kGLLevelES20)
-        {
-            buffer->shadow.assign(desc.size, 0);
-            if (initialData != nullptr)
-                memcpy(buffer->shadow.data(), initialData, desc.size);
-        }
-    }
-    return buffer;
-}
-
-void GfxDeviceGLES::UpdateBuffer(GfxBuffer* base, const void* data, uint32_t)
-{
-    if (base == nullptr || data == nullptr || !m_CallLayer)
-        return;
-    BufferGLES& buffer = *static_cast<BufferGLES*>(base);
-    EnsureBufferStorage(buffer, buffer.GetSize());
-    const uint32_t target = m_CallLayer->BindBuffer(buffer.name, gles::kBufferCopyWrite);
-    // Every byte is written anew: the old storage can stay with the draws that read it.
-    if (buffer.definedEnd != 0)
-        RenewBufferStorage(buffer, target);
-    WriteBufferBytes(buffer, target, 0, buffer.GetSize(), data);
-    if (!buffer.shadow.empty())
-        memcpy(buffer.shadow.data(), data, buffer.shadow.size());
-}
-
-void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* base, size_t offset, size_t size)
-{
-    if (base == nullptr || offset > base->GetSize())
-        return nullptr;
-    BufferGLES& buffer = *static_cast<BufferGLES*>(base);
-    if (size == 0)
-        size = buffer.GetSize() - offset;
-    // Writes go to a CPU copy, uploaded by EndBufferWrite in one call.
-    if (buffer.staging.size() < buffer.GetSize())
-        buffer.staging.resize(buffer.GetSize());
-    buffer.writeOffset = offset;
-    return buffer.staging.data() + offset;
-}
-
-void GfxDeviceGLES::EndBufferWrite(GfxBuffer* base, size_t bytesWritten)
-{
-    if (base == nullptr || !m_CallLayer)
-        return;
-    BufferGLES& buffer = *static_cast<BufferGLES*>(base);
-    const size_t offset = buffer.writeOffset;
-    bytesWritten = std::min(bytesWritten, buffer.GetSize() - std::min(offset, size_t(buffer.GetSize())));
-    EnsureBufferStorage(buffer, offset + bytesWritten);
-    if (bytesWritten > 0 && buffer.staging.size() >= offset + bytesWritten)
-    {
-        const uint32_t target = m_CallLayer->BindBuffer(buffer.name, gles::kBufferCopyWrite);
-        // A write from the start that covers every byte written before (or any write from the
-        // start of a streamed buffer, whose chunks of a frame begin there) starts the contents
-        // anew in new storage.
-        const bool streamed = buffer.GetDesc().usage == kGfxBufferUsageStream;
-        if (offset == 0 && buffer.definedEnd != 0 && (streamed || bytesWritten >= buffer.definedEnd))
-            RenewBufferStorage(buffer, target);
-        WriteBufferBytes(buffer, target, offset, bytesWritten, buffer.staging.data() + offset);
-        if (!buffer.shadow.empty())
-            memcpy(buffer.shadow.data() + offset, buffer.staging.data() + offset, bytesWritten);
-    }
-    if (buffer.GetDesc().usage == 0)
-        std::vector<uint8_t>().swap(buffer.staging);
-}
-
-void GfxDeviceGLES::DeleteBuffer(GfxBuffer* base)
-{
-    if (base == nullptr)
-        return;
-    BufferGLES* buffer = static_cast<BufferGLES*>(base);
-    if (m_CallLayer && HasCurrentContext() && buffer->name != 0)
-    {
-        int32_t name = int32_t(buffer->name);
-        m_CallLayer->DeleteBuffer(name);
-    }
-    GfxThreadableDevice::DeleteBuffer(base);
-}
-
-void GfxDeviceGLES::GetBufferData(GfxBuffer* base, void* destination, int offset, int size)
-{
-    if (base == nullptr || destination == nullptr || offset < 0 || size <= 0 || !m_CallLayer)
-        return;
-    BufferGLES& buffer = *static_cast<BufferGLES*>(base);
-    if (size_t(offset) + size_t(size) > buffer.GetSize())
-        return;
-    if (m_Level == kGLLevelES20)
-    {
-        if (buffer.shadow.size() >= size_t(offset) + size_t(size))
-            memcpy(destination, buffer.shadow.data() + offset, size_t(size));
-        return;
-    }
-    const uint32_t target = m_CallLayer->BindBuffer(buffer.name, gles::kBufferCopyRead);
-    void* mapped = DEVICE_GL(glMapBufferRange)(target, offset, size, GL_MAP_READ_BIT);
-    if (mapped == nullptr)
-        return;
-    memcpy(destination, mapped, size_t(size));
-    DEVICE_GL(glUnmapBuffer)
-    (target);
 }
 
 bool GfxDeviceGLES::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32)
@@ -902,7 +729,6 @@ namespace
 {
 // Object kinds of the call layer's label table.
 constexpr int kLabelBuffer = 0;
-constexpr int kLabelProgram = 2;
 constexpr int kLabelTexture = 7;
 constexpr int kLabelRenderbuffer = 8;
 }
@@ -927,13 +753,14 @@ void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* surface, const char*
 void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
 {
     const BufferGLES* gles = static_cast<const BufferGLES*>(buffer);
-    if (m_CallLayer && name != nullptr && gles != nullptr && gles->name != 0)
-        m_CallLayer->LabelObject(kLabelBuffer, gles->name, name);
+    if (m_CallLayer && name != nullptr && gles != nullptr && gles->GetGLName() != 0)
+        m_CallLayer->LabelObject(kLabelBuffer, gles->GetGLName(), name);
 }
 
 void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
 {
-    const GlslGpuProgramGLES* glsl = dynamic_cast<const GlslGpuProgramGLES*>(program);
+    // The program labels each of its variants, later ones too.
+    GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(program);
     if (m_CallLayer && name != nullptr && glsl != nullptr && glsl->GetGLProgram() != 0)
-        m_CallLayer->LabelObject(kLabelProgram, glsl->GetGLProgram(), name);
+        glsl->SetName(name);
 }

@@ -288,7 +288,7 @@ GpuProgram* GfxDeviceGLES::CreateGpuProgram(int programType, const GpuProgramSou
         glsl = glsl || gl.programKinds[i] == programType;
     if (!glsl || !m_CallLayer)
         return GfxThreadableDevice::CreateGpuProgram(programType, source, output);
-    GlslGpuProgramGLES* program = new GlslGpuProgramGLES(*m_CallLayer, source, output);
+    GlslGpuProgramGLES* program = new GlslGpuProgramGLES(*m_CallLayer, source, output, &m_DeviceState);
     program->SetType(programType);
     // Discovery made the program current behind the device's back.
     if (m_Program != nullptr)
@@ -320,10 +320,12 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[], const Gpu
     {
         m_Program = nullptr;
         m_ProgramParameters = nullptr;
+        m_DeviceState.constantBuffers.ClearBindings();
         return;
     }
     m_Program = program;
     m_ProgramParameters = parameters != nullptr && parameters[1] != nullptr ? parameters[1] : &program->GetParameters();
+    BindProgramConstantBuffers();
     program->MarkBindPending();
     ++m_FrameStats.counters[FrameStats::kShaderSwitches];
     m_WorldChanged = true;
@@ -408,69 +410,14 @@ void GfxDeviceGLES::BeforeDrawCall()
     ApplyRenderTarget();
     if (m_Program == nullptr)
         return;
-    m_Program->BindForDraw(m_UniformStamp);
+    // Another variant of the program has none of the built-in matrices yet.
+    if (m_Program->BindForDraw(m_UniformStamp, m_ConstantBufferLayout))
+    {
+        m_WorldChanged = true;
+        m_MatrixChangeMask = 3;
+    }
     UploadBuiltinMatrices();
-    BindUniformBuffers();
-}
-
-void GfxDeviceGLES::UpdateConstantBuffer(int id, int size, const void* data, uint32_t dataSize)
-{
-    if (!m_CallLayer || !GetGraphicsCaps().gles.hasUniformBuffers || data == nullptr)
-        return;
-    UniformBufferGLES& entry = m_UniformBuffers[id];
-    if (entry.buffer == 0)
-    {
-        GLuint name = 0;
-        DEVICE_GL(glGenBuffers)
-        (1, &name);
-        entry.buffer = name;
-    }
-    const uint32_t needed = std::max(uint32_t(std::max(size, 0)), dataSize);
-    DEVICE_GL(glBindBuffer)
-    (GL_UNIFORM_BUFFER, entry.buffer);
-    if (needed > entry.capacity)
-    {
-        DEVICE_GL(glBufferData)
-        (GL_UNIFORM_BUFFER, GLsizeiptr(needed), nullptr, GL_DYNAMIC_DRAW);
-        entry.capacity = needed;
-    }
-    else if (dataSize >= entry.capacity)
-    {
-        // The whole block is written anew: new storage, so the write does not wait for the
-        // draws that read the old one.
-        DEVICE_GL(glBufferData)
-        (GL_UNIFORM_BUFFER, GLsizeiptr(entry.capacity), nullptr, GL_DYNAMIC_DRAW);
-    }
-    if (dataSize > 0)
-        DEVICE_GL(glBufferSubData)
-    (GL_UNIFORM_BUFFER, 0, GLsizeiptr(dataSize), data);
-}
-
-void GfxDeviceGLES::BindUniformBuffers()
-{
-    if (m_ProgramParameters == nullptr || m_UniformBuffers.empty())
-        return;
-    const std::vector<GpuProgramParameters::ConstantBuffer>& blocks = m_ProgramParameters->GetConstantBuffers();
-    // The program's blocks are bound to points in their own order.
-    for (size_t i = 0; i < blocks.size(); ++i)
-    {
-        const auto found = m_UniformBuffers.find(blocks[i].nameID);
-        if (found != m_UniformBuffers.end())
-            DEVICE_GL(glBindBufferBase)
-        (GL_UNIFORM_BUFFER, GLuint(i), found->second.buffer);
-    }
-}
-
-void GfxDeviceGLES::DeleteUniformBuffers()
-{
-    for (auto& entry : m_UniformBuffers)
-    {
-        GLuint name = entry.second.buffer;
-        if (name != 0)
-            DEVICE_GL(glDeleteBuffers)
-        (1, &name);
-    }
-    m_UniformBuffers.clear();
+    m_DeviceState.constantBuffers.UploadAndBind(*m_CallLayer, 2, 0);
 }
 
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsLayout& layout)
@@ -510,7 +457,7 @@ void GfxDeviceGLES::SetVertexAttributes(uint32_t channels, const VertexDeclarati
             continue;
         }
         const BufferGLES* buffer = static_cast<const BufferGLES*>(source.buffer);
-        m_CallLayer->SetVertexAttribute(slot, buffer->name, info.format, info.dimension, source.stride,
+        m_CallLayer->SetVertexAttribute(slot, buffer->GetGLName(), info.format, info.dimension, source.stride,
             uintptr_t(info.offset) + uintptr_t(source.stride) * baseVertex);
         used |= 1u << slot;
     }
@@ -562,7 +509,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const Ver
         const int instances = int(range.instanceCount);
         if (indexBuffer != nullptr)
         {
-            m_CallLayer->BindIndexBuffer(static_cast<BufferGLES*>(indexBuffer)->name);
+            m_CallLayer->BindIndexBuffer(static_cast<BufferGLES*>(indexBuffer)->GetGLName());
             m_CallLayer->DrawElements(range.topology, range.firstIndexByte, int(range.indexCount), baseVertex,
                 instances, indexSize == 4 ? 4 : 2);
             CountDraw(range.topology, range.indexCount, range.instanceCount, i == 0);
@@ -573,6 +520,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const Ver
             CountDraw(range.topology, range.vertexCount, range.instanceCount, i == 0);
         }
     }
+    MarkBuffersUsed(indexBuffer, streams, streamCount);
     AfterDrawCall();
 }
 
@@ -583,5 +531,6 @@ void GfxDeviceGLES::DrawNullGeometry(int topology, int vertexCount, int instance
     BeforeDrawCall();
     m_CallLayer->DrawArrays(topology, 0, vertexCount, instanceCount);
     CountDraw(topology, uint32_t(vertexCount), uint32_t(instanceCount), true);
+    MarkBuffersUsed(nullptr, nullptr, 0);
     AfterDrawCall();
 }

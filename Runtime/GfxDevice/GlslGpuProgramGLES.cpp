@@ -1,7 +1,9 @@
 #include "Runtime/GfxDevice/GlslGpuProgramGLES.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -12,11 +14,15 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #define GLSL_CALL(name) m_Layer.Entry<decltype(&::name)>(kGL_##name)
 
 namespace
 {
+// The call layer's object-label kind of programs.
+constexpr int kLabelProgram = 2;
+
 struct AttributeName
 {
     const char* name;
@@ -190,23 +196,43 @@ uint32_t CollectClipDistanceMask(const std::string& vertexText)
 }
 
 GlslGpuProgramGLES::GlslGpuProgramGLES(GLESCallLayer& layer, const GpuProgramSource& source,
-    CreateGpuProgramOutput& output)
-    : m_Layer(layer)
+    CreateGpuProgramOutput& output, DeviceStateGLES* state)
+    : m_Layer(layer), m_DeviceState(state)
 {
     m_Type = kImplementationGLSL;
     if (source.text.empty())
         return;
     m_Name = source.shaderName != nullptr ? source.shaderName : "<unknown>";
     m_NotSupported = true;
-    if (!Build(source.text))
+    if (!BuildFirstVariant(source.text))
     {
+        for (Variant& variant : m_Variants)
+        {
+            int32_t program = int32_t(variant.program);
+            m_Layer.DeleteProgram(program);
+        }
+        m_Variants.clear();
         ConsolePrintf("Note: Creation of internal variant of shader '%s' failed.\n", m_Name.c_str());
         return;
     }
     output.channelMask = m_ChannelMask;
-    m_Layer.UseProgram(m_Program, false);
+    m_CurrentVariant = 0;
+    // Discovery reads variant 0 as the current program; no clip distances are wanted yet.
+    const bool tessellation = m_StagePresent[3] || m_StagePresent[4];
+    if (m_DeviceState != nullptr)
+        SetProgramGLES(*m_DeviceState, m_Layer, m_Variants[0].program, tessellation, m_PatchSize, 0);
+    else
+        m_Layer.UseProgram(m_Variants[0].program, tessellation);
     DiscoverParameters(output);
     BuildCache();
+    // Programs that size their instancing arrays at run time find later variants' locations
+    // through variant 0's uniform indices.
+    if (HasStageTemplates())
+        BuildUniformIndexTable();
+    // The device makes each constant buffer the program reads.
+    if (GfxDevice* device = GetUncheckedRealGfxDevice())
+        for (const GpuProgramParameters::ConstantBuffer& block : m_Parameters.GetConstantBuffers())
+            device->UpdateConstantBuffer(block.nameID, block.size, nullptr, 0);
     if (int(m_Parameters.GetTextureParams().size()) > GetGraphicsCaps().maxTextureUnits)
     {
         ConsolePrintf("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n",
@@ -218,73 +244,146 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GLESCallLayer& layer, const GpuProgramSou
 
 GlslGpuProgramGLES::~GlslGpuProgramGLES()
 {
-    if (m_Program != 0)
+    for (Variant& variant : m_Variants)
     {
-        if (m_Layer.CurrentProgram() == m_Program)
+        if (m_Layer.CurrentProgram() == variant.program)
             m_Layer.UseProgram(0, false);
-        int32_t program = int32_t(m_Program);
+        int32_t program = int32_t(variant.program);
         m_Layer.DeleteProgram(program);
     }
 }
 
-bool GlslGpuProgramGLES::Build(const std::string& text)
+uint32_t GlslGpuProgramGLES::GetGLProgram() const
 {
-    std::string vertexBlock, fragmentBlock, common, afterVertex;
-    ExtractDefineBlocks(vertexBlock, "VERTEX", text, &afterVertex);
-    ExtractDefineBlocks(fragmentBlock, "FRAGMENT", afterVertex, &common);
-    std::string stages[5] = {Trimmed(vertexBlock.size() > 2 ? common + vertexBlock : std::string()),
-        Trimmed(fragmentBlock.size() > 2 ? common + fragmentBlock : std::string())};
-    if (stages[0].empty() || stages[1].empty())
-        return false;
+    return m_Variants.empty() ? 0 : CurrentVariant().program;
+}
+
+uint32_t GlslGpuProgramGLES::GetCurrentVariantKey() const
+{
+    return m_Variants.empty() ? 0 : CurrentVariant().key;
+}
+
+GlslGpuProgramGLES::BuiltinMatrix GlslGpuProgramGLES::GetBuiltinMatrix(int index) const
+{
+    if (m_Variants.empty() || index < 0 || index >= kGlslBuiltinMatrixCount)
+        return BuiltinMatrix();
+    return BuiltinMatrix {CurrentVariant().builtinLocations[index], m_BuiltinVectorized[index]};
+}
+
+bool GlslGpuProgramGLES::BuildFirstVariant(const std::string& text)
+{
+    // Each block is taken from what the one before left; the rest is common to every stage.
+    static const char* const kStageNames[5] = {"VERTEX", "FRAGMENT", "GEOMETRY", "HULL", "DOMAIN"};
+    std::string blocks[5], remainder = text;
+    for (int stage = 0; stage < 5; ++stage)
+    {
+        std::string rest;
+        ExtractDefineBlocks(blocks[stage], kStageNames[stage], remainder, &rest);
+        remainder.swap(rest);
+    }
+    std::string stages[5];
+    for (int stage = 0; stage < 5; ++stage)
+        stages[stage] = Trimmed(blocks[stage].size() > 2 ? remainder + blocks[stage] : blocks[stage]);
 
     const GraphicsCapsGLES& gl = GetGraphicsCaps().gles;
-    std::vector<uint32_t> positions[5];
-    SubstituteInstancingArraySize(stages, positions, gl.instancingArraySize);
+    std::string templates[5] = {stages[0], stages[1], stages[2], stages[3], stages[4]};
+    if (SubstituteInstancingArraySize(stages, m_PlaceholderPositions, gl.instancingArraySize))
+        for (int stage = 0; stage < 5; ++stage)
+            m_StageTemplates[stage].swap(templates[stage]);
     if (gl.hasClipDistance)
         m_ClipDistanceMask = CollectClipDistanceMask(stages[0]);
+    m_Variants.push_back(Variant());
+    const uint32_t program = CompileVariant(stages, m_ChannelMask);
+    if (program == 0)
+        return false;
+    m_Variants[0].program = program;
+    for (int stage = 0; stage < 5; ++stage)
+        m_StagePresent[stage] = !stages[stage].empty();
+    if (m_StagePresent[3])
+        GLSL_CALL(glGetProgramiv)
+    (program, GL_TESS_CONTROL_OUTPUT_VERTICES, &m_PatchSize);
+    if (m_StagePresent[2])
+    {
+        GLint input = 0;
+        GLSL_CALL(glGetProgramiv)
+        (program, GL_GEOMETRY_INPUT_TYPE, &input);
+        switch (input)
+        {
+        case GL_POINTS: m_GeometryInputTopology = 5; break;
+        case GL_LINES: m_GeometryInputTopology = 3; break;
+        case GL_LINE_STRIP: m_GeometryInputTopology = 4; break;
+        case GL_TRIANGLES: m_GeometryInputTopology = 0; break;
+        case GL_TRIANGLE_STRIP: m_GeometryInputTopology = 1; break;
+        default:
+            LogString("GLSL shader program has a geometry shader with unsupported primitive input type", 0, "",
+                __LINE__, kLogModeError);
+            return false;
+        }
+    }
+    return true;
+}
+
+uint32_t GlslGpuProgramGLES::CompileVariant(const std::string (&stages)[5], uint32_t& channelMask)
+{
+    const GraphicsCapsGLES& gl = GetGraphicsCaps().gles;
     const std::string& vertexText = stages[0];
-    const std::string& fragmentText = stages[1];
-    int32_t shaders[5] = {0, 0, 0, 0, 0};
+    if (vertexText.empty() || stages[1].empty())
+        return 0;
     if (!gl.hasVertexTextures && (vertexText.find("texture2D") != std::string::npos ||
                                      vertexText.find("tex2D") != std::string::npos))
     {
         LogString("GLES20: vprog textures are used, but not supported.\n", 0, "", __LINE__, kLogModeError);
-        return false;
+        return 0;
     }
+    // Attached in the program's order: vertex, fragment, geometry, hull, domain; the layer's stage
+    // codes are 0 vertex, 4 fragment, 3 geometry, 1 hull and 2 domain.
+    static const int kLayerStage[5] = {0, 4, 3, 1, 2};
+    int32_t shaders[5] = {0, 0, 0, 0, 0};
     shaders[0] = int32_t(m_Layer.CompileShader(0, PrepareVertexText(vertexText, gl.hasVertexTextures, gl.isNvidia).c_str()));
-    shaders[1] = int32_t(m_Layer.CompileShader(4, PrepareFragmentText(fragmentText, gl.level, gl.hasHighpFragment).c_str()));
-    const bool vertexOk = m_Layer.CheckShader(shaders[0], 0);
-    const bool fragmentOk = m_Layer.CheckShader(shaders[1], 0);
-    if (!vertexOk || !fragmentOk)
-    {
+    shaders[1] = int32_t(m_Layer.CompileShader(4, PrepareFragmentText(stages[1], gl.level, gl.hasHighpFragment).c_str()));
+    for (int stage = 2; stage < 5; ++stage)
+        if (!stages[stage].empty())
+            shaders[stage] = int32_t(m_Layer.CompileShader(kLayerStage[stage], stages[stage].c_str()));
+    // A stage the context cannot make (no such shader kind) fails the build like one that does
+    // not compile.
+    bool compiled = true;
+    for (const int stage : {0, 1, 2, 3, 4})
+        if (!stages[stage].empty())
+            compiled = shaders[stage] != 0 && m_Layer.CheckShader(shaders[stage], 0) && compiled;
+    auto deleteShaders = [&] {
         for (int32_t& shader : shaders)
             if (shader > 0)
                 m_Layer.DeleteShader(shader);
-        return false;
+    };
+    if (!compiled)
+    {
+        deleteShaders();
+        return 0;
     }
     int32_t program = int32_t(m_Layer.CreateProgram(shaders));
-    const bool attributesOk = BindAttributes(uint32_t(program), vertexText);
+    const bool attributesOk = BindAttributes(uint32_t(program), vertexText, channelMask);
     m_Layer.LinkProgram(uint32_t(program));
     if (!gl.keepShadersAttached)
-        m_Layer.DetachShaders(uint32_t(program), shaders);
-    m_Layer.DeleteShader(shaders[0]);
-    m_Layer.DeleteShader(shaders[1]);
+    {
+        int32_t detached[5] = {shaders[0], shaders[1], shaders[2], gl.adrenoWorkaroundA ? 0 : shaders[3], shaders[4]};
+        m_Layer.DetachShaders(uint32_t(program), detached);
+    }
+    deleteShaders();
     if (!attributesOk)
     {
         m_Layer.DeleteProgram(program);
-        return false;
+        return 0;
     }
     if (!m_Layer.CheckProgram(program))
-        return false;
-    m_Program = uint32_t(program);
-    return true;
+        return 0;
+    return uint32_t(program);
 }
 
-bool GlslGpuProgramGLES::BindAttributes(uint32_t program, const std::string& vertexText)
+bool GlslGpuProgramGLES::BindAttributes(uint32_t program, const std::string& vertexText, uint32_t& channelMask)
 {
     const int maximum = GetGraphicsCaps().gles.maxVertexAttributes;
     int location = 0;
-    m_ChannelMask = 0;
+    channelMask = 0;
     for (const AttributeName& attribute : kAttributeNames)
     {
         if (vertexText.find(attribute.name) == std::string::npos)
@@ -298,35 +397,36 @@ bool GlslGpuProgramGLES::BindAttributes(uint32_t program, const std::string& ver
         GLSL_CALL(glBindAttribLocation)
         (program, GLuint(location), attribute.name);
         ++location;
-        m_ChannelMask |= 1u << attribute.channel;
+        channelMask |= 1u << attribute.channel;
     }
     return true;
 }
 
 void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
 {
+    const uint32_t program = m_Variants[0].program;
     const GLESEnumTables& tables = m_Layer.GetEnumTables();
     GLint count = 0;
     GLSL_CALL(glGetProgramiv)
-    (m_Program, GL_ACTIVE_UNIFORMS, &count);
+    (program, GL_ACTIVE_UNIFORMS, &count);
     int textureUnit = 0;
     // Uniform blocks take binding points in their own order; the device binds its constant buffer
     // of the same name there.
     GLint blockCount = 0;
     if (GetGraphicsCaps().gles.hasUniformBuffers)
         GLSL_CALL(glGetProgramiv)
-    (m_Program, GL_ACTIVE_UNIFORM_BLOCKS, &blockCount);
+    (program, GL_ACTIVE_UNIFORM_BLOCKS, &blockCount);
     for (GLint block = 0; block < blockCount; ++block)
     {
         char blockName[256] = {};
         GLsizei length = 0;
         GLint size = 0;
         GLSL_CALL(glGetActiveUniformBlockName)
-        (m_Program, GLuint(block), sizeof(blockName), &length, blockName);
+        (program, GLuint(block), sizeof(blockName), &length, blockName);
         GLSL_CALL(glGetActiveUniformBlockiv)
-        (m_Program, GLuint(block), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+        (program, GLuint(block), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
         GLSL_CALL(glUniformBlockBinding)
-        (m_Program, GLuint(block), GLuint(block));
+        (program, GLuint(block), GLuint(block));
         m_Parameters.AddConstantBuffer(blockName, size, 1);
     }
     for (GLint index = 0; index < count; ++index)
@@ -336,10 +436,10 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
         GLint size = 0;
         GLenum type = 0;
         GLSL_CALL(glGetActiveUniform)
-        (m_Program, GLuint(index), sizeof(name), &length, &size, &type, name);
+        (program, GLuint(index), sizeof(name), &length, &size, &type, name);
         if (strncmp(name, "gl_", 3) == 0)
             continue;
-        GLint location = GLSL_CALL(glGetUniformLocation)(m_Program, name);
+        GLint location = GLSL_CALL(glGetUniformLocation)(program, name);
         // A uniform inside a block has no location: its place is its byte offset in the block.
         int blockIndex = -1;
         if (location < 0 && blockCount > 0)
@@ -347,9 +447,9 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
             const GLuint uniform = GLuint(index);
             GLint inBlock = -1, offset = -1;
             GLSL_CALL(glGetActiveUniformsiv)
-            (m_Program, 1, &uniform, GL_UNIFORM_BLOCK_INDEX, &inBlock);
+            (program, 1, &uniform, GL_UNIFORM_BLOCK_INDEX, &inBlock);
             GLSL_CALL(glGetActiveUniformsiv)
-            (m_Program, 1, &uniform, GL_UNIFORM_OFFSET, &offset);
+            (program, 1, &uniform, GL_UNIFORM_OFFSET, &offset);
             if (inBlock >= 0 && inBlock < blockCount && offset >= 0)
             {
                 blockIndex = inBlock;
@@ -420,7 +520,8 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
         if (blockIndex < 0 && rows == 4 && columns == 4 && FindBuiltinMatrixInstanceParam(baseName, &builtin) && builtin >= 0 &&
             builtin < kGlslBuiltinMatrixCount)
         {
-            m_Builtins[builtin] = BuiltinMatrix {location, vectorized};
+            m_Variants[0].builtinLocations[builtin] = location;
+            m_BuiltinVectorized[builtin] = vectorized;
             continue;
         }
         const int arraySize = isArray ? size : 0;
@@ -438,12 +539,14 @@ void GlslGpuProgramGLES::BuildCache()
 {
     uint32_t offset = 0;
     m_Cache.clear();
+    m_Variants[0].locations.clear();
     for (const GpuProgramParameters::ValueParameter& value : m_Parameters.GetValueParams())
     {
         const int count = std::max(1, value.arraySize);
         const uint32_t words = uint32_t(value.rows * value.columns * count);
-        m_Cache.push_back(CacheEntry {offset, words, 0, value.location, value.type, value.rows, value.columns, count,
+        m_Cache.push_back(CacheEntry {offset, words, 0, value.type, value.rows, value.columns, count,
             (value.flags & 4) != 0});
+        m_Variants[0].locations.push_back(value.location);
         offset += words;
     }
     // NaN never equals a value: the first set of anything is stored and uploaded.
@@ -513,24 +616,177 @@ const uint8_t* GlslGpuProgramGLES::ApplyValueList(const uint8_t* position, uint3
     return position;
 }
 
-void GlslGpuProgramGLES::BindForDraw(uint32_t stamp)
+void GlslGpuProgramGLES::BuildUniformIndexTable()
 {
-    if (m_Program == 0)
-        return;
-    if (m_BindPending || m_Layer.CurrentProgram() != m_Program)
+    const uint32_t program = m_Variants[0].program;
+    m_UniformIndices = std::make_unique<UniformIndexTable>();
+    UniformIndexTable& table = *m_UniformIndices;
+    const GLESEnumTables& tables = m_Layer.GetEnumTables();
+    // Locations outside blocks by active-uniform index; samplers in the order they took units.
+    std::map<GLint, int32_t> byLocation;
+    GLint count = 0;
+    GLSL_CALL(glGetProgramiv)
+    (program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint index = 0; index < count; ++index)
     {
-        m_Layer.UseProgram(m_Program, false);
-        m_BindPending = false;
+        char name[1024] = {};
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        GLSL_CALL(glGetActiveUniform)
+        (program, GLuint(index), sizeof(name), &length, &size, &type, name);
+        if (strncmp(name, "gl_", 3) == 0)
+            continue;
+        const GLint location = GLSL_CALL(glGetUniformLocation)(program, name);
+        if (location < 0)
+            continue;
+        byLocation[location] = int32_t(index);
+        if (tables.DimensionOfSamplerType(type) >= 0)
+            table.samplers.push_back(int32_t(index));
     }
-    UploadChangedUniforms();
-    m_UploadStamp = stamp;
+    auto indexOf = [&](int32_t location) {
+        const auto found = byLocation.find(location);
+        return found != byLocation.end() ? found->second : 0;
+    };
+    for (const int32_t location : m_Variants[0].locations)
+        table.values.push_back(indexOf(location));
+    for (int i = 0; i < kGlslBuiltinMatrixCount; ++i)
+        table.builtins[i] = m_Variants[0].builtinLocations[i] < 0 ? -1 : indexOf(m_Variants[0].builtinLocations[i]);
 }
 
-void GlslGpuProgramGLES::UploadChangedUniforms()
+void GlslGpuProgramGLES::MapVariantLocations(Variant& variant)
 {
-    for (const CacheEntry& entry : m_Cache)
+    const uint32_t first = m_Variants[0].program;
+    if (GetGraphicsCaps().gles.hasUniformBuffers)
     {
-        if (entry.stamp <= m_UploadStamp)
+        GLint blocks = 0;
+        GLSL_CALL(glGetProgramiv)
+        (variant.program, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
+        for (GLint block = 0; block < blocks; ++block)
+            GLSL_CALL(glUniformBlockBinding)
+        (variant.program, GLuint(block), GLuint(block));
+    }
+    auto locationOf = [&](int32_t index) {
+        char name[1024] = {};
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        GLSL_CALL(glGetActiveUniform)
+        (first, GLuint(index), sizeof(name), &length, &size, &type, name);
+        return int32_t(GLSL_CALL(glGetUniformLocation)(variant.program, name));
+    };
+    variant.locations.clear();
+    const UniformIndexTable* table = m_UniformIndices.get();
+    if (table == nullptr)
+        return;
+    for (const int32_t index : table->values)
+        variant.locations.push_back(locationOf(index));
+    for (int i = 0; i < kGlslBuiltinMatrixCount; ++i)
+        variant.builtinLocations[i] = table->builtins[i] < 0 ? -1 : locationOf(table->builtins[i]);
+    // The samplers keep their units (the new program is current here).
+    for (size_t unit = 0; unit < table->samplers.size(); ++unit)
+        GLSL_CALL(glUniform1i)
+    (locationOf(table->samplers[unit]), GLint(unit));
+}
+
+void GlslGpuProgramGLES::BindProgram(uint32_t program)
+{
+    const bool tessellation = m_StagePresent[3] || m_StagePresent[4];
+    if (m_DeviceState != nullptr)
+        SetProgramGLES(*m_DeviceState, m_Layer, program, tessellation, m_PatchSize, m_ClipDistanceMask);
+    else
+        m_Layer.UseProgram(program, tessellation);
+}
+
+int GlslGpuProgramGLES::MakeVariant(uint32_t key)
+{
+    // The size goes over every recorded stand-in, padded to the stand-in's 35 characters, so the
+    // positions hold for every size.
+    std::string digits = std::to_string(key);
+    digits.resize(strlen(kInstancingArraySizePlaceholder), ' ');
+    std::string stages[5];
+    for (int stage = 0; stage < 5; ++stage)
+    {
+        stages[stage] = m_StageTemplates[stage];
+        for (const uint32_t at : m_PlaceholderPositions[stage])
+            stages[stage].replace(at, digits.size(), digits);
+    }
+    uint32_t channels = 0;
+    const uint32_t program = CompileVariant(stages, channels);
+    if (program == 0)
+        return -1;
+    Variant variant;
+    variant.key = key;
+    variant.program = program;
+    const auto at = std::lower_bound(m_Variants.begin(), m_Variants.end(), key,
+        [](const Variant& v, uint32_t k) { return v.key < k; });
+    const int index = int(at - m_Variants.begin());
+    m_Variants.insert(at, std::move(variant));
+    Variant& made = m_Variants[size_t(index)];
+    BindProgram(made.program);
+    MapVariantLocations(made);
+    if (m_KeepsDebugName)
+        m_Layer.LabelObject(kLabelProgram, made.program, m_DebugName.c_str());
+    return index;
+}
+
+bool GlslGpuProgramGLES::BindForDraw(uint32_t stamp, int instancingArraySize)
+{
+    if (m_Variants.empty())
+        return false;
+    const uint32_t key = uint32_t(std::max(instancingArraySize, 0));
+    const uint32_t before = m_Layer.CurrentProgram();
+    bool changed = false;
+    if (CurrentVariant().key != key)
+    {
+        const auto found = std::lower_bound(m_Variants.begin(), m_Variants.end(), key,
+            [](const Variant& v, uint32_t k) { return v.key < k; });
+        if (found != m_Variants.end() && found->key == key)
+        {
+            m_CurrentVariant = uint32_t(found - m_Variants.begin()) | (m_CurrentVariant & kBindPendingBit);
+            changed = true;
+        }
+        else if (HasStageTemplates())
+        {
+            const int made = MakeVariant(key);
+            if (made >= 0)
+            {
+                m_CurrentVariant = uint32_t(made) | (m_CurrentVariant & kBindPendingBit);
+                changed = true;
+            }
+        }
+    }
+    // The layer's cache may have been told of another program behind this one's back.
+    if (changed || (m_CurrentVariant & kBindPendingBit) != 0 || m_Layer.CurrentProgram() != CurrentVariant().program)
+    {
+        BindProgram(CurrentVariant().program);
+        m_CurrentVariant &= ~kBindPendingBit;
+    }
+    Variant& variant = CurrentVariant();
+    UploadChangedUniforms(variant);
+    variant.uploadStamp = stamp;
+    return m_Layer.CurrentProgram() != before;
+}
+
+void GlslGpuProgramGLES::SetName(const char* name)
+{
+    if (name == nullptr)
+        return;
+    m_DebugName = name;
+    m_KeepsDebugName = true;
+    for (const Variant& variant : m_Variants)
+        m_Layer.LabelObject(kLabelProgram, variant.program, name);
+}
+
+void GlslGpuProgramGLES::UploadChangedUniforms(const Variant& variant)
+{
+    for (size_t i = 0; i < m_Cache.size() && i < variant.locations.size(); ++i)
+    {
+        const CacheEntry& entry = m_Cache[i];
+        if (entry.stamp <= variant.uploadStamp)
+            continue;
+        const GLint location = variant.locations[i];
+        if (location < 0)
             continue;
         const uint32_t* data = m_Values.data() + entry.offset;
         const GLsizei count = GLsizei(entry.count);
@@ -542,19 +798,19 @@ void GlslGpuProgramGLES::UploadChangedUniforms()
             for (int column = 0; column < count * entry.columns; ++column)
                 memcpy(&columns[size_t(column) * 4], values + column * entry.rows, size_t(entry.rows) * sizeof(GLfloat));
             GLSL_CALL(glUniform4fv)
-            (entry.location, count * entry.columns, columns.data());
+            (location, count * entry.columns, columns.data());
             continue;
         }
         if (entry.rows == 4 && entry.columns == 4)
         {
             GLSL_CALL(glUniformMatrix4fv)
-            (entry.location, count, GL_FALSE, reinterpret_cast<const GLfloat*>(data));
+            (location, count, GL_FALSE, reinterpret_cast<const GLfloat*>(data));
             continue;
         }
         if (entry.rows == 3 && entry.columns == 3)
         {
             GLSL_CALL(glUniformMatrix3fv)
-            (entry.location, count, GL_FALSE, reinterpret_cast<const GLfloat*>(data));
+            (location, count, GL_FALSE, reinterpret_cast<const GLfloat*>(data));
             continue;
         }
         if (entry.rows != 1)
@@ -568,19 +824,19 @@ void GlslGpuProgramGLES::UploadChangedUniforms()
             {
             case 1:
                 GLSL_CALL(glUniform1fv)
-                (entry.location, count, floats);
+                (location, count, floats);
                 break;
             case 2:
                 GLSL_CALL(glUniform2fv)
-                (entry.location, count, floats);
+                (location, count, floats);
                 break;
             case 3:
                 GLSL_CALL(glUniform3fv)
-                (entry.location, count, floats);
+                (location, count, floats);
                 break;
             default:
                 GLSL_CALL(glUniform4fv)
-                (entry.location, count, floats);
+                (location, count, floats);
                 break;
             }
         }
@@ -590,19 +846,19 @@ void GlslGpuProgramGLES::UploadChangedUniforms()
             {
             case 1:
                 GLSL_CALL(glUniform1uiv)
-                (entry.location, count, uints);
+                (location, count, uints);
                 break;
             case 2:
                 GLSL_CALL(glUniform2uiv)
-                (entry.location, count, uints);
+                (location, count, uints);
                 break;
             case 3:
                 GLSL_CALL(glUniform3uiv)
-                (entry.location, count, uints);
+                (location, count, uints);
                 break;
             default:
                 GLSL_CALL(glUniform4uiv)
-                (entry.location, count, uints);
+                (location, count, uints);
                 break;
             }
         }
@@ -612,19 +868,19 @@ void GlslGpuProgramGLES::UploadChangedUniforms()
             {
             case 1:
                 GLSL_CALL(glUniform1iv)
-                (entry.location, count, ints);
+                (location, count, ints);
                 break;
             case 2:
                 GLSL_CALL(glUniform2iv)
-                (entry.location, count, ints);
+                (location, count, ints);
                 break;
             case 3:
                 GLSL_CALL(glUniform3iv)
-                (entry.location, count, ints);
+                (location, count, ints);
                 break;
             default:
                 GLSL_CALL(glUniform4iv)
-                (entry.location, count, ints);
+                (location, count, ints);
                 break;
             }
         }

@@ -252,7 +252,7 @@ TEST_F(GfxDeviceGLESTests, TexturesSurfacesBuffersAndProgramsCarryTheirNamesAsDe
     GfxBuffer* buffer = m_Device->CreateBuffer(desc, bytes.data());
     m_Buffers.push_back(buffer);
     m_Device->SetBufferName(buffer, "Vertices");
-    EXPECT_EQ("Vertices", label(0, static_cast<BufferGLES*>(buffer)->name));
+    EXPECT_EQ("Vertices", label(0, static_cast<BufferGLES*>(buffer)->GetGLName()));
     MakeProgram();
     m_Device->SetGpuProgramName(m_Program, "FlatColor");
     EXPECT_EQ("FlatColor", label(2, static_cast<GlslGpuProgramGLES*>(m_Program)->GetGLProgram()));

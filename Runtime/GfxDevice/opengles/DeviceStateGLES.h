@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Runtime/GfxDevice/opengles/UniformBufferListGLES.h"
+
 #include <cstdint>
 
 class GLESCallLayer;
 
 // The GLES device's own view of its texture units and samplers, on top of the call layer's
-// cache: per unit the texture, the sampler key and the target.
+// cache (per unit the texture, the sampler key and the target), and its constant buffers.
 struct DeviceStateGLES
 {
     struct TextureUnit
@@ -26,6 +28,8 @@ struct DeviceStateGLES
     // GL samplers made per key (bits 0-1 filter, 2-3 wrap S, 4-5 wrap T, 6-7 wrap R).
     uint32_t samplers[kSamplerKeyCount] = {};
     bool stateChanged = false;
+    // The constant buffers, as uniform buffers.
+    UniformBufferListGLES constantBuffers;
 };
 
 // Binds the program (rebinding when the caps ask for it), sets the patch size with tessellation

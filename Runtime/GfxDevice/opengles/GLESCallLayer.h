@@ -174,6 +174,18 @@ public:
     void BindShaderStorageBufferBase(int point, uint32_t name);
     void BindAtomicCounterBufferBase(int point, uint32_t name);
     void DeleteBuffer(int32_t& buffer);
+    // Buffer objects on a target index, bound through the cache. Where the caps ask for it the
+    // target is unbound again after each data, sub-data, map, unmap and flush.
+    uint32_t CreateBuffer(int targetIndex, size_t size, const void* data, uint32_t usageHint);
+    void BufferData(uint32_t name, int targetIndex, size_t size, const void* data, uint32_t usageHint);
+    void BufferSubData(uint32_t name, int targetIndex, size_t offset, size_t size, const void* data);
+    void* MapBufferRange(uint32_t name, int targetIndex, size_t offset, size_t length, uint32_t access);
+    bool UnmapBuffer(uint32_t name, int targetIndex);
+    void FlushBufferRange(uint32_t name, int targetIndex, size_t offset, size_t length);
+    // Binds the destination as copy write and the source as copy read.
+    void CopyBuffer(uint32_t source, uint32_t destination, size_t sourceOffset, size_t destinationOffset, size_t size);
+    // Zeros a range (through a write mapping where the context has one).
+    void ClearBuffer(uint32_t name, int targetIndex, size_t offset, size_t length);
     void SetVertexAttribute(int slot, uint32_t buffer, int format, int components, uint32_t stride, uintptr_t offset);
     void DisableVertexAttribute(int slot);
     void SetPatchVertices(int count);
