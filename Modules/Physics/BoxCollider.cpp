@@ -73,6 +73,16 @@ void BoxCollider::OnLoaded(int mode)
 
 physx::PxGeometryHolder BoxCollider::ComputeGeometry()
 {
+    return physx::PxGeometryHolder(physx::PxBoxGeometry(ToPx(GetWorldExtents())));
+}
+
+Vector3f BoxCollider::GetWorldCenter() const
+{
+    return GetGameObject().GetTransform().TransformPoint(m_Center);
+}
+
+Vector3f BoxCollider::GetWorldExtents()
+{
     const Vector3f scale = GetGameObject().GetTransform().GetWorldScaleLossy();
     const Vector3f products(scale.x * m_Size.x, scale.y * m_Size.y, scale.z * m_Size.z);
     if (m_Shape != nullptr && (products.x < 0.0f || products.y < 0.0f || products.z < 0.0f))
@@ -80,16 +90,15 @@ physx::PxGeometryHolder BoxCollider::ComputeGeometry()
         if (PhysicsManager* manager = GetPhysicsManagerPtr())
             manager->QueueDiagnostic(kNegativeBoxWarning, this, true);
     }
-    const physx::PxVec3 half(std::max(std::fabs(products.x * 0.5f), kSmallestBoxExtent), std::max(std::fabs(products.y * 0.5f), kSmallestBoxExtent),
+    return Vector3f(std::max(std::fabs(products.x * 0.5f), kSmallestBoxExtent), std::max(std::fabs(products.y * 0.5f), kSmallestBoxExtent),
         std::max(std::fabs(products.z * 0.5f), kSmallestBoxExtent));
-    return physx::PxGeometryHolder(physx::PxBoxGeometry(half));
 }
 
 void BoxCollider::GetShapeFrame(Vector3f& position, Quaternionf& rotation) const
 {
     const Transform& transform = GetGameObject().GetTransform();
     rotation = transform.GetRotation();
-    position = transform.TransformPoint(m_Center);
+    position = GetWorldCenter();
 }
 
 void BoxCollider::OnScaleChanged()

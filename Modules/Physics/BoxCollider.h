@@ -18,6 +18,10 @@ public:
     const Vector3f& GetSize() const { return m_Size; }
     void SetCenter(const Vector3f& center);
     void SetSize(const Vector3f& size);
+    // The effective half extents under the world scale; a negative one queues the warning
+    // while a shape exists.
+    Vector3f GetWorldExtents();
+    Vector3f GetWorldCenter() const;
 
 protected:
     physx::PxGeometryHolder ComputeGeometry() override;

@@ -75,20 +75,34 @@ void CapsuleCollider::OnLoaded(int mode)
     Super::OnLoaded(mode);
 }
 
-physx::PxGeometryHolder CapsuleCollider::ComputeGeometry()
+void CapsuleCollider::GetScaledRadiusAndLength(float& radius, float& length) const
 {
     const Vector3f scale = GetGameObject().GetTransform().GetWorldScaleLossy();
     const int d = std::clamp(static_cast<int>(m_Direction), 0, 2);
     const float r = m_Radius * std::max(std::fabs(scale[(d + 1) % 3]), std::fabs(scale[(d + 2) % 3]));
-    const float length = std::max(std::fabs(scale[d] * m_Height), 0.00001f) - 2.0f * r;
-    return physx::PxGeometryHolder(physx::PxCapsuleGeometry(std::max(r, 0.00001f), std::max(length, 0.00001f) * 0.5f));
+    const float l = std::max(std::fabs(scale[d] * m_Height), 0.00001f) - 2.0f * r;
+    radius = std::max(r, 0.00001f);
+    length = std::max(l, 0.00001f);
+}
+
+Vector3f CapsuleCollider::GetWorldCenter() const
+{
+    return GetGameObject().GetTransform().TransformPoint(m_Center);
+}
+
+physx::PxGeometryHolder CapsuleCollider::ComputeGeometry()
+{
+    float radius = 0.0f;
+    float length = 0.0f;
+    GetScaledRadiusAndLength(radius, length);
+    return physx::PxGeometryHolder(physx::PxCapsuleGeometry(radius, length * 0.5f));
 }
 
 void CapsuleCollider::GetShapeFrame(Vector3f& position, Quaternionf& rotation) const
 {
     const Transform& transform = GetGameObject().GetTransform();
     rotation = transform.GetRotation() * CapsuleDirectionRotation(m_Direction);
-    position = transform.TransformPoint(m_Center);
+    position = GetWorldCenter();
 }
 
 void CapsuleCollider::RebuildGeometry()

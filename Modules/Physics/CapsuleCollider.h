@@ -22,6 +22,9 @@ public:
     void SetRadius(float radius);
     void SetHeight(float height);
     void SetDirection(int direction);
+    // The effective radius and cylinder length under the world scale.
+    void GetScaledRadiusAndLength(float& radius, float& length) const;
+    Vector3f GetWorldCenter() const;
 
 protected:
     physx::PxGeometryHolder ComputeGeometry() override;

@@ -203,6 +203,12 @@ void HingeJoint::ApplySettings()
     WakeBodies();
 }
 
+bool HingeJoint::NeedsRebuild() const
+{
+    // With motor and spring both off a D6 hinge stays a D6 joint, its twist without drive.
+    return m_TwistDrive != m_UseMotor && m_TwistDrive != IsD6();
+}
+
 void HingeJoint::Rebuild()
 {
     physx::PxTransform poses[2];
@@ -277,7 +283,7 @@ void HingeJoint::SetUseMotor(bool use)
     m_TwistDrive = m_UseSpring && !m_UseMotor;
     if (!IsLive())
         return;
-    if (m_TwistDrive != IsD6())
+    if (NeedsRebuild())
     {
         Rebuild();
         return;
@@ -295,8 +301,7 @@ void HingeJoint::SetUseSpring(bool use)
     m_TwistDrive = m_UseSpring && !m_UseMotor;
     if (!IsLive())
         return;
-    // Both switches off keeps a D6 hinge a D6 joint, its twist without drive.
-    if (m_TwistDrive && !IsD6())
+    if (NeedsRebuild())
     {
         Rebuild();
         return;

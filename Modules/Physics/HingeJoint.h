@@ -93,6 +93,8 @@ private:
     void ApplySpring();
     void ApplyMotor();
     bool IsD6() const;
+    // The motor and spring switches ask for the other kind of SDK joint.
+    bool NeedsRebuild() const;
     void Rebuild();
 
     JointLimits m_Limits;

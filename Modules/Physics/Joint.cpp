@@ -4,6 +4,7 @@
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysX/PxJoint.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Rotation.h"
@@ -100,8 +101,13 @@ void Joint::CheckConsistency()
 void Joint::Reset()
 {
     Super::Reset();
-    // Without renderer bounds the anchor sits at the object's origin.
+    // On top of the drawn object, or at its origin when nothing is drawn.
     m_Anchor = Vector3f(0, 0, 0);
+    if (Renderer* renderer = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Renderer>() : nullptr)
+    {
+        const AABB& bounds = renderer->GetLocalAABB();
+        m_Anchor.y = bounds.m_Center.y + bounds.m_Extent.y;
+    }
     m_ConnectedAnchor = Vector3f(0, 0, 0);
     m_AutoConfigureConnectedAnchor = true;
     m_Axis = Vector3f(1, 0, 0);

@@ -209,3 +209,47 @@ TEST_F(JointBindingsTests, ADestroyedJointRaisesANullReference)
     EXPECT_EQ("NullReferenceException", RaisedClassName([](Script::ConfigurableJoint* j) { j->get_xDrive(); }, joint));
 }
 }
+
+namespace
+{
+// Every internal call of the physics and joint script members is registered under its name,
+// and the spring joint's spring has no getter.
+TEST_F(JointBindingsTests, EveryPhysicsInternalCallIsRegisteredAndTheSpringHasNoGetter)
+{
+    const char* const names[] = {"Physics::INTERNAL_CALL_Internal_Raycast", "Physics::INTERNAL_CALL_Internal_CapsuleCast",
+        "Physics::INTERNAL_CALL_Internal_RaycastTest", "Physics::INTERNAL_CALL_RaycastAll", "Physics::INTERNAL_CALL_OverlapSphere",
+        "Physics::INTERNAL_CALL_CheckSphere", "Physics::IgnoreCollision", "ContactPoint::ColliderFromInstanceId", "Rigidbody::INTERNAL_get_velocity",
+        "Rigidbody::INTERNAL_set_velocity", "Rigidbody::INTERNAL_set_angularVelocity", "Rigidbody::get_drag", "Rigidbody::set_drag",
+        "Rigidbody::set_angularDrag", "Rigidbody::get_mass", "Rigidbody::set_mass", "Rigidbody::set_useGravity", "Rigidbody::get_isKinematic",
+        "Rigidbody::set_isKinematic", "Rigidbody::get_constraints", "Rigidbody::set_constraints", "Rigidbody::set_collisionDetectionMode",
+        "Rigidbody::INTERNAL_CALL_AddForce", "Rigidbody::INTERNAL_CALL_AddTorque", "Rigidbody::INTERNAL_CALL_AddForceAtPosition",
+        "Rigidbody::INTERNAL_CALL_GetPointVelocity", "Rigidbody::set_detectCollisions", "Rigidbody::INTERNAL_get_position", "Rigidbody::INTERNAL_set_position",
+        "Rigidbody::INTERNAL_get_rotation", "Rigidbody::INTERNAL_set_rotation", "Rigidbody::INTERNAL_CALL_MovePosition", "Rigidbody::INTERNAL_CALL_MoveRotation",
+        "Rigidbody::set_interpolation", "Rigidbody::INTERNAL_CALL_Sleep", "Rigidbody::INTERNAL_CALL_WakeUp", "Rigidbody::get_solverIterations",
+        "Rigidbody::set_solverIterations", "Collider::get_enabled", "Collider::set_enabled", "Collider::get_attachedRigidbody", "Collider::get_isTrigger",
+        "Collider::set_isTrigger", "Collider::set_sharedMaterial", "Collider::INTERNAL_get_bounds", "BoxCollider::INTERNAL_get_center",
+        "BoxCollider::INTERNAL_set_center", "BoxCollider::INTERNAL_get_size", "BoxCollider::INTERNAL_set_size", "SphereCollider::INTERNAL_get_center",
+        "SphereCollider::INTERNAL_set_center", "SphereCollider::get_radius", "SphereCollider::set_radius", "MeshCollider::get_sharedMesh",
+        "MeshCollider::set_sharedMesh", "CapsuleCollider::INTERNAL_get_center", "CapsuleCollider::INTERNAL_set_center", "CapsuleCollider::get_radius",
+        "CapsuleCollider::set_radius", "CapsuleCollider::get_height", "CapsuleCollider::set_height", "CapsuleCollider::get_direction",
+        "CapsuleCollider::set_direction", "Joint::get_connectedBody", "Joint::set_connectedBody", "Joint::INTERNAL_get_axis", "Joint::INTERNAL_set_axis",
+        "Joint::INTERNAL_get_anchor", "Joint::INTERNAL_set_anchor", "Joint::INTERNAL_get_connectedAnchor", "Joint::INTERNAL_set_connectedAnchor",
+        "Joint::get_autoConfigureConnectedAnchor", "Joint::set_autoConfigureConnectedAnchor", "Joint::get_breakForce", "Joint::set_breakForce",
+        "Joint::get_breakTorque", "Joint::set_breakTorque", "Joint::get_enableCollision", "Joint::set_enableCollision", "Joint::get_enablePreprocessing",
+        "Joint::set_enablePreprocessing", "HingeJoint::INTERNAL_get_motor", "HingeJoint::INTERNAL_set_motor", "HingeJoint::INTERNAL_get_limits",
+        "HingeJoint::INTERNAL_set_limits", "HingeJoint::INTERNAL_get_spring", "HingeJoint::INTERNAL_set_spring", "HingeJoint::get_useMotor",
+        "HingeJoint::set_useMotor", "HingeJoint::get_useLimits", "HingeJoint::set_useLimits", "HingeJoint::get_useSpring", "HingeJoint::set_useSpring",
+        "HingeJoint::get_angle", "SpringJoint::set_spring", "SpringJoint::get_damper", "SpringJoint::set_damper", "SpringJoint::get_minDistance",
+        "SpringJoint::set_minDistance", "SpringJoint::get_maxDistance", "SpringJoint::set_maxDistance", "ConfigurableJoint::set_xMotion",
+        "ConfigurableJoint::set_yMotion", "ConfigurableJoint::set_zMotion", "ConfigurableJoint::set_angularXMotion", "ConfigurableJoint::set_angularYMotion",
+        "ConfigurableJoint::set_angularZMotion", "ConfigurableJoint::INTERNAL_get_linearLimitSpring", "ConfigurableJoint::INTERNAL_set_linearLimitSpring",
+        "ConfigurableJoint::INTERNAL_get_angularXLimitSpring", "ConfigurableJoint::INTERNAL_set_angularXLimitSpring", "ConfigurableJoint::INTERNAL_get_linearLimit",
+        "ConfigurableJoint::INTERNAL_set_linearLimit", "ConfigurableJoint::INTERNAL_get_lowAngularXLimit", "ConfigurableJoint::INTERNAL_set_lowAngularXLimit",
+        "ConfigurableJoint::INTERNAL_set_targetPosition", "ConfigurableJoint::INTERNAL_get_xDrive", "ConfigurableJoint::INTERNAL_set_xDrive",
+        "ConfigurableJoint::INTERNAL_get_yDrive", "ConfigurableJoint::INTERNAL_set_yDrive", "ConfigurableJoint::set_projectionMode",
+        "ConfigurableJoint::set_projectionDistance", "ConfigurableJoint::set_projectionAngle", "ConfigurableJoint::set_configuredInWorldSpace"};
+    for (const char* name : names)
+        EXPECT_NE(nullptr, do2rur_resolve_internal_call((std::string("ZizavEngine.") + name).c_str())) << name;
+    EXPECT_EQ(nullptr, do2rur_resolve_internal_call("ZizavEngine.SpringJoint::get_spring"));
+}
+}

@@ -94,6 +94,20 @@ TEST_F(JointTests, SpringOnlyHingeIsAD6JointAndTheMotorRebuildsItKeepingTheFrame
     EXPECT_TRUE(pose1 == hinge.GetSDKJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR1));
 }
 
+TEST_F(JointTests, AD6HingeStaysAD6JointWhileMotorAndSpringAreBothOff)
+{
+    Zizav::HingeJoint& hinge = Jointed<Zizav::HingeJoint>("Hinge", Vector3f(0, 5, 0));
+    hinge.SetSpring(JointSpring {50.0f, 1.0f, 0.0f});
+    hinge.SetUseSpring(true);
+    ASSERT_EQ(physx::PxJointConcreteType::eD6, hinge.GetSDKJoint()->getConcreteType());
+    hinge.SetUseSpring(false);
+    hinge.SetUseMotor(false);
+    ASSERT_EQ(physx::PxJointConcreteType::eD6, hinge.GetSDKJoint()->getConcreteType());
+    EXPECT_EQ(0.0f, static_cast<const physx::PxD6Joint&>(*hinge.GetSDKJoint()).getDrive(physx::PxD6Drive::eTWIST).stiffness);
+    hinge.SetUseMotor(true);
+    EXPECT_EQ(physx::PxJointConcreteType::eREVOLUTE, hinge.GetSDKJoint()->getConcreteType());
+}
+
 TEST_F(JointTests, AJointCannotConnectItsBodyToItself)
 {
     Zizav::FixedJoint& joint = Jointed<Zizav::FixedJoint>("Fixed", Vector3f(0, 5, 0));

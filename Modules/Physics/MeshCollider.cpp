@@ -78,6 +78,7 @@ MeshCollider::MeshCollider(MemLabelId label, ObjectCreationMode mode)
     , m_OwnedSdkMesh(nullptr)
     , m_OwnedIsConvex(false)
     , m_MeshUser(this)
+    , m_BodyLink(this)
 {
 }
 
@@ -92,11 +93,14 @@ void OnMeshModified(Object* receiver, int, MessageData&)
 void MeshCollider::LeaveLists()
 {
     m_MeshUser.RemoveFromList();
+    m_BodyLink.RemoveFromList();
 }
 
 void MeshCollider::PreDestroyCleanup()
 {
     LeaveLists();
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->DropDiagnostics(*this);
     Super::PreDestroyCleanup();
 }
 
@@ -248,7 +252,10 @@ physx::PxGeometryHolder MeshCollider::ComputeGeometry()
     const physx::PxMeshScale sdkScale(physx::PxVec3(scale.x, scale.y, scale.z));
     if (m_Convex)
         return physx::PxGeometryHolder(physx::PxConvexMeshGeometry(static_cast<physx::PxConvexMesh*>(sdkMesh), sdkScale));
+    // A refused collider stays on the body's list, so a kinematic switch builds it again.
     Rigidbody* body = FindAttachedRigidbody(nullptr);
+    if (body != nullptr)
+        body->AttachMeshCollider(m_BodyLink);
     const char* refusal = nullptr;
     if (body != nullptr && !body->GetIsKinematic())
         refusal = kConcaveOnBody;
@@ -258,7 +265,9 @@ physx::PxGeometryHolder MeshCollider::ComputeGeometry()
     {
         if (PhysicsManager* manager = GetPhysicsManagerPtr())
             manager->QueueDiagnostic(refusal, this, false);
-        OnShapeReleased();
+        ReleaseSdkMesh(m_OwnedSdkMesh, m_OwnedIsConvex);
+        m_OwnedSdkMesh = nullptr;
+        m_UsesSharedMesh = false;
         return physx::PxGeometryHolder();
     }
     return physx::PxGeometryHolder(physx::PxTriangleMeshGeometry(static_cast<physx::PxTriangleMesh*>(sdkMesh), sdkScale));

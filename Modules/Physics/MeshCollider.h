@@ -61,6 +61,7 @@ private:
     void* m_OwnedSdkMesh;
     bool m_OwnedIsConvex;
     ListNode<Object> m_MeshUser;
+    ListNode<MeshCollider> m_BodyLink;
 };
 
 template<class TransferFunction>

@@ -3,6 +3,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsTesting.h"
 #include "Platform/PhysX/PxPhysics.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -202,6 +203,44 @@ TEST_F(MeshColliderTests, RefusedCombinationsHaveNoShapeAndSayWhy)
     MeshCollider& flat = Collider("Flat", mesh, Vector3f(10, 0, 0), true);
     EXPECT_EQ(nullptr, flat.GetShape());
     EXPECT_EQ(0u, log.Messages().back().rfind("Failed to create Convex Mesh from source mesh \"Floor\".", 0));
+}
+
+// A concave shape may sit only on a kinematic actor: it goes when its body turns dynamic and
+// comes back when the body turns kinematic again.
+TEST_F(MeshColliderTests, AConcaveColliderFollowsItsBodysKinematicSwitch)
+{
+    Mesh& mesh = Floor(1.0f);
+    MeshCollider& concave = Collider("Concave", mesh, Vector3f(0, 5, 0));
+    Rigidbody& body = AddComponentOf<Rigidbody>(concave.GetGameObject());
+    body.SetUseGravity(false);
+    EXPECT_EQ(nullptr, concave.GetShape());
+    body.SetIsKinematic(true);
+    ASSERT_NE(nullptr, concave.GetShape());
+    EXPECT_EQ(physx::PxGeometryType::eTRIANGLEMESH, concave.GetShape()->getGeometryType());
+    EXPECT_EQ(&body, concave.GetAttachedRigidbody());
+
+    ScopedLogCapture log;
+    body.SetIsKinematic(false);
+    EXPECT_EQ(nullptr, concave.GetShape());
+    EXPECT_FALSE(body.GetIsKinematic());
+    Steps(1);
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ(0u, log.Messages()[0].rfind("Non-convex MeshCollider with non-kinematic Rigidbody is no longer supported in Zizav 5.", 0));
+    body.SetIsKinematic(true);
+    ASSERT_NE(nullptr, concave.GetShape());
+    EXPECT_EQ(&body, concave.GetAttachedRigidbody());
+}
+
+TEST_F(MeshColliderTests, ARefusalQueuedByAColliderThatIsDestroyedBeforeTheStepIsNotReported)
+{
+    Mesh& mesh = Floor(1.0f);
+    MeshCollider& concave = Collider("Concave", mesh, Vector3f(0, 5, 0));
+    AddComponentOf<Rigidbody>(concave.GetGameObject());
+    ASSERT_EQ(nullptr, concave.GetShape());
+    ScopedLogCapture log;
+    DestroyObjectImmediate(&concave);
+    Steps(1);
+    EXPECT_EQ(0u, log.Count());
 }
 
 TEST_F(MeshColliderTests, RaysNameTheTriangleOfConcaveMeshesOnly)

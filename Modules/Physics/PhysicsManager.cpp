@@ -218,6 +218,12 @@ void PhysicsManager::QueueDiagnostic(const char* message, Object* object, bool w
     m_Diagnostics.push_back({EngineString(message), id, warning});
 }
 
+void PhysicsManager::DropDiagnostics(const Object& object)
+{
+    const int32_t id = object.GetInstanceID();
+    std::erase_if(m_Diagnostics, [id](const Diagnostic& queued) { return queued.instanceID == id; });
+}
+
 void PhysicsManager::ReportDiagnostics()
 {
     for (const Diagnostic& diagnostic : m_Diagnostics)

@@ -107,6 +107,8 @@ public:
 
     // Warnings found while shapes are built, logged at the next step.
     void QueueDiagnostic(const char* message, Object* object, bool warning);
+    // The object goes: what it queued is not reported.
+    void DropDiagnostics(const Object& object);
 
     // Settings.
     Vector3f GetGravity() const { return m_Gravity; }

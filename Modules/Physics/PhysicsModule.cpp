@@ -7,6 +7,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
@@ -25,7 +27,9 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 namespace
 {
@@ -67,17 +71,32 @@ public:
     physx::PxU32 getWorkerCount() const override { return 1; }
 };
 
-// Marks the end of a simulation step.
+// Marks the end of a simulation step; the SDK may run it on a worker.
 class CompletionTask : public physx::PxBaseTask
 {
 public:
-    void run() override { m_Completed = true; }
-    const char* getName() const override { return "CompletionTask"; }
-    void Reset() { m_Completed = false; }
-    bool IsCompleted() const { return m_Completed; }
+    void Initialize(physx::PxScene& scene)
+    {
+        m_Scene = &scene;
+        m_Done = false;
+    }
+    void run() override { m_Done = true; }
+    const char* getName() const override { return "Completion Task"; }
+    // The waiting thread runs the engine's jobs until the step is done.
+    void Wait()
+    {
+        while (!m_Done)
+        {
+            JobQueue* queue = GetJobQueue();
+            if (queue == nullptr || !queue->ExecuteOneJob())
+                std::this_thread::yield();
+        }
+    }
+    bool IsDone() const { return m_Done; }
 
 private:
-    bool m_Completed = false;
+    physx::PxScene* m_Scene = nullptr;
+    std::atomic<bool> m_Done = false;
 };
 
 ErrorStream s_ErrorStream;
@@ -136,9 +155,10 @@ physx::PxMaterial* GetDefaultSDKMaterial()
 
 bool RunPhysicsStep(physx::PxScene& scene, float step)
 {
-    s_CompletionTask.Reset();
+    s_CompletionTask.Initialize(scene);
     scene.simulate(step, &s_CompletionTask, nullptr, 0, true);
-    return s_CompletionTask.IsCompleted();
+    s_CompletionTask.Wait();
+    return s_CompletionTask.IsDone();
 }
 
 void CreatePhysicsScene(bool adaptiveForce, int contactsGeneration, int broadphaseType, int contactPairsMode, const AABB& worldBounds, int subdivisions)

@@ -1,13 +1,22 @@
 #include "Modules/Physics/PhysicsModuleInterface.h"
 
+#include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/CapsuleCollider.h"
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/MeshCooking.h"
+#include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/ScriptCollision.h"
+#include "Modules/Physics/SphereCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -27,6 +36,105 @@ void CollectColliders(Transform& transform, bool includeInactive, std::vector<Co
     for (int i = 0; i < transform.GetChildCount(); ++i)
         CollectColliders(transform.GetChild(i), includeInactive, out);
 }
+}
+
+namespace
+{
+void Store(const Vector3f& v, float out[3])
+{
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
+void Store(const Quaternionf& q, float out[4])
+{
+    out[0] = q.x;
+    out[1] = q.y;
+    out[2] = q.z;
+    out[3] = q.w;
+}
+
+// Turns the description's Y axis onto the capsule's axis.
+Quaternionf CapsuleAxisTurn(int direction)
+{
+    if (direction == 0)
+        return Quaternionf(0.0f, 0.0f, -0.70710677f, 0.70710677f);
+    if (direction == 2)
+        return Quaternionf(0.70710677f, 0.0f, 0.0f, 0.70710677f);
+    return Quaternionf::identity();
+}
+}
+
+void PhysicsModuleInterface::OverlapBoxCollect(const float center[3], const float rotation[4], const float halfExtents[3], int layerMask, int triggerInteraction,
+    ColliderCollector& collector)
+{
+    const PhysXRaycast* raycast = GetPhysXRaycast();
+    if (raycast == nullptr)
+        return;
+    // The query's list is reused by the next query a collector might run.
+    const dynamic_array<Collider*>& found = raycast->OverlapBox(Vector3f(center[0], center[1], center[2]),
+        Quaternionf(rotation[0], rotation[1], rotation[2], rotation[3]), Vector3f(halfExtents[0], halfExtents[1], halfExtents[2]), layerMask, triggerInteraction);
+    const std::vector<Collider*> colliders(found.begin(), found.end());
+    for (Collider* collider : colliders)
+        collector.Collect(*collider);
+}
+
+bool PhysicsModuleInterface::DescribeCollider(Object* object, ColliderDescription& out)
+{
+    if (object == nullptr || !object->Is<Collider>())
+        return false;
+    Collider& collider = static_cast<Collider&>(*object);
+    const Transform& transform = collider.GetGameObject().GetTransform();
+    const Quaternionf rotation = transform.GetRotation();
+    out.collider = &collider;
+    out.mesh = nullptr;
+    Store(rotation, out.rotation);
+    if (object->Is<MeshCollider>())
+    {
+        Mesh* mesh = static_cast<MeshCollider&>(collider).GetSharedMesh();
+        if (mesh == nullptr)
+            return false;
+        Matrix3x3f rotationAndScale;
+        QuaternionToMatrix(rotation, rotationAndScale);
+        rotationAndScale *= transform.GetWorldScale();
+        out.kind = 0;
+        Store(transform.GetPosition(), out.center);
+        Store(Vector3f(rotationAndScale.Get(0, 0), rotationAndScale.Get(1, 1), rotationAndScale.Get(2, 2)), out.size);
+        out.mesh = mesh;
+        return true;
+    }
+    if (object->Is<BoxCollider>())
+    {
+        BoxCollider& box = static_cast<BoxCollider&>(collider);
+        out.kind = 1;
+        Store(box.GetWorldCenter(), out.center);
+        Store(box.GetWorldExtents() * 2.0f, out.size);
+        return true;
+    }
+    if (object->Is<SphereCollider>())
+    {
+        const SphereCollider& sphere = static_cast<SphereCollider&>(collider);
+        const Vector3f scale = transform.GetWorldScaleLossy();
+        const float diameter = 2.0f * sphere.GetRadius() * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        out.kind = 2;
+        Store(sphere.GetWorldCenter(), out.center);
+        Store(Vector3f(diameter, diameter, diameter), out.size);
+        return true;
+    }
+    if (object->Is<CapsuleCollider>())
+    {
+        const CapsuleCollider& capsule = static_cast<CapsuleCollider&>(collider);
+        float radius = 0.0f;
+        float length = 0.0f;
+        capsule.GetScaledRadiusAndLength(radius, length);
+        out.kind = 3;
+        Store(capsule.GetWorldCenter(), out.center);
+        Store(rotation * CapsuleAxisTurn(capsule.GetDirection()), out.rotation);
+        Store(Vector3f(2.0f * radius, length + 2.0f * radius, 2.0f * radius), out.size);
+        return true;
+    }
+    return false;
 }
 
 void PhysicsModuleInterface::GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled, std::vector<Collider*>& out)
@@ -109,6 +217,12 @@ int PhysicsModuleInterface::GetColliderMaterialID(Collider& collider)
 {
     PhysicMaterial* material = collider.GetMaterial();
     return material != nullptr ? material->GetInstanceID() : 0;
+}
+
+int PhysicsModuleInterface::GetMeshColliderMeshID(MeshCollider& collider)
+{
+    Mesh* mesh = collider.GetSharedMesh();
+    return mesh != nullptr ? mesh->GetInstanceID() : 0;
 }
 
 void PhysicsModuleInterface::SyncTransformsIfAuto()

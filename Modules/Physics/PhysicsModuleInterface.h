@@ -7,6 +7,9 @@
 class PhysicsModuleInterface : public IPhysics
 {
 public:
+    void OverlapBoxCollect(const float center[3], const float rotation[4], const float halfExtents[3], int layerMask, int triggerInteraction,
+        ColliderCollector& collector) override;
+    bool DescribeCollider(Object* collider, ColliderDescription& out) override;
     void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled, std::vector<Collider*>& out) override;
     void SetRigidbodyState(Object& body, const RigidbodyState& state) override;
     void GetRigidbodyState(Object& body, RigidbodyState& state) override;
@@ -17,6 +20,7 @@ public:
     void SetCapsuleHeight(CapsuleCollider& collider, float height) override;
     System::Object* ConvertCollision(const MessageData& data) override;
     int GetColliderMaterialID(Collider& collider) override;
+    int GetMeshColliderMeshID(MeshCollider& collider) override;
     void SyncTransformsIfAuto() override;
     bool GetAutoSyncTransforms() override;
     void SetAutoSyncTransforms(bool value) override;

@@ -3,6 +3,8 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -90,5 +92,103 @@ TEST_F(PhysicsModuleInterfaceTests, GravityIsTheSettingsOneAndTheDefaultWhileThe
     physics.GetGravity(gravity);
     EXPECT_EQ(Vector3f(0, -9.81f, 0), Vector3f(gravity[0], gravity[1], gravity[2]));
     SetGlobalManager(kPhysicsManagerSlot, manager);
+}
+}
+
+namespace
+{
+// Collects what an overlap hands it, by game object name.
+class NameCollector : public IPhysics::ColliderCollector
+{
+public:
+    void Collect(Collider& collider) override { names.push_back(collider.GetGameObject().GetName()); }
+    std::vector<std::string> names;
+};
+
+TEST_F(PhysicsModuleInterfaceTests, ABoxOverlapHandsEachOverlappingColliderToTheCollector)
+{
+    Box("Near", Vector3f(0, 0, 0), Vector3f(1, 1, 1), false);
+    Ball("Touching", Vector3f(1.2f, 0, 0), 0.5f);
+    Box("Far", Vector3f(10, 0, 0), Vector3f(1, 1, 1), false);
+    NameCollector collector;
+    const float center[3] = {0.5f, 0, 0};
+    const float rotation[4] = {0, 0, 0, 1};
+    const float half[3] = {0.5f, 0.5f, 0.5f};
+    physics.OverlapBoxCollect(center, rotation, half, -1, 0, collector);
+    std::sort(collector.names.begin(), collector.names.end());
+    EXPECT_EQ((std::vector<std::string> {"Near", "Touching"}), collector.names);
+}
+
+TEST_F(PhysicsModuleInterfaceTests, CollidersDescribeTheirWorldShape)
+{
+    GameObject& ball = MakeObject("Ball");
+    ball.GetTransform().SetPosition(Vector3f(1, 2, 3));
+    ball.GetTransform().SetLocalScale(Vector3f(1, -3, 2));
+    AddComponentOf<SphereCollider>(ball).SetRadius(0.5f);
+    GameObject& crate = MakeObject("Crate");
+    crate.GetTransform().SetLocalScale(Vector3f(2, 1, 1));
+    BoxCollider& box = AddComponentOf<BoxCollider>(crate);
+    box.SetSize(Vector3f(1, 2, -3));
+    box.SetCenter(Vector3f(0, 1, 0));
+    GameObject& pill = MakeObject("Pill");
+    CapsuleCollider& capsule = AddComponentOf<CapsuleCollider>(pill);
+    capsule.SetDirection(0);
+    capsule.SetHeight(3.0f);
+
+    struct Case
+    {
+        Collider* collider;
+        int kind;
+        Vector3f center, size;
+    };
+    const Case cases[] = {
+        {ball.QueryComponent<SphereCollider>(), 2, Vector3f(1, 2, 3), Vector3f(3, 3, 3)},
+        {&box, 1, Vector3f(0, 1, 0), Vector3f(2, 2, 3)},
+        {&capsule, 3, Vector3f(0, 0, 0), Vector3f(1, 3, 1)},
+    };
+    for (const Case& c : cases)
+    {
+        IPhysics::ColliderDescription description {};
+        ASSERT_TRUE(physics.DescribeCollider(c.collider, description)) << c.kind;
+        EXPECT_EQ(c.collider, description.collider);
+        EXPECT_EQ(c.kind, description.kind);
+        EXPECT_TRUE(CompareApproximately(c.center, Vector3f(description.center[0], description.center[1], description.center[2]), 1e-5f)) << c.kind;
+        EXPECT_TRUE(CompareApproximately(c.size, Vector3f(description.size[0], description.size[1], description.size[2]), 1e-5f)) << c.kind;
+        EXPECT_EQ(nullptr, description.mesh);
+    }
+    // The capsule's axis is the description's Y axis.
+    IPhysics::ColliderDescription description {};
+    ASSERT_TRUE(physics.DescribeCollider(&capsule, description));
+    const Quaternionf turn(description.rotation[0], description.rotation[1], description.rotation[2], description.rotation[3]);
+    EXPECT_TRUE(CompareApproximately(Vector3f(1, 0, 0), turn * Vector3f(0, 1, 0), 1e-5f));
+
+    EXPECT_FALSE(physics.DescribeCollider(nullptr, description));
+    GameObject& body = Ball("Body", Vector3f(0, 9, 0), 0.5f);
+    EXPECT_FALSE(physics.DescribeCollider(body.QueryComponent<Rigidbody>(), description));
+}
+
+TEST_F(PhysicsModuleInterfaceTests, AMeshColliderDescribesItsMeshOnlyWhenItHasOne)
+{
+    GameObject& gameObject = MakeObject("Rock");
+    gameObject.GetTransform().SetPosition(Vector3f(4, 0, 0));
+    gameObject.GetTransform().SetLocalScale(Vector3f(2, 1, 1));
+    MeshCollider& collider = AddComponentOf<MeshCollider>(gameObject);
+    IPhysics::ColliderDescription description {};
+    EXPECT_FALSE(physics.DescribeCollider(&collider, description));
+    EXPECT_EQ(0, physics.GetMeshColliderMeshID(collider));
+
+    Mesh& mesh = *CreateObjectOfType<Mesh>();
+    const Vector3f corners[] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}};
+    const uint32_t triangle[] = {0, 2, 1};
+    mesh.SetVertices(corners, 3);
+    mesh.SetTriangles(triangle, 3, 0, true);
+    collider.SetSharedMesh(&mesh);
+    ASSERT_TRUE(physics.DescribeCollider(&collider, description));
+    EXPECT_EQ(0, description.kind);
+    EXPECT_EQ(&mesh, description.mesh);
+    EXPECT_EQ(Vector3f(4, 0, 0), Vector3f(description.center[0], description.center[1], description.center[2]));
+    EXPECT_EQ(Vector3f(2, 1, 1), Vector3f(description.size[0], description.size[1], description.size[2]));
+    EXPECT_EQ(mesh.GetInstanceID(), physics.GetMeshColliderMeshID(collider));
+    DestroySingleObject(&mesh);
 }
 }

@@ -273,3 +273,19 @@ TEST_F(PhysicsScriptApiTests, ACollisionEnumeratesItsContactsInOrder)
     EXPECT_EQ((std::vector<float> {0.0f, 0.5f, 1.0f}), seen);
 }
 }
+
+namespace
+{
+// The script classes offer the members the script API lists: the force at a position always
+// takes its mode, the spring joint's spring is written only, a mesh collider's mesh is a mesh.
+TEST_F(PhysicsScriptApiTests, TheScriptClassesOfferTheListedMembersOnly)
+{
+    EXPECT_NE(nullptr, do2rur_class_get_method_from_name(Script::Rigidbody::StaticClass(), "AddForceAtPosition", 3));
+    EXPECT_EQ(nullptr, do2rur_class_get_method_from_name(Script::Rigidbody::StaticClass(), "AddForceAtPosition", 2));
+    EXPECT_NE(nullptr, do2rur_class_get_method_from_name(Script::SpringJoint::StaticClass(), "set_spring", 1));
+    EXPECT_EQ(nullptr, do2rur_class_get_method_from_name(Script::SpringJoint::StaticClass(), "get_spring", 0));
+    Do2rurMethod* getter = do2rur_class_get_method_from_name(Script::MeshCollider::StaticClass(), "get_sharedMesh", 0);
+    ASSERT_NE(nullptr, getter);
+    EXPECT_STREQ("Mesh", do2rur_class_get_name(do2rur_class_from_type(do2rur_method_get_return_type(getter))));
+}
+}

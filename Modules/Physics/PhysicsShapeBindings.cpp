@@ -75,10 +75,6 @@ void Joint_set_enablePreprocessing(ScriptingObjectPtr self, bool value)
 {
     Scripting::SelfOf<Zizav::Joint>(self).SetEnablePreprocessing(value);
 }
-float SpringJoint_get_spring(ScriptingObjectPtr self)
-{
-    return Scripting::SelfOf<Zizav::SpringJoint>(self).GetSpring();
-}
 void SpringJoint_set_spring(ScriptingObjectPtr self, float value)
 {
     Scripting::SelfOf<Zizav::SpringJoint>(self).SetSpring(value);
@@ -225,7 +221,6 @@ void RegisterPhysicsShapeInternalCalls()
     SHAPE_ICALL(Joint, INTERNAL_set_connectedAnchor);
     SHAPE_ICALL(Joint, set_autoConfigureConnectedAnchor);
     SHAPE_ICALL(Joint, set_enablePreprocessing);
-    SHAPE_ICALL(SpringJoint, get_spring);
     SHAPE_ICALL(SpringJoint, set_spring);
     SHAPE_ICALL(SpringJoint, set_damper);
     SHAPE_ICALL(SpringJoint, set_minDistance);

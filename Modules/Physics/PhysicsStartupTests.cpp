@@ -9,6 +9,7 @@
 #include "Content/Manifest/Garage.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/CapsuleCollider.h"
+#include "Modules/Physics/FixedJoint.h"
 #include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -153,6 +154,16 @@ void CheckCollidersFitTheirRenderer(plat::testing::LifecycleHarness& harness, Ga
         EXPECT_NEAR(4.0f, capsule->GetHeight(), 1e-4f);
         EXPECT_EQ(1, capsule->GetDirection());
         EXPECT_TRUE(CompareApproximately(Vector3f(1.0f, 2.0f, 3.0f), capsule->GetCenter(), 1e-4f));
+        // A joint added at run time anchors on top of the drawn object (centre 2 + extent 2);
+        // a fixed joint keeps its anchor at the origin.
+        GameObject& hinged = CreateGameObjectWithComponents("FittedJoints", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        hinged.GetTransform().SetPosition(Vector3f(50.0f, 20.0f, 0.0f));
+        hinged.QueryComponent<MeshFilter>()->SetSharedMesh(stretched->GetInstanceID());
+        hinged.QueryComponent<MeshRenderer>()->UpdateCachedMesh();
+        Zizav::HingeJoint* hinge = static_cast<Zizav::HingeJoint*>(AddComponent(hinged, TypeOf<Zizav::HingeJoint>()));
+        EXPECT_TRUE(CompareApproximately(Vector3f(0.0f, 4.0f, 0.0f), hinge->GetAnchor(), 1e-4f));
+        Zizav::FixedJoint* fixed = static_cast<Zizav::FixedJoint*>(AddComponent(hinged, TypeOf<Zizav::FixedJoint>()));
+        EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), fixed->GetAnchor());
         // Fitted again once the mesh is statically combined, the box warns.
         fitted.QueryComponent<MeshRenderer>()->SetStaticBatchInfo(0, 1);
         ASSERT_NE(nullptr, box->GetShape());
@@ -162,6 +173,9 @@ void CheckCollidersFitTheirRenderer(plat::testing::LifecycleHarness& harness, Ga
         EXPECT_EQ(Vector3f(1.0f, 1.0f, 1.0f), bare.QueryComponent<BoxCollider>()->GetSize());
         EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), bare.QueryComponent<BoxCollider>()->GetCenter());
         EXPECT_EQ(0.5f, bare.QueryComponent<SphereCollider>()->GetRadius());
+        GameObject& bareJoint = CreateGameObjectWithComponents("UnfittedJoint", "Transform", nullptr);
+        bareJoint.GetTransform().SetPosition(Vector3f(60.0f, 20.0f, 0.0f));
+        EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), static_cast<Zizav::HingeJoint*>(AddComponent(bareJoint, TypeOf<Zizav::HingeJoint>()))->GetAnchor());
     }));
     ASSERT_TRUE(harness.Frames(2));
     EXPECT_NE(std::string::npos, harness.StdoutText().find("BoxColliders created at Runtime does not work well with Statically Combined meshes."));

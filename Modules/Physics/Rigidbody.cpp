@@ -1,6 +1,7 @@
 #include "Modules/Physics/Rigidbody.h"
 
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -595,7 +596,19 @@ void Rigidbody::SetIsKinematic(bool kinematic)
     m_IsKinematic = kinematic;
     if (m_Actor == nullptr)
         return;
+    // Triangle-mesh shapes may only sit on a kinematic actor: they go before the actor turns
+    // dynamic and come back once it is kinematic.
+    std::vector<MeshCollider*> meshColliders;
+    if (kinematic != m_Actor->getRigidBodyFlags().isSet(physx::PxRigidBodyFlag::eKINEMATIC) && m_InScene)
+        for (ListNode<MeshCollider>* node = m_AttachedMeshColliders.begin(); node != m_AttachedMeshColliders.end(); node = node->GetNext())
+            meshColliders.push_back(node->GetData());
+    if (!kinematic)
+        for (MeshCollider* collider : meshColliders)
+            collider->CreateShapeIfActive(nullptr);
     m_Actor->setRigidBodyFlag(physx::PxRigidBodyFlag::eKINEMATIC, kinematic);
+    if (kinematic)
+        for (MeshCollider* collider : meshColliders)
+            collider->CreateShapeIfActive(nullptr);
     m_IsKinematic = m_Actor->getRigidBodyFlags().isSet(physx::PxRigidBodyFlag::eKINEMATIC);
     m_KinematicMoved = false;
     UpdateMassProperties();

@@ -11,6 +11,7 @@ namespace physx
 class PxRigidDynamic;
 }
 
+class MeshCollider;
 struct InterpolationRecord;
 struct RootMotionData;
 
@@ -126,6 +127,8 @@ public:
     void WakeUpIfSleeping();
 
     ListNode<Rigidbody>& GetOrderNode() { return m_OrderNode; }
+    // A mesh collider whose shape sits on this body; re-created around kinematic switches.
+    void AttachMeshCollider(ListNode<MeshCollider>& node) { m_AttachedMeshColliders.push_back(node); }
 
     // The velocity the body had before the step numbered `step` (kept by the physics manager,
     // read by its contact reports); false when the body was not there before that step.
@@ -149,6 +152,7 @@ private:
     void ScaleVelocityByConstraints(Vector3f& linear, Vector3f& angular) const;
 
     ListNode<Rigidbody> m_OrderNode;
+    List<MeshCollider> m_AttachedMeshColliders;
     physx::PxRigidDynamic* m_Actor;
     float m_Mass;
     float m_Drag;

@@ -115,6 +115,7 @@ public:
 
 class Collider;
 class CapsuleCollider;
+class MeshCollider;
 class Matrix4x4f;
 class Mesh;
 class GameObject;
@@ -138,7 +139,31 @@ public:
         float angularVelocity[3];
     };
 
+    // A collider's shape in world space: kind 0 mesh, 1 box, 2 sphere, 3 capsule; full extents
+    // along the description's axes (a capsule's along its Y axis); the mesh of mesh colliders.
+    struct ColliderDescription
+    {
+        Collider* collider;
+        int32_t kind;
+        float center[3];
+        float rotation[4]; // x, y, z, w
+        float size[3];
+        Mesh* mesh;
+    };
+    // Hears of each collider an overlap finds.
+    class ColliderCollector
+    {
+    public:
+        virtual ~ColliderCollector() {}
+        virtual void Collect(Collider& collider) = 0;
+    };
+
     virtual ~IPhysics() {}
+    // Hands every collider overlapping the box to the collector.
+    virtual void OverlapBoxCollect(const float center[3], const float rotation[4], const float halfExtents[3], int layerMask, int triggerInteraction,
+        ColliderCollector& collector) = 0;
+    // False for null, for objects that are no colliders and for a mesh collider without a mesh.
+    virtual bool DescribeCollider(Object* collider, ColliderDescription& out) = 0;
     // Every collider of the object and below it; inactive objects and disabled colliders only
     // when asked. Unless disabled ones are asked for, the order is not kept.
     virtual void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled, std::vector<Collider*>& out) = 0;
@@ -155,6 +180,8 @@ public:
     // The script "Collision" object of a collision message's record.
     virtual System::Object* ConvertCollision(const MessageData& data) = 0;
     virtual int GetColliderMaterialID(Collider& collider) = 0;
+    // The instance ID of the collider's mesh, 0 without one.
+    virtual int GetMeshColliderMeshID(MeshCollider& collider) = 0;
     virtual void SyncTransformsIfAuto() = 0;
     virtual bool GetAutoSyncTransforms() = 0;
     virtual void SetAutoSyncTransforms(bool value) = 0;

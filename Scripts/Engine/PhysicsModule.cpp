@@ -2,8 +2,9 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
-#include "Scripts/Engine/PropertyCalls.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/PropertyCalls.h"
 
 #include <cmath>
 

@@ -11,6 +11,7 @@
 // the records through which the engine reports collisions to scripts.
 namespace ZizavEngine
 {
+class Mesh;
 class Rigidbody;
 
 // A physic material asset; colliders take it as their shared material.
@@ -100,9 +101,9 @@ class MeshCollider : public Collider
 {
     DO2RUR_CLASS(MeshCollider, Collider)
 public:
-    Object* get_sharedMesh();
+    Mesh* get_sharedMesh();
     DO2RUR_METHOD(get_sharedMesh)
-    void set_sharedMesh(Object* value);
+    void set_sharedMesh(Mesh* value);
     DO2RUR_METHOD(set_sharedMesh)
     DO2RUR_END
 };
@@ -150,10 +151,9 @@ public:
     DO2RUR_METHOD_AS(AddTorque, void (Rigidbody::*)(Vector3, std::int32_t))
     void AddTorque(Vector3 torque) { AddTorque(torque, 0); }
     DO2RUR_METHOD_AS(AddTorque, void (Rigidbody::*)(Vector3))
+    // No shorter form: the mode is always given.
     void AddForceAtPosition(Vector3 force, Vector3 position, std::int32_t mode);
-    DO2RUR_METHOD_AS(AddForceAtPosition, void (Rigidbody::*)(Vector3, Vector3, std::int32_t))
-    void AddForceAtPosition(Vector3 force, Vector3 position) { AddForceAtPosition(force, position, 0); }
-    DO2RUR_METHOD_AS(AddForceAtPosition, void (Rigidbody::*)(Vector3, Vector3))
+    DO2RUR_METHOD(AddForceAtPosition)
     Vector3 GetPointVelocity(Vector3 worldPoint);
     DO2RUR_METHOD(GetPointVelocity)
     void MovePosition(Vector3 position);
@@ -308,8 +308,7 @@ class SpringJoint : public Joint
 {
     DO2RUR_CLASS(SpringJoint, Joint)
 public:
-    float get_spring();
-    DO2RUR_METHOD(get_spring)
+    // Written only: the spring has no getter.
     void set_spring(float value);
     DO2RUR_METHOD(set_spring)
     float get_damper();

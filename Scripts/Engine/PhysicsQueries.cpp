@@ -1,5 +1,6 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/PropertyCalls.h"
 
@@ -30,8 +31,8 @@ ZIZAV_PROPERTY_GETTER(CapsuleCollider, float, height)
 ZIZAV_PROPERTY_SETTER(CapsuleCollider, float, height)
 ZIZAV_PROPERTY_GETTER(CapsuleCollider, std::int32_t, direction)
 ZIZAV_PROPERTY_SETTER(CapsuleCollider, std::int32_t, direction)
-ZIZAV_PROPERTY_GETTER(MeshCollider, Object*, sharedMesh)
-ZIZAV_PROPERTY_SETTER(MeshCollider, Object*, sharedMesh)
+ZIZAV_PROPERTY_GETTER(MeshCollider, Mesh*, sharedMesh)
+ZIZAV_PROPERTY_SETTER(MeshCollider, Mesh*, sharedMesh)
 
 ZIZAV_STRUCT_PROPERTY_GETTER(Rigidbody, Vector3, position)
 ZIZAV_STRUCT_PROPERTY_SETTER(Rigidbody, Vector3, position)

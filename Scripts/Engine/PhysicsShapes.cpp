@@ -70,12 +70,6 @@ void Joint::set_enablePreprocessing(bool value)
     icall(this, value);
 }
 
-float SpringJoint::get_spring()
-{
-    DO2RUR_ICALL(float (*)(SpringJoint*), "ZizavEngine.SpringJoint::get_spring");
-    return icall(this);
-}
-
 void SpringJoint::set_spring(float value)
 {
     DO2RUR_ICALL(void (*)(SpringJoint*, float), "ZizavEngine.SpringJoint::set_spring");

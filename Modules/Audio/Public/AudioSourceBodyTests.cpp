@@ -23,6 +23,8 @@ void BodyStandIn::RegisterClass()
 class StandInPhysics : public IPhysics
 {
 public:
+    void OverlapBoxCollect(const float[3], const float[4], const float[3], int, int, ColliderCollector&) override {}
+    bool DescribeCollider(Object*, ColliderDescription&) override { return false; }
     void GetCollidersInChildren(GameObject&, bool, bool, std::vector<Collider*>&) override {}
     void SetRigidbodyState(Object&, const RigidbodyState&) override {}
     void GetRigidbodyState(Object& body, RigidbodyState& state) override
@@ -36,6 +38,7 @@ public:
     void SetCapsuleHeight(CapsuleCollider&, float) override {}
     System::Object* ConvertCollision(const MessageData&) override { return nullptr; }
     int GetColliderMaterialID(Collider&) override { return 0; }
+    int GetMeshColliderMeshID(MeshCollider&) override { return 0; }
     void SyncTransformsIfAuto() override {}
     bool GetAutoSyncTransforms() override { return false; }
     void SetAutoSyncTransforms(bool) override {}
