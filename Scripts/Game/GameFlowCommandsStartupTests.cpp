@@ -51,6 +51,13 @@ using namespace flow_testing;
 class GameFlowCommandsStartup : public GameFlowStartup
 {
 protected:
+    // Two of its tests read a picture off frames they draw (DrawnFrames); the rest look at the
+    // game's objects.
+    static void SetUpTestSuite()
+    {
+        s_Undrawn = true;
+        GameFlowStartup::SetUpTestSuite();
+    }
     static ZizavEngine::Transform* FollowUpChild(Cobblecart::LevelCompleteScreen* screen, const char* name)
     {
         ZizavEngine::Transform* root = screen->get_transform()->Find(System::String::New(Manifest::FollowUp::kRoot));
@@ -422,7 +429,11 @@ TEST_F(GameFlowCommandsStartup, AFinishThatOpensTheBonusLevelShowsItsPageInTheRa
     EXPECT_EQ(0, screen->get_RatingShown());
     EXPECT_FALSE(RatingOn(screen));
     ASSERT_TRUE(s_Harness->Step([&] { screen->ShowAgain(); }));
-    ASSERT_TRUE(s_Harness->Frames(5));
+    {
+        // The page's plate is read off the last of them.
+        DrawnFrames drawn;
+        ASSERT_TRUE(s_Harness->Frames(5));
+    }
     EXPECT_EQ(0, screen->get_RatingShown());
     const std::vector<plat::AnalyticsClient::Event> followUps = NativeEvents(FollowUp::kFollowUpEvent, followUpsBefore);
     ASSERT_EQ(1u, followUps.size());
@@ -1049,7 +1060,10 @@ TEST_F(GameFlowCommandsStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchieve
     EXPECT_EQ(screen->rewardRevealRoot->get_transform(), trophy->get_transform()->get_parent());
     EXPECT_NEAR(Cobblecart::LevelCompleteScreen::kRevealHeight, trophy->get_transform()->get_localPosition().y, 1e-5f);
     // On screen: the golden cup below the star rating.
-    ASSERT_TRUE(s_Harness->Frames(3));
+    {
+        DrawnFrames drawn;
+        ASSERT_TRUE(s_Harness->Frames(3));
+    }
     {
         const Camera* camera = LevelCamera();
         ASSERT_NE(nullptr, camera);

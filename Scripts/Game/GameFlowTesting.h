@@ -87,6 +87,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -226,6 +227,9 @@ protected:
     static inline void (*s_RegisterMore)() = nullptr;
     // Whether the suite's device has the platform's game services; none unless set.
     static inline bool s_WithGameKit = false;
+    // Whether no test of the suite looks at a picture: its frames are then not drawn after the
+    // boot. False unless set.
+    static inline bool s_Undrawn = false;
     static void SetUpTestSuite()
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-flow-XXXXXX");
@@ -244,6 +248,8 @@ protected:
         }
         s_Harness = new plat::testing::LifecycleHarness(options);
         ASSERT_TRUE(BootPlayer(*s_Harness, s_RegisterMore));
+        if (s_Undrawn)
+            s_UndrawnFrames.emplace();
         Cobblecart::TypedEvent<Cobblecart::SceneLoadingEvent>::AddListener(nullptr, &HeardLoading);
         Cobblecart::TypedEvent<Cobblecart::SceneReadyEvent>::AddListener(nullptr, &HeardReady);
         Cobblecart::TypedEvent<Cobblecart::LevelStartedEvent>::AddListener(nullptr, &HeardStarted);
@@ -253,6 +259,7 @@ protected:
         Cobblecart::TypedEvent<Cobblecart::SceneLoadingEvent>::RemoveListener(nullptr, &HeardLoading);
         Cobblecart::TypedEvent<Cobblecart::SceneReadyEvent>::RemoveListener(nullptr, &HeardReady);
         Cobblecart::TypedEvent<Cobblecart::LevelStartedEvent>::RemoveListener(nullptr, &HeardStarted);
+        s_UndrawnFrames.reset();
         EndPlayer(s_Harness);
         Cobblecart::SetPointerProvider(nullptr);
         RemoveBundle(s_Bundle);
@@ -315,8 +322,10 @@ protected:
         EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, first + 4));
     }
 
+    // No check here looks at a picture: the levels' frames are not drawn.
     static void DriveLevels(Cobblecart::LevelFlowManager* flow, int first, int end)
     {
+        UndrawnFrames undrawn;
         for (int index = first; index < end; ++index)
         {
             Cobblecart::LevelManager* level = LoadLevel(index);
@@ -467,5 +476,19 @@ protected:
 
     inline static std::filesystem::path* s_Bundle = nullptr;
     inline static plat::testing::LifecycleHarness* s_Harness = nullptr;
+    // The suite's frames while it is undrawn (s_Undrawn).
+    inline static std::optional<UndrawnFrames> s_UndrawnFrames;
+    // Within its scope the frames of an undrawn suite are drawn: for a test that reads them.
+    struct DrawnFrames
+    {
+        DrawnFrames() { s_UndrawnFrames.reset(); }
+        ~DrawnFrames()
+        {
+            if (s_Undrawn)
+                s_UndrawnFrames.emplace();
+        }
+        DrawnFrames(const DrawnFrames&) = delete;
+        DrawnFrames& operator=(const DrawnFrames&) = delete;
+    };
 };
 }

@@ -114,6 +114,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_RegisterMore = &RegisterLevelManagerTestScripts;
+        // Its checks look at the game's objects, never at their pictures.
+        s_Undrawn = true;
         GameFlowStartup::SetUpTestSuite();
     }
 };

@@ -11,6 +11,7 @@
 #include "Content/Manifest/Text.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/common/KeyedEntries.h"
@@ -47,15 +48,43 @@ public:
     DO2RUR_METHOD(PlayCutscene)
     DO2RUR_END
 };
+
+// Counts the frames' updates, their ends and the camera renders it took part in.
+class TestFrameCounter : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(TestFrameCounter, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, updates)
+    DO2RUR_FIELD(Public, std::int32_t, endsOfFrame)
+    DO2RUR_FIELD(Public, std::int32_t, renders)
+
+    void Start() { StartCoroutine(CountEndsOfFrame()); }
+    DO2RUR_METHOD(Start)
+    void Update() { ++updates; }
+    DO2RUR_METHOD(Update)
+    void OnRenderObject() { ++renders; }
+    DO2RUR_METHOD(OnRenderObject)
+    plat::do2rur::Iterator CountEndsOfFrame()
+    {
+        while (true)
+        {
+            co_yield plat::do2rur::New<ZizavEngine::WaitForEndOfFrame>();
+            ++endsOfFrame;
+        }
+    }
+    DO2RUR_END
+};
 }
 
 DO2RUR_DEFINE(TestCutsceneStarter, "CobblecartTests.dll", "", "TestCutsceneStarter")
+DO2RUR_DEFINE(TestFrameCounter, "CobblecartTests.dll", "", "TestFrameCounter")
 
 namespace
 {
 DO2RUR_ASSEMBLY(RegisterLevelSelectTestScripts, "CobblecartTests.dll")
 {
     a.Reg<TestCutsceneStarter>();
+    a.Reg<TestFrameCounter>();
 }
 
 using namespace flow_testing;
@@ -67,6 +96,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_RegisterMore = &RegisterLevelSelectTestScripts;
+        // Its checks look at the screens' objects, never at their pictures.
+        s_Undrawn = true;
         GameFlowStartup::SetUpTestSuite();
     }
 };
@@ -89,6 +120,28 @@ std::string RaisedBy(F&& call)
         return e.Get()->do2rurClass->name;
     }
     return "";
+}
+
+// Frames until the screen's pages have come to rest: the loading screen gone and the grid's easing
+// to its page (about 140 frames from one page to the next) under a ten-thousandth of a unit a
+// frame for ten frames running; at most `limit` frames. False only when the frames stop.
+bool WaitForPageRest(plat::testing::LifecycleHarness& harness, Cobblecart::EpisodeSelectionScreen* screen, int limit = 240)
+{
+    ZizavEngine::Transform* grid = screen->get_transform()->Find(System::String::New(Manifest::Menus::kButtonGrid));
+    auto* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
+    float last = grid != nullptr ? grid->get_localPosition().x : 0.0f;
+    for (int frame = 0, still = 0; frame < limit; ++frame)
+    {
+        if (!harness.Frames(1))
+            return false;
+        const float x = grid != nullptr ? grid->get_localPosition().x : 0.0f;
+        const bool shown = !Cobblecart::LoadingScreen::get_IsLoading() && (loading == nullptr || !loading->get_IsShowing());
+        still = grid != nullptr && shown && std::fabs(x - last) < 1e-4f ? still + 1 : 0;
+        last = x;
+        if (still == 10)
+            return true;
+    }
+    return true;
 }
 }
 
@@ -151,7 +204,7 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePag
     const float height = static_cast<float>(ZizavEngine::Screen::get_height());
     ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 8) && Release());
     EXPECT_EQ(1, screen->get_CurrentPage());
-    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
     ASSERT_TRUE(s_Harness->Step([&] {
         EXPECT_EQ(2, screen->GetPageFromPosition());
         EXPECT_EQ(place(2), Text(flow->GetAnalyticsPlaceName()));
@@ -173,16 +226,16 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePag
     // On its way the arrows hide.
     EXPECT_FALSE(screen->previousButton->get_activeSelf());
     EXPECT_FALSE(screen->nextButton->get_activeSelf());
-    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
     EXPECT_FALSE(screen->previousButton->get_activeSelf());
     EXPECT_TRUE(screen->nextButton->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] { screen->OnKey(275); }));
     EXPECT_EQ(1, screen->get_CurrentPage());
     EXPECT_TRUE(lit(1));
-    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
     // A swipe past the last page leaves it there.
     ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 8) && Release());
-    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(2, screen->GetPageFromPosition()); }));
 }
 
@@ -256,7 +309,7 @@ TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoads
     }));
     Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
     ASSERT_NE(nullptr, screen);
-    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
     for (const Case& c : cases)
     {
         ASSERT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, c.level)) << c.level;
@@ -281,7 +334,7 @@ TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoads
     EXPECT_EQ(Menus::kLevelSelectScene, ActiveScene());
 
     ASSERT_TRUE(s_Harness->Step([&] { screen->NextPage(); }));
-    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
     screen = ShowLevelSelect(*s_Harness, flow);
     ASSERT_NE(nullptr, screen);
     EXPECT_EQ(1, screen->get_CurrentPage());
@@ -518,7 +571,7 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectsArrowsTurnItsPagesWithoutDraggingT
     Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
     ASSERT_NE(nullptr, screen);
     ASSERT_EQ(2, screen->get_PageCount());
-    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
     ZizavEngine::GameObject* previous = screen->previousButton;
     ZizavEngine::GameObject* next = screen->nextButton;
     ASSERT_NE(nullptr, previous);
@@ -547,7 +600,7 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectsArrowsTurnItsPagesWithoutDraggingT
     EXPECT_EQ(0, screen->get_CurrentPage());
     ASSERT_TRUE(Release());
     EXPECT_EQ(1, screen->get_CurrentPage());
-    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(2, screen->GetPageFromPosition()); }));
     EXPECT_TRUE(previous->get_activeSelf());
     EXPECT_FALSE(next->get_activeSelf());
@@ -562,7 +615,7 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectsArrowsTurnItsPagesWithoutDraggingT
     // The previous arrow's click turns back.
     ASSERT_TRUE(Tap(screenPointOf(previous)));
     EXPECT_EQ(0, screen->get_CurrentPage());
-    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
     EXPECT_NEAR(firstPageX / factor, backdrop->get_transform()->get_localPosition().x, 1e-2f);
 }
 
@@ -577,7 +630,7 @@ TEST_F(GameLevelSelectStartup, ACommandEndsTheLevelSelectsDragAndItsPanelCallAnd
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix)); }));
     Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
     ASSERT_NE(nullptr, screen);
-    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
     ASSERT_EQ(0, screen->get_CurrentPage());
     // A swipe that would turn the page, with a command (one nobody else acts on) on its way.
     const float width = PointerTesting::kScreenWidth;
@@ -586,7 +639,7 @@ TEST_F(GameLevelSelectStartup, ACommandEndsTheLevelSelectsDragAndItsPanelCallAnd
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {77}); }));
     ASSERT_TRUE(MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 4) && Release());
     EXPECT_EQ(0, screen->get_CurrentPage());
-    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1, screen->GetPageFromPosition()); }));
     // The same swipe without a command turns it.
     ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 8) && Release());
@@ -737,7 +790,7 @@ TEST_F(GameLevelSelectStartup, TheTeaserComesIntoViewWhileThePlayerDragsPastTheL
     ASSERT_GT(last, 0);
     while (screen->get_CurrentPage() < last)
         ASSERT_TRUE(s_Harness->Step([&] { screen->NextPage(); }));
-    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
     ZizavEngine::GameObject* teaser = screen->get_Teaser();
     ASSERT_NE(nullptr, teaser);
     ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
@@ -755,7 +808,7 @@ TEST_F(GameLevelSelectStartup, TheTeaserComesIntoViewWhileThePlayerDragsPastTheL
     EXPECT_LT(teaserX() + reach, centre + halfView);
     EXPECT_GT(teaserX() - reach, centre - halfView);
     ASSERT_TRUE(Release());
-    ASSERT_TRUE(s_Harness->Frames(240));
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
     EXPECT_EQ(last, screen->get_CurrentPage());
     EXPECT_GT(teaserX() - reach, centre + halfView);
 }
@@ -1340,4 +1393,37 @@ TEST_F(GameLevelSelectStartup, TheHostButtonOpensTheHostsPanelBeforeTheCameraAnd
         host->get_transform()->set_position(hostAt);
         ZizavEngine::Object::Destroy(standIn);
     }));
+}
+
+// The booted suites' runs to a goal step undrawn frames: they run the game's updates and its
+// end-of-frame calls as drawn ones do, but no camera renders and no frame is read back; the
+// frames after them are drawn and read back again.
+TEST_F(GameLevelSelectStartup, UndrawnFramesRunTheGameAndItsEndsOfFrameButRenderNothing)
+{
+    // The suite's own frames are undrawn: this test draws until it is done.
+    DrawnFrames drawn;
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    TestFrameCounter* counter = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { counter = Cobblecart::AddComponentTo<TestFrameCounter>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestFrameCounter"))); }));
+    ASSERT_NE(nullptr, counter);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_GT(counter->renders, 0);
+    ASSERT_GT(counter->endsOfFrame, 0);
+    ASSERT_TRUE(IsPresentReadbackGLES());
+    const std::int32_t updates = counter->updates, ends = counter->endsOfFrame, renders = counter->renders;
+    {
+        UndrawnFrames undrawn;
+        EXPECT_TRUE(undrawn.RendererWasSet());
+        EXPECT_FALSE(IsPresentReadbackGLES());
+        EXPECT_FALSE(plat::IsPresentCaptureEnabled());
+        ASSERT_TRUE(s_Harness->Frames(10));
+    }
+    EXPECT_EQ(updates + 10, counter->updates);
+    EXPECT_EQ(ends + 10, counter->endsOfFrame);
+    EXPECT_EQ(renders, counter->renders);
+    EXPECT_TRUE(IsPresentReadbackGLES());
+    EXPECT_TRUE(plat::IsPresentCaptureEnabled());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_GT(counter->renders, renders);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(counter->get_gameObject()); }));
 }

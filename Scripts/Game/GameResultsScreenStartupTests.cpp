@@ -59,6 +59,8 @@ protected:
         s_RegisterMore = &RegisterResultsScreenTestScripts;
         // Scores reach the platform's game services.
         s_WithGameKit = true;
+        // Its checks look at the screens' objects, never at their pictures.
+        s_Undrawn = true;
         GameFlowStartup::SetUpTestSuite();
     }
 };

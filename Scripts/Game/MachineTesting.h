@@ -18,6 +18,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/DrawingTesting.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/PointerTesting.h"
@@ -31,6 +32,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,7 @@ protected:
     // A fresh load of the level; its stored machine is cleared and this one built instead.
     Cobblecart::ContraptionController* Build(const std::vector<Cell>& cells)
     {
+        m_Undrawn.reset();
         LoadSceneOperation* load = nullptr;
         EXPECT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
         if (load == nullptr)
@@ -196,9 +199,11 @@ protected:
         return machine;
     }
     // The run state's entry starts the machine; unlike the run button it asks no layout check,
-    // so machines without a core part run too.
+    // so machines without a core part run too. The suites look at the running machine, never at
+    // its picture: its frames are not drawn until the next build.
     bool Run()
     {
+        m_Undrawn.emplace();
         return s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateRunning); });
     }
     // The key goes down for a frame, then up.
@@ -235,5 +240,7 @@ protected:
     // Static data, so the collector keeps it and no later level takes its address.
     static inline Cobblecart::LevelManager* s_LastLevel = nullptr;
     Cobblecart::LevelManager* m_Level = nullptr;
+    // From the run's start to the next build or the test's end.
+    std::optional<UndrawnFrames> m_Undrawn;
 };
 }

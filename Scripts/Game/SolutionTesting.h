@@ -5,6 +5,7 @@
 
 #include "Content/Manifest/Episode.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Scripts/Game/DrawingTesting.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -44,9 +45,11 @@ inline bool ReadSolution(const std::filesystem::path& data, const std::string& l
 
 // The run started, the solution's parts switched on after its first 20 frames, then frames until
 // the goal, at most the given number, `watch` after each; a failure says where the core stopped.
+// No check looks at a run's pictures (a watch looks at the game), so its frames are not drawn.
 inline ::testing::AssertionResult RunSolutionToGoal(plat::testing::LifecycleHarness& harness, Cobblecart::LevelManager* level, const Solution& solution, int maxFrames,
     const std::function<void()>& watch = {})
 {
+    UndrawnFrames undrawn;
     bool started = false;
     if (!harness.Step([&] { started = level->StartRun(); }) || !started)
         return ::testing::AssertionFailure() << "the run did not start";
