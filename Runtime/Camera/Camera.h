@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/EngineString.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -118,6 +119,14 @@ public:
     void SetDepth(float depth);
     uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
     void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+    bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    void SetOcclusionCulling(bool value) { m_OcclusionCulling = value; }
+    // Per-layer far distances; 0 means the camera's far plane. Reset leaves them.
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void SetLayerCullDistances(const float distances[32]) { std::copy_n(distances, 32, m_LayerCullDistances); }
+    // Spherical: distances measured from the camera instead of along its view.
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool value) { m_LayerCullSpherical = value; }
     int GetRenderingPath() const { return m_RenderingPath; }
     int GetTargetDisplay() const { return 0; }
     bool HasTargetTexture() const { return !m_TargetTexture.IsNull(); }
@@ -417,6 +426,8 @@ private:
     bool m_AllowDynamicResolution;
     bool m_ForceIntoRT;
     bool m_OcclusionCulling;
+    float m_LayerCullDistances[32] = {};
+    bool m_LayerCullSpherical = false;
     float m_StereoConvergence;
     float m_StereoSeparation;
 

@@ -131,7 +131,7 @@ void FillSceneCullingParameters(const Camera& camera, SceneCullingParameters& ou
     if (camera_.layerCullSpherical != 0)
     {
         out.layerCullMode = SceneCullingParameters::kLayerCullSpherical;
-        std::copy_n(camera_.layerCullDistances, SceneCullingParameters::kLayerCount, out.layerCullDistances);
+        std::copy_n(camera_.layerFarCullDistances, SceneCullingParameters::kLayerCount, out.layerCullDistances);
     }
     else
     {

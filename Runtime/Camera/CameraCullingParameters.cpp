@@ -94,18 +94,23 @@ bool CalculateCullingParameters(const Camera& camera, bool, CameraCullingParamet
         ExtractFrustumPlanes(out.cullingMatrix, out.cullingPlanes);
     out.cullingMask = camera.GetCullingMask();
     out.sceneCullingMask = 0x8000000000000000ull;
-    // Planar layer culling; no layer has a distance of its own.
+    // Planar: the far plane moved to each layer's distance; spherical: the distances themselves.
+    const float* distances = camera.GetLayerCullDistances();
+    const bool spherical = camera.GetLayerCullSpherical();
     const float base = out.cullingPlanes[5].m_Distance - farClip;
     for (int layer = 0; layer < CameraCullingParameters::kLayerCount; ++layer)
     {
-        out.layerCullDistances[layer] = 0.0f;
-        out.layerFarCullDistances[layer] = base + farClip;
+        const float d = distances[layer];
+        out.layerCullDistances[layer] = d;
+        out.layerFarCullDistances[layer] = spherical ? d : base + (d == 0.0f ? farClip : d);
     }
-    out.layerCullMode = 1;
-    out.layerCullSpherical = 0;
+    out.layerCullMode = spherical ? 2 : 1;
+    out.layerCullSpherical = spherical ? 1 : 0;
     out.position = position;
     out.farClipDistance = farClip;
     out.cullingFlags = CameraCullingParameters::kCullingAlways;
+    if (camera.GetOcclusionCulling())
+        out.cullingFlags |= CameraCullingParameters::kCullingOcclusion;
     out.reserved = 0;
     FillCameraLODKey(camera, out.lodKey);
 

@@ -63,7 +63,7 @@ TEST_F(CameraCullingParametersTests, APlainPerspectiveCameraCullsShadowsWithItsO
     camera.SetFar(1000.0f);
     CameraCullingParameters parameters;
     ASSERT_TRUE(CalculateCullingParameters(camera, false, parameters));
-    EXPECT_EQ(4u, parameters.cullingFlags);
+    EXPECT_EQ(6u, parameters.cullingFlags) << "occlusion culling is on by default";
     EXPECT_EQ(0x8000000000000000ull, parameters.sceneCullingMask);
     EXPECT_EQ(camera.GetCullingMask(), parameters.lodKey.cullingMask);
     EXPECT_EQ(camera.GetInstanceID(), parameters.lodKey.cameraInstanceID);
@@ -102,4 +102,33 @@ TEST_F(CameraCullingParametersTests, ACameraLookingStraightDownHasNoUpOrRightAxi
     EXPECT_NEAR(1.0f, std::fabs(parameters.forward.y), 1e-5f);
     EXPECT_NEAR(0.0f, Magnitude(parameters.up), 1e-5f);
     EXPECT_NEAR(0.0f, Magnitude(parameters.right), 1e-5f);
+}
+
+TEST_F(CameraCullingParametersTests, TheCamerasLayerDistancesAndOcclusionSettingReachTheParameters)
+{
+    Camera& camera = MakeCullingCamera();
+    camera.SetFar(100.0f);
+    camera.SetOcclusionCulling(false);
+    float distances[32] = {};
+    distances[3] = 20.0f;
+    camera.SetLayerCullDistances(distances);
+    CameraCullingParameters planar;
+    ASSERT_TRUE(CalculateCullingParameters(camera, false, planar));
+    EXPECT_EQ(4u, planar.cullingFlags);
+    EXPECT_EQ(1, planar.layerCullMode);
+    EXPECT_EQ(0, planar.layerCullSpherical);
+    EXPECT_EQ(20.0f, planar.layerCullDistances[3]);
+    EXPECT_EQ(0.0f, planar.layerCullDistances[0]);
+    // The far plane's d, moved to the layer's distance; an unset layer keeps the far plane.
+    const float base = planar.cullingPlanes[5].m_Distance - 100.0f;
+    EXPECT_NEAR(base + 20.0f, planar.layerFarCullDistances[3], 1e-3f);
+    EXPECT_NEAR(planar.cullingPlanes[5].m_Distance, planar.layerFarCullDistances[0], 1e-3f);
+
+    camera.SetLayerCullSpherical(true);
+    CameraCullingParameters spherical;
+    ASSERT_TRUE(CalculateCullingParameters(camera, false, spherical));
+    EXPECT_EQ(2, spherical.layerCullMode);
+    EXPECT_EQ(1, spherical.layerCullSpherical);
+    EXPECT_EQ(20.0f, spherical.layerFarCullDistances[3]);
+    EXPECT_EQ(0.0f, spherical.layerFarCullDistances[0]);
 }

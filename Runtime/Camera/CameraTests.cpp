@@ -1072,6 +1072,36 @@ TEST_F(CameraTests, CullingKeepsTheRenderersInTheFrustumAndTheMask)
     EXPECT_TRUE(visible(ahead));
 }
 
+TEST_F(CameraTests, ALayersCullDistanceIsMeasuredAlongTheViewOrFromTheCamera)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f(0, 0, -10));
+    camera.SetFar(50.0f);
+    MeshRenderer& ahead = MakeQuadAt(Vector3f(0, 0, 0));
+    // Ten units deep, 10.05 from the camera.
+    MeshRenderer& otherLayer = MakeQuadAt(Vector3f(0, 1, 0), 8);
+    struct Case
+    {
+        bool spherical;
+        float distance;
+        bool otherLayerSeen;
+    } cases[] = {{false, 0.0f, true}, {false, 5.0f, false}, {false, 15.0f, true}, {false, 10.02f, true}, {true, 10.02f, false},
+        {true, 10.1f, true}, {true, 0.0f, true}};
+    for (const Case& c : cases)
+    {
+        float distances[32] = {};
+        distances[8] = c.distance;
+        camera.SetLayerCullDistances(distances);
+        camera.SetLayerCullSpherical(c.spherical);
+        CullResults results;
+        CullCamera(camera, results);
+        const dynamic_array<Renderer*> seen = results.GetVisibleRenderers();
+        auto visible = [&](Renderer& renderer) { return std::find(seen.begin(), seen.end(), &renderer) != seen.end(); };
+        EXPECT_EQ(c.otherLayerSeen, visible(otherLayer)) << c.spherical << " " << c.distance;
+        // Layer 0 keeps the far plane.
+        EXPECT_TRUE(visible(ahead)) << c.spherical << " " << c.distance;
+    }
+}
+
 // A unit box at a position; counts its destruction.
 class BoxIntermediateRenderer : public IntermediateRenderer
 {
