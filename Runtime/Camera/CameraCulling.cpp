@@ -164,6 +164,7 @@ void RunWillRenderObject(CullResults& results)
 
 void CullCamera(const Camera& camera, CullResults& results)
 {
+    results.cullingComplete = false;
     ReleaseSharedRenderData(results);
     RendererScene& scene = GetGlobalIntermediateRenderers();
     scene.PrepareForCulling();
@@ -204,6 +205,7 @@ void CullCamera(const Camera& camera, CullResults& results)
     RunWillRenderObject(results);
     RunRendererTypeCullCallbacks(camera, results.GetVisibleRenderers());
     scene.SetLocked(false);
+    results.cullingComplete = true;
 }
 
 void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightList& lights)

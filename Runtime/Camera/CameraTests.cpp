@@ -230,6 +230,15 @@ TEST_F(CameraTests, CameraShaderParametersDescribeTheCamera)
     ExpectVectorNear({-3332.333f, 3333.333f, -3.332333f, 3.333333f}, BuiltinVector(device, "_ZBufferParams"), 0.5f, "_ZBufferParams");
     EXPECT_NEAR(-3.332333f, BuiltinVector(device, "_ZBufferParams").z, 1e-3f);
     EXPECT_EQ(0.0f, BuiltinVector(device, "zizav_OrthoParams").w);
+    // A reversed depth buffer reads depth the other way round.
+    const bool reversed = GetGraphicsCaps().usesReversedDepth;
+    GetGraphicsCaps().usesReversedDepth = true;
+    camera.SetupRender(device);
+    GetGraphicsCaps().usesReversedDepth = reversed;
+    ExpectVectorNear({3332.333f, 1, 3.332333f, 0.001f}, BuiltinVector(device, "_ZBufferParams"), 0.5f, "reversed _ZBufferParams");
+    EXPECT_NEAR(3.332333f, BuiltinVector(device, "_ZBufferParams").z, 1e-3f);
+    EXPECT_NEAR(0.001f, BuiltinVector(device, "_ZBufferParams").w, 1e-6f);
+    camera.SetupRender(device);
     // Camera space with z forward: the world origin lies 5 ahead, 1 left and 2 down.
     int worldToCamera = -1;
     ASSERT_TRUE(FindBuiltinMatrixParam("zizav_WorldToCamera", &worldToCamera));
@@ -1279,6 +1288,58 @@ TEST_F(CameraCallbackTests, TheScriptMessagesComeBeforeCullingAroundTheSceneAndB
     Camera& camera = MakeWatchedCamera();
     camera.Render(device);
     EXPECT_EQ((std::vector<int> {-1, -2, 101, 10, 11, 12, 13, 100, 16, 102, 17, -3, 23, 24, 18, 19, 20}), FiredEvents());
+}
+
+TEST_F(CameraCallbackTests, ResultsWhoseCullingWasSkippedRenderNothing)
+{
+    Camera& camera = MakeWatchedCamera();
+    RendererScene& scene = GetGlobalIntermediateRenderers();
+    RendererSceneLock lock(scene);
+    CullResults never;
+    EXPECT_EQ(0, camera.RenderWithDefaultFunction(device, never, 0));
+    // An invalid camera skips its culling; its results stay incomplete once it is valid again.
+    camera.SetFar(camera.GetNear());
+    CullResults skipped;
+    bool destroyed = false;
+    EXPECT_FALSE(camera.CullScene(skipped, &destroyed));
+    camera.SetFar(100.0f);
+    camera.RenderWithDefaultFunction(device, skipped, 0);
+    EXPECT_TRUE(FiredEvents().empty());
+    CullResults culled;
+    ASSERT_TRUE(camera.CullScene(culled, &destroyed));
+    EXPECT_TRUE(culled.cullingComplete);
+    camera.RenderWithDefaultFunction(device, culled, 0);
+    EXPECT_FALSE(FiredEvents().empty());
+}
+
+// Inverts culling while it draws, and notes whether a frame was open.
+struct InvertingPerformRender : Camera::PerformRenderFunction
+{
+    bool insideFrame = false;
+    int operator()(GfxDevice& device, Camera&, CullResults&) override
+    {
+        insideFrame = device.IsInsideFrame();
+        device.SetUserBackfaceMode(true);
+        return 1;
+    }
+};
+
+TEST_F(CameraCallbackTests, ARenderOpensAFrameWhenNoneIsOpenAndEndsWithCullingNotInverted)
+{
+    Camera& camera = MakeWatchedCamera();
+    RendererScene& scene = GetGlobalIntermediateRenderers();
+    RendererSceneLock lock(scene);
+    CullResults culled;
+    bool destroyed = false;
+    ASSERT_TRUE(camera.CullScene(culled, &destroyed));
+    if (device.IsInsideFrame())
+    {
+        device.EndFrame();
+    }
+    InvertingPerformRender perform;
+    EXPECT_EQ(1, camera.Render(device, culled, false, 0, perform));
+    EXPECT_TRUE(perform.insideFrame);
+    EXPECT_FALSE(device.GetUserBackfaceMode());
 }
 
 TEST_F(CameraCallbackTests, TheEyeRenderFunctionDrawsCulledResultsWithTheEyesMatricesAndTheGivenFlags)
