@@ -215,7 +215,18 @@ void Camera::Reset()
     m_FieldOfView = 60.0f;
     m_TargetDisplay = 0;
     m_TargetEye = 3;
+    ResetTransparencySort();
     SetProjectionDirty();
+}
+
+void Camera::ResetTransparencySort()
+{
+    if (const GraphicsSettings* settings = GetGraphicsSettingsPtr())
+    {
+        m_TransparencySortMode = settings->m_TransparencySortMode;
+        m_TransparencySortAxis = settings->m_TransparencySortAxis;
+    }
+    m_ImplicitTransparencySort = true;
 }
 
 void Camera::CheckConsistency()

@@ -119,6 +119,17 @@ public:
     void SetDepth(float depth);
     uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
     void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+    // Transparent objects sort by the graphics settings' mode and axis while the implicit flag
+    // is set; the camera's own values take over once they are set.
+    int GetTransparencySortMode() const { return m_TransparencySortMode; }
+    const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
+    bool GetImplicitTransparencySort() const { return m_ImplicitTransparencySort; }
+    void SetTransparencySort(int mode, const Vector3f& axis)
+    {
+        m_TransparencySortMode = mode;
+        m_TransparencySortAxis = axis;
+        m_ImplicitTransparencySort = false;
+    }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     void SetOcclusionCulling(bool value) { m_OcclusionCulling = value; }
     // Per-layer far distances; 0 means the camera's far plane. Reset leaves them.
@@ -426,6 +437,11 @@ private:
     bool m_AllowDynamicResolution;
     bool m_ForceIntoRT;
     bool m_OcclusionCulling;
+    int32_t m_TransparencySortMode = 0;
+    Vector3f m_TransparencySortAxis = Vector3f(0, 0, 1);
+    bool m_ImplicitTransparencySort = true;
+    // From the graphics settings, and the implicit flag set again.
+    void ResetTransparencySort();
     float m_LayerCullDistances[32] = {};
     bool m_LayerCullSpherical = false;
     float m_StereoConvergence;
