@@ -215,6 +215,7 @@ void Camera::Reset()
     m_FieldOfView = 60.0f;
     m_TargetDisplay = 0;
     m_TargetEye = 3;
+    m_OpaqueSortMode = 0;
     ResetTransparencySort();
     SetProjectionDirty();
 }

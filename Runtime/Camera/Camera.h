@@ -130,6 +130,9 @@ public:
         m_TransparencySortAxis = axis;
         m_ImplicitTransparencySort = false;
     }
+    // 0 default, 1 coarse front to back before state, 2 no distance sort. Reset sets 0.
+    int GetOpaqueSortMode() const { return m_OpaqueSortMode; }
+    void SetOpaqueSortMode(int mode) { m_OpaqueSortMode = mode; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     void SetOcclusionCulling(bool value) { m_OcclusionCulling = value; }
     // Per-layer far distances; 0 means the camera's far plane. Reset leaves them.
@@ -437,6 +440,7 @@ private:
     bool m_AllowDynamicResolution;
     bool m_ForceIntoRT;
     bool m_OcclusionCulling;
+    int32_t m_OpaqueSortMode = 0;
     int32_t m_TransparencySortMode = 0;
     Vector3f m_TransparencySortAxis = Vector3f(0, 0, 1);
     bool m_ImplicitTransparencySort = true;

@@ -101,6 +101,11 @@ void ComputeSortDistance(const TransparencySortParameters& sort, const Vector3f&
     sortDistance = -d;
 }
 
+bool UsesOpaqueDistanceBuckets(const Camera& camera)
+{
+    return camera.GetOpaqueSortMode() == 1;
+}
+
 void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dynamic_array<ForwardObjectEntry>& out)
 {
     out.clear();
@@ -787,6 +792,7 @@ int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, Forwa
     if (LightmapSource* lightmapSettings = FindLightmapSource())
         loop->lightmaps = lightmapSettings->AcquireRenderData();
     loop->opaque = set != kForwardTransparentObjects;
+    loop->distanceBuckets = UsesOpaqueDistanceBuckets(camera);
     dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
     PrepareForwardObjects(camera, visible, entries);
     if (set != kForwardAllObjects)

@@ -51,6 +51,10 @@ TransparencySortParameters PrepareTransparencySort(const Camera& camera);
 // `centre` pushed back by `offset`, and the centre's view-space z.
 void ComputeSortDistance(const TransparencySortParameters& sort, const Vector3f& centre, float offset, float& sortDistance, float& viewZ);
 
+// Whether opaque passes sort by coarse distance before their state: opaque sort mode 1, or 0 on
+// a device that sorts by distance (neither device here does).
+bool UsesOpaqueDistanceBuckets(const Camera& camera);
+
 // The material slots of the camera's render nodes in drawing order: by render queue, opaque
 // ones front to back, transparent ones back to front, then by sort tie-break, remaining ties in
 // node order. Slots without a material or a shader, and intermediate renderers with nothing to

@@ -263,6 +263,18 @@ TEST_F(ForwardRenderLoopTests, TransparentSortFollowsTheGraphicsSettingsOrTheCam
     DestroySingleObject(settings);
 }
 
+TEST_F(ForwardRenderLoopTests, OnlyOpaqueSortModeOneSortsByCoarseDistanceFirst)
+{
+    Camera& camera = MakeCamera();
+    for (int mode : {0, 1, 2})
+    {
+        camera.SetOpaqueSortMode(mode);
+        EXPECT_EQ(mode == 1, UsesOpaqueDistanceBuckets(camera)) << mode;
+    }
+    camera.Reset();
+    EXPECT_EQ(0, camera.GetOpaqueSortMode());
+}
+
 // An offset pushes bounds back: along the view for view depth, outward from the eye for
 // distance (keeping its sign), along the axis for the axis mode.
 TEST(ForwardSortDistanceTests, AnOffsetPushesTheBoundsBackInEveryMode)
