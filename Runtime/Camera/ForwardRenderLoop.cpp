@@ -386,7 +386,13 @@ int CompareForwardDrawState(const ForwardDrawState& next, const ForwardDrawState
     if (next.pass != cached.pass)
         return 4;
     if (next.packed != cached.packed)
-        return ((next.packed ^ cached.packed) & 0x8000u) != 0 ? 5 : 1;
+    {
+        const uint32_t changed = next.packed ^ cached.packed;
+        if ((changed & 0x8000u) != 0)
+            return 5;
+        // Bit 18: receives shadows.
+        return (changed & 0x40000u) != 0 ? 6 : 1;
+    }
     if (next.lightmapIndices != cached.lightmapIndices)
         return 14;
     const ForwardObjectLights* a = next.lights;

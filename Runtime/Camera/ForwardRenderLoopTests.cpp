@@ -166,6 +166,7 @@ TEST(ForwardDrawStateTests, PassesShareTheirStateOnlyWhenEverythingDrawsAlike)
         {"another pass", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.pass = 0; }, 4},
         {"mirrored", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.packed |= 0x8000u; }, 5},
         {"fading", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.packed |= 0x10000u; }, 1},
+        {"receiving shadows", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.packed |= 0x40000u; }, 6},
         {"lightmapped", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.lightmapIndices = 0xFFFF0001u; }, 14},
         {"another light", [](ForwardDrawState&, ForwardObjectLights& l, RenderMaterialSlot*, ActiveLightRecord* r) { l.pixelLights = {&r[1]}; }, 7},
         {"a fade apart by more than 1e-6", [](ForwardDrawState&, ForwardObjectLights& l, RenderMaterialSlot*, ActiveLightRecord*) { l.pixelFade = 0.50001f; }, 7},
