@@ -229,7 +229,19 @@ void Camera::Reset()
     m_FieldOfView = 60.0f;
     m_TargetDisplay = 0;
     m_TargetEye = 3;
+    m_OpaqueSortMode = 0;
+    ResetTransparencySort();
     SetProjectionDirty();
+}
+
+void Camera::ResetTransparencySort()
+{
+    if (const GraphicsSettings* settings = GetGraphicsSettingsPtr())
+    {
+        m_TransparencySortMode = settings->m_TransparencySortMode;
+        m_TransparencySortAxis = settings->m_TransparencySortAxis;
+    }
+    m_ImplicitTransparencySort = true;
 }
 
 void Camera::CheckConsistency()
@@ -990,7 +1002,10 @@ void Camera::SetCameraShaderParameters(GfxDevice& device) const
     const Rectf rect = GetScreenViewportRect();
     put(p.screenParams, rect.width, rect.height, 1.0f + 1.0f / rect.width, 1.0f + 1.0f / rect.height);
     const float farOverNear = farPlane * (nearPlane != 0.0f ? 1.0f / nearPlane : 1.0f);
-    put(p.zBufferParams, 1.0f - farOverNear, farOverNear, (1.0f - farOverNear) / farPlane, farOverNear / farPlane);
+    if (GetGraphicsCaps().usesReversedDepth)
+        put(p.zBufferParams, -1.0f + farOverNear, 1.0f, (-1.0f + farOverNear) / farPlane, 1.0f / farPlane);
+    else
+        put(p.zBufferParams, 1.0f - farOverNear, farOverNear, (1.0f - farOverNear) / farPlane, farOverNear / farPlane);
     const bool orthographicMatrix = projection.Get(3, 0) == 0.0f && projection.Get(3, 1) == 0.0f && projection.Get(3, 2) == 0.0f && projection.Get(3, 3) == 1.0f;
     put(p.orthoParams, m_OrthographicSize * GetAspect(), m_OrthographicSize, 0.0f, orthographicMatrix ? 1.0f : 0.0f);
     putMatrix(p.cameraProjection, projection);
@@ -1155,7 +1170,8 @@ int Camera::DefaultPerformEyeRenderFunction::operator()(Camera* camera, CullResu
 
 int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, uint32_t renderFlags, PerformRenderFunction& performRender)
 {
-    if (!IsValidForRendering())
+    // Results whose culling was skipped (or never ran) show nothing.
+    if (!IsValidForRendering() || !visible.cullingComplete)
         return 0;
     if (m_IsRendering)
     {
@@ -1164,6 +1180,8 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
             0, "", 0, kLogModeWarning, GetInstanceID());
         return 0;
     }
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
     const bool callbacks = (renderFlags & kRenderNoScriptCallbacks) == 0;
     // Outside the render manager's loop the camera is a stack of its own.
     std::optional<CameraStackScope> ownStack;
@@ -1200,7 +1218,10 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     RenderDepthTextures(device, visible);
     SetupRender(device);
     int draws = performRender(device, *this, visible);
-    if (callbacks && !RunScriptCallbacks(*this, kOnPostRender, s_FireOnPostRender, "FireOnPostRender"))
+    const bool alive = !callbacks || RunScriptCallbacks(*this, kOnPostRender, s_FireOnPostRender, "FireOnPostRender");
+    // Inverted culling set for this camera's scene must not reach the next one.
+    device.SetUserBackfaceMode(false);
+    if (!alive)
         return draws;
 
     // A camera its callbacks switched off has drawn its scene, but nothing after it.

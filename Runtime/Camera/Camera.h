@@ -120,6 +120,20 @@ public:
     void SetDepth(float depth);
     uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
     void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+    // Transparent objects sort by the graphics settings' mode and axis while the implicit flag
+    // is set; the camera's own values take over once they are set.
+    int GetTransparencySortMode() const { return m_TransparencySortMode; }
+    const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
+    bool GetImplicitTransparencySort() const { return m_ImplicitTransparencySort; }
+    void SetTransparencySort(int mode, const Vector3f& axis)
+    {
+        m_TransparencySortMode = mode;
+        m_TransparencySortAxis = axis;
+        m_ImplicitTransparencySort = false;
+    }
+    // 0 default, 1 coarse front to back before state, 2 no distance sort. Reset sets 0.
+    int GetOpaqueSortMode() const { return m_OpaqueSortMode; }
+    void SetOpaqueSortMode(int mode) { m_OpaqueSortMode = mode; }
     int GetRenderingPath() const { return m_RenderingPath; }
     int GetTargetDisplay() const { return 0; }
     bool HasTargetTexture() const { return !m_TargetTexture.IsNull(); }
@@ -441,6 +455,12 @@ private:
     bool m_AllowDynamicResolution;
     bool m_ForceIntoRT;
     bool m_OcclusionCulling;
+    int32_t m_OpaqueSortMode = 0;
+    int32_t m_TransparencySortMode = 0;
+    Vector3f m_TransparencySortAxis = Vector3f(0, 0, 1);
+    bool m_ImplicitTransparencySort = true;
+    // From the graphics settings, and the implicit flag set again.
+    void ResetTransparencySort();
     float m_StereoConvergence;
     float m_StereoSeparation;
 

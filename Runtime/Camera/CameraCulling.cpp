@@ -131,7 +131,7 @@ void FillSceneCullingParameters(const Camera& camera, SceneCullingParameters& ou
     if (camera_.layerCullSpherical != 0)
     {
         out.layerCullMode = SceneCullingParameters::kLayerCullSpherical;
-        std::copy_n(camera_.layerCullDistances, SceneCullingParameters::kLayerCount, out.layerCullDistances);
+        std::copy_n(camera_.layerFarCullDistances, SceneCullingParameters::kLayerCount, out.layerCullDistances);
     }
     else
     {
@@ -164,6 +164,7 @@ void RunWillRenderObject(CullResults& results)
 
 void CullCamera(const Camera& camera, CullResults& results)
 {
+    results.cullingComplete = false;
     ReleaseSharedRenderData(results);
     RendererScene& scene = GetGlobalIntermediateRenderers();
     scene.PrepareForCulling();
@@ -204,6 +205,7 @@ void CullCamera(const Camera& camera, CullResults& results)
     RunWillRenderObject(results);
     RunRendererTypeCullCallbacks(camera, results.GetVisibleRenderers());
     scene.SetLocked(false);
+    results.cullingComplete = true;
 }
 
 void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightList& lights)

@@ -32,6 +32,8 @@ struct CullResults
     mutable SharedRenderData* sharedRenderData = nullptr;
     // The camera's replacement shader and tag when it has one.
     ShaderReplacement replacement;
+    // Set once culling has run to its end; a render refuses results without it.
+    bool cullingComplete = false;
 
     // The visible scene renderers, static list first, each in culling order.
     dynamic_array<Renderer*> GetVisibleRenderers() const;

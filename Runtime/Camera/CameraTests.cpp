@@ -230,6 +230,15 @@ TEST_F(CameraTests, CameraShaderParametersDescribeTheCamera)
     ExpectVectorNear({-3332.333f, 3333.333f, -3.332333f, 3.333333f}, BuiltinVector(device, "_ZBufferParams"), 0.5f, "_ZBufferParams");
     EXPECT_NEAR(-3.332333f, BuiltinVector(device, "_ZBufferParams").z, 1e-3f);
     EXPECT_EQ(0.0f, BuiltinVector(device, "zizav_OrthoParams").w);
+    // A reversed depth buffer reads depth the other way round.
+    const bool reversed = GetGraphicsCaps().usesReversedDepth;
+    GetGraphicsCaps().usesReversedDepth = true;
+    camera.SetupRender(device);
+    GetGraphicsCaps().usesReversedDepth = reversed;
+    ExpectVectorNear({3332.333f, 1, 3.332333f, 0.001f}, BuiltinVector(device, "_ZBufferParams"), 0.5f, "reversed _ZBufferParams");
+    EXPECT_NEAR(3.332333f, BuiltinVector(device, "_ZBufferParams").z, 1e-3f);
+    EXPECT_NEAR(0.001f, BuiltinVector(device, "_ZBufferParams").w, 1e-6f);
+    camera.SetupRender(device);
     // Camera space with z forward: the world origin lies 5 ahead, 1 left and 2 down.
     int worldToCamera = -1;
     ASSERT_TRUE(FindBuiltinMatrixParam("zizav_WorldToCamera", &worldToCamera));
@@ -1072,6 +1081,36 @@ TEST_F(CameraTests, CullingKeepsTheRenderersInTheFrustumAndTheMask)
     EXPECT_TRUE(visible(ahead));
 }
 
+TEST_F(CameraTests, ALayersCullDistanceIsMeasuredAlongTheViewOrFromTheCamera)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f(0, 0, -10));
+    camera.SetFar(50.0f);
+    MeshRenderer& ahead = MakeQuadAt(Vector3f(0, 0, 0));
+    // Ten units deep, 10.05 from the camera.
+    MeshRenderer& otherLayer = MakeQuadAt(Vector3f(0, 1, 0), 8);
+    struct Case
+    {
+        bool spherical;
+        float distance;
+        bool otherLayerSeen;
+    } cases[] = {{false, 0.0f, true}, {false, 5.0f, false}, {false, 15.0f, true}, {false, 10.02f, true}, {true, 10.02f, false},
+        {true, 10.1f, true}, {true, 0.0f, true}};
+    for (const Case& c : cases)
+    {
+        float distances[32] = {};
+        distances[8] = c.distance;
+        camera.SetLayerCullDistances(distances);
+        camera.SetLayerCullSpherical(c.spherical);
+        CullResults results;
+        CullCamera(camera, results);
+        const dynamic_array<Renderer*> seen = results.GetVisibleRenderers();
+        auto visible = [&](Renderer& renderer) { return std::find(seen.begin(), seen.end(), &renderer) != seen.end(); };
+        EXPECT_EQ(c.otherLayerSeen, visible(otherLayer)) << c.spherical << " " << c.distance;
+        // Layer 0 keeps the far plane.
+        EXPECT_TRUE(visible(ahead)) << c.spherical << " " << c.distance;
+    }
+}
+
 // A unit box at a position; counts its destruction.
 class BoxIntermediateRenderer : public IntermediateRenderer
 {
@@ -1249,6 +1288,58 @@ TEST_F(CameraCallbackTests, TheScriptMessagesComeBeforeCullingAroundTheSceneAndB
     Camera& camera = MakeWatchedCamera();
     camera.Render(device);
     EXPECT_EQ((std::vector<int> {-1, -2, 101, 10, 11, 12, 13, 100, 16, 102, 17, -3, 23, 24, 18, 19, 20}), FiredEvents());
+}
+
+TEST_F(CameraCallbackTests, ResultsWhoseCullingWasSkippedRenderNothing)
+{
+    Camera& camera = MakeWatchedCamera();
+    RendererScene& scene = GetGlobalIntermediateRenderers();
+    RendererSceneLock lock(scene);
+    CullResults never;
+    EXPECT_EQ(0, camera.RenderWithDefaultFunction(device, never, 0));
+    // An invalid camera skips its culling; its results stay incomplete once it is valid again.
+    camera.SetFar(camera.GetNear());
+    CullResults skipped;
+    bool destroyed = false;
+    EXPECT_FALSE(camera.CullScene(skipped, &destroyed));
+    camera.SetFar(100.0f);
+    camera.RenderWithDefaultFunction(device, skipped, 0);
+    EXPECT_TRUE(FiredEvents().empty());
+    CullResults culled;
+    ASSERT_TRUE(camera.CullScene(culled, &destroyed));
+    EXPECT_TRUE(culled.cullingComplete);
+    camera.RenderWithDefaultFunction(device, culled, 0);
+    EXPECT_FALSE(FiredEvents().empty());
+}
+
+// Inverts culling while it draws, and notes whether a frame was open.
+struct InvertingPerformRender : Camera::PerformRenderFunction
+{
+    bool insideFrame = false;
+    int operator()(GfxDevice& device, Camera&, CullResults&) override
+    {
+        insideFrame = device.IsInsideFrame();
+        device.SetUserBackfaceMode(true);
+        return 1;
+    }
+};
+
+TEST_F(CameraCallbackTests, ARenderOpensAFrameWhenNoneIsOpenAndEndsWithCullingNotInverted)
+{
+    Camera& camera = MakeWatchedCamera();
+    RendererScene& scene = GetGlobalIntermediateRenderers();
+    RendererSceneLock lock(scene);
+    CullResults culled;
+    bool destroyed = false;
+    ASSERT_TRUE(camera.CullScene(culled, &destroyed));
+    if (device.IsInsideFrame())
+    {
+        device.EndFrame();
+    }
+    InvertingPerformRender perform;
+    EXPECT_EQ(1, camera.Render(device, culled, false, 0, perform));
+    EXPECT_TRUE(perform.insideFrame);
+    EXPECT_FALSE(device.GetUserBackfaceMode());
 }
 
 TEST_F(CameraCallbackTests, TheEyeRenderFunctionDrawsCulledResultsWithTheEyesMatricesAndTheGivenFlags)

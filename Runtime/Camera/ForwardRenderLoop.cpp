@@ -1,11 +1,13 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/DrawBatcher.h"
 #include "Runtime/Camera/ForwardInstancing.h"
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LODFadeParameters.h"
 #include "Runtime/Camera/LightProbeSampling.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/SharedRenderData.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/InstancingCaps.h"
@@ -53,24 +56,68 @@ Material* ForwardMaterial(const RenderMaterialSlot& slot)
 }
 }
 
+TransparencySortParameters PrepareTransparencySort(const Camera& camera)
+{
+    TransparencySortParameters sort;
+    sort.mode = camera.GetTransparencySortMode();
+    sort.axis = camera.GetTransparencySortAxis();
+    if (camera.GetImplicitTransparencySort())
+        if (const GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        {
+            sort.mode = settings->m_TransparencySortMode;
+            sort.axis = settings->m_TransparencySortAxis;
+        }
+    // An orthographic camera sees along parallel rays: nearer is nearer along its view axis,
+    // however far to the side.
+    if (sort.mode == 0)
+        sort.mode = camera.GetOrthographic() ? 2 : 1;
+    const Transform* transform = camera.GetGameObjectPtr() != nullptr ? camera.GetGameObject().QueryTransform() : nullptr;
+    sort.position = transform != nullptr ? transform->GetPosition() : camera.GetCameraToWorldMatrix().GetPosition();
+    sort.worldToCamera = camera.GetWorldToCameraMatrix();
+    return sort;
+}
+
+void ComputeSortDistance(const TransparencySortParameters& sort, const Vector3f& centre, float offset, float& sortDistance, float& viewZ)
+{
+    const Matrix4x4f& m = sort.worldToCamera;
+    viewZ = m.Get(2, 0) * centre.x + m.Get(2, 1) * centre.y + m.Get(2, 2) * centre.z + m.Get(2, 3);
+    switch (sort.mode)
+    {
+    case 2:
+        sortDistance = viewZ - offset;
+        return;
+    case 3:
+        sortDistance = -(Dot(sort.axis, centre) + offset);
+        return;
+    default:
+        break;
+    }
+    float d = SqrMagnitude(centre - sort.position);
+    if (offset != 0.0f)
+    {
+        const float r = std::sqrt(d) + offset;
+        d = r < 0.0f ? -(r * r) : r * r;
+    }
+    sortDistance = -d;
+}
+
+bool UsesOpaqueDistanceBuckets(const Camera& camera)
+{
+    return camera.GetOpaqueSortMode() == 1;
+}
+
 void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dynamic_array<ForwardObjectEntry>& out)
 {
     out.clear();
-    const Vector3f eye = camera.GetCameraToWorldMatrix().MultiplyPoint3(Vector3f(0, 0, 0));
-    // An orthographic camera sees every point along parallel rays: what lies nearer is what is
-    // nearer along its view axis, however far to the side. A perspective camera sorts by the
-    // distance from its eye.
-    const bool orthographic = camera.GetOrthographic();
-    const Matrix4x4f& worldToCamera = camera.GetWorldToCameraMatrix();
-    const auto sortDistance = [&](const Vector3f& centre) {
-        const Vector3f offset = centre - eye;
-        return orthographic ? -worldToCamera.MultiplyPoint3(centre).z : Dot(offset, offset);
-    };
+    const TransparencySortParameters sort = PrepareTransparencySort(camera);
     const RenderNodeQueue& queue = GetSharedRenderData(visible).renderNodes;
     for (size_t index = 0; index < queue.nodes.size(); ++index)
     {
         const RenderNode& node = queue.nodes[index];
-        const float distance = sortDistance(node.worldAABB.m_Center);
+        float sortDistance = 0.0f, viewZ = 0.0f;
+        ComputeSortDistance(sort, node.worldAABB.m_Center, node.sortDistanceOffset, sortDistance, viewZ);
+        // Larger is farther.
+        const float distance = -sortDistance;
         if (node.intermediate != nullptr)
         {
             Material* material = node.intermediate->EmitsRenderNode() && node.materialCount > 0 ? ForwardMaterial(node.materials[0]) : nullptr;
@@ -342,7 +389,13 @@ int CompareForwardDrawState(const ForwardDrawState& next, const ForwardDrawState
     if (next.pass != cached.pass)
         return 4;
     if (next.packed != cached.packed)
-        return ((next.packed ^ cached.packed) & 0x8000u) != 0 ? 5 : 1;
+    {
+        const uint32_t changed = next.packed ^ cached.packed;
+        if ((changed & 0x8000u) != 0)
+            return 5;
+        // Bit 18: receives shadows.
+        return (changed & 0x40000u) != 0 ? 6 : 1;
+    }
     if (next.lightmapIndices != cached.lightmapIndices)
         return 14;
     const ForwardObjectLights* a = next.lights;
@@ -748,6 +801,7 @@ int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, Forwa
     if (LightmapSource* lightmapSettings = FindLightmapSource())
         loop->lightmaps = lightmapSettings->AcquireRenderData();
     loop->opaque = set != kForwardTransparentObjects;
+    loop->distanceBuckets = UsesOpaqueDistanceBuckets(camera);
     dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
     PrepareForwardObjects(camera, visible, entries);
     if (set != kForwardAllObjects)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -32,6 +34,26 @@ struct ForwardObjectEntry
     // Index of the source's render node in the shared render data.
     int nodeIndex = 0;
 };
+
+// How one camera sorts transparent objects: mode 1 by distance to the camera, 2 by view depth,
+// 3 along the axis.
+struct TransparencySortParameters
+{
+    int mode = 1;
+    Vector3f axis = Vector3f(0, 0, 1);
+    Vector3f position = Vector3f(0, 0, 0);
+    Matrix4x4f worldToCamera = Matrix4x4f::identity;
+};
+// The graphics settings' mode and axis while the camera's sort is implicit, else the camera's;
+// mode 0 is view depth for an orthographic camera and distance otherwise.
+TransparencySortParameters PrepareTransparencySort(const Camera& camera);
+// The sort distance (smaller is farther: back to front is ascending) of bounds centred at
+// `centre` pushed back by `offset`, and the centre's view-space z.
+void ComputeSortDistance(const TransparencySortParameters& sort, const Vector3f& centre, float offset, float& sortDistance, float& viewZ);
+
+// Whether opaque passes sort by coarse distance before their state: opaque sort mode 1, or 0 on
+// a device that sorts by distance (neither device here does).
+bool UsesOpaqueDistanceBuckets(const Camera& camera);
 
 // The material slots of the camera's render nodes in drawing order: by render queue, opaque
 // ones front to back, transparent ones back to front, then by sort tie-break, remaining ties in

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/PassSelection.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/LightmapParameters.h"
@@ -165,6 +166,7 @@ TEST(ForwardDrawStateTests, PassesShareTheirStateOnlyWhenEverythingDrawsAlike)
         {"another pass", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.pass = 0; }, 4},
         {"mirrored", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.packed |= 0x8000u; }, 5},
         {"fading", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.packed |= 0x10000u; }, 1},
+        {"receiving shadows", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.packed |= 0x40000u; }, 6},
         {"lightmapped", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.lightmapIndices = 0xFFFF0001u; }, 14},
         {"another light", [](ForwardDrawState&, ForwardObjectLights& l, RenderMaterialSlot*, ActiveLightRecord* r) { l.pixelLights = {&r[1]}; }, 7},
         {"a fade apart by more than 1e-6", [](ForwardDrawState&, ForwardObjectLights& l, RenderMaterialSlot*, ActiveLightRecord*) { l.pixelFade = 0.50001f; }, 7},
@@ -183,6 +185,12 @@ TEST(ForwardDrawStateTests, PassesShareTheirStateOnlyWhenEverythingDrawsAlike)
 
 class ForwardRenderLoopTests : public RenderLoopTests
 {
+protected:
+    void RegisterTestClasses() override
+    {
+        RenderLoopTests::RegisterTestClasses();
+        GraphicsSettings::RegisterClass();
+    }
 };
 
 // A quad straight ahead and one off to the side that is nearer along the view but further
@@ -206,6 +214,90 @@ TEST_F(ForwardRenderLoopTests, AnOrthographicCameraSortsByDepthAlongItsViewAPers
         // Opaque objects come nearest first.
         EXPECT_EQ(orthographic ? &aside : &ahead, entries[0].renderer) << orthographic;
         EXPECT_FLOAT_EQ(orthographic ? 7.0f : 64.0f, entries[0].distance) << orthographic;
+    }
+}
+
+// The same two quads (ahead at z 3, aside at (4, 0, 2); the camera at z -5) under each sort:
+// the graphics settings' while the camera's sort is implicit, the camera's own once set.
+TEST_F(ForwardRenderLoopTests, TransparentSortFollowsTheGraphicsSettingsOrTheCamerasOwnMode)
+{
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    Camera& camera = MakeCamera();
+    MeshRenderer& ahead = MakeQuad(&material, Vector3f(0, 0, 3));
+    MeshRenderer& aside = MakeQuad(&material, Vector3f(4, 0, 2));
+    GraphicsSettings* settings = CreateObjectOfType<GraphicsSettings>();
+    SetGlobalManager(kGraphicsSettingsSlot, settings);
+    struct Case
+    {
+        const char* what;
+        int settingsMode;
+        Vector3f settingsAxis;
+        int cameraMode; // -1: implicit
+        Vector3f cameraAxis;
+        MeshRenderer* nearest;
+        float nearestDistance;
+    } cases[] = {
+        {"settings mode 0, perspective: distance", 0, {0, 0, 1}, -1, {0, 0, 1}, &ahead, 64.0f},
+        {"settings view depth", 2, {0, 0, 1}, -1, {0, 0, 1}, &aside, 7.0f},
+        {"settings axis z", 3, {0, 0, 1}, -1, {0, 0, 1}, &aside, 2.0f},
+        {"camera axis x over the settings", 2, {0, 0, 1}, 3, {1, 0, 0}, &ahead, 0.0f},
+        {"camera view depth over the settings", 1, {0, 0, 1}, 2, {0, 0, 1}, &aside, 7.0f},
+    };
+    for (const Case& c : cases)
+    {
+        settings->m_TransparencySortMode = c.settingsMode;
+        settings->m_TransparencySortAxis = c.settingsAxis;
+        camera.Reset();
+        EXPECT_TRUE(camera.GetImplicitTransparencySort()) << c.what;
+        EXPECT_EQ(c.settingsMode, camera.GetTransparencySortMode()) << "Reset copies the settings: " << c.what;
+        if (c.cameraMode >= 0)
+            camera.SetTransparencySort(c.cameraMode, c.cameraAxis);
+        CullResults visible;
+        CullCamera(camera, visible);
+        dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
+        PrepareForwardObjects(camera, visible, entries);
+        ASSERT_EQ(2u, entries.size()) << c.what;
+        EXPECT_EQ(c.nearest, entries[0].renderer) << c.what;
+        EXPECT_FLOAT_EQ(c.nearestDistance, entries[0].distance) << c.what;
+    }
+    SetGlobalManager(kGraphicsSettingsSlot, nullptr);
+    DestroySingleObject(settings);
+}
+
+TEST_F(ForwardRenderLoopTests, OnlyOpaqueSortModeOneSortsByCoarseDistanceFirst)
+{
+    Camera& camera = MakeCamera();
+    for (int mode : {0, 1, 2})
+    {
+        camera.SetOpaqueSortMode(mode);
+        EXPECT_EQ(mode == 1, UsesOpaqueDistanceBuckets(camera)) << mode;
+    }
+    camera.Reset();
+    EXPECT_EQ(0, camera.GetOpaqueSortMode());
+}
+
+// An offset pushes bounds back: along the view for view depth, outward from the eye for
+// distance (keeping its sign), along the axis for the axis mode.
+TEST(ForwardSortDistanceTests, AnOffsetPushesTheBoundsBackInEveryMode)
+{
+    TransparencySortParameters sort;
+    sort.position = Vector3f(0, 0, 0);
+    sort.axis = Vector3f(0, 1, 0);
+    // Camera space looks down -z: a point 4 ahead has view z -4.
+    sort.worldToCamera.SetScale(Vector3f(1, 1, -1));
+    struct Case
+    {
+        int mode;
+        float offset;
+        float sortDistance;
+    } cases[] = {{1, 0.0f, -25.0f}, {1, 1.0f, -36.0f}, {1, -7.0f, 4.0f}, {2, 0.0f, -4.0f}, {2, 1.5f, -5.5f}, {3, 0.0f, -3.0f}, {3, 2.0f, -5.0f}};
+    for (const Case& c : cases)
+    {
+        sort.mode = c.mode;
+        float sortDistance = 0.0f, viewZ = 0.0f;
+        ComputeSortDistance(sort, Vector3f(0, 3, 4), c.offset, sortDistance, viewZ);
+        EXPECT_FLOAT_EQ(c.sortDistance, sortDistance) << c.mode << " " << c.offset;
+        EXPECT_FLOAT_EQ(-4.0f, viewZ);
     }
 }
 
