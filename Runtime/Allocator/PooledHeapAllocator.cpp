@@ -63,6 +63,40 @@ static_assert(kChunkGroupSize % PooledHeap::kChunkSize == 0);
 pthread_key_t g_PoolThreadKey;
 pthread_once_t g_PoolThreadKeyOnce = PTHREAD_ONCE_INIT;
 
+// A batch's first block gives its own hint up to the batch link, so the blocks after it would be
+// handed out unfetched. Where the class has room, the first block keeps the addresses of the
+// next kFetchAhead blocks past its two links, and they are fetched when the batch is taken.
+constexpr size_t kBatchHintWords = 2 + PooledHeap::kFetchAhead;
+
+void StoreBatchHints(PooledHeap::FreeBlock* first, int cls)
+{
+    if (PooledHeap::ClassSize(cls) < kBatchHintWords * sizeof(void*))
+        return;
+    void** words = reinterpret_cast<void**>(first);
+    const PooledHeap::FreeBlock* block = first->next;
+    for (size_t i = 2; i < kBatchHintWords; ++i)
+    {
+        words[i] = const_cast<PooledHeap::FreeBlock*>(block);
+        block = block ? block->next : nullptr;
+    }
+}
+
+// Hints only: the blocks are fetched, never followed.
+void FetchBatchStart(const PooledHeap::FreeBlock* first, int cls)
+{
+    const size_t size = PooledHeap::ClassSize(cls);
+    if (size < kBatchHintWords * sizeof(void*))
+        return;
+    const size_t last = std::min<size_t>(size, 128) - 1;
+    void* const* words = reinterpret_cast<void* const*>(first);
+    for (size_t i = 2; i < kBatchHintWords; ++i)
+    {
+        const uintptr_t block = uintptr_t(words[i]);
+        __builtin_prefetch(reinterpret_cast<const void*>(block), 1);
+        __builtin_prefetch(reinterpret_cast<const void*>(block + last), 1);
+    }
+}
+
 void RaisePoolPeak(std::atomic<int64_t>& peak, int64_t value)
 {
     int64_t seen = peak.load(std::memory_order_relaxed);
@@ -264,6 +298,7 @@ void* PooledHeapAllocator::AllocateSmall(size_t size)
             first = pool.batches;
             pool.batches = first->nextBatch;
             first->ahead = first->next;
+            FetchBatchStart(first, cls);
             taken = batch;
         }
         else
@@ -365,6 +400,7 @@ bool PooledHeapAllocator::FreeSmallSlow(void* ptr, int id, int cls, size_t size)
     bin.count -= batch;
     bin.taken -= batch;
     last->next = nullptr;
+    StoreBatchHints(first, cls);
     PoolShared& pool = g_PoolShared[id][cls];
     AllocatorLock::AutoLock lock(pool.lock);
     first->nextBatch = pool.batches;

@@ -48,6 +48,17 @@ constexpr std::array<uint16_t, kCount> MakeSizes()
     return sizes;
 }
 
+// For each class, the offset of the last byte of a block fetched ahead of its turn: the block's
+// last byte, or for a larger block the last of its first 128 bytes.
+constexpr std::array<uint8_t, kCount> MakeLastLineOffsets()
+{
+    const std::array<uint16_t, kCount> sizes = MakeSizes();
+    std::array<uint8_t, kCount> offsets {};
+    for (int i = 0; i < kCount; ++i)
+        offsets[i] = uint8_t((sizes[i] < 128 ? sizes[i] : 128) - 1);
+    return offsets;
+}
+
 // The class of each size rounded up to 16 bytes, indexed by the number of 16-byte units.
 constexpr std::array<uint8_t, kMaxSize / 16 + 1> MakeClassOfUnits()
 {
@@ -169,6 +180,7 @@ public:
 private:
     static constexpr auto kClassSizes = PooledHeapClasses::MakeSizes();
     static constexpr auto kClassOfUnits = PooledHeapClasses::MakeClassOfUnits();
+    static constexpr auto kLastLineOffsets = PooledHeapClasses::MakeLastLineOffsets();
     static_assert(kClassSizes[kClassCount - 1] == kMaxSmallSize);
 
     static uint8_t* MarkOf(const void* ptr)
@@ -230,8 +242,13 @@ inline void* PooledHeapAllocator::TryAllocateCachedIn(int id, size_t size)
         return nullptr;
     bin.head = block->next;
     // Blocks freed in a scattered order are handed out in that order: fetching one a few places
-    // ahead now keeps the allocations from waiting for memory in turn.
-    __builtin_prefetch(block->ahead);
+    // ahead now keeps the allocations from waiting for memory in turn. Whoever takes a block
+    // writes it, and this path writes its mark: its first and last lines (a block may straddle
+    // two) and its mark are fetched, for writing.
+    const uintptr_t ahead = uintptr_t(block->ahead);
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead), 1);
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead + kLastLineOffsets[cls]), 1);
+    __builtin_prefetch(MarkOf(reinterpret_cast<const void*>(ahead)), 1);
     --bin.count;
     __atomic_store_n(MarkOf(block), uint8_t(kClassSizes[cls] - size + 1), __ATOMIC_RELAXED);
     AddBytes(heap, int64_t(size));
