@@ -341,15 +341,10 @@ void UpdateParticleRendererTransform(Renderer& renderer)
 // ready (their shared data built); otherwise the main thread fills it, loading what it needs.
 void ExtractParticleNodeInJob(RenderNodeJobContext& context, int list, int index, void*)
 {
-    const SceneNodeListView& view = context.lists[list];
-    if (view.nodes == nullptr)
-    {
-        DeferToMainThread(context, list, index);
+    const SceneNode* found = JobExtractionNode(context, list, index);
+    if (found == nullptr)
         return;
-    }
-    const SceneNode& entry = view.nodes[index];
-    if ((entry.flags & SceneNode::kRemovedWhileLocked) != 0)
-        return;
+    const SceneNode& entry = *found;
     if (entry.renderer == nullptr || !AreMaterialsReady(*entry.renderer))
     {
         DeferToMainThread(context, list, index);

@@ -656,15 +656,10 @@ void SpriteRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
 
 void ExtractSpriteNodeInJob(RenderNodeJobContext& context, int list, int index, void*)
 {
-    const SceneNodeListView& view = context.lists[list];
-    if (view.nodes == nullptr)
-    {
-        DeferToMainThread(context, list, index);
+    const SceneNode* found = JobExtractionNode(context, list, index);
+    if (found == nullptr)
         return;
-    }
-    const SceneNode& entry = view.nodes[index];
-    if ((entry.flags & SceneNode::kRemovedWhileLocked) != 0)
-        return;
+    const SceneNode& entry = *found;
     const SpriteRenderer* renderer = static_cast<const SpriteRenderer*>(entry.renderer);
     SpriteRenderNode sprite;
     if (renderer == nullptr || !AreMaterialsReady(*renderer) || !renderer->AddReadyRenderNode(sprite))

@@ -24,6 +24,7 @@ class RendererScene;
 class ShaderPropertySheet;
 struct RenderNode;
 struct RenderNodeQueue;
+struct SceneNode;
 struct SharedMaterialData;
 
 // One material slot of a render node: the material's shared data (with a reference), the
@@ -243,6 +244,9 @@ using RenderNodeMainThreadExtract = int (*)(RenderNodeQueue& queue, const SceneN
 void RegisterRenderNodeExtractor(int type, void* userData, RenderNodeJobExtract extract, RenderNodeJobSetup setup, RenderNodeJobCleanup cleanup);
 void RegisterMainThreadRenderNodeExtractor(int type, RenderNodeMainThreadExtract extract);
 void DeferToMainThread(RenderNodeJobContext& context, int list, int index);
+// The scene node a job extraction fills, or null: an entry of a list without scene nodes goes to
+// the main thread, and a node removed while the scene was locked is skipped.
+const SceneNode* JobExtractionNode(RenderNodeJobContext& context, int list, int index);
 
 // Brings the scene's renderers up to date before a camera culls them: the particle module's
 // step when the module is present, the renderer types' prepare hooks, then one update pass over

@@ -147,6 +147,18 @@ void DeferToMainThread(RenderNodeJobContext& context, int list, int index)
     context.deferred.push_back(std::make_pair(list, index));
 }
 
+const SceneNode* JobExtractionNode(RenderNodeJobContext& context, int list, int index)
+{
+    const SceneNodeListView& view = context.lists[list];
+    if (view.nodes == nullptr)
+    {
+        DeferToMainThread(context, list, index);
+        return nullptr;
+    }
+    const SceneNode& entry = view.nodes[index];
+    return (entry.flags & SceneNode::kRemovedWhileLocked) != 0 ? nullptr : &entry;
+}
+
 RenderNodeExtractionJob* RenderNodeQueue::PrepareRenderNodes(const CullResults& results, const JobFence& dependency)
 {
     int total = 0;

@@ -186,6 +186,26 @@ bool SubstituteInstancingArraySize(std::string (&stages)[5], std::vector<uint32_
     return true;
 }
 
+namespace
+{
+// One active uniform of a program: its name, array size and type.
+struct ActiveUniform
+{
+    char name[1024] = {};
+    GLsizei length = 0;
+    GLint size = 0;
+    GLenum type = 0;
+};
+
+ActiveUniform QueryActiveUniform(GLESCallLayer& layer, uint32_t program, GLint index)
+{
+    ActiveUniform uniform;
+    layer.Entry<decltype(&::glGetActiveUniform)>(kGL_glGetActiveUniform)(
+        program, GLuint(index), sizeof(uniform.name), &uniform.length, &uniform.size, &uniform.type, uniform.name);
+    return uniform;
+}
+}
+
 uint32_t CollectClipDistanceMask(const std::string& vertexText)
 {
     static const std::string kName = "HLSLcc_ClipDistances_";
@@ -431,12 +451,11 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
     }
     for (GLint index = 0; index < count; ++index)
     {
-        char name[1024] = {};
-        GLsizei length = 0;
-        GLint size = 0;
-        GLenum type = 0;
-        GLSL_CALL(glGetActiveUniform)
-        (program, GLuint(index), sizeof(name), &length, &size, &type, name);
+        ActiveUniform uniform = QueryActiveUniform(m_Layer, program, index);
+        char* name = uniform.name;
+        GLsizei length = uniform.length;
+        GLint size = uniform.size;
+        const GLenum type = uniform.type;
         if (strncmp(name, "gl_", 3) == 0)
             continue;
         GLint location = GLSL_CALL(glGetUniformLocation)(program, name);
@@ -629,12 +648,9 @@ void GlslGpuProgramGLES::BuildUniformIndexTable()
     (program, GL_ACTIVE_UNIFORMS, &count);
     for (GLint index = 0; index < count; ++index)
     {
-        char name[1024] = {};
-        GLsizei length = 0;
-        GLint size = 0;
-        GLenum type = 0;
-        GLSL_CALL(glGetActiveUniform)
-        (program, GLuint(index), sizeof(name), &length, &size, &type, name);
+        const ActiveUniform uniform = QueryActiveUniform(m_Layer, program, index);
+        const char* name = uniform.name;
+        const GLenum type = uniform.type;
         if (strncmp(name, "gl_", 3) == 0)
             continue;
         const GLint location = GLSL_CALL(glGetUniformLocation)(program, name);
@@ -667,13 +683,8 @@ void GlslGpuProgramGLES::MapVariantLocations(Variant& variant)
         (variant.program, GLuint(block), GLuint(block));
     }
     auto locationOf = [&](int32_t index) {
-        char name[1024] = {};
-        GLsizei length = 0;
-        GLint size = 0;
-        GLenum type = 0;
-        GLSL_CALL(glGetActiveUniform)
-        (first, GLuint(index), sizeof(name), &length, &size, &type, name);
-        return int32_t(GLSL_CALL(glGetUniformLocation)(variant.program, name));
+        const ActiveUniform uniform = QueryActiveUniform(m_Layer, first, index);
+        return int32_t(GLSL_CALL(glGetUniformLocation)(variant.program, uniform.name));
     };
     variant.locations.clear();
     const UniformIndexTable* table = m_UniformIndices.get();
