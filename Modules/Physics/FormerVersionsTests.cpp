@@ -84,6 +84,7 @@ TEST_F(PhysicsTests, PhysicsClassesWriteTheirClassVersions)
         {&AddComponentOf<BoxCollider>(gameObject), 2},
         {&AddComponentOf<SphereCollider>(gameObject), 2},
         {&AddComponentOf<CapsuleCollider>(gameObject), 1},
+        {&AddComponentOf<Zizav::SpringJoint>(gameObject), 2},
     };
     for (const Case& c : cases)
     {

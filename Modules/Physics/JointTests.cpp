@@ -279,6 +279,28 @@ TEST_F(JointTests, SpringSettersClampAndOrderTheBand)
     EXPECT_EQ(2.0f, sdk.getMinDistance());
     EXPECT_EQ(5.0f, sdk.getMaxDistance());
 }
+
+TEST_F(JointTests, ABrokenSpringJointIsReleasedAndMadeAgainWithItsSettings)
+{
+    Zizav::SpringJoint& spring = Jointed<Zizav::SpringJoint>("Weight", Vector3f(0, 4, 0));
+    spring.SetSpring(40.0f);
+    spring.SetMinDistance(3.0f);
+    spring.SetMaxDistance(1.0f);
+    spring.GetSDKJoint()->setConstraintFlag(physx::PxConstraintFlag::eBROKEN, true);
+    ASSERT_TRUE(spring.IsBroken());
+    // While broken the setters store only.
+    spring.SetSpring(50.0f);
+    spring.OnLoaded(0);
+    ASSERT_NE(nullptr, spring.GetSDKJoint());
+    EXPECT_FALSE(spring.IsBroken());
+    const physx::PxDistanceJoint& sdk = static_cast<const physx::PxDistanceJoint&>(*spring.GetSDKJoint());
+    EXPECT_EQ(50.0f, sdk.getStiffness());
+    EXPECT_EQ(1.0f, sdk.getMinDistance());
+    EXPECT_EQ(3.0f, sdk.getMaxDistance());
+    const physx::PxU16 band = static_cast<physx::PxU16>(physx::PxDistanceJointFlag::eMIN_DISTANCE_ENABLED | physx::PxDistanceJointFlag::eMAX_DISTANCE_ENABLED |
+                                                        physx::PxDistanceJointFlag::eSPRING_ENABLED);
+    EXPECT_EQ(band, sdk.getDistanceJointFlags().bits & band);
+}
 }
 
 namespace

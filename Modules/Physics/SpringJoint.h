@@ -44,6 +44,7 @@ private:
 template<class TransferFunction>
 void Zizav::SpringJoint::Transfer(TransferFunction& transfer)
 {
+    transfer.SetVersion(2);
     TransferHead(transfer, kAnchorsOnly);
     transfer.Transfer(m_Spring, "m_Spring");
     transfer.Transfer(m_Damper, "m_Damper");
