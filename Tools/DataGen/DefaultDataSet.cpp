@@ -116,6 +116,7 @@
 #include "Tools/DataGen/PromoSheetContent.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -1352,6 +1353,15 @@ void StopAuthoringEngine()
 
 bool WriteDefaultDataSet(const char* folder, EngineString* error)
 {
+    // A folder that cannot take the files fails before the minutes of drawing and synthesis,
+    // naming the first file the set writes.
+    std::error_code notThere;
+    if (!std::filesystem::is_directory(folder, notThere) || access(folder, W_OK | X_OK) != 0)
+    {
+        if (error != nullptr)
+            *error = EngineString("Could not write ") + EngineString(folder) + "/globalgamemanagers";
+        return false;
+    }
     RegisterGarageScripts();
     RegisterGameScripts();
     DataSetWriting d;

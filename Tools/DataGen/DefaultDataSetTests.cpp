@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -160,17 +161,22 @@ protected:
 };
 }
 
-// The process's first write (CopyInto's) against a second one.
+// The process's first write (CopyInto's) against a second one: the build's own, written by the
+// tool in a process of its own, where ctest names its folder (a second write here otherwise).
 TEST_F(DefaultDataSetTests, WritingTwiceGivesTheSameBytes)
 {
     CopyInto(first);
     ASSERT_FALSE(HasFatalFailure());
-    WriteInto(second);
+    // Not `second`: the tear-down removes that folder.
+    const char* built = std::getenv("COBBLE_BUILT_DATA");
+    const std::string other = built != nullptr ? std::string(built) : second;
+    if (built == nullptr)
+        WriteInto(second);
     for (const char* name : kDefaultDataSetFiles)
     {
         const std::vector<char> a = ReadBytes(first + "/" + name);
         EXPECT_FALSE(a.empty()) << name;
-        EXPECT_EQ(a, ReadBytes(second + "/" + name)) << name;
+        EXPECT_EQ(a, ReadBytes(other + "/" + name)) << name;
         EXPECT_NE(0, access((first + "/" + name + ".tmp").c_str(), F_OK)) << name;
     }
 }
