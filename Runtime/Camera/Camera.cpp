@@ -43,6 +43,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
@@ -175,6 +176,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_Registered(false)
     , m_IsRendering(false)
     , m_IsCulling(false)
+    , m_RenderOnRequestGuard(false)
     , m_WorldToCamera(Matrix4x4f::identity)
     , m_Projection(Matrix4x4f::identity)
     , m_WorldToClip(Matrix4x4f::identity)
@@ -1073,7 +1075,18 @@ bool Camera::IsValidForRendering() const
     return std::fabs(m_Orthographic ? m_OrthographicSize : m_FieldOfView) >= 0.000001f;
 }
 
-bool Camera::CullScene(CullResults& visible, bool* destroyed)
+bool Camera::CullWithReplacement(CullResults& visible, Shader* shader, const char* tagName, bool* destroyed)
+{
+    if (shader == nullptr)
+        return CullScene(visible, destroyed, true, nullptr);
+    ShaderReplacement replacement;
+    replacement.shader = shader;
+    if (tagName != nullptr && tagName[0] != '\0')
+        replacement.tagID = ShaderLab::GetShaderTagID(tagName);
+    return CullScene(visible, destroyed, true, &replacement);
+}
+
+bool Camera::CullScene(CullResults& visible, bool* destroyed, bool evenIfDisabled, const ShaderReplacement* replacement)
 {
     *destroyed = false;
     if (m_IsCulling)
@@ -1095,7 +1108,7 @@ bool Camera::CullScene(CullResults& visible, bool* destroyed)
         return false;
     }
     // A camera its callbacks switched off (or whose game object they deactivated) is not drawn.
-    if (!IsActive() || !GetEnabled())
+    if (!evenIfDisabled && (!IsActive() || !GetEnabled()))
     {
         m_IsCulling = false;
         return false;
@@ -1103,6 +1116,8 @@ bool Camera::CullScene(CullResults& visible, bool* destroyed)
     if (manager.GetCurrentCameraID() != currentCamera || manager.GetCurrentStackState() != currentState)
         manager.SetCurrent(currentCamera, currentState);
     CullCamera(*this, visible);
+    if (replacement != nullptr)
+        visible.replacement = *replacement;
     m_IsCulling = false;
     return true;
 }
@@ -1189,6 +1204,10 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
         ownStack.emplace(*this);
     CameraStackState& stack = *GetRenderManager().GetCurrentStackState();
     m_IsRendering = true;
+    const int32_t id = GetInstanceID();
+    GlobalCallbacks::Get().beforeCameraRender.Invoke(*this);
+    if (Object::IDToPointer(id) != this)
+        return 0;
 
     if (callbacks)
     {
@@ -1243,21 +1262,24 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
     if (postSteps)
-    {
-        GUILayer* layer = callbacks ? GetGameObject().QueryComponent<GUILayer>() : nullptr;
-        if (layer != nullptr && layer->GetEnabled())
-        {
-            const RectInt pixels = CameraPixelRect(*this);
-            GUILayer::DrawElements(Rectf(float(pixels.x), float(pixels.y), float(pixels.width), float(pixels.height)), GetCullingMask());
-        }
-        ExecuteCameraEvent(*this, 20);
-    }
+        DrawGUILayerAndFinish(callbacks);
     ReleaseDepthTextures();
     if (m_CommandBuffers != nullptr)
         m_CommandBuffers->CleanupCommandBuffers();
     // What was queued for this camera was for this render only.
     ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
     return draws;
+}
+
+void Camera::DrawGUILayerAndFinish(bool drawLayer)
+{
+    GUILayer* layer = drawLayer ? GetGameObject().QueryComponent<GUILayer>() : nullptr;
+    if (layer != nullptr && layer->GetEnabled())
+    {
+        const RectInt pixels = CameraPixelRect(*this);
+        GUILayer::DrawElements(Rectf(float(pixels.x), float(pixels.y), float(pixels.width), float(pixels.height)), GetCullingMask());
+    }
+    ExecuteCameraEvent(*this, 20);
 }
 
 void Camera::SetDepthTextureMode(int mode)
