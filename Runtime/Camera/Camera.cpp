@@ -14,6 +14,7 @@
 #include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/DeviceMatrixScopes.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -1236,6 +1237,8 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     // The depth textures are drawn before the scene, which then binds the camera's target again.
     RenderDepthTextures(device, visible);
     SetupRender(device);
+    if (PrepareStackTarget(stack))
+        SetupRender(device, false);
     int draws = performRender(device, *this, visible);
     const bool alive = !callbacks || RunScriptCallbacks(*this, kOnPostRender, s_FireOnPostRender, "FireOnPostRender");
     // Inverted culling set for this camera's scene must not reach the next one.
@@ -1269,6 +1272,51 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     // What was queued for this camera was for this render only.
     ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
     return draws;
+}
+
+bool Camera::PrepareStackTarget(CameraStackState& stack)
+{
+    // A lone camera that keeps the colour drawn before it, but draws into an intermediate of its
+    // stack, starts from what its final target shows under its rectangle.
+    const int type = stack.GetTargetType();
+    if (type == kStackTargetDirect || type == kStackTargetBackBuffer || !stack.IsFirstCamera() || !stack.IsLastCamera())
+        return false;
+    if (m_ClearFlags != kClearDepthOnly && m_ClearFlags != kClearNothing)
+        return false;
+    RenderTexture* current = m_CurrentTarget;
+    RenderTexture* final = GetTargetTexture();
+    if (current == nullptr || current == final)
+        return false;
+    RenderTexture* previous = RenderTexture::GetActive();
+    RenderTexture::SetActive(final);
+    const RectInt pixels = CameraPixelRect(*this);
+    const int finalSamples = final != nullptr ? final->GetRenderTextureDesc().antiAliasing : 1;
+    const RenderTextureDesc& currentDesc = current->GetRenderTextureDesc();
+    if (currentDesc.antiAliasing == finalSamples && current->GetDataWidth() == pixels.width && current->GetDataHeight() == pixels.height)
+        current->GrabPixels(pixels.x, pixels.y, pixels.width, pixels.height);
+    else
+    {
+        // A grab copies pixel for pixel and keeps the sample count: another sample count or size
+        // goes through a plain texture of the rectangle's size and a blit.
+        RenderTextureDesc desc = currentDesc;
+        desc.width = pixels.width;
+        desc.height = pixels.height;
+        desc.antiAliasing = 1;
+        desc.depthFormat = 0;
+        if (RenderTexture* grabbed = GetRenderBufferManager().GetTempBuffer(desc))
+        {
+            grabbed->GrabPixels(pixels.x, pixels.y, pixels.width, pixels.height);
+            BlitTexture(ShaderLab::GetGlobalShaderKeywords(), grabbed, current, 0, Vector2f(1, 1), Vector2f(0, 0), false);
+            GetRenderBufferManager().ReleaseTempBuffer(grabbed);
+        }
+    }
+    if (m_ClearFlags == kClearNothing)
+    {
+        RenderTexture::SetActive(current);
+        GetGfxDevice().Clear(kClearDepth | kClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    }
+    RenderTexture::SetActive(previous);
+    return true;
 }
 
 void Camera::DrawGUILayerAndFinish(bool drawLayer)

@@ -15,6 +15,7 @@
 #include <utility>
 
 class GfxDevice;
+class CameraStackState;
 struct CameraCullingParameters;
 struct CameraLODKey;
 class Material;
@@ -448,6 +449,9 @@ public:
 
 private:
     bool CullScene(CullResults& visible, bool* destroyed, bool evenIfDisabled, const ShaderReplacement* replacement);
+    // Fills the stack's intermediate from the final target for a lone camera that clears only
+    // depth or nothing; true when it did (the camera's target is bound again then).
+    bool PrepareStackTarget(CameraStackState& stack);
     // The legacy GUI layer of the camera's game object, then camera event 20.
     void DrawGUILayerAndFinish(bool drawLayer);
 
