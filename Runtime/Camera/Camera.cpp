@@ -14,6 +14,7 @@
 #include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/DeviceMatrixScopes.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -43,6 +44,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
@@ -175,6 +177,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_Registered(false)
     , m_IsRendering(false)
     , m_IsCulling(false)
+    , m_RenderOnRequestGuard(false)
     , m_WorldToCamera(Matrix4x4f::identity)
     , m_Projection(Matrix4x4f::identity)
     , m_WorldToClip(Matrix4x4f::identity)
@@ -1073,7 +1076,18 @@ bool Camera::IsValidForRendering() const
     return std::fabs(m_Orthographic ? m_OrthographicSize : m_FieldOfView) >= 0.000001f;
 }
 
-bool Camera::CullScene(CullResults& visible, bool* destroyed)
+bool Camera::CullWithReplacement(CullResults& visible, Shader* shader, const char* tagName, bool* destroyed)
+{
+    if (shader == nullptr)
+        return CullScene(visible, destroyed, true, nullptr);
+    ShaderReplacement replacement;
+    replacement.shader = shader;
+    if (tagName != nullptr && tagName[0] != '\0')
+        replacement.tagID = ShaderLab::GetShaderTagID(tagName);
+    return CullScene(visible, destroyed, true, &replacement);
+}
+
+bool Camera::CullScene(CullResults& visible, bool* destroyed, bool evenIfDisabled, const ShaderReplacement* replacement)
 {
     *destroyed = false;
     if (m_IsCulling)
@@ -1095,7 +1109,7 @@ bool Camera::CullScene(CullResults& visible, bool* destroyed)
         return false;
     }
     // A camera its callbacks switched off (or whose game object they deactivated) is not drawn.
-    if (!IsActive() || !GetEnabled())
+    if (!evenIfDisabled && (!IsActive() || !GetEnabled()))
     {
         m_IsCulling = false;
         return false;
@@ -1103,6 +1117,8 @@ bool Camera::CullScene(CullResults& visible, bool* destroyed)
     if (manager.GetCurrentCameraID() != currentCamera || manager.GetCurrentStackState() != currentState)
         manager.SetCurrent(currentCamera, currentState);
     CullCamera(*this, visible);
+    if (replacement != nullptr)
+        visible.replacement = *replacement;
     m_IsCulling = false;
     return true;
 }
@@ -1189,6 +1205,10 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
         ownStack.emplace(*this);
     CameraStackState& stack = *GetRenderManager().GetCurrentStackState();
     m_IsRendering = true;
+    const int32_t id = GetInstanceID();
+    GlobalCallbacks::Get().beforeCameraRender.Invoke(*this);
+    if (Object::IDToPointer(id) != this)
+        return 0;
 
     if (callbacks)
     {
@@ -1217,6 +1237,8 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     // The depth textures are drawn before the scene, which then binds the camera's target again.
     RenderDepthTextures(device, visible);
     SetupRender(device);
+    if (PrepareStackTarget(stack))
+        SetupRender(device, false);
     int draws = performRender(device, *this, visible);
     const bool alive = !callbacks || RunScriptCallbacks(*this, kOnPostRender, s_FireOnPostRender, "FireOnPostRender");
     // Inverted culling set for this camera's scene must not reach the next one.
@@ -1243,21 +1265,69 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
     if (postSteps)
-    {
-        GUILayer* layer = callbacks ? GetGameObject().QueryComponent<GUILayer>() : nullptr;
-        if (layer != nullptr && layer->GetEnabled())
-        {
-            const RectInt pixels = CameraPixelRect(*this);
-            GUILayer::DrawElements(Rectf(float(pixels.x), float(pixels.y), float(pixels.width), float(pixels.height)), GetCullingMask());
-        }
-        ExecuteCameraEvent(*this, 20);
-    }
+        DrawGUILayerAndFinish(callbacks);
     ReleaseDepthTextures();
     if (m_CommandBuffers != nullptr)
         m_CommandBuffers->CleanupCommandBuffers();
     // What was queued for this camera was for this render only.
     ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
     return draws;
+}
+
+bool Camera::PrepareStackTarget(CameraStackState& stack)
+{
+    // A lone camera that keeps the colour drawn before it, but draws into an intermediate of its
+    // stack, starts from what its final target shows under its rectangle.
+    const int type = stack.GetTargetType();
+    if (type == kStackTargetDirect || type == kStackTargetBackBuffer || !stack.IsFirstCamera() || !stack.IsLastCamera())
+        return false;
+    if (m_ClearFlags != kClearDepthOnly && m_ClearFlags != kClearNothing)
+        return false;
+    RenderTexture* current = m_CurrentTarget;
+    RenderTexture* final = GetTargetTexture();
+    if (current == nullptr || current == final)
+        return false;
+    RenderTexture* previous = RenderTexture::GetActive();
+    RenderTexture::SetActive(final);
+    const RectInt pixels = CameraPixelRect(*this);
+    const int finalSamples = final != nullptr ? final->GetRenderTextureDesc().antiAliasing : 1;
+    const RenderTextureDesc& currentDesc = current->GetRenderTextureDesc();
+    if (currentDesc.antiAliasing == finalSamples && current->GetDataWidth() == pixels.width && current->GetDataHeight() == pixels.height)
+        current->GrabPixels(pixels.x, pixels.y, pixels.width, pixels.height);
+    else
+    {
+        // A grab copies pixel for pixel and keeps the sample count: another sample count or size
+        // goes through a plain texture of the rectangle's size and a blit.
+        RenderTextureDesc desc = currentDesc;
+        desc.width = pixels.width;
+        desc.height = pixels.height;
+        desc.antiAliasing = 1;
+        desc.depthFormat = 0;
+        if (RenderTexture* grabbed = GetRenderBufferManager().GetTempBuffer(desc))
+        {
+            grabbed->GrabPixels(pixels.x, pixels.y, pixels.width, pixels.height);
+            BlitTexture(ShaderLab::GetGlobalShaderKeywords(), grabbed, current, 0, Vector2f(1, 1), Vector2f(0, 0), false);
+            GetRenderBufferManager().ReleaseTempBuffer(grabbed);
+        }
+    }
+    if (m_ClearFlags == kClearNothing)
+    {
+        RenderTexture::SetActive(current);
+        GetGfxDevice().Clear(kClearDepth | kClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    }
+    RenderTexture::SetActive(previous);
+    return true;
+}
+
+void Camera::DrawGUILayerAndFinish(bool drawLayer)
+{
+    GUILayer* layer = drawLayer ? GetGameObject().QueryComponent<GUILayer>() : nullptr;
+    if (layer != nullptr && layer->GetEnabled())
+    {
+        const RectInt pixels = CameraPixelRect(*this);
+        GUILayer::DrawElements(Rectf(float(pixels.x), float(pixels.y), float(pixels.width), float(pixels.height)), GetCullingMask());
+    }
+    ExecuteCameraEvent(*this, 20);
 }
 
 void Camera::SetDepthTextureMode(int mode)

@@ -15,6 +15,7 @@
 #include <utility>
 
 class GfxDevice;
+class CameraStackState;
 struct CameraCullingParameters;
 struct CameraLODKey;
 class Material;
@@ -346,7 +347,10 @@ public:
     // lights. False when nothing was culled: a recursive cull (an error), an invalid camera, or
     // one its callbacks disabled or destroyed (then destroyed is set and the camera must not be
     // touched).
-    bool CullScene(CullResults& visible, bool* destroyed);
+    bool CullScene(CullResults& visible, bool* destroyed) { return CullScene(visible, destroyed, false, nullptr); }
+    // The culling of a render outside the camera loop: a camera its callbacks switched off is
+    // culled all the same, and a given shader (with the tag's ID) replaces the camera's own.
+    bool CullWithReplacement(CullResults& visible, Shader* shader, const char* tagName, bool* destroyed);
     // The matrices the latest render took at its start.
     const CameraRenderMatrices& GetRenderMatrices() const { return m_RenderMatrices; }
     // Bits of the word passed down a whole render.
@@ -411,6 +415,16 @@ public:
         return Render(device, visible, keepMatrices, renderFlags, DefaultPerformRenderFunction::Instance());
     }
 
+    // Renders the camera outside the camera loop (into its target texture, or the display),
+    // disabled or not; the device state is saved and restored around it unless the flags ask not
+    // to. A replacement shader skips the pre- and post-render callbacks, lens flares and
+    // "OnRenderObject". Does nothing while the same camera renders on request already.
+    void RenderOnRequest(uint32_t renderFlags, Shader* replacementShader, const char* replacementTag);
+    bool IsRenderingOnRequest() const { return m_RenderOnRequestGuard; }
+    // The render of this one camera through the active script pipeline. Answers whether the
+    // pipeline was handed the camera.
+    bool RenderWithScriptablePipeline(uint32_t renderFlags);
+
     // Bit 1 depth, bit 2 depth and normals, bit 4 motion vectors (which need the depth bit: it is
     // added with a warning).
     int GetDepthTextureMode() const { return m_DepthTextureMode; }
@@ -434,6 +448,13 @@ public:
     static void UpdateDerivedMatrices(GfxDevice& device);
 
 private:
+    bool CullScene(CullResults& visible, bool* destroyed, bool evenIfDisabled, const ShaderReplacement* replacement);
+    // Fills the stack's intermediate from the final target for a lone camera that clears only
+    // depth or nothing; true when it did (the camera's target is bound again then).
+    bool PrepareStackTarget(CameraStackState& stack);
+    // The legacy GUI layer of the camera's game object, then camera event 20.
+    void DrawGUILayerAndFinish(bool drawLayer);
+
     uint32_t m_ClearFlags;
     ColorRGBAf m_BackGroundColor;
     Rectf m_NormalizedViewPortRect;
@@ -479,6 +500,7 @@ private:
     bool m_Registered;
     bool m_IsRendering;
     bool m_IsCulling;
+    bool m_RenderOnRequestGuard;
     bool m_TargetIsHDR = false;
     CameraRenderMatrices m_RenderMatrices;
     mutable Matrix4x4f m_WorldToCamera;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Misc/CallbackArray.h"
 
+class Camera;
 struct NuboScriptCache;
 struct VisibleNodeLists;
 
@@ -31,6 +32,10 @@ public:
     CallbackArray graphicsInitialized;
     // The graphics device events native plug-ins asked for, with the event type.
     CallbackArrayWith<int> pluginDeviceEvents;
+    // Array 40: each camera right before it renders (its render-in-progress flag already set).
+    CallbackArrayWith<Camera&> beforeCameraRender;
+    // Array 41: a camera about to be rendered outside the camera loop.
+    CallbackArrayWith<Camera&> beforeCameraRenderOnRequest;
     // A camera's culling found these renderers visible.
     CallbackArrayWith<const VisibleNodeLists&> cullingResults;
     // A script deletes every player preference: run with 0 before the keys go, with 1 after.

@@ -16,6 +16,8 @@ void CameraWatch::OnPreCull()
 void CameraWatch::OnPreRender()
 {
     Note(3);
+    if (renderInPreRender && camera != nullptr)
+        camera->Render();
     if (destroyInPreRender)
         ZizavEngine::Object::DestroyImmediate(camera);
     if (destroyLaterInPreRender)
