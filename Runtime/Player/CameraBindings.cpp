@@ -20,7 +20,6 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingServices.h"
-#include "Runtime/Shaders/ShaderLab/Shader.h"
 
 #include <cmath>
 #include <cstdint>
@@ -203,19 +202,6 @@ void Camera_INTERNAL_set_rect(ScriptingObjectPtr self, const Rectf* value)
     SelfOf<Camera>(self).SetNormalizedViewportRect(*Scripting::Required(value));
 }
 
-void Camera_Render(ScriptingObjectPtr self)
-{
-    SelfOf<Camera>(self).RenderOnRequest(0, nullptr, "");
-}
-
-// A null tag is the empty one: every sub-shader of the replacement matches.
-void Camera_RenderWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader, ScriptingStringPtr replacementTag)
-{
-    Camera& camera = SelfOf<Camera>(self);
-    const EngineString tag = replacementTag != nullptr ? scripting_string_to_engine_string(replacementTag) : EngineString("");
-    camera.RenderOnRequest(0, Scripting::OptionalOf<Shader>(shader), tag.c_str());
-}
-
 void Camera_INTERNAL_CALL_ScreenPointToRay(ScriptingObjectPtr self, const Vector3f* position, Ray* out)
 {
     *Scripting::Required(out) = SelfOf<Camera>(self).ScreenPointToRay(*Scripting::Required(position));
@@ -344,8 +330,6 @@ void RegisterCameraInternalCalls()
     scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_get_pixelRect", reinterpret_cast<const void*>(&Camera_INTERNAL_get_pixelRect));
     scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_get_rect", reinterpret_cast<const void*>(&Camera_INTERNAL_get_rect));
     scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_set_rect", reinterpret_cast<const void*>(&Camera_INTERNAL_set_rect));
-    scripting_add_internal_call("ZizavEngine.Camera::Render", reinterpret_cast<const void*>(&Camera_Render));
-    scripting_add_internal_call("ZizavEngine.Camera::RenderWithShader", reinterpret_cast<const void*>(&Camera_RenderWithShader));
     scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_CALL_ScreenPointToRay", reinterpret_cast<const void*>(&Camera_INTERNAL_CALL_ScreenPointToRay));
     scripting_add_internal_call("ZizavEngine.Camera::get_main", reinterpret_cast<const void*>(&Camera_get_main));
     scripting_add_internal_call("ZizavEngine.Camera::get_allCamerasCount", reinterpret_cast<const void*>(&Camera_get_allCamerasCount));

@@ -16,8 +16,6 @@ void CameraWatch::OnPreCull()
 void CameraWatch::OnPreRender()
 {
     Note(3);
-    if (renderInPreRender && camera != nullptr)
-        camera->Render();
     if (destroyInPreRender)
         ZizavEngine::Object::DestroyImmediate(camera);
     if (destroyLaterInPreRender)

@@ -27,8 +27,6 @@ public:
     DO2RUR_FIELD(Public, bool, disableInPreCull)
     DO2RUR_FIELD(Public, bool, destroyInPreRender)
     DO2RUR_FIELD(Public, bool, destroyInPostRender)
-    // Asks the camera, from before its render, to render again on request.
-    DO2RUR_FIELD(Public, bool, renderInPreRender)
     // Asks for the camera's destruction a little later, from before the render.
     DO2RUR_FIELD(Public, bool, destroyLaterInPreRender)
     DO2RUR_FIELD(Public, ZizavEngine::Camera::CameraCallback*, preCullHandler)

@@ -56,18 +56,6 @@ ZIZAV_STRUCT_PROPERTY_GETTER(Camera, Rect, pixelRect)
 ZIZAV_STRUCT_PROPERTY_GETTER(Camera, Rect, rect)
 ZIZAV_STRUCT_PROPERTY_SETTER(Camera, Rect, rect)
 
-void Camera::Render()
-{
-    DO2RUR_ICALL(void (*)(Camera*), "ZizavEngine.Camera::Render()");
-    icall(this);
-}
-
-void Camera::RenderWithShader(Shader* shader, System::String* replacementTag)
-{
-    DO2RUR_ICALL(void (*)(Camera*, Shader*, System::String*), "ZizavEngine.Camera::RenderWithShader(ZizavEngine.Shader,System.String)");
-    icall(this, shader, replacementTag);
-}
-
 Ray Camera::ScreenPointToRay(Vector3 position)
 {
     DO2RUR_ICALL(void (*)(Camera*, const Vector3*, Ray*), "ZizavEngine.Camera::INTERNAL_CALL_ScreenPointToRay(ZizavEngine.Camera,ZizavEngine.Vector3&,ZizavEngine.Ray&)");

@@ -12,8 +12,6 @@
 // far as picking with the mouse needs it.
 namespace ZizavEngine
 {
-class Shader;
-
 class Camera : public Behaviour
 {
     DO2RUR_CLASS(Camera, Behaviour)
@@ -94,13 +92,6 @@ public:
     // The render texture the camera draws into, or null for the screen.
     Object* get_targetTexture();
     DO2RUR_METHOD(get_targetTexture)
-    // Renders the camera now, outside the frame's camera loop, whether it is enabled or not.
-    void Render();
-    DO2RUR_METHOD(Render)
-    // The same with the shader replacing the objects' own (those whose tag value it lacks are not
-    // drawn), without the camera's pre- and post-render callbacks.
-    void RenderWithShader(Shader* shader, System::String* replacementTag);
-    DO2RUR_METHOD(RenderWithShader)
     // The viewport in pixels of the target.
     Rect get_pixelRect();
     DO2RUR_METHOD(get_pixelRect)
