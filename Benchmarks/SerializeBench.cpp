@@ -4,10 +4,13 @@
 // the memory file system (objects made, read, registered and awakened). Two hand-written floors
 // run beside them in the same run, and each reader's time is printed over its floor's: a walk
 // of the object table copying each object's bytes into a plain struct, and the same walk with
-// one malloc per object. A memcpy of a buffer past the cache gives the machine's scale.
+// one malloc per object. Two bounds show what the readers' own steps cost at the least: the
+// stored class's read alone, and that read into an object made by the class's factory. A memcpy
+// of a buffer past the cache gives the machine's scale.
 #include "Benchmarks/BestTimeReporter.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -338,6 +341,85 @@ void HandFloor_MallocPerObject(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
 }
 
+// The rows of the fixture's file, read once.
+std::vector<ObjectEntry> StoredEntries(uint64_t& fileOffset)
+{
+    SerializedFile* file = new SerializedFile();
+    if (file->OpenForRead(new MemoryCacheReader(GetFixture().little), 0) != 0)
+        std::abort();
+    std::vector<ObjectEntry> entries(file->GetObjects().begin(), file->GetObjects().end());
+    fileOffset = file->GetFileOffset();
+    file->Release();
+    return entries;
+}
+
+// Aims the transfer at the entry's record, reads it with the class's read and checks its size:
+// the steps no declaration-order read of the class can go without.
+[[gnu::always_inline]] inline void ReadRecord(BinaryReadTransfer& transfer, MemoryCacheReader& reader, uint64_t fileOffset, const ObjectEntry& entry, Part& part)
+{
+    const dynamic_array<uint8_t>& bytes = GetFixture().little;
+    const uint64_t start = fileOffset + entry.byteStart;
+    transfer.ResetResident(reader, bytes.data(), 0, bytes.size(), start, entry.byteSize, kSerializedFileTransfer, kMemBaseObject);
+    part.TransferRead(transfer);
+    if (transfer.Finish() - start != entry.byteSize || transfer.HasOverrun())
+        std::abort();
+}
+
+// The least a declaration-order read costs: per object only the aim, the class's read and the
+// size check, into one reused object, over rows read before the timing.
+void Bound_ClassReadOnly(benchmark::State& state)
+{
+    uint64_t fileOffset = 0;
+    const std::vector<ObjectEntry> entries = StoredEntries(fileOffset);
+    MemoryCacheReader reader(GetFixture().little);
+    BinaryReadTransfer transfer(reader, 0, 0, kSerializedFileTransfer, kMemBaseObject);
+    Part* part = static_cast<Part*>(TypeOf<Part>()->factory(kMemBaseObject, kCreateObjectDefault));
+    int64_t sum = 0;
+    for (auto _ : state)
+    {
+        for (const ObjectEntry& entry : entries)
+        {
+            ReadRecord(transfer, reader, fileOffset, entry, *part);
+            sum += part->m_Grid;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    DestructAndFreeObject(part);
+    state.SetBytesProcessed(state.iterations() * int64_t(GetFixture().little.size()));
+}
+
+// The least a load costs: each record read as above into a new object of its class from the
+// class's factory (no ID, no registration, no awakening). The objects are freed outside the
+// timing in a scattered order, as the load's objects are between its runs.
+void Bound_MadeAndRead(benchmark::State& state)
+{
+    uint64_t fileOffset = 0;
+    const std::vector<ObjectEntry> entries = StoredEntries(fileOffset);
+    MemoryCacheReader reader(GetFixture().little);
+    BinaryReadTransfer transfer(reader, 0, 0, kSerializedFileTransfer, kMemBaseObject);
+    const RuntimeTypeInfo* type = TypeOf<Part>();
+    std::vector<Object*> made;
+    made.reserve(entries.size());
+    for (auto _ : state)
+    {
+        for (const ObjectEntry& entry : entries)
+        {
+            Part* part = static_cast<Part*>(type->factory(kMemSerialization, kCreateObjectFromNonMainThread));
+            ReadRecord(transfer, reader, fileOffset, entry, *part);
+            made.push_back(part);
+        }
+        benchmark::DoNotOptimize(made.data());
+        state.PauseTiming();
+        for (size_t i = 0; i < made.size(); ++i)
+            std::swap(made[i], made[(i * 7919) % made.size()]);
+        for (Object* object : made)
+            DestructAndFreeObject(object);
+        made.clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(GetFixture().little.size()));
+}
+
 // The file's bytes repeated over a buffer far past any processor's last-level cache, copied
 // whole: the machine's memory bandwidth, for scale only (a file that fits in the cache copies
 // at the cache's speed, which differs from machine to machine).
@@ -362,6 +444,8 @@ void Memcpy_PastTheCache(benchmark::State& state)
 BENCHMARK(Memcpy_PastTheCache)->UseRealTime()->Repetitions(BenchRepetitions(3));
 BENCHMARK(HandFloor_TableWalkMemcpy)->UseRealTime()->Repetitions(BenchRepetitions(5));
 BENCHMARK(HandFloor_MallocPerObject)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(Bound_ClassReadOnly)->UseRealTime()->Repetitions(BenchRepetitions(5));
+BENCHMARK(Bound_MadeAndRead)->UseRealTime()->Repetitions(BenchRepetitions(3));
 BENCHMARK(ReadObjects_InDeclarationOrder)->UseRealTime()->Repetitions(BenchRepetitions(5));
 BENCHMARK(ReadObjects_PlainFieldCopy)->UseRealTime()->Repetitions(BenchRepetitions(5));
 BENCHMARK(ReadObjects_BigEndianFieldByField)->UseRealTime()->Repetitions(BenchRepetitions(3));
@@ -400,7 +484,7 @@ public:
         if (m_Best.count("Memcpy_PastTheCache") != 0)
             std::printf("memcpy of %.0f MiB (past the cache): %.0f MB/s\n", m_CopyBytes / 1048576.0,
                 m_CopyBytes / m_Best.at("Memcpy_PastTheCache") / 1e6);
-        for (const char* name : {"HandFloor_TableWalkMemcpy", "ReadObjects_InDeclarationOrder", "ReadObjects_PlainFieldCopy", "ReadObjects_BigEndianFieldByField", "HandFloor_MallocPerObject", "LoadWholeFile_PersistentManager", "LoadWholeFile_PersistentManager_FreedInLoadOrder"})
+        for (const char* name : {"HandFloor_TableWalkMemcpy", "ReadObjects_InDeclarationOrder", "ReadObjects_PlainFieldCopy", "ReadObjects_BigEndianFieldByField", "HandFloor_MallocPerObject", "LoadWholeFile_PersistentManager", "LoadWholeFile_PersistentManager_FreedInLoadOrder", "Bound_ClassReadOnly", "Bound_MadeAndRead"})
             std::printf("%s: %.1f MB/s\n", name, rate(name));
         // Beside each ratio to its floor, the reader's time over copying the file's bytes at the
         // bandwidth of the copy past the cache: the memory's scale, the same on any cache size.
@@ -417,6 +501,9 @@ public:
         ratios("ReadObjects_PlainFieldCopy", "HandFloor_TableWalkMemcpy", "table-walk", " (goal: at most 2x)");
         ratios("LoadWholeFile_PersistentManager", "HandFloor_MallocPerObject", "malloc-per-object", " (goal: at most 5x)");
         ratios("LoadWholeFile_PersistentManager_FreedInLoadOrder", "HandFloor_MallocPerObject", "malloc-per-object", "");
+        // What the goals leave room for: each bound over the floor its reader is held to.
+        ratios("Bound_ClassReadOnly", "HandFloor_TableWalkMemcpy", "table-walk", " (the declaration-order read's least)");
+        ratios("Bound_MadeAndRead", "HandFloor_MallocPerObject", "malloc-per-object", " (the load's least)");
     }
 
 private:
