@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <array>
 #include <cstdint>
 #include <thread>
@@ -121,4 +123,18 @@ TEST(ScriptStaticRoots, NoVariableLiesInTheStretchesLeftUnscanned)
     // The checked build's data is mostly the sanitizers' records and redzones.
     EXPECT_GT(report.excludedBytes, report.programData / 2);
 #endif
+}
+
+TEST(ScriptStaticRoots, ALibrarysDataKeepsNoObject)
+{
+    // The C library's own slot, looked up at run time so that the program holds no copy of it.
+    auto** slot = static_cast<System::Object**>(dlsym(RTLD_DEFAULT, "optarg"));
+    ASSERT_NE(slot, nullptr);
+    System::Object* before = *slot;
+    std::uint32_t weak = StoreObjectElsewhere(slot);
+    do2rur_gc_collect(0);
+    do2rur_gc_collect(0);
+    EXPECT_EQ(do2rur_gchandle_get_target(weak), nullptr);
+    *slot = before;
+    do2rur_gchandle_free(weak);
 }
