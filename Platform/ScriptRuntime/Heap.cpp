@@ -78,6 +78,8 @@ void InitHeap()
 {
     if (gHeapReady.load())
         return;
+    // Before the collector starts: it collects once as it does.
+    LimitStaticRoots();
     GC_INIT();
     GC_allow_register_threads();
     if (const char* stress = std::getenv("DO2RUR_GC_STRESS"))

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/ScriptRuntime/Metadata.h"
@@ -49,6 +50,20 @@ void RegisterFinalizer(System::Object* object);
 void ReleaseMonitorWhenCollected(System::Object* object);
 void ReleaseMonitor(System::Object* object);
 std::size_t LiveMonitors(); // lock records not yet freed
+
+// The collector's static roots: the program's writable data but the stretches no variable of it
+// covers (the compiler's own records), and of the libraries' data only the collector's own.
+// LimitStaticRoots runs once, from InitHeap, before the first allocation.
+struct StaticRootsReport
+{
+    std::size_t programData = 0;   // bytes of the program's writable data after its read-only part
+    std::size_t variables = 0;     // data symbols in it
+    std::size_t excludedBytes = 0; // of programData, not scanned
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> excluded;
+    bool librariesLeftOut = false;
+};
+void LimitStaticRoots();
+const StaticRootsReport& StaticRoots();
 
 // Test mode: a full collection every n allocations (0 turns it off). The environment variable
 // DO2RUR_GC_STRESS sets it at start-up.
