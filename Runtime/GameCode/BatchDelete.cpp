@@ -120,6 +120,8 @@ void EndBatchDelete(BatchDelete& batch)
 
 void BatchDeleteObjects(const int32_t* instanceIDs, uint32_t count)
 {
+    // Work the deletions leave for a scan of every object is done once, after the last batch.
+    ObjectDeletionBatch deleting;
     for (uint32_t first = 0; first < count; first += kMaxBatchDeleteObjects)
     {
         BatchDelete batch = BeginBatchDelete(count - first);

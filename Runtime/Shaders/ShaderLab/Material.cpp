@@ -67,10 +67,13 @@ thread_local std::vector<TextureID> t_DestroyedTextures;
 void RemoveTexturesFromMaterials(std::vector<TextureID>& textures)
 {
     std::sort(textures.begin(), textures.end(), [](TextureID a, TextureID b) { return a.m_ID < b.m_ID; });
+    // The end of a batch may come after the deleter let go of the creation lock.
+    LockObjectCreation();
     dynamic_array<Object*> materials(kMemTempAlloc);
     Object::FindObjectsOfType(TypeOf<Material>(), materials);
     for (Object* object : materials)
         static_cast<Material*>(object)->RemoveTextureReferences(textures.data(), textures.size());
+    UnlockObjectCreation();
 }
 
 void RemoveDestroyedTexturesFromMaterials()
