@@ -4,6 +4,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
@@ -31,11 +35,17 @@ void DeleteMonitorRecord(MonitorRecord* record)
     --gLiveMonitors;
 }
 
-// Out of line: the leak checker knows the records of live objects by this frame's name.
-[[gnu::noinline]] MonitorRecord* NewMonitorRecord()
+// The only pointer to a record is in its object's header, in collector memory the leak checker
+// does not scan; a record is owned and freed by its object, so the checker leaves it out rather
+// than report it (and symbolize its stack) at every exit. LiveMonitors() counts the lost ones.
+MonitorRecord* NewMonitorRecord()
 {
     ++gLiveMonitors;
-    return new MonitorRecord;
+    auto* record = new MonitorRecord;
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_ignore_object(record);
+#endif
+    return record;
 }
 
 void ReleaseMonitor(System::Object* object)

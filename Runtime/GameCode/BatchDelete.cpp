@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectDeletionBatch.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
@@ -87,16 +88,19 @@ void EndBatchDelete(BatchDelete& batch)
 {
     const uint32_t filled = std::min(batch.objectCount, batch.reservedObjectCount);
     LockObjectCreation();
-    for (uint32_t i = 0; i < filled; ++i)
     {
-        Object* object = batch.objects[i];
-        // An object listed twice is detached (its instance ID cleared) the first time only.
-        if (object == nullptr || object->GetInstanceID() == 0)
+        ObjectDeletionBatch detaching;
+        for (uint32_t i = 0; i < filled; ++i)
         {
-            batch.objects[i] = nullptr;
-            continue;
+            Object* object = batch.objects[i];
+            // An object listed twice is detached (its instance ID cleared) the first time only.
+            if (object == nullptr || object->GetInstanceID() == 0)
+            {
+                batch.objects[i] = nullptr;
+                continue;
+            }
+            DetachObject(object);
         }
-        DetachObject(object);
     }
     for (uint32_t i = filled; i < batch.reservedObjectCount; ++i)
         batch.objects[i] = nullptr;
@@ -116,6 +120,8 @@ void EndBatchDelete(BatchDelete& batch)
 
 void BatchDeleteObjects(const int32_t* instanceIDs, uint32_t count)
 {
+    // Work the deletions leave for a scan of every object is done once, after the last batch.
+    ObjectDeletionBatch deleting;
     for (uint32_t first = 0; first < count; first += kMaxBatchDeleteObjects)
     {
         BatchDelete batch = BeginBatchDelete(count - first);

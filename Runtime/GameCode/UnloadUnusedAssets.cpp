@@ -81,11 +81,11 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Every object is in the instance-ID table under its own pointer: its size is the count.
 size_t LoadedObjectCount()
 {
-    dynamic_array<int32_t> ids(kMemTempAlloc);
-    Object::FindInstanceIDsOfType(TypeOf<Object>(), ids);
-    return ids.size();
+    const InstanceIDTable* table = GetInstanceIDTable();
+    return table != nullptr ? table->Size() : 0;
 }
 }
 

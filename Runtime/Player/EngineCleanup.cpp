@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectDeletionBatch.h"
 #include "Modules/TextRendering/TextMeshCache.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -120,6 +121,7 @@ void ReleaseModuleObjects()
 template<class Predicate>
 void DestroyLiveObjects(Predicate keep)
 {
+    ObjectDeletionBatch deleting;
     for (int32_t id : LiveInstanceIDs(TypeOf<Object>()))
         if (Object* object = StillLive(id); object != nullptr && !keep(*object))
             DestroySingleObject(object);

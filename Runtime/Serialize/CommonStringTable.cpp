@@ -3,7 +3,11 @@
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/CommonStringPool.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace
 {
@@ -23,6 +27,33 @@ constexpr char kCommonStrings[] =
     "unsigned short\0vector\0Vector2f\0Vector3f\0Vector4f\0m_ScriptingClassIdentifier\0Gradient\0Type*\0"
     "int2_storage\0int3_storage\0BoundsInt\0";
 static_assert(sizeof(kCommonStrings) == kCommonStringTableSize);
+
+constexpr size_t CountCommonStrings()
+{
+    size_t count = 0;
+    for (size_t i = 0; i + 1 < kCommonStringTableSize; ++i)
+        count += kCommonStrings[i] == '\0' ? 1 : 0;
+    return count;
+}
+
+// The names sorted, each with its offset: every type tree stores each of its node names through
+// a lookup, so it must not compare the name with the whole table.
+struct CommonStringIndex
+{
+    std::array<std::pair<std::string_view, int32_t>, CountCommonStrings()> entries;
+
+    CommonStringIndex()
+    {
+        size_t offset = 0;
+        for (auto& entry : entries)
+        {
+            entry = {std::string_view(kCommonStrings + offset), static_cast<int32_t>(offset)};
+            offset += entry.first.size() + 1;
+        }
+        // By name, then offset: a name listed twice answers its first place.
+        std::sort(entries.begin(), entries.end());
+    }
+};
 
 // Names equal to a common string share the table's copy from start-up on.
 void BuildCommonStringPool(void*)
@@ -48,12 +79,9 @@ int32_t CommonStringLookup(const char* name)
     const char* table = kCommonStrings;
     if (name >= table && name < table + kCommonStringTableSize)
         return static_cast<int32_t>(name - table);
-    for (size_t offset = 0; offset + 1 < kCommonStringTableSize;)
-    {
-        const char* entry = table + offset;
-        if (strcmp(entry, name) == 0)
-            return static_cast<int32_t>(offset);
-        offset += strlen(entry) + 1;
-    }
-    return -1;
+    static const CommonStringIndex s_Index;
+    const std::string_view key(name);
+    const auto found = std::lower_bound(s_Index.entries.begin(), s_Index.entries.end(), key,
+        [](const std::pair<std::string_view, int32_t>& entry, std::string_view wanted) { return entry.first < wanted; });
+    return found != s_Index.entries.end() && found->first == key ? found->second : -1;
 }

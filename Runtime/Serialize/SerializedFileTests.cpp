@@ -2,6 +2,10 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/CommonStringTable.h"
 
+#include <cstring>
+#include <set>
+#include <string>
+
 // Files here are built byte by byte from the format's tables, independently of any writer.
 namespace
 {
@@ -82,6 +86,26 @@ TEST(CommonStringTable, OffsetsAreTheFormatsOnes)
     EXPECT_EQ(0u, tree.StoreString("m_Value"));
     EXPECT_EQ(8u, tree.StoreString("m_Other"));
     EXPECT_EQ(0u, tree.StoreString("m_Value"));
+}
+
+// Every name of the table answers its own place; a prefix, a longer name and the empty name
+// are not in it.
+TEST(CommonStringTable, EveryNameAnswersItsPlaceAndNothingElseMatches)
+{
+    const char* table = GetCommonStringTable();
+    std::set<std::string> seen;
+    for (size_t offset = 0; offset + 1 < kCommonStringTableSize; offset += strlen(table + offset) + 1)
+    {
+        const std::string name(table + offset);
+        // A copy: a pointer into the table is its own answer.
+        if (seen.insert(name).second)
+        {
+            EXPECT_EQ(static_cast<int32_t>(offset), CommonStringLookup(name.c_str())) << name;
+        }
+    }
+    EXPECT_GT(seen.size(), 100u);
+    for (const char* absent : {"", "PPtr<", "int2", "Vector3", "BoundsInts", "m_Scripts", "zzz", "AAB"})
+        EXPECT_EQ(-1, CommonStringLookup(absent)) << absent;
 }
 
 TEST_F(SerializedFileTests, Format17OpensAndReadsInDeclarationOrderWhenTheLayoutMatches)

@@ -48,15 +48,19 @@ plat::audiokit::Result KitFileOpen(const char* name, unsigned* fileSize, void** 
     auto opened = std::make_unique<KitFile>();
     if (!opened->file.Open(EngineString(name)))
         return plat::audiokit::kErrFileNotFound;
-    // The size is found by reading to the end in large steps: the engine file has no size query.
-    uint64_t size = 0;
-    std::vector<uint8_t> probe(1 << 16);
-    for (;;)
+    // A sound is often a short stretch of a large resource file: its handler's size answers
+    // without reading it. Only a handler that knows no size (it answers 0) is read to the end.
+    uint64_t size = opened->file.GetFileLength();
+    if (size == 0)
     {
-        const size_t got = opened->file.Read(size, probe.data(), probe.size());
-        size += got;
-        if (got < probe.size() || size > 0xffffffffu)
-            break;
+        std::vector<uint8_t> probe(1 << 16);
+        for (;;)
+        {
+            const size_t got = opened->file.Read(size, probe.data(), probe.size());
+            size += got;
+            if (got < probe.size() || size > 0xffffffffu)
+                break;
+        }
     }
     if (size > 0xffffffffu)
         return plat::audiokit::kErrFileBad;

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDeletionBatch.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureDecodeValues.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 IMPLEMENT_OBJECT_CLASS(Material)
 IMPLEMENT_OBJECT_SERIALIZE(Material)
@@ -58,15 +60,38 @@ void CreateBlankMaterial()
         s_BlankMaterial = Material::CreateMaterial(nullptr, 61)->GetInstanceID();
 }
 
-// Materials' built sheets let go of a destroyed texture's device ID.
+// Textures destroyed in this thread's open deletion batch, for one pass over the materials at
+// its end instead of one per texture.
+thread_local std::vector<TextureID> t_DestroyedTextures;
+
+void RemoveTexturesFromMaterials(std::vector<TextureID>& textures)
+{
+    std::sort(textures.begin(), textures.end(), [](TextureID a, TextureID b) { return a.m_ID < b.m_ID; });
+    // The end of a batch may come after the deleter let go of the creation lock.
+    LockObjectCreation();
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Material>(), materials);
+    for (Object* object : materials)
+        static_cast<Material*>(object)->RemoveTextureReferences(textures.data(), textures.size());
+    UnlockObjectCreation();
+}
+
+void RemoveDestroyedTexturesFromMaterials()
+{
+    std::vector<TextureID> textures;
+    textures.swap(t_DestroyedTextures);
+    if (Object::IsObjectSystemInitialized())
+        RemoveTexturesFromMaterials(textures);
+}
+
+// Materials' built sheets let go of a destroyed texture's device ID (IDs are never reused, so
+// waiting for the end of a deletion batch cannot clear a newer texture).
 void RemoveTextureFromMaterials(TextureID texture)
 {
     if (!Object::IsObjectSystemInitialized())
         return;
-    dynamic_array<Object*> materials(kMemTempAlloc);
-    Object::FindObjectsOfType(TypeOf<Material>(), materials);
-    for (Object* object : materials)
-        static_cast<Material*>(object)->RemoveTextureReferences(texture);
+    t_DestroyedTextures.push_back(texture);
+    ObjectDeletionBatch::FlushAtEnd(&RemoveDestroyedTexturesFromMaterials);
 }
 
 void InitializeMaterialClass()
@@ -768,16 +793,22 @@ int Material::SetPassOf(ShaderLab::Pass& pass, Shader* shader)
     return ShaderLab::ApplyPass(pass, m_Shared->properties, m_Shared->keywords, shader);
 }
 
-void Material::RemoveTextureReferences(TextureID texture)
+void Material::RemoveTextureReferences(const TextureID* textures, size_t count)
 {
     if (m_Shared == nullptr)
         return;
-    bool bound = false;
-    m_Shared->properties.ForEachTexture([&](int nameID) { bound = bound || m_Shared->properties.GetTexture(nameID)->texture == texture; });
-    if (!bound)
+    const auto byID = [](TextureID a, TextureID b) { return a.m_ID < b.m_ID; };
+    dynamic_array<TextureID> bound(kMemTempAlloc);
+    m_Shared->properties.ForEachTexture([&](int nameID) {
+        const TextureID texture = m_Shared->properties.GetTexture(nameID)->texture;
+        if (std::binary_search(textures, textures + count, texture, byID))
+            bound.push_back(texture);
+    });
+    if (bound.empty())
         return;
     UnshareMaterialData();
-    m_Shared->properties.RemoveTextureReferences(texture);
+    for (TextureID texture : bound)
+        m_Shared->properties.RemoveTextureReferences(texture);
 }
 
 void Material::DetachDestroyedShader(Shader* shader)

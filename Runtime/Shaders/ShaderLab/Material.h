@@ -161,8 +161,8 @@ public:
     // Every material whose built state names the destroyed shader (or none, for null) takes
     // the error shader instead, when it is loaded.
     static void DetachDestroyedShader(Shader* shader);
-    // The built sheet's properties bound to the texture are left with none.
-    void RemoveTextureReferences(TextureID texture);
+    // The built sheet's properties bound to any of the textures (sorted by ID) are left with none.
+    void RemoveTextureReferences(const TextureID* textures, size_t count);
     // Builds the state and refreshes its hashes, then adds a reference; the holder releases it.
     SharedMaterialData* AcquireSharedMaterialData();
     // A reference to the state only when it is built with fresh hashes, else null; builds nothing.

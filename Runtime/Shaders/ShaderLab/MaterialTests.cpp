@@ -2,6 +2,7 @@
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/BaseClasses/ObjectDeletionBatch.h"
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
@@ -638,6 +639,34 @@ TEST_F(MaterialTests, MaterialsLetGoOfADestroyedTexturesID)
     EXPECT_EQ(42u, second->GetProperties().GetTexture(mainTex)->texture.m_ID);
     EXPECT_EQ(41u, held->properties.GetTexture(mainTex)->texture.m_ID);
     held->Release();
+}
+
+// Textures destroyed while deletion batches are open stay bound until the outermost one ends;
+// then every material lets go of all of them in one pass, and of no other texture.
+TEST_F(MaterialTests, MaterialsLetGoOfTexturesDestroyedInADeletionBatchWhenItEnds)
+{
+    const int mainTex = GetPropertyID("_MainTex");
+    Material* materials[3] = {Material::CreateMaterial(shader, 0), Material::CreateMaterial(shader, 0), Material::CreateMaterial(shader, 0)};
+    const uint32_t bound[3] = {52, 51, 53};
+    for (int i = 0; i < 3; ++i)
+        materials[i]->SetRuntimeTexture(mainTex, TextureID(bound[i]), kTexDim2D);
+    auto held = [&](int i) { return materials[i]->GetProperties().GetTexture(mainTex)->texture.m_ID; };
+    {
+        ObjectDeletionBatch outer;
+        {
+            ObjectDeletionBatch inner;
+            RemoveTextureReferencesEverywhere(TextureID(52));
+        }
+        RemoveTextureReferencesEverywhere(TextureID(51));
+        EXPECT_EQ(52u, held(0));
+        EXPECT_EQ(51u, held(1));
+    }
+    EXPECT_EQ(0u, held(0));
+    EXPECT_EQ(0u, held(1));
+    EXPECT_EQ(53u, held(2));
+    // With no batch open a destroyed texture is let go of at once.
+    RemoveTextureReferencesEverywhere(TextureID(53));
+    EXPECT_EQ(0u, held(2));
 }
 
 // A render loop's snapshot sets a pass up with the values it holds, whatever the material did
