@@ -3,7 +3,7 @@
 #include "Platform/Core/BundleInfo.h"
 #include "Platform/Core/UserFolders.h"
 
-#include <nlohmann/json.hpp>
+#include "Platform/Core/Json.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "Platform/Testing/CloudServicesFake.h"
 
-#include <nlohmann/json.hpp>
+#include "Platform/Core/Json.h"
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/md5.h>

@@ -11,7 +11,7 @@
 #include "Scripts/Game/boot/ServerFunctions.h"
 
 #include <httplib.h>
-#include <nlohmann/json.hpp>
+#include "Platform/Core/Json.h"
 
 namespace
 {

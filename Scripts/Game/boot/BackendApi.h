@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "Platform/Core/Json.h"
 
 #include "Scripts/Game/boot/BackendClient.h"
 

@@ -4,7 +4,7 @@
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Engine/Application.h"
 
-#include <nlohmann/json.hpp>
+#include "Platform/Core/Json.h"
 
 #include <filesystem>
 #include <fstream>

@@ -19,7 +19,7 @@
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/ui/Localization.h"
 
-#include <nlohmann/json.hpp>
+#include "Platform/Core/Json.h"
 
 #include <cstdio>
 

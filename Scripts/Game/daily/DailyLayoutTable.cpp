@@ -3,7 +3,7 @@
 #include "Scripts/Game/daily/DailyChallengeData.h"
 #include "Scripts/Game/level/GameDataTable.h"
 
-#include <nlohmann/json.hpp>
+#include "Platform/Core/Json.h"
 
 #include <charconv>
 

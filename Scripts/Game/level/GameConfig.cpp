@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include <nlohmann/json.hpp>
+#include "Platform/Core/Json.h"
 
 #include "Content/Manifest/Config.h"
 #include "Platform/ScriptRuntime/ManagedException.h"

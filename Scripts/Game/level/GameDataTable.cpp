@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/GameDataTable.h"
 
-#include <nlohmann/json.hpp>
+#include "Platform/Core/Json.h"
 
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/Sections.h"

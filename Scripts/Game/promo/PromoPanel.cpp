@@ -20,7 +20,7 @@
 #include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
 
-#include <nlohmann/json.hpp>
+#include "Platform/Core/Json.h"
 
 #include <algorithm>
 #include <cmath>

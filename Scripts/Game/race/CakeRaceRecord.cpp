@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "Platform/Core/Json.h"
 
 #include "Content/Manifest/CakeRace.h"
 #include "Scripts/Game/level/GameDataTable.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <strings.h>
 
-#include <nlohmann/json.hpp>
+#include "Platform/Core/Json.h"
 
 #include "Content/Manifest/Rewards.h"
 #include "Scripts/Engine/Random.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
+#include "Platform/Core/Json.h"
 
 #include <stdexcept>
 #include <vector>

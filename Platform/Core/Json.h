@@ -1,0 +1,23 @@
+#pragma once
+
+// nlohmann's JSON document, for every unit that reads or writes one. Its parser (over a string)
+// and its writer are compiled once, in Json.cpp: each unit that parsed or dumped a document
+// compiled a copy of its own, a tenth of a game unit's compile in the sanitizer build.
+// Include this header rather than <nlohmann/json.hpp>; a unit that declares these after it has
+// used them would compile its own copy regardless.
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace nlohmann::detail
+{
+using StringInputAdapter = iterator_input_adapter<std::string::const_iterator>;
+
+extern template class lexer<json, StringInputAdapter>;
+extern template class parser<json, StringInputAdapter>;
+extern template class json_sax_dom_parser<json>;
+extern template class json_sax_dom_callback_parser<json>;
+extern template bool parser<json, StringInputAdapter>::sax_parse_internal(json_sax_dom_parser<json>*);
+extern template bool parser<json, StringInputAdapter>::sax_parse_internal(json_sax_dom_callback_parser<json>*);
+extern template class serializer<json>;
+}
