@@ -78,7 +78,7 @@ void InitHeap()
 {
     if (gHeapReady.load())
         return;
-    // Before the collector starts: it collects once as it does.
+    // Before the collector starts, since it collects once while starting.
     LimitStaticRoots();
     GC_INIT();
     GC_allow_register_threads();

@@ -220,7 +220,8 @@ std::vector<Range> Gaps(Range data, std::vector<Variable>& variables)
     return gaps;
 }
 
-// The collector's exclusion table is small (and full means abort): only the largest gaps go in.
+// The collector's exclusion table is small (512 entries, a few its own; full means abort): only
+// the largest gaps go in, which cover nearly all of them.
 constexpr std::size_t kMaxExcludedGaps = 128;
 constexpr std::uintptr_t kMinExcludedGap = 256;
 
