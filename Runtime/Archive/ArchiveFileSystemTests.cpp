@@ -34,22 +34,25 @@ protected:
 
     std::string ReadThrough(FileSystemHandler& handler, const std::string& path)
     {
-        FileEntryData entry;
+        FileSystemEntry entry;
         entry.path = path.c_str();
         if (!handler.Open(entry, kFileReadPermission, 0))
             return "<closed>";
         std::string out(handler.Size(entry), '\0');
         uint64_t read = 0;
-        handler.Read(entry, 0, out.size(), out.data(), &read);
+        handler.ReadAt(entry, 0, out.size(), out.data(), &read);
         handler.Close(entry);
         out.resize(read);
         return out;
     }
 
-    static bool Collect(const char* path, void* data)
+    static bool Collect(FileSystemHandler& handler, const FileSystemEntry& entry, bool recursive, std::vector<std::string>& paths)
     {
-        static_cast<std::vector<std::string>*>(data)->push_back(path);
-        return true;
+        FileEntryInfoList list;
+        const bool listed = handler.Enumerate(entry, list, recursive, 0, 0);
+        for (size_t i = 0; i < list.size(); ++i)
+            paths.push_back(list[i].path);
+        return listed;
     }
 
     FilesTesting::TempFolder folder;
@@ -71,10 +74,10 @@ TEST_F(ArchiveFileSystemTests, ServesNodesUnderTheMountPointAndTheLastArchiveWin
     // Paths inside the archive's folder resolve as well.
     EXPECT_EQ(ReadThrough(fs, folder.path + "/CAB-a"), "first a");
     EXPECT_EQ(ReadThrough(fs, "archive:/missing"), "<closed>");
-    EXPECT_TRUE(fs.OwnsPath("archive:/anything"));
-    EXPECT_FALSE(fs.OwnsPath("/elsewhere/file"));
+    EXPECT_TRUE(fs.IsHandled("archive:/anything"));
+    EXPECT_FALSE(fs.IsHandled("/elsewhere/file"));
 
-    FileEntryData entry;
+    FileSystemEntry entry;
     entry.path = "archive:/CAB-a";
     EXPECT_FALSE(fs.Open(entry, kFileWritePermission, 0));
     EXPECT_TRUE(fs.Exists(entry));
@@ -85,7 +88,7 @@ TEST_F(ArchiveFileSystemTests, SeekToTheSizeFailsAndReadsPastTheEndFail)
 {
     ArchiveFileSystem fs("archive:");
     ASSERT_TRUE(fs.MountArchive(WriteArchive("one", {{"node", Text("0123456789")}}).c_str(), nullptr));
-    FileEntryData entry;
+    FileSystemEntry entry;
     entry.path = "archive:/node";
     ASSERT_TRUE(fs.Open(entry, kFileReadPermission, 0));
     EXPECT_FALSE(fs.Seek(entry, 10, kFileOriginBegin));
@@ -96,8 +99,8 @@ TEST_F(ArchiveFileSystemTests, SeekToTheSizeFailsAndReadsPastTheEndFail)
     EXPECT_EQ(byte, '9');
     EXPECT_EQ(fs.Position(entry), 10u);
     char buffer[4];
-    EXPECT_FALSE(fs.Read(entry, 11, 4, buffer, &read));
-    EXPECT_TRUE(fs.Read(entry, 8, 4, buffer, &read));
+    EXPECT_FALSE(fs.ReadAt(entry, 11, 4, buffer, &read));
+    EXPECT_TRUE(fs.ReadAt(entry, 8, 4, buffer, &read));
     EXPECT_EQ(read, 2u);
     EXPECT_TRUE(fs.Close(entry));
     EXPECT_FALSE(fs.Close(entry));
@@ -109,17 +112,17 @@ TEST_F(ArchiveFileSystemTests, EnumeratesTopLevelOrAllNodes)
     ASSERT_TRUE(fs.MountArchive(
         WriteArchive("one", {{"a", Text("1")}, {"dir", Bytes()}, {"dir/b", Text("2")}, {"dir/sub/c", Text("3")}}).c_str(), nullptr));
     std::vector<std::string> top;
-    FileEntryData root;
+    FileSystemEntry root;
     root.path = "archive:";
-    ASSERT_TRUE(fs.Enumerate(root, false, &Collect, &top));
+    ASSERT_TRUE(Collect(fs, root, false, top));
     EXPECT_EQ(top, (std::vector<std::string> {"archive:/a", "archive:/dir"}));
     std::vector<std::string> all;
-    ASSERT_TRUE(fs.Enumerate(root, true, &Collect, &all));
+    ASSERT_TRUE(Collect(fs, root, true, all));
     EXPECT_EQ(all.size(), 4u);
     std::vector<std::string> inDir;
-    FileEntryData dir;
+    FileSystemEntry dir;
     dir.path = "archive:/dir/";
-    ASSERT_TRUE(fs.Enumerate(dir, false, &Collect, &inDir));
+    ASSERT_TRUE(Collect(fs, dir, false, inDir));
     EXPECT_EQ(inDir, std::vector<std::string> {"archive:/dir/b"});
 }
 
@@ -144,8 +147,13 @@ TEST_F(ArchiveFileSystemTests, PlayerDataArchiveLiesOverTheLooseFiles)
     folder.Write("globalgamemanagers", "loose");
     folder.Write("level0", "loose level");
     EXPECT_FALSE(InstallPlayerDataArchive(folder.path.c_str(), (folder.path + "/absent.zizav3d").c_str()));
+    EXPECT_STREQ(GetFileSystem().GetDefaultHandler()->GetName(), "Local");
     ASSERT_TRUE(InstallPlayerDataArchive(folder.path.c_str(), archive.c_str()));
     EXPECT_FALSE(InstallPlayerDataArchive(folder.path.c_str(), archive.c_str()));
+    // The data archive is not stacked: it answers through the default chain, before the disk.
+    EXPECT_STREQ(GetFileSystem().GetDefaultHandler()->GetName(), "Chain");
+    EXPECT_FALSE(GetFileSystem().IsMounted(GetFileSystem().GetDataArchiveHandler()));
+    EXPECT_EQ(GetFileSystem().FindHandler((folder.path + "/level0").c_str()), GetFileSystem().GetDefaultHandler());
 
     auto readFile = [](const std::string& path) {
         File file;
@@ -158,5 +166,6 @@ TEST_F(ArchiveFileSystemTests, PlayerDataArchiveLiesOverTheLooseFiles)
     EXPECT_EQ(readFile(folder.path + "/globalgamemanagers"), "from the archive");
     EXPECT_EQ(readFile(folder.path + "/level0"), "loose level");
     RemovePlayerDataArchive();
+    EXPECT_STREQ(GetFileSystem().GetDefaultHandler()->GetName(), "Local");
     EXPECT_EQ(readFile(folder.path + "/globalgamemanagers"), "loose");
 }

@@ -267,7 +267,7 @@ EngineString& DataFolder()
 // Through the file system, so the nodes of a data archive count.
 bool IsFile(const EngineString& path)
 {
-    FileEntryData entry;
+    FileSystemEntry entry;
     GetFileSystem().MakeEntry(entry, path.c_str());
     return entry.handler != nullptr && entry.handler->Exists(entry) && !entry.handler->IsDirectory(entry);
 }

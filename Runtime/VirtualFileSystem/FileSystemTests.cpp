@@ -55,7 +55,7 @@ TEST(FileSystem, PathsNoMountedHandlerClaimsGoToTheLocalDisk)
     EXPECT_EQ(fileSystem.FindHandler("res:a"), &catalog);
     EXPECT_EQ(fileSystem.FindHandler("/tmp/file"), &fileSystem.GetLocalHandler());
 
-    FileEntryData entry;
+    FileSystemEntry entry;
     fileSystem.MakeEntry(entry, "res:sounds\\a");
     EXPECT_STREQ("res:sounds/a", entry.path.c_str());
     EXPECT_EQ(&catalog, entry.handler);
@@ -80,4 +80,56 @@ TEST(FileSystem, AbsolutePathsStayAndRelativeOnesJoinTheCurrentDirectory)
     EXPECT_EQ(kMaxEntryPathLength, fileSystem.GetCurrentDirectory().size());
     fileSystem.SetCurrentDirectory(EngineString());
     fileSystem.UnmountHandler(&catalog);
+}
+
+TEST(FileSystem, EnumerationFiltersSkipTheirRecords)
+{
+    struct Case
+    {
+        const char* path;
+        bool directory;
+        bool hidden;
+        uint32_t flags;
+        bool skipped;
+    };
+    const Case cases[] = {
+        {"/d/.profile", false, true, kSkipHiddenFiles, true},
+        {"/d/.git", true, true, kSkipHiddenFiles, false},
+        {"/d/.git", true, true, kSkipHiddenDirectories, true},
+        {"/d/a.txt", false, false, kSkipVisibleFiles, true},
+        {"/d/sub", true, false, kSkipVisibleFiles, false},
+        {"/d/sub", true, false, kSkipVisibleDirectories, true},
+        {"/d/CVS", true, false, kSkipVersionControlAndBackups, true},
+        {"/d/notes~", false, false, kSkipVersionControlAndBackups, true},
+        // A handler without hidden entries still skips dot names by the name rule.
+        {"/d/.keep", false, false, kSkipVersionControlAndBackups, true},
+        {"/d/.keep", false, false, kSkipHiddenFiles, false},
+        {"/d/scratch.TMP", false, false, kSkipTemporaryFiles, true},
+        {"/d/folder.tmp", true, false, kSkipTemporaryFiles, false},
+        {"/d/a.txt", false, false, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EnumerationSkips(c.path, c.directory, c.hidden, c.flags), c.skipped) << c.path << " flags " << c.flags;
+}
+
+TEST(FileSystem, EnumerationRecordsStayWhereTheyWereAdded)
+{
+    FileEntryInfoList list;
+    FileEntryInfo& first = list.Add("/first");
+    for (int i = 0; i < 100; ++i)
+        list.Add(std::to_string(i).c_str());
+    EXPECT_EQ(list.size(), 101u);
+    EXPECT_EQ(&first, &list[0]);
+    EXPECT_STREQ(list[0].path, "/first");
+    EXPECT_STREQ(list[100].path, "99");
+    const std::string longPath(1200, 'p');
+    EXPECT_EQ(std::string(list.Add(longPath.c_str()).path).size(), kMaxEntryPathLength);
+}
+
+TEST(FileSystem, AnEmptyStackSendsEveryPathToTheDefaultHandler)
+{
+    FileSystem fileSystem;
+    EXPECT_EQ(fileSystem.GetDefaultHandler(), &fileSystem.GetLocalHandler());
+    EXPECT_EQ(fileSystem.FindHandler("res:a"), &fileSystem.GetLocalHandler());
+    EXPECT_EQ(fileSystem.FindHandler("/tmp/a"), &fileSystem.GetLocalHandler());
 }

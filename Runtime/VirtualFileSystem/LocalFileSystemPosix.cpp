@@ -25,21 +25,21 @@ namespace
 {
 constexpr size_t kLocalCopyBufferSize = 65536;
 
-int* DescriptorCell(const FileEntryData& file)
+int* DescriptorCell(const FileSystemEntry& file)
 {
-    return static_cast<int*>(file.handlerData);
+    return static_cast<int*>(file.data);
 }
 
-int DescriptorOf(const FileEntryData& file)
+int DescriptorOf(const FileSystemEntry& file)
 {
     const int* cell = DescriptorCell(file);
     return cell != nullptr ? *cell : -1;
 }
 
-bool StoreError(FileEntryData& file, int error)
+bool StoreError(FileSystemEntry& file, int error)
 {
-    file.errorCode = FileSystemErrorFromErrno(error);
-    return file.errorCode == kFileSystemErrorNone;
+    file.error = FileSystemErrorFromErrno(error);
+    return file.error == kFileSystemErrorNone;
 }
 
 int OpenRetrying(const char* path, int flags)
@@ -60,18 +60,22 @@ int FlockRetrying(int descriptor, int operation)
     return result;
 }
 
-// Collects the entries a directory lists.
-bool CollectPath(const char* path, void* userData)
+// The entries a directory lists, in name order.
+std::set<std::string> ListedPaths(FileSystemHandler& handler, const FileSystemEntry& directory)
 {
-    static_cast<std::set<std::string>*>(userData)->insert(path);
-    return true;
+    FileEntryInfoList list;
+    handler.Enumerate(directory, list, false, 0, 0);
+    std::set<std::string> items;
+    for (size_t i = 0; i < list.size(); ++i)
+        items.insert(list[i].path);
+    return items;
 }
 
 // An entry for a path of the local disk, attached to the handler.
-void LocalEntry(FileSystemHandler& handler, FileEntryData& entry, const char* path)
+void LocalEntry(FileSystemHandler& handler, FileSystemEntry& entry, const char* path)
 {
     entry.path = EngineString(path);
-    handler.Bind(entry);
+    handler.AttachEntry(entry);
 }
 }
 
@@ -98,7 +102,7 @@ LocalFileSystemPosix::LocalFileSystemPosix()
 {
 }
 
-bool LocalFileSystemPosix::Open(FileEntryData& file, FilePermission permission, uint32_t)
+bool LocalFileSystemPosix::Open(FileSystemEntry& file, FilePermission permission, uint32_t)
 {
     int flags;
     switch (permission)
@@ -126,14 +130,14 @@ bool LocalFileSystemPosix::Open(FileEntryData& file, FilePermission permission, 
     if (cell == nullptr)
     {
         cell = ZIZAV_NEW(int, kMemFile)(-1);
-        file.handlerData = cell;
+        file.data = cell;
     }
     *cell = descriptor;
-    Bind(file);
+    AttachEntry(file);
     return StoreError(file, error);
 }
 
-bool LocalFileSystemPosix::Read(FileEntryData& file, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead)
+bool LocalFileSystemPosix::ReadAt(FileSystemEntry& file, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead)
 {
     if (!Seek(file, position, kFileOriginBegin))
     {
@@ -144,7 +148,7 @@ bool LocalFileSystemPosix::Read(FileEntryData& file, uint64_t position, uint64_t
     return Read(file, count, buffer, bytesRead);
 }
 
-bool LocalFileSystemPosix::Read(FileEntryData& file, uint64_t count, void* buffer, uint64_t* bytesRead)
+bool LocalFileSystemPosix::Read(FileSystemEntry& file, uint64_t count, void* buffer, uint64_t* bytesRead)
 {
     ssize_t read;
     do
@@ -158,7 +162,7 @@ bool LocalFileSystemPosix::Read(FileEntryData& file, uint64_t count, void* buffe
     return false;
 }
 
-bool LocalFileSystemPosix::Write(FileEntryData& file, uint64_t position, uint64_t count, const void* buffer, uint64_t* bytesWritten)
+bool LocalFileSystemPosix::WriteAt(FileSystemEntry& file, uint64_t position, uint64_t count, const void* buffer, uint64_t* bytesWritten)
 {
     if (!Seek(file, position, kFileOriginBegin))
     {
@@ -169,7 +173,7 @@ bool LocalFileSystemPosix::Write(FileEntryData& file, uint64_t position, uint64_
     return Write(file, count, buffer, bytesWritten);
 }
 
-bool LocalFileSystemPosix::Write(FileEntryData& file, uint64_t count, const void* buffer, uint64_t* bytesWritten)
+bool LocalFileSystemPosix::Write(FileSystemEntry& file, uint64_t count, const void* buffer, uint64_t* bytesWritten)
 {
     ssize_t written;
     do
@@ -183,14 +187,14 @@ bool LocalFileSystemPosix::Write(FileEntryData& file, uint64_t count, const void
     return false;
 }
 
-bool LocalFileSystemPosix::Close(FileEntryData& file)
+bool LocalFileSystemPosix::Close(FileSystemEntry& file)
 {
     int* cell = DescriptorCell(file);
     if (cell == nullptr)
         return true;
     const int descriptor = *cell;
     ZIZAV_DELETE(cell, kMemFile);
-    file.handlerData = nullptr;
+    file.data = nullptr;
     if (descriptor < 0)
         return true;
     // A close interrupted by a signal has released the descriptor already.
@@ -200,7 +204,7 @@ bool LocalFileSystemPosix::Close(FileEntryData& file)
     return false;
 }
 
-bool LocalFileSystemPosix::Seek(FileEntryData& file, uint64_t offset, int origin)
+bool LocalFileSystemPosix::Seek(FileSystemEntry& file, uint64_t offset, int origin)
 {
     const int whence = origin == kFileOriginCurrent ? SEEK_CUR : origin == kFileOriginEnd ? SEEK_END
                                                                                           : SEEK_SET;
@@ -213,7 +217,7 @@ bool LocalFileSystemPosix::Seek(FileEntryData& file, uint64_t offset, int origin
     return result != -1;
 }
 
-uint64_t LocalFileSystemPosix::Position(const FileEntryData& file) const
+uint64_t LocalFileSystemPosix::Position(const FileSystemEntry& file) const
 {
     const int descriptor = DescriptorOf(file);
     if (descriptor < 0)
@@ -221,7 +225,7 @@ uint64_t LocalFileSystemPosix::Position(const FileEntryData& file) const
     return static_cast<uint64_t>(::lseek(descriptor, 0, SEEK_CUR));
 }
 
-bool LocalFileSystemPosix::SetFileLength(FileEntryData& file, uint64_t length)
+bool LocalFileSystemPosix::SetFileLength(FileSystemEntry& file, uint64_t length)
 {
     if (::truncate(file.path.c_str(), static_cast<off_t>(length)) == 0)
         return true;
@@ -229,7 +233,7 @@ bool LocalFileSystemPosix::SetFileLength(FileEntryData& file, uint64_t length)
     return false;
 }
 
-uint64_t LocalFileSystemPosix::Size(const FileEntryData& file) const
+uint64_t LocalFileSystemPosix::Size(const FileSystemEntry& file) const
 {
     struct stat status;
     const int descriptor = DescriptorOf(file);
@@ -237,7 +241,7 @@ uint64_t LocalFileSystemPosix::Size(const FileEntryData& file) const
     return result == 0 ? static_cast<uint64_t>(status.st_size) : 0;
 }
 
-bool LocalFileSystemPosix::OwnsPath(const char*) const
+bool LocalFileSystemPosix::IsHandled(const char*) const
 {
     return true;
 }
@@ -255,7 +259,7 @@ const EngineString& LocalFileSystemPosix::HomeDirectory() const
     return m_HomeDirectory;
 }
 
-EngineString LocalFileSystemPosix::ToLocal(const char* path) const
+EngineString LocalFileSystemPosix::ToAbsolute(const char* path) const
 {
     if (IsAbsolute(path))
         return EngineString(path);
@@ -264,24 +268,12 @@ EngineString LocalFileSystemPosix::ToLocal(const char* path) const
     return AppendPathName(GetFileSystem().GetCurrentDirectory(), EngineString(path != nullptr ? path : ""));
 }
 
-bool LocalFileSystemPosix::OwnsPath(const FileEntryData&) const
-{
-    return true;
-}
-
-bool LocalFileSystemPosix::Bind(FileEntryData& file)
-{
-    file.handler = this;
-    file.boundHandler = this;
-    return true;
-}
-
-bool LocalFileSystemPosix::Exists(const FileEntryData& file) const
+bool LocalFileSystemPosix::Exists(const FileSystemEntry& file) const
 {
     return ::access(file.path.c_str(), F_OK) == 0;
 }
 
-bool LocalFileSystemPosix::CreateAsDir(FileEntryData& file)
+bool LocalFileSystemPosix::CreateAsDir(FileSystemEntry& file)
 {
     if (::mkdir(file.path.c_str(), 0755) == 0)
         return true;
@@ -289,18 +281,17 @@ bool LocalFileSystemPosix::CreateAsDir(FileEntryData& file)
     return false;
 }
 
-bool LocalFileSystemPosix::Delete(FileEntryData& file, bool recursive)
+bool LocalFileSystemPosix::Delete(FileSystemEntry& file, bool recursive)
 {
     const bool link = IsSymLink(file);
     if (!link && IsDirectory(file))
     {
         if (recursive)
         {
-            std::set<std::string> items;
-            Enumerate(file, false, CollectPath, &items);
+            const std::set<std::string> items = ListedPaths(*this, file);
             for (const std::string& item : items)
             {
-                FileEntryData child;
+                FileSystemEntry child;
                 LocalEntry(*this, child, item.c_str());
                 Delete(child, true);
             }
@@ -316,7 +307,7 @@ bool LocalFileSystemPosix::Delete(FileEntryData& file, bool recursive)
     return false;
 }
 
-bool LocalFileSystemPosix::Enumerate(const FileEntryData& file, bool recursive, bool (*visit)(const char* path, void* userData), void* userData)
+bool LocalFileSystemPosix::Enumerate(const FileSystemEntry& file, FileEntryInfoList& list, bool recursive, uint32_t reserved, uint32_t filterFlags)
 {
     DIR* directory = ::opendir(file.path.c_str());
     if (directory == nullptr)
@@ -334,26 +325,30 @@ bool LocalFileSystemPosix::Enumerate(const FileEntryData& file, bool recursive, 
             continue;
         const EngineString path = base + EngineString(item->d_name);
         struct stat status;
-        const bool isDirectory = ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-        if (visit != nullptr && !visit(path.c_str(), userData))
-            break;
+        const bool known = ::stat(path.c_str(), &status) == 0;
+        const bool isDirectory = known && S_ISDIR(status.st_mode);
+        const bool hidden = item->d_name[0] == '.';
+        if (!EnumerationSkips(path.c_str(), isDirectory, hidden, filterFlags))
+        {
+            struct stat linkStatus;
+            FileEntryInfo& info = list.Add(path.c_str());
+            info.isDirectory = isDirectory;
+            info.isHidden = hidden;
+            info.isSymLink = ::lstat(path.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode);
+            info.lastModified = known ? static_cast<int64_t>(status.st_mtime) : 0;
+        }
         if (recursive && isDirectory)
         {
-            FileEntryData child;
+            FileSystemEntry child;
             child.path = path;
-            succeeded = Enumerate(child, true, visit, userData);
+            succeeded = Enumerate(child, list, true, reserved, filterFlags);
         }
     }
     ::closedir(directory);
     return succeeded;
 }
 
-bool LocalFileSystemPosix::Unlock(FileEntryData& file)
-{
-    return Lock(file, kFileLockUnlock);
-}
-
-bool LocalFileSystemPosix::IsAccessible(const FileEntryData& file) const
+bool LocalFileSystemPosix::ExistsUnlessFlagged(FileSystemEntry& file, int)
 {
     return Exists(file);
 }
@@ -390,39 +385,38 @@ const char* LocalFileSystemPosix::GetLastPathComponent(const char* path) const
     return path;
 }
 
-bool LocalFileSystemPosix::IsDirectory(FileEntryData& file)
+bool LocalFileSystemPosix::IsDirectory(FileSystemEntry& file)
 {
     struct stat status;
     return ::stat(file.path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool LocalFileSystemPosix::IsSymLink(FileEntryData& file)
+bool LocalFileSystemPosix::IsSymLink(FileSystemEntry& file)
 {
     struct stat status;
     return ::lstat(file.path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
-bool LocalFileSystemPosix::IsReadOnly(FileEntryData& file)
+bool LocalFileSystemPosix::IsReadOnly(FileSystemEntry& file)
 {
     struct stat status;
     return ::lstat(file.path.c_str(), &status) == 0 && (status.st_mode & S_IWUSR) == 0;
 }
 
-int64_t LocalFileSystemPosix::GetLastModified(FileEntryData& file)
+int64_t LocalFileSystemPosix::GetLastModified(FileSystemEntry& file)
 {
     struct stat status;
     return ::stat(file.path.c_str(), &status) == 0 ? static_cast<int64_t>(status.st_mtime) : 0;
 }
 
-bool LocalFileSystemPosix::IsLocked(FileEntryData& file)
+bool LocalFileSystemPosix::IsLocked(FileSystemEntry& file)
 {
     if (IsDirectory(file) && Exists(file))
     {
-        std::set<std::string> items;
-        Enumerate(file, false, CollectPath, &items);
+        const std::set<std::string> items = ListedPaths(*this, file);
         for (const std::string& item : items)
         {
-            FileEntryData child;
+            FileSystemEntry child;
             LocalEntry(*this, child, item.c_str());
             if (IsLocked(child))
                 return true;
@@ -431,7 +425,7 @@ bool LocalFileSystemPosix::IsLocked(FileEntryData& file)
     }
     if (!Exists(file))
         return false;
-    FileEntryData copy;
+    FileSystemEntry copy;
     LocalEntry(*this, copy, file.path.c_str());
     if (!Open(copy, kFileReadPermission, 0))
     {
@@ -445,23 +439,23 @@ bool LocalFileSystemPosix::IsLocked(FileEntryData& file)
     return locked;
 }
 
-bool LocalFileSystemPosix::SetAttributes(FileEntryData&, uint32_t, uint32_t)
+bool LocalFileSystemPosix::SetAttributes(FileSystemEntry&, uint32_t, uint32_t)
 {
     return true;
 }
 
-bool LocalFileSystemPosix::CreateAsFile(FileEntryData& file)
+bool LocalFileSystemPosix::CreateAsFile(FileSystemEntry& file)
 {
     if (Exists(file))
         return false;
-    FileEntryData created;
+    FileSystemEntry created;
     LocalEntry(*this, created, file.path.c_str());
     const bool opened = Open(created, kFileWritePermission, 0);
-    file.errorCode = created.errorCode;
+    file.error = created.error;
     return Close(created) && opened;
 }
 
-bool LocalFileSystemPosix::Lock(FileEntryData& file, int operation)
+bool LocalFileSystemPosix::Lock(FileSystemEntry& file, int operation)
 {
     if (operation == kFileLockUnlock)
     {
@@ -487,7 +481,7 @@ bool LocalFileSystemPosix::Lock(FileEntryData& file, int operation)
     return false;
 }
 
-bool LocalFileSystemPosix::SetReadOnly(FileEntryData& file, bool readOnly)
+bool LocalFileSystemPosix::SetReadOnly(FileSystemEntry& file, bool readOnly)
 {
     struct stat status;
     if (::lstat(file.path.c_str(), &status) != 0)
@@ -498,10 +492,10 @@ bool LocalFileSystemPosix::SetReadOnly(FileEntryData& file, bool readOnly)
     return StoreError(file, errno);
 }
 
-bool LocalFileSystemPosix::Copy(FileEntryData& from, FileEntryData& to)
+bool LocalFileSystemPosix::Copy(FileSystemEntry& from, FileSystemEntry& to)
 {
-    FileEntryData source;
-    FileEntryData target;
+    FileSystemEntry source;
+    FileSystemEntry target;
     LocalEntry(*this, source, from.path.c_str());
     LocalEntry(*this, target, to.path.c_str());
     const bool opened = Open(source, kFileReadPermission, 0) && Open(target, kFileWritePermission, 0);
@@ -516,21 +510,21 @@ bool LocalFileSystemPosix::Copy(FileEntryData& from, FileEntryData& to)
         copied = Read(source, buffer.size(), buffer.data(), &read) && Write(target, read, buffer.data(), &written) && written == read;
         done += written;
     }
-    from.errorCode = source.errorCode;
-    to.errorCode = target.errorCode;
+    from.error = source.error;
+    to.error = target.error;
     const bool closed = Close(target);
     Close(source);
     return copied && closed;
 }
 
-bool LocalFileSystemPosix::Move(FileEntryData& from, FileEntryData& to)
+bool LocalFileSystemPosix::Move(FileSystemEntry& from, FileSystemEntry& to)
 {
-    const EngineString source = ToLocal(from.path.c_str());
-    const EngineString target = ToLocal(to.path.c_str());
+    const EngineString source = ToAbsolute(from.path.c_str());
+    const EngineString target = ToAbsolute(to.path.c_str());
     return StoreError(from, ::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno);
 }
 
-bool LocalFileSystemPosix::Touch(FileEntryData& file)
+bool LocalFileSystemPosix::Touch(FileSystemEntry& file)
 {
     if (::utime(file.path.c_str(), nullptr) == 0)
         return true;
@@ -552,7 +546,7 @@ bool LocalFileSystemPosix::GetAvailableDiskSpace(const char* path, uint64_t& byt
 const void* LocalFileSystemPosix::MapForReading(const char* path, uint64_t* size) const
 {
     *size = 0;
-    const EngineString local = ToLocal(path);
+    const EngineString local = ToAbsolute(path);
     const int descriptor = ::open(local.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return nullptr;
