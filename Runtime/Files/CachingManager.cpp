@@ -333,7 +333,7 @@ uint64_t Cache::AvailableSpaceLocked() const
     const uint64_t maximum = static_cast<uint64_t>(m_MaximumSize);
     uint64_t available = m_BytesUsed < maximum ? maximum - m_BytesUsed : 0;
     uint64_t free = 0;
-    if (GetFileSystem().GetLocalHandler().GetAvailableDiskSpace(GetFileSystem().ToAbsolute(m_Path.c_str()).c_str(), free) && free < available)
+    if (GetFileSystem().GetAvailableDiskSpace(GetFileSystem().ToAbsolute(m_Path.c_str()).c_str(), free) && free < available)
         available = free;
     return available;
 }

@@ -175,6 +175,18 @@ bool FileSystem::Delete(const char* path, bool recursive)
     return entry.handler != nullptr && entry.handler->Delete(entry, recursive);
 }
 
+bool FileSystem::Enumerate(const char* path, FileEntryInfoList& list, bool recursive, uint32_t filterFlags)
+{
+    FileSystemEntry entry;
+    MakeEntry(entry, path);
+    return entry.handler != nullptr && entry.handler->Enumerate(entry, list, recursive, 0, filterFlags);
+}
+
+bool FileSystem::GetAvailableDiskSpace(const char* path, uint64_t& bytes) const
+{
+    return m_LocalHandler->GetAvailableDiskSpace(path, bytes);
+}
+
 EngineString FileSystem::GetCurrentDirectory() const
 {
     return CurrentDirectory();

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class FileEntryInfoList;
 class FileSystemHandler;
 class HandlerChain;
 class LocalFileSystemPosix;
@@ -54,6 +55,10 @@ public:
     void MakeEntry(FileSystemEntry& entry, const char* path) const;
     // Deletes what the path names through its handler.
     bool Delete(const char* path, bool recursive);
+    // Lists below the path through its handler into the list (`FileEntryFilter` flags).
+    bool Enumerate(const char* path, FileEntryInfoList& list, bool recursive, uint32_t filterFlags);
+    // The local handler's answer: the free bytes of the path's volume.
+    bool GetAvailableDiskSpace(const char* path, uint64_t& bytes) const;
 
     LocalFileSystemPosix& GetLocalHandler() const { return *m_LocalHandler; }
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
+#include "Runtime/VirtualFileSystem/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -132,4 +133,30 @@ TEST(FileSystem, AnEmptyStackSendsEveryPathToTheDefaultHandler)
     EXPECT_EQ(fileSystem.GetDefaultHandler(), &fileSystem.GetLocalHandler());
     EXPECT_EQ(fileSystem.FindHandler("res:a"), &fileSystem.GetLocalHandler());
     EXPECT_EQ(fileSystem.FindHandler("/tmp/a"), &fileSystem.GetLocalHandler());
+}
+
+TEST(FileSystem, EnumeratesAPathThroughItsHandlerWithTheFilter)
+{
+    FileSystem fileSystem;
+    MemoryFileSystem memory("box:/", kMemFile);
+    fileSystem.MountHandler(&memory);
+    for (const char* path : {"box:/keep.txt", "box:/scratch.tmp", "box:/sub"})
+    {
+        FileSystemEntry entry;
+        fileSystem.MakeEntry(entry, path);
+        if (std::string(path) == "box:/sub")
+            ASSERT_TRUE(entry.CreateAsDirectory());
+        else
+            ASSERT_TRUE(entry.handler->CreateAsFile(entry));
+    }
+    FileEntryInfoList list;
+    ASSERT_TRUE(fileSystem.Enumerate("box:\\", list, false, kSkipTemporaryFiles));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_STREQ(list[0].path, "box:/keep.txt");
+    EXPECT_FALSE(list[0].isDirectory);
+    EXPECT_STREQ(list[1].path, "box:/sub");
+    EXPECT_TRUE(list[1].isDirectory);
+    FileEntryInfoList none;
+    EXPECT_FALSE(fileSystem.Enumerate("box:/missing", none, false, 0));
+    fileSystem.UnmountHandler(&memory);
 }

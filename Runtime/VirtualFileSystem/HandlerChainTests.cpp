@@ -99,6 +99,9 @@ TEST_F(HandlerChainTests, EntryQueriesGoToTheMemberThatHasTheEntry)
     FileSystemEntry file = Entry("mem:/folder/file");
     WriteTo(older, "mem:/folder/file", "x");
     EXPECT_FALSE(chain.IsDirectory(file));
+    EXPECT_FALSE(chain.HasAttributeBit2(file));
+    ASSERT_TRUE(older.SetAttributes(file, 4, 4));
+    EXPECT_TRUE(chain.HasAttributeBit2(file));
     EXPECT_TRUE(chain.Delete(file, false));
     EXPECT_FALSE(chain.Exists(file));
 

@@ -346,7 +346,7 @@ bool MemoryFileSystem::IsDirectory(FileSystemEntry& file)
     return node != nullptr && node->data == nullptr;
 }
 
-bool MemoryFileSystem::HasAttributeBit2(const FileSystemEntry& file) const
+bool MemoryFileSystem::HasAttributeBit2(FileSystemEntry& file)
 {
     Mutex::AutoLock lock(m_Mutex);
     const Node* node = FindNode(KeyFor(file.path.c_str()));

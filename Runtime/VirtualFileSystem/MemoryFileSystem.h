@@ -41,6 +41,8 @@ public:
     bool GetParent(const char* path, EngineString& parent) const override;
     const char* GetLastPathComponent(const char* path) const override;
     bool IsDirectory(FileSystemEntry& file) override;
+    // A node with attribute bit 2 (value 4).
+    bool HasAttributeBit2(FileSystemEntry& file) override;
     bool IsSymLink(FileSystemEntry& file) override;
     bool IsReadOnly(FileSystemEntry& file) override;
     int64_t GetLastModified(FileSystemEntry& file) override;
@@ -53,8 +55,6 @@ public:
     bool Move(FileSystemEntry& from, FileSystemEntry& to) override;
     bool Touch(FileSystemEntry& file) override;
 
-    // A node with attribute bit 2 (value 4).
-    bool HasAttributeBit2(const FileSystemEntry& file) const;
     const EngineString& GetPrefix() const { return m_Prefix; }
 
     // The node key of a path: after the prefix, without leading and trailing '/', lower case.
