@@ -340,9 +340,14 @@ bool ArchiveFileSystem::Enumerate(const FileSystemEntry& file, FileEntryInfoList
     return true;
 }
 
-bool ArchiveFileSystem::ExistsUnlessFlagged(FileSystemEntry& file, int)
+bool ArchiveFileSystem::ExistsUnlessFlagged(FileSystemEntry&, int)
 {
-    return Exists(file);
+    return false;
+}
+
+const char* ArchiveFileSystem::GetLastPathComponent(const char* path) const
+{
+    return path;
 }
 
 bool ArchiveFileSystem::GetParent(const char* path, EngineString& parent) const

@@ -79,7 +79,18 @@ public:
     bool CreateAsDir(FileSystemEntry& file) override;
     bool Delete(FileSystemEntry& file, bool recursive) override;
     bool Enumerate(const FileSystemEntry& file, FileEntryInfoList& list, bool recursive, uint32_t reserved, uint32_t filterFlags) override;
+    // A read-only store: these answer false without an error.
     bool ExistsUnlessFlagged(FileSystemEntry& file, int flag) override;
+    bool HasAttributeBit2(FileSystemEntry&) override { return false; }
+    bool IsSymLink(FileSystemEntry&) override { return false; }
+    bool IsLocked(FileSystemEntry&) override { return false; }
+    bool DeleteAll(FileSystemEntry&) override { return false; }
+    bool ResolveLink(FileSystemEntry&, FileSystemEntry&) override { return false; }
+    bool Lock(FileSystemEntry&, int) override { return false; }
+    bool Copy(FileSystemEntry&, FileSystemEntry&) override { return false; }
+    bool Touch(FileSystemEntry&) override { return false; }
+    // The path as it is.
+    const char* GetLastPathComponent(const char* path) const override;
     bool GetParent(const char* path, EngineString& parent) const override;
     bool IsDirectory(FileSystemEntry& file) override;
     int64_t GetLastModified(FileSystemEntry& file) override;

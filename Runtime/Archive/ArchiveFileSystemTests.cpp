@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ArchiveTesting;
 
 namespace
@@ -168,4 +170,65 @@ TEST_F(ArchiveFileSystemTests, PlayerDataArchiveLiesOverTheLooseFiles)
     RemovePlayerDataArchive();
     EXPECT_STREQ(GetFileSystem().GetDefaultHandler()->GetName(), "Local");
     EXPECT_EQ(readFile(folder.path + "/globalgamemanagers"), "loose");
+}
+
+TEST_F(ArchiveFileSystemTests, ARequestAStoreOfArchivesCannotServeFailsWithoutOrWithTheUnsupportedCode)
+{
+    ArchiveFileSystem fs("archive:");
+    ASSERT_TRUE(fs.MountArchive(WriteArchive("one", {{"a", Text("1")}}).c_str(), nullptr));
+    FileSystemEntry entry;
+    entry.path = "archive:/a";
+    FileSystemEntry other;
+    other.path = "archive:/b";
+    ASSERT_TRUE(fs.Exists(entry));
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> ask;
+        int error;
+    };
+    const Case cases[] = {
+        {"HasAttributeBit2", [&] { return fs.HasAttributeBit2(entry); }, kFileSystemErrorNone},
+        {"IsSymLink", [&] { return fs.IsSymLink(entry); }, kFileSystemErrorNone},
+        {"IsLocked", [&] { return fs.IsLocked(entry); }, kFileSystemErrorNone},
+        {"DeleteAll", [&] { return fs.DeleteAll(entry); }, kFileSystemErrorNone},
+        {"ResolveLink", [&] { return fs.ResolveLink(entry, other); }, kFileSystemErrorNone},
+        {"Lock", [&] { return fs.Lock(entry, kFileLockShared); }, kFileSystemErrorNone},
+        {"Copy", [&] { return fs.Copy(entry, other); }, kFileSystemErrorNone},
+        {"ExistsUnlessFlagged", [&] { return fs.ExistsUnlessFlagged(entry, 0); }, kFileSystemErrorNone},
+        {"Touch", [&] { return fs.Touch(entry); }, kFileSystemErrorNone},
+        {"IsReadOnly", [&] { return fs.IsReadOnly(entry); }, kFileSystemErrorNotSupported},
+        {"SetReadOnly", [&] { return fs.SetReadOnly(entry, true); }, kFileSystemErrorNotSupported},
+        {"Move", [&] { return fs.Move(entry, other); }, kFileSystemErrorNotSupported},
+    };
+    for (const Case& c : cases)
+    {
+        entry.error = kFileSystemErrorNone;
+        EXPECT_FALSE(c.ask()) << c.name;
+        EXPECT_EQ(entry.error, c.error) << c.name;
+    }
+    EXPECT_STREQ(fs.GetLastPathComponent("archive:/dir/a"), "archive:/dir/a");
+    EXPECT_TRUE(fs.Exists(entry));
+}
+
+TEST_F(ArchiveFileSystemTests, EnumerationFiltersSeeNoHiddenNodes)
+{
+    ArchiveFileSystem fs("archive:");
+    ASSERT_TRUE(fs.MountArchive(WriteArchive("one", {{".dot", Text("1")}, {"keep", Text("2")}, {"old~", Text("3")}}).c_str(), nullptr));
+    FileSystemEntry root;
+    root.path = "archive:";
+    auto list = [&](uint32_t flags) {
+        FileEntryInfoList records;
+        fs.Enumerate(root, records, false, 0, flags);
+        std::vector<std::string> paths;
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            EXPECT_FALSE(records[i].isHidden);
+            paths.push_back(records[i].path);
+        }
+        return paths;
+    };
+    EXPECT_EQ(list(kSkipHiddenFiles), (std::vector<std::string> {"archive:/.dot", "archive:/keep", "archive:/old~"}));
+    EXPECT_EQ(list(kSkipVersionControlAndBackups), std::vector<std::string> {"archive:/keep"});
+    EXPECT_EQ(list(kSkipVisibleFiles), std::vector<std::string> {});
 }

@@ -34,6 +34,7 @@ public:
     void AttachEntry(FileSystemEntry& file) override;
     const char* GetName() const override { return "ArchiveRedirect"; }
     bool Exists(const FileSystemEntry& file) const override;
+    bool IsDirectory(FileSystemEntry&) override { return false; }
 
 private:
     void UnmountWhenIdle();
