@@ -348,9 +348,20 @@ bool LocalFileSystemPosix::Enumerate(const FileSystemEntry& file, FileEntryInfoL
     return succeeded;
 }
 
-bool LocalFileSystemPosix::ExistsUnlessFlagged(FileSystemEntry& file, int)
+bool LocalFileSystemPosix::ExistsUnlessFlagged(FileSystemEntry& file, int flag)
 {
-    return Exists(file);
+    return flag == 0 && Exists(file);
+}
+
+bool LocalFileSystemPosix::ResolveLink(FileSystemEntry& file, FileSystemEntry& target)
+{
+    // The system allocates the answer, so no fixed buffer can be overrun.
+    char* resolved = ::realpath(file.path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return StoreError(file, errno);
+    GetFileSystem().MakeEntry(target, resolved);
+    std::free(resolved);
+    return true;
 }
 
 bool LocalFileSystemPosix::IsAbsolute(const char* path) const

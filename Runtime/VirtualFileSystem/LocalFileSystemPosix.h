@@ -31,7 +31,11 @@ public:
     // A directory is emptied first when recursive (a link to one is only unlinked).
     bool Delete(FileSystemEntry& file, bool recursive) override;
     bool Enumerate(const FileSystemEntry& file, FileEntryInfoList& list, bool recursive, uint32_t reserved, uint32_t filterFlags) override;
+    // False when the flag is set.
     bool ExistsUnlessFlagged(FileSystemEntry& file, int flag) override;
+    bool HasAttributeBit2(FileSystemEntry&) override { return false; }
+    // The target becomes the entry of the path with every link resolved.
+    bool ResolveLink(FileSystemEntry& file, FileSystemEntry& target) override;
 
     bool IsAbsolute(const char* path) const override;
     bool ResolvesRelativePaths(const char*) const override { return true; }

@@ -75,6 +75,31 @@ TEST_F(LocalFileSystemPosixTests, OpenModesCreateTruncateAndAppend)
     EXPECT_EQ("", ReadText(folder + "/created"));
 }
 
+TEST_F(LocalFileSystemPosixTests, LinksResolveToTheEntryOfTheRealPath)
+{
+    WriteText(folder + "/real", "x");
+    ASSERT_EQ(0, ::symlink((folder + "/real").c_str(), (folder + "/link").c_str()));
+    FileSystemEntry link = Entry("link");
+    FileSystemEntry target;
+    ASSERT_TRUE(local.ResolveLink(link, target));
+    EXPECT_EQ(std::filesystem::canonical(folder + "/real").string(), target.path.c_str());
+    EXPECT_EQ(&local, target.handler);
+    FileSystemEntry missing = Entry("missing");
+    EXPECT_FALSE(local.ResolveLink(missing, target));
+    EXPECT_EQ(kFileSystemErrorNotFound, missing.error);
+}
+
+TEST_F(LocalFileSystemPosixTests, AFlaggedExistenceQueryAndAttributeBit2AnswerFalse)
+{
+    WriteText(folder + "/file", "x");
+    FileSystemEntry file = Entry("file");
+    EXPECT_TRUE(local.ExistsUnlessFlagged(file, 0));
+    EXPECT_FALSE(local.ExistsUnlessFlagged(file, 1));
+    EXPECT_FALSE(local.HasAttributeBit2(file));
+    EXPECT_EQ(kFileSystemErrorNone, file.error);
+    EXPECT_FALSE(local.TestEntry(file, 0));
+}
+
 TEST_F(LocalFileSystemPosixTests, ReadingAtTheEndFailsWithNoBytesAndClosingTwiceSucceeds)
 {
     WriteText(folder + "/data", "abcdef");

@@ -317,9 +317,9 @@ bool MemoryFileSystem::Enumerate(const FileSystemEntry& file, FileEntryInfoList&
     return true;
 }
 
-bool MemoryFileSystem::ExistsUnlessFlagged(FileSystemEntry& file, int)
+bool MemoryFileSystem::ExistsUnlessFlagged(FileSystemEntry&, int)
 {
-    return Exists(file);
+    return false;
 }
 
 bool MemoryFileSystem::GetParent(const char* path, EngineString& parent) const
@@ -358,11 +358,6 @@ bool MemoryFileSystem::IsSymLink(FileSystemEntry&)
     return false;
 }
 
-bool MemoryFileSystem::IsReadOnly(FileSystemEntry&)
-{
-    return false;
-}
-
 int64_t MemoryFileSystem::GetLastModified(FileSystemEntry& file)
 {
     Mutex::AutoLock lock(m_Mutex);
@@ -390,11 +385,6 @@ bool MemoryFileSystem::SetAttributes(FileSystemEntry& file, uint32_t mask, uint3
 bool MemoryFileSystem::Lock(FileSystemEntry&, int)
 {
     Mutex::AutoLock lock(m_Mutex);
-    return false;
-}
-
-bool MemoryFileSystem::SetReadOnly(FileSystemEntry&, bool)
-{
     return false;
 }
 

@@ -38,19 +38,19 @@ public:
     bool Delete(FileSystemEntry& file, bool recursive) override;
     bool Enumerate(const FileSystemEntry& file, FileEntryInfoList& list, bool recursive, uint32_t reserved, uint32_t filterFlags) override;
     bool ExistsUnlessFlagged(FileSystemEntry& file, int flag) override;
+    bool DeleteAll(FileSystemEntry&) override { return false; }
+    bool ResolveLink(FileSystemEntry&, FileSystemEntry&) override { return false; }
     bool GetParent(const char* path, EngineString& parent) const override;
     const char* GetLastPathComponent(const char* path) const override;
     bool IsDirectory(FileSystemEntry& file) override;
     // A node with attribute bit 2 (value 4).
     bool HasAttributeBit2(FileSystemEntry& file) override;
     bool IsSymLink(FileSystemEntry& file) override;
-    bool IsReadOnly(FileSystemEntry& file) override;
     int64_t GetLastModified(FileSystemEntry& file) override;
     bool IsLocked(FileSystemEntry& file) override;
     bool SetAttributes(FileSystemEntry& file, uint32_t mask, uint32_t values) override;
     bool CreateAsFile(FileSystemEntry& file) override;
     bool Lock(FileSystemEntry& file, int operation) override;
-    bool SetReadOnly(FileSystemEntry& file, bool readOnly) override;
     bool Copy(FileSystemEntry& from, FileSystemEntry& to) override;
     bool Move(FileSystemEntry& from, FileSystemEntry& to) override;
     bool Touch(FileSystemEntry& file) override;

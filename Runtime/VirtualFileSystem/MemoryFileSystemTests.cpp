@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -180,4 +182,38 @@ TEST(FileSystemMemoryMount, TheMemoryFileSystemIsMountedWhileAcquired)
     EXPECT_EQ(fileSystem.HandlerForPath("mem:/x"), memory);
     fileSystem.ReleaseMemoryFileSystem();
     EXPECT_EQ(fileSystem.HandlerForPath("mem:/x"), nullptr);
+}
+
+TEST_F(MemoryFileSystemTests, RequestsWithoutAMeaningInMemoryFailWithOrWithoutTheUnsupportedCode)
+{
+    ASSERT_TRUE(WriteFile("mem:/file", "x"));
+    FileSystemEntry entry = Entry("mem:/file");
+    FileSystemEntry other = Entry("mem:/other");
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> ask;
+        int error;
+    };
+    const Case cases[] = {
+        {"IsSymLink", [&] { return fs.IsSymLink(entry); }, kFileSystemErrorNone},
+        {"TestEntry", [&] { return fs.TestEntry(entry, 0); }, kFileSystemErrorNone},
+        {"DeleteAll", [&] { return fs.DeleteAll(entry); }, kFileSystemErrorNone},
+        {"ResolveLink", [&] { return fs.ResolveLink(entry, other); }, kFileSystemErrorNone},
+        {"Lock", [&] { return fs.Lock(entry, kFileLockExclusive); }, kFileSystemErrorNone},
+        {"ExistsUnlessFlagged", [&] { return fs.ExistsUnlessFlagged(entry, 0); }, kFileSystemErrorNone},
+        {"Touch", [&] { return fs.Touch(entry); }, kFileSystemErrorNone},
+        {"IsReadOnly", [&] { return fs.IsReadOnly(entry); }, kFileSystemErrorNotSupported},
+        {"SetReadOnly", [&] { return fs.SetReadOnly(entry, true); }, kFileSystemErrorNotSupported},
+        {"UnsupportedOperation", [&] { return fs.UnsupportedOperation(entry); }, kFileSystemErrorNotSupported},
+    };
+    for (const Case& c : cases)
+    {
+        entry.error = kFileSystemErrorNone;
+        EXPECT_FALSE(c.ask()) << c.name;
+        EXPECT_EQ(entry.error, c.error) << c.name;
+    }
+    // Delete-all removes nothing.
+    EXPECT_TRUE(fs.Exists(entry));
+    EXPECT_TRUE(fs.GetHash(entry).IsZero());
 }
