@@ -187,6 +187,16 @@ bool FileSystem::GetAvailableDiskSpace(const char* path, uint64_t& bytes) const
     return m_LocalHandler->GetAvailableDiskSpace(path, bytes);
 }
 
+EngineString FileSystem::GetApplicationContentsPath() const
+{
+    return m_LocalHandler->GetApplicationContentsPath();
+}
+
+EngineString FileSystem::GetLastErrorMessage() const
+{
+    return m_LocalHandler->GetLastErrorMessage();
+}
+
 EngineString FileSystem::GetCurrentDirectory() const
 {
     return CurrentDirectory();

@@ -57,8 +57,10 @@ public:
     bool Delete(const char* path, bool recursive);
     // Lists below the path through its handler into the list (`FileEntryFilter` flags).
     bool Enumerate(const char* path, FileEntryInfoList& list, bool recursive, uint32_t filterFlags);
-    // The local handler's answer: the free bytes of the path's volume.
+    // The local handler's answers.
     bool GetAvailableDiskSpace(const char* path, uint64_t& bytes) const;
+    EngineString GetApplicationContentsPath() const;
+    EngineString GetLastErrorMessage() const;
 
     LocalFileSystemPosix& GetLocalHandler() const { return *m_LocalHandler; }
 

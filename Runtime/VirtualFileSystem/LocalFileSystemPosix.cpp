@@ -542,6 +542,84 @@ bool LocalFileSystemPosix::Touch(FileSystemEntry& file)
     return StoreError(file, errno);
 }
 
+namespace
+{
+EngineString& ApplicationPath()
+{
+    static EngineString* s_Path = new EngineString(kMemFile);
+    return *s_Path;
+}
+
+// Makes the folder when it is missing; false when it cannot be made.
+bool EnsureFolder(const EngineString& path, mode_t permissions)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 || ::mkdir(path.c_str(), permissions) == 0;
+}
+}
+
+void LocalFileSystemPosix::SetApplicationPath(const EngineString& path)
+{
+    ApplicationPath() = path.size() > kMaxEntryPathLength ? path.substr(0, kMaxEntryPathLength) : path;
+}
+
+EngineString LocalFileSystemPosix::GetApplicationPath() const
+{
+    return ApplicationPath();
+}
+
+EngineString LocalFileSystemPosix::GetApplicationContentsPath() const
+{
+    EngineString parent;
+    return GetParent(GetApplicationPath().c_str(), parent) ? parent : EngineString();
+}
+
+EngineString LocalFileSystemPosix::GetManagedPath() const
+{
+    return AppendPathName(GetDataPath(), EngineString("Managed"));
+}
+
+EngineString LocalFileSystemPosix::GetDataPath() const
+{
+    return AppendPathName(GetApplicationContentsPath(), EngineString("Data"));
+}
+
+EngineString LocalFileSystemPosix::GetApplicationPathAlias() const
+{
+    return GetApplicationPath();
+}
+
+EngineString LocalFileSystemPosix::GetCachesPath() const
+{
+    const EngineString userData = GetUserDataPath();
+    if (userData.empty())
+        return EngineString();
+    const EngineString caches = AppendPathName(userData, EngineString("Caches"));
+    EnsureFolder(caches, 0755);
+    return caches;
+}
+
+EngineString LocalFileSystemPosix::GetUserDataPath() const
+{
+    return GetUserConfigFolder();
+}
+
+EngineString LocalFileSystemPosix::GetUserConfigFolder() const
+{
+    const char* home = std::getenv("HOME");
+    if (home == nullptr)
+        return EngineString();
+    const EngineString folder = AppendPathName(EngineString(home), EngineString(".config/zizav3d"));
+    struct stat status;
+    if (::stat(folder.c_str(), &status) != 0)
+    {
+        ConsolePrintf("Creating user config folder: %s\n", folder.c_str());
+        EnsureFolder(AppendPathName(EngineString(home), EngineString(".config")), 0700);
+        EnsureFolder(folder, 0700);
+    }
+    return folder;
+}
+
 bool LocalFileSystemPosix::GetAvailableDiskSpace(const char* path, uint64_t& bytes) const
 {
     struct statvfs status;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/LocalFileSystemHandler.h"
 
 // The local disk over POSIX calls: the handler of every path no mounted handler claims. Open
 // files keep a heap cell with their descriptor in the entry (-1 when the open failed); failing
 // calls leave the error code of the system error in the entry. Relative paths resolve against
 // the file system's current directory, "~" against the home folder.
-class LocalFileSystemPosix : public FileSystemHandler
+class LocalFileSystemPosix : public LocalFileSystemHandler
 {
 public:
     LocalFileSystemPosix();
@@ -64,8 +64,23 @@ public:
     const void* MapForReading(const char* path, uint64_t* size) const;
     static void Unmap(const void* bytes, uint64_t size);
 
-    // The volume's free bytes; false after printing why it could not be asked.
-    bool GetAvailableDiskSpace(const char* path, uint64_t& bytes) const;
+    // The process-wide application path (empty until set).
+    EngineString GetApplicationPath() const override;
+    // The parent folder of the application path.
+    EngineString GetApplicationContentsPath() const override;
+    EngineString GetManagedPath() const override;
+    EngineString GetDataPath() const override;
+    EngineString GetApplicationPathAlias() const override;
+    // The user-data folder's "Caches", made when missing; empty without a user-data folder.
+    EngineString GetCachesPath() const override;
+    EngineString GetUserDataPath() const override;
+    // "$HOME/.config/zizav3d", made (0700) when missing; empty without "HOME".
+    EngineString GetUserConfigFolder() const override;
+    EngineString GetLastErrorMessage() const override { return EngineString(); }
+    int QueryZero() const override { return 0; }
+    bool GetAvailableDiskSpace(const char* path, uint64_t& bytes) const override;
+
+    static void SetApplicationPath(const EngineString& path);
 
 private:
     const EngineString& HomeDirectory() const;
