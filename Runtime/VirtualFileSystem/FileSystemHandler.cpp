@@ -3,6 +3,7 @@
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <strings.h>
@@ -76,6 +77,16 @@ bool EnumerationSkips(const char* path, bool directory, bool hidden, uint32_t fi
     if ((filterFlags & kSkipVersionControlAndBackups) != 0 && (name[0] == '.' || strcasecmp(name, "cvs") == 0 || EndsWithNoCase(name, "~")))
         return true;
     return (filterFlags & kSkipTemporaryFiles) != 0 && !directory && EndsWithNoCase(name, ".tmp");
+}
+
+void EntryPath::Assign(const char* text)
+{
+    if (text == m_Text)
+        return;
+    m_Size = text != nullptr ? std::min(std::strlen(text), kMaxEntryPathLength) : 0;
+    if (m_Size > 0)
+        std::memmove(m_Text, text, m_Size);
+    m_Text[m_Size] = '\0';
 }
 
 FileEntryInfo& FileEntryInfoList::Add(const char* path)

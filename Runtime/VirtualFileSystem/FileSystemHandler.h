@@ -115,6 +115,44 @@ private:
 
 class FileAccessorHandler;
 
+// A path kept inside an entry, so that entries need no allocation: at most 1,039 characters,
+// longer text is cut.
+class EntryPath
+{
+public:
+    EntryPath() = default;
+    EntryPath(const char* text) { Assign(text); }
+    EntryPath(const EngineString& text) { Assign(text.c_str()); }
+    EntryPath& operator=(const char* text)
+    {
+        Assign(text);
+        return *this;
+    }
+    EntryPath& operator=(const EngineString& text)
+    {
+        Assign(text.c_str());
+        return *this;
+    }
+    operator EngineString() const { return EngineString(m_Text); }
+
+    const char* c_str() const { return m_Text; }
+    size_t size() const { return m_Size; }
+    bool empty() const { return m_Size == 0; }
+    char& operator[](size_t index) { return m_Text[index]; }
+    char operator[](size_t index) const { return m_Text[index]; }
+
+private:
+    void Assign(const char* text);
+
+    char m_Text[kMaxEntryPathLength + 1] = {};
+    size_t m_Size = 0;
+};
+
+inline EngineString operator+(const EntryPath& path, const char* text)
+{
+    return EngineString(path.c_str()) + EngineString(text);
+}
+
 // The virtual file system's record of one path or open file. Copying takes the path and both
 // handlers and clears the open-file data and the error; the copy is attached to the handler
 // as an entry of its own.
@@ -142,7 +180,7 @@ struct FileSystemEntry
     // unlocked through the accessor.
     bool Lock(int operation, class FileAccessor* accessor = nullptr);
 
-    EngineString path;
+    EntryPath path;
     FileSystemHandler* handler = nullptr;
     // Performs the I/O: normally the handler itself, an adapter for an entry made from an open
     // file.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 TEST(FileSystem, MountsEachHandlerOnceAndUnmountsOnlyMountedOnes)
@@ -159,4 +160,19 @@ TEST(FileSystem, EnumeratesAPathThroughItsHandlerWithTheFilter)
     FileEntryInfoList none;
     EXPECT_FALSE(fileSystem.Enumerate("box:/missing", none, false, 0));
     fileSystem.UnmountHandler(&memory);
+}
+
+TEST(FileSystem, AnEntryPathIsKeptInTheEntryAndCut)
+{
+    EntryPath path(std::string(1500, 'a').c_str());
+    EXPECT_EQ(path.size(), kMaxEntryPathLength);
+    EXPECT_EQ(std::strlen(path.c_str()), kMaxEntryPathLength);
+    path = "short";
+    EXPECT_STREQ(path.c_str(), "short");
+    EXPECT_EQ(path.size(), 5u);
+    path = path.c_str() + 1;
+    EXPECT_STREQ(path.c_str(), "hort");
+    EXPECT_STREQ((path + "/x").c_str(), "hort/x");
+    path = static_cast<const char*>(nullptr);
+    EXPECT_TRUE(path.empty());
 }
