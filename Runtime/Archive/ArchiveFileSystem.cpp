@@ -379,23 +379,18 @@ FileSystemHandler* MakeDataArchiveHandler(const char* mountPoint)
 }
 }
 
-bool InstallPlayerDataArchive(const char* mountPoint, const char* archivePath)
+bool FileSystem::InstallPlayerDataArchive(const char* mountPoint, const char* archivePath)
 {
     FileSystemEntry entry;
-    GetFileSystem().MakeEntry(entry, archivePath);
+    MakeEntry(entry, archivePath);
     if (entry.handler == nullptr || !entry.handler->Exists(entry))
         return false;
     ConsolePrintf("Loading player data from %s\n", archivePath);
-    auto* handler = static_cast<ArchiveFileSystem*>(GetFileSystem().InstallDataArchiveHandler(&MakeDataArchiveHandler, mountPoint));
+    auto* handler = static_cast<ArchiveFileSystem*>(InstallDataArchiveHandler(&MakeDataArchiveHandler, mountPoint));
     if (!handler->MountArchive(archivePath, nullptr))
     {
         ConsolePrintf("Failed to install Player data archive: %s!\n", archivePath);
         return false;
     }
     return true;
-}
-
-void RemovePlayerDataArchive()
-{
-    GetFileSystem().RemoveDataArchiveHandler();
 }

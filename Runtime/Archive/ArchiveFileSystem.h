@@ -116,10 +116,3 @@ private:
     std::unordered_map<std::string, ArchiveStorageReader*> m_ArchivesByPath;
     std::map<std::string, NodeRef> m_Nodes;
 };
-
-// Installs the player data archive over the data folder's loose files: its nodes are read
-// from the archive, every other path from the folder. False, silently, when the archive does
-// not exist.
-bool InstallPlayerDataArchive(const char* mountPoint, const char* archivePath);
-// Takes the installed data archive off the handler stack (start-up tests run several players).
-void RemovePlayerDataArchive();

@@ -148,10 +148,10 @@ TEST_F(ArchiveFileSystemTests, PlayerDataArchiveLiesOverTheLooseFiles)
     std::string archive = WriteArchive("data.zizav3d", {{"globalgamemanagers", Text("from the archive")}});
     folder.Write("globalgamemanagers", "loose");
     folder.Write("level0", "loose level");
-    EXPECT_FALSE(InstallPlayerDataArchive(folder.path.c_str(), (folder.path + "/absent.zizav3d").c_str()));
+    EXPECT_FALSE(GetFileSystem().InstallPlayerDataArchive(folder.path.c_str(), (folder.path + "/absent.zizav3d").c_str()));
     EXPECT_STREQ(GetFileSystem().GetDefaultHandler()->GetName(), "Local");
-    ASSERT_TRUE(InstallPlayerDataArchive(folder.path.c_str(), archive.c_str()));
-    EXPECT_FALSE(InstallPlayerDataArchive(folder.path.c_str(), archive.c_str()));
+    ASSERT_TRUE(GetFileSystem().InstallPlayerDataArchive(folder.path.c_str(), archive.c_str()));
+    EXPECT_FALSE(GetFileSystem().InstallPlayerDataArchive(folder.path.c_str(), archive.c_str()));
     // The data archive is not stacked: it answers through the default chain, before the disk.
     EXPECT_STREQ(GetFileSystem().GetDefaultHandler()->GetName(), "Chain");
     EXPECT_FALSE(GetFileSystem().IsMounted(GetFileSystem().GetDataArchiveHandler()));
@@ -167,7 +167,7 @@ TEST_F(ArchiveFileSystemTests, PlayerDataArchiveLiesOverTheLooseFiles)
     };
     EXPECT_EQ(readFile(folder.path + "/globalgamemanagers"), "from the archive");
     EXPECT_EQ(readFile(folder.path + "/level0"), "loose level");
-    RemovePlayerDataArchive();
+    GetFileSystem().RemoveDataArchiveHandler();
     EXPECT_STREQ(GetFileSystem().GetDefaultHandler()->GetName(), "Local");
     EXPECT_EQ(readFile(folder.path + "/globalgamemanagers"), "loose");
 }

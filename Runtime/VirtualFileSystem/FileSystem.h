@@ -39,9 +39,10 @@ public:
     // The local handler, or after a data archive is installed the chain of the local handler
     // and the data archive handler (the archive asked first).
     FileSystemHandler* GetDefaultHandler() const { return m_DefaultHandler; }
-    // Under the writer lock: the first call makes the data archive handler with `make` (owned
-    // from then on) and the default chain; later calls answer the handler made first.
-    FileSystemHandler* InstallDataArchiveHandler(FileSystemHandler* (*make)(const char* mountPoint), const char* mountPoint);
+    // Installs the player data archive over the data folder's loose files: its nodes are read
+    // from the archive, every other path from the folder. False, silently, when the archive
+    // does not exist. Defined with the archive file system (link the archive library to use it).
+    bool InstallPlayerDataArchive(const char* mountPoint, const char* archivePath);
     FileSystemHandler* GetDataArchiveHandler() const { return m_DataArchiveHandler; }
     // Back to the local handler as default, deleting the chain and the data archive handler
     // (start-up tests run several players).
@@ -75,6 +76,10 @@ public:
     EngineString SetCurrentDirectory(const EngineString& path);
 
 private:
+    // Under the writer lock: the first call makes the data archive handler with `make` (owned
+    // from then on) and the default chain; later calls answer the handler made first.
+    FileSystemHandler* InstallDataArchiveHandler(FileSystemHandler* (*make)(const char* mountPoint), const char* mountPoint);
+
     mutable ReadWriteLock m_Lock;
     std::vector<FileSystemHandler*> m_Handlers;
     LocalFileSystemPosix* m_LocalHandler;
