@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
 #include <cerrno>
@@ -509,23 +510,24 @@ bool LocalFileSystemPosix::Copy(FileSystemEntry& from, FileSystemEntry& to)
     FileSystemEntry target;
     LocalEntry(*this, source, from.path.c_str());
     LocalEntry(*this, target, to.path.c_str());
-    const bool opened = Open(source, kFileReadPermission, 0) && Open(target, kFileWritePermission, 0);
+    // The source is closed with its accessor.
+    FileAccessor reader;
+    FileAccessor writer;
+    const bool opened = reader.OpenEntry(source, kFileReadPermission) && writer.OpenEntry(target, kFileWritePermission);
     bool copied = opened;
-    const uint64_t size = opened ? Size(source) : 0;
+    const uint64_t size = opened ? reader.Size() : 0;
     dynamic_array<uint8_t> buffer(kMemTempAlloc);
     buffer.resize_uninitialized(static_cast<size_t>(std::min<uint64_t>(size, kLocalCopyBufferSize)));
     for (uint64_t done = 0; copied && done < size;)
     {
         uint64_t read = 0;
         uint64_t written = 0;
-        copied = Read(source, buffer.size(), buffer.data(), &read) && Write(target, read, buffer.data(), &written) && written == read;
+        copied = reader.Read(buffer.size(), buffer.data(), &read) && writer.Write(read, buffer.data(), &written) && written == read;
         done += written;
     }
-    from.error = source.error;
-    to.error = target.error;
-    const bool closed = Close(target);
-    Close(source);
-    return copied && closed;
+    from.error = reader.GetEntry().error;
+    to.error = writer.GetEntry().error;
+    return copied && writer.Close();
 }
 
 bool LocalFileSystemPosix::Move(FileSystemEntry& from, FileSystemEntry& to)

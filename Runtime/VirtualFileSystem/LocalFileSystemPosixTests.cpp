@@ -75,6 +75,28 @@ TEST_F(LocalFileSystemPosixTests, OpenModesCreateTruncateAndAppend)
     EXPECT_EQ("", ReadText(folder + "/created"));
 }
 
+TEST_F(LocalFileSystemPosixTests, CopiesAFileInPiecesAnEmptyOneAndFailsWithoutASource)
+{
+    std::string large(200000, '\0');
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>('a' + i % 26);
+    WriteText(folder + "/large", large);
+    WriteText(folder + "/empty", "");
+    FileSystemEntry largeFrom = Entry("large");
+    FileSystemEntry largeTo = Entry("large-copy");
+    ASSERT_TRUE(local.Copy(largeFrom, largeTo));
+    EXPECT_EQ(large, ReadText(folder + "/large-copy"));
+    FileSystemEntry emptyFrom = Entry("empty");
+    FileSystemEntry emptyTo = Entry("empty-copy");
+    ASSERT_TRUE(local.Copy(emptyFrom, emptyTo));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/empty-copy"));
+    FileSystemEntry missing = Entry("missing");
+    FileSystemEntry target = Entry("never");
+    EXPECT_FALSE(local.Copy(missing, target));
+    EXPECT_EQ(kFileSystemErrorNotFound, missing.error);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/never"));
+}
+
 TEST_F(LocalFileSystemPosixTests, LinksResolveToTheEntryOfTheRealPath)
 {
     WriteText(folder + "/real", "x");
