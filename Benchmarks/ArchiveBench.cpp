@@ -89,7 +89,7 @@ void BM_ArchiveFileSystemRead(benchmark::State& state)
     std::vector<uint8_t> out(kReadPiece);
     for (auto _ : state)
     {
-        FileEntryData entry;
+        FileSystemEntry entry;
         entry.path = "archive:/data";
         archive.fileSystem->Open(entry, kFileReadPermission, 0);
         uint64_t read = 0;

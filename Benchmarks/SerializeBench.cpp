@@ -94,13 +94,13 @@ struct Fixture
         // code's and not the disk's.
         GetFileSystem().AcquireMemoryFileSystem();
         path = "mem:/serialize-bench-" + std::to_string(getpid()) + ".assets";
-        FileEntryData entry;
+        FileSystemEntry entry;
         GetFileSystem().MakeEntry(entry, path.c_str());
         uint64_t written = 0;
-        if (entry.handler == nullptr || !entry.handler->Open(entry, kFileWritePermission, 0))
+        if (entry.accessorHandler == nullptr || !entry.accessorHandler->Open(entry, kFileWritePermission, 0))
             std::abort();
-        const bool complete = entry.handler->Write(entry, little.size(), little.data(), &written) && written == little.size();
-        entry.handler->Close(entry);
+        const bool complete = entry.accessorHandler->Write(entry, little.size(), little.data(), &written) && written == little.size();
+        entry.accessorHandler->Close(entry);
         if (!complete)
             std::abort();
     }
@@ -131,7 +131,7 @@ struct Fixture
     }
     ~Fixture()
     {
-        FileEntryData entry;
+        FileSystemEntry entry;
         GetFileSystem().MakeEntry(entry, path.c_str());
         if (entry.handler != nullptr)
             entry.handler->Delete(entry, false);

@@ -9,37 +9,80 @@
 #include <algorithm>
 #include <cstring>
 
+ArchiveReadFile::ArchiveReadFile(ArchiveStorageReader* reader, uint64_t offset, uint64_t size)
+    : m_Reader(reader)
+    , m_Offset(offset)
+    , m_Size(size)
+    , m_Position(0)
+{
+    m_Reader->Retain();
+}
+
+ArchiveReadFile::~ArchiveReadFile()
+{
+    Close();
+}
+
+bool ArchiveReadFile::Open()
+{
+    m_Acquired = m_Reader != nullptr && m_Reader->AcquireFile();
+    return m_Acquired;
+}
+
+bool ArchiveReadFile::Close()
+{
+    if (m_Reader == nullptr)
+        return true;
+    if (m_Acquired)
+        m_Reader->ReleaseFile();
+    m_Reader->Release();
+    m_Reader = nullptr;
+    return true;
+}
+
+bool ArchiveReadFile::ReadAt(uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead)
+{
+    uint64_t read = 0;
+    if (bytesRead != nullptr)
+        *bytesRead = 0;
+    if (m_Reader == nullptr || position > m_Size)
+        return false;
+    const bool ok = m_Reader->Read(m_Offset + position, std::min(size, m_Size - position), buffer, &read);
+    m_Position = ok ? position + read : position;
+    if (bytesRead != nullptr)
+        *bytesRead = read;
+    return ok;
+}
+
+bool ArchiveReadFile::Read(uint64_t size, void* buffer, uint64_t* bytesRead)
+{
+    return ReadAt(m_Position, size, buffer, bytesRead);
+}
+
+bool ArchiveReadFile::Seek(uint64_t offset, int origin)
+{
+    uint64_t target;
+    if (!ComputeSeekTarget(m_Position, m_Size, offset, origin, target) || target >= m_Size)
+        return false;
+    m_Position = target;
+    return true;
+}
+
 namespace
 {
-struct ArchiveReadFile
+ArchiveReadFile* ArchiveFileOf(const FileSystemEntry& file)
 {
-    ArchiveStorageReader* reader;
-    uint64_t offset;
-    uint64_t size;
-    uint64_t position;
-};
-
-ArchiveReadFile* ArchiveFileOf(const FileEntryData& file)
-{
-    return static_cast<ArchiveReadFile*>(file.handlerData);
+    return static_cast<ArchiveReadFile*>(file.data);
 }
 
 bool PathBeginsWith(const char* path, const EngineString& prefix)
 {
     return !prefix.empty() && std::strncmp(path, prefix.c_str(), prefix.size()) == 0;
 }
-
-void DeleteArchiveReadFile(ArchiveReadFile* file)
-{
-    file->reader->ReleaseFile();
-    file->reader->Release();
-    ZIZAV_DELETE(file, kMemFile);
-}
 }
 
 ArchiveFileSystem::ArchiveFileSystem(const char* mountPoint)
     : m_MountPoint(mountPoint, kMemFile)
-    , m_ClaimsOnlyNodes(false)
 {
     while (!m_MountPoint.empty() && m_MountPoint[m_MountPoint.size() - 1] == '/')
         m_MountPoint.resize(m_MountPoint.size() - 1);
@@ -142,7 +185,7 @@ const ArchiveFileSystem::NodeRef* ArchiveFileSystem::FindNode(const char* path) 
     return found != m_Nodes.end() ? &found->second : nullptr;
 }
 
-bool ArchiveFileSystem::Open(FileEntryData& file, FilePermission permission, uint32_t)
+bool ArchiveFileSystem::Open(FileSystemEntry& file, FilePermission permission, uint32_t)
 {
     if (permission != kFileReadPermission)
         return false;
@@ -152,104 +195,85 @@ bool ArchiveFileSystem::Open(FileEntryData& file, FilePermission permission, uin
         const NodeRef* found = FindNode(file.path.c_str());
         if (found == nullptr)
             return false;
-        found->reader->Retain();
-        open = ZIZAV_NEW(ArchiveReadFile, kMemFile)(ArchiveReadFile {found->reader, found->node->offset, found->node->size, 0});
+        open = ZIZAV_NEW(ArchiveReadFile, kMemFile)(found->reader, found->node->offset, found->node->size);
     }
-    if (!open->reader->AcquireFile())
+    if (!open->Open())
     {
-        open->reader->Release();
         ZIZAV_DELETE(open, kMemFile);
-        file.errorCode = kFileSystemErrorOther;
+        file.error = kFileSystemErrorOther;
         return false;
     }
-    file.handlerData = open;
-    file.handler = this;
-    file.boundHandler = this;
+    AttachEntry(file);
+    file.data = open;
     return true;
 }
 
-bool ArchiveFileSystem::Read(FileEntryData& file, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead)
+bool ArchiveFileSystem::ReadAt(FileSystemEntry& file, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead)
 {
     ArchiveReadFile* open = ArchiveFileOf(file);
-    uint64_t read = 0;
-    if (bytesRead != nullptr)
-        *bytesRead = 0;
-    if (open == nullptr || position > open->size)
-        return false;
-    uint64_t wanted = std::min(count, open->size - position);
-    bool ok = open->reader->Read(open->offset + position, wanted, buffer, &read);
-    open->position = ok ? position + read : position;
-    if (bytesRead != nullptr)
-        *bytesRead = read;
-    return ok;
+    return open != nullptr && open->ReadAt(position, count, buffer, bytesRead);
 }
 
-bool ArchiveFileSystem::Read(FileEntryData& file, uint64_t count, void* buffer, uint64_t* bytesRead)
+bool ArchiveFileSystem::Read(FileSystemEntry& file, uint64_t count, void* buffer, uint64_t* bytesRead)
 {
     ArchiveReadFile* open = ArchiveFileOf(file);
-    return open != nullptr && Read(file, open->position, count, buffer, bytesRead);
+    return open != nullptr && open->Read(count, buffer, bytesRead);
 }
 
-bool ArchiveFileSystem::Write(FileEntryData&, uint64_t, uint64_t, const void*, uint64_t*)
+bool ArchiveFileSystem::WriteAt(FileSystemEntry& file, uint64_t position, uint64_t count, const void* buffer, uint64_t* bytesWritten)
 {
-    return false;
+    ArchiveReadFile* open = ArchiveFileOf(file);
+    return open != nullptr && open->WriteAt(position, count, buffer, bytesWritten);
 }
 
-bool ArchiveFileSystem::Write(FileEntryData&, uint64_t, const void*, uint64_t*)
+bool ArchiveFileSystem::Write(FileSystemEntry& file, uint64_t count, const void* buffer, uint64_t* bytesWritten)
 {
-    return false;
+    ArchiveReadFile* open = ArchiveFileOf(file);
+    return open != nullptr && open->Write(count, buffer, bytesWritten);
 }
 
-bool ArchiveFileSystem::Close(FileEntryData& file)
+bool ArchiveFileSystem::Close(FileSystemEntry& file)
 {
     ArchiveReadFile* open = ArchiveFileOf(file);
     if (open == nullptr)
         return false;
-    DeleteArchiveReadFile(open);
-    file.handlerData = nullptr;
-    file.errorCode = kFileSystemErrorNone;
+    ZIZAV_DELETE(open, kMemFile);
+    file.data = nullptr;
+    file.error = kFileSystemErrorNone;
     return true;
 }
 
-bool ArchiveFileSystem::Seek(FileEntryData& file, uint64_t offset, int origin)
+bool ArchiveFileSystem::Seek(FileSystemEntry& file, uint64_t offset, int origin)
 {
     ArchiveReadFile* open = ArchiveFileOf(file);
-    if (open == nullptr)
-        return false;
-    uint64_t target;
-    if (!ComputeSeekTarget(open->position, open->size, offset, origin, target) || target >= open->size)
-        return false;
-    open->position = target;
-    return true;
+    return open != nullptr && open->Seek(offset, origin);
 }
 
-uint64_t ArchiveFileSystem::Position(const FileEntryData& file) const
+uint64_t ArchiveFileSystem::Position(const FileSystemEntry& file) const
 {
     ArchiveReadFile* open = ArchiveFileOf(file);
-    return open != nullptr ? open->position : 0;
+    return open != nullptr ? open->Position() : 0;
 }
 
-bool ArchiveFileSystem::SetFileLength(FileEntryData&, uint64_t)
+bool ArchiveFileSystem::SetFileLength(FileSystemEntry&, uint64_t)
 {
     return false;
 }
 
-uint64_t ArchiveFileSystem::Size(const FileEntryData& file) const
+uint64_t ArchiveFileSystem::Size(const FileSystemEntry& file) const
 {
     if (ArchiveReadFile* open = ArchiveFileOf(file))
-        return open->size;
+        return open->Size();
     Mutex::AutoLock lock(m_Mutex);
     const NodeRef* found = FindNode(file.path.c_str());
     return found != nullptr ? found->node->size : 0;
 }
 
-bool ArchiveFileSystem::OwnsPath(const char* path) const
+bool ArchiveFileSystem::IsHandled(const char* path) const
 {
     if (path == nullptr)
         return false;
     Mutex::AutoLock lock(m_Mutex);
-    if (m_ClaimsOnlyNodes)
-        return FindNode(path) != nullptr;
     if (StartsWithMountPoint(path))
         return true;
     for (ArchiveStorageReader* reader : m_Readers)
@@ -258,40 +282,28 @@ bool ArchiveFileSystem::OwnsPath(const char* path) const
     return false;
 }
 
-EngineString ArchiveFileSystem::ToLocal(const char* path) const
+EngineString ArchiveFileSystem::ToAbsolute(const char* path) const
 {
     return AppendPathName(m_MountPoint, EngineString(path));
 }
 
-bool ArchiveFileSystem::OwnsPath(const FileEntryData& file) const
-{
-    return OwnsPath(file.path.c_str());
-}
-
-bool ArchiveFileSystem::Bind(FileEntryData& file)
-{
-    file.handler = this;
-    file.boundHandler = this;
-    return true;
-}
-
-bool ArchiveFileSystem::Exists(const FileEntryData& file) const
+bool ArchiveFileSystem::Exists(const FileSystemEntry& file) const
 {
     Mutex::AutoLock lock(m_Mutex);
     return FindNode(file.path.c_str()) != nullptr;
 }
 
-bool ArchiveFileSystem::CreateAsDir(FileEntryData&)
+bool ArchiveFileSystem::CreateAsDir(FileSystemEntry&)
 {
     return false;
 }
 
-bool ArchiveFileSystem::Delete(FileEntryData&, bool)
+bool ArchiveFileSystem::Delete(FileSystemEntry&, bool)
 {
     return false;
 }
 
-bool ArchiveFileSystem::Enumerate(const FileEntryData& file, bool recursive, bool (*visit)(const char* path, void* userData), void* userData)
+bool ArchiveFileSystem::Enumerate(const FileSystemEntry& file, FileEntryInfoList& list, bool recursive, uint32_t, uint32_t filterFlags)
 {
     Mutex::AutoLock lock(m_Mutex);
     std::string key = KeyFor(file.path.c_str());
@@ -320,23 +332,22 @@ bool ArchiveFileSystem::Enumerate(const FileEntryData& file, bool recursive, boo
         const size_t childStart = key.empty() ? 0 : key.size() + 1;
         if (!recursive && nodeKey.find('/', childStart) != std::string::npos)
             continue;
-        std::string recordPath = absolute ? std::string(m_MountPoint.c_str()) + "/" + nodeKey : nodeKey;
-        if (recordPath.size() > kMaxEntryPathLength)
-            recordPath.resize(kMaxEntryPathLength);
-        if (!visit(recordPath.c_str(), userData))
-            break;
+        const std::string recordPath = absolute ? std::string(m_MountPoint.c_str()) + "/" + nodeKey : nodeKey;
+        const bool directory = (it->second.node->flags & kArchiveNodeDirectory) != 0;
+        if (!EnumerationSkips(recordPath.c_str(), directory, false, filterFlags))
+            list.Add(recordPath.c_str()).isDirectory = directory;
     }
     return true;
 }
 
-bool ArchiveFileSystem::Unlock(FileEntryData&)
+bool ArchiveFileSystem::ExistsUnlessFlagged(FileSystemEntry&, int)
 {
     return false;
 }
 
-bool ArchiveFileSystem::IsAccessible(const FileEntryData& file) const
+const char* ArchiveFileSystem::GetLastPathComponent(const char* path) const
 {
-    return Exists(file);
+    return path;
 }
 
 bool ArchiveFileSystem::GetParent(const char* path, EngineString& parent) const
@@ -348,55 +359,38 @@ bool ArchiveFileSystem::GetParent(const char* path, EngineString& parent) const
     return FindNode(parent.c_str()) != nullptr;
 }
 
-bool ArchiveFileSystem::IsDirectory(FileEntryData& file)
+bool ArchiveFileSystem::IsDirectory(FileSystemEntry& file)
 {
     Mutex::AutoLock lock(m_Mutex);
     const NodeRef* found = FindNode(file.path.c_str());
     return found != nullptr && (found->node->flags & kArchiveNodeDirectory) != 0;
 }
 
-int64_t ArchiveFileSystem::GetLastModified(FileEntryData&)
+int64_t ArchiveFileSystem::GetLastModified(FileSystemEntry&)
 {
     return 0;
 }
 
 namespace
 {
-ArchiveFileSystem*& DataArchiveHandler()
+FileSystemHandler* MakeDataArchiveHandler(const char* mountPoint)
 {
-    static ArchiveFileSystem* s_Handler = nullptr;
-    return s_Handler;
+    return ZIZAV_NEW(ArchiveFileSystem, kMemFile)(mountPoint);
 }
 }
 
-bool InstallPlayerDataArchive(const char* mountPoint, const char* archivePath)
+bool FileSystem::InstallPlayerDataArchive(const char* mountPoint, const char* archivePath)
 {
-    FileEntryData entry;
-    GetFileSystem().MakeEntry(entry, archivePath);
+    FileSystemEntry entry;
+    MakeEntry(entry, archivePath);
     if (entry.handler == nullptr || !entry.handler->Exists(entry))
         return false;
     ConsolePrintf("Loading player data from %s\n", archivePath);
-    ArchiveFileSystem*& handler = DataArchiveHandler();
-    if (handler == nullptr)
-    {
-        handler = ZIZAV_NEW(ArchiveFileSystem, kMemFile)(mountPoint);
-        handler->SetClaimsOnlyNodes(true);
-        GetFileSystem().MountHandler(handler);
-    }
+    auto* handler = static_cast<ArchiveFileSystem*>(InstallDataArchiveHandler(&MakeDataArchiveHandler, mountPoint));
     if (!handler->MountArchive(archivePath, nullptr))
     {
         ConsolePrintf("Failed to install Player data archive: %s!\n", archivePath);
         return false;
     }
     return true;
-}
-
-void RemovePlayerDataArchive()
-{
-    ArchiveFileSystem*& handler = DataArchiveHandler();
-    if (handler == nullptr)
-        return;
-    GetFileSystem().UnmountHandler(handler);
-    ZIZAV_DELETE(handler, kMemFile);
-    handler = nullptr;
 }

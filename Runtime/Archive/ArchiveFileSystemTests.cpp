@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ArchiveTesting;
 
 namespace
@@ -34,22 +36,25 @@ protected:
 
     std::string ReadThrough(FileSystemHandler& handler, const std::string& path)
     {
-        FileEntryData entry;
+        FileSystemEntry entry;
         entry.path = path.c_str();
         if (!handler.Open(entry, kFileReadPermission, 0))
             return "<closed>";
         std::string out(handler.Size(entry), '\0');
         uint64_t read = 0;
-        handler.Read(entry, 0, out.size(), out.data(), &read);
+        handler.ReadAt(entry, 0, out.size(), out.data(), &read);
         handler.Close(entry);
         out.resize(read);
         return out;
     }
 
-    static bool Collect(const char* path, void* data)
+    static bool Collect(FileSystemHandler& handler, const FileSystemEntry& entry, bool recursive, std::vector<std::string>& paths)
     {
-        static_cast<std::vector<std::string>*>(data)->push_back(path);
-        return true;
+        FileEntryInfoList list;
+        const bool listed = handler.Enumerate(entry, list, recursive, 0, 0);
+        for (size_t i = 0; i < list.size(); ++i)
+            paths.push_back(list[i].path);
+        return listed;
     }
 
     FilesTesting::TempFolder folder;
@@ -71,10 +76,10 @@ TEST_F(ArchiveFileSystemTests, ServesNodesUnderTheMountPointAndTheLastArchiveWin
     // Paths inside the archive's folder resolve as well.
     EXPECT_EQ(ReadThrough(fs, folder.path + "/CAB-a"), "first a");
     EXPECT_EQ(ReadThrough(fs, "archive:/missing"), "<closed>");
-    EXPECT_TRUE(fs.OwnsPath("archive:/anything"));
-    EXPECT_FALSE(fs.OwnsPath("/elsewhere/file"));
+    EXPECT_TRUE(fs.IsHandled("archive:/anything"));
+    EXPECT_FALSE(fs.IsHandled("/elsewhere/file"));
 
-    FileEntryData entry;
+    FileSystemEntry entry;
     entry.path = "archive:/CAB-a";
     EXPECT_FALSE(fs.Open(entry, kFileWritePermission, 0));
     EXPECT_TRUE(fs.Exists(entry));
@@ -85,7 +90,7 @@ TEST_F(ArchiveFileSystemTests, SeekToTheSizeFailsAndReadsPastTheEndFail)
 {
     ArchiveFileSystem fs("archive:");
     ASSERT_TRUE(fs.MountArchive(WriteArchive("one", {{"node", Text("0123456789")}}).c_str(), nullptr));
-    FileEntryData entry;
+    FileSystemEntry entry;
     entry.path = "archive:/node";
     ASSERT_TRUE(fs.Open(entry, kFileReadPermission, 0));
     EXPECT_FALSE(fs.Seek(entry, 10, kFileOriginBegin));
@@ -96,8 +101,8 @@ TEST_F(ArchiveFileSystemTests, SeekToTheSizeFailsAndReadsPastTheEndFail)
     EXPECT_EQ(byte, '9');
     EXPECT_EQ(fs.Position(entry), 10u);
     char buffer[4];
-    EXPECT_FALSE(fs.Read(entry, 11, 4, buffer, &read));
-    EXPECT_TRUE(fs.Read(entry, 8, 4, buffer, &read));
+    EXPECT_FALSE(fs.ReadAt(entry, 11, 4, buffer, &read));
+    EXPECT_TRUE(fs.ReadAt(entry, 8, 4, buffer, &read));
     EXPECT_EQ(read, 2u);
     EXPECT_TRUE(fs.Close(entry));
     EXPECT_FALSE(fs.Close(entry));
@@ -109,17 +114,17 @@ TEST_F(ArchiveFileSystemTests, EnumeratesTopLevelOrAllNodes)
     ASSERT_TRUE(fs.MountArchive(
         WriteArchive("one", {{"a", Text("1")}, {"dir", Bytes()}, {"dir/b", Text("2")}, {"dir/sub/c", Text("3")}}).c_str(), nullptr));
     std::vector<std::string> top;
-    FileEntryData root;
+    FileSystemEntry root;
     root.path = "archive:";
-    ASSERT_TRUE(fs.Enumerate(root, false, &Collect, &top));
+    ASSERT_TRUE(Collect(fs, root, false, top));
     EXPECT_EQ(top, (std::vector<std::string> {"archive:/a", "archive:/dir"}));
     std::vector<std::string> all;
-    ASSERT_TRUE(fs.Enumerate(root, true, &Collect, &all));
+    ASSERT_TRUE(Collect(fs, root, true, all));
     EXPECT_EQ(all.size(), 4u);
     std::vector<std::string> inDir;
-    FileEntryData dir;
+    FileSystemEntry dir;
     dir.path = "archive:/dir/";
-    ASSERT_TRUE(fs.Enumerate(dir, false, &Collect, &inDir));
+    ASSERT_TRUE(Collect(fs, dir, false, inDir));
     EXPECT_EQ(inDir, std::vector<std::string> {"archive:/dir/b"});
 }
 
@@ -143,9 +148,14 @@ TEST_F(ArchiveFileSystemTests, PlayerDataArchiveLiesOverTheLooseFiles)
     std::string archive = WriteArchive("data.zizav3d", {{"globalgamemanagers", Text("from the archive")}});
     folder.Write("globalgamemanagers", "loose");
     folder.Write("level0", "loose level");
-    EXPECT_FALSE(InstallPlayerDataArchive(folder.path.c_str(), (folder.path + "/absent.zizav3d").c_str()));
-    ASSERT_TRUE(InstallPlayerDataArchive(folder.path.c_str(), archive.c_str()));
-    EXPECT_FALSE(InstallPlayerDataArchive(folder.path.c_str(), archive.c_str()));
+    EXPECT_FALSE(GetFileSystem().InstallPlayerDataArchive(folder.path.c_str(), (folder.path + "/absent.zizav3d").c_str()));
+    EXPECT_STREQ(GetFileSystem().GetDefaultHandler()->GetName(), "Local");
+    ASSERT_TRUE(GetFileSystem().InstallPlayerDataArchive(folder.path.c_str(), archive.c_str()));
+    EXPECT_FALSE(GetFileSystem().InstallPlayerDataArchive(folder.path.c_str(), archive.c_str()));
+    // The data archive is not stacked: it answers through the default chain, before the disk.
+    EXPECT_STREQ(GetFileSystem().GetDefaultHandler()->GetName(), "Chain");
+    EXPECT_FALSE(GetFileSystem().IsMounted(GetFileSystem().GetDataArchiveHandler()));
+    EXPECT_EQ(GetFileSystem().FindHandler((folder.path + "/level0").c_str()), GetFileSystem().GetDefaultHandler());
 
     auto readFile = [](const std::string& path) {
         File file;
@@ -157,6 +167,68 @@ TEST_F(ArchiveFileSystemTests, PlayerDataArchiveLiesOverTheLooseFiles)
     };
     EXPECT_EQ(readFile(folder.path + "/globalgamemanagers"), "from the archive");
     EXPECT_EQ(readFile(folder.path + "/level0"), "loose level");
-    RemovePlayerDataArchive();
+    GetFileSystem().RemoveDataArchiveHandler();
+    EXPECT_STREQ(GetFileSystem().GetDefaultHandler()->GetName(), "Local");
     EXPECT_EQ(readFile(folder.path + "/globalgamemanagers"), "loose");
+}
+
+TEST_F(ArchiveFileSystemTests, ARequestAStoreOfArchivesCannotServeFailsWithoutOrWithTheUnsupportedCode)
+{
+    ArchiveFileSystem fs("archive:");
+    ASSERT_TRUE(fs.MountArchive(WriteArchive("one", {{"a", Text("1")}}).c_str(), nullptr));
+    FileSystemEntry entry;
+    entry.path = "archive:/a";
+    FileSystemEntry other;
+    other.path = "archive:/b";
+    ASSERT_TRUE(fs.Exists(entry));
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> ask;
+        int error;
+    };
+    const Case cases[] = {
+        {"HasAttributeBit2", [&] { return fs.HasAttributeBit2(entry); }, kFileSystemErrorNone},
+        {"IsSymLink", [&] { return fs.IsSymLink(entry); }, kFileSystemErrorNone},
+        {"IsLocked", [&] { return fs.IsLocked(entry); }, kFileSystemErrorNone},
+        {"DeleteAll", [&] { return fs.DeleteAll(entry); }, kFileSystemErrorNone},
+        {"ResolveLink", [&] { return fs.ResolveLink(entry, other); }, kFileSystemErrorNone},
+        {"Lock", [&] { return fs.Lock(entry, kFileLockShared); }, kFileSystemErrorNone},
+        {"Copy", [&] { return fs.Copy(entry, other); }, kFileSystemErrorNone},
+        {"ExistsUnlessFlagged", [&] { return fs.ExistsUnlessFlagged(entry, 0); }, kFileSystemErrorNone},
+        {"Touch", [&] { return fs.Touch(entry); }, kFileSystemErrorNone},
+        {"IsReadOnly", [&] { return fs.IsReadOnly(entry); }, kFileSystemErrorNotSupported},
+        {"SetReadOnly", [&] { return fs.SetReadOnly(entry, true); }, kFileSystemErrorNotSupported},
+        {"Move", [&] { return fs.Move(entry, other); }, kFileSystemErrorNotSupported},
+    };
+    for (const Case& c : cases)
+    {
+        entry.error = kFileSystemErrorNone;
+        EXPECT_FALSE(c.ask()) << c.name;
+        EXPECT_EQ(entry.error, c.error) << c.name;
+    }
+    EXPECT_STREQ(fs.GetLastPathComponent("archive:/dir/a"), "archive:/dir/a");
+    EXPECT_TRUE(fs.Exists(entry));
+}
+
+TEST_F(ArchiveFileSystemTests, EnumerationFiltersSeeNoHiddenNodes)
+{
+    ArchiveFileSystem fs("archive:");
+    ASSERT_TRUE(fs.MountArchive(WriteArchive("one", {{".dot", Text("1")}, {"keep", Text("2")}, {"old~", Text("3")}}).c_str(), nullptr));
+    FileSystemEntry root;
+    root.path = "archive:";
+    auto list = [&](uint32_t flags) {
+        FileEntryInfoList records;
+        fs.Enumerate(root, records, false, 0, flags);
+        std::vector<std::string> paths;
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            EXPECT_FALSE(records[i].isHidden);
+            paths.push_back(records[i].path);
+        }
+        return paths;
+    };
+    EXPECT_EQ(list(kSkipHiddenFiles), (std::vector<std::string> {"archive:/.dot", "archive:/keep", "archive:/old~"}));
+    EXPECT_EQ(list(kSkipVersionControlAndBackups), std::vector<std::string> {"archive:/keep"});
+    EXPECT_EQ(list(kSkipVisibleFiles), std::vector<std::string> {});
 }

@@ -55,7 +55,7 @@ ArchiveStorageConverter::~ArchiveStorageConverter()
     m_Channel->SetBlocking(false);
     StopThread();
     if (m_OutputOpen)
-        m_Output.handler->Close(m_Output);
+        m_Output.accessorHandler->Close(m_Output);
     m_Writer.reset();
     if (m_Reader != nullptr)
     {
@@ -137,11 +137,11 @@ bool ArchiveStorageConverter::BeginOutput(const char* path, int compression, uin
         return true;
     }
     GetFileSystem().MakeEntry(m_Output, path);
-    m_OutputOpen = m_Output.handler != nullptr && m_Output.handler->Open(m_Output, kFileWritePermission, 0);
+    m_OutputOpen = m_Output.accessorHandler != nullptr && m_Output.accessorHandler->Open(m_Output, kFileWritePermission, 0);
     if (!m_OutputOpen)
     {
-        if (m_Output.handler != nullptr)
-            m_Output.handler->Close(m_Output);
+        if (m_Output.accessorHandler != nullptr)
+            m_Output.accessorHandler->Close(m_Output);
         LogConverterError(Format("Unable to open archive file for writing: '%s'", path));
         return false;
     }
@@ -245,7 +245,7 @@ int ArchiveStorageConverter::CopyStep()
         if (read == 0)
             return m_Channel->IsInputFinished() && m_Channel->Size() <= m_ConvertedPosition ? kStatusFailed : kStatusNeedsInput;
         uint64_t written = 0;
-        if (!m_Output.handler->Write(m_Output, m_ConvertedPosition, read, m_WorkBuffer.data(), &written) || written != read)
+        if (!m_Output.accessorHandler->WriteAt(m_Output, m_ConvertedPosition, read, m_WorkBuffer.data(), &written) || written != read)
             return kStatusFailed;
         m_ConvertedPosition += read;
         m_Channel->ReleaseUpTo(m_ConvertedPosition);
@@ -289,7 +289,7 @@ bool ArchiveStorageConverter::Finish(uint32_t* crc)
     }
     if (!m_Writer)
     {
-        const bool closed = m_Output.handler->Close(m_Output);
+        const bool closed = m_Output.accessorHandler->Close(m_Output);
         m_OutputOpen = false;
         if (!closed)
         {

@@ -78,7 +78,7 @@ private:
     bool m_HeaderParsed;
     bool m_DirectoryReported;
 
-    FileEntryData m_Output;
+    FileSystemEntry m_Output;
     bool m_OutputOpen;
     std::unique_ptr<ArchiveStorageWriter> m_Writer;
     std::vector<uint8_t> m_WorkBuffer;

@@ -54,17 +54,17 @@ ArchiveStorageWriter::~ArchiveStorageWriter()
 bool ArchiveStorageWriter::OpenOutput(const std::string& path)
 {
     GetFileSystem().MakeEntry(m_Output, path.c_str());
-    m_OutputOpen = m_Output.handler != nullptr && m_Output.handler->Open(m_Output, kFileWritePermission, 0);
+    m_OutputOpen = m_Output.accessorHandler != nullptr && m_Output.accessorHandler->Open(m_Output, kFileWritePermission, 0);
     // A failed open may still hold the handler's state.
-    if (!m_OutputOpen && m_Output.handler != nullptr)
-        m_Output.handler->Close(m_Output);
+    if (!m_OutputOpen && m_Output.accessorHandler != nullptr)
+        m_Output.accessorHandler->Close(m_Output);
     m_OutputPosition = 0;
     return m_OutputOpen;
 }
 
 bool ArchiveStorageWriter::CloseOutput()
 {
-    const bool closed = !m_OutputOpen || m_Output.handler->Close(m_Output);
+    const bool closed = !m_OutputOpen || m_Output.accessorHandler->Close(m_Output);
     m_OutputOpen = false;
     return closed;
 }
@@ -72,7 +72,7 @@ bool ArchiveStorageWriter::CloseOutput()
 bool ArchiveStorageWriter::WriteOut(const void* bytes, uint64_t length)
 {
     uint64_t written = 0;
-    if (!m_OutputOpen || !m_Output.handler->Write(m_Output, m_OutputPosition, length, bytes, &written) || written != length)
+    if (!m_OutputOpen || !m_Output.accessorHandler->WriteAt(m_Output, m_OutputPosition, length, bytes, &written) || written != length)
         return false;
     m_OutputPosition += length;
     return true;
@@ -332,25 +332,25 @@ bool ArchiveStorageWriter::Finish(uint32_t* crc)
 
     if (!infoAtEnd)
     {
-        FileEntryData temporary;
+        FileSystemEntry temporary;
         GetFileSystem().MakeEntry(temporary, m_OutputPath.c_str());
-        if (temporary.handler == nullptr || !temporary.handler->Open(temporary, kFileReadPermission, 0))
+        if (temporary.accessorHandler == nullptr || !temporary.accessorHandler->Open(temporary, kFileReadPermission, 0))
         {
-            if (temporary.handler != nullptr)
-                temporary.handler->Close(temporary);
+            if (temporary.accessorHandler != nullptr)
+                temporary.accessorHandler->Close(temporary);
             LogWriterError(Format("Unable to open temporary archive file for reading: '%s'", m_OutputPath.c_str()));
             return false;
         }
         std::vector<uint8_t> piece(32 * 1024);
         uint64_t copied = 0;
         uint64_t read = 0;
-        while (temporary.handler->Read(temporary, copied, piece.size(), piece.data(), &read) && read > 0)
+        while (temporary.accessorHandler->ReadAt(temporary, copied, piece.size(), piece.data(), &read) && read > 0)
         {
             if (!WriteOut(piece.data(), read))
                 break;
             copied += read;
         }
-        temporary.handler->Close(temporary);
+        temporary.accessorHandler->Close(temporary);
         if (copied != m_StoredTotal)
         {
             LogWriterError(Format("Copying data failed when creating archive file: '%s'", m_Path.c_str()));

@@ -40,7 +40,7 @@ private:
     ArchiveStorageHeader m_Header;
     std::string m_Path;
     std::string m_OutputPath;
-    FileEntryData m_Output;
+    FileSystemEntry m_Output;
     bool m_OutputOpen;
     uint64_t m_OutputPosition;
     std::set<std::string> m_NodePaths;

@@ -124,7 +124,7 @@ class UnclosableFileSystem : public MemoryFileSystem
 public:
     UnclosableFileSystem()
         : MemoryFileSystem("unclosable:/", kMemFile) {}
-    bool Close(FileEntryData& file) override
+    bool Close(FileSystemEntry& file) override
     {
         const bool closed = MemoryFileSystem::Close(file);
         return closed && !failCloses;

@@ -49,79 +49,70 @@ void AssetBundleFileSystem::UnmountWhenIdle()
         GetFileSystem().UnmountHandler(this);
 }
 
-bool AssetBundleFileSystem::Open(FileEntryData&, FilePermission, uint32_t)
+bool AssetBundleFileSystem::Open(FileSystemEntry&, FilePermission, uint32_t)
 {
     return false;
 }
 
-bool AssetBundleFileSystem::Read(FileEntryData&, uint64_t, uint64_t, void*, uint64_t*)
+bool AssetBundleFileSystem::ReadAt(FileSystemEntry&, uint64_t, uint64_t, void*, uint64_t*)
 {
     return false;
 }
 
-bool AssetBundleFileSystem::Read(FileEntryData&, uint64_t, void*, uint64_t*)
+bool AssetBundleFileSystem::Read(FileSystemEntry&, uint64_t, void*, uint64_t*)
 {
     return false;
 }
 
-bool AssetBundleFileSystem::Write(FileEntryData&, uint64_t, uint64_t, const void*, uint64_t*)
+bool AssetBundleFileSystem::WriteAt(FileSystemEntry&, uint64_t, uint64_t, const void*, uint64_t*)
 {
     return false;
 }
 
-bool AssetBundleFileSystem::Write(FileEntryData&, uint64_t, const void*, uint64_t*)
+bool AssetBundleFileSystem::Write(FileSystemEntry&, uint64_t, const void*, uint64_t*)
 {
     return false;
 }
 
-bool AssetBundleFileSystem::Close(FileEntryData&)
+bool AssetBundleFileSystem::Close(FileSystemEntry&)
 {
     return false;
 }
 
-bool AssetBundleFileSystem::Seek(FileEntryData&, uint64_t, int)
+bool AssetBundleFileSystem::Seek(FileSystemEntry&, uint64_t, int)
 {
     return false;
 }
 
-uint64_t AssetBundleFileSystem::Position(const FileEntryData&) const
+uint64_t AssetBundleFileSystem::Position(const FileSystemEntry&) const
 {
     return 0;
 }
 
-uint64_t AssetBundleFileSystem::Size(const FileEntryData&) const
+uint64_t AssetBundleFileSystem::Size(const FileSystemEntry&) const
 {
     return 0;
 }
 
-bool AssetBundleFileSystem::OwnsPath(const char* path) const
+bool AssetBundleFileSystem::IsHandled(const char* path) const
 {
     return path != nullptr && std::strncmp(path, kArchiveMountPoint, std::strlen(kArchiveMountPoint)) == 0;
 }
 
-EngineString AssetBundleFileSystem::ToLocal(const char* path) const
+EngineString AssetBundleFileSystem::ToAbsolute(const char* path) const
 {
-    return OwnsPath(path) ? EngineString(path) : AppendPathName(EngineString("archive:"), EngineString(path));
+    return IsHandled(path) ? EngineString(path) : AppendPathName(EngineString("archive:"), EngineString(path));
 }
 
-bool AssetBundleFileSystem::OwnsPath(const FileEntryData& file) const
-{
-    return OwnsPath(file.path.c_str());
-}
-
-bool AssetBundleFileSystem::Bind(FileEntryData& file)
+void AssetBundleFileSystem::AttachEntry(FileSystemEntry& file)
 {
     if (m_Archives != nullptr)
-        return m_Archives->Bind(file);
-    return GetFileSystem().GetLocalHandler().Bind(file);
+        m_Archives->AttachEntry(file);
+    else
+        GetFileSystem().GetLocalHandler().AttachEntry(file);
 }
 
-bool AssetBundleFileSystem::Exists(const FileEntryData&) const
-{
-    return false;
-}
-
-bool AssetBundleFileSystem::Unlock(FileEntryData&)
+bool AssetBundleFileSystem::Exists(const FileSystemEntry&) const
 {
     return false;
 }

@@ -18,24 +18,23 @@ public:
     void RemoveArchive(ArchiveStorageReader* reader);
     ArchiveFileSystem* GetArchiveFileSystem() const { return m_Archives; }
 
-    bool Open(FileEntryData& file, FilePermission permission, uint32_t behaviourFlags) override;
-    bool Read(FileEntryData& file, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead) override;
-    bool Read(FileEntryData& file, uint64_t count, void* buffer, uint64_t* bytesRead) override;
-    bool Write(FileEntryData& file, uint64_t position, uint64_t count, const void* buffer, uint64_t* bytesWritten) override;
-    bool Write(FileEntryData& file, uint64_t count, const void* buffer, uint64_t* bytesWritten) override;
-    bool Close(FileEntryData& file) override;
-    bool Seek(FileEntryData& file, uint64_t offset, int origin) override;
-    uint64_t Position(const FileEntryData& file) const override;
-    uint64_t Size(const FileEntryData& file) const override;
-    bool OwnsPath(const char* path) const override;
-    EngineString ToLocal(const char* path) const override;
-    bool OwnsPath(const FileEntryData& file) const override;
-    bool IsAbsolute(const char* path) const override { return OwnsPath(path); }
+    bool Open(FileSystemEntry& file, FilePermission permission, uint32_t behaviourFlags) override;
+    bool ReadAt(FileSystemEntry& file, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead) override;
+    bool Read(FileSystemEntry& file, uint64_t count, void* buffer, uint64_t* bytesRead) override;
+    bool WriteAt(FileSystemEntry& file, uint64_t position, uint64_t count, const void* buffer, uint64_t* bytesWritten) override;
+    bool Write(FileSystemEntry& file, uint64_t count, const void* buffer, uint64_t* bytesWritten) override;
+    bool Close(FileSystemEntry& file) override;
+    bool Seek(FileSystemEntry& file, uint64_t offset, int origin) override;
+    uint64_t Position(const FileSystemEntry& file) const override;
+    uint64_t Size(const FileSystemEntry& file) const override;
+    bool IsHandled(const char* path) const override;
+    EngineString ToAbsolute(const char* path) const override;
+    bool IsAbsolute(const char* path) const override { return IsHandled(path); }
     // Attaches the entry to the archive file system (the local one while there is none).
-    bool Bind(FileEntryData& file) override;
-    const char* Name() const override { return "ArchiveRedirect"; }
-    bool Exists(const FileEntryData& file) const override;
-    bool Unlock(FileEntryData& file) override;
+    void AttachEntry(FileSystemEntry& file) override;
+    const char* GetName() const override { return "ArchiveRedirect"; }
+    bool Exists(const FileSystemEntry& file) const override;
+    bool IsDirectory(FileSystemEntry&) override { return false; }
 
 private:
     void UnmountWhenIdle();

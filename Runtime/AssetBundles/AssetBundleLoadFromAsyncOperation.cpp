@@ -429,7 +429,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnHeaderReady(ArchiveStorageConver
         return false;
     }
     m_DataFolder = folder;
-    FileEntryData entry;
+    FileSystemEntry entry;
     GetFileSystem().MakeEntry(entry, m_DataFolder.c_str());
     entry.handler->SetAttributes(entry, 3, 3);
     if (!m_LockFile.Open(AppendPathName(m_DataFolder, EngineString("__lock")), File::kWritePermission))

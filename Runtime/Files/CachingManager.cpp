@@ -41,7 +41,7 @@ int64_t Now()
     return static_cast<int64_t>(std::time(nullptr));
 }
 
-void MakeEntry(FileEntryData& entry, const EngineString& path)
+void MakeEntry(FileSystemEntry& entry, const EngineString& path)
 {
     FileSystem& fileSystem = GetFileSystem();
     fileSystem.MakeEntry(entry, fileSystem.ToAbsolute(path.c_str()).c_str());
@@ -49,52 +49,49 @@ void MakeEntry(FileEntryData& entry, const EngineString& path)
 
 bool Exists(const EngineString& path)
 {
-    FileEntryData entry;
+    FileSystemEntry entry;
     MakeEntry(entry, path);
     return !path.empty() && entry.handler->Exists(entry);
 }
 
 bool IsDirectory(const EngineString& path)
 {
-    FileEntryData entry;
+    FileSystemEntry entry;
     MakeEntry(entry, path);
     return !path.empty() && entry.handler->Exists(entry) && entry.handler->IsDirectory(entry);
 }
 
 bool IsLocked(const EngineString& path)
 {
-    FileEntryData entry;
+    FileSystemEntry entry;
     MakeEntry(entry, path);
     return entry.handler->IsLocked(entry);
 }
 
 bool DeleteRecursive(const EngineString& path)
 {
-    FileEntryData entry;
+    FileSystemEntry entry;
     MakeEntry(entry, path);
     return entry.handler->Delete(entry, true);
 }
 
 uint64_t FileSize(const EngineString& path)
 {
-    FileEntryData entry;
+    FileSystemEntry entry;
     MakeEntry(entry, path);
-    return entry.handler->Size(entry);
-}
-
-bool CollectPath(const char* path, void* paths)
-{
-    static_cast<std::vector<EngineString>*>(paths)->push_back(EngineString(path));
-    return true;
+    return entry.accessorHandler->Size(entry);
 }
 
 std::vector<EngineString> ListFolder(const EngineString& path, bool recursive)
 {
     std::vector<EngineString> paths;
-    FileEntryData entry;
+    FileSystemEntry entry;
     MakeEntry(entry, path);
+    FileEntryInfoList listed;
     if (!path.empty())
-        entry.handler->Enumerate(entry, recursive, CollectPath, &paths);
+        entry.handler->Enumerate(entry, listed, recursive, 0, 0);
+    for (size_t i = 0; i < listed.size(); ++i)
+        paths.push_back(EngineString(listed[i].path));
     return paths;
 }
 
@@ -336,7 +333,7 @@ uint64_t Cache::AvailableSpaceLocked() const
     const uint64_t maximum = static_cast<uint64_t>(m_MaximumSize);
     uint64_t available = m_BytesUsed < maximum ? maximum - m_BytesUsed : 0;
     uint64_t free = 0;
-    if (GetFileSystem().GetLocalHandler().GetAvailableDiskSpace(GetFileSystem().ToAbsolute(m_Path.c_str()).c_str(), free) && free < available)
+    if (GetFileSystem().GetAvailableDiskSpace(GetFileSystem().ToAbsolute(m_Path.c_str()).c_str(), free) && free < available)
         available = free;
     return available;
 }
@@ -507,8 +504,8 @@ bool MoveCacheFile(const EngineString& from, const EngineString& to)
         LogString(Format("Unable to move cache file '%s' to '%s': destination exists", from.c_str(), to.c_str()).c_str(), 0, __FILE__, __LINE__, kLogModeError);
         return false;
     }
-    FileEntryData source;
-    FileEntryData target;
+    FileSystemEntry source;
+    FileSystemEntry target;
     MakeEntry(source, from);
     MakeEntry(target, to);
     if (source.handler->Move(source, target))
@@ -516,7 +513,7 @@ bool MoveCacheFile(const EngineString& from, const EngineString& to)
         SetFileBackupFlags(target.path.c_str(), kMovedFileFlag, 0);
         return true;
     }
-    LogString(Format("Unable to move cache file '%s' to '%s': error code - %d", from.c_str(), to.c_str(), source.errorCode).c_str(), 0, __FILE__, __LINE__,
+    LogString(Format("Unable to move cache file '%s' to '%s': error code - %d", from.c_str(), to.c_str(), source.error).c_str(), 0, __FILE__, __LINE__,
         kLogModeError);
     return false;
 }

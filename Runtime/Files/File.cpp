@@ -4,6 +4,7 @@
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
@@ -16,62 +17,10 @@ namespace
 constexpr double kOpenRetryDelaySeconds = 0.2;
 
 // An entry for the path, made absolute unless it is to be used as given.
-void MakePathEntry(FileEntryData& entry, const EngineString& path, bool resolve = true)
+void MakePathEntry(FileSystemEntry& entry, const EngineString& path, bool resolve = true)
 {
     FileSystem& fileSystem = GetFileSystem();
     fileSystem.MakeEntry(entry, resolve ? fileSystem.ToAbsolute(path.c_str()).c_str() : path.c_str());
-}
-
-bool EndsWithNoCase(const char* name, const char* suffix)
-{
-    const size_t length = std::strlen(name);
-    const size_t suffixLength = std::strlen(suffix);
-    return length >= suffixLength && strcasecmp(name + length - suffixLength, suffix) == 0;
-}
-
-bool Skipped(const char* path, bool directory, int filter)
-{
-    const char* slash = std::strrchr(path, '/');
-    const char* name = slash != nullptr ? slash + 1 : path;
-    const bool hidden = name[0] == '.';
-    if ((filter & kSkipHiddenFiles) != 0 && hidden && !directory)
-        return true;
-    if ((filter & kSkipHiddenDirectories) != 0 && hidden && directory)
-        return true;
-    if ((filter & kSkipVisibleFiles) != 0 && !hidden && !directory)
-        return true;
-    if ((filter & kSkipVisibleDirectories) != 0 && !hidden && directory)
-        return true;
-    if ((filter & kSkipVersionControlAndBackups) != 0 && (hidden || strcasecmp(name, "cvs") == 0 || EndsWithNoCase(name, "~")))
-        return true;
-    return (filter & kSkipTemporaryFiles) != 0 && !directory && EndsWithNoCase(name, ".tmp");
-}
-
-struct FolderContents
-{
-    int filter;
-    std::set<EngineString>* paths;
-    int naming;
-    const EngineString* prefix;
-};
-
-bool AddFolderEntry(const char* path, void* userData)
-{
-    FolderContents& contents = *static_cast<FolderContents*>(userData);
-    FileEntryData entry;
-    GetFileSystem().MakeEntry(entry, path);
-    if (Skipped(path, entry.handler->IsDirectory(entry), contents.filter))
-        return true;
-    const char* name = path;
-    const EngineString& prefix = *contents.prefix;
-    if (contents.naming != kNamesAbsolute && std::strncmp(name, prefix.c_str(), prefix.size()) == 0)
-    {
-        name += prefix.size();
-        while (*name == '/')
-            ++name;
-    }
-    contents.paths->insert(EngineString(name));
-    return true;
 }
 }
 
@@ -89,39 +38,34 @@ bool File::Open(const EngineString& path, int mode, int behaviourFlags)
 {
     Close();
     m_Position = 0;
-    FileSystem& fileSystem = GetFileSystem();
-    const EngineString absolute = fileSystem.ToAbsolute(path.c_str());
+    const EngineString absolute = GetFileSystem().ToAbsolute(path.c_str());
     const int attempts = (behaviourFlags & kRetryOpen) != 0 ? kOpenAttempts : 1;
     for (int attempt = 0; attempt < attempts; ++attempt)
     {
         if (attempt > 0)
             Thread::Sleep(kOpenRetryDelaySeconds);
-        auto entry = std::make_unique<FileEntryData>();
-        fileSystem.MakeEntry(*entry, absolute.c_str());
-        FileSystemHandler* handler = entry->boundHandler;
-        if (handler->Open(*entry, static_cast<FilePermission>(mode), static_cast<uint32_t>(behaviourFlags)))
+        // A failed open is closed with its accessor, which releases what the handler left.
+        auto accessor = std::make_unique<FileAccessor>();
+        if (accessor->Open(absolute.c_str(), static_cast<FilePermission>(mode), static_cast<uint32_t>(behaviourFlags)))
         {
-            m_Entry = std::move(entry);
+            m_Accessor = std::move(accessor);
             m_Path = path;
             return true;
         }
-        // A failed open may leave state of its own behind.
-        if (entry->handlerData != nullptr && entry->boundHandler != nullptr)
-            entry->boundHandler->Close(*entry);
     }
     return false;
 }
 
 size_t File::Read(uint64_t position, void* buffer, size_t size)
 {
-    if (m_Entry == nullptr)
+    if (m_Accessor == nullptr)
         return 0;
     size_t done = 0;
     // A handler may answer a large read in parts.
     while (done < size)
     {
         uint64_t read = 0;
-        if (!m_Entry->boundHandler->Read(*m_Entry, position + done, size - done, static_cast<char*>(buffer) + done, &read) || read == 0)
+        if (!m_Accessor->ReadAt(position + done, size - done, static_cast<char*>(buffer) + done, &read) || read == 0)
             break;
         done += static_cast<size_t>(read);
     }
@@ -136,31 +80,34 @@ size_t File::Read(void* buffer, size_t size)
 
 bool File::Write(const void* buffer, size_t size)
 {
-    if (m_Entry == nullptr)
+    if (m_Accessor == nullptr)
         return false;
     uint64_t written = 0;
-    const bool succeeded = m_Entry->boundHandler->Write(*m_Entry, size, buffer, &written);
+    const bool succeeded = m_Accessor->Write(size, buffer, &written);
     m_Position += written;
     return succeeded && written == size;
 }
 
 uint64_t File::GetFileLength() const
 {
-    return m_Entry != nullptr ? m_Entry->boundHandler->Size(*m_Entry) : 0;
+    return m_Accessor != nullptr ? m_Accessor->Size() : 0;
 }
 
 bool File::Lock(int operation)
 {
-    return m_Entry != nullptr && m_Entry->handler->Lock(*m_Entry, operation);
+    if (m_Accessor == nullptr)
+        return false;
+    FileSystemEntry& entry = m_Accessor->GetEntry();
+    return entry.handler != nullptr && entry.handler->Lock(entry, operation);
 }
 
 bool File::Close()
 {
-    if (m_Entry == nullptr)
+    if (m_Accessor == nullptr)
         return true;
-    const bool closed = m_Entry->boundHandler->Close(*m_Entry);
-    const EngineString path = m_Entry->path;
-    m_Entry.reset();
+    const bool closed = m_Accessor->Close();
+    const EngineString path = m_Accessor->GetEntry().path;
+    m_Accessor.reset();
     m_Position = 0;
     if (!closed)
     {
@@ -174,21 +121,21 @@ bool File::Close()
 
 bool IsDirectoryCreated(const EngineString& path)
 {
-    FileEntryData entry;
+    FileSystemEntry entry;
     MakePathEntry(entry, path);
     return entry.handler->Exists(entry) && entry.handler->IsDirectory(entry);
 }
 
 bool IsFileCreated(const EngineString& path)
 {
-    FileEntryData entry;
+    FileSystemEntry entry;
     MakePathEntry(entry, path);
     return !entry.handler->IsDirectory(entry) && entry.handler->Exists(entry);
 }
 
 bool CreateDirectory(const EngineString& path)
 {
-    FileEntryData entry;
+    FileSystemEntry entry;
     MakePathEntry(entry, path);
     if (entry.handler->Exists(entry))
         return entry.handler->IsDirectory(entry);
@@ -222,21 +169,21 @@ bool DeleteFileOrDirectory(const EngineString& path)
 
 uint64_t GetFileLength(const EngineString& path)
 {
-    FileEntryData entry;
+    FileSystemEntry entry;
     MakePathEntry(entry, path);
-    return entry.handler->Size(entry);
+    return entry.accessorHandler->Size(entry);
 }
 
 bool SetFileFlags(const EngineString& path, uint32_t mask, uint32_t values)
 {
-    FileEntryData entry;
+    FileSystemEntry entry;
     MakePathEntry(entry, path);
     return entry.handler->SetAttributes(entry, mask, values);
 }
 
 bool IsFileLocked(const EngineString& path)
 {
-    FileEntryData entry;
+    FileSystemEntry entry;
     MakePathEntry(entry, path, false);
     return entry.handler->IsLocked(entry);
 }
@@ -249,11 +196,22 @@ bool ReadFromFile(const EngineString& path, void* buffer, uint64_t position, siz
 
 bool GetFolderContentsAtPath(const EngineString& path, int filter, std::set<EngineString>& paths, int naming, const EngineString& basePath)
 {
-    FileEntryData entry;
+    FileSystemEntry entry;
     MakePathEntry(entry, path);
     const EngineString prefix = naming == kNamesRelativeToBasePath ? basePath : GetCurrentDirectory();
-    FolderContents contents {filter, &paths, naming, &prefix};
-    entry.handler->Enumerate(entry, false, &AddFolderEntry, &contents);
+    FileEntryInfoList listed;
+    entry.handler->Enumerate(entry, listed, false, 0, static_cast<uint32_t>(filter));
+    for (size_t i = 0; i < listed.size(); ++i)
+    {
+        const char* name = listed[i].path;
+        if (naming != kNamesAbsolute && std::strncmp(name, prefix.c_str(), prefix.size()) == 0)
+        {
+            name += prefix.size();
+            while (*name == '/')
+                ++name;
+        }
+        paths.insert(EngineString(name));
+    }
     return true;
 }
 

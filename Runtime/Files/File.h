@@ -1,13 +1,12 @@
 #pragma once
 
 #include "Runtime/Utilities/EngineString.h"
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <set>
-
-struct FileEntryData;
 
 // The engine's file handle over the virtual file system: the path is made absolute and opened
 // by the handler that owns it (a mounted one such as "res:", else the local disk).
@@ -45,7 +44,7 @@ public:
     uint64_t GetFileLength() const;
     // Advisory lock operations of the handler (1 shared, 2 exclusive, 8 unlock).
     bool Lock(int operation);
-    bool IsOpen() const { return m_Entry != nullptr; }
+    bool IsOpen() const { return m_Accessor != nullptr; }
     // Logs "Closing file <path>" as an error when closing fails; answers whether it
     // succeeded (true for a handle without a file).
     bool Close();
@@ -53,8 +52,8 @@ public:
     uint64_t GetPosition() const { return m_Position; }
 
 private:
-    // The handler's record of the open file.
-    std::unique_ptr<FileEntryData> m_Entry;
+    // The open file's accessor; null while closed.
+    std::unique_ptr<class FileAccessor> m_Accessor;
     uint64_t m_Position;
     EngineString m_Path;
 };
@@ -79,18 +78,6 @@ bool IsFileLocked(const EngineString& path);
 // One positional read of the whole size; the path is used as given.
 bool ReadFromFile(const EngineString& path, void* buffer, uint64_t position, size_t size);
 
-// Which entries an enumeration skips (0 keeps everything).
-enum FolderContentsFilter
-{
-    kSkipHiddenFiles = 0x2,
-    kSkipHiddenDirectories = 0x4,
-    kSkipVisibleFiles = 0x8,
-    kSkipVisibleDirectories = 0x10,
-    // Names starting with ".", named "cvs" in any case, or ending with "~".
-    kSkipVersionControlAndBackups = 0x20,
-    // Files whose names end with ".tmp" in any case.
-    kSkipTemporaryFiles = 0x40,
-};
 enum FolderContentsNaming
 {
     kNamesRelativeToCurrentDirectory = 0,

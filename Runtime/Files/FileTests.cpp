@@ -92,7 +92,7 @@ class RefusingHandler : public AssetCatalogFileSystemHandler
 public:
     RefusingHandler()
         : AssetCatalogFileSystemHandler("refuse:") {}
-    bool Open(FileEntryData&, FilePermission, uint32_t) override
+    bool Open(FileSystemEntry&, FilePermission, uint32_t) override
     {
         ++attempts;
         return false;

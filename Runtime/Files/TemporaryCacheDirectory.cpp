@@ -13,7 +13,7 @@ bool CreateTemporaryCacheDirectory(EngineString& path, const EngineString& prefi
     for (int attempt = 0; attempt < attempts; ++attempt)
     {
         const EngineString candidate = prefix + UUIDToString(GenerateUUID());
-        FileEntryData entry;
+        FileSystemEntry entry;
         fileSystem.MakeEntry(entry, fileSystem.ToAbsolute(candidate.c_str()).c_str());
         if (entry.handler->Exists(entry))
         {

@@ -267,7 +267,7 @@ EngineString& DataFolder()
 // Through the file system, so the nodes of a data archive count.
 bool IsFile(const EngineString& path)
 {
-    FileEntryData entry;
+    FileSystemEntry entry;
     GetFileSystem().MakeEntry(entry, path.c_str());
     return entry.handler != nullptr && entry.handler->Exists(entry) && !entry.handler->IsDirectory(entry);
 }
@@ -345,7 +345,7 @@ bool PlayerInitEngineNoGraphics(const EngineString& dataFolder, const EngineStri
     }
 
     // A data archive in the data folder lies over its loose files.
-    InstallPlayerDataArchive(dataFolder.c_str(), AppendPathName(dataFolder, EngineString("data.zizav3d")).c_str());
+    GetFileSystem().InstallPlayerDataArchive(dataFolder.c_str(), AppendPathName(dataFolder, EngineString("data.zizav3d")).c_str());
     const EngineString managersPath = AppendPathName(dataFolder, EngineString("globalgamemanagers"));
     if (!IsFile(managersPath))
     {

@@ -11,13 +11,13 @@
 
 namespace
 {
-size_t ReadFully(FileEntryData& entry, void* buffer, uint64_t position, size_t size)
+size_t ReadFully(FileSystemEntry& entry, void* buffer, uint64_t position, size_t size)
 {
     size_t done = 0;
     while (done < size)
     {
         uint64_t read = 0;
-        if (!entry.handler->Read(entry, position + done, size - done, static_cast<uint8_t*>(buffer) + done, &read) || read == 0)
+        if (!entry.accessorHandler->ReadAt(entry, position + done, size - done, static_cast<uint8_t*>(buffer) + done, &read) || read == 0)
             break;
         done += static_cast<size_t>(read);
     }
@@ -28,7 +28,7 @@ size_t ReadFully(FileEntryData& entry, void* buffer, uint64_t position, size_t s
 FileCacherRead::FileCacherRead(MemLabelId label, const char* path, size_t blockSize)
     : m_Label(label)
     , m_Path(path)
-    , m_Entry(ZIZAV_NEW(FileEntryData, label)())
+    , m_Entry(ZIZAV_NEW(FileSystemEntry, label)())
     , m_Open(false)
     , m_FileSize(0)
     , m_BlockSize(blockSize)
@@ -36,11 +36,11 @@ FileCacherRead::FileCacherRead(MemLabelId label, const char* path, size_t blockS
     , m_UseCounter(0)
 {
     GetFileSystem().MakeEntry(*m_Entry, path);
-    m_Open = m_Entry->handler != nullptr && m_Entry->handler->Open(*m_Entry, kFileReadPermission, 0);
+    m_Open = m_Entry->accessorHandler != nullptr && m_Entry->accessorHandler->Open(*m_Entry, kFileReadPermission, 0);
     if (m_Open)
-        m_FileSize = m_Entry->handler->Size(*m_Entry);
-    else if (m_Entry->handler != nullptr)
-        m_Entry->handler->Close(*m_Entry);
+        m_FileSize = m_Entry->accessorHandler->Size(*m_Entry);
+    else if (m_Entry->accessorHandler != nullptr)
+        m_Entry->accessorHandler->Close(*m_Entry);
     for (CachedBlock& cached : m_Blocks)
     {
         cached.data = static_cast<uint8_t*>(ZIZAV_MALLOC(m_Label, m_BlockSize));
@@ -53,7 +53,7 @@ FileCacherRead::~FileCacherRead()
     for (CachedBlock& cached : m_Blocks)
         ZIZAV_FREE(m_Label, cached.data);
     if (m_Open)
-        m_Entry->handler->Close(*m_Entry);
+        m_Entry->accessorHandler->Close(*m_Entry);
     ZIZAV_DELETE(m_Entry, m_Label);
 }
 

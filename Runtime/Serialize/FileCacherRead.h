@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 
-struct FileEntryData;
+struct FileSystemEntry;
 
 // A block reader over a file of the virtual file system (so also over an archive's nodes),
 // keeping the two blocks used last in memory.
@@ -36,7 +36,7 @@ private:
 
     MemLabelId m_Label;
     EngineString m_Path;
-    FileEntryData* m_Entry;
+    FileSystemEntry* m_Entry;
     bool m_Open;
     uint64_t m_FileSize;
     size_t m_BlockSize;

@@ -58,7 +58,7 @@ void LogError(const char* message, int32_t instanceID = 0)
 // Through the file system, so the nodes of a mounted archive count.
 bool IsFileCreated(const EngineString& path)
 {
-    FileEntryData entry;
+    FileSystemEntry entry;
     GetFileSystem().MakeEntry(entry, path.c_str());
     return entry.handler != nullptr && entry.handler->Exists(entry) && !entry.handler->IsDirectory(entry);
 }

@@ -22,9 +22,9 @@ struct OpenAsset
     uint64_t position = 0;
 };
 
-OpenAsset* StateOf(const FileEntryData& file)
+OpenAsset* StateOf(const FileSystemEntry& file)
 {
-    return static_cast<OpenAsset*>(file.handlerData);
+    return static_cast<OpenAsset*>(file.data);
 }
 
 // An asset counts only when it has data.
@@ -51,9 +51,9 @@ EngineString AssetCatalogFileSystemHandler::AssetName(const char* path) const
     return EngineString(PathAfterPrefix(path, m_Prefix.c_str(), false, INT_MAX));
 }
 
-bool AssetCatalogFileSystemHandler::Open(FileEntryData& file, FilePermission permission, uint32_t)
+bool AssetCatalogFileSystemHandler::Open(FileSystemEntry& file, FilePermission permission, uint32_t)
 {
-    if (permission != kFileReadPermission || file.handlerData != nullptr)
+    if (permission != kFileReadPermission || file.data != nullptr)
         return false;
     AssetData data = LookUpAsset(AssetName(file.path.c_str()));
     if (data == nullptr)
@@ -61,13 +61,13 @@ bool AssetCatalogFileSystemHandler::Open(FileEntryData& file, FilePermission per
     OpenAsset* state = ZIZAV_NEW(OpenAsset, kMemFile)();
     state->size = data->size();
     state->data = std::move(data);
-    file.handlerData = state;
+    file.data = state;
     file.handler = this;
-    file.boundHandler = this;
+    file.accessorHandler = this;
     return true;
 }
 
-bool AssetCatalogFileSystemHandler::Read(FileEntryData& file, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead)
+bool AssetCatalogFileSystemHandler::ReadAt(FileSystemEntry& file, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead)
 {
     OpenAsset* state = StateOf(file);
     if (state == nullptr)
@@ -85,35 +85,35 @@ bool AssetCatalogFileSystemHandler::Read(FileEntryData& file, uint64_t position,
     return true;
 }
 
-bool AssetCatalogFileSystemHandler::Read(FileEntryData& file, uint64_t count, void* buffer, uint64_t* bytesRead)
+bool AssetCatalogFileSystemHandler::Read(FileSystemEntry& file, uint64_t count, void* buffer, uint64_t* bytesRead)
 {
     OpenAsset* state = StateOf(file);
     if (state == nullptr)
         return false;
-    return Read(file, state->position, count, buffer, bytesRead);
+    return ReadAt(file, state->position, count, buffer, bytesRead);
 }
 
-bool AssetCatalogFileSystemHandler::Write(FileEntryData&, uint64_t, uint64_t, const void*, uint64_t*)
+bool AssetCatalogFileSystemHandler::WriteAt(FileSystemEntry&, uint64_t, uint64_t, const void*, uint64_t*)
 {
     return false;
 }
 
-bool AssetCatalogFileSystemHandler::Write(FileEntryData&, uint64_t, const void*, uint64_t*)
+bool AssetCatalogFileSystemHandler::Write(FileSystemEntry&, uint64_t, const void*, uint64_t*)
 {
     return false;
 }
 
-bool AssetCatalogFileSystemHandler::Close(FileEntryData& file)
+bool AssetCatalogFileSystemHandler::Close(FileSystemEntry& file)
 {
     OpenAsset* state = StateOf(file);
     if (state == nullptr)
         return false;
     ZIZAV_DELETE(state, kMemFile);
-    file.handlerData = nullptr;
+    file.data = nullptr;
     return true;
 }
 
-bool AssetCatalogFileSystemHandler::Seek(FileEntryData& file, uint64_t offset, int origin)
+bool AssetCatalogFileSystemHandler::Seek(FileSystemEntry& file, uint64_t offset, int origin)
 {
     OpenAsset* state = StateOf(file);
     if (state == nullptr)
@@ -130,13 +130,13 @@ bool AssetCatalogFileSystemHandler::Seek(FileEntryData& file, uint64_t offset, i
     return true;
 }
 
-uint64_t AssetCatalogFileSystemHandler::Position(const FileEntryData& file) const
+uint64_t AssetCatalogFileSystemHandler::Position(const FileSystemEntry& file) const
 {
     OpenAsset* state = StateOf(file);
     return state != nullptr ? state->position : 0;
 }
 
-uint64_t AssetCatalogFileSystemHandler::Size(const FileEntryData& file) const
+uint64_t AssetCatalogFileSystemHandler::Size(const FileSystemEntry& file) const
 {
     if (OpenAsset* state = StateOf(file))
         return state->size;
@@ -144,39 +144,27 @@ uint64_t AssetCatalogFileSystemHandler::Size(const FileEntryData& file) const
     return data != nullptr ? data->size() : 0;
 }
 
-bool AssetCatalogFileSystemHandler::OwnsPath(const char* path) const
+bool AssetCatalogFileSystemHandler::IsHandled(const char* path) const
 {
     return std::strncmp(path, m_Prefix.c_str(), m_Prefix.size()) == 0;
 }
 
-EngineString AssetCatalogFileSystemHandler::ToLocal(const char* path) const
+EngineString AssetCatalogFileSystemHandler::ToAbsolute(const char* path) const
 {
     return AppendPathName(m_Prefix, EngineString(path));
 }
 
-bool AssetCatalogFileSystemHandler::OwnsPath(const FileEntryData& file) const
-{
-    return OwnsPath(file.path.c_str());
-}
-
-bool AssetCatalogFileSystemHandler::Bind(FileEntryData& file)
-{
-    file.handler = this;
-    file.boundHandler = this;
-    return true;
-}
-
-bool AssetCatalogFileSystemHandler::Exists(const FileEntryData&) const
+bool AssetCatalogFileSystemHandler::Exists(const FileSystemEntry&) const
 {
     return false;
 }
 
-bool AssetCatalogFileSystemHandler::Unlock(FileEntryData&)
+bool AssetCatalogFileSystemHandler::Lock(FileSystemEntry& file, int operation)
 {
-    return true;
+    return operation == kFileLockUnlock || FileSystemHandler::Lock(file, operation);
 }
 
-bool AssetCatalogFileSystemHandler::IsAccessible(const FileEntryData& file) const
+bool AssetCatalogFileSystemHandler::ExistsUnlessFlagged(FileSystemEntry& file, int)
 {
     return LookUpAsset(AssetName(file.path.c_str())) != nullptr;
 }

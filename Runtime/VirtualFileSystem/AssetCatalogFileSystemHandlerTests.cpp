@@ -43,9 +43,9 @@ protected:
         plat::RemoveAllDataAssets();
     }
 
-    FileEntryData Entry(const char* path)
+    FileSystemEntry Entry(const char* path)
     {
-        FileEntryData entry;
+        FileSystemEntry entry;
         entry.path = path;
         return entry;
     }
@@ -58,18 +58,18 @@ TEST_F(AssetCatalogFileSystemHandlerTests, AssetNameSkipsPrefixAndSlashes)
 {
     for (const char* path : {"res:sounds/a", "res:/sounds/a", "res://sounds/a"})
         EXPECT_STREQ("sounds/a", handler.AssetName(path).c_str()) << path;
-    EXPECT_TRUE(handler.OwnsPath("res:x"));
-    EXPECT_FALSE(handler.OwnsPath("/data/x"));
-    EXPECT_STREQ("res:/x", handler.ToLocal("x").c_str());
-    EXPECT_STREQ("AssetCatalog", handler.Name());
+    EXPECT_TRUE(handler.IsHandled("res:x"));
+    EXPECT_FALSE(handler.IsHandled("/data/x"));
+    EXPECT_STREQ("res:/x", handler.ToAbsolute("x").c_str());
+    EXPECT_STREQ("AssetCatalog", handler.GetName());
 }
 
 TEST_F(AssetCatalogFileSystemHandlerTests, OpenReadsTheNamedAsset)
 {
-    FileEntryData file = Entry("res:icons/a");
+    FileSystemEntry file = Entry("res:icons/a");
     ASSERT_TRUE(handler.Open(file, kFileReadPermission, 0));
     EXPECT_EQ(&handler, file.handler);
-    EXPECT_EQ(&handler, file.boundHandler);
+    EXPECT_EQ(&handler, file.accessorHandler);
     EXPECT_EQ(100u, handler.Size(file));
 
     uint8_t buffer[4] = {};
@@ -79,7 +79,7 @@ TEST_F(AssetCatalogFileSystemHandlerTests, OpenReadsTheNamedAsset)
     EXPECT_EQ(3, buffer[3]);
     EXPECT_EQ(4u, handler.Position(file));
     EXPECT_TRUE(handler.Close(file));
-    EXPECT_EQ(nullptr, file.handlerData);
+    EXPECT_EQ(nullptr, file.data);
     EXPECT_FALSE(handler.Close(file));
 }
 
@@ -87,39 +87,39 @@ TEST_F(AssetCatalogFileSystemHandlerTests, MissingOrEmptyAssetsCannotBeOpened)
 {
     for (const char* path : {"res:icons/b", "res:empty"})
     {
-        FileEntryData file = Entry(path);
+        FileSystemEntry file = Entry(path);
         EXPECT_FALSE(handler.Open(file, kFileReadPermission, 0)) << path;
         EXPECT_EQ(0u, handler.Size(file)) << path;
-        EXPECT_FALSE(handler.IsAccessible(file)) << path;
+        EXPECT_FALSE(handler.ExistsUnlessFlagged(file, 0)) << path;
     }
-    FileEntryData file = Entry("res:icons/a");
+    FileSystemEntry file = Entry("res:icons/a");
     EXPECT_EQ(100u, handler.Size(file));
-    EXPECT_TRUE(handler.IsAccessible(file));
+    EXPECT_TRUE(handler.ExistsUnlessFlagged(file, 0));
     EXPECT_FALSE(handler.Open(file, kFileWritePermission, 0));
 }
 
 TEST_F(AssetCatalogFileSystemHandlerTests, ReadsPastTheEndGiveNothing)
 {
-    FileEntryData file = Entry("res:icons/a");
+    FileSystemEntry file = Entry("res:icons/a");
     ASSERT_TRUE(handler.Open(file, kFileReadPermission, 0));
     uint8_t buffer[100] = {};
     uint64_t read = 0;
-    ASSERT_TRUE(handler.Read(file, 90, 100, buffer, &read));
+    ASSERT_TRUE(handler.ReadAt(file, 90, 100, buffer, &read));
     EXPECT_EQ(10u, read);
     EXPECT_EQ(90, buffer[0]);
     EXPECT_EQ(100u, handler.Position(file));
     ASSERT_TRUE(handler.Read(file, 100, buffer, &read));
     EXPECT_EQ(0u, read);
-    ASSERT_TRUE(handler.Read(file, 500, 1, buffer, nullptr));
+    ASSERT_TRUE(handler.ReadAt(file, 500, 1, buffer, nullptr));
     handler.Close(file);
 
-    FileEntryData closed = Entry("res:icons/a");
+    FileSystemEntry closed = Entry("res:icons/a");
     EXPECT_FALSE(handler.Read(closed, 1, buffer, &read));
 }
 
 TEST_F(AssetCatalogFileSystemHandlerTests, Seek)
 {
-    FileEntryData file = Entry("res:icons/a");
+    FileSystemEntry file = Entry("res:icons/a");
     ASSERT_TRUE(handler.Open(file, kFileReadPermission, 0));
     EXPECT_TRUE(handler.Seek(file, 10, kFileOriginEnd));
     EXPECT_EQ(90u, handler.Position(file));
@@ -137,23 +137,23 @@ TEST_F(AssetCatalogFileSystemHandlerTests, Seek)
 
 TEST_F(AssetCatalogFileSystemHandlerTests, ReadOnlyRequestsFail)
 {
-    FileEntryData file = Entry("res:icons/a");
+    FileSystemEntry file = Entry("res:icons/a");
     uint64_t written = 0;
     uint8_t byte = 0;
     EXPECT_FALSE(handler.Write(file, 1, &byte, &written));
-    EXPECT_FALSE(handler.Write(file, 0, 1, &byte, &written));
+    EXPECT_FALSE(handler.WriteAt(file, 0, 1, &byte, &written));
     EXPECT_FALSE(handler.SetFileLength(file, 1));
     EXPECT_FALSE(handler.CreateAsDir(file));
     EXPECT_FALSE(handler.Delete(file, false));
     EXPECT_FALSE(handler.Exists(file));
-    EXPECT_TRUE(handler.Unlock(file));
+    EXPECT_TRUE(handler.Lock(file, kFileLockUnlock));
     EXPECT_EQ(0u, handler.Position(file));
 }
 
 TEST_F(AssetCatalogFileSystemHandlerTests, WithoutDataAssetsOpenFailsWithConsoleLine)
 {
     plat::SetClassAbsent(plat::kDataAssetClassName, true);
-    FileEntryData file = Entry("res:/icons/a");
+    FileSystemEntry file = Entry("res:/icons/a");
     EXPECT_FALSE(handler.Open(file, kFileReadPermission, 0));
     ASSERT_EQ(1u, s_ConsoleLines.size());
     EXPECT_EQ("Asset catalog file system is since iOS9 (path: \"icons/a\")", s_ConsoleLines[0]);

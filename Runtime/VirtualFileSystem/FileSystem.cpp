@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/HandlerChain.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemiPhone.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem.h"
 
@@ -18,6 +19,9 @@ EngineString& CurrentDirectory()
 
 FileSystem::FileSystem()
     : m_LocalHandler(ZIZAV_NEW(LocalFileSystemiPhone, kMemFile)())
+    , m_DefaultHandler(m_LocalHandler)
+    , m_DataArchiveHandler(nullptr)
+    , m_DefaultChain(nullptr)
     , m_MemoryFileSystem(ZIZAV_NEW(MemoryFileSystem, kMemFile)("mem:/", kMemFile))
     , m_MemoryMountCount(0)
 {
@@ -26,7 +30,32 @@ FileSystem::FileSystem()
 FileSystem::~FileSystem()
 {
     ZIZAV_DELETE(m_MemoryFileSystem, kMemFile);
+    RemoveDataArchiveHandler();
     ZIZAV_DELETE(m_LocalHandler, kMemFile);
+}
+
+FileSystemHandler* FileSystem::InstallDataArchiveHandler(FileSystemHandler* (*make)(const char* mountPoint), const char* mountPoint)
+{
+    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    if (m_DataArchiveHandler == nullptr)
+    {
+        m_DataArchiveHandler = make(mountPoint);
+        m_DefaultChain = ZIZAV_NEW(HandlerChain, kMemFile)(std::vector<FileSystemHandler*> {m_LocalHandler, m_DataArchiveHandler});
+        m_DefaultHandler = m_DefaultChain;
+    }
+    return m_DataArchiveHandler;
+}
+
+void FileSystem::RemoveDataArchiveHandler()
+{
+    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    m_DefaultHandler = m_LocalHandler;
+    if (m_DefaultChain != nullptr)
+        ZIZAV_DELETE(m_DefaultChain, kMemFile);
+    if (m_DataArchiveHandler != nullptr)
+        ZIZAV_DELETE(m_DataArchiveHandler, kMemFile);
+    m_DefaultChain = nullptr;
+    m_DataArchiveHandler = nullptr;
 }
 
 MemoryFileSystem* FileSystem::AcquireMemoryFileSystem()
@@ -77,7 +106,7 @@ FileSystemHandler* FileSystem::HandlerForPath(const char* path) const
         return nullptr;
     ReadWriteLock::AutoReadLock lock(m_Lock);
     for (auto it = m_Handlers.rbegin(); it != m_Handlers.rend(); ++it)
-        if ((*it)->OwnsPath(path))
+        if ((*it)->IsHandled(path))
             return *it;
     return nullptr;
 }
@@ -92,7 +121,7 @@ FileSystemHandler* FileSystem::FindHandler(const char* path) const
 {
     if (FileSystemHandler* mounted = HandlerForPath(path))
         return mounted;
-    return m_LocalHandler;
+    return m_DefaultHandler;
 }
 
 EngineString FileSystem::ToAbsolute(const char* path) const
@@ -104,10 +133,10 @@ EngineString FileSystem::ToAbsolute(const char* path) const
             if ((*it)->IsAbsolute(path))
                 return EngineString(path);
             if ((*it)->ResolvesRelativePaths(path))
-                return (*it)->ToLocal(path);
+                return (*it)->ToAbsolute(path);
         }
     }
-    return m_LocalHandler->ToLocal(path);
+    return m_LocalHandler->ToAbsolute(path);
 }
 
 bool FileSystem::IsAbsolute(const char* path) const
@@ -121,7 +150,7 @@ bool FileSystem::IsAbsolute(const char* path) const
     return m_LocalHandler->IsAbsolute(path);
 }
 
-void FileSystem::MakeEntry(FileEntryData& entry, const char* path) const
+void FileSystem::MakeEntry(FileSystemEntry& entry, const char* path) const
 {
     EngineString copy(path != nullptr ? path : "");
     if (copy.size() > kMaxEntryPathLength)
@@ -129,19 +158,43 @@ void FileSystem::MakeEntry(FileEntryData& entry, const char* path) const
     for (size_t i = 0; i < copy.size(); ++i)
         if (copy[i] == '\\')
             copy[i] = '/';
+    if (entry.handler != nullptr)
+        entry.handler->DetachEntry(entry);
     entry.path = copy;
-    entry.handlerData = nullptr;
-    entry.errorCode = kFileSystemErrorNone;
+    entry.data = nullptr;
+    entry.error = kFileSystemErrorNone;
     entry.handler = nullptr;
-    entry.boundHandler = nullptr;
-    FindHandler(entry.path.c_str())->Bind(entry);
+    entry.accessorHandler = nullptr;
+    FindHandler(entry.path.c_str())->AttachEntry(entry);
 }
 
 bool FileSystem::Delete(const char* path, bool recursive)
 {
-    FileEntryData entry;
+    FileSystemEntry entry;
     MakeEntry(entry, path);
     return entry.handler != nullptr && entry.handler->Delete(entry, recursive);
+}
+
+bool FileSystem::Enumerate(const char* path, FileEntryInfoList& list, bool recursive, uint32_t filterFlags)
+{
+    FileSystemEntry entry;
+    MakeEntry(entry, path);
+    return entry.handler != nullptr && entry.handler->Enumerate(entry, list, recursive, 0, filterFlags);
+}
+
+bool FileSystem::GetAvailableDiskSpace(const char* path, uint64_t& bytes) const
+{
+    return m_LocalHandler->GetAvailableDiskSpace(path, bytes);
+}
+
+EngineString FileSystem::GetApplicationContentsPath() const
+{
+    return m_LocalHandler->GetApplicationContentsPath();
+}
+
+EngineString FileSystem::GetLastErrorMessage() const
+{
+    return m_LocalHandler->GetLastErrorMessage();
 }
 
 EngineString FileSystem::GetCurrentDirectory() const

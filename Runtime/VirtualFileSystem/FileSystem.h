@@ -6,10 +6,12 @@
 
 #include <vector>
 
+class FileEntryInfoList;
 class FileSystemHandler;
+class HandlerChain;
 class LocalFileSystemPosix;
 class MemoryFileSystem;
-struct FileEntryData;
+struct FileSystemEntry;
 
 // The virtual file system's handler stack. Paths go to the newest handler that owns them, so
 // a handler mounted later overrides the ones mounted before it; a path no mounted handler
@@ -32,17 +34,34 @@ public:
     FileSystemHandler* HandlerForPath(const char* path) const;
     size_t HandlerCount() const;
 
-    // The handler of a path: the newest mounted one that owns it, else the local handler.
+    // The handler of a path: the newest mounted one that owns it, else the default handler.
     FileSystemHandler* FindHandler(const char* path) const;
+    // The local handler, or after a data archive is installed the chain of the local handler
+    // and the data archive handler (the archive asked first).
+    FileSystemHandler* GetDefaultHandler() const { return m_DefaultHandler; }
+    // Installs the player data archive over the data folder's loose files: its nodes are read
+    // from the archive, every other path from the folder. False, silently, when the archive
+    // does not exist. Defined with the archive file system (link the archive library to use it).
+    bool InstallPlayerDataArchive(const char* mountPoint, const char* archivePath);
+    FileSystemHandler* GetDataArchiveHandler() const { return m_DataArchiveHandler; }
+    // Back to the local handler as default, deleting the chain and the data archive handler
+    // (start-up tests run several players).
+    void RemoveDataArchiveHandler();
     // The first mounted handler, newest first, that calls the path absolute keeps it as it is;
     // one that resolves relative paths resolves it; else the local handler does.
     EngineString ToAbsolute(const char* path) const;
     bool IsAbsolute(const char* path) const;
     // An entry for the path: backslashes become slashes, the path is cut to 1,039 characters,
     // and the entry is attached to the path's handler.
-    void MakeEntry(FileEntryData& entry, const char* path) const;
+    void MakeEntry(FileSystemEntry& entry, const char* path) const;
     // Deletes what the path names through its handler.
     bool Delete(const char* path, bool recursive);
+    // Lists below the path through its handler into the list (`FileEntryFilter` flags).
+    bool Enumerate(const char* path, FileEntryInfoList& list, bool recursive, uint32_t filterFlags);
+    // The local handler's answers.
+    bool GetAvailableDiskSpace(const char* path, uint64_t& bytes) const;
+    EngineString GetApplicationContentsPath() const;
+    EngineString GetLastErrorMessage() const;
 
     LocalFileSystemPosix& GetLocalHandler() const { return *m_LocalHandler; }
 
@@ -57,9 +76,17 @@ public:
     EngineString SetCurrentDirectory(const EngineString& path);
 
 private:
+    // Under the writer lock: the first call makes the data archive handler with `make` (owned
+    // from then on) and the default chain; later calls answer the handler made first.
+    FileSystemHandler* InstallDataArchiveHandler(FileSystemHandler* (*make)(const char* mountPoint), const char* mountPoint);
+
     mutable ReadWriteLock m_Lock;
     std::vector<FileSystemHandler*> m_Handlers;
     LocalFileSystemPosix* m_LocalHandler;
+    // Read without the lock, changed only under the writer lock.
+    FileSystemHandler* m_DefaultHandler;
+    FileSystemHandler* m_DataArchiveHandler;
+    HandlerChain* m_DefaultChain;
     MemoryFileSystem* m_MemoryFileSystem;
     // Taken before the stack's lock.
     Mutex m_MemoryMountMutex;

@@ -3,6 +3,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
@@ -15,20 +16,14 @@ constexpr uint64_t kStreamCopyChunkSize = 65536;
 // Roll-back failures are errors that must reach the user.
 constexpr uint32_t kLogModeRollBackError = 17;
 
-bool CollectEntryPath(const char* path, void* userData)
-{
-    static_cast<std::set<std::string>*>(userData)->insert(path);
-    return true;
-}
-
 void LogMoveError(const EngineString& message, uint32_t mode)
 {
     LogString(message.c_str(), 0, "", 0, mode);
 }
 
-bool SameHandlers(const FileEntryData& a, const FileEntryData& b)
+bool SameHandlers(const FileSystemEntry& a, const FileSystemEntry& b)
 {
-    return a.handler == b.handler && a.boundHandler == b.boundHandler;
+    return a.handler == b.handler && a.accessorHandler == b.accessorHandler;
 }
 
 EngineString LastComponent(const std::string& path)
@@ -37,46 +32,42 @@ EngineString LastComponent(const std::string& path)
     return EngineString(slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1);
 }
 
-bool StreamCopy(FileEntryData& from, FileEntryData& to)
+bool StreamCopy(FileSystemEntry& from, FileSystemEntry& to)
 {
-    FileEntryData source;
-    FileEntryData target;
-    GetFileSystem().MakeEntry(source, from.path.c_str());
-    GetFileSystem().MakeEntry(target, to.path.c_str());
-    FileSystemHandler* reader = source.boundHandler;
-    FileSystemHandler* writer = target.boundHandler;
-    bool copied = reader->Open(source, kFileReadPermission, 0);
-    copied = copied && writer->Open(target, kFileWritePermission, 0);
-    const uint64_t size = copied ? reader->Size(source) : 0;
+    FileAccessor reader;
+    FileAccessor writer;
+    bool copied = reader.Open(from.path.c_str(), kFileReadPermission, 0);
+    copied = copied && writer.Open(to.path.c_str(), kFileWritePermission, 0);
+    const uint64_t size = copied ? reader.Size() : 0;
     dynamic_array<uint8_t> buffer(kMemTempAlloc);
     buffer.resize_uninitialized(static_cast<size_t>(std::min(size, kStreamCopyChunkSize)));
     for (uint64_t done = 0; copied && done < size;)
     {
         uint64_t read = 0;
         uint64_t written = 0;
-        copied = reader->Read(source, buffer.size(), buffer.data(), &read) && writer->Write(target, read, buffer.data(), &written) && written == read;
+        copied = reader.Read(buffer.size(), buffer.data(), &read) && writer.Write(read, buffer.data(), &written) && written == read;
         done += written;
     }
-    from.errorCode = source.errorCode;
-    to.errorCode = target.errorCode;
-    const bool closed = target.boundHandler == nullptr || writer->Close(target);
-    reader->Close(source);
+    from.error = reader.GetEntry().error;
+    to.error = writer.GetEntry().error;
+    const bool closed = !writer.IsMarkedOpen() || writer.Close();
+    reader.Close();
     return copied && closed;
 }
 
-bool DeleteRecursively(FileEntryData& entry)
+bool DeleteRecursively(FileSystemEntry& entry)
 {
     return entry.handler != nullptr && entry.handler->Delete(entry, true);
 }
 
-void CleanUpCopy(FileEntryData& from, FileEntryData& to)
+void CleanUpCopy(FileSystemEntry& from, FileSystemEntry& to)
 {
     if (!DeleteRecursively(to))
         LogMoveError(Format("Unable to cleanup copied data after failed file move operation from '%s' to '%s'.", from.path.c_str(), to.path.c_str()), kLogModeError);
 }
 }
 
-bool CopyFileSystemEntry(FileEntryData& from, FileEntryData& to, uint32_t options)
+bool CopyFileSystemEntry(FileSystemEntry& from, FileSystemEntry& to, uint32_t options)
 {
     if (from.handler == nullptr || to.handler == nullptr)
         return false;
@@ -84,13 +75,16 @@ bool CopyFileSystemEntry(FileEntryData& from, FileEntryData& to, uint32_t option
         to.handler->Delete(to, true);
     if (from.handler->IsDirectory(from))
     {
+        FileEntryInfoList listed;
+        from.handler->Enumerate(from, listed, false, 0, 0);
         std::set<std::string> items;
-        from.handler->Enumerate(from, false, CollectEntryPath, &items);
+        for (size_t i = 0; i < listed.size(); ++i)
+            items.insert(listed[i].path);
         to.handler->CreateAsDir(to);
         for (const std::string& item : items)
         {
-            FileEntryData source;
-            FileEntryData target;
+            FileSystemEntry source;
+            FileSystemEntry target;
             GetFileSystem().MakeEntry(source, item.c_str());
             GetFileSystem().MakeEntry(target, (to.path + "/" + LastComponent(item)).c_str());
             if (!CopyFileSystemEntry(source, target, options))
@@ -105,7 +99,7 @@ bool CopyFileSystemEntry(FileEntryData& from, FileEntryData& to, uint32_t option
     return StreamCopy(from, to);
 }
 
-bool MoveFileSystemEntryWithBackup(FileEntryData& from, FileEntryData& to, uint32_t options)
+bool MoveFileSystemEntryWithBackup(FileSystemEntry& from, FileSystemEntry& to, uint32_t options)
 {
     if (from.handler == nullptr || to.handler == nullptr)
         return false;
@@ -113,20 +107,20 @@ bool MoveFileSystemEntryWithBackup(FileEntryData& from, FileEntryData& to, uint3
     {
         if (from.handler->Move(from, to))
             return true;
-        if (from.errorCode != kFileSystemErrorCrossDevice && from.errorCode != kFileSystemErrorNotSupported)
+        if (from.error != kFileSystemErrorCrossDevice && from.error != kFileSystemErrorNotSupported)
             return false;
     }
     else
-        from.errorCode = kFileSystemErrorCrossDevice;
+        from.error = kFileSystemErrorCrossDevice;
 
-    FileEntryData backup;
+    FileSystemEntry backup;
     bool backedUp = false;
     if ((options & 3) == kMoveKeepBackup && to.handler->Exists(to))
     {
         GetFileSystem().MakeEntry(backup, (to.path + ".bak").c_str());
         if (!SameHandlers(backup, to))
         {
-            to.errorCode = kFileSystemErrorCrossDevice;
+            to.error = kFileSystemErrorCrossDevice;
             return false;
         }
         if (!to.handler->Move(to, backup))
@@ -148,13 +142,13 @@ bool MoveFileSystemEntryWithBackup(FileEntryData& from, FileEntryData& to, uint3
     if (SameHandlers(backup, to))
         restored = backup.handler->Move(backup, to);
     else
-        backup.errorCode = kFileSystemErrorCrossDevice;
+        backup.error = kFileSystemErrorCrossDevice;
     if (!restored)
         LogMoveError(Format("Error while rolling data back after failed file move operation from '%s' to '%s'. Backup is located at '%s'", from.path.c_str(), to.path.c_str(), backup.path.c_str()), kLogModeRollBackError);
     return false;
 }
 
-bool MoveFileSystemEntryByCopying(FileEntryData& from, FileEntryData& to, uint32_t options)
+bool MoveFileSystemEntryByCopying(FileSystemEntry& from, FileSystemEntry& to, uint32_t options)
 {
     if (!CopyFileSystemEntry(from, to, options))
     {
@@ -163,24 +157,24 @@ bool MoveFileSystemEntryByCopying(FileEntryData& from, FileEntryData& to, uint32
     }
     if (from.handler->IsDirectory(from))
     {
-        FileEntryData temporary;
+        FileSystemEntry temporary;
         GetFileSystem().MakeEntry(temporary, (from.path + ".tmp").c_str());
-        FileEntryData* doomed = &from;
+        FileSystemEntry* doomed = &from;
         if (SameHandlers(temporary, from))
         {
             if (from.handler->Move(from, temporary))
                 doomed = &temporary;
-            else if (from.errorCode != kFileSystemErrorCrossDevice && from.errorCode != kFileSystemErrorNotSupported)
+            else if (from.error != kFileSystemErrorCrossDevice && from.error != kFileSystemErrorNotSupported)
             {
                 CleanUpCopy(from, to);
                 return false;
             }
         }
         else
-            from.errorCode = kFileSystemErrorCrossDevice;
+            from.error = kFileSystemErrorCrossDevice;
         if (DeleteRecursively(*doomed))
             return true;
-        from.errorCode = doomed->errorCode;
+        from.error = doomed->error;
         if (doomed == &temporary)
             temporary.handler->Move(temporary, from);
         if (!CopyFileSystemEntry(to, from, kCopySkipExisting))

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-struct FileEntryData;
+struct FileSystemEntry;
 
 // Copy and move between any two entries, also of different handlers.
 enum FileSystemEntryCopyOptions
@@ -17,9 +17,9 @@ enum FileSystemEntryCopyOptions
 
 // A directory is copied item by item; two entries of one handler use its own copy; others are
 // streamed in chunks of 64 KiB.
-bool CopyFileSystemEntry(FileEntryData& from, FileEntryData& to, uint32_t options);
+bool CopyFileSystemEntry(FileSystemEntry& from, FileSystemEntry& to, uint32_t options);
 // A rename where the handler can; else a copy and delete. With kMoveKeepBackup alone an
 // existing target is moved aside first and put back when the move fails.
-bool MoveFileSystemEntryWithBackup(FileEntryData& from, FileEntryData& to, uint32_t options);
+bool MoveFileSystemEntryWithBackup(FileSystemEntry& from, FileSystemEntry& to, uint32_t options);
 // The copy-then-delete part of a move, rolling back what it can.
-bool MoveFileSystemEntryByCopying(FileEntryData& from, FileEntryData& to, uint32_t options);
+bool MoveFileSystemEntryByCopying(FileSystemEntry& from, FileSystemEntry& to, uint32_t options);

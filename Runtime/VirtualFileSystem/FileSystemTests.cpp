@@ -4,9 +4,11 @@
 
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
+#include "Runtime/VirtualFileSystem/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 TEST(FileSystem, MountsEachHandlerOnceAndUnmountsOnlyMountedOnes)
@@ -55,7 +57,7 @@ TEST(FileSystem, PathsNoMountedHandlerClaimsGoToTheLocalDisk)
     EXPECT_EQ(fileSystem.FindHandler("res:a"), &catalog);
     EXPECT_EQ(fileSystem.FindHandler("/tmp/file"), &fileSystem.GetLocalHandler());
 
-    FileEntryData entry;
+    FileSystemEntry entry;
     fileSystem.MakeEntry(entry, "res:sounds\\a");
     EXPECT_STREQ("res:sounds/a", entry.path.c_str());
     EXPECT_EQ(&catalog, entry.handler);
@@ -80,4 +82,97 @@ TEST(FileSystem, AbsolutePathsStayAndRelativeOnesJoinTheCurrentDirectory)
     EXPECT_EQ(kMaxEntryPathLength, fileSystem.GetCurrentDirectory().size());
     fileSystem.SetCurrentDirectory(EngineString());
     fileSystem.UnmountHandler(&catalog);
+}
+
+TEST(FileSystem, EnumerationFiltersSkipTheirRecords)
+{
+    struct Case
+    {
+        const char* path;
+        bool directory;
+        bool hidden;
+        uint32_t flags;
+        bool skipped;
+    };
+    const Case cases[] = {
+        {"/d/.profile", false, true, kSkipHiddenFiles, true},
+        {"/d/.git", true, true, kSkipHiddenFiles, false},
+        {"/d/.git", true, true, kSkipHiddenDirectories, true},
+        {"/d/a.txt", false, false, kSkipVisibleFiles, true},
+        {"/d/sub", true, false, kSkipVisibleFiles, false},
+        {"/d/sub", true, false, kSkipVisibleDirectories, true},
+        {"/d/CVS", true, false, kSkipVersionControlAndBackups, true},
+        {"/d/notes~", false, false, kSkipVersionControlAndBackups, true},
+        // A handler without hidden entries still skips dot names by the name rule.
+        {"/d/.keep", false, false, kSkipVersionControlAndBackups, true},
+        {"/d/.keep", false, false, kSkipHiddenFiles, false},
+        {"/d/scratch.TMP", false, false, kSkipTemporaryFiles, true},
+        {"/d/folder.tmp", true, false, kSkipTemporaryFiles, false},
+        {"/d/a.txt", false, false, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EnumerationSkips(c.path, c.directory, c.hidden, c.flags), c.skipped) << c.path << " flags " << c.flags;
+}
+
+TEST(FileSystem, EnumerationRecordsStayWhereTheyWereAdded)
+{
+    FileEntryInfoList list;
+    FileEntryInfo& first = list.Add("/first");
+    for (int i = 0; i < 100; ++i)
+        list.Add(std::to_string(i).c_str());
+    EXPECT_EQ(list.size(), 101u);
+    EXPECT_EQ(&first, &list[0]);
+    EXPECT_STREQ(list[0].path, "/first");
+    EXPECT_STREQ(list[100].path, "99");
+    const std::string longPath(1200, 'p');
+    EXPECT_EQ(std::string(list.Add(longPath.c_str()).path).size(), kMaxEntryPathLength);
+}
+
+TEST(FileSystem, AnEmptyStackSendsEveryPathToTheDefaultHandler)
+{
+    FileSystem fileSystem;
+    EXPECT_EQ(fileSystem.GetDefaultHandler(), &fileSystem.GetLocalHandler());
+    EXPECT_EQ(fileSystem.FindHandler("res:a"), &fileSystem.GetLocalHandler());
+    EXPECT_EQ(fileSystem.FindHandler("/tmp/a"), &fileSystem.GetLocalHandler());
+}
+
+TEST(FileSystem, EnumeratesAPathThroughItsHandlerWithTheFilter)
+{
+    FileSystem fileSystem;
+    MemoryFileSystem memory("box:/", kMemFile);
+    fileSystem.MountHandler(&memory);
+    for (const char* path : {"box:/keep.txt", "box:/scratch.tmp", "box:/sub"})
+    {
+        FileSystemEntry entry;
+        fileSystem.MakeEntry(entry, path);
+        if (std::string(path) == "box:/sub")
+            ASSERT_TRUE(entry.CreateAsDirectory());
+        else
+            ASSERT_TRUE(entry.handler->CreateAsFile(entry));
+    }
+    FileEntryInfoList list;
+    ASSERT_TRUE(fileSystem.Enumerate("box:\\", list, false, kSkipTemporaryFiles));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_STREQ(list[0].path, "box:/keep.txt");
+    EXPECT_FALSE(list[0].isDirectory);
+    EXPECT_STREQ(list[1].path, "box:/sub");
+    EXPECT_TRUE(list[1].isDirectory);
+    FileEntryInfoList none;
+    EXPECT_FALSE(fileSystem.Enumerate("box:/missing", none, false, 0));
+    fileSystem.UnmountHandler(&memory);
+}
+
+TEST(FileSystem, AnEntryPathIsKeptInTheEntryAndCut)
+{
+    EntryPath path(std::string(1500, 'a').c_str());
+    EXPECT_EQ(path.size(), kMaxEntryPathLength);
+    EXPECT_EQ(std::strlen(path.c_str()), kMaxEntryPathLength);
+    path = "short";
+    EXPECT_STREQ(path.c_str(), "short");
+    EXPECT_EQ(path.size(), 5u);
+    path = path.c_str() + 1;
+    EXPECT_STREQ(path.c_str(), "hort");
+    EXPECT_STREQ((path + "/x").c_str(), "hort/x");
+    path = static_cast<const char*>(nullptr);
+    EXPECT_TRUE(path.empty());
 }

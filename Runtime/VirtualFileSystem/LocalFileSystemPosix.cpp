@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
 #include <cerrno>
@@ -25,21 +26,21 @@ namespace
 {
 constexpr size_t kLocalCopyBufferSize = 65536;
 
-int* DescriptorCell(const FileEntryData& file)
+int* DescriptorCell(const FileSystemEntry& file)
 {
-    return static_cast<int*>(file.handlerData);
+    return static_cast<int*>(file.data);
 }
 
-int DescriptorOf(const FileEntryData& file)
+int DescriptorOf(const FileSystemEntry& file)
 {
     const int* cell = DescriptorCell(file);
     return cell != nullptr ? *cell : -1;
 }
 
-bool StoreError(FileEntryData& file, int error)
+bool StoreError(FileSystemEntry& file, int error)
 {
-    file.errorCode = FileSystemErrorFromErrno(error);
-    return file.errorCode == kFileSystemErrorNone;
+    file.error = FileSystemErrorFromErrno(error);
+    return file.error == kFileSystemErrorNone;
 }
 
 int OpenRetrying(const char* path, int flags)
@@ -60,18 +61,22 @@ int FlockRetrying(int descriptor, int operation)
     return result;
 }
 
-// Collects the entries a directory lists.
-bool CollectPath(const char* path, void* userData)
+// The entries a directory lists, in name order.
+std::set<std::string> ListedPaths(FileSystemHandler& handler, const FileSystemEntry& directory)
 {
-    static_cast<std::set<std::string>*>(userData)->insert(path);
-    return true;
+    FileEntryInfoList list;
+    handler.Enumerate(directory, list, false, 0, 0);
+    std::set<std::string> items;
+    for (size_t i = 0; i < list.size(); ++i)
+        items.insert(list[i].path);
+    return items;
 }
 
 // An entry for a path of the local disk, attached to the handler.
-void LocalEntry(FileSystemHandler& handler, FileEntryData& entry, const char* path)
+void LocalEntry(FileSystemHandler& handler, FileSystemEntry& entry, const char* path)
 {
     entry.path = EngineString(path);
-    handler.Bind(entry);
+    handler.AttachEntry(entry);
 }
 }
 
@@ -98,7 +103,7 @@ LocalFileSystemPosix::LocalFileSystemPosix()
 {
 }
 
-bool LocalFileSystemPosix::Open(FileEntryData& file, FilePermission permission, uint32_t)
+bool LocalFileSystemPosix::Open(FileSystemEntry& file, FilePermission permission, uint32_t)
 {
     int flags;
     switch (permission)
@@ -126,14 +131,14 @@ bool LocalFileSystemPosix::Open(FileEntryData& file, FilePermission permission, 
     if (cell == nullptr)
     {
         cell = ZIZAV_NEW(int, kMemFile)(-1);
-        file.handlerData = cell;
+        file.data = cell;
     }
     *cell = descriptor;
-    Bind(file);
+    AttachEntry(file);
     return StoreError(file, error);
 }
 
-bool LocalFileSystemPosix::Read(FileEntryData& file, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead)
+bool LocalFileSystemPosix::ReadAt(FileSystemEntry& file, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead)
 {
     if (!Seek(file, position, kFileOriginBegin))
     {
@@ -144,7 +149,7 @@ bool LocalFileSystemPosix::Read(FileEntryData& file, uint64_t position, uint64_t
     return Read(file, count, buffer, bytesRead);
 }
 
-bool LocalFileSystemPosix::Read(FileEntryData& file, uint64_t count, void* buffer, uint64_t* bytesRead)
+bool LocalFileSystemPosix::Read(FileSystemEntry& file, uint64_t count, void* buffer, uint64_t* bytesRead)
 {
     ssize_t read;
     do
@@ -158,7 +163,7 @@ bool LocalFileSystemPosix::Read(FileEntryData& file, uint64_t count, void* buffe
     return false;
 }
 
-bool LocalFileSystemPosix::Write(FileEntryData& file, uint64_t position, uint64_t count, const void* buffer, uint64_t* bytesWritten)
+bool LocalFileSystemPosix::WriteAt(FileSystemEntry& file, uint64_t position, uint64_t count, const void* buffer, uint64_t* bytesWritten)
 {
     if (!Seek(file, position, kFileOriginBegin))
     {
@@ -169,7 +174,7 @@ bool LocalFileSystemPosix::Write(FileEntryData& file, uint64_t position, uint64_
     return Write(file, count, buffer, bytesWritten);
 }
 
-bool LocalFileSystemPosix::Write(FileEntryData& file, uint64_t count, const void* buffer, uint64_t* bytesWritten)
+bool LocalFileSystemPosix::Write(FileSystemEntry& file, uint64_t count, const void* buffer, uint64_t* bytesWritten)
 {
     ssize_t written;
     do
@@ -183,14 +188,14 @@ bool LocalFileSystemPosix::Write(FileEntryData& file, uint64_t count, const void
     return false;
 }
 
-bool LocalFileSystemPosix::Close(FileEntryData& file)
+bool LocalFileSystemPosix::Close(FileSystemEntry& file)
 {
     int* cell = DescriptorCell(file);
     if (cell == nullptr)
         return true;
     const int descriptor = *cell;
     ZIZAV_DELETE(cell, kMemFile);
-    file.handlerData = nullptr;
+    file.data = nullptr;
     if (descriptor < 0)
         return true;
     // A close interrupted by a signal has released the descriptor already.
@@ -200,7 +205,7 @@ bool LocalFileSystemPosix::Close(FileEntryData& file)
     return false;
 }
 
-bool LocalFileSystemPosix::Seek(FileEntryData& file, uint64_t offset, int origin)
+bool LocalFileSystemPosix::Seek(FileSystemEntry& file, uint64_t offset, int origin)
 {
     const int whence = origin == kFileOriginCurrent ? SEEK_CUR : origin == kFileOriginEnd ? SEEK_END
                                                                                           : SEEK_SET;
@@ -213,7 +218,7 @@ bool LocalFileSystemPosix::Seek(FileEntryData& file, uint64_t offset, int origin
     return result != -1;
 }
 
-uint64_t LocalFileSystemPosix::Position(const FileEntryData& file) const
+uint64_t LocalFileSystemPosix::Position(const FileSystemEntry& file) const
 {
     const int descriptor = DescriptorOf(file);
     if (descriptor < 0)
@@ -221,7 +226,7 @@ uint64_t LocalFileSystemPosix::Position(const FileEntryData& file) const
     return static_cast<uint64_t>(::lseek(descriptor, 0, SEEK_CUR));
 }
 
-bool LocalFileSystemPosix::SetFileLength(FileEntryData& file, uint64_t length)
+bool LocalFileSystemPosix::SetFileLength(FileSystemEntry& file, uint64_t length)
 {
     if (::truncate(file.path.c_str(), static_cast<off_t>(length)) == 0)
         return true;
@@ -229,7 +234,7 @@ bool LocalFileSystemPosix::SetFileLength(FileEntryData& file, uint64_t length)
     return false;
 }
 
-uint64_t LocalFileSystemPosix::Size(const FileEntryData& file) const
+uint64_t LocalFileSystemPosix::Size(const FileSystemEntry& file) const
 {
     struct stat status;
     const int descriptor = DescriptorOf(file);
@@ -237,7 +242,7 @@ uint64_t LocalFileSystemPosix::Size(const FileEntryData& file) const
     return result == 0 ? static_cast<uint64_t>(status.st_size) : 0;
 }
 
-bool LocalFileSystemPosix::OwnsPath(const char*) const
+bool LocalFileSystemPosix::IsHandled(const char*) const
 {
     return true;
 }
@@ -255,7 +260,7 @@ const EngineString& LocalFileSystemPosix::HomeDirectory() const
     return m_HomeDirectory;
 }
 
-EngineString LocalFileSystemPosix::ToLocal(const char* path) const
+EngineString LocalFileSystemPosix::ToAbsolute(const char* path) const
 {
     if (IsAbsolute(path))
         return EngineString(path);
@@ -264,24 +269,12 @@ EngineString LocalFileSystemPosix::ToLocal(const char* path) const
     return AppendPathName(GetFileSystem().GetCurrentDirectory(), EngineString(path != nullptr ? path : ""));
 }
 
-bool LocalFileSystemPosix::OwnsPath(const FileEntryData&) const
-{
-    return true;
-}
-
-bool LocalFileSystemPosix::Bind(FileEntryData& file)
-{
-    file.handler = this;
-    file.boundHandler = this;
-    return true;
-}
-
-bool LocalFileSystemPosix::Exists(const FileEntryData& file) const
+bool LocalFileSystemPosix::Exists(const FileSystemEntry& file) const
 {
     return ::access(file.path.c_str(), F_OK) == 0;
 }
 
-bool LocalFileSystemPosix::CreateAsDir(FileEntryData& file)
+bool LocalFileSystemPosix::CreateAsDir(FileSystemEntry& file)
 {
     if (::mkdir(file.path.c_str(), 0755) == 0)
         return true;
@@ -289,18 +282,17 @@ bool LocalFileSystemPosix::CreateAsDir(FileEntryData& file)
     return false;
 }
 
-bool LocalFileSystemPosix::Delete(FileEntryData& file, bool recursive)
+bool LocalFileSystemPosix::Delete(FileSystemEntry& file, bool recursive)
 {
     const bool link = IsSymLink(file);
     if (!link && IsDirectory(file))
     {
         if (recursive)
         {
-            std::set<std::string> items;
-            Enumerate(file, false, CollectPath, &items);
+            const std::set<std::string> items = ListedPaths(*this, file);
             for (const std::string& item : items)
             {
-                FileEntryData child;
+                FileSystemEntry child;
                 LocalEntry(*this, child, item.c_str());
                 Delete(child, true);
             }
@@ -316,7 +308,7 @@ bool LocalFileSystemPosix::Delete(FileEntryData& file, bool recursive)
     return false;
 }
 
-bool LocalFileSystemPosix::Enumerate(const FileEntryData& file, bool recursive, bool (*visit)(const char* path, void* userData), void* userData)
+bool LocalFileSystemPosix::Enumerate(const FileSystemEntry& file, FileEntryInfoList& list, bool recursive, uint32_t reserved, uint32_t filterFlags)
 {
     DIR* directory = ::opendir(file.path.c_str());
     if (directory == nullptr)
@@ -334,28 +326,43 @@ bool LocalFileSystemPosix::Enumerate(const FileEntryData& file, bool recursive, 
             continue;
         const EngineString path = base + EngineString(item->d_name);
         struct stat status;
-        const bool isDirectory = ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-        if (visit != nullptr && !visit(path.c_str(), userData))
-            break;
+        const bool known = ::stat(path.c_str(), &status) == 0;
+        const bool isDirectory = known && S_ISDIR(status.st_mode);
+        const bool hidden = item->d_name[0] == '.';
+        if (!EnumerationSkips(path.c_str(), isDirectory, hidden, filterFlags))
+        {
+            struct stat linkStatus;
+            FileEntryInfo& info = list.Add(path.c_str());
+            info.isDirectory = isDirectory;
+            info.isHidden = hidden;
+            info.isSymLink = ::lstat(path.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode);
+            info.lastModified = known ? static_cast<int64_t>(status.st_mtime) : 0;
+        }
         if (recursive && isDirectory)
         {
-            FileEntryData child;
+            FileSystemEntry child;
             child.path = path;
-            succeeded = Enumerate(child, true, visit, userData);
+            succeeded = Enumerate(child, list, true, reserved, filterFlags);
         }
     }
     ::closedir(directory);
     return succeeded;
 }
 
-bool LocalFileSystemPosix::Unlock(FileEntryData& file)
+bool LocalFileSystemPosix::ExistsUnlessFlagged(FileSystemEntry& file, int flag)
 {
-    return Lock(file, kFileLockUnlock);
+    return flag == 0 && Exists(file);
 }
 
-bool LocalFileSystemPosix::IsAccessible(const FileEntryData& file) const
+bool LocalFileSystemPosix::ResolveLink(FileSystemEntry& file, FileSystemEntry& target)
 {
-    return Exists(file);
+    // The system allocates the answer, so no fixed buffer can be overrun.
+    char* resolved = ::realpath(file.path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return StoreError(file, errno);
+    GetFileSystem().MakeEntry(target, resolved);
+    std::free(resolved);
+    return true;
 }
 
 bool LocalFileSystemPosix::IsAbsolute(const char* path) const
@@ -390,39 +397,38 @@ const char* LocalFileSystemPosix::GetLastPathComponent(const char* path) const
     return path;
 }
 
-bool LocalFileSystemPosix::IsDirectory(FileEntryData& file)
+bool LocalFileSystemPosix::IsDirectory(FileSystemEntry& file)
 {
     struct stat status;
     return ::stat(file.path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool LocalFileSystemPosix::IsSymLink(FileEntryData& file)
+bool LocalFileSystemPosix::IsSymLink(FileSystemEntry& file)
 {
     struct stat status;
     return ::lstat(file.path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
-bool LocalFileSystemPosix::IsReadOnly(FileEntryData& file)
+bool LocalFileSystemPosix::IsReadOnly(FileSystemEntry& file)
 {
     struct stat status;
     return ::lstat(file.path.c_str(), &status) == 0 && (status.st_mode & S_IWUSR) == 0;
 }
 
-int64_t LocalFileSystemPosix::GetLastModified(FileEntryData& file)
+int64_t LocalFileSystemPosix::GetLastModified(FileSystemEntry& file)
 {
     struct stat status;
     return ::stat(file.path.c_str(), &status) == 0 ? static_cast<int64_t>(status.st_mtime) : 0;
 }
 
-bool LocalFileSystemPosix::IsLocked(FileEntryData& file)
+bool LocalFileSystemPosix::IsLocked(FileSystemEntry& file)
 {
     if (IsDirectory(file) && Exists(file))
     {
-        std::set<std::string> items;
-        Enumerate(file, false, CollectPath, &items);
+        const std::set<std::string> items = ListedPaths(*this, file);
         for (const std::string& item : items)
         {
-            FileEntryData child;
+            FileSystemEntry child;
             LocalEntry(*this, child, item.c_str());
             if (IsLocked(child))
                 return true;
@@ -431,7 +437,7 @@ bool LocalFileSystemPosix::IsLocked(FileEntryData& file)
     }
     if (!Exists(file))
         return false;
-    FileEntryData copy;
+    FileSystemEntry copy;
     LocalEntry(*this, copy, file.path.c_str());
     if (!Open(copy, kFileReadPermission, 0))
     {
@@ -445,23 +451,23 @@ bool LocalFileSystemPosix::IsLocked(FileEntryData& file)
     return locked;
 }
 
-bool LocalFileSystemPosix::SetAttributes(FileEntryData&, uint32_t, uint32_t)
+bool LocalFileSystemPosix::SetAttributes(FileSystemEntry&, uint32_t, uint32_t)
 {
     return true;
 }
 
-bool LocalFileSystemPosix::CreateAsFile(FileEntryData& file)
+bool LocalFileSystemPosix::CreateAsFile(FileSystemEntry& file)
 {
     if (Exists(file))
         return false;
-    FileEntryData created;
+    FileSystemEntry created;
     LocalEntry(*this, created, file.path.c_str());
     const bool opened = Open(created, kFileWritePermission, 0);
-    file.errorCode = created.errorCode;
+    file.error = created.error;
     return Close(created) && opened;
 }
 
-bool LocalFileSystemPosix::Lock(FileEntryData& file, int operation)
+bool LocalFileSystemPosix::Lock(FileSystemEntry& file, int operation)
 {
     if (operation == kFileLockUnlock)
     {
@@ -487,7 +493,7 @@ bool LocalFileSystemPosix::Lock(FileEntryData& file, int operation)
     return false;
 }
 
-bool LocalFileSystemPosix::SetReadOnly(FileEntryData& file, bool readOnly)
+bool LocalFileSystemPosix::SetReadOnly(FileSystemEntry& file, bool readOnly)
 {
     struct stat status;
     if (::lstat(file.path.c_str(), &status) != 0)
@@ -498,43 +504,122 @@ bool LocalFileSystemPosix::SetReadOnly(FileEntryData& file, bool readOnly)
     return StoreError(file, errno);
 }
 
-bool LocalFileSystemPosix::Copy(FileEntryData& from, FileEntryData& to)
+bool LocalFileSystemPosix::Copy(FileSystemEntry& from, FileSystemEntry& to)
 {
-    FileEntryData source;
-    FileEntryData target;
+    FileSystemEntry source;
+    FileSystemEntry target;
     LocalEntry(*this, source, from.path.c_str());
     LocalEntry(*this, target, to.path.c_str());
-    const bool opened = Open(source, kFileReadPermission, 0) && Open(target, kFileWritePermission, 0);
+    // The source is closed with its accessor.
+    FileAccessor reader;
+    FileAccessor writer;
+    const bool opened = reader.OpenEntry(source, kFileReadPermission) && writer.OpenEntry(target, kFileWritePermission);
     bool copied = opened;
-    const uint64_t size = opened ? Size(source) : 0;
+    const uint64_t size = opened ? reader.Size() : 0;
     dynamic_array<uint8_t> buffer(kMemTempAlloc);
     buffer.resize_uninitialized(static_cast<size_t>(std::min<uint64_t>(size, kLocalCopyBufferSize)));
     for (uint64_t done = 0; copied && done < size;)
     {
         uint64_t read = 0;
         uint64_t written = 0;
-        copied = Read(source, buffer.size(), buffer.data(), &read) && Write(target, read, buffer.data(), &written) && written == read;
+        copied = reader.Read(buffer.size(), buffer.data(), &read) && writer.Write(read, buffer.data(), &written) && written == read;
         done += written;
     }
-    from.errorCode = source.errorCode;
-    to.errorCode = target.errorCode;
-    const bool closed = Close(target);
-    Close(source);
-    return copied && closed;
+    from.error = reader.GetEntry().error;
+    to.error = writer.GetEntry().error;
+    return copied && writer.Close();
 }
 
-bool LocalFileSystemPosix::Move(FileEntryData& from, FileEntryData& to)
+bool LocalFileSystemPosix::Move(FileSystemEntry& from, FileSystemEntry& to)
 {
-    const EngineString source = ToLocal(from.path.c_str());
-    const EngineString target = ToLocal(to.path.c_str());
+    const EngineString source = ToAbsolute(from.path.c_str());
+    const EngineString target = ToAbsolute(to.path.c_str());
     return StoreError(from, ::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno);
 }
 
-bool LocalFileSystemPosix::Touch(FileEntryData& file)
+bool LocalFileSystemPosix::Touch(FileSystemEntry& file)
 {
     if (::utime(file.path.c_str(), nullptr) == 0)
         return true;
     return StoreError(file, errno);
+}
+
+namespace
+{
+EngineString& ApplicationPath()
+{
+    static EngineString* s_Path = new EngineString(kMemFile);
+    return *s_Path;
+}
+
+// Makes the folder when it is missing; false when it cannot be made.
+bool EnsureFolder(const EngineString& path, mode_t permissions)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 || ::mkdir(path.c_str(), permissions) == 0;
+}
+}
+
+void LocalFileSystemPosix::SetApplicationPath(const EngineString& path)
+{
+    ApplicationPath() = path.size() > kMaxEntryPathLength ? path.substr(0, kMaxEntryPathLength) : path;
+}
+
+EngineString LocalFileSystemPosix::GetApplicationPath() const
+{
+    return ApplicationPath();
+}
+
+EngineString LocalFileSystemPosix::GetApplicationContentsPath() const
+{
+    EngineString parent;
+    return GetParent(GetApplicationPath().c_str(), parent) ? parent : EngineString();
+}
+
+EngineString LocalFileSystemPosix::GetManagedPath() const
+{
+    return AppendPathName(GetDataPath(), EngineString("Managed"));
+}
+
+EngineString LocalFileSystemPosix::GetDataPath() const
+{
+    return AppendPathName(GetApplicationContentsPath(), EngineString("Data"));
+}
+
+EngineString LocalFileSystemPosix::GetApplicationPathAlias() const
+{
+    return GetApplicationPath();
+}
+
+EngineString LocalFileSystemPosix::GetCachesPath() const
+{
+    const EngineString userData = GetUserDataPath();
+    if (userData.empty())
+        return EngineString();
+    const EngineString caches = AppendPathName(userData, EngineString("Caches"));
+    EnsureFolder(caches, 0755);
+    return caches;
+}
+
+EngineString LocalFileSystemPosix::GetUserDataPath() const
+{
+    return GetUserConfigFolder();
+}
+
+EngineString LocalFileSystemPosix::GetUserConfigFolder() const
+{
+    const char* home = std::getenv("HOME");
+    if (home == nullptr)
+        return EngineString();
+    const EngineString folder = AppendPathName(EngineString(home), EngineString(".config/zizav3d"));
+    struct stat status;
+    if (::stat(folder.c_str(), &status) != 0)
+    {
+        ConsolePrintf("Creating user config folder: %s\n", folder.c_str());
+        EnsureFolder(AppendPathName(EngineString(home), EngineString(".config")), 0700);
+        EnsureFolder(folder, 0700);
+    }
+    return folder;
 }
 
 bool LocalFileSystemPosix::GetAvailableDiskSpace(const char* path, uint64_t& bytes) const
@@ -552,7 +637,7 @@ bool LocalFileSystemPosix::GetAvailableDiskSpace(const char* path, uint64_t& byt
 const void* LocalFileSystemPosix::MapForReading(const char* path, uint64_t* size) const
 {
     *size = 0;
-    const EngineString local = ToLocal(path);
+    const EngineString local = ToAbsolute(path);
     const int descriptor = ::open(local.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return nullptr;

@@ -38,9 +38,9 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    FileEntryData Entry(const std::string& name)
+    FileSystemEntry Entry(const std::string& name)
     {
-        FileEntryData entry;
+        FileSystemEntry entry;
         GetFileSystem().MakeEntry(entry, (folder + "/" + name).c_str());
         return entry;
     }
@@ -51,45 +51,92 @@ protected:
 
 TEST_F(LocalFileSystemPosixTests, OpenModesCreateTruncateAndAppend)
 {
-    FileEntryData missing = Entry("missing");
+    FileSystemEntry missing = Entry("missing");
     EXPECT_FALSE(local.Open(missing, kFileReadPermission, 0));
-    EXPECT_EQ(kFileSystemErrorNotFound, missing.errorCode);
+    EXPECT_EQ(kFileSystemErrorNotFound, missing.error);
     EXPECT_TRUE(local.Close(missing));
 
-    FileEntryData created = Entry("created");
+    FileSystemEntry created = Entry("created");
     ASSERT_TRUE(local.Open(created, kFileReadWritePermission, 0));
     uint64_t written = 0;
     EXPECT_TRUE(local.Write(created, 5, "hello", &written));
     EXPECT_EQ(5u, written);
     EXPECT_TRUE(local.Close(created));
 
-    FileEntryData appended = Entry("created");
+    FileSystemEntry appended = Entry("created");
     ASSERT_TRUE(local.Open(appended, kFileAppendPermission, 0));
     EXPECT_TRUE(local.Write(appended, 3, "!!!", &written));
     EXPECT_TRUE(local.Close(appended));
     EXPECT_EQ("hello!!!", ReadText(folder + "/created"));
 
-    FileEntryData truncated = Entry("created");
+    FileSystemEntry truncated = Entry("created");
     ASSERT_TRUE(local.Open(truncated, kFileWritePermission, 0));
     EXPECT_TRUE(local.Close(truncated));
     EXPECT_EQ("", ReadText(folder + "/created"));
 }
 
+TEST_F(LocalFileSystemPosixTests, CopiesAFileInPiecesAnEmptyOneAndFailsWithoutASource)
+{
+    std::string large(200000, '\0');
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>('a' + i % 26);
+    WriteText(folder + "/large", large);
+    WriteText(folder + "/empty", "");
+    FileSystemEntry largeFrom = Entry("large");
+    FileSystemEntry largeTo = Entry("large-copy");
+    ASSERT_TRUE(local.Copy(largeFrom, largeTo));
+    EXPECT_EQ(large, ReadText(folder + "/large-copy"));
+    FileSystemEntry emptyFrom = Entry("empty");
+    FileSystemEntry emptyTo = Entry("empty-copy");
+    ASSERT_TRUE(local.Copy(emptyFrom, emptyTo));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/empty-copy"));
+    FileSystemEntry missing = Entry("missing");
+    FileSystemEntry target = Entry("never");
+    EXPECT_FALSE(local.Copy(missing, target));
+    EXPECT_EQ(kFileSystemErrorNotFound, missing.error);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/never"));
+}
+
+TEST_F(LocalFileSystemPosixTests, LinksResolveToTheEntryOfTheRealPath)
+{
+    WriteText(folder + "/real", "x");
+    ASSERT_EQ(0, ::symlink((folder + "/real").c_str(), (folder + "/link").c_str()));
+    FileSystemEntry link = Entry("link");
+    FileSystemEntry target;
+    ASSERT_TRUE(local.ResolveLink(link, target));
+    EXPECT_EQ(std::filesystem::canonical(folder + "/real").string(), target.path.c_str());
+    EXPECT_EQ(&local, target.handler);
+    FileSystemEntry missing = Entry("missing");
+    EXPECT_FALSE(local.ResolveLink(missing, target));
+    EXPECT_EQ(kFileSystemErrorNotFound, missing.error);
+}
+
+TEST_F(LocalFileSystemPosixTests, AFlaggedExistenceQueryAndAttributeBit2AnswerFalse)
+{
+    WriteText(folder + "/file", "x");
+    FileSystemEntry file = Entry("file");
+    EXPECT_TRUE(local.ExistsUnlessFlagged(file, 0));
+    EXPECT_FALSE(local.ExistsUnlessFlagged(file, 1));
+    EXPECT_FALSE(local.HasAttributeBit2(file));
+    EXPECT_EQ(kFileSystemErrorNone, file.error);
+    EXPECT_FALSE(local.TestEntry(file, 0));
+}
+
 TEST_F(LocalFileSystemPosixTests, ReadingAtTheEndFailsWithNoBytesAndClosingTwiceSucceeds)
 {
     WriteText(folder + "/data", "abcdef");
-    FileEntryData file = Entry("data");
+    FileSystemEntry file = Entry("data");
     ASSERT_TRUE(local.Open(file, kFileReadPermission, 0));
     EXPECT_EQ(6u, local.Size(file));
     char buffer[8] = {};
     uint64_t read = 99;
-    EXPECT_TRUE(local.Read(file, 2, 3, buffer, &read));
+    EXPECT_TRUE(local.ReadAt(file, 2, 3, buffer, &read));
     EXPECT_EQ(3u, read);
     EXPECT_STREQ("cde", buffer);
     EXPECT_EQ(5u, local.Position(file));
     EXPECT_TRUE(local.Seek(file, static_cast<uint64_t>(-2), kFileOriginEnd));
     EXPECT_EQ(4u, local.Position(file));
-    EXPECT_TRUE(local.Read(file, 0, 6, buffer, &read));
+    EXPECT_TRUE(local.ReadAt(file, 0, 6, buffer, &read));
     EXPECT_FALSE(local.Read(file, 4, buffer, &read));
     EXPECT_EQ(0u, read);
     EXPECT_TRUE(local.Close(file));
@@ -114,9 +161,9 @@ TEST_F(LocalFileSystemPosixTests, PathQueriesFollowTheSeparators)
     const char* home = std::getenv("HOME");
     if (home != nullptr)
     {
-        EXPECT_EQ(std::string(home) + "/name", local.ToLocal("~/name").c_str());
+        EXPECT_EQ(std::string(home) + "/name", local.ToAbsolute("~/name").c_str());
     }
-    EXPECT_STREQ("/abs", local.ToLocal("/abs").c_str());
+    EXPECT_STREQ("/abs", local.ToAbsolute("/abs").c_str());
     EXPECT_TRUE(local.IsAbsolute("/abs"));
     EXPECT_FALSE(local.IsAbsolute("rel"));
     EXPECT_FALSE(local.IsAbsolute(nullptr));
@@ -128,12 +175,12 @@ TEST_F(LocalFileSystemPosixTests, DeletingADirectoryNeedsRecursionAndALinkIsOnly
     WriteText(folder + "/tree/inner/leaf", "x");
     std::filesystem::create_directory_symlink(folder + "/tree", folder + "/link");
 
-    FileEntryData link = Entry("link");
+    FileSystemEntry link = Entry("link");
     EXPECT_TRUE(local.IsSymLink(link));
     EXPECT_TRUE(local.Delete(link, true));
     EXPECT_TRUE(std::filesystem::exists(folder + "/tree/inner/leaf"));
 
-    FileEntryData tree = Entry("tree");
+    FileSystemEntry tree = Entry("tree");
     EXPECT_TRUE(local.IsDirectory(tree));
     EXPECT_FALSE(local.Delete(tree, false));
     EXPECT_TRUE(local.Exists(tree));
@@ -145,21 +192,21 @@ TEST_F(LocalFileSystemPosixTests, LocksAreExclusiveAndShowInTheirFolder)
 {
     std::filesystem::create_directories(folder + "/cache/sub");
     WriteText(folder + "/cache/sub/data", "x");
-    FileEntryData data = Entry("cache/sub/data");
-    FileEntryData cache = Entry("cache");
+    FileSystemEntry data = Entry("cache/sub/data");
+    FileSystemEntry cache = Entry("cache");
     EXPECT_FALSE(local.IsLocked(data));
     EXPECT_FALSE(local.IsLocked(cache));
 
     ASSERT_TRUE(local.Lock(data, kFileLockExclusive));
     EXPECT_TRUE(local.IsLocked(data));
     EXPECT_TRUE(local.IsLocked(cache));
-    FileEntryData other = Entry("cache/sub/data");
+    FileSystemEntry other = Entry("cache/sub/data");
     EXPECT_FALSE(local.Lock(other, kFileLockShared));
 
     EXPECT_TRUE(local.Lock(data, kFileLockUnlock));
     EXPECT_FALSE(local.IsLocked(cache));
     EXPECT_FALSE(local.Lock(data, kFileLockUnlock));
-    FileEntryData missing = Entry("missing");
+    FileSystemEntry missing = Entry("missing");
     EXPECT_FALSE(local.IsLocked(missing));
 }
 
@@ -168,7 +215,7 @@ TEST_F(LocalFileSystemPosixTests, LocksAreExclusiveAndShowInTheirFolder)
 TEST_F(LocalFileSystemPosixTests, TheDevicesAttributesExcludeAPathFromTheBackup)
 {
     WriteText(folder + "/saved", "x");
-    FileEntryData entry = Entry("saved");
+    FileSystemEntry entry = Entry("saved");
     auto excluded = [&] { return plat::GetExtendedAttributeSize(entry.path.c_str(), "com.apple.MobileBackup") == 1; };
     EXPECT_TRUE(local.SetAttributes(entry, 0x2, 0x2));
     EXPECT_FALSE(excluded());
@@ -210,22 +257,16 @@ class OtherDeviceHandler : public LocalFileSystemPosix
 public:
     explicit OtherDeviceHandler(std::string prefix)
         : m_Prefix(std::move(prefix)) {}
-    bool OwnsPath(const char* path) const override { return std::string(path).rfind(m_Prefix, 0) == 0; }
-    bool Bind(FileEntryData& file) override
-    {
-        file.handler = this;
-        file.boundHandler = this;
-        return true;
-    }
-    bool Move(FileEntryData& from, FileEntryData& to) override
+    bool IsHandled(const char* path) const override { return std::string(path).rfind(m_Prefix, 0) == 0; }
+    bool Move(FileSystemEntry& from, FileSystemEntry& to) override
     {
         const bool fromSource = !crossDeviceSource.empty() && std::string(from.path.c_str()).rfind(crossDeviceSource, 0) == 0;
         if (!crossDevice && !fromSource)
             return LocalFileSystemPosix::Move(from, to);
-        from.errorCode = kFileSystemErrorCrossDevice;
+        from.error = kFileSystemErrorCrossDevice;
         return false;
     }
-    bool Copy(FileEntryData& from, FileEntryData& to) override
+    bool Copy(FileSystemEntry& from, FileSystemEntry& to) override
     {
         if (failCopy)
         {
@@ -266,8 +307,8 @@ protected:
 TEST_F(FileSystemEntryMovesTests, AMoveWithinOneHandlerIsARename)
 {
     WriteText(folder + "/device/a", "one");
-    FileEntryData from = Entry("device/a");
-    FileEntryData to = Entry("device/b");
+    FileSystemEntry from = Entry("device/a");
+    FileSystemEntry to = Entry("device/b");
     handler->crossDevice = false;
     EXPECT_TRUE(MoveFileSystemEntryWithBackup(from, to, kMoveKeepBackup));
     EXPECT_EQ("one", ReadText(folder + "/device/b"));
@@ -284,8 +325,8 @@ TEST_F(FileSystemEntryMovesTests, AMoveAcrossDevicesCopiesDeletesAndDropsTheBack
     // The backup is a rename; the source cannot be renamed.
     handler->crossDevice = false;
     handler->crossDeviceSource = folder + "/device/src";
-    FileEntryData from = Entry("device/src");
-    FileEntryData to = Entry("device/dst");
+    FileSystemEntry from = Entry("device/src");
+    FileSystemEntry to = Entry("device/dst");
     ScopedLogCapture log;
     EXPECT_TRUE(MoveFileSystemEntryWithBackup(from, to, kMoveKeepBackup));
     EXPECT_TRUE(log.Messages().empty());
@@ -300,8 +341,8 @@ TEST_F(FileSystemEntryMovesTests, AMoveAcrossDevicesCopiesDeletesAndDropsTheBack
 TEST_F(FileSystemEntryMovesTests, AMoveBetweenHandlersStreamsTheFile)
 {
     WriteText(folder + "/device/a", std::string(200000, 'z'));
-    FileEntryData from = Entry("device/a");
-    FileEntryData to = Entry("plain");
+    FileSystemEntry from = Entry("device/a");
+    FileSystemEntry to = Entry("plain");
     EXPECT_NE(from.handler, to.handler);
     EXPECT_TRUE(MoveFileSystemEntryWithBackup(from, to, 0));
     EXPECT_EQ(std::string(200000, 'z'), ReadText(folder + "/plain"));
@@ -315,8 +356,8 @@ TEST_F(FileSystemEntryMovesTests, AFailedCopyPutsTheBackupBackInPlace)
     handler->failCopy = true;
     handler->crossDevice = false;
     handler->crossDeviceSource = folder + "/device/src";
-    FileEntryData from = Entry("device/src");
-    FileEntryData to = Entry("device/b");
+    FileSystemEntry from = Entry("device/src");
+    FileSystemEntry to = Entry("device/b");
     ScopedLogCapture log;
     EXPECT_FALSE(MoveFileSystemEntryWithBackup(from, to, kMoveKeepBackup));
     EXPECT_EQ("kept", ReadText(folder + "/device/b"));
@@ -330,8 +371,8 @@ TEST_F(FileSystemEntryMovesTests, AFailedCopyAcrossDevicesPutsTheBackupBack)
     WriteText(folder + "/device/a", "new");
     WriteText(folder + "/device/b", "kept");
     handler->failCopy = true;
-    FileEntryData from = Entry("device/a");
-    FileEntryData to = Entry("device/b");
+    FileSystemEntry from = Entry("device/a");
+    FileSystemEntry to = Entry("device/b");
     ScopedLogCapture log;
     // Across devices the backup cannot be made by rename either.
     EXPECT_FALSE(MoveFileSystemEntryWithBackup(from, to, kMoveKeepBackup));

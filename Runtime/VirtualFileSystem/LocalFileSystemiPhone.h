@@ -11,5 +11,14 @@ public:
     // neither changes nothing; a mask with bit 3, or values with bit 0 or 3, sets the mark
     // (values with either bit) or removes it (values with neither). True when nothing had to
     // change or the change succeeded.
-    bool SetAttributes(FileEntryData& file, uint32_t mask, uint32_t values) override;
+    bool SetAttributes(FileSystemEntry& file, uint32_t mask, uint32_t values) override;
+
+    // The app bundle, as the player's start-up recorded it.
+    EngineString GetApplicationPath() const override;
+    // The bundle itself.
+    EngineString GetApplicationContentsPath() const override;
+    // The app's Caches folder of the user domain.
+    EngineString GetCachesPath() const override;
+    // The app's Library folder of the user domain.
+    EngineString GetUserDataPath() const override;
 };

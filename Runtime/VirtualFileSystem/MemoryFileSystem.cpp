@@ -11,9 +11,9 @@
 
 namespace
 {
-MemoryFile* MemoryFileOf(const FileEntryData& file)
+MemoryFile* MemoryFileOf(const FileSystemEntry& file)
 {
-    return static_cast<MemoryFile*>(file.handlerData);
+    return static_cast<MemoryFile*>(file.data);
 }
 
 // The path after the prefix without leading and trailing slashes, as written.
@@ -93,7 +93,7 @@ const std::string& MemoryFileSystem::RecordPath(const std::string& key, const No
     return node.creationPath.empty() ? key : node.creationPath;
 }
 
-bool MemoryFileSystem::Open(FileEntryData& file, FilePermission permission, uint32_t)
+bool MemoryFileSystem::Open(FileSystemEntry& file, FilePermission permission, uint32_t)
 {
     MemoryFile* open = nullptr;
     {
@@ -134,46 +134,46 @@ bool MemoryFileSystem::Open(FileEntryData& file, FilePermission permission, uint
     }
     if (!open->IsOpen())
     {
-        file.handlerData = open;
+        file.data = open;
         Close(file);
-        file.errorCode = kFileSystemErrorOther;
+        file.error = kFileSystemErrorOther;
         return false;
     }
-    file.handlerData = open;
+    file.data = open;
     file.handler = this;
-    file.boundHandler = this;
+    file.accessorHandler = this;
     return true;
 }
 
-bool MemoryFileSystem::Read(FileEntryData& file, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead)
+bool MemoryFileSystem::ReadAt(FileSystemEntry& file, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead)
 {
     MemoryFile* open = MemoryFileOf(file);
     return open != nullptr && open->ReadAt(position, count, buffer, bytesRead);
 }
 
-bool MemoryFileSystem::Read(FileEntryData& file, uint64_t count, void* buffer, uint64_t* bytesRead)
+bool MemoryFileSystem::Read(FileSystemEntry& file, uint64_t count, void* buffer, uint64_t* bytesRead)
 {
     MemoryFile* open = MemoryFileOf(file);
     return open != nullptr && open->Read(count, buffer, bytesRead);
 }
 
-bool MemoryFileSystem::Write(FileEntryData& file, uint64_t position, uint64_t count, const void* buffer, uint64_t* bytesWritten)
+bool MemoryFileSystem::WriteAt(FileSystemEntry& file, uint64_t position, uint64_t count, const void* buffer, uint64_t* bytesWritten)
 {
     MemoryFile* open = MemoryFileOf(file);
     return open != nullptr && open->WriteAt(position, count, buffer, bytesWritten);
 }
 
-bool MemoryFileSystem::Write(FileEntryData& file, uint64_t count, const void* buffer, uint64_t* bytesWritten)
+bool MemoryFileSystem::Write(FileSystemEntry& file, uint64_t count, const void* buffer, uint64_t* bytesWritten)
 {
     MemoryFile* open = MemoryFileOf(file);
     return open != nullptr && open->Write(count, buffer, bytesWritten);
 }
 
-bool MemoryFileSystem::Close(FileEntryData& file)
+bool MemoryFileSystem::Close(FileSystemEntry& file)
 {
     MemoryFile* open = MemoryFileOf(file);
-    file.handlerData = nullptr;
-    file.errorCode = kFileSystemErrorNone;
+    file.data = nullptr;
+    file.error = kFileSystemErrorNone;
     if (open == nullptr)
         return true;
     ZIZAV_DELETE(open, m_Label);
@@ -188,25 +188,25 @@ bool MemoryFileSystem::Close(FileEntryData& file)
     return true;
 }
 
-bool MemoryFileSystem::Seek(FileEntryData& file, uint64_t offset, int origin)
+bool MemoryFileSystem::Seek(FileSystemEntry& file, uint64_t offset, int origin)
 {
     MemoryFile* open = MemoryFileOf(file);
     return open != nullptr && open->Seek(offset, origin);
 }
 
-uint64_t MemoryFileSystem::Position(const FileEntryData& file) const
+uint64_t MemoryFileSystem::Position(const FileSystemEntry& file) const
 {
     MemoryFile* open = MemoryFileOf(file);
     return open != nullptr ? open->Position() : 0;
 }
 
-bool MemoryFileSystem::SetFileLength(FileEntryData& file, uint64_t length)
+bool MemoryFileSystem::SetFileLength(FileSystemEntry& file, uint64_t length)
 {
     MemoryFile* open = MemoryFileOf(file);
     return open != nullptr && open->SetLength(length);
 }
 
-uint64_t MemoryFileSystem::Size(const FileEntryData& file) const
+uint64_t MemoryFileSystem::Size(const FileSystemEntry& file) const
 {
     if (MemoryFile* open = MemoryFileOf(file))
         return open->Size();
@@ -215,19 +215,14 @@ uint64_t MemoryFileSystem::Size(const FileEntryData& file) const
     return node != nullptr && node->data != nullptr ? node->data->Size() : 0;
 }
 
-bool MemoryFileSystem::OwnsPath(const char* path) const
+bool MemoryFileSystem::IsHandled(const char* path) const
 {
     return path != nullptr && !m_Prefix.empty() && std::strstr(path, m_Prefix.c_str()) != nullptr;
 }
 
-EngineString MemoryFileSystem::ToLocal(const char* path) const
+EngineString MemoryFileSystem::ToAbsolute(const char* path) const
 {
     return AppendPathName(m_Prefix, EngineString(path));
-}
-
-bool MemoryFileSystem::OwnsPath(const FileEntryData& file) const
-{
-    return OwnsPath(file.path.c_str());
 }
 
 bool MemoryFileSystem::IsAbsolute(const char* path) const
@@ -235,20 +230,13 @@ bool MemoryFileSystem::IsAbsolute(const char* path) const
     return path != nullptr && !m_Prefix.empty() && std::strncmp(path, m_Prefix.c_str(), m_Prefix.size()) == 0;
 }
 
-bool MemoryFileSystem::Bind(FileEntryData& file)
-{
-    file.handler = this;
-    file.boundHandler = this;
-    return true;
-}
-
-bool MemoryFileSystem::Exists(const FileEntryData& file) const
+bool MemoryFileSystem::Exists(const FileSystemEntry& file) const
 {
     Mutex::AutoLock lock(m_Mutex);
     return FindNode(KeyFor(file.path.c_str())) != nullptr;
 }
 
-bool MemoryFileSystem::CreateAsDir(FileEntryData& file)
+bool MemoryFileSystem::CreateAsDir(FileSystemEntry& file)
 {
     const char* path = file.path.c_str();
     if (path[0] == '/' && path[1] != '/')
@@ -259,7 +247,7 @@ bool MemoryFileSystem::CreateAsDir(FileEntryData& file)
     return true;
 }
 
-bool MemoryFileSystem::CreateAsFile(FileEntryData& file)
+bool MemoryFileSystem::CreateAsFile(FileSystemEntry& file)
 {
     Mutex::AutoLock lock(m_Mutex);
     if (FindNode(KeyFor(file.path.c_str())) == nullptr)
@@ -267,7 +255,7 @@ bool MemoryFileSystem::CreateAsFile(FileEntryData& file)
     return true;
 }
 
-bool MemoryFileSystem::Delete(FileEntryData& file, bool recursive)
+bool MemoryFileSystem::Delete(FileSystemEntry& file, bool recursive)
 {
     Mutex::AutoLock lock(m_Mutex);
     const std::string key = KeyFor(file.path.c_str());
@@ -296,13 +284,12 @@ bool MemoryFileSystem::Delete(FileEntryData& file, bool recursive)
     return true;
 }
 
-bool MemoryFileSystem::Enumerate(const FileEntryData& file, bool recursive, bool (*visit)(const char* path, void* userData), void* userData)
+bool MemoryFileSystem::Enumerate(const FileSystemEntry& file, FileEntryInfoList& list, bool recursive, uint32_t, uint32_t filterFlags)
 {
     const std::string key = KeyFor(file.path.c_str());
     const bool absolute = IsAbsolute(file.path.c_str());
-    std::vector<std::string> records;
+    Mutex::AutoLock lock(m_Mutex);
     {
-        Mutex::AutoLock lock(m_Mutex);
         auto it = m_Nodes.find(key);
         if (it == m_Nodes.end())
             return false;
@@ -318,27 +305,21 @@ bool MemoryFileSystem::Enumerate(const FileEntryData& file, bool recursive, bool
             if (!recursive && it->first.find('/', childStart) != std::string::npos)
                 continue;
             const std::string& path = RecordPath(it->first, it->second);
-            std::string record = absolute ? std::string(m_Prefix.c_str()) + "/" + path : path;
-            if (record.size() > kMaxEntryPathLength)
-                record.resize(kMaxEntryPathLength);
-            records.push_back(record);
+            const std::string record = absolute ? std::string(m_Prefix.c_str()) + "/" + path : path;
+            const bool directory = it->second.data == nullptr;
+            if (EnumerationSkips(record.c_str(), directory, false, filterFlags))
+                continue;
+            FileEntryInfo& info = list.Add(record.c_str());
+            info.isDirectory = directory;
+            info.lastModified = it->second.lastModified;
         }
     }
-    // Visitors may use the file system again.
-    for (const std::string& record : records)
-        if (!visit(record.c_str(), userData))
-            break;
     return true;
 }
 
-bool MemoryFileSystem::Unlock(FileEntryData&)
+bool MemoryFileSystem::ExistsUnlessFlagged(FileSystemEntry&, int)
 {
     return false;
-}
-
-bool MemoryFileSystem::IsAccessible(const FileEntryData& file) const
-{
-    return Exists(file);
 }
 
 bool MemoryFileSystem::GetParent(const char* path, EngineString& parent) const
@@ -358,45 +339,40 @@ const char* MemoryFileSystem::GetLastPathComponent(const char* path) const
     return path;
 }
 
-bool MemoryFileSystem::IsDirectory(FileEntryData& file)
+bool MemoryFileSystem::IsDirectory(FileSystemEntry& file)
 {
     Mutex::AutoLock lock(m_Mutex);
     const Node* node = FindNode(KeyFor(file.path.c_str()));
     return node != nullptr && node->data == nullptr;
 }
 
-bool MemoryFileSystem::HasAttributeBit2(const FileEntryData& file) const
+bool MemoryFileSystem::HasAttributeBit2(FileSystemEntry& file)
 {
     Mutex::AutoLock lock(m_Mutex);
     const Node* node = FindNode(KeyFor(file.path.c_str()));
     return node != nullptr && (node->attributes & 4) != 0;
 }
 
-bool MemoryFileSystem::IsSymLink(FileEntryData&)
+bool MemoryFileSystem::IsSymLink(FileSystemEntry&)
 {
     return false;
 }
 
-bool MemoryFileSystem::IsReadOnly(FileEntryData&)
-{
-    return false;
-}
-
-int64_t MemoryFileSystem::GetLastModified(FileEntryData& file)
+int64_t MemoryFileSystem::GetLastModified(FileSystemEntry& file)
 {
     Mutex::AutoLock lock(m_Mutex);
     const Node* node = FindNode(KeyFor(file.path.c_str()));
     return node != nullptr ? node->lastModified : 0;
 }
 
-bool MemoryFileSystem::IsLocked(FileEntryData& file)
+bool MemoryFileSystem::IsLocked(FileSystemEntry& file)
 {
     Mutex::AutoLock lock(m_Mutex);
     const Node* node = FindNode(KeyFor(file.path.c_str()));
     return node != nullptr && node->data != nullptr && node->state == kNodeOpenForWriting;
 }
 
-bool MemoryFileSystem::SetAttributes(FileEntryData& file, uint32_t mask, uint32_t values)
+bool MemoryFileSystem::SetAttributes(FileSystemEntry& file, uint32_t mask, uint32_t values)
 {
     Mutex::AutoLock lock(m_Mutex);
     Node* node = FindNode(KeyFor(file.path.c_str()));
@@ -406,24 +382,19 @@ bool MemoryFileSystem::SetAttributes(FileEntryData& file, uint32_t mask, uint32_
     return true;
 }
 
-bool MemoryFileSystem::Lock(FileEntryData&, int)
+bool MemoryFileSystem::Lock(FileSystemEntry&, int)
 {
     Mutex::AutoLock lock(m_Mutex);
     return false;
 }
 
-bool MemoryFileSystem::SetReadOnly(FileEntryData&, bool)
-{
-    return false;
-}
-
-bool MemoryFileSystem::Touch(FileEntryData&)
+bool MemoryFileSystem::Touch(FileSystemEntry&)
 {
     Mutex::AutoLock lock(m_Mutex);
     return false;
 }
 
-bool MemoryFileSystem::Copy(FileEntryData& from, FileEntryData& to)
+bool MemoryFileSystem::Copy(FileSystemEntry& from, FileSystemEntry& to)
 {
     Mutex::AutoLock lock(m_Mutex);
     Node* source = FindNode(KeyFor(from.path.c_str()));
@@ -442,7 +413,7 @@ bool MemoryFileSystem::Copy(FileEntryData& from, FileEntryData& to)
     return true;
 }
 
-bool MemoryFileSystem::Move(FileEntryData& from, FileEntryData& to)
+bool MemoryFileSystem::Move(FileSystemEntry& from, FileSystemEntry& to)
 {
     Mutex::AutoLock lock(m_Mutex);
     const std::string fromKey = KeyFor(from.path.c_str());

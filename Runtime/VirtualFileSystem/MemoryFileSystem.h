@@ -18,46 +18,43 @@ public:
     MemoryFileSystem(const char* prefix, MemLabelId label);
     ~MemoryFileSystem() override;
 
-    bool Open(FileEntryData& file, FilePermission permission, uint32_t behaviourFlags) override;
-    bool Read(FileEntryData& file, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead) override;
-    bool Read(FileEntryData& file, uint64_t count, void* buffer, uint64_t* bytesRead) override;
-    bool Write(FileEntryData& file, uint64_t position, uint64_t count, const void* buffer, uint64_t* bytesWritten) override;
-    bool Write(FileEntryData& file, uint64_t count, const void* buffer, uint64_t* bytesWritten) override;
-    bool Close(FileEntryData& file) override;
-    bool Seek(FileEntryData& file, uint64_t offset, int origin) override;
-    uint64_t Position(const FileEntryData& file) const override;
-    bool SetFileLength(FileEntryData& file, uint64_t length) override;
-    uint64_t Size(const FileEntryData& file) const override;
+    bool Open(FileSystemEntry& file, FilePermission permission, uint32_t behaviourFlags) override;
+    bool ReadAt(FileSystemEntry& file, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead) override;
+    bool Read(FileSystemEntry& file, uint64_t count, void* buffer, uint64_t* bytesRead) override;
+    bool WriteAt(FileSystemEntry& file, uint64_t position, uint64_t count, const void* buffer, uint64_t* bytesWritten) override;
+    bool Write(FileSystemEntry& file, uint64_t count, const void* buffer, uint64_t* bytesWritten) override;
+    bool Close(FileSystemEntry& file) override;
+    bool Seek(FileSystemEntry& file, uint64_t offset, int origin) override;
+    uint64_t Position(const FileSystemEntry& file) const override;
+    bool SetFileLength(FileSystemEntry& file, uint64_t length) override;
+    uint64_t Size(const FileSystemEntry& file) const override;
     // The prefix anywhere in the path.
-    bool OwnsPath(const char* path) const override;
-    EngineString ToLocal(const char* path) const override;
-    bool OwnsPath(const FileEntryData& file) const override;
+    bool IsHandled(const char* path) const override;
+    EngineString ToAbsolute(const char* path) const override;
     bool IsAbsolute(const char* path) const override;
-    bool Bind(FileEntryData& file) override;
-    const char* Name() const override { return "Memory"; }
-    bool Exists(const FileEntryData& file) const override;
-    bool CreateAsDir(FileEntryData& file) override;
-    bool Delete(FileEntryData& file, bool recursive) override;
-    bool Enumerate(const FileEntryData& file, bool recursive, bool (*visit)(const char* path, void* userData), void* userData) override;
-    bool Unlock(FileEntryData& file) override;
-    bool IsAccessible(const FileEntryData& file) const override;
+    const char* GetName() const override { return "Memory"; }
+    bool Exists(const FileSystemEntry& file) const override;
+    bool CreateAsDir(FileSystemEntry& file) override;
+    bool Delete(FileSystemEntry& file, bool recursive) override;
+    bool Enumerate(const FileSystemEntry& file, FileEntryInfoList& list, bool recursive, uint32_t reserved, uint32_t filterFlags) override;
+    bool ExistsUnlessFlagged(FileSystemEntry& file, int flag) override;
+    bool DeleteAll(FileSystemEntry&) override { return false; }
+    bool ResolveLink(FileSystemEntry&, FileSystemEntry&) override { return false; }
     bool GetParent(const char* path, EngineString& parent) const override;
     const char* GetLastPathComponent(const char* path) const override;
-    bool IsDirectory(FileEntryData& file) override;
-    bool IsSymLink(FileEntryData& file) override;
-    bool IsReadOnly(FileEntryData& file) override;
-    int64_t GetLastModified(FileEntryData& file) override;
-    bool IsLocked(FileEntryData& file) override;
-    bool SetAttributes(FileEntryData& file, uint32_t mask, uint32_t values) override;
-    bool CreateAsFile(FileEntryData& file) override;
-    bool Lock(FileEntryData& file, int operation) override;
-    bool SetReadOnly(FileEntryData& file, bool readOnly) override;
-    bool Copy(FileEntryData& from, FileEntryData& to) override;
-    bool Move(FileEntryData& from, FileEntryData& to) override;
-    bool Touch(FileEntryData& file) override;
-
+    bool IsDirectory(FileSystemEntry& file) override;
     // A node with attribute bit 2 (value 4).
-    bool HasAttributeBit2(const FileEntryData& file) const;
+    bool HasAttributeBit2(FileSystemEntry& file) override;
+    bool IsSymLink(FileSystemEntry& file) override;
+    int64_t GetLastModified(FileSystemEntry& file) override;
+    bool IsLocked(FileSystemEntry& file) override;
+    bool SetAttributes(FileSystemEntry& file, uint32_t mask, uint32_t values) override;
+    bool CreateAsFile(FileSystemEntry& file) override;
+    bool Lock(FileSystemEntry& file, int operation) override;
+    bool Copy(FileSystemEntry& from, FileSystemEntry& to) override;
+    bool Move(FileSystemEntry& from, FileSystemEntry& to) override;
+    bool Touch(FileSystemEntry& file) override;
+
     const EngineString& GetPrefix() const { return m_Prefix; }
 
     // The node key of a path: after the prefix, without leading and trailing '/', lower case.

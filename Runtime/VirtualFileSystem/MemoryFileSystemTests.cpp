@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -16,16 +18,16 @@ class MemoryFileSystemTests : public testing::Test
 protected:
     MemoryFileSystem fs {"mem:/", kMemFile};
 
-    FileEntryData Entry(const char* path)
+    FileSystemEntry Entry(const char* path)
     {
-        FileEntryData entry;
+        FileSystemEntry entry;
         entry.path = path;
-        fs.Bind(entry);
+        fs.AttachEntry(entry);
         return entry;
     }
     bool WriteFile(const char* path, const std::string& text)
     {
-        FileEntryData entry = Entry(path);
+        FileSystemEntry entry = Entry(path);
         if (!fs.Open(entry, kFileWritePermission, 0))
             return false;
         uint64_t written = 0;
@@ -35,7 +37,7 @@ protected:
     }
     std::string ReadFile(const char* path)
     {
-        FileEntryData entry = Entry(path);
+        FileSystemEntry entry = Entry(path);
         if (!fs.Open(entry, kFileReadPermission, 0))
             return "<closed>";
         std::string text(size_t(fs.Size(entry)), '?');
@@ -47,13 +49,11 @@ protected:
     std::vector<std::string> List(const char* path, bool recursive)
     {
         std::vector<std::string> paths;
-        FileEntryData entry = Entry(path);
-        fs.Enumerate(
-            entry, recursive, [](const char* found, void* user) {
-                static_cast<std::vector<std::string>*>(user)->push_back(found);
-                return true;
-            },
-            &paths);
+        FileSystemEntry entry = Entry(path);
+        FileEntryInfoList list;
+        fs.Enumerate(entry, list, recursive, 0, 0);
+        for (size_t i = 0; i < list.size(); ++i)
+            paths.push_back(list[i].path);
         return paths;
     }
 };
@@ -61,29 +61,29 @@ protected:
 
 TEST_F(MemoryFileSystemTests, PathsThatDifferInCaseReachOneNodeListedAsWritten)
 {
-    FileEntryData folder = Entry("mem:/Bundles");
+    FileSystemEntry folder = Entry("mem:/Bundles");
     EXPECT_TRUE(fs.CreateAsDir(folder));
     ASSERT_TRUE(WriteFile("mem:/Bundles/Cab-One", "one"));
     EXPECT_EQ(ReadFile("mem://bundles/cab-one/"), "one");
     EXPECT_EQ(fs.KeyFor("mem:/Bundles/Cab-One"), "bundles/cab-one");
     EXPECT_EQ(List("mem:/bundles", false), std::vector<std::string> {"mem:/Bundles/Cab-One"});
     EXPECT_EQ(List("bundles", false), std::vector<std::string> {"Bundles/Cab-One"});
-    EXPECT_TRUE(fs.OwnsPath("x/mem:/a"));
+    EXPECT_TRUE(fs.IsHandled("x/mem:/a"));
     EXPECT_FALSE(fs.IsAbsolute("x/mem:/a"));
     EXPECT_TRUE(fs.IsAbsolute("mem:/a"));
-    EXPECT_STREQ(fs.Name(), "Memory");
+    EXPECT_STREQ(fs.GetName(), "Memory");
 }
 
 TEST_F(MemoryFileSystemTests, ANodeOpenForWritingCannotBeReadCopiedMovedOrOpenedAgain)
 {
     ASSERT_TRUE(WriteFile("mem:/a", "abc"));
-    FileEntryData writer = Entry("mem:/a");
+    FileSystemEntry writer = Entry("mem:/a");
     ASSERT_TRUE(fs.Open(writer, kFileAppendPermission, 0));
     EXPECT_TRUE(fs.IsLocked(writer));
     EXPECT_EQ(ReadFile("mem:/a"), "<closed>");
-    FileEntryData second = Entry("mem:/a");
+    FileSystemEntry second = Entry("mem:/a");
     EXPECT_FALSE(fs.Open(second, kFileReadWritePermission, 0));
-    FileEntryData target = Entry("mem:/b");
+    FileSystemEntry target = Entry("mem:/b");
     EXPECT_FALSE(fs.Copy(writer, target));
     EXPECT_FALSE(fs.Move(writer, target));
     uint64_t written = 0;
@@ -95,21 +95,21 @@ TEST_F(MemoryFileSystemTests, ANodeOpenForWritingCannotBeReadCopiedMovedOrOpened
 
 TEST_F(MemoryFileSystemTests, ADirectoryOpensForReadingAsAnEmptyFile)
 {
-    FileEntryData folder = Entry("mem:/dir");
+    FileSystemEntry folder = Entry("mem:/dir");
     fs.CreateAsDir(folder);
     EXPECT_TRUE(fs.IsDirectory(folder));
     EXPECT_EQ(ReadFile("mem:/dir"), "");
-    FileEntryData writer = Entry("mem:/dir");
+    FileSystemEntry writer = Entry("mem:/dir");
     EXPECT_FALSE(fs.Open(writer, kFileWritePermission, 0));
-    FileEntryData missing = Entry("mem:/none");
+    FileSystemEntry missing = Entry("mem:/none");
     EXPECT_FALSE(fs.Open(missing, kFileReadPermission, 0));
 }
 
 TEST_F(MemoryFileSystemTests, WritingToACopyLeavesTheSourceUnchanged)
 {
     ASSERT_TRUE(WriteFile("mem:/src", "original"));
-    FileEntryData from = Entry("mem:/src");
-    FileEntryData to = Entry("mem:/copy");
+    FileSystemEntry from = Entry("mem:/src");
+    FileSystemEntry to = Entry("mem:/copy");
     ASSERT_TRUE(fs.Copy(from, to));
     EXPECT_EQ(ReadFile("mem:/copy"), "original");
     ASSERT_TRUE(WriteFile("mem:/copy", "changed"));
@@ -119,7 +119,7 @@ TEST_F(MemoryFileSystemTests, WritingToACopyLeavesTheSourceUnchanged)
 
 TEST_F(MemoryFileSystemTests, DeleteRefusesAFolderWithChildrenUnlessRecursive)
 {
-    FileEntryData folder = Entry("mem:/f");
+    FileSystemEntry folder = Entry("mem:/f");
     fs.CreateAsDir(folder);
     ASSERT_TRUE(WriteFile("mem:/f/x", "x"));
     ASSERT_TRUE(WriteFile("mem:/fx", "sibling"));
@@ -127,17 +127,17 @@ TEST_F(MemoryFileSystemTests, DeleteRefusesAFolderWithChildrenUnlessRecursive)
     EXPECT_TRUE(fs.Delete(folder, true));
     EXPECT_FALSE(fs.Exists(Entry("mem:/f/x")));
     EXPECT_EQ(ReadFile("mem:/fx"), "sibling");
-    FileEntryData root = Entry("mem:/");
+    FileSystemEntry root = Entry("mem:/");
     EXPECT_FALSE(fs.Delete(root, true));
 }
 
 TEST_F(MemoryFileSystemTests, MovingAFolderCarriesItsFilesAndRefusesAnOpenWriter)
 {
-    FileEntryData folder = Entry("mem:/Old");
+    FileSystemEntry folder = Entry("mem:/Old");
     fs.CreateAsDir(folder);
     ASSERT_TRUE(WriteFile("mem:/Old/Inner", "inner"));
-    FileEntryData target = Entry("mem:/New");
-    FileEntryData writer = Entry("mem:/Old/Inner");
+    FileSystemEntry target = Entry("mem:/New");
+    FileSystemEntry writer = Entry("mem:/Old/Inner");
     ASSERT_TRUE(fs.Open(writer, kFileReadWritePermission, 0));
     EXPECT_FALSE(fs.Move(folder, target));
     fs.Close(writer);
@@ -150,7 +150,7 @@ TEST_F(MemoryFileSystemTests, MovingAFolderCarriesItsFilesAndRefusesAnOpenWriter
 TEST_F(MemoryFileSystemTests, SeeksAreBoundedByTheSize)
 {
     ASSERT_TRUE(WriteFile("mem:/s", std::string(100, 's')));
-    FileEntryData entry = Entry("mem:/s");
+    FileSystemEntry entry = Entry("mem:/s");
     ASSERT_TRUE(fs.Open(entry, kFileReadPermission, 0));
     EXPECT_TRUE(fs.Seek(entry, 10, kFileOriginEnd));
     EXPECT_EQ(fs.Position(entry), 90u);
@@ -164,7 +164,7 @@ TEST_F(MemoryFileSystemTests, SeeksAreBoundedByTheSize)
 
 TEST_F(MemoryFileSystemTests, AttributesKeepBitsOutsideTheMask)
 {
-    FileEntryData entry = Entry("mem:/attr");
+    FileSystemEntry entry = Entry("mem:/attr");
     EXPECT_FALSE(fs.SetAttributes(entry, 3, 3));
     fs.CreateAsFile(entry);
     EXPECT_TRUE(fs.SetAttributes(entry, 0xff, 4 | 1));
@@ -182,4 +182,38 @@ TEST(FileSystemMemoryMount, TheMemoryFileSystemIsMountedWhileAcquired)
     EXPECT_EQ(fileSystem.HandlerForPath("mem:/x"), memory);
     fileSystem.ReleaseMemoryFileSystem();
     EXPECT_EQ(fileSystem.HandlerForPath("mem:/x"), nullptr);
+}
+
+TEST_F(MemoryFileSystemTests, RequestsWithoutAMeaningInMemoryFailWithOrWithoutTheUnsupportedCode)
+{
+    ASSERT_TRUE(WriteFile("mem:/file", "x"));
+    FileSystemEntry entry = Entry("mem:/file");
+    FileSystemEntry other = Entry("mem:/other");
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> ask;
+        int error;
+    };
+    const Case cases[] = {
+        {"IsSymLink", [&] { return fs.IsSymLink(entry); }, kFileSystemErrorNone},
+        {"TestEntry", [&] { return fs.TestEntry(entry, 0); }, kFileSystemErrorNone},
+        {"DeleteAll", [&] { return fs.DeleteAll(entry); }, kFileSystemErrorNone},
+        {"ResolveLink", [&] { return fs.ResolveLink(entry, other); }, kFileSystemErrorNone},
+        {"Lock", [&] { return fs.Lock(entry, kFileLockExclusive); }, kFileSystemErrorNone},
+        {"ExistsUnlessFlagged", [&] { return fs.ExistsUnlessFlagged(entry, 0); }, kFileSystemErrorNone},
+        {"Touch", [&] { return fs.Touch(entry); }, kFileSystemErrorNone},
+        {"IsReadOnly", [&] { return fs.IsReadOnly(entry); }, kFileSystemErrorNotSupported},
+        {"SetReadOnly", [&] { return fs.SetReadOnly(entry, true); }, kFileSystemErrorNotSupported},
+        {"UnsupportedOperation", [&] { return fs.UnsupportedOperation(entry); }, kFileSystemErrorNotSupported},
+    };
+    for (const Case& c : cases)
+    {
+        entry.error = kFileSystemErrorNone;
+        EXPECT_FALSE(c.ask()) << c.name;
+        EXPECT_EQ(entry.error, c.error) << c.name;
+    }
+    // Delete-all removes nothing.
+    EXPECT_TRUE(fs.Exists(entry));
+    EXPECT_TRUE(fs.GetHash(entry).IsZero());
 }

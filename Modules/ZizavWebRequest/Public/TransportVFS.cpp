@@ -50,15 +50,15 @@ std::int32_t TransportVFS::Send(TransportRequest& record)
             path += kLocalHostLength;
     }
 
-    FileEntryData file;
+    FileSystemEntry file;
     GetFileSystem().MakeEntry(file, path);
-    if (file.handler == nullptr || !file.handler->Open(file, kFileReadPermission, 0))
+    if (file.accessorHandler == nullptr || !file.accessorHandler->Open(file, kFileReadPermission, 0))
     {
         m_StatusCode = 404;
         return kWebErrorGenericHttpError;
     }
     m_StatusCode = 200;
-    std::uint64_t remaining = file.handler->Size(file);
+    std::uint64_t remaining = file.accessorHandler->Size(file);
     DownloadHandler* download = record.download;
     if (download != nullptr)
         download->ReceiveContentLength(std::uint32_t(remaining));
@@ -67,11 +67,11 @@ std::int32_t TransportVFS::Send(TransportRequest& record)
     while (remaining > 0)
     {
         std::uint64_t read = 0;
-        if (!file.handler->Read(file, std::min(remaining, kVFSBlockSize), buffer, &read))
+        if (!file.accessorHandler->Read(file, std::min(remaining, kVFSBlockSize), buffer, &read))
             break;
         if (m_Aborted)
         {
-            file.handler->Close(file);
+            file.accessorHandler->Close(file);
             return kWebErrorAborted;
         }
         if (download != nullptr && download->ReceiveData(buffer, std::uint32_t(read)) < read)
@@ -80,6 +80,6 @@ std::int32_t TransportVFS::Send(TransportRequest& record)
         if (read == 0)
             break;
     }
-    file.handler->Close(file);
+    file.accessorHandler->Close(file);
     return remaining > 0 ? kWebErrorReadError : kWebErrorOK;
 }
