@@ -233,6 +233,7 @@ void Camera::Reset()
     m_TargetDisplay = 0;
     m_TargetEye = 3;
     m_OpaqueSortMode = 0;
+    m_UseJitteredProjectionForTransparent = true;
     ResetTransparencySort();
     SetProjectionDirty();
 }
@@ -1159,20 +1160,32 @@ Camera::DefaultPerformRenderFunction& Camera::DefaultPerformRenderFunction::Inst
 
 int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& camera, CullResults& visible)
 {
+    // Outside a camera render the scene gets a context of its own.
+    std::optional<ScopedRenderLoopContext> own;
+    if (camera.m_RenderLoop.context == nullptr)
+        own.emplace(camera, visible, camera.m_RenderLoop, 0);
+    RenderLoopContext& context = *camera.m_RenderLoop.context;
+    // What the scene's steps do to the wireframe mode stays within the scene.
+    const bool wireframe = device.GetWireframe();
+    const PlayerSettings* playerSettings = GetPlayerSettingsIfExists();
+    device.SetSRGBWrite(playerSettings != nullptr && playerSettings->GetActiveColorSpace() == 1);
     // A replacement shader draws every matching object in one loop instead of the materials'.
     Shader* replacement = visible.replacement.shader;
-    int draws = replacement != nullptr ? RenderReplacementPass(device, camera, visible, *replacement, visible.replacement.tagID)
-                                       : RenderForward(device, camera, visible, kForwardOpaqueObjects);
+    int draws = replacement != nullptr ? RenderReplacementPass(device, context, *replacement, visible.replacement.tagID)
+                                       : RenderForwardObjects(device, context, context.opaqueList, true);
     camera.RenderSkybox(device);
     ExecuteCameraEvent(camera, 12);
-    if (!camera.m_ImageEffects.lists[0].empty())
+    if (!camera.m_RenderLoop.imageEffects.lists[0].empty())
     {
-        camera.m_CurrentTarget = RenderOpaqueImageEffects(camera.m_ImageEffects);
+        camera.m_CurrentTarget = RenderOpaqueImageEffects(camera.m_RenderLoop.imageEffects);
         camera.SetupRender(device, false);
     }
     ExecuteCameraEvent(camera, 13);
+    SetCameraMatricesForPass(device, camera, camera.GetUseJitteredProjectionForTransparent());
     if (replacement == nullptr)
-        draws += RenderForward(device, camera, visible, kForwardTransparentObjects);
+        draws += RenderForwardObjects(device, context, context.transparentList, false);
+    SetCameraMatricesForPass(device, camera, true);
+    device.SetWireframe(wireframe);
     return draws;
 }
 
@@ -1234,8 +1247,11 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
         m_RenderMatrices.position = GetCameraToWorldMatrix().GetPosition();
     }
     m_CurrentTarget = stack.GetIntermediateOrTarget();
+    // Every loop of this render (the depth textures' too) reads one context, released at the end
+    // (a camera its callbacks destroy releases it with its holder).
+    BeginRenderLoopContext(*this, visible, m_RenderLoop, 0);
     // The depth textures are drawn before the scene, which then binds the camera's target again.
-    RenderDepthTextures(device, visible);
+    RenderDepthTextures(device);
     SetupRender(device);
     if (PrepareStackTarget(stack))
         SetupRender(device, false);
@@ -1259,7 +1275,7 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
             GetRenderManager().InvokeOnRenderObject();
         }
         ExecuteCameraEvent(*this, 18);
-        m_CurrentTarget = RenderFinalImageEffects(m_ImageEffects);
+        m_CurrentTarget = RenderFinalImageEffects(m_RenderLoop.imageEffects);
         ExecuteCameraEvent(*this, 19);
     }
     m_CurrentTarget = GetTargetTexture();
@@ -1271,6 +1287,7 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
         m_CommandBuffers->CleanupCommandBuffers();
     // What was queued for this camera was for this render only.
     ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
+    ReleaseRenderLoopContext(m_RenderLoop);
     return draws;
 }
 
@@ -1340,7 +1357,7 @@ void Camera::SetDepthTextureMode(int mode)
     m_DepthTextureMode = mode;
 }
 
-void Camera::RenderDepthTextures(GfxDevice& device, const CullResults& visible)
+void Camera::RenderDepthTextures(GfxDevice& device)
 {
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     keywords.Disable(kKeywordSoftParticlesOn);
@@ -1367,9 +1384,9 @@ void Camera::RenderDepthTextures(GfxDevice& device, const CullResults& visible)
     if ((wanted & kDepthTextureModeDepth) != 0 && softParticles)
         keywords.Enable(kKeywordSoftParticlesOn);
     if ((wanted & kDepthTextureModeDepth) != 0)
-        RenderDepthTexture(device, visible);
+        RenderDepthTexture(device);
     if ((wanted & kDepthTextureModeDepthNormals) != 0)
-        RenderDepthNormalsTexture(device, visible);
+        RenderDepthNormalsTexture(device);
 }
 
 namespace
@@ -1410,7 +1427,7 @@ void SetGlobalDepthTexture(const char* name, const char* lastName, RenderTexture
 }
 }
 
-void Camera::RenderDepthTexture(GfxDevice& device, const CullResults& visible)
+void Camera::RenderDepthTexture(GfxDevice& device)
 {
     if (m_DepthTexture != nullptr)
         GetRenderBufferManager().ReleaseTempBuffer(m_DepthTexture);
@@ -1419,12 +1436,12 @@ void Camera::RenderDepthTexture(GfxDevice& device, const CullResults& visible)
     if (m_DepthTexture == nullptr)
         return;
     ExecuteCameraEvent(*this, 0);
-    RenderDepthPass(device, *this, visible);
+    RenderDepthPass(device, *m_RenderLoop.context);
     SetGlobalDepthTexture("_CameraDepthTexture", "_LastCameraDepthTexture", m_DepthTexture);
     ExecuteCameraEvent(*this, 1);
 }
 
-void Camera::RenderDepthNormalsTexture(GfxDevice& device, const CullResults& visible)
+void Camera::RenderDepthNormalsTexture(GfxDevice& device)
 {
     const GraphicsSettings* settings = GetGraphicsSettingsPtr();
     if (settings == nullptr || settings->m_DepthNormals.m_Mode == 0)
@@ -1441,7 +1458,7 @@ void Camera::RenderDepthNormalsTexture(GfxDevice& device, const CullResults& vis
     if (m_DepthNormalsTexture == nullptr)
         return;
     ExecuteCameraEvent(*this, 2);
-    RenderReplacementPass(device, *this, visible, *shader, ShaderLab::GetShaderTagID("RenderType"));
+    RenderReplacementPass(device, *m_RenderLoop.context, *shader, ShaderLab::GetShaderTagID("RenderType"));
     SetGlobalDepthTexture("_CameraDepthNormalsTexture", "_LastCameraDepthNormalsTexture", m_DepthNormalsTexture);
     ExecuteCameraEvent(*this, 3);
 }

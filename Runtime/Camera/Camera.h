@@ -3,6 +3,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/ImageEffects.h"
+#include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/PassSelection.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -135,6 +136,9 @@ public:
     // 0 default, 1 coarse front to back before state, 2 no distance sort. Reset sets 0.
     int GetOpaqueSortMode() const { return m_OpaqueSortMode; }
     void SetOpaqueSortMode(int mode) { m_OpaqueSortMode = mode; }
+    // Transparent objects draw with the jittered projection; on after Reset.
+    bool GetUseJitteredProjectionForTransparent() const { return m_UseJitteredProjectionForTransparent; }
+    void SetUseJitteredProjectionForTransparent(bool use) { m_UseJitteredProjectionForTransparent = use; }
     int GetRenderingPath() const { return m_RenderingPath; }
     int GetTargetDisplay() const { return 0; }
     bool HasTargetTexture() const { return !m_TargetTexture.IsNull(); }
@@ -165,8 +169,10 @@ public:
     int CalculateRenderingPath() const;
 
     // The behaviours that post-process the camera's image.
-    ImageEffectLists& GetImageEffects() { return m_ImageEffects; }
-    bool HasImageEffects() const { return !m_ImageEffects.IsEmpty(); }
+    ImageEffectLists& GetImageEffects() { return m_RenderLoop.imageEffects; }
+    bool HasImageEffects() const { return !m_RenderLoop.imageEffects.IsEmpty(); }
+    // The render loops' context while a render is in progress.
+    RenderLoopHolder& GetRenderLoopHolder() { return m_RenderLoop; }
     // A destroyed render texture stops being any camera's target; enabled cameras log it.
     static void OnRenderTextureDestroyed(RenderTexture& texture);
     // A camera whose target buffers hold a surface about to be destroyed falls back to the screen.
@@ -431,9 +437,10 @@ public:
     void SetDepthTextureMode(int mode);
     // Renders the depth and depth-normals textures the camera's mode (and its path) ask for, and
     // sets them as the global "_CameraDepthTexture" and "_CameraDepthNormalsTexture".
-    void RenderDepthTextures(GfxDevice& device, const CullResults& visible);
-    void RenderDepthTexture(GfxDevice& device, const CullResults& visible);
-    void RenderDepthNormalsTexture(GfxDevice& device, const CullResults& visible);
+    // From the render's context (the render in progress).
+    void RenderDepthTextures(GfxDevice& device);
+    void RenderDepthTexture(GfxDevice& device);
+    void RenderDepthNormalsTexture(GfxDevice& device);
     // Gives both textures back to the temporary pool.
     void ReleaseDepthTextures();
     // The textures of the render in progress; null between renders.
@@ -477,6 +484,7 @@ private:
     bool m_ForceIntoRT;
     bool m_OcclusionCulling;
     int32_t m_OpaqueSortMode = 0;
+    bool m_UseJitteredProjectionForTransparent = true;
     int32_t m_TransparencySortMode = 0;
     Vector3f m_TransparencySortAxis = Vector3f(0, 0, 1);
     bool m_ImplicitTransparencySort = true;
@@ -509,7 +517,8 @@ private:
     mutable Matrix4x4f m_CullingProjection;
     mutable Matrix4x4f m_CullingMatrix;
     RenderTexture* m_CurrentTarget;
-    ImageEffectLists m_ImageEffects;
+    // The context of the render in progress and the image effects.
+    RenderLoopHolder m_RenderLoop;
     RenderSurfaceBase* m_TargetColorSurfaces[kMaxTargetBuffers];
     PPtr<RenderTexture> m_TargetColorTextures[kMaxTargetBuffers];
     int m_TargetColorCount;

@@ -56,18 +56,25 @@ namespace
 {
 RendererTypeCullCallback s_TypeCullCallbacks[kRendererTypeCount] = {};
 
-void RunRendererTypeCullCallbacks(const Camera& camera, const dynamic_array<Renderer*>& visible)
+static_assert(CullResults::kRendererTypeListCount == kRendererTypeCount);
+
+void FillVisibleRendererLists(CullResults& results)
+{
+    for (dynamic_array<Renderer*>& list : results.visibleRendererLists)
+        list.clear();
+    for (Renderer* renderer : results.GetVisibleRenderers())
+        if (const int type = renderer->GetRendererType(); type >= 0 && type < kRendererTypeCount)
+            results.visibleRendererLists[type].push_back(renderer);
+}
+
+// Each type whose visible list is not empty hears of it.
+void RunRendererTypeCullCallbacks(const Camera& camera, const CullResults& results)
 {
     for (int type = 0; type < kRendererTypeCount; ++type)
     {
         RendererTypeCullCallback callback = s_TypeCullCallbacks[type];
-        if (callback == nullptr)
-            continue;
-        dynamic_array<Renderer*> ofType(kMemTempAlloc);
-        for (Renderer* renderer : visible)
-            if (renderer->GetRendererType() == type)
-                ofType.push_back(renderer);
-        if (!ofType.empty())
+        const dynamic_array<Renderer*>& ofType = results.visibleRendererLists[type];
+        if (callback != nullptr && !ofType.empty())
             callback(ofType.data(), int(ofType.size()), camera);
     }
 }
@@ -203,7 +210,8 @@ void CullCamera(const Camera& camera, CullResults& results)
     results.shadowCasters.clear();
     AssignShadowCullingRecords(results.activeLights, results.shadowCasters, 0, int(results.activeLights.records.size()));
     RunWillRenderObject(results);
-    RunRendererTypeCullCallbacks(camera, results.GetVisibleRenderers());
+    FillVisibleRendererLists(results);
+    RunRendererTypeCullCallbacks(camera, results);
     scene.SetLocked(false);
     results.cullingComplete = true;
 }

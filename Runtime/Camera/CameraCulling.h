@@ -28,6 +28,9 @@ struct CullResults
     VisibleNodeLists visibleNodes;
     ActiveLightList activeLights;
     dynamic_array<ShadowCasterCullingRecord> shadowCasters;
+    // The visible scene renderers again, one list per renderer type, each in visible order.
+    static constexpr int kRendererTypeListCount = 12;
+    dynamic_array<Renderer*> visibleRendererLists[kRendererTypeListCount];
     // The render loops' shared data, built on first request (GetSharedRenderData).
     mutable SharedRenderData* sharedRenderData = nullptr;
     // The camera's replacement shader and tag when it has one.

@@ -5,6 +5,8 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/MeshBatching.h"
 #include "Runtime/Camera/PassSelection.h"
+#include "Runtime/Camera/RenderLoopContext.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -25,20 +27,52 @@ int DrawOneMesh(GfxDevice& device, MeshRenderer& renderer, int slot, int channel
     MeshRenderer* one = &renderer;
     return DrawMeshesBatched(device, &one, &slot, 1, static_cast<uint32_t>(channels), false);
 }
+
+// A slot of the context's lists, ready to draw: its mesh renderer (null for another kind) and
+// material.
+struct DepthPassEntry
+{
+    MeshRenderer* renderer = nullptr;
+    Material* material = nullptr;
+    int materialIndex = 0;
+    int queue = 0;
+};
+
+// Both lists in drawing order, opaque first.
+dynamic_array<DepthPassEntry> SortedEntries(const RenderLoopContext& context)
+{
+    dynamic_array<DepthPassEntry> out(kMemTempAlloc);
+    const RenderNodeQueue& nodes = *context.renderNodes;
+    for (const dynamic_array<RenderObjectEntry>* list : {&context.opaqueList, &context.transparentList})
+    {
+        dynamic_array<RenderObjectEntry> sorted(*list);
+        SortRenderObjects(nodes, sorted);
+        for (const RenderObjectEntry& object : sorted)
+        {
+            const RenderNode& node = nodes.nodes[size_t(object.node)];
+            DepthPassEntry entry;
+            entry.renderer = node.intermediate == nullptr ? dynamic_cast<MeshRenderer*>(node.renderer) : nullptr;
+            entry.material = node.materials[object.materialSlot].material;
+            entry.materialIndex = object.materialSlot;
+            entry.queue = object.renderQueue;
+            out.push_back(entry);
+        }
+    }
+    return out;
+}
 }
 
-int RenderDepthPass(GfxDevice& device, const Camera& camera, const CullResults& visible)
+int RenderDepthPass(GfxDevice& device, const RenderLoopContext& context)
 {
-    dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
-    PrepareForwardObjects(camera, visible, entries);
+    const dynamic_array<DepthPassEntry> entries = SortedEntries(context);
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     // Shadow casters are drawn as for a directional light's shadow map.
     const bool depthKeywordWasOn = keywords.IsEnabled(kKeywordShadowsDepth);
     keywords.Enable(kKeywordShadowsDepth);
     int draws = 0;
-    for (const ForwardObjectEntry& entry : entries)
+    for (const DepthPassEntry& entry : entries)
     {
-        MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(entry.renderer);
+        MeshRenderer* renderer = entry.renderer;
         if (renderer == nullptr || entry.queue > kForwardOpaqueQueueLast || renderer->GetCastShadows() == kCastShadowsOnly)
             continue;
         Shader* shader = entry.material->GetShader();
@@ -53,14 +87,13 @@ int RenderDepthPass(GfxDevice& device, const Camera& camera, const CullResults& 
     return draws;
 }
 
-int RenderReplacementPass(GfxDevice& device, const Camera& camera, const CullResults& visible, Shader& replacement, int tagID)
+int RenderReplacementPass(GfxDevice& device, const RenderLoopContext& context, Shader& replacement, int tagID)
 {
-    dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
-    PrepareForwardObjects(camera, visible, entries);
+    const dynamic_array<DepthPassEntry> entries = SortedEntries(context);
     int draws = 0;
-    for (const ForwardObjectEntry& entry : entries)
+    for (const DepthPassEntry& entry : entries)
     {
-        MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(entry.renderer);
+        MeshRenderer* renderer = entry.renderer;
         if (renderer == nullptr)
             continue;
         const ShaderLab::RuntimeShader* runtime = replacement.GetShaderLabShader();

@@ -3,7 +3,7 @@
 class Camera;
 class GfxDevice;
 class Shader;
-struct CullResults;
+struct RenderLoopContext;
 
 // The bits of a camera's depth-texture mode.
 enum DepthTextureModeBits
@@ -13,11 +13,12 @@ enum DepthTextureModeBits
     kDepthTextureModeMotionVectors = 4,
 };
 
-// Draws the visible mesh renderers' opaque material slots (queue up to 2500, renderers that
+// Draws the context's visible mesh renderers' opaque material slots (queue up to 2500, renderers that
 // are not shadows-only) with their shader's ShadowCaster pass; slots without one are left out.
 // Answers the device draws made.
-int RenderDepthPass(GfxDevice& device, const Camera& camera, const CullResults& visible);
+int RenderDepthPass(GfxDevice& device, const RenderLoopContext& context);
 
 // Draws every pass of the selected replacement sub-shader over each visible mesh renderer's
-// material slot, with the slot's material values. Answers the device draws made.
-int RenderReplacementPass(GfxDevice& device, const Camera& camera, const CullResults& visible, Shader& replacement, int tagID);
+// material slot of the context's lists (opaque first, each in drawing order), with the slot's
+// material values. Answers the device draws made.
+int RenderReplacementPass(GfxDevice& device, const RenderLoopContext& context, Shader& replacement, int tagID);

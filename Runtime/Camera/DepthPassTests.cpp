@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/PassSelection.h"
+#include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -101,7 +102,9 @@ TEST_F(DepthPassTests, OpaqueShadowCastersThatAreNotShadowsOnlyDrawTheDepthPass)
         // A shadows-only renderer is no part of the view.
         ASSERT_EQ(c.castShadows == 3 ? 0u : 1u, visible.GetVisibleRenderers().size()) << c.name;
         loopDevice.draws.clear();
-        EXPECT_EQ(int(c.draws), RenderDepthPass(loopDevice, camera, visible)) << c.name;
+        RenderLoopHolder holder;
+        ScopedRenderLoopContext context(camera, visible, holder, 0);
+        EXPECT_EQ(int(c.draws), RenderDepthPass(loopDevice, context.Get())) << c.name;
         EXPECT_EQ(c.draws, loopDevice.draws.size()) << c.name;
         DestroyGameObjectHierarchy(*renderer.GetGameObjectPtr());
     }
@@ -148,7 +151,11 @@ TEST_F(DepthPassTests, TheReplacementSubShaderMatchesTheMaterialsTagValue)
     CullCamera(camera, visible);
     ASSERT_EQ(2u, visible.GetVisibleRenderers().size());
     loopDevice.draws.clear();
-    EXPECT_EQ(2, RenderReplacementPass(loopDevice, camera, visible, twoPasses, renderType));
+    {
+        RenderLoopHolder holder;
+        ScopedRenderLoopContext context(camera, visible, holder, 0);
+        EXPECT_EQ(2, RenderReplacementPass(loopDevice, context.Get(), twoPasses, renderType));
+    }
     EXPECT_EQ(2u, loopDevice.draws.size());
 
     // Set on the camera, its render draws only the objects the tag matches; an empty tag draws

@@ -17,6 +17,7 @@
 #include "Runtime/Camera/ProbeShaderParameters.h"
 #include "Runtime/Camera/ProxyVolumeParameters.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/SharedRenderData.h"
@@ -48,112 +49,29 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-Material* ForwardMaterial(const RenderMaterialSlot& slot)
-{
-    return slot.material != nullptr && slot.material->GetShader() != nullptr ? slot.material : nullptr;
-}
-}
-
-TransparencySortParameters PrepareTransparencySort(const Camera& camera)
-{
-    TransparencySortParameters sort;
-    sort.mode = camera.GetTransparencySortMode();
-    sort.axis = camera.GetTransparencySortAxis();
-    if (camera.GetImplicitTransparencySort())
-        if (const GraphicsSettings* settings = GetGraphicsSettingsPtr())
-        {
-            sort.mode = settings->m_TransparencySortMode;
-            sort.axis = settings->m_TransparencySortAxis;
-        }
-    // An orthographic camera sees along parallel rays: nearer is nearer along its view axis,
-    // however far to the side.
-    if (sort.mode == 0)
-        sort.mode = camera.GetOrthographic() ? 2 : 1;
-    const Transform* transform = camera.GetGameObjectPtr() != nullptr ? camera.GetGameObject().QueryTransform() : nullptr;
-    sort.position = transform != nullptr ? transform->GetPosition() : camera.GetCameraToWorldMatrix().GetPosition();
-    sort.worldToCamera = camera.GetWorldToCameraMatrix();
-    return sort;
-}
-
-void ComputeSortDistance(const TransparencySortParameters& sort, const Vector3f& centre, float offset, float& sortDistance, float& viewZ)
-{
-    const Matrix4x4f& m = sort.worldToCamera;
-    viewZ = m.Get(2, 0) * centre.x + m.Get(2, 1) * centre.y + m.Get(2, 2) * centre.z + m.Get(2, 3);
-    switch (sort.mode)
-    {
-    case 2:
-        sortDistance = viewZ - offset;
-        return;
-    case 3:
-        sortDistance = -(Dot(sort.axis, centre) + offset);
-        return;
-    default:
-        break;
-    }
-    float d = SqrMagnitude(centre - sort.position);
-    if (offset != 0.0f)
-    {
-        const float r = std::sqrt(d) + offset;
-        d = r < 0.0f ? -(r * r) : r * r;
-    }
-    sortDistance = -d;
-}
-
 bool UsesOpaqueDistanceBuckets(const Camera& camera)
 {
     return camera.GetOpaqueSortMode() == 1;
 }
 
-void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dynamic_array<ForwardObjectEntry>& out)
+namespace
 {
-    out.clear();
-    const TransparencySortParameters sort = PrepareTransparencySort(camera);
-    const RenderNodeQueue& queue = GetSharedRenderData(visible).renderNodes;
-    for (size_t index = 0; index < queue.nodes.size(); ++index)
-    {
-        const RenderNode& node = queue.nodes[index];
-        float sortDistance = 0.0f, viewZ = 0.0f;
-        ComputeSortDistance(sort, node.worldAABB.m_Center, node.sortDistanceOffset, sortDistance, viewZ);
-        // Larger is farther.
-        const float distance = -sortDistance;
-        if (node.intermediate != nullptr)
-        {
-            Material* material = node.intermediate->EmitsRenderNode() && node.materialCount > 0 ? ForwardMaterial(node.materials[0]) : nullptr;
-            if (material == nullptr)
-                continue;
-            ForwardObjectEntry entry;
-            entry.intermediate = node.intermediate;
-            entry.sortTieBreak = node.intermediate->GetSortTieBreak();
-            entry.material = material;
-            entry.queue = material->GetRenderQueue();
-            entry.distance = distance;
-            entry.nodeIndex = int(index);
-            out.push_back(entry);
-            continue;
-        }
-        for (uint32_t slot = 0; slot < node.materialCount; ++slot)
-        {
-            Material* material = ForwardMaterial(node.materials[slot]);
-            if (material == nullptr)
-                continue;
-            ForwardObjectEntry entry;
-            entry.renderer = node.renderer;
-            entry.material = material;
-            entry.materialIndex = int(slot);
-            entry.queue = material->GetRenderQueue();
-            entry.distance = distance;
-            entry.nodeIndex = int(index);
-            out.push_back(entry);
-        }
-    }
-    std::stable_sort(out.begin(), out.end(), [](const ForwardObjectEntry& a, const ForwardObjectEntry& b) {
-        if (a.queue != b.queue)
-            return a.queue < b.queue;
-        if (a.distance != b.distance)
-            return a.queue <= kForwardOpaqueQueueLast ? a.distance < b.distance : a.distance > b.distance;
-        return a.sortTieBreak < b.sortTieBreak;
+uint16_t SortTieBreakOf(const RenderNodeQueue& nodes, const RenderObjectEntry& entry)
+{
+    const IntermediateRenderer* intermediate = nodes.nodes[size_t(entry.node)].intermediate;
+    return intermediate != nullptr ? intermediate->GetSortTieBreak() : 0;
+}
+}
+
+void SortRenderObjects(const RenderNodeQueue& nodes, dynamic_array<RenderObjectEntry>& list)
+{
+    std::stable_sort(list.begin(), list.end(), [&](const RenderObjectEntry& a, const RenderObjectEntry& b) {
+        if (a.renderQueue != b.renderQueue)
+            return a.renderQueue < b.renderQueue;
+        // A larger sort distance is nearer.
+        if (a.sortDistance != b.sortDistance)
+            return a.renderQueue <= kForwardOpaqueQueueLast ? a.sortDistance > b.sortDistance : a.sortDistance < b.sortDistance;
+        return SortTieBreakOf(nodes, a) < SortTieBreakOf(nodes, b);
     });
 }
 
@@ -242,6 +160,32 @@ void AddLightProbes(const LightProbeContext& context, const RenderNode& node, Fo
 
 namespace
 {
+// An entry of the loop's list with what the loop reads of its node's slot.
+struct ForwardObjectEntry
+{
+    RenderObjectEntry object;
+    Renderer* renderer = nullptr;
+    IntermediateRenderer* intermediate = nullptr;
+    Material* material = nullptr;
+    int materialIndex = 0;
+    int queue = 0;
+    int nodeIndex = 0;
+};
+
+ForwardObjectEntry ResolveForwardObject(const RenderNodeQueue& nodes, const RenderObjectEntry& object)
+{
+    const RenderNode& node = nodes.nodes[size_t(object.node)];
+    ForwardObjectEntry entry;
+    entry.object = object;
+    entry.renderer = node.intermediate == nullptr ? node.renderer : nullptr;
+    entry.intermediate = node.intermediate;
+    entry.material = node.materials[object.materialSlot].material;
+    entry.materialIndex = object.materialSlot;
+    entry.queue = object.renderQueue;
+    entry.nodeIndex = object.node;
+    return entry;
+}
+
 void PrepareForwardGrabs(const Camera& camera, const dynamic_array<ForwardObjectEntry>& entries, ShaderLab::GrabCache& grabs)
 {
     ShaderLab::GrabCamera grabCamera;
@@ -434,6 +378,9 @@ struct ForwardLoopObject
 struct ForwardShaderRenderLoop : GfxDeviceAsyncCommand::Arg
 {
     const Camera* camera = nullptr;
+    // Counted: the jobs read it after the main thread is done with it.
+    RenderLoopContext* context = nullptr;
+    // The context's.
     SharedRenderData* shared = nullptr;
     // Counted: the jobs read it after the settings may have changed.
     LightmapRenderData* lightmaps = nullptr;
@@ -449,8 +396,8 @@ struct ForwardShaderRenderLoop : GfxDeviceAsyncCommand::Arg
 
     ~ForwardShaderRenderLoop() override
     {
-        if (shared != nullptr)
-            shared->Release();
+        if (context != nullptr)
+            context->Release();
         if (lightmaps != nullptr)
             lightmaps->Release();
     }
@@ -467,20 +414,20 @@ struct ForwardShaderRenderLoopScratch : GfxDeviceAsyncCommand::ArgScratch
 
 void FillSortObject(const ForwardObjectEntry& entry, const RenderNode& node, ForwardSortObject& out)
 {
-    out.sortingValue = node.sortingValue;
+    out.sortingValue = uint32_t(entry.object.sortingValue);
     out.queue = entry.queue;
-    out.sortingGroupWord = node.sortingGroupWord;
+    out.sortingGroupWord = entry.object.sortingGroupWord;
     out.orderValue = node.orderValue;
     out.staticBatchSubMeshCount = node.staticBatchSubMeshCount;
     out.staticBatchFirstSubMesh = node.staticBatchFirstSubMesh;
     out.meshSortValue = node.meshSortValue;
-    out.materialWord = uint32_t(entry.material->GetInstanceID());
+    out.materialWord = entry.object.materialWord;
     out.materialSlot = entry.materialIndex;
     out.nodeIndex = entry.nodeIndex;
     out.lightmapIndices = node.GetLightmapIndices();
     out.shaderID = entry.material->GetShaderInstanceID();
-    out.meshAndSubMesh = (uint32_t(node.meshSortValue) << 8) | (uint32_t(entry.materialIndex) & 0xFF);
-    out.sortDistance = -entry.distance;
+    out.meshAndSubMesh = entry.object.meshAndSubMesh;
+    out.sortDistance = entry.object.sortDistance;
 }
 
 // Pushes the object's accepted passes.
@@ -792,28 +739,24 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
 }
 }
 
-int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, ForwardObjectSet set)
+int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& list, bool opaque)
 {
+    Camera& camera = *context.camera;
     ForwardShaderRenderLoop* loop = new ForwardShaderRenderLoop();
     loop->camera = &camera;
-    loop->shared = &GetSharedRenderData(visible);
-    loop->shared->AddRef();
+    loop->context = &context;
+    context.AddRef();
+    loop->shared = context.shared;
     if (LightmapSource* lightmapSettings = FindLightmapSource())
         loop->lightmaps = lightmapSettings->AcquireRenderData();
-    loop->opaque = set != kForwardTransparentObjects;
+    loop->opaque = opaque;
     loop->distanceBuckets = UsesOpaqueDistanceBuckets(camera);
+    dynamic_array<RenderObjectEntry> sorted(list);
+    SortRenderObjects(*context.renderNodes, sorted);
     dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
-    PrepareForwardObjects(camera, visible, entries);
-    if (set != kForwardAllObjects)
-    {
-        // Entries are sorted by queue, so each set is one contiguous run.
-        const bool opaque = set == kForwardOpaqueObjects;
-        size_t kept = 0;
-        for (const ForwardObjectEntry& entry : entries)
-            if ((entry.queue <= kForwardOpaqueQueueLast) == opaque)
-                entries[kept++] = entry;
-        entries.resize_initialized(kept);
-    }
+    entries.reserve(sorted.size());
+    for (const RenderObjectEntry& object : sorted)
+        entries.push_back(ResolveForwardObject(*context.renderNodes, object));
     // Grabs are made ahead of drawing and copied when their pass comes.
     PrepareForwardGrabs(camera, entries, loop->grabs);
     const QualitySettings* quality = FindQualitySettings();
@@ -884,4 +827,18 @@ int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, Forwa
     const int draws = loop->draws.load(std::memory_order_relaxed);
     device.ReleaseAsyncCommandArg(loop);
     return draws;
+}
+
+int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, ForwardObjectSet set)
+{
+    RenderLoopHolder holder;
+    ScopedRenderLoopContext scope(camera, visible, holder, 0);
+    RenderLoopContext& context = scope.Get();
+    if (set == kForwardOpaqueObjects)
+        return RenderForwardObjects(device, context, context.opaqueList, true);
+    if (set == kForwardTransparentObjects)
+        return RenderForwardObjects(device, context, context.transparentList, false);
+    dynamic_array<RenderObjectEntry> all(context.opaqueList);
+    all.insert(all.end(), context.transparentList.begin(), context.transparentList.end());
+    return RenderForwardObjects(device, context, all, true);
 }

@@ -14,52 +14,21 @@ class IntermediateRenderer;
 class Material;
 class Renderer;
 struct CullResults;
+struct RenderLoopContext;
+struct RenderNodeQueue;
+struct RenderObjectEntry;
 
 // Queues up to this one are opaque and drawn front to back; later ones back to front.
 inline constexpr int kForwardOpaqueQueueLast = 2500;
-
-// One material slot of a visible renderer, or of a visible intermediate renderer.
-struct ForwardObjectEntry
-{
-    Renderer* renderer = nullptr;
-    IntermediateRenderer* intermediate = nullptr;
-    // Compared last: entries of one source keep its order.
-    uint16_t sortTieBreak = 0;
-    Material* material = nullptr;
-    int materialIndex = 0;
-    int queue = 0;
-    // How far the bounds' centre is from the camera: its squared distance from a perspective
-    // camera's eye, its depth along an orthographic camera's view axis.
-    float distance = 0.0f;
-    // Index of the source's render node in the shared render data.
-    int nodeIndex = 0;
-};
-
-// How one camera sorts transparent objects: mode 1 by distance to the camera, 2 by view depth,
-// 3 along the axis.
-struct TransparencySortParameters
-{
-    int mode = 1;
-    Vector3f axis = Vector3f(0, 0, 1);
-    Vector3f position = Vector3f(0, 0, 0);
-    Matrix4x4f worldToCamera = Matrix4x4f::identity;
-};
-// The graphics settings' mode and axis while the camera's sort is implicit, else the camera's;
-// mode 0 is view depth for an orthographic camera and distance otherwise.
-TransparencySortParameters PrepareTransparencySort(const Camera& camera);
-// The sort distance (smaller is farther: back to front is ascending) of bounds centred at
-// `centre` pushed back by `offset`, and the centre's view-space z.
-void ComputeSortDistance(const TransparencySortParameters& sort, const Vector3f& centre, float offset, float& sortDistance, float& viewZ);
 
 // Whether opaque passes sort by coarse distance before their state: opaque sort mode 1, or 0 on
 // a device that sorts by distance (neither device here does).
 bool UsesOpaqueDistanceBuckets(const Camera& camera);
 
-// The material slots of the camera's render nodes in drawing order: by render queue, opaque
-// ones front to back, transparent ones back to front, then by sort tie-break, remaining ties in
-// node order. Slots without a material or a shader, and intermediate renderers with nothing to
-// draw, are left out.
-void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dynamic_array<ForwardObjectEntry>& out);
+// Puts a render-object list in drawing order: by render queue, opaque entries front to back,
+// transparent ones back to front, then by the intermediate renderers' tie-break, remaining ties
+// in list order.
+void SortRenderObjects(const RenderNodeQueue& nodes, dynamic_array<RenderObjectEntry>& list);
 
 // Whether the forward loop draws a pass of that light mode: vertex-lit subshaders their
 // "Always" passes and "Vertex" ones (lightmapped objects "VertexLM" instead), forward ones
@@ -142,8 +111,11 @@ int CompareForwardDrawState(const ForwardDrawState& next, const ForwardDrawState
 // job count with at least minPerJob passes each; always at least one job.
 void SplitForwardDrawJobs(int passCount, int deviceJobCount, int minPerJob, bool hasGrab, std::vector<std::pair<int, int>>& out);
 
-// Draws every accepted pass of every prepared slot of the set through the device, lit by the
-// visible lights: the passes sorted in a job, then drawn by draw jobs through one batcher each;
-// answers the device draws made. Camera events 10 and 11 come before and after an opaque set's
-// draws, 16 and 17 around the others.
+// The forward loop: draws every accepted pass of every entry of the context's list through the
+// device, lit by the visible lights: the passes sorted in a job, then drawn by draw jobs through
+// one batcher each; answers the device draws made. Camera events 10 and 11 come before and after
+// an opaque list's draws, 16 and 17 around a transparent one's.
+int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& list, bool opaque);
+// A forward render of its own: a context for the camera's results, then the loop over the set's
+// list (all objects: both lists in one opaque loop).
 int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, ForwardObjectSet set = kForwardAllObjects);

@@ -4,7 +4,9 @@
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/PassSelection.h"
+#include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -183,6 +185,30 @@ TEST(ForwardDrawStateTests, PassesShareTheirStateOnlyWhenEverythingDrawsAlike)
     }
 }
 
+// A renderer of the camera's render objects in drawing order, with its distance (larger is
+// farther).
+struct DrawnObject
+{
+    Renderer* renderer = nullptr;
+    float distance = 0.0f;
+};
+
+std::vector<DrawnObject> DrawingOrder(Camera& camera, const CullResults& visible)
+{
+    RenderLoopHolder holder;
+    ScopedRenderLoopContext scope(camera, visible, holder, 0);
+    const RenderLoopContext& context = scope.Get();
+    std::vector<DrawnObject> out;
+    for (const dynamic_array<RenderObjectEntry>* list : {&context.opaqueList, &context.transparentList})
+    {
+        dynamic_array<RenderObjectEntry> sorted(*list);
+        SortRenderObjects(*context.renderNodes, sorted);
+        for (const RenderObjectEntry& entry : sorted)
+            out.push_back({context.renderNodes->nodes[size_t(entry.node)].renderer, -entry.sortDistance});
+    }
+    return out;
+}
+
 class ForwardRenderLoopTests : public RenderLoopTests
 {
 protected:
@@ -208,8 +234,7 @@ TEST_F(ForwardRenderLoopTests, AnOrthographicCameraSortsByDepthAlongItsViewAPers
         camera.SetOrthographicSize(6.0f);
         CullResults visible;
         CullCamera(camera, visible);
-        dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
-        PrepareForwardObjects(camera, visible, entries);
+        const std::vector<DrawnObject> entries = DrawingOrder(camera, visible);
         ASSERT_EQ(2u, entries.size()) << orthographic;
         // Opaque objects come nearest first.
         EXPECT_EQ(orthographic ? &aside : &ahead, entries[0].renderer) << orthographic;
@@ -254,8 +279,7 @@ TEST_F(ForwardRenderLoopTests, TransparentSortFollowsTheGraphicsSettingsOrTheCam
             camera.SetTransparencySort(c.cameraMode, c.cameraAxis);
         CullResults visible;
         CullCamera(camera, visible);
-        dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
-        PrepareForwardObjects(camera, visible, entries);
+        const std::vector<DrawnObject> entries = DrawingOrder(camera, visible);
         ASSERT_EQ(2u, entries.size()) << c.what;
         EXPECT_EQ(c.nearest, entries[0].renderer) << c.what;
         EXPECT_FLOAT_EQ(c.nearestDistance, entries[0].distance) << c.what;
@@ -280,9 +304,12 @@ TEST_F(ForwardRenderLoopTests, OnlyOpaqueSortModeOneSortsByCoarseDistanceFirst)
 // distance (keeping its sign), along the axis for the axis mode.
 TEST(ForwardSortDistanceTests, AnOffsetPushesTheBoundsBackInEveryMode)
 {
-    TransparencySortParameters sort;
-    sort.position = Vector3f(0, 0, 0);
-    sort.axis = Vector3f(0, 1, 0);
+    SharedRenderData* shared = new SharedRenderData();
+    RenderLoopContext* context = new RenderLoopContext(*shared);
+    shared->Release();
+    RenderLoopContext& sort = *context;
+    sort.cameraPosition = Vector3f(0, 0, 0);
+    sort.sortAxis = Vector3f(0, 1, 0);
     // Camera space looks down -z: a point 4 ahead has view z -4.
     sort.worldToCamera.SetScale(Vector3f(1, 1, -1));
     struct Case
@@ -293,12 +320,13 @@ TEST(ForwardSortDistanceTests, AnOffsetPushesTheBoundsBackInEveryMode)
     } cases[] = {{1, 0.0f, -25.0f}, {1, 1.0f, -36.0f}, {1, -7.0f, 4.0f}, {2, 0.0f, -4.0f}, {2, 1.5f, -5.5f}, {3, 0.0f, -3.0f}, {3, 2.0f, -5.0f}};
     for (const Case& c : cases)
     {
-        sort.mode = c.mode;
+        sort.transparencySortMode = c.mode;
         float sortDistance = 0.0f, viewZ = 0.0f;
         ComputeSortDistance(sort, Vector3f(0, 3, 4), c.offset, sortDistance, viewZ);
         EXPECT_FLOAT_EQ(c.sortDistance, sortDistance) << c.mode << " " << c.offset;
         EXPECT_FLOAT_EQ(-4.0f, viewZ);
     }
+    context->Release();
 }
 
 TEST_F(ForwardRenderLoopTests, EveryPassIsDrawnOnceAcrossTheDrawJobs)

@@ -10,6 +10,13 @@
 
 struct CullResults;
 
+// What the nodes of one sorting group sort by: the group's bounds and sorting value.
+struct SortingOverride
+{
+    AABB bounds = AABB::zero;
+    int32_t sortingValue = 0;
+};
+
 // What every render loop of one camera render reads alike, built once on first request: the
 // visible renderers' render nodes and a copy of the active lights. Jobs that read it after the
 // render returns hold references.
@@ -22,6 +29,8 @@ struct SharedRenderData
     ReflectionProbeRecord defaultReflection;
     // The scene's light-probe proxy volumes, by the nodes' volume index.
     std::vector<ProxyVolumeRecord> proxyVolumes;
+    // By the upper 20 bits of a node's sorting-group word; no component here makes groups.
+    dynamic_array<SortingOverride> sortingOverrides {kMemTempJobAlloc};
     // The scene's light probes have data, so nodes may be probe-lit.
     bool lightProbesHaveData = false;
 
