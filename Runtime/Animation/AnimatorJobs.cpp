@@ -437,7 +437,7 @@ bool Animator::BeginEvaluatePass(EvaluateJobRecord& record)
         m_UpdateMode == kAnimatePhysics ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit) : uint64_t(0);
     record.keepPlace = m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr;
     record.evaluates = GetOutput()->PrepareEvaluation();
-    // A frame's lines past what the first-level cache holds would push each other out.
+    // Half the first-level cache: many more lines fetched at once push each other out before use.
     constexpr size_t kMostFrameLines = 256;
     if (const uint32_t build = GetOutput()->GetBindingBuild(); build != m_FrameLinesBuild)
     {
