@@ -15,8 +15,10 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformAccess.h"
+#include "Runtime/Transform/TransformHierarchy.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -54,6 +56,46 @@ void CollectTransformPaths(Transform& transform, const std::string& path, std::u
 float4 ToFloat4(const Vector3f& v, float w)
 {
     return float4(v.x, v.y, v.z, w);
+}
+
+// The cache lines `bytes` from `data` lie on.
+void AddCacheLines(std::vector<const void*>& lines, const void* data, size_t bytes)
+{
+    if (data == nullptr || bytes == 0)
+        return;
+    constexpr uintptr_t kLine = 64;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(data) & ~(kLine - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(data) + bytes - 1) & ~(kLine - 1);
+    for (uintptr_t line = first; line <= last; line += kLine)
+        lines.push_back(reinterpret_cast<const void*>(line));
+}
+
+template<class T>
+void AddArrayLines(std::vector<const void*>& lines, const T* data, size_t count)
+{
+    AddCacheLines(lines, data, count * sizeof(T));
+}
+
+void AddValueLines(std::vector<const void*>& lines, const vuzuriz::animation::ValueArray* values)
+{
+    if (values == nullptr)
+        return;
+    AddCacheLines(lines, values, sizeof(*values));
+    AddArrayLines(lines, values->m_PositionValues.Get(), values->m_PositionCount);
+    AddArrayLines(lines, values->m_QuaternionValues.Get(), values->m_QuaternionCount);
+    AddArrayLines(lines, values->m_ScaleValues.Get(), values->m_ScaleCount);
+    AddArrayLines(lines, values->m_FloatValues.Get(), values->m_FloatCount);
+}
+
+void AddMaskLines(std::vector<const void*>& lines, const vuzuriz::animation::ValueMask* mask)
+{
+    if (mask == nullptr)
+        return;
+    AddCacheLines(lines, mask, sizeof(*mask));
+    AddArrayLines(lines, mask->m_PositionValues.Get(), mask->m_PositionCount);
+    AddArrayLines(lines, mask->m_QuaternionValues.Get(), mask->m_QuaternionCount);
+    AddArrayLines(lines, mask->m_ScaleValues.Get(), mask->m_ScaleCount);
+    AddArrayLines(lines, mask->m_FloatValues.Get(), mask->m_FloatCount);
 }
 
 // Every animation node of a subtree once, inputs through passthrough nodes.
@@ -402,7 +444,8 @@ bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_
     for (size_t at = 0; at < writeCount; ++at)
     {
         if (at + kFetchAhead < writeCount)
-            __builtin_prefetch(m_TransformWrites[at + kFetchAhead].target.transform);
+            if (const Transform* ahead = m_TransformWrites[at + kFetchAhead].target.transform)
+                __builtin_prefetch(ahead->GetTransformRefAddress());
         const TransformWrite& write = m_TransformWrites[at];
         Transform* const transform = write.target.transform;
         Transform* position = write.position >= 0 && mask.m_PositionValues[write.position] != 0 ? transform : nullptr;
@@ -450,10 +493,46 @@ bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_
     return outside;
 }
 
-void AnimationOutputBinding::FetchTransforms() const
+void AnimationOutputBinding::FetchTransforms()
 {
+    // A transform destroyed since the last write must not be reached, not even for its address.
+    ClearDestroyedTargets();
     for (const TransformWrite& write : m_TransformWrites)
-        __builtin_prefetch(write.target.transform);
+        if (write.target.transform != nullptr)
+            __builtin_prefetch(write.target.transform->GetTransformRefAddress());
+}
+
+void AnimationOutputBinding::CollectFrameLines(std::vector<const void*>& lines)
+{
+    ClearDestroyedTargets();
+    AddCacheLines(lines, this, sizeof(*this));
+    AddArrayLines(lines, m_TransformWrites.data(), m_TransformWrites.size());
+    AddValueLines(lines, m_Defaults);
+    AddMaskLines(lines, m_Wanted);
+    if (m_Result != nullptr)
+    {
+        AddCacheLines(lines, m_Result, sizeof(*m_Result));
+        AddValueLines(lines, m_Result->values);
+        AddMaskLines(lines, m_Result->mask);
+    }
+    for (const TransformWrite& write : m_TransformWrites)
+    {
+        const Transform* transform = write.target.transform;
+        if (transform == nullptr)
+            continue;
+        AddCacheLines(lines, transform->GetTransformRefAddress(), sizeof(TransformRef));
+        const TransformRef ref = transform->GetTransformRef();
+        if (ref.hierarchy == nullptr)
+            continue;
+        // The entry's local values and the marks a write sets.
+        const TransformHierarchy& h = *ref.hierarchy;
+        AddCacheLines(lines, &h, sizeof(h));
+        AddArrayLines(lines, h.localTRS + ref.index, 1);
+        AddArrayLines(lines, h.parentIndex + ref.index, 1);
+        AddArrayLines(lines, h.changedMask + ref.index, 1);
+        AddArrayLines(lines, h.interestMask + ref.index, 1);
+        AddArrayLines(lines, h.scaleType + ref.index, 1);
+    }
 }
 
 void AnimationOutputBinding::WriteProperties()
@@ -593,6 +672,7 @@ void AnimationPlayableOutput::SetTarget(GameObject* target)
 {
     Detach();
     m_Target = target;
+    m_SeenTarget = nullptr;
     Animator* next = target != nullptr && MayBindToAnimator() ? target->QueryComponent<Animator>() : nullptr;
     if (next != GetBoundAnimator())
     {
@@ -635,6 +715,58 @@ GameObject* AnimationPlayableOutput::GetTarget() const
     return m_Target;
 }
 
+void AnimationPlayableOutput::CollectFrameLines(std::vector<const void*>& lines, size_t most)
+{
+    std::vector<AnimationPlayable*> nodes;
+    for (const HPlayable& handle : m_BoundSources)
+        if (Playable* playable = handle.Resolve())
+            if (AnimationPlayable* source = AnimationPlayable::FromPlayable(playable))
+                CollectNodes(*source, nodes);
+    // A node's fields, its playable's and its class's, lie in its first lines.
+    constexpr size_t kNodeBytes = 256;
+    std::vector<const void*> found = std::move(lines);
+    AddCacheLines(found, this, sizeof(*this));
+    if (GameObject* target = SeenTarget())
+    {
+        AddCacheLines(found, target, sizeof(GameObject));
+        const GameObject::Container& components = target->GetComponentContainerInternal();
+        AddArrayLines(found, components.data(), components.size());
+    }
+    for (const AnimationPlayable* node : nodes)
+    {
+        AddCacheLines(found, node, kNodeBytes);
+        if (node->GetInputCount() > 0)
+            AddArrayLines(found, &node->GetInput(0), size_t(node->GetInputCount()));
+    }
+    if (m_Binding != nullptr)
+        m_Binding->CollectFrameLines(found);
+    // Each line once, in the order found (the graph before the binding), up to `most`.
+    std::vector<std::pair<const void*, size_t>> sorted;
+    for (size_t i = 0; i < found.size(); ++i)
+        sorted.emplace_back(found[i], i);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<size_t> firsts;
+    for (size_t i = 0; i < sorted.size(); ++i)
+        if (i == 0 || sorted[i].first != sorted[i - 1].first)
+            firsts.push_back(sorted[i].second);
+    std::sort(firsts.begin(), firsts.end());
+    lines.clear();
+    for (size_t i = 0; i < firsts.size() && lines.size() < most; ++i)
+        lines.push_back(found[firsts[i]]);
+}
+
+GameObject* AnimationPlayableOutput::SeenTarget()
+{
+    // Entries are never replaced in place: with no erasure since, the ID still names the object.
+    const uint64_t erasures = Object::GetInstanceIDTableErasures();
+    if (m_SeenTarget == nullptr || erasures != m_SeenTargetErasures)
+    {
+        m_SeenTarget = m_Target;
+        m_SeenTargetErasures = erasures;
+    }
+    return m_SeenTarget;
+}
+
 AnimationPlayable* AnimationPlayableOutput::GetAnimationSource() const
 {
     Playable* source = GetSourcePlayable();
@@ -668,7 +800,7 @@ void AnimationPlayableOutput::SyncBindings()
 {
     m_Sources.clear();
     CollectSources(m_Sources);
-    GameObject* target = GetTarget();
+    GameObject* target = SeenTarget();
     if (m_Sources.empty() || target == nullptr)
     {
         m_Sources.clear();
@@ -719,6 +851,9 @@ void AnimationPlayableOutput::SyncBindings()
         node->ClearSubtreeDirty();
         node->ClearInputsChanged();
     }
+    // Numbered across all outputs, so that no two bindings an animator sees share a number.
+    static std::atomic<uint32_t> s_BindingBuilds {0};
+    m_BindingBuild = ++s_BindingBuilds;
     OnBindingsBuilt();
 }
 

@@ -89,8 +89,12 @@ public:
     // The float, integer and object-reference properties, which may reach scripts: main thread.
     void WriteProperties();
     // Starts fetching the bound transforms, which lie scattered in memory, so that they are at
-    // hand when the write comes after the evaluation. A hint only: nothing is read.
-    void FetchTransforms() const;
+    // hand when the write comes after the evaluation. A hint only: nothing is read of them, but
+    // the targets destroyed since are cleared first.
+    void FetchTransforms();
+    // The cache lines a frame's evaluation and write of this binding read: its own fields,
+    // arrays and result, and the bound transforms and their storage entries.
+    void CollectFrameLines(std::vector<const void*>& lines);
     // Puts the values captured at binding back onto the targets: float, integer and
     // object-reference properties, a humanoid's bones at the avatar's default pose, then the
     // transforms (`keep`, the one root motion moves, is left alone), so that a binding built
@@ -168,6 +172,12 @@ public:
     // output's source with its own and this output writes nothing alone.
     void SetTarget(GameObject* target);
     GameObject* GetTarget() const;
+    // The cache lines a frame of this output reads after those `lines` holds, each once and at
+    // most `most` of them: the output, its target, the bound subtrees' nodes and their inputs,
+    // then the binding's.
+    void CollectFrameLines(std::vector<const void*>& lines, size_t most);
+    // The number of the bindings last built (0 before any): a new number, new bindings.
+    uint32_t GetBindingBuild() const { return m_BindingBuild; }
     // The animator this output is bound to; null for none.
     Animator* GetBoundAnimator() const;
     // The animator is going: it must not be told of anything any more.
@@ -229,8 +239,14 @@ private:
     void Detach();
     void AttachToTargetAnimator();
     void DetachFromAnimator();
+    // The target as the bindings' check each frame needs it: looked up again only once some
+    // object has left the instance-ID table since the last look.
+    GameObject* SeenTarget();
 
     PPtr<GameObject> m_Target;
+    GameObject* m_SeenTarget = nullptr;
+    uint64_t m_SeenTargetErasures = ~uint64_t(0);
+    uint32_t m_BindingBuild = 0;
     std::unique_ptr<AnimationOutputBinding> m_Binding;
     std::vector<HPlayable> m_BoundSources;
     std::vector<AnimationOutputSource> m_Sources;

@@ -9,14 +9,19 @@
 #include "Runtime/Animation/HumanPose.h"
 #include "Runtime/Animation/MotionOutput.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -978,5 +983,86 @@ TEST_F(AnimationPlayableTest, AStateMachineMixerSwapsItsStatesAndFreezesInterrup
     machine->SyncToMemory(true, 1);
     EXPECT_EQ(0, machine->GetPoseSlot());
     EXPECT_FALSE(machine->IsInterrupted());
+    graph.Destroy();
+}
+
+// The output keeps the target it resolved while no object has gone since: one that went is
+// looked up again, so a destroyed target leaves the output unbound rather than bound to it.
+TEST_F(AnimationPlayableTest, AnOutputLetsGoOfADestroyedTargetAndKeepsALiveOneWhenOthersGo)
+{
+    GameObject& target = Target();
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* clip = graph.CreatePlayable<AnimationClipPlayable>(&Hold());
+    clip->SetOutputCount(1);
+    clip->SetTime(0.5);
+    auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+    output->SetSourcePlayable(clip);
+    output->SetTarget(&target);
+    output->EvaluateAndWrite();
+    const AnimationOutputBinding* binding = output->GetBinding();
+    ASSERT_NE(nullptr, binding);
+    const uint32_t build = output->GetBindingBuild();
+
+    DestroyGameObjectHierarchy(MakeObject("Bystander"));
+    output->EvaluateAndWrite();
+    EXPECT_EQ(binding, output->GetBinding());
+    EXPECT_EQ(build, output->GetBindingBuild());
+    ExpectNear(Vector3f(0, 4, 0), target.GetTransform().GetLocalPosition(), "still bound");
+
+    DestroyGameObjectHierarchy(target);
+    output->EvaluateAndWrite();
+    EXPECT_EQ(nullptr, output->GetBinding());
+    EXPECT_EQ(nullptr, output->GetTarget());
+    graph.Destroy();
+}
+
+// The lines a frame reads are whole cache lines, each once: the output and its target, the
+// graph's nodes and the binding's bound transforms; a limit keeps the first of them, and new
+// bindings get a new number.
+TEST_F(AnimationPlayableTest, AnOutputsFrameLinesCoverItsNodesAndBoundTransformsOnceEach)
+{
+    GameObject& target = Target();
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* mixer = graph.CreatePlayable<AnimationMixerPlayable>(1);
+    auto* clip = graph.CreatePlayable<AnimationClipPlayable>(&Hold());
+    clip->SetOutputCount(1);
+    ASSERT_EQ(1, ConnectPlayables(clip, mixer, 0, 0));
+    mixer->SetInputWeight(0, 1.0f);
+    auto* output = graph.CreateOutput<AnimationPlayableOutput>("Anim");
+    output->SetSourcePlayable(mixer);
+    output->SetTarget(&target);
+    EXPECT_EQ(0u, output->GetBindingBuild()) << "nothing bound yet";
+    output->EvaluateAndWrite();
+    const uint32_t first = output->GetBindingBuild();
+    EXPECT_NE(0u, first);
+
+    std::vector<const void*> lines;
+    output->CollectFrameLines(lines, 1000);
+    auto lineOf = [](const void* address) { return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(address) & ~uintptr_t(63)); };
+    for (const void* line : lines)
+        EXPECT_EQ(line, lineOf(line));
+    std::vector<const void*> sorted = lines;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted.end(), std::adjacent_find(sorted.begin(), sorted.end())) << "a line twice";
+    const std::pair<const char*, const void*> wanted[] = {
+        {"output", output},
+        {"target", &target},
+        {"mixer", mixer},
+        {"clip node", clip},
+        {"binding", output->GetBinding()},
+        {"root's storage reference", target.GetTransform().GetTransformRefAddress()},
+        {"arm's storage reference", target.GetTransform().GetChild(0).GetTransformRefAddress()},
+    };
+    for (const auto& [what, address] : wanted)
+        EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), lineOf(address))) << what;
+
+    std::vector<const void*> few;
+    output->CollectFrameLines(few, 3);
+    ASSERT_EQ(3u, few.size());
+    EXPECT_TRUE(std::equal(few.begin(), few.end(), lines.begin()));
+
+    clip->SetClip(&Slide(1));
+    output->EvaluateAndWrite();
+    EXPECT_NE(first, output->GetBindingBuild());
     graph.Destroy();
 }

@@ -352,6 +352,15 @@ private:
         uint64_t frame = 0;
     };
     std::vector<RootMotionTake> m_RootMotionTakes;
+    // The count of instance-ID table erasures when a pass last found this animator live: while
+    // nothing has left the table since, it still is, and the pass need not look it up.
+    uint64_t m_SeenLiveErasures = ~uint64_t(0);
+    // The cache lines a frame of this animator reads, gathered when its output was bound (the
+    // number of the bindings they were gathered for beside them) and fetched as the update
+    // pass begins: the objects lie scattered in memory, and fetched together they arrive
+    // together. A hint only: a line gone stale since costs a fetch, nothing more.
+    std::vector<const void*> m_FrameLines;
+    uint32_t m_FrameLinesBuild = 0;
     Vector3f m_DeltaPosition;
     Quaternionf m_DeltaRotation;
     Vector3f m_Velocity;

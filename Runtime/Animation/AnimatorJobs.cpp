@@ -30,6 +30,8 @@ struct Animator::UpdateJobRecord
 {
     Animator* animator = nullptr;
     int32_t instanceID = 0;
+    // The table's erasure count when the animator was last found live.
+    mutable uint64_t liveAt = ~uint64_t(0);
     float deltaTime = 0;
     bool visible = false;
     bool playback = false;
@@ -46,6 +48,7 @@ struct Animator::EvaluateJobRecord
 {
     Animator* animator = nullptr;
     int32_t instanceID = 0;
+    mutable uint64_t liveAt = ~uint64_t(0);
     float deltaTime = 0;
     // The bindings hold something to evaluate and write.
     bool evaluates = false;
@@ -97,10 +100,19 @@ bool SourceRootPositionDelta(AnimationPlayable& node, Vector3f& delta, int depth
     return any;
 }
 
+// Callbacks may destroy animators: an animator found live stays so while nothing has left the
+// instance-ID table since (entries are never replaced in place), and only then is it looked up
+// again. The record is read, never the animator, which may be gone.
 template<class Record>
 Animator* LiveAnimator(const Record& record)
 {
-    return Object::IDToPointer(record.instanceID) == record.animator ? record.animator : nullptr;
+    const uint64_t erasures = Object::GetInstanceIDTableErasures();
+    if (record.liveAt == erasures)
+        return record.animator;
+    if (Object::IDToPointer(record.instanceID) != record.animator)
+        return nullptr;
+    record.liveAt = erasures;
+    return record.animator;
 }
 
 // Records taken by one job each, in the batch's order within a job. Evaluations may meet in
@@ -352,17 +364,25 @@ void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, 
     {
         records[i].animator = animators[i];
         records[i].instanceID = animators[i]->GetInstanceID();
+        records[i].liveAt = animators[i]->m_SeenLiveErasures;
         records[i].deltaTime = deltas[i];
     }
     // A state machine's behaviours may destroy or unbind animators later in the batch.
     size_t kept = 0;
     for (size_t i = 0; i < records.size(); ++i)
-        if (Animator* animator = LiveAnimator(records[i]); animator != nullptr && animator->BeginUpdatePass(records[i]))
-        {
-            if (kept != i)
-                std::swap(records[kept], records[i]);
-            ++kept;
-        }
+    {
+        Animator* animator = LiveAnimator(records[i]);
+        if (animator == nullptr)
+            continue;
+        animator->m_SeenLiveErasures = records[i].liveAt;
+        for (const void* line : animator->m_FrameLines)
+            __builtin_prefetch(line);
+        if (!animator->BeginUpdatePass(records[i]))
+            continue;
+        if (kept != i)
+            std::swap(records[kept], records[i]);
+        ++kept;
+    }
     records.resize(kept);
     RunStateMachineJobs(records);
     for (UpdateJobRecord& record : records)
@@ -417,6 +437,17 @@ bool Animator::BeginEvaluatePass(EvaluateJobRecord& record)
         m_UpdateMode == kAnimatePhysics ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit) : uint64_t(0);
     record.keepPlace = m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr;
     record.evaluates = GetOutput()->PrepareEvaluation();
+    // Half the first-level cache: many more lines fetched at once push each other out before use.
+    constexpr size_t kMostFrameLines = 256;
+    if (const uint32_t build = GetOutput()->GetBindingBuild(); build != m_FrameLinesBuild)
+    {
+        // The animator's own lines past the first, which the pass has read by then.
+        m_FrameLines.clear();
+        for (size_t offset = 64; offset < sizeof(*this); offset += 64)
+            m_FrameLines.push_back(reinterpret_cast<const char*>(this) + offset);
+        GetOutput()->CollectFrameLines(m_FrameLines, kMostFrameLines);
+        m_FrameLinesBuild = build;
+    }
     return true;
 }
 
@@ -675,6 +706,7 @@ void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas
     {
         records[i].animator = animators[i];
         records[i].instanceID = animators[i]->GetInstanceID();
+        records[i].liveAt = animators[i]->m_SeenLiveErasures;
         records[i].deltaTime = deltas[i];
     }
     // Binding may write default values, and writes reach scripts' fields: what scripts destroy
@@ -682,12 +714,17 @@ void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas
     const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
     size_t kept = 0;
     for (size_t i = 0; i < records.size(); ++i)
-        if (Animator* animator = LiveAnimator(records[i]); animator != nullptr && animator->BeginEvaluatePass(records[i]))
-        {
-            if (kept != i)
-                std::swap(records[kept], records[i]);
-            ++kept;
-        }
+    {
+        Animator* animator = LiveAnimator(records[i]);
+        if (animator == nullptr)
+            continue;
+        animator->m_SeenLiveErasures = records[i].liveAt;
+        if (!animator->BeginEvaluatePass(records[i]))
+            continue;
+        if (kept != i)
+            std::swap(records[kept], records[i]);
+        ++kept;
+    }
     records.resize(kept);
     int maxIK = 0;
     for (EvaluateJobRecord& record : records)

@@ -51,6 +51,8 @@ public:
     TransformRef GetTransformRef() const { return TransformRef(m_Hierarchy, m_HierarchyIndex); }
     TransformHierarchy* GetHierarchyInternal() const { return m_Hierarchy; }
     int GetHierarchyIndexInternal() const { return m_HierarchyIndex; }
+    // Where the storage reference lies: a writer fetches this line ahead of the write.
+    const void* GetTransformRefAddress() const { return &m_Hierarchy; }
     void SetHierarchyInternal(TransformHierarchy* hierarchy, int index)
     {
         m_Hierarchy = hierarchy;
