@@ -2,7 +2,7 @@
 
 // nlohmann's JSON document, for every unit that reads or writes one. Its parser (over a string)
 // and its writer are compiled once, in Json.cpp: each unit that parsed or dumped a document
-// compiled a copy of its own, a tenth of a game unit's compile in the sanitizer build.
+// compiled a copy of its own, 2 to 6 s of a game unit's 17 to 31 in the sanitizer build.
 // Include this header rather than <nlohmann/json.hpp>; a unit that declares these after it has
 // used them would compile its own copy regardless.
 #include <nlohmann/json.hpp>
