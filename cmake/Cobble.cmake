@@ -178,7 +178,9 @@ endfunction()
 # access and call doubled a test unit's compile time (a booted suite's unit 18 s, 9 s without);
 # the engine the tests drive keeps both. Nor does it guard its own stack frames: the redzones
 # around every local of GoogleTest's macros took a fifth of a booted suite's unit (9.3 s, 7.7 s
-# without); its heap accesses, and the engine's stack, are still checked.
+# without); its heap accesses, and the engine's stack, are still checked. Its accesses are checked
+# through the sanitizer's calls rather than inline code: the same checks, in about 15% less compile
+# time (a game test unit 6.9 s instead of 8.1), and test code is little of what a test runs.
 #
 # GoogleTest and the standard headers cost each test unit about 2 s of a 4 to 16 s compile: in the
 # sanitizer build one precompiled copy (CobbleTestPch) serves all test code. g++ reads it only in
@@ -187,7 +189,8 @@ endfunction()
 # changes what a test does.
 function(cobble_test_code target)
   if(COBBLE_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined --param=asan-stack=0 -mcx16)
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined --param=asan-stack=0
+      --param=asan-instrumentation-with-call-threshold=0 -mcx16)
     target_compile_definitions(${target} PRIVATE _REENTRANT)
     if(NOT target STREQUAL "CobbleTestPch")
       # The cache hashes the precompiled header's own inputs only with -fpch-preprocess.
