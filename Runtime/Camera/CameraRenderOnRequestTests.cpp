@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/CameraTargetTesting.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -46,20 +47,9 @@ void BeforeRequest(Camera& camera)
         s_Nested->RenderOnRequest(0, nullptr, "");
 }
 
-class CameraRenderOnRequestTests : public CameraScreenTests
+class CameraRenderOnRequestTests : public CameraTargetScreenTests
 {
 protected:
-    void RegisterTestClasses() override
-    {
-        CameraScreenTests::RegisterTestClasses();
-        Texture::RegisterClass();
-        RenderTexture::RegisterClass();
-        Shader::RegisterClass();
-        Material::RegisterClass();
-        RenderSettings::RegisterClass();
-        PlayerSettings::RegisterClass();
-        QualitySettings::RegisterClass();
-    }
     void SetUp() override
     {
         CameraScreenTests::SetUp();

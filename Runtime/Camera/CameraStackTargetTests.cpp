@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/CameraTargetTesting.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -41,20 +42,9 @@ public:
     RenderSurfaceBase* grabbedInto = nullptr;
 };
 
-class CameraStackTargetTests : public CameraScreenTests
+class CameraStackTargetTests : public CameraTargetScreenTests
 {
 protected:
-    void RegisterTestClasses() override
-    {
-        CameraScreenTests::RegisterTestClasses();
-        Texture::RegisterClass();
-        RenderTexture::RegisterClass();
-        Shader::RegisterClass();
-        Material::RegisterClass();
-        RenderSettings::RegisterClass();
-        PlayerSettings::RegisterClass();
-        QualitySettings::RegisterClass();
-    }
     void SetUp() override
     {
         CameraScreenTests::SetUp();

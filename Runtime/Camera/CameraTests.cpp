@@ -12,6 +12,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/ImageEffects.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/CameraTargetTesting.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -59,21 +60,9 @@ public:
     float lastDepth = 0.0f;
 };
 
-class CameraTests : public CameraScreenTests
+class CameraTests : public CameraTargetScreenTests
 {
 protected:
-    void RegisterTestClasses() override
-    {
-        CameraScreenTests::RegisterTestClasses();
-        Texture::RegisterClass();
-        RenderTexture::RegisterClass();
-        Shader::RegisterClass();
-        Material::RegisterClass();
-        RenderSettings::RegisterClass();
-        PlayerSettings::RegisterClass();
-        QualitySettings::RegisterClass();
-    }
-
     Camera& MakeCamera(const char* name, const Vector3f& position)
     {
         GameObject& gameObject = CreateGameObjectWithComponents(name, "Transform", "Camera", nullptr);
