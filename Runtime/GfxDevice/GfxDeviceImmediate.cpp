@@ -38,7 +38,8 @@ uint32_t GfxDevice::ImmediatePrimitiveCount(int primitive, uint32_t vertexCount)
     case 2: return vertexCount / 4;
     case 3: return vertexCount / 2;
     case 4: return vertexCount > 1 ? vertexCount - 1 : 0;
-    default: return vertexCount;
+    case 5: return vertexCount;
+    default: return 0;
     }
 }
 
@@ -49,8 +50,7 @@ void GfxDevice::ImmediateBegin(int primitive, int channelMask, uint32_t flags)
     m_Immediate.open = true;
     m_Immediate.primitive = primitive;
     m_Immediate.flags = flags;
-    // Positions are always written: nothing can be drawn without them.
-    m_Immediate.channels = (channelMask == -1 ? kImmediateAllChannels : uint32_t(channelMask) & kImmediateAllChannels) | 1u;
+    m_Immediate.channels = channelMask == -1 ? kImmediateAllChannels : uint32_t(channelMask) & kImmediateAllChannels;
     m_Immediate.vertices.clear();
     m_Immediate.vertices.reserve(kImmediateChunkVertices);
     ResetImmediateVertex();
@@ -78,6 +78,11 @@ void GfxDevice::ImmediateVertex(float x, float y, float z)
     if (m_Immediate.vertices.size() < kImmediateChunkVertices)
         return;
     FlushImmediateVertices();
+    if (!m_Immediate.open)
+    {
+        m_Immediate.vertices.clear();
+        return;
+    }
     // A strip goes on from its last two vertices.
     if (m_Immediate.primitive == kImmediateTriangleStrip)
     {
@@ -130,19 +135,22 @@ void GfxDevice::ImmediateEnd()
 
 void GfxDevice::FlushImmediateVertices()
 {
+    // Nothing to draw needs no pass either.
+    if (ImmediatePrimitiveCount(m_Immediate.primitive, uint32_t(m_Immediate.vertices.size())) == 0)
+        return;
     if ((m_Immediate.flags & kImmediateSkipPassCheck) == 0 && !IsShaderActive(1))
     {
         LogString("GL.End requires material.SetPass before!", 0, "", __LINE__, kLogModeError);
         return;
     }
-    DrawImmediateVertices();
+    // Without a chunk the batch is over: what follows up to its end is dropped.
+    if (!DrawImmediateVertices())
+        m_Immediate.open = false;
 }
 
 bool GfxDevice::DrawImmediateVertices()
 {
     const uint32_t count = uint32_t(m_Immediate.vertices.size());
-    if (ImmediatePrimitiveCount(m_Immediate.primitive, count) == 0)
-        return false;
     DynamicVBO* vbo = EnsureDynamicVBO();
     if (vbo == nullptr)
         return false;
@@ -152,10 +160,12 @@ bool GfxDevice::DrawImmediateVertices()
     const bool quads = m_Immediate.primitive == kImmediateQuads;
     const uint32_t vertexCount = quads ? count / 4 * 4 : count;
     DynamicVBOChunkHandle chunk;
-    if (!vbo->GetChunk(kImmediateVertexStride, vertexCount, 2, 0, m_Immediate.primitive, &chunk))
+    // A whole chunk's room is asked for; release keeps only what was written.
+    if (!vbo->GetChunk(kImmediateVertexStride, kImmediateChunkVertices, 2, 0, m_Immediate.primitive, &chunk))
         return false;
     memcpy(chunk.vertexAddress, m_Immediate.vertices.data(), size_t(vertexCount) * kImmediateVertexStride);
     vbo->ReleaseChunk(chunk, vertexCount, 0);
-    vbo->DrawChunk(chunk, channels, channels, ImmediateVertexDeclaration(*this, channels));
+    // Every vertex holds all seven channels whatever the declaration reads.
+    vbo->DrawChunk(chunk, channels, kImmediateAllChannels, ImmediateVertexDeclaration(*this, channels));
     return true;
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -487,6 +488,132 @@ TEST(GfxDeviceImmediate, VerticesAreEightyEightBytesOfFloatsWithThreeComponentTe
     const float expected[22] = {2, 0, 0, 0, 1, 0, 0.25f, 0.5f, 1.5f, 1, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0, 0};
     for (int f = 0; f < 22; ++f)
         EXPECT_EQ(expected[f], vertex[f]) << "float " << f;
+}
+
+// A buffer that notes what immediate geometry asks of it; the request numbered failRequest
+// (from 1) is refused.
+class ImmediateRecordingVBO : public MemoryDynamicVBO
+{
+public:
+    struct Request
+    {
+        uint32_t vertexStride, vertexCount, indexCount;
+    };
+    struct Drawn
+    {
+        uint32_t wanted, present, vertices;
+    };
+    bool GetChunk(uint32_t vertexStride, uint32_t vertexCount, uint32_t indexStride, uint32_t indexCount, int renderMode,
+        DynamicVBOChunkHandle* handle) override
+    {
+        requests.push_back({vertexStride, vertexCount, indexCount});
+        if (int(requests.size()) == failRequest)
+            return false;
+        return MemoryDynamicVBO::GetChunk(vertexStride, vertexCount, indexStride, indexCount, renderMode, handle);
+    }
+    void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t wantedChannels, uint32_t presentChannels,
+        VertexDeclaration* declaration, const DynamicVBODrawRange* ranges, int rangeCount) override
+    {
+        drawn.push_back({wantedChannels, presentChannels, Of(handle).desc.vertexCount});
+        MemoryDynamicVBO::DrawChunk(handle, wantedChannels, presentChannels, declaration, ranges, rangeCount);
+    }
+    std::vector<Request> requests;
+    std::vector<Drawn> drawn;
+    int failRequest = 0;
+};
+
+class ImmediateDevice : public GfxThreadableDevice
+{
+public:
+    ImmediateDevice()
+        : GfxThreadableDevice(11) {}
+    DynamicVBO* CreateDynamicVBO() override { return vbo = new ImmediateRecordingVBO(); }
+    bool IsShaderActive(int) const override { return passSet; }
+    // Begins a batch, gives it count vertices and ends it.
+    void Draw(int primitive, int channelMask, uint32_t flags, uint32_t count)
+    {
+        ImmediateBegin(primitive, channelMask, flags);
+        for (uint32_t i = 0; i < count; ++i)
+            ImmediateVertex(float(i), 0.0f, 0.0f);
+        ImmediateEnd();
+    }
+    ImmediateRecordingVBO& Vbo() { return *static_cast<ImmediateRecordingVBO*>(GetDynamicVBOIfAny()); }
+    ImmediateRecordingVBO* vbo = nullptr;
+    bool passSet = true;
+};
+
+// Each chunk is asked for whole (768 vertices of 88 bytes, no indices) and drawn with the channels
+// the batch began with, all seven being present in every vertex.
+TEST(GfxDeviceImmediate, ChunksAreRequestedWholeAndDrawnWithTheBegunChannels)
+{
+    const struct
+    {
+        int mask;
+        uint32_t wanted;
+    } cases[] = {{-1, 127}, {4, 4}, {1 | 4, 5}, {8 | 16, 24}, {0x1FF, 127}};
+    for (const auto& c : cases)
+    {
+        ImmediateDevice device;
+        device.Draw(0, c.mask, 0, 3);
+        ImmediateRecordingVBO& vbo = device.Vbo();
+        ASSERT_EQ(1u, vbo.requests.size()) << c.mask;
+        EXPECT_EQ(88u, vbo.requests[0].vertexStride);
+        EXPECT_EQ(768u, vbo.requests[0].vertexCount);
+        EXPECT_EQ(0u, vbo.requests[0].indexCount);
+        ASSERT_EQ(1u, vbo.drawn.size()) << c.mask;
+        EXPECT_EQ(c.wanted, vbo.drawn[0].wanted) << c.mask;
+        EXPECT_EQ(127u, vbo.drawn[0].present) << c.mask;
+        EXPECT_EQ(3u, vbo.drawn[0].vertices) << c.mask;
+    }
+}
+
+TEST(GfxDeviceImmediate, PrimitiveCountsFollowTheModeAndUnknownModesHaveNone)
+{
+    const struct
+    {
+        int mode;
+        uint32_t vertices, primitives;
+    } cases[] = {{0, 7, 2}, {1, 7, 5}, {1, 2, 0}, {2, 9, 2}, {3, 7, 3}, {4, 7, 6}, {4, 1, 0}, {5, 7, 7}, {6, 7, 0}, {7, 3, 0},
+        {-1, 3, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.primitives, GfxDevice::ImmediatePrimitiveCount(c.mode, c.vertices)) << c.mode << " " << c.vertices;
+    ImmediateDevice device;
+    device.Draw(7, -1, GfxDevice::kImmediateSkipPassCheck, 3);
+    EXPECT_TRUE(device.Vbo().drawn.empty());
+}
+
+// A batch with nothing to draw ends quietly even without a pass; one with a primitive is refused.
+TEST(GfxDeviceImmediate, OnlyABatchWithPrimitivesNeedsAPass)
+{
+    ImmediateDevice device;
+    device.passSet = false;
+    ScopedLogCapture logs;
+    device.Draw(0, -1, 0, 0);
+    device.Draw(0, -1, 0, 2);
+    device.Draw(3, -1, 0, 1);
+    EXPECT_TRUE(logs.Errors().empty());
+    device.Draw(0, -1, 0, 3);
+    EXPECT_EQ(std::vector<std::string> {"GL.End requires material.SetPass before!"}, logs.Errors());
+    EXPECT_TRUE(device.Vbo().drawn.empty());
+}
+
+// A chunk the buffer refuses ends the batch: the vertices after it are ignored and End draws
+// nothing; the next batch draws again.
+TEST(GfxDeviceImmediate, ARefusedChunkClosesTheBatch)
+{
+    ImmediateDevice device;
+    device.Vbo().failRequest = 1;
+    device.ImmediateBegin(0, -1, GfxDevice::kImmediateSkipPassCheck);
+    for (int i = 0; i < 800; ++i)
+        device.ImmediateVertex(float(i), 0.0f, 0.0f);
+    EXPECT_FALSE(device.IsImmediateOpen());
+    device.ImmediateEnd();
+    EXPECT_EQ(1u, device.Vbo().requests.size());
+    EXPECT_TRUE(device.Vbo().drawn.empty());
+
+    device.Draw(0, -1, GfxDevice::kImmediateSkipPassCheck, 3);
+    ASSERT_EQ(1u, device.Vbo().drawn.size());
+    EXPECT_EQ(3u, device.Vbo().drawn[0].vertices);
 }
 
 TEST(GfxDeviceDynamicBatching, StripsAreJoinedWithDegenerateTriangles)
