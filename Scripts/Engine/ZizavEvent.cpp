@@ -48,6 +48,17 @@ std::string AssemblyQualifiedName(plat::do2rur::Class* klass)
     return name + ", " + do2rur_class_get_assemblyname(klass);
 }
 
+constexpr const char* kEngineModules[] = {"ZizavEngine.CoreModule.dll", "ZizavEngine.PhysicsModule.dll", "ZizavEngine.AudioModule.dll",
+    "ZizavEngine.AnimationModule.dll", "ZizavEngine.NetworkModule.dll", "ZizavEngine.ParticleSystemModule.dll",
+    "ZizavEngine.TextRenderingModule.dll", "ZizavEngine.IMGUIModule.dll", "ZizavEngine.GameCenterModule.dll",
+    "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.ZizavWebRequestWWWModule.dll"};
+
+plat::do2rur::Class* ClassInAssembly(const char* fileName, const std::string& nameSpace, const std::string& name)
+{
+    Do2rurAssembly* opened = do2rur_domain_assembly_open(do2rur_domain_get(), fileName);
+    return opened != nullptr ? do2rur_class_from_name(do2rur_assembly_get_image(opened), nameSpace.c_str(), name.c_str()) : nullptr;
+}
+
 // The class an assembly-qualified name names, or null.
 plat::do2rur::Class* ClassFromAssemblyQualifiedName(const std::string& text)
 {
@@ -58,13 +69,19 @@ plat::do2rur::Class* ClassFromAssemblyQualifiedName(const std::string& text)
     assembly = assembly.substr(0, assembly.find(','));
     if (assembly.empty())
         return nullptr;
-    Do2rurAssembly* opened = do2rur_domain_assembly_open(do2rur_domain_get(), (assembly + ".dll").c_str());
-    if (opened == nullptr)
-        return nullptr;
     const std::size_t dot = typeName.rfind('.');
     const std::string nameSpace = dot == std::string::npos ? std::string() : typeName.substr(0, dot);
     const std::string name = dot == std::string::npos ? typeName : typeName.substr(dot + 1);
-    return do2rur_class_from_name(do2rur_assembly_get_image(opened), nameSpace.c_str(), name.c_str());
+    if (plat::do2rur::Class* klass = ClassInAssembly((assembly + ".dll").c_str(), nameSpace, name))
+        return klass;
+    // Tidied names of module types name the engine's main assembly, which is made of the
+    // module assemblies.
+    if (assembly != "ZizavEngine")
+        return nullptr;
+    for (const char* module : kEngineModules)
+        if (plat::do2rur::Class* klass = ClassInAssembly(module, nameSpace, name))
+            return klass;
+    return nullptr;
 }
 
 bool IsPrimitive(plat::do2rur::Class* klass)
