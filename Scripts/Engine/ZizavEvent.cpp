@@ -270,7 +270,7 @@ void PersistentCallGroup::Initialize(InvokableCallList* invokableList, ZizavEven
 {
     for (std::int32_t i = 0; i < m_Calls->Count(); ++i)
     {
-        auto* call = plat::do2rur::Cast<PersistentCall>(m_Calls->At(i));
+        PersistentCall* call = (*m_Calls)[i];
         if (call == nullptr || !call->IsValid())
             continue;
         if (BaseInvokableCall* runtimeCall = call->GetRuntimeCall(theEvent))
@@ -439,17 +439,35 @@ void ZizavEvent<>::Invoke()
 
 DO2RUR_DEFINE(ZizavEngine::Events::CallList, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "CallList")
 DO2RUR_DEFINE(ZizavEngine::Events::BaseInvokableCall, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "BaseInvokableCall")
+// The persistent records are private fields stored with the data.
 DO2RUR_DEFINE(ZizavEngine::Events::ArgumentCache, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "ArgumentCache",
-    .serializable().implements<ZizavEngine::ISerializationCallbackReceiver>())
-DO2RUR_DEFINE(ZizavEngine::Events::PersistentCall, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "PersistentCall", .serializable())
-DO2RUR_DEFINE(ZizavEngine::Events::PersistentCallGroup, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "PersistentCallGroup", .serializable())
+    .serializable()
+        .implements<ZizavEngine::ISerializationCallbackReceiver>()
+        .field_attribute<ZizavEngine::SerializeField>("m_ObjectArgument")
+        .field_attribute<ZizavEngine::SerializeField>("m_ObjectArgumentAssemblyTypeName")
+        .field_attribute<ZizavEngine::SerializeField>("m_IntArgument")
+        .field_attribute<ZizavEngine::SerializeField>("m_FloatArgument")
+        .field_attribute<ZizavEngine::SerializeField>("m_StringArgument")
+        .field_attribute<ZizavEngine::SerializeField>("m_BoolArgument"))
+DO2RUR_DEFINE(ZizavEngine::Events::PersistentCall, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "PersistentCall",
+    .serializable()
+        .field_attribute<ZizavEngine::SerializeField>("m_Target")
+        .field_attribute<ZizavEngine::SerializeField>("m_MethodName")
+        .field_attribute<ZizavEngine::SerializeField>("m_Mode")
+        .field_attribute<ZizavEngine::SerializeField>("m_Arguments")
+        .field_attribute<ZizavEngine::SerializeField>("m_CallState"))
+DO2RUR_DEFINE(ZizavEngine::Events::PersistentCallGroup, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "PersistentCallGroup",
+    .serializable().field_attribute<ZizavEngine::SerializeField>("m_Calls"))
 DO2RUR_DEFINE(ZizavEngine::Events::InvokableCallList, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "InvokableCallList")
 // The argument-less forms are full specializations: their members are defined as those of a
 // plain class.
 DO2RUR_DEFINE(ZizavEngine::Events::InvokableCall<>, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "InvokableCall")
-DO2RUR_DEFINE(ZizavEngine::Events::ZizavEvent<>, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "ZizavEvent")
+DO2RUR_DEFINE(ZizavEngine::Events::ZizavEvent<>, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "ZizavEvent", .serializable())
 DO2RUR_DEFINE(ZizavEngine::Events::ZizavEventBase, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "ZizavEventBase",
-    .serializable().implements<ZizavEngine::ISerializationCallbackReceiver>())
+    .serializable()
+        .implements<ZizavEngine::ISerializationCallbackReceiver>()
+        .field_attribute<ZizavEngine::SerializeField>("m_PersistentCalls")
+        .field_attribute<ZizavEngine::SerializeField>("m_TypeName"))
 
 namespace ZizavEngine::Events
 {
@@ -486,16 +504,16 @@ ZIZAV_DEFINE_GENERIC((CachedInvokableCall<float>), "ZizavEngine.Events", "Cached
 ZIZAV_DEFINE_GENERIC((CachedInvokableCall<System::String*>), "ZizavEngine.Events", "CachedInvokableCall`1[System.String]")
 ZIZAV_DEFINE_GENERIC((CachedInvokableCall<ZizavEngine::Object*>), "ZizavEngine.Events", "CachedInvokableCall`1[ZizavEngine.Object]")
 
-ZIZAV_DEFINE_GENERIC((ZizavEvent<bool>), "ZizavEngine.Events", "ZizavEvent`1[System.Boolean]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<std::int32_t>), "ZizavEngine.Events", "ZizavEvent`1[System.Int32]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<float>), "ZizavEngine.Events", "ZizavEvent`1[System.Single]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<Color>), "ZizavEngine.Events", "ZizavEvent`1[ZizavEngine.Color]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<Vector2>), "ZizavEngine.Events", "ZizavEvent`1[ZizavEngine.Vector2]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<System::String*>), "ZizavEngine.Events", "ZizavEvent`1[System.String]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<System::Object*>), "ZizavEngine.Events", "ZizavEvent`1[System.Object]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<System::Object*, System::Object*>), "ZizavEngine.Events", "ZizavEvent`2[System.Object,System.Object]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<System::Object*, System::Object*, System::Object*>), "ZizavEngine.Events", "ZizavEvent`3[System.Object,System.Object,System.Object]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<System::Object*, System::Object*, System::Object*, System::Object*>), "ZizavEngine.Events",
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<bool>), "ZizavEngine.Events", "ZizavEvent`1[System.Boolean]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<std::int32_t>), "ZizavEngine.Events", "ZizavEvent`1[System.Int32]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<float>), "ZizavEngine.Events", "ZizavEvent`1[System.Single]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<Color>), "ZizavEngine.Events", "ZizavEvent`1[ZizavEngine.Color]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<Vector2>), "ZizavEngine.Events", "ZizavEvent`1[ZizavEngine.Vector2]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<System::String*>), "ZizavEngine.Events", "ZizavEvent`1[System.String]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<System::Object*>), "ZizavEngine.Events", "ZizavEvent`1[System.Object]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<System::Object*, System::Object*>), "ZizavEngine.Events", "ZizavEvent`2[System.Object,System.Object]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<System::Object*, System::Object*, System::Object*>), "ZizavEngine.Events", "ZizavEvent`3[System.Object,System.Object,System.Object]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<System::Object*, System::Object*, System::Object*, System::Object*>), "ZizavEngine.Events",
     "ZizavEvent`4[System.Object,System.Object,System.Object,System.Object]")
 
 void RegisterEventClasses(plat::do2rur::AssemblyBuilder& a)
