@@ -105,4 +105,55 @@ TEST_F(ScriptFieldEventTests, AnEventWithoutRecordsReadsBackEmpty)
     read->fired->Invoke();
     EXPECT_TRUE(EventHeard().empty());
 }
+
+TEST_F(ScriptFieldEventTests, RecordsStoredUnderTheirFormerFieldNamesStillLoad)
+{
+    GameObject& relay = MakeObject("Relay");
+    GameObject& lamp = MakeObject("Lamp");
+    NuboScript& script = FieldScript("FormerRelayed");
+    NuboBehaviour& source = Attach(relay, script);
+    NuboBehaviour& listener = Attach(lamp, FieldScript("Heeding"));
+    auto* target = static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(&listener));
+    FormerRelayed* stored = InstanceOf<FormerRelayed>(source);
+    ASSERT_NE(stored, nullptr);
+    stored->fired = plat::do2rur::New<former::ZizavEvent>();
+    stored->fired->m_PersistentListeners = plat::do2rur::New<former::PersistentCallGroup>();
+    stored->fired->m_PersistentListeners->m_Listeners = plat::do2rur::New<ScriptList<former::PersistentCall*>>();
+    auto addCall = [&](const char* method, PersistentListenerMode mode, ZizavEventCallState state) {
+        former::PersistentCall* call = plat::do2rur::New<former::PersistentCall>();
+        call->instance = target;
+        call->methodName = Text(method);
+        call->mode = static_cast<std::int32_t>(mode);
+        call->enabled = static_cast<std::int32_t>(state);
+        call->arguments = plat::do2rur::New<former::ArgumentCache>();
+        stored->fired->m_PersistentListeners->m_Listeners->Add(call);
+        return call;
+    };
+    addCall("Count", PersistentListenerMode::Int, ZizavEventCallState::RuntimeOnly)->arguments->intArgument = 4;
+    addCall("Say", PersistentListenerMode::String, ZizavEventCallState::RuntimeOnly)->arguments->stringArgument = Text("old");
+    addCall("Scale", PersistentListenerMode::Float, ZizavEventCallState::RuntimeOnly)->arguments->floatArgument = 0.5f;
+    addCall("Ping", PersistentListenerMode::Void, ZizavEventCallState::Off);
+    stored->after = 3;
+    TypeTree tree(kMemTempAlloc);
+    BuildTypeTreeOfObject(source, tree, 0);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+
+    // The script now names the current layout.
+    script.SetNames("FieldTests.dll", "FieldTests", "Relayed");
+    script.Rebuild();
+    NuboBehaviour* copy = CreateObjectOfType<NuboBehaviour>();
+    MemoryCacheReader reader(bytes);
+    CheckedReadTransfer transfer(tree, reader, 0, bytes.size(), 0);
+    copy->TransferSafeRead(transfer);
+    transfer.Finish();
+    Relayed* read = InstanceOf<Relayed>(*copy);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->after, 3);
+    ASSERT_NE(read->fired, nullptr);
+    ASSERT_EQ(read->fired->m_PersistentCalls->m_Calls->Count(), 4);
+    read->fired->Invoke();
+    // The record whose former call state says off is not called.
+    EXPECT_EQ(EventHeard(), (std::vector<std::string> {"Count:4", "Say:old", "Scale:0.500000"}));
+}
 }

@@ -379,6 +379,59 @@ public:
     DO2RUR_END
 };
 
+// An event's records as older data stored them: the same class names, the former field names.
+namespace former
+{
+class ArgumentCache : public System::Object
+{
+    DO2RUR_CLASS(ArgumentCache, System::Object)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, objectArgument)
+    DO2RUR_FIELD(Public, System::String*, objectArgumentAssemblyTypeName)
+    DO2RUR_FIELD(Public, std::int32_t, intArgument)
+    DO2RUR_FIELD(Public, float, floatArgument)
+    DO2RUR_FIELD(Public, System::String*, stringArgument)
+    DO2RUR_END
+};
+
+class PersistentCall : public System::Object
+{
+    DO2RUR_CLASS(PersistentCall, System::Object)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, instance)
+    DO2RUR_FIELD(Public, System::String*, methodName)
+    DO2RUR_FIELD(Public, std::int32_t, mode)
+    DO2RUR_FIELD(Public, ArgumentCache*, arguments)
+    DO2RUR_FIELD(Public, std::int32_t, enabled)
+    DO2RUR_END
+};
+
+class PersistentCallGroup : public System::Object
+{
+    DO2RUR_CLASS(PersistentCallGroup, System::Object)
+public:
+    DO2RUR_FIELD(Public, ScriptList<PersistentCall*>*, m_Listeners)
+    DO2RUR_END
+};
+
+class ZizavEvent : public System::Object
+{
+    DO2RUR_CLASS(ZizavEvent, System::Object)
+public:
+    DO2RUR_FIELD(Public, PersistentCallGroup*, m_PersistentListeners)
+    DO2RUR_END
+};
+}
+
+class FormerRelayed : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(FormerRelayed, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, former::ZizavEvent*, fired)
+    DO2RUR_FIELD(Public, std::int32_t, after)
+    DO2RUR_END
+};
+
 enum class Reach : std::int64_t
 {
     kNear,
