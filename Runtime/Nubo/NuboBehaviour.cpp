@@ -42,6 +42,30 @@ constexpr uint32_t kDelayedStartMode = DelayedCallManager::kRunFixedFrameRate | 
 constexpr float kDelayedStartTime = -10.0f;
 constexpr uint32_t kNameMetaFlags = 1;
 
+// Script events' records as older data named them.
+void RegisterEventFieldRenames()
+{
+    RegisterRenamedField("ArgumentCache", "objectArgument", "m_ObjectArgument");
+    RegisterRenamedField("ArgumentCache", "objectArgumentAssemblyTypeName", "m_ObjectArgumentAssemblyTypeName");
+    RegisterRenamedField("ArgumentCache", "intArgument", "m_IntArgument");
+    RegisterRenamedField("ArgumentCache", "floatArgument", "m_FloatArgument");
+    RegisterRenamedField("ArgumentCache", "stringArgument", "m_StringArgument");
+    RegisterRenamedField("PersistentCall", "instance", "m_Target");
+    RegisterRenamedField("PersistentCall", "methodName", "m_MethodName");
+    RegisterRenamedField("PersistentCall", "mode", "m_Mode");
+    RegisterRenamedField("PersistentCall", "arguments", "m_Arguments");
+    RegisterRenamedField("PersistentCall", "m_Enabled", "m_CallState");
+    RegisterRenamedField("PersistentCall", "enabled", "m_CallState");
+    RegisterRenamedField("PersistentCallGroup", "m_Listeners", "m_Calls");
+    // The reader asks by the stored object's own class, so each event class is named.
+    static const char* const kEventClasses[] = {"ZizavEvent", "ZizavEvent`1[System.Boolean]", "ZizavEvent`1[System.Int32]", "ZizavEvent`1[System.Single]",
+        "ZizavEvent`1[ZizavEngine.Color]", "ZizavEvent`1[ZizavEngine.Vector2]", "ZizavEvent`1[System.String]", "ZizavEvent`1[System.Object]",
+        "ZizavEvent`2[System.Object,System.Object]", "ZizavEvent`3[System.Object,System.Object,System.Object]",
+        "ZizavEvent`4[System.Object,System.Object,System.Object,System.Object]"};
+    for (const char* eventClass : kEventClasses)
+        RegisterRenamedField(eventClass, "m_PersistentListeners", "m_PersistentCalls");
+}
+
 void LogBehaviourError(const EngineString& message, const Object* context)
 {
     LogString(message.c_str(), 0, "", 0, kLogModeError, context != nullptr ? context->GetInstanceID() : 0);
@@ -125,6 +149,7 @@ void NuboBehaviour::InitializeClass()
     GetMessageHandler().RegisterScriptHandler(TypeOf<NuboBehaviour>(), &HandleNuboMessage, &CanHandleNuboMessage);
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("NuboBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    RegisterEventFieldRenames();
     RegisterNuboBehaviourPropertyBinding();
     RegisterNuboBehaviourInternalCalls();
     RegisterResourcesInternalCalls();

@@ -21,12 +21,14 @@
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Serialization.h"
+#include "Scripts/Engine/ZizavEvent.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace fieldtest
 {
@@ -336,6 +338,97 @@ public:
     DO2RUR_FIELD(Public, Array<ZizavEngine::Object*>*, targets)
     DO2RUR_FIELD(Public, ScriptList<ZizavEngine::Object*>*, targetList)
     DO2RUR_FIELD(Public, Array<Anchor*>*, anchors)
+    DO2RUR_END
+};
+
+// What the event listeners heard, in order: "<method>[:argument]".
+inline std::vector<std::string>& EventHeard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+// A script whose methods persistent event listeners call.
+class Heeding : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Heeding, ZizavEngine::NuboBehaviour)
+public:
+    void Ping() { EventHeard().push_back("Ping"); }
+    DO2RUR_METHOD(Ping)
+    void Count(std::int32_t n) { EventHeard().push_back("Count:" + std::to_string(n)); }
+    DO2RUR_METHOD(Count)
+    void Scale(float f) { EventHeard().push_back("Scale:" + std::to_string(f)); }
+    DO2RUR_METHOD(Scale)
+    void Say(System::String* text) { EventHeard().push_back("Say:" + (text != nullptr ? text->ToUtf8() : std::string("<null>"))); }
+    DO2RUR_METHOD(Say)
+    void Toggle(bool on) { EventHeard().push_back(on ? "Toggle:on" : "Toggle:off"); }
+    DO2RUR_METHOD(Toggle)
+    void Take(ZizavEngine::Object* object) { EventHeard().push_back(object != nullptr ? "Take:object" : "Take:<null>"); }
+    DO2RUR_METHOD(Take)
+    DO2RUR_END
+};
+
+// Events configured in the data, as a scene's relay script holds them.
+class Relayed : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Relayed, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::Events::ZizavEvent<>*, fired)
+    DO2RUR_FIELD(Public, ZizavEngine::Events::ZizavEvent<bool>*, switched)
+    DO2RUR_FIELD(Public, std::int32_t, after)
+    DO2RUR_END
+};
+
+// An event's records as older data stored them: the same class names, the former field names.
+namespace former
+{
+class ArgumentCache : public System::Object
+{
+    DO2RUR_CLASS(ArgumentCache, System::Object)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, objectArgument)
+    DO2RUR_FIELD(Public, System::String*, objectArgumentAssemblyTypeName)
+    DO2RUR_FIELD(Public, std::int32_t, intArgument)
+    DO2RUR_FIELD(Public, float, floatArgument)
+    DO2RUR_FIELD(Public, System::String*, stringArgument)
+    DO2RUR_END
+};
+
+class PersistentCall : public System::Object
+{
+    DO2RUR_CLASS(PersistentCall, System::Object)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, instance)
+    DO2RUR_FIELD(Public, System::String*, methodName)
+    DO2RUR_FIELD(Public, std::int32_t, mode)
+    DO2RUR_FIELD(Public, ArgumentCache*, arguments)
+    DO2RUR_FIELD(Public, std::int32_t, enabled)
+    DO2RUR_END
+};
+
+class PersistentCallGroup : public System::Object
+{
+    DO2RUR_CLASS(PersistentCallGroup, System::Object)
+public:
+    DO2RUR_FIELD(Public, ScriptList<PersistentCall*>*, m_Listeners)
+    DO2RUR_END
+};
+
+class ZizavEvent : public System::Object
+{
+    DO2RUR_CLASS(ZizavEvent, System::Object)
+public:
+    DO2RUR_FIELD(Public, PersistentCallGroup*, m_PersistentListeners)
+    DO2RUR_END
+};
+}
+
+class FormerRelayed : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(FormerRelayed, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, former::ZizavEvent*, fired)
+    DO2RUR_FIELD(Public, std::int32_t, after)
     DO2RUR_END
 };
 

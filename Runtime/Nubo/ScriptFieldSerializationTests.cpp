@@ -13,7 +13,8 @@ DO2RUR_ASSEMBLY(RegisterFieldTests, "FieldTests.dll")
     a.Reg<Link>().Reg<Loop>().Reg<Cyclic>().Reg<Spring>().Reg<Listed>().Reg<ListBytes>().Reg<Partner>().Reg<Curved>().Reg<Styled>().Reg<Loose>().Reg<NoteArray>().Reg<EngineValues>().Reg<Shaded>();
     a.Reg<LapBuffer>().Reg<Timing>().Reg<Timed>();
     a.Enum<Reach>("FieldTests", "Reach", {{"Near", 0}, {"Far", 1}});
-    a.Reg<Anchor>().Reg<Packed>().Reg<Ranged>();
+    a.Reg<Anchor>().Reg<Packed>().Reg<Ranged>().Reg<Heeding>().Reg<Relayed>();
+    a.Reg<former::ArgumentCache>().Reg<former::PersistentCall>().Reg<former::PersistentCallGroup>().Reg<former::ZizavEvent>().Reg<FormerRelayed>();
 }
 }
 
@@ -43,6 +44,13 @@ DO2RUR_DEFINE(fieldtest::Shaded, "FieldTests.dll", "FieldTests", "Shaded")
 DO2RUR_DEFINE(fieldtest::Anchor, "FieldTests.dll", "FieldTests", "Anchor", .serializable())
 DO2RUR_DEFINE(fieldtest::Packed, "FieldTests.dll", "FieldTests", "Packed")
 DO2RUR_DEFINE(fieldtest::Ranged, "FieldTests.dll", "FieldTests", "Ranged")
+DO2RUR_DEFINE(fieldtest::Heeding, "FieldTests.dll", "FieldTests", "Heeding")
+DO2RUR_DEFINE(fieldtest::Relayed, "FieldTests.dll", "FieldTests", "Relayed")
+DO2RUR_DEFINE(fieldtest::former::ArgumentCache, "FieldTests.dll", "FieldTests.Former", "ArgumentCache", .serializable())
+DO2RUR_DEFINE(fieldtest::former::PersistentCall, "FieldTests.dll", "FieldTests.Former", "PersistentCall", .serializable())
+DO2RUR_DEFINE(fieldtest::former::PersistentCallGroup, "FieldTests.dll", "FieldTests.Former", "PersistentCallGroup", .serializable())
+DO2RUR_DEFINE(fieldtest::former::ZizavEvent, "FieldTests.dll", "FieldTests.Former", "ZizavEvent", .serializable())
+DO2RUR_DEFINE(fieldtest::FormerRelayed, "FieldTests.dll", "FieldTests", "FormerRelayed")
 DO2RUR_DEFINE(fieldtest::StyleScript, "ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUIStyle")
 
 void RegisterFieldTestAssembly()

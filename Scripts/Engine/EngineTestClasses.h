@@ -6,6 +6,7 @@
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavEvent.h"
 
 // Script classes of the core module's tests ("EngineTests.dll").
@@ -27,6 +28,8 @@ public:
     DO2RUR_METHOD(Say)
     void Take(ZizavEngine::Object* object);
     DO2RUR_METHOD(Take)
+    void Place(ZizavEngine::Transform* transform) { Note(transform != nullptr ? "Place" : "Place:<null>"); }
+    DO2RUR_METHOD(Place)
     void Hold(System::Object*) { Note("Hold"); }
     DO2RUR_METHOD(Hold)
     static void Shout() { Heard().push_back("Shout"); }

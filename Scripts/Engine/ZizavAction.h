@@ -241,5 +241,14 @@ void RemoveFrom(D*& field, D* handler)
         ::plat::do2rur::ClassBuilderT<ZIZAV_UNPAREN T> b(builder, "ZizavEngine.CoreModule.dll", Namespace, Name); \
         b.Finish();                                                                                               \
     }
+// As ZIZAV_DEFINE_GENERIC, for a closed class the field serializer stores.
+#define ZIZAV_DEFINE_SERIALIZABLE_GENERIC(T, Namespace, Name)                                                     \
+    template<>                                                                                                    \
+    void ZIZAV_UNPAREN T::DefineClass(::plat::do2rur::ClassBuilder& builder)                                      \
+    {                                                                                                             \
+        ::plat::do2rur::ClassBuilderT<ZIZAV_UNPAREN T> b(builder, "ZizavEngine.CoreModule.dll", Namespace, Name); \
+        b.serializable();                                                                                         \
+        b.Finish();                                                                                               \
+    }
 #define ZIZAV_UNPAREN_IMPL(...) __VA_ARGS__
 #define ZIZAV_UNPAREN ZIZAV_UNPAREN_IMPL

@@ -48,6 +48,17 @@ std::string AssemblyQualifiedName(plat::do2rur::Class* klass)
     return name + ", " + do2rur_class_get_assemblyname(klass);
 }
 
+constexpr const char* kEngineModules[] = {"ZizavEngine.CoreModule.dll", "ZizavEngine.PhysicsModule.dll", "ZizavEngine.AudioModule.dll",
+    "ZizavEngine.AnimationModule.dll", "ZizavEngine.NetworkModule.dll", "ZizavEngine.ParticleSystemModule.dll",
+    "ZizavEngine.TextRenderingModule.dll", "ZizavEngine.IMGUIModule.dll", "ZizavEngine.GameCenterModule.dll",
+    "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.ZizavWebRequestWWWModule.dll"};
+
+plat::do2rur::Class* ClassInAssembly(const char* fileName, const std::string& nameSpace, const std::string& name)
+{
+    Do2rurAssembly* opened = do2rur_domain_assembly_open(do2rur_domain_get(), fileName);
+    return opened != nullptr ? do2rur_class_from_name(do2rur_assembly_get_image(opened), nameSpace.c_str(), name.c_str()) : nullptr;
+}
+
 // The class an assembly-qualified name names, or null.
 plat::do2rur::Class* ClassFromAssemblyQualifiedName(const std::string& text)
 {
@@ -58,13 +69,19 @@ plat::do2rur::Class* ClassFromAssemblyQualifiedName(const std::string& text)
     assembly = assembly.substr(0, assembly.find(','));
     if (assembly.empty())
         return nullptr;
-    Do2rurAssembly* opened = do2rur_domain_assembly_open(do2rur_domain_get(), (assembly + ".dll").c_str());
-    if (opened == nullptr)
-        return nullptr;
     const std::size_t dot = typeName.rfind('.');
     const std::string nameSpace = dot == std::string::npos ? std::string() : typeName.substr(0, dot);
     const std::string name = dot == std::string::npos ? typeName : typeName.substr(dot + 1);
-    return do2rur_class_from_name(do2rur_assembly_get_image(opened), nameSpace.c_str(), name.c_str());
+    if (plat::do2rur::Class* klass = ClassInAssembly((assembly + ".dll").c_str(), nameSpace, name))
+        return klass;
+    // Tidied names of module types name the engine's main assembly, which is made of the
+    // module assemblies.
+    if (assembly != "ZizavEngine")
+        return nullptr;
+    for (const char* module : kEngineModules)
+        if (plat::do2rur::Class* klass = ClassInAssembly(module, nameSpace, name))
+            return klass;
+    return nullptr;
 }
 
 bool IsPrimitive(plat::do2rur::Class* klass)
@@ -253,7 +270,7 @@ void PersistentCallGroup::Initialize(InvokableCallList* invokableList, ZizavEven
 {
     for (std::int32_t i = 0; i < m_Calls->Count(); ++i)
     {
-        auto* call = plat::do2rur::Cast<PersistentCall>(m_Calls->At(i));
+        PersistentCall* call = (*m_Calls)[i];
         if (call == nullptr || !call->IsValid())
             continue;
         if (BaseInvokableCall* runtimeCall = call->GetRuntimeCall(theEvent))
@@ -422,17 +439,35 @@ void ZizavEvent<>::Invoke()
 
 DO2RUR_DEFINE(ZizavEngine::Events::CallList, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "CallList")
 DO2RUR_DEFINE(ZizavEngine::Events::BaseInvokableCall, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "BaseInvokableCall")
+// The persistent records are private fields stored with the data.
 DO2RUR_DEFINE(ZizavEngine::Events::ArgumentCache, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "ArgumentCache",
-    .serializable().implements<ZizavEngine::ISerializationCallbackReceiver>())
-DO2RUR_DEFINE(ZizavEngine::Events::PersistentCall, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "PersistentCall", .serializable())
-DO2RUR_DEFINE(ZizavEngine::Events::PersistentCallGroup, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "PersistentCallGroup", .serializable())
+    .serializable()
+        .implements<ZizavEngine::ISerializationCallbackReceiver>()
+        .field_attribute<ZizavEngine::SerializeField>("m_ObjectArgument")
+        .field_attribute<ZizavEngine::SerializeField>("m_ObjectArgumentAssemblyTypeName")
+        .field_attribute<ZizavEngine::SerializeField>("m_IntArgument")
+        .field_attribute<ZizavEngine::SerializeField>("m_FloatArgument")
+        .field_attribute<ZizavEngine::SerializeField>("m_StringArgument")
+        .field_attribute<ZizavEngine::SerializeField>("m_BoolArgument"))
+DO2RUR_DEFINE(ZizavEngine::Events::PersistentCall, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "PersistentCall",
+    .serializable()
+        .field_attribute<ZizavEngine::SerializeField>("m_Target")
+        .field_attribute<ZizavEngine::SerializeField>("m_MethodName")
+        .field_attribute<ZizavEngine::SerializeField>("m_Mode")
+        .field_attribute<ZizavEngine::SerializeField>("m_Arguments")
+        .field_attribute<ZizavEngine::SerializeField>("m_CallState"))
+DO2RUR_DEFINE(ZizavEngine::Events::PersistentCallGroup, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "PersistentCallGroup",
+    .serializable().field_attribute<ZizavEngine::SerializeField>("m_Calls"))
 DO2RUR_DEFINE(ZizavEngine::Events::InvokableCallList, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "InvokableCallList")
 // The argument-less forms are full specializations: their members are defined as those of a
 // plain class.
 DO2RUR_DEFINE(ZizavEngine::Events::InvokableCall<>, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "InvokableCall")
-DO2RUR_DEFINE(ZizavEngine::Events::ZizavEvent<>, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "ZizavEvent")
+DO2RUR_DEFINE(ZizavEngine::Events::ZizavEvent<>, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "ZizavEvent", .serializable())
 DO2RUR_DEFINE(ZizavEngine::Events::ZizavEventBase, "ZizavEngine.CoreModule.dll", "ZizavEngine.Events", "ZizavEventBase",
-    .serializable().implements<ZizavEngine::ISerializationCallbackReceiver>())
+    .serializable()
+        .implements<ZizavEngine::ISerializationCallbackReceiver>()
+        .field_attribute<ZizavEngine::SerializeField>("m_PersistentCalls")
+        .field_attribute<ZizavEngine::SerializeField>("m_TypeName"))
 
 namespace ZizavEngine::Events
 {
@@ -469,16 +504,16 @@ ZIZAV_DEFINE_GENERIC((CachedInvokableCall<float>), "ZizavEngine.Events", "Cached
 ZIZAV_DEFINE_GENERIC((CachedInvokableCall<System::String*>), "ZizavEngine.Events", "CachedInvokableCall`1[System.String]")
 ZIZAV_DEFINE_GENERIC((CachedInvokableCall<ZizavEngine::Object*>), "ZizavEngine.Events", "CachedInvokableCall`1[ZizavEngine.Object]")
 
-ZIZAV_DEFINE_GENERIC((ZizavEvent<bool>), "ZizavEngine.Events", "ZizavEvent`1[System.Boolean]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<std::int32_t>), "ZizavEngine.Events", "ZizavEvent`1[System.Int32]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<float>), "ZizavEngine.Events", "ZizavEvent`1[System.Single]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<Color>), "ZizavEngine.Events", "ZizavEvent`1[ZizavEngine.Color]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<Vector2>), "ZizavEngine.Events", "ZizavEvent`1[ZizavEngine.Vector2]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<System::String*>), "ZizavEngine.Events", "ZizavEvent`1[System.String]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<System::Object*>), "ZizavEngine.Events", "ZizavEvent`1[System.Object]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<System::Object*, System::Object*>), "ZizavEngine.Events", "ZizavEvent`2[System.Object,System.Object]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<System::Object*, System::Object*, System::Object*>), "ZizavEngine.Events", "ZizavEvent`3[System.Object,System.Object,System.Object]")
-ZIZAV_DEFINE_GENERIC((ZizavEvent<System::Object*, System::Object*, System::Object*, System::Object*>), "ZizavEngine.Events",
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<bool>), "ZizavEngine.Events", "ZizavEvent`1[System.Boolean]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<std::int32_t>), "ZizavEngine.Events", "ZizavEvent`1[System.Int32]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<float>), "ZizavEngine.Events", "ZizavEvent`1[System.Single]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<Color>), "ZizavEngine.Events", "ZizavEvent`1[ZizavEngine.Color]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<Vector2>), "ZizavEngine.Events", "ZizavEvent`1[ZizavEngine.Vector2]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<System::String*>), "ZizavEngine.Events", "ZizavEvent`1[System.String]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<System::Object*>), "ZizavEngine.Events", "ZizavEvent`1[System.Object]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<System::Object*, System::Object*>), "ZizavEngine.Events", "ZizavEvent`2[System.Object,System.Object]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<System::Object*, System::Object*, System::Object*>), "ZizavEngine.Events", "ZizavEvent`3[System.Object,System.Object,System.Object]")
+ZIZAV_DEFINE_SERIALIZABLE_GENERIC((ZizavEvent<System::Object*, System::Object*, System::Object*, System::Object*>), "ZizavEngine.Events",
     "ZizavEvent`4[System.Object,System.Object,System.Object,System.Object]")
 
 void RegisterEventClasses(plat::do2rur::AssemblyBuilder& a)

@@ -290,6 +290,7 @@ class PersistentCall : public System::Object
     DO2RUR_CLASS(PersistentCall, System::Object)
 public:
     void Ctor();
+    DO2RUR_METHOD(Ctor)
     ZizavEngine::Object* get_target() { return m_Target; }
     System::String* get_methodName() { return m_MethodName; }
     PersistentListenerMode get_mode() { return m_Mode; }
@@ -315,12 +316,13 @@ class PersistentCallGroup : public System::Object
 {
     DO2RUR_CLASS(PersistentCallGroup, System::Object)
 public:
-    void Ctor() { m_Calls = plat::do2rur::New<CallList>(); }
+    void Ctor() { m_Calls = plat::do2rur::New<System::Collections::Generic::List<PersistentCall*>>(); }
+    DO2RUR_METHOD(Ctor)
     // Adds the bound call of every valid record that resolves, in order.
     void Initialize(InvokableCallList* invokableList, ZizavEventBase* theEvent);
 
-    // Of PersistentCall.
-    DO2RUR_FIELD(Private, CallList*, m_Calls)
+    // A corlib list, so the field serializer reads the records.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<PersistentCall*>*, m_Calls)
     DO2RUR_END
 };
 
@@ -349,7 +351,9 @@ class ZizavEventBase : public System::Object, public ISerializationCallbackRecei
 {
     DO2RUR_CLASS(ZizavEventBase, System::Object)
 public:
+    // Registered, so the field serializer's construction of a loaded event runs it.
     void Ctor();
+    DO2RUR_METHOD(Ctor)
 
     void AddCall(BaseInvokableCall* call) { m_Calls->AddListener(call); }
     void RemoveListener(System::Object* targetObj, MethodKey method) { m_Calls->RemoveListener(targetObj, method); }
@@ -386,6 +390,7 @@ class ZizavEvent<> : public ZizavEventBase
     DO2RUR_CLASS(ZizavEvent, ZizavEventBase)
 public:
     void Ctor() { ZizavEventBase::Ctor(); }
+    DO2RUR_METHOD(Ctor)
     // No duplicate test: a callable added twice runs twice.
     void AddListener(ZizavAction<>* call) { AddCall(GetDelegate(call)); }
     void RemoveListener(ZizavAction<>* call) { ZizavEventBase::RemoveListener(plat::do2rur::Ref<ZizavAction<>>(call)->get_Target(), call->get_Method()); }
@@ -409,6 +414,7 @@ class ZizavEvent<T0> : public ZizavEventBase
     DO2RUR_CLASS(ZizavEvent, ZizavEventBase)
 public:
     void Ctor() { ZizavEventBase::Ctor(); }
+    DO2RUR_METHOD(Ctor)
     void AddListener(ZizavAction<T0>* call) { AddCall(GetDelegate(call)); }
     void RemoveListener(ZizavAction<T0>* call) { ZizavEventBase::RemoveListener(plat::do2rur::Ref<ZizavAction<T0>>(call)->get_Target(), call->get_Method()); }
 
@@ -464,6 +470,7 @@ class ZizavEvent : public ZizavEventBase
     DO2RUR_CLASS(ZizavEvent, ZizavEventBase)
 public:
     void Ctor() { ZizavEventBase::Ctor(); }
+    DO2RUR_METHOD(Ctor)
     Do2rurMethod* FindMethod_Impl(System::String* name, System::Object* targetObj) override
     {
         plat::do2rur::Class* types[] = {detail::ArgumentClass<T>()...};

@@ -221,6 +221,28 @@ TEST_F(ZizavEventTests, ObjectTypeNamesLoseVersionDataAndModuleNames)
         EXPECT_EQ(cache->get_zizavObjectArgumentAssemblyTypeName()->ToUtf8(), c.tidied) << c.stored;
     }
 }
+
+TEST_F(ZizavEventTests, AnEngineObjectListenerResolvesAnEngineTypeNamedByItsTidiedName)
+{
+    ZizavEvent<>* event = New<ZizavEvent<>>();
+    Listener* listener = MakeListener("p");
+    // The tidied name names the engine's main assembly, not the module that holds the type.
+    PersistentCall* placed = Persistent(listener, "Place", PersistentListenerMode::EngineObject);
+    placed->m_Arguments->m_ObjectArgument = New<ZizavEngine::Transform>();
+    placed->m_Arguments->m_ObjectArgumentAssemblyTypeName = System::String::New("ZizavEngine.Transform, ZizavEngine.CoreModule, Version=0.0.0.0");
+    // A cached object that is no Transform is passed as null.
+    PersistentCall* mismatched = Persistent(listener, "Place", PersistentListenerMode::EngineObject);
+    mismatched->m_Arguments->m_ObjectArgument = MakeListener("argument");
+    mismatched->m_Arguments->m_ObjectArgumentAssemblyTypeName = System::String::New("ZizavEngine.Transform, ZizavEngine");
+    for (PersistentCall* call : {placed, mismatched})
+    {
+        call->m_Arguments->OnAfterDeserialize();
+        event->m_PersistentCalls->m_Calls->Add(call);
+    }
+    ASSERT_EQ(placed->m_Arguments->get_zizavObjectArgumentAssemblyTypeName()->ToUtf8(), "ZizavEngine.Transform, ZizavEngine");
+    event->Invoke();
+    EXPECT_EQ(Heard(), (std::vector<std::string> {"p.Place", "p.Place:<null>"}));
+}
 }
 
 namespace

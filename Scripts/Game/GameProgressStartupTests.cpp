@@ -316,3 +316,39 @@ TEST_F(ProgressStartup, TheBoolRelayCallsItsCallbacksWithOnAndOff)
         ZizavEngine::Object::Destroy(holder);
     }));
 }
+
+TEST_F(ProgressStartup, ACopiedRelayKeepsItsConfiguredCallbackAndCallsItsTarget)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        using ZizavEngine::Events::PersistentCall;
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Relay"));
+        auto* sinkHolder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Sink"));
+        Cobblecart::BoolEventRelay* relay = Cobblecart::AddComponentTo<Cobblecart::BoolEventRelay>(holder);
+        Cobblecart::BoolEventRelay* sink = Cobblecart::AddComponentTo<Cobblecart::BoolEventRelay>(sinkHolder);
+        ASSERT_NE(nullptr, relay);
+        ASSERT_NE(nullptr, sink);
+        sink->second = plat::do2rur::New<ZizavEngine::Events::ZizavEvent<bool>>();
+        sink->second->AddListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&HeardRelay>());
+        // The relay's first callback is wired in its data to the sink's "SecondOff".
+        relay->first = plat::do2rur::New<ZizavEngine::Events::ZizavEvent<bool>>();
+        PersistentCall* call = plat::do2rur::New<PersistentCall>();
+        call->m_Target = sink;
+        call->m_MethodName = System::String::New("SecondOff");
+        call->m_Mode = ZizavEngine::Events::PersistentListenerMode::Void;
+        relay->first->m_PersistentCalls->m_Calls->Add(call);
+
+        // A copy is made from the relay's serialized fields.
+        auto* copyHolder = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(holder));
+        ASSERT_NE(nullptr, copyHolder);
+        Cobblecart::BoolEventRelay* copy = Cobblecart::GetComponentOf<Cobblecart::BoolEventRelay>(copyHolder);
+        ASSERT_NE(nullptr, copy);
+        ASSERT_NE(nullptr, copy->first);
+        EXPECT_NE(relay->first, copy->first);
+        s_Relayed.clear();
+        copy->FirstOn();
+        EXPECT_EQ((std::vector<bool> {false}), s_Relayed);
+        ZizavEngine::Object::Destroy(copyHolder);
+        ZizavEngine::Object::Destroy(holder);
+        ZizavEngine::Object::Destroy(sinkHolder);
+    }));
+}
