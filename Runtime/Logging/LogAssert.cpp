@@ -304,6 +304,15 @@ void UnregisterLogCallback(LogEntryHandlerWithUserData handler, void* userData)
     RemoveLogCallback(reinterpret_cast<void*>(handler), userData, true);
 }
 
+bool IsLogCallbackRegistered(LogEntryHandler handler)
+{
+    const int count = s_LogCallbackCount.load();
+    for (int i = 0; i < count; ++i)
+        if (!s_LogCallbacks[i].hasUserData && s_LogCallbacks[i].function == reinterpret_cast<void*>(handler))
+            return true;
+    return false;
+}
+
 void CallLogCallbacks(const LogEntryData& entry, LogType type, bool isMainThread)
 {
     int count = s_LogCallbackCount.load();

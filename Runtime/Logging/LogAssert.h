@@ -81,6 +81,7 @@ bool RegisterLogCallback(LogEntryHandler handler);
 bool RegisterLogCallback(LogEntryHandlerWithUserData handler, void* userData);
 void UnregisterLogCallback(LogEntryHandler handler);
 void UnregisterLogCallback(LogEntryHandlerWithUserData handler, void* userData);
+bool IsLogCallbackRegistered(LogEntryHandler handler);
 void CallLogCallbacks(const LogEntryData& entry, LogType type, bool isMainThread);
 
 // Log handlers receive (log type, format, arguments).

@@ -199,9 +199,11 @@ int32_t Application_RequestAdvertisingIdentifierAsync(ScriptingObjectPtr callbac
 
 void Application_SetLogCallbackDefined(int32_t defined)
 {
-    // Unregistering first keeps one entry however often scripts add handlers.
-    UnregisterLogCallback(&ScriptLogBridge);
-    if (defined != 0)
+    // One entry however often scripts add handlers, left in its slot so the callbacks keep
+    // their order.
+    if (defined == 0)
+        UnregisterLogCallback(&ScriptLogBridge);
+    else if (!IsLogCallbackRegistered(&ScriptLogBridge))
         RegisterLogCallback(&ScriptLogBridge);
 }
 

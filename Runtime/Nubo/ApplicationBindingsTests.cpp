@@ -71,6 +71,16 @@ void LogLine(const char* text)
     LogString(text, 0, "", 0, kLogModeLog);
 }
 
+void FirstEngineCallback(const LogEntryData&, LogType, bool)
+{
+    HandledLogs().push_back("engine first");
+}
+
+void LastEngineCallback(const LogEntryData&, LogType, bool)
+{
+    HandledLogs().push_back("engine last");
+}
+
 class ApplicationBindingsTests : public NuboTest
 {
 protected:
@@ -197,6 +207,19 @@ TEST_F(ApplicationBindingsTests, ARegisteredLogCallbackReplacesTheEarlierOne)
     Application::RegisterLogCallback(nullptr);
     LogLine("after removal");
     EXPECT_EQ(HandledLogs(), (std::vector<std::string> {"main:once:3"}));
+}
+
+// Scripts adding handlers again leave the bridge to them where it first went.
+TEST_F(ApplicationBindingsTests, DefiningTheScriptCallbackAgainKeepsTheCallbackOrder)
+{
+    RegisterLogCallback(&FirstEngineCallback);
+    Application::add_logMessageReceived(Application::LogCallback::Bind<&MainThreadHandler>());
+    RegisterLogCallback(&LastEngineCallback);
+    Application::SetLogCallbackDefined(true);
+    LogLine("ordered");
+    UnregisterLogCallback(&FirstEngineCallback);
+    UnregisterLogCallback(&LastEngineCallback);
+    EXPECT_EQ(HandledLogs(), (std::vector<std::string> {"engine first", "main:ordered:3", "engine last"}));
 }
 
 TEST_F(ApplicationBindingsTests, AFailingHandlerIsReportedOnceAndNotCalledForItsOwnFailure)

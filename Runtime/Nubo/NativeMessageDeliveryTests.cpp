@@ -141,6 +141,20 @@ TEST_F(NativeMessageDeliveryTests, TargetsAreFoundByNameOrPathAmongActiveObjects
                                   "SendMessage: object Rack does not have receiver for function OnNothing!\n"}));
 }
 
+// A target name is whole names only, and an object below an inactive one is not there.
+TEST_F(NativeMessageDeliveryTests, APartOfANameATrailingSlashOrAnInactiveDescendantFindsNoTarget)
+{
+    GameObject& parent = MakeInbox("Rack", {1});
+    GameObject& shelf = MakeInbox("Shelf", {2}, &parent.GetTransform());
+    MakeInbox("Box", {3}, &shelf.GetTransform()).SetActive(false);
+    for (const char* target : {"RackShelf", "Rack/", "Rack/Shelf/Box", "Rack/Shelf"})
+        QueueNativeSendMessage(target, "OnPluginResult", target);
+    DeliverNativeSendMessages();
+    EXPECT_EQ(messagetest::Received(), (std::vector<std::string> {"2:Rack/Shelf"}));
+    EXPECT_EQ(ConsoleLines(), (std::vector<std::string> {"SendMessage: object RackShelf not found!\n", "SendMessage: object Rack/ not found!\n",
+                                  "SendMessage: object Rack/Shelf/Box not found!\n"}));
+}
+
 TEST_F(NativeMessageDeliveryTests, MessagesFromSeveralThreadsAllArriveInEachSendersOrder)
 {
     MakeInbox("Inbox", {0});

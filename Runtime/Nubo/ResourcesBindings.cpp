@@ -1,7 +1,9 @@
 #include "Runtime/Nubo/ResourcesBindings.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
+#include "Runtime/Nubo/ComponentQueries.h"
 #include "Runtime/Nubo/NuboCoreClasses.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/SceneBindings.h"
@@ -26,6 +28,24 @@ ScriptingObjectPtr WrapperOfClass(Object* object, ScriptingClassPtr wanted)
     return wrapper;
 }
 
+// The object's wrapper when it is of the wanted class, else, for a game object (a stored prefab),
+// its first component of the wanted type.
+ScriptingObjectPtr WrapperOrComponentOfClass(Object* object, ScriptingClassPtr wanted, ScriptingObjectPtr systemType)
+{
+    if (ScriptingObjectPtr wrapper = WrapperOfClass(object, wanted))
+        return wrapper;
+    GameObject* gameObject = object != nullptr && object->Is<GameObject>() ? static_cast<GameObject*>(object) : nullptr;
+    if (gameObject == nullptr)
+        return nullptr;
+    ComponentQuery query;
+    query.gameObject = gameObject;
+    query.type = systemType;
+    query.firstOnly = true;
+    query.includeInactive = true;
+    query.typedResult = true;
+    return Scripting::QueryComponents(query);
+}
+
 // The native class of the script class or of its nearest base that has one.
 const RuntimeTypeInfo* EngineTypeOfScriptClass(ScriptingClassPtr klass)
 {
@@ -38,12 +58,13 @@ const RuntimeTypeInfo* EngineTypeOfScriptClass(ScriptingClassPtr klass)
 
 ScriptingObjectPtr Resources_Load(ScriptingStringPtr path, ScriptingObjectPtr systemType)
 {
-    if (path == nullptr)
-        Scripting::RaiseArgumentNullException("path");
+    if (systemType == nullptr)
+        Scripting::RaiseNullException("(null)");
     ResourceManager* manager = GetResourceManager();
     if (manager == nullptr)
         return nullptr;
-    ScriptingClassPtr wanted = systemType != nullptr ? scripting_class_from_system_type(systemType) : GetNuboCoreClasses().object;
+    ScriptingClassPtr wanted = scripting_class_from_system_type(systemType);
+    // A null path reads as the empty one.
     EngineString text = ScriptingStringToCoreString(path);
     for (char& c : text)
         if (c == '\\')
@@ -53,7 +74,7 @@ ScriptingObjectPtr Resources_Load(ScriptingStringPtr path, ScriptingObjectPtr sy
     {
         const int32_t instanceID = entry->second.GetInstanceID();
         manager->PreloadDependencies(instanceID);
-        if (ScriptingObjectPtr wrapper = WrapperOfClass(FindObjectOrLoad(instanceID), wanted))
+        if (ScriptingObjectPtr wrapper = WrapperOrComponentOfClass(FindObjectOrLoad(instanceID), wanted, systemType))
             return wrapper;
     }
     return nullptr;
@@ -94,8 +115,8 @@ ScriptingArrayPtr Resources_LoadAll(ScriptingStringPtr path, ScriptingObjectPtr 
                 continue;
             const int32_t instanceID = entry->second.GetInstanceID();
             manager->PreloadDependencies(instanceID);
-            if (WrapperOfClass(FindObjectOrLoad(instanceID), wanted) != nullptr)
-                found.push_back(instanceID);
+            if (ScriptingObjectPtr wrapper = WrapperOrComponentOfClass(FindObjectOrLoad(instanceID), wanted, systemType))
+                found.push_back(Scripting::GetInstanceIDFromScriptingWrapper(wrapper));
         }
     }
     ScriptingArrayPtr result = scripting_array_new(GetNuboCoreClasses().object, sizeof(void*), found.size());
@@ -118,10 +139,12 @@ ScriptingObjectPtr Resources_UnloadUnusedAssets()
 
 ScriptingObjectPtr Resources_GetBuiltinResource(ScriptingObjectPtr systemType, ScriptingStringPtr path)
 {
+    if (systemType == nullptr)
+        Scripting::RaiseNullException("(null)");
     const EngineString name = ScriptingStringToCoreString(path);
     if (name.empty())
         Scripting::RaiseArgumentException("Invalid path");
-    ScriptingClassPtr wanted = systemType != nullptr ? scripting_class_from_system_type(systemType) : nullptr;
+    ScriptingClassPtr wanted = scripting_class_from_system_type(systemType);
     Object* object = GetBuiltinResourceManager().GetResource(EngineTypeOfScriptClass(wanted), name.c_str());
     return WrapperOfClass(object, wanted);
 }

@@ -111,6 +111,44 @@ TEST_F(ResourcesBindingsTests, LoadFindsBackslashedPathsAndTheOneArgumentFormTak
 
 namespace
 {
+// A stored prefab asked for by the type of one of its components gives that component.
+TEST_F(ResourcesBindingsTests, LoadAndLoadAllGiveAStoredGameObjectsComponentOfTheRequestedType)
+{
+    GameObject& enemy = MakeObject("Enemy");
+    NuboBehaviour& recorder = AddScript(enemy, MakeScript("Recorder"));
+    resources->AddResource("prefabs/enemy", enemy);
+    System::Type* recorderType = TypeOfClass(nubotest::Recorder::StaticClass());
+
+    EXPECT_EQ(Resources::Load(System::String::New("Prefabs\\Enemy"), recorderType), recorder.GetInstance());
+    plat::do2rur::Array<ZizavEngine::Object*>* found = Resources::LoadAll(System::String::New("prefabs"), recorderType);
+    ASSERT_EQ(found->Length(), 1);
+    EXPECT_EQ((*found)[0], recorder.GetInstance());
+    // A game object without such a component still gives nothing.
+    EXPECT_EQ(Resources::Load(System::String::New("ui/a"), recorderType), nullptr);
+    EXPECT_EQ(Resources::LoadAll(System::String::New("ui"), recorderType)->Length(), 0);
+}
+
+TEST_F(ResourcesBindingsTests, LoadTakesANullPathAsEmptyAndRefusesANullType)
+{
+    resources->AddResource("", MakeObject("unnamed"));
+    ZizavEngine::Object* found = Resources::Load(nullptr, TypeOfClass(ZizavEngine::GameObject::StaticClass()));
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(static_cast<GameObject*>(Scripting::GetCachedPtrFromScriptingWrapper(found))->GetName(), "unnamed");
+    EXPECT_EQ(RaisedText([] { Resources::Load(System::String::New("ui/a"), nullptr); }), "NullReferenceException:(null)");
+}
+
+// The type is checked before the path.
+TEST_F(ResourcesBindingsTests, GetBuiltinResourceRefusesANullTypeBeforeLookingAtThePath)
+{
+    EXPECT_EQ(RaisedText([] { Resources::GetBuiltinResource(nullptr, System::String::New("")); }), "NullReferenceException:(null)");
+    EXPECT_EQ(RaisedText([] { Resources::GetBuiltinResource(nullptr, System::String::New("Arial.ttf")); }), "NullReferenceException:(null)");
+    EXPECT_EQ(RaisedText([] { Resources::GetBuiltinResource(TypeOfClass(ZizavEngine::GameObject::StaticClass()), System::String::New("")); }),
+        "ArgumentException:Invalid path");
+}
+}
+
+namespace
+{
 TEST_F(ResourcesBindingsTests, UnloadAssetFreesAssetsAndRefusesSceneObjectsGameObjectsAndComponents)
 {
     Resources::UnloadAsset(nullptr);

@@ -941,12 +941,12 @@ Transform* Transform::Find(const char* path)
     if (length == 0)
         return this;
     if (path[0] != '/')
-        return FindRelative(path, length, false, 0);
+        return FindRelative(path, length, ChildActivity::kAny, 0);
     GameObject* found = FindGameObjectByPath(path);
     return found != nullptr ? found->QueryTransform() : nullptr;
 }
 
-Transform* Transform::FindRelative(const char* path, size_t length, bool onlyActiveChildren, int depth)
+Transform* Transform::FindRelative(const char* path, size_t length, ChildActivity activity, int depth)
 {
     if (depth > kMaxFindDepth)
         return nullptr;
@@ -957,12 +957,13 @@ Transform* Transform::FindRelative(const char* path, size_t length, bool onlyAct
     const char* rest = slash != nullptr ? slash + 1 : path + length;
     const size_t restLength = slash != nullptr ? length - segment - 1 : 0;
     const bool lastSegment = slash == nullptr;
+    const ChildActivity below = activity == ChildActivity::kEveryLevel ? activity : ChildActivity::kAny;
 
     if (segment == 2 && path[0] == '.' && path[1] == '.')
     {
         if (m_Father == nullptr)
             return nullptr;
-        return lastSegment ? m_Father : m_Father->FindRelative(rest, restLength, false, depth + 1);
+        return lastSegment ? m_Father : m_Father->FindRelative(rest, restLength, below, depth + 1);
     }
     for (Transform* child : m_Children)
     {
@@ -972,11 +973,11 @@ Transform* Transform::FindRelative(const char* path, size_t length, bool onlyAct
         const char* name = childObject->GetName();
         if (strlen(name) != segment || memcmp(name, path, segment) != 0)
             continue;
-        if (onlyActiveChildren && !childObject->IsActiveInHierarchy())
+        if (activity != ChildActivity::kAny && !childObject->IsActiveInHierarchy())
             continue;
         if (lastSegment)
             return child;
-        if (Transform* found = child->FindRelative(rest, restLength, false, depth + 1))
+        if (Transform* found = child->FindRelative(rest, restLength, below, depth + 1))
             return found;
     }
     return nullptr;
@@ -1004,7 +1005,8 @@ namespace
 GameObject* FindInActiveLists(const char* path, size_t length, bool rootsOnly)
 {
     ActiveGameObjectLists* lists = GetActiveGameObjectLists();
-    if (lists == nullptr)
+    // An empty path, or one ending in "/", names no object.
+    if (lists == nullptr || length == 0 || path[length - 1] == '/')
         return nullptr;
     GameObjectList* walk[] = {&lists->tagged, &lists->untagged};
     for (GameObjectList* list : walk)
@@ -1017,18 +1019,16 @@ GameObject* FindInActiveLists(const char* path, size_t length, bool rootsOnly)
                 continue;
             const char* name = gameObject->GetName();
             const size_t nameLength = strlen(name);
+            // The whole name, then the end of the path or a "/" and more names.
             if (nameLength > length || memcmp(name, path, nameLength) != 0)
                 continue;
-            const char* rest = path + nameLength;
-            size_t restLength = length - nameLength;
-            if (restLength > 0 && rest[0] == '/')
-            {
-                ++rest;
-                --restLength;
-            }
-            if (restLength == 0)
+            if (nameLength == length)
                 return gameObject;
-            if (Transform* found = transform->FindRelativeForPath(rest, restLength))
+            if (path[nameLength] != '/')
+                continue;
+            const char* rest = path + nameLength + 1;
+            const size_t restLength = length - nameLength - 1;
+            if (Transform* found = transform->FindActiveRelative(rest, restLength))
                 return found->GetGameObjectPtr();
         }
     }
@@ -1038,7 +1038,12 @@ GameObject* FindInActiveLists(const char* path, size_t length, bool rootsOnly)
 
 Transform* Transform::FindRelativeForPath(const char* path, size_t length)
 {
-    return FindRelative(path, length, true, 0);
+    return FindRelative(path, length, ChildActivity::kFirstLevel, 0);
+}
+
+Transform* Transform::FindActiveRelative(const char* path, size_t length)
+{
+    return FindRelative(path, length, ChildActivity::kEveryLevel, 0);
 }
 
 GameObject* FindGameObjectByPath(const char* path)

@@ -72,9 +72,10 @@ public:
 
     // "a/b/c" below this transform; ".." steps up; a leading "/" searches the scene roots.
     Transform* Find(const char* path);
-    // The rest of a path after a matched game object: only active children count at the
-    // first level.
+    // The rest of a path below this transform: only active children count at the first level.
     Transform* FindRelativeForPath(const char* path, size_t length);
+    // The same with only children active in the hierarchy counting at every level.
+    Transform* FindActiveRelative(const char* path, size_t length);
     // Names from just below stop (the root when stop is not an ancestor) down to this one.
     EngineString GetHierarchyPath(const Transform* stop) const;
 
@@ -157,7 +158,13 @@ protected:
 
 private:
     friend class TransformHierarchyBuilder;
-    Transform* FindRelative(const char* path, size_t length, bool onlyActiveChildren, int depth);
+    enum class ChildActivity
+    {
+        kAny,
+        kFirstLevel,
+        kEveryLevel,
+    };
+    Transform* FindRelative(const char* path, size_t length, ChildActivity activity, int depth);
     // Fills a new storage for this root's tree; the old storages go to oldOut.
     void BuildStorage(dynamic_array<TransformHierarchy*>& oldOut);
 
@@ -178,6 +185,7 @@ extern MessageIdentifier kOnTransformParentChanged;
 extern MessageIdentifier kOnTransformChildrenChanged;
 
 // A game object found by path: with a leading "/" from the scene roots, otherwise among all
-// active game objects; null when a segment does not match.
+// active game objects; the first name is a whole name and every further one an active child's.
+// Null for an empty path or when a segment does not match.
 class GameObject;
 GameObject* FindGameObjectByPath(const char* path);

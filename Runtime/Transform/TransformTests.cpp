@@ -295,6 +295,41 @@ TEST_F(TransformTests, FindFollowsPathSegments)
     EXPECT_EQ(nullptr, FindGameObjectByPath("/a/Deep"));
 }
 
+// The search of the active objects takes whole names only, and only objects active in the
+// hierarchy at every level below the first.
+TEST_F(TransformTests, FindingAGameObjectByPathMatchesWholeNamesOfActiveObjects)
+{
+    Transform& player = Make("Player");
+    Transform& x = Make("X", &player);
+    Transform& a = Make("A", &player);
+    Transform& b = Make("B", &a);
+    Make("C", &b).GetGameObject().SetActive(false);
+    Make("");
+
+    struct Case
+    {
+        const char* path;
+        Transform* expected;
+    };
+    const Case cases[] = {
+        {"Player/X", &x},
+        {"X", &x},
+        {"Player/A/B", &b},
+        {"/Player/A/B/../../X", &x},
+        {"PlayerX", nullptr},
+        {"Player/", nullptr},
+        {"Player/A/", nullptr},
+        {"Player/A/B/C", nullptr},
+        {"", nullptr},
+        {"/", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* found = FindGameObjectByPath(c.path);
+        EXPECT_EQ(c.expected != nullptr ? &c.expected->GetGameObject() : nullptr, found) << c.path;
+    }
+}
+
 TEST_F(TransformTests, HierarchyPathStopsBelowTheGivenAncestor)
 {
     Transform& root = Make("Root");

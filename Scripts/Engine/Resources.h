@@ -15,8 +15,8 @@ class Resources : public System::Object
 {
     DO2RUR_CLASS(Resources, System::Object)
 public:
-    // The first asset stored under the path (letter case ignored) that is of the type (any
-    // engine object for null); null when there is none.
+    // The first asset stored under the path (letter case ignored) that is of the type, or a stored
+    // game object's component of that type; null when there is none. A null type raises.
     static ZizavEngine::Object* Load(System::String* path, System::Type* systemType);
     DO2RUR_METHOD_AS(Load, ZizavEngine::Object* (*)(System::String*, System::Type*))
     static ZizavEngine::Object* Load(System::String* path) { return Load(path, EngineObjectType()); }
