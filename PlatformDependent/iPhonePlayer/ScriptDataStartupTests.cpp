@@ -94,15 +94,15 @@ TEST(ScriptDataStartup, StoredFieldsResourcesRunOnLoadMethodsAndTheLowMemoryNoti
         EXPECT_STREQ(goal->GetName(), Manifest::Garage::kGoal);
 
         // Letter case of the path does not matter; an unknown path gives null.
-        ZizavEngine::Object* loaded = ZizavEngine::Resources::Load(System::String::New(Manifest::Resources::kTrackSettings), nullptr);
+        ZizavEngine::Object* loaded = ZizavEngine::Resources::Load(System::String::New(Manifest::Resources::kTrackSettings));
         ASSERT_NE(loaded, nullptr);
         auto* track = plat::do2rur::As<Garage::TrackSettings>(loaded);
         ASSERT_NE(track, nullptr);
         ASSERT_NE(track->trackName, nullptr);
         EXPECT_EQ(track->trackName->ToUtf8(), Manifest::Resources::kTrackName);
         EXPECT_EQ(track->length, Manifest::Resources::kTrackLength);
-        EXPECT_EQ(ZizavEngine::Resources::Load(System::String::New("TRACKS/garage"), nullptr), loaded);
-        EXPECT_EQ(ZizavEngine::Resources::Load(System::String::New("Tracks/Missing"), nullptr), nullptr);
+        EXPECT_EQ(ZizavEngine::Resources::Load(System::String::New("TRACKS/garage")), loaded);
+        EXPECT_EQ(ZizavEngine::Resources::Load(System::String::New("Tracks/Missing")), nullptr);
         // The built-in resources are served by name and class once the engine's graphics started.
         auto* fontType = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &ZizavEngine::Font::StaticClass()->type));
         ZizavEngine::Object* builtinFont = ZizavEngine::Resources::GetBuiltinResource(fontType, System::String::New(Manifest::Text::kBuiltinFont));
