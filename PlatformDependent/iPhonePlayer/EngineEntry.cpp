@@ -620,8 +620,7 @@ int EngineGetQualityAntiAliasing(int defaultValue)
 
 int EngineIsLinearColorSpace()
 {
-    const PlayerSettings* settings = GetPlayerSettingsIfExists();
-    return settings != nullptr && settings->GetActiveColorSpace() == 1 ? 1 : 0;
+    return IsLinearColorSpace() ? 1 : 0;
 }
 
 bool EngineIsWideColorGamut()

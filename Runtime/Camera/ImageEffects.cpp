@@ -38,12 +38,6 @@ bool SameEntry(const ImageEffectEntry& a, const ImageEffectEntry& b)
     return a.owner == b.owner && a.callback == b.callback;
 }
 
-bool IsLinearColorSpace()
-{
-    PlayerSettings* settings = GetPlayerSettingsIfExists();
-    return settings != nullptr && settings->GetActiveColorSpace() == 1;
-}
-
 void Name(RenderTexture* texture)
 {
     if (texture == nullptr)

@@ -62,12 +62,6 @@ void LogRTWarning(const char* message, int instanceID)
     LogString(message, 0, "", 0, kLogModeWarning, instanceID);
 }
 
-bool IsLinearColorSpace()
-{
-    const PlayerSettings* settings = GetPlayerSettingsIfExists();
-    return settings != nullptr && settings->GetActiveColorSpace() == 1;
-}
-
 int EffectiveFormat(int format)
 {
     const RenderTextureCaps& caps = GetGraphicsCaps().renderTextures;

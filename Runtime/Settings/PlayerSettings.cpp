@@ -372,3 +372,9 @@ PlayerSettings* GetPlayerSettingsIfExists()
 {
     return static_cast<PlayerSettings*>(GetGlobalManager(kPlayerSettingsSlot));
 }
+
+bool IsLinearColorSpace()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr && settings->GetActiveColorSpace() == 1;
+}

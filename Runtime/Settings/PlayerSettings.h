@@ -171,6 +171,8 @@ private:
 
 PlayerSettings& GetPlayerSettings();
 PlayerSettings* GetPlayerSettingsIfExists();
+// Whether the player settings ask for linear colour space (false before they exist).
+bool IsLinearColorSpace();
 
 template<class TransferFunction>
 void SplashScreenLogo::Transfer(TransferFunction& transfer)

@@ -26,12 +26,6 @@ const char* TextureDimensionName(int dimension)
     return dimension >= 0 && dimension < 7 ? kNames[dimension] : "NONE";
 }
 
-bool IsLinearColorSpace()
-{
-    const PlayerSettings* settings = GetPlayerSettingsIfExists();
-    return settings != nullptr && settings->GetActiveColorSpace() == 1;
-}
-
 template<class T>
 void ReadAt(const uint8_t* at, T* out, size_t count)
 {
