@@ -515,7 +515,8 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
         to.colors[0] = destination;
         to.colorCount = 1;
         const uint32_t draw = FramebufferFor(to);
-        const int sourceRect[4] = {x, y, x + width, y + height};
+        // The call layer's rectangles are corner and size.
+        const int sourceRect[4] = {x, y, width, height};
         const int destinationRect[4] = {0, 0, width, height};
         m_CallLayer->BlitFramebuffer(Framebuffer(m_CurrentFramebuffer, key), 1, Framebuffer(draw, key), Framebuffer(0, key), sourceRect,
             destinationRect, 0);

@@ -663,6 +663,36 @@ TEST_F(GfxDeviceGLESTests, AMultisampledTargetResolvesIntoATexture)
     EXPECT_TRUE(partial);
 }
 
+TEST_F(GfxDeviceGLESTests, AGrabCopiesItsRectangleOfTheTargetPixelForPixel)
+{
+    // Each quarter of the target its own colour: the grabbed pixels show where they came from.
+    const uint32_t kQuarters[4] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFFFFFFu};
+    const auto quarter = [&](int x, int y) { return kQuarters[(x < kSize / 2 ? 0 : 1) + (y < kSize / 2 ? 0 : 2)]; };
+    for (int i = 0; i < 4; ++i)
+    {
+        const uint32_t c = kQuarters[i];
+        m_Device->SetScissorRect(RectInt {i % 2 * kSize / 2, i / 2 * kSize / 2, kSize / 2, kSize / 2});
+        ClearTarget(float(c >> 24) / 255.0f, float(c >> 16 & 255) / 255.0f, float(c >> 8 & 255) / 255.0f, 1.0f);
+    }
+    m_Device->DisableScissor();
+    struct Case
+    {
+        int x, y, width, height;
+    };
+    for (const Case& c : {Case {0, 0, kSize, kSize}, Case {kSize / 2, kSize / 2, kSize / 2, kSize / 2}, Case {4, 2, 8, 10}, Case {10, 0, 6, 4}})
+    {
+        RenderSurfaceBase* grabbed = MakeColorSurface(c.width, c.height, 1);
+        BindTarget(m_Target);
+        m_Device->GrabIntoRenderTexture(RenderSurfaceHandle(grabbed), RenderSurfaceHandle(), c.x, c.y, c.width, c.height);
+        BindTarget(grabbed);
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                wrong += Pixel(x, y) != quarter(c.x + x, c.y + y) ? 1 : 0;
+        EXPECT_EQ(0, wrong) << c.x << "," << c.y << " " << c.width << "x" << c.height;
+    }
+}
+
 // The first pixel of a level of a surface's texture, read behind the device's back.
 uint32_t LevelPixel(GfxDeviceGLES& device, const RenderSurfaceBase* surface, int level)
 {
