@@ -1,7 +1,8 @@
 // The player on the default data set: a receiver of the garage worker's "OnAnimatorIK" sets the
-// left foot goal on a point the leg reaches (the foot swung forward about the hip, the worker held
-// mid-stride); that frame the solve brings the foot there and the pose is written, and the next
-// frame, with no goal set, the clip's pose is back. Runs in a process of its own (the engine starts once).
+// left foot goal on a point the leg reaches (the foot drawn up toward the hip while the worker
+// stands straight-legged, then swung forward about the hip while held mid-stride); that frame the
+// solve brings the foot there and the pose is written, and the next frame, with no goal set, the
+// clip's pose is back. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest/Worker.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -28,7 +29,7 @@ namespace W = Manifest::Worker;
 constexpr int kLeftFootBone = 11;
 
 // Stands in for a script that handles "OnAnimatorIK": on layer 0, while armed, it asks for the
-// left foot swung `swing` radians forward about the hip.
+// left foot swung `swing` radians forward about the hip and drawn to `reach` of its distance.
 class IKProbe : public Zizav::Component
 {
     DECLARE_OBJECT_CLASS(IKProbe, Zizav::Component)
@@ -49,7 +50,7 @@ public:
         if (ik == nullptr)
             return;
         const Vector3f hip = probe.hip->GetPosition();
-        const Vector3f leg = probe.foot->GetPosition() - hip;
+        const Vector3f leg = (probe.foot->GetPosition() - hip) * probe.reach;
         const float c = std::cos(probe.swing), s = std::sin(probe.swing);
         // About the world x axis: the foot goes forward, the leg keeps its length.
         probe.goal = hip + Vector3f(leg.x, c * leg.y - s * leg.z, s * leg.y + c * leg.z);
@@ -64,6 +65,7 @@ public:
     Transform* foot = nullptr;
     bool armed = false;
     float swing = 0.3f;
+    float reach = 1.0f;
     Vector3f goal;
     std::vector<int> layers;
 };
@@ -98,7 +100,38 @@ TEST(AvatarIKStartup, AFootGoalSetInTheWorkersIKCallbackIsReachedThatFrameAndLet
     probe->hip = hip;
     probe->foot = foot;
 
-    // Striding, so the knee is bent (a straight leg gives the solver no plane to fold it in).
+    // Where the knee stands off the line from the hip to the foot, in the worker's own space.
+    Transform* knee = renderer->GetBone(W::kLeftLowerLegBone);
+    ASSERT_NE(nullptr, knee);
+    Transform& root = animator->GetOutput()->GetBinding()->GetAvatarPose()->GetRoot();
+    auto kneeOff = [&] {
+        const Vector3f hipAt = root.InverseTransformPoint(hip->GetPosition());
+        const Vector3f kneeAt = root.InverseTransformPoint(knee->GetPosition()) - hipAt;
+        const Vector3f line = Normalize(root.InverseTransformPoint(foot->GetPosition()) - hipAt);
+        return kneeAt - line * Dot(kneeAt, line);
+    };
+
+    // Standing, the leg straight: the knee folds on its hinge to the side the stride bends it to
+    // (along the worker's x) and the foot reaches the goal.
+    animator->SetSpeed(0);
+    ASSERT_TRUE(harness.Frames(1));
+    const Vector3f upright = foot->GetPosition();
+    probe->swing = 0;
+    probe->reach = 0.8f;
+    probe->armed = true;
+    ASSERT_TRUE(harness.Frames(1));
+    probe->armed = false;
+    EXPECT_GT(Magnitude(probe->goal - upright), 0.1f);
+    EXPECT_NEAR(0, Magnitude(foot->GetPosition() - probe->goal), 2e-3f);
+    const Vector3f folded = kneeOff();
+    EXPECT_GT(folded.x, 0.1f) << folded.x << " " << folded.y << " " << folded.z;
+    ASSERT_TRUE(harness.Frames(1));
+    EXPECT_NEAR(0, Magnitude(foot->GetPosition() - upright), 1e-4f);
+    animator->SetSpeed(1);
+    probe->swing = 0.3f;
+    probe->reach = 1.0f;
+
+    // Striding, then the foot swung forward on the bent leg.
     ASSERT_EQ(Animator::kParameterDone, animator->SetFloat(Animator::StringToHash(W::kPace), 1.0f));
     ASSERT_TRUE(harness.Frames(20));
     // Held mid-stride, so every frame's clip pose is the same.
@@ -108,6 +141,7 @@ TEST(AvatarIKStartup, AFootGoalSetInTheWorkersIKCallbackIsReachedThatFrameAndLet
     ASSERT_FALSE(probe->layers.empty());
     EXPECT_EQ(0, probe->layers.front());
     const Vector3f standing = foot->GetPosition();
+    EXPECT_GT(kneeOff().x, 0.01f) << "the stride bends the knee toward the worker's x";
 
     probe->armed = true;
     ASSERT_TRUE(harness.Frames(1));

@@ -23,6 +23,30 @@ size_t LimbAt(int32_t node)
 {
     return static_cast<size_t>(node);
 }
+
+// Below this sine of its bend a limb counts as straight: its bend axis is rounding noise.
+constexpr float kLimbStraightSine = 1e-5f;
+
+// The axis a straight limb bends about: the middle joint's hinge (its bend lane's axis, in the
+// space of the global pose), signed so that a positive angle bends toward the side its limits
+// allow further, the negative side when they are even, and made square to the lower bone.
+float4 LimbHingeAxis(const Skeleton& skeleton, const SkeletonPose& global, int32_t b, const float4& lower)
+{
+    const SkeletonNode& node = skeleton.nodes[LimbAt(b)];
+    const JointAxes& axes = skeleton.axes[LimbAt(node.axesIndex)];
+    float sign = axes.limitMax.z > -axes.limitMin.z ? 1.0f : -1.0f;
+    if (axes.kind != JointAxes::kEuler && axes.signs.z < 0)
+        sign = -sign;
+    const float4 parent = node.parentIndex != -1 ? global.values[LimbAt(node.parentIndex)].q : math::quatIdentity();
+    const float4 along = lower * (1.0f / math::length3(lower));
+    float4 axis = math::quatRotate(math::quatMul(parent, axes.preRotation), {0, 0, sign, 0});
+    axis = axis - along * math::dot3(axis, along);
+    axis.w = 0;
+    if (!(math::length3(axis) > 1e-3f))
+        // A hinge along the bone bends nothing: any axis square to the bone.
+        axis = math::cross3(along, std::fabs(along.x) < 0.9f ? float4 {1, 0, 0, 0} : float4 {0, 1, 0, 0});
+    return axis * (1.0f / math::length3(axis));
+}
 }
 
 void LimbStretch(const Skeleton&, int32_t a, int32_t b, int32_t c, const float4& target, const float4& stretch, SkeletonPose& local, SkeletonPose& global)
@@ -58,9 +82,9 @@ void LimbTwoBoneSolve(const Skeleton& skeleton, int32_t a, int32_t b, int32_t c,
     const float lg = math::length3(goal - pa), lc = math::length3(pc - pa);
     const float4 bendAxis = math::cross3(pb - pa, pc - pb);
     const float axisLength = math::length3(bendAxis);
-    if (!(l1 > 0) || !(l2 > 0) || !(axisLength > 0))
+    if (!(l1 > 0) || !(l2 > 0))
     {
-        // A straight limb without bend, or a bone of no length: no plane to bend in.
+        // A bone of no length: no limb to bend.
         local.values[LimbAt(b)].q = keptB;
         SkeletonPoseComputeGlobal(skeleton, local, global, c, b);
         return;
@@ -68,14 +92,18 @@ void LimbTwoBoneSolve(const Skeleton& skeleton, int32_t a, int32_t b, int32_t c,
     const float cosGoal = std::clamp((l1 * l1 + l2 * l2 - lg * lg) / (2 * l1 * l2), -1.0f, 1.0f);
     const float cosNow = std::clamp((l1 * l1 + l2 * l2 - lc * lc) / (2 * l1 * l2), -1.0f, 1.0f);
     const float theta = std::acos(cosNow) - std::acos(cosGoal);
-    const float4 axis = bendAxis * (1.0f / axisLength);
+    // A straight limb has no plane of its own: it bends on its middle joint's hinge.
+    const float4 axis = axisLength > kLimbStraightSine * l1 * l2 ? bendAxis * (1.0f / axisLength) : LimbHingeAxis(skeleton, global, b, pc - pb);
     global.values[LimbAt(b)].q = math::normalize4(math::quatMul(math::quatAxisAngle(axis, theta), global.values[LimbAt(b)].q));
     SkeletonPoseComputeLocal(skeleton, global, local, b, b);
     local.values[LimbAt(b)].q = LimbNlerp(keptB, local.values[LimbAt(b)].q, weight);
 
     SkeletonPoseComputeGlobal(skeleton, local, global, c, b);
     const float4 reach = global.values[LimbAt(c)].t - pa;
-    const float4 swing = math::quatArc(reach, goal - pa);
+    float4 swing = math::quatArc(reach, goal - pa);
+    if (!(math::dot4(swing, swing) > 0) && math::length3(reach) > 0 && math::length3(goal - pa) > 0)
+        // The goal straight behind the end: half a turn in the limb's plane.
+        swing = {axis.x, axis.y, axis.z, 0};
     if (LimbFinite(swing) && math::dot4(swing, swing) > 0)
     {
         global.values[LimbAt(a)].q = math::normalize4(math::quatMul(swing, global.values[LimbAt(a)].q));

@@ -2,7 +2,8 @@
 
 // Limb operations on a three-node chain A (upper bone), B (middle joint), C (end): stretching
 // toward a far goal, the two-bone solve that brings C to a goal and the hint rotation that turns
-// the limb's plane. Positions and rotations are in the space of the global pose.
+// the limb's plane. Positions and rotations are in the space of the global pose. A straight limb
+// has no plane of its own; the two-bone solve folds it on the middle joint's hinge.
 
 #include "Runtime/Animation/Skeleton.h"
 

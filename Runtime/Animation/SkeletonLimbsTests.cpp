@@ -21,6 +21,11 @@ float4 LimbRotX(float a)
     return {std::sin(a / 2), 0, 0, std::cos(a / 2)};
 }
 
+float4 LimbUnit(const float4& v)
+{
+    return v * (1.0f / math::length3(v));
+}
+
 float LimbAngleOf(const float4& q)
 {
     return 2.0f * std::atan2(math::length3(q), std::fabs(q.w));
@@ -93,6 +98,85 @@ TEST_F(LimbTests, TheTwoBoneSolveReachesAReachableGoalExactly)
         {
             EXPECT_GT(miss, 0.01f);
         }
+    }
+}
+
+TEST_F(LimbTests, AStraightLimbBendsOnItsMiddleJointsHingeToReachItsGoal)
+{
+    // The limb lies along +x from A; it has no bend of its own, so the middle joint's hinge
+    // (its z lane) gives the plane, toward the side its limits allow further.
+    struct Case
+    {
+        const char* name;
+        float4 goal;
+        float limitMin, limitMax, laneSign;
+        float4 pre;
+        float bendSign; // the middle joint's bend lane afterwards; 0 for a limb left straight
+    };
+    const float4 a {0, 1, 0, 0};
+    const float4 d = LimbUnit({0.6f, -0.48f, 0.64f, 0});
+    const float4 none {0, 0, 0, 1};
+    const Case cases[] = {
+        {"half its reach", a + d * 1.0f, -2, 2, 1, none, -1},
+        {"most of its reach", a + d * 1.8f, -2, 2, 1, none, -1},
+        {"on its own line", a + float4 {1.2f, 0, 0, 0}, -2, 2, 1, none, -1},
+        {"behind it", a + float4 {-1.5f, 0, 0, 0}, -2, 2, 1, none, -1},
+        {"limits allowing more on the positive side", a + d * 1.5f, -0.5f, 2.5f, 1, none, 1},
+        {"a bend lane of opposite sign", a + d * 1.5f, -2, 2, -1, none, -1},
+        {"a hinge turned about the bone's side", a + d * 1.5f, -2, 2, 1, LimbRotX(static_cast<float>(M_PI) / 2), -1},
+        {"past its reach", a + d * 2.6f, -2, 2, 1, none, 0},
+        {"past its reach behind it", a + float4 {-3, 0, 0, 0}, -2, 2, 1, none, 0},
+    };
+    for (const Case& c : cases)
+    {
+        JointAxes& axes = skeleton->axes[1];
+        axes.limitMin.z = c.limitMin;
+        axes.limitMax.z = c.limitMax;
+        axes.signs.z = c.laneSign;
+        axes.preRotation = c.pre;
+        local->values[0].q = {0, 0, 0, 1};
+        local->values[1].q = c.pre;
+        Solve(c.goal, 1.0f);
+        const float4 pa = global->values[0].t, pb = global->values[1].t, pc = global->values[2].t;
+        EXPECT_NEAR(1.0f, math::length3(pb - pa), 1e-5f) << c.name;
+        EXPECT_NEAR(1.0f, math::length3(pc - pb), 1e-5f) << c.name;
+        const float4 dof = JointRotationToDoF(*skeleton, *local, 1);
+        EXPECT_NEAR(0.0f, dof.y, 1e-5f) << c.name;
+        if (c.bendSign != 0)
+        {
+            EXPECT_NEAR(0.0f, math::length3(pc - c.goal), 1e-4f) << c.name;
+            EXPECT_GT(c.bendSign * dof.z, 0.05f) << c.name;
+        }
+        else
+        {
+            const float4 straight = pa + LimbUnit(c.goal - pa) * 2.0f;
+            EXPECT_NEAR(0.0f, math::length3(pc - straight), 2e-3f) << c.name;
+            EXPECT_NEAR(0.0f, dof.z, 1e-5f) << c.name;
+        }
+    }
+}
+
+TEST_F(LimbTests, ANearlyStraightLimbEndsCloseToTheStraightOne)
+{
+    // Bends on the hinge's bending side, and one of rounding size on the other side: each ends
+    // near the straight limb's solve, never folded the other way.
+    const float4 goal {1.0f, 0.4f, 0.5f, 0};
+    local->values[1].q = {0, 0, 0, 1};
+    Solve(goal, 1.0f);
+    const float4 straightB = global->values[1].t, straightC = global->values[2].t;
+    ASSERT_NEAR(0.0f, math::length3(straightC - goal), 1e-4f);
+    struct Case
+    {
+        float bend, tolerance;
+    };
+    const Case cases[] = {{-1e-3f, 5e-4f}, {-1e-5f, 5e-5f}, {2e-7f, 1e-5f}};
+    for (const Case& c : cases)
+    {
+        local->values[0].q = {0, 0, 0, 1};
+        local->values[1].q = LimbRotZ(c.bend);
+        Solve(goal, 1.0f);
+        EXPECT_NEAR(0.0f, math::length3(global->values[1].t - straightB), c.tolerance) << c.bend;
+        EXPECT_NEAR(0.0f, math::length3(global->values[2].t - straightC), c.tolerance) << c.bend;
     }
 }
 
