@@ -12,8 +12,11 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
+#include <atomic>
+#include <cstdint>
 #include <ctime>
 #include <memory>
+#include <mutex>
 
 namespace GameCenter
 {
@@ -29,11 +32,27 @@ struct NativeLeaderboard
 {
     std::shared_ptr<Leaderboard> leaderboard;
     ScriptingGCHandle scriptLeaderboard; // weak: the script object owns the record
+    // Names the load that made the record; a freed record's address can come back for the next.
+    uint64_t load = 0;
 };
+
+std::atomic<uint64_t> s_NextLoad {1};
+// The kit's answers look records up on its own thread while scripts load and dispose of them.
+std::mutex s_RecordsMutex;
 
 NativeLeaderboard*& NativeField(ScriptingObjectPtr object)
 {
     return *reinterpret_cast<NativeLeaderboard**>(reinterpret_cast<char*>(object) + plat::do2rur::layout::kFirstFieldOffset);
+}
+
+void FreeRecord(ScriptingObjectPtr scriptLeaderboard)
+{
+    if (NativeLeaderboard* record = NativeField(scriptLeaderboard))
+    {
+        record->scriptLeaderboard.ReleaseAndClear();
+        delete record;
+    }
+    NativeField(scriptLeaderboard) = nullptr;
 }
 
 void FillScoreData(const Score& score, GcScoreData& record)
@@ -206,25 +225,40 @@ void LoadLeaderboardScores(ScriptingObjectPtr scriptLeaderboard, const std::stri
 {
     if (scriptLeaderboard == nullptr || !HasGameKitClass(kGKLeaderboard))
         return;
-    // A second load replaces the record; the earlier one is freed rather than lost.
-    DisposeLeaderboard(scriptLeaderboard);
-    auto* record = new NativeLeaderboard();
-    record->scriptLeaderboard.Acquire(scriptLeaderboard, kGCHandleWeak);
-    NativeField(scriptLeaderboard) = record;
+    uint64_t load = 0;
+    {
+        std::lock_guard<std::mutex> lock(s_RecordsMutex);
+        // A second load replaces the record; the earlier one is freed rather than lost.
+        FreeRecord(scriptLeaderboard);
+        auto* record = new NativeLeaderboard();
+        record->load = load = s_NextLoad.fetch_add(1);
+        record->scriptLeaderboard.Acquire(scriptLeaderboard, kGCHandleWeak);
+        NativeField(scriptLeaderboard) = record;
+    }
     ScriptingGCHandle target;
     target.Acquire(scriptLeaderboard, kGCHandleWeak);
     ScriptingGCHandle callbackHandle = HoldCallback(callback);
-    PerformCreateLeaderboard(playerIds, [record, target, category, from, count, playerScope, timeScope, callbackHandle](
+    PerformCreateLeaderboard(playerIds, [load, target, category, from, count, playerScope, timeScope, callbackHandle](
                                             std::shared_ptr<Leaderboard> board) mutable {
         board->identifier = category;
         board->timeScope = timeScope;
         board->playerScope = playerScope;
         board->rangeLocation = from;
         board->rangeLength = count;
-        // The record may have been disposed of meanwhile; the script object tells.
+        // The record may have been disposed of or replaced by a later load meanwhile: then this
+        // answer's scores reach no object, though its callback still hears how the load went.
+        bool current = false;
         if (ScriptingObjectPtr owner = target.Resolve())
-            if (NativeField(owner) == record)
+        {
+            std::lock_guard<std::mutex> lock(s_RecordsMutex);
+            if (NativeLeaderboard* record = NativeField(owner); record != nullptr && record->load == load)
+            {
                 record->leaderboard = board;
+                current = true;
+            }
+        }
+        if (!current)
+            target.ReleaseAndClear();
         {
             ThreadAttachScope attach;
             LoadLeaderboardScoresInto(board, target, true, callbackHandle.Resolve());
@@ -237,6 +271,7 @@ bool IsLeaderboardLoading(ScriptingObjectPtr scriptLeaderboard)
 {
     if (scriptLeaderboard == nullptr)
         return false;
+    std::lock_guard<std::mutex> lock(s_RecordsMutex);
     NativeLeaderboard* record = NativeField(scriptLeaderboard);
     return record != nullptr && record->leaderboard != nullptr && record->leaderboard->IsLoading();
 }
@@ -245,12 +280,8 @@ void DisposeLeaderboard(ScriptingObjectPtr scriptLeaderboard)
 {
     if (scriptLeaderboard == nullptr)
         return;
-    if (NativeLeaderboard* record = NativeField(scriptLeaderboard))
-    {
-        record->scriptLeaderboard.ReleaseAndClear();
-        delete record;
-    }
-    NativeField(scriptLeaderboard) = nullptr;
+    std::lock_guard<std::mutex> lock(s_RecordsMutex);
+    FreeRecord(scriptLeaderboard);
 }
 
 void ShowLeaderboardUI(const std::optional<std::string>& identifier, int32_t timeScope)

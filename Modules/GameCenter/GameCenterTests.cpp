@@ -605,6 +605,75 @@ TEST_F(GameCenterTests, ALeaderboardLoadFillsItsObjectThenCallsBack)
     leaderboard->Dispose();
 }
 
+// A load restricted to players waits for the kit to find them; meanwhile the object is disposed
+// of, loaded again, or both. The late answer must not reach the object nor its new record: its
+// callback still hears how its own load went.
+TEST_F(GameCenterTests, AnAnswerForADisposedOrReplacedLoadLeavesTheObjectAndItsNextLoadAlone)
+{
+    struct Case
+    {
+        const char* name;
+        bool disposeFirst;
+        bool loadAgain;
+    };
+    const Case cases[] = {
+        {"disposed, then loaded again", true, true},
+        {"loaded again", false, true},
+        {"disposed", true, false},
+    };
+    SignIn();
+    GameCenterFake::SetPlayers({{"G:0", "Zero", false}, {"G:1", "One", false}, {"G:2", "Two", false}});
+    std::vector<Score> board;
+    for (int i = 0; i < 12; ++i)
+    {
+        Score score("board");
+        score.value = 100 - i;
+        score.playerID = "G:" + std::to_string(i);
+        board.push_back(score);
+    }
+    GameCenterFake::SetLeaderboard("board", {"The Board", board, std::nullopt});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Results().clear();
+        GC::GcLeaderboard* leaderboard = plat::do2rur::New<GC::GcLeaderboard>(Text("board"));
+        leaderboard->m_From = 1;
+        leaderboard->m_Count = 10;
+        leaderboard->m_UserIDs = plat::do2rur::NewArray<System::String*>(3);
+        for (int i = 0; i < 3; ++i)
+            (*leaderboard->m_UserIDs)[i] = Text(("G:" + std::to_string(i)).c_str());
+        GameCenterFake::HoldAnswers();
+        leaderboard->LoadScores(Callback<'F'>());
+        if (c.disposeFirst)
+            leaderboard->Dispose();
+        if (c.loadAgain)
+        {
+            // Unrestricted, so its board is made at once and its scores come before the first's.
+            leaderboard->m_UserIDs = nullptr;
+            leaderboard->m_From = 5;
+            leaderboard->m_Count = 2;
+            leaderboard->LoadScores(Callback<'S'>());
+        }
+        Settle();
+        EXPECT_FALSE(leaderboard->get_loading());
+        if (c.loadAgain)
+        {
+            EXPECT_EQ(std::vector<std::string>({"S1", "F1"}), Results());
+            ASSERT_NE(nullptr, leaderboard->m_Scores);
+            ASSERT_EQ(2, leaderboard->m_Scores->Length());
+            EXPECT_EQ(5, (*leaderboard->m_Scores)[0].m_Rank);
+            EXPECT_EQ(6, (*leaderboard->m_Scores)[1].m_Rank);
+        }
+        else
+        {
+            EXPECT_EQ(std::vector<std::string>({"F1"}), Results());
+            EXPECT_EQ(nullptr, leaderboard->m_Scores);
+            EXPECT_EQ(nullptr, leaderboard->m_Title);
+        }
+        leaderboard->Dispose();
+    }
+}
+
 TEST_F(GameCenterTests, TheKitsScreensTakeFocusAndGiveItBackWhenClosed)
 {
     GC::GameCenterPlatform::ShowAchievementsUI();

@@ -709,14 +709,16 @@ TEST_F(GameCloudStartup, TheGamesContentComesFromTheCloudsAssetsServiceOfTheSess
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
 }
 
-TEST_F(GameCloudStartup, TheAdPlacementsAndThePromotionPanelsContentComeFromTheCloudsAdsServiceOfTheSession)
+namespace
+{
+// The promotion panel's pictures and font come from a local server; its content is the ad of its
+// placement, which the ad server hands out with a content address of the cloud fake. Answers the
+// content.
+std::string ServePromotionContent(plat::testing::CloudServicesFake& backend, plat::testing::LocalHttpServer& files, std::filesystem::path*& bundle)
 {
     namespace Promo = Manifest::Promo;
-    // The panel's pictures and font come from a local server; its content is the ad of its
-    // placement, which the ad server hands out with a content address of the cloud fake.
-    plat::testing::LocalHttpServer files;
     const auto serve = [&](const std::string& path, const std::string& type, const char* dataFile) {
-        files.Handle("GET", path, [this, type, dataFile](const plat::testing::LocalHttpServer::Request&) {
+        files.Handle("GET", path, [&bundle, type, dataFile](const plat::testing::LocalHttpServer::Request&) {
             return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", type}}, FileBytes((*bundle / "Data" / dataFile).string())};
         });
     };
@@ -732,6 +734,24 @@ TEST_F(GameCloudStartup, TheAdPlacementsAndThePromotionPanelsContentComeFromTheC
                                 files.URL("/promo/font.bin") + R"(", "image": ")" + files.URL("/promo/font.png") + R"("}}}})";
     backend.SetAdContent("promo.json", content);
     backend.SetAd(Promo::kPlacement, R"({"type": "ad", "adType": "banner", "contentType": "rich-media", "content": "{content}/promo.json", "adId": "promo-1"})");
+    return content;
+}
+
+// How often the ad server was asked for an ad of the placement.
+std::size_t AdRequestsFor(const plat::testing::CloudServicesFake& backend, const std::string& placement)
+{
+    std::size_t count = 0;
+    for (const auto& call : backend.AdCallsTo("ad"))
+        count += call.Field("ctx") == placement ? 1 : 0;
+    return count;
+}
+}
+
+TEST_F(GameCloudStartup, TheAdPlacementsAndThePromotionPanelsContentComeFromTheCloudsAdsServiceOfTheSession)
+{
+    namespace Promo = Manifest::Promo;
+    plat::testing::LocalHttpServer files;
+    const std::string content = ServePromotionContent(backend, files, bundle);
     Boot();
     ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
     ASSERT_TRUE(GameServices::get_IsReady());
@@ -770,6 +790,44 @@ TEST_F(GameCloudStartup, TheAdPlacementsAndThePromotionPanelsContentComeFromTheC
     // The services go with the session, and the ads service with them.
     GameServices::DisposeServices();
     EXPECT_EQ(nullptr, GameServices::get_Ads());
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
+
+// A new session (the services restart) brings a new ads service: the promotion panel made for the
+// old one registers its placement with it, the new service fetches the panel's ad and its content
+// reaches the panel again.
+TEST_F(GameCloudStartup, AfterAServicesRestartTheNewAdsServiceKnowsThePromotionPanelsPlacementAndDeliversItsContent)
+{
+    namespace Promo = Manifest::Promo;
+    plat::testing::LocalHttpServer files;
+    ServePromotionContent(backend, files, bundle);
+    Boot();
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(GameServices::get_IsReady());
+    ASSERT_TRUE(FramesUntil(AtMainMenu));
+    Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
+    ASSERT_TRUE(IsAlive(host));
+    ASSERT_TRUE(FramesUntil([&] { return IsAlive(host->panel) && host->panel->contentReady && !host->panel->contentBlocked; }));
+    Cobblecart::PromoPanel* panel = host->panel;
+    ASSERT_EQ(3, GameServices::get_Ads()->getState(Promo::kPlacement));
+    ASSERT_EQ(1u, AdRequestsFor(backend, Promo::kPlacement));
+    ASSERT_EQ(1u, backend.RequestsTo("/adcontent/promo.json").size());
+
+    ASSERT_TRUE(harness->Step([] { GameServices::RestartSession(); }));
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsReady(); }));
+    Cobblecart::AdsService* ads = GameServices::get_Ads();
+    ASSERT_NE(nullptr, ads);
+    // Ready only once the panel's content handler took the ad's content.
+    EXPECT_TRUE(FramesUntil([&] { return ads->getState(Promo::kPlacement) == 3; })) << "the new service knows the panel's placement";
+    EXPECT_EQ(2u, AdRequestsFor(backend, Promo::kPlacement));
+    ASSERT_TRUE(FramesUntil([&] { return panel->contentReady && !panel->contentBlocked; }));
+    EXPECT_EQ(panel, host->panel) << "the same panel, not a new one";
+    std::vector<std::string> ids;
+    for (const Cobblecart::PromoItemData& item : Cobblecart::PromoPanel::get_Items())
+        ids.push_back(item.id);
+    EXPECT_EQ((std::vector<std::string> {"gear", "star"}), ids);
+    ASSERT_TRUE(FramesUntil([&] { return backend.AdCallsTo("track/ready").size() >= 2; }));
+    EXPECT_EQ("promo-1", backend.AdCallsTo("track/ready").at(1).Field("adId"));
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
 }
 

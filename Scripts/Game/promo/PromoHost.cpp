@@ -33,11 +33,15 @@ void StateToggleHost::Awake()
     ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
     sceneLoadedHandler = ZizavEngine::SceneManagement::SceneManager::SceneLoadedAction::Bind<&StateToggleHost::OnSceneLoaded>(this);
     ZizavEngine::SceneManagement::SceneManager::add_sceneLoaded(sceneLoadedHandler);
+    GameServices::add_Notice(GameServices::kNewSession, this, &StateToggleHost::HandleNewSession);
+    GameServices::add_Notice(GameServices::kSignInEnded, this, &StateToggleHost::HandleSignInEnded);
 }
 
 void StateToggleHost::OnDestroy()
 {
     GameServices::remove_Ready(this, &StateToggleHost::HandleServicesReady);
+    GameServices::remove_Notice(GameServices::kNewSession, this, &StateToggleHost::HandleNewSession);
+    GameServices::remove_Notice(GameServices::kSignInEnded, this, &StateToggleHost::HandleSignInEnded);
     if (!isDuplicate && IsAlive(panel))
     {
         panel->remove_ModeChanged(modeHandler);
@@ -108,6 +112,22 @@ void StateToggleHost::HandleServicesReady(System::Object* target)
         host->Initialize();
 }
 
+void StateToggleHost::HandleNewSession(System::Object* target)
+{
+    // The services of the old session go, and their ads service with the panel's placement.
+    if (auto* host = plat::do2rur::As<StateToggleHost>(target); IsAlive(host))
+        host->placementRegistered = false;
+}
+
+void StateToggleHost::HandleSignInEnded(System::Object* target)
+{
+    // The attempt made the session's services: a panel made before them, or for an earlier
+    // session, tells the new ads service of its placement.
+    auto* host = plat::do2rur::As<StateToggleHost>(target);
+    if (IsAlive(host) && IsAlive(host->panel) && !host->placementRegistered)
+        host->placementRegistered = host->panel->RegisterPlacement(GameServices::get_Ads());
+}
+
 void StateToggleHost::OnSceneLoaded(ZizavEngine::SceneManagement::Scene, ZizavEngine::SceneManagement::LoadSceneMode)
 {
     System::String* name = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name();
@@ -130,7 +150,7 @@ void StateToggleHost::EnsurePanel(bool visible)
     modeHandler = ModeHandler::Bind<&StateToggleHost::OnPanelModeChanged>(this);
     panel->add_ModeChanged(modeHandler);
     panel->set_Flag(false);
-    panel->RegisterPlacement(GameServices::get_Ads());
+    placementRegistered = panel->RegisterPlacement(GameServices::get_Ads());
     if (s_AvailabilityChanged != nullptr)
         s_AvailabilityChanged->Invoke(get_HasPanel());
     awaitingPanel = false;

@@ -29,6 +29,9 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::SceneManagement::SceneManager::SceneLoadedAction*, sceneLoadedHandler)
     // Run each time the panel is set shown.
     DO2RUR_FIELD(Private, ZizavEngine::Events::ZizavAction<>*, shownCallback)
+    // The panel's placement is registered with the ads service of the current session; a new
+    // session's services know nothing of it until it is registered again.
+    DO2RUR_FIELD(Private, bool, placementRegistered)
 
     static StateToggleHost* get_Instance() { return s_Instance; }
     void set_ShownCallback(ZizavEngine::Events::ZizavAction<>* callback) { shownCallback = callback; }
@@ -61,6 +64,8 @@ public:
 
 private:
     static void HandleServicesReady(System::Object* target);
+    static void HandleNewSession(System::Object* target);
+    static void HandleSignInEnded(System::Object* target);
     // Static data is a root of the collector.
     static inline StateToggleHost* s_Instance = nullptr;
     static inline AvailabilityHandler* s_AvailabilityChanged = nullptr;

@@ -272,10 +272,10 @@ void PromoPanel::StartPendingContent()
     contentPending = false;
 }
 
-void PromoPanel::RegisterPlacement(AdsService* ads)
+bool PromoPanel::RegisterPlacement(AdsService* ads)
 {
     if (ads == nullptr)
-        return;
+        return false;
     s_PlacementPanel = this;
     // A stored function must hold no script object: the panel is found through the static.
     ads->addPlacement(Promo::kPlacement, [](const std::string& name, const std::string& contentType, const std::string& bytes) {
@@ -286,6 +286,7 @@ void PromoPanel::RegisterPlacement(AdsService* ads)
         std::copy(bytes.begin(), bytes.end(), data->Data());
         return panel->OnPlacementContent(System::String::New(contentType.c_str()), System::String::New(name.c_str()), data);
     });
+    return true;
 }
 
 plat::do2rur::Iterator PromoPanel::LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames)

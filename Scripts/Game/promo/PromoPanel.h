@@ -244,7 +244,8 @@ public:
     void StartPendingContent();
     DO2RUR_METHOD(StartPendingContent)
     // Registers the panel's placement with the ads service; its content comes to this panel.
-    void RegisterPlacement(AdsService* ads);
+    // False, doing nothing, without a service.
+    bool RegisterPlacement(AdsService* ads);
     // One sheet per entry (description, image), into `pendingSheetTextures`, and a sprite per
     // frame and per further use of its name; stops at the first failure with its flag set.
     plat::do2rur::Iterator LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames);
