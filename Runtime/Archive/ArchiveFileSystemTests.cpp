@@ -5,11 +5,13 @@
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FilesTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace ArchiveTesting;
 
@@ -170,6 +172,37 @@ TEST_F(ArchiveFileSystemTests, PlayerDataArchiveLiesOverTheLooseFiles)
     GetFileSystem().RemoveDataArchiveHandler();
     EXPECT_STREQ(GetFileSystem().GetDefaultHandler()->GetName(), "Local");
     EXPECT_EQ(readFile(folder.path + "/globalgamemanagers"), "loose");
+}
+
+TEST_F(ArchiveFileSystemTests, EntriesAliveAcrossTheDataArchiveRemovalStillReachItsHandlers)
+{
+    std::string archive = WriteArchive("data.zizav3d", {{"globalgamemanagers", Text("from the archive")}, {"level0", Text("level")}});
+    ASSERT_TRUE(GetFileSystem().InstallPlayerDataArchive(folder.path.c_str(), archive.c_str()));
+    const std::string node = folder.path + "/globalgamemanagers";
+    // One entry on the chain, one handed by the chain to the archive, and an open file.
+    auto onChain = std::make_unique<FileSystemEntry>(node.c_str());
+    ASSERT_STREQ(onChain->handler->GetName(), "Chain");
+    auto opened = std::make_unique<FileSystemEntry>(*onChain);
+    ASSERT_TRUE(opened->handler->Open(*opened, kFileReadPermission, 0));
+    ASSERT_STREQ(opened->handler->GetName(), "Archive");
+    auto accessor = std::make_unique<FileAccessor>();
+    ASSERT_TRUE(accessor->Open((folder.path + "/level0").c_str(), kFileReadPermission, 0));
+
+    GetFileSystem().RemoveDataArchiveHandler();
+    // New entries no longer see the archive; the old ones are served as before.
+    EXPECT_STREQ(FileSystemEntry(node.c_str()).handler->GetName(), "Local");
+    EXPECT_TRUE(onChain->Exists());
+    EXPECT_EQ(onChain->Size(), 16u);
+    char text[8] = {};
+    uint64_t read = 0;
+    ASSERT_TRUE(accessor->Read(5, text, &read));
+    EXPECT_STREQ(text, "level");
+    EXPECT_TRUE(opened->accessorHandler->Close(*opened));
+    // The last of them to let go takes the chain and the archive with it.
+    opened.reset();
+    onChain.reset();
+    EXPECT_TRUE(accessor->Close());
+    accessor.reset();
 }
 
 TEST_F(ArchiveFileSystemTests, ARequestAStoreOfArchivesCannotServeFailsWithoutOrWithTheUnsupportedCode)

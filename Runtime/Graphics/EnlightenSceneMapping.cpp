@@ -1,7 +1,10 @@
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 
+#include "Runtime/Logging/LogAssert.h"
+
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 namespace
 {
@@ -52,7 +55,9 @@ const EnlightenRendererInformation* EnlightenSceneMapping::GetFirstRendererOfSys
 {
     if (systemIndex < 0 || size_t(systemIndex) >= m_Systems.size())
         return nullptr;
-    return &m_Renderers[m_Systems[size_t(systemIndex)].rendererIndex];
+    const uint32_t renderer = m_Systems[size_t(systemIndex)].rendererIndex;
+    // A system without renderers may start at the end of the array.
+    return renderer < m_Renderers.size() ? &m_Renderers[renderer] : nullptr;
 }
 
 uint32_t EnlightenSceneMapping::GetRendererCountOfSystem(int systemIndex) const
@@ -197,6 +202,65 @@ void EnlightenSceneMapping::Merge(const RuntimeScene* scene, const EnlightenScen
     RebuildRendererLookup();
 }
 
+namespace
+{
+bool InArray(int64_t start, int64_t count, size_t size)
+{
+    return start >= 0 && count >= 0 && start + count <= int64_t(size);
+}
+
+// A range's start means nothing when it has no entries (later cuts do not move it).
+bool RangeInArray(int64_t start, int64_t count, size_t size)
+{
+    return count == 0 || InArray(start, count, size);
+}
+
+void LogMappingError(const char* message)
+{
+    LogString(message, 0, "", __LINE__, kLogModeError);
+}
+}
+
+bool EnlightenSceneMapping::HasValidIndices() const
+{
+    const size_t systems = m_Systems.size();
+    for (const EnlightenRendererInformation& renderer : m_Renderers)
+        if (!InArray(renderer.systemId, 1, systems))
+            return false;
+    for (const EnlightenSystemInformation& system : m_Systems)
+        if (!InArray(system.rendererIndex, system.rendererSize, m_Renderers.size()) || !InArray(system.atlasIndex, 1, m_SystemAtlases.size()))
+            return false;
+    for (const EnlightenSystemAtlasInformation& atlas : m_SystemAtlases)
+        if (!InArray(atlas.firstSystemId, 1, systems))
+            return false;
+    for (const EnlightenTerrainChunksInformation& chunks : m_TerrainChunks)
+        if (chunks.numChunksInX <= 0 || chunks.numChunksInY <= 0 || !InArray(chunks.firstSystemId, int64_t(chunks.numChunksInX) * chunks.numChunksInY, systems))
+            return false;
+    return true;
+}
+
+void EnlightenSceneMapping::Clear()
+{
+    m_Renderers.clear();
+    m_Systems.clear();
+    m_Probesets.clear();
+    m_SceneRanges.clear();
+    m_SystemAtlases.clear();
+    m_TerrainChunks.clear();
+    m_RendererLookup.clear();
+}
+
+bool EnlightenSceneMapping::RefuseIfIndicesInvalid(const char* when)
+{
+    if (HasValidIndices())
+        return false;
+    char message[160];
+    snprintf(message, sizeof(message), "The realtime GI scene mapping %s points outside its own arrays; its systems and probe sets are ignored.", when);
+    LogMappingError(message);
+    Clear();
+    return true;
+}
+
 std::pair<int, int> EnlightenSceneMapping::RemoveScene(int k)
 {
     std::pair<int, int> moved(-1, 0);
@@ -205,6 +269,23 @@ std::pair<int, int> EnlightenSceneMapping::RemoveScene(int k)
     const SceneRange range = m_SceneRanges[size_t(k)];
     m_SceneRanges.erase(m_SceneRanges.begin() + k);
     const int32_t first = range.firstStart, n = range.firstCount, q = range.secondStart, m = range.secondCount;
+    // Ranges are made by this class, but a cut through a block they do not describe would
+    // erase outside the arrays: such a range is dropped and the arrays stay as they are.
+    bool cuttable = RangeInArray(first, n, m_Systems.size()) && RangeInArray(q, m, m_Probesets.size());
+    if (cuttable && n > 0)
+    {
+        const EnlightenSystemInformation& firstSystem = m_Systems[size_t(first)];
+        const EnlightenSystemInformation& lastSystem = m_Systems[size_t(first + n - 1)];
+        const int64_t end = int64_t(lastSystem.rendererIndex) + lastSystem.rendererSize;
+        cuttable = InArray(firstSystem.rendererIndex, end - int64_t(firstSystem.rendererIndex), m_Renderers.size());
+        for (int32_t s = first; cuttable && s < first + n; ++s)
+            cuttable = InArray(m_Systems[size_t(s)].atlasIndex, 1, m_SystemAtlases.size());
+    }
+    if (!cuttable)
+    {
+        LogMappingError("The realtime GI systems of an unloaded scene do not lie inside the scene mapping; nothing of them is removed.");
+        return moved;
+    }
     if (n > 0)
     {
         const EnlightenSystemInformation& firstSystem = m_Systems[size_t(first)];
@@ -254,6 +335,10 @@ std::pair<int, int> EnlightenSceneMapping::RemoveScene(int k)
         if (m_SceneRanges[i].secondCount > 0)
             m_SceneRanges[i].secondStart -= m;
     }
+    // Systems whose renderers or atlases were not laid out scene by scene leave indices behind
+    // that the shifts above cannot mend.
+    if (RefuseIfIndicesInvalid("left by an unloaded scene"))
+        moved = {-1, 0};
     RebuildRendererLookup();
     return moved;
 }

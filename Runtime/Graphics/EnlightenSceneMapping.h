@@ -128,6 +128,9 @@ public:
     // The first realtime atlas index that moved and the shift, or (-1, 0).
     std::pair<int, int> RemoveScene(int rangeIndex);
     void RebuildRendererLookup();
+    // Whether every stored index lies inside its array: each renderer's system, each system's
+    // renderer block and atlas, each atlas's first system and each terrain grid's systems.
+    bool HasValidIndices() const;
     bool HasSystemsOrProbeSets() const { return !m_Systems.empty() || !m_Probesets.empty(); }
 
     dynamic_array<EnlightenRendererInformation> m_Renderers;
@@ -138,6 +141,12 @@ public:
     dynamic_array<EnlightenTerrainChunksInformation> m_TerrainChunks;
     // (renderer instance ID, index into m_Renderers), sorted, one pair per renderer.
     dynamic_array<std::pair<int32_t, int32_t>> m_RendererLookup;
+
+private:
+    // A mapping whose indices point outside its arrays is dropped whole, with an error (true):
+    // the queries and the scene cuts index the arrays with them.
+    bool RefuseIfIndicesInvalid(const char* when);
+    void Clear();
 };
 
 template<class TransferFunction>
@@ -149,5 +158,8 @@ void EnlightenSceneMapping::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_SystemAtlases, "m_SystemAtlases");
     transfer.Transfer(m_TerrainChunks, "m_TerrainChunks");
     if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        RefuseIfIndicesInvalid("read");
         RebuildRendererLookup();
+    }
 }

@@ -1,10 +1,15 @@
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -158,5 +163,146 @@ TEST(EnlightenSceneMapping, TheStoredFormHoldsTheFiveArraysAndTheLookupIsRebuilt
     ASSERT_EQ(2u, back.m_Renderers.size());
     ASSERT_NE(nullptr, back.FindRenderer(8));
     EXPECT_EQ(101, back.m_Probesets[0].bytes[0]);
+}
+
+// Every query over the renderers, systems and hashes the test mappings use, so that an index
+// pointing outside an array is read.
+void QueryEverythingOfMapping(const EnlightenSceneMapping& mapping)
+{
+    for (int32_t id = 95; id < 215; ++id)
+    {
+        mapping.GetRendererInputSystemHash(id);
+        int first = 0, x = 0, y = 0;
+        mapping.FindTerrainChunks(id, first, x, y);
+    }
+    for (int system = -1; system < 8; ++system)
+    {
+        mapping.GetFirstRendererOfSystem(system);
+        mapping.GetRendererCountOfSystem(system);
+    }
+    for (int hash = 0; hash < 30; ++hash)
+    {
+        mapping.FindAtlasOfSystem(HashOf(uint8_t(hash)));
+        int x = 0, y = 0;
+        mapping.FindTerrainChunkGrid(HashOf(uint8_t(hash)), x, y);
+        Vector4f st;
+        mapping.GetTerrainChunkScaleOffset(100, HashOf(uint8_t(hash)), st);
+        mapping.GetTerrainChunkScaleOffset(200, HashOf(uint8_t(hash)), st);
+    }
+}
+
+bool MentionsOutsideItsArrays(const std::vector<std::string>& errors)
+{
+    return errors.size() == 1 && errors[0].find("points outside its own arrays") != std::string::npos;
+}
+
+TEST(EnlightenSceneMapping, AStoredMappingWithAnIndexOutsideItsArraysIsRefusedWithAnError)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(EnlightenSceneMapping&)> corrupt;
+    };
+    const Case cases[] = {
+        {"a renderer's system past the systems", [](EnlightenSceneMapping& m) { m.m_Renderers[1].systemId = 2; }},
+        {"a negative renderer system", [](EnlightenSceneMapping& m) { m.m_Renderers[0].systemId = -1; }},
+        {"a system's renderers starting past the renderers", [](EnlightenSceneMapping& m) { m.m_Systems[1].rendererIndex = 9; }},
+        {"a system's renderer block running past the renderers", [](EnlightenSceneMapping& m) { m.m_Systems[1].rendererSize = 0xFFFFFFFFu; }},
+        {"a system's atlas past the atlases", [](EnlightenSceneMapping& m) { m.m_Systems[0].atlasIndex = 2; }},
+        {"a negative system atlas", [](EnlightenSceneMapping& m) { m.m_Systems[1].atlasIndex = -3; }},
+        {"an atlas's first system past the systems", [](EnlightenSceneMapping& m) { m.m_SystemAtlases[0].firstSystemId = 7; }},
+        {"a terrain grid larger than the systems", [](EnlightenSceneMapping& m) { m.m_TerrainChunks[0].numChunksInX = 3; }},
+        {"a terrain grid with a negative count", [](EnlightenSceneMapping& m) { m.m_TerrainChunks[0].numChunksInY = -1; }},
+        {"a terrain grid starting before the systems", [](EnlightenSceneMapping& m) { m.m_TerrainChunks[0].firstSystemId = -1; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EnlightenSceneMapping stored = MakeMapping(2, 200, 11);
+        c.corrupt(stored);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        BinaryWriteTransfer write(bytes, 0);
+        write.Transfer(stored, "m_EnlightenSceneMapping");
+
+        ScopedLogCapture log;
+        EnlightenSceneMapping back;
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        read.Transfer(back, "m_EnlightenSceneMapping");
+        EXPECT_TRUE(MentionsOutsideItsArrays(log.Errors()));
+        EXPECT_FALSE(back.HasSystemsOrProbeSets());
+        EXPECT_TRUE(back.m_Renderers.empty());
+        EXPECT_TRUE(back.m_SystemAtlases.empty());
+        EXPECT_TRUE(back.m_TerrainChunks.empty());
+
+        // An additive load of it after a scene of its own, and both unloaded again.
+        EnlightenSceneMapping current;
+        current.Merge(kSceneA, MakeMapping(1, 100, 1));
+        current.Merge(kSceneB, back);
+        QueryEverythingOfMapping(current);
+        current.RemoveScene(current.FindSceneRange(kSceneA));
+        QueryEverythingOfMapping(current);
+        current.RemoveScene(current.FindSceneRange(kSceneB));
+        QueryEverythingOfMapping(current);
+        EXPECT_TRUE(current.m_Systems.empty());
+        EXPECT_EQ(1u, log.Errors().size());
+    }
+}
+
+TEST(EnlightenSceneMapping, AnUnloadTheMappingCannotCutOutCleanlyNeverReachesOutsideItsArrays)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(EnlightenSceneMapping&)> corrupt;
+        // Systems left once both scenes are unloaded, and the errors expected.
+        size_t systemsLeft;
+        std::vector<const char*> errors;
+    };
+    const char* const kNotInside = "do not lie inside the scene mapping";
+    const char* const kOutside = "points outside its own arrays";
+    const Case cases[] = {
+        {"a range past the systems", [](EnlightenSceneMapping& m) { m.m_SceneRanges[1].firstCount = 5; }, 1, {kNotInside}},
+        {"a negative system count", [](EnlightenSceneMapping& m) { m.m_SceneRanges[1].firstCount = -2; }, 1, {kNotInside}},
+        {"a negative first system", [](EnlightenSceneMapping& m) { m.m_SceneRanges[1].firstStart = -1; }, 1, {kNotInside}},
+        {"a probe range past the probe sets", [](EnlightenSceneMapping& m) { m.m_SceneRanges[1].secondCount = 4; }, 1, {kNotInside}},
+        {"ranges that overlap", [](EnlightenSceneMapping& m) { m.m_SceneRanges[0].firstCount = 3; }, 0, {kNotInside}},
+        {"a system whose atlas lies outside the atlases", [](EnlightenSceneMapping& m) { m.m_Systems[0].atlasIndex = 6; }, 0, {kNotInside, kOutside}},
+        {"renderer blocks out of their systems' order",
+            [](EnlightenSceneMapping& m) {
+                // Scene A's system takes the renderers after scene B's first: every index is
+                // valid, but cutting A out moves that system's renderers to before the array.
+                m.m_Systems[0].rendererIndex = 2;
+                m.m_Systems[1].rendererIndex = 0;
+                m.m_Systems[2].rendererIndex = 4;
+                m.m_Renderers[0].systemId = 1;
+                m.m_Renderers[1].systemId = 1;
+                m.m_Renderers[2].systemId = 0;
+                m.m_Renderers[3].systemId = 0;
+                m.m_SceneRanges[0].firstCount = 1;
+                m.m_SceneRanges[1] = SceneRange {kSceneB, 1, 2, 1, 1};
+            },
+            0, {kOutside}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EnlightenSceneMapping mapping;
+        mapping.Merge(kSceneA, MakeMapping(2, 100, 1));
+        mapping.Merge(kSceneB, MakeMapping(1, 200, 11));
+        c.corrupt(mapping);
+        ScopedLogCapture log;
+        mapping.RemoveScene(mapping.FindSceneRange(kSceneA));
+        QueryEverythingOfMapping(mapping);
+        mapping.RemoveScene(mapping.FindSceneRange(kSceneB));
+        QueryEverythingOfMapping(mapping);
+        EXPECT_EQ(c.systemsLeft, mapping.m_Systems.size());
+        EXPECT_TRUE(mapping.m_SceneRanges.empty());
+        const std::vector<std::string> errors = log.Errors();
+        ASSERT_EQ(c.errors.size(), errors.size());
+        for (size_t i = 0; i < errors.size(); ++i)
+        {
+            EXPECT_NE(std::string::npos, errors[i].find(c.errors[i])) << errors[i];
+        }
+    }
 }
 }

@@ -29,9 +29,10 @@ FileSystem::FileSystem()
 
 FileSystem::~FileSystem()
 {
-    ZIZAV_DELETE(m_MemoryFileSystem, kMemFile);
+    // Entries that outlive the file system keep their handlers until they let go.
+    m_MemoryFileSystem->DeleteWhenUnheld(kMemFile);
     RemoveDataArchiveHandler();
-    ZIZAV_DELETE(m_LocalHandler, kMemFile);
+    m_LocalHandler->DeleteWhenUnheld(kMemFile);
 }
 
 FileSystemHandler* FileSystem::InstallDataArchiveHandler(FileSystemHandler* (*make)(const char* mountPoint), const char* mountPoint)
@@ -50,10 +51,12 @@ void FileSystem::RemoveDataArchiveHandler()
 {
     ReadWriteLock::AutoWriteLock lock(m_Lock);
     m_DefaultHandler = m_LocalHandler;
+    // Out of use at once; entries still attached keep the chain, and through it the archive,
+    // until the last of them lets go.
     if (m_DefaultChain != nullptr)
-        ZIZAV_DELETE(m_DefaultChain, kMemFile);
+        m_DefaultChain->DeleteWhenUnheld(kMemFile);
     if (m_DataArchiveHandler != nullptr)
-        ZIZAV_DELETE(m_DataArchiveHandler, kMemFile);
+        m_DataArchiveHandler->DeleteWhenUnheld(kMemFile);
     m_DefaultChain = nullptr;
     m_DataArchiveHandler = nullptr;
 }
@@ -166,6 +169,7 @@ void FileSystem::MakeEntry(FileSystemEntry& entry, const char* path) const
     entry.handler = nullptr;
     entry.accessorHandler = nullptr;
     FindHandler(entry.path.c_str())->AttachEntry(entry);
+    entry.HoldAttachedHandler();
 }
 
 bool FileSystem::Delete(const char* path, bool recursive)

@@ -44,8 +44,8 @@ public:
     // does not exist. Defined with the archive file system (link the archive library to use it).
     bool InstallPlayerDataArchive(const char* mountPoint, const char* archivePath);
     FileSystemHandler* GetDataArchiveHandler() const { return m_DataArchiveHandler; }
-    // Back to the local handler as default, deleting the chain and the data archive handler
-    // (start-up tests run several players).
+    // Back to the local handler as default (start-up tests run several players). The chain and
+    // the data archive handler are deleted once no entry holds them any more.
     void RemoveDataArchiveHandler();
     // The first mounted handler, newest first, that calls the path absolute keeps it as it is;
     // one that resolves relative paths resolves it; else the local handler does.

@@ -1,5 +1,7 @@
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
@@ -120,6 +122,7 @@ FileSystemEntry::FileSystemEntry(const FileSystemEntry& other)
 {
     if (handler != nullptr)
         handler->AttachEntry(*this);
+    HoldAttachedHandler();
 }
 
 FileSystemEntry& FileSystemEntry::operator=(const FileSystemEntry& other)
@@ -135,6 +138,7 @@ FileSystemEntry& FileSystemEntry::operator=(const FileSystemEntry& other)
     error = kFileSystemErrorNone;
     if (handler != nullptr)
         handler->AttachEntry(*this);
+    HoldAttachedHandler();
     return *this;
 }
 
@@ -142,6 +146,26 @@ FileSystemEntry::~FileSystemEntry()
 {
     if (handler != nullptr)
         handler->DetachEntry(*this);
+    LetGoOfHandler();
+}
+
+void FileSystemEntry::HoldAttachedHandler()
+{
+    // The new hold first: both may be the same handler, which must not reach zero in between.
+    FileSystemHandler* previous = m_Held;
+    m_Held = handler;
+    if (m_Held != nullptr)
+        m_Held->Hold();
+    if (previous != nullptr)
+        previous->LetGo();
+}
+
+void FileSystemEntry::LetGoOfHandler()
+{
+    FileSystemHandler* previous = m_Held;
+    m_Held = nullptr;
+    if (previous != nullptr)
+        previous->LetGo();
 }
 
 bool FileSystemEntry::Exists() const
@@ -338,4 +362,28 @@ bool FileSystemHandler::UnsupportedOperation(FileSystemEntry& file)
 bool FileSystemHandler::ResolvesRelativePaths(const char*) const
 {
     return false;
+}
+
+void FileSystemHandler::Hold()
+{
+    m_Holders.fetch_add(1);
+}
+
+void FileSystemHandler::LetGo()
+{
+    if (m_Holders.fetch_sub(1) != 1 || !m_DeleteWhenUnheld.load())
+        return;
+    const MemLabelId label = m_Label;
+    void* memory = dynamic_cast<void*>(this);
+    this->~FileSystemHandler();
+    MemFree(memory, label);
+}
+
+void FileSystemHandler::DeleteWhenUnheld(MemLabelId label)
+{
+    // The owner holds it while marking it, so only a release after the mark can reach zero.
+    m_Label = label;
+    Hold();
+    m_DeleteWhenUnheld.store(true);
+    LetGo();
 }

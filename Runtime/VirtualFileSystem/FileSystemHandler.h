@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/NonCopyable.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -188,6 +189,16 @@ struct FileSystemEntry
     // The accessor handler's open-file state.
     void* data = nullptr;
     uint8_t error = 0;
+
+private:
+    friend class FileSystem;
+    // Holds the handler the entry is attached to now and lets go of the one held before, so the
+    // handler outlives the entry even when its owner gives it up first. An entry attached by a
+    // handler directly (not through the entry's own construction, copy or assignment) holds none.
+    void HoldAttachedHandler();
+    void LetGoOfHandler();
+
+    FileSystemHandler* m_Held = nullptr;
 };
 
 // The I/O half of a handler. Positions and counts are 64-bit byte counts.
@@ -269,4 +280,18 @@ public:
     virtual bool UnsupportedOperation(FileSystemEntry& file);
     // True for a handler that turns relative paths into absolute ones.
     virtual bool ResolvesRelativePaths(const char* path) const;
+
+    // Entries attached through their construction, copy or assignment hold their handler, and a
+    // chain holds its members. Holding does not own: only a handler its owner gave up with
+    // `DeleteWhenUnheld` is deleted, by whoever lets go of it last.
+    void Hold();
+    void LetGo();
+    // The owner's last word on a handler it made under `label`: deleted now when nothing holds
+    // it, else when the last holder lets go.
+    void DeleteWhenUnheld(MemLabelId label);
+
+private:
+    std::atomic<int32_t> m_Holders {0};
+    std::atomic<bool> m_DeleteWhenUnheld {false};
+    MemLabelId m_Label = kMemFile;
 };

@@ -2,13 +2,18 @@
 
 #include "Runtime/VirtualFileSystem/AssetCatalogFileSystemHandler.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/HandlerChain.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 
 TEST(FileSystem, MountsEachHandlerOnceAndUnmountsOnlyMountedOnes)
@@ -175,4 +180,103 @@ TEST(FileSystem, AnEntryPathIsKeptInTheEntryAndCut)
     EXPECT_STREQ((path + "/x").c_str(), "hort/x");
     path = static_cast<const char*>(nullptr);
     EXPECT_TRUE(path.empty());
+}
+
+namespace
+{
+// A memory file system that tells when it is deleted.
+class WatchedMemoryFileSystem : public MemoryFileSystem
+{
+public:
+    explicit WatchedMemoryFileSystem(bool& deleted)
+        : MemoryFileSystem("held:/", kMemFile), m_Deleted(deleted) {}
+    ~WatchedMemoryFileSystem() override { m_Deleted = true; }
+
+private:
+    bool& m_Deleted;
+};
+
+// Whatever keeps a handler in use, and a request through it that must still work.
+struct Holding
+{
+    std::shared_ptr<void> holder;
+    std::function<bool()> use;
+};
+}
+
+TEST(FileSystem, AHandlerItsOwnerGaveUpIsDeletedByTheLastThingHoldingIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<Holding(FileSystemHandler&)> hold;
+    };
+    const Case cases[] = {
+        {"nothing", [](FileSystemHandler&) { return Holding {}; }},
+        {"an entry made from a path",
+            [](FileSystemHandler&) {
+                auto entry = std::make_shared<FileSystemEntry>("held:/file");
+                return Holding {entry, [entry] { return entry->Exists(); }};
+            }},
+        {"a copy of an entry that is gone",
+            [](FileSystemHandler&) {
+                FileSystemEntry original("held:/file");
+                auto copy = std::make_shared<FileSystemEntry>(original);
+                return Holding {copy, [copy] { return copy->Exists(); }};
+            }},
+        {"an entry assigned over one of the local disk",
+            [](FileSystemHandler&) {
+                auto entry = std::make_shared<FileSystemEntry>("/tmp");
+                *entry = FileSystemEntry("held:/file");
+                return Holding {entry, [entry] { return entry->Exists(); }};
+            }},
+        {"an open accessor",
+            [](FileSystemHandler&) {
+                auto accessor = std::make_shared<FileAccessor>();
+                EXPECT_TRUE(accessor->Open("held:/file", kFileReadPermission, 0));
+                return Holding {accessor, [accessor] {
+                                    char text[6] = {};
+                                    uint64_t read = 0;
+                                    return accessor->Read(5, text, &read) && std::strcmp(text, "12345") == 0;
+                                }};
+            }},
+        {"a chain that handed an entry to it",
+            [](FileSystemHandler& handler) {
+                struct ChainAndEntry
+                {
+                    explicit ChainAndEntry(FileSystemHandler& member)
+                        : chain({&member}) {}
+                    HandlerChain chain;
+                    FileSystemEntry entry;
+                };
+                auto both = std::make_shared<ChainAndEntry>(handler);
+                both->entry.path = "held:/file";
+                both->chain.AttachEntry(both->entry);
+                EXPECT_TRUE(both->chain.Open(both->entry, kFileReadPermission, 0));
+                return Holding {both, [both] { return both->entry.accessorHandler->Close(both->entry); }};
+            }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        bool deleted = false;
+        auto* handler = ZIZAV_NEW(WatchedMemoryFileSystem, kMemFile)(deleted);
+        ASSERT_EQ(GetFileSystem().MountHandler(handler), 1);
+        {
+            FileAccessor writer;
+            ASSERT_TRUE(writer.Open("held:/file", kFileWritePermission, 0));
+            uint64_t written = 0;
+            ASSERT_TRUE(writer.Write(5, "12345", &written));
+        }
+        Holding holding = c.hold(*handler);
+        GetFileSystem().UnmountHandler(handler);
+        handler->DeleteWhenUnheld(kMemFile);
+        EXPECT_EQ(deleted, holding.holder == nullptr);
+        if (holding.use)
+        {
+            EXPECT_TRUE(holding.use());
+        }
+        holding = Holding {};
+        EXPECT_TRUE(deleted);
+    }
 }

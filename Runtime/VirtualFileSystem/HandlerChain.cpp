@@ -2,6 +2,25 @@
 
 #include <cstring>
 
+HandlerChain::HandlerChain(std::vector<FileSystemHandler*> handlers)
+    : m_Handlers(std::move(handlers))
+{
+    for (FileSystemHandler* handler : m_Handlers)
+        handler->Hold();
+}
+
+HandlerChain::~HandlerChain()
+{
+    for (FileSystemHandler* handler : m_Handlers)
+        handler->LetGo();
+}
+
+void HandlerChain::Add(FileSystemHandler* handler)
+{
+    handler->Hold();
+    m_Handlers.push_back(handler);
+}
+
 template<class Ask>
 bool HandlerChain::Any(Ask ask) const
 {

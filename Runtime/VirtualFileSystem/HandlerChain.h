@@ -6,15 +6,16 @@
 
 // Several handlers answering as one, the newest (last added) asked first. The chain owns none
 // of them and performs no I/O itself: its `Open` hands the entry to the first member that opens
-// it, so later I/O bypasses the chain.
+// it, so later I/O bypasses the chain. It holds its members, so an entry that holds the chain
+// can still reach the member it was handed to.
 class HandlerChain : public FileSystemHandler
 {
 public:
     HandlerChain() = default;
-    explicit HandlerChain(std::vector<FileSystemHandler*> handlers)
-        : m_Handlers(std::move(handlers)) {}
+    explicit HandlerChain(std::vector<FileSystemHandler*> handlers);
+    ~HandlerChain() override;
 
-    void Add(FileSystemHandler* handler) { m_Handlers.push_back(handler); }
+    void Add(FileSystemHandler* handler);
     const std::vector<FileSystemHandler*>& GetHandlers() const { return m_Handlers; }
 
     bool Open(FileSystemEntry& file, FilePermission permission, uint32_t options) override;
