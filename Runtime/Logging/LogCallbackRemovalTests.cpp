@@ -58,25 +58,22 @@ struct Listener
     std::atomic<int> callsWhileGone {0};
 };
 
+void Linger(std::chrono::microseconds span = std::chrono::microseconds(2))
+{
+    const auto until = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < until)
+    {
+    }
+}
+
 // Stays in the call a while, so a removal that returned while it runs is seen.
 void SlowListener(void* data, const LogEntryData&, LogType, bool)
 {
     Listener& listener = *static_cast<Listener*>(data);
     listener.calls.fetch_add(1);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-    while (std::chrono::steady_clock::now() < until)
-    {
-    }
+    Linger(std::chrono::microseconds(50));
     if (listener.gone.load())
         listener.callsWhileGone.fetch_add(1);
-}
-
-void Linger()
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(2);
-    while (std::chrono::steady_clock::now() < until)
-    {
-    }
 }
 
 // Lingers, so that the list changes while a thread is part-way through it.
