@@ -6,11 +6,14 @@
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Threads/CurrentThread.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <pthread.h>
+#include <thread>
 
 namespace
 {
@@ -31,8 +34,22 @@ struct LogCallbackEntry
     void* userData;
     bool hasUserData;
 };
+// Callbacks come and go while other threads log (a test's capture, the script layer's bridge).
+// Each call works on a copy of the list taken under the lock, and a removal waits until the
+// calls that may hold the removed entry are done, so its user data may go once it returns.
+// Calls are counted in two epochs: a removal flips the epoch and waits for the old one alone,
+// so steady logging cannot keep it waiting.
+std::mutex s_LogCallbackLock;
 LogCallbackEntry s_LogCallbacks[kMaxLogCallbacks];
-std::atomic<int> s_LogCallbackCount {0};
+int s_LogCallbackCount = 0;
+int s_LogCallbackEpoch = 0;
+std::atomic<int> s_LogCallbackCalls[2] {};
+// One removal waits at a time, so the epoch it did not wait for holds no calls.
+std::mutex s_LogCallbackRemovalLock;
+// How deep the calling thread is in callbacks: a callback that removes one cannot wait, so the
+// calls then look each later entry up again before making it.
+thread_local int t_LogCallbackDepth = 0;
+std::atomic<unsigned> s_LogCallbackRemovals {0};
 
 constexpr int kMaxLogHandlers = 16;
 LogHandler s_LogHandlers[kMaxLogHandlers];
@@ -113,31 +130,70 @@ void WriteToConsole(int kind, const char* format, ...)
 
 bool AddLogCallback(void* function, void* userData, bool hasUserData)
 {
-    int count = s_LogCallbackCount.load();
-    if (count >= kMaxLogCallbacks)
     {
-        LogString("Callback registration failed. Increase kMaxCallback.", 0, "", __LINE__, kLogModeError);
-        return false;
+        std::lock_guard<std::mutex> guard(s_LogCallbackLock);
+        if (s_LogCallbackCount < kMaxLogCallbacks)
+        {
+            s_LogCallbacks[s_LogCallbackCount++] = {function, userData, hasUserData};
+            return true;
+        }
     }
-    s_LogCallbacks[count] = {function, userData, hasUserData};
-    s_LogCallbackCount.store(count + 1);
-    return true;
+    LogString("Callback registration failed. Increase kMaxCallback.", 0, "", __LINE__, kLogModeError);
+    return false;
 }
 
-void RemoveLogCallback(void* function, void* userData, bool hasUserData)
+// Takes the entry out of the list; the epoch whose calls must end first comes back in
+// drainEpoch (-1 when the entry was not there or the caller must not wait).
+bool TakeOutLogCallback(void* function, void* userData, bool hasUserData, bool flipEpoch, int& drainEpoch)
 {
-    int count = s_LogCallbackCount.load();
-    for (int i = 0; i < count; ++i)
+    std::lock_guard<std::mutex> guard(s_LogCallbackLock);
+    drainEpoch = -1;
+    for (int i = 0; i < s_LogCallbackCount; ++i)
     {
         const LogCallbackEntry& entry = s_LogCallbacks[i];
         if (entry.function == function && entry.hasUserData == hasUserData && (!hasUserData || entry.userData == userData))
         {
-            for (int k = i + 1; k < count; ++k)
+            for (int k = i + 1; k < s_LogCallbackCount; ++k)
                 s_LogCallbacks[k - 1] = s_LogCallbacks[k];
-            s_LogCallbackCount.store(count - 1);
-            return;
+            --s_LogCallbackCount;
+            s_LogCallbackRemovals.fetch_add(1, std::memory_order_release);
+            if (flipEpoch)
+            {
+                drainEpoch = s_LogCallbackEpoch;
+                s_LogCallbackEpoch ^= 1;
+            }
+            return true;
         }
     }
+    return false;
+}
+
+bool IsLogCallbackListed(const LogCallbackEntry& callback)
+{
+    std::lock_guard<std::mutex> guard(s_LogCallbackLock);
+    for (int i = 0; i < s_LogCallbackCount; ++i)
+    {
+        const LogCallbackEntry& entry = s_LogCallbacks[i];
+        if (entry.function == callback.function && entry.hasUserData == callback.hasUserData && entry.userData == callback.userData)
+            return true;
+    }
+    return false;
+}
+
+void RemoveLogCallback(void* function, void* userData, bool hasUserData)
+{
+    int drainEpoch = -1;
+    // From inside a callback the removal cannot wait for the calls in flight, its own among them.
+    if (t_LogCallbackDepth > 0)
+    {
+        TakeOutLogCallback(function, userData, hasUserData, false, drainEpoch);
+        return;
+    }
+    std::lock_guard<std::mutex> removal(s_LogCallbackRemovalLock);
+    if (!TakeOutLogCallback(function, userData, hasUserData, true, drainEpoch))
+        return;
+    while (s_LogCallbackCalls[drainEpoch].load(std::memory_order_acquire) != 0)
+        std::this_thread::yield();
 }
 }
 
@@ -306,8 +362,8 @@ void UnregisterLogCallback(LogEntryHandlerWithUserData handler, void* userData)
 
 bool IsLogCallbackRegistered(LogEntryHandler handler)
 {
-    const int count = s_LogCallbackCount.load();
-    for (int i = 0; i < count; ++i)
+    std::lock_guard<std::mutex> guard(s_LogCallbackLock);
+    for (int i = 0; i < s_LogCallbackCount; ++i)
         if (!s_LogCallbacks[i].hasUserData && s_LogCallbacks[i].function == reinterpret_cast<void*>(handler))
             return true;
     return false;
@@ -315,15 +371,33 @@ bool IsLogCallbackRegistered(LogEntryHandler handler)
 
 void CallLogCallbacks(const LogEntryData& entry, LogType type, bool isMainThread)
 {
-    int count = s_LogCallbackCount.load();
+    LogCallbackEntry callbacks[kMaxLogCallbacks];
+    int count;
+    int epoch;
+    unsigned removals;
+    {
+        std::lock_guard<std::mutex> guard(s_LogCallbackLock);
+        count = s_LogCallbackCount;
+        if (count == 0)
+            return;
+        std::copy(s_LogCallbacks, s_LogCallbacks + count, callbacks);
+        epoch = s_LogCallbackEpoch;
+        s_LogCallbackCalls[epoch].fetch_add(1, std::memory_order_relaxed);
+        removals = s_LogCallbackRemovals.load(std::memory_order_relaxed);
+    }
+    ++t_LogCallbackDepth;
     for (int i = 0; i < count; ++i)
     {
-        const LogCallbackEntry callback = s_LogCallbacks[i];
+        const LogCallbackEntry& callback = callbacks[i];
+        if (s_LogCallbackRemovals.load(std::memory_order_acquire) != removals && !IsLogCallbackListed(callback))
+            continue;
         if (callback.hasUserData)
             reinterpret_cast<LogEntryHandlerWithUserData>(callback.function)(callback.userData, entry, type, isMainThread);
         else
             reinterpret_cast<LogEntryHandler>(callback.function)(entry, type, isMainThread);
     }
+    --t_LogCallbackDepth;
+    s_LogCallbackCalls[epoch].fetch_sub(1, std::memory_order_release);
 }
 
 void RegisterLogHandler(LogHandler handler)

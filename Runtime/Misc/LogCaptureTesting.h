@@ -1,12 +1,15 @@
 #pragma once
 
-// Test helper: records the log entries made while it is alive and keeps them off the console.
+// Test helper: records the log entries made while it is alive, from any thread, and keeps them
+// off the console.
 
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cstdarg>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct CapturedLog
@@ -21,7 +24,7 @@ class ScopedLogCapture
 public:
     ScopedLogCapture()
     {
-        Entries().clear();
+        Clear();
         RegisterLogCallback(&ScopedLogCapture::Record);
         SetConsoleHook(&ScopedLogCapture::Silence);
     }
@@ -33,35 +36,55 @@ public:
     ScopedLogCapture(const ScopedLogCapture&) = delete;
     ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
 
-    const std::vector<CapturedLog>& Logs() const { return Entries(); }
-    size_t Count() const { return Entries().size(); }
+    // The live list: read it once the threads that log have stopped (the other readers copy
+    // under the lock and may be used while they run).
+    const std::vector<CapturedLog>& Logs() const { return Shared().entries; }
+    size_t Count() const
+    {
+        std::lock_guard<std::mutex> guard(Shared().lock);
+        return Shared().entries.size();
+    }
     std::vector<std::string> Messages() const
     {
+        std::lock_guard<std::mutex> guard(Shared().lock);
         std::vector<std::string> messages;
-        for (const CapturedLog& entry : Entries())
+        for (const CapturedLog& entry : Shared().entries)
             messages.push_back(entry.message);
         return messages;
     }
     // The messages of the error entries (mode 1).
     std::vector<std::string> Errors() const
     {
+        std::lock_guard<std::mutex> guard(Shared().lock);
         std::vector<std::string> messages;
-        for (const CapturedLog& entry : Entries())
+        for (const CapturedLog& entry : Shared().entries)
             if (entry.mode == kLogModeError)
                 messages.push_back(entry.message);
         return messages;
     }
-    void Clear() { Entries().clear(); }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(Shared().lock);
+        Shared().entries.clear();
+    }
 
 private:
-    static std::vector<CapturedLog>& Entries()
+    // Entries arrive from whichever thread logs.
+    struct Store
     {
-        static std::vector<CapturedLog> entries;
-        return entries;
+        std::mutex lock;
+        std::vector<CapturedLog> entries;
+    };
+    static Store& Shared()
+    {
+        static Store store;
+        return store;
     }
     static void Record(const LogEntryData& entry, LogType, bool)
     {
-        Entries().push_back(CapturedLog {entry.message != nullptr ? entry.message : "", entry.mode, entry.instanceID});
+        CapturedLog captured {entry.message != nullptr ? entry.message : "", entry.mode, entry.instanceID};
+        std::lock_guard<std::mutex> guard(Shared().lock);
+        Shared().entries.push_back(std::move(captured));
     }
     static int Silence(int, const char*, va_list) { return 0; }
 };
