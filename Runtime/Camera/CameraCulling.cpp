@@ -239,9 +239,9 @@ void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightLi
     data.nearClip = camera.GetNear();
     data.farClip = camera.GetFar();
     data.farLimit = camera.GetFar();
-    const QualitySettings* quality = FindQualitySettings();
-    data.shadowDistance = quality != nullptr ? quality->GetCurrentShadowDistance() : 0.0f;
-    data.shadowsAllowed = data.shadowDistance > 0.0f;
+    // Shadows end at the far plane when it is nearer than the quality level's distance.
+    data.shadowDistance = CameraShadowDistance(camera.GetFar());
+    data.shadowsAllowed = FindQualitySettings() != nullptr && data.shadowDistance > 0.0f;
 
     const Matrix4x4f worldToClip = camera.GetWorldToClipMatrix();
     for (int index : culled.visible)

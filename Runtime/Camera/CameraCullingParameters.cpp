@@ -67,10 +67,9 @@ void FillShadowCullingMatrix(const Camera& camera, CameraCullingParameters& out)
         }
     }
 }
+}
 
-// Shadows reach the far plane, or the quality level's distance when it is nearer and no script
-// pipeline decides.
-float ShadowDistance(float farClip)
+float CameraShadowDistance(float farClip)
 {
     GraphicsSettings* graphics = GetGraphicsSettingsPtr();
     const bool customPipeline = graphics != nullptr && static_cast<Object*>(PPtr<Object>::FromInstanceID(graphics->GetCustomRenderPipeline().GetInstanceID())) != nullptr;
@@ -78,7 +77,6 @@ float ShadowDistance(float farClip)
         if (QualitySettings* quality = FindQualitySettings())
             return std::min(farClip, quality->GetCurrentShadowDistance());
     return farClip;
-}
 }
 
 void CalculateFrustumPlanes(const Camera& camera, const Matrix4x4f& matrix, float distance, bool rebuild, Plane planes[6], float& base)
@@ -167,7 +165,7 @@ bool Camera::CalculateCullingParameters(bool, CameraCullingParameters& out) cons
 
     FillShadowCullingMatrix(*this, out);
     BuildProjectionForDepthRange(out.projectionNear, out.projectionFar, GetFieldOfView(), out.aspect, out.regularProjection);
-    CalculateFrustumPlanes(*this, out.shadowCullingMatrix, ShadowDistance(m_FarClip), true, out.shadowCullingPlanes, out.shadowFarBase);
+    CalculateFrustumPlanes(*this, out.shadowCullingMatrix, CameraShadowDistance(m_FarClip), true, out.shadowCullingPlanes, out.shadowFarBase);
     std::copy(out.shadowCullingPlanes, out.shadowCullingPlanes + 6, out.shadowCullingPlanesCopy);
 
     std::copy_n(m_LayerCullDistances, CameraCullingParameters::kLayerCount, out.layerCullDistances);

@@ -89,3 +89,6 @@ void CalculateBaseCullingParameters(const Camera& camera, CameraCullingParameter
 // and far planes lie along the camera's view axis at its near clip and at distance. base is the
 // far plane's offset at the camera's position along that axis.
 void CalculateFrustumPlanes(const Camera& camera, const Matrix4x4f& matrix, float distance, bool rebuild, Plane planes[6], float& base);
+// How far shadows reach for a camera whose far plane lies at farClip: the far plane, or the
+// quality level's distance when it is nearer and no script pipeline decides.
+float CameraShadowDistance(float farClip);

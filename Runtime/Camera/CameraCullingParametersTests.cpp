@@ -1,7 +1,10 @@
 #include "Runtime/Camera/CameraCullingParameters.h"
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/Mesh/LODGroupManager.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 // A 400 x 200 screen.
 class CameraCullingParametersTests : public CameraScreenTests
@@ -267,4 +271,47 @@ TEST_F(CameraCullingParametersTests, ADestroyedCameraTakesItsLevelOfDetailDataWi
     DestroyGameObjectHierarchy(camera.GetGameObject());
     EXPECT_EQ(0, GetLODGroupManager().GetCameraCount());
     DestroyLODGroupManager();
+}
+
+// A local light casts shadows only while its nearest point lies within the camera's shadow
+// reach, which ends at the far plane when that is nearer than the quality level's distance.
+TEST_F(CameraCullingParametersTests, LocalLightsCastShadowsNoFurtherThanTheNearerOfFarPlaneAndShadowDistance)
+{
+    QualitySettings* quality = CreateObjectOfType<QualitySettings>();
+    quality->Reset();
+    quality->SetShadowDistance(150.0f);
+    SetGlobalManager(kQualitySettingsSlot, quality);
+    Camera& camera = MakeCullingCamera();
+    const Vector3f eye(1, 2, 3);
+    const Vector3f forward = -NormalizeSafe(camera.GetCameraToWorldMatrix().GetAxisZ());
+    // Planes every light passes, so only the shadow reach decides.
+    Plane planes[6];
+    for (Plane& plane : planes)
+        plane = Plane(Vector3f(0, 1, 0), 1.0e6f);
+    struct Case
+    {
+        float farClip;
+        float depth;
+        bool casts;
+    } cases[] = {{20.0f, 12.0f, true}, {20.0f, 40.0f, false}, {1000.0f, 40.0f, true}, {1000.0f, 300.0f, false}};
+    for (const Case& c : cases)
+    {
+        camera.SetFar(c.farClip);
+        Light light;
+        light.SetType(kLightPoint);
+        light.SetRange(1.0f);
+        light.SetShadowType(2);
+        Matrix4x4f placed;
+        placed.SetIdentity();
+        placed.SetPosition(eye + forward * c.depth);
+        light.SetMatricesFromTransform(placed);
+        light.SetEnabled(true);
+        ActiveLightList lights;
+        CullCameraLights(camera, planes, lights);
+        ASSERT_EQ(1u, lights.records.size()) << c.farClip << " " << c.depth;
+        EXPECT_TRUE(lights.records[0].visible);
+        EXPECT_EQ(c.casts, lights.records[0].castsShadows) << c.farClip << " " << c.depth;
+    }
+    SetGlobalManager(kQualitySettingsSlot, nullptr);
+    DestroySingleObject(quality);
 }
