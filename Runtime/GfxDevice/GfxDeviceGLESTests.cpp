@@ -223,6 +223,31 @@ TEST_F(GfxDeviceGLESTests, MirrorOnceWrapsAsMirrorWhereTheContextHasNoMirrorOnce
     m_Device->InvalidateState();
 }
 
+// On the context as detected, a mirror-once sampler takes a wrap GL accepts: mirror-once where
+// the caps claim it, mirror otherwise, and never an error that keeps the old wrap.
+TEST_F(GfxDeviceGLESTests, MirrorOnceTakesAWrapTheContextAccepts)
+{
+    const uint8_t texels[4] = {1, 2, 3, 4};
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, texels, 4, 1, 1, 8, 1, 0, 0);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    GfxSamplerSettings settings;
+    settings.wrapU = 3;
+    m_Device->SetTextureParams(texture, settings);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    const TextureGLES* record = m_Device->FindTexture(texture);
+    ASSERT_NE(record, nullptr);
+    glBindTexture(GL_TEXTURE_2D, record->name);
+    GLint wrapS = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(GetGraphicsCaps().hasMirrorOnce ? GLint(GL_MIRROR_CLAMP_TO_EDGE) : GLint(GL_MIRRORED_REPEAT), wrapS);
+    m_Device->DeleteTexture(texture);
+    m_Device->InvalidateState();
+}
+
 TEST_F(GfxDeviceGLESTests, ACubeMapArrayIsUploadedOnlyWhereTheCapsHaveCubeMapArrays)
 {
     // Two cube maps of 2x2 RGBA8 faces with their 1x1 level, each level of each face one value.

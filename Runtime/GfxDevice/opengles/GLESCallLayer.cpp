@@ -356,6 +356,30 @@ bool GLESCallLayer::HasHighpFragment()
     return range[0] != 0 || range[1] != 0 || precision != 0;
 }
 
+bool GLESCallLayer::AcceptsTextureWrapMode(uint32_t mode)
+{
+    if (m_Entries[kGL_glGenTextures] == nullptr || m_Entries[kGL_glTexParameteri] == nullptr)
+        return false;
+    // Errors left from before would read as a refusal.
+    while (GLES_CALL(glGetError)() != GL_NO_ERROR)
+    {
+    }
+    const GLint previous = GetInteger(GL_TEXTURE_BINDING_2D);
+    GLuint texture = 0;
+    GLES_CALL(glGenTextures)
+    (1, &texture);
+    GLES_CALL(glBindTexture)
+    (GL_TEXTURE_2D, texture);
+    GLES_CALL(glTexParameteri)
+    (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(mode));
+    const bool accepted = GLES_CALL(glGetError)() == GL_NO_ERROR;
+    GLES_CALL(glBindTexture)
+    (GL_TEXTURE_2D, GLuint(previous));
+    GLES_CALL(glDeleteTextures)
+    (1, &texture);
+    return accepted;
+}
+
 void GLESCallLayer::DefaultFramebufferFormat(int out[10])
 {
     memset(out, 0, sizeof(int) * 10);

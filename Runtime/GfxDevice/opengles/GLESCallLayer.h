@@ -48,6 +48,9 @@ public:
     virtual bool HasHighpFragment() = 0;
     // Red, green, blue, alpha, depth, stencil, samples, sample buffers, coverage samples and buffers.
     virtual void DefaultFramebufferFormat(int out[10]) = 0;
+    // True when the context takes the wrap mode on a 2D texture (drivers may list an extension
+    // whose enum they refuse at this API level).
+    virtual bool AcceptsTextureWrapMode(uint32_t) { return true; }
 };
 
 // Every GL call of the OpenGL ES back end goes through one call layer: the entry points it
@@ -95,6 +98,7 @@ public:
     std::string ExtensionList() override;
     bool HasHighpFragment() override;
     void DefaultFramebufferFormat(int out[10]) override;
+    bool AcceptsTextureWrapMode(uint32_t mode) override;
 
     // Reports every pending GL error ("prefix: text"); true when there was none.
     bool CheckErrors(const char* prefix, const char* file, int line);

@@ -138,6 +138,31 @@ TEST_F(GLESCallLayerTests, DetectsTheCapabilitiesOfMesa)
     }
 }
 
+// Mirror-once is claimed only where the context takes the wrap mode: Mesa lists the extension on
+// OpenGL ES yet refuses the enum there.
+TEST_F(GLESCallLayerTests, MirrorOnceIsClaimedExactlyWhenTheContextTakesTheWrapMode)
+{
+    const bool listed = m_Layer.HasExtension("GL_EXT_texture_mirror_clamp_to_edge");
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(GL_MIRROR_CLAMP_TO_EDGE));
+    const bool accepted = glGetError() == GL_NO_ERROR;
+    GLint wrap = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
+    EXPECT_EQ(accepted, GetGraphicsCaps().hasMirrorOnce) << "extension listed: " << listed;
+    EXPECT_EQ(accepted, wrap == GLint(GL_MIRROR_CLAMP_TO_EDGE));
+    // The probe leaves no error behind for the device's first check, and no texture bound.
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(0, bound);
+}
+
 TEST_F(GLESCallLayerTests, ExtensionsAreAskedOfTheDriver)
 {
     const std::string list = m_Layer.ExtensionList();

@@ -524,6 +524,10 @@ void Detection::DetectTextureFeatures()
                                                         "GL_ARB_texture_mirror_clamp_to_edge",
                                                         "GL_EXT_texture_mirror_clamp",
                                                         "GL_ATI_texture_mirror_once"}));
+    // A listed extension is not enough: some drivers refuse the enum at this level, and a claim
+    // they refuse would raise an error and keep the old wrap on every texture that asks for it.
+    if (caps.hasMirrorOnce)
+        caps.hasMirrorOnce = driver.AcceptsTextureWrapMode(GL_MIRROR_CLAMP_TO_EDGE);
     gl.hasTextureStorage = HasTextureStorage(driver, level, clamped, gl.versionFromString);
     gl.hasBGRA8Storage = !clamped && driver.HasExtension("GL_EXT_texture_storage");
     caps.hasSparseTextures = !clamped && HasAny({"GL_ARB_sparse_texture", "GL_EXT_sparse_texture"});

@@ -57,6 +57,11 @@ public:
         return list;
     }
     bool HasHighpFragment() override { return highp; }
+    bool AcceptsTextureWrapMode(uint32_t mode) override
+    {
+        m_WrapModesTried.push_back(mode);
+        return acceptsWrapModes;
+    }
     void DefaultFramebufferFormat(int out[10]) override
     {
         for (int i = 0; i < 10; ++i)
@@ -68,6 +73,8 @@ public:
     std::map<uint32_t, int> m_Queries;
     std::set<std::string> m_Extensions;
     std::set<std::string> m_Asked;
+    std::vector<uint32_t> m_WrapModesTried;
+    bool acceptsWrapModes = true;
     bool highp = true;
     int framebuffer[10] = {8, 8, 8, 8, 24, 8, 0, 0, 0, 0};
 };
@@ -268,6 +275,40 @@ TEST_F(GLESCapsTests, TextureSwizzleIsOffOnOldRadeons)
     // No ETC2 on AMD GPUs.
     EXPECT_EQ(0u, caps.formatUsage[120]);
     EXPECT_EQ(0u, caps.formatUsage[63]);
+}
+
+// Mirror-once needs the extension (or a desktop 4.4 level) and a context that takes the mode;
+// the context is asked only when the extension would claim it.
+TEST_F(GLESCapsTests, MirrorOnceIsClaimedOnlyWhereTheContextTakesTheWrapMode)
+{
+    constexpr int kGLLevelGL44 = 11;
+    struct Case
+    {
+        int level;
+        bool listed;
+        bool accepts;
+        bool claimed;
+        size_t tries;
+    } cases[] = {{kGLLevelES30, true, true, true, 1}, {kGLLevelES30, true, false, false, 1}, {kGLLevelES30, false, true, false, 0},
+        {kGLLevelGL44, false, true, true, 1}, {kGLLevelGL44, false, false, false, 1}};
+    for (const Case& c : cases)
+    {
+        std::set<std::string> extensions;
+        if (c.listed)
+            extensions.insert("GL_EXT_texture_mirror_clamp_to_edge");
+        RecordedDriver driver("Mesa", "llvmpipe (LLVM 15.0.6, 256 bits)", c.level == kGLLevelGL44 ? "4.4 (Core Profile) Mesa" : "OpenGL ES 3.0 Mesa",
+            extensions);
+        driver.acceptsWrapModes = c.accepts;
+        driver.m_Integers[GL_MAJOR_VERSION] = c.level == kGLLevelGL44 ? 4 : 3;
+        driver.m_Integers[GL_MINOR_VERSION] = c.level == kGLLevelGL44 ? 4 : 0;
+        GraphicsCaps& caps = Detect(driver, c.level, c.level);
+        EXPECT_EQ(c.claimed, caps.hasMirrorOnce) << c.level << " " << c.listed << " " << c.accepts;
+        ASSERT_EQ(c.tries, driver.m_WrapModesTried.size()) << c.level << " " << c.listed;
+        if (c.tries > 0)
+        {
+            EXPECT_EQ(uint32_t(GL_MIRROR_CLAMP_TO_EDGE), driver.m_WrapModesTried[0]);
+        }
+    }
 }
 
 // "force-clamped" detection uses only what the level guarantees: at OpenGL ES 3.0 the only
