@@ -192,7 +192,8 @@ public:
         const uint8_t* const parameterBuffers[]) override;
     // Applies a values buffer (the layout of GpuProgramParameters::PrepareValues) to the current
     // program; nothing without one.
-    void ApplyParameterValues(const uint8_t* values);
+    // `bindBuffers`: the program was just bound, and its uniform buffers take its binding points.
+    void ApplyParameterValues(const uint8_t* values, bool bindBuffers);
 
     // Buffers and draws.
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData) override;

@@ -253,6 +253,91 @@ TEST_F(GfxDeviceGLESTests, ConstantBuffersAreBoundAtTheirBlocksAndRenewedAfterAD
 
 namespace
 {
+// A material block (no instancing prefix) of every value shape the writers lay out: the colour
+// is right only when each value sits at its std140 offset.
+const char* const kMaterialBlockES3 =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "precision highp int;\n"
+    "layout(std140) uniform PerMaterial { vec4 _Tint; float _Gain; int _Pick; vec2 _Offset; mat3 _Mix; mat4 _Post; "
+    "vec4 _Extra[2]; };\n"
+    "#ifdef VERTEX\n"
+    "in vec4 _glesVertex;\n"
+    "uniform mat4 zizav_ObjectToWorld;\n"
+    "uniform mat4 zizav_MatrixVP;\n"
+    "void main() { gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out vec4 fragColor;\n"
+    "void main() {\n"
+    "  vec3 c = (_Post * vec4(_Mix * (_Tint.rgb * _Gain), 1.0)).rgb;\n"
+    "  if (_Pick == 2) c.b = 1.0;\n"
+    "  c.g += _Extra[1].g + _Offset.y;\n"
+    "  fragColor = vec4(c, 1.0);\n"
+    "}\n"
+    "#endif\n";
+
+uint8_t Channel(uint32_t pixel, int channel)
+{
+    return uint8_t(pixel >> (24 - 8 * channel));
+}
+}
+
+// Values of a block without the instancing prefix come from the property sheet: the program's
+// bind and later sets write them into the device's uniform buffer of the block's name, which the
+// draw reads at the block's binding point.
+TEST_F(GfxDeviceGLESTests, AMaterialBlockTakesItsValuesFromThePropertySheet)
+{
+    if (m_ES2)
+    {
+        EXPECT_FALSE(GetGraphicsCaps().gles.hasUniformBuffers);
+        return;
+    }
+    MakeProgram(kMaterialBlockES3);
+    ASSERT_EQ(1u, m_Output.parameters.GetConstantBuffers().size());
+    const GpuProgramParameters::ConstantBuffer& block = m_Output.parameters.GetConstantBuffers()[0];
+    EXPECT_EQ(0, block.bindKind);
+    EXPECT_EQ(0, block.bindIndex);
+    EXPECT_EQ(7u, block.values.size());
+
+    auto set = [&](const char* name, std::vector<float> values) {
+        m_Sheet.SetFloats(ShaderLab::FastPropertyName(name).index, values.data(), int(values.size()));
+    };
+    set("_Tint", {1.0f, 0.25f, 0.0f, 1.0f});
+    set("_Gain", {0.5f});
+    set("_Pick", {2.0f});
+    set("_Offset", {0.0f, 0.125f, 0.0f, 0.0f});
+    // Red and blue swapped, in a column-major 4x4 whose upper-left 3x3 is the matrix.
+    set("_Mix", {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1});
+    // Adds a quarter to red.
+    set("_Post", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.25f, 0, 0, 1});
+    set("_Extra", {0, 0, 0, 0, 0, 0.25f, 0, 0});
+    struct Case
+    {
+        float gain;
+        uint8_t rgb[3];
+    } cases[] = {{0.5f, {64, 128, 255}}, {1.0f, {64, 159, 255}}};
+    for (const Case& c : cases)
+    {
+        set("_Gain", {c.gain});
+        m_Device->SetShaderPropertiesCopied(m_Sheet);
+        ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+        DrawTriangle(-1.0f, 1.0f, 0.0f);
+        const uint32_t pixel = Pixel(1, 1);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(c.rgb[channel], Channel(pixel, channel), 1) << c.gain << " channel " << channel;
+    }
+    const UniformBufferListGLES& list = m_Device->GetConstantBufferList();
+    const int index = list.Find(block.nameID, block.size);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(0, list.GetEntry(index).record->binding);
+    // Setting the same values again leaves the uploaded buffer clean.
+    m_Device->SetShaderPropertiesCopied(m_Sheet);
+    EXPECT_FALSE(list.GetEntry(index).record->dirty);
+}
+
+namespace
+{
 // The array size is written into the text at run time: the fragment shows it in red, and the
 // uniform's green comes from the program's cached value.
 const char* const kSizedES3 = "#version 300 es\n"

@@ -177,7 +177,9 @@ TEST_F(GfxDeviceGLESTests, AnInstancedDrawFromAConstantBufferMatchesSingleDraws)
     ASSERT_EQ(1u, blocks.size());
     const GpuProgramParameters::ConstantBuffer& block = blocks[0];
     EXPECT_EQ(ShaderLab::FastPropertyName("zizav_InstanceBlock").index, block.nameID);
-    EXPECT_EQ(1, block.bindKind);
+    // No instancing prefix: a block filled from values, though nothing sets them here.
+    EXPECT_EQ(0, block.bindKind);
+    EXPECT_EQ(0, block.bindIndex);
     ASSERT_EQ(320, block.size);
     int matrices = -1, colorsAt = -1;
     for (const GpuProgramParameters::ValueParameter& value : block.values)

@@ -331,17 +331,20 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[], const Gpu
     m_WorldChanged = true;
     m_MatrixChangeMask = 3;
     if (parameterBuffers != nullptr && parameterBuffers[1] != nullptr)
-        ApplyParameterValues(parameterBuffers[1]);
+        ApplyParameterValues(parameterBuffers[1], true);
 }
 
-void GfxDeviceGLES::ApplyParameterValues(const uint8_t* values)
+void GfxDeviceGLES::ApplyParameterValues(const uint8_t* values, bool bindBuffers)
 {
     if (m_Program == nullptr || values == nullptr)
         return;
     ++m_UniformStamp;
     const uint8_t* position = m_Program->ApplyValueList(values, m_UniformStamp);
-    // Constant-buffer lists follow (this device binds no uniform blocks), then the textures.
-    for (size_t i = 0; i < m_ProgramParameters->GetConstantBuffers().size(); ++i)
+    // Each constant buffer's list follows, written into the device's uniform buffer of its name;
+    // lists with no values (instancing blocks) are only an end word. Then the textures.
+    const std::vector<GpuProgramParameters::ConstantBuffer>& blocks = m_ProgramParameters->GetConstantBuffers();
+    UniformBufferListGLES& list = m_DeviceState.constantBuffers;
+    for (size_t i = 0; i < blocks.size(); ++i)
     {
         uint32_t word = 0;
         memcpy(&word, position, 4);
@@ -350,7 +353,13 @@ void GfxDeviceGLES::ApplyParameterValues(const uint8_t* values)
             position += 4;
             continue;
         }
-        position = m_Program->ApplyValueList(position, 0);
+        const GpuProgramParameters::ConstantBuffer& block = blocks[i];
+        const int index = list.FindOrAdd(block.nameID, block.size, nullptr, 0);
+        if (bindBuffers)
+            list.SetBinding(index, block.bindIndex >= 0 ? block.bindIndex : int(i));
+        position = GlslGpuProgramGLES::ApplyConstantBufferValues(position, block, list, index);
+        if (position == nullptr)
+            return;
     }
     ApplyTextureBindings(position, *this, 0);
 }
@@ -360,7 +369,7 @@ void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet& propert
     if (m_Program == nullptr || m_ProgramParameters == nullptr)
         return;
     m_ProgramParameters->PrepareValues(properties, m_ParameterScratch);
-    ApplyParameterValues(m_ParameterScratch.data());
+    ApplyParameterValues(m_ParameterScratch.data(), false);
 }
 
 void GfxDeviceGLES::SetPerDrawProperties(const ShaderPropertySheet& properties)
@@ -368,7 +377,7 @@ void GfxDeviceGLES::SetPerDrawProperties(const ShaderPropertySheet& properties)
     if (m_Program == nullptr || m_ProgramParameters == nullptr)
         return;
     m_ProgramParameters->PrepareOverridingValues(properties, m_ParameterScratch);
-    ApplyParameterValues(m_ParameterScratch.data());
+    ApplyParameterValues(m_ParameterScratch.data(), false);
 }
 
 void GfxDeviceGLES::UploadBuiltinMatrices()

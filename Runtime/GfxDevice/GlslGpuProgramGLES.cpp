@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
+#include "Runtime/GfxDevice/opengles/UniformBufferListGLES.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
@@ -438,7 +439,7 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
     (program, GL_ACTIVE_UNIFORM_BLOCKS, &blockCount);
     for (GLint block = 0; block < blockCount; ++block)
     {
-        char blockName[256] = {};
+        char blockName[1024] = {};
         GLsizei length = 0;
         GLint size = 0;
         GLSL_CALL(glGetActiveUniformBlockName)
@@ -447,7 +448,10 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
         (program, GLuint(block), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
         GLSL_CALL(glUniformBlockBinding)
         (program, GLuint(block), GLuint(block));
-        m_Parameters.AddConstantBuffer(blockName, size, 1);
+        // Instancing blocks are filled by the instanced draws; every other block takes its values
+        // from the property sheets, as plain uniforms do.
+        const int kind = strncmp(blockName, "ZizavInstancing", 15) == 0 ? 1 : 0;
+        m_Parameters.AddConstantBuffer(blockName, size, kind, int(block));
     }
     for (GLint index = 0; index < count; ++index)
     {
@@ -633,6 +637,80 @@ const uint8_t* GlslGpuProgramGLES::ApplyValueList(const uint8_t* position, uint3
         }
     }
     return position;
+}
+
+const uint8_t* GlslGpuProgramGLES::ApplyConstantBufferValues(const uint8_t* position,
+    const GpuProgramParameters::ConstantBuffer& buffer, UniformBufferListGLES& list, int index)
+{
+    // The largest value the stack holds; larger arrays convert on the heap.
+    constexpr size_t kStackBytes = 2000;
+    uint8_t stack[kStackBytes];
+    std::vector<uint8_t> heap;
+    while (true)
+    {
+        uint32_t header = 0;
+        memcpy(&header, position, 4);
+        position += 4;
+        if (header == GpuProgramParameters::kEndWord)
+            return position;
+        const size_t parameter = header & 0xFFFF;
+        const uint32_t elements = header >> 16;
+        if (parameter >= buffer.values.size())
+            return nullptr;
+        const GpuProgramParameters::ValueParameter& value = buffer.values[parameter];
+        const bool matrix = (value.flags & 1) != 0;
+        const size_t elementSize = matrix ? 64 : value.columns > 1 ? 16
+                                                                   : 4;
+        const uint8_t* data = position;
+        position += elementSize * elements;
+        const uint32_t n = std::min<uint32_t>(elements, uint32_t(std::max(1, value.arraySize)));
+        if (n == 0)
+            continue;
+        const bool converted = value.type != kShaderParamFloat && value.type != kShaderParamHalf;
+        // std140: array elements and matrix columns each take a 16-byte slot.
+        size_t size = 0;
+        if (matrix && value.rows == 4 && value.columns == 4)
+            size = size_t(n) * 64;
+        else if (matrix && value.rows == 3 && value.columns == 3)
+            size = size_t(n) * 48;
+        else if (matrix)
+            continue;
+        else
+            size = n == 1 ? size_t(value.columns) * 4 : size_t(n) * 16;
+        uint8_t* bytes = stack;
+        if (size > kStackBytes)
+        {
+            heap.assign(size, 0);
+            bytes = heap.data();
+        }
+        else
+            memset(bytes, 0, size);
+        if (matrix && value.rows == 4)
+            memcpy(bytes, data, size);
+        else if (matrix)
+        {
+            for (uint32_t e = 0; e < n; ++e)
+                for (int column = 0; column < 3; ++column)
+                    memcpy(bytes + e * 48 + column * 16, data + e * 64 + column * 16, 12);
+        }
+        else
+        {
+            for (uint32_t e = 0; e < n; ++e)
+                for (int c = 0; c < value.columns; ++c)
+                {
+                    uint32_t word = 0;
+                    memcpy(&word, data + e * elementSize + size_t(c) * 4, 4);
+                    if (converted)
+                    {
+                        float component = 0.0f;
+                        memcpy(&component, &word, 4);
+                        word = ConvertWord(component, value.type);
+                    }
+                    memcpy(bytes + (n == 1 ? 0 : e * 16) + size_t(c) * 4, &word, 4);
+                }
+        }
+        list.WriteValue(index, uint32_t(std::max(0, value.location)), bytes, uint32_t(size));
+    }
 }
 
 void GlslGpuProgramGLES::BuildUniformIndexTable()

@@ -8,6 +8,7 @@
 #include <vector>
 
 class GLESCallLayer;
+class UniformBufferListGLES;
 struct DeviceStateGLES;
 
 // The leading run of blank space, comments and preprocessor lines of a GLSL text, and the rest.
@@ -78,6 +79,11 @@ public:
     // Reads a value list (the layout of GpuProgramParameters::PrepareValues) into the cache;
     // returns the position after its end word.
     const uint8_t* ApplyValueList(const uint8_t* position, uint32_t stamp);
+    // Reads one constant buffer's value list into the uniform buffer at `index` of the list, each
+    // value at its block offset in the std140 layout; returns the position after its end word, or
+    // null when the list names a value the buffer does not have.
+    static const uint8_t* ApplyConstantBufferValues(const uint8_t* position,
+        const GpuProgramParameters::ConstantBuffer& buffer, UniformBufferListGLES& list, int index);
     // Keeps the name and labels every variant's program with it.
     void SetName(const char* name);
 
