@@ -3,6 +3,8 @@
 #include "Runtime/GfxDevice/GfxDeviceGLESTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 
+#include <map>
+
 using namespace gles_testing;
 
 TEST(BufferGLESUsage, TheDataBufferUsageFollowsTheTargetAndTheUpdateMode)
@@ -281,6 +283,41 @@ uint8_t Channel(uint32_t pixel, int channel)
 {
     return uint8_t(pixel >> (24 - 8 * channel));
 }
+}
+
+// Only blocks named with the instancing prefix are left to the instanced draws; each block's
+// binding point is its place in the program.
+TEST_F(GfxDeviceGLESTests, UniformBlocksAreInstancingBlocksOnlyByTheirNamesPrefix)
+{
+    if (m_ES2)
+    {
+        EXPECT_FALSE(GetGraphicsCaps().gles.hasUniformBuffers);
+        return;
+    }
+    MakeProgram("#version 300 es\n"
+                "precision highp float;\n"
+                "layout(std140) uniform ZizavInstancingExtra { vec4 _A; };\n"
+                "layout(std140) uniform ZizavInstancin_Short { vec4 _B; };\n"
+                "layout(std140) uniform PerMaterial { vec4 _C; };\n"
+                "#ifdef VERTEX\n"
+                "in vec4 _glesVertex;\n"
+                "void main() { gl_Position = _glesVertex + _A + _B + _C; }\n"
+                "#endif\n"
+                "#ifdef FRAGMENT\n"
+                "out vec4 fragColor;\n"
+                "void main() { fragColor = vec4(1.0); }\n"
+                "#endif\n");
+    const std::vector<GpuProgramParameters::ConstantBuffer>& blocks = m_Output.parameters.GetConstantBuffers();
+    ASSERT_EQ(3u, blocks.size());
+    const std::map<int, int> expected = {{ShaderLab::FastPropertyName("ZizavInstancingExtra").index, 1},
+        {ShaderLab::FastPropertyName("ZizavInstancin_Short").index, 0}, {ShaderLab::FastPropertyName("PerMaterial").index, 0}};
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        const auto found = expected.find(blocks[i].nameID);
+        ASSERT_NE(found, expected.end()) << i;
+        EXPECT_EQ(found->second, blocks[i].bindKind) << i;
+        EXPECT_EQ(int(i), blocks[i].bindIndex);
+    }
 }
 
 // Values of a block without the instancing prefix come from the property sheet: the program's
