@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace physx
@@ -129,7 +130,9 @@ inline uint64_t s_ShapeEpoch = 0;
 
 struct ActorBackend
 {
-    std::unique_ptr<btRigidBody> body;
+    // The body lives in the backend's own block: the step and the actor's accessors reach it
+    // without another pointer to follow.
+    std::optional<btRigidBody> body;
     std::unique_ptr<btCollisionShape> bodyShape; // the compound, or an empty shape
     std::unique_ptr<btDefaultMotionState> motionState;
     std::vector<PxShape*> children; // solid shapes in child order

@@ -173,7 +173,7 @@ PxRigidActor::PxRigidActor(PxActorType::Enum type, PxPhysics& physics, const PxT
     info.m_linearDamping = 0.0f;
     info.m_angularDamping = ToBulletDamping(0.05f);
     info.m_friction = 0.6f;
-    m_Backend->body = std::make_unique<btRigidBody>(info);
+    m_Backend->body.emplace(info);
     m_Backend->body->setUserIndex(kActorObject);
     m_Backend->body->setUserPointer(this);
     m_Backend->body->setCollisionFlags(m_Backend->body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);

@@ -262,7 +262,7 @@ void SceneBackend::RefreshStepLists()
             continue;
         PxRigidDynamic& dynamic = static_cast<PxRigidDynamic&>(*actor);
         const ActorBackend& backend = *actor->m_Backend;
-        stepBodies.push_back({&dynamic, backend.body.get()});
+        stepBodies.push_back({&dynamic, &*backend.body});
         if (dynamic.m_BodyFlags.isSet(PxRigidBodyFlag::eKINEMATIC) || dynamic.m_BodyFlags.isSet(PxRigidBodyFlag::eENABLE_CCD) || backend.sweptThresholds ||
             backend.hasFollowers)
             preStepActors.push_back(&dynamic);
@@ -660,7 +660,7 @@ void PxScene::removeActor(PxRigidActor& actor, bool)
         shape->m_Backend->followerInWorld = false;
     }
     if (backend.inWorld)
-        m_Backend->world.removeRigidBody(backend.body.get());
+        m_Backend->world.removeRigidBody(&*backend.body);
     backend.inWorld = false;
     backend.dirty = true;
     if (backend.countedCompound)
