@@ -322,21 +322,23 @@ struct TouchingPair
     bool trigger;
     PxPairFlags pairFlags;
     uint32_t filterVersions[2];
-    size_t firstPoint;
-    size_t pointCount;
+    // Into the step's points: 32 bits keep the pairs the step writes and reads small.
+    uint32_t firstPoint;
+    uint32_t pointCount;
 };
 
-// A manifold's shape pair as this step found it.
+// A manifold's shape pair as this step found it (its small fields together, so that the step's
+// list stays short).
 struct Candidate
 {
     const btPersistentManifold* manifold;
-    int firstPoint;
     PxShape* a; // of the manifold's body 0
     PxShape* b;
+    TouchingPair pair;
+    int firstPoint;
+    uint32_t nowIndex = 0;
     bool kept;
     bool persists;
-    TouchingPair pair;
-    uint32_t nowIndex = 0;
 };
 
 // A manifold's shape pair as resolved from its objects and the point's child indices, and the

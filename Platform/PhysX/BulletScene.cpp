@@ -430,7 +430,7 @@ void SceneBackend::GatherTouchingPairs()
         if (!candidate.kept)
             continue;
         TouchingPair& pair = candidate.pair;
-        pair.firstPoint = pairPoints.size();
+        pair.firstPoint = static_cast<uint32_t>(pairPoints.size());
         pair.pointCount = 0;
         if (!pair.trigger && (pair.pairFlags & PxPairFlag::eNOTIFY_CONTACT_POINTS) != 0)
         {
