@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace physx
@@ -113,9 +114,25 @@ struct ShapeBackend
     uint32_t filterVersion = 0;
 };
 
+// Bumped with any shape's filter version: while it stands still, every touching pair's kept
+// filter result still holds and the match need not visit the pair's shapes.
+inline uint64_t s_FilterEpoch = 0;
+
+inline void FilterChanged(ShapeBackend& shape)
+{
+    ++shape.filterVersion;
+    ++s_FilterEpoch;
+}
+
+// Bumped whenever a collision object's shapes, a shape's Bullet geometry or its contact offset
+// may have changed: until then a manifold's shape pair as last resolved still holds.
+inline uint64_t s_ShapeEpoch = 0;
+
 struct ActorBackend
 {
-    std::unique_ptr<btRigidBody> body;
+    // The body lives in the backend's own block: the step and the actor's accessors reach it
+    // without another pointer to follow.
+    std::optional<btRigidBody> body;
     std::unique_ptr<btCollisionShape> bodyShape; // the compound, or an empty shape
     std::unique_ptr<btDefaultMotionState> motionState;
     std::vector<PxShape*> children; // solid shapes in child order
@@ -126,10 +143,13 @@ struct ActorBackend
     bool hasFollowers = false;
     // Whether the body's swept-sphere thresholds are set (they start cleared).
     bool sweptThresholds = false;
+    // Whether the scene counts the body among its bodies of several solid shapes.
+    bool countedCompound = false;
 
     static PxShape* ShapeOf(const btCollisionObject* object, int index);
     static void MarkDirty(PxRigidActor* actor)
     {
+        ++s_ShapeEpoch;
         if (actor != nullptr)
             actor->m_Backend->dirty = true;
     }
@@ -302,21 +322,37 @@ struct TouchingPair
     bool trigger;
     PxPairFlags pairFlags;
     uint32_t filterVersions[2];
-    size_t firstPoint;
-    size_t pointCount;
+    // Into the step's points: 32 bits keep the pairs the step writes and reads small.
+    uint32_t firstPoint;
+    uint32_t pointCount;
 };
 
-// A manifold's shape pair as this step found it.
+// A manifold's shape pair as this step found it (its small fields together, so that the step's
+// list stays short).
 struct Candidate
 {
     const btPersistentManifold* manifold;
-    int firstPoint;
     PxShape* a; // of the manifold's body 0
     PxShape* b;
+    TouchingPair pair;
+    int firstPoint;
+    uint32_t nowIndex = 0;
     bool kept;
     bool persists;
-    TouchingPair pair;
-    uint32_t nowIndex = 0;
+};
+
+// A manifold's shape pair as resolved from its objects and the point's child indices, and the
+// reach of its two contact offsets.
+struct ResolvedManifold
+{
+    const btPersistentManifold* manifold = nullptr;
+    const btCollisionObject* objects[2] = {nullptr, nullptr};
+    int indices[2] = {0, 0};
+    uint64_t epoch = 0;
+    PxShape* a = nullptr;
+    PxShape* b = nullptr;
+    float reach = 0.0f;
+    PairKey key {0, 0};
 };
 
 struct PendingContact
@@ -379,9 +415,15 @@ inline bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper*
     return true;
 }
 
+// Static or dynamic friction for each point of the manifold, from the slip of its surfaces.
+void ChooseFriction(btPersistentManifold& manifold);
+
 // Solves each island with the highest iteration count of its moving bodies: twice the
 // position iterations plus the velocity iterations, as Bullet's iterations converge more
-// slowly than the SDK's position iterations.
+// slowly than the SDK's position iterations. Each contact's friction is chosen here, just
+// before the solver reads the island's manifolds, rather than in a pass of its own over
+// every manifold: only solved contacts use it, and their velocities do not change between
+// collision detection and the island's solve.
 class IterationSolver : public btSequentialImpulseConstraintSolver
 {
 public:
@@ -398,6 +440,8 @@ public:
             static_cast<const PxRigidDynamic*>(resolved.actor)->getSolverIterationCounts(position, velocity);
             iterations = std::max(iterations, static_cast<int>(std::min<PxU32>(2 * position + velocity, 1024)));
         }
+        for (int m = 0; m < manifoldCount; ++m)
+            ChooseFriction(*manifolds[m]);
         btContactSolverInfo own = info;
         if (iterations > 0)
             own.m_numIterations = iterations;
@@ -464,15 +508,18 @@ struct SceneBackend
     void PlaceFollowers(PxRigidActor& actor);
     void ApplyContinuousDetection(PxRigidDynamic& actor);
     // After collision detection: drops the contacts of filtered child-shape pairs of compound
-    // bodies and picks static or dynamic friction for each contact point.
+    // bodies.
     void RefineContacts();
     bool KeepsChildPair(PxShape& a, PxShape& b);
     // Moves the actors of projected joints back within the joints' tolerances.
     void ProjectJoints();
     void SyncAll();
+    // The dynamic actors the step writes back, and those it must visit before Bullet's step.
+    void RefreshStepLists();
     void Step(float dt);
     void CollectEvents();
     void GatherCandidates();
+    const ResolvedManifold& Resolve(size_t slot, const btPersistentManifold& manifold, const btManifoldPoint& point);
     void MatchCandidates();
     void GatherTouchingPairs();
     void ReportPair(const TouchingPair& pair, PxU16 events, bool withPoints, bool removed0, bool removed1);
@@ -501,11 +548,30 @@ struct SceneBackend
     std::vector<KeyedIndex> touchingKeys, nextTouchingKeys;
     std::vector<PxContactPairPoint> touchingPoints, pairPoints;
     std::vector<Candidate> candidates;
+    // Every dynamic actor with its body, in the scene's order, and those among them the step
+    // visits first: kinematic ones (their targets), swept ones and those with followers. Made
+    // again when actors come or go, change their flags or are rebuilt.
+    struct StepBody
+    {
+        PxRigidDynamic* actor;
+        const btRigidBody* body;
+    };
+    std::vector<StepBody> stepBodies;
+    std::vector<PxRigidDynamic*> preStepActors;
+    bool stepListsDirty = true;
+    // Each manifold's shape pair by its place in the dispatcher's list, kept from step to step.
+    std::vector<ResolvedManifold> resolvedManifolds;
     // The candidates' keys in the order found, this step's and the last step's, and this step's
     // sorted with each candidate's index.
     std::vector<PairKey> foundKeys, lastFoundKeys;
     std::vector<KeyedIndex> candidateKeys;
     std::vector<char> matched;
+    // The filter epoch at the last match.
+    uint64_t matchedFilterEpoch = ~uint64_t(0);
+    // Actors in the scene by kind, and those whose body has several solid shapes.
+    PxU32 staticActors = 0;
+    PxU32 dynamicActors = 0;
+    PxU32 compoundBodies = 0;
     // Shapes and actors released since the last step, and those whose events the next fetch
     // delivers; they are freed after that fetch.
     std::vector<PxShape*> releasedShapes, reportedShapes;

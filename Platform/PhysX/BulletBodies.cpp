@@ -116,6 +116,12 @@ void PxShape::setGeometry(const PxGeometry& geometry)
     }
 }
 
+void PxShape::setContactOffset(float v)
+{
+    m_ContactOffset = v;
+    ++s_ShapeEpoch;
+}
+
 void PxShape::setLocalPose(const PxTransform& pose)
 {
     m_LocalPose = pose;
@@ -125,14 +131,14 @@ void PxShape::setLocalPose(const PxTransform& pose)
 void PxShape::setSimulationFilterData(const PxFilterData& data)
 {
     m_SimulationFilter = data;
-    ++m_Backend->filterVersion;
+    FilterChanged(*m_Backend);
     ActorBackend::MarkDirty(m_Actor);
 }
 
 void PxShape::setFlags(PxShapeFlags flags)
 {
     m_Flags = flags;
-    ++m_Backend->filterVersion;
+    FilterChanged(*m_Backend);
     ActorBackend::MarkDirty(m_Actor);
 }
 
@@ -167,7 +173,7 @@ PxRigidActor::PxRigidActor(PxActorType::Enum type, PxPhysics& physics, const PxT
     info.m_linearDamping = 0.0f;
     info.m_angularDamping = ToBulletDamping(0.05f);
     info.m_friction = 0.6f;
-    m_Backend->body = std::make_unique<btRigidBody>(info);
+    m_Backend->body.emplace(info);
     m_Backend->body->setUserIndex(kActorObject);
     m_Backend->body->setUserPointer(this);
     m_Backend->body->setCollisionFlags(m_Backend->body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
@@ -441,11 +447,13 @@ void PxRigidDynamic::setRigidBodyFlag(PxRigidBodyFlag::Enum flag, bool value)
 {
     const bool wasKinematic = m_BodyFlags.isSet(PxRigidBodyFlag::eKINEMATIC);
     m_BodyFlags = PxRigidBodyFlags(static_cast<PxU8>(value ? (m_BodyFlags.bits | flag) : (m_BodyFlags.bits & ~flag)));
+    if (m_Scene != nullptr)
+        m_Scene->m_Backend->stepListsDirty = true;
     const bool kinematic = m_BodyFlags.isSet(PxRigidBodyFlag::eKINEMATIC);
     if (kinematic == wasKinematic)
         return;
     for (PxShape* shape : m_Shapes)
-        ++shape->m_Backend->filterVersion;
+        FilterChanged(*shape->m_Backend);
     btRigidBody& body = *m_Backend->body;
     btDiscreteDynamicsWorld* world = m_Scene != nullptr && m_Backend->inWorld ? &m_Scene->m_Backend->world : nullptr;
     if (world != nullptr)

@@ -503,7 +503,7 @@ void SceneBackend::SyncJoints(float dt)
         for (int i = 0; i < 2; ++i)
         {
             PxRigidActor* actor = joint->m_Actors[i];
-            bodies[i] = actor != nullptr ? actor->m_Backend->body.get() : &btTypedConstraint::getFixedBody();
+            bodies[i] = actor != nullptr ? &*actor->m_Backend->body : &btTypedConstraint::getFixedBody();
             const PxTransform massPose = MassPoseOf(actor);
             if (!(massPose == backend.massPoses[i]))
             {

@@ -10,6 +10,8 @@ void SceneBackend::Rebuild(PxRigidActor& actor)
 {
     ActorBackend& backend = *actor.m_Backend;
     backend.dirty = false;
+    ++s_ShapeEpoch;
+    stepListsDirty = true;
     btRigidBody& body = *backend.body;
     const bool wasInWorld = backend.inWorld;
     if (wasInWorld)
@@ -55,6 +57,12 @@ void SceneBackend::Rebuild(PxRigidActor& actor)
     body.setCollisionFlags(flags);
     for (size_t i = 0; i < backend.children.size(); ++i)
         backend.children[i]->m_Backend->child = static_cast<int>(i);
+    const bool compound = backend.children.size() > 1;
+    if (compound != backend.countedCompound)
+    {
+        compoundBodies += compound ? 1 : -1;
+        backend.countedCompound = compound;
+    }
 
     backend.hasFollowers = !followers.empty();
     for (PxShape* shape : followers)
@@ -171,53 +179,62 @@ void SceneBackend::RefineContacts()
 {
     std::swap(childFilters, lastChildFilters);
     childFilters.clear();
+    // Only bodies of several solid shapes have child pairs to filter.
+    if (compoundBodies == 0)
+        return;
     const int manifoldCount = dispatcher.getNumManifolds();
     for (int m = 0; m < manifoldCount; ++m)
     {
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
-        if (manifold->getNumContacts() == 0)
+        if (manifold->getNumContacts() == 0 || (!IsCompoundBody(manifold->getBody0()) && !IsCompoundBody(manifold->getBody1())))
             continue;
         const btManifoldPoint& first = manifold->getContactPoint(0);
         PxShape* a = ActorBackend::ShapeOf(manifold->getBody0(), first.m_index0);
         PxShape* b = ActorBackend::ShapeOf(manifold->getBody1(), first.m_index1);
-        if (a == nullptr || b == nullptr)
-            continue;
-        if ((IsCompoundBody(manifold->getBody0()) || IsCompoundBody(manifold->getBody1())) && !KeepsChildPair(*a, *b))
-        {
+        if (a != nullptr && b != nullptr && !KeepsChildPair(*a, *b))
             manifold->clearManifold();
-            continue;
-        }
-        const btRigidBody* body0 = btRigidBody::upcast(manifold->getBody0());
-        const btRigidBody* body1 = btRigidBody::upcast(manifold->getBody1());
-        const PxMaterial* ma = a->getMaterial();
-        const PxMaterial* mb = b->getMaterial();
-        if (body0 == nullptr || body1 == nullptr || ma == nullptr || mb == nullptr)
-            continue;
-        const PxCombineMode::Enum modeA = ma->getFrictionCombineMode();
-        const PxCombineMode::Enum modeB = mb->getFrictionCombineMode();
-        const float dynamicFriction = Combine(modeA, modeB, ma->getDynamicFriction(), mb->getDynamicFriction());
-        // A static coefficient below the dynamic one gives way at once to the dynamic one.
-        const float staticFriction = std::max(dynamicFriction, Combine(modeA, modeB, ma->getStaticFriction(), mb->getStaticFriction()));
-        // Points that do not slip hold with static friction; slipping ones use dynamic friction.
-        // Between two bodies at rest (a box asleep on the ground) no point slips, and where the
-        // two coefficients are one, whether a point slips does not matter.
-        constexpr float kSlipSpeed = 0.02f;
-        const btVector3 still(0.0f, 0.0f, 0.0f);
-        if (staticFriction == dynamicFriction || (body0->getLinearVelocity() == still && body0->getAngularVelocity() == still &&
-                                                     body1->getLinearVelocity() == still && body1->getAngularVelocity() == still))
-        {
-            for (int c = 0; c < manifold->getNumContacts(); ++c)
-                manifold->getContactPoint(c).m_combinedFriction = staticFriction;
-            continue;
-        }
-        for (int c = 0; c < manifold->getNumContacts(); ++c)
-        {
-            btManifoldPoint& point = manifold->getContactPoint(c);
-            const btVector3 velocity = body0->getVelocityInLocalPoint(point.getPositionWorldOnA() - body0->getCenterOfMassPosition()) -
-                                       body1->getVelocityInLocalPoint(point.getPositionWorldOnB() - body1->getCenterOfMassPosition());
-            const btVector3 slip = velocity - point.m_normalWorldOnB * velocity.dot(point.m_normalWorldOnB);
-            point.m_combinedFriction = slip.length2() < kSlipSpeed * kSlipSpeed ? staticFriction : dynamicFriction;
-        }
+    }
+}
+
+void ChooseFriction(btPersistentManifold& manifold)
+{
+    if (manifold.getNumContacts() == 0)
+        return;
+    const btManifoldPoint& first = manifold.getContactPoint(0);
+    const PxShape* a = ActorBackend::ShapeOf(manifold.getBody0(), first.m_index0);
+    const PxShape* b = ActorBackend::ShapeOf(manifold.getBody1(), first.m_index1);
+    if (a == nullptr || b == nullptr)
+        return;
+    const btRigidBody* body0 = btRigidBody::upcast(manifold.getBody0());
+    const btRigidBody* body1 = btRigidBody::upcast(manifold.getBody1());
+    const PxMaterial* ma = a->getMaterial();
+    const PxMaterial* mb = b->getMaterial();
+    if (body0 == nullptr || body1 == nullptr || ma == nullptr || mb == nullptr)
+        return;
+    const PxCombineMode::Enum modeA = ma->getFrictionCombineMode();
+    const PxCombineMode::Enum modeB = mb->getFrictionCombineMode();
+    const float dynamicFriction = Combine(modeA, modeB, ma->getDynamicFriction(), mb->getDynamicFriction());
+    // A static coefficient below the dynamic one gives way at once to the dynamic one.
+    const float staticFriction = std::max(dynamicFriction, Combine(modeA, modeB, ma->getStaticFriction(), mb->getStaticFriction()));
+    // Points that do not slip hold with static friction; slipping ones use dynamic friction.
+    // Between two bodies at rest (a box asleep on the ground) no point slips, and where the
+    // two coefficients are one, whether a point slips does not matter.
+    constexpr float kSlipSpeed = 0.02f;
+    const btVector3 still(0.0f, 0.0f, 0.0f);
+    if (staticFriction == dynamicFriction || (body0->getLinearVelocity() == still && body0->getAngularVelocity() == still &&
+                                                 body1->getLinearVelocity() == still && body1->getAngularVelocity() == still))
+    {
+        for (int c = 0; c < manifold.getNumContacts(); ++c)
+            manifold.getContactPoint(c).m_combinedFriction = staticFriction;
+        return;
+    }
+    for (int c = 0; c < manifold.getNumContacts(); ++c)
+    {
+        btManifoldPoint& point = manifold.getContactPoint(c);
+        const btVector3 velocity = body0->getVelocityInLocalPoint(point.getPositionWorldOnA() - body0->getCenterOfMassPosition()) -
+                                   body1->getVelocityInLocalPoint(point.getPositionWorldOnB() - body1->getCenterOfMassPosition());
+        const btVector3 slip = velocity - point.m_normalWorldOnB * velocity.dot(point.m_normalWorldOnB);
+        point.m_combinedFriction = slip.length2() < kSlipSpeed * kSlipSpeed ? staticFriction : dynamicFriction;
     }
 }
 
@@ -234,21 +251,39 @@ void SceneBackend::SyncAll()
             Rebuild(*actor);
 }
 
-void SceneBackend::Step(float dt)
+void SceneBackend::RefreshStepLists()
 {
-    SyncAll();
+    stepListsDirty = false;
+    stepBodies.clear();
+    preStepActors.clear();
     for (PxRigidActor* actor : scene.m_Actors)
     {
         if (actor->getType() != PxActorType::eRIGID_DYNAMIC)
             continue;
         PxRigidDynamic& dynamic = static_cast<PxRigidDynamic&>(*actor);
-        if (dynamic.m_HasKinematicTarget && actor->m_Backend->motionState)
+        const ActorBackend& backend = *actor->m_Backend;
+        stepBodies.push_back({&dynamic, &*backend.body});
+        if (dynamic.m_BodyFlags.isSet(PxRigidBodyFlag::eKINEMATIC) || dynamic.m_BodyFlags.isSet(PxRigidBodyFlag::eENABLE_CCD) || backend.sweptThresholds ||
+            backend.hasFollowers)
+            preStepActors.push_back(&dynamic);
+    }
+}
+
+void SceneBackend::Step(float dt)
+{
+    SyncAll();
+    if (stepListsDirty)
+        RefreshStepLists();
+    // The other dynamic actors have no target, no sweep and no followers to place.
+    for (PxRigidDynamic* dynamic : preStepActors)
+    {
+        if (dynamic->m_HasKinematicTarget && dynamic->m_Backend->motionState)
         {
-            actor->m_Backend->motionState->setWorldTransform(ToBt(dynamic.m_KinematicTarget * dynamic.m_CMassLocalPose));
-            dynamic.m_HasKinematicTarget = false;
+            dynamic->m_Backend->motionState->setWorldTransform(ToBt(dynamic->m_KinematicTarget * dynamic->m_CMassLocalPose));
+            dynamic->m_HasKinematicTarget = false;
         }
-        ApplyContinuousDetection(dynamic);
-        PlaceFollowers(*actor);
+        ApplyContinuousDetection(*dynamic);
+        PlaceFollowers(*dynamic);
     }
     SyncJoints(dt);
 
@@ -257,22 +292,45 @@ void SceneBackend::Step(float dt)
     CheckJointBreaks();
     ProjectJoints();
 
-    for (PxRigidActor* actor : scene.m_Actors)
+    for (const StepBody& entry : stepBodies)
     {
-        if (actor->getType() != PxActorType::eRIGID_DYNAMIC)
-            continue;
-        PxRigidDynamic& dynamic = static_cast<PxRigidDynamic&>(*actor);
-        const btRigidBody& body = *actor->m_Backend->body;
+        // The body's state first: a sleeping dynamic body's actor is not visited.
+        const btRigidBody& body = *entry.body;
+        PxRigidDynamic& dynamic = *entry.actor;
         if (body.getActivationState() == ISLAND_SLEEPING && !dynamic.m_BodyFlags.isSet(PxRigidBodyFlag::eKINEMATIC))
             continue;
-        const btTransform& com = dynamic.m_BodyFlags.isSet(PxRigidBodyFlag::eKINEMATIC) && actor->m_Backend->motionState
-                                     ? body.getWorldTransform()
-                                     : body.getWorldTransform();
         // The actor's frame is the centre-of-mass frame times the inverse mass pose; the frame
         // itself where that pose is the identity.
-        const PxTransform massFrame = FromBt(com);
-        actor->m_Pose = dynamic.m_CMassLocalPose == PxTransform() ? massFrame : massFrame * dynamic.m_CMassLocalPose.getInverse();
+        const PxTransform massFrame = FromBt(body.getWorldTransform());
+        dynamic.m_Pose = dynamic.m_CMassLocalPose == PxTransform() ? massFrame : massFrame * dynamic.m_CMassLocalPose.getInverse();
     }
+}
+
+// The manifold's shapes as the last step found them while neither its objects, the point's child
+// indices nor any shape changed since: the step need not visit the objects and shapes again.
+const ResolvedManifold& SceneBackend::Resolve(size_t slot, const btPersistentManifold& manifold, const btManifoldPoint& point)
+{
+    ResolvedManifold& resolved = resolvedManifolds[slot];
+    if (resolved.manifold == &manifold && resolved.objects[0] == manifold.getBody0() && resolved.objects[1] == manifold.getBody1() &&
+        resolved.indices[0] == point.m_index0 && resolved.indices[1] == point.m_index1 && resolved.epoch == s_ShapeEpoch)
+        return resolved;
+    resolved.manifold = &manifold;
+    resolved.objects[0] = manifold.getBody0();
+    resolved.objects[1] = manifold.getBody1();
+    resolved.indices[0] = point.m_index0;
+    resolved.indices[1] = point.m_index1;
+    resolved.epoch = s_ShapeEpoch;
+    PxShape* a = ActorBackend::ShapeOf(resolved.objects[0], point.m_index0);
+    PxShape* b = ActorBackend::ShapeOf(resolved.objects[1], point.m_index1);
+    resolved.a = a;
+    resolved.b = b;
+    if (a != nullptr && b != nullptr)
+    {
+        resolved.reach = a->getContactOffset() + b->getContactOffset();
+        resolved.key = a->m_Backend->serial > b->m_Backend->serial ? PairKey {b->m_Backend->serial, a->m_Backend->serial}
+                                                                   : PairKey {a->m_Backend->serial, b->m_Backend->serial};
+    }
+    return resolved;
 }
 
 // Bullet keeps one manifold per pair of objects and per pair of child shapes, so each manifold
@@ -283,6 +341,7 @@ void SceneBackend::GatherCandidates()
     std::swap(foundKeys, lastFoundKeys);
     foundKeys.clear();
     const int manifoldCount = dispatcher.getNumManifolds();
+    resolvedManifolds.resize(static_cast<size_t>(manifoldCount));
     for (int m = 0; m < manifoldCount; ++m)
     {
         const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -290,19 +349,16 @@ void SceneBackend::GatherCandidates()
         for (int first = 0; first < count; ++first)
         {
             const btManifoldPoint& point = manifold->getContactPoint(first);
-            PxShape* a = ActorBackend::ShapeOf(manifold->getBody0(), point.m_index0);
-            PxShape* b = ActorBackend::ShapeOf(manifold->getBody1(), point.m_index1);
-            if (a == nullptr || b == nullptr || point.getDistance() > a->getContactOffset() + b->getContactOffset())
+            const ResolvedManifold& pair = Resolve(static_cast<size_t>(m), *manifold, point);
+            if (pair.a == nullptr || pair.b == nullptr || point.getDistance() > pair.reach)
                 continue;
-            const PairKey key = a->m_Backend->serial > b->m_Backend->serial ? PairKey {b->m_Backend->serial, a->m_Backend->serial}
-                                                                            : PairKey {a->m_Backend->serial, b->m_Backend->serial};
-            foundKeys.push_back(key);
+            foundKeys.push_back(pair.key);
             // The pair part is filled by the match that follows.
             Candidate& candidate = candidates.emplace_back();
             candidate.manifold = manifold;
             candidate.firstPoint = first;
-            candidate.a = a;
-            candidate.b = b;
+            candidate.a = pair.a;
+            candidate.b = pair.b;
             candidate.kept = false;
             candidate.persists = false;
             break;
@@ -323,6 +379,10 @@ void SceneBackend::GatherCandidates()
 void SceneBackend::MatchCandidates()
 {
     matched.assign(touching.size(), 0);
+    // No filter version moved since the last match: every pair that touched then kept its
+    // shapes' versions.
+    const bool filtersUnchanged = matchedFilterEpoch == s_FilterEpoch;
+    matchedFilterEpoch = s_FilterEpoch;
     size_t cursor = 0;
     for (const KeyedIndex& entry : candidateKeys)
     {
@@ -331,8 +391,8 @@ void SceneBackend::MatchCandidates()
             ++cursor;
         const TouchingPair* previous = cursor < touchingKeys.size() && touchingKeys[cursor].key == entry.key ? &touching[touchingKeys[cursor].index] : nullptr;
         candidate.persists = previous != nullptr;
-        if (previous != nullptr && previous->filterVersions[0] == previous->shapes[0]->m_Backend->filterVersion &&
-            previous->filterVersions[1] == previous->shapes[1]->m_Backend->filterVersion)
+        if (previous != nullptr && (filtersUnchanged || (previous->filterVersions[0] == previous->shapes[0]->m_Backend->filterVersion &&
+                                                            previous->filterVersions[1] == previous->shapes[1]->m_Backend->filterVersion)))
         {
             candidate.pair = *previous;
             candidate.kept = true;
@@ -370,7 +430,7 @@ void SceneBackend::GatherTouchingPairs()
         if (!candidate.kept)
             continue;
         TouchingPair& pair = candidate.pair;
-        pair.firstPoint = pairPoints.size();
+        pair.firstPoint = static_cast<uint32_t>(pairPoints.size());
         pair.pointCount = 0;
         if (!pair.trigger && (pair.pairFlags & PxPairFlag::eNOTIFY_CONTACT_POINTS) != 0)
         {
@@ -574,6 +634,8 @@ void PxScene::addActor(PxRigidActor& actor)
         return;
     actor.m_Scene = this;
     m_Actors.push_back(&actor);
+    m_Backend->stepListsDirty = true;
+    ++(actor.getType() == PxActorType::eRIGID_STATIC ? m_Backend->staticActors : m_Backend->dynamicActors);
     ActorBackend& backend = *actor.m_Backend;
     backend.inWorld = true;
     btRigidBody& body = *backend.body;
@@ -598,9 +660,16 @@ void PxScene::removeActor(PxRigidActor& actor, bool)
         shape->m_Backend->followerInWorld = false;
     }
     if (backend.inWorld)
-        m_Backend->world.removeRigidBody(backend.body.get());
+        m_Backend->world.removeRigidBody(&*backend.body);
     backend.inWorld = false;
     backend.dirty = true;
+    if (backend.countedCompound)
+    {
+        --m_Backend->compoundBodies;
+        backend.countedCompound = false;
+    }
+    --(actor.getType() == PxActorType::eRIGID_STATIC ? m_Backend->staticActors : m_Backend->dynamicActors);
+    m_Backend->stepListsDirty = true;
     m_Actors.erase(std::remove(m_Actors.begin(), m_Actors.end(), &actor), m_Actors.end());
     actor.m_Scene = nullptr;
 }
@@ -646,12 +715,10 @@ PxU32 PxBroadPhaseExt::createRegionsFromWorldBounds(PxBounds3* regions, const Px
 PxU32 PxScene::getNbActors(PxU16 selection) const
 {
     PxU32 count = 0;
-    for (const PxRigidActor* actor : m_Actors)
-    {
-        const bool isStatic = actor->getType() == PxActorType::eRIGID_STATIC;
-        if ((isStatic && (selection & PxActorTypeSelectionFlag::eRIGID_STATIC)) || (!isStatic && (selection & PxActorTypeSelectionFlag::eRIGID_DYNAMIC)))
-            ++count;
-    }
+    if (selection & PxActorTypeSelectionFlag::eRIGID_STATIC)
+        count += m_Backend->staticActors;
+    if (selection & PxActorTypeSelectionFlag::eRIGID_DYNAMIC)
+        count += m_Backend->dynamicActors;
     return count;
 }
 

@@ -255,6 +255,56 @@ TEST_F(PhysXTests, ContactsAreFoundPersistAndAreLostOnce)
     EXPECT_EQ(1, events.Count(events.contactEvents, PxPairFlag::eNOTIFY_TOUCH_LOST));
 }
 
+// Reports every pair's touches unless the shapes' word0 values are equal (then suppressed).
+PxFilterFlags ReportUnlessSameWord(PxFilterObjectAttributes a0, PxFilterData d0, PxFilterObjectAttributes a1, PxFilterData d1, PxPairFlags& flags, const void* block,
+    PxU32 size)
+{
+    if (d0.word0 == d1.word0)
+        return PxFilterFlags(PxFilterFlag::eSUPPRESS);
+    return ReportEverything(a0, d0, a1, d1, flags, block, size);
+}
+
+// A box resting on the ground touches it from step to step; what changes on its shape between
+// two steps decides the next step's touch, however long the pair has touched before.
+TEST_F(PhysXTests, AShapeChangedBetweenStepsEndsTheTouchAtTheNextStep)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(PxShape& shape);
+    };
+    const Case cases[] = {
+        // The point no longer lies within the two contact offsets.
+        {"contact offset", [](PxShape& shape) { shape.setContactOffset(-1.0f); }},
+        // The filter now suppresses the pair.
+        {"filter data", [](PxShape& shape) { shape.setSimulationFilterData(PxFilterData(1, 0, 0, 0)); }},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        PxScene* filtered = MakeScene(&ReportUnlessSameWord);
+        PxShape* groundShape = nullptr;
+        Ground(*filtered)->getShapes(&groundShape, 1);
+        groundShape->setSimulationFilterData(PxFilterData(1, 0, 0, 0));
+        PxRigidDynamic* box = Box(*filtered, PxVec3(0.0f, 0.5f, 0.0f));
+        box->setSleepThreshold(0.0f);
+        PxShape* shape = nullptr;
+        box->getShapes(&shape, 1);
+        shape->setSimulationFilterData(PxFilterData(2, 0, 0, 0));
+        events = Events();
+        Step(*filtered, 20);
+        ASSERT_EQ(1, events.Count(events.contactEvents, PxPairFlag::eNOTIFY_TOUCH_FOUND));
+        ASSERT_EQ(0, events.Count(events.contactEvents, PxPairFlag::eNOTIFY_TOUCH_LOST));
+        test.change(*shape);
+        Step(*filtered, 1);
+        EXPECT_EQ(1, events.Count(events.contactEvents, PxPairFlag::eNOTIFY_TOUCH_LOST));
+        for (PxRigidActor* actor : actors)
+            actor->release();
+        actors.clear();
+        filtered->release();
+    }
+}
+
 // One pair stops touching and another begins in the same step: as many pairs touch as before,
 // in another order, and each is reported as its own.
 TEST_F(PhysXTests, APairThatEndsAndOneThatBeginsInOneStepAreEachReportedOnce)

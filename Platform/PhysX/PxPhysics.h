@@ -245,7 +245,7 @@ public:
     void setFlag(PxShapeFlag::Enum flag, bool value);
 
     float getContactOffset() const { return m_ContactOffset; }
-    void setContactOffset(float v) { m_ContactOffset = v; }
+    void setContactOffset(float v);
     float getRestOffset() const { return m_RestOffset; }
     void setRestOffset(float v) { m_RestOffset = v; }
 
