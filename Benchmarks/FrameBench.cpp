@@ -675,11 +675,11 @@ void Frames_LevelRawGL(benchmark::State& state)
 
 // The software rasterizer shares the machine: the best of a few repetitions is compared, the
 // repetitions of every case interleaved so that each side sees the machine's busy spells alike.
-BENCHMARK(Frames_Player)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5));
-BENCHMARK(Frames_RawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5));
+BENCHMARK(Frames_Player)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
+BENCHMARK(Frames_RawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
 
-BENCHMARK(Frames_LevelPlayer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5));
-BENCHMARK(Frames_LevelRawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5));
+BENCHMARK(Frames_LevelPlayer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
+BENCHMARK(Frames_LevelRawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
 
 class RatioReporter : public BestTimeReporter
 {
