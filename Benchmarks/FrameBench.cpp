@@ -1,11 +1,13 @@
 // The player's frame loop on the default data set, headless on the software rasterizer, for
-// 300 frames of the engine's test scene, and in the same run a raw GL program that clears a
-// target of the same size and draws the triangles of the meshes, sprites, texts and particles
-// the player's camera drew in that scene's frame. Then the first level in play (its stored
-// solution running to the goal: sprites, text, the dust its wheels raise) beside a raw GL
-// program that draws the quads of that level's last frame the same way: the same count and
-// sizes, textures of the same sizes and pixels, blended where the player blends. After the table it prints frames per second of each pair and the player's
-// time over the raw program's (goal: at most 2x on llvmpipe).
+// 300 frames of the engine's test scene, beside a raw GL program that clears a target of the
+// same size and draws the triangles of the meshes, sprites, texts and particles the player's
+// camera drew in that scene's frame; and the first level in play (its stored solution running
+// to the goal: sprites, text, the dust its wheels raise) beside a raw GL program that draws the
+// quads of that level's last frame the same way: the same count and sizes, textures of the same
+// sizes and pixels, blended where the player blends. Each player case loads its scene afresh
+// and lets it settle untimed, so the cases may run in any order; their repetitions run
+// interleaved. After the table it prints frames per second of each pair and the player's time
+// over the raw program's (goal: at most 1.5x on llvmpipe).
 #include "BestTimeReporter.h"
 
 #include "Classes/PlayerBoot.h"
@@ -55,6 +57,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -331,14 +334,13 @@ FrameRecipe CaptureRecipe(const Camera& camera)
     return recipe;
 }
 
-// The level loaded afresh, its stored solution built from the tray, the run started and its
-// parts switched on. Null with the reason when any of it fails.
-const char* EnterLevelInPlay(Player& player)
+// The scene by name in place of the one playing, the frames of its loading untimed.
+const char* LoadSceneAfresh(Player& player, const char* name)
 {
     plat::testing::LifecycleHarness& harness = *player.harness;
     LoadSceneOperation* load = nullptr;
-    if (!harness.Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }) || load == nullptr)
-        return "the level did not start loading";
+    if (!harness.Step([&] { load = GetSceneManager().LoadScene(EngineString(name), -1, RuntimeSceneManager::kLoadSingle, false); }) || load == nullptr)
+        return "the scene did not start loading";
     for (int i = 0; i < 20000 && !load->IsDone(); ++i)
     {
         if (!harness.Frames(1))
@@ -346,6 +348,29 @@ const char* EnterLevelInPlay(Player& player)
         Thread::Sleep(0.0005);
     }
     harness.Step([&] { load->Release(); });
+    return nullptr;
+}
+
+// Frames drawn after a scene is in place and before any are timed: its programs are linked and
+// its textures uploaded by then, as in every later frame of a player.
+constexpr int kSettleFrames = 10;
+
+// The test scene loaded afresh and settled, so that every repetition times the same frames of
+// it whichever case ran before.
+const char* EnterTestScene(Player& player)
+{
+    if (const char* failed = LoadSceneAfresh(player, Manifest::kTestScene))
+        return failed;
+    return player.harness->Frames(kSettleFrames) ? nullptr : "the player ended";
+}
+
+// The level loaded afresh, its stored solution built from the tray, the run started and its
+// parts switched on. Null with the reason when any of it fails.
+const char* EnterLevelInPlay(Player& player)
+{
+    plat::testing::LifecycleHarness& harness = *player.harness;
+    if (const char* failed = LoadSceneAfresh(player, Manifest::Level::kSceneName))
+        return failed;
     Cobblecart::LevelManager* level = nullptr;
     for (int frame = 0; frame < 600; ++frame)
     {
@@ -397,6 +422,31 @@ void RaiseDust()
             level->PlayEffect(level->impactEffect, part->get_transform()->get_position(), false);
 }
 
+// The level's timed frames: dust rises where the machine's wheels meet the ground, as its
+// impacts raise it.
+bool PlayLevelFrames(Player& player)
+{
+    for (int frame = 0; frame < kLevelFrames; frame += kDustInterval)
+        if (!player.harness->Step(RaiseDust) || !player.harness->Frames(kDustInterval))
+            return false;
+    return true;
+}
+
+// What the level's camera drew in the last frame, kept for the raw program.
+const char* CaptureLevel()
+{
+    if (s_Level.captured)
+        return nullptr;
+    GameObject* eye = FindRoot(Manifest::Level::kCamera);
+    const Camera* camera = eye != nullptr ? eye->QueryComponent<Camera>() : nullptr;
+    if (camera == nullptr)
+        return "the level has no camera";
+    s_Level.recipe = CaptureRecipe(*camera);
+    s_Level.playerDraws = GetRenderManager().GetLastDrawCount();
+    s_Level.captured = true;
+    return nullptr;
+}
+
 void Frames_LevelPlayer(benchmark::State& state)
 {
     Player& player = ThePlayer();
@@ -408,25 +458,13 @@ void Frames_LevelPlayer(benchmark::State& state)
         if (const char* failed = EnterLevelInPlay(player))
             return state.SkipWithError(failed);
         state.ResumeTiming();
-        // Dust rises where the machine's wheels meet the ground, as its impacts raise it.
-        for (int frame = 0; frame < kLevelFrames; frame += kDustInterval)
-        {
-            if (!player.harness->Step(RaiseDust) || !player.harness->Frames(kDustInterval))
-                return state.SkipWithError("the player ended");
-        }
+        if (!PlayLevelFrames(player))
+            return state.SkipWithError("the player ended");
         ContextScopeGLES scope(GetMainDisplayContextGLES());
         glFinish();
         state.PauseTiming();
-        if (!s_Level.captured)
-        {
-            GameObject* eye = FindRoot(Manifest::Level::kCamera);
-            const Camera* camera = eye != nullptr ? eye->QueryComponent<Camera>() : nullptr;
-            if (camera == nullptr)
-                return state.SkipWithError("the level has no camera");
-            s_Level.recipe = CaptureRecipe(*camera);
-            s_Level.playerDraws = GetRenderManager().GetLastDrawCount();
-            s_Level.captured = true;
-        }
+        if (const char* failed = CaptureLevel())
+            return state.SkipWithError(failed);
         state.ResumeTiming();
     }
     state.counters["draws/frame"] = s_Level.playerDraws;
@@ -513,6 +551,9 @@ void DrawRecipeFrames(benchmark::State& state, const FrameRecipe& recipe, int fr
     {
         for (int frame = 0; frame < frames; ++frame)
         {
+            // The last blended draw left depth writes off, which would keep the clear off the
+            // depth buffer: the player clears all of it every frame.
+            glDepthMask(GL_TRUE);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             for (size_t i = 0; i < recipe.draws.size(); ++i)
             {
@@ -553,6 +594,20 @@ const Camera* ScreenCamera()
     return nullptr;
 }
 
+// What the test scene's screen camera drew in the last frame, kept for the raw program.
+const char* CaptureTestScene()
+{
+    if (s_TestScene.captured)
+        return nullptr;
+    const Camera* camera = ScreenCamera();
+    if (camera == nullptr)
+        return "the test scene has no camera on the screen";
+    s_TestScene.recipe = CaptureRecipe(*camera);
+    s_TestScene.playerDraws = GetRenderManager().GetLastDrawCount();
+    s_TestScene.captured = true;
+    return nullptr;
+}
+
 void Frames_Player(benchmark::State& state)
 {
     Player& player = ThePlayer();
@@ -560,50 +615,71 @@ void Frames_Player(benchmark::State& state)
         return state.SkipWithError("no player");
     for (auto _ : state)
     {
+        state.PauseTiming();
+        if (const char* failed = EnterTestScene(player))
+            return state.SkipWithError(failed);
+        state.ResumeTiming();
         if (!player.harness->Frames(kFrames))
             return state.SkipWithError("the player ended");
         // The frames are drawn in the display's context: wait there for the last of them.
         ContextScopeGLES scope(GetMainDisplayContextGLES());
         glFinish();
         state.PauseTiming();
-        if (!s_TestScene.captured)
-        {
-            const Camera* camera = ScreenCamera();
-            if (camera == nullptr)
-                return state.SkipWithError("the test scene has no camera on the screen");
-            s_TestScene.recipe = CaptureRecipe(*camera);
-            s_TestScene.playerDraws = GetRenderManager().GetLastDrawCount();
-            s_TestScene.captured = true;
-        }
+        if (const char* failed = CaptureTestScene())
+            return state.SkipWithError(failed);
         state.ResumeTiming();
     }
     state.counters["draws/frame"] = player.drawsPerFrame;
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
-// The baseline of the test scene: the triangles of the renderers its camera saw.
+// The baselines draw what the player drew: where their player case has not run yet (the cases
+// interleaved), the player plays those frames first, untimed.
 void Frames_RawGL(benchmark::State& state)
 {
+    Player& player = ThePlayer();
+    if (player.drawsPerFrame == 0)
+        return state.SkipWithError("no player");
+    const char* failed = nullptr;
     if (!s_TestScene.captured)
-        return state.SkipWithError("the test scene's frame was not captured");
+    {
+        failed = EnterTestScene(player);
+        if (failed == nullptr && !player.harness->Frames(kFrames))
+            failed = "the player ended";
+        if (failed == nullptr)
+            failed = CaptureTestScene();
+    }
+    if (failed != nullptr)
+        return state.SkipWithError(failed);
     DrawRecipeFrames(state, s_TestScene.recipe, kFrames);
 }
 
 void Frames_LevelRawGL(benchmark::State& state)
 {
+    Player& player = ThePlayer();
+    if (player.drawsPerFrame == 0)
+        return state.SkipWithError("no player");
+    const char* failed = nullptr;
     if (!s_Level.captured)
-        return state.SkipWithError("the level's frame was not captured");
+    {
+        failed = EnterLevelInPlay(player);
+        if (failed == nullptr && !PlayLevelFrames(player))
+            failed = "the player ended";
+        if (failed == nullptr)
+            failed = CaptureLevel();
+    }
+    if (failed != nullptr)
+        return state.SkipWithError(failed);
     DrawRecipeFrames(state, s_Level.recipe, kLevelFrames);
 }
 
-// The software rasterizer shares the machine: the best of a few repetitions is compared.
-BENCHMARK(Frames_Player)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
-BENCHMARK(Frames_RawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
+// The software rasterizer shares the machine: the best of a few repetitions is compared, the
+// repetitions of every case interleaved so that each side sees the machine's busy spells alike.
+BENCHMARK(Frames_Player)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
+BENCHMARK(Frames_RawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
 
-// After the first scene's pair: loading the level leaves the first scene behind. A run of the
-// level is short, so the best of more repetitions is compared.
-BENCHMARK(Frames_LevelPlayer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5));
-BENCHMARK(Frames_LevelRawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(5));
+BENCHMARK(Frames_LevelPlayer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
+BENCHMARK(Frames_LevelRawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
 
 class RatioReporter : public BestTimeReporter
 {
@@ -616,7 +692,7 @@ public:
             return;
         std::printf("\n%d frames of the test scene at %dx%d, %d draws each: player %.1f frames/s, raw GL %.1f frames/s\n", kFrames,
             ThePlayer().width, ThePlayer().height, ThePlayer().drawsPerFrame, kFrames / player, kFrames / raw);
-        std::printf("player / raw GL time: %.2fx (goal: at most 2x; the raw program drew its %d quads in %zu draws of %zu textures)\n", player / raw,
+        std::printf("player / raw GL time: %.2fx (goal: at most 1.5x; the raw program drew its %d quads in %zu draws of %zu textures)\n", player / raw,
             s_TestScene.recipe.quads, s_TestScene.recipe.draws.size(), s_TestScene.recipe.textures.size());
         if (s_TestScene.recipe.others > 0)
             std::printf("(%d enabled renderers of other kinds in the test scene are not in the raw program)\n", s_TestScene.recipe.others);
@@ -627,7 +703,7 @@ public:
         std::printf("\n%d frames of %s in play at %dx%d, %d draws and %d quads each (raw GL: %zu draws of %zu textures): player %.1f frames/s, raw GL %.1f frames/s\n",
             kLevelFrames, Manifest::Level::kSceneName, ThePlayer().width, ThePlayer().height, s_Level.playerDraws, s_Level.recipe.quads, s_Level.recipe.draws.size(),
             s_Level.recipe.textures.size(), kLevelFrames / level, kLevelFrames / levelRaw);
-        std::printf("level player / raw GL time: %.2fx (goal: at most 2x)\n", level / levelRaw);
+        std::printf("level player / raw GL time: %.2fx (goal: at most 1.5x)\n", level / levelRaw);
         std::printf("(of the quads, %d are particles of the level's dust)\n", s_Level.recipe.particles);
         if (s_Level.recipe.others > 0)
             std::printf("(%d enabled renderers of other kinds are not in the raw program)\n", s_Level.recipe.others);
@@ -637,7 +713,15 @@ public:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // One rasterizing thread, the caller: llvmpipe's own threads would share the pinned core
+    // with it and time their switching on both sides.
+    setenv("LP_NUM_THREADS", "0", 0);
+    // Before the caller's flags, which may turn it off again.
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

@@ -335,6 +335,10 @@ private:
     void ApplyScissor(const RectInt& rect);
     void ApplyBlend(const BlendStateRecordGLES* state, bool force);
     void ApplyRenderTarget();
+    // The frame's background on the whole back buffer, the device's states as they were after.
+    void ClearBackBufferToDefault();
+    // The back buffer bound and given the frame's background, where no clear has covered it yet.
+    void ResolveBackBufferBackground();
     // The level a target's surfaces are attached at: 0 where the context renders only there,
     // and never past the first colour texture's last level.
     int RenderableMipLevel(const RenderTargetSetup& setup) const;
@@ -402,6 +406,9 @@ private:
     void DeleteContextObjects(ContextRecordGLES& record);
     uint32_t m_CurrentFramebuffer = 0;
     bool m_ScissorOn = false;
+    // The frame's background is owed to the back buffer: given before it is first drawn or
+    // read, or not at all where a clear of every one of its buffers comes first.
+    bool m_BackBufferBackgroundPending = false;
     // Armed at the end of each frame where the caps ask for a finish before the next upload.
     bool m_FinishBeforeUpload = false;
 

@@ -235,6 +235,7 @@ void GfxDeviceGLES::AfterPluginRender()
 void GfxDeviceGLES::BeginFrame()
 {
     GfxThreadableDevice::BeginFrame();
+    m_BackBufferBackgroundPending = false;
     if (!m_CallLayer || !HasCurrentContext())
         return;
     // The shell's present drew with GL calls of its own since the last frame.
@@ -256,14 +257,57 @@ void GfxDeviceGLES::BeginFrame()
     setup.depthLoadAction = kLoadActionDontCare;
     SetRenderTargets(setup);
     SetViewport(RectInt {0, 0, int(color->extents.width), int(color->extents.height)});
-    // No camera renders yet: the frame shows the default camera background.
+    // No camera renders yet: the frame shows the default camera background. A camera that clears
+    // the whole screen first makes that clear the only one; the software rasterizer pays for
+    // every clear that a switch of target makes it carry out.
+    m_BackBufferBackgroundPending = true;
+}
+
+void GfxDeviceGLES::ClearBackBufferToDefault()
+{
+    m_BackBufferBackgroundPending = false;
+    const BlendStateRecordGLES* blend = m_Blend;
+    const DepthStateRecordGLES* depth = m_Depth;
+    const StencilStateRecordGLES* stencil = m_Stencil;
+    const int stencilRef = m_StencilRef;
+    if (m_ScissorOn)
+        m_CallLayer->Disable(gles::kEnableScissorTest);
     const ColorRGBAf background(kDefaultCameraBackground[0], kDefaultCameraBackground[1], kDefaultCameraBackground[2],
         kDefaultCameraBackground[3]);
     Clear(kClearAll, background, 1.0f, 0);
+    if (m_ScissorOn)
+        m_CallLayer->Enable(gles::kEnableScissorTest);
+    if (blend != nullptr)
+        ApplyBlend(blend, false);
+    if (depth != nullptr)
+        SetDepthState(depth);
+    if (stencil != nullptr)
+        SetStencilState(stencil, stencilRef);
+}
+
+void GfxDeviceGLES::ResolveBackBufferBackground()
+{
+    if (!m_BackBufferBackgroundPending || !m_CallLayer || !HasCurrentContext() || m_BackBufferColor == nullptr)
+        return;
+    if (m_TargetPending || m_PendingTarget.colorCount != 1 || m_PendingTarget.color[0] != m_BackBufferColor ||
+        m_PendingTarget.depth != m_BackBufferDepth)
+    {
+        RenderTargetSetup setup;
+        setup.color[0] = m_BackBufferColor;
+        setup.colorCount = 1;
+        setup.depth = m_BackBufferDepth;
+        SetRenderTargets(setup);
+    }
+    // Binding the back buffer gives it its background.
+    ApplyRenderTarget();
+    if (m_BackBufferBackgroundPending)
+        ClearBackBufferToDefault();
 }
 
 void GfxDeviceGLES::EndFrame()
 {
+    // A frame no camera drew on the screen still presents the background.
+    ResolveBackBufferBackground();
     InvalidateBackBufferDepth();
     // The pool learns which frames the GPU has finished, so their buffers can be written again.
     if (m_CallLayer && HasCurrentContext())
@@ -305,6 +349,7 @@ void GfxDeviceGLES::ReadBackPresentedFrame()
 
 void GfxDeviceGLES::PresentFrame()
 {
+    ResolveBackBufferBackground();
     // A shell that captures its presents reads this frame back itself, and its copy is the one
     // kept: a second read would only cost a copy of the frame.
     if (IsPresentReadbackGLES() && !(m_Glue.present != nullptr && plat::IsPresentCaptureEnabled()))

@@ -281,10 +281,37 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
     }
 }
 
+namespace
+{
+bool IsBackBufferPair(const RenderTargetSetup& setup, const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
+{
+    return setup.colorCount == 1 && setup.color[0] == color && setup.depth == depth;
+}
+
+bool UsesSurface(const RenderTargetSetup& setup, const RenderSurfaceBase* surface)
+{
+    for (int i = 0; i < std::clamp(setup.colorCount, 0, 8); ++i)
+        if (setup.color[i] == surface)
+            return true;
+    return setup.depth == surface;
+}
+}
+
 void GfxDeviceGLES::ApplyRenderTarget()
 {
     if (!m_TargetPending || !m_CallLayer || !HasCurrentContext())
         return;
+    const bool backBuffer = IsBackBufferPair(m_PendingTarget, m_BackBufferColor, m_BackBufferDepth);
+    if (m_BackBufferBackgroundPending && !backBuffer && m_BackBufferColor != nullptr &&
+        (UsesSurface(m_PendingTarget, m_BackBufferColor) || (m_BackBufferDepth != nullptr && UsesSurface(m_PendingTarget, m_BackBufferDepth))))
+    {
+        // A part of the back buffer in another target: the whole of it takes its background first.
+        const RenderTargetSetup wanted = m_PendingTarget;
+        const RectInt viewport = m_Viewport;
+        ResolveBackBufferBackground();
+        SetRenderTargets(wanted);
+        m_Viewport = viewport;
+    }
     m_TargetPending = false;
     FramebufferKey key = {};
     key.colorCount = std::clamp(m_PendingTarget.colorCount, 0, 8);
@@ -331,6 +358,8 @@ void GfxDeviceGLES::ApplyRenderTarget()
         (m_CallLayer->GetEnumTables().FramebufferTarget(0), count, attachments);
     }
     ApplyViewport(m_Viewport);
+    if (m_BackBufferBackgroundPending && backBuffer)
+        ClearBackBufferToDefault();
 }
 
 int GfxDeviceGLES::RenderableMipLevel(const RenderTargetSetup& setup) const
@@ -423,18 +452,31 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
 {
     if (!m_CallLayer || !HasCurrentContext())
         return;
-    ApplyRenderTarget();
     const RenderSurfaceBase* colorSurface = m_PendingTarget.colorCount > 0 ? m_PendingTarget.color[0] : nullptr;
     const RenderSurfaceBase* depthSurface = m_PendingTarget.depth;
     const bool anyTarget = m_PendingTarget.colorCount > 0 || depthSurface != nullptr;
-    uint32_t bits = 0;
-    if ((clearFlags & kClearColor) != 0 && (!anyTarget || HasStorage(colorSurface)))
-        bits |= GL_COLOR_BUFFER_BIT;
-    if ((clearFlags & kClearDepth) != 0 && (!anyTarget || HasStorage(depthSurface)))
-        bits |= GL_DEPTH_BUFFER_BIT;
-    if ((clearFlags & kClearStencil) != 0 &&
-        (!anyTarget || (HasStorage(depthSurface) && (depthSurface->backBuffer || HasStencil(int(depthSurface->format))))))
-        bits |= GL_STENCIL_BUFFER_BIT;
+    const auto glBits = [&](uint32_t flags) {
+        uint32_t bits = 0;
+        if ((flags & kClearColor) != 0 && (!anyTarget || HasStorage(colorSurface)))
+            bits |= GL_COLOR_BUFFER_BIT;
+        if ((flags & kClearDepth) != 0 && (!anyTarget || HasStorage(depthSurface)))
+            bits |= GL_DEPTH_BUFFER_BIT;
+        if ((flags & kClearStencil) != 0 &&
+            (!anyTarget || (HasStorage(depthSurface) && (depthSurface->backBuffer || HasStencil(int(depthSurface->format))))))
+            bits |= GL_STENCIL_BUFFER_BIT;
+        return bits;
+    };
+    const uint32_t bits = glBits(clearFlags);
+    // A clear of every buffer of the whole back buffer leaves nothing of the frame's background.
+    if (m_BackBufferBackgroundPending && IsBackBufferPair(m_PendingTarget, m_BackBufferColor, m_BackBufferDepth) &&
+        bits == glBits(kClearAll))
+    {
+        const int width = m_BackBufferColor->extents.width != 0 ? int(m_BackBufferColor->extents.width) : m_BackBufferColor->width;
+        const int height = m_BackBufferColor->extents.height != 0 ? int(m_BackBufferColor->extents.height) : m_BackBufferColor->height;
+        if (!m_ScissorOn || (m_Scissor.x <= 0 && m_Scissor.y <= 0 && m_Scissor.x + m_Scissor.width >= width && m_Scissor.y + m_Scissor.height >= height))
+            m_BackBufferBackgroundPending = false;
+    }
+    ApplyRenderTarget();
     if (bits == 0)
         return;
     // The clear writes what its buffers hold: colour on all channels, depth, all stencil bits.

@@ -660,6 +660,98 @@ TEST_F(GfxDeviceGLESTests, TheEndOfAFrameDropsTheBoundBackBuffersDepthOnly)
     EXPECT_EQ(0u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
 }
 
+RenderSurfaceBase* s_ShellColor = nullptr;
+RenderSurfaceBase* s_ShellDepth = nullptr;
+
+// Each frame's back buffer shows the default camera background wherever the frame leaves it
+// alone, and takes no second clear where the frame's first clear of it covers all of it.
+TEST_F(GfxDeviceGLESTests, TheFramesBackgroundIsClearedOnlyWhereNoClearCoversTheBackBuffer)
+{
+    enum class Frame
+    {
+        WholeClear,
+        TextureThenWholeClear,
+        ScissoredClear,
+        DepthOnlyClear,
+        Nothing,
+        DrawWithoutClear
+    };
+    struct Case
+    {
+        const char* name;
+        Frame frame;
+        uint32_t clears;
+        uint32_t corner; // pixel (1, 1)
+        uint32_t middle; // pixel (12, 12)
+    };
+    const uint32_t background = 0x314D7905u;
+    const Case cases[] = {
+        {"a clear of the whole screen", Frame::WholeClear, 1, 0xFF0000FFu, 0xFF0000FFu},
+        {"a texture's clear, then the whole screen's", Frame::TextureThenWholeClear, 2, 0xFF0000FFu, 0xFF0000FFu},
+        {"a clear inside a scissor", Frame::ScissoredClear, 2, 0xFF0000FFu, background},
+        {"a clear of depth alone", Frame::DepthOnlyClear, 2, background, background},
+        {"nothing drawn", Frame::Nothing, 1, background, background},
+        {"a draw on the screen without a clear", Frame::DrawWithoutClear, 1, 0xFFFFFFFFu, background},
+    };
+    MakeProgram();
+    s_ShellColor = MakeColorSurface(kSize, kSize, 1);
+    s_ShellDepth = MakeDepthSurface(kSize, kSize, 1);
+    BindTarget(s_ShellColor, s_ShellDepth);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    s_ShellColor->framebuffer = s_ShellDepth->framebuffer = m_Device->CurrentFramebufferName();
+    s_ShellColor->extents.width = s_ShellDepth->extents.width = kSize;
+    s_ShellColor->extents.height = s_ShellDepth->extents.height = kSize;
+    GfxDeviceGLESShellGlue glue;
+    glue.bindEngineBuffers = [](RenderSurfaceBase** color, RenderSurfaceBase** depth) {
+        *color = s_ShellColor;
+        *depth = s_ShellDepth;
+    };
+    m_Device->SetShellGlue(glue);
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        // The last frame's pixels, which the background must not let through.
+        BindTarget(s_ShellColor, s_ShellDepth);
+        ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+        m_Layer->ResetCallCounts();
+        m_Device->BeginFrame();
+        RenderSurfaceBase* color = m_Device->GetBackBufferColorSurface();
+        RenderSurfaceBase* depth = m_Device->GetBackBufferDepthSurface();
+        switch (test.frame)
+        {
+        case Frame::TextureThenWholeClear:
+            BindTarget(m_Target);
+            ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+            BindTarget(color, depth);
+            [[fallthrough]];
+        case Frame::WholeClear:
+            ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+            break;
+        case Frame::ScissoredClear:
+            m_Device->SetScissorRect(RectInt {0, 0, 4, 4});
+            ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+            m_Device->DisableScissor();
+            break;
+        case Frame::DepthOnlyClear:
+            m_Device->Clear(kClearDepth, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+            break;
+        case Frame::Nothing:
+            break;
+        case Frame::DrawWithoutClear:
+            SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+            DrawTriangle(-1.0f, 1.0f, 0.0f);
+            break;
+        }
+        m_Device->EndFrame();
+        EXPECT_EQ(test.clears, m_Layer->CallCount(kGL_glClear));
+        BindTarget(color, depth);
+        EXPECT_EQ(test.corner, Pixel(1, 1));
+        EXPECT_EQ(test.middle, Pixel(12, 12));
+    }
+    m_Device->SetShellGlue(GfxDeviceGLESShellGlue());
+    EXPECT_TRUE(m_Layer->CheckErrors(nullptr, "", 0));
+}
+
 TEST_F(GfxDeviceGLESTests, AMultisampledTargetResolvesIntoATexture)
 {
     if (m_ES2 || GetGraphicsCaps().gles.maxSamples < 4)
