@@ -133,8 +133,19 @@ void LimbHintRotate(const Skeleton& skeleton, int32_t a, int32_t b, int32_t c, c
         return;
     const float fade = ml > 2 * s ? 1.0f : (ml - s) / s;
     const float t = weight * fade;
-    const float4 c3 = math::cross3(m, h) * t;
-    const float4 r = math::normalize4({c3.x, c3.y, c3.z, math::dot3(m, h) + ml * hl});
+    // m × h lies along the limb's line; rounding in the projections tips it off, which matters once
+    // the two are nearly opposite and their cross product is small.
+    const float4 c3 = n * math::dot3(n, math::cross3(m, h));
+    const float d = math::dot3(m, h);
+    // Toward the far side m·h + |m||h| cancels to rounding noise; its equal |m × h|² / (|m||h| − m·h)
+    // keeps the arc's angle.
+    const float w = d >= 0 ? d + ml * hl : math::dot3(c3, c3) / (ml * hl - d);
+    float4 r = {c3.x * t, c3.y * t, c3.z * t, w};
+    if (!(math::dot4(r, r) > 0))
+        // The hint exactly opposite the middle joint: the arc's limit, half a turn about the
+        // limb's line (none without weight).
+        r = t > 0 ? float4 {n.x, n.y, n.z, 0} : math::quatIdentity();
+    r = math::normalize4(r);
     global.values[LimbAt(a)].q = math::normalize4(math::quatMul(r, global.values[LimbAt(a)].q));
     SkeletonPoseComputeLocal(skeleton, global, local, a, a);
 }

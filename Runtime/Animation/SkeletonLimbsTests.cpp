@@ -229,6 +229,51 @@ TEST_F(LimbTests, TheHintTurnsTheLimbsPlaneFadingWhenTheLimbIsNearlyStraight)
     }
 }
 
+TEST_F(LimbTests, AHintOppositeTheMiddleJointTurnsTheLimbsPlaneHalfATurn)
+{
+    // The middle joint stands 0.5 off the line A-C; the hint lies `off` radians short of straight
+    // opposite it about that line. The scaled arc turns by 2·atan(t / tan(off / 2)), which tends
+    // to half a turn as the hint comes opposite; without weight nothing turns. `tilted` turns the
+    // whole limb off the axes, so the projections round.
+    struct Case
+    {
+        float off, weight;
+        bool tilted;
+    };
+    const Case cases[] = {
+        {0, 1, false}, {0, 0.3f, false}, {0, 1, true}, {0, 0.3f, true}, {0, 0, false}, {1e-3f, 1, true}, {1e-3f, 0.3f, true}, {2e-5f, 0.3f, true}, {2e-5f, 1, true}};
+    for (const Case& c : cases)
+    {
+        const float4 tilt = c.tilted ? math::normalize4({0.3f, -0.5f, 0.7f, 0.4f}) : math::quatIdentity();
+        const auto place = [&](const float4& p) { return math::quatRotate(tilt, p); };
+        SkeletonPoseComputeGlobal(*skeleton, *local, *global);
+        global->values[0].q = tilt;
+        global->values[0].t = {0, 0, 0, 0};
+        global->values[1].t = place({1, 0.5f, 0, 0});
+        global->values[2].t = place({2, 0, 0, 0});
+        const float4 hint = place({1, -5 * std::cos(c.off), 5 * std::sin(c.off), 0});
+        LimbHintRotate(*skeleton, 0, 1, 2, hint, c.weight, *local, *global, 0.05f);
+
+        const float4 turn = math::quatMul(global->values[0].q, math::quatConj(tilt));
+        const double expected = c.weight == 0 ? 0.0 : (c.off == 0 ? M_PI : 2.0 * std::atan(c.weight / std::tan(c.off / 2.0)));
+        EXPECT_NEAR(1.0f, math::dot4(global->values[0].q, global->values[0].q), 1e-5f) << c.off << " " << c.weight << " " << c.tilted;
+        EXPECT_NEAR(1.0f, math::dot4(local->values[0].q, local->values[0].q), 1e-5f) << c.off << " " << c.weight << " " << c.tilted;
+        EXPECT_NEAR(expected, LimbAngleOf(turn), 2e-3) << c.off << " " << c.weight << " " << c.tilted;
+        if (c.weight > 0)
+        {
+            // About the line A-C.
+            const float4 line = place({1, 0, 0, 0});
+            EXPECT_NEAR(1.0f, std::fabs(math::dot3(turn, line)) / math::length3(turn), 1e-4f) << c.off << " " << c.weight << " " << c.tilted;
+        }
+        if (c.weight == 1)
+        {
+            // The middle joint comes round onto the hint's side.
+            const float4 middle = math::quatRotate(turn, place({0, 0.5f, 0, 0}));
+            EXPECT_GT(math::dot3(LimbUnit(middle), LimbUnit(place({0, -std::cos(c.off), std::sin(c.off), 0}))), 1.0f - 1e-5f) << c.off << " " << c.tilted;
+        }
+    }
+}
+
 TEST_F(LimbTests, TwistMovesBetweenABoneAndItsChildByTheFactor)
 {
     struct Case

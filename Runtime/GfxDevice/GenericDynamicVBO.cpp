@@ -148,7 +148,7 @@ void GenericDynamicVBO::CommitChunk(const DynamicVBOChunkHandle& handle, uint32_
         m_Device.EndBufferWrite(desc->indexBuffer, indexBytes);
 }
 
-void GenericDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& handle, uint32_t wantedChannels, uint32_t presentChannels,
+void GenericDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& handle, uint32_t wantedChannels, uint32_t,
     VertexDeclaration* declaration, DrawBuffersRange* ranges, int rangeCount, uint32_t vertexStride, uint32_t indexStride)
 {
     const DynamicVBOChunkDesc* desc = GetChunkDesc(handle, false);
@@ -169,10 +169,11 @@ void GenericDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& handle, uin
         else
             range.firstVertex = first;
     }
-    // These devices bind no default streams: channels the chunk lacks stay unbound.
+    // These devices bind no default streams: channels the chunk lacks stay unbound. The device
+    // still gets every channel the pass wants, since it numbers the attributes over them; without
+    // the absent ones the later channels would land in the attributes of the earlier ones.
     const VertexStreamSource stream {desc->vertexBuffer, vertexStride};
-    m_Device.DrawBuffers(indexBuffer, int(indexStride == 4 ? 4 : 2), &stream, 1, ranges, rangeCount, declaration,
-        wantedChannels & presentChannels, 0);
+    m_Device.DrawBuffers(indexBuffer, int(indexStride == 4 ? 4 : 2), &stream, 1, ranges, rangeCount, declaration, wantedChannels, 0);
 }
 
 void GenericDynamicVBO::NewFrame(uint32_t frameIndex)

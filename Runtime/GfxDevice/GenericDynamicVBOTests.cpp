@@ -27,6 +27,7 @@ public:
         int indexSize;
         VertexStreamSource stream;
         std::vector<DrawBuffersRange> ranges;
+        uint32_t channels;
     };
 
     BufferDevice()
@@ -55,10 +56,10 @@ public:
         calls.push_back("end " + std::to_string(buffer->GetDesc().target) + " " + std::to_string(bytes));
     }
     void DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
-        int rangeCount, VertexDeclaration*, uint32_t, int) override
+        int rangeCount, VertexDeclaration*, uint32_t channels, int) override
     {
         ASSERT_EQ(1, streamCount);
-        draws.push_back(Draw {indexBuffer, indexSize, streams[0], std::vector<DrawBuffersRange>(ranges, ranges + rangeCount)});
+        draws.push_back(Draw {indexBuffer, indexSize, streams[0], std::vector<DrawBuffersRange>(ranges, ranges + rangeCount), channels});
     }
     static std::vector<uint16_t> Indices(const Draw& draw)
     {
@@ -197,6 +198,33 @@ TEST_F(GenericDynamicVBOTests, RangesDrawPartsOfAChunk)
     EXPECT_EQ(0u, draw.ranges[0].firstVertex);
     EXPECT_EQ(2u, draw.ranges[1].firstVertex);
     EXPECT_EQ(4u, draw.ranges[1].vertexCount);
+}
+
+TEST_F(GenericDynamicVBOTests, AChunkIsDrawnWithEveryChannelThePassWantsWhetherOrNotItsVerticesHaveThem)
+{
+    // The device numbers the vertex attributes over the channels it is handed, as the programs
+    // number their inputs: a channel left out would move the later ones into its attribute.
+    struct Case
+    {
+        uint32_t wanted, present;
+    };
+    const Case cases[] = {
+        {0x0Du, 0x09u}, // position, colour and first texture coordinates wanted; no colour
+        {0x0Du, 0x0Fu}, // normals the pass does not read
+        {0x8Fu, 0x01u}, // positions only
+        {0x09u, 0x09u},
+    };
+    GenericDynamicVBO vbo(device, GenericDynamicVBO::kModeAppend, 1024, 256);
+    for (const Case& c : cases)
+    {
+        DynamicVBOChunkHandle handle;
+        ASSERT_TRUE(vbo.GetChunk(20, 3, 0, 0, 0, &handle));
+        vbo.ReleaseChunk(handle, 3, 0);
+        device.draws.clear();
+        vbo.DrawChunk(handle, c.wanted, c.present, &declaration);
+        ASSERT_EQ(1u, device.draws.size()) << c.wanted << " " << c.present;
+        EXPECT_EQ(c.wanted, device.draws[0].channels) << c.present;
+    }
 }
 
 TEST_F(GenericDynamicVBOTests, AChunkThatExactlyFillsTheBufferMovesToTheNext)

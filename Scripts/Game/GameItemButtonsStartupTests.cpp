@@ -296,20 +296,29 @@ TEST_F(GameItemButtonsStartup, AnInventoryButtonShowsTheSavedCountTakesTapsOnlyW
     ASSERT_TRUE(Tap(button));
     EXPECT_EQ(std::vector<std::int32_t>({Cobblecart::kItemRockets}), s_Selected);
 
-    // On screen: the wooden shelf beside the button, and the sheet's frame and gear on it.
-    ASSERT_TRUE(s_Harness->Frames(2));
-    const plat::CapturedFrame frame = plat::LastPresentedFrame();
-    ASSERT_GT(frame.width, 0u);
-    if (const char* shot = std::getenv("COBBLE_ITEMS_SHOT"))
-        plat::WritePNG(std::string(shot) + ".items.png", frame);
-    Vector3 side = button->get_transform()->get_position();
-    side.x -= 1.1f;
-    const std::array<int, 3> wood = PixelAt(frame, side);
-    EXPECT_GT(wood[0], wood[2] + 50) << "wood: red over blue";
-    EXPECT_GT(wood[1], wood[2] + 20) << "wood: green over blue";
-    Vector3 middle = button->get_transform()->get_position();
-    const std::array<int, 3> icon = PixelAt(frame, middle);
-    EXPECT_GT(std::abs(icon[0] - wood[0]) + std::abs(icon[1] - wood[1]) + std::abs(icon[2] - wood[2]), 60) << "the icon differs from the wood";
+    // On screen: the wooden shelf beside the button, and the sheet's frame and gear on it. The
+    // empty offer label stands as far off as the frame: which of the two draws first goes by
+    // their shaders' identities. With the label between them the frame and the gear draw
+    // apart; without it they draw as one batch. Both ways are shown.
+    auto* offerLabel = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(ChildNamed(button->get_transform()->get_parent()->get_parent()->get_gameObject(), Items::kOfferLabel));
+    ASSERT_NE(nullptr, offerLabel);
+    for (const bool labelDrawn : {true, false})
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { offerLabel->set_enabled(labelDrawn); }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_GT(frame.width, 0u);
+        if (const char* shot = std::getenv("COBBLE_ITEMS_SHOT"))
+            plat::WritePNG(std::string(shot) + (labelDrawn ? ".items.png" : ".items-batched.png"), frame);
+        Vector3 side = button->get_transform()->get_position();
+        side.x -= 1.1f;
+        const std::array<int, 3> wood = PixelAt(frame, side);
+        EXPECT_GT(wood[0], wood[2] + 50) << "wood: red over blue";
+        EXPECT_GT(wood[1], wood[2] + 20) << "wood: green over blue";
+        Vector3 middle = button->get_transform()->get_position();
+        const std::array<int, 3> icon = PixelAt(frame, middle);
+        EXPECT_GT(std::abs(icon[0] - wood[0]) + std::abs(icon[1] - wood[1]) + std::abs(icon[2] - wood[2]), 60) << "the icon differs from the wood; label drawn " << labelDrawn;
+    }
 
     // A button that keeps its collider off while available takes no taps even with items.
     ASSERT_TRUE(s_Harness->Step([&] {
