@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs the player with a desktop window on the X display (a virtual one in CTest), takes
 # screenshots of the window until it shows the scene (the engine's test scene: background, crates
-# and ground; then the game's first level: its goal zone, ground and core part), then checks that
-# the player ends normally and said it had a window.
+# and ground; then the game's first level: its goal zone, ground and core part), then asks the
+# player to quit as closing its window does and checks that it ends normally and said it had a
+# window.
 # usage: RunWindowTest.sh PLAYER WORK
 set -u
 PLAYER=$1
@@ -57,14 +58,16 @@ run() {
     height=$2
     check=$3
     shift 3
-    "$PLAYER" --window --size "${width}x${height}" --frames 600 --home "$WORK/home" "$@" >"$WORK/out.txt" 2>"$WORK/err.txt" &
+    # The player runs until the window has shown the scene, however long its scene takes to load
+    # and draw on a busy machine: a fixed number of frames could end before that. Its own bound
+    # is far beyond the probes' guard.
+    "$PLAYER" --window --size "${width}x${height}" --frames 1000000 --home "$WORK/home" "$@" >"$WORK/out.txt" 2>"$WORK/err.txt" &
     pid=$!
     shown=""
     last=""
     seen="no screenshot"
     i=0
-    # Probes until the player ends (after its frames); the bound only guards against a hang. A
-    # loaded machine can take many seconds before the window shows its first frame.
+    # The bound only guards against a hang.
     while [ $i -lt 1500 ] && kill -0 $pid 2>/dev/null; do
         i=$((i + 1))
         sleep 0.1
@@ -80,6 +83,8 @@ run() {
         break
     done
 
+    # The desktop's quit request (what closing the window sends) ends the player's loop.
+    kill -TERM $pid 2>/dev/null
     wait $pid
     status=$?
     if [ -z "$shown" ]; then

@@ -6,6 +6,7 @@
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/Exception.h"
 #include "Platform/GLES/EAGLLayer.h"
+#include "Platform/GLES/FrameCapture.h"
 #include "Platform/GLES/GLESContext.h"
 #include "Platform/Testing/EngineEntryFake.h"
 #include "Platform/UI/Screen.h"
@@ -45,9 +46,12 @@ protected:
         main->InitRendering();
         SetCurrentContextGLES(GetMainDisplayContextGLES());
         InitRenderingGLES();
+        // The checks read what the screen shows.
+        plat::SetPresentCapture(true);
     }
     void TearDown() override
     {
+        plat::SetPresentCapture(false);
         DisplayManager::Destroy();
         SetCurrentContextGLES(nullptr);
         Screen::Reset();

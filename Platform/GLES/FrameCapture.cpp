@@ -12,7 +12,7 @@ namespace plat
 {
 namespace
 {
-std::atomic<bool> s_CaptureEnabled {true};
+std::atomic<bool> s_CaptureEnabled {false};
 std::mutex s_LastMutex;
 std::shared_ptr<const CapturedFrame> s_Last;
 

@@ -19,8 +19,8 @@ struct CapturedFrame
     uint32_t Pixel(uint32_t x, uint32_t y) const;
 };
 
-// Whether presents read their frame back (on by default). Reading back costs a copy of the
-// frame per present.
+// Whether presents read their frame back (off until something that looks at the frames turns
+// it on). Reading back costs a copy of the frame per present.
 void SetPresentCapture(bool enabled);
 bool IsPresentCaptureEnabled();
 

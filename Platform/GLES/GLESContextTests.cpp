@@ -22,8 +22,14 @@ protected:
         if (!m_Context)
             GTEST_SKIP() << "the driver makes no OpenGL ES " << GetParam() << " context here";
         ASSERT_TRUE(SetCurrentGLESContext(m_Context));
+        // The checks read the presented frames back.
+        SetPresentCapture(true);
     }
-    void TearDown() override { SetCurrentGLESContext(nullptr); }
+    void TearDown() override
+    {
+        SetPresentCapture(false);
+        SetCurrentGLESContext(nullptr);
+    }
 
     std::shared_ptr<GLESContext> m_Context;
 };

@@ -6,6 +6,8 @@
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Classes/Zizav/GlesHelper.h"
+#include "Platform/GLES/EAGLLayer.h"
+#include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -156,6 +158,22 @@ TEST(GfxDeviceStartup, TheDeviceReportsItsCapabilitiesAndKeepsItsStateCacheAcros
             layer->UseProgram(layer->CurrentProgram(), false);
             EXPECT_EQ(0u, layer->TotalCallCount());
         }));
+
+        // The frames no check looks at are presented without being read back; once a test asks,
+        // each present's picture is read back: the test scene's background in the corner.
+        ZizavDisplaySurfaceGLES* surface = DisplayManager::Instance().MainDisplay()->SurfaceGLES();
+        ASSERT_NE(nullptr, surface);
+        const uint64_t presents = surface->layer->PresentCount();
+        ASSERT_TRUE(harness.Frames(2));
+        EXPECT_GE(surface->layer->PresentCount(), presents + 2);
+        EXPECT_TRUE(surface->layer->LastFrame().Empty());
+        EXPECT_TRUE(plat::LastPresentedFrame().Empty());
+        plat::SetPresentCapture(true);
+        ASSERT_TRUE(harness.Frames(1));
+        plat::SetPresentCapture(false);
+        const plat::CapturedFrame shown = surface->layer->LastFrame();
+        ASSERT_FALSE(shown.Empty());
+        EXPECT_EQ(0x314D79u, shown.Pixel(2, 2) >> 8);
 
         ASSERT_TRUE(harness.ResignActive());
         harness.Terminate();

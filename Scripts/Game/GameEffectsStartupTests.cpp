@@ -38,6 +38,7 @@
 #include "Scripts/Game/effects/MultiModeScreenEffect.h"
 #include "Scripts/Game/effects/SnapshotFlash.h"
 #include "Platform/UI/PhotoAlbum.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/GameTesting.h"
@@ -97,6 +98,8 @@ class GameEffectsStartup : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The checks read the presented frames back.
+        SetPresentReadbackGLES(true);
         s_Bundle = CopyDataSetBundle("/tmp/cobble-effects-XXXXXX");
         // The bubble's touches come from the test.
         Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
@@ -106,6 +109,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        SetPresentReadbackGLES(false);
         EndPlayer(s_Harness);
         Cobblecart::SetPointerProvider(nullptr);
         RemoveBundle(s_Bundle);

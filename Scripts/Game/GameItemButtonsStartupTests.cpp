@@ -12,6 +12,7 @@
 #include "Platform/UI/Application.h"
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -130,6 +131,8 @@ class GameItemButtonsStartup : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The checks read the presented frames back.
+        SetPresentReadbackGLES(true);
         s_Bundle = CopyDataSetBundle("/tmp/cobble-itembuttons-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootPlayer(*s_Harness, &RegisterItemButtonTestScripts));
@@ -140,6 +143,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        SetPresentReadbackGLES(false);
         Cobblecart::TypedEvent<Cobblecart::ItemSelectedEvent>::RemoveListener(nullptr, &OnSelected);
         Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnCommand);
         EndPlayer(s_Harness);

@@ -1410,6 +1410,8 @@ TEST_F(GameLevelSelectStartup, UndrawnFramesRunTheGameAndItsEndsOfFrameButRender
     ASSERT_GT(counter->renders, 0);
     ASSERT_GT(counter->endsOfFrame, 0);
     ASSERT_TRUE(IsPresentReadbackGLES());
+    // A test that asks for the shell's own read-back gets it again after the undrawn frames.
+    plat::SetPresentCapture(true);
     const std::int32_t updates = counter->updates, ends = counter->endsOfFrame, renders = counter->renders;
     {
         UndrawnFrames undrawn;
@@ -1423,6 +1425,7 @@ TEST_F(GameLevelSelectStartup, UndrawnFramesRunTheGameAndItsEndsOfFrameButRender
     EXPECT_EQ(renders, counter->renders);
     EXPECT_TRUE(IsPresentReadbackGLES());
     EXPECT_TRUE(plat::IsPresentCaptureEnabled());
+    plat::SetPresentCapture(false);
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_GT(counter->renders, renders);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(counter->get_gameObject()); }));

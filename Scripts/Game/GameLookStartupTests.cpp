@@ -10,6 +10,7 @@
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -77,6 +78,8 @@ class GameLookStartup : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The checks read the presented frames back.
+        SetPresentReadbackGLES(true);
         s_Bundle = std::make_unique<PlayerBundle>(COBBLE_DEFAULT_DATA);
         plat::testing::HarnessOptions options = s_Bundle->Options();
         // The suite outlives each test: their failures must reach the output at once.
@@ -113,6 +116,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        SetPresentReadbackGLES(false);
         if (s_Harness != nullptr)
         {
             s_Harness->Terminate();

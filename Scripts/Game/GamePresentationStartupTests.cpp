@@ -33,6 +33,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -148,6 +149,8 @@ class GamePresentationStartup : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The checks read the presented frames back.
+        SetPresentReadbackGLES(true);
         s_Bundle = CopyDataSetBundle("/tmp/cobble-presentation-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle);
@@ -155,6 +158,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        SetPresentReadbackGLES(false);
         EndPlayer(s_Harness);
         Cobblecart::SetPointerProvider(nullptr);
         RemoveBundle(s_Bundle);

@@ -9,6 +9,7 @@
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -53,6 +54,8 @@ class GameShapesStartup : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The checks read the presented frames back.
+        SetPresentReadbackGLES(true);
         s_Bundle = std::make_unique<PlayerBundle>(COBBLE_DEFAULT_DATA);
         plat::testing::HarnessOptions options = s_Bundle->Options();
         options.captureStdout = false;
@@ -79,6 +82,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        SetPresentReadbackGLES(false);
         if (s_Harness != nullptr)
         {
             s_Harness->Terminate();

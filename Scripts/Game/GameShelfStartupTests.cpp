@@ -7,6 +7,7 @@
 #include "Content/Manifest/Shelf.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Resources.h"
@@ -90,6 +91,8 @@ class GameShelfStartup : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The checks read the presented frames back.
+        SetPresentReadbackGLES(true);
         s_Bundle = CopyDataSetBundle("/tmp/cobble-shelf-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle);
@@ -97,6 +100,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        SetPresentReadbackGLES(false);
         EndPlayer(s_Harness);
         Cobblecart::SetPointerProvider(nullptr);
         RemoveBundle(s_Bundle);

@@ -78,6 +78,7 @@
 #include "Scripts/Game/ui/MainMenu.h"
 
 #include "Content/Manifest/Notifications.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"
@@ -166,6 +167,8 @@ class GameShopStartup : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The checks read the presented frames back.
+        SetPresentReadbackGLES(true);
         s_Bundle = CopyDataSetBundle("/tmp/cobble-shop-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         Cobblecart::NetworkTimeService::set_Current(&s_ShopTime);
@@ -174,6 +177,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        SetPresentReadbackGLES(false);
         EndPlayer(s_Harness);
         Cobblecart::SetPointerProvider(nullptr);
         Cobblecart::NetworkTimeService::set_Current(nullptr);

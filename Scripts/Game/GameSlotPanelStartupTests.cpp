@@ -8,6 +8,7 @@
 #include "Content/Manifest/SlotPanel.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -67,12 +68,15 @@ class GameSlotPanelStartup : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The checks read the presented frames back.
+        SetPresentReadbackGLES(true);
         s_Bundle = CopyDataSetBundle("/tmp/cobble-slots-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootPlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
+        SetPresentReadbackGLES(false);
         EndPlayer(s_Harness);
         RemoveBundle(s_Bundle);
     }

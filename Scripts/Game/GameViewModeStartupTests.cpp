@@ -6,6 +6,7 @@
 
 #include "Content/Manifest/ViewMode.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SpriteRenderer.h"
@@ -53,6 +54,17 @@ int FramesOn(ZizavEngine::Transform* target)
 class GameViewModeStartup : public MachineStartup
 {
 protected:
+    // The checks read the presented frames back.
+    static void SetUpTestSuite()
+    {
+        SetPresentReadbackGLES(true);
+        MachineStartup::SetUpTestSuite();
+    }
+    static void TearDownTestSuite()
+    {
+        MachineStartup::TearDownTestSuite();
+        SetPresentReadbackGLES(false);
+    }
     void SetUp() override { SetExtension(true); }
     void TearDown() override { SetExtension(false); }
 
