@@ -73,6 +73,20 @@ void RecordLog(const char* line)
     LogLines().push_back(line);
 }
 
+// Twelve players' scores on "board", best first.
+std::vector<Score> TwelveScoresOfBoard()
+{
+    std::vector<Score> board;
+    for (int i = 0; i < 12; ++i)
+    {
+        Score score("board");
+        score.value = 100 - i;
+        score.playerID = "G:" + std::to_string(i);
+        board.push_back(score);
+    }
+    return board;
+}
+
 plat::ui::ViewController& Root()
 {
     static plat::ui::ViewController s_Root;
@@ -552,14 +566,7 @@ TEST_F(GameCenterTests, ScoresReportAndTheTopScoreLoadsAlone)
 TEST_F(GameCenterTests, ALeaderboardLoadFillsItsObjectThenCallsBack)
 {
     SignIn();
-    std::vector<Score> board;
-    for (int i = 0; i < 12; ++i)
-    {
-        Score score("board");
-        score.value = 100 - i;
-        score.playerID = "G:" + std::to_string(i);
-        board.push_back(score);
-    }
+    const std::vector<Score> board = TwelveScoresOfBoard();
     Score mine("board");
     mine.value = 42;
     GameCenterFake::SetLeaderboard("board", {"The Board", board, mine});
@@ -623,14 +630,7 @@ TEST_F(GameCenterTests, AnAnswerForADisposedOrReplacedLoadLeavesTheObjectAndItsN
     };
     SignIn();
     GameCenterFake::SetPlayers({{"G:0", "Zero", false}, {"G:1", "One", false}, {"G:2", "Two", false}});
-    std::vector<Score> board;
-    for (int i = 0; i < 12; ++i)
-    {
-        Score score("board");
-        score.value = 100 - i;
-        score.playerID = "G:" + std::to_string(i);
-        board.push_back(score);
-    }
+    const std::vector<Score> board = TwelveScoresOfBoard();
     GameCenterFake::SetLeaderboard("board", {"The Board", board, std::nullopt});
     for (const Case& c : cases)
     {
