@@ -140,7 +140,7 @@ void GfxDevice::EndDynamicBatching(uint32_t transformType)
     DynamicVBO& vbo = *m_DynamicVBO;
     vbo.ReleaseChunk(batch.chunk, batch.verticesWritten, batch.indicesWritten);
     SetWorldMatrixAndType(Matrix4x4f(Matrix4x4f::IdentityTag {}), transformType);
-    vbo.DrawChunk(batch.chunk, batch.shaderChannels, batch.meshChannels, GetInterleavedVertexDeclaration(*this, batch.meshChannels));
+    vbo.DrawChunk(batch.chunk, batch.shaderChannels, batch.meshChannels, GetInterleavedVertexDeclaration(*this, batch.meshChannels, batch.shaderChannels));
     batch.chunk = DynamicVBOChunkHandle();
     uint64_t* counters = m_FrameStats.counters;
     ++counters[FrameStats::kDynamicBatches];

@@ -202,7 +202,12 @@ uint32_t GetInterleavedVertexStride(uint32_t channels)
     return stride;
 }
 
-VertexDeclaration* GetInterleavedVertexDeclaration(GfxDevice& device, uint32_t channels)
+uint32_t GetDeviceAlwaysBoundChannels()
+{
+    return 1u << kVertexChannelColor;
+}
+
+VertexDeclaration* GetInterleavedVertexDeclaration(GfxDevice& device, uint32_t channels, uint32_t wantedChannels)
 {
     VertexChannelsLayout layout;
     uint8_t offset = 0;
@@ -213,5 +218,9 @@ VertexDeclaration* GetInterleavedVertexDeclaration(GfxDevice& device, uint32_t c
         layout.channels[c] = VertexChannelInfo {0, offset, kInterleavedFormats[c], kInterleavedDimensions[c]};
         offset = uint8_t(offset + kInterleavedSizes[c]);
     }
+    // Stream 1 is the default stream the chunk's draw appends; its 16-byte element holds the
+    // colour at byte 8.
+    if ((wantedChannels & ~channels & GetDeviceAlwaysBoundChannels() & (1u << kVertexChannelColor)) != 0)
+        layout.channels[kVertexChannelColor] = VertexChannelInfo {1, 8, kInterleavedFormats[kVertexChannelColor], 4};
     return device.GetVertexDeclaration(layout);
 }

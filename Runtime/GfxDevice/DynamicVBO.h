@@ -96,7 +96,8 @@ protected:
 
 // The device's declaration of the interleaved layout dynamic geometry uses for a channel mask:
 // position and normal three floats, colour four bytes, texture coordinates two floats,
-// tangent four floats, in channel order.
-VertexDeclaration* GetInterleavedVertexDeclaration(GfxDevice& device, uint32_t channels);
+// tangent four floats, in channel order. A wanted channel the mask lacks and the device binds by
+// default is declared in the default stream that follows the chunk's.
+VertexDeclaration* GetInterleavedVertexDeclaration(GfxDevice& device, uint32_t channels, uint32_t wantedChannels = 0);
 // Bytes of one vertex of that layout.
 uint32_t GetInterleavedVertexStride(uint32_t channels);

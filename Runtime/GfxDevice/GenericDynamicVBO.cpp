@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
 
 #include <algorithm>
 
@@ -148,7 +149,7 @@ void GenericDynamicVBO::CommitChunk(const DynamicVBOChunkHandle& handle, uint32_
         m_Device.EndBufferWrite(desc->indexBuffer, indexBytes);
 }
 
-void GenericDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& handle, uint32_t wantedChannels, uint32_t,
+void GenericDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& handle, uint32_t wantedChannels, uint32_t presentChannels,
     VertexDeclaration* declaration, DrawBuffersRange* ranges, int rangeCount, uint32_t vertexStride, uint32_t indexStride)
 {
     const DynamicVBOChunkDesc* desc = GetChunkDesc(handle, false);
@@ -157,6 +158,7 @@ void GenericDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& handle, uin
     GfxBuffer* indexBuffer = desc->hasIndices ? desc->indexBuffer : nullptr;
     if (desc->hasIndices && indexBuffer == nullptr)
         return;
+    uint32_t defaultVertices = 0;
     for (int i = 0; i < rangeCount; ++i)
     {
         DrawBuffersRange& range = ranges[i];
@@ -168,12 +170,21 @@ void GenericDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& handle, uin
         }
         else
             range.firstVertex = first;
+        defaultVertices = std::max(defaultVertices, range.baseVertex + range.firstVertex + range.vertexCount);
     }
-    // These devices bind no default streams: channels the chunk lacks stay unbound. The device
-    // still gets every channel the pass wants, since it numbers the attributes over them; without
-    // the absent ones the later channels would land in the attributes of the earlier ones.
-    const VertexStreamSource stream {desc->vertexBuffer, vertexStride};
-    m_Device.DrawBuffers(indexBuffer, int(indexStride == 4 ? 4 : 2), &stream, 1, ranges, rangeCount, declaration, wantedChannels, 0);
+    // The device gets every channel the pass wants, since it numbers the attributes over them;
+    // without the absent ones the later channels would land in the attributes of the earlier ones.
+    // Absent ones it binds by default read the default stream, which must reach as far as the
+    // chunk's vertices lie in the shared buffer.
+    VertexStreamSource streams[2] = {{desc->vertexBuffer, vertexStride}, {}};
+    int streamCount = 1;
+    if ((wantedChannels & ~presentChannels & GetDeviceAlwaysBoundChannels()) != 0)
+    {
+        m_Device.GetDefaultVertexBuffer(streams[1], 0, defaultVertices);
+        if (streams[1].buffer != nullptr)
+            streamCount = 2;
+    }
+    m_Device.DrawBuffers(indexBuffer, int(indexStride == 4 ? 4 : 2), streams, streamCount, ranges, rangeCount, declaration, wantedChannels, 0);
 }
 
 void GenericDynamicVBO::NewFrame(uint32_t frameIndex)

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,13 @@ public:
         VertexStreamSource stream;
         std::vector<DrawBuffersRange> ranges;
         uint32_t channels;
+        // The device's default stream, where one follows the chunk's.
+        VertexStreamSource defaults;
     };
 
     BufferDevice()
         : GfxDevice(11) {}
+    ~BufferDevice() override { ReleaseDefaultDeviceResources(); }
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void*) override
     {
         Buffer* buffer = new Buffer(desc);
@@ -58,8 +62,9 @@ public:
     void DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
         int rangeCount, VertexDeclaration*, uint32_t channels, int) override
     {
-        ASSERT_EQ(1, streamCount);
-        draws.push_back(Draw {indexBuffer, indexSize, streams[0], std::vector<DrawBuffersRange>(ranges, ranges + rangeCount), channels});
+        ASSERT_TRUE(streamCount == 1 || streamCount == 2) << streamCount;
+        draws.push_back(Draw {indexBuffer, indexSize, streams[0], std::vector<DrawBuffersRange>(ranges, ranges + rangeCount), channels,
+            streamCount == 2 ? streams[1] : VertexStreamSource {}});
     }
     static std::vector<uint16_t> Indices(const Draw& draw)
     {
@@ -225,6 +230,55 @@ TEST_F(GenericDynamicVBOTests, AChunkIsDrawnWithEveryChannelThePassWantsWhetherO
         ASSERT_EQ(1u, device.draws.size()) << c.wanted << " " << c.present;
         EXPECT_EQ(c.wanted, device.draws[0].channels) << c.present;
     }
+}
+
+TEST_F(GenericDynamicVBOTests, AWantedColourTheChunkLacksIsReadFromADefaultStreamReachingPastTheChunksVertices)
+{
+    struct Case
+    {
+        uint32_t wanted, present;
+        bool defaults;
+    };
+    const Case cases[] = {
+        {0x0Du, 0x09u, true}, // colour wanted, the vertices have none
+        {0x8Fu, 0x01u, true},
+        {0x0Du, 0x0Du, false}, // the vertices have their own
+        {0x09u, 0x01u, false}, // texture coordinates are no default channel
+    };
+    // Default elements one after another, as where the device takes no zero stride.
+    const bool zeroStride = GetGraphicsCaps().hasZeroStrideVertexStreams;
+    GetGraphicsCaps().hasZeroStrideVertexStreams = false;
+    GenericDynamicVBO vbo(device, GenericDynamicVBO::kModeAppend, 4096, 256);
+    for (const bool indexed : {false, true})
+        for (const Case& c : cases)
+        {
+            // A chunk ahead of it puts the drawn one past the buffer's start.
+            DynamicVBOChunkHandle ahead, handle;
+            ASSERT_TRUE(vbo.GetChunk(20, 5, 2, 0, 0, &ahead));
+            vbo.ReleaseChunk(ahead, 5, 0);
+            ASSERT_TRUE(vbo.GetChunk(20, 3, 2, indexed ? 3 : 0, 0, &handle));
+            vbo.ReleaseChunk(handle, 3, indexed ? 3 : 0);
+            device.draws.clear();
+            vbo.DrawChunk(handle, c.wanted, c.present, &declaration);
+            ASSERT_EQ(1u, device.draws.size());
+            const BufferDevice::Draw& draw = device.draws[0];
+            EXPECT_EQ(c.wanted, draw.channels);
+            if (!c.defaults)
+            {
+                EXPECT_EQ(nullptr, draw.defaults.buffer) << c.wanted << " " << c.present;
+                continue;
+            }
+            ASSERT_NE(nullptr, draw.defaults.buffer) << c.wanted << " " << c.present;
+            VertexStreamSource expected;
+            device.GetDefaultVertexBuffer(expected, 0, 1);
+            EXPECT_EQ(expected.buffer, draw.defaults.buffer);
+            EXPECT_EQ(16u, draw.defaults.stride);
+            const DrawBuffersRange& range = draw.ranges[0];
+            const uint32_t last = range.baseVertex + range.firstVertex + range.vertexCount;
+            EXPECT_GE(last, 8u) << indexed;
+            EXPECT_GE(draw.defaults.buffer->GetSize(), size_t(last) * 16) << indexed;
+        }
+    GetGraphicsCaps().hasZeroStrideVertexStreams = zeroStride;
 }
 
 TEST_F(GenericDynamicVBOTests, AChunkThatExactlyFillsTheBufferMovesToTheNext)

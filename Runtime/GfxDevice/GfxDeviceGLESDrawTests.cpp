@@ -836,3 +836,77 @@ TEST_F(GfxDeviceGLESTests, DestroyingTheActiveTargetSwitchesToTheBackBufferWithA
         errors.messages);
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
+
+TEST_F(GfxDeviceGLESTests, DynamicGeometryWithoutColoursReadsOpaqueWhiteWhereTheProgramWantsColour)
+{
+    // The program tints by the vertex colour, as the sprite shaders do: geometry without colours
+    // must show the tint itself, not the black of an unbound attribute.
+    const char* const tinted = m_ES2 ? "#version 100\n"
+                                       "#ifdef VERTEX\n"
+                                       "attribute vec4 _glesVertex;\n"
+                                       "attribute vec4 _glesColor;\n"
+                                       "uniform mat4 zizav_ObjectToWorld;\n"
+                                       "uniform mat4 zizav_MatrixVP;\n"
+                                       "varying vec4 tint;\n"
+                                       "void main() { tint = _glesColor; gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * _glesVertex); }\n"
+                                       "#endif\n"
+                                       "#ifdef FRAGMENT\n"
+                                       "uniform mediump vec4 _Color;\n"
+                                       "varying mediump vec4 tint;\n"
+                                       "void main() { gl_FragColor = _Color * tint; }\n"
+                                       "#endif\n"
+                                     : "#version 300 es\n"
+                                       "#ifdef VERTEX\n"
+                                       "in vec4 _glesVertex;\n"
+                                       "in vec4 _glesColor;\n"
+                                       "uniform mat4 zizav_ObjectToWorld;\n"
+                                       "uniform mat4 zizav_MatrixVP;\n"
+                                       "out vec4 tint;\n"
+                                       "void main() { tint = _glesColor; gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * _glesVertex); }\n"
+                                       "#endif\n"
+                                       "#ifdef FRAGMENT\n"
+                                       "precision mediump float;\n"
+                                       "uniform vec4 _Color;\n"
+                                       "in vec4 tint;\n"
+                                       "out vec4 fragColor;\n"
+                                       "void main() { fragColor = _Color * tint; }\n"
+                                       "#endif\n";
+    MakeProgram(tinted);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    SetColor(0.2f, 0.6f, 1.0f, 1.0f);
+    constexpr uint32_t kPosition = 1u, kColour = 1u << 2;
+    DynamicVBO& vbo = m_Device->GetDynamicVBO();
+    // Two chunks, each a triangle over the left or the right half: the second lies past the
+    // first in the shared buffer, so its default colours must reach that far too.
+    for (const float left : {-1.0f, 0.0f})
+    {
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(vbo.GetChunk(12, 3, 0, 0, 0, &chunk));
+        const float vertices[9] = {left, -1.0f, 0.0f, left, 1.0f, 0.0f, left + 1.0f, -1.0f, 0.0f};
+        memcpy(chunk.vertexAddress, vertices, sizeof(vertices));
+        vbo.ReleaseChunk(chunk, 3, 0);
+        vbo.DrawChunk(chunk, kPosition | kColour, kPosition, GetInterleavedVertexDeclaration(*m_Device, kPosition, kPosition | kColour));
+    }
+    const uint32_t tint = 0x3399FFFFu;
+    EXPECT_EQ(tint, Pixel(1, 1)) << std::hex << Pixel(1, 1);
+    EXPECT_EQ(tint, Pixel(kSize / 2 + 1, 1)) << std::hex << Pixel(kSize / 2 + 1, 1);
+    // Where the geometry has colours they are read as they are.
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    DynamicVBOChunkHandle chunk;
+    ASSERT_TRUE(vbo.GetChunk(16, 3, 0, 0, 0, &chunk));
+    const float corners[3][2] = {{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}};
+    for (int v = 0; v < 3; ++v)
+    {
+        uint8_t* vertex = static_cast<uint8_t*>(chunk.vertexAddress) + 16 * v;
+        const float position[3] = {corners[v][0], corners[v][1], 0.0f};
+        const uint8_t half[4] = {0xFF, 0x80, 0x00, 0xFF};
+        memcpy(vertex, position, sizeof(position));
+        memcpy(vertex + 12, half, sizeof(half));
+    }
+    vbo.ReleaseChunk(chunk, 3, 0);
+    vbo.DrawChunk(chunk, kPosition | kColour, kPosition | kColour, GetInterleavedVertexDeclaration(*m_Device, kPosition | kColour, kPosition | kColour));
+    const uint32_t coloured = Pixel(1, 1);
+    EXPECT_EQ(0x33u, coloured >> 24);
+    EXPECT_NEAR(0x4D, int((coloured >> 16) & 0xFF), 1);
+    EXPECT_EQ(0u, (coloured >> 8) & 0xFF);
+}

@@ -5,6 +5,12 @@
 
 // Vertex channels: 0 position, 1 normal, 2 colour, 3 to 6 texture coordinates 0 to 3, 7 tangent.
 constexpr int kVertexChannelCount = 8;
+constexpr int kVertexChannelColor = 2;
+
+// Channels a draw binds from the device's default vertex stream when its vertices lack them,
+// so a program reading them sees defined values: colour reads opaque white, never the
+// (0, 0, 0, 1) an unbound attribute gives.
+uint32_t GetDeviceAlwaysBoundChannels();
 
 // Where one channel lies: its stream, its byte offset in a vertex of that stream, the vertex
 // format code (0 float, 1 half, 2 colour bytes, 3 unorm8, 4 snorm8, 5 unorm16, 6 snorm16,

@@ -322,6 +322,9 @@ TEST_F(GameItemButtonsStartup, AnInventoryButtonShowsTheSavedCountTakesTapsOnlyW
         Vector3 middle = button->get_transform()->get_position();
         const std::array<int, 3> icon = PixelAt(frame, middle);
         EXPECT_GT(std::abs(icon[0] - wood[0]) + std::abs(icon[1] - wood[1]) + std::abs(icon[2] - wood[2]), 60) << "the icon differs from the wood; label drawn " << labelDrawn;
+        // The gear's mesh has no vertex colours: it shows its texture's light hub, not a black
+        // silhouette.
+        EXPECT_GT(std::min({icon[0], icon[1], icon[2]}), 120) << icon[0] << " " << icon[1] << " " << icon[2] << "; label drawn " << labelDrawn;
     }
 
     // A button that keeps its collider off while available takes no taps even with items.

@@ -41,6 +41,7 @@ public:
 
     explicit RecordingMeshDevice(int renderer = 11)
         : GfxDevice(renderer) {}
+    ~RecordingMeshDevice() override { ReleaseDefaultDeviceResources(); }
 
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* data) override
     {

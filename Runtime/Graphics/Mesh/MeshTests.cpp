@@ -731,3 +731,44 @@ TEST_F(MeshTests, AMeshIDGivenBackByADestroyedMeshIsTheNextOneHandedOut)
     EXPECT_LE(third.GetMeshID(), 0xFFFFFFu);
 }
 }
+
+TEST_F(MeshTests, AColourTheMeshLacksIsReadAsOpaqueWhiteFromTheDevicesDefaultStream)
+{
+    // Positions, normals and texture coordinates, no colours; the pass tints by vertex colour.
+    Mesh& mesh = Quad();
+    mesh.UploadMeshData(false);
+    const uint32_t wanted = kShaderChannelsVertexBit | kShaderChannelsColorBit | (1u << kShaderChannelTexCoord0);
+    MeshDrawBinding binding;
+    ASSERT_TRUE(mesh.GetMeshBuffers(binding, wanted, nullptr, false));
+    ASSERT_EQ(2, binding.streamCount);
+    const auto* declaration = static_cast<const RecordingMeshDevice::Declaration*>(binding.declaration);
+    ASSERT_NE(nullptr, declaration);
+    const VertexChannelInfo colour = declaration->layout.channels[kShaderChannelColor];
+    EXPECT_EQ(1, colour.stream);
+    EXPECT_EQ(kVertexFormatColorUNorm8, colour.format);
+    EXPECT_EQ(4, colour.dimension);
+    // Every vertex's element of that stream holds opaque white where the colour lies.
+    const MeshVertexStream& defaults = binding.streams[colour.stream];
+    ASSERT_NE(nullptr, defaults.buffer);
+    const std::vector<uint8_t>& bytes = RecordingMeshDevice::Bytes(defaults.buffer).bytes;
+    ASSERT_GE(bytes.size(), size_t(defaults.stride) * 3 + colour.offset + 4);
+    for (uint32_t v = 0; v < 4; ++v)
+        for (int b = 0; b < 4; ++b)
+            EXPECT_EQ(0xFF, bytes[size_t(defaults.stride) * v + colour.offset + b]) << v << " " << b;
+    // The mesh's own channels stay in its stream, and normals the pass does not read stay out.
+    EXPECT_EQ(0, declaration->layout.channels[kShaderChannelTexCoord0].stream);
+    EXPECT_EQ(0, declaration->layout.channels[kShaderChannelNormal].dimension);
+    // A mesh with colours reads its own.
+    Mesh& coloured = Quad();
+    const ColorRGBA32 grey(10, 20, 30, 40);
+    const ColorRGBA32 colours[4] = {grey, grey, grey, grey};
+    coloured.SetColors32(colours, 4);
+    coloured.UploadMeshData(false);
+    MeshDrawBinding own;
+    ASSERT_TRUE(coloured.GetMeshBuffers(own, wanted, nullptr, false));
+    EXPECT_EQ(1, own.streamCount);
+    const auto* ownDeclaration = static_cast<const RecordingMeshDevice::Declaration*>(own.declaration);
+    ASSERT_NE(nullptr, ownDeclaration);
+    EXPECT_EQ(0, ownDeclaration->layout.channels[kShaderChannelColor].stream);
+    EXPECT_EQ(4, ownDeclaration->layout.channels[kShaderChannelColor].dimension);
+}

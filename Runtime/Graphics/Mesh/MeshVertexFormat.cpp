@@ -356,11 +356,6 @@ StaticVertexFormat& GetNormalOnlyVertexFormat()
     return s_NormalOnlyFormat;
 }
 
-uint32_t GetDeviceAlwaysBoundChannels()
-{
-    return 0;
-}
-
 uint32_t ReduceChannelMaskForDefaults(uint32_t mask, uint32_t excludedChannels)
 {
     const bool anyTexCoord = (mask & kShaderChannelsTexCoordBits) != 0;

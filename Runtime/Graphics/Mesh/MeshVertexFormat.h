@@ -204,5 +204,3 @@ class GfxDevice;
 void DrawMeshRange(GfxDevice& device, const MeshDrawBinding& binding, const MeshDrawRange& range, uint32_t channels);
 
 uint32_t ReduceChannelMaskForDefaults(uint32_t mask, uint32_t excludedChannels);
-// Channels the device binds a default stream for when a mesh lacks them; none on these devices.
-uint32_t GetDeviceAlwaysBoundChannels();
