@@ -689,15 +689,18 @@ TEST_F(MeshTests, AFilterStoredWithTheLevelOfDetailMeshNameReadsItAsItsMesh)
     GameObject& source = CreateGameObjectWithComponents("Stored", "Transform", "MeshFilter", nullptr);
     MeshFilter& stored = *source.QueryComponent<MeshFilter>();
     stored.SetSharedMesh(mesh.GetInstanceID());
+    // Only the filter's own fields travel: read with the stored game-object link, the live filter
+    // would name the stored game object while its own game object lists it.
+    const uint32_t options = kIgnoreLinksBetweenObjects;
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     {
-        BinaryWriteTransfer write(bytes, 0);
+        BinaryWriteTransfer write(bytes, options);
         stored.TransferWrite(write);
         write.Finish();
     }
     TypeTree tree;
     {
-        TypeTreeBuildTransfer build(tree, 0);
+        TypeTreeBuildTransfer build(tree, options);
         stored.TransferGenerateTypeTree(build);
     }
     const int field = tree.FindChild(0, "m_Mesh");
@@ -706,10 +709,13 @@ TEST_F(MeshTests, AFilterStoredWithTheLevelOfDetailMeshNameReadsItAsItsMesh)
     GameObject& other = CreateGameObjectWithComponents("Read", "Transform", "MeshFilter", nullptr);
     MeshFilter& read = *other.QueryComponent<MeshFilter>();
     {
-        CheckedReadTransfer transfer(tree, bytes.data(), bytes.size(), 0);
+        CheckedReadTransfer transfer(tree, bytes.data(), bytes.size(), options);
         read.TransferSafeRead(transfer);
     }
     EXPECT_EQ(mesh.GetInstanceID(), read.GetSharedMeshID());
+    EXPECT_EQ(&other, read.GetGameObjectPtr());
+    // The stored object goes first; the read filter, destroyed after it, reads only its own game object.
+    DestroyGameObjectHierarchy(source);
 }
 TEST_F(MeshTests, AMeshIDGivenBackByADestroyedMeshIsTheNextOneHandedOut)
 {
