@@ -432,21 +432,23 @@ TEST_F(SkinnedMeshRendererTests, TheSerializedFormRoundTripsThroughTheCheckedRea
     source.SetUpdateWhenOffscreen(true);
     source.SetQuality(2);
     source.SetStoredAABB(AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)));
+    // Only the renderer's own fields travel, so each copy stays with its own game object.
+    const uint32_t options = kIgnoreLinksBetweenObjects;
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     {
-        BinaryWriteTransfer write(bytes, 0);
+        BinaryWriteTransfer write(bytes, options);
         source.TransferWrite(write);
         write.Finish();
     }
     TypeTree tree;
     {
-        TypeTreeBuildTransfer build(tree, 0);
+        TypeTreeBuildTransfer build(tree, options);
         source.TransferGenerateTypeTree(build);
     }
     GameObject& other = CreateGameObjectWithComponents("Copy", "Transform", "SkinnedMeshRenderer", nullptr);
     SkinnedMeshRenderer& copy = *other.QueryComponent<SkinnedMeshRenderer>();
     {
-        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), options);
         copy.TransferSafeRead(read);
     }
     EXPECT_EQ(&mesh, copy.GetMesh());
@@ -454,6 +456,7 @@ TEST_F(SkinnedMeshRendererTests, TheSerializedFormRoundTripsThroughTheCheckedRea
     EXPECT_EQ(source.GetBone(1), copy.GetBone(1));
     EXPECT_TRUE(copy.GetUpdateWhenOffscreen());
     EXPECT_EQ(Vector3f(4, 5, 6), copy.GetStoredAABB().m_Extent);
+    EXPECT_EQ(&other, copy.GetGameObjectPtr());
 
     // Older files store the mesh as the level-of-detail mesh.
     const int meshField = tree.FindChild(0, "m_Mesh");
@@ -462,10 +465,13 @@ TEST_F(SkinnedMeshRendererTests, TheSerializedFormRoundTripsThroughTheCheckedRea
     GameObject& older = CreateGameObjectWithComponents("Older", "Transform", "SkinnedMeshRenderer", nullptr);
     SkinnedMeshRenderer& fromOlder = *older.QueryComponent<SkinnedMeshRenderer>();
     {
-        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), options);
         fromOlder.TransferSafeRead(read);
     }
     EXPECT_EQ(&mesh, fromOlder.GetMesh());
+    EXPECT_EQ(&older, fromOlder.GetGameObjectPtr());
+    // The stored object goes first; the copies, destroyed after it, read only their own game objects.
+    DestroyGameObjectHierarchy(source.GetGameObject());
 }
 
 // The render loops draw a skinned renderer through its node, from the skinned vertices; the
