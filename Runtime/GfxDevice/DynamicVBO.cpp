@@ -202,11 +202,6 @@ uint32_t GetInterleavedVertexStride(uint32_t channels)
     return stride;
 }
 
-uint32_t GetDeviceAlwaysBoundChannels()
-{
-    return 1u << kVertexChannelColor;
-}
-
 VertexDeclaration* GetInterleavedVertexDeclaration(GfxDevice& device, uint32_t channels, uint32_t wantedChannels)
 {
     VertexChannelsLayout layout;

@@ -10,7 +10,10 @@ constexpr int kVertexChannelColor = 2;
 // Channels a draw binds from the device's default vertex stream when its vertices lack them,
 // so a program reading them sees defined values: colour reads opaque white, never the
 // (0, 0, 0, 1) an unbound attribute gives.
-uint32_t GetDeviceAlwaysBoundChannels();
+inline uint32_t GetDeviceAlwaysBoundChannels()
+{
+    return 1u << kVertexChannelColor;
+}
 
 // Where one channel lies: its stream, its byte offset in a vertex of that stream, the vertex
 // format code (0 float, 1 half, 2 colour bytes, 3 unorm8, 4 snorm8, 5 unorm16, 6 snorm16,

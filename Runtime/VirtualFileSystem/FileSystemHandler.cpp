@@ -373,10 +373,7 @@ void FileSystemHandler::LetGo()
 {
     if (m_Holders.fetch_sub(1) != 1 || !m_DeleteWhenUnheld.load())
         return;
-    const MemLabelId label = m_Label;
-    void* memory = dynamic_cast<void*>(this);
-    this->~FileSystemHandler();
-    MemFree(memory, label);
+    ZIZAV_DELETE(this, m_Label);
 }
 
 void FileSystemHandler::DeleteWhenUnheld(MemLabelId label)

@@ -360,8 +360,8 @@ bool GLESCallLayer::AcceptsTextureWrapMode(uint32_t mode)
 {
     if (m_Entries[kGL_glGenTextures] == nullptr || m_Entries[kGL_glTexParameteri] == nullptr)
         return false;
-    // Errors left from before would read as a refusal.
-    while (GLES_CALL(glGetError)() != GL_NO_ERROR)
+    // Errors left from before would read as a refusal (a lost context may never stop answering one).
+    for (int i = 0; i < 32 && GLES_CALL(glGetError)() != GL_NO_ERROR; ++i)
     {
     }
     const GLint previous = GetInteger(GL_TEXTURE_BINDING_2D);
