@@ -3,10 +3,10 @@
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Tools/Backend/Database.h"
 #include "Tools/Backend/Faults.h"
+#include "Tools/Backend/Settings.h"
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,8 +32,10 @@ public:
         InProcess,
         Process,
     };
-    CloudServicesFake(std::string clientId = "cobble-cart", std::string clientSecret = "fake-client-secret");
-    // Over the program's backend process (its client id and secret are the backend's defaults).
+    // In process, serving this client.
+    CloudServicesFake(std::string clientId = backend::Settings().clientId, std::string clientSecret = backend::Settings().clientSecret);
+    // With Mode::Process, over the program's backend process (its client id and secret are the
+    // backend's defaults).
     explicit CloudServicesFake(Mode mode);
     ~CloudServicesFake();
     CloudServicesFake(const CloudServicesFake&) = delete;
