@@ -105,7 +105,7 @@ void BackendProcess::Start()
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    std::vector<std::string> arguments = {program, "--data", m_Folder, "--record-requests"};
+    std::vector<std::string> arguments = {program, "--data", m_Folder, "--record-requests", "--parent", std::to_string(getpid())};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

@@ -2,10 +2,14 @@
 //   cobble-backend --data DIR [--port N] [--client-id ID] [--secret-file FILE]
 //                  [--certificate PEM --key PEM] [--token-lifetime SECONDS]
 //                  [--leaderboard-iv HEX] [--threads N] [--record-requests] [--log]
-// Prints the URL it listens on as its first line; ends at SIGINT or SIGTERM.
+//                  [--parent PID]
+// Prints the URL it listens on as its first line; ends at SIGINT or SIGTERM, or when the process
+// PID (a test program that started it) is gone.
 #include "Tools/Backend/BackendServer.h"
 #include "Tools/Backend/Codec.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,7 +30,7 @@ int usage(const char* problem)
     std::fprintf(stderr, "cobble-backend: %s\n", problem);
     std::fprintf(stderr, "usage: cobble-backend --data DIR [--port N] [--client-id ID] [--secret-file FILE] "
                          "[--certificate PEM --key PEM] [--token-lifetime SECONDS] [--leaderboard-iv HEX] [--threads N] "
-                         "[--record-requests] [--log]\n");
+                         "[--record-requests] [--log] [--parent PID]\n");
     return 2;
 }
 
@@ -70,6 +75,7 @@ int main(int argc, char** argv)
     options.http.record = false;
     options.http.threads = 64;
     std::string folder;
+    int parent = 0;
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -112,6 +118,11 @@ int main(int argc, char** argv)
             options.http.record = true;
         else if (option == "--log")
             options.log = true;
+        else if (option == "--parent" && valued)
+        {
+            if (!readNumber(argv[++i], 1, 1 << 30, parent))
+                return usage("--parent takes a process id");
+        }
         else
             return usage(("unknown option " + option).c_str());
     }
@@ -141,8 +152,21 @@ int main(int argc, char** argv)
         backend::BackendServer server(options);
         std::printf("%s\n", server.Url().c_str());
         std::fflush(stdout);
+        // A test program that ended without stopping it (a crash) leaves no server behind.
+        std::atomic<bool> stopping {false};
+        std::thread watch;
+        if (parent > 0)
+            watch = std::thread([&] {
+                while (!stopping && getppid() == parent)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                if (!stopping)
+                    kill(getpid(), SIGTERM);
+            });
         int signal = 0;
         sigwait(&stop, &signal);
+        stopping = true;
+        if (watch.joinable())
+            watch.join();
         std::fprintf(stderr, "cobble-backend: stopping\n");
     }
     catch (const std::exception& failure)
