@@ -9,8 +9,12 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,4 +206,32 @@ TEST_F(RegistryFolderTests, KilledWriterLeavesOldOrNewDocument)
     }
 }
 
+// A write cut short by a killed process leaves its temporary; opening removes one that no live
+// write could still own, and nothing else.
+TEST_F(RegistryFolderTests, OpeningRemovesTheTemporariesOfInterruptedWrites)
+{
+    const struct
+    {
+        std::string name;
+        bool old;
+        bool kept;
+    } files[] = {
+        {"tessel.registry.Ab3xYz", true, false},
+        {"tessel.registry.R5t6y7", false, true},
+        {"tessel.registry.corrupt", true, true},
+        {"other.registry.Ab3xYz", true, true},
+    };
+    for (const auto& file : files)
+    {
+        const std::string at = root + "/" + file.name;
+        std::ofstream(at) << "half";
+        const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - (file.old ? 3600 : 0), 0}};
+        ASSERT_EQ(0, ::utimensat(AT_FDCWD, at.c_str(), times, 0));
+    }
+    {
+        util::RegistryAccessor accessor(false);
+    }
+    for (const auto& file : files)
+        EXPECT_EQ(file.kept, std::filesystem::exists(root + "/" + file.name)) << file.name;
+}
 } // namespace
