@@ -1,12 +1,11 @@
 #include "Platform/Keychain/Keychain.h"
 
 #include "Platform/Core/BundleInfo.h"
+#include "Platform/Testing/StaleTemporaries.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -105,33 +104,14 @@ TEST_F(KeychainFileTests, ASaveLeavesOtherWritersTemporariesAndRemovesStaleOnes)
 {
     using namespace plat::keychain;
     ASSERT_EQ(kSuccess, Add({"s", "a", "v", kAccessibleWhenUnlocked, ""}));
-    const struct
-    {
-        std::string name;
-        bool old;
-        bool kept;
-    } files[] = {
-        {"keychain.json.tmp", false, true},
-        {"keychain.json.R5t6y7", false, true},
-        {"keychain.json.Ab3xYz", true, false},
-    };
-    for (const auto& file : files)
-    {
-        const std::string at = folder + "/sub/" + file.name;
-        std::ofstream(at) << "[half";
-        if (file.old)
-        {
-            const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
-            ASSERT_EQ(0, ::utimensat(AT_FDCWD, at.c_str(), times, 0));
-        }
-    }
-    ASSERT_EQ(kSuccess, Add({"s", "b", "w", kAccessibleWhenUnlocked, ""}));
-    for (const auto& file : files)
-        EXPECT_EQ(file.kept, std::filesystem::exists(folder + "/sub/" + file.name)) << file.name;
+    EXPECT_EQ(std::vector<std::string> {}, plat::testing::WronglyKeptOrRemoved(folder + "/sub", "keychain.json", [] {
+        EXPECT_EQ(kSuccess, Add({"s", "b", "w", kAccessibleWhenUnlocked, ""}));
+    }));
     Item found;
     ASSERT_EQ(kSuccess, CopyMatching("s", "b", &found));
     EXPECT_EQ("w", found.data);
-    EXPECT_EQ(3, std::distance(std::filesystem::directory_iterator(folder + "/sub"), std::filesystem::directory_iterator()));
+    // The save left no temporary of its own.
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder + "/sub"), std::filesystem::directory_iterator()));
 }
 
 TEST_F(KeychainFileTests, MalformedFileIsADecodeError)

@@ -1,5 +1,6 @@
 #include "Tessel/util/RegistryAccessor.h"
 
+#include "Platform/Testing/StaleTemporaries.h"
 #include "Tessel/aes/AES.h"
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/RecordingLogListener.h"
@@ -9,9 +10,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
-#include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -210,28 +208,6 @@ TEST_F(RegistryFolderTests, KilledWriterLeavesOldOrNewDocument)
 // write could still own, and nothing else.
 TEST_F(RegistryFolderTests, OpeningRemovesTheTemporariesOfInterruptedWrites)
 {
-    const struct
-    {
-        std::string name;
-        bool old;
-        bool kept;
-    } files[] = {
-        {"tessel.registry.Ab3xYz", true, false},
-        {"tessel.registry.R5t6y7", false, true},
-        {"tessel.registry.corrupt", true, true},
-        {"other.registry.Ab3xYz", true, true},
-    };
-    for (const auto& file : files)
-    {
-        const std::string at = root + "/" + file.name;
-        std::ofstream(at) << "half";
-        const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - (file.old ? 3600 : 0), 0}};
-        ASSERT_EQ(0, ::utimensat(AT_FDCWD, at.c_str(), times, 0));
-    }
-    {
-        util::RegistryAccessor accessor(false);
-    }
-    for (const auto& file : files)
-        EXPECT_EQ(file.kept, std::filesystem::exists(root + "/" + file.name)) << file.name;
+    EXPECT_EQ(std::vector<std::string> {}, plat::testing::WronglyKeptOrRemoved(root, "tessel.registry", [] { util::RegistryAccessor accessor(false); }));
 }
 } // namespace

@@ -1,6 +1,8 @@
 #include "mln/core/Registry.h"
 #include "mln/core/SecureStorage.h"
 
+#include "Platform/Testing/StaleTemporaries.h"
+
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/RecordingLogListener.h"
 #include "Tessel/util/RegistryAccessor.h"
@@ -9,9 +11,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
-#include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -149,28 +148,6 @@ TEST_F(SdkRegistryFolderTests, SecureStorage)
 // write could still own, and nothing else.
 TEST_F(SdkRegistryFolderTests, OpeningRemovesTheTemporariesOfInterruptedWrites)
 {
-    const struct
-    {
-        std::string name;
-        bool old;
-        bool kept;
-    } files[] = {
-        {"signet.registry.Ab3xYz", true, false},
-        {"signet.registry.R5t6y7", false, true},
-        {"signet.registry.corrupt", true, true},
-        {"other.registry.Ab3xYz", true, true},
-    };
-    for (const auto& file : files)
-    {
-        const std::string at = root + "/" + file.name;
-        std::ofstream(at) << "half";
-        const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - (file.old ? 3600 : 0), 0}};
-        ASSERT_EQ(0, ::utimensat(AT_FDCWD, at.c_str(), times, 0));
-    }
-    {
-        mln::Registry registry;
-    }
-    for (const auto& file : files)
-        EXPECT_EQ(file.kept, std::filesystem::exists(root + "/" + file.name)) << file.name;
+    EXPECT_EQ(std::vector<std::string> {}, plat::testing::WronglyKeptOrRemoved(root, "signet.registry", [] { mln::Registry registry; }));
 }
 } // namespace
