@@ -196,4 +196,18 @@ TEST(LevelData, ACountTheBytesLeftCannotHoldIsRefusedWhereItIsRead)
         EXPECT_TRUE(nodes.empty()) << c.name;
     }
 }
+
+// A ground takes as many edge segments as the limit and not one more.
+TEST(LevelData, AGroundTakesExactlyTheMostEdgeSegments)
+{
+    for (const auto& [count, read] : {std::pair {65536, true}, std::pair {65537, false}})
+    {
+        LevelNode ground = Sample()[0].children[0];
+        ground.segments.assign(static_cast<std::size_t>(count), Cobblecart::LevelEdgeSegment {1, 0.5f, 0.25f, true, 3.0f});
+        const std::vector<std::uint8_t> bytes = Cobblecart::WriteLevelData({ground});
+        std::vector<LevelNode> nodes;
+        EXPECT_EQ(read, Cobblecart::ReadLevelData(bytes.data(), bytes.size(), nodes, nullptr)) << count;
+        EXPECT_EQ(read ? 1u : 0u, nodes.size()) << count;
+    }
+}
 }
