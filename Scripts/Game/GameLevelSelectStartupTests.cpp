@@ -1003,6 +1003,13 @@ TEST_F(GameLevelSelectStartup, ALockedGroupsGateOfferShowsItsPriceKeepsAShortPla
     EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, level));
     EXPECT_TRUE(screen->get_DialogOpenB());
 
+    // Exactly the price is enough: the pay button comes on.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(offer->get_CanPay());
+    EXPECT_TRUE(payBox->get_enabled());
+    EXPECT_FALSE(shade->get_gameObject()->get_activeSelf());
+
     // With enough coins the pay button comes on; its tap spends the price and reloads the scene.
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price + 7); }));
     ASSERT_TRUE(s_Harness->Frames(2));

@@ -161,6 +161,17 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     EXPECT_EQ(480, Cobblecart::GameProgress::GetCounterE());
     EXPECT_EQ(rockets + 3, Cobblecart::GameProgress::GetCounterA());
     EXPECT_EQ(nullptr, panel->get_ConfirmDialog());
+    // Exactly the price is enough: the last coins buy it.
+    const int cost = Cobblecart::PanelHost::CostOf(3);
+    ASSERT_TRUE(s_Harness->Step([cost] { Cobblecart::GameProgress::AddToCounter(4, cost - Cobblecart::GameProgress::GetCounterE()); }));
+    ASSERT_TRUE(TapObject(Product(panel, 1, 3)));
+    ASSERT_NE(nullptr, panel->get_ConfirmDialog());
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_ConfirmDialog()->get_gameObject(), "Yes")));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(rockets + 6, Cobblecart::GameProgress::GetCounterA());
+    EXPECT_EQ(1, panel->currentPage);
+    EXPECT_EQ(nullptr, panel->get_ConfirmDialog());
     // Without enough coins the confirmation leads to the coins page instead.
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounter(4, 10 - Cobblecart::GameProgress::GetCounterE()); }));
     ASSERT_TRUE(TapObject(Product(panel, 1, 3)));
@@ -168,7 +179,7 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     ASSERT_TRUE(TapObject(ChildOf(panel->get_ConfirmDialog()->get_gameObject(), "Yes")));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(10, Cobblecart::GameProgress::GetCounterE());
-    EXPECT_EQ(rockets + 3, Cobblecart::GameProgress::GetCounterA());
+    EXPECT_EQ(rockets + 6, Cobblecart::GameProgress::GetCounterA());
     EXPECT_EQ(0, panel->currentPage);
     // Closing the coins page brings the shop back with the confirmation of the item it was for.
     ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
