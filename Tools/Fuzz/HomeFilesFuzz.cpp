@@ -58,9 +58,9 @@ void ReadStore(const std::string& bytes, bool encrypted)
     Cobblecart::KeyValueStore store(path.string(), encrypted, kKey);
     if (store.Load() != Cobblecart::KeyValueStore::Source::kMain)
         return;
+    // Written back as a save writes it (without the save's waits for the disk).
     const std::string read = store.BuildDocument();
-    if (!store.Save())
-        abort();
+    WriteBytes(path, store.BuildFileBytes());
     Cobblecart::KeyValueStore again(path.string(), encrypted, kKey);
     if (again.Load() != Cobblecart::KeyValueStore::Source::kMain || again.BuildDocument() != read)
         abort();
@@ -78,8 +78,9 @@ void ReadAchievements(const std::string& bytes, bool protect)
             abort();
         return;
     }
-    if (!file.Save(table))
-        abort();
+    // Written back as a save writes it (without the save's waits for the disk).
+    const std::string document = Cobblecart::AchievementFile::ToXml(table);
+    WriteBytes(path, protect ? Cobblecart::SealedData::Seal(Cobblecart::SaveDataCipher(kKey), document) : document);
     std::map<std::string, Cobblecart::AchievementProgress> again;
     if (file.Load(again) != Cobblecart::AchievementFile::LoadResult::kLoaded || again.size() != table.size())
         abort();
