@@ -517,6 +517,56 @@ TEST_F(GfxDeviceGLESTests, EachContextKeepsItsOwnFramebuffersAndVertexArrayAndTh
     EXPECT_EQ(0x0000FFFFu, Pixel(0, 0));
 }
 
+// The device takes the context it is given: a context by its handle, key 1 for the default
+// record. After a lost context every record gets a new vertex-array object when it is current
+// again, not only the one current when the loss was seen.
+TEST_F(GfxDeviceGLESTests, TheActiveContextIsTheOneNamedAndEachGetsItsVertexArrayBackAfterALoss)
+{
+    ContextManagerGLES& manager = *m_Device->GetContextManager();
+    ContextRecordGLES* first = manager.GetCurrent();
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(plat::SetCurrentGLESContext(other));
+    m_Device->SetActiveContext(other->NativeHandle());
+    const uint32_t otherKey = GLESCallLayer::ContextKeyOf(other->NativeHandle());
+    ASSERT_EQ(otherKey, manager.GetCurrentKey());
+    ContextRecordGLES* second = manager.GetCurrent();
+    ASSERT_NE(first, second);
+    m_Device->SetActiveContext(reinterpret_cast<void*>(uintptr_t(ContextManagerGLES::kCurrentThreadContext)));
+    EXPECT_EQ(first, manager.GetCurrent());
+    m_Device->SetActiveContext(other->NativeHandle());
+    EXPECT_EQ(second, manager.GetCurrent());
+
+    // The loss is seen on the first context; the second one is current again later.
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    m_Device->SetActiveContext(m_Context->NativeHandle());
+    ASSERT_EQ(first, manager.GetCurrent());
+    GfxDeviceGLESShellGlue glue;
+    glue.queryContextLost = [](bool* usable, bool* lost) {
+        *usable = true;
+        *lost = true;
+    };
+    m_Device->SetShellGlue(glue);
+    SetReloadAllTexturesFunction([](bool, bool, bool) {});
+    {
+        ImmediateLogErrors errors;
+        EXPECT_TRUE(m_Device->HandleInvalidState());
+    }
+    SetReloadAllTexturesFunction(nullptr);
+    m_Device->SetShellGlue(GfxDeviceGLESShellGlue());
+    ASSERT_TRUE(plat::SetCurrentGLESContext(other));
+    m_Device->SetActiveContext(other->NativeHandle());
+    ASSERT_EQ(second, manager.GetCurrent());
+    if (GetGraphicsCaps().gles.hasVertexArrayObjects)
+    {
+        EXPECT_EQ(otherKey, second->vertexArray.key);
+        EXPECT_TRUE(glIsVertexArray(GLuint(second->vertexArray.name)));
+    }
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    m_Device->SetActiveContext(m_Context->NativeHandle());
+    EXPECT_EQ(first, manager.GetCurrent());
+}
+
 TEST_F(GfxDeviceGLESTests, WithoutACurrentContextKeyOneRegistersTheNoContextKey)
 {
     ContextManagerGLES manager;

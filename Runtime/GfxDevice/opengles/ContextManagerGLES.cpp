@@ -64,6 +64,12 @@ ContextRecordGLES& ContextManagerGLES::MakeCurrent(GLESCallLayer& layer, uint32_
         m_CurrentKey = key;
     }
     Resync(layer, *m_Current);
+    // A record whose objects went with a lost context gets its vertex-array object back here.
+    if (m_Current->key != kNoContextKey && m_Current->vertexArray.key == kNoContextKey && GetGraphicsCaps().gles.hasVertexArrayObjects)
+    {
+        m_Current->vertexArray = MakeVertexArray(layer);
+        layer.SetDefaultVertexArray(m_Current->vertexArray);
+    }
     return *m_Current;
 }
 
