@@ -1296,13 +1296,42 @@ TEST_F(AnimatorWriteTests, AMirroredStateMirrorsTheClipsItPlays)
         for (const AnimationClipPlayable* node : nodes)
         {
             if (node->GetClip() == &slow)
+            {
                 EXPECT_EQ(stateMirror, node->GetMirror()) << "slow, state mirrored " << stateMirror;
+            }
             if (node->GetClip() == &fast)
+            {
                 EXPECT_EQ(!stateMirror, node->GetMirror()) << "fast, state mirrored " << stateMirror;
+            }
             playing += node->GetClip() != nullptr ? 1 : 0;
         }
         EXPECT_EQ(2, playing);
         DestroyGameObjectHierarchy(hero);
+    }
+}
+
+// The controller node may run off the main thread as its controller says when it is assigned:
+// true before, and a later change of the controller's flag waits for the next assignment.
+TEST_F(AnimatorWriteTests, TheControllerNodeRunsMultithreadedAsItsControllerSaid)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    EXPECT_TRUE(AnimatorControllerPlayable().CanRunMultithreaded());
+    for (const bool multithreaded : {false, true})
+    {
+        Animator& animator = Hero(slow, fast);
+        auto* controller = static_cast<AnimatorController*>(animator.GetRuntimeAnimatorController());
+        controller->SetMultiThreadedStateMachine(multithreaded);
+        animator.ClearBindings();
+        animator.SetRuntimeAnimatorController(nullptr);
+        animator.SetRuntimeAnimatorController(controller);
+        Step(animator, 0.1f);
+        ASSERT_NE(nullptr, animator.GetControllerPlayable());
+        EXPECT_EQ(multithreaded, animator.GetControllerPlayable()->CanRunMultithreaded());
+        controller->SetMultiThreadedStateMachine(!multithreaded);
+        Step(animator, 0.1f);
+        EXPECT_EQ(multithreaded, animator.GetControllerPlayable()->CanRunMultithreaded());
+        DestroyGameObjectHierarchy(animator.GetGameObject());
     }
 }
 
