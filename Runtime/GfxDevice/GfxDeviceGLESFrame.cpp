@@ -132,7 +132,8 @@ bool GfxDeviceGLES::InitLevel(int level)
     m_ContextManager = std::make_unique<ContextManagerGLES>();
     m_CallLayer = std::make_unique<GLESCallLayer>();
     m_CallLayer->Init(level);
-    m_ContextManager->MakeCurrent(*m_CallLayer, ContextManagerGLES::kCurrentThreadContext);
+    // The context current on this thread becomes the first record, the default one.
+    SetActiveContext(reinterpret_cast<void*>(uintptr_t(ContextManagerGLES::kCurrentThreadContext)));
     m_Level = level;
     if (level == kGLLevelES20)
         m_Renderer = 8;
