@@ -659,6 +659,17 @@ protected:
         m_Objects.push_back(&object);
         return AddComponentOf<ParticleSystemRenderer>(object);
     }
+    // A readable mesh of one triangle.
+    static Mesh& Triangle()
+    {
+        Mesh& mesh = *CreateObjectOfType<Mesh>();
+        const Vector3f corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        const uint32_t triangle[] = {0, 1, 2};
+        mesh.SetVertices(corners, 3);
+        mesh.SetTriangles(triangle, 3, 0, true);
+        mesh.SetIsReadable(true);
+        return mesh;
+    }
     std::vector<GameObject*> m_Objects;
 };
 
@@ -797,17 +808,8 @@ TEST_F(ParticleRendererComponentTests, OlderFilesAreConverted)
 // goes leaves every list.
 TEST_F(ParticleRendererComponentTests, CachedMeshesKeepTheRendererInTheirUserLists)
 {
-    auto makeMesh = []() -> Mesh& {
-        Mesh& mesh = *CreateObjectOfType<Mesh>();
-        const Vector3f corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-        const uint32_t triangle[] = {0, 1, 2};
-        mesh.SetVertices(corners, 3);
-        mesh.SetTriangles(triangle, 3, 0, true);
-        mesh.SetIsReadable(true);
-        return mesh;
-    };
-    Mesh& a = makeMesh();
-    Mesh& b = makeMesh();
+    Mesh& a = Triangle();
+    Mesh& b = Triangle();
     ParticleSystemRenderer& renderer = Make();
     renderer.SetRenderMode(ParticleSystemRenderer::kRenderMesh);
     const ParticleRendererSettings& settings = renderer.GetRenderSettings();
@@ -856,12 +858,7 @@ TEST_F(ParticleRendererComponentTests, WithoutRoomForItsGeometryARendererLetsGoO
     RecordingMeshDevice device;
     GfxDevice* const saved = IsGfxDevice() ? &GetGfxDevice() : nullptr;
     SetGfxDevice(&device);
-    Mesh& mesh = *CreateObjectOfType<Mesh>();
-    const Vector3f corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    const uint32_t triangle[] = {0, 1, 2};
-    mesh.SetVertices(corners, 3);
-    mesh.SetTriangles(triangle, 3, 0, true);
-    mesh.SetIsReadable(true);
+    Mesh& mesh = Triangle();
     for (const int mode : {int(ParticleSystemRenderer::kRenderBillboard), int(ParticleSystemRenderer::kRenderMesh)})
     {
         GameObject& object = MakeObject("NoRoom");
