@@ -16,6 +16,7 @@
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
@@ -957,7 +958,11 @@ void PromoPanel::Update()
         RebuildMeshes();
         rebuildPending = false;
         if (mode == kWaiting)
+        {
             SetMode(kAppearing);
+            // The first showing of this content.
+            TrackPlacementEvent(0, nullptr);
+        }
     }
     if (!wasVisible)
         LogEvent(Manifest::Promo::kShownEvent, Manifest::Promo::kBadgeKey, std::to_string(badgeCount));
@@ -1150,6 +1155,19 @@ void PromoPanel::HandleInput()
     }
 }
 
+void PromoPanel::TrackPlacementEvent(std::int32_t kind, const std::string* value)
+{
+    // The session's service as it is now: a new session replaces the one the placement was
+    // registered with.
+    AdsService* ads = GameServices::get_Ads();
+    if (ads == nullptr)
+        return;
+    if (value != nullptr)
+        ads->trackEvent(Promo::kPlacement, kind, *value);
+    else
+        ads->trackEvent(Promo::kPlacement, kind);
+}
+
 bool PromoPanel::ActivateItemAt(Vector3 q)
 {
     const std::int32_t hit = HitItem(q);
@@ -1157,6 +1175,7 @@ bool PromoPanel::ActivateItemAt(Vector3 q)
         return false;
     const PromoItemData& item = s_Items[static_cast<std::size_t>(hit)];
     const std::int32_t state = s_ItemStates[static_cast<std::size_t>(hit)];
+    TrackPlacementEvent(1, state == 2 ? &item.urlScheme : &item.clickTrackingValue);
     if (state == 2)
     {
         LogEvent(Manifest::Promo::kOpenAppEvent, Manifest::Promo::kSchemeKey, item.urlScheme);

@@ -270,6 +270,9 @@ public:
     // Registers the panel's placement with the ads service; its content comes to this panel.
     // False, doing nothing, without a service.
     bool RegisterPlacement(AdsService* ads);
+    // An event of the panel's placement to the ads service (0 the content first shown, 1 a tap
+    // on an app, with its value).
+    static void TrackPlacementEvent(std::int32_t kind, const std::string* value);
     // One sheet per entry (description, image), into `pendingSheetTextures`, and a sprite per
     // frame and per further use of its name; stops at the first failure with its flag set.
     plat::do2rur::Iterator LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames);
