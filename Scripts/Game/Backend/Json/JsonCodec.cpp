@@ -741,6 +741,13 @@ std::int32_t JsonObject::Find(System::String* key)
 {
     if (key == nullptr)
         plat::do2rur::Throw(static_cast<System::Exception*>(do2rur_get_exception_argument_null("key")));
+    // A map made without its constructor (a typed dictionary the mapper creates) starts empty.
+    if (_index == nullptr)
+    {
+        _keys = plat::do2rur::NewArray<System::String*>(0);
+        _values = plat::do2rur::NewArray<System::Object*>(0);
+        Reindex(8);
+    }
     const std::int32_t mask = _index->Length() - 1;
     for (std::int32_t slot = Hash(key) & mask;; slot = (slot + 1) & mask)
     {
@@ -836,6 +843,8 @@ bool JsonObject::Remove(System::String* key)
 
 System::Object* JsonObject::ValueAt(std::int32_t position)
 {
+    if (_values == nullptr && position >= 0)
+        RaiseArgument("ArgumentOutOfRangeException", "The position is past the last member.\nParameter name: index");
     if (position >= _count)
         RaiseArgument("ArgumentOutOfRangeException", "The position is past the last member.\nParameter name: index");
     return position < 0 ? nullptr : _values->Data()[position];

@@ -115,6 +115,18 @@ public:
     DO2RUR_END
 };
 
+// A JsonObject whose values are of V: the text-keyed dictionary type of message members.
+class TextDictionaryDefinition : public JsonObject
+{
+    DO2RUR_CLASS(TextDictionaryDefinition, JsonObject)
+    DO2RUR_END
+};
+
+template<class V>
+class TextDictionary : public TextDictionaryDefinition
+{
+};
+
 // A growable list of values.
 class JsonArray : public System::Collections::ArrayList
 {
@@ -162,6 +174,20 @@ public:
     DO2RUR_END
 };
 
+}
+
+namespace plat::do2rur
+{
+template<class V>
+struct ClassTraits<Cobblecart::TextDictionary<V>>
+{
+    static System::Object* Construct(void* memory) { return ::new (memory) Cobblecart::TextDictionary<V>(); }
+    static Class* Get() { return GenericClassOf(Cobblecart::TextDictionaryDefinition::StaticClass(), ElementClass<V>::Get(), &Construct); }
+};
+}
+
+namespace Cobblecart
+{
 // Boxes and unboxes the parsed kinds.
 namespace jsonvalue
 {
