@@ -1,6 +1,7 @@
 // Decoding a 1 MB game backend answer with the backend client's JSON codec, and decoding and
 // mapping it onto its typed result, beside Tessel's JSON parser (the project's base JSON reader)
 // parsing the same text, in the same run; prints each throughput and the ratios.
+#include "Benchmarks/BestTimeReporter.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/Backend/Api/BackendMessages.h"
@@ -12,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace bench
@@ -135,31 +135,15 @@ BENCHMARK(backendDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(backendDecodeAndMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(tesselParse)->Unit(benchmark::kMillisecond);
 
-class Summary : public benchmark::ConsoleReporter
+// Throughput from the best time per pass of the same 1 MB text.
+void printRatio(const BestTimeReporter& reporter, const char* what, const char* ours)
 {
-public:
-    Summary()
-        : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            auto found = run.counters.find("bytes_per_second");
-            if (found != run.counters.end() && run.run_type == Run::RT_Iteration)
-                throughput[run.run_name.function_name] = found->second.value / (1024.0 * 1024.0);
-        }
-    }
-    std::map<std::string, double> throughput;
-};
-
-void printRatio(const Summary& summary, const char* what, const char* ours)
-{
-    auto o = summary.throughput.find(ours);
-    auto t = summary.throughput.find("tesselParse");
-    if (o == summary.throughput.end() || t == summary.throughput.end())
+    const double mine = reporter.Seconds(ours);
+    const double tessel = reporter.Seconds("tesselParse");
+    if (mine <= 0 || tessel <= 0)
         return;
-    std::printf("%s: backend client %.1f MiB/s, Tessel parse %.1f MiB/s, ratio %.2f\n", what, o->second, t->second, o->second / t->second);
+    const double megabytes = static_cast<double>(document().size()) / (1024.0 * 1024.0);
+    std::printf("%s: backend client %.1f MiB/s, Tessel parse %.1f MiB/s, ratio %.2f\n", what, megabytes / mine, megabytes / tessel, tessel / mine);
 }
 } // namespace
 
@@ -171,10 +155,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     auto* check = Cobblecart::JsonSerializerFacade::DeserializeObject<bench::PlayersResult>(documentText());
     std::printf("answer: %zu bytes, %d players\n", document().size(), check->players->Count());
-    Summary summary;
-    benchmark::RunSpecifiedBenchmarks(&summary);
-    printRatio(summary, "decode", "backendDecode");
-    printRatio(summary, "decode and map", "backendDecodeAndMap");
+    BestTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatio(reporter, "decode", "backendDecode");
+    printRatio(reporter, "decode and map", "backendDecodeAndMap");
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Script.h"
+#include "Content/Manifest/Backend.h"
 #include "Scripts/Engine/Object.h"
 
 // The backend client's settings: a script data object in the app's resources, read through
@@ -32,7 +33,7 @@ public:
     static inline bool adTrackingLimited = false;
     static inline BackendClientSettings* cachedAsset = nullptr;
 
-    static constexpr const char* kResourcePath = "Backend/ClientSettings";
+    static constexpr const char* kResourcePath = Manifest::Backend::kSettingsPath;
     static constexpr const char* kDefaultServerUrl = ".backend.cobblecart.invalid";
     // An address that begins with it is a whole URL prefix; any other is a host suffix.
     static constexpr const char* kUrlPrefixTest = "http";
