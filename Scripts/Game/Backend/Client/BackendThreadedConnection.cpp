@@ -38,7 +38,7 @@ struct PlatformRequest
 
 std::mutex queueMutex;
 std::mutex callsMutex;
-std::mutex workerMutex;
+std::mutex workerLock;
 bool workerRunning = false;
 std::chrono::steady_clock::time_point stopTime;
 CURLM* multi = nullptr;
@@ -153,21 +153,28 @@ void BeginCall(BackendCallRecord* record)
     }
 }
 
-void CheckResponse(BackendCallRecord* record)
+// The whole body as text (inflated when gzip), or null when it cannot be read.
+System::String* ReadResponseText(PlatformRequest* request)
 {
-    PlatformRequest* request = FromHandle(record->platformRequest);
-    System::String* body = nullptr;
+    if (request == nullptr)
+        return nullptr;
     try
     {
         auto* bytes = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(request->response.size()));
         if (!request->response.empty())
             std::memcpy(bytes->Data(), request->response.data(), request->response.size());
-        body = BackendResponseHandling::ReadBody(bytes);
+        return BackendResponseHandling::ReadBody(bytes);
     }
     catch (const plat::do2rur::ManagedException&)
     {
-        body = nullptr;
+        return nullptr;
     }
+}
+
+void CheckResponse(BackendCallRecord* record)
+{
+    PlatformRequest* request = FromHandle(record->platformRequest);
+    System::String* body = ReadResponseText(request);
     const CURLcode result = request->result;
     const long status = request->status;
     Release(record);
@@ -243,8 +250,8 @@ void WorkerLoop()
 {
     do2rur_thread_attach(do2rur_domain_get());
     {
-        std::lock_guard lock(workerMutex);
-        stopTime = std::chrono::steady_clock::now() + std::chrono::seconds(BackendThreadedConnection::kIdleSeconds);
+        std::lock_guard lock(workerLock);
+        stopTime = std::chrono::steady_clock::now() + std::chrono::seconds(BackendThreadedConnection::idleTimeoutSeconds);
     }
     // Held on this thread's stack, which the collector scans.
     auto* held = plat::do2rur::New<System::Collections::ArrayList>();
@@ -282,10 +289,10 @@ void WorkerLoop()
         for (std::int32_t i = kept->get_Count() - 1; i >= 0; --i)
             held->Add(kept->get_Item(i));
         {
-            std::lock_guard lock(workerMutex);
+            std::lock_guard lock(workerLock);
             const auto now = std::chrono::steady_clock::now();
             if (n > 0 && BackendThreadedConnection::running)
-                stopTime = now + std::chrono::seconds(BackendThreadedConnection::kIdleSeconds);
+                stopTime = now + std::chrono::seconds(BackendThreadedConnection::idleTimeoutSeconds);
             if (now > stopTime && held->get_Count() == 0)
             {
                 workerRunning = false;
@@ -300,7 +307,7 @@ void WorkerLoop()
 
 void EnsureWorker()
 {
-    std::lock_guard lock(workerMutex);
+    std::lock_guard lock(workerLock);
     if (workerRunning)
         return;
     workerRunning = true;
@@ -398,14 +405,23 @@ void BackendQueuedStep::Run()
     }
 }
 
+namespace
+{
+// At most 10 connections per server; no expect-100-continue (each request says so); server
+// certificates checked as the platform checks them (libcurl's default).
+void ConfigurePlatformClient()
+{
+    if (multi != nullptr)
+        return;
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi = curl_multi_init();
+    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(BackendThreadedConnection::kConnectionsPerServer));
+}
+}
+
 void BackendThreadedConnection::Initialize()
 {
-    if (multi == nullptr)
-    {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
-        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(kConnectionsPerServer));
-    }
+    ConfigurePlatformClient();
     if (mainThreadQueue == nullptr)
     {
         mainThreadQueue = plat::do2rur::New<System::Collections::ArrayList>();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"
 
 namespace Cobblecart
 {
@@ -242,6 +243,8 @@ bool BackendUtil::ParseDateExact(System::String* text, const char* const* format
     }
     return false;
 }
+
+BackendJsonMapper* BackendUtil::get_ApiSerializerStrategy() { return SimpleJsonInstance::get_ApiSerializerStrategy(); }
 
 System::String* BackendUtil::NowText() { return FormatDate(System::DateTime::get_Now(), DateFormats[9]); }
 

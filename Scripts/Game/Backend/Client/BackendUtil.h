@@ -12,6 +12,8 @@
 // culture), the time texts, message formatting and whole-file reading.
 namespace Cobblecart
 {
+class BackendJsonMapper;
+
 class BackendFileNotFoundException : public System::Exception
 {
     DO2RUR_CLASS(BackendFileNotFoundException, System::Exception)
@@ -35,6 +37,8 @@ public:
     static System::String* FormatMessage(System::String* format, plat::do2rur::Array<System::Object*>* args);
     // The whole file as UTF-8 text (a byte-order mark is skipped); a missing file raises.
     static System::String* ReadAllText(System::String* path);
+
+    [[deprecated("This field has moved to SimpleJsonInstance.ApiSerializerStrategy")]] static BackendJsonMapper* get_ApiSerializerStrategy();
 
     static System::String* FormatDate(System::DateTime value, const char* format);
     // True and the date when the text matches one of the formats exactly.

@@ -1047,7 +1047,7 @@ IJsonValueMapper* JsonCodec::get_DefaultMapper()
     return static_cast<IJsonValueMapper*>(defaultMapper);
 }
 
-Class* JsonCodec::NumericKind(std::int32_t index)
+Class* JsonCodec::NumericKinds(std::int32_t index)
 {
     switch (index)
     {
@@ -1068,8 +1068,8 @@ Class* JsonCodec::NumericKind(std::int32_t index)
 
 bool JsonCodec::IsNumericKind(Class* klass)
 {
-    for (std::int32_t i = 0; NumericKind(i) != nullptr; ++i)
-        if (NumericKind(i) == klass)
+    for (std::int32_t i = 0; NumericKinds(i) != nullptr; ++i)
+        if (NumericKinds(i) == klass)
             return true;
     return false;
 }

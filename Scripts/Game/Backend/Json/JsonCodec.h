@@ -163,7 +163,7 @@ public:
     // The twelve numeric kinds, in their fixed order; decimal has no class in the runtime and
     // is left out.
     static bool IsNumericKind(plat::do2rur::Class* klass);
-    static plat::do2rur::Class* NumericKind(std::int32_t index);
+    static plat::do2rur::Class* NumericKinds(std::int32_t index);
 
     static System::Type* TypeObjectOf(plat::do2rur::Class* klass);
     static plat::do2rur::Class* ClassOfType(System::Type* type);

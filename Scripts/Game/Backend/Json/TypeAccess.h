@@ -113,6 +113,9 @@ public:
     // A constructor record (a TypeMember with the method in `getter`), or null.
     static TypeMember* FindConstructor(Class* type, const std::vector<Class*>* parameterTypes);
     static InstanceFactory* CreateInstanceFactory(Class* type, const std::vector<Class*>* parameterTypes);
+    // A property's accessor methods (null when it has none).
+    static const plat::do2rur::Method* GetGetterMethod(TypeMember* property) { return reinterpret_cast<const plat::do2rur::Method*>(property->getter); }
+    static const plat::do2rur::Method* GetSetterMethod(TypeMember* property) { return reinterpret_cast<const plat::do2rur::Method*>(property->setter); }
     static MemberGetter* CreateGetter(TypeMember* member);
     static MemberSetter* CreateSetter(TypeMember* member);
 
