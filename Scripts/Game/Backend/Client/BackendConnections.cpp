@@ -264,7 +264,11 @@ plat::do2rur::Iterator BackendWebRequestConnection::CallCoroutine(BackendCallRec
     request->set_method(S(BackendResponseHandling::kMethod));
     for (std::int32_t i = 0; i < record->headers->get_Count(); ++i)
         request->SetRequestHeader(plat::do2rur::Cast<System::String>(record->headers->KeyAt(i)), plat::do2rur::Cast<System::String>(record->headers->ValueAt(i)));
-    co_yield request->SendWebRequest();
+    request->SendWebRequest();
+    // Polled once a frame: the send operation may complete on the transport's thread, and the
+    // rest of the call belongs on the main thread.
+    while (!request->get_isDone())
+        co_yield nullptr;
     System::String* error = request->get_error();
     DownloadHandler* download = request->get_downloadHandler();
     BackendResponseHandling::Complete(record, error, HasText(error) || download == nullptr ? nullptr : download->get_data());
@@ -293,7 +297,9 @@ plat::do2rur::Iterator BackendWebRequestConnection::TransferCoroutine(System::St
     auto* request = plat::do2rur::New<ZizavWebRequest>(url);
     request->set_downloadHandler(plat::do2rur::New<DownloadHandlerBuffer>());
     request->set_method(S(BackendResponseHandling::kMethod));
-    co_yield request->SendWebRequest();
+    request->SendWebRequest();
+    while (!request->get_isDone())
+        co_yield nullptr;
     System::String* error = request->get_error();
     if (HasText(error))
     {
