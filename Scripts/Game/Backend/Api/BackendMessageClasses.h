@@ -189,6 +189,12 @@ public:
     DO2RUR_FIELD(Public, bool, supportsGyroscope)
     DO2RUR_FIELD(Public, bool, supportsLocationService)
     DO2RUR_END
+
+    // Fills every field but the two unset ones from the engine, now (main thread only). Not
+    // registered: the JSON mapping makes its records without reading the engine.
+    void Ctor();
+    // A header line, then one "name: value" line per field in order.
+    System::String* ToString() override;
 };
 
 class BackendDeviceReportRequest : public BackendRequestBase

@@ -13,6 +13,7 @@
 #include "Scripts/Game/Backend/Api/BackendMessageClasses.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendDeviceReport.h"
+#include "Scripts/Game/Backend/Client/BackendUtil.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"
 
@@ -32,25 +33,7 @@ Array<std::uint8_t>* ToBytes(const std::vector<std::uint8_t>& bytes)
     return array;
 }
 
-// UTF-8 text; a byte-order mark (UTF-8 or UTF-16) selects the encoding.
-System::String* DecodeText(const std::uint8_t* data, std::size_t size)
-{
-    if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF)))
-    {
-        const bool little = data[0] == 0xFF;
-        std::u16string units;
-        for (std::size_t i = 2; i + 1 < size; i += 2)
-            units.push_back(static_cast<char16_t>(little ? data[i] | (data[i + 1] << 8) : (data[i] << 8) | data[i + 1]));
-        return System::String::NewUtf16(units.data(), static_cast<std::int32_t>(units.size()));
-    }
-    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
-    {
-        data += 3;
-        size -= 3;
-    }
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    return System::String::New(text.c_str());
-}
+System::String* DecodeText(const std::uint8_t* data, std::size_t size) { return BackendUtil::DecodeText(data, size); }
 
 [[noreturn]] void RaiseInflate(const char* what) { plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", what)); }
 

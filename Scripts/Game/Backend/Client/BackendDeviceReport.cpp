@@ -5,6 +5,10 @@
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
+#include "Scripts/Game/Backend/Client/BackendUtil.h"
+#include "Scripts/Game/Backend/Json/TypeAccess.h"
+
+#include <string>
 
 namespace Cobblecart
 {
@@ -83,38 +87,55 @@ void BackendDeviceReport::OnAdvertisingId(System::String* id, bool trackingEnabl
     Identify();
 }
 
-BackendDeviceInfo* BackendDeviceReport::ReadDeviceInfo()
+BackendDeviceInfo* BackendDeviceReport::ReadDeviceInfo() { return plat::do2rur::New<BackendDeviceInfo>(); }
+
+void BackendDeviceInfo::Ctor()
 {
     using ZizavEngine::Application;
     using ZizavEngine::SystemInfo;
-    auto* info = plat::do2rur::New<BackendDeviceInfo>();
-    info->productName = Application::get_productName();
-    info->version = Application::get_version();
-    info->companyName = Application::get_companyName();
-    info->platform = Application::get_platform();
-    info->graphicsMultiThreaded = SystemInfo::get_graphicsMultiThreaded();
-    info->graphicsDeviceType = SystemInfo::get_graphicsDeviceType();
-    info->dataPath = Application::get_dataPath();
-    info->persistentDataPath = Application::get_persistentDataPath();
-    info->streamingAssetsPath = Application::get_streamingAssetsPath();
-    info->targetFrameRate = Application::get_targetFrameRate();
-    info->zizavVersion = Application::get_zizavVersion();
-    info->runInBackground = Application::get_runInBackground();
-    info->deviceModel = SystemInfo::get_deviceModel();
-    info->deviceName = SystemInfo::get_deviceName();
-    info->deviceType = SystemInfo::get_deviceType();
-    info->deviceUniqueIdentifier = BackendClientSettings::get_DeviceUniqueId();
-    info->operatingSystem = SystemInfo::get_operatingSystem();
-    info->graphicsDeviceID = SystemInfo::get_graphicsDeviceID();
-    info->graphicsDeviceName = SystemInfo::get_graphicsDeviceName();
-    info->graphicsMemorySize = SystemInfo::get_graphicsMemorySize();
-    info->graphicsShaderLevel = SystemInfo::get_graphicsShaderLevel();
-    info->systemMemorySize = SystemInfo::get_systemMemorySize();
-    info->processorCount = SystemInfo::get_processorCount();
-    info->processorType = SystemInfo::get_processorType();
-    info->supportsAccelerometer = SystemInfo::get_supportsAccelerometer();
-    info->supportsGyroscope = SystemInfo::get_supportsGyroscope();
-    info->supportsLocationService = SystemInfo::get_supportsLocationService();
-    return info;
+    System::Object::Ctor();
+    productName = Application::get_productName();
+    version = Application::get_version();
+    companyName = Application::get_companyName();
+    platform = Application::get_platform();
+    graphicsMultiThreaded = SystemInfo::get_graphicsMultiThreaded();
+    graphicsDeviceType = SystemInfo::get_graphicsDeviceType();
+    dataPath = Application::get_dataPath();
+    persistentDataPath = Application::get_persistentDataPath();
+    streamingAssetsPath = Application::get_streamingAssetsPath();
+    targetFrameRate = Application::get_targetFrameRate();
+    zizavVersion = Application::get_zizavVersion();
+    runInBackground = Application::get_runInBackground();
+    deviceModel = SystemInfo::get_deviceModel();
+    deviceName = SystemInfo::get_deviceName();
+    deviceType = SystemInfo::get_deviceType();
+    deviceUniqueIdentifier = BackendClientSettings::get_DeviceUniqueId();
+    operatingSystem = SystemInfo::get_operatingSystem();
+    graphicsDeviceID = SystemInfo::get_graphicsDeviceID();
+    graphicsDeviceName = SystemInfo::get_graphicsDeviceName();
+    graphicsMemorySize = SystemInfo::get_graphicsMemorySize();
+    graphicsShaderLevel = SystemInfo::get_graphicsShaderLevel();
+    systemMemorySize = SystemInfo::get_systemMemorySize();
+    processorCount = SystemInfo::get_processorCount();
+    processorType = SystemInfo::get_processorType();
+    supportsAccelerometer = SystemInfo::get_supportsAccelerometer();
+    supportsGyroscope = SystemInfo::get_supportsGyroscope();
+    supportsLocationService = SystemInfo::get_supportsLocationService();
+}
+
+System::String* BackendDeviceInfo::ToString()
+{
+    std::string text = "Device information\n";
+    auto* getters = TypeAccess::GetFields(do2rurClass);
+    for (std::int32_t i = 0; i < getters->Length(); ++i)
+    {
+        TypeMember* field = getters->Data()[i];
+        if (field->isStatic || !field->isPublic)
+            continue;
+        System::Object* value = TypeAccess::CreateGetter(field)->Invoke(this);
+        System::String* valueText = BackendUtil::ValueText(value);
+        text += field->name->ToUtf8() + ": " + (valueText != nullptr ? valueText->ToUtf8() : std::string()) + "\n";
+    }
+    return System::String::New(text.c_str());
 }
 }

@@ -9,6 +9,7 @@
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendConnections.h"
 #include "Scripts/Game/Backend/Client/BackendThreadedConnection.h"
+#include "Scripts/Game/Backend/Client/BackendUtil.h"
 #include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
@@ -227,7 +228,7 @@ BackendError* BackendHttpTransport::CreateError(System::String* path, System::St
     {
         try
         {
-            System::String* text = member != nullptr ? member->ToString() : nullptr;
+            System::String* text = BackendUtil::ValueText(member);
             error->errorObject = text != nullptr ? JsonSerializerFacade::DeserializeObject(text, JsonCodec::TypeObjectOf(plat::do2rur::ClassOf<System::Object>())) : nullptr;
         }
         catch (const plat::do2rur::ManagedException&)

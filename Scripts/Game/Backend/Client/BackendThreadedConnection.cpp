@@ -315,12 +315,11 @@ void EnsureWorker()
 }
 
 // A plain request on a thread of its own; its outcome is handed to the main thread.
-void SendBlocking(std::string method, std::string url, std::string body, bool hasBody, System::Object* onSuccess, System::Object* onError)
+void SendBlocking(std::string method, std::string url, std::string body, bool hasBody, std::string agent, System::Object* onSuccess, System::Object* onError)
 {
     do2rur_thread_attach(do2rur_domain_get());
     CURL* easy = curl_easy_init();
     std::string response;
-    const std::string agent = std::string(BackendThreadedConnection::kUserAgent);
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
@@ -364,8 +363,9 @@ void StartPlain(const char* method, System::String* url, Array<std::uint8_t>* bo
     // The callbacks stay reachable through a GC handle until the thread has queued them.
     const std::uint32_t successHandle = do2rur_gchandle_new(onSuccess, 0);
     const std::uint32_t errorHandle = do2rur_gchandle_new(onError, 0);
-    std::thread([method = std::string(method), address = url->ToUtf8(), bytes, hasBody = body != nullptr, successHandle, errorHandle] {
-        SendBlocking(method, address, bytes, hasBody, do2rur_gchandle_get_target(successHandle), do2rur_gchandle_get_target(errorHandle));
+    const std::string agent = std::string(BackendThreadedConnection::kUserAgent) + (BackendThreadedConnection::engineVersion != nullptr ? BackendThreadedConnection::engineVersion->ToUtf8() : "");
+    std::thread([method = std::string(method), address = url->ToUtf8(), bytes, hasBody = body != nullptr, agent, successHandle, errorHandle] {
+        SendBlocking(method, address, bytes, hasBody, agent, do2rur_gchandle_get_target(successHandle), do2rur_gchandle_get_target(errorHandle));
         do2rur_gchandle_free(successHandle);
         do2rur_gchandle_free(errorHandle);
     }).detach();

@@ -292,13 +292,8 @@ System::String* BackendUtil::FormatMessage(System::String* format, plat::do2rur:
             index = index * 10 + (in[j++] - u'0');
         if (j == digits || j >= in.size() || in[j] != u'}' || index >= args->Length())
             bad();
-        System::Object* argument = args->Data()[index];
-        if (argument != nullptr)
-        {
-            System::String* piece = argument->ToString();
-            if (piece != nullptr)
-                out.append(piece->Chars(), static_cast<std::size_t>(piece->length));
-        }
+        if (System::String* piece = ValueText(args->Data()[index]))
+            out.append(piece->Chars(), static_cast<std::size_t>(piece->length));
         i = j;
     }
     return System::String::NewUtf16(out.data(), static_cast<std::int32_t>(out.size()));
@@ -314,9 +309,39 @@ System::String* BackendUtil::ReadAllText(System::String* path)
         const std::string message = "Could not find file \"" + path->ToUtf8() + "\"";
         plat::do2rur::Throw(plat::do2rur::New<BackendFileNotFoundException>(System::String::New(message.c_str())));
     }
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        bytes.erase(0, 3);
-    return System::String::New(bytes.c_str());
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return DecodeText(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+System::String* BackendUtil::ValueText(System::Object* value)
+{
+    if (value == nullptr)
+        return nullptr;
+    if (auto* text = plat::do2rur::As<System::String>(value))
+        return text;
+    if (value->do2rurClass == plat::do2rur::ClassOf<bool>())
+        return System::String::New(*reinterpret_cast<bool*>(reinterpret_cast<char*>(value) + plat::do2rur::layout::kBoxDataOffset) ? "True" : "False");
+    if (JsonCodec::IsNumericKind(value->do2rurClass))
+        return JsonCodec::Serialize(value, nullptr);
+    return value->ToString();
+}
+
+System::String* BackendUtil::DecodeText(const std::uint8_t* data, std::size_t size)
+{
+    if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF)))
+    {
+        const bool little = data[0] == 0xFF;
+        std::u16string units;
+        for (std::size_t i = 2; i + 1 < size; i += 2)
+            units.push_back(static_cast<char16_t>(little ? data[i] | (data[i + 1] << 8) : (data[i] << 8) | data[i + 1]));
+        return System::String::NewUtf16(units.data(), static_cast<std::int32_t>(units.size()));
+    }
+    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
+    {
+        data += 3;
+        size -= 3;
+    }
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    return System::String::New(text.c_str());
 }
 }

@@ -35,7 +35,12 @@ public:
     // `format` itself when there are no arguments; else {0}, {1}, ... replaced by the
     // arguments' texts and doubled braces by one (FormatException for anything else).
     static System::String* FormatMessage(System::String* format, plat::do2rur::Array<System::Object*>* args);
-    // The whole file as UTF-8 text (a byte-order mark is skipped); a missing file raises.
+    // A value's text form: texts as they are, truth values as True or False, numbers as the JSON
+    // writer writes them, anything else by its own ToString; null for null.
+    static System::String* ValueText(System::Object* value);
+    // Bytes as text: UTF-8, unless a byte-order mark names UTF-16 (it is not part of the text).
+    static System::String* DecodeText(const std::uint8_t* data, std::size_t size);
+    // The whole file as text, decoded as DecodeText does; a missing file raises.
     static System::String* ReadAllText(System::String* path);
 
     [[deprecated("This field has moved to SimpleJsonInstance.ApiSerializerStrategy")]] static BackendJsonMapper* get_ApiSerializerStrategy();
