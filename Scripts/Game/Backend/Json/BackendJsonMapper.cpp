@@ -35,9 +35,9 @@ System::Object* ParseEnumName(System::String* text, Class* enumType)
 
 System::Object* BackendJsonMapper::FromJsonValue(System::Object* value, Class* type)
 {
-    auto* text = plat::do2rur::As<System::String>(value);
-    if (text == nullptr)
+    if (value == nullptr || value->do2rurClass != ClassOf<System::String>())
         return ObjectJsonMapper::FromJsonValue(value, type);
+    auto* text = static_cast<System::String*>(value);
     if (TypeAccess::IsNullable(type))
         return FromJsonValue(text, type->genericArguments[0]);
     if (type->enumType)

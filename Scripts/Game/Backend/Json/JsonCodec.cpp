@@ -693,31 +693,39 @@ void JsonObject::Ctor(bool ignoreCase)
 std::int32_t JsonObject::Hash(System::String* key) const
 {
     std::uint32_t hash = 2166136261u;
-    for (std::int32_t i = 0; i < key->length; ++i)
+    const char16_t* units = key->chars;
+    if (_ignoreCase)
     {
-        char16_t c = key->chars[i];
-        if (_ignoreCase && c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c + 32);
-        hash = (hash ^ c) * 16777619u;
+        for (std::int32_t i = 0; i < key->length; ++i)
+        {
+            const char16_t c = units[i];
+            hash = (hash ^ (c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c)) * 16777619u;
+        }
+    }
+    else
+    {
+        for (std::int32_t i = 0; i < key->length; ++i)
+            hash = (hash ^ units[i]) * 16777619u;
     }
     return static_cast<std::int32_t>(hash & 0x7FFFFFFF);
 }
 
 bool JsonObject::Same(System::String* a, System::String* b) const
 {
+    if (a == b)
+        return true;
     if (a->length != b->length)
         return false;
+    if (!_ignoreCase)
+        return std::memcmp(a->chars, b->chars, static_cast<std::size_t>(a->length) * sizeof(char16_t)) == 0;
     for (std::int32_t i = 0; i < a->length; ++i)
     {
         char16_t x = a->chars[i];
         char16_t y = b->chars[i];
-        if (_ignoreCase)
-        {
-            if (x >= u'A' && x <= u'Z')
-                x = static_cast<char16_t>(x + 32);
-            if (y >= u'A' && y <= u'Z')
-                y = static_cast<char16_t>(y + 32);
-        }
+        if (x >= u'A' && x <= u'Z')
+            x = static_cast<char16_t>(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = static_cast<char16_t>(y + 32);
         if (x != y)
             return false;
     }

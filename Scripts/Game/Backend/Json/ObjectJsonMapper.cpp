@@ -335,8 +335,10 @@ System::Object* ObjectJsonMapper::FromJsonValue(System::Object* value, Class* ty
     System::Object* provisional = nullptr;
     const bool nullable = TypeAccess::IsNullable(type);
     Class* underlying = nullable ? type->genericArguments[0] : type;
-    if (auto* text = plat::do2rur::As<System::String>(value))
+    // Texts are of the one sealed text class.
+    if (value->do2rurClass == ClassOf<System::String>())
     {
+        auto* text = static_cast<System::String*>(value);
         if (text->length > 0)
         {
             if (underlying == ClassOf<System::DateTime>())
