@@ -1,10 +1,11 @@
-// The game backend client on the player and the default data set, against a local backend:
-// sign-in, the device report and identify call, typed calls, and their failures (4xx, 5xx,
-// malformed answers, time-outs) over each of the three connections, with the client-wide events.
-// Runs in a process of its own (the engine starts once).
+// The game backend client on the player and the default data set, against the local backend
+// (cobble-backend, one for the program): sign-in, the device report and identify call, typed
+// calls, and their failures (4xx, 5xx, envelope refusals, malformed answers, time-outs, the
+// backend's faults) over each of the three connections, with the client-wide events. Runs in a
+// process of its own (the engine starts once).
 #include "Content/Manifest/Backend.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Platform/Testing/LocalHttpServer.h"
+#include "Platform/Testing/BackendProcess.h"
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendDeviceReport.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,11 +30,24 @@ namespace
 {
 using namespace Cobblecart;
 using Json = nlohmann::json;
+using plat::testing::BackendProcess;
 using plat::testing::LocalHttpServer;
 
 System::String* S(const std::string& text) { return System::String::New(text.c_str()); }
 
-LocalHttpServer::Response Answer(const Json& data) { return {200, {{"Content-Type", "application/json"}}, Json {{"code", 200}, {"status", "OK"}, {"data", data}}.dump()}; }
+// A fault of the backend for the next display-name call.
+backend::Fault NameFault(backend::Fault::Kind kind, int status = 500, const std::string& body = "", int milliseconds = 0)
+{
+    backend::Fault fault;
+    fault.kind = kind;
+    fault.method = "POST";
+    fault.path = BackendClientApi::PathOf(127);
+    fault.count = 1;
+    fault.status = status;
+    fault.body = body;
+    fault.milliseconds = milliseconds;
+    return fault;
+}
 
 // What the callbacks saw, as plain values.
 struct Seen
@@ -81,50 +96,13 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-backend-client-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootPlayer(*s_Harness));
-        s_Server = new LocalHttpServer();
-        Serve(*s_Server);
+        ASSERT_TRUE(BackendProcess::Shared().Running());
     }
     static void TearDownTestSuite()
     {
-        delete s_Server;
-        s_Server = nullptr;
         EndPlayer(s_Harness);
         RemoveBundle(s_Bundle);
-    }
-
-    // The backend's answers to the client's calls, as the local backend gives them.
-    static void Serve(LocalHttpServer& server)
-    {
-        server.Handle("POST", BackendClientApi::PathOf(76), [](const LocalHttpServer::Request& request) {
-            const Json body = Json::parse(request.body);
-            const std::string device = body.value("deviceId", "");
-            return Answer({{"user", {{"userId", "U-" + device}}},
-                {"sessionToken", "T-" + device},
-                {"newlyCreated", true},
-                {"sessionOptions", {{"deviceReportEnabled", true}, {"identifyEnabled", true}}},
-                {"applicationId", body.value("applicationId", "")}});
-        });
-        server.Handle("POST", BackendClientApi::PathOf(99), [](const LocalHttpServer::Request& request) {
-            if (request.Header(BackendHttpTransport::kSessionHeader).empty())
-                return LocalHttpServer::Response {401, {}, "{}"};
-            return Answer({{"eventId", "device-1"}});
-        });
-        server.Handle("POST", BackendClientApi::PathOf(9), [](const LocalHttpServer::Request&) { return Answer(Json::object()); });
-        server.Handle("POST", BackendClientApi::PathOf(127), [](const LocalHttpServer::Request& request) {
-            const std::string name = Json::parse(request.body).value("displayName", "");
-            if (name == "refused")
-                return LocalHttpServer::Response {200, {{"Content-Type", "application/json"}},
-                    Json {{"code", 1000}, {"status", 400}, {"message", "The name is refused"}, {"details", "displayName: refused"}, {"error", {{"kind", "InvalidParams"}}}}.dump()};
-            if (name == "broken")
-                return LocalHttpServer::Response {500, {{"Content-Type", "application/json"}}, Json {{"code", 1001}, {"status", 500}, {"message", "Server fault"}}.dump()};
-            if (name == "missing")
-                return LocalHttpServer::Response {404, {}, "not here"};
-            if (name == "garbled")
-                return LocalHttpServer::Response {200, {{"Content-Type", "application/json"}}, "{\"code\":200,\"data\":"};
-            if (name == "slow")
-                s_Slow.Pass();
-            return Answer({{"displayName", name}});
-        });
+        BackendProcess::StopShared();
     }
 
     void SetUp() override
@@ -135,8 +113,8 @@ protected:
             BackendHttpTransport::connectionObject = nullptr;
             BackendHttpTransport::ClearEvents();
             auto* settings = static_cast<BackendClientSettings*>(ZizavEngine::ScriptableObject::CreateInstance(TypeOfClass<BackendClientSettings>()));
-            settings->applicationId = S("cobble");
-            settings->serverUrl = S("http://127.0.0.1:" + std::to_string(s_Server->Port()));
+            settings->applicationId = S(Manifest::Backend::kApplicationId);
+            settings->serverUrl = S(BackendProcess::Shared().Url());
             settings->connectionMode = GetParam();
             settings->timeoutMs = 5000;
             settings->logLevels = 15;
@@ -189,7 +167,7 @@ protected:
     static std::vector<LocalHttpServer::Request> RequestsTo(const char* path)
     {
         std::vector<LocalHttpServer::Request> found;
-        for (const LocalHttpServer::Request& request : s_Server->Requests())
+        for (const LocalHttpServer::Request& request : BackendProcess::Shared().Requests())
             if (request.path == path)
                 found.push_back(request);
         return found;
@@ -197,8 +175,6 @@ protected:
 
     inline static std::filesystem::path* s_Bundle = nullptr;
     inline static plat::testing::LifecycleHarness* s_Harness = nullptr;
-    inline static LocalHttpServer* s_Server = nullptr;
-    inline static plat::testing::Gate s_Slow;
 };
 
 TEST_P(GameBackendClientStartup, TheDataSetsSettingsAssetLoadsAndComposesRequestUrls)
@@ -232,21 +208,23 @@ TEST_P(GameBackendClientStartup, ASignInHoldsTheSessionReportsTheDeviceAndAnnoun
     EXPECT_EQ("BackendSignInResult", s_Seen.resultClass);
     EXPECT_TRUE(s_Seen.sameRequest);
     EXPECT_EQ("mine", s_Seen.callerText);
-    ASSERT_TRUE(s_Harness->Step([] {
+    std::string token;
+    ASSERT_TRUE(s_Harness->Step([&] {
         EXPECT_TRUE(BackendClientApi::IsSessionActive());
-        EXPECT_EQ("T-device-7", BackendHttpTransport::Connection()->get_SessionToken()->ToUtf8());
-        EXPECT_EQ("U-device-7", BackendHttpTransport::Connection()->get_UserId()->ToUtf8());
+        token = BackendHttpTransport::Connection()->get_SessionToken()->ToUtf8();
+        EXPECT_EQ('G', BackendHttpTransport::Connection()->get_UserId()->ToUtf8().at(0));
     }));
+    EXPECT_FALSE(token.empty());
     // The sign-in carried the settings' application identifier and no session header.
     const auto signIns = RequestsTo(BackendClientApi::PathOf(76));
     ASSERT_FALSE(signIns.empty());
-    EXPECT_EQ("cobble", Json::parse(signIns.back().body).value("applicationId", ""));
+    EXPECT_EQ(Manifest::Backend::kApplicationId, Json::parse(signIns.back().body).value("applicationId", ""));
     EXPECT_FALSE(signIns.back().HasHeader(BackendHttpTransport::kSessionHeader));
     EXPECT_EQ(BackendHttpTransport::kClientValue, signIns.back().Header(BackendHttpTransport::kClientHeader));
     // The answer asked for the device report: it goes out with the session token.
     ASSERT_TRUE(FramesUntil([&] { return RequestsTo(BackendClientApi::PathOf(99)).size() > reportsBefore; }));
     const auto reports = RequestsTo(BackendClientApi::PathOf(99));
-    EXPECT_EQ("T-device-7", reports.back().Header(BackendHttpTransport::kSessionHeader));
+    EXPECT_EQ(token, reports.back().Header(BackendHttpTransport::kSessionHeader));
     const Json info = Json::parse(reports.back().body)["deviceInfo"];
     EXPECT_TRUE(info.contains("operatingSystem"));
     EXPECT_TRUE(info.contains("deviceUniqueIdentifier"));
@@ -298,7 +276,7 @@ TEST_P(GameBackendClientStartup, ATypedSessionCallDeliversItsResultAndIsRefusedW
     EXPECT_EQ("DisplayNameResult", s_Seen.resultClass);
     EXPECT_EQ("Pat", s_Seen.displayName);
     EXPECT_TRUE(s_Seen.sameRequest);
-    EXPECT_EQ("T-device-9", RequestsTo(BackendClientApi::PathOf(127)).back().Header(BackendHttpTransport::kSessionHeader));
+    EXPECT_FALSE(RequestsTo(BackendClientApi::PathOf(127)).back().Header(BackendHttpTransport::kSessionHeader).empty());
     ASSERT_TRUE(s_Harness->Step([] { BackendClientApi::ClearSession(); }));
     ASSERT_TRUE(s_Harness->Step([] { EXPECT_FALSE(BackendClientApi::IsSessionActive()); }));
 }
@@ -324,42 +302,58 @@ TEST_P(GameBackendClientStartup, AnEmptyApplicationIdentifierRefusesEveryCall)
 
 TEST_P(GameBackendClientStartup, FailedCallsGiveTheErrorRecordAndTheFailureEvent)
 {
+    using Kind = backend::Fault::Kind;
     ASSERT_TRUE(SignIn("device-10"));
-    // A backend refusal in the envelope: the record comes from the error body.
+    // A refusal in an answered envelope: the record comes from the error body.
+    BackendProcess::Shared().AddFault(NameFault(Kind::Status, 200,
+        Json {{"code", 1000}, {"status", 400}, {"message", "The name is refused"}, {"details", "displayName: refused"}, {"error", {{"kind", "InvalidParams"}}}}.dump()));
     s_Seen = Seen {};
-    ASSERT_TRUE(SetName("refused"));
+    ASSERT_TRUE(SetName("Refused"));
     ASSERT_EQ(1, s_Seen.errors);
     EXPECT_EQ(400, s_Seen.status);
     EXPECT_EQ(1000, s_Seen.code);
     EXPECT_EQ("The name is refused", s_Seen.message);
     EXPECT_EQ("displayName: refused", s_Seen.details);
     EXPECT_EQ("failed", s_Seen.events.back());
-    // 4xx and 5xx statuses: the engine connections read only the error text, the worker reads
-    // the server's body.
-    for (const char* name : {"missing", "broken"})
+    // The backend's own 4xx, a 404 and a 5xx: the engine connections read only the error text,
+    // the worker reads the server's body.
+    struct Case
     {
-        SCOPED_TRACE(name);
+        const char* name;
+        std::optional<backend::Fault> fault;
+        int workerStatus;
+        int workerCode;
+    };
+    const Case cases[] = {
+        {"x", std::nullopt, 400, 1000},
+        {"Missing", NameFault(Kind::Status, 404, "not here"), BackendHttpTransport::kDefaultStatus, BackendHttpTransport::kDefaultCode},
+        {"Broken", NameFault(Kind::Status, 500, Json {{"code", 1001}, {"status", 500}, {"message", "Server fault"}}.dump()), 500, 1001},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.fault)
+            BackendProcess::Shared().AddFault(*c.fault);
         s_Seen = Seen {};
-        ASSERT_TRUE(SetName(name));
+        ASSERT_TRUE(SetName(c.name));
         ASSERT_EQ(1, s_Seen.errors);
         EXPECT_EQ(0, s_Seen.results);
-        if (GetParam() == 1 && std::string(name) == "broken")
-        {
-            EXPECT_EQ(500, s_Seen.status);
-            EXPECT_EQ(1001, s_Seen.code);
-        }
-        else
-        {
-            EXPECT_EQ(BackendHttpTransport::kDefaultStatus, s_Seen.status);
-            EXPECT_EQ(BackendHttpTransport::kDefaultCode, s_Seen.code);
-            EXPECT_FALSE(s_Seen.details.empty());
-        }
+        EXPECT_FALSE(s_Seen.details.empty());
+        EXPECT_EQ(GetParam() == 1 ? c.workerStatus : BackendHttpTransport::kDefaultStatus, s_Seen.status);
+        EXPECT_EQ(GetParam() == 1 ? c.workerCode : BackendHttpTransport::kDefaultCode, s_Seen.code);
     }
     // A malformed answer is a failure with the default record, never a silent end.
+    BackendProcess::Shared().AddFault(NameFault(Kind::Malformed));
     s_Seen = Seen {};
-    ASSERT_TRUE(SetName("garbled"));
+    ASSERT_TRUE(SetName("Garbled"));
     ASSERT_EQ(1, s_Seen.errors);
     EXPECT_EQ(BackendHttpTransport::kDefaultStatus, s_Seen.status);
+    EXPECT_EQ(BackendHttpTransport::kDefaultCode, s_Seen.code);
+    // A dropped answer too.
+    BackendProcess::Shared().AddFault(NameFault(Kind::Drop));
+    s_Seen = Seen {};
+    ASSERT_TRUE(SetName("Dropped"));
+    ASSERT_EQ(1, s_Seen.errors);
     EXPECT_EQ(BackendHttpTransport::kDefaultCode, s_Seen.code);
 }
 
@@ -369,12 +363,28 @@ TEST_P(GameBackendClientStartup, TheWorkerConnectionEndsACallAtItsTimeOut)
         GTEST_SKIP() << "only the worker-thread connection sets a time-out of its own";
     ASSERT_TRUE(SignIn("device-11"));
     ASSERT_TRUE(s_Harness->Step([] { BackendClientSettings::cachedAsset->timeoutMs = 300; }));
+    BackendProcess::Shared().AddFault(NameFault(backend::Fault::Kind::Slow, 200, "", 3000));
     s_Seen = Seen {};
-    ASSERT_TRUE(SetName("slow"));
-    s_Slow.Open();
+    ASSERT_TRUE(SetName("Slowly"));
     ASSERT_EQ(1, s_Seen.errors);
+    EXPECT_EQ(0, s_Seen.results);
     EXPECT_EQ(BackendHttpTransport::kDefaultStatus, s_Seen.status);
     EXPECT_NE(std::string::npos, s_Seen.details.find("127.0.0.1"));
+}
+
+TEST_P(GameBackendClientStartup, ASignInKeepsItsOwnApplicationIdentifierAndNeedsNoCallbacks)
+{
+    const std::size_t before = RequestsTo(BackendClientApi::PathOf(76)).size();
+    ASSERT_TRUE(s_Harness->Step([] {
+        auto* request = plat::do2rur::New<DeviceSignInRequest>();
+        request->deviceId = S("device-12");
+        request->applicationId = S("");
+        BackendClientApi::SignInWithDevice(request, nullptr, nullptr, nullptr, nullptr);
+    }));
+    // Sent without callbacks, announced before sending; the empty identifier went out as it was.
+    ASSERT_TRUE(FramesUntil([&] { return RequestsTo(BackendClientApi::PathOf(76)).size() > before; }));
+    EXPECT_TRUE(Announced("0 " + std::string(BackendClientApi::PathOf(76))));
+    EXPECT_EQ("", Json::parse(RequestsTo(BackendClientApi::PathOf(76)).back().body).value("applicationId", "?"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachConnection, GameBackendClientStartup, ::testing::Values(0, 1, 2), [](const ::testing::TestParamInfo<int>& info) {
