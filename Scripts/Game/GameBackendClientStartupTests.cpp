@@ -9,8 +9,11 @@
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendDeviceReport.h"
+#include "Scripts/Game/Backend/Client/BackendLog.h"
+#include "Scripts/Game/Backend/Client/BackendUtil.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/Backend/Client/BackendThreadedConnection.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Game/Backend/Json/JsonCodec.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -86,6 +89,8 @@ void OnError(BackendError* error)
 }
 void OnEvent(BackendRequestEventArgs* args) { s_Seen.events.push_back(std::to_string(args->kind) + " " + args->path->ToUtf8()); }
 void OnFailed(BackendRequestBase*, BackendError*) { s_Seen.events.push_back("failed"); }
+std::vector<std::string> s_LogLines;
+void OnLog(System::String* message, System::String*, std::int32_t) { s_LogLines.push_back(message != nullptr ? message->ToUtf8() : ""); }
 bool Announced(const std::string& event) { return std::find(s_Seen.events.begin(), s_Seen.events.end(), event) != s_Seen.events.end(); }
 
 class GameBackendClientStartup : public ::testing::TestWithParam<int>
@@ -197,6 +202,47 @@ TEST_P(GameBackendClientStartup, TheDataSetsSettingsAssetLoadsAndComposesRequest
         BackendClientSettings::set_ServerUrl(S("http://127.0.0.1:9"));
         EXPECT_EQ("http://127.0.0.1:9/Client/X", BackendClientSettings::BuildUrl(S("/Client/X"))->ToUtf8());
     }));
+}
+
+TEST_P(GameBackendClientStartup, LogLinesFollowTheSettingsLevelBitsAndStartWithTheLocalTime)
+{
+    if (GetParam() != 0)
+        GTEST_SKIP() << "the log is the same for every connection";
+    auto lines = [](std::int32_t levels) {
+        s_LogLines.clear();
+        EXPECT_TRUE(s_Harness->Step([levels] {
+            auto* callback = ZizavEngine::Application::LogCallback::Bind<&OnLog>();
+            ZizavEngine::Application::add_logMessageReceived(callback);
+            BackendClientSettings::set_LogLevels(levels);
+            auto* none = plat::do2rur::NewArray<System::Object*>(0);
+            auto* one = plat::do2rur::NewArray<System::Object*>(1);
+            std::int32_t seven = 7;
+            (*one)[0] = plat::do2rur::Box(plat::do2rur::ClassOf<std::int32_t>(), &seven);
+            BackendLog::LogDebug(S("debug {0}"), one);
+            BackendLog::LogInfo(S("info {braces} kept"), none);
+            BackendLog::LogWarning(S("warning {0}"), one);
+            BackendLog::LogError(S("error"), none);
+            ZizavEngine::Application::remove_logMessageReceived(callback);
+        }));
+        std::vector<std::string> ours;
+        for (const std::string& line : s_LogLines)
+            if (line.find(" [") != std::string::npos)
+                ours.push_back(line);
+        return ours;
+    };
+    EXPECT_TRUE(lines(0).empty());
+    const std::vector<std::string> warnings = lines(4);
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_EQ(" [warning] warning 7", warnings[0].substr(23));
+    const std::vector<std::string> all = lines(15);
+    ASSERT_EQ(4u, all.size());
+    EXPECT_EQ(" [debug] debug 7", all[0].substr(23));
+    EXPECT_EQ(" [info] info {braces} kept", all[1].substr(23));
+    EXPECT_EQ(" [error] error", all[3].substr(23));
+    // The time stamp: the local time in the log format of the date table.
+    System::DateTime stamp {};
+    const char* const logFormat[] = {BackendUtil::DateFormats[9]};
+    EXPECT_TRUE(BackendUtil::ParseDateExact(S(all[0].substr(0, 23)), logFormat, 1, 0, stamp)) << all[0];
 }
 
 TEST_P(GameBackendClientStartup, ASignInHoldsTheSessionReportsTheDeviceAndAnnouncesTheCall)
