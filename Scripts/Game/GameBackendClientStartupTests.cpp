@@ -434,6 +434,7 @@ TEST_P(GameBackendClientStartup, ASignInKeepsItsOwnApplicationIdentifierAndNeeds
 }
 
 INSTANTIATE_TEST_SUITE_P(EachConnection, GameBackendClientStartup, ::testing::Values(0, 1, 2), [](const ::testing::TestParamInfo<int>& info) {
-    return info.param == 1 ? std::string("WorkerThread") : info.param == 2 ? std::string("WebRequest") : std::string("Www");
+    return info.param == 1 ? std::string("WorkerThread") : info.param == 2 ? std::string("WebRequest")
+                                                                           : std::string("Www");
 });
 }

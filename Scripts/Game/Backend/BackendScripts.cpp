@@ -323,12 +323,12 @@ DO2RUR_DEFINE(Cobblecart::BackendClientApi, "Cobblecart.dll", "Cobblecart", "Bac
 DO2RUR_DEFINE(Cobblecart::BackendDeviceReport, "Cobblecart.dll", "Cobblecart", "BackendDeviceReport")
 
 // The client's callback types, each a closed form of the engine's callable.
-#define COBBLE_BACKEND_CALLBACK(T, Name)                                                      \
-    template<>                                                                                \
-    void ZIZAV_UNPAREN T::DefineClass(::plat::do2rur::ClassBuilder& builder)                  \
-    {                                                                                         \
+#define COBBLE_BACKEND_CALLBACK(T, Name)                                                                 \
+    template<>                                                                                           \
+    void ZIZAV_UNPAREN T::DefineClass(::plat::do2rur::ClassBuilder& builder)                             \
+    {                                                                                                    \
         ::plat::do2rur::ClassBuilderT<ZIZAV_UNPAREN T> b(builder, "Cobblecart.dll", "Cobblecart", Name); \
-        b.Finish();                                                                           \
+        b.Finish();                                                                                      \
     }
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendResultBase*>), "BackendResultCallback")
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendError*>), "BackendErrorCallback")

@@ -17,7 +17,7 @@ public:
     static bool IsSessionActive();
     static void ClearSession();
 
-#define COBBLE_BACKEND_CALL(Name, Request) \
+#define COBBLE_BACKEND_CALL(Name, Request)                                                                                                    \
     static void Name(Request* request, BackendResultCallback* onSuccess, BackendErrorCallback* onError, System::Object* callerData = nullptr, \
         System::Collections::Hashtable* extraHeaders = nullptr);
     COBBLE_BACKEND_CALL(Call001, Call001Request)

@@ -176,7 +176,7 @@ bool ParseOne(const std::string& text, const std::string& format, Parts& p, bool
         f += static_cast<std::size_t>(n);
     }
     return t == text.size() && p.month >= 1 && p.month <= 12 && p.day >= 1 && p.year >= 1 && p.year <= 9999 && p.day <= DaysInMonth(p.year, p.month) &&
-        p.hour < 24 && p.minute < 60 && p.second < 60;
+           p.hour < 24 && p.minute < 60 && p.second < 60;
 }
 }
 

@@ -11,9 +11,9 @@
 
 namespace Cobblecart
 {
+using jsonvalue::Unbox;
 using plat::do2rur::Array;
 using plat::do2rur::ClassOf;
-using jsonvalue::Unbox;
 
 Class* ListDefinitionClass() { return ClassOf<System::Collections::Generic::ListDefinition>(); }
 Class* NullableDefinitionClass() { return ClassOf<NullableDefinition>(); }
