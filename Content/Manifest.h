@@ -13,6 +13,7 @@
 #include "Content/Manifest/AreaEffects.h"
 #include "Content/Manifest/Audio.h"
 #include "Content/Manifest/Backdrop.h"
+#include "Content/Manifest/Backend.h"
 #include "Content/Manifest/Blowers.h"
 #include "Content/Manifest/Boost.h"
 #include "Content/Manifest/Boot.h"

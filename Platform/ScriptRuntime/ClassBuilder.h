@@ -562,6 +562,15 @@ public:
         FieldNamed(fieldName)->attributes.push_back(ClassOf<A>());
         return *this;
     }
+    // A field attribute declared with arguments: `make` builds its object as the declaration does.
+    template<class A>
+    ClassBuilderT& field_attribute(const char* fieldName, System::Object* (*make)())
+    {
+        auto* field = FieldNamed(fieldName);
+        field->attributeFactories.emplace_back(field->attributes.size(), make);
+        field->attributes.push_back(ClassOf<A>());
+        return *this;
+    }
     template<class A>
     ClassBuilderT& method_attribute(const char* methodName)
     {

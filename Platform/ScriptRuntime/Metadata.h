@@ -96,6 +96,8 @@ struct Field
     std::uint32_t size = 0;    // bytes the field occupies in its object
     std::int64_t constant = 0; // the value of a literal (enum members)
     std::vector<Class*> attributes;
+    // Attributes declared with arguments: {index in attributes, builder of the object}.
+    std::vector<std::pair<std::size_t, System::Object* (*)()>> attributeFactories;
 };
 
 // Calls a method: `self` is the object (the value's address for value-type instance methods,

@@ -226,8 +226,8 @@ TEST_F(GameBootStartup, OfflineTheGateDecidesNothingAndTheBootGoesOnToTheMainMen
 struct OutstandingCalls
 {
     Cobblecart::BackendSession session;
-    Cobblecart::BackendHttpTransport transport;
-    Cobblecart::BackendClientApi api {session, transport};
+    Cobblecart::BackendCallTransport transport;
+    Cobblecart::BackendCallDispatcher api {session, transport};
     std::vector<int> answers;
 };
 OutstandingCalls* s_Calls = nullptr;

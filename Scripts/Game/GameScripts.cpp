@@ -60,6 +60,7 @@
 #include "Scripts/Game/common/UtilityTypeScripts.h"
 #include "Scripts/Game/zones/ForceZone.h"
 #include "Scripts/Game/common/KeyedList.h"
+#include "Scripts/Game/Backend/BackendScripts.h"
 #include "Scripts/Game/json/JsonScripts.h"
 #include "Scripts/Game/common/PartBehaviourBase.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -301,6 +302,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterNotificationClasses(a);
     RegisterRewardClasses(a);
     RegisterJsonClasses(a);
+    RegisterBackendClasses(a);
     RegisterPresentationClasses(a);
     RegisterAreaEffectPartClasses(a);
     RegisterTutorialClasses(a);

@@ -438,7 +438,7 @@ namespace
 {
 // The backend's transport in the tests: calls wait until the test posts them to the local
 // server, whose answer goes back to the call on the main thread.
-class ServedBackendTransport : public Cobblecart::BackendHttpTransport
+class ServedBackendTransport : public Cobblecart::BackendCallTransport
 {
 public:
     explicit ServedBackendTransport(int serverPort)
@@ -973,7 +973,7 @@ TEST_F(GameServicesStartup, ServerFunctionsStoredValuesAndTheSyncQueueReachTheBa
     Cobblecart::BackendSession session;
     session.credentials[4] = "session-1";
     ServedBackendTransport transport(server.Port());
-    Cobblecart::BackendClientApi client(session, transport);
+    Cobblecart::BackendCallDispatcher client(session, transport);
     Cobblecart::BackendApi::set_Client(&client);
     BackendStatus::SetFailed(false);
 
@@ -1006,7 +1006,7 @@ TEST_F(GameServicesStartup, ServerFunctionsStoredValuesAndTheSyncQueueReachTheBa
     const Json first = Json::parse(asked[0].body);
     EXPECT_EQ(ServerFunctions::kFunctionNameA, first["functionName"]);
     EXPECT_EQ((Json {{"level", 1}, {"context", "menu"}, {"amount", 5}}), first["functionParameter"]);
-    EXPECT_EQ("session-1", asked[0].Header(Cobblecart::BackendClientApi::kSessionHeader));
+    EXPECT_EQ("session-1", asked[0].Header(Cobblecart::BackendCallDispatcher::kSessionHeader));
     for (int level : {2, 3})
     {
         SCOPED_TRACE(level);

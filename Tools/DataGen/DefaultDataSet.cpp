@@ -4,6 +4,7 @@
 #include "Tools/DataGen/AnimatorContent.h"
 #include "Tools/DataGen/WorkerContent.h"
 
+#include "Content/Manifest/Backend.h"
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Level.h"
@@ -49,6 +50,7 @@
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Menus.h"
@@ -1027,6 +1029,37 @@ void AddGameLevel(DataSetWriting& d)
         for (Object* object : made)
             if (ResourceManager* resourceTable = dynamic_cast<ResourceManager*>(object))
                 resourceTable->AddResource(ToLower(EngineString(Manifest::Config::kResourcePath)).c_str(), *config);
+    }
+    // The game backend client's settings, a script data object among the resources; its script is
+    // listed with the scripting manager, which resolves it.
+    {
+        namespace Backend = Manifest::Backend;
+        NuboScript& settingsScript = MakeScriptAsset(*Cobblecart::BackendClientSettings::StaticClass());
+        NuboBehaviour& settingsAsset = AttachScriptInstance(nullptr, settingsScript);
+        settingsAsset.SetName(Backend::kSettingsObject);
+        auto* settings = static_cast<Cobblecart::BackendClientSettings*>(settingsAsset.GetInstance());
+        settings->applicationId = System::String::New(Backend::kApplicationId);
+        settings->serverUrl = System::String::New("");
+        settings->connectionMode = Backend::kConnectionMode;
+        settings->timeoutMs = Backend::kTimeoutMs;
+        settings->keepAlive = Backend::kKeepAlive;
+        settings->compressRequests = Backend::kCompressRequests;
+        settings->logLevels = Backend::kLogLevels;
+        settings->logCaptureTarget = System::String::New("");
+        managers.objects.push_back(SerializedFileObject {&settingsScript, managers.objects.back().pathID + 1});
+        managers.objects.push_back(SerializedFileObject {&settingsAsset, managers.objects.back().pathID + 1});
+        for (Object* object : made)
+        {
+            if (NuboManager* scripting = dynamic_cast<NuboManager*>(object))
+                scripting->m_Scripts.scripts.push_back(PPtr<Object>(&settingsScript));
+            if (ResourceManager* resourceTable = dynamic_cast<ResourceManager*>(object))
+            {
+                resourceTable->AddResource(ToLower(EngineString(Backend::kSettingsPath)).c_str(), settingsAsset);
+                dynamic_array<PPtr<Object>> dependencies(kMemTempAlloc);
+                dependencies.push_back(PPtr<Object>(&settingsScript));
+                resourceTable->AddDependencies(settingsAsset, dependencies);
+            }
+        }
     }
 
     // The run button's label.

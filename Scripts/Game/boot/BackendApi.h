@@ -97,8 +97,8 @@ class BackendApi
 public:
     using FailureHandler = std::function<void(const BackendFailure&)>;
     // The client the typed calls dispatch through; none, and they are dropped.
-    static void set_Client(BackendClientApi* client) { s_Client = client; }
-    static BackendClientApi* get_Client() { return s_Client; }
+    static void set_Client(BackendCallDispatcher* client) { s_Client = client; }
+    static BackendCallDispatcher* get_Client() { return s_Client; }
 
     static void CallServerFunction(const ServerFunctionRequest& request, std::function<void(const ServerFunctionResult&)> onSuccess, FailureHandler onError,
         const BackendHeaders* headers = nullptr, const std::string* queueKey = nullptr);
@@ -106,6 +106,6 @@ public:
         const BackendHeaders* headers = nullptr, const std::string* queueKey = nullptr);
 
 private:
-    static inline BackendClientApi* s_Client = nullptr;
+    static inline BackendCallDispatcher* s_Client = nullptr;
 };
 }

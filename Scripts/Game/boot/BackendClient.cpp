@@ -9,7 +9,7 @@
 
 namespace Cobblecart
 {
-void BackendClientApi::Dispatch(std::shared_ptr<BackendCall> call, bool queueWhenNotReady)
+void BackendCallDispatcher::Dispatch(std::shared_ptr<BackendCall> call, bool queueWhenNotReady)
 {
     // The caller's headers win over the session's defaults of the same name.
     for (const auto& [name, value] : m_Session.defaultHeaders)

@@ -100,10 +100,10 @@ public:
     }
 };
 
-class BackendHttpTransport
+class BackendCallTransport
 {
 public:
-    virtual ~BackendHttpTransport() = default;
+    virtual ~BackendCallTransport() = default;
     virtual bool IsReady() const { return ready; }
     virtual void Send(std::shared_ptr<BackendCall> call) { sent.push_back(std::move(call)); }
     bool ready = true;
@@ -111,7 +111,7 @@ public:
     std::vector<std::shared_ptr<BackendCall>> sent;
 };
 
-class BackendClientApi
+class BackendCallDispatcher
 {
 public:
     // The client's own headers on every call, and the credential headers of modes 4 and 2.
@@ -122,7 +122,7 @@ public:
     static constexpr const char* kSessionHeader = "X-Cobble-Session";
     static constexpr const char* kDeviceHeader = "X-Cobble-Device";
 
-    BackendClientApi(BackendSession& session, BackendHttpTransport& transport)
+    BackendCallDispatcher(BackendSession& session, BackendCallTransport& transport)
         : m_Session(session)
         , m_Transport(transport)
     {
@@ -174,13 +174,13 @@ private:
     void Dispatch(std::shared_ptr<BackendCall> call, bool queueWhenNotReady);
 
     BackendSession& m_Session;
-    BackendHttpTransport& m_Transport;
+    BackendCallTransport& m_Transport;
     bool m_HasPending = false;
     std::vector<std::shared_ptr<BackendCall>> m_Pending;
 };
 
 template<class TRequest, class TResult>
-void BackendClientApi::Send(const TRequest& request, std::int32_t mode, std::function<void(const TResult&)> onSuccess, std::function<void(const BackendFailure&)> onFailure,
+void BackendCallDispatcher::Send(const TRequest& request, std::int32_t mode, std::function<void(const TResult&)> onSuccess, std::function<void(const BackendFailure&)> onFailure,
     const BackendHeaders* headers, const std::string& queueKey, bool queueWhenNotReady)
 {
     auto call = std::make_shared<TypedCall<TRequest, TResult>>();
@@ -198,7 +198,7 @@ void BackendClientApi::Send(const TRequest& request, std::int32_t mode, std::fun
 // A request of one integer parameter through the typed API: TRequest has `parameter` and its
 // `Result`.
 template<class TRequest>
-void SendTyped(BackendClientApi& api, std::int32_t value, std::function<void(const typename TRequest::Result&)> onSuccess, std::function<void(const BackendFailure&)> onFailure,
+void SendTyped(BackendCallDispatcher& api, std::int32_t value, std::function<void(const typename TRequest::Result&)> onSuccess, std::function<void(const BackendFailure&)> onFailure,
     std::int32_t mode = 0)
 {
     TRequest request;

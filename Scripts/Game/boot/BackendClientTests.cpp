@@ -12,7 +12,7 @@
 
 namespace
 {
-using Cobblecart::BackendClientApi;
+using Cobblecart::BackendCallDispatcher;
 using Cobblecart::BackendFailure;
 using Cobblecart::BackendHeaders;
 
@@ -43,8 +43,8 @@ protected:
     const BackendHeaders& LastHeaders() const { return transport.sent.back()->headers; }
 
     Cobblecart::BackendSession session;
-    Cobblecart::BackendHttpTransport transport;
-    BackendClientApi api {session, transport};
+    Cobblecart::BackendCallTransport transport;
+    BackendCallDispatcher api {session, transport};
 };
 
 TEST_F(BackendDispatch, TheCallersHeadersStandTheDefaultsFillInAndTheClientsOwnAreSet)
@@ -52,8 +52,8 @@ TEST_F(BackendDispatch, TheCallersHeadersStandTheDefaultsFillInAndTheClientsOwnA
     const BackendHeaders mine = {{"X-Locale", "de"}};
     Send(0, &mine);
     ASSERT_EQ(1u, transport.sent.size());
-    EXPECT_EQ((BackendHeaders {{"Accept", "text/xml"}, {"X-Locale", "de"}, {BackendClientApi::kClientHeader, BackendClientApi::kClientValue},
-                  {BackendClientApi::kProtocolHeader, BackendClientApi::kProtocolValue}}),
+    EXPECT_EQ((BackendHeaders {{"Accept", "text/xml"}, {"X-Locale", "de"}, {BackendCallDispatcher::kClientHeader, BackendCallDispatcher::kClientValue},
+                  {BackendCallDispatcher::kProtocolHeader, BackendCallDispatcher::kProtocolValue}}),
         LastHeaders());
     // The defaults are copied, not taken: the session keeps its own.
     EXPECT_EQ("en", session.defaultHeaders.at("X-Locale"));
@@ -66,15 +66,15 @@ TEST_F(BackendDispatch, ModesFourAndTwoCarryTheSessionsCredentialOfTheirKind)
         int mode;
         const char* header;
         const char* value;
-    } cases[] = {{4, BackendClientApi::kSessionHeader, "session-9"}, {2, BackendClientApi::kDeviceHeader, "device-7"}, {0, nullptr, nullptr}, {1, nullptr, nullptr},
+    } cases[] = {{4, BackendCallDispatcher::kSessionHeader, "session-9"}, {2, BackendCallDispatcher::kDeviceHeader, "device-7"}, {0, nullptr, nullptr}, {1, nullptr, nullptr},
         {3, nullptr, nullptr}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.mode);
         Send(c.mode);
         const BackendHeaders& sent = LastHeaders();
-        EXPECT_EQ(c.mode == 4 ? 1u : 0u, sent.count(BackendClientApi::kSessionHeader));
-        EXPECT_EQ(c.mode == 2 ? 1u : 0u, sent.count(BackendClientApi::kDeviceHeader));
+        EXPECT_EQ(c.mode == 4 ? 1u : 0u, sent.count(BackendCallDispatcher::kSessionHeader));
+        EXPECT_EQ(c.mode == 2 ? 1u : 0u, sent.count(BackendCallDispatcher::kDeviceHeader));
         if (c.header != nullptr)
         {
             EXPECT_EQ(c.value, sent.at(c.header));

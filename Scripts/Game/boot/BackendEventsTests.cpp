@@ -111,8 +111,8 @@ TEST(BackendTypedEvents, TheHandlerInterfaceOfTheTypeHearsTheEventOnTheReceiverO
 TEST(BackendTypedEvents, TheClientCountsEachCallFromItsSendToItsFirstAnswerAndNeverBelowZero)
 {
     Cobblecart::BackendSession session;
-    Cobblecart::BackendHttpTransport transport;
-    Cobblecart::BackendClientApi api(session, transport);
+    Cobblecart::BackendCallTransport transport;
+    Cobblecart::BackendCallDispatcher api(session, transport);
     BackendRequestCounter::Reset();
     std::vector<int> got;
     const auto send = [&](const std::string& key, bool queue) {

@@ -27,7 +27,7 @@ void BackendSyncQueue::Enqueue(std::int32_t key, std::int32_t value)
 
 bool BackendSyncQueue::SendBatch(std::int32_t maximum, bool alternate)
 {
-    BackendClientApi* client = BackendApi::get_Client();
+    BackendCallDispatcher* client = BackendApi::get_Client();
     if (!get_HasWaiting() || maximum < 1 || client == nullptr || !BackendConnection::get_Instance().get_IsConnected())
         return false;
     SyncBatchRequest request;

@@ -1,0 +1,141 @@
+#include "Scripts/Game/Backend/Client/BackendDeviceReport.h"
+
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/SystemInfo.h"
+#include "Scripts/Game/Backend/Api/BackendClientApi.h"
+#include "Scripts/Game/Backend/Client/BackendClientSettings.h"
+#include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
+#include "Scripts/Game/Backend/Client/BackendUtil.h"
+#include "Scripts/Game/Backend/Json/TypeAccess.h"
+
+#include <string>
+
+namespace Cobblecart
+{
+namespace
+{
+bool Same(System::String* text, const char* fixed) { return text != nullptr && text->ToUtf8() == fixed; }
+}
+
+void BackendDeviceReport::OnSessionResult(BackendResultBase* result)
+{
+    BackendSessionOptions* options = nullptr;
+    if (auto* signIn = plat::do2rur::As<BackendSignInResult>(result))
+        options = signIn->sessionOptions;
+    else if (auto* tokenSignIn = plat::do2rur::As<BackendTokenSignInResult>(result))
+        options = tokenSignIn->sessionOptions;
+    else
+        return;
+    identifyEnabled = options != nullptr && options->identifyEnabled;
+    deviceReportEnabled = options != nullptr && options->deviceReportEnabled;
+    if (BackendClientSettings::deviceIdKind != nullptr && BackendClientSettings::deviceIdValue != nullptr)
+        Identify();
+    else
+        RequestAdvertisingId();
+    ReportDevice();
+}
+
+void BackendDeviceReport::Identify()
+{
+    if (!identifyEnabled || BackendClientSettings::adTrackingLimited)
+        return;
+    auto* request = plat::do2rur::New<IdentifyDeviceRequest>();
+    if (Same(BackendClientSettings::deviceIdKind, kPrimaryKind))
+        request->primaryDeviceId = BackendClientSettings::deviceIdValue;
+    else if (Same(BackendClientSettings::deviceIdKind, kAdvertisingKind))
+        request->advertisingDeviceId = BackendClientSettings::deviceIdValue;
+    if (identifyDone == nullptr)
+        identifyDone = BackendResultCallback::Bind<&OnIdentifyDone>();
+    BackendClientApi::Identify(request, identifyDone, nullptr, nullptr, nullptr);
+}
+
+void BackendDeviceReport::OnIdentifyDone(BackendResultBase*)
+{
+    const std::string kind = BackendClientSettings::deviceIdKind != nullptr ? BackendClientSettings::deviceIdKind->ToUtf8() : std::string();
+    BackendClientSettings::deviceIdKind = System::String::New((kind + kIdentifiedSuffix).c_str());
+}
+
+void BackendDeviceReport::ReportDevice()
+{
+    if (!deviceReportEnabled)
+        return;
+    auto* request = plat::do2rur::New<BackendDeviceReportRequest>();
+    request->deviceInfo = ReadDeviceInfo();
+    if (reportDone == nullptr)
+        reportDone = BackendResultCallback::Bind<&OnReportDone>();
+    if (reportFailed == nullptr)
+        reportFailed = BackendErrorCallback::Bind<&OnReportFailed>();
+    BackendHttpTransport::InvokeApi<WriteEventResult>(System::String::New(BackendClientApi::PathOf(99)), request, BackendCredentialMode::SessionToken, reportDone, reportFailed,
+        nullptr, nullptr, false);
+}
+
+void BackendDeviceReport::RequestAdvertisingId()
+{
+    using Callback = ZizavEngine::Application::AdvertisingIdentifierCallback;
+    if (advertisingId == nullptr)
+        advertisingId = Callback::Bind<&OnAdvertisingId>();
+    ZizavEngine::Application::RequestAdvertisingIdentifierAsync(static_cast<Callback*>(advertisingId));
+}
+
+void BackendDeviceReport::OnAdvertisingId(System::String* id, bool trackingEnabled, System::String*)
+{
+    BackendClientSettings::adTrackingLimited = !trackingEnabled;
+    if (!trackingEnabled)
+        return;
+    BackendClientSettings::deviceIdKind = System::String::New(kAdvertisingKind);
+    BackendClientSettings::deviceIdValue = id;
+    Identify();
+}
+
+BackendDeviceInfo* BackendDeviceReport::ReadDeviceInfo() { return plat::do2rur::New<BackendDeviceInfo>(); }
+
+void BackendDeviceInfo::Ctor()
+{
+    using ZizavEngine::Application;
+    using ZizavEngine::SystemInfo;
+    System::Object::Ctor();
+    productName = Application::get_productName();
+    version = Application::get_version();
+    companyName = Application::get_companyName();
+    platform = Application::get_platform();
+    graphicsMultiThreaded = SystemInfo::get_graphicsMultiThreaded();
+    graphicsDeviceType = SystemInfo::get_graphicsDeviceType();
+    dataPath = Application::get_dataPath();
+    persistentDataPath = Application::get_persistentDataPath();
+    streamingAssetsPath = Application::get_streamingAssetsPath();
+    targetFrameRate = Application::get_targetFrameRate();
+    zizavVersion = Application::get_zizavVersion();
+    runInBackground = Application::get_runInBackground();
+    deviceModel = SystemInfo::get_deviceModel();
+    deviceName = SystemInfo::get_deviceName();
+    deviceType = SystemInfo::get_deviceType();
+    deviceUniqueIdentifier = BackendClientSettings::get_DeviceUniqueId();
+    operatingSystem = SystemInfo::get_operatingSystem();
+    graphicsDeviceID = SystemInfo::get_graphicsDeviceID();
+    graphicsDeviceName = SystemInfo::get_graphicsDeviceName();
+    graphicsMemorySize = SystemInfo::get_graphicsMemorySize();
+    graphicsShaderLevel = SystemInfo::get_graphicsShaderLevel();
+    systemMemorySize = SystemInfo::get_systemMemorySize();
+    processorCount = SystemInfo::get_processorCount();
+    processorType = SystemInfo::get_processorType();
+    supportsAccelerometer = SystemInfo::get_supportsAccelerometer();
+    supportsGyroscope = SystemInfo::get_supportsGyroscope();
+    supportsLocationService = SystemInfo::get_supportsLocationService();
+}
+
+System::String* BackendDeviceInfo::ToString()
+{
+    std::string text = "Device information\n";
+    auto* getters = TypeAccess::GetFields(do2rurClass);
+    for (std::int32_t i = 0; i < getters->Length(); ++i)
+    {
+        TypeMember* field = getters->Data()[i];
+        if (field->isStatic || !field->isPublic)
+            continue;
+        System::Object* value = TypeAccess::CreateGetter(field)->Invoke(this);
+        System::String* valueText = BackendUtil::ValueText(value);
+        text += field->name->ToUtf8() + ": " + (valueText != nullptr ? valueText->ToUtf8() : std::string()) + "\n";
+    }
+    return System::String::New(text.c_str());
+}
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Scripts/Game/Backend/Json/ObjectJsonMapper.h"
+
+// The client's own mapper: enumerations by name (read by name or number), dates in the
+// client's 15 formats (written with entry 2).
+namespace Cobblecart
+{
+class BackendJsonMapper : public ObjectJsonMapper
+{
+    DO2RUR_CLASS(BackendJsonMapper, ObjectJsonMapper)
+public:
+    void Ctor() { ObjectJsonMapper::Ctor(); }
+    using ObjectJsonMapper::FromJsonValue;
+    System::Object* FromJsonValue(System::Object* value, Class* type) override;
+    bool TryKnownTypeToJsonValue(System::Object* input, System::Object*& output) override;
+    DO2RUR_END
+};
+
+// The enumeration member of the text, letter case ignored; ArgumentException for none.
+System::Object* ParseEnumName(System::String* text, Class* enumType);
+// The member name of an enumeration value, or its number's text when no member has it.
+System::String* EnumName(System::Object* value);
+}
