@@ -906,11 +906,11 @@ struct GameBuildStartupPhases : GameBuildStartup
     static void CheckAPaymentGrowsTheBonusAndOffersTheFrameBoxBadged(Cobblecart::Dialog* dialog, Cobblecart::PartTrayController* tray, Cobblecart::PartToolbox* toolbox, int last)
     {
         ASSERT_TRUE(s_Harness->Step([&] {
-            Cobblecart::GameProgress::SetCounterE(200);
+            Cobblecart::GameProgress::SetCurrencyB(200);
             dialog->RaiseConfirm();
         }));
         EXPECT_FALSE(dialog->get_IsOpen());
-        EXPECT_EQ(50, Cobblecart::GameProgress::GetCounterE());
+        EXPECT_EQ(50, Cobblecart::GameProgress::GetCurrencyB());
         EXPECT_EQ(12, Cobblecart::PartToolbox::ProgressTotal());
         ASSERT_EQ(PartTypes::kFrameBox, tray->GetEntryType(last));
         EXPECT_FALSE(tray->GetEntry(last)->locked);
@@ -1018,12 +1018,12 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
 
     // One coin short: the coins and the lock stay, the dialog closes.
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::SetCounterE(149);
+        Cobblecart::GameProgress::SetCurrencyB(149);
         dialog->RaiseConfirm();
     }));
     EXPECT_FALSE(dialog->get_IsOpen());
     EXPECT_FALSE(machine->get_IsInteractionBlocked());
-    EXPECT_EQ(149, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(149, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(9, Cobblecart::PartToolbox::ProgressTotal());
     EXPECT_TRUE(tray->GetEntry(last)->locked);
 
@@ -1048,7 +1048,7 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
     ASSERT_TRUE(s_Harness->Step([&] { dialog->RaiseConfirm(); }));
     EXPECT_FALSE(dialog->get_IsOpen());
     EXPECT_TRUE(shop->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(149, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(149, Cobblecart::GameProgress::GetCurrencyB());
     ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
     EXPECT_TRUE(dialog->get_IsOpen());
 
@@ -1057,7 +1057,7 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
     ASSERT_TRUE(s_Harness->Step([&] {
         catalogue->extraRecords = kept;
         Cobblecart::GameProgress::DeleteKey(Progress::kBonusProgressKey);
-        Cobblecart::GameProgress::SetCounterE(0);
+        Cobblecart::GameProgress::SetCurrencyB(0);
         ZizavEngine::Object::DestroyImmediate(prices->get_gameObject());
         purchases->panelObject = hostPanel;
         if (madeHost)

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -212,6 +214,43 @@ TEST_F(ProgressStartup, TheCurrencyAccessorsRefuseToSpendMoreThanTheBalance)
         ASSERT_EQ(3u, s_CurrencyA.size());
         EXPECT_EQ(1, s_CurrencyA[1].balance);
         EXPECT_EQ(1, s_CurrencyA[2].balance);
+    }));
+}
+
+// Coins paid in stop at the largest balance instead of wrapping to a negative one, a negative
+// amount neither pays in nor pays out, and the counters stop at their ends the same way.
+TEST_F(ProgressStartup, CoinsAndCountersStopAtTheEndsOfTheirRangeAndNegativeAmountsMoveNoCoins)
+{
+    using Cobblecart::GameProgress;
+    ASSERT_TRUE(s_Harness->Step([] {
+        const struct
+        {
+            std::int32_t balance, added, expected;
+        } additions[] = {{INT32_MAX - 5, 10, INT32_MAX}, {INT32_MAX, 1, INT32_MAX}, {100, 20, 120}, {100, -30, 100}, {100, 0, 100}};
+        for (const auto& c : additions)
+        {
+            GameProgress::SetCurrencyB(c.balance);
+            GameProgress::AddToCounterF(c.added);
+            EXPECT_EQ(c.expected, GameProgress::GetCurrencyB()) << c.balance << " + " << c.added;
+        }
+        GameProgress::SetCurrencyB(100);
+        EXPECT_FALSE(GameProgress::AddClampedToCounter(-50));
+        EXPECT_EQ(100, GameProgress::GetCurrencyB());
+        GameProgress::SetCurrencyB(INT32_MAX);
+        EXPECT_FALSE(GameProgress::AddClampedToCounter(INT32_MIN));
+        EXPECT_EQ(INT32_MAX, GameProgress::GetCurrencyB());
+
+        GameProgress::SetCounter(1, INT32_MAX - 1);
+        GameProgress::AddToCounter(1, 5);
+        EXPECT_EQ(INT32_MAX, GameProgress::GetCounter(1));
+        GameProgress::SetCounter(1, INT32_MIN + 1);
+        GameProgress::AddToCounter(1, -5);
+        EXPECT_EQ(INT32_MIN, GameProgress::GetCounter(1));
+        GameProgress::SetCounter(1, 3);
+        GameProgress::AddToCounter(1, -4);
+        EXPECT_EQ(-1, GameProgress::GetCounter(1));
+        GameProgress::SetCounter(1, 0);
+        GameProgress::SetCurrencyB(0);
     }));
 }
 
