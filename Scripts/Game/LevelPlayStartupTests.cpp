@@ -25,6 +25,8 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameStateScreens.h"
@@ -255,11 +257,15 @@ TEST_F(LevelPlayStartup, ThePauseDialogTakesAFailedRunBackToBuildingRestartsTheL
     Cobblecart::ContraptionController* machine = level->get_Contraption();
     ASSERT_NE(nullptr, machine);
     const int parts = machine->GetPartCount();
+    ASSERT_NE(nullptr, machine->FindPartOfType10());
+    const ZizavEngine::Vector3 built = machine->FindPartOfType10()->Position();
     bool started = false;
     ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(30));
     ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    // The machine, standing on nothing in its cells, has dropped.
+    EXPECT_LT(machine->FindPartOfType10()->Position().y, built.y - 0.5f);
     ASSERT_TRUE(openPause());
     EXPECT_EQ(Cobblecart::kStatePausedWhileRunning, level->get_GameState());
     EXPECT_TRUE(PauseButton(1)->get_activeSelf());
@@ -273,7 +279,13 @@ TEST_F(LevelPlayStartup, ThePauseDialogTakesAFailedRunBackToBuildingRestartsTheL
     EXPECT_FALSE(dialog->get_IsOpen());
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
     EXPECT_EQ(screens->GetScreen(0), screens->get_Current());
+    // The machine stands again in its cells, out of the run, the tray and the grid shown.
     EXPECT_EQ(parts, level->get_Contraption()->GetPartCount());
+    EXPECT_FALSE(level->get_Contraption()->get_IsPhysicsActive());
+    ASSERT_NE(nullptr, level->get_Contraption()->FindPartOfType10());
+    EXPECT_NEAR(built.x, level->get_Contraption()->FindPartOfType10()->Position().x, 1e-3f);
+    EXPECT_NEAR(built.y, level->get_Contraption()->FindPartOfType10()->Position().y, 1e-3f);
+    EXPECT_TRUE(level->GetBuildScreen()->get_enabled());
 
     // The running screen's own building button, in the view's lower left corner, does the same.
     ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));

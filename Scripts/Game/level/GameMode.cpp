@@ -8,6 +8,7 @@
 #include "Content/Manifest/StandardMode.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/ContraptionFiles.h"
@@ -501,9 +502,15 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
     case kStateBuilding:
         if (GameTime::get_IsPaused())
             GameTime::SetPaused(false);
-        // Back from the variant panel the building goes on as it was.
+        // Back from the variant panel the building goes on as it was; otherwise the level's
+        // objects are reset and the build screen comes back with its grid (a run switched it off).
         if (level != nullptr && current != kStatePartVariants)
+        {
+            RestoreBuiltMachine();
             level->ResetLevelObjects();
+            if (PartTrayController* screen = level->GetBuildScreen(); IsAlive(screen))
+                screen->SetTrayActive(true, true);
+        }
         return kStateBuilding;
     case kStateIntroTransition:
         if (level != nullptr)
@@ -538,8 +545,10 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
             level->set_HasLeftStart(false);
             if (BasePart* core = contraption->FindPartOfType10())
                 level->set_StartPosition(core->Position());
-            // The built machine itself runs.
+            // The built machine itself runs; where it stood is kept for the way back.
             runningMachine = contraption;
+            buildPosition = contraption->get_transform()->get_position();
+            buildRotation = contraption->get_transform()->get_rotation();
             TypedEvent<RunStartingEvent>::Send(RunStartingEvent {true});
             if (PartTrayController* screen = level->GetBuildScreen())
                 screen->SetTrayActive(false, false);
@@ -574,6 +583,45 @@ bool PlayGameMode::HandleModeCommand(std::int32_t)
 {
     // The base's table serves this mode; a machine busy assembling itself sends no play.
     return false;
+}
+
+void PlayGameMode::RestoreBuiltMachine()
+{
+    LevelManager* level = levelManager;
+    ContraptionController* machine = level != nullptr ? level->get_Contraption() : nullptr;
+    if (!IsAlive(machine) || !machine->get_IsPhysicsActive())
+        return;
+    const ContraptionDataset* recorded = machine->GetRecordedLayout();
+    const ContraptionDataset layout = recorded != nullptr ? *recorded : ContraptionDataset();
+    // The run's parts, bodies and joints go; the machine's object stands still where it stood.
+    machine->DestroyAllParts();
+    if (runningMachine == machine)
+        runningMachine = nullptr;
+    ZizavEngine::Transform* place = machine->get_transform();
+    if (auto* body = GetComponentOf<ZizavEngine::Rigidbody>(machine->get_gameObject()); IsAlive(body))
+    {
+        body->set_velocity(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
+        body->set_angularVelocity(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
+        body->set_isKinematic(true);
+    }
+    place->set_position(buildPosition);
+    place->set_rotation(buildRotation);
+    PartTrayController* tray = level->GetBuildScreen();
+    if (IsAlive(tray))
+        tray->ClearAll();
+    // The level's own parts first, then the player's in the cells they left free.
+    level->LoadDefaultLayout();
+    ContraptionDataset player;
+    for (const ContraptionDatasetUnit& unit : layout.GetUnits())
+        if (machine->FindPartAt(unit.x, unit.y) == nullptr)
+            player.AddUnit(unit.x, unit.y, unit.partType, unit.customPartIndex, unit.rot, unit.flipped);
+    BuildFromLayout(player);
+    if (IsAlive(tray))
+        for (std::int32_t i = 0; i < tray->GetEntryCount(); ++i)
+        {
+            tray->GetEntry(i)->used = machine->CountUnlockedPartsOfType(tray->GetEntryType(i));
+            tray->RefreshCount(tray->GetEntryType(i));
+        }
 }
 
 std::int32_t PlayGameMode::GetPartCount(std::int32_t partType)
