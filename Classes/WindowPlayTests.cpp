@@ -321,6 +321,20 @@ protected:
         EXPECT_GT(panel.b, 140);
     }
 
+    // The wheels found where the look run showed them are tapped on the road's run, and the
+    // results screen faces the window at the goal.
+    void TapWheelsToTheGoal(const std::string& name, const std::string& road, int tapFrame, int loadFrames, const char* scene)
+    {
+        const std::vector<Point> wheels = Wheels(Read("look0"));
+        ASSERT_EQ(2u, wheels.size());
+        std::ostringstream play;
+        play << road;
+        TapWheels(play, tapFrame, wheels);
+        play << tapFrame + 500 << " shot " << Shot(name + "-goal") << "\n";
+        ASSERT_EQ(0, Play(name + "-play", play.str(), loadFrames + tapFrame + 510, scene)) << (m_Work / (name + "-play.out"));
+        ExpectResults(name + "-goal");
+    }
+
     std::string m_Player;
     std::filesystem::path m_Work;
 };
@@ -461,15 +475,7 @@ TEST_F(WindowPlay, TheMouseTakesAFailedRunBackToBuildingFixesTheMachineAndReache
     EXPECT_NEAR(first.CentreX(), shown.CentreX(), 2.0f);
     EXPECT_NEAR(first.CentreY(), shown.CentreY(), 2.0f);
     ExpectBuilt(missing);
-    const std::vector<Point> wheels = Wheels(Read("look0"));
-    ASSERT_EQ(2u, wheels.size());
-
-    std::ostringstream play;
-    play << road.str();
-    TapWheels(play, tapFrame, wheels);
-    play << tapFrame + 500 << " shot " << Shot("fix-goal") << "\n";
-    ASSERT_EQ(0, Play("fix-play", play.str(), kSceneLoadFrames + tapFrame + 510)) << (m_Work / "fix-play.out");
-    ExpectResults("fix-goal");
+    TapWheelsToTheGoal("fix", road.str(), tapFrame, kSceneLoadFrames, Level::kSceneName);
 }
 
 // The road a person takes in the window from the game's first screen: the boot scene's splash,
@@ -520,14 +526,6 @@ TEST_F(WindowPlay, TheMouseGoesFromTheMainMenuThroughTheEpisodeAndLevelSelectsTo
         EXPECT_GT(std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b), 60) << screen.scene;
     }
     ExpectBuilt(missing);
-    const std::vector<Point> wheels = Wheels(Read("look0"));
-    ASSERT_EQ(2u, wheels.size());
-
-    std::ostringstream play;
-    play << road.str();
-    TapWheels(play, tapFrame, wheels);
-    play << tapFrame + 500 << " shot " << Shot("menu-goal") << "\n";
-    ASSERT_EQ(0, Play("menu-play", play.str(), kLoadFrames + tapFrame + 510, nullptr)) << (m_Work / "menu-play.out");
-    ExpectResults("menu-goal");
+    TapWheelsToTheGoal("menu", road.str(), tapFrame, kLoadFrames, nullptr);
 }
 }

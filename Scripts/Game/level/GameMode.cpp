@@ -593,6 +593,11 @@ void PlayGameMode::RestoreBuiltMachine()
         return;
     const ContraptionDataset* recorded = machine->GetRecordedLayout();
     const ContraptionDataset layout = recorded != nullptr ? *recorded : ContraptionDataset();
+    // The cells of the level's own parts, which stay the level's when they come back.
+    std::vector<std::pair<std::int32_t, std::int32_t>> locked;
+    for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
+        if (BasePart* part = machine->GetPart(i); IsAlive(part) && part->locked)
+            locked.emplace_back(part->x, part->y);
     // The run's parts, bodies and joints go; the machine's object stands still where it stood.
     machine->DestroyAllParts();
     if (runningMachine == machine)
@@ -606,16 +611,18 @@ void PlayGameMode::RestoreBuiltMachine()
     }
     place->set_position(buildPosition);
     place->set_rotation(buildRotation);
-    PartTrayController* tray = level->GetBuildScreen();
-    if (IsAlive(tray))
-        tray->ClearAll();
-    // The level's own parts first, then the player's in the cells they left free.
-    level->LoadDefaultLayout();
-    ContraptionDataset player;
+    // Every part the run started with comes back in its cell.
     for (const ContraptionDatasetUnit& unit : layout.GetUnits())
-        if (machine->FindPartAt(unit.x, unit.y) == nullptr)
-            player.AddUnit(unit.x, unit.y, unit.partType, unit.customPartIndex, unit.rot, unit.flipped);
-    BuildFromLayout(player);
+    {
+        BasePart* part = level->PlaceUnit(&unit, level->PrefabFor(unit.partType));
+        if (part != nullptr && std::find(locked.begin(), locked.end(), std::make_pair(unit.x, unit.y)) != locked.end())
+        {
+            part->locked = true;
+            part->Grid().locked = true;
+        }
+    }
+    machine->NotifyAllConnectionsChanged();
+    PartTrayController* tray = level->GetBuildScreen();
     if (IsAlive(tray))
         for (std::int32_t i = 0; i < tray->GetEntryCount(); ++i)
         {

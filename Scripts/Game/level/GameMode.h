@@ -144,8 +144,8 @@ public:
     // The count of the level's allowance of the part type; 0 for none.
     std::int32_t GetPartCount(std::int32_t partType);
     // Back from a run the built machine (which ran itself) stands again as the run found it: its
-    // object where it stood, the level's own parts and the player's from the layout the run
-    // recorded, the tray counting what stands.
+    // object where it stood, every part from the layout the run recorded (the level's own parts
+    // still the level's), the tray counting what stands.
     void RestoreBuiltMachine();
     DO2RUR_END
 };

@@ -579,9 +579,6 @@ public:
     System::String* GetPlacementPlace(std::int32_t index) { return (*placementPlaces)[index]; }
     System::String* GetPlacementPrefab(std::int32_t index) { return (*placementPrefabs)[index]; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
-    // Places the level's own parts of its default layout in the machine (locked: not the
-    // tray's); the level start does, and the way back from a run that rebuilds the machine.
-    void LoadDefaultLayout();
     GameStateScreens* get_Hud();
     // The game mode's contraption being built, and its running machine.
     ContraptionController* GetGameModeValueA();
@@ -803,6 +800,7 @@ private:
     void BuildLevel();
     // The build screen with its tray and cell markers.
     void BuildScreen();
+    void LoadDefaultLayout();
     void BuildObjectives();
     void StoreHiddenItemLayout();
     plat::do2rur::Iterator FinishSequence(bool withSound);
