@@ -4,6 +4,7 @@
 // profile draws two pixels per point. The test reads the frames the window showed along the way.
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/Menus.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
@@ -160,6 +161,33 @@ int GoalWidth(const plat::CapturedFrame& frame, int row)
     return first < 0 ? 0 : last - first;
 }
 
+// The machine's yellow core block: its box in the frame. It is looked for left of the goal's
+// gold pickup and below the arrow that points at the goal, above the tray.
+struct Box
+{
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    float CentreX() const { return 0.5f * static_cast<float>(left + right); }
+    float CentreY() const { return 0.5f * static_cast<float>(top + bottom); }
+    int Width() const { return right - left; }
+};
+Box CoreBox(const plat::CapturedFrame& frame)
+{
+    Box box;
+    for (uint32_t y = frame.height * 3 / 10; y < frame.height * 3 / 4; ++y)
+        for (uint32_t x = 0; x < frame.width * 3 / 5; ++x)
+        {
+            const Rgb c = At(frame, Point {static_cast<int>(x), static_cast<int>(y)});
+            if (c.r > 220 && c.g > 190 && c.b < 90)
+            {
+                box.left = std::min(box.left, static_cast<int>(x));
+                box.right = std::max(box.right, static_cast<int>(x));
+                box.top = std::min(box.top, static_cast<int>(y));
+                box.bottom = std::max(box.bottom, static_cast<int>(y));
+            }
+        }
+    return box;
+}
+
 class WindowPlay : public ::testing::Test
 {
 protected:
@@ -236,9 +264,8 @@ protected:
 
     // Each part is dragged from its tray slot to its cell in the building view (the level's scene
     // active for a while), then the run button is pressed; the frame for the first tap after.
-    int BuildEvents(std::ostream& build, const std::vector<Cobblecart::ContraptionDatasetUnit>& missing) const
+    int BuildEvents(std::ostream& build, const std::vector<Cobblecart::ContraptionDatasetUnit>& missing, int frame = kFirstEvent) const
     {
-        int frame = kFirstEvent;
         build << frame - 1 << " shot " << Shot("before") << "\n";
         for (const Cobblecart::ContraptionDatasetUnit& unit : missing)
         {
@@ -292,6 +319,20 @@ protected:
         EXPECT_GT(panel.r, 200) << panel.g << " " << panel.b;
         EXPECT_GT(panel.g, 190);
         EXPECT_GT(panel.b, 140);
+    }
+
+    // The wheels found where the look run showed them are tapped on the road's run, and the
+    // results screen faces the window at the goal.
+    void TapWheelsToTheGoal(const std::string& name, const std::string& road, int tapFrame, int loadFrames, const char* scene)
+    {
+        const std::vector<Point> wheels = Wheels(Read("look0"));
+        ASSERT_EQ(2u, wheels.size());
+        std::ostringstream play;
+        play << road;
+        TapWheels(play, tapFrame, wheels);
+        play << tapFrame + 500 << " shot " << Shot(name + "-goal") << "\n";
+        ASSERT_EQ(0, Play(name + "-play", play.str(), loadFrames + tapFrame + 510, scene)) << (m_Work / (name + "-play.out"));
+        ExpectResults(name + "-goal");
     }
 
     std::string m_Player;
@@ -381,6 +422,62 @@ TEST_F(WindowPlay, TheMouseBuildsTheFirstLevelsSolutionRunsItAndReachesTheGoal)
     ExpectResults("goal");
 }
 
+// A person runs the level's machine before it is complete: it goes nowhere, and the running
+// screen's button in the view's lower left corner takes the level back to building; the missing
+// parts dragged in, the machine runs again and reaches the goal.
+TEST_F(WindowPlay, TheMouseTakesAFailedRunBackToBuildingFixesTheMachineAndReachesTheGoal)
+{
+    namespace Overlay = Manifest::LevelOverlay;
+    const std::vector<Cobblecart::ContraptionDatasetUnit> missing = MissingParts();
+    ASSERT_FALSE(missing.empty());
+    constexpr int kSceneLoadFrames = 300;
+    const Point run = WindowOf(Level::kRunButton[0], Level::kRunButton[1]);
+    // The overlay's button stands its margin in from the view's lower left corner, in the
+    // building view's units.
+    const float aspect = static_cast<float>(kFrameWidth) / static_cast<float>(kFrameHeight);
+    const float unit = kFrameHeight / (2.0f * Overlay::kReferenceSize);
+    const Point building = WindowOfFrame(kFrameWidth * 0.5f - (Overlay::kReferenceSize * aspect - Overlay::kButtonMargin) * unit,
+        kFrameHeight * 0.5f + (Overlay::kReferenceSize - Overlay::kButtonMargin) * unit);
+    std::ostringstream failed;
+    failed << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n";
+    failed << kFirstEvent - 1 << " shot " << Shot("start") << "\n"
+           << kFirstEvent << " down " << run.x << " " << run.y << "\n"
+           << kFirstEvent + 1 << " up " << run.x << " " << run.y << "\n"
+           << kFirstEvent + 90 << " shot " << Shot("failed") << "\n"
+           << kFirstEvent + 92 << " down " << building.x << " " << building.y << "\n"
+           << kFirstEvent + 93 << " up " << building.x << " " << building.y << "\n";
+    // The view flies back to the building view before the parts come.
+    const int buildFrom = kFirstEvent + 300;
+    failed << buildFrom - 2 << " shot " << Shot("back") << "\n";
+    std::ostringstream road;
+    road << failed.str();
+    const int tapFrame = BuildEvents(road, missing, buildFrom);
+    std::ostringstream look;
+    look << road.str() << tapFrame << " shot " << Shot("look0") << "\n";
+    ASSERT_EQ(0, Play("fix-look", look.str(), kSceneLoadFrames + tapFrame + 10)) << (m_Work / "fix-look.out");
+
+    // The first run went nowhere: the wheels stand where they stood; the running screen's
+    // button showed in its corner, and building came back with the tray under the machine.
+    const plat::CapturedFrame start = Read("start");
+    const plat::CapturedFrame stalled = Read("failed");
+    const plat::CapturedFrame back = Read("back");
+    const int row = kWindowHeight / 2;
+    ASSERT_NE(-1, GoalEdge(start, row));
+    EXPECT_NEAR(GoalEdge(start, row), GoalEdge(stalled, row), 12);
+    // Where the building screen shows the ground, the running screen shows its orange button.
+    const Rgb plate = At(stalled, building), ground = At(start, building);
+    EXPECT_GT(std::abs(plate.r - ground.r) + std::abs(plate.g - ground.g) + std::abs(plate.b - ground.b), 80) << plate.r << " " << plate.g << " " << plate.b;
+    const Rgb runButton = At(back, Point {run.x - 20, run.y + 8});
+    EXPECT_GT(runButton.g, runButton.r + 40);
+    // The machine, which the run dropped to the ground, stands again where it was built.
+    const Box first = CoreBox(start), shown = CoreBox(back);
+    ASSERT_GT(first.Width(), 10);
+    EXPECT_NEAR(first.CentreX(), shown.CentreX(), 2.0f);
+    EXPECT_NEAR(first.CentreY(), shown.CentreY(), 2.0f);
+    ExpectBuilt(missing);
+    TapWheelsToTheGoal("fix", road.str(), tapFrame, kSceneLoadFrames, Level::kSceneName);
+}
+
 // The road a person takes in the window from the game's first screen: the boot scene's splash,
 // the main menu's Play, the episode's button, the first level's button, then the level built,
 // run and won by the mouse, as above.
@@ -429,14 +526,6 @@ TEST_F(WindowPlay, TheMouseGoesFromTheMainMenuThroughTheEpisodeAndLevelSelectsTo
         EXPECT_GT(std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b), 60) << screen.scene;
     }
     ExpectBuilt(missing);
-    const std::vector<Point> wheels = Wheels(Read("look0"));
-    ASSERT_EQ(2u, wheels.size());
-
-    std::ostringstream play;
-    play << road.str();
-    TapWheels(play, tapFrame, wheels);
-    play << tapFrame + 500 << " shot " << Shot("menu-goal") << "\n";
-    ASSERT_EQ(0, Play("menu-play", play.str(), kLoadFrames + tapFrame + 510, nullptr)) << (m_Work / "menu-play.out");
-    ExpectResults("menu-goal");
+    TapWheelsToTheGoal("menu", road.str(), tapFrame, kLoadFrames, nullptr);
 }
 }

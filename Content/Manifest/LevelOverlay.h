@@ -17,6 +17,8 @@ inline constexpr float kReferenceSize = 6.0f;
 inline constexpr const char* kScreenNames[8] = {"BuildingScreen", "RunningScreen", "OverviewScreen", "PauseScreen", "ResultScreen", "ObjectiveScreen", "AdRewardScreen",
     "FinishScreen"};
 inline constexpr const char* kPauseButton = "PauseButton";
+// The running screen's button back to building, in the view's lower left corner.
+inline constexpr const char* kBuildButton = "BuildButton";
 // The pause button: its plate's size in world units and texture pixels, its margin from the
 // view's upper left corner, and its colours.
 inline constexpr float kButtonSize = 1.3f;

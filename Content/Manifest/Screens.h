@@ -51,8 +51,22 @@ inline constexpr const char* kDialogTitle = "DialogTitle";
 inline constexpr const char* kDialogBody = "DialogBody";
 inline constexpr const char* kPauseTitleKey = "DIALOG_PAUSE_TITLE";
 inline constexpr const char* kPauseTextKey = "DIALOG_PAUSE_TEXT";
+// The pause dialog's row of buttons under its text (resume, back to building, restart, the level
+// select), each a plate with its mark and its name under it; where the row and the body stand,
+// the plates' side, the distance between neighbours and the names' drop below the plates.
+inline constexpr const char* kPauseButtonRow = "PauseButtons";
+inline constexpr const char* kPauseButtonNames[4] = {"ResumeButton", "BuildButton", "RestartButton", "LevelsButton"};
+inline constexpr const char* kPauseButtonKeys[4] = {"PAUSE_RESUME", "PAUSE_BUILD", "PAUSE_RESTART", "PAUSE_LEVELS"};
+inline constexpr const char* kPauseButtonPlate = "Plate";
+inline constexpr const char* kPauseButtonLabel = "Label";
+inline constexpr float kPauseButtonRowY = -0.7f;
+inline constexpr float kPauseBodyY = 0.95f;
+inline constexpr float kPauseButtonSize = 0.95f;
+inline constexpr float kPauseButtonSpacing = 1.55f;
+inline constexpr float kPauseButtonLabelDrop = 0.8f;
+inline constexpr unsigned char kPauseButtonColours[4][3] = {{70, 180, 80}, {90, 140, 220}, {235, 150, 50}, {150, 110, 200}};
 inline constexpr float kDialogDepth = -3.5f;
-inline constexpr float kDialogSize[2] = {7.0f, 4.0f};
+inline constexpr float kDialogSize[2] = {7.0f, 5.0f};
 inline constexpr int kDialogLineWidth = 28;
 inline constexpr int kDialogAsianLineWidth = 14;
 // The opening clip: the dialog grows from this scale past its size and settles, in seconds.

@@ -42,13 +42,15 @@ inline constexpr const char* kBadgeNameB = "SaleBadge";
 inline constexpr const char* kBadgeTextA = "New";
 inline constexpr const char* kBadgeTextB = "Sale";
 inline constexpr const char* kCategoryTexts[7] = {"Rockets", "Ropes", "Springs", "Wheels", "Boosts", "Themes", "Bundles"};
-// The five resources whose tabs show a counter (the progress counters E, A, B, C and D).
+// The five resources whose tabs show a counter: the coin balance and the progress counters A, B,
+// C and D.
+inline constexpr int kCoinBalance = -1;
 struct Resource
 {
     const char* name;
     int counter;
 };
-inline constexpr Resource kResources[5] = {{"Coins", 4}, {"Rockets", 0}, {"Ropes", 1}, {"Springs", 2}, {"Boosts", 3}};
+inline constexpr Resource kResources[5] = {{"Coins", kCoinBalance}, {"Rockets", 0}, {"Ropes", 1}, {"Springs", 2}, {"Boosts", 3}};
 // The simulated store's catalogue: virtual and store names, the localized price, the item
 // code each is sold under and the coins it grants.
 struct StoreProduct

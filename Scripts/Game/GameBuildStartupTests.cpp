@@ -907,11 +907,11 @@ struct GameBuildStartupPhases : GameBuildStartup
     {
         ASSERT_TRUE(s_Harness->Step([&] {
             // Exactly the cost: the last coins pay for it.
-            Cobblecart::GameProgress::SetCounterE(150);
+            Cobblecart::GameProgress::SetCurrencyB(150);
             dialog->RaiseConfirm();
         }));
         EXPECT_FALSE(dialog->get_IsOpen());
-        EXPECT_EQ(0, Cobblecart::GameProgress::GetCounterE());
+        EXPECT_EQ(0, Cobblecart::GameProgress::GetCurrencyB());
         EXPECT_EQ(12, Cobblecart::PartToolbox::ProgressTotal());
         ASSERT_EQ(PartTypes::kFrameBox, tray->GetEntryType(last));
         EXPECT_FALSE(tray->GetEntry(last)->locked);
@@ -1019,12 +1019,12 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
 
     // One coin short: the coins and the lock stay, the dialog closes.
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::SetCounterE(149);
+        Cobblecart::GameProgress::SetCurrencyB(149);
         dialog->RaiseConfirm();
     }));
     EXPECT_FALSE(dialog->get_IsOpen());
     EXPECT_FALSE(machine->get_IsInteractionBlocked());
-    EXPECT_EQ(149, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(149, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(9, Cobblecart::PartToolbox::ProgressTotal());
     EXPECT_TRUE(tray->GetEntry(last)->locked);
 
@@ -1049,7 +1049,7 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
     ASSERT_TRUE(s_Harness->Step([&] { dialog->RaiseConfirm(); }));
     EXPECT_FALSE(dialog->get_IsOpen());
     EXPECT_TRUE(shop->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(149, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(149, Cobblecart::GameProgress::GetCurrencyB());
     ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
     EXPECT_TRUE(dialog->get_IsOpen());
 
@@ -1058,7 +1058,7 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
     ASSERT_TRUE(s_Harness->Step([&] {
         catalogue->extraRecords = kept;
         Cobblecart::GameProgress::DeleteKey(Progress::kBonusProgressKey);
-        Cobblecart::GameProgress::SetCounterE(0);
+        Cobblecart::GameProgress::SetCurrencyB(0);
         ZizavEngine::Object::DestroyImmediate(prices->get_gameObject());
         purchases->panelObject = hostPanel;
         if (madeHost)

@@ -138,7 +138,7 @@ protected:
             for (GameObject* made : m_Made)
                 if (IsAlive(made))
                     ZizavEngine::Object::Destroy(made);
-            Cobblecart::GameProgress::SetCounterE(0);
+            Cobblecart::GameProgress::SetCurrencyB(0);
         }));
         m_Made.clear();
         ASSERT_TRUE(s_Harness->Frames(2));
@@ -176,7 +176,7 @@ protected:
             copy->get_transform()->set_parent(original->get_transform()->get_parent());
             m_Made.push_back(copy);
             m_Level->canContinue = canContinue;
-            Cobblecart::GameProgress::SetCounterE(coins);
+            Cobblecart::GameProgress::SetCurrencyB(coins);
             copy->SetActive(true);
             panel = GetComponentOf<Cobblecart::LevelResultPanel>(copy);
         }));

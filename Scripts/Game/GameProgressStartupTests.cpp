@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -215,13 +217,50 @@ TEST_F(ProgressStartup, TheCurrencyAccessorsRefuseToSpendMoreThanTheBalance)
         // Exactly the balance is spent; one more is refused.
         EXPECT_TRUE(GameProgress::SpendCurrencyA(1));
         EXPECT_EQ(0, GameProgress::GetCurrencyA());
-        const std::int32_t coins = GameProgress::GetCounterE();
-        GameProgress::SetCounterE(7);
-        EXPECT_FALSE(GameProgress::TrySpendCoins(8));
-        EXPECT_EQ(7, GameProgress::GetCounterE());
-        EXPECT_TRUE(GameProgress::TrySpendCoins(7));
-        EXPECT_EQ(0, GameProgress::GetCounterE());
-        GameProgress::SetCounterE(coins);
+        const std::int32_t coins = GameProgress::GetCurrencyB();
+        GameProgress::SetCurrencyB(7);
+        EXPECT_FALSE(GameProgress::AddClampedToCounter(8));
+        EXPECT_EQ(7, GameProgress::GetCurrencyB());
+        EXPECT_TRUE(GameProgress::AddClampedToCounter(7));
+        EXPECT_EQ(0, GameProgress::GetCurrencyB());
+        GameProgress::SetCurrencyB(coins);
+    }));
+}
+
+// Coins paid in stop at the largest balance instead of wrapping to a negative one, a negative
+// amount neither pays in nor pays out, and the counters stop at their ends the same way.
+TEST_F(ProgressStartup, CoinsAndCountersStopAtTheEndsOfTheirRangeAndNegativeAmountsMoveNoCoins)
+{
+    using Cobblecart::GameProgress;
+    ASSERT_TRUE(s_Harness->Step([] {
+        const struct
+        {
+            std::int32_t balance, added, expected;
+        } additions[] = {{INT32_MAX - 5, 10, INT32_MAX}, {INT32_MAX, 1, INT32_MAX}, {100, 20, 120}, {100, -30, 100}, {100, 0, 100}};
+        for (const auto& c : additions)
+        {
+            GameProgress::SetCurrencyB(c.balance);
+            GameProgress::AddToCounterF(c.added);
+            EXPECT_EQ(c.expected, GameProgress::GetCurrencyB()) << c.balance << " + " << c.added;
+        }
+        GameProgress::SetCurrencyB(100);
+        EXPECT_FALSE(GameProgress::AddClampedToCounter(-50));
+        EXPECT_EQ(100, GameProgress::GetCurrencyB());
+        GameProgress::SetCurrencyB(INT32_MAX);
+        EXPECT_FALSE(GameProgress::AddClampedToCounter(INT32_MIN));
+        EXPECT_EQ(INT32_MAX, GameProgress::GetCurrencyB());
+
+        GameProgress::SetCounter(1, INT32_MAX - 1);
+        GameProgress::AddToCounter(1, 5);
+        EXPECT_EQ(INT32_MAX, GameProgress::GetCounter(1));
+        GameProgress::SetCounter(1, INT32_MIN + 1);
+        GameProgress::AddToCounter(1, -5);
+        EXPECT_EQ(INT32_MIN, GameProgress::GetCounter(1));
+        GameProgress::SetCounter(1, 3);
+        GameProgress::AddToCounter(1, -4);
+        EXPECT_EQ(-1, GameProgress::GetCounter(1));
+        GameProgress::SetCounter(1, 0);
+        GameProgress::SetCurrencyB(0);
     }));
 }
 

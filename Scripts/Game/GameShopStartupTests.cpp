@@ -87,7 +87,7 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
         for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>> {
                  {"badge/Product36", "1"}, {"badge/Product3", "2"}, {"badge/Product8", "0"}, {"badge/Product37", "many"}, {"badge", "1"}, {"other/Product23", "1"}})
             Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, key, value);
-        Cobblecart::GameProgress::AddToCounter(4, 100 - Cobblecart::GameProgress::GetCounterE());
+        Cobblecart::GameProgress::SetCurrencyB(100);
     }));
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
     auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
@@ -121,7 +121,7 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     // A store product: bought, consumed and paid into the coins; the counter follows.
     ASSERT_TRUE(TapObject(Product(panel, 0, 36)));
     EXPECT_EQ(purchasesBefore + 1, billing.get_PurchaseCount());
-    EXPECT_EQ(600, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(600, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_TRUE(billing.GetConsumables().empty());
     EXPECT_EQ("600", LabelOf(ChildOf(tabs, "Coins"), Shop::kCounterLabel));
     EXPECT_FALSE(panel->purchaseOverlay->get_activeSelf());
@@ -146,11 +146,11 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     EXPECT_EQ(Cobblecart::ShopPanel::PriceText(3), LabelOf(confirm->get_gameObject(), Cobblecart::ShopPanel::kConfirmCostChild));
     EXPECT_EQ("Rockets", LabelOf(confirm->get_gameObject(), Cobblecart::ShopPanel::kConfirmCategoryChild));
     EXPECT_NE("", LabelOf(confirm->get_gameObject(), Cobblecart::ShopPanel::kConfirmTitleChild));
-    EXPECT_EQ(600, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(600, Cobblecart::GameProgress::GetCurrencyB());
     ASSERT_TRUE(TapObject(ChildOf(confirm->get_gameObject(), "No")));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(nullptr, panel->get_ConfirmDialog());
-    EXPECT_EQ(600, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(600, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(rockets, Cobblecart::GameProgress::GetCounterA());
     // Confirmed, it is bought.
     ASSERT_TRUE(TapObject(Product(panel, 1, 3)));
@@ -158,27 +158,27 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     ASSERT_NE(nullptr, confirm);
     ASSERT_TRUE(TapObject(ChildOf(confirm->get_gameObject(), "Yes")));
     ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(480, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(480, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(rockets + 3, Cobblecart::GameProgress::GetCounterA());
     EXPECT_EQ(nullptr, panel->get_ConfirmDialog());
     // Exactly the price is enough: the last coins buy it.
     const int cost = Cobblecart::PanelHost::CostOf(3);
-    ASSERT_TRUE(s_Harness->Step([cost] { Cobblecart::GameProgress::AddToCounter(4, cost - Cobblecart::GameProgress::GetCounterE()); }));
+    ASSERT_TRUE(s_Harness->Step([cost] { Cobblecart::GameProgress::SetCurrencyB(cost); }));
     ASSERT_TRUE(TapObject(Product(panel, 1, 3)));
     ASSERT_NE(nullptr, panel->get_ConfirmDialog());
     ASSERT_TRUE(TapObject(ChildOf(panel->get_ConfirmDialog()->get_gameObject(), "Yes")));
     ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(0, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(rockets + 6, Cobblecart::GameProgress::GetCounterA());
     EXPECT_EQ(1, panel->currentPage);
     EXPECT_EQ(nullptr, panel->get_ConfirmDialog());
     // Without enough coins the confirmation leads to the coins page instead.
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounter(4, 10 - Cobblecart::GameProgress::GetCounterE()); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetCurrencyB(10); }));
     ASSERT_TRUE(TapObject(Product(panel, 1, 3)));
     ASSERT_NE(nullptr, panel->get_ConfirmDialog());
     ASSERT_TRUE(TapObject(ChildOf(panel->get_ConfirmDialog()->get_gameObject(), "Yes")));
     ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(10, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(10, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(rockets + 6, Cobblecart::GameProgress::GetCounterA());
     EXPECT_EQ(0, panel->currentPage);
     // Closing the coins page brings the shop back with the confirmation of the item it was for.
@@ -191,12 +191,12 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     ASSERT_TRUE(TapObject(ChildOf(panel->get_ConfirmDialog()->get_gameObject(), "No")));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(nullptr, panel->get_ConfirmDialog());
-    EXPECT_EQ(10, Cobblecart::GameProgress::GetCounterE());
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounter(4, 480 - Cobblecart::GameProgress::GetCounterE()); }));
+    EXPECT_EQ(10, Cobblecart::GameProgress::GetCurrencyB());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetCurrencyB(480); }));
     ASSERT_TRUE(TapObject(ChildOf(tabs, "Rockets")));
     // The unavailable one does nothing.
     ASSERT_TRUE(TapObject(Product(panel, 1, 13)));
-    EXPECT_EQ(480, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(480, Cobblecart::GameProgress::GetCurrencyB());
 
     // The extra pages' object shows on pages 6 and 7 only.
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -398,7 +398,7 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
     const std::string ownedKey = std::string(Shop::kOwnedKeyPrefix) + std::to_string(Shop::kSpecialItemCode);
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::SetBool(ownedKey, false);
-        Cobblecart::GameProgress::AddToCounter(4, 50 - Cobblecart::GameProgress::GetCounterE());
+        Cobblecart::GameProgress::SetCurrencyB(50);
     }));
     auto& billing = Cobblecart::SimulatedBilling::Default();
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
@@ -464,7 +464,7 @@ TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBeh
     EXPECT_EQ(panel->get_transform()->get_parent(), panel->purchaseOverlay->get_transform()->get_parent());
     EXPECT_FALSE(panel->purchaseOverlay->get_activeSelf());
     EXPECT_TRUE(Cobblecart::PanelHost::IsOwned(Shop::kSpecialItemCode));
-    EXPECT_EQ(1050, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(1050, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ("owned", PriceShown(pack));
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, record); }));
 

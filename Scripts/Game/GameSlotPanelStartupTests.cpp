@@ -395,7 +395,7 @@ TEST_F(GameSlotPanelStartup, TheCoinSlotsCounterCountsTowardsANewBalanceInSteppe
     };
     int balance = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
-        balance = Cobblecart::GameProgress::GetCounterE();
+        balance = Cobblecart::GameProgress::GetCurrencyB();
         label->RefreshNow();
     }));
     EXPECT_EQ(std::to_string(balance), shownText());
@@ -403,7 +403,7 @@ TEST_F(GameSlotPanelStartup, TheCoinSlotsCounterCountsTowardsANewBalanceInSteppe
     // A purchase the shop delivered: the counter takes the new target and counts towards it,
     // one step per 0.02 s at most, large steps while the gap is large, never past the target.
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::AddToCounterE(150);
+        Cobblecart::GameProgress::SetCurrencyB(Cobblecart::GameProgress::GetCurrencyB() + (150));
         Cobblecart::ScreenInput::Send(23);
     }));
     EXPECT_EQ(balance + 150, label->get_Value());
@@ -451,13 +451,13 @@ TEST_F(GameSlotPanelStartup, TheCoinSlotsCounterCountsTowardsANewBalanceInSteppe
     }));
     const int sounds = label->get_ChangeSounds();
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::AddToCounterE(3);
+        Cobblecart::GameProgress::SetCurrencyB(Cobblecart::GameProgress::GetCurrencyB() + (3));
         Cobblecart::ScreenInput::Send(41);
     }));
     EXPECT_EQ(sounds, label->get_ChangeSounds());
     EXPECT_EQ(balance + 153, label->get_Value());
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::AddToCounterE(-3);
+        Cobblecart::GameProgress::SetCurrencyB(Cobblecart::GameProgress::GetCurrencyB() + (-3));
         Cobblecart::ScreenInput::Send(23);
     }));
     EXPECT_EQ(sounds + 1, label->get_ChangeSounds());
@@ -520,7 +520,7 @@ TEST_F(GameSlotPanelStartup, TheCoinSlotsCounterCountsTowardsANewBalanceInSteppe
         EXPECT_LT(launched[i], 1.4f + 0.5f * float(i));
     }
     ASSERT_TRUE(s_Harness->Frames(120));
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounterE(-150); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetCurrencyB(Cobblecart::GameProgress::GetCurrencyB() + (-150)); }));
     ASSERT_TRUE(Set(panel, 0, false, true));
 }
 

@@ -9,6 +9,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/LevelTimer.h"
+#include "Content/Manifest/Menus.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -23,7 +24,11 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/level/GameClock.h"
+#include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
@@ -111,6 +116,14 @@ protected:
         return ScreenOf(at.x, at.y);
     }
 
+    // The pause dialog's button (resume, building, restart, levels), shown or not.
+    static ZizavEngine::GameObject* PauseButton(int index)
+    {
+        Cobblecart::GameStateScreens* screens = Screens();
+        Cobblecart::PauseScreen* pause = screens != nullptr ? screens->get_Screen4() : nullptr;
+        return pause != nullptr && pause->buttons != nullptr && index < pause->buttons->Length() ? (*pause->buttons)[index] : nullptr;
+    }
+
     static bool Escape()
     {
         return s_Harness->Step([] { GetInputManager().SetKeyState(27, true); }) && s_Harness->Frames(1) && s_Harness->Step([] { GetInputManager().SetKeyState(27, false); }) &&
@@ -167,9 +180,12 @@ TEST_F(LevelPlayStartup, TheOverlayShowsOneScreenPerPhaseAndItsPauseButtonPauses
     const ZizavEngine::Vector3 view = Cobblecart::LevelCamera::Current()->get_transform()->get_position();
     EXPECT_NEAR(view.x, dialog->get_transform()->get_position().x, 1e-3f);
     EXPECT_NEAR(view.y, dialog->get_transform()->get_position().y, 1e-3f);
-    // The level's buttons take no taps under the dialog; a tap on the dialog closes it and the
-    // building goes on.
+    // The level's buttons take no taps under the dialog, nor does a tap beside the dialog's own
+    // buttons close it; its resume button closes it and the building goes on.
     ASSERT_TRUE(Tap(corner));
+    EXPECT_TRUE(dialog->get_IsOpen());
+    EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
+    ASSERT_TRUE(Tap(ScreenOfObject(PauseButton(0))));
     EXPECT_FALSE(dialog->get_IsOpen());
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
@@ -202,6 +218,122 @@ TEST_F(LevelPlayStartup, TheOverlayShowsOneScreenPerPhaseAndItsPauseButtonPauses
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     EXPECT_EQ(screens->GetScreen(0), screens->get_Current());
+}
+
+// A run that does not reach the goal is left through the pause dialog: back to building with
+// the attempt counted, the machine where it was built and the level's objects reset; the dialog
+// paused from building has no building button; restart loads the level again and the levels
+// button leaves for the level select.
+TEST_F(LevelPlayStartup, ThePauseDialogTakesAFailedRunBackToBuildingRestartsTheLevelAndLeavesIt)
+{
+    Cobblecart::LevelManager* level = OpenLevelBuilding();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::GameStateScreens* screens = Screens();
+    ASSERT_NE(nullptr, screens);
+    Cobblecart::PauseScreen* pause = screens->get_Screen4();
+    ASSERT_NE(nullptr, pause);
+    Cobblecart::Dialog* dialog = pause->dialog;
+    ASSERT_NE(nullptr, dialog);
+    auto* mode = plat::do2rur::As<Cobblecart::StandardGameMode>(level->get_GameMode());
+    ASSERT_NE(nullptr, mode);
+    const int attempts = mode->attemptCount;
+    const auto openPause = [&] {
+        ZizavEngine::GameObject* button = screens->get_Current() == screens->GetScreen(0) ? screens->get_BuildScreen()->get_Control1() : screens->get_RunningChild()->get_gameObject();
+        // The dialog stands once its opening has run.
+        return Tap(ScreenOfObject(button)) && s_Harness->Frames(20) && dialog->get_IsOpen();
+    };
+
+    // Paused from building: resume, restart and levels, spaced about the middle.
+    ASSERT_TRUE(openPause());
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NE(nullptr, PauseButton(i)) << i;
+    EXPECT_FALSE(PauseButton(1)->get_activeSelf());
+    EXPECT_NEAR(0.0f, PauseButton(2)->get_transform()->get_localPosition().x, 1e-4f);
+    ASSERT_TRUE(Tap(ScreenOfObject(PauseButton(0))));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(attempts, mode->attemptCount);
+
+    // A run of the level's starting machine, which goes nowhere, paused: four buttons now.
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    ASSERT_NE(nullptr, machine);
+    const int parts = machine->GetPartCount();
+    ASSERT_NE(nullptr, machine->FindPartOfType10());
+    const ZizavEngine::Vector3 built = machine->FindPartOfType10()->Position();
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(s_Harness->Frames(30));
+    ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    // The machine, standing on nothing in its cells, has dropped.
+    EXPECT_LT(machine->FindPartOfType10()->Position().y, built.y - 0.5f);
+    ASSERT_TRUE(openPause());
+    EXPECT_EQ(Cobblecart::kStatePausedWhileRunning, level->get_GameState());
+    EXPECT_TRUE(PauseButton(1)->get_activeSelf());
+    EXPECT_NEAR(-0.5f * pause->buttonSpacing, PauseButton(1)->get_transform()->get_localPosition().x, 1e-4f);
+    // Its building button: building again, the attempt counted, the game's clock going, the
+    // building screen shown with the machine as it was built.
+    ASSERT_TRUE(Tap(ScreenOfObject(PauseButton(1))));
+    EXPECT_EQ(Cobblecart::kCommandBuild, pause->get_LastCommand());
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(attempts + 1, mode->attemptCount);
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+    EXPECT_EQ(screens->GetScreen(0), screens->get_Current());
+    // The machine stands again in its cells, out of the run, the tray and the grid shown.
+    EXPECT_EQ(parts, level->get_Contraption()->GetPartCount());
+    EXPECT_FALSE(level->get_Contraption()->get_IsPhysicsActive());
+    ASSERT_NE(nullptr, level->get_Contraption()->FindPartOfType10());
+    EXPECT_NEAR(built.x, level->get_Contraption()->FindPartOfType10()->Position().x, 1e-3f);
+    EXPECT_NEAR(built.y, level->get_Contraption()->FindPartOfType10()->Position().y, 1e-3f);
+    EXPECT_TRUE(level->GetBuildScreen()->get_enabled());
+
+    // The running screen's own building button, in the view's lower left corner, does the same.
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(s_Harness->Frames(10));
+    ASSERT_EQ(screens->GetScreen(1), screens->get_Current());
+    ZizavEngine::Transform* buildPlace = screens->GetScreen(1)->get_transform()->Find(System::String::New(Overlay::kBuildButton));
+    ASSERT_NE(nullptr, buildPlace);
+    const ZizavEngine::Vector3 lowerLeft = ScreenOfObject(buildPlace->get_gameObject());
+    EXPECT_LT(lowerLeft.x, kScreenWidth * 0.15f);
+    EXPECT_LT(lowerLeft.y, kScreenHeight * 0.15f);
+    ASSERT_TRUE(Tap(lowerLeft));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(attempts + 2, mode->attemptCount);
+    EXPECT_EQ(screens->GetScreen(0), screens->get_Current());
+
+    // Restart: the level loads again, building after its intro.
+    ASSERT_TRUE(openPause());
+    ASSERT_TRUE(Tap(ScreenOfObject(PauseButton(2))));
+    EXPECT_EQ(Cobblecart::kCommandRestart, pause->get_LastCommand());
+    Cobblecart::LevelManager* again = nullptr;
+    for (int frame = 0; frame < 3000 && again == nullptr; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Cobblecart::LevelManager* current = Cobblecart::LevelManager::Current();
+        if (current != nullptr && current != level && current->get_Contraption() != nullptr)
+            again = current;
+    }
+    ASSERT_NE(nullptr, again);
+    ASSERT_TRUE(SkipIntro(*s_Harness, again));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+
+    // Levels: the level select.
+    screens = Screens();
+    ASSERT_NE(nullptr, screens);
+    pause = screens->get_Screen4();
+    dialog = pause->dialog;
+    ASSERT_TRUE(openPause());
+    ASSERT_TRUE(Tap(ScreenOfObject(PauseButton(3))));
+    EXPECT_EQ(Cobblecart::kCommandBack, pause->get_LastCommand());
+    bool left = false;
+    for (int frame = 0; frame < 3000 && !left; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        left = ActiveScene() == Manifest::Menus::kLevelSelectScene;
+    }
+    EXPECT_TRUE(left);
 }
 
 TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathAndATapSkipsIt)

@@ -22,12 +22,14 @@
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/LocalizedText.h"
+#include "Tools/DataGen/ButtonContent.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/MuteButtonContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -56,12 +58,13 @@ SpriteArt::Canvas FramePicture(float width, float height)
     plate.shadowSoftness = 0.08f;
     plate.shadowAlpha = 0.35f;
     canvas.Draw(RoundedRect(width * 0.5f + margin, height * 0.5f + margin, width * 0.5f, height * 0.5f, 0.35f), plate);
-    // A recessed panel behind the body text.
+    // A recessed panel behind the body text and the buttons, from under the title's banner to
+    // above the frame's lower rim.
     Style inset;
-    inset.fill = VerticalGradient(Rgb(236, 222, 184), height * 0.7f, Rgb(246, 236, 204), margin + 0.3f);
+    inset.fill = VerticalGradient(Rgb(236, 222, 184), height * 0.8f, Rgb(246, 236, 204), margin + 0.3f);
     inset.outline = Rgb(190, 160, 110);
     inset.outlineWidth = 0.03f;
-    canvas.Draw(RoundedRect(width * 0.5f + margin, height * 0.42f + margin, width * 0.5f - 0.35f, height * 0.3f, 0.2f), inset);
+    canvas.Draw(RoundedRect(width * 0.5f + margin, height * 0.45f + margin, width * 0.5f - 0.35f, height * 0.37f, 0.2f), inset);
     return canvas;
 }
 
@@ -90,6 +93,32 @@ GameObject& DialogLabel(const char* name, const char* key, float size, GameObjec
     text.suffix = System::String::New("");
     text.baseCharacterSize = size;
     return label;
+}
+
+// The mark of each pause button, on a plate of the side: a play triangle, a crate's frame with its
+// brace, a turning arrow, three rows of level tiles.
+SpriteArt::Shape PauseButtonMark(int index, float side)
+{
+    using namespace SpriteArt;
+    const float c = side * 0.5f;
+    switch (index)
+    {
+    case 0: return Polygon({{c - side * 0.16f, c - side * 0.22f}, {c + side * 0.24f, c}, {c - side * 0.16f, c + side * 0.22f}});
+    case 1:
+        return Union(Difference(RoundedRect(c, c, side * 0.24f, side * 0.24f, side * 0.04f), RoundedRect(c, c, side * 0.16f, side * 0.16f, side * 0.02f)),
+            Capsule(c - side * 0.17f, c - side * 0.17f, c + side * 0.17f, c + side * 0.17f, side * 0.045f));
+    case 2:
+        return Union(Difference(Difference(Disc(c, c, side * 0.25f), Disc(c, c, side * 0.15f)), Polygon({{c, c}, {c + side * 0.3f, c + side * 0.3f}, {c + side * 0.3f, c}})),
+            Polygon({{c + side * 0.08f, c + side * 0.02f}, {c + side * 0.34f, c + side * 0.02f}, {c + side * 0.21f, c + side * 0.17f}}));
+    default:
+    {
+        Shape tiles = RoundedRect(c - side * 0.16f, c + side * 0.16f, side * 0.06f, side * 0.06f, side * 0.02f);
+        for (int row = -1; row <= 1; ++row)
+            for (int column = -1; column <= 1; ++column)
+                tiles = Union(tiles, RoundedRect(c + side * 0.16f * float(column), c + side * 0.16f * float(row), side * 0.06f, side * 0.06f, side * 0.02f));
+        return tiles;
+    }
+    }
 }
 
 AnimationClip& OpenClip()
@@ -125,7 +154,19 @@ void MakeDialogContent(Material& spriteLook, GameLevelContent& content)
     NuboScript& labelScript = MakeContentScript(*Cobblecart::LocalizedText::StaticClass(), content);
     GameObject& body = MakeContentObject(Screens::kDialogContent, &root, Vector3f(0, 0, -0.1f), content);
     DialogLabel(Screens::kDialogTitle, Screens::kPauseTitleKey, 0.16f, body, Vector3f(0, height * 0.5f - 0.15f, 0), labelScript, content);
-    GameObject& bodyObject = DialogLabel(Screens::kDialogBody, Screens::kPauseTextKey, 0.09f, body, Vector3f(0, -0.3f, 0), labelScript, content);
+    GameObject& bodyObject = DialogLabel(Screens::kDialogBody, Screens::kPauseTextKey, 0.09f, body, Vector3f(0, Screens::kPauseBodyY, 0), labelScript, content);
+    // The buttons under the text; the pause screen spaces out the ones it shows.
+    GameObject& row = MakeContentObject(Screens::kPauseButtonRow, &body, Vector3f(0, Screens::kPauseButtonRowY, -0.05f), content);
+    const float side = Screens::kPauseButtonSize;
+    for (int i = 0; i < 4; ++i)
+    {
+        GameObject& button = MakeContentObject(Screens::kPauseButtonNames[i], &row, Vector3f(Screens::kPauseButtonSpacing * (float(i) - 1.5f), 0, 0), content);
+        GameObject& plate = MakeContentObject(Screens::kPauseButtonPlate, &button, Vector3f(0, 0, 0), content);
+        const unsigned char* rgb = Screens::kPauseButtonColours[i];
+        const std::string plateName = std::string(Screens::kPauseButtonNames[i]) + Screens::kPauseButtonPlate;
+        AttachContentPicture(plate, plateName.c_str(), ButtonPlatePicture(side, side, SpriteArt::Rgb(rgb[0], rgb[1], rgb[2]), PauseButtonMark(i, side), 0.3f), 100.0f, spriteLook, content);
+        DialogLabel(Screens::kPauseButtonLabel, Screens::kPauseButtonKeys[i], 0.075f, button, Vector3f(0, -Screens::kPauseButtonLabelDrop, -0.02f), labelScript, content);
+    }
     Cobblecart::WrappedText& wrapped = AttachContentScript<Cobblecart::WrappedText>(bodyObject, MakeContentScript(*Cobblecart::WrappedText::StaticClass(), content), content);
     wrapped.widthLatin = Screens::kDialogLineWidth;
     wrapped.widthAsian = Screens::kDialogAsianLineWidth;

@@ -39,8 +39,9 @@ SpriteArt::Colour OverlayColour(const unsigned char (&c)[3])
     return SpriteArt::Rgb(c[0], c[1], c[2]);
 }
 
-// A round plate lit from the top with a dark rim and a soft shadow, two upright bars on it.
-SpriteArt::Canvas PauseButtonPicture()
+// A round plate lit from the top with a dark rim and a soft shadow: the pause button's with two
+// upright bars on it, the building button's with a crate's frame and its brace.
+SpriteArt::Canvas PauseButtonPicture(bool building)
 {
     using namespace SpriteArt;
     const float size = Overlay::kButtonSize;
@@ -61,6 +62,13 @@ SpriteArt::Canvas PauseButtonPicture()
     bar.fill = VerticalGradient(OverlayColour(Overlay::kMarkColour), size * 0.75f, Shade(OverlayColour(Overlay::kMarkColour), 0.85f), size * 0.25f);
     bar.outline = OverlayColour(Overlay::kOutlineColour);
     bar.outlineWidth = size * 0.025f;
+    if (building)
+    {
+        canvas.Draw(Union(Difference(RoundedRect(c, c, size * 0.19f, size * 0.19f, size * 0.03f), RoundedRect(c, c, size * 0.12f, size * 0.12f, size * 0.015f)),
+                        Capsule(c - size * 0.13f, c - size * 0.13f, c + size * 0.13f, c + size * 0.13f, size * 0.035f)),
+            bar);
+        return canvas;
+    }
     for (const float x : {c - size * 0.11f, c + size * 0.11f})
         canvas.Draw(RoundedRect(x, c, size * 0.055f, size * 0.19f, size * 0.03f), bar);
     return canvas;
@@ -85,17 +93,60 @@ Cobblecart::Dialog* DialogOn(GameObject* object)
     return nullptr;
 }
 
-GameObject& AddPauseButton(GameObject& screen, Material& spriteLook, Sprite& sprite, NuboScript& buttonScript, GameLevelContent& content)
+// A button of the screen at its corner of the view that sends the command.
+GameObject& AddOverlayButton(
+    GameObject& screen, const char* name, std::int32_t command, float anchorY, Material& spriteLook, Sprite& sprite, NuboScript& buttonScript, GameLevelContent& content)
 {
-    GameObject& button = MakeContentObject(Overlay::kPauseButton, &screen, Vector3f(0, 0, 0), content);
+    GameObject& button = MakeContentObject(name, &screen, Vector3f(0, 0, 0), content);
     content.objects.push_back(&SpriteArt::AttachSpriteRenderer(button, sprite, spriteLook));
     Cobblecart::OverlayButton& tap = AttachContentScript<Cobblecart::OverlayButton>(button, buttonScript, content);
-    tap.command = Cobblecart::kCommandPause;
+    tap.command = command;
     tap.halfSize = Overlay::kButtonSize * 0.5f;
     tap.anchorX = -1.0f;
-    tap.anchorY = 1.0f;
+    tap.anchorY = anchorY;
     tap.margin = Overlay::kButtonMargin;
     return button;
+}
+
+GameObject& AddPauseButton(GameObject& screen, Material& spriteLook, Sprite& sprite, NuboScript& buttonScript, GameLevelContent& content)
+{
+    return AddOverlayButton(screen, Overlay::kPauseButton, Cobblecart::kCommandPause, 1.0f, spriteLook, sprite, buttonScript, content);
+}
+
+// The child of the object with the name, at any depth, or null.
+GameObject* FindDescendant(GameObject& object, const char* name)
+{
+    Transform& transform = object.GetTransform();
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+    {
+        GameObject& child = transform.GetChild(i).GetGameObject();
+        if (std::strcmp(child.GetName(), name) == 0)
+            return &child;
+        if (GameObject* found = FindDescendant(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The pause screen opens the pause dialog; the dialog's buttons send the level's commands.
+void MakePauseScreen(GameObject& screen, GameObject* dialogRoot, GameLevelContent& content)
+{
+    namespace Screens = Manifest::Screens;
+    auto& pause = AttachContentScript<Cobblecart::PauseScreen>(screen, MakeContentScript(*Cobblecart::PauseScreen::StaticClass(), content), content);
+    pause.dialog = DialogOn(dialogRoot);
+    if (dialogRoot == nullptr)
+        return;
+    const std::int32_t commands[4] = {Cobblecart::kCommandResume, Cobblecart::kCommandBuild, Cobblecart::kCommandRestart, Cobblecart::kCommandBack};
+    pause.buttons = plat::do2rur::NewArray<ZizavEngine::GameObject*>(4);
+    pause.buttonCommands = plat::do2rur::NewArray<std::int32_t>(4);
+    for (int i = 0; i < 4; ++i)
+    {
+        GameObject* button = FindDescendant(*dialogRoot, Screens::kPauseButtonNames[i]);
+        (*pause.buttons)[i] = button != nullptr ? ContentWrap(*button) : nullptr;
+        (*pause.buttonCommands)[i] = commands[i];
+    }
+    pause.buttonHalfSize = Screens::kPauseButtonSize * 0.5f;
+    pause.buttonSpacing = Screens::kPauseButtonSpacing;
 }
 
 constexpr float kOverlayPixelsPerUnit = 64.0f;
@@ -233,9 +284,11 @@ void MakeLevelOverlay(Material& spriteLook, GameLevelContent& content)
     GameObject* camera = FindContentRoot(content, Level::kCamera);
     if (camera == nullptr)
         return;
-    Texture2D& texture = SpriteArt::MakeTexture(Overlay::kPauseButton, PauseButtonPicture());
+    Texture2D& texture = SpriteArt::MakeTexture(Overlay::kPauseButton, PauseButtonPicture(false));
     Sprite& sprite = SpriteArt::MakeSprite(Overlay::kPauseButton, texture, float(Overlay::kButtonPixels) / Overlay::kButtonSize);
-    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite)})
+    Texture2D& buildTexture = SpriteArt::MakeTexture(Overlay::kBuildButton, PauseButtonPicture(true));
+    Sprite& buildSprite = SpriteArt::MakeSprite(Overlay::kBuildButton, buildTexture, float(Overlay::kButtonPixels) / Overlay::kButtonSize);
+    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite), static_cast<Object*>(&buildTexture), static_cast<Object*>(&buildSprite)})
     {
         content.objects.push_back(object);
         content.assets.push_back(object);
@@ -254,13 +307,16 @@ void MakeLevelOverlay(Material& spriteLook, GameLevelContent& content)
             build.control1 = ContentWrap(AddPauseButton(screen, spriteLook, sprite, buttonScript, content));
         }
         else if (i == 3)
-            AttachContentScript<Cobblecart::PauseScreen>(screen, MakeContentScript(*Cobblecart::PauseScreen::StaticClass(), content), content).dialog =
-                DialogOn(FindContentRoot(content, Manifest::Screens::kPauseDialog));
+            MakePauseScreen(screen, FindContentRoot(content, Manifest::Screens::kPauseDialog), content);
         else
         {
             AttachContentScript<Cobblecart::OverlayScreen>(screen, screenScript, content);
+            // A run that goes wrong goes back to building from its lower left corner.
             if (i == 1)
+            {
                 AddPauseButton(screen, spriteLook, sprite, buttonScript, content);
+                AddOverlayButton(screen, Overlay::kBuildButton, Cobblecart::kCommandBuild, -1.0f, spriteLook, buildSprite, buttonScript, content);
+            }
         }
         screen.SetActive(false);
         (*prefabs)[i] = ContentWrap(screen);

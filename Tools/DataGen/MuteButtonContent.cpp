@@ -57,7 +57,8 @@ void MakeMuteButtonContent(GameObject& dialog, Material& spriteLook, GameLevelCo
 {
     namespace Mute = Manifest::MuteButton;
     const float* size = Manifest::Screens::kDialogSize;
-    GameObject& button = MakeContentObject(Mute::kObject, &dialog, Vector3f(size[0] * 0.5f - 0.7f, -size[1] * 0.5f + 0.7f, -0.15f), content);
+    // In the frame's upper right corner, clear of the title's banner, the text and the button row.
+    GameObject& button = MakeContentObject(Mute::kObject, &dialog, Vector3f(size[0] * 0.5f - 0.65f, size[1] * 0.5f - 0.6f, -0.15f), content);
     GameObject& on = MakeContentObject(Mute::kUnmutedIcon, &button, Vector3f(0, 0, 0), content);
     AttachContentPicture(on, Mute::kUnmutedIcon, SpeakerPicture(true), kPixels / kButtonSize, spriteLook, content);
     GameObject& off = MakeContentObject(Mute::kMutedIcon, &button, Vector3f(0, 0, 0), content);

@@ -261,7 +261,7 @@ void SavedValueLabelA::OnLabelDisabled()
 
 std::int32_t SavedValueLabelA::GetValue()
 {
-    return GameProgress::GetCounterE();
+    return GameProgress::GetCurrencyB();
 }
 
 ZizavEngine::AudioSource* SavedValueLabelA::GetSoundA()

@@ -8,6 +8,7 @@
 #include "Content/Manifest/StandardMode.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/ContraptionFiles.h"
@@ -501,9 +502,15 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
     case kStateBuilding:
         if (GameTime::get_IsPaused())
             GameTime::SetPaused(false);
-        // Back from the variant panel the building goes on as it was.
+        // Back from the variant panel the building goes on as it was; otherwise the level's
+        // objects are reset and the build screen comes back with its grid (a run switched it off).
         if (level != nullptr && current != kStatePartVariants)
+        {
+            RestoreBuiltMachine();
             level->ResetLevelObjects();
+            if (PartTrayController* screen = level->GetBuildScreen(); IsAlive(screen))
+                screen->SetTrayActive(true, true);
+        }
         return kStateBuilding;
     case kStateIntroTransition:
         if (level != nullptr)
@@ -538,8 +545,10 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
             level->set_HasLeftStart(false);
             if (BasePart* core = contraption->FindPartOfType10())
                 level->set_StartPosition(core->Position());
-            // The built machine itself runs.
+            // The built machine itself runs; where it stood is kept for the way back.
             runningMachine = contraption;
+            buildPosition = contraption->get_transform()->get_position();
+            buildRotation = contraption->get_transform()->get_rotation();
             TypedEvent<RunStartingEvent>::Send(RunStartingEvent {true});
             if (PartTrayController* screen = level->GetBuildScreen())
                 screen->SetTrayActive(false, false);
@@ -574,6 +583,52 @@ bool PlayGameMode::HandleModeCommand(std::int32_t)
 {
     // The base's table serves this mode; a machine busy assembling itself sends no play.
     return false;
+}
+
+void PlayGameMode::RestoreBuiltMachine()
+{
+    LevelManager* level = levelManager;
+    ContraptionController* machine = level != nullptr ? level->get_Contraption() : nullptr;
+    if (!IsAlive(machine) || !machine->get_IsPhysicsActive())
+        return;
+    const ContraptionDataset* recorded = machine->GetRecordedLayout();
+    const ContraptionDataset layout = recorded != nullptr ? *recorded : ContraptionDataset();
+    // The cells of the level's own parts, which stay the level's when they come back.
+    std::vector<std::pair<std::int32_t, std::int32_t>> locked;
+    for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
+        if (BasePart* part = machine->GetPart(i); IsAlive(part) && part->locked)
+            locked.emplace_back(part->x, part->y);
+    // The run's parts, bodies and joints go; the machine's object stands still where it stood.
+    machine->DestroyAllParts();
+    if (runningMachine == machine)
+        runningMachine = nullptr;
+    ZizavEngine::Transform* place = machine->get_transform();
+    if (auto* body = GetComponentOf<ZizavEngine::Rigidbody>(machine->get_gameObject()); IsAlive(body))
+    {
+        body->set_velocity(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
+        body->set_angularVelocity(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
+        body->set_isKinematic(true);
+    }
+    place->set_position(buildPosition);
+    place->set_rotation(buildRotation);
+    // Every part the run started with comes back in its cell.
+    for (const ContraptionDatasetUnit& unit : layout.GetUnits())
+    {
+        BasePart* part = level->PlaceUnit(&unit, level->PrefabFor(unit.partType));
+        if (part != nullptr && std::find(locked.begin(), locked.end(), std::make_pair(unit.x, unit.y)) != locked.end())
+        {
+            part->locked = true;
+            part->Grid().locked = true;
+        }
+    }
+    machine->NotifyAllConnectionsChanged();
+    PartTrayController* tray = level->GetBuildScreen();
+    if (IsAlive(tray))
+        for (std::int32_t i = 0; i < tray->GetEntryCount(); ++i)
+        {
+            tray->GetEntry(i)->used = machine->CountUnlockedPartsOfType(tray->GetEntryType(i));
+            tray->RefreshCount(tray->GetEntryType(i));
+        }
 }
 
 std::int32_t PlayGameMode::GetPartCount(std::int32_t partType)

@@ -123,6 +123,9 @@ class PlayGameMode : public GameMode
 {
     DO2RUR_CLASS(PlayGameMode, GameMode)
 public:
+    // Where the built machine's object stood when its run began.
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, buildPosition)
+    DO2RUR_FIELD(Public, ZizavEngine::Quaternion, buildRotation)
     // The grid from the level's row masks: as wide as the highest buildable column of any row,
     // as high as the last row with a buildable cell, its columns centred on 0; the level makes
     // the machine on it.
@@ -140,6 +143,10 @@ public:
     bool HandleModeCommand(std::int32_t command) override;
     // The count of the level's allowance of the part type; 0 for none.
     std::int32_t GetPartCount(std::int32_t partType);
+    // Back from a run the built machine (which ran itself) stands again as the run found it: its
+    // object where it stood, every part from the layout the run recorded (the level's own parts
+    // still the level's), the tray counting what stands.
+    void RestoreBuiltMachine();
     DO2RUR_END
 };
 

@@ -146,8 +146,10 @@ public:
     static void SetIndexedState(const std::string& levelName, std::int32_t index, bool done, bool bonus);
     static std::int32_t GetEventCount(std::int32_t kind, const std::string& levelName);
     static void IncrementEventCount(std::int32_t kind, const std::string& levelName);
-    // The coin balance: adding is off while the configuration fixes the second text; spending
-    // (AddClampedToCounter) refuses an amount above the balance and changes nothing then.
+    // The coin balance, the one every screen shows and every price is paid from: adding is off
+    // while the configuration fixes the second text and takes only positive amounts, stopping at
+    // the largest value; spending (AddClampedToCounter) refuses a negative amount or one above
+    // the balance and changes nothing then.
     static std::int32_t GetCurrencyB();
     static void SetCurrencyB(std::int32_t value);
     static void AddToCounterF(std::int32_t amount);
@@ -187,8 +189,8 @@ public:
     static std::int32_t GetCounterC() { return GetCounter(2); }
     static std::int32_t GetCounterD() { return GetCounter(3); }
     static std::int32_t GetCounterE() { return GetCounter(4); }
-    // Counter E is the coin balance: spent only when it holds the whole amount.
-    static bool TrySpendCoins(std::int32_t amount);
+    // value + amount, stopped at the ends of the 32-bit range instead of wrapping.
+    static std::int32_t CheckedSum(std::int32_t value, std::int32_t amount);
     // The player's progress value, and the bonus progress bought on top of it.
     static std::int32_t GetProgressTotal() { return GetTotalStars(); }
     static std::int32_t GetBonusCounter();

@@ -59,9 +59,16 @@ void GameProgress::SetCounter(std::int32_t letter, std::int32_t value)
     SetInt(AccessorCounterKey(letter), value);
 }
 
+std::int32_t GameProgress::CheckedSum(std::int32_t value, std::int32_t amount)
+{
+    // A sum past either end of the stored width stops there instead of wrapping.
+    const std::int64_t sum = static_cast<std::int64_t>(value) + amount;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
 void GameProgress::AddToCounter(std::int32_t letter, std::int32_t amount)
 {
-    SetCounter(letter, GetCounter(letter) + amount);
+    SetCounter(letter, CheckedSum(GetCounter(letter), amount));
 }
 
 std::int32_t GameProgress::GetCurrencyB()
@@ -76,15 +83,17 @@ void GameProgress::SetCurrencyB(std::int32_t value)
 
 void GameProgress::AddToCounterF(std::int32_t amount)
 {
-    if (GameConfig::get_Text2IsFixedValue())
+    // Coins are paid in, never taken out here: spending goes through AddClampedToCounter.
+    if (GameConfig::get_Text2IsFixedValue() || amount <= 0)
         return;
-    SetCurrencyB(GetCurrencyB() + amount);
+    SetCurrencyB(CheckedSum(GetCurrencyB(), amount));
 }
 
 bool GameProgress::AddClampedToCounter(std::int32_t amount)
 {
+    // A negative price would pay the player.
     const std::int32_t balance = GetCurrencyB();
-    if (balance < amount)
+    if (amount < 0 || balance < amount)
         return false;
     SetCurrencyB(balance - amount);
     return true;
@@ -103,15 +112,6 @@ bool GameProgress::SpendCurrencyA(std::int32_t amount)
         return false;
     SetInt(PrefixedKey(Manifest::Rewards::kCurrencyAKeyName), balance - amount);
     TypedEvent<CurrencyAChangedEvent>::Send(CurrencyAChangedEvent {-amount, balance - amount});
-    return true;
-}
-
-bool GameProgress::TrySpendCoins(std::int32_t amount)
-{
-    const std::int32_t balance = GetCounterE();
-    if (balance < amount)
-        return false;
-    SetCounterE(balance - amount);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "Scripts/Game/level/GameStateScreens.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Content/Manifest/LevelOverlay.h"
@@ -101,7 +102,48 @@ void PauseScreen::OnEnable()
     if (!listening)
         dialog->add_OnClose(this, &PauseScreen::OnDialogClosed);
     listening = true;
+    LevelManager* level = LevelManager::Current();
+    ArrangeButtons(level != nullptr ? level->get_GameState() : kStatePausedWhileBuilding);
     dialog->Open();
+}
+
+void PauseScreen::ArrangeButtons(std::int32_t state)
+{
+    const std::int32_t count = buttons != nullptr && buttonCommands != nullptr ? std::min(buttons->Length(), buttonCommands->Length()) : 0;
+    std::int32_t shown = 0;
+    for (std::int32_t i = 0; i < count; ++i)
+        if (IsAlive((*buttons)[i]))
+        {
+            const bool fits = (*buttonCommands)[i] != kCommandBuild || state == kStatePausedWhileRunning;
+            (*buttons)[i]->SetActive(fits);
+            shown += fits ? 1 : 0;
+        }
+    float x = -0.5f * buttonSpacing * static_cast<float>(shown - 1);
+    for (std::int32_t i = 0; i < count; ++i)
+        if (IsAlive((*buttons)[i]) && (*buttons)[i]->get_activeSelf())
+        {
+            ZizavEngine::Transform* place = (*buttons)[i]->get_transform();
+            const Vector3 at = place->get_localPosition();
+            place->set_localPosition(Vector3 {x, at.y, at.z});
+            x += buttonSpacing;
+        }
+}
+
+std::int32_t PauseScreen::ButtonAt(Vector3 world)
+{
+    const std::int32_t count = buttons != nullptr && buttonCommands != nullptr ? std::min(buttons->Length(), buttonCommands->Length()) : 0;
+    // The dialog grows into place: its buttons' squares grow with it.
+    const float half = buttonHalfSize * (IsAlive(dialog) ? dialog->get_transform()->get_localScale().x : 1.0f);
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        GameObject* button = (*buttons)[i];
+        if (!IsAlive(button) || !button->get_activeInHierarchy())
+            continue;
+        const Vector3 centre = button->get_transform()->get_position();
+        if (std::fabs(world.x - centre.x) <= half && std::fabs(world.y - centre.y) <= half)
+            return i;
+    }
+    return -1;
 }
 
 void PauseScreen::OnDisable()
@@ -130,9 +172,17 @@ void PauseScreen::Update()
                 state->set_time(openTime);
                 animation->Sample();
             }
-    // A tap once the dialog stands closes it, and play goes on.
-    if (GetPointerInput().pressed && !opening)
-        dialog->Close();
+    // Once the dialog stands, a tap on one of its buttons sends the button's command; a tap
+    // elsewhere on the screen does nothing (escape still closes the dialog and play goes on).
+    LevelManager* level = LevelManager::Current();
+    const PointerRecord& pointer = GetPointerInput();
+    if (opening || !pointer.pressed || level == nullptr)
+        return;
+    const std::int32_t pressed = ButtonAt(level->ScreenToWorld(pointer));
+    if (pressed < 0)
+        return;
+    lastCommand = (*buttonCommands)[pressed];
+    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {lastCommand});
 }
 
 void PauseScreen::OnDialogClosed(System::Object* target, Dialog*)

@@ -84,8 +84,10 @@ public:
 };
 
 // The screen of the paused states: it opens the pause dialog where the camera looks, plays the
-// dialog's opening on the real clock while the game's clock stands, closes the dialog on a tap,
-// and resumes play when the dialog closes.
+// dialog's opening on the real clock while the game's clock stands, and resumes play when the
+// dialog closes. The dialog's buttons send the level's commands: resume, back to building (only
+// when paused from a run: a machine being built is already there), restart and the level select.
+// The buttons shown stand in one row, evenly spaced about the dialog's middle.
 class PauseScreen : public CachedBehaviour
 {
     DO2RUR_CLASS(PauseScreen, CachedBehaviour)
@@ -93,6 +95,14 @@ public:
     DO2RUR_FIELD(Public, Dialog*, dialog)
     DO2RUR_FIELD(Private, float, openTime)
     DO2RUR_FIELD(Private, bool, listening)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, buttons)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, buttonCommands)
+    // Half the side of a button's square in the dialog's units, and the distance between the
+    // centres of two neighbours.
+    DO2RUR_FIELD(Public, float, buttonHalfSize)
+    DO2RUR_FIELD(Public, float, buttonSpacing)
+    // The command the last press sent; 0 before any.
+    DO2RUR_FIELD(Private, std::int32_t, lastCommand)
 
     void OnEnable();
     DO2RUR_METHOD(OnEnable)
@@ -100,10 +110,15 @@ public:
     DO2RUR_METHOD(OnDisable)
     void Update();
     DO2RUR_METHOD(Update)
+    std::int32_t get_LastCommand() { return lastCommand; }
+    // The button whose square holds the world point (z ignored), or -1.
+    std::int32_t ButtonAt(ZizavEngine::Vector3 world);
     DO2RUR_END
 
 private:
     static void OnDialogClosed(System::Object* target, Dialog* closed);
+    // Shows the buttons that fit the state and spaces the shown ones out.
+    void ArrangeButtons(std::int32_t state);
 };
 
 // Shortcuts to the GUI manager's panel stack, and the depth it stacks panels by: the furthest a

@@ -42,7 +42,7 @@ void LevelResultPanel::Start()
             if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(marker); IsAlive(renderer))
                 renderer->set_enabled(true);
         }
-        const std::int32_t coins = GameProgress::GetCounterE();
+        const std::int32_t coins = GameProgress::GetCurrencyB();
         auto* label = GetComponentOf<ZizavEngine::TextMesh>(ChildOf(panel, Panels::kCoinLabel));
         auto* shadow = GetComponentOf<ZizavEngine::TextMesh>(ChildOf(panel, Panels::kCoinShadow));
         if (coins > 0 && canContinue && IsAlive(label) && IsAlive(shadow))

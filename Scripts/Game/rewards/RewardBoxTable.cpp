@@ -1,6 +1,7 @@
 #include "Scripts/Game/rewards/RewardBoxTable.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 #include <strings.h>
@@ -96,7 +97,12 @@ std::int32_t RewardNumber(const nlohmann::json& object, const char* key)
         return 0;
     if (!it->is_number())
         throw std::runtime_error(std::string("reward box entry: ") + key + " is not a number");
-    return static_cast<std::int32_t>(it->get<double>());
+    // Only a number the 32-bit field holds is taken: a cast of one beyond it (or of a NaN) has no
+    // defined value.
+    const double value = it->get<double>();
+    if (!(value >= static_cast<double>(INT32_MIN) && value < static_cast<double>(INT32_MAX) + 1.0))
+        throw std::runtime_error(std::string("reward box entry: ") + key + " is out of range");
+    return static_cast<std::int32_t>(value);
 }
 
 // Every element supplies its key and weight; the list accumulates the weights.
@@ -231,7 +237,8 @@ Reward RewardBoxEntry::Roll(bool playing) const
     {
         const std::int32_t s = RewardBoxTable::Draw(-m_Spread, m_Spread);
         const float scaled = (static_cast<float>(s) / 100.0f + 1.0f) * static_cast<float>(value);
-        value = static_cast<std::int32_t>(std::nearbyint(static_cast<double>(scaled)));
+        // A large amount spread upwards stops at the largest value rather than overflowing.
+        value = static_cast<std::int32_t>(std::clamp(std::nearbyint(static_cast<double>(scaled)), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
     }
     return Reward(kind, value);
 }

@@ -83,6 +83,11 @@ TEST_F(RewardBoxTableTest, GemsAreSpreadAndRoundedHalfToEven)
         s_DrawAt = 0;
         EXPECT_EQ(Reward(4, expected), entry.Roll(false));
     }
+    // Spread upwards, the largest amount stops at the largest value.
+    const RewardBoxEntry largest(nlohmann::json::parse(R"({"gemWeight": 1, "gems": [{"key": 2147483647, "weight": 1}], "gemSpread": 20})"));
+    s_Draws = {0, 0, 19};
+    s_DrawAt = 0;
+    EXPECT_EQ(Reward(4, 2147483647), largest.Roll(false));
     // A quarter more of 2 and of 6: 2.5 rounds down to 2, 7.5 up to 8.
     const RewardBoxEntry halves(nlohmann::json::parse(R"({"gemWeight": 1, "gems": [{"key": 2, "weight": 1}, {"key": 6, "weight": 1}], "gemSpread": 30})"));
     s_Draws = {0, 0, 25};
@@ -115,7 +120,10 @@ TEST_F(RewardBoxTableTest, LoadingFillsTheMaskedBoxTypesAndStopsAtABadEntry)
 
     RewardBoxTable::Reset();
     const char* bad[] = {R"({"other": []})", R"([1, 2])", R"({"entries": [{"coinWeight": 1, "coins": [{"key": 5, "weight": 1}], "boxMask": 1}, 7]})",
-        R"({"entries": [{"coinWeight": "many"}]})", "{not json"};
+        R"({"entries": [{"coinWeight": "many"}]})", "{not json",
+        // Numbers the 32-bit fields cannot hold.
+        R"({"entries": [{"coinWeight": 1e99}]})", R"({"entries": [{"coinWeight": 1, "coins": [{"key": 2147483648, "weight": 1}]}]})",
+        R"({"entries": [{"gemSpread": -2147483649}]})"};
     for (const char* text : bad)
     {
         RewardBoxTable::Reset();

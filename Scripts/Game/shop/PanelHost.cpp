@@ -197,10 +197,9 @@ void PanelHost::Buy(std::int32_t itemCode)
     if (IsSilentInput(itemCode))
     {
         const std::int32_t cost = CostOf(itemCode);
-        const bool affordable = cost != INT_MAX && cost >= 0 && GameProgress::GetCounterE() >= cost;
+        const bool affordable = cost != INT_MAX && GameProgress::AddClampedToCounter(cost);
         if (affordable)
         {
-            GameProgress::AddToCounter(4, -cost);
             for (const Shop::CoinItem& item : Shop::kCoinItems)
                 if (item.itemCode == itemCode)
                     GameProgress::AddToCounter(item.counter, item.amount);
@@ -229,7 +228,7 @@ void PanelHost::Grant(const std::string& productName)
         GameProgress::SetBool(key, true);
     }
     if (entry->coins > 0)
-        GameProgress::AddToCounter(4, entry->coins);
+        GameProgress::AddToCounterF(entry->coins);
     ++deliveredCount;
     HostSendEnded(entry->itemCode, true);
     TypedEvent<ShopProductsChangedEvent>::Send(ShopProductsChangedEvent {0});

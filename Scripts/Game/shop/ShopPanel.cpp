@@ -454,7 +454,7 @@ void ShopPanel::UpdateCounters()
         const std::string name = ShopText(tab->get_gameObject()->get_name());
         for (const Shop::Resource& resource : Shop::kResources)
             if (counter != nullptr && name == resource.name)
-                ShopSetText(counter, std::to_string(GameProgress::GetCounter(resource.counter)));
+                ShopSetText(counter, std::to_string(resource.counter == Shop::kCoinBalance ? GameProgress::GetCurrencyB() : GameProgress::GetCounter(resource.counter)));
     }
 }
 
@@ -720,7 +720,7 @@ void ShopPanel::OnPurchaseConfirmed(System::Object* target, Dialog* dialog)
     if (!IsAlive(panel))
         return;
     const std::int32_t cost = PanelHost::CostOf(panel->confirmItem);
-    if (cost != INT_MAX && GameProgress::GetCounterE() >= cost)
+    if (cost != INT_MAX && cost >= 0 && GameProgress::GetCurrencyB() >= cost)
     {
         panel->Buy(panel->confirmItem);
         if (IsAlive(dialog))

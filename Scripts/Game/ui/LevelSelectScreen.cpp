@@ -1,5 +1,7 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 
+#include "Scripts/Game/common/TimeFormatter.h"
+
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Story.h"
@@ -892,13 +894,9 @@ void LevelSelectScreen::OnInputCode27(std::int32_t code)
 
 System::String* LevelButton::FormatBestTime(float seconds)
 {
-    const float t = std::clamp(seconds, 0.0f, 3599.99f);
-    const std::int64_t hundredths = static_cast<std::int64_t>(std::lround(static_cast<double>(t) * 100.0));
-    const std::int64_t minutes = hundredths / 6000;
-    const std::int64_t secs = (hundredths / 100) % 60;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld.%02lld", static_cast<long long>(minutes), static_cast<long long>(secs), static_cast<long long>(hundredths % 100));
-    return System::String::New(text);
+    // Whole milliseconds, then hundredths cut off as the results screen shows them: one time
+    // reads the same on both screens.
+    return TimeFormatter::Format(std::clamp(seconds, 0.0f, 3599.99f));
 }
 
 void LevelButton::Refresh()

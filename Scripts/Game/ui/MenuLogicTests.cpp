@@ -67,9 +67,11 @@ TEST(EpisodeButton, TheStarTotalLeavesOutTheGatedParts)
         EXPECT_EQ(c.total, Cobblecart::EpisodeButton::EpisodeTotal(c.levels, c.firstGate, c.secondGate)) << c.levels << " " << c.firstGate << c.secondGate;
 }
 
+// Hundredths are cut off after whole milliseconds, as the results screen shows the same time.
 TEST(LevelButton, BestTimesShowMinutesSecondsAndHundredthsUpToTheHour)
 {
-    const std::pair<float, const char*> cases[] = {{0.0f, "00:00.00"}, {12.34f, "00:12.34"}, {75.5f, "01:15.50"}, {3599.99f, "59:59.99"}, {5000.0f, "59:59.99"}, {-3.0f, "00:00.00"}};
+    const std::pair<float, const char*> cases[] = {
+        {0.0f, "00:00.00"}, {12.34f, "00:12.34"}, {75.5f, "01:15.50"}, {2.125f, "00:02.12"}, {3599.99f, "59:59.99"}, {5000.0f, "59:59.99"}, {-3.0f, "00:00.00"}};
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(text, Text(Cobblecart::LevelButton::FormatBestTime(seconds))) << seconds;
 }

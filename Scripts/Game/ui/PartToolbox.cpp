@@ -526,8 +526,7 @@ void PartToolbox::OnPurchase(System::Object* target, Dialog*)
 void PartToolbox::Purchase()
 {
     const std::int32_t cost = unlockCost;
-    const bool affordable = GameProgress::GetCounterE() >= cost;
-    if (affordable && GameProgress::TrySpendCoins(cost))
+    if (GameProgress::AddClampedToCounter(cost))
     {
         GameProgress::AddToBonusCounter(unlockMissing);
         AnalyticsParameters* values = AnalyticsParameters::Make();
@@ -546,7 +545,7 @@ void PartToolbox::Purchase()
     PanelHost* shop = PanelHost::get_Instance();
     unlockDialog->Close();
     // A player short of coins is sent to the shop; the dialog comes back when it closes.
-    if (!affordable && IsAlive(shop))
+    if (IsAlive(shop))
         shop->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&PartToolbox::ReopenUnlockDialog>(this), System::String::New(Level::kToolboxShopPanelKey));
 }
 
