@@ -76,6 +76,9 @@ struct ShaderDef
     const char* renderType = nullptr;
     // Further passes with the same state, each drawn by the programs of its source.
     std::vector<const char*> morePasses = {};
+    // A "ForwardAdd" pass after the others that adds one pixel light each, with a program for
+    // each light-type keyword; null for none.
+    const char* forwardAdd = nullptr;
 };
 
 SerializedShaderFloatValue Value(float value, const char* property)
@@ -206,6 +209,19 @@ Shader* MakeShader(const ShaderDef& def)
         laterPasses.push_back(blankPass);
         addPrograms(laterPasses.back(), source, def.keywordVariants, def.readsNormals);
     }
+    if (def.forwardAdd != nullptr)
+    {
+        // Added on top of the base pass: no depth writes, the depth test passes on equal depths.
+        laterPasses.push_back(blankPass);
+        SerializedShaderState& add = laterPasses.back().m_State;
+        for (SerializedShaderFloatValue* blend :
+            {&add.rtBlend[0].srcBlend, &add.rtBlend[0].destBlend, &add.rtBlend[0].srcBlendAlpha, &add.rtBlend[0].destBlendAlpha})
+            *blend = SerializedShaderFloatValue(kBlendOne);
+        add.zWrite = SerializedShaderFloatValue(0.0f);
+        add.zTest = SerializedShaderFloatValue(kCompareLessEqual);
+        add.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ForwardAdd");
+        addPrograms(laterPasses.back(), def.forwardAdd, {{"POINT"}, {"SPOT"}, {"DIRECTIONAL"}}, def.readsNormals);
+    }
     parsed.m_SubShaders.emplace_back();
     SerializedSubShader& subShader = parsed.m_SubShaders.back();
     if (def.queue != nullptr)
@@ -290,7 +306,7 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
         {S::kGUITextureClip, "Internal-GUITextureClip", extraID++, {mainTex, {"_GUIClipTexture", "Clip Texture", kPropertyTexture, {0, 0, 0, 0}, "white"}},
             kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain},
         {S::kDiffuse, "Legacy-Diffuse", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,
-            "FORWARDBASE", true},
+            "FORWARDBASE", true, nullptr, false, false, nullptr, nullptr, {}, "Legacy-DiffuseAdd"},
         {S::kGrabTint, "Grab-Tint", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 2, "Transparent", plain,
             nullptr, false, ""},
         {S::kProbeLit, "Probe-Lit", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,
