@@ -1,6 +1,6 @@
 #version 100
 // One colour lit by the main directional light and up to four vertex lights (Lambert) over the
-// ambient colour.
+// ambient colour, in the scene's fog (one variant per fog mode).
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_WorldToObject;
@@ -9,11 +9,14 @@ attribute highp vec4 _glesVertex;
 attribute highp vec3 _glesNormal;
 varying mediump vec3 xlv_NORMAL;
 varying highp vec3 xlv_WORLD;
+varying highp float xlv_FOGDEPTH;
 void main()
 {
     highp vec4 world = zizav_ObjectToWorld * vec4(_glesVertex.xyz, 1.0);
     xlv_WORLD = world.xyz;
     gl_Position = zizav_MatrixVP * world;
+    // The eye depth of a perspective view.
+    xlv_FOGDEPTH = gl_Position.w;
     // Normals reach the world through the inverse transpose.
     xlv_NORMAL = (vec4(_glesNormal, 0.0) * zizav_WorldToObject).xyz;
 }
@@ -33,6 +36,9 @@ uniform mediump vec4 zizav_LightColor2;
 uniform mediump vec4 zizav_LightColor3;
 varying mediump vec3 xlv_NORMAL;
 varying highp vec3 xlv_WORLD;
+varying highp float xlv_FOGDEPTH;
+uniform mediump vec4 zizav_FogColor;
+uniform highp vec4 zizav_FogParams;
 void main()
 {
     mediump vec3 n = normalize(xlv_NORMAL);
@@ -45,6 +51,18 @@ void main()
     highp vec4 ndotl = max(vec4(0.0), (dx * n.x + dy * n.y + dz * n.z) * inversesqrt(d2));
     highp vec4 lit = ndotl / (1.0 + d2 * zizav_4LightAtten0);
     mediump vec3 vertexLights = zizav_LightColor0.rgb * lit.x + zizav_LightColor1.rgb * lit.y + zizav_LightColor2.rgb * lit.z + zizav_LightColor3.rgb * lit.w;
-    gl_FragData[0] = vec4(_Color.rgb * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * diffuse + vertexLights), _Color.a);
+    mediump vec3 colour = _Color.rgb * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * diffuse + vertexLights);
+    // How much of the surface shows through the fog.
+    highp float visible = 1.0;
+#if defined(FOG_LINEAR)
+    visible = xlv_FOGDEPTH * zizav_FogParams.z + zizav_FogParams.w;
+#elif defined(FOG_EXP)
+    visible = exp2(-zizav_FogParams.y * xlv_FOGDEPTH);
+#elif defined(FOG_EXP2)
+    highp float density = zizav_FogParams.x * xlv_FOGDEPTH;
+    visible = exp2(-density * density);
+#endif
+    colour = mix(zizav_FogColor.rgb, colour, clamp(visible, 0.0, 1.0));
+    gl_FragData[0] = vec4(colour, _Color.a);
 }
 #endif
