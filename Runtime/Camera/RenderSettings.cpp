@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/BuiltinResourceManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -203,6 +204,26 @@ void RenderSettings::SetAmbientSkyColorAndUpdate(const ColorRGBAf& colour)
 {
     m_AmbientSkyColor = colour;
     UpdateAmbientProbe();
+}
+
+namespace
+{
+// The new active scene's managers are in the global slots by now.
+void ApplyActiveSceneRenderSettings(int32_t, int32_t)
+{
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        settings->ApplyAll();
+}
+}
+
+void RenderSettings::InitializeSceneCallbacks()
+{
+    RegisterActiveSceneChangedCallback(&ApplyActiveSceneRenderSettings);
+}
+
+void RenderSettings::CleanupSceneCallbacks()
+{
+    UnregisterActiveSceneChangedCallback(&ApplyActiveSceneRenderSettings);
 }
 
 Light* RenderSettings::GetSun() const

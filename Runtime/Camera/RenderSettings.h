@@ -66,6 +66,10 @@ public:
     // The scene's sun; without one the frame's main directional light.
     Light* GetSun() const;
 
+    // The render settings of each scene that becomes the active one are applied.
+    static void InitializeSceneCallbacks();
+    static void CleanupSceneCallbacks();
+
     // The dereferenced skybox material; null for none.
     Material* GetSkyboxMaterial() const;
     void SetSkyboxMaterial(Material* material);
