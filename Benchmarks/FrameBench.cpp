@@ -71,6 +71,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -552,30 +553,38 @@ const char* const kLevelFragment = "#version 300 es\n"
                                    "out vec4 color;\n"
                                    "void main() { color = texture(tex, uv); }\n";
 
-// The baseline of a frame: the recipe's triangles from one buffer, each draw with its own
-// texture and blending, on a target of the player's size with a depth and stencil buffer,
-// flushed every frame as the player's present does.
-void DrawRecipeFrames(benchmark::State& state, const FrameRecipe& recipe, int frames)
+// A colour and depth-stencil target of the player's size, bound with its viewport while it lives.
+struct RawTarget
 {
-    Player& player = ThePlayer();
-    std::shared_ptr<plat::GLESContext> previous = plat::CurrentGLESContext();
-    std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(3);
-    if (!context || !plat::SetCurrentGLESContext(context))
-        return state.SkipWithError("no OpenGL ES 3 context");
+    GLuint framebuffer = 0, color = 0, depth = 0;
 
-    GLuint framebuffer = 0, color = 0, depth = 0, buffer = 0;
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, player.width, player.height);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, player.width, player.height);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    glViewport(0, 0, player.width, player.height);
+    RawTarget(int width, int height)
+    {
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glViewport(0, 0, width, height);
+    }
+    ~RawTarget()
+    {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &color);
+        glDeleteRenderbuffers(1, &depth);
+    }
+    RawTarget(const RawTarget&) = delete;
+    RawTarget& operator=(const RawTarget&) = delete;
+};
 
+// The recipe's textures on the device, in its order, filtered and clamped as the player's.
+std::vector<GLuint> UploadTextures(const FrameRecipe& recipe)
+{
     std::vector<GLuint> textures(recipe.textures.size());
     glGenTextures(GLsizei(textures.size()), textures.data());
     for (size_t i = 0; i < textures.size(); ++i)
@@ -588,6 +597,23 @@ void DrawRecipeFrames(benchmark::State& state, const FrameRecipe& recipe, int fr
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+    return textures;
+}
+
+// The baseline of a frame: the recipe's triangles from one buffer, each draw with its own
+// texture and blending, on a target of the player's size with a depth and stencil buffer,
+// flushed every frame as the player's present does.
+void DrawRecipeFrames(benchmark::State& state, const FrameRecipe& recipe, int frames)
+{
+    Player& player = ThePlayer();
+    std::shared_ptr<plat::GLESContext> previous = plat::CurrentGLESContext();
+    std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(3);
+    if (!context || !plat::SetCurrentGLESContext(context))
+        return state.SkipWithError("no OpenGL ES 3 context");
+
+    GLuint buffer = 0;
+    std::optional<RawTarget> target(std::in_place, player.width, player.height);
+    const std::vector<GLuint> textures = UploadTextures(recipe);
     std::vector<float> vertices;
     std::vector<std::pair<GLint, GLsizei>> ranges;
     for (const FrameDraw& draw : recipe.draws)
@@ -645,9 +671,7 @@ void DrawRecipeFrames(benchmark::State& state, const FrameRecipe& recipe, int fr
     glDeleteProgram(program);
     glDeleteBuffers(1, &buffer);
     glDeleteTextures(GLsizei(textures.size()), textures.data());
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &color);
-    glDeleteRenderbuffers(1, &depth);
+    target.reset();
     plat::SetCurrentGLESContext(previous);
 }
 
@@ -949,30 +973,9 @@ void DrawLitFrames(benchmark::State& state, const FrameRecipe& recipe, int frame
     std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(3);
     if (!context || !plat::SetCurrentGLESContext(context))
         return state.SkipWithError("no OpenGL ES 3 context");
-    GLuint framebuffer = 0, color = 0, depth = 0;
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, player.width, player.height);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, player.width, player.height);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    glViewport(0, 0, player.width, player.height);
-
+    std::optional<RawTarget> target(std::in_place, player.width, player.height);
     // The textured draws of the frame.
-    std::vector<GLuint> textures(recipe.textures.size());
-    glGenTextures(GLsizei(textures.size()), textures.data());
-    for (size_t i = 0; i < textures.size(); ++i)
-    {
-        const FrameTexture& texture = recipe.textures[i];
-        glBindTexture(GL_TEXTURE_2D, textures[i]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texture.rgba.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    }
+    const std::vector<GLuint> textures = UploadTextures(recipe);
     std::vector<float> flat;
     std::vector<std::pair<GLint, GLsizei>> flatRanges;
     for (const FrameDraw& draw : recipe.draws)
@@ -1082,9 +1085,7 @@ void DrawLitFrames(benchmark::State& state, const FrameRecipe& recipe, int frame
     glDeleteProgram(add);
     glDeleteBuffers(2, buffers);
     glDeleteTextures(GLsizei(textures.size()), textures.data());
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &color);
-    glDeleteRenderbuffers(1, &depth);
+    target.reset();
     plat::SetCurrentGLESContext(previous);
 }
 
