@@ -106,13 +106,18 @@ void CullingGroup::Update(const Plane* planes, int planeCount, dynamic_array<Eve
     context.flags = visible.data();
     MarkVisibleSpheres(m_Spheres.data(), 0, int(m_Spheres.size()), context);
     for (size_t i = 0; i < m_Spheres.size(); ++i)
-    {
-        const uint8_t state = uint8_t((visible[i] & kVisibleFlag) | BandOf(m_Spheres[i]));
-        if (state == m_States[i])
-            continue;
-        changes.push_back(Event {int32_t(i), m_States[i], state, {0, 0}});
-        m_States[i] = state;
-    }
+        visible[i] = uint8_t((visible[i] & kVisibleFlag) | BandOf(m_Spheres[i]));
+    // Visible spheres that changed are reported first, then those that went out of view or
+    // changed band unseen.
+    for (bool visiblePass : {true, false})
+        for (size_t i = 0; i < m_Spheres.size(); ++i)
+        {
+            const uint8_t state = visible[i];
+            if (state == m_States[i] || (visiblePass && (state & kVisibleFlag) == 0))
+                continue;
+            changes.push_back(Event {int32_t(i), m_States[i], state, {0, 0}});
+            m_States[i] = state;
+        }
 }
 
 void CullingGroup::SendEvents(const dynamic_array<Event>& changes)
