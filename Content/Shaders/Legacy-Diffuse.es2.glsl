@@ -1,6 +1,6 @@
 #version 100
 // One colour lit by the main directional light and up to four vertex lights (Lambert) over the
-// ambient colour, in the scene's fog (one variant per fog mode).
+// ambient colour, in the scene's fog (a variant per fog mode, with and without vertex lights).
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_WorldToObject;
@@ -43,6 +43,8 @@ void main()
 {
     mediump vec3 n = normalize(xlv_NORMAL);
     mediump float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    mediump vec3 vertexLights = vec3(0.0);
+#ifdef VERTEXLIGHT_ON
     // The four vertex lights: 1 / (1 + d^2 * 25 / range^2), unused slots black.
     highp vec4 dx = zizav_4LightPosX0 - xlv_WORLD.x;
     highp vec4 dy = zizav_4LightPosY0 - xlv_WORLD.y;
@@ -50,19 +52,22 @@ void main()
     highp vec4 d2 = max(dx * dx + dy * dy + dz * dz, vec4(0.000001));
     highp vec4 ndotl = max(vec4(0.0), (dx * n.x + dy * n.y + dz * n.z) * inversesqrt(d2));
     highp vec4 lit = ndotl / (1.0 + d2 * zizav_4LightAtten0);
-    mediump vec3 vertexLights = zizav_LightColor0.rgb * lit.x + zizav_LightColor1.rgb * lit.y + zizav_LightColor2.rgb * lit.z + zizav_LightColor3.rgb * lit.w;
+    vertexLights = zizav_LightColor0.rgb * lit.x + zizav_LightColor1.rgb * lit.y + zizav_LightColor2.rgb * lit.z + zizav_LightColor3.rgb * lit.w;
+#endif
     mediump vec3 colour = _Color.rgb * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * diffuse + vertexLights);
+#if defined(FOG_LINEAR) || defined(FOG_EXP) || defined(FOG_EXP2)
     // How much of the surface shows through the fog.
-    highp float visible = 1.0;
+    highp float visible;
 #if defined(FOG_LINEAR)
     visible = xlv_FOGDEPTH * zizav_FogParams.z + zizav_FogParams.w;
 #elif defined(FOG_EXP)
     visible = exp2(-zizav_FogParams.y * xlv_FOGDEPTH);
-#elif defined(FOG_EXP2)
+#else
     highp float density = zizav_FogParams.x * xlv_FOGDEPTH;
     visible = exp2(-density * density);
 #endif
     colour = mix(zizav_FogColor.rgb, colour, clamp(visible, 0.0, 1.0));
+#endif
     gl_FragData[0] = vec4(colour, _Color.a);
 }
 #endif

@@ -284,8 +284,9 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
     const std::vector<std::vector<const char*>> plain = {{}};
     int64_t extraID = S::kFirstExtraShaderID;
     const float lequal = kCompareLessEqual, always = kCompareAlways;
-    // One variant without fog and one per fog mode.
-    const std::vector<std::vector<const char*>> fogModes = {{}, {"FOG_LINEAR"}, {"FOG_EXP"}, {"FOG_EXP2"}};
+    // One variant without fog and one per fog mode, each without and with vertex lights.
+    const std::vector<std::vector<const char*>> litVariants = {{}, {"FOG_LINEAR"}, {"FOG_EXP"}, {"FOG_EXP2"}, {"VERTEXLIGHT_ON"},
+        {"VERTEXLIGHT_ON", "FOG_LINEAR"}, {"VERTEXLIGHT_ON", "FOG_EXP"}, {"VERTEXLIGHT_ON", "FOG_EXP2"}};
     const ShaderDef definitions[] = {
         {S::kError, "Internal-ErrorShader", 17, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain},
         {S::kClear, "Internal-Clear", 68, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, always, 0, nullptr, plain, nullptr, false,
@@ -307,7 +308,7 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             0, "Transparent", plain},
         {S::kGUITextureClip, "Internal-GUITextureClip", extraID++, {mainTex, {"_GUIClipTexture", "Clip Texture", kPropertyTexture, {0, 0, 0, 0}, "white"}},
             kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain},
-        {S::kDiffuse, "Legacy-Diffuse", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, fogModes,
+        {S::kDiffuse, "Legacy-Diffuse", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, litVariants,
             "FORWARDBASE", true, nullptr, false, false, nullptr, nullptr, {}, "Legacy-DiffuseAdd"},
         {S::kGrabTint, "Grab-Tint", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 2, "Transparent", plain,
             nullptr, false, ""},
