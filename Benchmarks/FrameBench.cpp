@@ -6,8 +6,11 @@
 // quads of that level's last frame the same way: the same count and sizes, textures of the same
 // sizes and pixels, blended where the player blends. Each player case loads its scene afresh
 // and lets it settle untimed, so the cases may run in any order; their repetitions run
-// interleaved. After the table it prints frames per second of each pair and the player's time
-// over the raw program's (goal: at most 1.5x on llvmpipe).
+// interleaved. A third pair lights the test scene: its ground and crates in the lit material under
+// a sun and a point lamp (one pixel light each besides the sun), beside a raw GL program drawing
+// the same lit triangles with the same lighting, a base pass and an additive lamp pass each.
+// After the table it prints frames per second of each pair and the player's time over the raw
+// program's (goal: at most 1.5x on llvmpipe).
 #include "BestTimeReporter.h"
 
 #include "Classes/PlayerBoot.h"
@@ -28,6 +31,14 @@
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/Materials.h"
+#include "Content/Manifest/Shaders.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
+#include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -60,6 +71,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,9 +174,34 @@ struct FrameTexture
     bool smooth = true;
 };
 
+// A renderer in the lit material: its triangles as clip position, world position and world
+// normal per corner, and the material's colour.
+constexpr size_t kLitCornerFloats = 10;
+
+struct LitDraw
+{
+    float color[4] = {1, 1, 1, 1};
+    float depth = 0.0f;
+    std::vector<float> vertices;
+};
+
+// The lights of the lit case as the shaders take them.
+struct LitLights
+{
+    float sunDirection[3] = {0, 1, 0};
+    float sunColor[3] = {0, 0, 0};
+    float ambient[3] = {0, 0, 0};
+    float lampPosition[3] = {0, 0, 0};
+    float lampColor[3] = {0, 0, 0};
+    float lampRange = 1.0f;
+};
+
 // What the raw program draws a frame: the player's quads of one frame.
 struct FrameRecipe
 {
+    // The renderers in the lit material, drawn with the lights.
+    std::vector<LitDraw> lit;
+    LitLights lights;
     std::vector<FrameTexture> textures;
     std::vector<FrameDraw> draws;
     int quads = 0;
@@ -208,7 +245,7 @@ int AddTexture(FrameRecipe& recipe, std::map<const Texture*, int>& seen, Texture
 
 // The drawn renderers the camera sees, back to front as it sorts them, each as its triangles
 // in the camera's clip space.
-FrameRecipe CaptureRecipe(const Camera& camera)
+FrameRecipe CaptureRecipe(const Camera& camera, const Material* litMaterial = nullptr)
 {
     FrameRecipe recipe;
     std::map<const Texture*, int> seen;
@@ -259,6 +296,37 @@ FrameRecipe CaptureRecipe(const Camera& camera)
                     draw.texture = AddTexture(recipe, seen, TextRendering::GetFontTexture(font->GetPrivate()));
                 draw.blend = true;
                 draw.text = true;
+            }
+            else if (litMaterial != nullptr && renderer->GetMaterialCount() > 0 && renderer->GetMaterial(0) == litMaterial->GetInstanceID())
+            {
+                mesh = dynamic_cast<Mesh*>(Object::IDToPointer(meshRenderer->GetSharedMeshID()));
+                if (mesh == nullptr || mesh->GetVertexCount() == 0)
+                    continue;
+                LitDraw lit;
+                lit.depth = draw.depth;
+                const_cast<Material*>(litMaterial)->GetColor(ShaderLab::GetPropertyID("_Color"), lit.color);
+                std::vector<Vector3f> positions(mesh->GetVertexCount()), normals(mesh->GetVertexCount());
+                mesh->ExtractPositions(positions.data());
+                mesh->ExtractNormals(normals.data());
+                dynamic_array<uint32_t> triangles(kMemTempAlloc);
+                mesh->GetTrianglesAll(triangles);
+                const Matrix4x4f toWorld = renderer->GetGameObject().GetTransform().GetLocalToWorldMatrix();
+                const Matrix4x4f toObject = renderer->GetGameObject().GetTransform().GetWorldToLocalMatrix();
+                for (uint32_t index : triangles)
+                {
+                    const Vector3f world = toWorld.MultiplyPoint3(positions[index]);
+                    const Vector4f clip = worldToClip.MultiplyVector4(Vector4f(world.x, world.y, world.z, 1.0f));
+                    // Normals through the inverse transpose, as the player's shader takes them.
+                    const Vector3f& n = normals[index];
+                    Vector3f normal(toObject.Get(0, 0) * n.x + toObject.Get(1, 0) * n.y + toObject.Get(2, 0) * n.z,
+                        toObject.Get(0, 1) * n.x + toObject.Get(1, 1) * n.y + toObject.Get(2, 1) * n.z,
+                        toObject.Get(0, 2) * n.x + toObject.Get(1, 2) * n.y + toObject.Get(2, 2) * n.z);
+                    const float values[kLitCornerFloats] = {clip.x, clip.y, clip.z, clip.w, world.x, world.y, world.z, normal.x, normal.y, normal.z};
+                    lit.vertices.insert(lit.vertices.end(), std::begin(values), std::end(values));
+                }
+                recipe.quads += int(lit.vertices.size() / (6 * kLitCornerFloats));
+                recipe.lit.push_back(std::move(lit));
+                continue;
             }
             else
             {
@@ -331,6 +399,7 @@ FrameRecipe CaptureRecipe(const Camera& camera)
             return a.blend ? a.depth > b.depth : a.depth < b.depth;
         return !a.text && b.text;
     });
+    std::stable_sort(recipe.lit.begin(), recipe.lit.end(), [](const LitDraw& a, const LitDraw& b) { return a.depth < b.depth; });
     return recipe;
 }
 
@@ -484,30 +553,38 @@ const char* const kLevelFragment = "#version 300 es\n"
                                    "out vec4 color;\n"
                                    "void main() { color = texture(tex, uv); }\n";
 
-// The baseline of a frame: the recipe's triangles from one buffer, each draw with its own
-// texture and blending, on a target of the player's size with a depth and stencil buffer,
-// flushed every frame as the player's present does.
-void DrawRecipeFrames(benchmark::State& state, const FrameRecipe& recipe, int frames)
+// A colour and depth-stencil target of the player's size, bound with its viewport while it lives.
+struct RawTarget
 {
-    Player& player = ThePlayer();
-    std::shared_ptr<plat::GLESContext> previous = plat::CurrentGLESContext();
-    std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(3);
-    if (!context || !plat::SetCurrentGLESContext(context))
-        return state.SkipWithError("no OpenGL ES 3 context");
+    GLuint framebuffer = 0, color = 0, depth = 0;
 
-    GLuint framebuffer = 0, color = 0, depth = 0, buffer = 0;
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, player.width, player.height);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, player.width, player.height);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    glViewport(0, 0, player.width, player.height);
+    RawTarget(int width, int height)
+    {
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glViewport(0, 0, width, height);
+    }
+    ~RawTarget()
+    {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &color);
+        glDeleteRenderbuffers(1, &depth);
+    }
+    RawTarget(const RawTarget&) = delete;
+    RawTarget& operator=(const RawTarget&) = delete;
+};
 
+// The recipe's textures on the device, in its order, filtered and clamped as the player's.
+std::vector<GLuint> UploadTextures(const FrameRecipe& recipe)
+{
     std::vector<GLuint> textures(recipe.textures.size());
     glGenTextures(GLsizei(textures.size()), textures.data());
     for (size_t i = 0; i < textures.size(); ++i)
@@ -520,6 +597,23 @@ void DrawRecipeFrames(benchmark::State& state, const FrameRecipe& recipe, int fr
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+    return textures;
+}
+
+// The baseline of a frame: the recipe's triangles from one buffer, each draw with its own
+// texture and blending, on a target of the player's size with a depth and stencil buffer,
+// flushed every frame as the player's present does.
+void DrawRecipeFrames(benchmark::State& state, const FrameRecipe& recipe, int frames)
+{
+    Player& player = ThePlayer();
+    std::shared_ptr<plat::GLESContext> previous = plat::CurrentGLESContext();
+    std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(3);
+    if (!context || !plat::SetCurrentGLESContext(context))
+        return state.SkipWithError("no OpenGL ES 3 context");
+
+    GLuint buffer = 0;
+    std::optional<RawTarget> target(std::in_place, player.width, player.height);
+    const std::vector<GLuint> textures = UploadTextures(recipe);
     std::vector<float> vertices;
     std::vector<std::pair<GLint, GLsizei>> ranges;
     for (const FrameDraw& draw : recipe.draws)
@@ -577,9 +671,7 @@ void DrawRecipeFrames(benchmark::State& state, const FrameRecipe& recipe, int fr
     glDeleteProgram(program);
     glDeleteBuffers(1, &buffer);
     glDeleteTextures(GLsizei(textures.size()), textures.data());
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &color);
-    glDeleteRenderbuffers(1, &depth);
+    target.reset();
     plat::SetCurrentGLESContext(previous);
 }
 
@@ -673,6 +765,350 @@ void Frames_LevelRawGL(benchmark::State& state)
     DrawRecipeFrames(state, s_Level.recipe, kLevelFrames);
 }
 
+// The lit test scene: its ground and crates in the lit material under a sun from above and a
+// point lamp in front of the crates that reaches all of them, at a quality level with one pixel
+// light: every lit renderer is drawn by its base pass and one additive pass for the lamp.
+struct LitRig
+{
+    Light sun;
+    Light lamp;
+    int quality = -1;
+    int sceneQuality = 0;
+};
+std::unique_ptr<LitRig> s_LitRig;
+CapturedScene s_LitScene;
+constexpr float kLampRange = 30.0f;
+
+// The lit material in the crate's colour: the data set's when it is loaded, else one made from
+// its shader (a fresh scene load may have unloaded it).
+Material* LitMaterial()
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Material>(), found);
+    for (Object* object : found)
+        if (std::string(object->GetName()) == Manifest::Materials::kLitCrate)
+            return static_cast<Material*>(object);
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(Manifest::Shaders::kDiffuse)) : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    Material* made = Material::CreateMaterial(shader, 0);
+    made->SetName(Manifest::Materials::kLitCrate);
+    for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)
+        if (std::string(entry.name) == Manifest::Materials::kCrate)
+            made->SetColor(ShaderLab::GetPropertyID("_Color"), entry.color);
+    return made;
+}
+
+// The test scene afresh, in the lit material and with the rig's lights on. Null with the reason
+// when any of it fails.
+const char* EnterLitTestScene(Player& player)
+{
+    if (const char* failed = LoadSceneAfresh(player, Manifest::kTestScene))
+        return failed;
+    Material* lit = LitMaterial();
+    if (lit == nullptr)
+        return "the data set has no lit material";
+    if (s_LitRig == nullptr)
+    {
+        s_LitRig = std::make_unique<LitRig>();
+        Matrix4x4f down(Matrix4x4f::identity);
+        down.SetBasis(Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0));
+        s_LitRig->sun.SetMatricesFromTransform(down);
+        s_LitRig->sun.SetIntensity(0.6f);
+        s_LitRig->lamp.SetType(kLightPoint);
+        s_LitRig->lamp.SetRange(kLampRange);
+        s_LitRig->lamp.SetColor(ColorRGBAf(1.0f, 0.8f, 0.6f, 1.0f));
+        Matrix4x4f at(Matrix4x4f::identity);
+        at.SetPosition(Vector3f(-3.0f, 3.0f, -4.0f));
+        s_LitRig->lamp.SetMatricesFromTransform(at);
+    }
+    QualitySettings* quality = FindQualitySettings();
+    if (quality == nullptr)
+        return "no quality settings";
+    for (size_t i = 0; i < quality->GetLevels().size() && s_LitRig->quality < 0; ++i)
+        if (quality->GetLevels()[i].pixelLightCount == 1)
+            s_LitRig->quality = int(i);
+    if (s_LitRig->quality < 0)
+        return "no quality level with one pixel light";
+    s_LitRig->sceneQuality = quality->GetCurrentIndex();
+    quality->SetCurrentIndex(s_LitRig->quality);
+    namespace Garage = Manifest::Garage;
+    std::vector<const char*> names = {Garage::kGround};
+    names.insert(names.end(), std::begin(Garage::kCrates), std::end(Garage::kCrates));
+    for (const char* name : names)
+        if (GameObject* object = FindRoot(name))
+            if (auto* renderer = object->QueryComponent<MeshRenderer>())
+                RendererSetMaterial(*renderer, lit);
+    s_LitRig->sun.SetEnabled(true);
+    s_LitRig->lamp.SetEnabled(true);
+    return player.harness->Frames(kSettleFrames) ? nullptr : "the player ended";
+}
+
+void LeaveLitTestScene()
+{
+    if (s_LitRig == nullptr)
+        return;
+    s_LitRig->sun.SetEnabled(false);
+    s_LitRig->lamp.SetEnabled(false);
+    if (QualitySettings* quality = FindQualitySettings())
+        quality->SetCurrentIndex(s_LitRig->sceneQuality);
+}
+
+const char* CaptureLitScene()
+{
+    if (s_LitScene.captured)
+        return nullptr;
+    const Camera* camera = ScreenCamera();
+    if (camera == nullptr)
+        return "the test scene has no camera on the screen";
+    s_LitScene.recipe = CaptureRecipe(*camera, LitMaterial());
+    if (s_LitScene.recipe.lit.empty())
+        return "nothing was drawn in the lit material";
+    LitLights& lights = s_LitScene.recipe.lights;
+    const SharedLightData& sun = s_LitRig->sun.GetState();
+    const SharedLightData& lamp = s_LitRig->lamp.GetState();
+    for (int c = 0; c < 3; ++c)
+    {
+        lights.sunDirection[c] = -(&sun.forward.x)[c];
+        lights.sunColor[c] = (&sun.finalColor.r)[c];
+        lights.lampPosition[c] = (&lamp.position.x)[c];
+        lights.lampColor[c] = (&lamp.finalColor.r)[c];
+    }
+    lights.lampRange = lamp.range;
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        for (int c = 0; c < 3; ++c)
+            lights.ambient[c] = (&settings->m_AmbientSkyColor.r)[c];
+    s_LitScene.playerDraws = GetRenderManager().GetLastDrawCount();
+    s_LitScene.captured = true;
+    return nullptr;
+}
+
+void Frames_LitPlayer(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (player.drawsPerFrame == 0)
+        return state.SkipWithError("no player");
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (const char* failed = EnterLitTestScene(player))
+        {
+            LeaveLitTestScene();
+            return state.SkipWithError(failed);
+        }
+        state.ResumeTiming();
+        const bool played = player.harness->Frames(kFrames);
+        ContextScopeGLES scope(GetMainDisplayContextGLES());
+        glFinish();
+        state.PauseTiming();
+        const char* failed = played ? CaptureLitScene() : "the player ended";
+        LeaveLitTestScene();
+        if (failed != nullptr)
+            return state.SkipWithError(failed);
+        state.ResumeTiming();
+    }
+    state.counters["draws/frame"] = s_LitScene.playerDraws;
+    state.counters["lit/frame"] = double(s_LitScene.recipe.lit.size());
+    state.SetItemsProcessed(state.iterations() * kFrames);
+}
+
+const char* const kLitVertex = "#version 300 es\n"
+                               "in vec4 clip;\n"
+                               "in vec3 world;\n"
+                               "in vec3 normal;\n"
+                               "out vec3 vWorld;\n"
+                               "out vec3 vNormal;\n"
+                               "void main() { vWorld = world; vNormal = normal; gl_Position = clip; }\n";
+// The base pass: ambient and the sun; the additive pass: the lamp with the engine's falloff.
+const char* const kLitBaseFragment = "#version 300 es\n"
+                                     "precision mediump float;\n"
+                                     "uniform vec4 color;\n"
+                                     "uniform vec3 ambient;\n"
+                                     "uniform vec3 sunDirection;\n"
+                                     "uniform vec3 sunColor;\n"
+                                     "in vec3 vWorld;\n"
+                                     "in vec3 vNormal;\n"
+                                     "out vec4 outColor;\n"
+                                     "void main() {\n"
+                                     "  float d = max(0.0, dot(normalize(vNormal), sunDirection));\n"
+                                     "  outColor = vec4(color.rgb * (ambient + sunColor * d), color.a);\n"
+                                     "}\n";
+const char* const kLitAddFragment = "#version 300 es\n"
+                                    "precision highp float;\n"
+                                    "uniform vec4 color;\n"
+                                    "uniform vec3 lampPosition;\n"
+                                    "uniform vec3 lampColor;\n"
+                                    "uniform float lampRange;\n"
+                                    "in vec3 vWorld;\n"
+                                    "in vec3 vNormal;\n"
+                                    "out vec4 outColor;\n"
+                                    "void main() {\n"
+                                    "  vec3 toLamp = lampPosition - vWorld;\n"
+                                    "  float q = dot(toLamp, toLamp) / (lampRange * lampRange);\n"
+                                    "  float falloff = (1.0 / (1.0 + 25.0 * q)) * clamp(1.0 - (q - 0.64) / 0.36, 0.0, 1.0);\n"
+                                    "  float d = max(0.0, dot(normalize(vNormal), normalize(toLamp)));\n"
+                                    "  outColor = vec4(color.rgb * lampColor * (d * falloff), 0.0);\n"
+                                    "}\n";
+
+GLuint LinkLitProgram(const char* fragment)
+{
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, Compile(GL_VERTEX_SHADER, kLitVertex));
+    glAttachShader(program, Compile(GL_FRAGMENT_SHADER, fragment));
+    glBindAttribLocation(program, 0, "clip");
+    glBindAttribLocation(program, 1, "world");
+    glBindAttribLocation(program, 2, "normal");
+    glLinkProgram(program);
+    return program;
+}
+
+// The lit renderers of a frame drawn the way the player draws them: each by its base pass, then
+// by the lamp's additive pass on equal depths; the frame's other draws stay with the textured
+// baseline, so the lit case's raw program draws those too.
+void DrawLitFrames(benchmark::State& state, const FrameRecipe& recipe, int frames)
+{
+    Player& player = ThePlayer();
+    std::shared_ptr<plat::GLESContext> previous = plat::CurrentGLESContext();
+    std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(3);
+    if (!context || !plat::SetCurrentGLESContext(context))
+        return state.SkipWithError("no OpenGL ES 3 context");
+    std::optional<RawTarget> target(std::in_place, player.width, player.height);
+    // The textured draws of the frame.
+    const std::vector<GLuint> textures = UploadTextures(recipe);
+    std::vector<float> flat;
+    std::vector<std::pair<GLint, GLsizei>> flatRanges;
+    for (const FrameDraw& draw : recipe.draws)
+    {
+        flatRanges.emplace_back(GLint(flat.size() / kCornerFloats), GLsizei(draw.vertices.size() / kCornerFloats));
+        flat.insert(flat.end(), draw.vertices.begin(), draw.vertices.end());
+    }
+    std::vector<float> litVertices;
+    std::vector<std::pair<GLint, GLsizei>> litRanges;
+    for (const LitDraw& draw : recipe.lit)
+    {
+        litRanges.emplace_back(GLint(litVertices.size() / kLitCornerFloats), GLsizei(draw.vertices.size() / kLitCornerFloats));
+        litVertices.insert(litVertices.end(), draw.vertices.begin(), draw.vertices.end());
+    }
+    const GLuint textured = glCreateProgram();
+    glAttachShader(textured, Compile(GL_VERTEX_SHADER, kLevelVertex));
+    glAttachShader(textured, Compile(GL_FRAGMENT_SHADER, kLevelFragment));
+    glBindAttribLocation(textured, 0, "clip");
+    glBindAttribLocation(textured, 1, "texcoord");
+    glLinkProgram(textured);
+    const GLuint base = LinkLitProgram(kLitBaseFragment), add = LinkLitProgram(kLitAddFragment);
+    const LitLights& lights = recipe.lights;
+    glUseProgram(base);
+    glUniform3fv(glGetUniformLocation(base, "ambient"), 1, lights.ambient);
+    glUniform3fv(glGetUniformLocation(base, "sunDirection"), 1, lights.sunDirection);
+    glUniform3fv(glGetUniformLocation(base, "sunColor"), 1, lights.sunColor);
+    glUseProgram(add);
+    glUniform3fv(glGetUniformLocation(add, "lampPosition"), 1, lights.lampPosition);
+    glUniform3fv(glGetUniformLocation(add, "lampColor"), 1, lights.lampColor);
+    glUniform1f(glGetUniformLocation(add, "lampRange"), lights.lampRange);
+    const GLint baseColor = glGetUniformLocation(base, "color"), addColor = glGetUniformLocation(add, "color");
+    GLuint buffers[2] = {};
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(flat.size() * sizeof(float)), flat.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(litVertices.size() * sizeof(float)), litVertices.data(), GL_STATIC_DRAW);
+    GLuint arrays[2] = {};
+    glGenVertexArrays(2, arrays);
+    glBindVertexArray(arrays[0]);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, GLsizei(kCornerFloats * sizeof(float)), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, GLsizei(kCornerFloats * sizeof(float)), reinterpret_cast<const void*>(4 * sizeof(float)));
+    glBindVertexArray(arrays[1]);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    const GLsizei stride = GLsizei(kLitCornerFloats * sizeof(float));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(7 * sizeof(float)));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glClearColor(0.19f, 0.3f, 0.47f, 1.0f);
+
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            glBindVertexArray(arrays[1]);
+            for (size_t i = 0; i < recipe.lit.size(); ++i)
+            {
+                glUseProgram(base);
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+                glUniform4fv(baseColor, 1, recipe.lit[i].color);
+                glDrawArrays(GL_TRIANGLES, litRanges[i].first, litRanges[i].second);
+                glUseProgram(add);
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE);
+                glDepthMask(GL_FALSE);
+                glUniform4fv(addColor, 1, recipe.lit[i].color);
+                glDrawArrays(GL_TRIANGLES, litRanges[i].first, litRanges[i].second);
+            }
+            glUseProgram(textured);
+            glBindVertexArray(arrays[0]);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            for (size_t i = 0; i < recipe.draws.size(); ++i)
+            {
+                const FrameDraw& draw = recipe.draws[i];
+                if (draw.blend)
+                    glEnable(GL_BLEND);
+                else
+                    glDisable(GL_BLEND);
+                glDepthMask(draw.blend ? GL_FALSE : GL_TRUE);
+                glBindTexture(GL_TEXTURE_2D, textures[size_t(draw.texture)]);
+                glDrawArrays(GL_TRIANGLES, flatRanges[i].first, flatRanges[i].second);
+            }
+            glFlush();
+        }
+        glFinish();
+    }
+    state.counters["draws/frame"] = double(recipe.draws.size() + 2 * recipe.lit.size());
+    state.counters["lit/frame"] = double(recipe.lit.size());
+    state.SetItemsProcessed(state.iterations() * frames);
+
+    glBindVertexArray(0);
+    glDeleteVertexArrays(2, arrays);
+    glDeleteProgram(textured);
+    glDeleteProgram(base);
+    glDeleteProgram(add);
+    glDeleteBuffers(2, buffers);
+    glDeleteTextures(GLsizei(textures.size()), textures.data());
+    target.reset();
+    plat::SetCurrentGLESContext(previous);
+}
+
+void Frames_LitRawGL(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (player.drawsPerFrame == 0)
+        return state.SkipWithError("no player");
+    const char* failed = nullptr;
+    if (!s_LitScene.captured)
+    {
+        failed = EnterLitTestScene(player);
+        if (failed == nullptr && !player.harness->Frames(kFrames))
+            failed = "the player ended";
+        if (failed == nullptr)
+            failed = CaptureLitScene();
+        LeaveLitTestScene();
+    }
+    if (failed != nullptr)
+        return state.SkipWithError(failed);
+    DrawLitFrames(state, s_LitScene.recipe, kFrames);
+}
+
 // The software rasterizer shares the machine: the best of a few repetitions is compared, the
 // repetitions of every case interleaved so that each side sees the machine's busy spells alike.
 BENCHMARK(Frames_Player)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
@@ -681,9 +1117,24 @@ BENCHMARK(Frames_RawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitio
 BENCHMARK(Frames_LevelPlayer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
 BENCHMARK(Frames_LevelRawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
 
+BENCHMARK(Frames_LitPlayer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
+BENCHMARK(Frames_LitRawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
+
 class RatioReporter : public BestTimeReporter
 {
 public:
+    void PrintLitRatio() const
+    {
+        const double lit = Seconds("Frames_LitPlayer");
+        const double litRaw = Seconds("Frames_LitRawGL");
+        if (lit <= 0 || litRaw <= 0)
+            return;
+        std::printf("\n%d frames of the lit test scene (a sun and a point lamp) at %dx%d, %d draws each, %zu lit renderers: player %.1f frames/s, raw GL %.1f frames/s\n",
+            kFrames, ThePlayer().width, ThePlayer().height, s_LitScene.playerDraws, s_LitScene.recipe.lit.size(), kFrames / lit, kFrames / litRaw);
+        std::printf("lit player / raw GL time: %.2fx (goal: at most 1.5x; the raw program drew each lit renderer twice, base and lamp, and %zu other draws)\n",
+            lit / litRaw, s_LitScene.recipe.draws.size());
+    }
+
     void PrintRatios() const
     {
         const double player = Seconds("Frames_Player");
@@ -725,6 +1176,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
+    reporter.PrintLitRatio();
     std::fflush(stdout);
     s_Player.reset();
     return 0;

@@ -191,9 +191,9 @@ void LightsModule::Update(const ParticleSystemSettings& settings, const Particle
     }
 }
 
-void LightsModule::AddLights(uint32_t cullingMask, int type, VisibleLightInput& out) const
+void LightsModule::AddLights(const LightCullingContext& context, int kind, ActiveLightList& out, int& count) const
 {
-    if (m_TemplateData == nullptr || m_TemplateData->type != type || !IsLightRenderable(*m_TemplateData, cullingMask))
+    if (m_TemplateData == nullptr || m_TemplateData->type != kind || !IsLightActiveForLayers(*m_TemplateData, context.cullingMask))
         return;
     const size_t examined = std::min(m_Active.size(), static_cast<size_t>(maxLights));
     for (size_t i = 0; i < examined; ++i)
@@ -203,13 +203,15 @@ void LightsModule::AddLights(uint32_t cullingMask, int type, VisibleLightInput& 
             continue;
         const ColorRGBAf& c = instance.color;
         instance.finalColor = ColorRGBAf(c.r * instance.intensity, c.g * instance.intensity, c.b * instance.intensity, c.a * instance.intensity);
-        if (type == kLightDirectional)
-            out.directional.push_back(&instance);
-        else
-        {
-            out.local.push_back(&instance);
-            out.spheres.emplace_back(instance.position.x, instance.position.y, instance.position.z, instance.range);
-        }
+        const Vector4f sphere(instance.position.x, instance.position.y, instance.position.z, instance.range);
+        LightCullingOutput culled;
+        CullLightSpheres(context.planes, context.planeCount, &sphere, 1, culled);
+        if (culled.visible.empty())
+            continue;
+        Rectf rects[2];
+        ComputeLightScreenRects(&context.worldToClip, 1, instance, rects);
+        FillLocalActiveLightRecord(context.camera, instance, sphere, rects, false, true, 1.0f, out.Append());
+        ++count;
     }
 }
 

@@ -15,7 +15,8 @@ struct ParticleSystemModuleBlock;
 struct ParticleSystemPlayback;
 struct ParticleSystemSettings;
 struct SharedLightData;
-struct VisibleLightInput;
+class ActiveLightList;
+struct LightCullingContext;
 
 // The serialized reference to the template light. Lights are not serialized objects in this
 // engine, so a stored reference is kept as it was read and the template is given by code.
@@ -61,7 +62,8 @@ public:
     void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, const ParticleSystemModuleBlock& modules, bool meshParticles,
         const ParticleData& particles);
     // At most maxLights instances of the gathered type for a camera.
-    void AddLights(uint32_t cullingMask, int type, VisibleLightInput& out) const;
+    // Appends the module's visible lights of the kind for one camera, counting them.
+    void AddLights(const LightCullingContext& context, int kind, ActiveLightList& out, int& count) const;
     void ReleaseLights();
 
     size_t ActiveCount() const { return m_Active.size(); }

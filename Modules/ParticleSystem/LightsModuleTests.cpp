@@ -87,13 +87,21 @@ TEST(LightsModule, InstancesFollowTheirParticlesAndAtMostTheMaximumReachTheRende
     EXPECT_FLOAT_EQ(6.0f, last.range);
     EXPECT_EQ(kLightPoint, last.type);
     EXPECT_LT(last.instanceID, 0);
-    VisibleLightInput visible;
-    module.AddLights(0xFFFFFFFFu, kLightPoint, visible);
-    EXPECT_EQ(20u, visible.local.size());
-    EXPECT_EQ(20u, visible.spheres.size());
-    VisibleLightInput none;
-    module.AddLights(0xFFFFFFFFu, kLightSpot, none);
-    EXPECT_TRUE(none.local.empty());
+    // A camera without planes sees every light.
+    const LightCullingContext everywhere;
+    ActiveLightList visible;
+    int count = 0;
+    module.AddLights(everywhere, kLightPoint, visible, count);
+    EXPECT_EQ(20, count);
+    ASSERT_EQ(20u, visible.records.size());
+    EXPECT_FLOAT_EQ(6.0f, visible.records[0].boundingSphere.w);
+    ActiveLightList none;
+    int noCount = 0;
+    module.AddLights(everywhere, kLightSpot, none, noCount);
+    EXPECT_EQ(0, noCount);
+    EXPECT_TRUE(none.records.empty());
+    // The camera's list gives its references back once the frame is drawn.
+    visible.Clear();
     // Held only by the module, the instances go back to the pool and come out again.
     module.Update(settings, playback, modules, false, p);
     EXPECT_EQ(30u, module.ActiveCount());

@@ -521,15 +521,18 @@ void ProbeLights(plat::testing::LifecycleHarness& harness)
     ASSERT_TRUE(harness.Frames(2, kFrame));
     ASSERT_EQ(30, lit->GetParticleCount());
     EXPECT_EQ(15u, lit->GetModules().lights.ActiveCount());
-    VisibleLightInput gathered;
-    GetLightManager().CollectVisibleLights(0xFFFFFFFFu, gathered);
+    const LightCullingContext everywhere;
+    ActiveLightList gathered;
+    InvokeCullLightsCallbacks(everywhere, gathered);
+    EXPECT_EQ(0, gathered.extraSpotCount);
+    EXPECT_EQ(6, gathered.extraPointCount);
     size_t carried = 0;
-    for (const Vector4f& sphere : gathered.spheres)
-        if (sphere.y > 15.0f)
+    for (const ActiveLightRecord& record : gathered.records)
+        if (record.boundingSphere.y > 15.0f)
         {
             ++carried;
             // The particle's size times the template's range.
-            EXPECT_FLOAT_EQ(0.2f * 2.0f, sphere.w);
+            EXPECT_FLOAT_EQ(0.2f * 2.0f, record.boundingSphere.w);
         }
     EXPECT_EQ(6u, carried);
     ASSERT_TRUE(harness.Step([&] {

@@ -141,7 +141,9 @@ void InitializeParticleSystemModule()
     CallbackArray& unloading = GlobalCallbacks::Get().beforeUnloadingUnusedAssets;
     if (!unloading.Contains(reinterpret_cast<void*>(&UpdateThenFinish), nullptr))
         unloading.Register(&UpdateThenFinish, nullptr, nullptr);
-    GetLightManager().SetExtraLightsHook(&ParticleSystem::AddParticleLights);
+    auto& cullLights = GlobalCallbacks::Get().cullLights;
+    if (!cullLights.Contains(reinterpret_cast<void*>(&ParticleSystem::AddParticleLights), nullptr))
+        cullLights.Register(&ParticleSystem::AddParticleLights, nullptr, nullptr);
     // The systems' update jobs are done before any camera reads their renderers.
     SetParticleModuleRenderStep(&ParticleSystem::CompleteAllJobs);
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
@@ -156,7 +158,7 @@ void CleanupParticleSystemModule()
     gPlayerLoopCallbacks.entries[73] = nullptr;
     gPlayerLoopCallbacks.entries[84] = nullptr;
     GlobalCallbacks::Get().beforeUnloadingUnusedAssets.Unregister(reinterpret_cast<void*>(&UpdateThenFinish), nullptr);
-    GetLightManager().SetExtraLightsHook(nullptr);
+    GlobalCallbacks::Get().cullLights.Unregister(reinterpret_cast<void*>(&ParticleSystem::AddParticleLights), nullptr);
     SetParticleModuleRenderStep(nullptr);
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
     if (s_TRSInterest >= 0)
@@ -176,7 +178,7 @@ void CleanupParticleSystemModule()
     }
 }
 
-void ParticleSystem::AddParticleLights(uint32_t cullingMask, int type, VisibleLightInput& out)
+void ParticleSystem::AddParticleLights(const LightCullingContext& context, ActiveLightList& out, int* count, int kind)
 {
     if (s_Active == nullptr)
         return;
@@ -185,7 +187,7 @@ void ParticleSystem::AddParticleLights(uint32_t cullingMask, int type, VisibleLi
         system->CompleteJob();
         GameObject* object = system->GetGameObjectPtr();
         if (system->m_Modules->lights.enabled && object != nullptr && object->IsActiveInHierarchy())
-            system->m_Modules->lights.AddLights(cullingMask, type, out);
+            system->m_Modules->lights.AddLights(context, kind, out, *count);
     }
 }
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 class Transform;
-struct VisibleLightInput;
+class ActiveLightList;
+struct LightCullingContext;
 struct TransformRef;
 
 // One particle emitter: its main settings, playback state, modules and particles. Playing
@@ -67,7 +68,7 @@ public:
     static void SetUpdatesOnMainThread(bool mainThread);
     static int ActiveCount();
     // The lights of the systems' particles, for the renderer's light gathering.
-    static void AddParticleLights(uint32_t cullingMask, int type, VisibleLightInput& out);
+    static void AddParticleLights(const LightCullingContext& context, ActiveLightList& out, int* count, int kind);
     // The renderer's visibility: an invisible system whose path needs no stepping sleeps off
     // the active list and, seen again, catches up the time it missed.
     void RendererBecameInvisible();

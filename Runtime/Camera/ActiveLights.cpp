@@ -26,6 +26,13 @@ ActiveLightList& ActiveLightList::operator=(const ActiveLightList& other)
     directionalCount = other.directionalCount;
     anyShadows = other.anyShadows;
     mixedShadowMode = other.mixedShadowMode;
+    onscreenSpotCount = other.onscreenSpotCount;
+    onscreenPointCount = other.onscreenPointCount;
+    offscreenSpotCount = other.offscreenSpotCount;
+    offscreenPointCount = other.offscreenPointCount;
+    extraSpotCount = other.extraSpotCount;
+    extraPointCount = other.extraPointCount;
+    flags = other.flags;
     return *this;
 }
 
@@ -50,6 +57,9 @@ void ActiveLightList::Clear()
     directionalCount = 0;
     anyShadows = false;
     mixedShadowMode = false;
+    onscreenSpotCount = onscreenPointCount = offscreenSpotCount = offscreenPointCount = 0;
+    extraSpotCount = extraPointCount = 0;
+    flags = 0;
 }
 
 int FindMainLight(SharedLightData* const* lights, int count)

@@ -59,6 +59,13 @@ public:
     int directionalCount = 0;
     bool anyShadows = false;
     bool mixedShadowMode = false;
+    // The local lights behind the directional ones, by kind: on screen (extra lights from
+    // producers included), off screen, and of those on screen how many the producers gave.
+    int onscreenSpotCount = 0, onscreenPointCount = 0;
+    int offscreenSpotCount = 0, offscreenPointCount = 0;
+    int extraSpotCount = 0, extraPointCount = 0;
+    // Bit 0: a local light's record reaches from the near plane to the far plane.
+    uint8_t flags = 0;
 };
 
 // The brightest light (times 16 with shadows), skipping lights never drawn per pixel; the first

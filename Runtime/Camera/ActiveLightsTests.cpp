@@ -139,7 +139,7 @@ TEST_F(ActiveLightsTests, RenderabilityFollowsBakingLayersIntensityAndShape)
         light.range = c.range;
         light.spotAngle = c.angle;
         light.cullingMask = c.lightMask;
-        EXPECT_EQ(c.expected, IsLightRenderable(light, c.cameraMask)) << c.name;
+        EXPECT_EQ(c.expected, IsLightActiveForLayers(light, c.cameraMask)) << c.name;
     }
 }
 

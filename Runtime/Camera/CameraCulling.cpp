@@ -220,16 +220,21 @@ void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightLi
 {
     lights.Clear();
     VisibleLightInput input;
-    GetLightManager().CollectVisibleLights(camera.GetCullingMask(), input);
-    BuildDirectionalActiveLights(input.directional.data(), int(input.directional.size()), lights);
-    if (input.local.empty())
-        return;
-    LightCullingOutput culled;
-    CullLightSpheres(planes, 6, input.spheres.data(), int(input.local.size()), culled);
+    GetLightManager().PrepareLightsForCulling(camera.GetCullingMask(), input);
+    std::vector<SharedLightData*> directional;
+    directional.reserve(input.directional.size());
+    for (Light* light : input.directional)
+        directional.push_back(light->GetSharedState());
+    BuildDirectionalActiveLights(directional.data(), int(directional.size()), lights);
 
+    LightCullingContext context;
+    context.planes = planes;
+    context.planeCount = 6;
+    context.worldToClip = camera.GetWorldToClipMatrix();
+    context.cullingMask = camera.GetCullingMask();
     const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
     const Vector3f eye = cameraToWorld.GetPosition();
-    LocalLightCameraData data;
+    LocalLightCameraData& data = context.camera;
     // The camera looks down its -z.
     data.planeNormal = -cameraToWorld.GetAxisZ();
     const float length = Magnitude(data.planeNormal);
@@ -243,18 +248,9 @@ void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightLi
     data.shadowDistance = CameraShadowDistance(camera.GetFar());
     data.shadowsAllowed = FindQualitySettings() != nullptr && data.shadowDistance > 0.0f;
 
-    const Matrix4x4f worldToClip = camera.GetWorldToClipMatrix();
-    for (int index : culled.visible)
-    {
-        Rectf rects[2];
-        ComputeLightScreenRects(&worldToClip, 1, *input.local[size_t(index)], rects);
-        FillLocalActiveLightRecord(data, *input.local[size_t(index)], input.spheres[size_t(index)], rects, false, true, 1.0f, lights.Append());
-    }
-    const Rectf none[2];
-    for (size_t i = 0; i < culled.offscreen.size(); ++i)
-    {
-        const int index = culled.offscreen[i];
-        FillLocalActiveLightRecord(
-            data, *input.local[size_t(index)], input.spheres[size_t(index)], none, false, false, culled.offscreenFades[i], lights.Append());
-    }
+    ActiveLightList extras;
+    InvokeCullLightsCallbacks(context, extras);
+    LightCullingOutput culled;
+    CullLightSpheres(planes, 6, input.spheres.data(), int(input.local.size()), culled);
+    BuildVisibleLights(context, input, culled, extras, lights);
 }

@@ -180,5 +180,62 @@ TEST(CoreApiStartup, TheProbeIsReachedByNameAndHearsTheCullingGroupOfTheSceneCam
     ASSERT_TRUE(harness.Frames(2));
     EXPECT_EQ(journal.cullingEvents, 1);
     EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+
+    // A group with distance bands, measured from the camera as it moves: a sphere ten units before
+    // it and one ten units behind it, bands at 1 and 10000 (the spheres lie in band 1 from where
+    // the camera stands and in band 0 around it).
+    ASSERT_TRUE(harness.Step([&] {
+        auto* group = plat::do2rur::New<ZizavEngine::CullingGroup>();
+        groupHandle = do2rur_gchandle_new(group, 0);
+        CullingGroup* native = CreateOwnedCullingGroup(reinterpret_cast<ScriptingObjectPtr>(group));
+        const Vector3f eyePosition = eye->GetTransform().GetPosition();
+        const Sphere spheres[] = {Sphere(eyePosition + Vector3f(0, 0, 10), 1), Sphere(eyePosition - Vector3f(0, 0, 10), 1)};
+        native->SetBoundingSpheres(spheres, 2);
+        const float bands[] = {1.0f, 10000.0f};
+        native->SetBoundingDistances(bands, 2);
+        native->SetDistanceReferencePoint(eyePosition);
+        native->SetTargetCamera(camera);
+        group->onStateChanged = ZizavEngine::CullingGroup::StateChanged::Bind<&Garage::ApiProbe::OnCullingStateChanged>(probeScript);
+    }));
+    auto* banded = static_cast<ZizavEngine::CullingGroup*>(static_cast<System::Object*>(do2rur_gchandle_get_target(groupHandle)));
+    CullingGroup* bandedNative = reinterpret_cast<CullingGroup*>(banded->nativeCullingGroup.m_value);
+    ASSERT_NE(nullptr, bandedNative);
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_EQ(CullingGroup::kVisibleFlag | 1, bandedNative->GetState(0));
+    EXPECT_EQ(1, bandedNative->GetState(1));
+    // The sphere before the camera was reported first (visible and changed), then the one behind.
+    EXPECT_EQ(journal.cullingEvents, 3);
+    EXPECT_EQ(journal.lastCullingIndex, 1);
+    EXPECT_EQ(journal.lastCullingState, 1);
+
+    // The camera and the reference point move into the first sphere: it is in band 0 there.
+    const Vector3f home = eye->GetTransform().GetPosition();
+    ASSERT_TRUE(harness.Step([&] {
+        eye->GetTransform().SetPosition(home + Vector3f(0, 0, 10));
+        bandedNative->SetDistanceReferencePoint(home + Vector3f(0, 0, 10));
+    }));
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_EQ(CullingGroup::kVisibleFlag | 0, bandedNative->GetState(0));
+    EXPECT_EQ(1, bandedNative->GetState(1));
+    EXPECT_EQ(journal.cullingEvents, 4);
+    EXPECT_EQ(journal.lastCullingIndex, 0);
+    EXPECT_EQ(journal.lastCullingState, CullingGroup::kVisibleFlag | 0);
+
+    // Back home and turned about: the sphere behind is seen, the one before is not.
+    ASSERT_TRUE(harness.Step([&] {
+        eye->GetTransform().SetPositionAndRotation(home, Quaternionf(0, 1, 0, 0));
+        bandedNative->SetDistanceReferencePoint(home);
+    }));
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_EQ(1, bandedNative->GetState(0));
+    EXPECT_EQ(CullingGroup::kVisibleFlag | 1, bandedNative->GetState(1));
+    EXPECT_EQ(journal.cullingEvents, 6);
+    // The newly visible sphere first, the one that went out of view after it.
+    EXPECT_EQ(journal.lastCullingIndex, 0);
+    ASSERT_TRUE(harness.Step([&] {
+        eye->GetTransform().SetPositionAndRotation(home, Quaternionf::identity());
+        banded->Dispose();
+        do2rur_gchandle_free(groupHandle);
+    }));
 }
 }

@@ -101,13 +101,18 @@ void CullingGroup::Update(const Plane* planes, int planeCount, dynamic_array<Eve
     dynamic_array<uint8_t> bands(m_States.size(), uint8_t(0), kMemTempAlloc);
     ComputeDistanceBands(m_Spheres.data(), 0, int(m_Spheres.size()), m_ReferencePoint, m_Distances.data(), int(m_Distances.size()), bands.data());
     for (size_t i = 0; i < m_Spheres.size(); ++i)
-    {
-        const uint8_t state = uint8_t((visible[i] & kVisibleFlag) | std::min(bands[i], kDistanceMask));
-        if (state == m_States[i])
-            continue;
-        changes.push_back(Event {int32_t(i), m_States[i], state, {0, 0}});
-        m_States[i] = state;
-    }
+        visible[i] = uint8_t((visible[i] & kVisibleFlag) | std::min(bands[i], kDistanceMask));
+    // Visible spheres that changed are reported first, then those that went out of view or
+    // changed band unseen.
+    for (bool visiblePass : {true, false})
+        for (size_t i = 0; i < m_Spheres.size(); ++i)
+        {
+            const uint8_t state = visible[i];
+            if (state == m_States[i] || (visiblePass && (state & kVisibleFlag) == 0))
+                continue;
+            changes.push_back(Event {int32_t(i), m_States[i], state, {0, 0}});
+            m_States[i] = state;
+        }
 }
 
 void CullingGroup::SendEvents(const dynamic_array<Event>& changes)

@@ -47,7 +47,8 @@ public:
     uint8_t GetState(int index) const { return m_States[index]; }
 
     // Works every sphere's state out against the planes (inside when the sphere reaches the
-    // positive side of each) and appends the changed ones, in index order.
+    // positive side of each) and appends the changed ones: the visible ones first, then the
+    // others, each in index order.
     void Update(const Plane* planes, int planeCount, dynamic_array<Event>& changes);
 
     // Every group whose target is the camera: updated with the camera's frustum, its changes

@@ -46,8 +46,9 @@ TEST(CullingGroupStates, SpheresAreVisibleWhenTheyReachInsideEveryPlaneAndBanded
 
     dynamic_array<CullingGroup::Event> events(kMemTempAlloc);
     group.Update(planes, 6, events);
-    // Only changes from the starting state 0 (not visible, first band) are reported.
-    EXPECT_EQ(Changes(events), (std::vector<std::string> {"0:0>128", "1:0>130", "2:0>2", "3:0>129"}));
+    // Only changes from the starting state 0 (not visible, first band) are reported, the visible
+    // spheres first.
+    EXPECT_EQ(Changes(events), (std::vector<std::string> {"0:0>128", "1:0>130", "3:0>129", "2:0>2"}));
 
     events.clear();
     group.Update(planes, 6, events);
@@ -56,7 +57,7 @@ TEST(CullingGroupStates, SpheresAreVisibleWhenTheyReachInsideEveryPlaneAndBanded
     // Moving the reference point next to the far sphere changes bands only.
     group.SetDistanceReferencePoint(Vector3f(0, 18, 0));
     group.Update(planes, 6, events);
-    EXPECT_EQ(Changes(events), (std::vector<std::string> {"0:128>130", "2:2>0", "3:129>130"}));
+    EXPECT_EQ(Changes(events), (std::vector<std::string> {"0:128>130", "3:129>130", "2:2>0"}));
     EXPECT_EQ(group.GetState(2), 0);
     EXPECT_EQ(group.GetState(0), CullingGroup::kVisibleFlag | 2);
 }

@@ -1,7 +1,11 @@
 #include "Runtime/Camera/ForwardLights.h"
 
 #include "Runtime/Camera/ActiveLights.h"
+#include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
@@ -85,28 +89,84 @@ float GetLightImportanceBias(int renderMode)
     return renderMode >= 0 && renderMode < 3 ? kBias[renderMode] : 0.0f;
 }
 
+void ComputeQuadraticAttenuation4(float out[4], const float distancesSquared[4], const float rangesSquared[4])
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = 1.0f / (1.0f + distancesSquared[i] * 25.0f / std::max(rangesSquared[i], 1e-30f));
+}
+
+void AddLightCandidate(const ActiveLightList& lights, const Vector3f& nodeCenter, int lightIndex, std::vector<LightCandidate>& out)
+{
+    const ActiveLightRecord& record = lights.records[size_t(lightIndex)];
+    float importance = record.brightness;
+    if (record.type == kLightDirectional)
+    {
+        if (record.state != nullptr && record.state->HasShadows())
+            importance *= 16.0f;
+    }
+    else
+    {
+        const float d2[4] = {SqrMagnitude(nodeCenter - record.position), 0, 0, 0};
+        const float r2[4] = {record.range * record.range, 1, 1, 1};
+        float attenuation[4];
+        ComputeQuadraticAttenuation4(attenuation, d2, r2);
+        importance *= attenuation[0];
+    }
+    out.push_back(LightCandidate {lightIndex, importance + GetLightImportanceBias(record.renderMode)});
+}
+
+bool IsSpotLightCulledForNode(const ActiveLightRecord& light, int layer, const AABB& nodeWorldBounds)
+{
+    if (!ContainsLayer(light.cullingMask, layer) || !IntersectAABBAABB(nodeWorldBounds, light.bounds))
+        return true;
+    const SharedLightData& state = *light.state;
+    const float range = state.GetRange();
+    const float zNear = std::max(0.00001f * range, 0.0001f);
+    const float zFar = std::max(zNear + 0.0001f, range);
+    const float halfAngle = state.spotAngle * 0.5f * kDegToRad;
+    Matrix4x4f frustum;
+    frustum.SetPerspectiveCotan(1.0f / std::tan(halfAngle), zNear, zFar);
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1, 1, -1));
+    frustum *= flip;
+    frustum *= state.worldToLight;
+    Plane planes[6];
+    ExtractFrustumPlanes(frustum, planes);
+    return !IntersectAABBFrustum(nodeWorldBounds, planes);
+}
+
 void GatherLightCandidates(const ActiveLightList& lights, int layer, const AABB& bounds, std::vector<LightCandidate>& out)
 {
     out.clear();
     const int first = lights.hasMainLight ? 1 : 0;
+    // Lights of the off-screen groups light what is in view too; a light of the on-screen groups
+    // found beyond the far plane does not.
+    const int offscreenFirst = lights.directionalCount + lights.onscreenSpotCount + lights.onscreenPointCount;
     for (int i = first; i < int(lights.records.size()); ++i)
     {
         const ActiveLightRecord& record = lights.records[size_t(i)];
-        if (!record.visible || !ContainsLayer(record.cullingMask, layer))
+        if (!record.visible && i < offscreenFirst)
             continue;
-        float importance = record.brightness;
-        if (record.type != kLightDirectional)
+        if (record.type == kLightSpot)
         {
-            const Vector3f centre(record.boundingSphere.x, record.boundingSphere.y, record.boundingSphere.z);
-            const Vector3f lo = bounds.GetMin(), hi = bounds.GetMax();
-            const Vector3f closest(std::clamp(centre.x, lo.x, hi.x), std::clamp(centre.y, lo.y, hi.y), std::clamp(centre.z, lo.z, hi.z));
-            const float radius = record.boundingSphere.w;
-            if (SqrMagnitude(closest - centre) > radius * radius)
+            if (IsSpotLightCulledForNode(record, layer, bounds))
                 continue;
-            const float range = std::max(record.range, 0.00001f);
-            importance /= 1.0f + SqrMagnitude(bounds.m_Center - record.position) * 25.0f / (range * range);
         }
-        out.push_back(LightCandidate {i, importance + GetLightImportanceBias(record.renderMode)});
+        else
+        {
+            if (!ContainsLayer(record.cullingMask, layer))
+                continue;
+            if (record.type != kLightDirectional)
+            {
+                const Vector3f centre(record.boundingSphere.x, record.boundingSphere.y, record.boundingSphere.z);
+                const Vector3f lo = bounds.GetMin(), hi = bounds.GetMax();
+                const Vector3f closest(std::clamp(centre.x, lo.x, hi.x), std::clamp(centre.y, lo.y, hi.y), std::clamp(centre.z, lo.z, hi.z));
+                const float radius = record.boundingSphere.w;
+                if (SqrMagnitude(closest - centre) > radius * radius)
+                    continue;
+            }
+        }
+        AddLightCandidate(lights, bounds.m_Center, i, out);
     }
     std::stable_sort(out.begin(), out.end(), [](const LightCandidate& a, const LightCandidate& b) { return a.importance > b.importance; });
 }
@@ -379,6 +439,53 @@ void SetupVertexLitLights(const ForwardObjectLights& block, const Matrix4x4f& vi
     else if (anyPoint)
         keywords.Enable(KeywordIndex("POINT"));
     values.dirty = 1;
+}
+
+void FillLightShaderData(const SharedLightData& light, bool linearColorSpace, LightShaderData& out)
+{
+    out.type = light.type;
+    const float range = light.GetRange();
+    const float attenuation = 25.0f / std::max(range * range, 1e-30f);
+    switch (light.type)
+    {
+    case kLightSpot:
+        out.position = Vector4f(light.position, 1.0f);
+        out.direction = Vector4f(light.forward, 0.0f);
+        out.attenuation = attenuation;
+        out.spot = light.spotAngle;
+        break;
+    case kLightDirectional:
+        out.position = Vector4f(light.forward, 0.0f);
+        out.direction = Vector4f(1, 0, 0, 0);
+        out.attenuation = 0.0f;
+        out.spot = -1.0f;
+        break;
+    case kLightPoint:
+        out.position = Vector4f(light.position, 1.0f);
+        out.direction = Vector4f(1, 0, 0, 0);
+        out.attenuation = attenuation;
+        out.spot = -1.0f;
+        break;
+    case kLightArea:
+        break;
+    default:
+        LogString("Unsupported light type", 0, __FILE__, __LINE__, 1, light.instanceID);
+        break;
+    }
+    const ColorRGBAf& c = light.finalColor;
+    auto toGamma = [](float x) {
+        if (x <= 0.0f)
+            return 0.0f;
+        if (x <= 0.0031308f)
+            return 12.92f * x;
+        if (x < 1.0f)
+            return 1.055f * std::pow(x, 1.0f / 2.4f) - 0.055f;
+        if (x == 1.0f)
+            return 1.0f;
+        return std::pow(x, 1.0f / 2.2f);
+    };
+    out.color = linearColorSpace ? Vector4f(c.r, c.g, c.b, c.a) : Vector4f(toGamma(c.r), toGamma(c.g), toGamma(c.b), c.a);
+    out.range = range;
 }
 
 void ClearLightKeywords(ShaderKeywordSet& keywords)

@@ -54,6 +54,15 @@ float GetLightImportanceBias(int renderMode);
 // The lights of the list that reach an object on a layer within the bounds, most important
 // first; the list's main light is not among them.
 void GatherLightCandidates(const ActiveLightList& lights, int layer, const AABB& bounds, std::vector<LightCandidate>& out);
+// Appends the light at the index with its importance for an object centred there: brightness
+// (16 times for a directional light with shadows, attenuated by distance for local lights)
+// plus the render mode's bias.
+void AddLightCandidate(const ActiveLightList& lights, const Vector3f& nodeCenter, int lightIndex, std::vector<LightCandidate>& out);
+// Whether a spot light misses an object: not on its layer, outside the light's bounds or outside
+// its cone's frustum.
+bool IsSpotLightCulledForNode(const ActiveLightRecord& light, int layer, const AABB& nodeWorldBounds);
+// 1 / (1 + d^2 * 25 / r^2) for four lights at once.
+void ComputeQuadraticAttenuation4(float out[4], const float distancesSquared[4], const float rangesSquared[4]);
 
 // Chooses the object's main light, pixel lights (up to the limit; important ones always), up to
 // four vertex lights, and folds the rest into its spherical harmonics.
@@ -62,6 +71,21 @@ void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate*
 
 // Adds a light to spherical harmonics, attenuated by its distance from the bounds for local lights.
 void AddLightToSH(SphericalHarmonicsL2& sh, const SharedLightData& light, const AABB& bounds, float weight);
+
+// A light as the light passes read it: type, two four-float slots (position and direction),
+// the attenuation and spot values, the colour in the colour space's form and the range.
+struct LightShaderData
+{
+    int type = 0;
+    Vector4f position;
+    Vector4f direction;
+    float attenuation = 0.0f;
+    float spot = 0.0f;
+    Vector4f color;
+    float range = 0.0f;
+};
+// Unsupported types are logged and keep their geometric fields.
+void FillLightShaderData(const SharedLightData& light, bool linearColorSpace, LightShaderData& out);
 
 // Clears the light-type keywords and sets the one of the light.
 void SetupLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -213,6 +214,100 @@ TEST_F(ForwardLightsTests, TheAttenuationCurveFadesToZeroBetweenItsKnees)
     EXPECT_FLOAT_EQ(0.0f, LightAttenuationCurve(2.0f));
     EXPECT_FLOAT_EQ(1000.0f, GetLightImportanceBias(kLightRenderImportant));
     EXPECT_FLOAT_EQ(-1000.0f, GetLightImportanceBias(kLightRenderNotImportant));
+}
+
+TEST_F(ForwardLightsTests, CandidatesWeighDirectionalShadowsSixteenfoldAndLocalLightsByDistance)
+{
+    SharedLightData sun;
+    sun.type = kLightDirectional;
+    sun.intensity = 2.0f;
+    sun.shadowType = 1;
+    SharedLightData lamp;
+    lamp.type = kLightPoint;
+    lamp.intensity = 1.0f;
+    lamp.range = 10.0f;
+    lamp.position = Vector3f(5, 0, 0);
+    ActiveLightList lights;
+    FillActiveLightRecord(sun, lights.Append());
+    FillActiveLightRecord(lamp, lights.Append());
+    lights.records[1].type = kLightPoint;
+    lights.records[1].boundingSphere = Vector4f(5, 0, 0, 10);
+    std::vector<LightCandidate> out;
+    AddLightCandidate(lights, Vector3f(0, 0, 0), 0, out);
+    AddLightCandidate(lights, Vector3f(0, 0, 0), 1, out);
+    ASSERT_EQ(2u, out.size());
+    EXPECT_FLOAT_EQ(32.0f, out[0].importance);
+    // 1 / (1 + 25 * 25 / 100).
+    EXPECT_FLOAT_EQ(1.0f / 7.25f, out[1].importance);
+    const float d2[4] = {0, 25, 100, 1}, r2[4] = {100, 100, 100, 4};
+    float four[4];
+    ComputeQuadraticAttenuation4(four, d2, r2);
+    EXPECT_FLOAT_EQ(1.0f, four[0]);
+    EXPECT_FLOAT_EQ(1.0f / 7.25f, four[1]);
+    EXPECT_FLOAT_EQ(1.0f / 26.0f, four[2]);
+    EXPECT_FLOAT_EQ(1.0f / 7.25f, four[3]);
+}
+
+TEST_F(ForwardLightsTests, ASpotLightReachesOnlyObjectsInsideItsCone)
+{
+    Light spot;
+    spot.SetType(kLightSpot);
+    spot.SetRange(10.0f);
+    spot.SetSpotAngle(30.0f);
+    // At the origin, looking down +z.
+    spot.SetMatricesFromTransform(Matrix4x4f::identity);
+    ActiveLightRecord record;
+    LocalLightCameraData camera;
+    camera.farLimit = camera.farClip = 1000.0f;
+    const Rectf rects[2] = {Rectf(0, 0, 1, 1), Rectf(0, 0, 1, 1)};
+    FillLocalActiveLightRecord(camera, *spot.GetSharedState(), Vector4f(0, 0, 0, 10), rects, false, true, 1.0f, record);
+    struct Case
+    {
+        const char* what;
+        Vector3f centre;
+        int layer;
+        bool culled;
+    };
+    const Case cases[] = {
+        {"ahead on the axis", Vector3f(0, 0, 5), 0, false},
+        {"on another layer", Vector3f(0, 0, 5), 3, true},
+        {"beside the cone, inside its bounds", Vector3f(2.4f, 0, 5), 0, true},
+        {"behind the light", Vector3f(0, 0, -3), 0, true},
+        {"past its range", Vector3f(0, 0, 12), 0, true},
+    };
+    record.cullingMask = ~(1u << 3);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.culled, IsSpotLightCulledForNode(record, c.layer, AABB(c.centre, Vector3f(0.2f, 0.2f, 0.2f)))) << c.what;
+    record.state->Release();
+}
+
+TEST_F(ForwardLightsTests, LightShaderDataCarriesEachTypesSlotsAndTheColourInItsSpace)
+{
+    SharedLightData light;
+    light.type = kLightPoint;
+    light.range = 5.0f;
+    light.position = Vector3f(1, 2, 3);
+    light.finalColor = ColorRGBAf(0.0031308f, 4.0f, 1.0f, 0.5f);
+    LightShaderData out;
+    FillLightShaderData(light, false, out);
+    EXPECT_EQ(Vector4f(1, 2, 3, 1), out.position);
+    EXPECT_EQ(Vector4f(1, 0, 0, 0), out.direction);
+    EXPECT_FLOAT_EQ(1.0f, out.attenuation);
+    EXPECT_FLOAT_EQ(-1.0f, out.spot);
+    EXPECT_NEAR(0.04045f, out.color.x, 1e-5f);
+    EXPECT_FLOAT_EQ(std::pow(4.0f, 1.0f / 2.2f), out.color.y);
+    EXPECT_FLOAT_EQ(1.0f, out.color.z);
+    EXPECT_FLOAT_EQ(0.5f, out.color.w);
+    EXPECT_FLOAT_EQ(5.0f, out.range);
+    FillLightShaderData(light, true, out);
+    EXPECT_FLOAT_EQ(4.0f, out.color.y);
+    // A type past the known ones keeps its geometry and still gets colour and range.
+    light.type = 7;
+    out.position = Vector4f(9, 9, 9, 9);
+    light.range = 2.0f;
+    FillLightShaderData(light, true, out);
+    EXPECT_EQ(Vector4f(9, 9, 9, 9), out.position);
+    EXPECT_FLOAT_EQ(2.0f, out.range);
 }
 
 TEST_F(ForwardLightsTests, TheForwardLoopDrawsThePassesItsSubshaderKindAllows)

@@ -5,7 +5,7 @@
 #include <cmath>
 
 SharedLightData::SharedLightData(const SharedLightData& other)
-    : refCount(1), type(other.type), cullingMask(other.cullingMask), intensity(other.intensity), range(other.range), areaRange(other.areaRange), spotAngle(other.spotAngle), hasCookie(other.hasCookie), shadowType(other.shadowType), shadowStrength(other.shadowStrength), bakeType(other.bakeType), mixedLightingMode(other.mixedLightingMode), baked(other.baked), renderMode(other.renderMode), excludeFromMainLight(other.excludeFromMainLight), instanceID(other.instanceID), color(other.color), finalColor(other.finalColor), position(other.position), forward(other.forward), worldToLight(other.worldToLight), lightToWorld(other.lightToWorld)
+    : refCount(1), type(other.type), cullingMask(other.cullingMask), intensity(other.intensity), range(other.range), areaRange(other.areaRange), spotAngle(other.spotAngle), spotBoundingSphereFactor(other.spotBoundingSphereFactor), hasCookie(other.hasCookie), shadowType(other.shadowType), shadowStrength(other.shadowStrength), bakeType(other.bakeType), mixedLightingMode(other.mixedLightingMode), baked(other.baked), renderMode(other.renderMode), excludeFromMainLight(other.excludeFromMainLight), instanceID(other.instanceID), color(other.color), finalColor(other.finalColor), position(other.position), forward(other.forward), worldToLight(other.worldToLight), lightToWorld(other.lightToWorld)
 {
 }
 
@@ -25,10 +25,15 @@ int GetLightBakeClass(const SharedLightData& light)
     return 0;
 }
 
-bool IsLightRenderable(const SharedLightData& light, uint32_t cullingMask)
+bool IsLightActiveForLayers(const SharedLightData& light, uint32_t cullingMask)
 {
     if (GetLightBakeClass(light) == 2 || (light.cullingMask & cullingMask) == 0 || light.intensity < 0.001f)
         return false;
+    return IsLightShapeValid(light);
+}
+
+bool IsLightShapeValid(const SharedLightData& light)
+{
     if (light.type == kLightPoint)
         return light.range >= 0.00000001f;
     if (light.type == kLightSpot)
@@ -56,6 +61,7 @@ Light::Light()
     : m_State(new SharedLightData())
 {
     m_State->instanceID = NextLightID();
+    SetSpotAngle(m_State->spotAngle);
 }
 
 Light::~Light()
@@ -114,6 +120,9 @@ void Light::SetSpotAngle(float degrees)
 {
     MakeStateUnique();
     m_State->spotAngle = degrees;
+    // The far face is a square of half-side range * tan(angle / 2).
+    const float t = std::tan(degrees * 0.5f * 3.14159265f / 180.0f);
+    m_State->spotBoundingSphereFactor = std::sqrt(1.0f + 2.0f * t * t);
 }
 
 void Light::SetRenderMode(int mode)

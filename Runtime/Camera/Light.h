@@ -33,6 +33,8 @@ struct SharedLightData
     float range = 10.0f;
     float areaRange = 0.0f;
     float spotAngle = 30.0f;
+    // Range times this is a spot light's bounding radius: the cone's far corners lie that far.
+    float spotBoundingSphereFactor = 1.0f;
     bool hasCookie = false;
     // 0 none, 1 hard, 2 soft.
     int shadowType = 0;
@@ -69,7 +71,9 @@ struct SharedLightData
 int GetLightBakeClass(const SharedLightData& light);
 // Whether the light lights anything for a layer mask: not baked-only, on a shared layer, bright
 // enough and with a usable shape.
-bool IsLightRenderable(const SharedLightData& light, uint32_t cullingMask);
+bool IsLightActiveForLayers(const SharedLightData& light, uint32_t cullingMask);
+// A point light needs a range, a spot light a range and an angle.
+bool IsLightShapeValid(const SharedLightData& light);
 // Intensity times the colour's brightness.
 float GetLightBrightness(const SharedLightData& light);
 

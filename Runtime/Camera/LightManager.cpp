@@ -2,13 +2,46 @@
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 
 #include <algorithm>
+#include <memory>
+
+namespace
+{
+std::unique_ptr<LightManager>& ManagerSlot()
+{
+    static std::unique_ptr<LightManager> s_Manager;
+    return s_Manager;
+}
+
+bool IsLocalKind(int type)
+{
+    return type == kLightSpot || type == kLightPoint;
+}
+}
+
+VisibleLightInput::~VisibleLightInput()
+{
+    for (SharedLightData* light : local)
+        light->Release();
+}
+
+void InitializeLightManager()
+{
+    if (ManagerSlot() == nullptr)
+        ManagerSlot() = std::make_unique<LightManager>();
+}
+
+void CleanupLightManager()
+{
+    ManagerSlot().reset();
+}
 
 LightManager& GetLightManager()
 {
-    static LightManager s_Manager;
-    return s_Manager;
+    InitializeLightManager();
+    return *ManagerSlot();
 }
 
 void LightManager::AddLight(Light& light)
@@ -22,32 +55,115 @@ void LightManager::RemoveLight(Light& light)
     m_Lights.erase(std::remove(m_Lights.begin(), m_Lights.end(), &light), m_Lights.end());
 }
 
-void LightManager::CollectVisibleLights(uint32_t cullingMask, VisibleLightInput& out) const
+void LightManager::PrepareLightsForCulling(uint32_t cullingMask, VisibleLightInput& out) const
 {
-    out.directional.clear();
-    out.local.clear();
-    out.spheres.clear();
     for (Light* light : m_Lights)
     {
         SharedLightData* state = light->GetSharedState();
-        if (!IsLightRenderable(*state, cullingMask))
+        if (!IsLightActiveForLayers(*state, cullingMask))
             continue;
-        switch (state->type)
+        if (state->type == kLightDirectional)
         {
-        case kLightDirectional:
-            out.directional.push_back(state);
-            break;
-        case kLightPoint:
-        case kLightSpot:
-            out.local.push_back(state);
-            out.spheres.emplace_back(state->position.x, state->position.y, state->position.z, state->range);
-            break;
-        default:
-            LogString("Unsupported light type", 0, __FILE__, __LINE__, 1, state->instanceID);
-            break;
+            out.directional.push_back(light);
+            continue;
         }
+        if (!IsLocalKind(state->type))
+        {
+            LogString("Unsupported light type", 0, __FILE__, __LINE__, 1, state->instanceID);
+            continue;
+        }
+        float radius = state->GetRange();
+        if (state->type == kLightSpot)
+            radius *= state->spotBoundingSphereFactor;
+        out.spheres.emplace_back(state->position.x, state->position.y, state->position.z, radius);
+        state->AddRef();
+        out.local.push_back(state);
+        out.shadowFlags.push_back(state->shadowType != 0 && state->shadowStrength >= 1.0f ? 1 : 0);
     }
-    if (m_ExtraLights != nullptr)
-        for (int type : {kLightDirectional, kLightPoint, kLightSpot})
-            m_ExtraLights(cullingMask, type, out);
+}
+
+Light* LightManager::FindMainDirectionalLight(int mode) const
+{
+    std::vector<Light*> candidates;
+    candidates.reserve(8);
+    std::vector<SharedLightData*> states;
+    states.reserve(8);
+    for (Light* light : m_Lights)
+    {
+        const SharedLightData& state = light->GetState();
+        if (state.type != kLightDirectional)
+            continue;
+        if (mode == 1 && !IsLightActiveForLayers(state, 0xFFFFFFFFu))
+            continue;
+        candidates.push_back(light);
+        states.push_back(light->GetSharedState());
+    }
+    const int index = FindMainLight(states.data(), int(states.size()));
+    return index < 0 ? nullptr : candidates[size_t(index)];
+}
+
+void InvokeCullLightsCallbacks(const LightCullingContext& context, ActiveLightList& extras)
+{
+    int counts[2] = {0, 0};
+    const int kinds[2] = {kLightSpot, kLightPoint};
+    for (int k = 0; k < 2; ++k)
+        GlobalCallbacks::Get().cullLights.Invoke(context, extras, &counts[k], kinds[k]);
+    extras.extraSpotCount = counts[0];
+    extras.extraPointCount = counts[1];
+}
+
+void BuildVisibleLights(const LightCullingContext& context, const VisibleLightInput& input, const LightCullingOutput& culled,
+    const ActiveLightList& extras, ActiveLightList& out)
+{
+    out.flags &= uint8_t(~1u);
+    std::vector<int> offscreen[2];
+    std::vector<float> offscreenFades[2];
+    const int kinds[2] = {kLightSpot, kLightPoint};
+    int onscreen[2] = {0, 0};
+    int extraFirst = 0;
+    const int extraCounts[2] = {extras.extraSpotCount, extras.extraPointCount};
+    for (int k = 0; k < 2; ++k)
+    {
+        for (int index : culled.visible)
+        {
+            SharedLightData& light = *input.local[size_t(index)];
+            if (light.type != kinds[k])
+                continue;
+            Rectf rects[2];
+            ComputeLightScreenRects(&context.worldToClip, 1, light, rects);
+            ActiveLightRecord& record = out.Append();
+            FillLocalActiveLightRecord(context.camera, light, input.spheres[size_t(index)], rects, false, true, 1.0f, record);
+            if (record.crossesNearPlane && record.reachesFarPlane)
+                out.flags |= 1u;
+            ++onscreen[k];
+        }
+        // The producers' records of this kind, copied whole behind the kind's own lights.
+        for (int i = extraFirst; i < extraFirst + extraCounts[k] && i < int(extras.records.size()); ++i)
+        {
+            const ActiveLightRecord& extra = extras.records[size_t(i)];
+            if (extra.state != nullptr)
+                extra.state->AddRef();
+            out.records.push_back(extra);
+            ++onscreen[k];
+        }
+        extraFirst += extraCounts[k];
+        for (size_t i = 0; i < culled.offscreen.size(); ++i)
+            if (input.local[size_t(culled.offscreen[i])]->type == kinds[k])
+            {
+                offscreen[k].push_back(culled.offscreen[i]);
+                offscreenFades[k].push_back(culled.offscreenFades[i]);
+            }
+    }
+    out.onscreenSpotCount = onscreen[0];
+    out.onscreenPointCount = onscreen[1];
+    const Rectf none[2];
+    for (int k = 0; k < 2; ++k)
+        for (size_t i = 0; i < offscreen[k].size(); ++i)
+        {
+            const int index = offscreen[k][i];
+            FillLocalActiveLightRecord(
+                context.camera, *input.local[size_t(index)], input.spheres[size_t(index)], none, false, false, offscreenFades[k][i], out.Append());
+        }
+    out.offscreenSpotCount = int(offscreen[0].size());
+    out.offscreenPointCount = int(offscreen[1].size());
 }

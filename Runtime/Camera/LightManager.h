@@ -1,21 +1,42 @@
 #pragma once
 
+#include "Runtime/Camera/ActiveLights.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
 
 #include <cstdint>
 #include <vector>
 
 class Light;
+struct Plane;
 struct SharedLightData;
 
-// The lights a camera may see: directional ones apart from the local (spot and point) ones,
-// whose bounding spheres go alongside.
+// The lights of one camera before culling: directional ones apart from the local (spot and point)
+// ones, whose bounding spheres and shadow flags go alongside. Holds one reference on each local
+// light's state.
 struct VisibleLightInput
 {
-    std::vector<SharedLightData*> directional;
+    VisibleLightInput() = default;
+    VisibleLightInput(const VisibleLightInput&) = delete;
+    VisibleLightInput& operator=(const VisibleLightInput&) = delete;
+    ~VisibleLightInput();
+
+    std::vector<Light*> directional;
     std::vector<SharedLightData*> local;
     // Centre and radius of each local light.
     std::vector<Vector4f> spheres;
+    // 1 for a local light that casts shadows.
+    std::vector<uint8_t> shadowFlags;
+};
+
+// What producers of extra lights need to cull and fill their lights for one camera.
+struct LightCullingContext
+{
+    const Plane* planes = nullptr;
+    int planeCount = 0;
+    Matrix4x4f worldToClip {Matrix4x4f::identity};
+    LocalLightCameraData camera;
+    uint32_t cullingMask = 0xFFFFFFFFu;
 };
 
 // The registry of enabled scene lights, in the order they were enabled.
@@ -26,17 +47,29 @@ public:
     void RemoveLight(Light& light);
     const std::vector<Light*>& GetLights() const { return m_Lights; }
 
-    // The renderable lights for a camera's culling mask. Area lights (baked only) never pass;
-    // unknown types are logged and left out.
-    void CollectVisibleLights(uint32_t cullingMask, VisibleLightInput& out) const;
-    // Lights that are no scene lights (those particles carry) join the visible lights of each
-    // type through the hook their module registers.
-    using ExtraLightsHook = void (*)(uint32_t cullingMask, int type, VisibleLightInput& out);
-    void SetExtraLightsHook(ExtraLightsHook hook) { m_ExtraLights = hook; }
+    // The lights of one camera: those active for its layers, with one reference taken on each
+    // local light. Unknown types are logged and left out.
+    void PrepareLightsForCulling(uint32_t cullingMask, VisibleLightInput& out) const;
+    // The frame's main directional light among the listed ones, or null. Mode 1 takes only the
+    // directional lights active for every layer; any other mode every directional light.
+    Light* FindMainDirectionalLight(int mode) const;
 
 private:
     std::vector<Light*> m_Lights;
-    ExtraLightsHook m_ExtraLights = nullptr;
 };
 
+// Creates the manager; the lighting module's start-up calls it. Cleanup drops it.
+void InitializeLightManager();
+void CleanupLightManager();
+// The manager, made on first use when start-up has not run.
 LightManager& GetLightManager();
+
+// Lets the producers registered in the global light-culling callbacks add their lights of each
+// local kind (spot, then point) to the extras, and keeps the counts in the extras' list.
+void InvokeCullLightsCallbacks(const LightCullingContext& context, ActiveLightList& extras);
+
+// Assembles a camera's local visible lights behind what the list already holds: on-screen spot
+// lights (culled, then extra), on-screen point lights (culled, then extra), off-screen spot
+// lights, off-screen point lights.
+void BuildVisibleLights(const LightCullingContext& context, const VisibleLightInput& input, const LightCullingOutput& culled,
+    const ActiveLightList& extras, ActiveLightList& out);

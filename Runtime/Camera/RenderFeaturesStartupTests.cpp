@@ -169,6 +169,33 @@ static void CheckAProbeLitCrateShowsTheProbesColours(plat::testing::LifecycleHar
         EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(expected), pixel, 3, false))
             << frameprobe::PixelHex(pixel) << " for " << frameprobe::PixelHex(frameprobe::PackColour(expected));
 
+        // Moved through the cell, the crate takes the weights of each place it reaches: the
+        // corner probe (3) takes what the three axis probes leave.
+        struct Place
+        {
+            Vector3f position;
+            float weights[4];
+        };
+        const Place places[] = {
+            {Vector3f(-6.0f, 2.5f, -5.0f), {0.235f, 0.25625f, 0.2375f, 0.27125f}},
+            {Vector3f(-2.0f, 4.0f, 30.0f), {0.245f, 0.26f, 0.325f, 0.17f}},
+            {Vector3f(-15.0f, 8.0f, 60.0f), {0.2125f, 0.27f, 0.4f, 0.1175f}},
+        };
+        for (const Place& place : places)
+        {
+            lit.GetTransform().SetPosition(place.position);
+            ASSERT_TRUE(harness.Frames(1));
+            float moved[4] = {0, 0, 0, 1};
+            for (int probe = 0; probe < 4; ++probe)
+                for (int channel = 0; channel < 3; ++channel)
+                    moved[channel] += place.weights[probe] * P::kColors[probe][channel];
+            const uint32_t movedPixel = PixelAt(plat::LastPresentedFrame(), camera, place.position - Vector3f(0, 0, 0.25f));
+            EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(moved), movedPixel, 3, false))
+                << place.position.x << ", " << place.position.y << ", " << place.position.z << ": " << frameprobe::PixelHex(movedPixel) << " for "
+                << frameprobe::PixelHex(frameprobe::PackColour(moved));
+        }
+        lit.GetTransform().SetPosition(at);
+
         // Lit by one fixed probe, the crate shows that probe's colour wherever it stands.
         for (int probe : {1, 2})
         {

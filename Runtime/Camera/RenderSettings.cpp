@@ -1,10 +1,16 @@
 #include "Runtime/Camera/RenderSettings.h"
 
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Scripting/BuiltinResourceManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -92,6 +98,139 @@ void RenderSettings::SetupAmbient(BuiltinShaderParamValues& builtins) const
     builtins.dirty = 1;
 }
 
+float ExpSquaredFogFactor(float a, float b)
+{
+    const float x = a * b;
+    return 1.0f - std::exp(-(x * x));
+}
+
+void RenderSettings::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    if (mode == 0 && GetRenderSettingsPtr() == this)
+        ApplyAll();
+}
+
+void RenderSettings::ApplyAll()
+{
+    ShaderPropertySheet& globals = GetGlobalShaderProperties();
+    auto texture = [&globals](const char* name, Texture2D* value) {
+        if (value != nullptr)
+            globals.SetTextureProperty(ShaderLab::GetPropertyID(name), value->GetTextureID(), kTexDim2D);
+    };
+    auto vector = [&globals](const char* name, float x, float y, float z, float w) {
+        const float value[4] = {x, y, z, w};
+        globals.SetVector(ShaderLab::GetPropertyID(name), value);
+    };
+    texture("_LightTextureB0", builtintex::GetAttenuationTexture());
+    texture("_LightTexture0", builtintex::GetWhiteTexture());
+    texture("_ShadowMapTexture", builtintex::GetWhiteTexture());
+    globals.SetFloat(ShaderLab::GetPropertyID("_LightAsQuad"), 0.0f);
+    vector("_LightPos", 0, 0, 0, 1);
+    vector("_LightDir", 0, 0, 1, 0);
+    vector("_LightColor", 0, 0, 0, 0);
+    vector("zizav_Lightmap_HDR", 0, 0, 0, 0);
+    vector("zizav_DynamicLightmap_HDR", 0, 0, 0, 0);
+    if (static_cast<Texture2D*>(m_SpotCookie) == nullptr)
+    {
+        Object* soft = GetBuiltinResourceManager().GetResource(TypeOf<Texture2D>(), "Soft.psd");
+        m_SpotCookie = soft != nullptr ? static_cast<Texture2D*>(soft) : nullptr;
+    }
+    UpdateAmbientProbe();
+    ApplyHaloTexture();
+    UpdateIndirectSpecularColor();
+}
+
+void RenderSettings::UpdateAmbientProbe()
+{
+    const bool hasSkybox = GetSkyboxMaterial() != nullptr;
+    if (m_AmbientMode == 0 && hasSkybox)
+    {
+        m_AmbientProbeInUse.Clear();
+        m_AmbientProbeInUse.AddWeighted(m_AmbientProbe, ShaderSheetGammaToLinear(m_AmbientIntensity));
+        return;
+    }
+    if (m_AmbientMode == 4)
+    {
+        m_AmbientProbeInUse = m_AmbientProbe;
+        return;
+    }
+    auto linear = [](const ColorRGBAf& c) { return ColorRGBAf(ShaderSheetGammaToLinear(c.r), ShaderSheetGammaToLinear(c.g), ShaderSheetGammaToLinear(c.b), c.a); };
+    const ColorRGBAf sky = linear(m_AmbientSkyColor);
+    ColorRGBAf equator = linear(m_AmbientEquatorColor), ground = linear(m_AmbientGroundColor);
+    if (m_AmbientMode == 3 || m_AmbientMode == 0)
+        equator = ground = sky;
+    SphericalHarmonicsL2& sh = m_AmbientProbeInUse;
+    sh.Clear();
+    sh.AddAmbientLight(equator);
+    sh.AddDirectionalLight(Vector4f(0, 1, 0, 0), ColorRGBAf(sky.r - equator.r, sky.g - equator.g, sky.b - equator.b, 0.0f));
+    sh.AddDirectionalLight(Vector4f(0, -1, 0, 0), ColorRGBAf(ground.r - equator.r, ground.g - equator.g, ground.b - equator.b, 0.0f));
+}
+
+void RenderSettings::UpdateIndirectSpecularColor()
+{
+    if (GetSkyboxMaterial() == nullptr)
+    {
+        m_IndirectSpecularColor = ColorRGBAf(0, 0, 0, 1);
+        return;
+    }
+    float rgb[3];
+    for (int c = 0; c < 3; ++c)
+    {
+        rgb[c] = m_AmbientProbe.Get(c, 0) * m_ReflectionIntensity;
+        if (!LinearColorSpace())
+            rgb[c] = ShaderSheetLinearToGamma(rgb[c]);
+    }
+    m_IndirectSpecularColor = ColorRGBAf(rgb[0], rgb[1], rgb[2], m_ReflectionIntensity);
+}
+
+void RenderSettings::ApplyHaloTexture()
+{
+    Texture2D* halo = m_HaloTexture;
+    if (halo == nullptr)
+        halo = builtintex::GetHaloTexture();
+    if (halo != nullptr)
+        GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_HaloFalloff"), halo->GetTextureID(), kTexDim2D);
+}
+
+void RenderSettings::SetFogEnabled(bool enabled)
+{
+    m_Fog = enabled;
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        ApplyFog(device->GetBuiltinParamValues(), ShaderLab::GetGlobalShaderKeywords());
+}
+
+void RenderSettings::SetAmbientSkyColorAndUpdate(const ColorRGBAf& colour)
+{
+    m_AmbientSkyColor = colour;
+    UpdateAmbientProbe();
+}
+
+namespace
+{
+// The new active scene's managers are in the global slots by now.
+void ApplyActiveSceneRenderSettings(int32_t, int32_t)
+{
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        settings->ApplyAll();
+}
+}
+
+void RenderSettings::InitializeSceneCallbacks()
+{
+    RegisterActiveSceneChangedCallback(&ApplyActiveSceneRenderSettings);
+}
+
+void RenderSettings::CleanupSceneCallbacks()
+{
+    UnregisterActiveSceneChangedCallback(&ApplyActiveSceneRenderSettings);
+}
+
+Light* RenderSettings::GetSun() const
+{
+    return GetLightManager().FindMainDirectionalLight(1);
+}
+
 void ApplyFogAndAmbient(GfxDevice& device)
 {
     const RenderSettings* settings = GetRenderSettingsPtr();
@@ -111,6 +250,7 @@ RenderSettings::RenderSettings(MemLabelId label, ObjectCreationMode mode)
     : LevelGameManager(label, mode)
 {
     m_AmbientProbe.Clear();
+    m_AmbientProbeInUse.Clear();
     Reset();
 }
 

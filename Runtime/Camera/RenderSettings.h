@@ -9,6 +9,7 @@
 
 class Cubemap;
 class GfxDevice;
+class Light;
 class Material;
 class Texture2D;
 struct BuiltinShaderParamValues;
@@ -45,6 +46,29 @@ public:
 
     void Reset() override;
     void CheckConsistency() override;
+    // A scene's own settings, loaded into the active slot, go to the shaders at once.
+    void OnLoaded(int mode) override;
+
+    // Pushes everything: neutral per-light shader values, the spot cookie, the ambient probe,
+    // the fog, the halo texture and the indirect specular colour.
+    void ApplyAll();
+    // The probe ambient light uses, from the mode: the baked probe (scaled in skybox mode), or
+    // the gradient of the sky, equator and ground colours (flat: the sky colour alone).
+    void UpdateAmbientProbe();
+    const SphericalHarmonicsL2& GetAmbientProbe() const { return m_AmbientProbeInUse; }
+    // The baked probe's constant terms times the reflection intensity; black without a skybox.
+    void UpdateIndirectSpecularColor();
+    // "_HaloFalloff": the scene's halo texture, or the built-in one.
+    void ApplyHaloTexture();
+    void SetFogEnabled(bool enabled);
+    // What the script setter of the ambient light reaches: the probe follows at once.
+    void SetAmbientSkyColorAndUpdate(const ColorRGBAf& colour);
+    // The scene's sun; without one the frame's main directional light.
+    Light* GetSun() const;
+
+    // The render settings of each scene that becomes the active one are applied.
+    static void InitializeSceneCallbacks();
+    static void CleanupSceneCallbacks();
 
     // The dereferenced skybox material; null for none.
     Material* GetSkyboxMaterial() const;
@@ -59,9 +83,6 @@ public:
     void ApplyFog(BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords) const;
     // The ambient, indirect specular and shadow colours as built-in values.
     void SetupAmbient(BuiltinShaderParamValues& builtins) const;
-    // The ambient light (the sky colour of the gradient modes); cameras read it on their next
-    // render.
-    void SetAmbientLight(const ColorRGBAf& colour) { m_AmbientSkyColor = colour; }
 
     ColorRGBAf m_AmbientSkyColor;
     ColorRGBAf m_AmbientEquatorColor;
@@ -91,7 +112,13 @@ public:
     // No light component class exists, so the sun is kept as a plain reference.
     InstanceIDRef<kLightPPtrName> m_Sun;
     ColorRGBAf m_IndirectSpecularColor;
+
+private:
+    SphericalHarmonicsL2 m_AmbientProbeInUse;
 };
+
+// 1 - e^-(a b)^2: the exponential-squared fog term.
+float ExpSquaredFogFactor(float a, float b);
 
 // The active scene's render settings; null when it has none.
 RenderSettings* GetRenderSettingsPtr();

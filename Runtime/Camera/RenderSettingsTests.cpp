@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
 
@@ -150,5 +151,57 @@ TEST_F(RenderSettingsTests, TheActiveScenesFogAndAmbientReachTheDeviceAndTheGlob
     ApplyFogAndAmbient(device);
     EXPECT_FALSE(global.IsEnabled(kKeywordFogExp2));
     SetGlobalManager(kRenderSettingsSlot, nullptr);
+}
+
+TEST_F(RenderSettingsTests, TheAmbientProbeInUseFollowsTheModeAndTheScriptSetter)
+{
+    SphericalHarmonicsL2 baked;
+    baked.Clear();
+    for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+        baked.sh[i] = 0.01f * float(i + 1);
+    settings->m_AmbientProbe = baked;
+    const ColorRGBAf colour(0.5f, 0.25f, 1.0f, 1.0f);
+    // Flat ambient, and skybox ambient without a skybox: the sky colour, linear, in the constant
+    // terms and nothing else; custom: the baked probe as it is.
+    for (int mode : {3, 0, 4})
+    {
+        settings->m_AmbientMode = mode;
+        settings->SetAmbientSkyColorAndUpdate(colour);
+        EXPECT_EQ(colour, settings->m_AmbientSkyColor);
+        const SphericalHarmonicsL2& probe = settings->GetAmbientProbe();
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < SphericalHarmonicsL2::kCoefficients; ++k)
+            {
+                float expected = baked.Get(c, k);
+                if (mode != 4)
+                    expected = k == 0 ? ShaderSheetGammaToLinear((&colour.r)[c]) : 0.0f;
+                EXPECT_NEAR(expected, probe.Get(c, k), 1e-6f) << "mode " << mode << " channel " << c << " coefficient " << k;
+            }
+    }
+    // Without a skybox the indirect specular colour is black.
+    settings->UpdateIndirectSpecularColor();
+    EXPECT_EQ(ColorRGBAf(0, 0, 0, 1), settings->m_IndirectSpecularColor);
+}
+
+TEST_F(RenderSettingsTests, TrilightAmbientPutsTheEquatorInTheConstantTermsAndSkyAboveGroundBelow)
+{
+    settings->m_AmbientMode = 1;
+    settings->m_AmbientSkyColor = ColorRGBAf(1, 1, 1, 1);
+    settings->m_AmbientEquatorColor = ColorRGBAf(0, 0, 0, 1);
+    settings->m_AmbientGroundColor = ColorRGBAf(0, 0, 0, 1);
+    settings->UpdateAmbientProbe();
+    const SphericalHarmonicsL2& probe = settings->GetAmbientProbe();
+    SphericalHarmonicsL2 fromAbove;
+    fromAbove.Clear();
+    fromAbove.AddDirectionalLight(Vector4f(0, 1, 0, 0), ColorRGBAf(1, 1, 1, 0));
+    for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+        EXPECT_NEAR(fromAbove.sh[i], probe.sh[i], 1e-6f) << i;
+}
+
+TEST_F(RenderSettingsTests, ExponentialSquaredFogIsOneMinusTheExponentialOfTheSquaredProduct)
+{
+    EXPECT_FLOAT_EQ(0.0f, ExpSquaredFogFactor(0.0f, 5.0f));
+    EXPECT_FLOAT_EQ(1.0f - std::exp(-1.0f), ExpSquaredFogFactor(0.5f, 2.0f));
+    EXPECT_FLOAT_EQ(1.0f - std::exp(-9.0f), ExpSquaredFogFactor(-3.0f, 1.0f));
 }
 }

@@ -122,6 +122,10 @@ void CollectUnusedAssets(bool includeScriptReferences)
         bool root = false;
         if (!persistent && object->GetRuntimeType()->IsDerivedFrom(TypeOf<Zizav::Component>()))
             root = !IsExactly(*object, nuboBehaviourType) || static_cast<Zizav::Component*>(object)->GetGameObjectPtr() != nullptr;
+        // A scene's own managers (its render and lightmap settings) go with their scene, never
+        // as assets, whether or not their scene is the active one.
+        if (!root)
+            root = object->GetRuntimeType()->IsDerivedFrom(TypeOf<GameManager>());
         if (!root)
             root = (object->GetHideFlags() & kHideFlagDontUnloadUnusedAsset) != 0;
         if (!root && includeScriptReferences)

@@ -44,9 +44,29 @@ void HeldAsset::Transfer(TransferFunction& transfer)
     transfer.Transfer(target, "m_Target");
 }
 IMPLEMENT_OBJECT_SERIALIZE(HeldAsset)
+
+// A scene's manager, as render settings are, holding one asset.
+class HoldingSceneManager : public LevelGameManager
+{
+    DECLARE_OBJECT_CLASS(HoldingSceneManager, LevelGameManager)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    HoldingSceneManager(MemLabelId label, ObjectCreationMode mode)
+        : LevelGameManager(label, mode) {}
+    PPtr<Object> target;
+};
+
+template<class TransferFunction>
+void HoldingSceneManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(target, "m_Target");
+}
+IMPLEMENT_OBJECT_SERIALIZE(HoldingSceneManager)
 }
 RuntimeTypeInfo HoldingComponent::s_RuntimeTypeInfo;
 RuntimeTypeInfo HeldAsset::s_RuntimeTypeInfo;
+RuntimeTypeInfo HoldingSceneManager::s_RuntimeTypeInfo;
 
 namespace
 {
@@ -67,6 +87,7 @@ protected:
     {
         RegisterObjectClass<HoldingComponent>(5501, "HoldingComponent");
         RegisterObjectClass<HeldAsset>(5502, "HeldAsset");
+        RegisterObjectClass<HoldingSceneManager>(5503, "HoldingSceneManager");
     }
     void SetUp() override
     {
@@ -125,6 +146,20 @@ TEST_F(UnloadUnusedAssetsTests, AssetsReachedFromTheSceneStayAndTheOthersGo)
     EXPECT_FALSE(Alive(ids[0]));
     EXPECT_FALSE(Alive(ids[1]));
     EXPECT_NE(s_Console.find("\nUnloading 2 unused Assets"), std::string::npos) << s_Console;
+}
+
+TEST_F(UnloadUnusedAssetsTests, ASceneManagerOutsideTheGlobalSlotsStaysWithWhatItHolds)
+{
+    // A scene's render settings before its scene is installed, or those of a scene loaded beside
+    // the active one: in no global slot, referenced by nothing.
+    HeldAsset& sky = MakeAsset();
+    HoldingSceneManager* settings = CreateObjectOfType<HoldingSceneManager>();
+    settings->target = &sky;
+    const int32_t ids[] = {settings->GetInstanceID(), sky.GetInstanceID()};
+    CollectUnusedAssets(false);
+    EXPECT_TRUE(Alive(ids[0]));
+    EXPECT_TRUE(Alive(ids[1]));
+    DestroySingleObject(settings);
 }
 
 TEST_F(UnloadUnusedAssetsTests, AnUnreferencedPrefabGoesWithItsComponentsAndAReferencedOneStays)

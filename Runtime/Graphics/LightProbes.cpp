@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/LightProbes.h"
 
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/ValueTypeTransfers.h"
 
@@ -207,6 +208,45 @@ void LightProbes::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_BakedLightOcclusion, "m_BakedLightOcclusion");
         transfer.Align();
     }
+}
+
+std::string FindLightProbeDataFault(const LightProbeData& data, size_t coefficients, size_t occlusion)
+{
+    const int probes = data.GetNumProbes();
+    const dynamic_array<Tetrahedron>& cells = data.m_Tetrahedralization.m_Tetrahedra;
+    const int count = int(cells.size());
+    for (int c = 0; c < count; ++c)
+    {
+        const Tetrahedron& cell = cells[size_t(c)];
+        for (int i = 0; i < 4; ++i)
+        {
+            // Only the fourth corner may be missing: that is an outer cell.
+            const int lowest = i == 3 ? -1 : 0;
+            if (cell.indices[i] < lowest || cell.indices[i] >= probes)
+                return "tetrahedron " + std::to_string(c) + " refers to probe " + std::to_string(cell.indices[i]) + " of " + std::to_string(probes);
+            if (cell.neighbors[i] < -1 || cell.neighbors[i] >= count)
+                return "tetrahedron " + std::to_string(c) + " has neighbour " + std::to_string(cell.neighbors[i]) + " of " + std::to_string(count);
+        }
+    }
+    const size_t rays = data.m_Tetrahedralization.m_HullRays.size();
+    if (rays != 0 && rays != size_t(probes))
+        return std::to_string(rays) + " hull rays for " + std::to_string(probes) + " probes";
+    if (coefficients != size_t(probes))
+        return std::to_string(coefficients) + " baked coefficients for " + std::to_string(probes) + " probes";
+    if (occlusion != 0 && occlusion != size_t(probes))
+        return std::to_string(occlusion) + " occlusion entries for " + std::to_string(probes) + " probes";
+    return std::string();
+}
+
+void LightProbes::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    const std::string fault = FindLightProbeDataFault(m_Data, m_BakedCoefficients.size(), m_BakedLightOcclusion.size());
+    if (fault.empty())
+        return;
+    const std::string message = "The light probe data is damaged (" + fault + "); its probes are not used.";
+    LogString(message.c_str(), 0, __FILE__, __LINE__, 1, GetInstanceID());
+    m_Data.m_Tetrahedralization.m_Tetrahedra.clear();
 }
 
 void SetLightProbesLookup(LightProbesLookup lookup)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Math/Vector3f.h"
@@ -124,6 +126,10 @@ public:
 
     LightProbes(MemLabelId label, ObjectCreationMode mode);
 
+    // Loaded data that does not hold together is refused: logged, and its cells dropped so that
+    // no lookup reads through them.
+    void OnLoaded(int mode) override;
+
     LightProbeData& GetData() { return m_Data; }
     const LightProbeData& GetData() const { return m_Data; }
     dynamic_array<SphericalHarmonicsL2>& GetBakedCoefficients() { return m_BakedCoefficients; }
@@ -136,6 +142,10 @@ private:
     dynamic_array<SphericalHarmonicsL2> m_BakedCoefficients;
     dynamic_array<LightProbeOcclusion> m_BakedLightOcclusion;
 };
+
+// Empty when the cells index only probes and cells there are and every per-probe array has one
+// entry per probe (the occlusion may be absent); else what is wrong.
+std::string FindLightProbeDataFault(const LightProbeData& data, size_t coefficients, size_t occlusion);
 
 // The light probes of the scene's lightmap settings, or null. The lightmap settings install
 // the lookup when their class is registered.

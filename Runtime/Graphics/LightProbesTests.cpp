@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/LightProbes.h"
 
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
@@ -278,5 +279,53 @@ TEST_F(LightProbesTests, AStaticVectorOfMoreThanFourKeepsFourAndStaysInStep)
     ASSERT_EQ(1u, back.GetBakedLightOcclusion().size());
     EXPECT_EQ(1.0f, back.GetBakedLightOcclusion()[0].m_Occlusion[0]);
     EXPECT_EQ(-1, back.GetBakedLightOcclusion()[0].m_OcclusionMaskChannel[0]);
+}
+
+TEST_F(LightProbesTests, LoadedDataThatDoesNotHoldTogetherIsRefusedAndItsCellsDropped)
+{
+    struct Case
+    {
+        const char* what;
+        void (*damage)(LightProbes&);
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"whole", [](LightProbes&) {}, nullptr},
+        {"a corner past the probes", [](LightProbes& p) { p.GetData().m_Tetrahedralization.m_Tetrahedra[0].indices[2] = 4; },
+            "tetrahedron 0 refers to probe 4 of 4"},
+        {"a missing inner corner", [](LightProbes& p) { p.GetData().m_Tetrahedralization.m_Tetrahedra[0].indices[0] = -1; },
+            "tetrahedron 0 refers to probe -1 of 4"},
+        {"a neighbour past the cells", [](LightProbes& p) { p.GetData().m_Tetrahedralization.m_Tetrahedra[0].neighbors[1] = 1; },
+            "tetrahedron 0 has neighbour 1 of 1"},
+        {"coefficients short of the probes", [](LightProbes& p) { p.GetBakedCoefficients().pop_back(); }, "3 baked coefficients for 4 probes"},
+        {"occlusion short of the probes", [](LightProbes& p) { p.GetBakedLightOcclusion().resize_initialized(2); }, "2 occlusion entries for 4 probes"},
+        {"hull rays short of the probes", [](LightProbes& p) { p.GetData().m_Tetrahedralization.m_HullRays.push_back(Vector3f(0, 1, 0)); },
+            "1 hull rays for 4 probes"},
+    };
+    for (const Case& c : cases)
+    {
+        LightProbes& probes = NewProbes();
+        AxisTetrahedron(probes.GetData());
+        probes.GetBakedCoefficients().resize_initialized(4);
+        probes.GetBakedLightOcclusion().resize_initialized(4);
+        c.damage(probes);
+        ScopedLogCapture log;
+        probes.OnLoaded(0);
+        if (c.fault == nullptr)
+        {
+            EXPECT_EQ(0u, log.Count()) << c.what;
+            EXPECT_EQ(1u, probes.GetData().m_Tetrahedralization.m_Tetrahedra.size()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(1u, log.Count()) << c.what;
+        EXPECT_EQ(std::string("The light probe data is damaged (") + c.fault + "); its probes are not used.", log.Logs()[0].message) << c.what;
+        EXPECT_EQ(probes.GetInstanceID(), log.Logs()[0].instanceID) << c.what;
+        // Lookups find no cell to read through.
+        EXPECT_TRUE(probes.GetData().m_Tetrahedralization.m_Tetrahedra.empty()) << c.what;
+        int index = 0;
+        float weights[4] = {7, 7, 7, 7};
+        GetLightProbeInterpolationWeights(probes.GetData(), Vector3f(1, 1, 1), index, weights);
+        EXPECT_EQ(7.0f, weights[0]) << c.what;
+    }
 }
 }

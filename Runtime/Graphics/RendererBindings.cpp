@@ -218,7 +218,7 @@ void RenderSettings_set_ambientLight_Injected(const ColorRGBAf* value)
     ColorRGBAf colour;
     std::memcpy(&colour, Scripting::Required(value), sizeof(colour));
     if (RenderSettings* settings = GetRenderSettingsPtr())
-        settings->SetAmbientLight(colour);
+        settings->SetAmbientSkyColorAndUpdate(colour);
 }
 }
 

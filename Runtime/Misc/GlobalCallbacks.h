@@ -2,7 +2,9 @@
 
 #include "Runtime/Misc/CallbackArray.h"
 
+class ActiveLightList;
 class Camera;
+struct LightCullingContext;
 struct NuboScriptCache;
 struct VisibleNodeLists;
 
@@ -36,6 +38,9 @@ public:
     CallbackArrayWith<Camera&> beforeCameraRender;
     // Array 41: a camera about to be rendered outside the camera loop.
     CallbackArrayWith<Camera&> beforeCameraRenderOnRequest;
+    // Producers of lights that are no scene lights: for each local light kind (spot 0, then point
+    // 2), append the kind's visible lights of the camera to the list and count them.
+    CallbackArrayWith<const LightCullingContext&, ActiveLightList&, int*, int> cullLights;
     // A camera's culling found these renderers visible.
     CallbackArrayWith<const VisibleNodeLists&> cullingResults;
     // A script deletes every player preference: run with 0 before the keys go, with 1 after.

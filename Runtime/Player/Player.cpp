@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/GameCode/BatchDelete.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
@@ -113,6 +114,7 @@ bool DefaultInitializeEngineNoGraphics()
     SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     SetSceneChangeSteps(&UnloadPreviousSceneObjects, &ResetEngineAfterSceneLoad);
     LightmapSettings::InitializeSceneCallbacks();
+    RenderSettings::InitializeSceneCallbacks();
     return true;
 }
 
@@ -209,6 +211,7 @@ void DefaultCleanupEngine()
     SetSceneIntegrationCallbacks(nullptr, nullptr);
     SetSceneChangeSteps(nullptr, nullptr);
     LightmapSettings::CleanupSceneCallbacks();
+    RenderSettings::CleanupSceneCallbacks();
     builtintex::ClearBuiltinTextures();
     CleanupAllObjects();
     GetBuiltinResourceManager().DestroyAllResources();

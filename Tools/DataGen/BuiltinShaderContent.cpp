@@ -76,6 +76,9 @@ struct ShaderDef
     const char* renderType = nullptr;
     // Further passes with the same state, each drawn by the programs of its source.
     std::vector<const char*> morePasses = {};
+    // A "ForwardAdd" pass after the others that adds one pixel light each, with a program for
+    // each light-type keyword; null for none.
+    const char* forwardAdd = nullptr;
 };
 
 SerializedShaderFloatValue Value(float value, const char* property)
@@ -206,6 +209,19 @@ Shader* MakeShader(const ShaderDef& def)
         laterPasses.push_back(blankPass);
         addPrograms(laterPasses.back(), source, def.keywordVariants, def.readsNormals);
     }
+    if (def.forwardAdd != nullptr)
+    {
+        // Added on top of the base pass: no depth writes, the depth test passes on equal depths.
+        laterPasses.push_back(blankPass);
+        SerializedShaderState& add = laterPasses.back().m_State;
+        for (SerializedShaderFloatValue* blend :
+            {&add.rtBlend[0].srcBlend, &add.rtBlend[0].destBlend, &add.rtBlend[0].srcBlendAlpha, &add.rtBlend[0].destBlendAlpha})
+            *blend = SerializedShaderFloatValue(kBlendOne);
+        add.zWrite = SerializedShaderFloatValue(0.0f);
+        add.zTest = SerializedShaderFloatValue(kCompareLessEqual);
+        add.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ForwardAdd");
+        addPrograms(laterPasses.back(), def.forwardAdd, {{"POINT"}, {"SPOT"}, {"DIRECTIONAL"}}, def.readsNormals);
+    }
     parsed.m_SubShaders.emplace_back();
     SerializedSubShader& subShader = parsed.m_SubShaders.back();
     if (def.queue != nullptr)
@@ -268,6 +284,9 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
     const std::vector<std::vector<const char*>> plain = {{}};
     int64_t extraID = S::kFirstExtraShaderID;
     const float lequal = kCompareLessEqual, always = kCompareAlways;
+    // One variant without fog and one per fog mode, each without and with vertex lights.
+    const std::vector<std::vector<const char*>> litVariants = {{}, {"FOG_LINEAR"}, {"FOG_EXP"}, {"FOG_EXP2"}, {"VERTEXLIGHT_ON"},
+        {"VERTEXLIGHT_ON", "FOG_LINEAR"}, {"VERTEXLIGHT_ON", "FOG_EXP"}, {"VERTEXLIGHT_ON", "FOG_EXP2"}};
     const ShaderDef definitions[] = {
         {S::kError, "Internal-ErrorShader", 17, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain},
         {S::kClear, "Internal-Clear", 68, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, always, 0, nullptr, plain, nullptr, false,
@@ -289,8 +308,8 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             0, "Transparent", plain},
         {S::kGUITextureClip, "Internal-GUITextureClip", extraID++, {mainTex, {"_GUIClipTexture", "Clip Texture", kPropertyTexture, {0, 0, 0, 0}, "white"}},
             kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain},
-        {S::kDiffuse, "Legacy-Diffuse", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,
-            "FORWARDBASE", true},
+        {S::kDiffuse, "Legacy-Diffuse", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, litVariants,
+            "FORWARDBASE", true, nullptr, false, false, nullptr, nullptr, {}, "Legacy-DiffuseAdd"},
         {S::kGrabTint, "Grab-Tint", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 2, "Transparent", plain,
             nullptr, false, ""},
         {S::kProbeLit, "Probe-Lit", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,

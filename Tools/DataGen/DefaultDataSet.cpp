@@ -8,6 +8,7 @@
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelLighting.h"
 #include "Content/Manifest/LightProbeSet.h"
 #include "Content/Manifest/Lightmaps.h"
 #include "Content/Manifest/Materials.h"
@@ -275,16 +276,17 @@ Material& MakeMaterial(const std::vector<AuthoredShader>& shaders, const char* n
 }
 
 // One cell of four probes (a corner and one probe along each axis) with constant colours.
-LightProbes& MakeGarageLightProbes()
+// One cell of four probes: the corner probe and one `edge` along each axis from it, each lit by
+// a constant colour only (the same light from every direction).
+LightProbes& MakeLightProbeCell(const char* name, float corner, float edge, const float (&colors)[4][3])
 {
-    namespace P = Manifest::LightProbeSet;
     LightProbes& probes = *CreateObjectOfType<LightProbes>();
-    probes.SetName(P::kGarageProbes);
+    probes.SetName(name);
     LightProbeData& data = probes.GetData();
-    data.m_Positions.push_back(Vector3f(P::kCorner + P::kEdge, P::kCorner, P::kCorner));
-    data.m_Positions.push_back(Vector3f(P::kCorner, P::kCorner + P::kEdge, P::kCorner));
-    data.m_Positions.push_back(Vector3f(P::kCorner, P::kCorner, P::kCorner + P::kEdge));
-    data.m_Positions.push_back(Vector3f(P::kCorner, P::kCorner, P::kCorner));
+    data.m_Positions.push_back(Vector3f(corner + edge, corner, corner));
+    data.m_Positions.push_back(Vector3f(corner, corner + edge, corner));
+    data.m_Positions.push_back(Vector3f(corner, corner, corner + edge));
+    data.m_Positions.push_back(Vector3f(corner, corner, corner));
     // Weights of probes 0 to 2: the offset from the corner along their axis over the edge.
     Tetrahedron cell {};
     for (int i = 0; i < 4; ++i)
@@ -293,9 +295,9 @@ LightProbes& MakeGarageLightProbes()
         cell.neighbors[i] = -1;
     }
     for (int axis = 0; axis < 3; ++axis)
-        cell.Get(axis, axis) = 1.0f / P::kEdge;
+        cell.Get(axis, axis) = 1.0f / edge;
     data.m_Tetrahedralization.m_Tetrahedra.push_back(cell);
-    for (const auto& colour : P::kColors)
+    for (const auto& colour : colors)
     {
         SphericalHarmonicsL2 sh {};
         for (int channel = 0; channel < 3; ++channel)
@@ -304,6 +306,42 @@ LightProbes& MakeGarageLightProbes()
         probes.GetBakedLightOcclusion().push_back(LightProbeOcclusion());
     }
     return probes;
+}
+
+LightProbes& MakeGarageLightProbes()
+{
+    namespace P = Manifest::LightProbeSet;
+    return MakeLightProbeCell(P::kGarageProbes, P::kCorner, P::kEdge, P::kColors);
+}
+
+// The level scene's lighting: its render settings (flat ambient light, a far linear haze, the
+// sky's colour as skybox) and its light probes through its lightmap settings.
+void MakeLevelLighting(GameLevelContent& level, const std::vector<AuthoredShader>& shaders)
+{
+    namespace L = Manifest::LevelLighting;
+    Material& sky = *Material::CreateMaterial(FindAuthoredShader(shaders, Manifest::Shaders::kSkyboxColor), 0);
+    sky.SetName(L::kSkyMaterial);
+    std::copy(std::begin(L::kSkyTint), std::end(L::kSkyTint), sky.GetSavedProperties().colors[ShaderLab::GetPropertyID("_Tint")].values);
+    RenderSettings* settings = CreateObjectOfType<RenderSettings>();
+    settings->Reset();
+    settings->m_AmbientMode = L::kAmbientMode;
+    settings->m_AmbientSkyColor = settings->m_AmbientEquatorColor = settings->m_AmbientGroundColor =
+        ColorRGBAf(L::kAmbientColor[0], L::kAmbientColor[1], L::kAmbientColor[2], L::kAmbientColor[3]);
+    settings->m_Fog = true;
+    settings->m_FogMode = L::kFogMode;
+    settings->m_FogColor = ColorRGBAf(L::kFogColor[0], L::kFogColor[1], L::kFogColor[2], L::kFogColor[3]);
+    settings->m_LinearFogStart = L::kFogStart;
+    settings->m_LinearFogEnd = L::kFogEnd;
+    settings->SetSkyboxMaterial(&sky);
+    LightmapSettings* lightmaps = CreateObjectOfType<LightmapSettings>();
+    lightmaps->Reset();
+    LightProbes& probes = MakeLightProbeCell(L::kProbes, L::kProbeCorner, L::kProbeEdge, L::kProbeColors);
+    lightmaps->SetLightProbes(&probes);
+    for (Object* object : {static_cast<Object*>(&sky), static_cast<Object*>(settings), static_cast<Object*>(lightmaps), static_cast<Object*>(&probes)})
+    {
+        level.objects.push_back(object);
+        level.assets.push_back(object);
+    }
 }
 
 // The objects of one file with their local identifiers, ascending.
@@ -1000,6 +1038,7 @@ void AddGameLevel(DataSetWriting& d)
     MakeGrowthMeterContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     MakePrizeWheelDialogContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     MakeLocalizationContent(gameLevel, fonts);
+    MakeLevelLighting(gameLevel, shaders);
     d.gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(d.gameLevelAssets);
     for (Object* object : gameLevel.objects)

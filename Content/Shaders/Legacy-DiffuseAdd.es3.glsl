@@ -1,0 +1,49 @@
+#version 300 es
+// One more pixel light of Legacy-Diffuse, added on top: a directional, point or spot light
+// (Lambert) with the engine's falloff curve over the light's normalized distance.
+#ifdef VERTEX
+uniform highp mat4 zizav_ObjectToWorld;
+uniform highp mat4 zizav_WorldToObject;
+uniform highp mat4 zizav_MatrixVP;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out mediump vec3 vs_NORMAL0;
+out highp vec3 vs_WORLD0;
+void main()
+{
+    highp vec4 world = zizav_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0);
+    vs_WORLD0 = world.xyz;
+    gl_Position = zizav_MatrixVP * world;
+    vs_NORMAL0 = (vec4(in_NORMAL0, 0.0) * zizav_WorldToObject).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 zizav_WorldToLight;
+in mediump vec3 vs_NORMAL0;
+in highp vec3 vs_WORLD0;
+layout(location = 0) out mediump vec4 SV_Target0;
+// 1 / (1 + 25 d), faded linearly to 0 between 0.64 and 1.
+highp float Falloff(highp float d)
+{
+    return (1.0 / (1.0 + 25.0 * d)) * clamp(1.0 - (d - 0.64) / 0.36, 0.0, 1.0);
+}
+void main()
+{
+    mediump vec3 n = normalize(vs_NORMAL0);
+    highp vec3 toLight = _WorldSpaceLightPos0.xyz - vs_WORLD0 * _WorldSpaceLightPos0.w;
+    highp float atten = 1.0;
+#if defined(POINT) || defined(SPOT)
+    highp vec4 lightCoord = zizav_WorldToLight * vec4(vs_WORLD0, 1.0);
+    atten = Falloff(dot(lightCoord.xyz, lightCoord.xyz));
+#endif
+#ifdef SPOT
+    // Inside the cone: in front of the light and within its projected circle.
+    atten *= (lightCoord.z > 0.0 && length(lightCoord.xy / lightCoord.w) < 0.5) ? 1.0 : 0.0;
+#endif
+    mediump float diffuse = max(0.0, dot(n, normalize(toLight)));
+    SV_Target0 = vec4(_Color.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);
+}
+#endif

@@ -1,0 +1,165 @@
+#include "Runtime/Camera/LightManager.h"
+
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+class LightManagerTests : public ::testing::Test
+{
+protected:
+    Light& Make(int type, const Vector3f& position, float range = 2.0f)
+    {
+        lights.push_back(std::make_unique<Light>());
+        Light& light = *lights.back();
+        light.SetType(type);
+        light.SetRange(range);
+        Matrix4x4f at(Matrix4x4f::identity);
+        at.SetPosition(position);
+        light.SetMatricesFromTransform(at);
+        light.SetEnabled(true);
+        return light;
+    }
+
+    std::vector<std::unique_ptr<Light>> lights;
+};
+
+TEST_F(LightManagerTests, AnEmptyListGathersNothing)
+{
+    VisibleLightInput input;
+    GetLightManager().PrepareLightsForCulling(~0u, input);
+    EXPECT_TRUE(input.directional.empty());
+    EXPECT_TRUE(input.local.empty());
+    EXPECT_TRUE(input.shadowFlags.empty());
+}
+
+TEST_F(LightManagerTests, GatheringSeparatesDirectionalLightsAndBoundsLocalOnesWithAReference)
+{
+    Light& sun = Make(kLightDirectional, Vector3f(0, 0, 0));
+    Light& lamp = Make(kLightPoint, Vector3f(1, 2, 3), 4.0f);
+    Light& spot = Make(kLightSpot, Vector3f(-1, 0, 0), 5.0f);
+    spot.SetSpotAngle(90.0f);
+    spot.SetShadowType(1);
+    Light& hidden = Make(kLightPoint, Vector3f(0, 0, 0));
+    hidden.SetCullingMask(1u << 7);
+    Light& weak = Make(kLightPoint, Vector3f(0, 0, 0));
+    weak.SetIntensity(0.0009f);
+    {
+        VisibleLightInput input;
+        GetLightManager().PrepareLightsForCulling(~(1u << 7), input);
+        ASSERT_EQ(1u, input.directional.size());
+        EXPECT_EQ(&sun, input.directional[0]);
+        ASSERT_EQ(2u, input.local.size());
+        EXPECT_EQ(lamp.GetSharedState(), input.local[0]);
+        EXPECT_EQ(Vector4f(1, 2, 3, 4), input.spheres[0]);
+        // A 90 degree cone's far corners lie sqrt(3) ranges from its apex.
+        EXPECT_NEAR(5.0f * std::sqrt(3.0f), input.spheres[1].w, 1e-4f);
+        EXPECT_EQ((std::vector<uint8_t> {0, 1}), input.shadowFlags);
+        EXPECT_EQ(2, lamp.GetSharedState()->refCount.load());
+    }
+    // The input gives its references back.
+    EXPECT_EQ(1, lamp.GetSharedState()->refCount.load());
+}
+
+int s_ExtraCalls = 0;
+void ProduceOneOfEachKind(const LightCullingContext& context, ActiveLightList& out, int* count, int kind)
+{
+    ++s_ExtraCalls;
+    static SharedLightData s_Spot, s_Point;
+    s_Spot.type = kLightSpot;
+    s_Point.type = kLightPoint;
+    SharedLightData& light = kind == kLightSpot ? s_Spot : s_Point;
+    light.AddRef();
+    const Rectf rects[2] = {Rectf(0, 0, 1, 1), Rectf(0, 0, 1, 1)};
+    FillLocalActiveLightRecord(context.camera, light, Vector4f(0, 0, 0, 1), rects, false, true, 1.0f, out.Append());
+    light.Release();
+    ++*count;
+}
+
+TEST_F(LightManagerTests, VisibleLightsGoOnScreenSpotsThenPointsThenOffScreenSpotsThenPoints)
+{
+    // Everything at x >= 0 is in view; lights a little behind the plane are off screen.
+    Make(kLightPoint, Vector3f(5, 0, 0), 1.0f);
+    Make(kLightPoint, Vector3f(-1.5f, 0, 0), 1.0f);
+    Make(kLightSpot, Vector3f(-1.5f, 0, 0), 1.0f).SetSpotAngle(1.0f);
+    Make(kLightSpot, Vector3f(3, 0, 0), 1.0f);
+    Make(kLightPoint, Vector3f(2, 0, 0), 1.0f);
+    const Plane planes[] = {Plane(Vector3f(1, 0, 0), 0)};
+    LightCullingContext context;
+    context.planes = planes;
+    context.planeCount = 1;
+    context.camera.farLimit = context.camera.farClip = 1000.0f;
+
+    GlobalCallbacks::Get().cullLights.Register(&ProduceOneOfEachKind, nullptr, nullptr);
+    s_ExtraCalls = 0;
+    ActiveLightList extras;
+    InvokeCullLightsCallbacks(context, extras);
+    GlobalCallbacks::Get().cullLights.Unregister(reinterpret_cast<void*>(&ProduceOneOfEachKind), nullptr);
+    EXPECT_EQ(2, s_ExtraCalls);
+    EXPECT_EQ(1, extras.extraSpotCount);
+    EXPECT_EQ(1, extras.extraPointCount);
+
+    VisibleLightInput input;
+    GetLightManager().PrepareLightsForCulling(~0u, input);
+    LightCullingOutput culled;
+    CullLightSpheres(planes, 1, input.spheres.data(), int(input.local.size()), culled);
+    ActiveLightList list;
+    BuildVisibleLights(context, input, culled, extras, list);
+    struct Expected
+    {
+        int type;
+        float x;
+        bool visible;
+    };
+    const Expected expected[] = {
+        {kLightSpot, 3, true},
+        {kLightSpot, 0, true},
+        {kLightPoint, 5, true},
+        {kLightPoint, 2, true},
+        {kLightPoint, 0, true},
+        {kLightSpot, -1.5f, false},
+        {kLightPoint, -1.5f, false},
+    };
+    ASSERT_EQ(std::size(expected), list.records.size());
+    for (size_t i = 0; i < list.records.size(); ++i)
+    {
+        EXPECT_EQ(expected[i].type, list.records[i].type) << i;
+        EXPECT_FLOAT_EQ(expected[i].x, list.records[i].position.x) << i;
+        EXPECT_EQ(expected[i].visible, list.records[i].visible) << i;
+    }
+    EXPECT_EQ(2, list.onscreenSpotCount);
+    EXPECT_EQ(3, list.onscreenPointCount);
+    EXPECT_EQ(1, list.offscreenSpotCount);
+    EXPECT_EQ(1, list.offscreenPointCount);
+}
+
+TEST_F(LightManagerTests, WithoutProducersBothExtraCountsAreZero)
+{
+    ActiveLightList extras;
+    InvokeCullLightsCallbacks(LightCullingContext(), extras);
+    EXPECT_EQ(0, extras.extraSpotCount);
+    EXPECT_EQ(0, extras.extraPointCount);
+    EXPECT_TRUE(extras.records.empty());
+}
+
+TEST_F(LightManagerTests, TheMainDirectionalLightIsTheBrightestCandidateOfTheMode)
+{
+    EXPECT_EQ(nullptr, GetLightManager().FindMainDirectionalLight(1));
+    Light& dim = Make(kLightDirectional, Vector3f(0, 0, 0));
+    dim.SetIntensity(0.5f);
+    Light& layered = Make(kLightDirectional, Vector3f(0, 0, 0));
+    layered.SetIntensity(2.0f);
+    layered.SetCullingMask(0);
+    Make(kLightPoint, Vector3f(0, 0, 0)).SetIntensity(8.0f);
+    // Mode 1 asks for lights that light some layer; any other mode takes every directional one.
+    EXPECT_EQ(&dim, GetLightManager().FindMainDirectionalLight(1));
+    EXPECT_EQ(&layered, GetLightManager().FindMainDirectionalLight(0));
+}
+}
