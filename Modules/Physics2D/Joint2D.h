@@ -29,7 +29,8 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
 
-    void RecreateJoint(bool resetState);
+    // keepAnchors: a derived connected anchor stays as it was made.
+    void RecreateJoint(bool resetState, bool keepAnchors = false);
     virtual void DestroyJoint(bool resetState);
     virtual bool IsConnectedBodyA() const { return false; }
     virtual bool CanSetConnectedBody() const { return true; }

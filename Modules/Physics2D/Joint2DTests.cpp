@@ -38,6 +38,15 @@ TEST_F(Joint2DTests, AHingeToTheGroundHoldsItsAnchorWhereItWas)
     const Vector3f centre = arm.GetGameObject().GetTransform().GetPosition();
     EXPECT_NEAR(1.0f, std::hypot(centre.x - 1.0f, centre.y - 3.0f), 0.02f);
     EXPECT_LT(centre.y, 3.0f);
+
+    // Re-created by a transform change, it keeps its anchor instead of taking the arm's pose.
+    ASSERT_NE(nullptr, hinge.GetBox2DJoint());
+    arm.GetGameObject().GetTransform().SetLocalScale(Vector3f(1, 1.5f, 1));
+    Steps(20);
+    EXPECT_NEAR(1.0f, hinge.GetConnectedAnchor().x, 1e-5f);
+    EXPECT_NEAR(3.0f, hinge.GetConnectedAnchor().y, 1e-5f);
+    EXPECT_NEAR(1.0f, hinge.GetBox2DJoint()->GetAnchorA().x, 0.02f);
+    EXPECT_NEAR(3.0f, hinge.GetBox2DJoint()->GetAnchorA().y, 0.02f);
 }
 
 TEST_F(Joint2DTests, LimitsAreOrderedAndInRadiansAndTheMotorTurnsTheBody)
@@ -103,5 +112,40 @@ TEST_F(Joint2DTests, ConsistencyChecksRepairLimitsAndAnchors)
     EXPECT_EQ(0.0f, hinge.GetBreakForce());
     hinge.SetAnchor(Vector2f(NAN, 1));
     EXPECT_EQ(Vector2f(0, 0), hinge.GetAnchor());
+}
+}
+
+namespace
+{
+TEST_F(Joint2DTests, AHingeToAKinematicBodyWhoseScaleChangesEveryStepKeepsItsLimits)
+{
+    BoxCollider2D& root = Box("Root", Vector3f(0, 0, 0), Vector2f(1, 1), Rigidbody2D::kKinematic);
+    GameObject& antenna = MakeObject("Antenna");
+    antenna.GetTransform().SetPosition(Vector3f(0, 0.5f, 0));
+    const float half = 0.5f * -20.0f * 0.017453292f;
+    antenna.GetTransform().SetRotation(Quaternionf(0, 0, std::sin(half), std::cos(half)));
+    Rigidbody2D& body = AddComponentOf<Rigidbody2D>(antenna);
+    body.SetMass(0.05f);
+    CircleCollider2D& knob = AddComponentOf<CircleCollider2D>(antenna);
+    knob.SetRadius(0.055f);
+    knob.SetOffset(Vector2f(0, 0.45f));
+    // The stalk's own box gives the rig the inertia that keeps Box2D's limit firm.
+    BoxCollider2D& stalk = AddComponentOf<BoxCollider2D>(antenna);
+    stalk.SetSize(Vector2f(0.04f, 0.45f));
+    stalk.SetOffset(Vector2f(0, 0.225f));
+    HingeJoint2D& hinge = AddComponentOf<HingeJoint2D>(antenna);
+    hinge.SetConnectedBody(BodyOf(root).GetInstanceID());
+    JointAngleLimits2D limits;
+    limits.m_LowerAngle = -30;
+    limits.m_UpperAngle = 30;
+    hinge.SetLimits(limits);
+    for (int i = 0; i < 100; ++i)
+    {
+        root.GetGameObject().GetTransform().SetLocalScale(Vector3f(1.0f + 0.1f * std::sin(i * 0.3f), 1.0f - 0.1f * std::sin(i * 0.3f), 1));
+        Steps(1);
+    }
+    const float swung = (body.GetBody()->GetAngle() - BodyOf(root).GetBody()->GetAngle()) * 57.29578f + 20.0f;
+    // Within the limit, give or take Box2D's angular slop and correction.
+    EXPECT_LE(std::fabs(swung), 34.0f);
 }
 }

@@ -93,6 +93,18 @@ void WakeOrRest(b2Body& body)
     body.SetAwake(true);
 }
 
+// Re-creating a joint changes the body's joint list: the joints are named first.
+void RecreateJointsOf(b2Body& body, bool resetState)
+{
+    std::vector<int32_t> joints;
+    for (b2JointEdge* edge = body.GetJointList(); edge != nullptr; edge = edge->next)
+        if (Joint2D* joint = reinterpret_cast<Joint2D*>(edge->joint->GetUserData().pointer))
+            joints.push_back(joint->GetInstanceID());
+    for (int32_t id : joints)
+        if (Joint2D* joint = dynamic_cast<Joint2D*>(Object::IDToPointer(id)))
+            joint->RecreateJoint(resetState, true);
+}
+
 void OnRigidbodyParentChanged(const TransformRef* transforms, int count)
 {
     PhysicsManager2D* manager = GetPhysicsManager2D();
@@ -416,13 +428,7 @@ void PhysicsManager2D::SyncTransforms()
                 history.Reset(history.presentedPosition, history.presentedRotation);
             rigidbody->ApplyVelocityRestores(t, r);
             if (t || r || s)
-                for (b2JointEdge* edge = body->GetJointList(); edge != nullptr; edge = edge->next)
-                    if (Joint2D* joint = reinterpret_cast<Joint2D*>(edge->joint->GetUserData().pointer))
-                    {
-                        // Recreating changes the body's joint list: start over from the next edge's joint.
-                        joint->RecreateJoint(!IsPlaying());
-                        break;
-                    }
+                RecreateJointsOf(*body, !IsPlaying());
         }
     }
 
@@ -568,12 +574,7 @@ void PhysicsManager2D::WriteBackBodies()
                         body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
                         if (!body->IsFixedRotation())
                             body->SetAngularVelocity(0.0f);
-                        for (b2JointEdge* edge = body->GetJointList(); edge != nullptr; edge = edge->next)
-                            if (Joint2D* joint = reinterpret_cast<Joint2D*>(edge->joint->GetUserData().pointer))
-                            {
-                                joint->RecreateJoint(false);
-                                break;
-                            }
+                        RecreateJointsOf(*body, false);
                         p = body->GetPosition();
                         angle = body->GetAngle();
                     }

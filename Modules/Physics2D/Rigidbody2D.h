@@ -115,7 +115,6 @@ public:
 
 private:
     void WakeBody();
-    void RecreateAttachedJoints(bool resetState);
     void RecreateCollidersBelow(const Rigidbody2D* exclude);
 
     float m_Mass;

@@ -140,7 +140,10 @@ void AttachGreeterPhysics(GameObject& root, Material& spriteLook, GameLevelConte
     content.objects.push_back(&bounds);
     for (size_t i = 0; i < std::size(Greeter::kAntennae); ++i)
     {
-        GameObject& antenna = MakeContentObject(Greeter::kAntennae[i], &root, Vector3f(Greeter::kAntennaBases[i][0], Greeter::kAntennaBases[i][1], 0.01f * float(i + 1)), content);
+        // Beside the beetle rather than under it: its breathing clip scales the beetle unevenly,
+        // which would skew a child body's pose every frame.
+        const Vector3f base = root.GetTransform().GetPosition() + Vector3f(Greeter::kAntennaBases[i][0], Greeter::kAntennaBases[i][1], 0.01f * float(i + 1));
+        GameObject& antenna = MakeContentObject(Greeter::kAntennae[i], nullptr, base, content);
         const float half = 0.5f * Greeter::kAntennaTilts[i] * 0.017453292f;
         antenna.GetTransform().SetLocalRotation(Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half)));
         GameObject& stalk = MakeContentObject("Stalk", &antenna, Vector3f(0, 0.5f * (Greeter::kAntennaLength + 0.08f), 0), content);
@@ -152,6 +155,11 @@ void AttachGreeterPhysics(GameObject& root, Material& spriteLook, GameLevelConte
         knob.SetRadius(0.055f);
         knob.SetOffset(Vector2f(0, Greeter::kAntennaLength));
         content.objects.push_back(&knob);
+        // The stalk's own box gives the rig the inertia that keeps Box2D's limit firm.
+        BoxCollider2D& stalkBox = *static_cast<BoxCollider2D*>(AddComponent(antenna, TypeOf<BoxCollider2D>()));
+        stalkBox.SetSize(Vector2f(0.04f, Greeter::kAntennaLength));
+        stalkBox.SetOffset(Vector2f(0, 0.5f * Greeter::kAntennaLength));
+        content.objects.push_back(&stalkBox);
         HingeJoint2D& hinge = *static_cast<HingeJoint2D*>(AddComponent(antenna, TypeOf<HingeJoint2D>()));
         hinge.SetConnectedBody(body.GetInstanceID());
         JointAngleLimits2D limits;
