@@ -152,14 +152,9 @@ Rigidbody2D* Joint2D::GetConnectedBody() const
     return m_ConnectedRigidBody.IsNull() ? nullptr : static_cast<Rigidbody2D*>(m_ConnectedRigidBody);
 }
 
-void Joint2D::RecreateJoint(bool resetState, bool keepAnchors)
+void Joint2D::RecreateJoint(bool resetState)
 {
-    const bool createdInPlay = m_CreatedInPlay;
     DestroyJoint(resetState);
-    // Re-made for a transform change, the joint keeps the anchors it was made with: deriving
-    // them again would let it go wherever its bodies happen to be (an animated parent every frame).
-    if (keepAnchors)
-        m_CreatedInPlay = createdInPlay;
     if (Active(GetGameObjectPtr()) && GetEnabled())
         CreateJoint();
 }

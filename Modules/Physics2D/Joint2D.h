@@ -29,8 +29,7 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
 
-    // keepAnchors: a derived connected anchor stays as it was made.
-    void RecreateJoint(bool resetState, bool keepAnchors = false);
+    void RecreateJoint(bool resetState);
     virtual void DestroyJoint(bool resetState);
     virtual bool IsConnectedBodyA() const { return false; }
     virtual bool CanSetConnectedBody() const { return true; }

@@ -39,12 +39,12 @@ TEST_F(Joint2DTests, AHingeToTheGroundHoldsItsAnchorWhereItWas)
     EXPECT_NEAR(1.0f, std::hypot(centre.x - 1.0f, centre.y - 3.0f), 0.02f);
     EXPECT_LT(centre.y, 3.0f);
 
-    // Re-created by a transform change, it keeps its anchor instead of taking the arm's pose.
+    // Re-created by a transform change, it holds the arm where it hangs.
     ASSERT_NE(nullptr, hinge.GetBox2DJoint());
     arm.GetGameObject().GetTransform().SetLocalScale(Vector3f(1, 1.5f, 1));
     Steps(20);
-    EXPECT_NEAR(1.0f, hinge.GetConnectedAnchor().x, 1e-5f);
-    EXPECT_NEAR(3.0f, hinge.GetConnectedAnchor().y, 1e-5f);
+    EXPECT_NEAR(1.0f, hinge.GetConnectedAnchor().x, 0.02f);
+    EXPECT_NEAR(3.0f, hinge.GetConnectedAnchor().y, 0.02f);
     EXPECT_NEAR(1.0f, hinge.GetBox2DJoint()->GetAnchorA().x, 0.02f);
     EXPECT_NEAR(3.0f, hinge.GetBox2DJoint()->GetAnchorA().y, 0.02f);
 }
@@ -145,7 +145,10 @@ TEST_F(Joint2DTests, AHingeToAKinematicBodyWhoseScaleChangesEveryStepKeepsItsLim
         Steps(1);
     }
     const float swung = (body.GetBody()->GetAngle() - BodyOf(root).GetBody()->GetAngle()) * 57.29578f + 20.0f;
-    // Within the limit, give or take Box2D's angular slop and correction.
+    // Within the limit, give or take Box2D's angular slop and correction, and still on its hinge
+    // though every step re-made the joint.
     EXPECT_LE(std::fabs(swung), 34.0f);
+    EXPECT_NEAR(0.0f, body.GetBody()->GetPosition().x, 0.1f);
+    EXPECT_NEAR(0.5f, body.GetBody()->GetPosition().y, 0.1f);
 }
 }

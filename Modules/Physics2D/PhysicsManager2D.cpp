@@ -102,7 +102,7 @@ void RecreateJointsOf(b2Body& body, bool resetState)
             joints.push_back(joint->GetInstanceID());
     for (int32_t id : joints)
         if (Joint2D* joint = dynamic_cast<Joint2D*>(Object::IDToPointer(id)))
-            joint->RecreateJoint(resetState, true);
+            joint->RecreateJoint(resetState);
 }
 
 void OnRigidbodyParentChanged(const TransformRef* transforms, int count)
