@@ -195,6 +195,14 @@ private:
     using PairMap = std::unordered_map<ColliderPair2D, ContactPair2D, ColliderPair2DHash, ColliderPair2DEqual>;
     using IgnoredColliderPairs = HashMap<ColliderPair2D, uint8_t, ColliderPair2DHash, ColliderPair2DEqual>;
 
+    struct ContactSides2D
+    {
+        b2Fixture* first;
+        b2Fixture* second;
+        int32_t firstChild;
+        int32_t secondChild;
+    };
+    ContactPair2D* FindContactPairOf(b2Contact* contact, ContactSides2D& sides);
     void CreateContactCallbacks();
     void DestroyContactCallbacks();
     void WriteBackBodies();

@@ -206,26 +206,39 @@ void PhysicsManager2D::BeginContact(b2Contact* contact)
         pair.state = kContactPairEnter;
 }
 
+// The contact's pair record and its fixtures and children in the pair's order; null when the
+// contact has no pair.
+ContactPair2D* PhysicsManager2D::FindContactPairOf(b2Contact* contact, ContactSides2D& sides)
+{
+    Collider2D* a = GetFixtureCollider(contact->GetFixtureA());
+    Collider2D* b = GetFixtureCollider(contact->GetFixtureB());
+    if (a == nullptr || b == nullptr)
+        return nullptr;
+    const auto it = m_ContactPairs.find(MakeColliderPair2D(a, b));
+    if (it == m_ContactPairs.end())
+        return nullptr;
+    const bool swapped = it->second.firstCollider != a;
+    sides.first = swapped ? contact->GetFixtureB() : contact->GetFixtureA();
+    sides.second = swapped ? contact->GetFixtureA() : contact->GetFixtureB();
+    sides.firstChild = swapped ? contact->GetChildIndexB() : contact->GetChildIndexA();
+    sides.secondChild = swapped ? contact->GetChildIndexA() : contact->GetChildIndexB();
+    return &it->second;
+}
+
 void PhysicsManager2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
     // Box2D enables every contact again before its pre-solve.
     if (IsContactPairDisabled(contact))
         contact->SetEnabled(false);
-    b2Fixture* fixtureA = contact->GetFixtureA();
-    b2Fixture* fixtureB = contact->GetFixtureB();
-    Collider2D* a = GetFixtureCollider(fixtureA);
-    Collider2D* b = GetFixtureCollider(fixtureB);
-    if (a == nullptr || b == nullptr)
+    ContactSides2D sides;
+    ContactPair2D* found = FindContactPairOf(contact, sides);
+    if (found == nullptr)
         return;
-    const auto it = m_ContactPairs.find(MakeColliderPair2D(a, b));
-    if (it == m_ContactPairs.end())
-        return;
-    ContactPair2D& pair = it->second;
-    const bool swapped = pair.firstCollider != a;
-    b2Fixture* first = swapped ? fixtureB : fixtureA;
-    b2Fixture* second = swapped ? fixtureA : fixtureB;
-    const int32_t firstChild = swapped ? contact->GetChildIndexB() : contact->GetChildIndexA();
-    const int32_t secondChild = swapped ? contact->GetChildIndexA() : contact->GetChildIndexB();
+    ContactPair2D& pair = *found;
+    b2Fixture* first = sides.first;
+    b2Fixture* second = sides.second;
+    const int32_t firstChild = sides.firstChild;
+    const int32_t secondChild = sides.secondChild;
     ContactEntry2D* entry = nullptr;
     for (ContactEntry2D& candidate : pair.contacts)
         if (candidate.firstFixture == first && candidate.secondFixture == second && candidate.firstChild == firstChild && candidate.secondChild == secondChild)
@@ -245,7 +258,7 @@ void PhysicsManager2D::PreSolve(b2Contact* contact, const b2Manifold*)
     const int count = contact->GetManifold()->pointCount;
     entry->pointCount = count;
     // Box2D's normal points from A to B; the entry's from the second collider to the first.
-    const b2Vec2 normal = swapped ? world.normal : -world.normal;
+    const b2Vec2 normal = first == contact->GetFixtureB() ? world.normal : -world.normal;
     entry->normal = Vector2f(normal.x, normal.y);
     for (int i = 0; i < count && i < 2; ++i)
     {
@@ -258,18 +271,12 @@ void PhysicsManager2D::PreSolve(b2Contact* contact, const b2Manifold*)
 
 void PhysicsManager2D::PostSolve(b2Contact* contact, const b2ContactImpulse* impulse)
 {
-    Collider2D* a = GetFixtureCollider(contact->GetFixtureA());
-    Collider2D* b = GetFixtureCollider(contact->GetFixtureB());
-    if (a == nullptr || b == nullptr)
+    ContactSides2D sides;
+    ContactPair2D* pair = FindContactPairOf(contact, sides);
+    if (pair == nullptr)
         return;
-    const auto it = m_ContactPairs.find(MakeColliderPair2D(a, b));
-    if (it == m_ContactPairs.end())
-        return;
-    const bool swapped = it->second.firstCollider != a;
-    b2Fixture* first = swapped ? contact->GetFixtureB() : contact->GetFixtureA();
-    b2Fixture* second = swapped ? contact->GetFixtureA() : contact->GetFixtureB();
-    for (ContactEntry2D& entry : it->second.contacts)
-        if (entry.firstFixture == first && entry.secondFixture == second)
+    for (ContactEntry2D& entry : pair->contacts)
+        if (entry.firstFixture == sides.first && entry.secondFixture == sides.second)
             for (int i = 0; i < entry.pointCount && i < impulse->count && i < 2; ++i)
             {
                 entry.normalImpulses[i] = impulse->normalImpulses[i];
@@ -281,22 +288,16 @@ void PhysicsManager2D::EndContact(b2Contact* contact)
 {
     contact->SetEnabled(true);
     m_DisabledContacts.erase(contact);
-    b2Fixture* fixtureA = contact->GetFixtureA();
-    b2Fixture* fixtureB = contact->GetFixtureB();
-    Collider2D* a = GetFixtureCollider(fixtureA);
-    Collider2D* b = GetFixtureCollider(fixtureB);
-    if (a == nullptr || b == nullptr)
+    ContactSides2D sides;
+    ContactPair2D* found = FindContactPairOf(contact, sides);
+    if (found == nullptr)
         return;
-    const auto it = m_ContactPairs.find(MakeColliderPair2D(a, b));
-    if (it == m_ContactPairs.end())
-        return;
-    ContactPair2D& pair = it->second;
+    ContactPair2D& pair = *found;
     --pair.touchCount;
     if (pair.trigger == 0)
     {
-        const bool swapped = pair.firstCollider != a;
-        b2Fixture* first = swapped ? fixtureB : fixtureA;
-        b2Fixture* second = swapped ? fixtureA : fixtureB;
+        b2Fixture* first = sides.first;
+        b2Fixture* second = sides.second;
         for (size_t i = 0; i < pair.contacts.size(); ++i)
         {
             ContactEntry2D& entry = pair.contacts[i];
