@@ -6,8 +6,11 @@
 // of the object table copying each object's bytes into a plain struct, and the same walk with
 // one malloc per object. Two bounds show what the readers' own steps cost at the least: the
 // stored class's read alone, and that read into an object made by the class's factory. A memcpy
-// of a buffer past the cache gives the machine's scale.
+// of a buffer past the cache gives the machine's scale. A peer runs beside them: the same
+// objects' fields, each object a protobuf message of its own, parsed into one reused message
+// and into a new heap object each; the engine's reads are printed over the peer's too.
 #include "Benchmarks/BestTimeReporter.h"
+#include "SerializeBenchPart.pb.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
@@ -439,6 +442,86 @@ void Memcpy_PastTheCache(benchmark::State& state)
     state.counters["bytes"] = double(size);
 }
 
+// The fixture's objects as protobuf messages, one after another, each with its size: what the
+// file's object table and data are to the engine's reads.
+struct ProtobufParts
+{
+    std::string bytes;
+    std::vector<std::pair<uint32_t, uint32_t>> rows; // start, size
+
+    ProtobufParts()
+    {
+        serialize_bench::Part part;
+        for (int i = 0; i < kObjects; ++i)
+        {
+            part.set_kind(i % 17);
+            part.set_grid(i);
+            part.set_mass(1.0f);
+            part.set_offset_x(float(i));
+            part.set_offset_y(1.0f);
+            part.set_offset_z(2.0f);
+            part.set_flipped(false);
+            const size_t start = bytes.size();
+            if (!part.AppendToString(&bytes))
+                std::abort();
+            rows.emplace_back(uint32_t(start), uint32_t(bytes.size() - start));
+        }
+    }
+};
+
+const ProtobufParts& GetProtobufParts()
+{
+    static const ProtobufParts parts;
+    return parts;
+}
+
+// Every message parsed into one reused message: the peer of the declaration-order read.
+void Peer_ProtobufIntoOneMessage(benchmark::State& state)
+{
+    const ProtobufParts& parts = GetProtobufParts();
+    serialize_bench::Part part;
+    int64_t sum = 0;
+    for (auto _ : state)
+    {
+        for (const auto& [start, size] : parts.rows)
+        {
+            if (!part.ParseFromArray(parts.bytes.data() + start, int(size)))
+                std::abort();
+            sum += part.grid();
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetBytesProcessed(state.iterations() * int64_t(GetFixture().little.size()));
+}
+
+// Every message parsed into a new heap object, freed outside the timing in a scattered order:
+// the peer of the whole-file load (which also gives each object its ID, registers and wakes it).
+void Peer_ProtobufIntoHeapObjects(benchmark::State& state)
+{
+    const ProtobufParts& parts = GetProtobufParts();
+    std::vector<serialize_bench::Part*> made;
+    made.reserve(parts.rows.size());
+    for (auto _ : state)
+    {
+        for (const auto& [start, size] : parts.rows)
+        {
+            auto* part = new serialize_bench::Part();
+            if (!part->ParseFromArray(parts.bytes.data() + start, int(size)))
+                std::abort();
+            made.push_back(part);
+        }
+        benchmark::DoNotOptimize(made.data());
+        state.PauseTiming();
+        for (size_t i = 0; i < made.size(); ++i)
+            std::swap(made[i], made[(i * 7919) % made.size()]);
+        for (serialize_bench::Part* part : made)
+            delete part;
+        made.clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(GetFixture().little.size()));
+}
+
 // The reads and their floor are short: more repetitions (run with
 // --benchmark_enable_random_interleaving=true on a shared machine) give a steadier best time.
 BENCHMARK(Memcpy_PastTheCache)->UseRealTime()->Repetitions(BenchRepetitions(3));
@@ -451,6 +534,8 @@ BENCHMARK(ReadObjects_PlainFieldCopy)->UseRealTime()->Repetitions(BenchRepetitio
 BENCHMARK(ReadObjects_BigEndianFieldByField)->UseRealTime()->Repetitions(BenchRepetitions(3));
 BENCHMARK(LoadWholeFile_PersistentManager)->UseRealTime()->Repetitions(BenchRepetitions(3));
 BENCHMARK(LoadWholeFile_PersistentManager_FreedInLoadOrder)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(Peer_ProtobufIntoOneMessage)->UseRealTime()->Repetitions(BenchRepetitions(5));
+BENCHMARK(Peer_ProtobufIntoHeapObjects)->UseRealTime()->Repetitions(BenchRepetitions(3));
 
 // Keeps each case's best time for the rates printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -484,7 +569,7 @@ public:
         if (m_Best.count("Memcpy_PastTheCache") != 0)
             std::printf("memcpy of %.0f MiB (past the cache): %.0f MB/s\n", m_CopyBytes / 1048576.0,
                 m_CopyBytes / m_Best.at("Memcpy_PastTheCache") / 1e6);
-        for (const char* name : {"HandFloor_TableWalkMemcpy", "ReadObjects_InDeclarationOrder", "ReadObjects_PlainFieldCopy", "ReadObjects_BigEndianFieldByField", "HandFloor_MallocPerObject", "LoadWholeFile_PersistentManager", "LoadWholeFile_PersistentManager_FreedInLoadOrder", "Bound_ClassReadOnly", "Bound_MadeAndRead"})
+        for (const char* name : {"HandFloor_TableWalkMemcpy", "ReadObjects_InDeclarationOrder", "ReadObjects_PlainFieldCopy", "ReadObjects_BigEndianFieldByField", "HandFloor_MallocPerObject", "LoadWholeFile_PersistentManager", "LoadWholeFile_PersistentManager_FreedInLoadOrder", "Bound_ClassReadOnly", "Bound_MadeAndRead", "Peer_ProtobufIntoOneMessage", "Peer_ProtobufIntoHeapObjects"})
             std::printf("%s: %.1f MB/s\n", name, rate(name));
         // Beside each ratio to its floor, the reader's time over copying the file's bytes at the
         // bandwidth of the copy past the cache: the memory's scale, the same on any cache size.
@@ -504,6 +589,13 @@ public:
         // What the goals leave room for: each bound over the floor its reader is held to.
         ratios("Bound_ClassReadOnly", "HandFloor_TableWalkMemcpy", "table-walk", " (the declaration-order read's least)");
         ratios("Bound_MadeAndRead", "HandFloor_MallocPerObject", "malloc-per-object", " (the load's least)");
+        // The engine's reads over the protobuf peer's parse of the same objects' fields.
+        const auto overPeer = [&](const char* name, const char* peer, const char* peerName) {
+            std::printf("%s / protobuf %s: %.2fx (goal: at most 1x)\n", name, peerName, over(name, peer));
+        };
+        overPeer("ReadObjects_InDeclarationOrder", "Peer_ProtobufIntoOneMessage", "into one reused message");
+        overPeer("ReadObjects_PlainFieldCopy", "Peer_ProtobufIntoOneMessage", "into one reused message");
+        overPeer("LoadWholeFile_PersistentManager", "Peer_ProtobufIntoHeapObjects", "into a heap object each");
     }
 
 private:

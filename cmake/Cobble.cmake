@@ -1,12 +1,15 @@
 # cobble_library(<name> [DEPS <targets...>] [SOURCES <files...>] [TESTS <files...>] [NO_TESTS]
-#                [EXCLUDE <files...>] [TEST_DEPS <targets...>])
+#                [EXCLUDE <files...>] [TEST_DEPS <targets...>] [SEAMS <targets...>])
 #
 # Builds the static library <name> from the folder's *.cpp and *.c files (or SOURCES),
 # leaving out *Tests.cpp and the EXCLUDE files. When the folder has *Tests.cpp files (or
 # TESTS) they become one GoogleTest executable, <name>Tests, registered with CTest. A folder
 # whose tests need their own main() lists a TestMain.cpp among them; otherwise GoogleTest's
 # main is linked. A folder split into two libraries gives the second one its SOURCES and TESTS
-# and EXCLUDEs them from the first (or NO_TESTS, where the first one's tests cover it).
+# and EXCLUDEs them from the first (or NO_TESTS, where the first one's tests cover it). SEAMS
+# names libraries whose functions <name> calls but leaves to its program to link, that library
+# or a fake in its place (the engine's entry points, which the shell's tests fake): they count
+# as dependencies for the cycle and link checks, and are not linked.
 #
 # Libraries and test programs build as jumbo (unity) builds: a target's sources are merged into
 # batches of COBBLE_UNITY_BATCH, so shared headers are parsed once per batch rather than once per
@@ -220,7 +223,7 @@ function(cobble_test_pch)
 endfunction()
 
 function(cobble_library name)
-  cmake_parse_arguments(A "NO_TESTS" "PART_OF" "DEPS;SOURCES;TESTS;EXCLUDE;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "NO_TESTS" "PART_OF" "DEPS;SOURCES;TESTS;EXCLUDE;TEST_DEPS;SEAMS" ${ARGN})
   set(excluded)
   foreach(file ${A_EXCLUDE})
     list(APPEND excluded ${CMAKE_CURRENT_SOURCE_DIR}/${file})
@@ -254,6 +257,10 @@ function(cobble_library name)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${A_DEPS} Threads::Threads)
+  endif()
+
+  if(A_SEAMS)
+    set_target_properties(${name} PROPERTIES COBBLE_SEAMS "${A_SEAMS}")
   endif()
 
   if(A_TESTS OR A_NO_TESTS)
@@ -374,7 +381,16 @@ endfunction()
 function(cobble_check_cycles)
   get_property(libraries GLOBAL PROPERTY COBBLE_LIBRARIES)
   foreach(lib ${libraries})
-    get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+    # Every kind of link: a PRIVATE one is in LINK_LIBRARIES and, for a static library, in
+    # INTERFACE_LINK_LIBRARIES wrapped as $<LINK_ONLY:...>.
+    get_target_property(public ${lib} INTERFACE_LINK_LIBRARIES)
+    cobble_own_links(private ${lib})
+    get_target_property(seams ${lib} COBBLE_SEAMS)
+    set(deps)
+    foreach(dep ${public} ${private} ${seams})
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dep "${dep}")
+      list(APPEND deps ${dep})
+    endforeach()
     set(edges_${lib})
     foreach(dep ${deps})
       if(TARGET ${dep})
@@ -420,7 +436,39 @@ function(cobble_check_cycles)
   endforeach()
   if(failures)
     string(REPLACE ";" "\n" failures "${failures}")
-    message(FATAL_ERROR "These libraries depend on each other in a cycle (DEPS of cobble_library); "
+    message(FATAL_ERROR "These libraries depend on each other in a cycle (links of cobble_library); "
                         "break it with a seam, an interface the lower library owns and the upper one fills:\n${failures}")
   endif()
+  # For the link test (Tools/check-links): each static library's archive and what it may reach.
+  set(lines)
+  foreach(lib ${libraries})
+    get_target_property(type ${lib} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      set(reach)
+      foreach(other ${reach_${lib}})
+        get_target_property(other_type ${other} TYPE)
+        if(other_type STREQUAL "STATIC_LIBRARY")
+          list(APPEND reach ${other})
+        endif()
+      endforeach()
+      string(REPLACE ";" " " reach "${reach}")
+      list(APPEND lines "${lib} $<TARGET_FILE:${lib}> ${reach}")
+    endif()
+  endforeach()
+  string(REPLACE ";" "\n" lines "${lines}")
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/library-links.txt CONTENT "${lines}\n")
+endfunction()
+
+# cobble_own_links(<variable> <target>): the target's own LINK_LIBRARIES (PRIVATE and
+# PUBLIC links), or nothing for an interface library, which has none of its own.
+function(cobble_own_links variable target)
+  get_target_property(type ${target} TYPE)
+  set(links)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(NOT links)
+      set(links)
+    endif()
+  endif()
+  set(${variable} ${links} PARENT_SCOPE)
 endfunction()

@@ -1,25 +1,42 @@
 #pragma once
 
 #include "Platform/Testing/LocalHttpServer.h"
+#include "Tools/Backend/Database.h"
+#include "Tools/Backend/Faults.h"
+#include "Tools/Backend/Settings.h"
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace plat::testing
 {
-// A stateful stand-in for the cloud's session, identity, push, summary, storage, network time,
-// app configuration, consent, erasure, asset, ad server and analytics gatherer services and the assets' CDN on 127.0.0.1, written from their request and
-// answer contracts. It checks what a real server would (request signatures with OpenSSL, access
+// The local backend (Tools/Backend) for a test, with the test's view of its state: the
+// session, identity, push, summary, storage, network time, app configuration, consent, erasure,
+// asset, ad server, analytics gatherer, wallet and leaderboard services and the assets' CDN on
+// 127.0.0.1. It checks what a real server would (request signatures with OpenSSL, access
 // tokens, storage hashes) and records every request; what it finds wrong is answered with an
 // error and listed in Problems().
+//
+// In process (the default) it is a backend of its own with its state in memory. Over the
+// program's backend process (BackendProcess::Shared(), real HTTP to another program, its state in
+// SQLite) it sees only what happened since it was made: its requests, problems and journals;
+// it clears the faults and the test-set data (configuration, consents, assets, ads, users) first.
 class CloudServicesFake
 {
 public:
-    CloudServicesFake(std::string clientId = "cobble-cart", std::string clientSecret = "fake-client-secret");
+    enum class Mode
+    {
+        InProcess,
+        Process,
+    };
+    // In process, serving this client.
+    CloudServicesFake(std::string clientId = backend::Settings().clientId, std::string clientSecret = backend::Settings().clientSecret);
+    // With Mode::Process, over the program's backend process (its client id and secret are the
+    // backend's defaults).
+    explicit CloudServicesFake(Mode mode);
     ~CloudServicesFake();
     CloudServicesFake(const CloudServicesFake&) = delete;
     CloudServicesFake& operator=(const CloudServicesFake&) = delete;
@@ -83,7 +100,8 @@ public:
     struct AnalyticsEvent
     {
         std::string playerId;
-        std::string identityToken;
+        // The SHA-256 (hex) of the event log's identity token; the backend keeps no token.
+        std::string identityTokenDigest;
         std::string name;
         std::string timestamp;
         std::map<std::string, std::string> parameters;
@@ -115,19 +133,31 @@ public:
     std::set<std::string> RegisteredPushTokens(const std::string& playerId) const;
     std::vector<std::string> CampaignFeedback() const;
 
-    std::vector<LocalHttpServer::Request> Requests() const { return m_Server.Requests(); }
+    std::vector<LocalHttpServer::Request> Requests() const;
     // Requests whose path ends in `suffix`.
     std::vector<LocalHttpServer::Request> RequestsTo(const std::string& suffix) const;
     std::vector<std::string> Problems() const;
 
-    struct State;
+    // Adds a fault to the backend's answers (Tools/Backend/Faults.h).
+    void AddFault(const backend::Fault& fault);
+    // Reads the backend's state in one snapshot.
+    template<typename Read>
+    auto Inspect(Read&& read) const
+    {
+        backend::Database::Transaction transaction(Reader(), false);
+        return read(Reader());
+    }
+
+    struct Link;
 
 private:
-    LocalHttpServer::Response Serve(const LocalHttpServer::Request& request);
+    backend::Database& Reader() const;
+    std::vector<backend::json> JournalSinceStart(const std::string& collection) const;
 
     std::string m_ClientId;
     std::string m_ClientSecret;
-    std::unique_ptr<State> m_State;
-    LocalHttpServer m_Server;
+    std::unique_ptr<Link> m_Link;
+    std::map<std::string, size_t> m_JournalStart;
+    size_t m_RequestStart = 0;
 };
 }

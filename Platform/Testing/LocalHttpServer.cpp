@@ -1,6 +1,7 @@
 #include "Platform/Testing/LocalHttpServer.h"
 
 #include <atomic>
+#include <stdexcept>
 
 #include <httplib.h>
 
@@ -100,6 +101,7 @@ struct LocalHttpServer::Impl
     Handler others;
     std::map<std::pair<std::string, std::string>, StreamHandler> streamHandlers;
     std::vector<Request> requests;
+    bool record = true;
 
     void Serve(const httplib::Request& in, httplib::Response& out)
     {
@@ -120,7 +122,8 @@ struct LocalHttpServer::Impl
         StreamHandler streamHandler;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            requests.push_back(request);
+            if (record)
+                requests.push_back(request);
             const std::string method = in.method == "HEAD" ? "GET" : in.method;
             auto it = handlers.find({method, in.path});
             if (it != handlers.end())
@@ -144,6 +147,12 @@ struct LocalHttpServer::Impl
         out.status = response.status;
         for (const auto& [name, value] : response.headers)
             out.set_header(name, value);
+        if (response.drop)
+        {
+            // The announced body never comes: the server closes the connection after the headers.
+            out.set_content_provider(response.body.size() + 1, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+            return;
+        }
         if (!response.body.empty())
             out.set_content(response.body, out.has_header("Content-Type") ? out.get_header_value("Content-Type").c_str()
                                                                           : "text/plain");
@@ -151,16 +160,22 @@ struct LocalHttpServer::Impl
 };
 
 LocalHttpServer::LocalHttpServer()
-    : m_Impl(std::make_unique<Impl>(std::make_unique<httplib::Server>()))
+    : LocalHttpServer(Options {})
 {
-    Start();
 }
 
 LocalHttpServer::LocalHttpServer(const std::string& certificateFile, const std::string& keyFile)
-    : m_Impl(std::make_unique<Impl>(std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str())))
-    , m_Tls(true)
+    : LocalHttpServer(Options {certificateFile, keyFile})
 {
-    Start();
+}
+
+LocalHttpServer::LocalHttpServer(const Options& options)
+    : m_Impl(std::make_unique<Impl>(options.certificateFile.empty()
+                                        ? std::make_unique<httplib::Server>()
+                                        : std::unique_ptr<httplib::Server>(std::make_unique<httplib::SSLServer>(options.certificateFile.c_str(), options.keyFile.c_str()))))
+    , m_Tls(!options.certificateFile.empty())
+{
+    Start(options);
 }
 
 namespace
@@ -173,9 +188,15 @@ int LocalHttpServer::Running()
     return s_Running.load();
 }
 
-void LocalHttpServer::Start()
+void LocalHttpServer::Start(const Options& options)
 {
     ++s_Running;
+    m_Impl->record = options.record;
+    if (options.threads > 0)
+    {
+        const int threads = options.threads;
+        m_Impl->server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    }
     auto serve = [this](const httplib::Request& in, httplib::Response& out) { m_Impl->Serve(in, out); };
     m_Impl->server.Get(".*", serve);
     m_Impl->server.Post(".*", serve);
@@ -183,7 +204,17 @@ void LocalHttpServer::Start()
     m_Impl->server.Patch(".*", serve);
     m_Impl->server.Delete(".*", serve);
     m_Impl->server.Options(".*", serve);
-    m_Port = m_Impl->server.bind_to_any_port("127.0.0.1");
+    if (options.port == 0)
+        m_Port = m_Impl->server.bind_to_any_port("127.0.0.1");
+    else if (m_Impl->server.bind_to_port("127.0.0.1", options.port))
+        m_Port = options.port;
+    else
+        m_Port = -1;
+    if (m_Port < 0)
+    {
+        --s_Running;
+        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(options.port));
+    }
     m_Thread = std::thread([this] { m_Impl->server.listen_after_bind(); });
 }
 

@@ -68,6 +68,8 @@ public:
         int status = 200;
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;
+        // Sends the status line and headers, then closes the connection before the body.
+        bool drop = false;
     };
     using Handler = std::function<Response(const Request&)>;
     // Writes the next piece of a streamed body; answers false once the client is gone.
@@ -83,9 +85,23 @@ public:
     };
     using StreamHandler = std::function<StreamedResponse(const Request&)>;
 
+    struct Options
+    {
+        // Both set: HTTPS with the certificate and key in these PEM files.
+        std::string certificateFile;
+        std::string keyFile;
+        // 0: a free port.
+        int port = 0;
+        // Threads answering at once (0: the HTTP library's default, a few).
+        int threads = 0;
+        // Requests() keeps every request; a long-running server keeps none.
+        bool record = true;
+    };
+
     LocalHttpServer();
     // Serves HTTPS with the certificate and key in these PEM files.
     LocalHttpServer(const std::string& certificateFile, const std::string& keyFile);
+    explicit LocalHttpServer(const Options& options);
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -106,7 +122,7 @@ public:
     static int Running();
 
 private:
-    void Start();
+    void Start(const Options& options);
 
     struct Impl;
     std::unique_ptr<Impl> m_Impl;

@@ -7,6 +7,7 @@
 #include "Tessel/lang/Analytics.h"
 #include "Tessel/util/RegistryAccessor.h"
 #include "mln/core/Exception.h"
+#include "Tools/Backend/Codec.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Player.h"
 #include "mln/session/Session.h"
@@ -239,7 +240,7 @@ TEST_F(AnalyticsDispatcherTests, APassUploadsTheQueuedEventsAsOneLogOfTheTokenAn
     const auto received = backend.AnalyticsEvents();
     ASSERT_EQ(5u, received.size());
     EXPECT_EQ(session->getCurrentPlayer()->getPlayerId(), received[0].playerId);
-    EXPECT_EQ(session->getAccessTokenString() + "," + session->getEncodedAppEnv(), received[0].identityToken);
+    EXPECT_EQ(::backend::SecretDigest(session->getAccessTokenString() + "," + session->getEncodedAppEnv()), received[0].identityTokenDigest);
     EXPECT_EQ("level_done", received[4].name);
     EXPECT_EQ("4", received[4].parameters.at("level"));
     EXPECT_EQ(28u, received[0].timestamp.size());

@@ -28,6 +28,11 @@ namespace mln::testing
 class CloudFixture : public ::testing::Test
 {
 protected:
+    // In process by default; over the program's backend process when told.
+    explicit CloudFixture(plat::testing::CloudServicesFake::Mode mode = plat::testing::CloudServicesFake::Mode::InProcess)
+        : backend(mode)
+    {
+    }
     plat::testing::CloudServicesFake backend;
     lang::testing::RecordingLogListener log;
     std::string folder;

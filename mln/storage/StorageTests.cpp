@@ -1,5 +1,6 @@
 #include "mln/storage/Storage.h"
 
+#include "Platform/Testing/BackendProcess.h"
 #include "Tessel/util/BaseN.h"
 #include "mln/core/Compression.h"
 #include "mln/core/Exception.h"
@@ -97,9 +98,17 @@ TEST(StorageJsonParser, AnswersOfTheWrongShapeAreInvalidResponses)
     }
 }
 
+// Against the backend program over real HTTP, one process for the test program, its state in
+// SQLite.
+const auto* const s_StorageTestsBackend = ::testing::AddGlobalTestEnvironment(new plat::testing::BackendEnvironment);
+
 class StorageTests : public testing::CloudFixture
 {
 protected:
+    StorageTests()
+        : CloudFixture(plat::testing::CloudServicesFake::Mode::Process)
+    {
+    }
     std::shared_ptr<Session> session;
     std::optional<Storage::ErrorCode> failure;
     std::optional<std::string> written;

@@ -1,0 +1,178 @@
+// cobble-backend: the local backend of the cloud services, its state in DIR/backend.sqlite.
+//   cobble-backend --data DIR [--port N] [--client-id ID] [--secret-file FILE]
+//                  [--certificate PEM --key PEM] [--token-lifetime SECONDS]
+//                  [--leaderboard-iv HEX] [--threads N] [--record-requests] [--log]
+//                  [--parent PID]
+// Prints the URL it listens on as its first line; ends at SIGINT or SIGTERM, or when the process
+// PID (a test program that started it) is gone.
+#include "Tools/Backend/BackendServer.h"
+#include "Tools/Backend/Codec.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+int usage(const char* problem)
+{
+    std::fprintf(stderr, "cobble-backend: %s\n", problem);
+    std::fprintf(stderr, "usage: cobble-backend --data DIR [--port N] [--client-id ID] [--secret-file FILE] "
+                         "[--certificate PEM --key PEM] [--token-lifetime SECONDS] [--leaderboard-iv HEX] [--threads N] "
+                         "[--record-requests] [--log] [--parent PID]\n");
+    return 2;
+}
+
+bool readNumber(const char* text, int low, int high, int& value)
+{
+    char* end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || number < low || number > high)
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+// The file's bytes without a trailing line break; false when it cannot be read.
+bool readSecret(const std::string& file, std::string& secret)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    secret.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r'))
+        secret.pop_back();
+    return !secret.empty();
+}
+
+// Written to a temporary file readable by this user only, flushed and renamed into place.
+bool writePrivateFile(const std::filesystem::path& path, const std::string& text)
+{
+    const std::string temporary = path.string() + ".tmp";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+    close(fd);
+    return written && std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+}
+
+int main(int argc, char** argv)
+{
+    backend::BackendServer::Options options;
+    options.http.record = false;
+    options.http.threads = 64;
+    std::string folder;
+    int parent = 0;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string option = argv[i];
+        const bool valued = i + 1 < argc;
+        if (option == "--data" && valued)
+            folder = argv[++i];
+        else if (option == "--port" && valued)
+        {
+            if (!readNumber(argv[++i], 0, 65535, options.http.port))
+                return usage("--port takes a port number");
+        }
+        else if (option == "--client-id" && valued)
+            options.settings.clientId = argv[++i];
+        else if (option == "--secret-file" && valued)
+        {
+            if (!readSecret(argv[++i], options.settings.clientSecret))
+                return usage("the secret file cannot be read or is empty");
+        }
+        else if (option == "--certificate" && valued)
+            options.http.certificateFile = argv[++i];
+        else if (option == "--key" && valued)
+            options.http.keyFile = argv[++i];
+        else if (option == "--token-lifetime" && valued)
+        {
+            if (!readNumber(argv[++i], 1, 1 << 30, options.settings.accessTokenLifetime))
+                return usage("--token-lifetime takes seconds");
+        }
+        else if (option == "--leaderboard-iv" && valued)
+        {
+            options.settings.leaderboardIv = argv[++i];
+            if (backend::FromHex(options.settings.leaderboardIv).size() != 16 || options.settings.leaderboardIv.size() != 32)
+                return usage("--leaderboard-iv takes 16 bytes as hex");
+        }
+        else if (option == "--threads" && valued)
+        {
+            if (!readNumber(argv[++i], 1, 1024, options.http.threads))
+                return usage("--threads takes a count");
+        }
+        else if (option == "--record-requests")
+            options.http.record = true;
+        else if (option == "--log")
+            options.log = true;
+        else if (option == "--parent" && valued)
+        {
+            if (!readNumber(argv[++i], 1, 1 << 30, parent))
+                return usage("--parent takes a process id");
+        }
+        else
+            return usage(("unknown option " + option).c_str());
+    }
+    if (folder.empty())
+        return usage("--data DIR is required");
+    if (options.http.certificateFile.empty() != options.http.keyFile.empty())
+        return usage("--certificate and --key go together");
+
+    // The signals that end it are waited for, not handled: no thread is interrupted.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try
+    {
+        std::filesystem::create_directories(folder);
+        options.database = (std::filesystem::path(folder) / "backend.sqlite").string();
+        options.controlToken = backend::RandomToken();
+        if (!writePrivateFile(std::filesystem::path(folder) / "control-token", options.controlToken))
+        {
+            std::fprintf(stderr, "cobble-backend: cannot write %s/control-token\n", folder.c_str());
+            return 1;
+        }
+        backend::BackendServer server(options);
+        std::printf("%s\n", server.Url().c_str());
+        std::fflush(stdout);
+        // A test program that ended without stopping it (a crash) leaves no server behind.
+        std::atomic<bool> stopping {false};
+        std::thread watch;
+        if (parent > 0)
+            watch = std::thread([&] {
+                while (!stopping && getppid() == parent)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                if (!stopping)
+                    kill(getpid(), SIGTERM);
+            });
+        int signal = 0;
+        sigwait(&stop, &signal);
+        stopping = true;
+        if (watch.joinable())
+            watch.join();
+        std::fprintf(stderr, "cobble-backend: stopping\n");
+    }
+    catch (const std::exception& failure)
+    {
+        std::fprintf(stderr, "cobble-backend: %s\n", failure.what());
+        return 1;
+    }
+    return 0;
+}

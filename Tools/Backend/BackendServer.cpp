@@ -1,0 +1,117 @@
+#include "Tools/Backend/BackendServer.h"
+
+#include <openssl/crypto.h>
+
+#include <cstdio>
+
+namespace backend
+{
+BackendServer::BackendServer(const Options& options)
+    : m_Database(options.database)
+    , m_Router(m_Database, options.settings)
+    , m_ControlToken(options.controlToken)
+    , m_Log(options.log)
+{
+    RegisterServices(m_Router);
+    m_Server = std::make_unique<plat::testing::LocalHttpServer>(options.http);
+    m_Server->HandleOthers([this](const Request& request) { return Serve(request); });
+}
+
+BackendServer::~BackendServer() = default;
+
+Response BackendServer::Serve(const Request& request)
+{
+    Response response = request.path.rfind("/_backend/", 0) == 0 ? Control(request) : m_Router.Serve(request, Url());
+    if (m_Log)
+        std::fprintf(stderr, "%s %s %d\n", request.method.c_str(), request.path.c_str(), response.status);
+    return response;
+}
+
+namespace
+{
+bool sameSecret(const std::string& given, const std::string& expected)
+{
+    return given.size() == expected.size() && CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
+}
+
+json requestJson(const Request& request)
+{
+    json headers = json::array();
+    for (const auto& [name, value] : request.headers)
+        headers.push_back(json::array({name, value}));
+    return json {{"method", request.method}, {"path", request.path}, {"target", request.target}, {"headers", headers},
+        {"body", json::binary(std::vector<std::uint8_t>(request.body.begin(), request.body.end()))}};
+}
+}
+
+// The control endpoints: "GET health"; "POST faults" with one fault's JSON, "DELETE faults"
+// (those of one "kind", or all);
+// "PUT documents" {"collection", "key", "key2", "value"}, "DELETE documents" {"collection"[,
+// "key"[, "key2"]]}; "POST journal" {"collection", "value"}; "GET requests" (when recording).
+Response BackendServer::Control(const Request& request)
+{
+    if (m_ControlToken.empty())
+        return Error(404, "not found");
+    if (!sameSecret(request.Header("Backend-Control-Token"), m_ControlToken))
+        return Error(401, "control token refused");
+    const std::string what = request.path.substr(10);
+    const json body = json::parse(request.body.empty() ? std::string("{}") : request.body, nullptr, false);
+    if (!body.is_object())
+        return Error(400, "control body not a JSON object");
+    if (what == "health" && request.method == "GET")
+        return Answer(200, json {{"status", "ok"}});
+    if (what == "faults" && request.method == "DELETE")
+    {
+        Fault::Kind kind;
+        if (!body.contains("kind"))
+            m_Router.GetFaults().Clear();
+        else if (Fault::KindOf(body.value("kind", ""), kind))
+            m_Router.GetFaults().Clear(kind);
+        else
+            return Error(400, "unknown fault kind");
+        return Bodiless(204);
+    }
+    if (what == "faults" && request.method == "POST")
+    {
+        Fault fault;
+        if (!Fault::KindOf(body.value("kind", ""), fault.kind))
+            return Error(400, "unknown fault kind");
+        fault.method = body.value("method", "");
+        fault.path = body.value("path", "");
+        fault.count = body.value("count", -1);
+        fault.status = body.value("status", 500);
+        fault.body = body.value("body", "");
+        fault.milliseconds = body.value("milliseconds", 0);
+        m_Router.GetFaults().Add(fault);
+        return Bodiless(204);
+    }
+    if (what == "requests" && request.method == "GET")
+    {
+        json list = json::array();
+        for (const Request& recorded : m_Server->Requests())
+            list.push_back(requestJson(recorded));
+        return {200, {{"Content-Type", "application/cbor"}}, [&] {
+                    const auto bytes = json::to_cbor(list);
+                    return std::string(bytes.begin(), bytes.end());
+                }()};
+    }
+    if ((what == "documents" || what == "journal") && body.value("collection", "").empty())
+        return Error(400, "no collection");
+    Database::Transaction transaction(m_Database);
+    const std::string collection = body.value("collection", "");
+    if (what == "documents" && request.method == "PUT" && body.contains("value"))
+        m_Database.Put(collection, body.value("key", ""), body.value("key2", ""), body["value"]);
+    else if (what == "documents" && request.method == "DELETE" && !body.contains("key"))
+        m_Database.EraseAll(collection);
+    else if (what == "documents" && request.method == "DELETE" && !body.contains("key2"))
+        m_Database.EraseAllOf(collection, body.value("key", ""));
+    else if (what == "documents" && request.method == "DELETE")
+        m_Database.Erase(collection, body.value("key", ""), body.value("key2", ""));
+    else if (what == "journal" && request.method == "POST" && body.contains("value"))
+        m_Database.Append(collection, body["value"]);
+    else
+        return Error(404, "not found");
+    transaction.Commit();
+    return Bodiless(204);
+}
+}

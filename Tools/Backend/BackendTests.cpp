@@ -1,0 +1,368 @@
+// The backend program over real HTTP: its endpoints, its refusals without a session, its state
+// across a restart, fifty sessions at once and each fault it injects.
+#include "Platform/Testing/BackendProcess.h"
+#include "Tools/Backend/Codec.h"
+#include "Tools/Backend/Settings.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/sha.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using backend::json;
+using plat::testing::BackendProcess;
+
+const auto* const s_BackendEnvironment = ::testing::AddGlobalTestEnvironment(new plat::testing::BackendEnvironment);
+
+const std::string kApp = "/session/1/apps/cobble-cart/";
+
+// An independent HMAC-SHA256 signature of a sign-in body's environment (OpenSSL, not the
+// backend's helpers).
+json signedBody(json extra = json::object())
+{
+    const std::string environment = json {{"app", {{"appId", "cobble-cart"}}}}.dump();
+    std::string env(4 * ((environment.size() + 2) / 3) + 1, '\0');
+    env.resize(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(env.data()), reinterpret_cast<const unsigned char*>(environment.data()),
+        static_cast<int>(environment.size())));
+    const std::string key = backend::Settings().SigningKey();
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(env.data()), env.size(), mac, &length);
+    std::string signature(4 * ((length + 2) / 3) + 1, '\0');
+    signature.resize(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(signature.data()), mac, static_cast<int>(length)));
+    for (char& c : signature)
+        c = c == '+' ? '-' : c == '/' ? '_'
+                                      : c;
+    while (!signature.empty() && signature.back() == '=')
+        signature.pop_back();
+    extra["env"] = env;
+    extra["signature"] = signature;
+    return extra;
+}
+
+struct Answer
+{
+    int status = 0;
+    std::string body;
+    json Json() const { return json::parse(body, nullptr, false); }
+};
+
+Answer call(const std::string& url, const std::string& method, const std::string& path, const std::string& body = "",
+    const std::string& token = "", const std::string& type = "application/json", httplib::Headers headers = {})
+{
+    httplib::Client client(url);
+    client.set_read_timeout(30, 0);
+    if (!token.empty())
+        headers.emplace("Valmo-Access-Token", token);
+    httplib::Result result = method == "GET"      ? client.Get(path.c_str(), headers)
+                             : method == "PUT"    ? client.Put(path.c_str(), headers, body, type.c_str())
+                             : method == "DELETE" ? client.Delete(path.c_str(), headers, body, type.c_str())
+                                                  : client.Post(path.c_str(), headers, body, type.c_str());
+    return result ? Answer {result->status, result->body} : Answer {};
+}
+
+struct SignedIn
+{
+    std::string player;
+    std::string accessToken;
+    std::string refreshToken;
+};
+
+SignedIn signUp(const std::string& url)
+{
+    const Answer answer = call(url, "POST", kApp + "sessions/register", signedBody().dump());
+    const json body = answer.Json();
+    EXPECT_EQ(200, answer.status) << answer.body;
+    if (!body.is_object() || !body.contains("player"))
+        return {};
+    return {body["player"].value("id", ""), body.value("accessToken", ""), body.value("refreshToken", "")};
+}
+
+std::string form(const std::string& key, const std::string& value, const std::string& hash = "")
+{
+    return "key=" + key + "&value=" + value + "&encoding=SDKv1" + (hash.empty() ? "&force=true" : "&hash=" + hash);
+}
+
+// The score batch as the leaderboard client encrypts it: AES-128-CBC under the token's SHA-1,
+// the settings' vector, Base64 URL-safe.
+std::string scoreBatch(const std::string& token, const std::string& text)
+{
+    unsigned char key[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(token.data()), token.size(), key);
+    const std::string iv = backend::FromHex(backend::Settings().leaderboardIv);
+    std::string cipher(text.size() + 32, '\0');
+    int written = 0, last = 0;
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(context, EVP_aes_128_cbc(), nullptr, key, reinterpret_cast<const unsigned char*>(iv.data()));
+    EVP_EncryptUpdate(context, reinterpret_cast<unsigned char*>(cipher.data()), &written, reinterpret_cast<const unsigned char*>(text.data()),
+        static_cast<int>(text.size()));
+    EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char*>(cipher.data()) + written, &last);
+    EVP_CIPHER_CTX_free(context);
+    cipher.resize(static_cast<size_t>(written + last));
+    return backend::Base64Url(cipher, true);
+}
+
+class CobbleBackendTests : public ::testing::Test
+{
+protected:
+    BackendProcess& process = BackendProcess::Shared();
+    const std::string& url = process.Url();
+
+    void TearDown() override { process.Control("DELETE", "faults", json::object()); }
+};
+
+// Each endpoint that needs a player: refused with 401 without a token and with a token no one
+// issued, answered with a signed-in player's.
+TEST_F(CobbleBackendTests, EndpointsAnswerSignedInPlayersAndRefuseOthers)
+{
+    const SignedIn me = signUp(url);
+    ASSERT_FALSE(me.accessToken.empty());
+    const json variables = {{"request", {{"variables", {{"app", json::object()}}}}}};
+    process.Control("PUT", "documents", json {{"collection", "appConfiguration"}, {"key", ""}, {"key2", ""}, {"value", {{"text", "{}"}}}});
+    const struct
+    {
+        const char* method;
+        std::string path;
+        std::string body;
+        const char* type;
+        int status;
+    } cases[] = {
+        {"POST", kApp + "players/query", json {{"type", "ID"}, {"values", {me.player}}}.dump(), "application/json", 200},
+        {"PUT", kApp + "players/" + me.player, json {{"data", {{"public", json::object()}}}}.dump(), "application/json", 200},
+        {"POST", "/storage/1.0/state", form("k", "v"), "application/x-www-form-urlencoded", 200},
+        {"GET", "/storage/1.0/state?key=k", "", "", 200},
+        {"POST", "/storage/1.0/states/query", json {{"accountIds", {me.player}}, {"keys", {"k"}}}.dump(), "application/json", 200},
+        {"POST", "/push2/1/apps/cobble-cart/devices/register", json {{"type", "APNS"}, {"messageToken", "t"}}.dump(), "application/json", 200},
+        {"POST", "/push2/2/apps/cobble-cart/campaigns/c1/feedback", "{}", "application/json", 200},
+        {"PUT", "/summary/1/apps/cobble-cart/player/summary", "", "application/json", 200},
+        {"POST", "/configmaster/1/apps/cobble-cart/config", variables.dump(), "application/json", 200},
+        {"GET", "/consent/1/apps/cobble-cart/player/consents", "", "", 200},
+        {"PUT", "/erasure/1/apps/cobble-cart/player/erase", "", "application/json", 200},
+        {"GET", "/erasure/1/apps/cobble-cart/player", "", "", 200},
+        {"POST", "/apdrive/2/apps/cobble-cart/assets", variables.dump(), "application/json", 200},
+        {"GET", "/payment/1/apps/cobble-cart/player/wallet", "", "", 200},
+        {"POST", "/payment/1/apps/cobble-cart/stores/simulator/purchase",
+            json {{"productId", "coins"}, {"storeProductId", "s.coins"}, {"price", {{"currency", "EUR"}, {"value", 990000}}}}.dump(),
+            "application/json", 200},
+        {"POST", "/payment/1/apps/cobble-cart/stores/itunes/prepare", json {{"productId", "coins"}, {"storeProductId", "s"}}.dump(), "application/json", 200},
+        {"GET", "/leaderboard/1.0/level-meadow/query/top?amount=5", "", "", 200},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(401, call(url, c.method, c.path, c.body, "", c.type).status) << c.method << " " << c.path;
+        EXPECT_EQ(401, call(url, c.method, c.path, c.body, "never-issued", c.type).status) << c.method << " " << c.path;
+        const Answer answer = call(url, c.method, c.path, c.body, me.accessToken, c.type);
+        EXPECT_EQ(c.status, answer.status) << c.method << " " << c.path << ": " << answer.body;
+    }
+    EXPECT_EQ(404, call(url, "GET", "/session/1/apps/another-app/time").status);
+    EXPECT_EQ(404, call(url, "GET", "/nothing/here").status);
+}
+
+TEST_F(CobbleBackendTests, SignInsNeedTheSignatureAndRefreshKeepsThePlayer)
+{
+    EXPECT_EQ(400, call(url, "POST", kApp + "sessions/register", json {{"env", "e30"}, {"signature", "wrong"}}.dump()).status);
+    const SignedIn me = signUp(url);
+    const Answer refreshed = call(url, "POST", kApp + "sessions/refresh", signedBody({{"refreshToken", me.refreshToken}}).dump());
+    ASSERT_EQ(200, refreshed.status) << refreshed.body;
+    EXPECT_EQ(me.player, refreshed.Json()["player"]["id"]);
+    EXPECT_NE(me.accessToken, refreshed.Json()["accessToken"]);
+    EXPECT_EQ(401, call(url, "POST", kApp + "sessions/refresh", signedBody({{"refreshToken", "unknown"}}).dump()).status);
+    const Answer dummy = call(url, "POST", kApp + "sessions/login", signedBody({{"network", {{"type", "dummy"}, {"credentials", "device-9"}}}}).dump());
+    const Answer again = call(url, "POST", kApp + "sessions/login", signedBody({{"network", {{"type", "dummy"}, {"credentials", "device-9"}}}}).dump());
+    ASSERT_EQ(200, dummy.status);
+    EXPECT_EQ(dummy.Json()["player"]["id"], again.Json()["player"]["id"]);
+    // The state keeps digests of the tokens, never a token.
+    auto database = process.OpenDatabase();
+    backend::Database::Transaction read(*database, false);
+    for (const char* collection : {"accessTokens", "refreshTokens"})
+    {
+        for (const auto& document : database->All(collection))
+        {
+            EXPECT_NE(me.accessToken, document.key);
+            EXPECT_NE(me.refreshToken, document.key);
+            EXPECT_EQ(std::string::npos, document.value.dump().find(me.accessToken));
+        }
+    }
+    EXPECT_TRUE(database->Get("refreshTokens", backend::SecretDigest(me.refreshToken)));
+}
+
+// A purchase reaches the wallet, its consumable is consumed, a used receipt is refused.
+TEST_F(CobbleBackendTests, PurchasesReachTheWalletAndAreConsumed)
+{
+    const SignedIn me = signUp(url);
+    process.Control("PUT", "documents", json {{"collection", "products"}, {"key", "gems"}, {"key2", ""}, {"value", {{"type", "CONSUMABLE"}, {"items", {{{"name", "gem"}, {"amount", 5}}}}}}});
+    const json purchase = {{"productId", "gems"}, {"storeProductId", "store.gems"}, {"receipt-data", "receipt"}, {"transactionId", "t-1"}};
+    const Answer bought = call(url, "POST", "/payment/1/apps/cobble-cart/stores/itunes/purchase", purchase.dump(), me.accessToken);
+    ASSERT_EQ(200, bought.status);
+    EXPECT_EQ("OK", bought.Json()["status"]);
+    ASSERT_EQ(1u, bought.Json()["wallet"]["consumables"].size());
+    EXPECT_EQ(5, bought.Json()["wallet"]["consumables"][0]["items"][0]["amount"]);
+    EXPECT_EQ("RECEIPT_USED", call(url, "POST", "/payment/1/apps/cobble-cart/stores/itunes/purchase", purchase.dump(), me.accessToken).Json()["status"]);
+    EXPECT_EQ("VALIDATION_FAILED",
+        call(url, "POST", "/payment/1/apps/cobble-cart/stores/googleplay/purchase", json {{"productId", "gems"}, {"storeProductId", "s"}}.dump(), me.accessToken)
+            .Json()["status"]);
+
+    const Answer consumed = call(url, "POST", "/payment/1/apps/cobble-cart/player/wallet/consume", json {{"item", "gem"}, {"count", 3}}.dump(), me.accessToken);
+    ASSERT_EQ(200, consumed.status) << consumed.body;
+    EXPECT_EQ((json::array({{{"item", "gem"}, {"amount", 3}}})), consumed.Json()["consumedItems"]);
+    const Answer short_ = call(url, "POST", "/payment/1/apps/cobble-cart/player/wallet/consume", json {{"item", "gem"}, {"count", 3}}.dump(), me.accessToken);
+    EXPECT_EQ("INSUFFICIENT_ITEMS", short_.Json()["status"]);
+    EXPECT_FALSE(short_.Json().value("errorReason", "").empty());
+    EXPECT_EQ(2, call(url, "GET", "/payment/1/apps/cobble-cart/player/wallet", "", me.accessToken).Json()["consumables"][0]["items"][0]["amount"].get<int>() -
+                     call(url, "GET", "/payment/1/apps/cobble-cart/player/wallet", "", me.accessToken).Json()["consumables"][0]["items"][0]["used"].get<int>());
+}
+
+// Encrypted batches keep each player's best score; the level lists them best first.
+TEST_F(CobbleBackendTests, ScoresReachTheLeaderboard)
+{
+    const SignedIn first = signUp(url);
+    const SignedIn second = signUp(url);
+    const httplib::Headers em = {{"EM", "1"}};
+    const std::string batch = R"({"level":"cave3","score":{"points":40,"stars":"2"}}{"level":"cave3","score":{"points":30}})";
+    EXPECT_EQ(200, call(url, "POST", "/leaderboard/1.0/score", scoreBatch(first.accessToken, batch), first.accessToken, "application/json", em).status);
+    EXPECT_EQ(200, call(url, "POST", "/leaderboard/1.0/score", scoreBatch(second.accessToken, R"({"level":"cave3","score":{"points":90}})"),
+                       second.accessToken, "application/json", em)
+                       .status);
+    // A batch encrypted under another player's token is refused.
+    EXPECT_EQ(400, call(url, "POST", "/leaderboard/1.0/score", scoreBatch(first.accessToken, batch), second.accessToken, "application/json", em).status);
+
+    const json own = call(url, "GET", "/leaderboard/1.0/level-cave3", "", first.accessToken).Json();
+    ASSERT_EQ(1u, own["scores"].size());
+    EXPECT_EQ(first.player, own["scores"][0]["accountId"]);
+    EXPECT_EQ(40, own["scores"][0]["score"]["points"]);
+    EXPECT_EQ(2, own["scores"][0]["score"]["stars"]);
+    EXPECT_EQ(2, own["scores"][0]["score"]["ranking"]["rank"]);
+    const json top = call(url, "GET", "/leaderboard/1.0/level-cave3/query/top?amount=1", "", first.accessToken).Json();
+    ASSERT_EQ(1u, top["scores"].size());
+    EXPECT_EQ(second.player, top["scores"][0]["accountId"]);
+    const json friends = call(url, "POST", "/leaderboard/1.0/level-cave3/query",
+        json {{"type", "friends"}, {"query", {{"ids", {first.player}}}}}.dump(), second.accessToken)
+                             .Json();
+    ASSERT_EQ(1u, friends["scores"].size());
+    EXPECT_EQ(first.player, friends["scores"][0]["accountId"]);
+}
+
+TEST_F(CobbleBackendTests, ControlEndpointsNeedTheControlToken)
+{
+    EXPECT_EQ(401, call(url, "GET", "/_backend/health").status);
+    EXPECT_EQ(401, call(url, "POST", "/_backend/faults", json {{"kind", "drop"}}.dump(), "", "application/json", {{"Backend-Control-Token", "guess"}}).status);
+}
+
+// Each fault kind, set through the control endpoint for one request, then gone.
+TEST_F(CobbleBackendTests, FaultsApplyToTheirRequestsOnce)
+{
+    const SignedIn me = signUp(url);
+    const std::string time = kApp + "time";
+    auto fault = [&](const json& set) { process.Control("POST", "faults", set); };
+
+    fault({{"kind", "status"}, {"path", "/time"}, {"status", 503}, {"body", "{\"error\":\"busy\"}"}, {"count", 1}});
+    EXPECT_EQ((Answer {503, "{\"error\":\"busy\"}"}.body), call(url, "GET", time).body);
+    EXPECT_EQ(200, call(url, "GET", time).status);
+
+    fault({{"kind", "malformed"}, {"path", "/time"}, {"count", 1}});
+    const Answer malformed = call(url, "GET", time);
+    EXPECT_EQ(200, malformed.status);
+    EXPECT_TRUE(malformed.Json().is_discarded()) << malformed.body;
+
+    fault({{"kind", "bad-signature"}, {"path", "/time"}, {"count", 1}});
+    for (bool bad : {true, false})
+    {
+        const json answer = call(url, "GET", time).Json();
+        const std::string text = std::to_string(answer["time"].get<long long>());
+        const std::string good = backend::Base64Url(backend::Hmac(EVP_sha256(), backend::Settings().SigningKey(), text), false);
+        EXPECT_EQ(!bad, good == answer["signature"]) << bad;
+    }
+
+    fault({{"kind", "expired-token"}, {"path", "/storage/1.0/state"}, {"count", 1}});
+    EXPECT_EQ(401, call(url, "GET", "/storage/1.0/state?key=k", "", me.accessToken).status);
+    EXPECT_EQ(404, call(url, "GET", "/storage/1.0/state?key=k", "", me.accessToken).status);
+
+    fault({{"kind", "drop"}, {"path", "/time"}, {"count", 1}});
+    EXPECT_EQ(0, call(url, "GET", time).status);
+    EXPECT_EQ(200, call(url, "GET", time).status);
+
+    // An answer three seconds late meets a client that waits half a second.
+    fault({{"kind", "slow"}, {"path", "/time"}, {"milliseconds", 3000}, {"count", 1}});
+    httplib::Client impatient(url);
+    impatient.set_read_timeout(0, 500000);
+    EXPECT_FALSE(impatient.Get(time.c_str()));
+    EXPECT_EQ(200, call(url, "GET", time).status);
+
+    EXPECT_EQ(400, call(url, "POST", "/_backend/faults", json {{"kind", "gremlins"}}.dump(), "", "application/json",
+                       {{"Backend-Control-Token", [&] {
+                             std::ifstream in(process.Folder() + "/control-token");
+                             return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                         }()}})
+                       .status);
+}
+
+// Fifty players sign up and write at once: every write is kept, none is refused.
+TEST_F(CobbleBackendTests, FiftySessionsAtOnceLoseNothing)
+{
+    constexpr int kSessions = 50;
+    constexpr int kWrites = 4;
+    std::vector<std::string> players(kSessions);
+    std::atomic<int> failures {0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kSessions; ++i)
+    {
+        threads.emplace_back([&, i] {
+            const SignedIn me = signUp(url);
+            players[i] = me.player;
+            for (int w = 0; w < kWrites; ++w)
+            {
+                const Answer written = call(url, "POST", "/storage/1.0/state", form("slot" + std::to_string(w), std::to_string(i * 100 + w)),
+                    me.accessToken, "application/x-www-form-urlencoded");
+                failures += written.status == 200 ? 0 : 1;
+            }
+            failures += call(url, "GET", "/storage/1.0/state?key=slot0", "", me.accessToken).status == 200 ? 0 : 1;
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, failures.load());
+    auto database = process.OpenDatabase();
+    backend::Database::Transaction read(*database, false);
+    for (int i = 0; i < kSessions; ++i)
+    {
+        ASSERT_FALSE(players[i].empty());
+        ASSERT_EQ(size_t(kWrites), database->AllOf("storage", players[i]).size()) << players[i];
+        EXPECT_EQ(std::to_string(i * 100 + 3), database->Get("storage", players[i], "slot3")->value("value", ""));
+    }
+}
+
+// A player, its storage and its refresh token outlive the process.
+TEST(CobbleBackend, StateSurvivesARestart)
+{
+    BackendProcess process;
+    const SignedIn me = signUp(process.Url());
+    ASSERT_EQ(200, call(process.Url(), "POST", "/storage/1.0/state", form("progress", "level-7"), me.accessToken, "application/x-www-form-urlencoded").status);
+    const pid_t first = process.Pid();
+    process.Stop();
+    {
+        auto database = process.OpenDatabase();
+        backend::Database::Transaction read(*database, false);
+        EXPECT_EQ("level-7", database->Get("storage", me.player, "progress")->value("value", ""));
+    }
+    process.Start();
+    EXPECT_NE(first, process.Pid());
+    const Answer refreshed = call(process.Url(), "POST", kApp + "sessions/refresh", signedBody({{"refreshToken", me.refreshToken}}).dump());
+    ASSERT_EQ(200, refreshed.status) << refreshed.body;
+    EXPECT_EQ(me.player, refreshed.Json()["player"]["id"]);
+    const Answer read = call(process.Url(), "GET", "/storage/1.0/state?key=progress", "", refreshed.Json()["accessToken"]);
+    EXPECT_EQ("level-7", read.Json()[0]["value"]);
+    // The earlier access token is still the player's until it expires.
+    EXPECT_EQ(200, call(process.Url(), "GET", "/storage/1.0/state?key=progress", "", me.accessToken).status);
+}
+}

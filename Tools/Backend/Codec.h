@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct evp_md_st;
+
+namespace backend
+{
+// Base64 of RFC 4648's URL-safe alphabet, with or without "=" padding; decoding takes both.
+std::string Base64Url(const std::string& bytes, bool padded);
+std::string Base64UrlDecode(std::string text);
+// HMAC of `message` under `key` with the digest (EVP_sha256(), EVP_sha1()).
+std::string Hmac(const evp_md_st* digest, const std::string& key, const std::string& message);
+std::string UpperHex(const std::string& bytes);
+std::string LowerHex(const std::string& bytes);
+std::string FromHex(const std::string& text);
+std::string Md5Hex(const std::string& bytes);
+// The SHA-256 of a secret as hex: what the state keeps instead of the secret.
+std::string SecretDigest(const std::string& secret);
+// `bytes` random bytes from OpenSSL as hex: tokens no one can guess.
+std::string RandomToken(int bytes = 24);
+std::string PercentDecode(const std::string& text);
+// The pairs of a form body or query, in order; a pair without "=" is skipped.
+std::vector<std::pair<std::string, std::string>> FormPairs(const std::string& text);
+std::map<std::string, std::string> FormMap(const std::string& text);
+// The gzip (or zlib) stream's bytes; false for a damaged or oversized stream.
+bool Inflate(const std::string& data, std::string& out);
+// The length-delimited fields of a protobuf message by number, in order; false when the bytes are
+// not a message or hold another wire type.
+bool MessageFields(const std::string& bytes, std::vector<std::pair<unsigned, std::string>>& fields);
+bool EndsWith(const std::string& text, const std::string& suffix);
+long long NowMillis();
+}

@@ -1,0 +1,240 @@
+#include "Tools/Backend/Database.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace backend
+{
+namespace
+{
+// Resets a prepared statement when the call that used it ends, however it ends.
+struct StatementUse
+{
+    sqlite3_stmt* statement;
+    ~StatementUse()
+    {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+};
+
+void bindText(sqlite3_stmt* statement, int index, const std::string& text)
+{
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+std::string columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))) : std::string();
+}
+}
+
+Database::Database(const std::string& file, bool create)
+    : m_File(file)
+{
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(file.c_str(), &m_Connection, flags, nullptr) != SQLITE_OK)
+    {
+        const std::string message = m_Connection ? sqlite3_errmsg(m_Connection) : "out of memory";
+        sqlite3_close(m_Connection);
+        m_Connection = nullptr;
+        throw std::runtime_error("cannot open the database " + file + ": " + message);
+    }
+    // A writer waits for another process's reader (and the other way round) instead of failing.
+    sqlite3_busy_timeout(m_Connection, 10000);
+    if (file != ":memory:")
+    {
+        Execute("PRAGMA journal_mode=WAL");
+        // In WAL mode a commit survives a crash of the process; NORMAL drops only the last
+        // commits at a power loss.
+        Execute("PRAGMA synchronous=NORMAL");
+    }
+    Execute("CREATE TABLE IF NOT EXISTS documents(collection TEXT NOT NULL, key TEXT NOT NULL, key2 TEXT NOT NULL, "
+            "value TEXT NOT NULL, PRIMARY KEY(collection, key, key2)) WITHOUT ROWID");
+    Execute("CREATE TABLE IF NOT EXISTS journal(id INTEGER PRIMARY KEY AUTOINCREMENT, collection TEXT NOT NULL, "
+            "value TEXT NOT NULL)");
+    Execute("CREATE INDEX IF NOT EXISTS journal_by_collection ON journal(collection, id)");
+    Execute("CREATE TABLE IF NOT EXISTS counters(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID");
+}
+
+Database::~Database()
+{
+    for (auto& [sql, statement] : m_Statements)
+        sqlite3_finalize(statement);
+    sqlite3_close(m_Connection);
+}
+
+void Database::Fail(const char* what)
+{
+    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(m_Connection));
+}
+
+void Database::Execute(const char* sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(m_Connection, sql, nullptr, nullptr, &error) != SQLITE_OK)
+    {
+        const std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw std::runtime_error(std::string(sql) + ": " + message);
+    }
+}
+
+sqlite3_stmt* Database::Prepare(const char* sql)
+{
+    auto it = m_Statements.find(sql);
+    if (it != m_Statements.end())
+        return it->second;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_Connection, sql, -1, &statement, nullptr) != SQLITE_OK)
+        Fail(sql);
+    m_Statements.emplace(sql, statement);
+    return statement;
+}
+
+Database::Transaction::Transaction(Database& database, bool write)
+    : m_Database(database)
+    , m_Lock(database.m_Mutex)
+{
+    m_Database.Execute(write ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
+Database::Transaction::~Transaction()
+{
+    if (m_Open)
+        sqlite3_exec(m_Database.m_Connection, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Database::Transaction::Commit()
+{
+    m_Database.Execute("COMMIT");
+    m_Open = false;
+}
+
+std::optional<json> Database::Get(const std::string& collection, const std::string& key, const std::string& key2)
+{
+    sqlite3_stmt* statement = Prepare("SELECT value FROM documents WHERE collection=?1 AND key=?2 AND key2=?3");
+    StatementUse use {statement};
+    bindText(statement, 1, collection);
+    bindText(statement, 2, key);
+    bindText(statement, 3, key2);
+    const int step = sqlite3_step(statement);
+    if (step == SQLITE_DONE)
+        return std::nullopt;
+    if (step != SQLITE_ROW)
+        Fail("reading a document");
+    return json::parse(columnText(statement, 0));
+}
+
+std::vector<Database::Document> Database::All(const std::string& collection)
+{
+    sqlite3_stmt* statement = Prepare("SELECT key, key2, value FROM documents WHERE collection=?1 ORDER BY key, key2");
+    StatementUse use {statement};
+    bindText(statement, 1, collection);
+    std::vector<Document> documents;
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW)
+        documents.push_back({columnText(statement, 0), columnText(statement, 1), json::parse(columnText(statement, 2))});
+    if (step != SQLITE_DONE)
+        Fail("listing documents");
+    return documents;
+}
+
+std::vector<Database::Document> Database::AllOf(const std::string& collection, const std::string& key)
+{
+    sqlite3_stmt* statement = Prepare("SELECT key, key2, value FROM documents WHERE collection=?1 AND key=?2 ORDER BY key2");
+    StatementUse use {statement};
+    bindText(statement, 1, collection);
+    bindText(statement, 2, key);
+    std::vector<Document> documents;
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW)
+        documents.push_back({columnText(statement, 0), columnText(statement, 1), json::parse(columnText(statement, 2))});
+    if (step != SQLITE_DONE)
+        Fail("listing documents");
+    return documents;
+}
+
+void Database::Put(const std::string& collection, const std::string& key, const std::string& key2, const json& value)
+{
+    sqlite3_stmt* statement = Prepare("INSERT OR REPLACE INTO documents(collection, key, key2, value) VALUES(?1, ?2, ?3, ?4)");
+    StatementUse use {statement};
+    bindText(statement, 1, collection);
+    bindText(statement, 2, key);
+    bindText(statement, 3, key2);
+    bindText(statement, 4, value.dump());
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        Fail("writing a document");
+}
+
+bool Database::Erase(const std::string& collection, const std::string& key, const std::string& key2)
+{
+    sqlite3_stmt* statement = Prepare("DELETE FROM documents WHERE collection=?1 AND key=?2 AND key2=?3");
+    StatementUse use {statement};
+    bindText(statement, 1, collection);
+    bindText(statement, 2, key);
+    bindText(statement, 3, key2);
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        Fail("erasing a document");
+    return sqlite3_changes(m_Connection) > 0;
+}
+
+void Database::EraseAll(const std::string& collection)
+{
+    sqlite3_stmt* statement = Prepare("DELETE FROM documents WHERE collection=?1");
+    StatementUse use {statement};
+    bindText(statement, 1, collection);
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        Fail("erasing documents");
+}
+
+void Database::EraseAllOf(const std::string& collection, const std::string& key)
+{
+    sqlite3_stmt* statement = Prepare("DELETE FROM documents WHERE collection=?1 AND key=?2");
+    StatementUse use {statement};
+    bindText(statement, 1, collection);
+    bindText(statement, 2, key);
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        Fail("erasing documents");
+}
+
+void Database::Append(const std::string& collection, const json& entry)
+{
+    sqlite3_stmt* statement = Prepare("INSERT INTO journal(collection, value) VALUES(?1, ?2)");
+    StatementUse use {statement};
+    bindText(statement, 1, collection);
+    bindText(statement, 2, entry.dump());
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        Fail("appending to a journal");
+}
+
+std::vector<json> Database::Entries(const std::string& collection)
+{
+    sqlite3_stmt* statement = Prepare("SELECT value FROM journal WHERE collection=?1 ORDER BY id");
+    StatementUse use {statement};
+    bindText(statement, 1, collection);
+    std::vector<json> entries;
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW)
+        entries.push_back(json::parse(columnText(statement, 0)));
+    if (step != SQLITE_DONE)
+        Fail("reading a journal");
+    return entries;
+}
+
+int64_t Database::Next(const std::string& counter)
+{
+    sqlite3_stmt* statement = Prepare("INSERT INTO counters(name, value) VALUES(?1, 1) "
+                                      "ON CONFLICT(name) DO UPDATE SET value=value+1 RETURNING value");
+    StatementUse use {statement};
+    bindText(statement, 1, counter);
+    if (sqlite3_step(statement) != SQLITE_ROW)
+        Fail("counting");
+    const int64_t value = sqlite3_column_int64(statement, 0);
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        Fail("counting");
+    return value;
+}
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Platform/Core/Json.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace backend
+{
+using json = nlohmann::json;
+
+// The backend's state in one SQLite file: JSON documents by collection and a two-part key,
+// append-only journals and counters. One connection, in WAL mode with a busy timeout, serves
+// every thread; a Transaction holds it for one exchange, so writes never meet each other and
+// other processes (a test reading the file) read beside the writer without "database is locked".
+class Database
+{
+public:
+    // `file` ":memory:" keeps the state in memory; `create` false refuses a file that is missing.
+    explicit Database(const std::string& file, bool create = true);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Holds the connection for one transaction: a write one ("BEGIN IMMEDIATE") is committed by
+    // Commit and rolled back when it ends without; a read one sees one snapshot.
+    class Transaction
+    {
+    public:
+        explicit Transaction(Database& database, bool write = true);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        void Commit();
+
+    private:
+        Database& m_Database;
+        std::unique_lock<std::mutex> m_Lock;
+        bool m_Open = true;
+    };
+
+    struct Document
+    {
+        std::string key;
+        std::string key2;
+        json value;
+    };
+
+    // The calls below run inside a Transaction of this thread.
+    std::optional<json> Get(const std::string& collection, const std::string& key, const std::string& key2 = "");
+    // The documents of a collection in key order (bytewise), or those of one first key.
+    std::vector<Document> All(const std::string& collection);
+    std::vector<Document> AllOf(const std::string& collection, const std::string& key);
+    void Put(const std::string& collection, const std::string& key, const std::string& key2, const json& value);
+    void Put(const std::string& collection, const std::string& key, const json& value) { Put(collection, key, "", value); }
+    bool Erase(const std::string& collection, const std::string& key, const std::string& key2 = "");
+    void EraseAll(const std::string& collection);
+    void EraseAllOf(const std::string& collection, const std::string& key);
+    void Append(const std::string& collection, const json& entry);
+    std::vector<json> Entries(const std::string& collection);
+    // The counter's next value, from 1.
+    int64_t Next(const std::string& counter);
+
+    const std::string& File() const { return m_File; }
+
+private:
+    void Execute(const char* sql);
+    sqlite3_stmt* Prepare(const char* sql);
+    [[noreturn]] void Fail(const char* what);
+
+    std::string m_File;
+    sqlite3* m_Connection = nullptr;
+    std::mutex m_Mutex;
+    std::map<std::string, sqlite3_stmt*> m_Statements;
+};
+}

@@ -1,0 +1,81 @@
+// The ad server: ad requests answered from the placements' ads, tracking calls and the
+// conversion report recorded, the tracked-games list; every call is a signed form POST. And the
+// ads' content files.
+#include "Tools/Backend/Codec.h"
+#include "Tools/Backend/Router.h"
+
+namespace backend
+{
+namespace
+{
+std::string fieldOf(const std::vector<std::pair<std::string, std::string>>& fields, const std::string& name)
+{
+    for (const auto& [key, value] : fields)
+    {
+        if (key == name)
+            return value;
+    }
+    return std::string();
+}
+
+Response adServer(Exchange& ex)
+{
+    const std::string playerId = ex.Player();
+    if (playerId.empty())
+        return Error(401, "unauthorized");
+    const std::string path = ex.Group(1);
+    if (ex.request.Header("Content-Type").find("application/x-www-form-urlencoded") == std::string::npos)
+        return ex.Problem(400, "ad server call without form body");
+    // The installed-games list and the install report go without the ads user agent.
+    if (path != "gameList" && path != "track/download" && ex.request.Header("User-Agent").empty())
+        return ex.Problem(400, "ad server call without the ads user agent");
+    const auto fields = FormPairs(ex.request.body);
+    json recorded = json::array();
+    for (const auto& [key, value] : fields)
+        recorded.push_back(json::array({key, value}));
+    ex.db.Append("adCalls", json {{"path", path}, {"playerId", playerId}, {"fields", recorded}});
+    if (fieldOf(fields, "did").empty())
+        return ex.Problem(400, "ad server call without the device id");
+    if (path == "ad")
+    {
+        const auto ad = ex.db.Get("ads", fieldOf(fields, "ctx"));
+        if (!ad)
+            return Answer(200, json {{"nextAvailableSeconds", "60"}});
+        json body = *ad;
+        if (body.contains("content") && body["content"].is_string())
+        {
+            const std::string content = body["content"].get<std::string>();
+            if (content.rfind("{content}/", 0) == 0)
+                body["content"] = ex.baseUrl + "/adcontent/" + content.substr(10);
+        }
+        return Answer(200, body);
+    }
+    if (path == "gameList")
+        return Answer(200, ex.db.Get("trackedGames", "").value_or(json {{"gameCount", 0}, {"ttl", 24}}));
+    if (path == "track/download")
+        return Answer(200, json::object());
+    if (path.rfind("track/", 0) == 0)
+    {
+        const auto unseen = ex.db.Get("settings", "unseenAds");
+        if (unseen && unseen->is_number_integer() && unseen->get<int>() >= 0)
+            return Answer(200, json {{"unseenAds", unseen->get<int>()}});
+        return Text(200, "text/plain", "OK");
+    }
+    return Error(404, "not found");
+}
+
+Response adContent(Exchange& ex)
+{
+    const auto content = ex.db.Get("adContents", ex.Group(1));
+    if (!content)
+        return Error(404, "no ad content");
+    return Text(200, "application/octet-stream", Base64UrlDecode(content->value("bytes", "")));
+}
+}
+
+void RegisterAdService(Router& router)
+{
+    router.Add("POST", "/ads/1\\.0/(.+)", adServer);
+    router.Add("GET", "/adcontent/(.+)", adContent);
+}
+}
