@@ -7,7 +7,6 @@
 #include "Runtime/2D/SpriteColliderTiling.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Transform/Transform.h"
 
