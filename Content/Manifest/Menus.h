@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Content/Manifest/Progress.h"
+
 namespace Manifest
 {
 // The game's front screens: the boot scene (the data set's first), the main menu, the episode
@@ -115,7 +117,8 @@ inline constexpr const char* kPageDots = "PageDots";
 inline constexpr const char* kPageDotFormat = "Dot{0}";
 // The level select's page dots stand just before its grid.
 inline constexpr float kPageDotZ = -0.5f;
-inline constexpr const char* kPageKeySuffix = ".page";
+// The page the level flow moves on to is read here: the same key.
+inline constexpr const char* kPageKeySuffix = Progress::kPageSuffix;
 inline constexpr const char* kEpisodeButton = "EpisodeButton";
 inline constexpr const char* kEpisodeStarsLabel = "Stars";
 inline constexpr const char* kEpisodeBackground = "Background";
@@ -204,8 +207,9 @@ inline constexpr LevelItemMark kLevelItemMarks[] = {
 };
 // The level select's report of the place it stands for.
 inline constexpr const char* kSceneShownEvent = "level_select_shown";
-// Set on the way to the level select when it should open the unlock notice; it deletes it.
-inline constexpr const char* kPanelOnEntryKey = "cobblecart.levelSelect.notice";
+// Set on the way to the level select when it should open the unlock notice (a locked level was
+// asked for); it deletes it.
+inline constexpr const char* kPanelOnEntryKey = Progress::kLockedLevelKey;
 // A locked level group's gate offer: its frame, price, dialog and pay button; the remote price
 // key (with the group's number), the analytics event of a purchase and its value keys.
 inline constexpr const char* kGateOffer = "GateOffer";

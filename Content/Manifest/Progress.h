@@ -72,5 +72,10 @@ inline constexpr const char* kTypeTotalFormat = "cobblecart.typeTotal.{0}";
 inline constexpr const char* kUsedBackupMessage = "Progress: the progress file could not be read; the backup copy was used";
 inline constexpr const char* kUsedSafetyCopyMessage = "Progress: neither the progress file nor its backup could be read; the safety copy was used";
 inline constexpr const char* kFreshProgressMessage = "Progress: neither the progress file, its backup nor its safety copy could be read; progress starts fresh";
+// Each damaged file ({0}) is moved aside ({1}) before progress starts fresh.
+inline constexpr const char* kKeptDamagedFormat = "Progress: the damaged file {0} is kept as {1}";
+// A save that failed ({0} the file, {1} why), said once to the person on standard error.
+inline constexpr const char* kSaveFailedFormat = "cobblecart: the progress could not be saved to {0} ({1}); the earlier progress file is kept";
+inline constexpr const char* kSaveFailedLogFormat = "Progress: cannot write {0}: {1}";
 }
 } // namespace Manifest

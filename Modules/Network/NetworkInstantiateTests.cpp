@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace
@@ -151,6 +152,52 @@ TEST_F(NetworkInstantiateTests, OnlyTheOwnerDestroysAView)
     }));
     ASSERT_EQ(1u, ViewsNamed(viewID).size());
     EXPECT_EQ(local, &ViewsNamed(viewID)[0]->GetGameObject());
+}
+
+// A server that lacks the prefab makes nothing of a client's instantiation, and so passes on
+// neither it nor a destroy of its views: another client can then not destroy the object its
+// maker holds. Each relay would arrive before a later call of the server on the same channel.
+TEST_F(NetworkInstantiateTests, WhatTheServerCannotCarryOutItRelaysToNoClient)
+{
+    server->SetAssetToPrefab(kCartGUID, nullptr);
+    NetworkManager* other = CreateObjectOfType<NetworkManager>();
+    other->SetAssetToPrefab(kCartGUID, prefab);
+    ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));
+    Join(*client);
+    Join(*other);
+    std::map<NetworkManager*, int> marks;
+    for (NetworkManager* manager : {client, other})
+        manager->RegisterRPC("Mark", [&marks, manager](RakNet::BitStream&, const ReceivedRPC&) { ++marks[manager]; });
+    const auto markReachesBoth = [&](int count) {
+        RakNet::BitStream none;
+        return server->SendRPC("Mark", 0, NetworkViewID(), 0, none) &&
+               StepUntil([&] { return marks[client] == count && marks[other] == count; }, other);
+    };
+
+    ScopedLogCapture log;
+    GameObject* local = client->Instantiate(*prefab, Vector3f(1, 2, 3), Quaternionf(0, 0, 0, 1), 0);
+    ASSERT_NE(nullptr, local);
+    const NetworkViewID viewID = local->QueryComponent<NetworkViewComponent>()->GetView().viewID;
+    ASSERT_TRUE(StepUntil([&] { return !log.Errors().empty(); }, other));
+    ASSERT_TRUE(markReachesBoth(1));
+    EXPECT_EQ(1u, ViewsNamed(viewID).size());
+    EXPECT_TRUE(server->GetBufferedRPCs().empty());
+
+    // The other client asks the server to destroy the view it was never told of.
+    RakNet::BitStream destroy;
+    viewID.Write(destroy);
+    ASSERT_TRUE(other->GetPeer().RPC("__RPCNetworkDestroy", &destroy, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0,
+        other->GetServerAddress(), false));
+    const std::string located = "Couldn't perform remote Network.Destroy because the network view '" + viewID.ToString() + "' could not be located.";
+    ASSERT_TRUE(StepUntil([&] {
+        const std::vector<std::string> errors = log.Errors();
+        return std::find(errors.begin(), errors.end(), located) != errors.end();
+    },
+        other));
+    ASSERT_TRUE(markReachesBoth(2));
+    ASSERT_EQ(1u, ViewsNamed(viewID).size());
+    EXPECT_EQ(local, &ViewsNamed(viewID)[0]->GetGameObject());
+    other->Disconnect(0, true);
 }
 
 TEST_F(NetworkInstantiateTests, TheServersInstantiationIsBufferedWithTheAllZeroView)

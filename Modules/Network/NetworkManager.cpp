@@ -813,14 +813,20 @@ void NetworkManager::ClientInitialization(const RakNet::Packet& packet)
         NetworkError(0, "Malformed client initialization from %s", Text(packet.systemAddress).c_str());
         return;
     }
+    std::vector<int32_t> batches(static_cast<size_t>(batchCount));
+    for (int32_t& batch : batches)
+    {
+        m_Stream.Read(batch);
+        if (!ViewIDAllocator::BatchFits(batch, batchSize))
+        {
+            NetworkError(0, "Malformed client initialization from %s", Text(packet.systemAddress).c_str());
+            return;
+        }
+    }
     m_PlayerID = ownID;
     m_ViewIDAllocator.Configure(batchSize, m_InitialViewIDCount, serverID, ownID);
-    for (int i = 0; i < batchCount; ++i)
-    {
-        int32_t batch = 0;
-        m_Stream.Read(batch);
+    for (const int32_t batch : batches)
         m_ViewIDAllocator.AddBatch(batch);
-    }
     PlayerEntry server;
     server.playerID = serverID;
     server.playerIndex = 0;

@@ -131,7 +131,10 @@ void NetworkManager::ReceiveInstantiate(RakNet::RPCParameters& call)
         return;
     }
     parameters.ResetReadPointer();
-    InstantiateFromStream(parameters, call.remoteTimestamp, call.sender);
+    // What the server could not make itself goes to no one: the others would hold an object
+    // the server does not know, which it could then not keep from being destroyed by anyone.
+    if (InstantiateFromStream(parameters, call.remoteTimestamp, call.sender) == nullptr)
+        return;
     parameters.ResetReadPointer();
     RelayReceivedRPC("__RPCNetworkInstantiate", 6, NetworkViewID(), group, call.sender, parameters, call.remoteTimestamp);
 }
@@ -393,7 +396,11 @@ void NetworkManager::ReceiveDestroy(RakNet::RPCParameters& call)
             DestroyObjectImmediate(static_cast<Zizav::Component*>(context)->GetGameObjectPtr());
     }
     else
+    {
+        // Without the view the server cannot tell its owner: the request goes no further.
         NetworkError(0, "Couldn't perform remote Network.Destroy because the network view '%s' could not be located.", viewID.ToString().c_str());
+        return;
+    }
     parameters.ResetReadPointer();
     if (m_PeerType == kServer)
         RelayRPCToPlayers("__RPCNetworkDestroy", parameters, call.sender, group, 0);

@@ -161,6 +161,9 @@ TEST_F(NetworkManagerTests, BadPacketsAreReportedAndChangeNothing)
         {client, {ID_USER_PACKET_ENUM + 2, 0, 0, 0, 1, 0}, "Malformed client initialization from 127.0.0.1|9"},
         {client, {ID_USER_PACKET_ENUM + 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 50, 0x7F, 0xFF, 0xFF, 0xFF},
             "Malformed client initialization from 127.0.0.1|9"},
+        // One batch whose first identifier passes an int.
+        {client, {ID_USER_PACKET_ENUM + 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 123, 0, 0, 0, 1, 0x7F, 0, 0, 0},
+            "Malformed client initialization from 127.0.0.1|9"},
         {client, {ID_USER_PACKET_ENUM + 4, 0, 0, 0, 1}, "Unhandled message 131 from 127.0.0.1|9"},
     };
     for (const Case& c : cases)

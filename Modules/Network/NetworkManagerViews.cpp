@@ -67,12 +67,11 @@ void NetworkManager::ReceiveViewIDBatch(RakNet::RPCParameters& parameters)
 {
     RakNet::BitStream input(parameters.input, (parameters.numberOfBitsOfData + 7) / 8);
     int32_t batch = 0;
-    if (!input.Read(batch) || batch < 0 || parameters.sender != m_ServerAddress)
+    if (!input.Read(batch) || parameters.sender != m_ServerAddress || !m_ViewIDAllocator.AddBatch(batch))
     {
         NetworkError(0, "Failed receiving RPC batch index");
         return;
     }
-    m_ViewIDAllocator.AddBatch(batch);
     m_ViewIDAllocator.SetRequestedBatches(m_ViewIDAllocator.GetRequestedBatches() - 1);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace
 {
 struct EncodingCase
@@ -91,6 +93,20 @@ TEST(ViewIDAllocator, ClientOwnsOnlyItsBatches)
     EXPECT_EQ((std::vector<std::pair<int, int>> {{100, 50}}), client.GetFreeRanges());
     EXPECT_EQ(3, client.FindOwner(NetworkViewID::Allocated(120)));
     EXPECT_EQ(0, client.FindOwner(NetworkViewID::Allocated(10)));
+}
+
+TEST(ViewIDAllocator, ABatchWhoseIdentifiersPassAnIntIsRefused)
+{
+    ViewIDAllocator client;
+    client.Configure(123, 100, 0, 3);
+    const int lastFitting = INT32_MAX / 123 - 1;
+    for (const int batch : {-1, INT32_MAX / 123, 0x7F000000})
+        EXPECT_FALSE(client.AddBatch(batch)) << batch;
+    EXPECT_TRUE(client.GetFreeRanges().empty());
+    EXPECT_TRUE(client.GetOwnBatches().empty());
+    EXPECT_TRUE(client.AddBatch(lastFitting));
+    EXPECT_EQ((std::vector<std::pair<int, int>> {{lastFitting * 123, 123}}), client.GetFreeRanges());
+    EXPECT_FALSE(client.AddFreeRange(INT32_MAX / 123));
 }
 
 TEST(ViewIDAllocator, IdentifiersAreTakenInOrderSkippingTheZeroIdentifier)

@@ -1,6 +1,7 @@
 #include "Modules/Network/ViewIDAllocator.h"
 
 #include <algorithm>
+#include <cstdint>
 
 void ViewIDAllocator::Configure(int batchSize, int minimumAvailable, int serverPlayerID, int ownPlayerID)
 {
@@ -20,10 +21,18 @@ int ViewIDAllocator::GiveBatchToPlayer(int playerID)
     return static_cast<int>(m_BatchOwners.size()) - 1;
 }
 
-void ViewIDAllocator::AddBatch(int batchIndex)
+bool ViewIDAllocator::BatchFits(int batchIndex, int batchSize)
 {
+    return batchIndex >= 0 && batchSize > 0 && (static_cast<int64_t>(batchIndex) + 1) * batchSize <= INT32_MAX;
+}
+
+bool ViewIDAllocator::AddBatch(int batchIndex)
+{
+    if (!BatchFits(batchIndex, m_BatchSize))
+        return false;
     m_OwnBatches.push_back(batchIndex);
     m_FreeRanges.emplace_back(batchIndex * m_BatchSize, m_BatchSize);
+    return true;
 }
 
 int ViewIDAllocator::FindOwner(const NetworkViewID& viewID) const
@@ -40,9 +49,12 @@ int ViewIDAllocator::FindOwner(const NetworkViewID& viewID) const
     return own ? m_OwnPlayerID : m_ServerPlayerID;
 }
 
-void ViewIDAllocator::AddFreeRange(int batchIndex)
+bool ViewIDAllocator::AddFreeRange(int batchIndex)
 {
+    if (!BatchFits(batchIndex, m_BatchSize))
+        return false;
     m_FreeRanges.emplace_back(batchIndex * m_BatchSize, m_BatchSize);
+    return true;
 }
 
 bool ViewIDAllocator::TakeViewID(NetworkViewID& viewID)

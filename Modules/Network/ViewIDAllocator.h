@@ -13,11 +13,14 @@ public:
     void Configure(int batchSize, int minimumAvailable, int serverPlayerID, int ownPlayerID);
     // Server: the new batch's index.
     int GiveBatchToPlayer(int playerID);
-    // Client.
-    void AddBatch(int batchIndex);
+    // Whether every identifier of the batch fits an int (a peer's index or size may not).
+    static bool BatchFits(int batchIndex, int batchSize);
+    // Client: false, and nothing added, for a batch that does not fit.
+    bool AddBatch(int batchIndex);
     int FindOwner(const NetworkViewID& viewID) const;
-    // Server: the identifiers of a batch it gave itself.
-    void AddFreeRange(int batchIndex);
+    // Server: the identifiers of a batch it gave itself; false, and nothing added, for a batch
+    // that does not fit.
+    bool AddFreeRange(int batchIndex);
     // The next free allocated identifier; false when none is left.
     bool TakeViewID(NetworkViewID& viewID);
     int CountFreeIDs() const;

@@ -659,6 +659,17 @@ protected:
         m_Objects.push_back(&object);
         return AddComponentOf<ParticleSystemRenderer>(object);
     }
+    // A readable mesh of one triangle.
+    static Mesh& Triangle()
+    {
+        Mesh& mesh = *CreateObjectOfType<Mesh>();
+        const Vector3f corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        const uint32_t triangle[] = {0, 1, 2};
+        mesh.SetVertices(corners, 3);
+        mesh.SetTriangles(triangle, 3, 0, true);
+        mesh.SetIsReadable(true);
+        return mesh;
+    }
     std::vector<GameObject*> m_Objects;
 };
 
@@ -792,6 +803,49 @@ TEST_F(ParticleRendererComponentTests, OlderFilesAreConverted)
 }
 }
 
+// The renderer is a user of each distinct cached mesh, once: a destroyed mesh is forgotten
+// before its memory goes, a slot changed away from a mesh leaves its list, and a renderer that
+// goes leaves every list.
+TEST_F(ParticleRendererComponentTests, CachedMeshesKeepTheRendererInTheirUserLists)
+{
+    Mesh& a = Triangle();
+    Mesh& b = Triangle();
+    ParticleSystemRenderer& renderer = Make();
+    renderer.SetRenderMode(ParticleSystemRenderer::kRenderMesh);
+    const ParticleRendererSettings& settings = renderer.GetRenderSettings();
+
+    renderer.SetMesh(0, a.GetInstanceID());
+    renderer.SetMesh(1, a.GetInstanceID());
+    renderer.SetMesh(2, b.GetInstanceID());
+    renderer.UpdateCachedMeshes();
+    EXPECT_EQ(1u, a.GetUserCount());
+    EXPECT_EQ(1u, b.GetUserCount());
+    renderer.UpdateCachedMeshes();
+    EXPECT_EQ(1u, a.GetUserCount());
+
+    renderer.SetMesh(0, b.GetInstanceID());
+    renderer.SetMesh(1, 0);
+    renderer.SetMesh(2, 0);
+    renderer.UpdateCachedMeshes();
+    EXPECT_EQ(0u, a.GetUserCount());
+    EXPECT_EQ(1u, b.GetUserCount());
+    EXPECT_EQ(&b, settings.m_CachedMeshes[0]);
+
+    renderer.SetMesh(1, b.GetInstanceID());
+    renderer.UpdateCachedMeshes();
+    ASSERT_EQ(&b, settings.m_CachedMeshes[1]);
+    DestroySingleObject(&b);
+    for (const Mesh* cached : settings.m_CachedMeshes)
+        EXPECT_EQ(nullptr, cached);
+
+    renderer.SetMesh(0, a.GetInstanceID());
+    renderer.UpdateCachedMeshes();
+    ASSERT_EQ(1u, a.GetUserCount());
+    DestroyGameObjectHierarchy(*m_Objects.back());
+    m_Objects.pop_back();
+    EXPECT_EQ(0u, a.GetUserCount());
+}
+
 namespace
 {
 // A particle of size 1 moving along z at 4 units a second, in a system whose renderer draws it
@@ -804,12 +858,7 @@ TEST_F(ParticleRendererComponentTests, WithoutRoomForItsGeometryARendererLetsGoO
     RecordingMeshDevice device;
     GfxDevice* const saved = IsGfxDevice() ? &GetGfxDevice() : nullptr;
     SetGfxDevice(&device);
-    Mesh& mesh = *CreateObjectOfType<Mesh>();
-    const Vector3f corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    const uint32_t triangle[] = {0, 1, 2};
-    mesh.SetVertices(corners, 3);
-    mesh.SetTriangles(triangle, 3, 0, true);
-    mesh.SetIsReadable(true);
+    Mesh& mesh = Triangle();
     for (const int mode : {int(ParticleSystemRenderer::kRenderBillboard), int(ParticleSystemRenderer::kRenderMesh)})
     {
         GameObject& object = MakeObject("NoRoom");

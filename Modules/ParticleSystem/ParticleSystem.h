@@ -187,7 +187,9 @@ private:
     void PrepareUpdate(bool subEmitter);
     void ScheduleList(const std::vector<ScheduleEntry>& list, bool shared, class JobBatcher& batch);
     // Birth sub-emitters of the live particles over the step dt, death ones of the dying.
-    void EmitBirthSubEmitters(float dt);
+    // The birth events of particles [first, end) over the step of length dt, or over their
+    // whole life so far for a group just emitted.
+    void EmitBirthSubEmitters(size_t first, size_t end, float dt, bool fromBirth);
     void EmitDeathSubEmitters();
     // A parent particle's spawn of n particles into this system, with what properties selects:
     // made in the parent's update, emitted in this system's own once its particles moved.

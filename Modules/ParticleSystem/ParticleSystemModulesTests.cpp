@@ -155,6 +155,41 @@ TEST_F(ParticleModulePassTests, ParticlesRecordTrailsAndOutliveTheirLifeUntilThe
     EXPECT_FALSE(system.GetParticles().UsesTrails());
 }
 
+// A trail takes its point where the step leaves the particle: after a plane pushed it back
+// out, not where it had gone into the plane.
+TEST_F(ParticleModulePassTests, TrailsTakeTheirPointsAfterCollisions)
+{
+    ParticleSystem& system = System();
+    ParticleSystemModuleBlock& modules = system.GetModules();
+    modules.shape.enabled = false;
+    modules.initial.startSpeed.ResetToMode(kMMCScalar, 10.0f);
+    modules.initial.startLifetime.ResetToMode(kMMCScalar, 5.0f);
+    modules.initial.startSize.ResetToMode(kMMCScalar, 0.2f);
+    modules.trail.enabled = true;
+    modules.trail.minVertexDistance = 0.0f;
+    // A wall facing the particles at z = 1.5.
+    GameObject& wall = MakeObject("Wall");
+    m_Objects.push_back(&wall);
+    wall.GetTransform().SetPosition(Vector3f(0, 0, 1.5f));
+    wall.GetTransform().SetRotation(Quaternionf(-std::sqrt(0.5f), 0, 0, std::sqrt(0.5f)));
+    modules.collision.enabled = true;
+    modules.collision.planes[0] = PPtr<Transform>(&wall.GetTransform());
+    system.Play(false);
+    system.Emit(1);
+    ParticleData& p = system.GetParticles();
+    bool bounced = false;
+    for (int i = 0; i < 15; ++i)
+    {
+        system.Simulate(0.02f, false, false, true);
+        ASSERT_EQ(1u, p.Count());
+        ASSERT_GT(p.trails.count[0], 0u);
+        bounced = bounced || p.velocity[2][0] < 0.0f;
+        const TrailPoint& newest = p.trails.Point(0, p.trails.newest[0]);
+        EXPECT_NEAR(p.position[2][0], newest.z, 1e-5f) << "step " << i;
+    }
+    EXPECT_TRUE(bounced);
+}
+
 TEST_F(ParticleModulePassTests, TheModulesSettingsSurviveAWriteAndARead)
 {
     ParticleSystem& system = System();

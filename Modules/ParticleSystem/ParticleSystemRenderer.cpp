@@ -9,6 +9,7 @@
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/2D/SpriteDrawing.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderNode.h"
@@ -360,8 +361,14 @@ void ExtractParticleNodeInJob(RenderNodeJobContext& context, int list, int index
     static_cast<const ParticleSystemRenderer&>(renderer).FillNodeDraw(node, context.pages.Allocate(ParticleSystemRenderer::kRenderRecordBytes));
 }
 
+void OnParticleRendererMeshDestroyed(Object* receiver, int, MessageData& data)
+{
+    static_cast<ParticleSystemRenderer*>(receiver)->OnMeshDestroyed(data.GetData<Mesh*>());
+}
+
 void InitializeParticleSystemRendererClass()
 {
+    GetMessageHandler().RegisterMessageCallback(TypeOf<ParticleSystemRenderer>(), kOnDidModifyMeshDelete, &OnParticleRendererMeshDestroyed, TypeOf<Mesh>());
     GetRendererUpdateManager().RegisterRendererType(kRendererParticleSystem, &UpdateParticleRendererTransform);
     RegisterRendererTypeCullCallback(kRendererParticleSystem, &PrepareVisibleParticleRenderers);
     RegisterRenderNodeExtractor(kRendererParticleSystem, nullptr, &ExtractParticleNodeInJob, nullptr, nullptr);
@@ -582,6 +589,8 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label, ObjectCreationM
     : Renderer(label, mode, kRendererParticleSystem)
     , m_MaskInteraction(0)
 {
+    for (ListNode<Object>& node : m_MeshUserNodes)
+        node.SetData(this);
     ResetSettings();
     SetCastShadows(0);
     m_Flags &= ~(uint32_t(kReceiveShadowsBit) | kLightProbeMask | kReflectionProbeMask);
@@ -621,8 +630,17 @@ void ParticleSystemRenderer::OnLoaded(int mode)
     UpdateMaskInteractionProperty();
 }
 
+void ParticleSystemRenderer::PreDestroyCleanup()
+{
+    for (ListNode<Object>& node : m_MeshUserNodes)
+        node.RemoveFromList();
+    Super::PreDestroyCleanup();
+}
+
 void ParticleSystemRenderer::UpdateCachedMeshes()
 {
+    Mesh* previous[4];
+    std::copy(std::begin(m_Settings.m_CachedMeshes), std::end(m_Settings.m_CachedMeshes), previous);
     m_Settings.m_MeshBoundsRadius = 0.0f;
     int n = 0;
     for (int slot = 0; slot < 4; ++slot)
@@ -648,6 +666,27 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
     }
     for (int k = n; k < 4; ++k)
         m_Settings.m_CachedMeshes[k] = nullptr;
+    // Node k is in the list of the mesh entry k held before; it stays where that mesh is kept.
+    Mesh* const* cached = m_Settings.m_CachedMeshes;
+    for (int k = 0; k < 4; ++k)
+    {
+        ListNode<Object>& node = m_MeshUserNodes[k];
+        const bool first = cached[k] != nullptr && std::find(cached, cached + k, cached[k]) == cached + k;
+        if (!first)
+            node.RemoveFromList();
+        else if (!node.IsInList() || previous[k] != cached[k])
+            cached[k]->AddUser(node);
+    }
+}
+
+void ParticleSystemRenderer::OnMeshDestroyed(const Mesh* mesh)
+{
+    for (int k = 0; k < 4; ++k)
+        if (m_Settings.m_CachedMeshes[k] == mesh)
+        {
+            m_Settings.m_CachedMeshes[k] = nullptr;
+            m_MeshUserNodes[k].RemoveFromList();
+        }
 }
 
 void ParticleSystemRenderer::UpdateMaskInteractionProperty()

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 
 #include <cstdint>
@@ -98,6 +99,7 @@ public:
     ~ParticleSystemRenderer() override;
 
     void OnLoaded(int mode) override;
+    void PreDestroyCleanup() override;
     void CheckConsistency() override;
     void Reset() override;
     // The particle system beside it hears of both: it may stop simulating while unseen.
@@ -111,6 +113,8 @@ public:
     void UpdateTransformInfo() override;
 
     void UpdateCachedMeshes();
+    // A cached mesh is going away: its entries are cleared (the persistent references stay).
+    void OnMeshDestroyed(const Mesh* mesh);
     void UpdateMaskInteractionProperty();
     // Marks the transform changed, so that the next bounds update takes the particles' box.
     void RequestBoundsUpdate();
@@ -142,6 +146,9 @@ private:
     void ResetSettings();
 
     ParticleRendererSettings m_Settings;
+    // Node k links this renderer into the user list of cached mesh k when no earlier entry
+    // holds that mesh, so the mesh tells it before it goes.
+    ListNode<Object> m_MeshUserNodes[4];
     PPtr<Mesh> m_Mesh[4];
     PreparedParticleGeometry m_Prepared;
     int32_t m_MaskInteraction;

@@ -305,8 +305,6 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
             for (size_t i = first; i < end; ++i)
                 position[i] += (velocity[i] + animated[i]) * dt;
     }
-    if (modules.trail.RecordsPerParticle())
-        modules.trail.UpdatePerParticleTrails(settings, playback, p, first, dt);
     if (!m_SubEmitters.empty())
         EmitDeathSubEmitters();
     modules.trail.HoldDyingParticles(p);
@@ -326,9 +324,12 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
         modules.trigger.ProcessTriggers(settings, *m_Playback, p, 0, dt);
     if (modules.lights.enabled)
         modules.lights.Update(settings, *m_Playback, modules, m_Playback->rendererDrawsMeshes, p);
+    // Trails take the points where the kill and the collisions left the particles.
+    if (modules.trail.RecordsPerParticle())
+        modules.trail.UpdatePerParticleTrails(settings, playback, p, 0, dt);
     RunSizeStage(0, p.Count());
     if (!m_SubEmitters.empty())
-        EmitBirthSubEmitters(dt);
+        EmitBirthSubEmitters(0, p.Count(), dt, false);
 }
 
 void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps, float dt)
@@ -559,6 +560,9 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
     if (modules.lights.enabled)
         modules.lights.SelectParticles(p, oldCount, emitted);
     RunSizeStage(oldCount, oldCount + emitted);
+    // The group's birth events cover its particles' time from their birth on.
+    if (!m_SubEmitters.empty())
+        EmitBirthSubEmitters(oldCount, oldCount + emitted, 0.0f, true);
     return emitted;
 }
 
@@ -1084,7 +1088,7 @@ void ParticleSystem::EmitQueuedSpawns()
     RecomputeBounds();
 }
 
-void ParticleSystem::EmitBirthSubEmitters(float dt)
+void ParticleSystem::EmitBirthSubEmitters(size_t first, size_t end, float dt, bool fromBirth)
 {
     const ParticleData& p = *m_Particles;
     for (const SubEmitterLink& link : m_SubEmitters)
@@ -1096,7 +1100,7 @@ void ParticleSystem::EmitBirthSubEmitters(float dt)
         const float period = settings.looping ? std::numeric_limits<float>::max() : settings.lengthInSec;
         const EmissionModule& emission = sub.m_Modules->emission;
         const float rate = emission.enabled ? emission.rateOverTime.scalar + emission.rateOverDistance.scalar : 0.0f;
-        for (size_t i = 0; i < p.Count(); ++i)
+        for (size_t i = first; i < end; ++i)
         {
             const float inverse = p.invStartLifetime[i];
             const float delay = settings.startDelay.Evaluate(0.0f, ParticleRandom01(p.randomSeed[i], kSaltSubEmitterDelay));
@@ -1104,7 +1108,7 @@ void ParticleSystem::EmitBirthSubEmitters(float dt)
             const float now = u / inverse;
             if (u < 0.0f || u >= 1.0f || now >= period)
                 continue;
-            const float before = ((p.aliveTimePercent[i] - dt * 100.0f * inverse) * 0.01f - delay * inverse) / inverse;
+            const float before = fromBirth ? -delay : ((p.aliveTimePercent[i] - dt * 100.0f * inverse) * 0.01f - delay * inverse) / inverse;
             // The sub-emitter's rate and bursts over its own time since it started.
             size_t n = static_cast<size_t>(std::floor(now * rate) - std::floor(std::max(before, 0.0f) * rate));
             if (emission.enabled)

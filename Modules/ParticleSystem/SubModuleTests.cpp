@@ -159,6 +159,27 @@ TEST_F(SubEmitterTests, BirthSubEmittersSpawnAtTheirParticlesWhileTheyLive)
     EXPECT_EQ(after, trail.GetParticleCount());
 }
 
+// Particles emitted inside a step have lived part of it already: their birth events cover that
+// part too, so each one bursts into the child once, the first step after its emission included.
+TEST_F(SubEmitterTests, ParticlesEmittedDuringAStepBurstAtTheirBirth)
+{
+    ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+    parent.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 5.0f);
+    parent.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 10.0f);
+    ParticleSystem& spark = System("Spark", Vector3f(0, 0, 0));
+    spark.GetModules().emission.burstCount = 1;
+    spark.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
+    spark.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
+    Link(parent, spark, kSubEmitterBirth, 0);
+    parent.Play(false);
+    for (int i = 0; i < 10; ++i)
+    {
+        parent.Simulate(0.1f, false, false, true);
+        EXPECT_EQ(parent.GetParticleCount(), spark.GetParticleCount()) << "step " << i;
+    }
+    EXPECT_NEAR(10, parent.GetParticleCount(), 1);
+}
+
 TEST_F(SubEmitterTests, DeathSubEmittersBurstWhereTheirParticlesDieWithTheirSizeAndLifetime)
 {
     ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));

@@ -112,4 +112,44 @@ TEST(RichText, TheFormatStackPushesAndPopsTheTagsValues)
     stack.Apply(changes[5]);
     EXPECT_EQ(16, stack.Top().size);
 }
+
+// Each style tag adds its own bit to the style it is nested in, and its closing tag takes only
+// that bit away again.
+TEST(RichText, TheBoldAndItalicTagsEachAddTheirOwnStyleBit)
+{
+    const struct
+    {
+        const char* text;
+        int baseStyle;
+        int inner; // the style after every opening tag
+    } cases[] = {
+        {"<b>x</b>", 0, 1},
+        {"<i>x</i>", 0, 2},
+        {"<b><i>x</i></b>", 0, 3},
+        {"<i><b>x</b></i>", 0, 3},
+        {"<i>x</i>", 1, 3},
+        {"<b>x</b>", 2, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        FormatStack stack(ColorRGBA32(1, 2, 3, 4), 16, c.baseStyle);
+        const FormatChangeList changes = ParseText(c.text);
+        ASSERT_EQ(0u, changes.size() % 2);
+        const size_t opening = changes.size() / 2;
+        for (size_t i = 0; i < opening; ++i)
+            stack.Apply(changes[i]);
+        EXPECT_EQ(c.inner, stack.Top().style);
+        for (size_t i = opening; i < changes.size(); ++i)
+            stack.Apply(changes[i]);
+        EXPECT_EQ(c.baseStyle, stack.Top().style);
+    }
+    // Inside a pair only the outer tag's bit remains once the inner closes.
+    FormatStack stack(ColorRGBA32(1, 2, 3, 4), 16, 0);
+    const FormatChangeList changes = ParseText("<i><b>x</b>y</i>");
+    ASSERT_EQ(4u, changes.size());
+    for (size_t i = 0; i < 3; ++i)
+        stack.Apply(changes[i]);
+    EXPECT_EQ(2, stack.Top().style);
+}
 }

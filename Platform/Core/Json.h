@@ -7,6 +7,8 @@
 // used them would compile its own copy regardless.
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace nlohmann::detail
@@ -21,3 +23,8 @@ extern template bool parser<json, StringInputAdapter>::sax_parse_internal(json_s
 extern template bool parser<json, StringInputAdapter>::sax_parse_internal(json_sax_dom_callback_parser<json>*);
 extern template class serializer<json>;
 }
+
+// A number as a 32-bit integer, its fraction cut off, or nothing for a value that is no number
+// or lies outside the range (casting such a value is undefined).
+std::optional<std::int32_t> DoubleToInt32(double value);
+std::optional<std::int32_t> JsonToInt32(const nlohmann::json& value);

@@ -1,5 +1,6 @@
 #include "Platform/Core/UserDefaults.h"
 
+#include "Platform/Core/AtomicFile.h"
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/SystemLog.h"
@@ -7,8 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
-#include <dirent.h>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -62,66 +61,7 @@ bool WriteAtomically(const std::string& path, const std::string& text)
             errno = ENOTDIR;
         return false;
     }
-    std::string temporary = path + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    size_t written = 0;
-    while (ok && written < text.size())
-    {
-        ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            written += static_cast<size_t>(n);
-    }
-    int failure = ok ? 0 : (errno != 0 ? errno : ENOSPC);
-    if (ok && fsync(fd) != 0)
-        failure = errno;
-    if (close(fd) != 0 && failure == 0)
-        failure = errno;
-    if (failure == 0 && rename(temporary.c_str(), path.c_str()) != 0)
-        failure = errno;
-    if (failure != 0)
-    {
-        unlink(temporary.c_str());
-        errno = failure;
-    }
-    return failure == 0;
-}
-
-// A save cut short (the process killed between mkstemp and rename) leaves its temporary
-// "<file>.XXXXXX" behind. One untouched for a minute is no live save's: it is removed.
-void RemoveStaleTemporaries(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
-    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
-    DIR* directory = opendir(folder.c_str());
-    if (directory == nullptr)
-        return;
-    const time_t now = time(nullptr);
-    int removed = 0;
-    while (const dirent* entry = readdir(directory))
-    {
-        const std::string name = entry->d_name;
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const std::string suffix = name.substr(prefix.size());
-        if (suffix.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos)
-            continue;
-        const std::string temporary = folder + "/" + name;
-        struct stat info;
-        if (lstat(temporary.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || now - info.st_mtime < 60)
-            continue;
-        if (unlink(temporary.c_str()) == 0)
-            ++removed;
-    }
-    closedir(directory);
-    if (removed > 0)
-        SystemLog("UserDefaults: removed %d unfinished save(s) of %s", removed, path.c_str());
+    return WriteFileAtomically(path, text);
 }
 }
 
@@ -147,7 +87,8 @@ void UserDefaults::ResetStandard()
 UserDefaults::UserDefaults(std::string path)
     : m_Path(std::move(path))
 {
-    RemoveStaleTemporaries(m_Path);
+    if (const int removed = RemoveStaleTemporaries(m_Path); removed > 0)
+        SystemLog("UserDefaults: removed %d unfinished save(s) of %s", removed, m_Path.c_str());
     Read();
 }
 
@@ -174,12 +115,9 @@ void UserDefaults::Read()
         return;
     }
     // An earlier damaged file set aside is kept: this one takes the first free name.
-    std::string aside = m_Path + ".corrupt";
-    for (int n = 1; n < 1000 && access(aside.c_str(), F_OK) == 0; ++n)
-        aside = m_Path + ".corrupt." + std::to_string(n);
+    const std::string aside = MoveAside(m_Path);
     SystemLog("UserDefaults: %s is not a JSON dictionary (%s); moved to %s", m_Path.c_str(), values ? "another value" : error.c_str(),
         aside.c_str());
-    rename(m_Path.c_str(), aside.c_str());
 }
 
 PropertyValue UserDefaults::Get(const std::string& key) const

@@ -1,5 +1,6 @@
 #include "Platform/Keychain/Keychain.h"
 
+#include "Platform/Core/AtomicFile.h"
 #include "Platform/Core/BundleInfo.h"
 #include "Platform/Core/UserFolders.h"
 
@@ -73,7 +74,7 @@ Status LoadItems(nlohmann::json& items)
     return kSuccess;
 }
 
-// Replaces the file in one step through a 0600 temporary file beside it.
+// Replaces the file in one step through an owner-only temporary of this writer's own beside it.
 Status SaveItems(const nlohmann::json& items)
 {
     ++s_KeychainWrites;
@@ -83,29 +84,9 @@ Status SaveItems(const nlohmann::json& items)
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0)
         CreateFolder(path.substr(0, slash));
-    const std::string temporary = path + ".tmp";
-    ::unlink(temporary.c_str());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return kIO;
-    const std::string text = items.dump();
-    bool ok = ::fchmod(fd, 0600) == 0;
-    size_t written = 0;
-    while (ok && written < text.size())
-    {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        ok = n > 0;
-        if (ok)
-            written += size_t(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        ::unlink(temporary.c_str());
-        return kIO;
-    }
-    return kSuccess;
+    // Saves cut short by an earlier process leave their temporaries; no live save's is that old.
+    RemoveStaleTemporaries(path);
+    return WriteFileAtomically(path, items.dump()) ? kSuccess : kIO;
 }
 
 // Item data are bytes; the file holds them as hexadecimal text so any value survives JSON.

@@ -1,10 +1,12 @@
 #include "Platform/Keychain/Keychain.h"
 
 #include "Platform/Core/BundleInfo.h"
+#include "Platform/Testing/StaleTemporaries.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +96,22 @@ TEST_F(KeychainFileTests, CreatedOwnerOnlyAndRefusedWhenWider)
     }
     ASSERT_EQ(0, ::chmod(path.c_str(), 0600));
     EXPECT_EQ(kSuccess, CopyMatching("s", "a", nullptr));
+}
+
+// Another writer's temporary is never this writer's to replace or remove; one an interrupted save
+// left long ago is removed.
+TEST_F(KeychainFileTests, ASaveLeavesOtherWritersTemporariesAndRemovesStaleOnes)
+{
+    using namespace plat::keychain;
+    ASSERT_EQ(kSuccess, Add({"s", "a", "v", kAccessibleWhenUnlocked, ""}));
+    EXPECT_EQ(std::vector<std::string> {}, plat::testing::WronglyKeptOrRemoved(folder + "/sub", "keychain.json", [] {
+        EXPECT_EQ(kSuccess, Add({"s", "b", "w", kAccessibleWhenUnlocked, ""}));
+    }));
+    Item found;
+    ASSERT_EQ(kSuccess, CopyMatching("s", "b", &found));
+    EXPECT_EQ("w", found.data);
+    // The save left no temporary of its own.
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder + "/sub"), std::filesystem::directory_iterator()));
 }
 
 TEST_F(KeychainFileTests, MalformedFileIsADecodeError)

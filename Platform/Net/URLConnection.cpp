@@ -2,6 +2,7 @@
 
 #include "Platform/Core/OperationQueue.h"
 #include "Platform/Net/BoundStreams.h"
+#include "Platform/Net/Redirects.h"
 #include "Platform/Net/URL.h"
 
 #include <curl/curl.h>
@@ -45,11 +46,6 @@ std::string Trim(const std::string& text)
     return text.substr(begin, end - begin + 1);
 }
 
-bool IsRedirect(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 // "Basic realm="x"" -> method and realm.
 void ParseChallenge(const std::string& header, AuthenticationChallenge& challenge)
 {
@@ -68,26 +64,6 @@ void ParseChallenge(const std::string& header, AuthenticationChallenge& challeng
     {
         challenge.realm = Trim(header.substr(begin, header.find(',', begin) - begin));
     }
-}
-
-// The request a redirect response leads to: its location resolved against the URL, and a
-// 303 (or a 301/302 after a POST) turned into a GET without the body.
-URLRequest RedirectedRequest(const URLRequest& request, const std::optional<URL>& url, const URLResponse& response)
-{
-    const std::string& location = *response.headers.Find("Location");
-    std::optional<URL> target = url ? url->Resolve(location) : std::nullopt;
-    URLRequest redirected = request;
-    redirected.url = target ? target->AbsoluteString() : location;
-    const int status = response.statusCode;
-    if (status == 303 || ((status == 301 || status == 302) && request.method == "POST"))
-    {
-        redirected.method = "GET";
-        redirected.body.reset();
-        redirected.bodyStream.reset();
-        redirected.headers.Remove("Content-Length");
-        redirected.headers.Remove("Transfer-Encoding");
-    }
-    return redirected;
 }
 }
 
@@ -139,6 +115,8 @@ struct URLConnection::Transfer
     int64_t expected = -1;
     URLResponse response;
     Phase phase = Phase::Headers;
+    // Where a followable redirect leads (Phase::Redirect).
+    std::optional<URL> redirectTarget;
     std::vector<uint8_t> heldBody;
 
     // Tells the delegate about body bytes sent since the last report.
@@ -262,7 +240,9 @@ struct URLConnection::Transfer
             return 0;
         const std::string* lengthField = t.response.headers.Find("Content-Length");
         t.response.expectedContentLength = lengthField ? strtoll(lengthField->c_str(), nullptr, 10) : -1;
-        if (IsRedirect(status) && t.allowRedirect && t.response.headers.Find("Location") != nullptr)
+        // A redirect that may not be followed (to another protocol, or from https to http) is
+        // the answer itself.
+        if (t.allowRedirect && (t.redirectTarget = FollowableRedirect(t.request->url, t.response)))
         {
             t.phase = Phase::Redirect;
             return 0; // the body of a redirect is not needed
@@ -391,6 +371,8 @@ void URLConnection::Run()
     std::optional<URLRequest> next;
     Deliver([&](URLConnectionDelegate& d) { next = d.WillSendRequest(*this, m_Request, nullptr); });
     std::optional<std::pair<std::string, std::string>> credential;
+    // The origin the credential was given for: it is sent nowhere else.
+    std::optional<URL> credentialOrigin;
     int refused = 0;
     int redirects = 0;
     while (next && !IsCancelled())
@@ -398,6 +380,8 @@ void URLConnection::Run()
         const URLRequest request = std::move(*next);
         next.reset();
         const std::optional<URL> url = URL::Parse(request.url);
+        if (credential && (!url || !credentialOrigin || !SameOrigin(*url, *credentialOrigin)))
+            credential.reset();
         bool trustServer = false;
         if (url && strcasecmp(url->Scheme().c_str(), "https") == 0)
         {
@@ -437,7 +421,7 @@ void URLConnection::Run()
         if (transfer.phase == Transfer::Phase::Redirect)
         {
             ++redirects;
-            const URLRequest redirected = RedirectedRequest(request, url, transfer.response);
+            const URLRequest redirected = RedirectedRequest(request, *transfer.redirectTarget, transfer.response.statusCode);
             if (!Deliver([&](URLConnectionDelegate& d) {
                     next = d.WillSendRequest(*this, redirected, &transfer.response);
                 }))
@@ -460,6 +444,7 @@ void URLConnection::Run()
             if (answer == AuthenticationChallenge::Answer::UseCredential)
             {
                 credential.emplace(challenge.CredentialUser(), challenge.CredentialPassword());
+                credentialOrigin = url;
                 ++refused;
                 next = request;
                 continue;

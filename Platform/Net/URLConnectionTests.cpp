@@ -3,6 +3,7 @@
 #include "Platform/Core/OperationQueue.h"
 #include "Platform/Net/BoundStreams.h"
 #include "Platform/Testing/LocalHttpServer.h"
+#include "Platform/Testing/TestCertificate.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,78 @@ TEST_F(URLConnectionTests, ARedirectNotFollowedArrivesAsTheResponse)
                                       "response 301 5", "finish"}));
     EXPECT_EQ(*recorder->lastResponse.headers.Find("Location"), "http://127.0.0.1:1/elsewhere");
     EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+// What the caller set for one origin (authorization, cookies, its own token) reaches no other;
+// the harmless fields travel, and within the origin everything does.
+TEST_F(URLConnectionTests, ARedirectToAnotherOriginCarriesNoCallersCredentials)
+{
+    LocalHttpServer other;
+    other.Handle("GET", "/x", [](const auto&) { return LocalHttpServer::Response {200, {}, "other"}; });
+    server.Handle("GET", "/away", [&](const auto&) { return LocalHttpServer::Response {302, {{"Location", other.URL("/x")}}, ""}; });
+    server.Handle("GET", "/here", [](const auto&) { return LocalHttpServer::Response {307, {{"Location", "/x"}}, ""}; });
+    server.Handle("GET", "/x", [](const auto&) { return LocalHttpServer::Response {200, {}, "same"}; });
+    const std::pair<const char*, const char*> secrets[] = {
+        {"Authorization", "Bearer secret"}, {"Cookie", "session=secret"}, {"Valmo-Access-Token", "secret-token"}};
+    for (const char* path : {"/away", "/here"})
+    {
+        URLRequest request = Get(path);
+        for (const auto& [name, value] : secrets)
+            request.headers.Set(name, value);
+        request.headers.Set("Accept", "application/json");
+        recorder = std::make_shared<Recorder>();
+        Run(request);
+    }
+    const auto atOther = other.Requests();
+    ASSERT_EQ(1u, atOther.size());
+    for (const auto& [name, value] : secrets)
+        EXPECT_FALSE(atOther[0].HasHeader(name)) << name;
+    EXPECT_EQ("application/json", atOther[0].Header("Accept"));
+    const auto atServer = server.Requests();
+    ASSERT_EQ(3u, atServer.size());
+    for (const auto& request : atServer)
+        for (const auto& [name, value] : secrets)
+            EXPECT_EQ(value, request.Header(name)) << request.path << " " << name;
+}
+
+// A credential given for one origin's challenge goes to no other origin a redirect names.
+TEST_F(URLConnectionTests, AChallengesCredentialStaysWithTheOriginThatAskedForIt)
+{
+    LocalHttpServer other;
+    other.Handle("GET", "/x", [](const auto&) { return LocalHttpServer::Response {200, {}, "other"}; });
+    server.Handle("GET", "/private", [&](const LocalHttpServer::Request& request) {
+        if (request.HasHeader("Authorization"))
+            return LocalHttpServer::Response {302, {{"Location", other.URL("/x")}}, ""};
+        return LocalHttpServer::Response {401, {{"WWW-Authenticate", "Basic realm=\"cobble\""}}, "denied"};
+    });
+    recorder->onChallenge = [](AuthenticationChallenge& challenge) { challenge.UseCredential("user", "secret", CredentialPersistence::None); };
+    Run(Get("/private"));
+    EXPECT_EQ("other", recorder->body);
+    const auto atOther = other.Requests();
+    ASSERT_EQ(1u, atOther.size());
+    EXPECT_FALSE(atOther[0].HasHeader("Authorization"));
+}
+
+// From https a redirect to plain http is the answer: nothing is sent in the clear, and the
+// delegate is offered no request to send there.
+TEST_F(URLConnectionTests, HttpsNeverRedirectsToHttp)
+{
+    LocalHttpServer plain;
+    plain.HandleOthers([](const auto&) { return LocalHttpServer::Response {200, {}, "plain"}; });
+    plat::testing::TestCertificate certificate;
+    LocalHttpServer secure(certificate.CertificateFile(), certificate.KeyFile());
+    secure.Handle("GET", "/old", [&](const auto&) {
+        return LocalHttpServer::Response {302, {{"Location", "http://localhost:" + std::to_string(plain.Port()) + "/x"}}, "gone"};
+    });
+    recorder->onChallenge = [](AuthenticationChallenge& challenge) { challenge.UseServerTrustCredential(); };
+    URLRequest request;
+    request.url = secure.URL("/old");
+    request.headers.Set("Authorization", "Bearer secret");
+    Run(request);
+    EXPECT_EQ(recorder->Events(), (std::vector<std::string> {"send GET", "challenge NSURLAuthenticationMethodServerTrust  0",
+                                      "response 302 4", "finish"}));
+    EXPECT_EQ("gone", recorder->body);
+    EXPECT_TRUE(plain.Requests().empty());
 }
 
 struct ChallengeCase

@@ -1,5 +1,6 @@
 #include "Platform/Net/URLSession.h"
 
+#include "Platform/Net/Redirects.h"
 #include "Platform/Net/URL.h"
 
 #include <curl/curl.h>
@@ -67,38 +68,6 @@ double Seconds(curl_off_t microseconds)
 
 constexpr long kMaxSessionRedirects = 16;
 
-bool IsSessionRedirectStatus(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-bool IsWebScheme(const std::string& scheme)
-{
-    return strcasecmp(scheme.c_str(), "http") == 0 || strcasecmp(scheme.c_str(), "https") == 0;
-}
-
-int PortOf(const URL& url)
-{
-    return url.Port().value_or(strcasecmp(url.Scheme().c_str(), "https") == 0 ? 443 : 80);
-}
-
-bool SameOrigin(const URL& a, const URL& b)
-{
-    return strcasecmp(a.Scheme().c_str(), b.Scheme().c_str()) == 0 && strcasecmp(a.Host().c_str(), b.Host().c_str()) == 0 &&
-           PortOf(a) == PortOf(b);
-}
-
-// The header fields that may travel to another origin; every other field a caller set
-// (access tokens, authorization, cookies) stays with the origin it was meant for.
-bool TravelsAcrossOrigins(const std::string& name)
-{
-    static const char* const kHarmless[] = {"Accept", "Accept-Encoding", "Accept-Language", "Cache-Control",
-        "Content-Language", "Content-Type", "Pragma", "User-Agent"};
-    for (const char* harmless : kHarmless)
-        if (strcasecmp(name.c_str(), harmless) == 0)
-            return true;
-    return false;
-}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -312,22 +281,16 @@ struct SessionTransfer
         return length;
     }
 
-    // Whether the answer is a redirect this session follows: only to http or https, never
-    // from https to http. Any other redirect is delivered as the answer itself.
+    // Whether the answer is a redirect this session follows (Redirects.h). Any other redirect is
+    // delivered as the answer itself.
     void DecideRedirect()
     {
         if (redirectDecided)
             return;
         redirectDecided = true;
-        const std::string* location = response.headers.Find("Location");
-        if (!IsSessionRedirectStatus(response.statusCode) || !location)
-            return;
         // Decided before the redirect's body arrives, so resolved here rather than by libcurl.
-        const std::optional<URL> from = URL::Parse(current.url);
-        const std::optional<URL> to = from ? from->Resolve(*location) : std::nullopt;
-        if (!from || !to || !IsWebScheme(to->Scheme()))
-            return;
-        if (strcasecmp(from->Scheme().c_str(), "https") == 0 && strcasecmp(to->Scheme().c_str(), "https") != 0)
+        const std::optional<URL> to = FollowableRedirect(current.url, response);
+        if (!to)
             return;
         if (redirects >= kMaxSessionRedirects)
         {
@@ -338,30 +301,7 @@ struct SessionTransfer
     }
 
     // The request for the decided redirect.
-    URLRequest RedirectedRequest() const
-    {
-        URLRequest next = current;
-        next.url = *redirectTarget;
-        const int status = response.statusCode;
-        if (status == 303 || ((status == 301 || status == 302) && current.method == "POST"))
-        {
-            next.method = current.method == "HEAD" ? "HEAD" : "GET";
-            next.body.reset();
-            next.headers.Remove("Content-Length");
-            next.headers.Remove("Content-Type");
-        }
-        const std::optional<URL> from = URL::Parse(current.url);
-        const std::optional<URL> to = URL::Parse(next.url);
-        if (!from || !to || !SameOrigin(*from, *to))
-        {
-            HeaderFields kept;
-            for (const auto& [name, value] : current.headers.Entries())
-                if (TravelsAcrossOrigins(name) && next.headers.Find(name))
-                    kept.Set(name, value);
-            next.headers = kept;
-        }
-        return next;
-    }
+    URLRequest RedirectedRequest() const { return plat::RedirectedRequest(current, *URL::Parse(*redirectTarget), response.statusCode); }
 
     static size_t OnData(char* data, size_t size, size_t count, void* opaque)
     {

@@ -7,13 +7,16 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Checked.h"
+#include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/StackFrames.h"
 #include "Platform/ScriptRuntime/TestClasses.h"
 
 namespace
 {
 
+using plat::do2rur::Array;
 using plat::do2rur::Class;
+using plat::do2rur::IcallCaller;
 
 Class* GameClass(const char* name)
 {
@@ -30,9 +33,11 @@ std::string Message(Do2rurObject* exception)
 
 std::string ClassName(Do2rurObject* object) { return do2rur_class_get_name(do2rur_object_get_class(object)); }
 
-std::int32_t NativeTwice(game::Part*, std::int32_t value) { return value * 2; }
-std::int32_t NativeThriceBare(game::Part*, std::int32_t) { return -1; }
-std::int32_t NativeThrice(game::Part*, std::int32_t value) { return value * 3; }
+// Natives take every script object as System::Object*, as the wrappers call them.
+std::int32_t NativeTwice(System::Object*, std::int32_t value) { return value * 2; }
+std::int32_t NativeThriceBare(System::Object*, std::int32_t) { return -1; }
+std::int32_t NativeThrice(System::Object*, std::int32_t value) { return value * 3; }
+System::Object* NativeSelf(System::Object* self, System::String*) { return self; }
 
 class ScriptInvokeTests : public testing::Test
 {
@@ -243,6 +248,22 @@ TEST_F(ScriptInvokeTests, InternalCallsResolveBySignatureThenBareName)
         EXPECT_EQ(ClassName(exception), "MissingMethodException");
         EXPECT_EQ(Message(exception), "Game.Part::Missing(System.Int32)");
     }
+}
+
+// A wrapper names script classes; the native it calls is defined with System::Object*,
+// System::String* and System::Array*, and is called through exactly that type.
+static_assert(std::is_same_v<IcallCaller<std::int32_t (*)(game::Part*, std::int32_t)>::Native, std::int32_t (*)(System::Object*, std::int32_t)>);
+static_assert(std::is_same_v<IcallCaller<game::WheelPart* (*)(game::Part*, System::String*)>::Native, System::Object* (*)(System::Object*, System::String*)>);
+static_assert(std::is_same_v<IcallCaller<Array<float>* (*)(System::Array*, const float*)>::Native, System::Array* (*)(System::Array*, const float*)>);
+
+TEST_F(ScriptInvokeTests, AWrapperHandsItsObjectsToTheNativeAndTakesTheResultBackAsItsOwnClass)
+{
+    auto* object = static_cast<game::Part*>(do2rur_object_new(part));
+    const IcallCaller<game::Part* (*)(game::Part*, System::String*)> call {reinterpret_cast<const void*>(&NativeSelf)};
+    EXPECT_EQ(object, call(object, System::String::New("x")));
+    EXPECT_EQ(nullptr, call(nullptr, nullptr));
+    const IcallCaller<std::int32_t (*)(game::Part*, std::int32_t)> twice {reinterpret_cast<const void*>(&NativeTwice)};
+    EXPECT_EQ(14, twice(object, 7));
 }
 
 TEST_F(ScriptInvokeTests, SecondRegistrationOfANameReplacesTheFirst)

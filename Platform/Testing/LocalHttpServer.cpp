@@ -204,6 +204,13 @@ void LocalHttpServer::Start(const Options& options)
     m_Impl->server.Patch(".*", serve);
     m_Impl->server.Delete(".*", serve);
     m_Impl->server.Options(".*", serve);
+    // The HTTP library listens with a backlog of 5, so clients connecting together would find
+    // their connections dropped; the listening socket's backlog is raised once it is bound.
+    auto listening = std::make_shared<int>(-1);
+    m_Impl->server.set_socket_options([listening](int socket) {
+        httplib::default_socket_options(socket);
+        *listening = socket;
+    });
     if (options.port == 0)
         m_Port = m_Impl->server.bind_to_any_port("127.0.0.1");
     else if (m_Impl->server.bind_to_port("127.0.0.1", options.port))
@@ -215,6 +222,8 @@ void LocalHttpServer::Start(const Options& options)
         --s_Running;
         throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(options.port));
     }
+    if (*listening >= 0)
+        listen(*listening, SOMAXCONN);
     m_Thread = std::thread([this] { m_Impl->server.listen_after_bind(); });
 }
 

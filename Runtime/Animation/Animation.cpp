@@ -821,7 +821,7 @@ void Animation::SetVisible(bool visible)
 
 void Animation::RegisterRenderers()
 {
-    m_Renderers.clear();
+    UnregisterRenderers();
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
@@ -831,7 +831,11 @@ void Animation::RegisterRenderers()
         Transform* transform = pending.back();
         pending.pop_back();
         if (Renderer* renderer = transform->GetGameObject().QueryComponent<Renderer>())
+        {
             m_Renderers.push_back(renderer->GetInstanceID());
+            if (!renderer->HasEvent(&OnRendererEvent, this))
+                renderer->AddEvent(&OnRendererEvent, this);
+        }
         for (int i = transform->GetChildCount() - 1; i >= 0; --i)
             pending.push_back(&transform->GetChild(i));
     }
@@ -840,7 +844,30 @@ void Animation::RegisterRenderers()
 
 void Animation::UnregisterRenderers()
 {
+    for (int32_t id : m_Renderers)
+        if (Object* renderer = Object::IDToPointer(id))
+            renderer->RemoveEvent(&OnRendererEvent, this);
     m_Renderers.clear();
+}
+
+void Animation::OnRendererEvent(void* userData, Object* renderer, int kind)
+{
+    // A renderer raises 0 when it became visible and 1 when it became invisible.
+    Animation& animation = *static_cast<Animation*>(userData);
+    if (kind == 0)
+        animation.SetVisible(true);
+    else if (kind == 1)
+        animation.SetVisible(animation.AnyRendererVisible());
+    else if (kind == kObjectEventDestroy)
+    {
+        std::vector<int32_t>& renderers = animation.m_Renderers;
+        auto at = std::find(renderers.begin(), renderers.end(), renderer->GetInstanceID());
+        if (at != renderers.end())
+        {
+            *at = renderers.back();
+            renderers.pop_back();
+        }
+    }
 }
 
 bool Animation::AnyRendererVisible() const

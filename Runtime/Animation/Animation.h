@@ -94,6 +94,8 @@ public:
     void UpdateAnimation(double now);
     void SetVisible(bool visible);
     bool IsVisible() const { return m_Visible; }
+    // In the frame or fixed update list.
+    bool IsInUpdateList() const { return m_Linked; }
 
     // Binding and sampling.
     void RebindCurves();
@@ -121,6 +123,7 @@ private:
     void DestroyState(size_t index);
     void RegisterRenderers();
     void UnregisterRenderers();
+    static void OnRendererEvent(void* userData, Object* renderer, int kind);
     bool AnyRendererVisible() const;
     void LogStateNotFound(const char* name) const;
     void LogStateNotAttached(const AnimationState& state) const;

@@ -36,7 +36,8 @@ constexpr int kEvaluatePhasePlaying = 3;
 constexpr int kEvaluatePhaseStopped = 2;
 constexpr int kEventsPhasePlaying = 4;
 constexpr int kEventsPhaseStopped = 5;
-// For a target whose animator animates physics: inside the fixed step, around the physics step.
+// For a target whose animator animates physics, while playing: inside the fixed step, around
+// the physics step; stopped, the same phases as a normal target's.
 constexpr int kEvaluatePhaseFixed = 0;
 constexpr int kEventsPhaseFixed = 1;
 
@@ -634,18 +635,21 @@ void AnimationPlayableOutput::Cleanup()
     Detach();
 }
 
+void AnimationPlayableOutput::ChooseStages(int updateMode, bool playing, int& evaluateStage, int& eventsStage)
+{
+    const bool physics = updateMode == Animator::kAnimatePhysics;
+    evaluateStage = playing ? (physics ? kEvaluatePhaseFixed : kEvaluatePhasePlaying) : kEvaluatePhaseStopped;
+    eventsStage = playing ? (physics ? kEventsPhaseFixed : kEventsPhasePlaying) : kEventsPhaseStopped;
+}
+
 void AnimationPlayableOutput::GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const
 {
     // The stages follow the target animator's update mode, so that its outputs run where it does.
-    if (const Animator* animator = GetBoundAnimator(); animator != nullptr && animator->GetUpdateMode() == Animator::kAnimatePhysics)
-    {
-        list.push_back(PlayableOutputStageCallback {&AnimationPlayableOutput::EvaluateOutputs, kEvaluatePhaseFixed});
-        list.push_back(PlayableOutputStageCallback {&AnimationPlayableOutput::CollectOutputEvents, kEventsPhaseFixed});
-        return;
-    }
-    const bool playing = IsPlaying();
-    list.push_back(PlayableOutputStageCallback {&AnimationPlayableOutput::EvaluateOutputs, playing ? kEvaluatePhasePlaying : kEvaluatePhaseStopped});
-    list.push_back(PlayableOutputStageCallback {&AnimationPlayableOutput::CollectOutputEvents, playing ? kEventsPhasePlaying : kEventsPhaseStopped});
+    const Animator* animator = GetBoundAnimator();
+    int evaluate = 0, events = 0;
+    ChooseStages(animator != nullptr ? animator->GetUpdateMode() : int(Animator::kNormal), IsPlaying(), evaluate, events);
+    list.push_back(PlayableOutputStageCallback {&AnimationPlayableOutput::EvaluateOutputs, evaluate});
+    list.push_back(PlayableOutputStageCallback {&AnimationPlayableOutput::CollectOutputEvents, events});
 }
 
 bool AnimationPlayableOutput::SetSourcePlayable(Playable* source, int sourcePort)

@@ -166,6 +166,9 @@ public:
 
     void Cleanup() override;
     void GetStageCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const override;
+    // The stages of the evaluate and events callbacks for a target's update mode (the normal
+    // one without a target) and the engine's playing flag.
+    static void ChooseStages(int updateMode, bool playing, int& evaluateStage, int& eventsStage);
     bool SetSourcePlayable(Playable* source, int sourcePort = 0) override;
 
     // A target with an Animator takes this output into its bound outputs: it evaluates the

@@ -223,6 +223,8 @@ public:
     void SetSpeedFactor(float speed) { m_SpeedFactor = speed; }
     float GetCycleOffset() const { return m_CycleOffset; }
     void SetCycleOffset(float offset) { m_CycleOffset = offset; }
+    bool GetMirror() const { return m_Mirror; }
+    void SetMirror(bool mirror) { m_Mirror = mirror; }
     bool GetSampleAgainstDefaults() const { return m_SampleAgainstDefaults; }
     void SetSampleAgainstDefaults(bool value) { m_SampleAgainstDefaults = value; }
     void SetEventWindow(float start, float end)

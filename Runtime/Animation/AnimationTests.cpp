@@ -4,6 +4,8 @@
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -12,11 +14,22 @@
 
 namespace
 {
+class SeenRenderer : public Renderer
+{
+    DECLARE_OBJECT_CLASS(SeenRenderer, Renderer)
+public:
+    SeenRenderer(MemLabelId label, ObjectCreationMode mode)
+        : Renderer(label, mode, kRendererMesh) {}
+};
+RuntimeTypeInfo SeenRenderer::s_RuntimeTypeInfo;
+
 class AnimationTests : public GameObjectTest
 {
 protected:
     void RegisterTestClasses() override
     {
+        Renderer::RegisterClass();
+        RegisterObjectClass<SeenRenderer>(5331, "SeenRenderer");
         Behaviour::RegisterClass();
         Motion::RegisterClass();
         AnimationClip::RegisterClass();
@@ -421,6 +434,34 @@ TEST_F(AnimationTests, ReactivatedObjectsAnimateAgain)
     animation.Sample();
     EXPECT_EQ(Vector3f(0, 4, 0), root.GetTransform().GetLocalPosition());
 }
+}
+
+// Culled by its renderers, the component sleeps while they are unseen and wakes when one is
+// seen again; a renderer or component that goes leaves nothing behind to call.
+TEST_F(AnimationTests, CulledComponentsWakeWhenARendererIsSeenAgain)
+{
+    GameObject& root = MakeObject("Culled");
+    GameObject& child = MakeObject("Body");
+    child.GetTransform().SetParent(&root.GetTransform());
+    SeenRenderer& renderer = *static_cast<SeenRenderer*>(AddComponent(child, TypeOf<SeenRenderer>()));
+    AnimationClip& clip = MakeClip("Hold");
+    clip.GetPositionCurves().push_back(Constant("", Vector3f(0, 4, 0)));
+    Animation& animation = MakeAnimated(root, {&clip});
+    animation.SetCullingType(Animation::kBasedOnRenderers);
+    animation.Play("Hold", Animation::kStopSameLayer);
+    EXPECT_FALSE(animation.IsInUpdateList());
+    renderer.OnBecameVisible();
+    EXPECT_TRUE(animation.IsInUpdateList());
+    EXPECT_EQ(Vector3f(0, 4, 0), root.GetTransform().GetLocalPosition());
+    renderer.OnBecameInvisible();
+    EXPECT_FALSE(animation.IsInUpdateList());
+    renderer.OnBecameVisible();
+    EXPECT_TRUE(animation.IsInUpdateList());
+
+    DestroyObjectImmediate(&animation);
+    renderer.OnBecameInvisible();
+    renderer.OnBecameVisible();
+    DestroyGameObjectHierarchy(root);
 }
 
 namespace

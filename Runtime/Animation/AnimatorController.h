@@ -98,6 +98,7 @@ public:
     void SetController(vuzuriz::animation::ControllerConstant* constant, uint32_t size) { m_Controller = constant, m_ControllerSize = size; }
     vuzuriz::memory::ChainedAllocator& GetAllocator() { return m_Allocator; }
     void AddString(uint32_t id, const char* text) { m_TOS.emplace(id, EngineString(text)); }
+    void SetMultiThreadedStateMachine(bool value) { m_MultiThreadedStateMachine = value; }
     uint32_t GetControllerSize() const { return m_ControllerSize; }
     size_t GetStringCount() const { return m_TOS.size(); }
 

@@ -522,6 +522,7 @@ void AnimatorControllerPlayable::DriveSubtree()
                     if (clip == nullptr)
                         continue;
                     node->SetCycleOffset(input->cycleOffset);
+                    node->SetMirror(input->mirror);
                     node->SetStateTimes(input->time, input->previousTime);
                 }
             }

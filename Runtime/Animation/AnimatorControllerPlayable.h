@@ -129,6 +129,8 @@ public:
     // The animator whose script object the behaviours' methods receive.
     void SetBehaviourAnimator(Animator* animator);
     bool HasBehaviours() const { return !m_Behaviours.empty(); }
+    // The controller's "m_MultiThreadedStateMachine" as taken when it was assigned.
+    bool CanRunMultithreaded() const override { return m_Multithreaded; }
     // Delivers the state messages of the last update that are in the mask to the behaviours of
     // the states concerned, then drops them; true when some behaviour's method ran.
     bool SendPendingStateMessages(uint32_t mask);

@@ -12,6 +12,7 @@
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -71,6 +72,8 @@ class AnimatorControllerTests : public GameObjectTest
 protected:
     void RegisterTestClasses() override
     {
+        // An animator's culling looks for renderers; an earlier suite may have registered the class.
+        Renderer::RegisterClass();
         Behaviour::RegisterClass();
         Motion::RegisterClass();
         AnimationClip::RegisterClass();
@@ -1167,6 +1170,33 @@ TEST_F(AnimatorWriteTests, AnotherGraphsOutputRunsInTheStagesOfItsAnimatorsUpdat
     }
     graph->Destroy();
 }
+
+// Both callbacks' stages by update mode and playing flag: stopped, every mode takes the same
+// stages, animate physics too.
+TEST(AnimationPlayableOutputStages, FollowTheUpdateModeWhilePlayingOnly)
+{
+    struct Case
+    {
+        int mode;
+        bool playing;
+        int evaluateStage, eventsStage;
+    };
+    const Case cases[] = {
+        {Animator::kNormal, true, 3, 4},
+        {Animator::kNormal, false, 2, 5},
+        {Animator::kUnscaledTime, true, 3, 4},
+        {Animator::kUnscaledTime, false, 2, 5},
+        {Animator::kAnimatePhysics, true, 0, 1},
+        {Animator::kAnimatePhysics, false, 2, 5},
+    };
+    for (const Case& c : cases)
+    {
+        int evaluate = -1, events = -1;
+        AnimationPlayableOutput::ChooseStages(c.mode, c.playing, evaluate, events);
+        EXPECT_EQ(c.evaluateStage, evaluate) << "mode " << c.mode << " playing " << c.playing;
+        EXPECT_EQ(c.eventsStage, events) << "mode " << c.mode << " playing " << c.playing;
+    }
+}
 }
 
 namespace
@@ -1238,6 +1268,70 @@ TEST_F(AnimatorWriteTests, CulledAnimatorsWithoutAVisibleRendererWriteNothing)
         AnimatorStateInfo info;
         ASSERT_TRUE(animator.GetCurrentStateInfo(0, info));
         EXPECT_NEAR(c.stateTime, info.normalizedTime, 1e-4f) << "culling " << c.culling;
+    }
+}
+
+// A mirrored state plays its clips mirrored: the state's flag reaches the clip nodes it plays
+// (a leaf mirrored in its tree plays unmirrored there), and a state that is not leaves them be.
+TEST_F(AnimatorWriteTests, AMirroredStateMirrorsTheClipsItPlays)
+{
+    for (const bool stateMirror : {false, true})
+    {
+        AnimatorController& controller = MakeController(TwoLayerController());
+        StateConstant& idle = *controller.GetAsset()->m_StateMachineArray[0]->m_StateConstantArray[0];
+        idle.m_Mirror = stateMirror;
+        const_cast<BlendTreeConstant*>(idle.GetBlendTree(0))->m_NodeArray[2].Get()->m_Mirror = true;
+        AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+        AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+        controller.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&slow));
+        controller.GetAnimationClipsRef().push_back(PPtr<AnimationClip>(&fast));
+        GameObject& hero = MakeObject("Hero");
+        MakeObject("Arm", &hero.GetTransform());
+        Animator& animator = AddComponentOf<Animator>(hero);
+        animator.SetRuntimeAnimatorController(&controller);
+        Step(animator, 0.1f);
+        std::vector<AnimationClipPlayable*> nodes;
+        animator.GetControllerPlayable()->CollectClipNodes(nodes);
+        int playing = 0;
+        for (const AnimationClipPlayable* node : nodes)
+        {
+            if (node->GetClip() == &slow)
+            {
+                EXPECT_EQ(stateMirror, node->GetMirror()) << "slow, state mirrored " << stateMirror;
+            }
+            if (node->GetClip() == &fast)
+            {
+                EXPECT_EQ(!stateMirror, node->GetMirror()) << "fast, state mirrored " << stateMirror;
+            }
+            playing += node->GetClip() != nullptr ? 1 : 0;
+        }
+        EXPECT_EQ(2, playing);
+        DestroyGameObjectHierarchy(hero);
+    }
+}
+
+// The controller node may run off the main thread as its controller says when it is assigned:
+// true before, and a later change of the controller's flag waits for the next assignment.
+TEST_F(AnimatorWriteTests, TheControllerNodeRunsMultithreadedAsItsControllerSaid)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    EXPECT_TRUE(AnimatorControllerPlayable().CanRunMultithreaded());
+    for (const bool multithreaded : {false, true})
+    {
+        Animator& animator = Hero(slow, fast);
+        auto* controller = static_cast<AnimatorController*>(animator.GetRuntimeAnimatorController());
+        controller->SetMultiThreadedStateMachine(multithreaded);
+        animator.ClearBindings();
+        animator.SetRuntimeAnimatorController(nullptr);
+        animator.SetRuntimeAnimatorController(controller);
+        Step(animator, 0.1f);
+        ASSERT_NE(nullptr, animator.GetControllerPlayable());
+        EXPECT_EQ(multithreaded, animator.GetControllerPlayable()->CanRunMultithreaded());
+        controller->SetMultiThreadedStateMachine(!multithreaded);
+        Step(animator, 0.1f);
+        EXPECT_EQ(multithreaded, animator.GetControllerPlayable()->CanRunMultithreaded());
+        DestroyGameObjectHierarchy(animator.GetGameObject());
     }
 }
 

@@ -259,8 +259,9 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
         m_HasPlaybackRoot = false;
         m_ControllerPlayable->EndPlayback();
         // Behaviours hear of sub-state machines in the middle of the state machines' advance,
-        // so a controller with behaviours advances here, in the batch's order.
-        record.machinesInJob = !m_ControllerPlayable->HasBehaviours();
+        // so a controller with behaviours advances here, in the batch's order; so does one whose
+        // state machines are to stay on the main thread.
+        record.machinesInJob = !m_ControllerPlayable->HasBehaviours() && m_ControllerPlayable->CanRunMultithreaded();
         if (!record.machinesInJob)
             m_ControllerPlayable->UpdateStateMachines(record.deltaTime);
     }

@@ -152,7 +152,11 @@ void EvaluateStream(const StreamedClip& stream, StreamCache& cache, float time, 
 
 void DenseFrames(const DenseClip& dense, float time, int32_t& frameA, int32_t& frameB, float& fraction)
 {
-    const float x = (time - dense.m_BeginTime) * dense.m_SampleRate;
+    float x = (time - dense.m_BeginTime) * dense.m_SampleRate;
+    // NaN (a NaN time, or a damaged begin time or rate) reads as the first frame: no comparison
+    // holds for it, so the clamp below would cast it to an integer.
+    if (std::isnan(x))
+        x = 0;
     const float n = std::trunc(x);
     fraction = x - n;
     // Far outside the frames the integer part saturates; the clamp below does the rest.

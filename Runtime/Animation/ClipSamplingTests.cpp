@@ -267,6 +267,20 @@ TEST(ClipSamplingDense, DenseFramesClampAndInterpolate)
     EXPECT_LT(u, 0.0f);
     SampleClipCurves(block.clip, 0.23f, *cache, *output);
     EXPECT_EQ(0.0f, output->m_Values[0]);
+    // A NaN time, or a NaN begin time, samples the first frame.
+    const float nan = std::nanf("");
+    const float nanCases[][2] = {{0.5f, nan}, {nan, 0.6f}};
+    for (const auto& [begin, time] : nanCases)
+    {
+        dense.m_BeginTime = begin;
+        DenseFrames(dense, time, a, b, u);
+        EXPECT_EQ(0, a) << begin;
+        EXPECT_EQ(1, b) << begin;
+        EXPECT_EQ(0.0f, u) << begin;
+        SampleClipCurves(block.clip, time, *cache, *output);
+        EXPECT_EQ(0.0f, output->m_Values[0]) << begin;
+        EXPECT_EQ(10.0f, output->m_Values[1]) << begin;
+    }
     DestroyStreamCache(cache, alloc);
     DestroyClipOutput(output, alloc);
 }

@@ -178,8 +178,12 @@ void SkeletonPoseCopyToIndices(const SkeletonPose& src, SkeletonPose& dst, uint3
 void SkeletonPoseComputeGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global)
 {
     global.values[0] = local.values[0];
+    // A later node without parent is a root of its own, as the chain walks take it.
     for (uint32_t i = 1; i < skeleton.nodeCount; ++i)
-        global.values[i] = math::xformMul(global.values[static_cast<size_t>(skeleton.nodes[i].parentIndex)], local.values[i]);
+    {
+        const int32_t parent = skeleton.nodes[i].parentIndex;
+        global.values[i] = parent == -1 ? local.values[i] : math::xformMul(global.values[static_cast<size_t>(parent)], local.values[i]);
+    }
 }
 
 void SkeletonPoseComputeGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t index, int32_t stopIndex)
@@ -279,6 +283,11 @@ void SkeletonAffinePoseComputeGlobal(const Skeleton& skeleton, const SkeletonAff
     global.values[0] = local.values[0];
     for (uint32_t i = 1; i < skeleton.nodeCount; ++i)
     {
+        if (skeleton.nodes[i].parentIndex == -1)
+        {
+            global.values[i] = local.values[i];
+            continue;
+        }
         const AffineX& p = global.values[static_cast<size_t>(skeleton.nodes[i].parentIndex)];
         const AffineX& l = local.values[i];
         AffineX& g = global.values[i];

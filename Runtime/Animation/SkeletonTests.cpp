@@ -89,6 +89,26 @@ TEST_F(SkeletonTests, LocalPosesComposeToGlobalAndBack)
     DestroySkeletonPose(back, allocator);
 }
 
+TEST_F(SkeletonTests, ALaterNodeWithoutParentIsItsOwnRootInTheWholePoseConversions)
+{
+    MakeChain();
+    skeleton->nodes[3].parentIndex = -1;
+    local->values[0].t = {1, 0, 0, 0};
+    local->values[1].t = {1, 0, 0, 0};
+    local->values[3].t = {0, 5, 0, 0};
+    SkeletonPoseComputeGlobal(*skeleton, *local, *global);
+    ExpectSkeletonNear({0, 5, 0, 0}, global->values[3].t, "second root");
+    ExpectSkeletonNear({2, 0, 0, 0}, global->values[1].t, "child of the first root");
+
+    SkeletonAffinePose* affine = CreateSkeletonAffinePose(*skeleton, allocator);
+    SkeletonAffinePose* affineGlobal = CreateSkeletonAffinePose(*skeleton, allocator);
+    SkeletonPoseToAffine(*local, *affine);
+    SkeletonAffinePoseComputeGlobal(*skeleton, *affine, *affineGlobal);
+    ExpectSkeletonNear({0, 5, 0, 0}, affineGlobal->values[3].c[3], "affine second root");
+    DestroySkeletonAffinePose(affineGlobal, allocator);
+    DestroySkeletonAffinePose(affine, allocator);
+}
+
 TEST_F(SkeletonTests, NearZeroParentScalesGiveZeroInsteadOfDividing)
 {
     MakeChain();

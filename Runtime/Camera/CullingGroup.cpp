@@ -86,15 +86,6 @@ void CullingGroup::SetBoundingDistances(const float* distances, int count)
     m_Distances.assign(distances, distances + count);
 }
 
-uint8_t CullingGroup::BandOf(const Sphere& sphere) const
-{
-    const float distance = Magnitude(sphere.m_Center - m_ReferencePoint) - sphere.m_Radius;
-    int band = 0;
-    while (band < int(m_Distances.size()) && distance > m_Distances[band])
-        ++band;
-    return uint8_t(std::min(band, int(kDistanceMask)));
-}
-
 void CullingGroup::Update(const Plane* planes, int planeCount, dynamic_array<Event>& changes)
 {
     SceneCullingParameters parameters;
@@ -105,9 +96,13 @@ void CullingGroup::Update(const Plane* planes, int planeCount, dynamic_array<Eve
     context.parameters = &parameters;
     context.flags = visible.data();
     MarkVisibleSpheres(m_Spheres.data(), 0, int(m_Spheres.size()), context);
+    // The bands by the culling's one rule: squared distance less squared radius, against the
+    // band values as given (squared distances).
+    dynamic_array<uint8_t> bands(m_States.size(), uint8_t(0), kMemTempAlloc);
+    ComputeDistanceBands(m_Spheres.data(), 0, int(m_Spheres.size()), m_ReferencePoint, m_Distances.data(), int(m_Distances.size()), bands.data());
     for (size_t i = 0; i < m_Spheres.size(); ++i)
     {
-        const uint8_t state = uint8_t((visible[i] & kVisibleFlag) | BandOf(m_Spheres[i]));
+        const uint8_t state = uint8_t((visible[i] & kVisibleFlag) | std::min(bands[i], kDistanceMask));
         if (state == m_States[i])
             continue;
         changes.push_back(Event {int32_t(i), m_States[i], state, {0, 0}});

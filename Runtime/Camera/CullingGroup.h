@@ -40,7 +40,8 @@ public:
     // The spheres are copied; every state starts at 0 (not visible, first band).
     void SetBoundingSpheres(const Sphere* spheres, int count);
     void SetDistanceReferencePoint(const Vector3f& point) { m_ReferencePoint = point; }
-    // Ascending band limits; a sphere whose nearest point lies beyond all of them is in the last band.
+    // Ascending band limits, as squared distances: a sphere's band is how many of them its
+    // squared distance less its squared radius exceeds.
     void SetBoundingDistances(const float* distances, int count);
     int GetSphereCount() const { return int(m_Spheres.size()); }
     uint8_t GetState(int index) const { return m_States[index]; }
@@ -57,7 +58,6 @@ public:
     static void Destroy(CullingGroup* group);
 
 private:
-    uint8_t BandOf(const Sphere& sphere) const;
     void SendEvents(const dynamic_array<Event>& changes);
 
     ScriptingGCHandle m_ScriptObject;

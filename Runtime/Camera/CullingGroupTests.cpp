@@ -32,14 +32,16 @@ TEST(CullingGroupStates, SpheresAreVisibleWhenTheyReachInsideEveryPlaneAndBanded
     Plane planes[6];
     CullingBox(planes);
     CullingGroup group;
+    // Bands by squared distance less squared radius, against limits that are squared distances
+    // (as the culling's shared band test measures).
     const Sphere spheres[] = {
-        Sphere(Vector3f(0, 0, 0), 1),    // inside, nearest point 0 away: band 0
-        Sphere(Vector3f(11, 0, 0), 2),   // reaches inside, 9 away: band 2
-        Sphere(Vector3f(0, 20, 0), 1),   // outside, 19 away: band 2; later exactly at the first limit
-        Sphere(Vector3f(0, 0, -4), 0.5), // inside, 3.5 away: band 1
+        Sphere(Vector3f(0, 0, 0), 1),    // inside, 0 - 1: band 0
+        Sphere(Vector3f(11, 0, 0), 2),   // reaches inside, 121 - 4: band 2 (9 away, less than 5 squared)
+        Sphere(Vector3f(0, 20, 0), 1),   // outside, 400 - 1: band 2; later 4 - 1, exactly at the first limit
+        Sphere(Vector3f(0, 0, -4), 0.5), // inside, 16 - 0.25: band 1
     };
     group.SetBoundingSpheres(spheres, 4);
-    const float distances[] = {1.0f, 5.0f};
+    const float distances[] = {3.0f, 25.0f};
     group.SetBoundingDistances(distances, 2);
 
     dynamic_array<CullingGroup::Event> events(kMemTempAlloc);

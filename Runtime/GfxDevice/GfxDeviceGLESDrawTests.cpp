@@ -458,7 +458,7 @@ TEST_F(GfxDeviceGLESTests, EachContextKeepsItsOwnFramebuffersAndVertexArrayAndTh
     const uint32_t firstKey = GLESCallLayer::CurrentContextKey();
     ASSERT_EQ(1u, manager.GetRecordCount());
     EXPECT_EQ(firstKey, manager.GetDefaultKey());
-    const bool vertexArrays = GetGraphicsCaps().gles.hasVertexArrayObjects;
+    const bool vertexArrays = GetGraphicsCaps().gles.isLevel31OrAboveA;
     if (vertexArrays)
     {
         EXPECT_TRUE(glIsVertexArray(GLuint(manager.GetCurrent()->vertexArray.name)));
@@ -517,6 +517,81 @@ TEST_F(GfxDeviceGLESTests, EachContextKeepsItsOwnFramebuffersAndVertexArrayAndTh
     EXPECT_EQ(0x0000FFFFu, Pixel(0, 0));
 }
 
+// The device takes the context it is given: a context by its handle, key 1 for the default
+// record.
+TEST_F(GfxDeviceGLESTests, TheActiveContextIsTheOneNamed)
+{
+    ContextManagerGLES& manager = *m_Device->GetContextManager();
+    ContextRecordGLES* first = manager.GetCurrent();
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(plat::SetCurrentGLESContext(other));
+    m_Device->SetActiveContext(other->NativeHandle());
+    ASSERT_EQ(GLESCallLayer::ContextKeyOf(other->NativeHandle()), manager.GetCurrentKey());
+    ContextRecordGLES* second = manager.GetCurrent();
+    ASSERT_NE(first, second);
+    m_Device->SetActiveContext(reinterpret_cast<void*>(uintptr_t(ContextManagerGLES::kCurrentThreadContext)));
+    EXPECT_EQ(first, manager.GetCurrent());
+    m_Device->SetActiveContext(other->NativeHandle());
+    EXPECT_EQ(second, manager.GetCurrent());
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    m_Device->SetActiveContext(m_Context->NativeHandle());
+    EXPECT_EQ(first, manager.GetCurrent());
+}
+
+// From OpenGL ES 3.1 on each context has its own vertex-array object. After a lost context
+// every record gets a new one when it is current again, not only the one current when the loss
+// was seen.
+class GfxDeviceGLES31Tests : public GfxDeviceGLESTests
+{
+protected:
+    int Level() const override { return kGLLevelES31; }
+};
+
+TEST_F(GfxDeviceGLES31Tests, EachContextGetsItsVertexArrayBackAfterALoss)
+{
+    if (m_ES2)
+        GTEST_SKIP() << "no vertex-array objects below OpenGL ES 3.1";
+    ASSERT_TRUE(GetGraphicsCaps().gles.isLevel31OrAboveA);
+    ContextManagerGLES& manager = *m_Device->GetContextManager();
+    ContextRecordGLES* first = manager.GetCurrent();
+    EXPECT_TRUE(glIsVertexArray(GLuint(first->vertexArray.name)));
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(3);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(plat::SetCurrentGLESContext(other));
+    m_Device->SetActiveContext(other->NativeHandle());
+    ContextRecordGLES* second = manager.GetCurrent();
+    const uint32_t otherKey = GLESCallLayer::ContextKeyOf(other->NativeHandle());
+    ASSERT_EQ(otherKey, second->vertexArray.key);
+    ASSERT_TRUE(glIsVertexArray(GLuint(second->vertexArray.name)));
+
+    // The loss is seen on the first context; the second one is current again later.
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    m_Device->SetActiveContext(m_Context->NativeHandle());
+    ASSERT_EQ(first, manager.GetCurrent());
+    GfxDeviceGLESShellGlue glue;
+    glue.queryContextLost = [](bool* usable, bool* lost) {
+        *usable = true;
+        *lost = true;
+    };
+    m_Device->SetShellGlue(glue);
+    SetReloadAllTexturesFunction([](bool, bool, bool) {});
+    {
+        ImmediateLogErrors errors;
+        EXPECT_TRUE(m_Device->HandleInvalidState());
+    }
+    SetReloadAllTexturesFunction(nullptr);
+    m_Device->SetShellGlue(GfxDeviceGLESShellGlue());
+    EXPECT_TRUE(glIsVertexArray(GLuint(first->vertexArray.name)));
+    ASSERT_TRUE(plat::SetCurrentGLESContext(other));
+    m_Device->SetActiveContext(other->NativeHandle());
+    ASSERT_EQ(second, manager.GetCurrent());
+    EXPECT_EQ(otherKey, second->vertexArray.key);
+    EXPECT_TRUE(glIsVertexArray(GLuint(second->vertexArray.name)));
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    m_Device->SetActiveContext(m_Context->NativeHandle());
+}
+
 TEST_F(GfxDeviceGLESTests, WithoutACurrentContextKeyOneRegistersTheNoContextKey)
 {
     ContextManagerGLES manager;
@@ -566,7 +641,7 @@ TEST_F(GfxDeviceGLESTests, ALostContextDropsItsObjectsAndAnUnusableOneSkipsTheFr
     SetReloadAllTexturesFunction(nullptr);
     EXPECT_EQ(std::vector<std::string> {"110"}, s_Reloads);
     EXPECT_TRUE(manager.GetCurrent()->framebuffers.empty());
-    if (GetGraphicsCaps().gles.hasVertexArrayObjects)
+    if (GetGraphicsCaps().gles.isLevel31OrAboveA)
     {
         EXPECT_NE(oldVertexArray, manager.GetCurrent()->vertexArray);
         EXPECT_TRUE(glIsVertexArray(GLuint(manager.GetCurrent()->vertexArray.name)));

@@ -132,7 +132,8 @@ bool GfxDeviceGLES::InitLevel(int level)
     m_ContextManager = std::make_unique<ContextManagerGLES>();
     m_CallLayer = std::make_unique<GLESCallLayer>();
     m_CallLayer->Init(level);
-    m_ContextManager->MakeCurrent(*m_CallLayer, ContextManagerGLES::kCurrentThreadContext);
+    // The context current on this thread becomes the first record, the default one.
+    SetActiveContext(reinterpret_cast<void*>(uintptr_t(ContextManagerGLES::kCurrentThreadContext)));
     m_Level = level;
     if (level == kGLLevelES20)
         m_Renderer = 8;
@@ -179,15 +180,18 @@ void GfxDeviceGLES::InvalidateState()
         m_Program->MarkBindPending();
 }
 
-void GfxDeviceGLES::SetActiveContext(void*)
+void GfxDeviceGLES::SetActiveContext(void* context)
 {
     if (!m_CallLayer || !HasCurrentContext())
         return;
-    const uint32_t key = GLESCallLayer::CurrentContextKey();
-    if (key == m_CallLayer->GetContextKey() && key == m_ContextManager->GetCurrentKey())
+    // The context named by its native handle; key 1 names the default record (the thread's
+    // context before there is one), and no context the thread's current one by its own key.
+    const uint32_t named = context == reinterpret_cast<void*>(uintptr_t(ContextManagerGLES::kCurrentThreadContext)) ? ContextManagerGLES::kCurrentThreadContext
+                           : context != nullptr                                                                     ? GLESCallLayer::ContextKeyOf(context)
+                                                                                                                    : GLESCallLayer::CurrentContextKey();
+    if (named != ContextManagerGLES::kCurrentThreadContext && named == m_CallLayer->GetContextKey() && named == m_ContextManager->GetCurrentKey())
         return;
-    // The thread's context by its own key: the default record belongs to the first context only.
-    ContextRecordGLES& record = m_ContextManager->MakeCurrent(*m_CallLayer, key);
+    ContextRecordGLES& record = m_ContextManager->MakeCurrent(*m_CallLayer, named);
     GeneratePendingMips();
     for (uint32_t name : record.pendingFramebufferDeletes)
     {

@@ -170,13 +170,16 @@ protected:
             GTEST_SKIP() << "the driver makes no OpenGL ES context here";
         ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
         m_Device = std::make_unique<GfxDeviceGLES>(m_ES2 ? 8 : 11);
-        ASSERT_TRUE(m_Device->InitLevel(m_ES2 ? kGLLevelES20 : kGLLevelES30));
+        ASSERT_TRUE(m_Device->InitLevel(m_ES2 ? kGLLevelES20 : Level()));
         SetGfxDevice(m_Device.get());
         SetRealGfxDevice(m_Device.get());
         m_Layer = m_Device->GetCallLayer();
         m_Target = MakeColorSurface(kSize, kSize, 1);
         BindTarget(m_Target);
     }
+
+    // The level the device starts at outside the OpenGL ES 2.0 process.
+    virtual int Level() const { return kGLLevelES30; }
 
     void TearDown() override
     {

@@ -187,6 +187,10 @@ bool DefaultInitializeEngineGraphics()
     if (s_EngineGraphicsInitialized)
         return true;
     ConsolePrintf("Initialize engine version: %s\n", kEngineVersionText);
+    // The workers that particles, skinning and the animators spread their jobs over; a restart
+    // after the clean-up finds them gone and starts them again.
+    if (GetJobQueue() == nullptr)
+        InitializeJobSystems();
     s_EngineGraphicsInitialized = true;
     return true;
 }

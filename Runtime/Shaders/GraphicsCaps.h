@@ -74,7 +74,7 @@ struct GraphicsCapsGLES
     bool unusedFlagA, unusedFlagB, unusedFlagC;
     bool unbindBuffersAfterUse, finishBeforeFirstUpload, blendOffByFactors, bindBufferWorkaround;
     bool acceptBareArrayNames, adrenoES3Define, glslStripTranspose, cubeLodWorkaround;
-    bool forceProgramRebind, programBinaryRetrievableHint, hasVertexArrayObjects;
+    bool forceProgramRebind, programBinaryRetrievableHint;
     // The sized BGRA8 format takes immutable storage (GL_EXT_texture_storage); the core storage of
     // OpenGL ES 3 does not know it.
     bool hasBGRA8Storage;

@@ -31,11 +31,13 @@ BlockArena::~BlockArena()
     Clear();
 }
 
-BlockArena::Block& BlockArena::AddBlock(size_t size)
+BlockArena::Block& BlockArena::AddBlock(size_t size, size_t alignment)
 {
     const size_t blockSize = size > m_DefaultBlockSize ? size : m_DefaultBlockSize;
     Block* block = ZIZAV_NEW(Block, m_Label)();
-    block->start = static_cast<unsigned char*>(ZIZAV_MALLOC_ALIGNED(m_Label, blockSize, kBlockAlignment));
+    // A block opened for a wider alignment starts on it, so a request of the block's size fits.
+    const size_t blockAlignment = alignment > kBlockAlignment ? alignment : kBlockAlignment;
+    block->start = static_cast<unsigned char*>(ZIZAV_MALLOC_ALIGNED(m_Label, blockSize, blockAlignment));
     block->position = block->start;
     block->size = blockSize;
     block->label = m_Label;
@@ -58,12 +60,12 @@ void BlockArena::Unlink(Block& block)
 void* BlockArena::Allocate(size_t size, size_t alignment)
 {
     if (m_Count == 0)
-        AddBlock(size);
+        AddBlock(size, alignment);
     Block* block = m_Sentinel.previous;
     size_t gap = GapToAlignment(block->position, alignment);
     if (static_cast<size_t>(block->start + block->size - block->position) < gap + size)
     {
-        block = &AddBlock(size);
+        block = &AddBlock(size, alignment);
         gap = GapToAlignment(block->position, alignment);
     }
     void* result = block->position + gap;

@@ -38,7 +38,7 @@ public:
     const Block* GetFirstBlock() const { return m_Count > 0 ? m_Sentinel.next : nullptr; }
 
 private:
-    Block& AddBlock(size_t size);
+    Block& AddBlock(size_t size, size_t alignment);
     void Unlink(Block& block);
 
     Block m_Sentinel;

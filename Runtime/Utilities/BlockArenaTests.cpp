@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -42,5 +43,26 @@ TEST(BlockArena, AllocationsBumpTheLastBlockAndALargeOneOpensABlockOfItsSize)
     arena.Reset(true);
     EXPECT_EQ(arena.GetBlockCount(), 0u);
     EXPECT_EQ(arena.GetLastBlock(), nullptr);
+}
+
+// An alignment above the blocks' own 16 still gives memory inside its block, whether the
+// request opens a block or fits behind earlier ones.
+TEST(BlockArena, WideAlignmentsStayInsideTheirBlock)
+{
+    for (const size_t alignment : {32u, 64u, 256u, 4096u})
+        for (const size_t size : {8u, 200u, 1000u})
+        {
+            BlockArena arena(256, kMemDefault);
+            for (int round = 0; round < 3; ++round)
+            {
+                auto* pointer = static_cast<unsigned char*>(arena.Allocate(size, alignment));
+                const BlockArena::Block* last = arena.GetLastBlock();
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(pointer) % alignment, 0u) << alignment << " " << size;
+                EXPECT_GE(pointer, last->start) << alignment << " " << size;
+                ASSERT_LE(pointer + size, last->start + last->size) << alignment << " " << size;
+                std::memset(pointer, 0xA5, size);
+                arena.Allocate(3, 1);
+            }
+        }
 }
 }

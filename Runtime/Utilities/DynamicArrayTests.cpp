@@ -20,6 +20,35 @@ dynamic_array<int> WithCapacity(size_t capacity)
 }
 }
 
+// A label in braces would be the only element of an array of numbers: refused when compiled.
+template<class Array>
+concept BracedFromLabel = requires
+{
+    Array {kMemTempAlloc};
+};
+struct Labelled
+{
+    int value = 0;
+};
+static_assert(!BracedFromLabel<dynamic_array<int>>);
+static_assert(!BracedFromLabel<dynamic_array<uint8_t>>);
+static_assert(!BracedFromLabel<dynamic_array<float>>);
+// Elements a label does not convert to take the label in braces, as always.
+static_assert(BracedFromLabel<dynamic_array<Labelled>>);
+static_assert(BracedFromLabel<dynamic_array<EngineString>>);
+
+TEST(DynamicArray, NumbersInBracesAreElementsAndALabelInParenthesesIsTheLabel)
+{
+    const dynamic_array<int> numbers {1, 2, 3};
+    EXPECT_EQ(3u, numbers.size());
+    const dynamic_array<int> labelled(kMemTempAlloc);
+    EXPECT_TRUE(labelled.empty());
+    EXPECT_EQ(kMemTempAlloc, labelled.get_memory_label());
+    const dynamic_array<Labelled> braced {kMemTempAlloc};
+    EXPECT_TRUE(braced.empty());
+    EXPECT_EQ(kMemTempAlloc, braced.get_memory_label());
+}
+
 TEST(DynamicArray, GrowthDoublesUnlessExact)
 {
     struct Case

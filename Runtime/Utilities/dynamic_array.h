@@ -35,6 +35,11 @@ public:
         : m_Label(label) { resize_initialized(count, value, true); }
     dynamic_array(std::initializer_list<T> values, MemLabelId label = kMemDynamicArray)
         : m_Label(label) { assign(values.begin(), values.end()); }
+    // A memory label is a plain number: braces around one (dynamic_array<int> x {kMemTempAlloc})
+    // would make it the only element. This better match refuses them; write the label in
+    // parentheses, or cast elements that are meant to be labels.
+    template<class Label, std::enable_if_t<std::is_same_v<Label, decltype(kMemDynamicArray)> && std::is_convertible_v<Label, T>, int> = 0>
+    dynamic_array(std::initializer_list<Label>) = delete;
     dynamic_array(const dynamic_array& other)
         : m_Label(other.m_Label) { assign(other.begin(), other.end()); }
     // A copy under the given label, holding exactly the source's elements.

@@ -59,6 +59,11 @@ void AdsProxy::TrackEvent(const std::string& name, std::int32_t kind)
     m_Service->trackEvent(name, static_cast<mln::Ads::EventType>(kind));
 }
 
+void AdsProxy::TrackEvent(const std::string& name, std::int32_t kind, const std::string& value)
+{
+    m_Service->trackEvent(name, static_cast<mln::Ads::EventType>(kind), value);
+}
+
 void AdsProxy::SetStateChangedHandler(const StateChanged& handler)
 {
     m_Service->setStateChangedHandler([handler](const std::string& name, mln::Ads::State state) {

@@ -39,6 +39,7 @@ public:
     void HandleClick(const std::string& name);
     // 0 an impression, 1 a click, 2 and 3 the placement available or not.
     void TrackEvent(const std::string& name, std::int32_t kind);
+    void TrackEvent(const std::string& name, std::int32_t kind, const std::string& value);
     void SetStateChangedHandler(const StateChanged& handler);
     void SetRewardResultHandler(const RewardResult& handler);
 

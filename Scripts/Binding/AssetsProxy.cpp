@@ -1,6 +1,7 @@
 #include "Scripts/Binding/AssetsProxy.h"
 
 #include "Scripts/Binding/CloudSession.h"
+#include "mln/assets/AssetFiles.h"
 #include "mln/assets/Assets.h"
 
 namespace MlnBinding
@@ -62,5 +63,13 @@ void AssetsProxy::LoadMetadata(const Names& names, const Hashes& hashes, const F
             if (live() && failed)
                 failed(asked, missing, static_cast<std::int32_t>(code), message);
         });
+}
+
+std::string AssetsProxy::CacheFolderName()
+{
+    std::string folder = mln::assets::FileHelper::assetFileName("");
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    return folder;
 }
 }

@@ -34,6 +34,9 @@ public:
 
     void Load(const Names& names, const Loaded& loaded, const Failed& failed, const Progress& progress);
     void LoadMetadata(const Names& names, const Hashes& hashes, const Failed& failed);
+    // The folder, under the app's persistent data folder, in which the service keeps the
+    // assets it downloaded.
+    static std::string CacheFolderName();
 
 private:
     // Shared with the callbacks: an answer after the proxy went finds it cleared.

@@ -906,11 +906,12 @@ struct GameBuildStartupPhases : GameBuildStartup
     static void CheckAPaymentGrowsTheBonusAndOffersTheFrameBoxBadged(Cobblecart::Dialog* dialog, Cobblecart::PartTrayController* tray, Cobblecart::PartToolbox* toolbox, int last)
     {
         ASSERT_TRUE(s_Harness->Step([&] {
-            Cobblecart::GameProgress::SetCounterE(200);
+            // Exactly the cost: the last coins pay for it.
+            Cobblecart::GameProgress::SetCounterE(150);
             dialog->RaiseConfirm();
         }));
         EXPECT_FALSE(dialog->get_IsOpen());
-        EXPECT_EQ(50, Cobblecart::GameProgress::GetCounterE());
+        EXPECT_EQ(0, Cobblecart::GameProgress::GetCounterE());
         EXPECT_EQ(12, Cobblecart::PartToolbox::ProgressTotal());
         ASSERT_EQ(PartTypes::kFrameBox, tray->GetEntryType(last));
         EXPECT_FALSE(tray->GetEntry(last)->locked);

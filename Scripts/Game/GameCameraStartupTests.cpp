@@ -7,6 +7,7 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Scripts/Game/PointerTesting.h"
 #include "Scripts/Game/MachineTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -392,6 +393,42 @@ TEST_F(GameCameraStartup, AMouseDragPansTheLevelCameraInTheRunUntilItTakesItsOff
     EXPECT_FALSE(camera->IsDragging());
     Cobblecart::SetPointerProvider(nullptr);
     ASSERT_NE(nullptr, machine->FindPartOfType10());
+}
+
+// A scripted pointer that reports a touch has no touch in the engine's input: the camera reads
+// the record's contact instead, so a one-finger drag pans and no frame raises.
+TEST_F(GameCameraStartup, AScriptedTouchDragPansTheLevelCameraWithoutReadingTheEnginesTouches)
+{
+    Cobblecart::ContraptionController* machine = Build(kDrivingMachine);
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::LevelCamera* camera = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, camera);
+    Cobblecart::SetPointerProvider(&CameraPointer);
+    s_CameraPointer = Cobblecart::PointerRecord {};
+    s_CameraPointer.position = ZizavEngine::Vector3 {900.0f, 700.0f, 0.0f};
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    ScopedLogCapture log;
+    s_CameraPointer.touchCount = 1;
+    s_CameraPointer.pressed = true;
+    s_CameraPointer.held = true;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    for (int step = 1; step <= 10; ++step)
+    {
+        s_CameraPointer.position.x = 900.0f - 30.0f * static_cast<float>(step);
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    EXPECT_TRUE(camera->IsDragActive());
+    EXPECT_GT(camera->GetDragOffset().x, 0.0f);
+    // Two scripted touches are no pinch: the engine holds neither.
+    s_CameraPointer.touchCount = 2;
+    ASSERT_TRUE(s_Harness->Frames(2));
+    s_CameraPointer = Cobblecart::PointerRecord {};
+    s_CameraPointer.released = true;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::SetPointerProvider(nullptr);
+    for (const std::string& message : log.Messages())
+        EXPECT_EQ(std::string::npos, message.find("Index out of bounds")) << message;
 }
 
 TEST_F(GameCameraStartup, TheKeypadZoomsTheBuildingViewOutToTheOverviewAndBackIn)

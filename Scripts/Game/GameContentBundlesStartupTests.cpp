@@ -7,6 +7,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Shaders.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Scripts/Binding/AssetsProxy.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -73,6 +74,12 @@ std::string Key(const char* name)
     return std::string(name) + "." + Names::kVariant;
 }
 
+// Where the assets service keeps its downloads.
+std::filesystem::path CacheFolder()
+{
+    return std::filesystem::path(Text(ZizavEngine::Application::get_persistentDataPath())) / MlnBinding::AssetsProxy::CacheFolderName();
+}
+
 std::string ShippedFile(const char* name)
 {
     return Text(ZizavEngine::Application::get_streamingAssetsPath()) + "/" + Names::kStreamingPrefix + Key(name);
@@ -112,7 +119,7 @@ public:
                 failures.push_back(key);
                 continue;
             }
-            const std::filesystem::path copy = std::filesystem::path(Text(ZizavEngine::Application::get_persistentDataPath())) / "downloads" / key;
+            const std::filesystem::path copy = CacheFolder() / key;
             std::filesystem::create_directories(copy.parent_path());
             // The service has its own copy of a bundle the app does not ship.
             std::string from = ShippedFile(key.substr(0, key.rfind('.')).c_str());
@@ -430,7 +437,7 @@ TEST_F(GameContentBundlesStartup, TheUpdateCheckDownloadsOnlyTheBundlesWhoseHash
         const std::string stored = Cobblecart::GameProgress::GetString(std::string(level) + Names::kPathKeySuffix, "");
         if (c.downloads)
         {
-            const std::string copy = (std::filesystem::path(Text(ZizavEngine::Application::get_persistentDataPath())) / "downloads" / Key(level)).string();
+            const std::string copy = (CacheFolder() / Key(level)).string();
             EXPECT_EQ(copy, Text(record->Path));
             EXPECT_EQ(copy, stored);
             EXPECT_EQ(shippedHash, Cobblecart::GameProgress::GetString(std::string(level) + Names::kDownloadedHashKeySuffix, ""));
@@ -622,42 +629,76 @@ TEST_F(GameContentBundlesStartup, LoadingByNameCallsBackOnlyForALoadItMadeAndLoa
     EXPECT_EQ(0, s_Calls);
 }
 
-// After an update the next manager forgets the stored downloads: the file goes and the shipped
-// copy is what the store names again.
+// After an update the next manager forgets the stored downloads and goes back to the shipped
+// copy; only a file in the assets service's cache is ever deleted, whatever path the progress
+// store names, and the shipped copy's path is never stored, so a second revalidation finds no
+// download to delete.
 TEST_F(GameContentBundlesStartup, ARevalidationAfterAnUpdateRemovesStoredDownloadsAndGoesBackToTheShippedCopies)
 {
     const char* level = Names::kEntryNames[1];
-    const std::filesystem::path download = std::filesystem::path(Text(ZizavEngine::Application::get_persistentDataPath())) / "downloads" / "stale.cobble";
-    WriteFile(download, "stale");
-    const std::string shippedHash = ContentBundleManager::ComputeFileMd5(ShippedFile(level));
-    ASSERT_TRUE(s_Harness->Step([&] {
-        if (ContentBundleManager* old = ContentBundleManager::get_Instance(); IsAlive(old))
-            ZizavEngine::Object::Destroy(old->get_gameObject());
-    }));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::SetString(std::string(level) + Names::kPathKeySuffix, "downloads/stale.cobble");
-        Cobblecart::GameProgress::SetString(std::string(level) + Names::kDownloadedHashKeySuffix, "feed");
-        // The progress store saw another client version.
-        Cobblecart::AssetBundleCache::set_ConfigurationChanged(true);
-        EXPECT_TRUE(ContentBundleManager::get_RevalidateOnStart());
-        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("UpdatedContentBundles"));
-        holder->SetActive(false);
-        ContentBundleManager* manager = Cobblecart::AddComponentTo<ContentBundleManager>(holder);
-        manager->Entries = plat::do2rur::NewArray<Cobblecart::ContentEntry*>(1);
-        (*manager->Entries)[0] = plat::do2rur::New<Cobblecart::ContentEntry>();
-        (*manager->Entries)[0]->Name = System::String::New(level);
-        holder->SetActive(true);
-    }));
-    ASSERT_TRUE(WaitUntilFinished());
-    EXPECT_FALSE(std::filesystem::exists(download));
-    EXPECT_FALSE(ContentBundleManager::get_RevalidateOnStart());
-    EXPECT_EQ(ShippedFile(level), Cobblecart::GameProgress::GetString(std::string(level) + Names::kPathKeySuffix, ""));
-    EXPECT_EQ(shippedHash, Cobblecart::GameProgress::GetString(std::string(level) + Names::kDownloadedHashKeySuffix, ""));
-    EXPECT_EQ(shippedHash, Cobblecart::GameProgress::GetString(std::string(level) + Names::kShippedHashKeySuffix, ""));
-    ASSERT_NE(nullptr, Record(level));
-    EXPECT_EQ(ShippedFile(level), Text(Record(level)->Path));
-    EXPECT_EQ(shippedHash, Text(Record(level)->Hash));
+    const std::filesystem::path persistent = Text(ZizavEngine::Application::get_persistentDataPath());
+    const std::string shipped = ShippedFile(level);
+    const std::string shippedHash = ContentBundleManager::ComputeFileMd5(shipped);
+    ASSERT_FALSE(shippedHash.empty());
+    const auto revalidate = [&] {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            if (ContentBundleManager* old = ContentBundleManager::get_Instance(); IsAlive(old))
+                ZizavEngine::Object::Destroy(old->get_gameObject());
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            // The progress store saw another client version.
+            Cobblecart::AssetBundleCache::set_ConfigurationChanged(true);
+            EXPECT_TRUE(ContentBundleManager::get_RevalidateOnStart());
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("UpdatedContentBundles"));
+            holder->SetActive(false);
+            ContentBundleManager* manager = Cobblecart::AddComponentTo<ContentBundleManager>(holder);
+            manager->Entries = plat::do2rur::NewArray<Cobblecart::ContentEntry*>(1);
+            (*manager->Entries)[0] = plat::do2rur::New<Cobblecart::ContentEntry>();
+            (*manager->Entries)[0]->Name = System::String::New(level);
+            holder->SetActive(true);
+        }));
+        ASSERT_TRUE(WaitUntilFinished());
+        EXPECT_FALSE(ContentBundleManager::get_RevalidateOnStart());
+    };
+    const struct
+    {
+        const char* what;
+        std::filesystem::path file;
+        std::string stored;
+        bool deleted;
+    } cases[] = {
+        {"a download in the cache", CacheFolder() / "stale.cobble", (CacheFolder() / "stale.cobble").string(), true},
+        {"a relative download in the cache", CacheFolder() / "relative.cobble", MlnBinding::AssetsProxy::CacheFolderName() + "/relative.cobble", true},
+        {"the shipped copy", shipped, shipped, false},
+        {"a file beside the cache", persistent / "kept.cobble", (persistent / "kept.cobble").string(), false},
+        {"a way out of the cache", persistent / "out.cobble", MlnBinding::AssetsProxy::CacheFolderName() + "/../out.cobble", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.file != shipped)
+            WriteFile(c.file, "stale");
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetString(std::string(level) + Names::kPathKeySuffix, c.stored);
+            Cobblecart::GameProgress::SetString(std::string(level) + Names::kDownloadedHashKeySuffix, "feed");
+        }));
+        for (int round = 0; round < 2; ++round)
+        {
+            revalidate();
+            EXPECT_EQ(!c.deleted, std::filesystem::exists(c.file)) << round;
+            EXPECT_TRUE(std::filesystem::exists(shipped)) << round;
+            EXPECT_EQ(shippedHash, ContentBundleManager::ComputeFileMd5(shipped)) << round;
+            EXPECT_EQ("", Cobblecart::GameProgress::GetString(std::string(level) + Names::kPathKeySuffix, "")) << round;
+            EXPECT_EQ(shippedHash, Cobblecart::GameProgress::GetString(std::string(level) + Names::kShippedHashKeySuffix, "")) << round;
+            ASSERT_NE(nullptr, Record(level));
+            EXPECT_EQ(shipped, Text(Record(level)->Path)) << round;
+            EXPECT_EQ(shippedHash, Text(Record(level)->Hash)) << round;
+        }
+        std::error_code error;
+        if (c.file != shipped)
+            std::filesystem::remove(c.file, error);
+    }
 }
 
 // A level press that must wait for its content bundle waits for it a frame at a time and plays

@@ -332,9 +332,9 @@ TEST(CooldownTexts, TheCountdownShowsHoursMinutesAndSecondsOnlyAsFarAsTheyAreNee
 // The longer tests' phases, each a check of its own.
 struct GameFeedingStartupPhases : GameFeedingStartup
 {
-    // A failed video tells its failure listener once and lets it go; a listener waiting for the
-    // next video still hears it.
-    static void CheckAFailedVideoTellsItsListenerOnceAndTheNextVideoIsStillHeard(Cobblecart::Cooldown* boost)
+    // A failed video tells its failure listener each time, which stays until it leaves; a
+    // listener waiting for the next video is let go with the first failure.
+    static void CheckAFailedVideoTellsItsListenerEachTimeAndLetsTheWaitingOnesGo(Cobblecart::Cooldown* boost)
     {
         s_FailuresHeard = 0;
         s_ReadyHeard = 0;
@@ -344,9 +344,11 @@ struct GameFeedingStartupPhases : GameFeedingStartup
             boost->OnAdFailed();
             boost->OnAdFailed();
             boost->OnAdLoaded();
+            boost->remove_AdFailed(Cobblecart::Cooldown::Action::Bind<&OnBoostFailed>());
+            boost->OnAdFailed();
         }));
-        EXPECT_EQ(1, s_FailuresHeard);
-        EXPECT_EQ(1, s_ReadyHeard);
+        EXPECT_EQ(2, s_FailuresHeard);
+        EXPECT_EQ(0, s_ReadyHeard);
     }
 
     // With no video ready a press opens the no-video dialog, and a failure does not open the
@@ -471,7 +473,7 @@ TEST_F(GameFeedingStartup, TheBoostRunsOnFromTheSavedRewardTimeAndAWatchedVideoR
         Cobblecart::AdPlacements::OnRewardResult(placement, Cobblecart::AdPlacement::kRewardCompleted, "");
     }));
     EXPECT_EQ(1, s_RewardsHeard);
-    ASSERT_NO_FATAL_FAILURE(GameFeedingStartupPhases::CheckAFailedVideoTellsItsListenerOnceAndTheNextVideoIsStillHeard(boost));
+    ASSERT_NO_FATAL_FAILURE(GameFeedingStartupPhases::CheckAFailedVideoTellsItsListenerEachTimeAndLetsTheWaitingOnesGo(boost));
     // A synchronisation that fails changes nothing; the next one starts the boost from the
     // network's time and shows the countdown.
     ASSERT_EQ(1u, net.AnswerAll(false, 0, nullptr, &NotServerClock));

@@ -1235,13 +1235,16 @@ TEST_F(GameFlowCommandsStartup, APowerUpCommandUsesOneOfItsStockGivesItBackWhenS
             EXPECT_EQ(std::make_tuple(c.powerUp, c.countAfter, c.onAfter), s_PowerUpEvents.back());
         }
     }
-    // The magnet is the core component and the turbo charge the boost.
+    // The magnet is the core component and the turbo charge the boost. The machine's boost is
+    // not the rewarded video's: the coin doubler stays as the video left it.
+    const bool doublerBefore = Cobblecart::Cooldown::get_IsActive();
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpA});
         Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpC});
     }));
     EXPECT_TRUE(machine->get_CoreComponentEnabled());
     EXPECT_TRUE(machine->get_BoostActive());
+    EXPECT_EQ(doublerBefore, Cobblecart::Cooldown::get_IsActive());
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpA});
         Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPowerUpC});

@@ -24,6 +24,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Game/level/SmallSceneBehaviours.h"
+#include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
@@ -154,7 +155,7 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePag
     std::int32_t earned = 0;
     std::int32_t required = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::DeleteKey(Manifest::Menus::kLevelSelectScene + std::string(Manifest::Menus::kPageKeySuffix));
+        Cobblecart::SaveSettings::DeleteKey(Manifest::Menus::kLevelSelectScene + std::string(Manifest::Menus::kPageKeySuffix));
         for (int index = 0; index < 4; ++index)
             Cobblecart::GameProgress::SetStars(Text(Cobblecart::LevelManager::GetLevelNameOf(0, index)), index == 0 ? 1 : 0);
         Cobblecart::LevelManager::GetBonusStars(0, 4, earned, required);
@@ -298,7 +299,7 @@ TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoads
     for (const Case& c : cases)
         done.push_back(Cobblecart::GameProgress::GetInt(name(c.level) + Manifest::Progress::kCompletedSuffix, 0));
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
+        Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
         for (const Case& c : cases)
         {
             Cobblecart::GameProgress::SetInt(name(c.level) + Manifest::Progress::kCompletedSuffix, 1);
@@ -340,7 +341,7 @@ TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoads
     EXPECT_EQ(1, screen->get_CurrentPage());
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(2, screen->GetPageFromPosition()); }));
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
+        Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
         for (std::size_t i = 0; i < std::size(cases); ++i)
             Cobblecart::GameProgress::SetInt(name(cases[i].level) + Manifest::Progress::kCompletedSuffix, done[i]);
         for (const Case& c : cases)
@@ -352,6 +353,42 @@ TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoads
     }));
 }
 
+}
+
+// The level select opens where the flow moved on: the page the flow writes on its way to the
+// next level is the one the screen turns to, a locked level the flow was asked for opens the
+// screen's notice, and the screen's page decoration makes the episode's first gate level.
+TEST_F(GameLevelSelectStartup, TheLevelSelectOpensWhereTheFlowMovedOnAndItsDecorationMakesTheGate)
+{
+    namespace Menus = Manifest::Menus;
+    const std::string pageKey = Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix);
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::SaveSettings::DeleteKey(pageKey); }));
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    ASSERT_TRUE(screen->hasFirstPageDecoration);
+    ASSERT_FALSE(screen->hasSecondPageDecoration);
+
+    Cobblecart::LevelManager* level = LoadLevel(13);
+    ASSERT_NE(nullptr, level);
+    EXPECT_TRUE(flow->get_IsGateLevel());
+    EXPECT_FALSE(flow->get_HasNextLevel());
+    level = LoadLevel(15);
+    ASSERT_NE(nullptr, level);
+    EXPECT_FALSE(flow->get_IsGateLevel());
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(flow->AdvanceToNextLevel()); }));
+    ASSERT_NE(nullptr, WaitForBuilding(level));
+    EXPECT_EQ(16, flow->get_CurrentLevelIndex());
+    EXPECT_EQ(1, Cobblecart::SaveSettings::GetInt(pageKey, -1));
+
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(Manifest::Progress::kLockedLevelKey, true); }));
+    screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(1, screen->get_CurrentPage());
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Manifest::Progress::kLockedLevelKey, false));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::SaveSettings::DeleteKey(pageKey); }));
 }
 
 // Arriving with the notice asked for and items held, the screen sends the unlock notice and the
@@ -567,7 +604,7 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectsArrowsTurnItsPagesWithoutDraggingT
     namespace Menus = Manifest::Menus;
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
     ASSERT_NE(nullptr, flow);
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix)); }));
     Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
     ASSERT_NE(nullptr, screen);
     ASSERT_EQ(2, screen->get_PageCount());
@@ -627,7 +664,7 @@ TEST_F(GameLevelSelectStartup, ACommandEndsTheLevelSelectsDragAndItsPanelCallAnd
     namespace Menus = Manifest::Menus;
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
     ASSERT_NE(nullptr, flow);
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix)); }));
     Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
     ASSERT_NE(nullptr, screen);
     ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
@@ -910,7 +947,7 @@ TEST_F(GameLevelSelectStartup, ALockedGroupsGateOfferShowsItsPriceKeepsAShortPla
     ASSERT_FALSE(Cobblecart::GameProgress::GetFlagD());
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
-        Cobblecart::GameProgress::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
+        Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
     }));
     ASSERT_TRUE(Cobblecart::LevelManager::IsLevelLocked(0, level));
     ASSERT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, level));
@@ -1002,6 +1039,13 @@ TEST_F(GameLevelSelectStartup, ALockedGroupsGateOfferShowsItsPriceKeepsAShortPla
     EXPECT_FALSE(Cobblecart::GameProgress::GetSuffixFlagB(name));
     EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, level));
     EXPECT_TRUE(screen->get_DialogOpenB());
+
+    // Exactly the price is enough: the pay button comes on.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(offer->get_CanPay());
+    EXPECT_TRUE(payBox->get_enabled());
+    EXPECT_FALSE(shade->get_gameObject()->get_activeSelf());
 
     // With enough coins the pay button comes on; its tap spends the price and reloads the scene.
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price + 7); }));
@@ -1181,7 +1225,7 @@ TEST_F(GameLevelSelectStartup, FinishingTheLevelBeforeAHeldGroupLeadsBackToTheLe
         Cobblecart::GameProgress::SetInt(beforeDone, 0);
         Cobblecart::GameProgress::SetInt(levelDone, 0);
         Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
-        Cobblecart::GameProgress::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
+        Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
     }));
     ASSERT_FALSE(Cobblecart::GameProgress::GetFlagA());
     const auto offerOf = [](ZizavEngine::GameObject* button) {

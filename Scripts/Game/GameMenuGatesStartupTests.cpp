@@ -587,8 +587,9 @@ TEST_F(GameMenuGatesStartup, AnOutlineBecomesAClosedColliderBandAndTheSwitchShow
     EXPECT_EQ(0.0f, local.x);
     EXPECT_EQ(0.0f, local.y);
     EXPECT_EQ(1.0f, child->get_transform()->get_localScale().x);
-    // The band's triangles face inwards (their winding), so a ray from outside passes the near
-    // wall's back and meets the far wall; with back faces hit it stops at the near wall.
+    // The band faces outwards whichever way the outline runs (this square runs counter-
+    // clockwise): a one-sided ray from outside stops at the near wall, as one hitting back
+    // faces does.
     for (const bool backfaces : {false, true})
     {
         ZizavEngine::RaycastHit hit {};
@@ -599,8 +600,26 @@ TEST_F(GameMenuGatesStartup, AnOutlineBecomesAClosedColliderBandAndTheSwitchShow
             GetPhysicsManager().SetQueriesHitBackfaces(false);
         }));
         ASSERT_TRUE(struck);
-        EXPECT_NEAR(backfaces ? -2.0f : 2.0f, hit.get_point().x, 0.05f);
+        EXPECT_NEAR(-2.0f, hit.get_point().x, 0.05f) << backfaces;
         EXPECT_EQ(collider, hit.get_collider());
+    }
+    // The same square run clockwise: the near wall again, from the other side too.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* shape = Cobblecart::GetComponentOf<Cobblecart::BezierShape>(holder);
+        shape->path = plat::do2rur::New<Cobblecart::BezierPath>();
+        const ZizavEngine::Vector3 none {0.0f, 0.0f, 0.0f};
+        for (const ZizavEngine::Vector3 corner : {ZizavEngine::Vector3 {-2, 2, 0}, ZizavEngine::Vector3 {2, 2, 0}, ZizavEngine::Vector3 {2, -2, 0}, ZizavEngine::Vector3 {-2, -2, 0}})
+            shape->path->AddNode(corner, none, none);
+        Cobblecart::OutlineCollider::Apply(shape);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    for (const float from : {-10.0f, 10.0f})
+    {
+        ZizavEngine::RaycastHit hit {};
+        bool struck = false;
+        ASSERT_TRUE(s_Harness->Step([&] { struck = ZizavEngine::Physics::Raycast(ZizavEngine::Vector3 {from, 200.0f, 0.0f}, ZizavEngine::Vector3 {from < 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f}, &hit, 30.0f); }));
+        ASSERT_TRUE(struck) << from;
+        EXPECT_NEAR(from < 0.0f ? -2.0f : 2.0f, hit.get_point().x, 0.05f) << from;
     }
 
     // The switch: both children hidden at its start; shown, only the one with a material comes

@@ -144,8 +144,8 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     EXPECT_FALSE(copyLook->get_enabled());
     ASSERT_TRUE(s_Harness->Step([&] { bubble->add_Collected(nullptr, &OnCollected); }));
 
-    // Taken in a boosted run: 3 coins doubled, the experience of its source, the taking's own
-    // effect and one effect a second per coin.
+    // Taken while the rewarded video's boost runs: 3 coins doubled, the experience of its
+    // source, the taking's own effect and one effect a second per coin.
     const int coinsBefore = Cobblecart::GameProgress::GetCurrencyB();
     int pointsBefore = 0;
     ASSERT_TRUE(s_Harness->Step([&] { pointsBefore = Cobblecart::ExperienceMeter::get_Instance()->get_Points(); }));
@@ -153,8 +153,9 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     s_AnyCollected = s_Collected = s_UnlockAnnouncements = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
         level->SetGameState(Cobblecart::kStateRunning);
-        machine->SetBoostActive(true);
+        SetRewardedBoostRunning(true);
     }));
+    ASSERT_TRUE(Cobblecart::Cooldown::get_IsActive());
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(Touch(bubble, 0, 1));
     EXPECT_EQ(coinsBefore + 6, Cobblecart::GameProgress::GetCurrencyB());
@@ -175,7 +176,10 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     for (int frame = 0; frame < 2000 && Cobblecart::RewardEffects::get_SpawnCount() < effectsBefore + 7; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(effectsBefore + 7, Cobblecart::RewardEffects::get_SpawnCount());
-    ASSERT_TRUE(s_Harness->Step([&] { machine->SetBoostActive(false); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        SetRewardedBoostRunning(false);
+    }));
+    ASSERT_FALSE(Cobblecart::Cooldown::get_IsActive());
 
     // Back to building: the unlock is handed to the level, announced once and remembered.
     EXPECT_EQ(0, s_UnlockAnnouncements);

@@ -675,6 +675,77 @@ std::vector<ZizavEngine::Vector3> ClonesNamed(const char* prefix)
     return found;
 }
 
+// Added at run time in the main menu, scripts hear the physics itself (a trigger or collision
+// message needs a body on one side; the hand-sent tests' boxes have none): a cart with a body of
+// its own falls through a zone's trigger and out again, and a crate with a body lands fast on a
+// floor whose collision feedback clones its effect at the contact.
+TEST_F(GamePresentationStartup, ComponentsAddedInTheMainMenuHearTheTriggerAndCollisionMessagesOfThePhysics)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::TriggerZone* zone = nullptr;
+    ZizavEngine::Rigidbody* body = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* area = MakeBox("PhysicsZone", ZizavEngine::Vector3 {500.0f, 500.0f, 0.0f}, 2.0f);
+        Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(area)->set_isTrigger(true);
+        zone = Cobblecart::AddComponentTo<Cobblecart::TriggerZone>(area);
+        zone->zoneId = 9;
+        zone->releaseDelay = 0.0f;
+        ZizavEngine::GameObject* cart = MakeBox("PhysicsCart", ZizavEngine::Vector3 {500.0f, 504.0f, 0.0f}, 0.5f);
+        cart->set_tag(System::String::New(Manifest::TriggerZones::kZoneTag));
+        body = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(cart);
+        s_ZoneEvents.clear();
+        Cobblecart::TypedEvent<Cobblecart::ZoneEnteredEvent>::AddListener(nullptr, &OnZoneEntered);
+        Cobblecart::TypedEvent<Cobblecart::ZoneLeftEvent>::AddListener(nullptr, &OnZoneLeft);
+    }));
+    // Falling from 4 m above the zone's middle, through its 2 m and out below within 1.5 s.
+    bool entered = false;
+    for (int frame = 0; frame < 120 && !entered; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        entered = zone->isOccupied;
+    }
+    EXPECT_TRUE(entered);
+    ASSERT_TRUE(RunFor(1.5f));
+    EXPECT_LT(body->get_position().y, 498.0f);
+    EXPECT_EQ((std::vector<int> {9, -9}), s_ZoneEvents);
+    EXPECT_FALSE(zone->isOccupied);
+
+    Cobblecart::CollisionFeedback* feedback = nullptr;
+    ZizavEngine::GameObject* crate = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* floor = MakeBox("PhysicsFloor", ZizavEngine::Vector3 {700.0f, 500.0f, 0.0f}, 2.0f);
+        auto* spark = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PhysicsSpark"));
+        spark->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, -900.0f, 0.0f});
+        feedback = Cobblecart::AddComponentTo<Cobblecart::CollisionFeedback>(floor);
+        feedback->actions->Add(Cobblecart::CollisionFeedback::kClone);
+        feedback->effectObject = spark;
+        const std::int32_t layer = ZizavEngine::LayerMask::NameToLayer(System::String::New("Parts"));
+        feedback->layerMask = ZizavEngine::LayerMask::op_Implicit(1 << layer);
+        feedback->minImpactSpeed = 1.0f;
+        crate = MakeBox("PhysicsCrate", ZizavEngine::Vector3 {700.0f, 504.0f, 0.0f}, 0.5f);
+        crate->set_layer(layer);
+        Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(crate);
+    }));
+    // Three metres of fall: about 7.7 m/s at the floor.
+    bool cloned = false;
+    for (int frame = 0; frame < 120 && !cloned; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { cloned = !ClonesNamed("PhysicsSpark").empty(); }));
+    }
+    EXPECT_TRUE(cloned);
+    EXPECT_GT(feedback->lastFeedbackTime, 0.0f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::ZoneEnteredEvent>::RemoveListener(nullptr, &OnZoneEntered);
+        Cobblecart::TypedEvent<Cobblecart::ZoneLeftEvent>::RemoveListener(nullptr, &OnZoneLeft);
+        ZizavEngine::Object::Destroy(zone->get_gameObject());
+        ZizavEngine::Object::Destroy(body->get_gameObject());
+        ZizavEngine::Object::Destroy(feedback->get_gameObject());
+        ZizavEngine::Object::Destroy(crate);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
 TEST_F(GamePresentationStartup, CollisionFeedbackClonesItsEffectAtTheContactOfAFastImpactOnAMatchingLayer)
 {
     ASSERT_TRUE(WaitForMenu(*s_Harness));

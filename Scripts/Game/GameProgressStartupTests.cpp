@@ -212,6 +212,16 @@ TEST_F(ProgressStartup, TheCurrencyAccessorsRefuseToSpendMoreThanTheBalance)
         ASSERT_EQ(3u, s_CurrencyA.size());
         EXPECT_EQ(1, s_CurrencyA[1].balance);
         EXPECT_EQ(1, s_CurrencyA[2].balance);
+        // Exactly the balance is spent; one more is refused.
+        EXPECT_TRUE(GameProgress::SpendCurrencyA(1));
+        EXPECT_EQ(0, GameProgress::GetCurrencyA());
+        const std::int32_t coins = GameProgress::GetCounterE();
+        GameProgress::SetCounterE(7);
+        EXPECT_FALSE(GameProgress::TrySpendCoins(8));
+        EXPECT_EQ(7, GameProgress::GetCounterE());
+        EXPECT_TRUE(GameProgress::TrySpendCoins(7));
+        EXPECT_EQ(0, GameProgress::GetCounterE());
+        GameProgress::SetCounterE(coins);
     }));
 }
 

@@ -1,7 +1,8 @@
 // The progress store's data upgrade on the player and the default data set: stores written as
 // earlier releases left them, one per data version, are opened as profiles and come out at the
 // current version with their old keys converted, the experience of earlier progress queued and
-// the configuration text recorded; the star total counts the catalogue's custom levels too. Runs
+// the configuration text recorded; the star total counts the catalogue's custom levels too. The
+// store's own failures too: damaged files kept aside, a save that cannot be written said. Runs
 // in a process of its own.
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/ProgressUpgrade.h"
@@ -21,9 +22,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
+#include <sys/resource.h>
 
 namespace
 {
@@ -256,5 +263,81 @@ TEST_F(ProgressUpgradeStartup, TheStarTotalCountsEveryEpisodeLevelAndTheCustomAn
 
     catalog->customLevels = savedCustom;
     catalog->sequenceLevels = savedSequence;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names beside a profile's store that start with its file's name.
+std::set<std::string> StoreNames(const std::string& path)
+{
+    const std::filesystem::path file(path);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        if (const std::string name = entry.path().filename().string(); name.starts_with(file.filename().string()))
+            names.insert(name);
+    return names;
+}
+
+// Every copy damaged: each is kept aside, under a free name when an earlier one is kept, before
+// the fresh progress is saved over its name.
+TEST_F(ProgressUpgradeStartup, ProgressDamagedInEveryCopyIsKeptAsideBeforeItStartsFresh)
+{
+    const std::string path = GameProgress::StorePath("damaged");
+    const std::string names[] = {path, path + KeyValueStore::kBackupSuffix, path + KeyValueStore::kSafetyCopySuffix};
+    for (const char* aside : {".corrupt", ".corrupt.1"})
+    {
+        SCOPED_TRACE(aside);
+        for (const std::string& name : names)
+            std::ofstream(name, std::ios::binary | std::ios::trunc) << "damaged " << name << aside;
+        GameProgress::SetProfile("damaged");
+        EXPECT_EQ(Manifest::Progress::kFreshProgressMessage, GameProgress::get_LoadMessage());
+        for (const std::string& name : names)
+            EXPECT_EQ("damaged " + name + aside, FileBytes(name + aside)) << name;
+        System::String* secret = GameProgress::get_Instance()->profileSecret;
+        KeyValueStore reread(path, true, GameProgress::PassText("damaged", secret != nullptr ? secret->ToUtf8() : std::string()));
+        EXPECT_EQ(KeyValueStore::Source::kMain, reread.Load());
+        EXPECT_TRUE(reread.GetBool(Manifest::Progress::kInitializedKey, false));
+        GameProgress::SetProfile(std::string());
+    }
+}
+
+// A home that cannot take the file (a file-size limit fails the write as a full disk does) keeps
+// what was saved, leaves no temporary, and the person hears of it once.
+TEST_F(ProgressUpgradeStartup, AProgressSaveAFullHomeRefusesIsSaidOnceAndKeepsWhatWasSaved)
+{
+    GameProgress::SetProfile("fullhome");
+    const std::string path = GameProgress::StorePath("fullhome");
+    GameProgress::SetInt("fullhome.kept", 1, 1);
+    GameProgress::Save();
+    ASSERT_TRUE(GameProgress::get_LastSaveSucceeded());
+    const std::set<std::string> before = StoreNames(path);
+    const std::string saved = FileBytes(path);
+    GameProgress::SetString("fullhome.padding", std::string(8192, 'x'), 1);
+    struct rlimit limit;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
+    struct rlimit small = limit;
+    small.rlim_cur = 1024;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    GameProgress::Save();
+    const bool first = GameProgress::get_LastSaveSucceeded();
+    GameProgress::Save();
+    const bool second = GameProgress::get_LastSaveSucceeded();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, previous);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    EXPECT_EQ("cobblecart: the progress could not be saved to " + path + " (File too large); the earlier progress file is kept\n", said);
+    EXPECT_EQ(saved, FileBytes(path));
+    EXPECT_EQ(before, StoreNames(path));
+    GameProgress::Save();
+    EXPECT_TRUE(GameProgress::get_LastSaveSucceeded());
+    GameProgress::SetProfile(std::string());
 }
 }

@@ -642,14 +642,18 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
     EXPECT_EQ("01/2", counter->mainText->get_text()->ToUtf8());
     EXPECT_EQ("01/2", counter->shadowText->get_text()->ToUtf8());
     EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(coins[0]->get_gameObject())->get_enabled());
-    // Under the boost the second coin pays double.
-    ASSERT_TRUE(s_Harness->Step([&] { machine->SetBoostActive(true); }));
+    // Under the rewarded video's boost the second coin pays double.
+    ASSERT_TRUE(s_Harness->Step([&] { SetRewardedBoostRunning(true); }));
+    ASSERT_TRUE(Cobblecart::Cooldown::get_IsActive());
     ASSERT_TRUE(touch(coins[1], 1, 1));
     EXPECT_EQ(coinsBefore + 9, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(pointsBefore + 15, Cobblecart::ExperienceMeter::get_Instance()->get_Points()) << "the boost doubles the experience too";
     EXPECT_EQ("02/2", counter->mainText->get_text()->ToUtf8());
     EXPECT_EQ(1, s_OwnCollects) << "the other coin's collect is not this one's";
-    ASSERT_TRUE(s_Harness->Step([&] { machine->SetBoostActive(false); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        SetRewardedBoostRunning(false);
+    }));
+    ASSERT_FALSE(Cobblecart::Cooldown::get_IsActive());
 
     // A new attempt before the level is completed pays again; once the level is completed with
     // the coin taken, it pays nothing, though the collect is still announced.

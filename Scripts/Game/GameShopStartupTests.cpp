@@ -161,6 +161,17 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     EXPECT_EQ(480, Cobblecart::GameProgress::GetCounterE());
     EXPECT_EQ(rockets + 3, Cobblecart::GameProgress::GetCounterA());
     EXPECT_EQ(nullptr, panel->get_ConfirmDialog());
+    // Exactly the price is enough: the last coins buy it.
+    const int cost = Cobblecart::PanelHost::CostOf(3);
+    ASSERT_TRUE(s_Harness->Step([cost] { Cobblecart::GameProgress::AddToCounter(4, cost - Cobblecart::GameProgress::GetCounterE()); }));
+    ASSERT_TRUE(TapObject(Product(panel, 1, 3)));
+    ASSERT_NE(nullptr, panel->get_ConfirmDialog());
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_ConfirmDialog()->get_gameObject(), "Yes")));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetCounterE());
+    EXPECT_EQ(rockets + 6, Cobblecart::GameProgress::GetCounterA());
+    EXPECT_EQ(1, panel->currentPage);
+    EXPECT_EQ(nullptr, panel->get_ConfirmDialog());
     // Without enough coins the confirmation leads to the coins page instead.
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::AddToCounter(4, 10 - Cobblecart::GameProgress::GetCounterE()); }));
     ASSERT_TRUE(TapObject(Product(panel, 1, 3)));
@@ -168,7 +179,7 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     ASSERT_TRUE(TapObject(ChildOf(panel->get_ConfirmDialog()->get_gameObject(), "Yes")));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(10, Cobblecart::GameProgress::GetCounterE());
-    EXPECT_EQ(rockets + 3, Cobblecart::GameProgress::GetCounterA());
+    EXPECT_EQ(rockets + 6, Cobblecart::GameProgress::GetCounterA());
     EXPECT_EQ(0, panel->currentPage);
     // Closing the coins page brings the shop back with the confirmation of the item it was for.
     ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
@@ -1218,8 +1229,12 @@ TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffe
     EXPECT_EQ(Promo::kHostObject, Text(host->get_gameObject()->get_name()));
     EXPECT_TRUE(host->get_HasPanel());
     EXPECT_FALSE(host->get_AwaitingPanel());
-    // With content to show, a new panel loads it and slides its tab in.
+    // With content to show, a new panel loads it and slides its tab in. The ads service hears
+    // of the showing and of every tap on an app.
+    Cobblecart::LocalAdsService service;
+    Cobblecart::AdsService* adsBefore = Cobblecart::AdPlacements::get_Service();
     ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AdPlacements::set_Service(&service);
         host->ReleasePanel();
         Cobblecart::StateToggleHost::set_ContentUrl(server->URL("/promo/content.json"));
         host->EnsurePanel(true);
@@ -1242,6 +1257,8 @@ TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffe
     using P = Cobblecart::PromoPanel;
     ASSERT_TRUE(runUntil([&] { return panel->contentReady && panel->mode == P::kClosed; }, 4000)) << panel->mode;
     EXPECT_EQ((std::vector<std::int32_t> {P::kWaiting, P::kAppearing, P::kClosed}), modes);
+    using Events = std::vector<std::pair<std::string, std::int32_t>>;
+    EXPECT_EQ((Events {{Promo::kPlacement, 0}}), service.events);
     // The gear app is installed as listed, the star app in another version, the cart app not.
     EXPECT_EQ((std::vector<std::int32_t> {2, 1, 0}), P::get_ItemStates());
     EXPECT_EQ(2, panel->badgeCount);
@@ -1281,6 +1298,8 @@ TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffe
     ASSERT_EQ(2u, s_PromoOpened.size());
     EXPECT_EQ("gear://open", s_PromoOpened[0]);
     EXPECT_NE(std::string::npos, s_PromoOpened[1].find("102")) << s_PromoOpened[1];
+    EXPECT_EQ((Events {{Promo::kPlacement, 0}, {Promo::kPlacement, 1}, {Promo::kPlacement, 1}}), service.events);
+    EXPECT_EQ((std::vector<std::string> {"", "gear", "click-star"}), service.eventValues);
     EXPECT_EQ(P::kOpen, panel->mode);
 
     // A quick swipe to the left turns to the second page.
@@ -1338,6 +1357,11 @@ TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffe
     EXPECT_EQ(1u, AllOf<Cobblecart::PromoPanel>().size());
     plat::SetURLOpener(openerBefore);
     plat::SetURLProbe(probeBefore);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        host->ReleasePanel();
+        Cobblecart::AdPlacements::set_Service(adsBefore);
+        host->EnsurePanel(true);
+    }));
 }
 
 TEST_F(GameShopStartup, ThePanelsContentArrivesFromTheAdsPlacementDownloadsThroughTheCacheAndSwapsIn)

@@ -8,7 +8,11 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Content/Manifest/Boost.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/GameDataTable.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/screens/Cooldown.h"
 
 #include <string>
 #include <vector>
@@ -67,5 +71,29 @@ inline void StopLegacyAnimations()
         Animation& animation = *static_cast<Animation*>(object);
         animation.Stop();
         animation.SetEnabled(false);
+    }
+}
+
+// The rewarded video's boost set running, as a watched video's synchronised time does, or
+// ended, as a confirmed clock without a saved reward time does; a manager is made for it when
+// no scene brought one. Main thread, inside a step.
+inline void SetRewardedBoostRunning(bool running)
+{
+    // The manager reads its boost's length from the data table once it is there.
+    if (!Cobblecart::GameDataTable::get_IsLoaded())
+        Cobblecart::GameDataTable::MarkLoaded();
+    Cobblecart::Cooldown* boost = Cobblecart::Cooldown::get_Instance();
+    if (boost == nullptr)
+    {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RewardedBoost"));
+        boost = plat::do2rur::As<Cobblecart::Cooldown>(holder->AddComponent(Cobblecart::TypeOfClass<Cobblecart::Cooldown>()));
+    }
+    constexpr std::int32_t kNetworkSeconds = 1700000000;
+    if (running)
+        boost->OnRewardTime(true, kNetworkSeconds);
+    else
+    {
+        Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey);
+        boost->OnTimeConfirmed(kNetworkSeconds);
     }
 }

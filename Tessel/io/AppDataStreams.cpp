@@ -1,5 +1,6 @@
 #include "Tessel/io/AppDataStreams.h"
 
+#include "Platform/Core/AtomicFile.h"
 #include "Tessel/io/IOException.h"
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/Log.h"
@@ -140,6 +141,11 @@ std::string AppDataOutputStream::toString() const
 std::string AppDataOutputStream::path()
 {
     return detail::appdataPath();
+}
+
+int AppDataOutputStream::removeStaleTemporaries(const std::string& relativePath)
+{
+    return plat::RemoveStaleTemporaries(rooted(detail::appdataPath(), relativePath));
 }
 
 } // namespace io

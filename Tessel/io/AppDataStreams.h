@@ -53,8 +53,8 @@ private:
 };
 
 // Writes a file named relative to the application-data root so that it is replaced whole or
-// not at all: the bytes go to "<path>.tmp", which is renamed over the destination when the
-// stream is destroyed after every write, flush and close succeeded. A failed stream leaves the
+// not at all: the bytes go to a temporary of the stream's own, "<path>.XXXXXX", which is renamed
+// over the destination when the stream is destroyed after every write, flush and close succeeded. A failed stream leaves the
 // destination as it was.
 class AppDataOutputStream : public OutputStream
 {
@@ -68,6 +68,9 @@ public:
 
     // A copy of the application-data root.
     static std::string path();
+    // Removes the temporaries that streams of this file cut short by a killed process left
+    // behind (none a live stream could still be writing); answers how many.
+    static int removeStaleTemporaries(const std::string& relativePath);
 
 private:
     class Impl;

@@ -87,6 +87,7 @@ void RegistryAccessor::commit()
 
 void RegistryAccessor::readRegistryFromFile()
 {
+    io::AppDataOutputStream::removeStaleTemporaries(REGISTRY_FILE);
     try
     {
         io::AppDataInputStream in(REGISTRY_FILE);

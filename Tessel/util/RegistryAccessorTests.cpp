@@ -1,5 +1,6 @@
 #include "Tessel/util/RegistryAccessor.h"
 
+#include "Platform/Testing/StaleTemporaries.h"
 #include "Tessel/aes/AES.h"
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/RecordingLogListener.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,4 +204,10 @@ TEST_F(RegistryFolderTests, KilledWriterLeavesOldOrNewDocument)
     }
 }
 
+// A write cut short by a killed process leaves its temporary; opening removes one that no live
+// write could still own, and nothing else.
+TEST_F(RegistryFolderTests, OpeningRemovesTheTemporariesOfInterruptedWrites)
+{
+    EXPECT_EQ(std::vector<std::string> {}, plat::testing::WronglyKeptOrRemoved(root, "tessel.registry", [] { util::RegistryAccessor accessor(false); }));
+}
 } // namespace

@@ -69,7 +69,8 @@ Answer call(const std::string& url, const std::string& method, const std::string
                              : method == "PUT"    ? client.Put(path.c_str(), headers, body, type.c_str())
                              : method == "DELETE" ? client.Delete(path.c_str(), headers, body, type.c_str())
                                                   : client.Post(path.c_str(), headers, body, type.c_str());
-    return result ? Answer {result->status, result->body} : Answer {};
+    // No answer: status 0, and the transport's error as the body.
+    return result ? Answer {result->status, result->body} : Answer {0, httplib::to_string(result.error())};
 }
 
 struct SignedIn

@@ -1,5 +1,6 @@
-// The player's events file of any bytes: refused with a message, or events in frame order whose
-// numbers all lie in the ranges the window takes.
+// The player's events file of any bytes: refused with a message, or events in stretch order, in
+// frame order within a stretch with its scene line last, whose numbers all lie in the ranges the
+// window takes.
 #include "Classes/PlayerEvents.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
@@ -20,9 +21,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         return 0;
     }
+    // Frames count afresh after each scene line, and a scene line may name an earlier frame than
+    // the events before it in its stretch.
     int64_t frame = 0;
+    int stretch = 0;
+    bool closed = false;
     for (const PlayerEvent& event : *events)
     {
+        if (event.stretch != stretch)
+        {
+            if (event.stretch != stretch + 1 || !closed)
+                abort();
+            stretch = event.stretch;
+            frame = 0;
+            closed = false;
+        }
+        else if (closed)
+            abort();
+        if (event.kind == PlayerEvent::kScene)
+        {
+            closed = true;
+            if (event.path.empty())
+                abort();
+            continue;
+        }
         if (event.frame < frame)
             abort();
         frame = event.frame;

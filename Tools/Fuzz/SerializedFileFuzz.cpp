@@ -1,11 +1,17 @@
 // A serialized file of any bytes, loaded whole by the persistent manager with every class the
 // player registers and the game's script classes, awakened, its transform hierarchies walked as the scene does, then
-// destroyed and unloaded so that the next input starts afresh.
+// destroyed and unloaded so that the next input starts afresh. The same bytes then load the way
+// the player loads them: as its first scene ("level0" in the data folder), read on the preload
+// thread and woken through the scene's awake queue, after which every renderer is asked for the
+// transform it draws with.
 #include "Platform/Core/Process.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/SceneManager/FirstSceneLoad.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
@@ -44,6 +50,31 @@ void DestroyAllObjects()
     Object::FindObjectsOfType(TypeOf<Object>(), live);
     for (Object* object : live)
         DestroySingleObject(object);
+}
+}
+
+namespace
+{
+void LoadAsFirstScene(const uint8_t* data, size_t size)
+{
+    const std::string level = WriteFuzzInputFile("level0", data, size);
+    GetSceneManager().SetDataFolder(EngineString(level.substr(0, level.rfind('/')).c_str()));
+    try
+    {
+        RequestFirstSceneLoad(false);
+    }
+    catch (const EngineExit&)
+    {
+    }
+    dynamic_array<Object*> renderers(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Renderer>(), renderers);
+    for (Object* object : renderers)
+        if (static_cast<Renderer*>(object)->GetLiveTransform() != nullptr)
+            static_cast<Renderer*>(object)->GetTransformForRendering();
+    DestroyAllObjects();
+    GetSceneManager().UnloadAllScenes();
+    GetPersistentManager().UnloadStream(level.c_str(), true);
+    GetSceneManager().SetActiveScene(GetSceneManager().CreateScene("fuzz", 0));
 }
 }
 
@@ -96,5 +127,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             static_cast<Transform*>(object)->CountTransformsInSubtree();
     DestroyAllObjects();
     GetPersistentManager().UnloadStream(path.c_str(), true);
+    LoadAsFirstScene(data, size);
     return 0;
 }

@@ -77,6 +77,7 @@ void Registry::commit()
 
 void Registry::readRegistryFromFile()
 {
+    io::AppDataOutputStream::removeStaleTemporaries(SIGNET_FILE);
     try
     {
         if (!io::AppDataFileSystem::exists(SIGNET_FILE))

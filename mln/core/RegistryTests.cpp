@@ -1,6 +1,8 @@
 #include "mln/core/Registry.h"
 #include "mln/core/SecureStorage.h"
 
+#include "Platform/Testing/StaleTemporaries.h"
+
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/RecordingLogListener.h"
 #include "Tessel/util/RegistryAccessor.h"
@@ -142,4 +144,10 @@ TEST_F(SdkRegistryFolderTests, SecureStorage)
     EXPECT_THROW(storage.set("k", "v"), util::JSON::BadType);
 }
 
+// A write cut short by a killed process leaves its temporary; opening removes one that no live
+// write could still own, and nothing else.
+TEST_F(SdkRegistryFolderTests, OpeningRemovesTheTemporariesOfInterruptedWrites)
+{
+    EXPECT_EQ(std::vector<std::string> {}, plat::testing::WronglyKeptOrRemoved(root, "signet.registry", [] { mln::Registry registry; }));
+}
 } // namespace

@@ -66,6 +66,9 @@ public:
     Playable& operator=(const Playable&) = delete;
 
     virtual bool IsNative() const { return m_ScriptEntry == 0; }
+    // Whether the playable may be evaluated off the main thread: a script behaviour's callbacks
+    // may not.
+    virtual bool CanRunMultithreaded() const { return IsNative(); }
     // The playable as an animation playable (null for other kinds): the evaluation walks its
     // inputs every frame, where a cast by type information would cost more than this call.
     virtual AnimationPlayable* AsAnimationPlayable() { return nullptr; }

@@ -13,7 +13,7 @@ namespace
 {
 GLESContextObject MakeVertexArray(GLESCallLayer& layer)
 {
-    if (!GetGraphicsCaps().gles.hasVertexArrayObjects || layer.GetContextKey() == kNoContextKey)
+    if (!GetGraphicsCaps().gles.isLevel31OrAboveA || layer.GetContextKey() == kNoContextKey)
         return GLESContextObject {0, kNoContextKey};
     return layer.CreateVertexArray();
 }
@@ -64,6 +64,12 @@ ContextRecordGLES& ContextManagerGLES::MakeCurrent(GLESCallLayer& layer, uint32_
         m_CurrentKey = key;
     }
     Resync(layer, *m_Current);
+    // A record whose objects went with a lost context gets its vertex-array object back here.
+    if (m_Current->key != kNoContextKey && m_Current->vertexArray.key == kNoContextKey && GetGraphicsCaps().gles.isLevel31OrAboveA)
+    {
+        m_Current->vertexArray = MakeVertexArray(layer);
+        layer.SetDefaultVertexArray(m_Current->vertexArray);
+    }
     return *m_Current;
 }
 
@@ -72,7 +78,7 @@ GLESContextObject ContextManagerGLES::GetDefaultVertexArray()
     if (m_Current == nullptr)
         return GLESContextObject {0, kNoContextKey};
     GLESCallLayer& layer = *m_Current->callLayer;
-    if (GetGraphicsCaps().gles.hasVertexArrayObjects && m_Current->key != kNoContextKey && !layer.IsVertexArray(m_Current->vertexArray))
+    if (GetGraphicsCaps().gles.isLevel31OrAboveA && m_Current->key != kNoContextKey && !layer.IsVertexArray(m_Current->vertexArray))
     {
         m_Current->vertexArray = MakeVertexArray(layer);
         layer.SetDefaultVertexArray(m_Current->vertexArray);

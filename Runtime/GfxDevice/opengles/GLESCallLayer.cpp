@@ -97,9 +97,14 @@ GLESCallLayer::~GLESCallLayer()
 uint32_t GLESCallLayer::CurrentContextKey()
 {
     std::shared_ptr<plat::GLESContext> context = plat::CurrentGLESContext();
-    if (!context)
+    return context ? ContextKeyOf(context->NativeHandle()) : kNoContextKey;
+}
+
+uint32_t GLESCallLayer::ContextKeyOf(const void* nativeHandle)
+{
+    if (nativeHandle == nullptr)
         return kNoContextKey;
-    const uintptr_t handle = reinterpret_cast<uintptr_t>(context->NativeHandle());
+    const uintptr_t handle = reinterpret_cast<uintptr_t>(nativeHandle);
     return uint32_t(handle ^ (uint64_t(handle) >> 32));
 }
 

@@ -211,6 +211,8 @@ public:
 
     // The identity of the calling thread's current context (kNoContextKey when none).
     static uint32_t CurrentContextKey();
+    // The key of a context by its native handle (kNoContextKey for null).
+    static uint32_t ContextKeyOf(const void* nativeHandle);
 
 private:
     void EnableAlways(int bit);

@@ -665,7 +665,7 @@ void GLESCallLayer::ForgetOutsideBindings()
 
 void GLESCallLayer::ResetVertexArrayState(const GraphicsCapsGLES& gl)
 {
-    if (gl.hasVertexArrayObjects)
+    if (gl.isLevel31OrAboveA)
     {
         const uint32_t vertexArray = MappedName(m_DefaultVertexArray);
         GLES_CALL(glBindVertexArray)

@@ -304,11 +304,13 @@ TEST_F(CloudStorageTests, AFailedSignInStillEndsTheSignInForItsListeners)
     ListenToNotices(false);
 }
 
-// The cloud's time reaches the game's clock only when the SDK keeps it: an answer behind this
-// machine's clock leaves the SDK without a trusted time, which the clock hears as a failure.
+// The cloud's time reaches the game's clock only when the SDK keeps it: an answer ahead of this
+// machine's clock becomes the trusted time, one behind it is not kept, and the clock goes on
+// hearing the time the SDK trusts. The SDK keeps its trusted time for the whole process, so the
+// test first sets it itself rather than depend on what an earlier test left.
 TEST_F(CloudStorageTests, TheGamesClockHearsTheCloudsTimeOnlyWhenTheSdkTrustsIt)
 {
-    backend.SetClockOffsetSeconds(-600);
+    backend.SetClockOffsetSeconds(600);
     StartGame();
     ASSERT_TRUE(GameServices::get_IsReady());
     NetworkTimeService* time = GameServices::get_NetworkTime();
@@ -321,15 +323,15 @@ TEST_F(CloudStorageTests, TheGamesClockHearsTheCloudsTimeOnlyWhenTheSdkTrustsIt)
             [](System::Object*, std::int32_t code, const std::string&) { g_SyncFailure = code; });
         return PumpUntil([] { return g_SyncedSeconds >= 0 || g_SyncFailure != 0; });
     };
-    ASSERT_TRUE(sync());
-    EXPECT_EQ(-1, g_SyncedSeconds);
-    EXPECT_NE(0, g_SyncFailure);
-
-    backend.SetClockOffsetSeconds(600);
+    const auto now = [] { return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count(); };
     ASSERT_TRUE(sync());
     EXPECT_EQ(0, g_SyncFailure);
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    EXPECT_NEAR(static_cast<double>(now + 600), static_cast<double>(g_SyncedSeconds), 60.0);
+    EXPECT_NEAR(static_cast<double>(now() + 600), static_cast<double>(g_SyncedSeconds), 60.0);
+
+    backend.SetClockOffsetSeconds(-600);
+    ASSERT_TRUE(sync());
+    EXPECT_EQ(0, g_SyncFailure);
+    EXPECT_NEAR(static_cast<double>(now() + 600), static_cast<double>(g_SyncedSeconds), 60.0);
     GameServices::Shutdown();
     EXPECT_EQ(nullptr, GameServices::get_NetworkTime());
     EXPECT_TRUE(backend.Problems().empty());

@@ -242,6 +242,11 @@ public:
         m_Proxy.TrackEvent(name, kind);
         return true;
     }
+    bool trackEvent(const std::string& name, std::int32_t kind, const std::string& value) override
+    {
+        m_Proxy.TrackEvent(name, kind, value);
+        return true;
+    }
     void setStateChangedHandler(StateHandler handler) override { m_Proxy.SetStateChangedHandler(handler); }
     void setRewardResultHandler(RewardHandler handler) override { m_Proxy.SetRewardResultHandler(handler); }
 

@@ -82,7 +82,9 @@ TEST(DailyLayoutTable, TheDateTableComesFirstThenTheWeekdayOfTheDate)
 TEST(DailyLayoutTable, EmptyTextsLoadEmptyAndBadTextsKeepTheTableUnloaded)
 {
     EXPECT_TRUE(DailyLayoutTable().get_IsLoaded());
-    for (const char* bad : {"[1,2]", "{\"x\":[1]}", "{\"1\":3}", "{\"1\":[\"a\"]}", "{not json"})
+    // Numbers past 32 bits cannot be converted either.
+    for (const char* bad : {"[1,2]", "{\"x\":[1]}", "{\"1\":3}", "{\"1\":[\"a\"]}", "{not json", "{\"1\":[1e99]}", "{\"1\":[-2147483649]}",
+             "{\"1\":[4294967296]}", "{\"1\":[2147483648.0]}"})
     {
         DailyLayoutTable table("", bad);
         EXPECT_FALSE(table.get_IsLoaded()) << bad;

@@ -42,9 +42,11 @@ bool LayoutParse(const std::string& text, std::map<Key, std::vector<std::int32_t
         std::vector<std::int32_t> kinds;
         for (const nlohmann::json& element : value)
         {
-            if (!element.is_number())
+            // A number past 32 bits cannot be converted: the whole table is refused.
+            const std::optional<std::int32_t> kind = JsonToInt32(element);
+            if (!kind)
                 return false;
-            kinds.push_back(element.get<std::int32_t>());
+            kinds.push_back(*kind);
         }
         parsed[key] = std::move(kinds);
     }

@@ -121,9 +121,15 @@ std::int32_t LocalAdsService::getState(const std::string& name)
 
 bool LocalAdsService::trackEvent(const std::string& name, std::int32_t kind)
 {
+    return trackEvent(name, kind, std::string());
+}
+
+bool LocalAdsService::trackEvent(const std::string& name, std::int32_t kind, const std::string& value)
+{
     if (Find(name) == nullptr)
         return false;
     events.emplace_back(name, kind);
+    eventValues.push_back(value);
     return true;
 }
 

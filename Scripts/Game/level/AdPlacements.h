@@ -37,8 +37,10 @@ public:
     // 1 shown, 3 ready, 4 not available, 2 another reported state.
     virtual std::int32_t getState(const std::string& name) = 0;
     virtual bool handleClick(const std::string& name) = 0;
-    // Reports an event of a placement (0 an impression, 1 a click).
+    // Reports an event of a placement (0 an impression, 1 a click), with the clicked item's
+    // value when there is one.
     virtual bool trackEvent(const std::string& name, std::int32_t kind) = 0;
+    virtual bool trackEvent(const std::string& name, std::int32_t kind, const std::string& value) = 0;
     virtual void setStateChangedHandler(StateHandler handler) = 0;
     virtual void setRewardResultHandler(RewardHandler handler) = 0;
 };
@@ -66,6 +68,7 @@ public:
     std::int32_t getState(const std::string& name) override;
     bool handleClick(const std::string& name) override;
     bool trackEvent(const std::string& name, std::int32_t kind) override;
+    bool trackEvent(const std::string& name, std::int32_t kind, const std::string& value) override;
     void setStateChangedHandler(StateHandler handler) override { m_State = std::move(handler); }
     void setRewardResultHandler(RewardHandler handler) override { m_Reward = std::move(handler); }
     // Reports a state of a placement, as the network would.
@@ -77,6 +80,8 @@ public:
     std::vector<std::string> shown;
     std::vector<std::string> clicks;
     std::vector<std::pair<std::string, std::int32_t>> events;
+    // The value each event came with, in the order of `events` (empty for none).
+    std::vector<std::string> eventValues;
     int sessions = 0;
 
 private:

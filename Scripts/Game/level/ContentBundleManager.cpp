@@ -3,6 +3,7 @@
 #include "Content/Manifest/Bundles.h"
 #include "Content/Manifest/ContentBundles.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Binding/AssetsProxy.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/Debug.h"
@@ -63,6 +64,25 @@ bool FileExists(const std::string& path)
 {
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+// Whether the file lies inside the folder, with links and ".." resolved on both.
+bool IsInsideFolder(const std::filesystem::path& file, const std::filesystem::path& folder)
+{
+    std::error_code error;
+    const std::filesystem::path inside = std::filesystem::weakly_canonical(file, error);
+    if (error)
+        return false;
+    std::filesystem::path root = std::filesystem::weakly_canonical(folder, error);
+    if (error || root.empty())
+        return false;
+    if (root.filename().empty())
+        root = root.parent_path();
+    auto part = inside.begin();
+    for (auto step = root.begin(); step != root.end(); ++step, ++part)
+        if (part == inside.end() || *part != *step)
+            return false;
+    return part != inside.end();
 }
 
 // The service knows bundles by key, name "." variant: the name is the key up to its last dot.
@@ -626,6 +646,9 @@ void ContentBundleManager::RevalidateStoredBundles()
 {
     s_RevalidateOnStart = false;
     const std::filesystem::path base = Utf8(ZizavEngine::Application::get_persistentDataPath());
+    // Only what the assets service downloaded is ever deleted: a stored path is progress-store
+    // data and may name anything, the shipped copy included.
+    const std::filesystem::path cache = base / MlnBinding::AssetsProxy::CacheFolderName();
     for (std::int32_t i = 0; Entries != nullptr && i < Entries->Length(); ++i)
     {
         ContentEntry* entry = (*Entries)[i];
@@ -640,9 +663,14 @@ void ContentBundleManager::RevalidateStoredBundles()
             LogLine("No stored download of " + name + (stored.empty() ? std::string() : " at " + file.string()));
             continue;
         }
-        std::error_code error;
-        std::filesystem::remove(file, error);
-        LogLine("Removed the stored download " + file.string());
+        if (IsInsideFolder(file, cache))
+        {
+            std::error_code error;
+            std::filesystem::remove(file, error);
+            LogLine("Removed the stored download " + file.string());
+        }
+        else
+            LogLine("Kept " + file.string() + ": it is not in the bundle cache " + cache.string());
         for (const char* suffix : {BundleNames::kPathKeySuffix, BundleNames::kDownloadedHashKeySuffix, BundleNames::kShippedHashKeySuffix})
             GameProgress::DeleteKey(name + suffix);
         ContentBundle* record = Find(entry->Name);
@@ -663,7 +691,8 @@ void ContentBundleManager::RevalidateStoredBundles()
         record->Path = shipped;
         record->Hash = Text(hash);
         record->State = ContentBundle::kReady;
-        GameProgress::SetString(name + BundleNames::kPathKeySuffix, Utf8(shipped));
+        // The shipped copy is no download: the catalog finds it by its shipped hash, and its
+        // path is never stored where a later revalidation would take it for one.
         GameProgress::SetString(name + BundleNames::kDownloadedHashKeySuffix, hash);
         GameProgress::SetString(name + BundleNames::kShippedHashKeySuffix, hash);
         LogLine("Content bundle " + name + " is the shipped copy again, " + hash);

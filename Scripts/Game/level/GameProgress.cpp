@@ -3,6 +3,8 @@
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Progress.h"
+#include "Platform/Core/AtomicFile.h"
+#include "Platform/Core/SystemLog.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Time.h"
@@ -14,6 +16,11 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <sys/stat.h>
 
@@ -116,9 +123,10 @@ void GameProgress::SetProfile(const std::string& profileName)
     s_ProfileName = profileName;
     // The store is opened from its file again: what the open one holds unsaved goes there first.
     if (s_Store != nullptr && s_Store == OpenStore().get() && s_Store->get_IsDirty())
-        s_LastSaveSucceeded = s_Store->Save();
+        NoteSave(s_Store->Save());
     OpenStore() = std::make_unique<KeyValueStore>(StorePath(profileName), true, PassText(profileName, s_Secret));
     s_Store = OpenStore().get();
+    s_SaveFailureSaid = false;
     s_LoadMessage.clear();
     switch (s_Store->Load())
     {
@@ -126,9 +134,19 @@ void GameProgress::SetProfile(const std::string& profileName)
     case KeyValueStore::Source::kBackup: LogLoad(Keys::kUsedBackupMessage); break;
     case KeyValueStore::Source::kSafetyCopy: LogLoad(Keys::kUsedSafetyCopyMessage); break;
     case KeyValueStore::Source::kNone:
-        if (StoreFileExists(s_Store->GetPath()) || StoreFileExists(s_Store->GetPath() + KeyValueStore::kBackupSuffix) || StoreFileExists(s_Store->GetPath() + KeyValueStore::kSafetyCopySuffix))
-            LogLoad(Keys::kFreshProgressMessage);
+    {
+        const std::string files[] = {s_Store->GetPath(), s_Store->GetPath() + KeyValueStore::kBackupSuffix, s_Store->GetPath() + KeyValueStore::kSafetyCopySuffix};
+        if (std::none_of(std::begin(files), std::end(files), StoreFileExists))
+            break;
+        LogLoad(Keys::kFreshProgressMessage);
+        // The fresh progress is saved over these names: what they hold is kept aside for a person
+        // to recover.
+        for (const std::string& file : files)
+            if (StoreFileExists(file))
+                if (const std::string aside = plat::MoveAside(file); !aside.empty())
+                    ZizavEngine::Debug::LogWarning(System::String::New(Format(Keys::kKeptDamagedFormat, file, aside).c_str()));
         break;
+    }
     }
     const bool fresh = !GetBool(Keys::kInitializedKey, false);
     if (fresh)
@@ -151,6 +169,7 @@ void GameProgress::CloseStore()
     s_ProfileName.clear();
     s_IsInitialized = false;
     s_LastSaveSucceeded = true;
+    s_SaveFailureSaid = false;
 }
 
 void GameProgress::InitializeNewProgress()
@@ -168,7 +187,23 @@ void GameProgress::InitializeNewProgress()
 void GameProgress::Save()
 {
     if (s_Store != nullptr)
-        s_LastSaveSucceeded = s_Store->Save();
+        NoteSave(s_Store->Save());
+}
+
+void GameProgress::NoteSave(bool saved)
+{
+    const int failure = errno;
+    s_LastSaveSucceeded = saved;
+    if (saved || s_Store == nullptr)
+        return;
+    const std::string reason = std::strerror(failure);
+    plat::SystemLog("%s", Format(Keys::kSaveFailedLogFormat, s_Store->GetPath(), reason).c_str());
+    if (s_SaveFailureSaid)
+        return;
+    // The system log is not where a person looks.
+    s_SaveFailureSaid = true;
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", Format(Keys::kSaveFailedFormat, s_Store->GetPath(), reason).c_str());
 }
 
 void GameProgress::DeleteAllLocal()
@@ -186,14 +221,14 @@ void GameProgress::ReloadLocal()
 void GameProgress::OnApplicationPause(bool paused)
 {
     if (paused && s_Store != nullptr)
-        s_LastSaveSucceeded = s_Store->Save();
+        NoteSave(s_Store->Save());
 }
 
 void GameProgress::SaveIfDirty()
 {
     if (!s_IsInitialized || s_Store == nullptr || !s_Store->get_IsDirty() || !s_LastSaveSucceeded)
         return;
-    s_LastSaveSucceeded = s_Store->Save();
+    NoteSave(s_Store->Save());
     ++s_SaveCount;
 }
 

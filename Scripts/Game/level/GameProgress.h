@@ -341,6 +341,8 @@ public:
 private:
     static void InitializeNewProgress();
     static void LogLoad(const std::string& message);
+    // Keeps a save's result; a failed one is said as the settings store says it.
+    static void NoteSave(bool saved);
     static void OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event);
 
     static inline GameProgress* s_Instance = nullptr;
@@ -348,6 +350,8 @@ private:
     static inline std::string s_ProfileName;
     static inline bool s_HasProfile = false;
     static inline bool s_LastSaveSucceeded = true;
+    // A failed save of the open store is said once on standard error, every time in the system log.
+    static inline bool s_SaveFailureSaid = false;
     static inline bool s_IsInitialized = false;
     static inline std::int32_t s_SaveCount = 0;
     static inline std::string s_Secret;

@@ -1,5 +1,6 @@
 #include "Scripts/Game/level/KeyValueStore.h"
 
+#include "Platform/Core/AtomicFile.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 
 #include <openssl/evp.h>
@@ -32,51 +33,10 @@ constexpr const char* kStoreIndent = "  ";
 constexpr const char* kKindNames[] = {"Int32", "Single", "Boolean", "String"};
 constexpr const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
-}
-
-void SyncFolderOf(const std::string& path)
-{
-    const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0)
-    {
-        ::fsync(folder);
-        ::close(folder);
-    }
-}
-
 bool Exists(const std::string& path)
 {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
-}
-
-// Writes and syncs the temporary file; false on any error, the file closed either way.
-bool WriteTemporary(const std::string& temporary, const std::string& bytes)
-{
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
 }
 
 std::string ReadWholeFile(const std::string& path)
@@ -245,18 +205,6 @@ bool ReadEarlierSealedTable(const std::string& sealed, const unsigned char* key,
 }
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes)
-{
-    const std::string temporary = path + KeyValueStore::kTemporarySuffix;
-    if (!WriteTemporary(temporary, bytes) || ::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    SyncFolderOf(path);
-    return true;
-}
-
 KeyValueStore::KeyValueStore(std::string path, bool encrypted, const std::string& password)
     : m_Path(std::move(path))
     , m_Encrypted(encrypted)
@@ -378,39 +326,39 @@ bool KeyValueStore::Save()
 
 bool KeyValueStore::WriteFile(const std::string& bytes)
 {
-    const std::string temporary = m_Path + kTemporarySuffix;
-    const std::string backup = m_Path + kBackupSuffix;
-    if (!WriteTemporary(temporary, bytes))
+    const std::string temporary = plat::WriteUniqueTemporary(m_Path + kTemporarySuffix, bytes);
+    if (temporary.empty())
         return false;
+    // Undoes this save's own names, keeping the first failure's errno for the owner.
+    const auto fail = [&temporary](const std::string& side) {
+        const int failure = errno;
+        ::unlink(temporary.c_str());
+        if (!side.empty())
+            ::unlink(side.c_str());
+        errno = failure;
+        return false;
+    };
     if (Exists(m_Path))
     {
         // The old main file becomes the backup while neither name ever goes missing: a second name
         // for it beside the backup, renamed over the backup, then the new file renamed over the
         // main name. Where no second name can be made, the main file itself is renamed over the
-        // backup. Each step replaces a name at once, so a failed one leaves the old backup.
-        const std::string side = backup + kTemporarySuffix;
+        // backup. Each step replaces a name at once, so a failed one leaves the old backup. The
+        // second name ends in this save's own letters, so no other writer uses it.
+        const std::string backup = m_Path + kBackupSuffix;
+        const std::string side = backup + kTemporarySuffix + temporary.substr(temporary.rfind('.'));
         ::unlink(side.c_str());
-        bool kept = false;
         if (::link(m_Path.c_str(), side.c_str()) == 0)
         {
-            kept = ::rename(side.c_str(), backup.c_str()) == 0;
-            if (!kept)
-                ::unlink(side.c_str());
+            if (::rename(side.c_str(), backup.c_str()) != 0)
+                return fail(side);
         }
-        else
-            kept = ::rename(m_Path.c_str(), backup.c_str()) == 0;
-        if (!kept)
-        {
-            ::unlink(temporary.c_str());
-            return false;
-        }
+        else if (::rename(m_Path.c_str(), backup.c_str()) != 0)
+            return fail(std::string());
     }
     if (::rename(temporary.c_str(), m_Path.c_str()) != 0)
-    {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    SyncFolderOf(m_Path);
+        return fail(std::string());
+    plat::SyncFolderOf(m_Path);
     m_Dirty = false;
     return true;
 }
@@ -488,6 +436,10 @@ KeyValueStore::Source KeyValueStore::Load()
     const std::pair<std::string, Source> candidates[] = {
         {m_Path, Source::kMain}, {m_Path + kBackupSuffix, Source::kBackup}, {m_Path + kSafetyCopySuffix, Source::kSafetyCopy}};
     m_LoadSource = Source::kNone;
+    // What saves cut short by an earlier run left beside the files.
+    plat::RemoveStaleTemporaries(m_Path + kTemporarySuffix);
+    plat::RemoveStaleTemporaries(m_Path + kBackupSuffix + kTemporarySuffix);
+    plat::RemoveStaleTemporaries(m_Path + kSafetyCopySuffix);
     for (const auto& [path, source] : candidates)
     {
         if (!Exists(path))
@@ -515,7 +467,7 @@ void KeyValueStore::MakeSafetyCopy()
             return;
         const std::string bytes = ReadWholeFile(m_Path);
         if (!bytes.empty())
-            WriteFileAtomically(m_Path + kSafetyCopySuffix, bytes);
+            plat::WriteFileAtomically(m_Path + kSafetyCopySuffix, bytes);
     }
     catch (const std::exception&)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/AtomicFile.h"
 #include "Scripts/Game/common/DataCipher.h"
 
 #include <cstdint>
@@ -11,10 +12,10 @@
 
 // The local persistent dictionary of typed values under text keys, kept in one XML file, plain
 // or sealed (a SHA-1 digest of the cipher text, then the cipher text). A save writes a temporary
-// file, syncs it and swaps it in, keeping the previous file as the backup, so an interrupted save
-// leaves the old file or the new one; Load falls back from the main file to the backup and then
-// to the safety copy. The store saves by itself only in PassAndSave with its save-at-once flag
-// set; otherwise its owner calls Save.
+// file of its own ("<file>.tmp.XXXXXX"), syncs it and swaps it in, keeping the previous file as
+// the backup, so an interrupted save leaves the old file or the new one; Load falls back from the
+// main file to the backup and then to the safety copy. The store saves by itself only in
+// PassAndSave with its save-at-once flag set; otherwise its owner calls Save.
 namespace Cobblecart
 {
 class KeyValueStore
@@ -89,7 +90,8 @@ public:
     }
     bool DeleteAll();
 
-    // Writes the entries whatever the dirty flag; true on success, which clears it.
+    // Writes the entries whatever the dirty flag; true on success, which clears it. A failed save
+    // leaves the main and backup files as they were, no temporary behind, and errno set to why.
     bool Save();
     // Reads the main file, else the backup, else the safety copy; failures only move on. A load
     // that read a file leaves the store dirty. Answers where the entries came from.
@@ -123,7 +125,6 @@ private:
     Source m_LoadSource = Source::kNone;
 };
 
-// Writes the bytes to the path through a temporary file beside it: written, synced, renamed
-// over the path, and the folder synced.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes);
+// The game's other files are saved as the store saves: through a temporary of each writer's own.
+using plat::WriteFileAtomically;
 }

@@ -10,13 +10,17 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +55,15 @@ protected:
         KeyValueStore store(path, true, "pass");
         store.SetInt("coins", coins);
         ASSERT_TRUE(store.Save());
+    }
+
+    // The names in the store's folder.
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_Folder))
+            names.insert(entry.path().filename().string());
+        return names;
     }
 
     std::filesystem::path m_Folder;
@@ -242,7 +255,7 @@ TEST_F(KeyValueStoreTest, ASaveKeepsThePreviousFileAsTheBackupAndTheSafetyCopyOn
     EXPECT_EQ(first, ReadBytes(m_Path + KeyValueStore::kBackupSuffix));
     store.MakeSafetyCopy();
     EXPECT_EQ(ReadBytes(m_Path), ReadBytes(m_Path + KeyValueStore::kSafetyCopySuffix));
-    EXPECT_FALSE(std::filesystem::exists(m_Path + KeyValueStore::kTemporarySuffix));
+    EXPECT_EQ((std::set<std::string> {"progress.dat", "progress.dat.bak", "progress.dat.safe"}), Names());
     // A folder that is gone: the save fails and the store stays dirty.
     store.SetPath((m_Folder / "gone" / "progress.dat").string());
     store.SetInt("coins", 7);
@@ -284,8 +297,7 @@ TEST_F(KeyValueStoreTest, ASaveThatCannotMoveTheMainFileAsideKeepsTheOldBackup)
     EXPECT_TRUE(store.get_IsDirty());
     EXPECT_EQ(main, ReadBytes(m_Path));
     EXPECT_EQ(backup, ReadBytes(m_Path + KeyValueStore::kBackupSuffix));
-    EXPECT_FALSE(std::filesystem::exists(m_Path + KeyValueStore::kTemporarySuffix));
-    EXPECT_FALSE(std::filesystem::exists(m_Path + KeyValueStore::kBackupSuffix + KeyValueStore::kTemporarySuffix));
+    EXPECT_EQ((std::set<std::string> {"progress.dat", "progress.dat.bak"}), Names());
     // The kept backup still opens when the main file is damaged.
     WriteBytes(m_Path, "damaged");
     KeyValueStore reopened(m_Path, true, "pass");
@@ -409,5 +421,95 @@ TEST_F(KeyValueStoreTest, AWriterKilledWhileSavingLeavesTheOldOrTheNewFile)
         EXPECT_GE(coins, start + round) << round;
         EXPECT_LE(coins, start + round + 1) << round;
     }
+}
+
+// A full disk (a file-size limit fails the write as one does, with EFBIG) fails the save with
+// its reason; the files stay as they were and no temporary is left, on the first save and later.
+TEST_F(KeyValueStoreTest, ASaveOnAFullDiskKeepsTheFilesSaysWhyAndLeavesNoTemporary)
+{
+    for (const bool earlier : {false, true})
+    {
+        std::filesystem::remove_all(m_Folder);
+        std::filesystem::create_directory(m_Folder);
+        std::string main, backup;
+        if (earlier)
+        {
+            SaveCoins(m_Path, 1);
+            SaveCoins(m_Path, 2);
+            main = ReadBytes(m_Path);
+            backup = ReadBytes(m_Path + KeyValueStore::kBackupSuffix);
+        }
+        KeyValueStore store(m_Path, true, "pass");
+        store.SetString("padding", std::string(8192, 'x'));
+        struct rlimit saved;
+        ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+        struct rlimit small = saved;
+        small.rlim_cur = 1024;
+        void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+        errno = 0;
+        const bool written = store.Save();
+        const int failure = errno;
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, previous);
+        EXPECT_FALSE(written) << earlier;
+        EXPECT_EQ(EFBIG, failure) << earlier;
+        EXPECT_TRUE(store.get_IsDirty());
+        if (earlier)
+        {
+            EXPECT_EQ((std::set<std::string> {"progress.dat", "progress.dat.bak"}), Names());
+            EXPECT_EQ(main, ReadBytes(m_Path));
+            EXPECT_EQ(backup, ReadBytes(m_Path + KeyValueStore::kBackupSuffix));
+        }
+        else
+            EXPECT_TRUE(Names().empty());
+    }
+}
+
+// Each save writes a temporary of its own: a name another writer uses is left to it, and what a
+// save cut short long ago left is removed when the store is opened.
+TEST_F(KeyValueStoreTest, SavesLeaveOtherWritersTemporariesAndOpeningRemovesStaleOnes)
+{
+    SaveCoins(m_Path, 1);
+    const struct
+    {
+        std::string name;
+        bool old;
+        bool kept;
+    } files[] = {
+        {"progress.dat.tmp", false, true},
+        {"progress.dat.bak.tmp", false, true},
+        {"progress.dat.tmp.R5t6y7", false, true},
+        {"progress.dat.tmp.Ab3xYz", true, false},
+        {"progress.dat.bak.tmp.Q9w8e7", true, false},
+        {"progress.dat.safe.Zz1xYy", true, false},
+        {"progress.dat.corrupt", true, true},
+    };
+    for (const auto& file : files)
+    {
+        WriteBytes((m_Folder / file.name).string(), "another writer's");
+        if (file.old)
+        {
+            const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+            ASSERT_EQ(0, utimensat(AT_FDCWD, (m_Folder / file.name).c_str(), times, 0));
+        }
+    }
+    KeyValueStore store(m_Path, true, "pass");
+    ASSERT_EQ(KeyValueStore::Source::kMain, store.Load());
+    store.SetInt("coins", 2);
+    ASSERT_TRUE(store.Save());
+    std::set<std::string> expected {"progress.dat", "progress.dat.bak"};
+    for (const auto& file : files)
+    {
+        if (file.kept)
+        {
+            expected.insert(file.name);
+            EXPECT_EQ("another writer's", ReadBytes((m_Folder / file.name).string())) << file.name;
+        }
+    }
+    EXPECT_EQ(expected, Names());
+    KeyValueStore reread(m_Path, true, "pass");
+    ASSERT_EQ(KeyValueStore::Source::kMain, reread.Load());
+    EXPECT_EQ(2, reread.GetInt("coins", 0));
 }
 }

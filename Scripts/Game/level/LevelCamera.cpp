@@ -45,6 +45,28 @@ bool IsBuildingState(std::int32_t state)
 {
     return state == kStateBuilding || state == kStatePartDelivery;
 }
+
+// The engine's touches behind a record with touchCount touches: a record a test scripts has
+// none, so only as many as the engine holds are read.
+bool EngineHasTouches(std::int32_t count)
+{
+    return UsesEngineInput() && ZizavEngine::Input::get_touchCount() >= count;
+}
+
+// The first contact's start and finger: a scripted record's contact is finger 0 and begins
+// when it is pressed.
+void FirstContact(const PointerRecord& pointer, bool& began, std::int32_t& finger)
+{
+    if (!EngineHasTouches(1))
+    {
+        began = pointer.pressed;
+        finger = 0;
+        return;
+    }
+    const ZizavEngine::Touch touch = ZizavEngine::Input::GetTouch(0);
+    began = touch.get_phase() == ZizavEngine::TouchPhase::Began;
+    finger = touch.get_fingerId();
+}
 }
 
 LevelCamera* LevelCamera::Current()
@@ -569,19 +591,21 @@ void LevelCamera::TrackPointer()
             tracking = false;
             return;
         }
-        const ZizavEngine::Touch touch = ZizavEngine::Input::GetTouch(0);
+        bool began = false;
+        std::int32_t finger = 0;
+        FirstContact(pointer, began, finger);
         if (dragActive)
             return;
         if (!tracking)
         {
-            if (touch.get_phase() != ZizavEngine::TouchPhase::Began || pointer.overGui)
+            if (!began || pointer.overGui)
                 return;
             dragStart = Vector3 {pointer.position.x, pointer.position.y, 0.0f};
-            dragFinger = touch.get_fingerId();
+            dragFinger = finger;
             tracking = true;
             return;
         }
-        if (touch.get_fingerId() != dragFinger)
+        if (finger != dragFinger)
             return;
     }
     else
@@ -648,7 +672,7 @@ void LevelCamera::UpdatePinch()
     const PointerRecord& pointer = GetPointerInput();
     if (pointer.touchCount > 0)
     {
-        if (pointer.touchCount == 2 && (state == kStateBuilding || size < 10.0f))
+        if (pointer.touchCount == 2 && (state == kStateBuilding || size < 10.0f) && EngineHasTouches(2))
         {
             const ZizavEngine::Touch a = ZizavEngine::Input::GetTouch(0), b = ZizavEngine::Input::GetTouch(1);
             const ZizavEngine::Vector2 pa = a.get_position(), pb = b.get_position(), da = a.get_deltaPosition(), db = b.get_deltaPosition();
@@ -698,7 +722,7 @@ float LevelCamera::ReadZoomInput()
     const float deltaTime = ZizavEngine::Time::get_deltaTime();
     if (pointer.touchCount > 0)
     {
-        if (pointer.touchCount != 2 || pointer.overGui)
+        if (pointer.touchCount != 2 || pointer.overGui || !EngineHasTouches(2))
             return 0.0f;
         const ZizavEngine::Touch a = ZizavEngine::Input::GetTouch(0), b = ZizavEngine::Input::GetTouch(1);
         const ZizavEngine::Vector2 pa = a.get_position(), pb = b.get_position(), da = a.get_deltaPosition(), db = b.get_deltaPosition();

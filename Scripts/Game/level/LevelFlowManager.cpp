@@ -224,6 +224,14 @@ void LevelFlowManager::EnterEpisode(std::int32_t episodeIndex)
     gateCount = 0;
 }
 
+void LevelFlowManager::EnterEpisode(EpisodeSelectionScreen* screen)
+{
+    if (screen == nullptr)
+        return;
+    EnterEpisode(screen->episodeIndex);
+    gateCount = (screen->hasFirstPageDecoration ? 1 : 0) + (screen->hasSecondPageDecoration ? 1 : 0);
+}
+
 void LevelFlowManager::EnterCustomLevels(LevelCatalog* source)
 {
     customLevelSource = source;
@@ -805,12 +813,10 @@ bool LevelFlowManager::AdvanceToNextLevel()
     }
     if (!IsEmptyText(returnSceneName))
     {
-        const std::string key = Text(returnSceneName) + Manifest::Progress::kPageSuffix;
         // At once: the selection opens on this page even when the game ends before the next save.
+        // The selection reads it from the settings, which are open from the first scene on.
         if (SaveSettings::get_IsOpen())
-            SaveSettings::SetIntAndSave(key, currentLevelIndex / 15);
-        else
-            GameProgress::SetInt(key, currentLevelIndex / 15);
+            SaveSettings::SetIntAndSave(Text(returnSceneName) + Manifest::Progress::kPageSuffix, currentLevelIndex / 15);
     }
     return loaded;
 }

@@ -20,6 +20,7 @@ class AudioSource;
 namespace Cobblecart
 {
 class EpisodeData;
+class EpisodeSelectionScreen;
 class LevelCatalog;
 class LevelLoader;
 class LevelRecord;
@@ -159,6 +160,8 @@ public:
 
     // Entering a level source.
     void EnterEpisode(std::int32_t episodeIndex);
+    // The screen's episode, with the gates its page decorations stand for.
+    void EnterEpisode(EpisodeSelectionScreen* screen);
     void EnterCustomLevels(LevelCatalog* source = nullptr);
     void EnterSequenceLevels();
     void ClearLevels();

@@ -20,6 +20,11 @@ namespace
 {
 // Nodes nest at most this deep, so a hostile file cannot exhaust the stack.
 constexpr int kMaxDepth = 32;
+// The fewest bytes any node takes (its child count, an empty name and a position), and those of
+// an edge segment: a count of either is refused before anything is made for it when the bytes
+// left could not hold that many, so a small file cannot make the reader reserve much memory.
+constexpr std::size_t kMinNodeBytes = sizeof(std::int16_t) + 1 + 3 * sizeof(float);
+constexpr std::size_t kSegmentBytes = sizeof(std::int32_t) + 3 * sizeof(float) + 1;
 
 class Reader
 {
@@ -111,6 +116,8 @@ bool ReadNode(Reader& reader, LevelNode& node, int depth)
         node.group = true;
         if (!reader.ReadFloats(node.position, 3))
             return false;
+        if (static_cast<std::size_t>(children) > reader.Remaining() / kMinNodeBytes)
+            return reader.Fail();
         node.children.resize(static_cast<std::size_t>(children));
         for (LevelNode& child : node.children)
             if (!ReadNode(reader, child, depth + 1))
@@ -124,7 +131,7 @@ bool ReadNode(Reader& reader, LevelNode& node, int depth)
         if (!reader.ReadFloats(node.fillOrigin, 2) || !reader.ReadMesh(node.fill) || !reader.Read(node.color) || !reader.Read(node.fillTexture) || !reader.ReadMesh(node.edge))
             return false;
         std::int32_t segments = 0;
-        if (!reader.Read(segments) || segments < 0 || segments > 65536)
+        if (!reader.Read(segments) || segments < 0 || segments > 65536 || static_cast<std::size_t>(segments) > reader.Remaining() / kSegmentBytes)
             return reader.Fail();
         node.segments.resize(static_cast<std::size_t>(segments));
         for (LevelEdgeSegment& segment : node.segments)
@@ -305,7 +312,9 @@ bool ReadLevelData(const std::uint8_t* bytes, std::size_t size, std::vector<Leve
     Reader reader(bytes, size);
     std::int32_t count = 0;
     nodes.clear();
-    bool ok = reader.Read(count) && count >= 0 && static_cast<std::size_t>(count) <= size;
+    bool ok = reader.Read(count) && count >= 0 && static_cast<std::size_t>(count) <= reader.Remaining() / kMinNodeBytes;
+    if (!ok)
+        reader.Fail();
     if (ok)
     {
         nodes.resize(static_cast<std::size_t>(count));

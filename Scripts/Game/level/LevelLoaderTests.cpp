@@ -146,4 +146,68 @@ TEST(LevelData, ATriangleNamingAMissingVertexOrNodesNestedTooDeepAreRefused)
     bytes = Cobblecart::WriteLevelData({deepest});
     EXPECT_FALSE(Cobblecart::ReadLevelData(bytes.data(), bytes.size(), nodes, nullptr));
 }
+
+// A count of children, nodes or edge segments that the bytes left could not hold is refused
+// where it is read, before anything is made for it: a 499-byte file of groups 33 deep, each
+// claiming 32,767 children, would otherwise have the reader make room for millions of nodes.
+TEST(LevelData, ACountTheBytesLeftCannotHoldIsRefusedWhereItIsRead)
+{
+    const auto put = [](std::vector<std::uint8_t>& bytes, auto value) {
+        const auto* at = reinterpret_cast<const std::uint8_t*>(&value);
+        bytes.insert(bytes.end(), at, at + sizeof(value));
+    };
+    std::vector<std::uint8_t> nested;
+    put(nested, std::int32_t {1});
+    for (int depth = 0; depth < 33; ++depth)
+    {
+        put(nested, std::int16_t {32767});
+        put(nested, std::uint8_t {0});
+        for (int i = 0; i < 3; ++i)
+            put(nested, 0.0f);
+    }
+    std::vector<std::uint8_t> manyNodes = nested;
+    const std::int32_t tooMany = 34;
+    std::memcpy(manyNodes.data(), &tooMany, sizeof(tooMany));
+    LevelNode ground = Sample()[0].children[0];
+    ground.segments.clear();
+    ground.image.clear();
+    std::vector<std::uint8_t> manySegments = Cobblecart::WriteLevelData({ground});
+    // The segment count comes before the embedded-image count and the collider flag.
+    const std::size_t segmentCount = manySegments.size() - 9;
+    const std::int32_t segments = 65536;
+    std::memcpy(manySegments.data() + segmentCount, &segments, sizeof(segments));
+    const struct
+    {
+        const char* name;
+        const std::vector<std::uint8_t>& bytes;
+        std::size_t refusedAt;
+    } cases[] = {
+        {"children", nested, 4 + 15},
+        {"nodes", manyNodes, 4},
+        {"segments", manySegments, segmentCount + 4},
+    };
+    ASSERT_EQ(499u, nested.size());
+    for (const auto& c : cases)
+    {
+        std::vector<LevelNode> nodes;
+        std::string error;
+        EXPECT_FALSE(Cobblecart::ReadLevelData(c.bytes.data(), c.bytes.size(), nodes, &error)) << c.name;
+        EXPECT_EQ("level data unreadable at byte " + std::to_string(c.refusedAt), error) << c.name;
+        EXPECT_TRUE(nodes.empty()) << c.name;
+    }
+}
+
+// A ground takes as many edge segments as the limit and not one more.
+TEST(LevelData, AGroundTakesExactlyTheMostEdgeSegments)
+{
+    for (const auto& [count, read] : {std::pair {65536, true}, std::pair {65537, false}})
+    {
+        LevelNode ground = Sample()[0].children[0];
+        ground.segments.assign(static_cast<std::size_t>(count), Cobblecart::LevelEdgeSegment {1, 0.5f, 0.25f, true, 3.0f});
+        const std::vector<std::uint8_t> bytes = Cobblecart::WriteLevelData({ground});
+        std::vector<LevelNode> nodes;
+        EXPECT_EQ(read, Cobblecart::ReadLevelData(bytes.data(), bytes.size(), nodes, nullptr)) << count;
+        EXPECT_EQ(read ? 1u : 0u, nodes.size()) << count;
+    }
+}
 }

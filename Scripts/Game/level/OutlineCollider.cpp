@@ -80,8 +80,18 @@ void OutlineCollider::Build(ZizavEngine::GameObject* object, const std::vector<Z
         collider = AddComponentTo<ZizavEngine::MeshCollider>(child);
     if (!IsAlive(collider))
         return;
-    const std::vector<ZizavEngine::Vector3> vertices = BandVertices(outline);
-    const std::vector<std::int32_t> triangles = BandTriangles(static_cast<std::int32_t>(outline.size()));
+    // The band's winding faces outwards for a clockwise outline; a counter-clockwise one (positive
+    // area) is walked backwards, so that one-sided rays from outside meet its near wall.
+    float twiceArea = 0.0f;
+    for (std::size_t i = 0; i < outline.size(); ++i)
+    {
+        const ZizavEngine::Vector2& a = outline[i];
+        const ZizavEngine::Vector2& b = outline[(i + 1) % outline.size()];
+        twiceArea += a.x * b.y - b.x * a.y;
+    }
+    const std::vector<ZizavEngine::Vector2> walked = twiceArea > 0.0f ? std::vector<ZizavEngine::Vector2>(outline.rbegin(), outline.rend()) : outline;
+    const std::vector<ZizavEngine::Vector3> vertices = BandVertices(walked);
+    const std::vector<std::int32_t> triangles = BandTriangles(static_cast<std::int32_t>(walked.size()));
     auto* vertexArray = plat::do2rur::NewArray<ZizavEngine::Vector3>(static_cast<std::int32_t>(vertices.size()));
     for (std::size_t i = 0; i < vertices.size(); ++i)
         (*vertexArray)[static_cast<std::int32_t>(i)] = vertices[i];

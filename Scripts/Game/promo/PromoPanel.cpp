@@ -16,6 +16,7 @@
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
@@ -53,26 +54,16 @@ std::string PromoBaseName(const std::string& fileName)
     return name;
 }
 
-// What a content text names, read before anything is downloaded.
-struct PromoParsedLayout
+// A sheet number as an int; a number past 32 bits refuses the sheet.
+int PromoInt(const PromoJson& value)
 {
-    std::int32_t columns = 0, rows = 0;
-    float rowSpacingFactor = 0, slideTime = 0, spareA = 0, heightFraction = 0, verticalPlacement = 0, pageDotSpacing = 0, scrollEasing = 0, spareB = 0;
-    float dim[4] = {1, 1, 1, 1};
-    // Background, tab decoration prefix, tab, badge, new and other-version overlays, spare,
-    // page dot, current page dot; empty for none.
-    std::string names[9];
-    bool hasName[9] = {};
-};
+    const std::optional<std::int32_t> number = JsonToInt32(value);
+    if (!number)
+        throw std::out_of_range("not a 32-bit number");
+    return *number;
+}
 
-struct PromoParsedContent
-{
-    std::vector<PromoItemData> items;
-    PromoParsedLayout layout;
-    std::vector<std::pair<std::string, std::string>> sheets; // description URL, image URL
-    std::vector<std::pair<std::string, std::string>> fonts;  // data URL, image URL
-    bool itemsIsArray = false;
-};
+}
 
 bool PromoParseContent(const std::string& content, PromoParsedContent& out)
 {
@@ -88,7 +79,7 @@ bool PromoParseContent(const std::string& content, PromoParsedContent& out)
             const PromoJson& value = layout.at(Promo::kLayoutKeys[key]);
             if (!value.is_number_integer())
                 throw std::invalid_argument("not an integer");
-            return value.get<std::int32_t>();
+            return PromoInt(value);
         };
         const auto number = [&](int key) {
             const PromoJson& value = layout.at(Promo::kLayoutKeys[key]);
@@ -160,11 +151,17 @@ bool PromoParseContent(const std::string& content, PromoParsedContent& out)
     }
 }
 
+namespace
+{
+
 int PromoRoundHalfUp(const PromoJson& value)
 {
     if (value.is_number_integer())
-        return value.get<int>();
-    return static_cast<int>(std::floor(value.get<double>() + 0.5));
+        return PromoInt(value);
+    const std::optional<std::int32_t> rounded = DoubleToInt32(std::floor(value.get<double>() + 0.5));
+    if (!rounded)
+        throw std::out_of_range("not a 32-bit number");
+    return *rounded;
 }
 }
 
@@ -186,7 +183,7 @@ bool ParsePromoSheet(const std::string& description, float textureWidth, float t
             const std::string fileName = element.at("filename").get<std::string>();
             const std::string name = layoutA ? PromoBaseName(fileName) : fileName;
             const PromoJson& frame = element.at("frame");
-            const int x = frame.at("x").get<int>(), y = frame.at("y").get<int>(), w = frame.at("w").get<int>(), h = frame.at("h").get<int>();
+            const int x = PromoInt(frame.at("x")), y = PromoInt(frame.at("y")), w = PromoInt(frame.at("w")), h = PromoInt(frame.at("h"));
             int offsetX = w / 2, offsetY = h / 2;
             if (layoutA)
                 (void)element.at("rotated").get<bool>();
@@ -961,7 +958,11 @@ void PromoPanel::Update()
         RebuildMeshes();
         rebuildPending = false;
         if (mode == kWaiting)
+        {
             SetMode(kAppearing);
+            // The first showing of this content.
+            TrackPlacementEvent(0, nullptr);
+        }
     }
     if (!wasVisible)
         LogEvent(Manifest::Promo::kShownEvent, Manifest::Promo::kBadgeKey, std::to_string(badgeCount));
@@ -1154,6 +1155,19 @@ void PromoPanel::HandleInput()
     }
 }
 
+void PromoPanel::TrackPlacementEvent(std::int32_t kind, const std::string* value)
+{
+    // The session's service as it is now: a new session replaces the one the placement was
+    // registered with.
+    AdsService* ads = GameServices::get_Ads();
+    if (ads == nullptr)
+        return;
+    if (value != nullptr)
+        ads->trackEvent(Promo::kPlacement, kind, *value);
+    else
+        ads->trackEvent(Promo::kPlacement, kind);
+}
+
 bool PromoPanel::ActivateItemAt(Vector3 q)
 {
     const std::int32_t hit = HitItem(q);
@@ -1161,6 +1175,7 @@ bool PromoPanel::ActivateItemAt(Vector3 q)
         return false;
     const PromoItemData& item = s_Items[static_cast<std::size_t>(hit)];
     const std::int32_t state = s_ItemStates[static_cast<std::size_t>(hit)];
+    TrackPlacementEvent(1, state == 2 ? &item.urlScheme : &item.clickTrackingValue);
     if (state == 2)
     {
         LogEvent(Manifest::Promo::kOpenAppEvent, Manifest::Promo::kSchemeKey, item.urlScheme);

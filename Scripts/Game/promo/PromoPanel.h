@@ -44,6 +44,30 @@ struct PromoItemData
 // description that does not read.
 bool ParsePromoSheet(const std::string& description, float textureWidth, float textureHeight, std::map<std::string, PromoFrameInfo>& frames);
 
+// What a content text names, read before anything is downloaded.
+struct PromoParsedLayout
+{
+    std::int32_t columns = 0, rows = 0;
+    float rowSpacingFactor = 0, slideTime = 0, spareA = 0, heightFraction = 0, verticalPlacement = 0, pageDotSpacing = 0, scrollEasing = 0, spareB = 0;
+    float dim[4] = {1, 1, 1, 1};
+    // Background, tab decoration prefix, tab, badge, new and other-version overlays, spare,
+    // page dot, current page dot; empty for none.
+    std::string names[9];
+    bool hasName[9] = {};
+};
+
+struct PromoParsedContent
+{
+    std::vector<PromoItemData> items;
+    PromoParsedLayout layout;
+    std::vector<std::pair<std::string, std::string>> sheets; // description URL, image URL
+    std::vector<std::pair<std::string, std::string>> fonts;  // data URL, image URL
+    bool itemsIsArray = false;
+};
+
+// The content text's layout, items and resources; false for a text that does not read.
+bool PromoParseContent(const std::string& content, PromoParsedContent& out);
+
 // One image of the content: its sheet's material, its corners in the sheet (left, top, right,
 // bottom from the top-left, in the rect's x, y, width and height slots), its place in panel
 // units and the last quad built for it.
@@ -246,6 +270,9 @@ public:
     // Registers the panel's placement with the ads service; its content comes to this panel.
     // False, doing nothing, without a service.
     bool RegisterPlacement(AdsService* ads);
+    // An event of the panel's placement to the ads service (0 the content first shown, 1 a tap
+    // on an app, with its value).
+    static void TrackPlacementEvent(std::int32_t kind, const std::string* value);
     // One sheet per entry (description, image), into `pendingSheetTextures`, and a sprite per
     // frame and per further use of its name; stops at the first failure with its flag set.
     plat::do2rur::Iterator LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames);

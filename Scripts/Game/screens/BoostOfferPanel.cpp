@@ -273,9 +273,18 @@ void BoostOfferPanel::EndBusy()
 void BoostOfferPanel::OnVideoFailed()
 {
     failureCount = 0;
-    // A failed video must not leave the game paused and the panel refusing presses.
+    // A failed video must not leave the game paused and the panel refusing presses; its press's
+    // handlers leave with it, so the next press does not add a second copy of each.
     if (busy)
+    {
+        if (Cooldown* cooldown = Cooldown::get_Instance())
+        {
+            cooldown->remove_RewardEarned(OfferAction::Bind<&BoostOfferPanel::OnRewarded>(this));
+            cooldown->remove_AdFailed(OfferAction::Bind<&BoostOfferPanel::OnVideoFailed>(this));
+            cooldown->remove_AdClosed(OfferAction::Bind<&BoostOfferPanel::OnVideoClosed>(this));
+        }
         EndBusy();
+    }
     if (!IsAlive(failureDialog))
         failureDialog = MakeDialog(failurePrefab);
     if (IsAlive(noVideoDialog) && noVideoDialog->get_IsOpen())

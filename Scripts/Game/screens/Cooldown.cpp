@@ -11,11 +11,9 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/AdPlacements.h"
 #include "Scripts/Game/level/GameDataTable.h"
 #include "Scripts/Game/level/GameProgress.h"
-#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/rewards/AdPlacement.h"
 #include "Scripts/Game/rewards/ConnectivityProbe.h"
 
@@ -145,11 +143,11 @@ void Cooldown::OnAdFailed()
 {
     isReady = false;
     isShowing = false;
-    // The failure's listeners are let go as the reward's are; the availability listeners stay.
+    // The failure's listeners stay (each leaves by itself); those waiting for a video do not.
     if (Action* handlers = adFailed)
     {
         handlers->Invoke();
-        adFailed = nullptr;
+        adReady = nullptr;
     }
 }
 
@@ -222,13 +220,8 @@ void Cooldown::OnRewardTime(bool success, std::int32_t seconds)
 
 bool Cooldown::get_IsActive()
 {
-    if (Cooldown* cooldown = get_Instance(); cooldown != nullptr && cooldown->get_Remaining() > 0.0f)
-        return true;
-    LevelManager* level = LevelManager::Current();
-    if (!IsAlive(level))
-        return false;
-    ContraptionController* machine = level->get_Contraption();
-    return IsAlive(machine) && machine->get_BoostActive();
+    Cooldown* cooldown = get_Instance();
+    return cooldown != nullptr && cooldown->get_Remaining() > 0.0f;
 }
 
 float Cooldown::get_Remaining()

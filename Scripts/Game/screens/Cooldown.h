@@ -56,8 +56,7 @@ public:
     // The manager of the run, null before one woke.
     static Cooldown* get_Instance();
 
-    // Whether the boost runs: the manager's deadline lies ahead, or the level's machine runs
-    // boosted.
+    // Whether the boost runs: the manager's deadline lies ahead.
     static bool get_IsActive();
     float get_Remaining();
     std::string get_RemainingText();

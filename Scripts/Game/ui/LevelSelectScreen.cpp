@@ -30,6 +30,7 @@
 #include "Scripts/Game/level/SmallSceneBehaviours.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/GameConfig.h"
+#include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/PageDot.h"
@@ -219,7 +220,7 @@ void EpisodeSelectionScreen::Start()
         GameTime::SetPaused(false);
     if (levelsPerPage <= 0)
         levelsPerPage = 15;
-    currentPage = GameProgress::GetInt(SelectText(PageKey()), 0);
+    currentPage = SaveSettings::get_IsOpen() ? SaveSettings::GetInt(SelectText(PageKey()), 0) : 0;
     // Asked for on the way here: the unlock notice, and with the eleventh switch on the first
     // page the code-flag record too, a little later.
     if (GameProgress::GetBool(Menus::kPanelOnEntryKey, false))
@@ -242,7 +243,7 @@ void EpisodeSelectionScreen::Start()
     lastScreenHeight = ZizavEngine::Screen::get_height();
     currentPage = std::clamp(currentPage, 0, pageCount - 1);
     if (LevelFlowManager* flow = SelectFlow())
-        flow->EnterEpisode(episodeIndex);
+        flow->EnterEpisode(this);
     CreateButtons();
     CreatePageDots();
     LayoutPages(currentPage);
@@ -756,8 +757,8 @@ void EpisodeSelectionScreen::Update()
         at.x += (target - at.x) * std::min(1.0f, ZizavEngine::Time::get_deltaTime() * 4.0f);
         grid->set_localPosition(at);
         const bool settled = std::fabs(target - at.x) < 1.0f;
-        if (settled && GameProgress::GetInt(SelectText(PageKey()), -1) != currentPage)
-            GameProgress::SetInt(SelectText(PageKey()), currentPage);
+        if (settled && SaveSettings::get_IsOpen() && SaveSettings::GetInt(SelectText(PageKey()), -1) != currentPage)
+            SaveSettings::SetIntAndSave(SelectText(PageKey()), currentPage);
         // Off a device the arrows show once the page has settled, each where a page lies its way.
         if (!GamePlatform::get_IsDevice())
         {

@@ -185,13 +185,21 @@ std::unique_ptr<pugi::xml_document> Localization::LoadDocument()
         return nullptr;
     }
     System::String* text = asset->get_text();
-    const std::string source = text != nullptr ? text->ToUtf8() : std::string();
+    std::string error;
+    std::unique_ptr<pugi::xml_document> document = ParseDocument(text != nullptr ? text->ToUtf8() : std::string(), error);
+    if (document == nullptr)
+        ZizavEngine::Debug::LogError(System::String::New((std::string(kBadTextFile) + Screens::kTextFilePath + ": " + error).c_str()));
+    return document;
+}
+
+std::unique_ptr<pugi::xml_document> Localization::ParseDocument(const std::string& source, std::string& error)
+{
     auto document = std::make_unique<pugi::xml_document>();
     // The reader expands no entities of a document type: the file holds plain elements.
     const pugi::xml_parse_result parsed = document->load_buffer(source.data(), source.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed)
     {
-        ZizavEngine::Debug::LogError(System::String::New((std::string(kBadTextFile) + Screens::kTextFilePath + ": " + parsed.description()).c_str()));
+        error = parsed.description();
         return nullptr;
     }
     return document;

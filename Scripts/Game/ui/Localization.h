@@ -95,6 +95,9 @@ public:
     bool LoadFont(System::String* fontName);
     // The text file parsed; null (reported) when it is missing or no XML.
     static std::unique_ptr<pugi::xml_document> LoadDocument();
+    // The text table's document from its text; none, with the parser's reason, for a text that
+    // does not read.
+    static std::unique_ptr<pugi::xml_document> ParseDocument(const std::string& source, std::string& error);
     // The element's text with the factors its attributes give, 1 for absent or bad ones.
     static TextEntry* ParseEntry(const pugi::xml_node& element);
 
