@@ -50,6 +50,16 @@ inline constexpr const char* kWaveClip = "wave";
 inline constexpr float kWaveLength = 1.0f;
 inline constexpr const char* kIdleClip = "idle";
 inline constexpr float kIdleLength = 2.0f;
+// Its 2D physics: a kinematic body with a bounding box about the picture, and a rig of two
+// antennae, dynamic bodies of their own (roots beside it) hinged to the head that sway within
+// their limits.
+inline constexpr float kBoundsOffset[] = {0.0f, 0.65f};
+inline constexpr float kBoundsSize[] = {1.6f, 1.3f};
+inline constexpr const char* kAntennae[] = {"AntennaFront", "AntennaBack"};
+inline constexpr float kAntennaBases[][2] = {{0.62f, 0.82f}, {0.5f, 0.84f}};
+inline constexpr float kAntennaTilts[] = {-20.0f, 15.0f};
+inline constexpr float kAntennaLength = 0.45f;
+inline constexpr float kAntennaSwing = 30.0f;
 }
 } // namespace Manifest
 

@@ -484,6 +484,8 @@ void ProbeBodyVelocity(plat::testing::LifecycleHarness& harness)
     ASSERT_TRUE(harness.Step([&] {
         GameObject& cartObject = CreateGameObjectWithComponents("Cart2D", "Transform", nullptr);
         cart = static_cast<Rigidbody2D*>(AddComponent(cartObject, TypeOf<Rigidbody2D>()));
+        // The 2D world steps: without gravity the cart keeps the velocity it is given.
+        cart->SetGravityScale(0.0f);
         cart->SetVelocity(Vector2f(3, -1));
         riding = &MakeDropper("Riding", Vector3f(0, 30, 0), 1, 0.0f);
         riding->GetGameObject().GetTransform().SetParent(&cartObject.GetTransform());
@@ -493,7 +495,10 @@ void ProbeBodyVelocity(plat::testing::LifecycleHarness& harness)
     ASSERT_TRUE(harness.Frames(2, kFrame));
     EXPECT_NEAR(3.0f, riding->GetPlayback().emitterVelocity.x, 1e-4f);
     EXPECT_NEAR(-1.0f, riding->GetPlayback().emitterVelocity.y, 1e-4f);
-    ASSERT_TRUE(harness.Step([&] { cart->SetBodyType(Rigidbody2D::kKinematic); }));
+    ASSERT_TRUE(harness.Step([&] {
+        cart->SetBodyType(Rigidbody2D::kKinematic);
+        cart->SetVelocity(Vector2f(0, 0));
+    }));
     ASSERT_TRUE(harness.Frames(2, kFrame));
     EXPECT_NEAR(0.0f, riding->GetPlayback().emitterVelocity.x, 1e-4f);
     ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(cart->GetGameObject()); }));

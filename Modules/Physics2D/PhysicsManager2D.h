@@ -1,46 +1,135 @@
 #pragma once
 
 // The 2D physics module: one Box2D world with a static ground body for the colliders that have
-// no rigid body, published as the engine's IPhysics2D interface while the module is up.
+// no rigid body, stepped from the fixed update and interpolated once per frame, published as
+// the engine's IPhysics2D interface for the engine's life.
 
+#include "Modules/Physics2D/PhysicsQuery2D.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Misc/HashMap.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Utilities/LinkedList.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class b2Body;
+class b2Contact;
+class b2Fixture;
 class b2World;
+struct b2ContactImpulse;
+struct b2Manifold;
 class Collider2D;
+class Joint2D;
 class Rigidbody2D;
+
+// Two colliders keyed the one way: the lower instance ID first.
+struct ColliderPair2D
+{
+    Collider2D* first;
+    Collider2D* second;
+    bool operator==(const ColliderPair2D& other) const { return first == other.first && second == other.second; }
+};
+
+ColliderPair2D MakeColliderPair2D(Collider2D* a, Collider2D* b);
+uint32_t HashColliderPair2D(const ColliderPair2D& pair);
+
+struct ColliderPair2DHash
+{
+    uint32_t operator()(const ColliderPair2D& pair) const { return HashColliderPair2D(pair); }
+};
+struct ColliderPair2DEqual
+{
+    bool operator()(const ColliderPair2D& a, const ColliderPair2D& b) const { return a == b; }
+};
+
+// One Box2D contact of a touching pair; the normal points from the second collider to the first.
+struct ContactEntry2D
+{
+    uint8_t deleted;
+    uint8_t enabled;
+    b2Fixture* firstFixture;
+    b2Fixture* secondFixture;
+    int32_t firstChild;
+    int32_t secondChild;
+    int32_t pointCount;
+    Vector2f normal;
+    Vector2f points[2];
+    Vector2f relativeVelocities[2];
+    float separations[2];
+    float normalImpulses[2];
+    float tangentImpulses[2];
+};
+
+enum ContactPairState
+{
+    kContactPairNone = 0,
+    kContactPairEnter = 1,
+    kContactPairExit = 2,
+    kContactPairEnterExit = 3,
+    kContactPairStay = 4,
+};
+
+struct ContactPair2D
+{
+    std::vector<ContactEntry2D> contacts;
+    int32_t state = kContactPairNone;
+    int32_t touchCount = 0;
+    Rigidbody2D* firstRigidbody = nullptr;
+    Rigidbody2D* secondRigidbody = nullptr;
+    Collider2D* firstCollider = nullptr;
+    Collider2D* secondCollider = nullptr;
+    uint8_t enabled = 1;
+    uint8_t trigger = 0;
+    uint8_t recheck = 0;
+    Collider2D* receiver = nullptr;
+};
+
+// A rigid body's poses for interpolation: at the start of the last step, last written to the
+// transform, and after the last step.
+struct PoseHistory
+{
+    explicit PoseHistory(Rigidbody2D* owner);
+
+    ListNode<PoseHistory> node;
+    Rigidbody2D* body;
+    Vector3f previousPosition;
+    Quaternionf previousRotation;
+    Vector3f presentedPosition;
+    Quaternionf presentedRotation;
+    Vector3f currentPosition;
+    Quaternionf currentRotation;
+    uint8_t valid;
+    uint8_t restoreLinearVelocity;
+    Vector2f savedLinearVelocity;
+    uint8_t restoreAngularVelocity;
+    float savedAngularVelocity;
+
+    // previous = current = presented = the pose; not valid.
+    void Reset(const Vector3f& position, const Quaternionf& rotation);
+};
 
 class PhysicsManager2D : public IPhysics2D
 {
 public:
+    static constexpr int kDepthBuckets = 64;
+    static constexpr int kMemLabel = 37;
+
     PhysicsManager2D();
     ~PhysicsManager2D() override;
     PhysicsManager2D(const PhysicsManager2D&) = delete;
     PhysicsManager2D& operator=(const PhysicsManager2D&) = delete;
 
-    void CreateWorld(const Vector2f& gravity);
-    // Every body and fixture goes; components keep their settings and build again later.
-    void DestroyWorld();
-    bool IsWorldEmpty() const;
-    b2World* GetWorld() const { return m_World; }
-    b2Body* GetGroundBody() const { return m_GroundBody; }
-
-    void AddRigidbody(Rigidbody2D& body);
-    void RemoveRigidbody(Rigidbody2D& body);
-    void AddCollider(Collider2D& collider);
-    void RemoveCollider(Collider2D& collider);
-    const std::vector<Collider2D*>& GetColliders() const { return m_Colliders; }
-
-    // Moved bodies follow their transforms; colliders whose pose or scale changed rebuild.
-    void SyncTransforms();
-    bool GetAutoSyncTransforms() const { return m_AutoSyncTransforms; }
-    void SetAutoSyncTransforms(bool value) { m_AutoSyncTransforms = value; }
-
+    // The module interface.
+    void FixedUpdate() override;
+    void DynamicUpdate() override;
     System::Object* ConvertCollision2D(const MessageData& data) override;
     void AutoSyncTransforms() override;
+    void SetAutoSyncTransforms(bool value) override;
+    bool GetAutoSyncTransforms() const override;
     bool IsRigidbodyKinematic(Object& body) override;
     void GetRigidbodyVelocity(Object& body, float velocity[2]) override;
     void ParticleCollisionQuery(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
@@ -49,12 +138,102 @@ public:
     void ApplyColliderForces(std::vector<ParticleColliderForce>& forces) override;
     void OverlapParticleBlocks(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const override;
 
+    // One step; false (with a warning) for a negative step or from inside a step.
+    bool Simulate(float step);
+
+    void CreateWorld(const Vector2f& gravity);
+    // Every body and fixture goes; components keep their settings and build again later.
+    void DestroyWorld();
+    void RecreateWorldIfEmpty();
+    bool IsWorldEmpty() const;
+    b2World* GetWorld() const { return m_World; }
+    b2Body* GetGroundBody() const { return m_GroundBody; }
+    bool IsInStep() const { return m_InStep != 0; }
+    bool IsSendingMessages() const { return m_SendingMessages != 0; }
+
+    // Transforms to bodies and colliders; the physics' own writes cleared from the dispatch.
+    void SyncTransforms();
+    void ClearTransformChanges();
+
+    // Depth-bucket membership (parents before children) and transform interest.
+    void AddRigidbody(Rigidbody2D& body);
+    void RemoveRigidbody(Rigidbody2D& body);
+    void SetRigidbodyTransformInterest(Rigidbody2D& body, bool on);
+    void MarkInterpolationStale() { m_InterpolationStale = 1; }
+    // Reference-counted interest of a collider's transform.
+    void AddColliderTransform(Collider2D& collider);
+    void RemoveColliderTransform(Collider2D& collider);
+
+    // Contact filtering and the pair records.
+    void SetIgnoreCollision(Collider2D* a, Collider2D* b, bool ignore);
+    bool IsCollisionIgnored(const Collider2D* a, const Collider2D* b) const;
+    void RemoveIgnoredPairsOf(Collider2D& collider);
+    void DispatchContacts(Collider2D* collider, bool send);
+    void RemoveContactPairsOf(Collider2D& collider);
+    void RecheckContactPairsOf(Collider2D& collider);
+    bool IsContactPairDisabled(const b2Contact* contact) const;
+    const ContactPair2D* FindContactPair(Collider2D* a, Collider2D* b) const;
+    size_t GetContactPairCount() const { return m_ContactPairs.size(); }
+    System::Object* CreateCollision2D(const ContactPair2D& pair) const;
+
+    // Joints whose break force or torque is finite.
+    void AddBreakableJoint(Joint2D& joint);
+    void RemoveBreakableJoint(Joint2D& joint);
+
+    PhysicsQuery2D& GetPhysicsQuery() { return m_Query; }
+
+    // From the world's listener and filter.
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b);
+    void BeginContact(b2Contact* contact);
+    void EndContact(b2Contact* contact);
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold);
+    void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse);
+
 private:
+    class WorldContactListener2D;
+    class WorldContactFilter2D;
+    using PairMap = std::unordered_map<ColliderPair2D, ContactPair2D, ColliderPair2DHash, ColliderPair2DEqual>;
+    using IgnoredColliderPairs = HashMap<ColliderPair2D, uint8_t, ColliderPair2DHash, ColliderPair2DEqual>;
+
+    struct ContactSides2D
+    {
+        b2Fixture* first;
+        b2Fixture* second;
+        int32_t firstChild;
+        int32_t secondChild;
+    };
+    ContactPair2D* FindContactPairOf(b2Contact* contact, ContactSides2D& sides);
+    void CreateContactCallbacks();
+    void DestroyContactCallbacks();
+    void WriteBackBodies();
+    void BreakJoints(float step);
+    void SendContactMessages(std::vector<ContactPair2D>& queue);
+
+    IgnoredColliderPairs m_IgnoredPairs;
     b2World* m_World;
     b2Body* m_GroundBody;
-    bool m_AutoSyncTransforms;
-    std::vector<Rigidbody2D*> m_Rigidbodies;
-    std::vector<Collider2D*> m_Colliders;
+    WorldContactFilter2D* m_ContactFilter;
+    WorldContactListener2D* m_ContactListener;
+    PairMap m_ContactPairs;
+    PhysicsQuery2D m_Query;
+    List<Rigidbody2D> m_Buckets[kDepthBuckets];
+    List<Joint2D> m_BreakableJoints;
+    List<PoseHistory> m_Interpolated;
+    double m_LastStepTime;
+    float m_LastStepLength;
+    uint8_t m_InterpolationStale;
+    uint8_t m_InStep;
+    uint8_t m_SendingMessages;
+    int m_BodyPositionSystem;
+    int m_BodyRotationSystem;
+    int m_BodyScaleSystem;
+    int m_BodyAnimationSystem;
+    int m_ColliderSystem;
+    int m_BodyHierarchySystem;
+    int m_ColliderHierarchySystem;
+    HashMap<int32_t, int32_t, IntegerHash, IntegerEqual> m_ColliderTransformCounts;
+    // Contacts this module disabled, which Box2D re-enables before every pre-solve.
+    std::unordered_map<const b2Contact*, uint8_t> m_DisabledContacts;
 };
 
 // Null before start-up and after clean-up.
@@ -63,6 +242,10 @@ b2World* GetPhysics2DWorld();
 b2Body* GetPhysics2DGroundBody();
 bool IsPhysics2DWorldEmpty();
 
-// Module start-up and clean-up, run by the 2D classes' initializer and clean-up; each runs once.
+// Module start-up and clean-up (the 2D classes' initializer and clean-up); each runs once.
 void InitializePhysics2DModule();
 void CleanupPhysics2DModule();
+// The world for the settings' type: created with zero gravity, the step and interpolation put
+// into player-loop slots 46 and 53; and taken down again.
+void StartPhysics2DWorld();
+void StopPhysics2DWorld();

@@ -1,9 +1,12 @@
-#include "Modules/Physics2D/Collider2D.h"
-#include "Modules/Physics2D/PhysicsManager2D.h"
-#include "Modules/Physics2D/Rigidbody2D.h"
-#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Modules/Physics2D/Physics2DTesting.h"
+
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
 #include <gtest/gtest.h>
@@ -13,41 +16,9 @@
 
 namespace
 {
-class PhysicsManager2DTests : public GameObjectTest
+class PhysicsManager2DTests : public Physics2DTests
 {
 protected:
-    void TearDown() override
-    {
-        DestroyRootGameObjects();
-        GameObjectTest::TearDown();
-    }
-
-    void RegisterTestClasses() override
-    {
-        Behaviour::RegisterClass();
-        Rigidbody2D::RegisterClass();
-        Collider2D::RegisterClass();
-        BoxCollider2D::RegisterClass();
-        CircleCollider2D::RegisterClass();
-    }
-
-    PhysicsManager2D& Manager() { return *GetPhysicsManager2D(); }
-
-    // A box of the size centred at the position, with a body of the given type unless type < 0.
-    BoxCollider2D& Box(const char* name, const Vector3f& at, const Vector2f& size, int bodyType = -1)
-    {
-        GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
-        object.GetTransform().SetPosition(at);
-        if (bodyType >= 0)
-        {
-            auto* body = static_cast<Rigidbody2D*>(AddComponent(object, TypeOf<Rigidbody2D>()));
-            body->SetBodyType(bodyType);
-        }
-        auto* box = static_cast<BoxCollider2D*>(AddComponent(object, TypeOf<BoxCollider2D>()));
-        box->SetSize(size);
-        return *box;
-    }
-
     // One block: lane 0 moves from start to end with the radius, the other lanes are past the end.
     static ParticleCollisionQueryBlock Drop(const Vector3f& start, const Vector3f& end, float radius)
     {
@@ -300,5 +271,294 @@ TEST_F(PhysicsManager2DTests, TheInterfaceGivesABodysVelocityAndKindAndIsGoneAft
     DestroyGameObjectHierarchy(object);
     const ParticleCollisionQueryBlock fall = Drop(Vector3f(0, 3, 0), Vector3f(0, 0, 0), 0.1f);
     EXPECT_TRUE(Query(fall, Options()).records.empty());
+}
+}
+
+namespace
+{
+class PhysicsStep2DTests : public Physics2DTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Physics2DTests::RegisterTestClasses();
+        TimeManager::RegisterClass();
+    }
+};
+
+TEST_F(PhysicsStep2DTests, BodiesAfterFixedStepsAreWhereABareBox2DWorldPutsThem)
+{
+    BoxCollider2D& floor = Box("Floor", Vector3f(0, -1, 0), Vector2f(20, 1));
+    BoxCollider2D& crate = Box("Crate", Vector3f(0.3f, 4, 0), Vector2f(1, 1), Rigidbody2D::kDynamic);
+    CircleCollider2D& ball = Ball("Ball", Vector3f(-2, 6, 0), 0.5f, Rigidbody2D::kDynamic);
+    (void)floor;
+
+    // The same scene in a world of its own, built as the colliders build theirs.
+    b2World bare(b2Vec2(0.0f, -9.81f));
+    const auto boxShape = [](float hx, float hy, float y) {
+        b2PolygonShape shape;
+        const b2Vec2 corners[4] = {{-hx, y - hy}, {hx, y - hy}, {hx, y + hy}, {-hx, y + hy}};
+        shape.Set(corners, 4);
+        shape.m_radius = 0.01f;
+        return shape;
+    };
+    const auto addBody = [&](b2BodyType type, b2Vec2 at, const b2Shape& shape, float density) {
+        b2BodyDef def;
+        def.type = type;
+        def.position = at;
+        def.angularDamping = type == b2_dynamicBody ? 0.05f : 0.0f;
+        def.awake = type != b2_staticBody;
+        b2Body* body = bare.CreateBody(&def);
+        b2FixtureDef fixture;
+        fixture.shape = &shape;
+        fixture.density = density;
+        fixture.friction = 0.4f;
+        body->CreateFixture(&fixture);
+        return body;
+    };
+    // The floor has no rigid body: its shape sits on a ground body at the origin. The dynamic
+    // bodies weigh their rigid bodies' mass of 1.
+    const b2PolygonShape floorShape = boxShape(10, 0.5f, -1), crateShape = boxShape(0.5f, 0.5f, 0);
+    b2CircleShape ballShape;
+    ballShape.m_radius = 0.5f;
+    addBody(b2_staticBody, b2Vec2(0, 0), floorShape, 1.0f);
+    b2Body* bareCrate = addBody(b2_dynamicBody, b2Vec2(0.3f, 4), crateShape, 1.0f);
+    b2Body* bareBall = addBody(b2_dynamicBody, b2Vec2(-2, 6), ballShape, 1.0f / (b2_pi * 0.25f));
+
+    for (int step = 0; step < 150; ++step)
+    {
+        Manager().Simulate(kStep);
+        bare.Step(kStep, 8, 3);
+    }
+    // The bodies match exactly; the transforms show the last pose written before they slept.
+    const b2Vec2 crateBody = BodyOf(crate).GetBody()->GetPosition();
+    const b2Vec2 ballBody = BodyOf(ball).GetBody()->GetPosition();
+    EXPECT_EQ(bareCrate->GetPosition().x, crateBody.x);
+    EXPECT_EQ(bareCrate->GetPosition().y, crateBody.y);
+    EXPECT_EQ(bareCrate->GetAngle(), BodyOf(crate).GetBody()->GetAngle());
+    EXPECT_EQ(bareBall->GetPosition().x, ballBody.x);
+    EXPECT_EQ(bareBall->GetPosition().y, ballBody.y);
+    EXPECT_EQ(bareCrate->IsAwake(), BodyOf(crate).GetBody()->IsAwake());
+    const Vector3f cratePosition = crate.GetGameObject().GetTransform().GetPosition();
+    const Vector3f ballPosition = ball.GetGameObject().GetTransform().GetPosition();
+    EXPECT_NEAR(crateBody.x, cratePosition.x, 1e-5f);
+    EXPECT_NEAR(crateBody.y, cratePosition.y, 1e-5f);
+    EXPECT_NEAR(ballBody.y, ballPosition.y, 1e-5f);
+    // Both came to rest on the floor's top at y = -0.5.
+    EXPECT_NEAR(0.0f, cratePosition.y, 0.03f);
+    EXPECT_NEAR(0.0f, ballPosition.y, 0.03f);
+}
+
+TEST_F(PhysicsStep2DTests, TheStepIsRefusedBackwardsAndFromInsideAStepAndSkippedForAnEmptyWorld)
+{
+    ScopedLogCapture logs;
+    // Only the ground body: nothing to step, still a success.
+    EXPECT_TRUE(Manager().IsWorldEmpty());
+    EXPECT_TRUE(Manager().Simulate(-1.0f));
+    EXPECT_EQ(0u, logs.Count());
+
+    CircleCollider2D& ball = Ball("Ball", Vector3f(0, 0, 0), 0.5f, Rigidbody2D::kDynamic);
+    EXPECT_FALSE(Manager().Simulate(-0.01f));
+    ASSERT_EQ(1u, logs.Count());
+    EXPECT_EQ("Physics2D.Simulate(...) was called with a negative time.  This is not supported therefore the simulation was not run.", logs.Messages()[0]);
+    EXPECT_EQ(0.0f, ball.GetGameObject().GetTransform().GetPosition().y);
+
+    // A trigger callback that steps again is refused with the callback message.
+    CircleCollider2D& zone = Ball("Zone", Vector3f(0, -0.2f, 0), 1.0f);
+    zone.SetIsTrigger(true);
+    Physics2DRecorder& recorder = AddComponentOf<Physics2DRecorder>(ball.GetGameObject());
+    bool nested = true;
+    static bool* s_Nested;
+    s_Nested = &nested;
+    recorder.onMessage = [](Physics2DRecorder&) { *s_Nested = GetPhysicsManager2D()->Simulate(0.02f); };
+    logs.Clear();
+    EXPECT_TRUE(Manager().Simulate(kStep));
+    EXPECT_EQ(1, recorder.Count("OnTriggerEnter2D Zone"));
+    EXPECT_FALSE(nested);
+    ASSERT_EQ(1u, logs.Count());
+    EXPECT_EQ(
+        "Physics2D.Simulate(...) was called from a physics callback.  This is not supported as it can cause many side effects therefore the simulation was not run.",
+        logs.Messages()[0]);
+}
+
+TEST_F(PhysicsStep2DTests, TheFixedSlotStepsOnlyWithAutoSimulationAndTheFrameSlotInterpolates)
+{
+    TimeManager* time = CreateObjectOfType<TimeManager>();
+    SetGlobalManager(kTimeManagerSlot, time);
+    time->Reset();
+    CircleCollider2D& ball = Ball("Ball", Vector3f(0, 10, 0), 0.5f, Rigidbody2D::kDynamic);
+    Rigidbody2D& body = BodyOf(ball);
+    SetPlayingThisFrame(true);
+    settings->SetAutoSimulation(false);
+    CallPlayerLoopEntry(46);
+    EXPECT_EQ(10.0f, ball.GetGameObject().GetTransform().GetPosition().y);
+    settings->SetAutoSimulation(true);
+    CallPlayerLoopEntry(46);
+    const float afterOne = ball.GetGameObject().GetTransform().GetPosition().y;
+    EXPECT_LT(afterOne, 10.0f);
+
+    // Interpolation blends the last two steps by the frame's time since the last step.
+    body.SetInterpolation(Rigidbody2D::kInterpolate);
+    Manager().Simulate(kStep);
+    Manager().Simulate(kStep);
+    const PoseHistory& history = body.GetPoseHistory();
+    ASSERT_TRUE(history.valid);
+    EXPECT_LT(history.currentPosition.y, history.previousPosition.y);
+    CallPlayerLoopEntry(53);
+    const float shown = ball.GetGameObject().GetTransform().GetPosition().y;
+    EXPECT_GE(shown, history.currentPosition.y - 1e-5f);
+    EXPECT_LE(shown, history.previousPosition.y + 1e-5f);
+    // The engine's own write is no teleport: the next step carries on from the body.
+    const float bodyY = body.GetBody()->GetPosition().y;
+    Manager().Simulate(kStep);
+    EXPECT_LT(body.GetBody()->GetPosition().y, bodyY);
+
+    // A user move teleports the body and drops the history.
+    ball.GetGameObject().GetTransform().SetPosition(Vector3f(5, 20, 0));
+    Manager().SyncTransforms();
+    EXPECT_EQ(5.0f, body.GetBody()->GetPosition().x);
+    EXPECT_FALSE(body.GetPoseHistory().valid);
+    SetPlayingThisFrame(false);
+}
+
+TEST_F(PhysicsStep2DTests, ChildBodiesAreWrittenAfterTheirParentsAndBlownUpBodiesComeBackToRest)
+{
+    BoxCollider2D& parent = Box("Parent", Vector3f(0, 5, 0), Vector2f(1, 1), Rigidbody2D::kDynamic);
+    BoxCollider2D& child = Box("Child", Vector3f(3, 5, 0), Vector2f(1, 1), Rigidbody2D::kDynamic, &parent.GetGameObject().GetTransform());
+    Steps(10);
+    // Each body ends where its own body is, whatever the parent's write did to the child.
+    EXPECT_FLOAT_EQ(BodyOf(child).GetBody()->GetPosition().y, child.GetGameObject().GetTransform().GetPosition().y);
+    EXPECT_FLOAT_EQ(BodyOf(parent).GetBody()->GetPosition().y, parent.GetGameObject().GetTransform().GetPosition().y);
+    EXPECT_EQ(&BodyOf(parent), BodyOf(child).GetParentRigidbody());
+
+    // A body driven to NaN is put back at the origin at rest instead of poisoning the world.
+    b2Body* body = BodyOf(parent).GetBody();
+    body->SetLinearVelocity(b2Vec2(NAN, 0.0f));
+    Steps(1);
+    EXPECT_EQ(0.0f, body->GetPosition().x);
+    EXPECT_EQ(0.0f, body->GetPosition().y);
+    EXPECT_EQ(0.0f, body->GetLinearVelocity().x);
+    EXPECT_TRUE(std::isfinite(parent.GetGameObject().GetTransform().GetPosition().x));
+}
+
+TEST_F(PhysicsStep2DTests, AWorldWithNothingInItIsMadeAgainAfterAnUnloadWithTheSettingsGravity)
+{
+    b2World* before = Manager().GetWorld();
+    settings->SetGravity(Vector2f(1, -2));
+    Manager().RecreateWorldIfEmpty();
+    ASSERT_NE(nullptr, Manager().GetWorld());
+    EXPECT_EQ(1.0f, Manager().GetWorld()->GetGravity().x);
+    EXPECT_EQ(-2.0f, Manager().GetWorld()->GetGravity().y);
+    (void)before;
+    // A world that holds a body stays.
+    Ball("Ball", Vector3f(0, 0, 0), 0.5f, Rigidbody2D::kDynamic);
+    b2World* kept = Manager().GetWorld();
+    Manager().RecreateWorldIfEmpty();
+    EXPECT_EQ(kept, Manager().GetWorld());
+}
+}
+
+namespace
+{
+class ContactMessages2DTests : public Physics2DTests
+{
+};
+
+TEST_F(ContactMessages2DTests, CollisionsSendEnterStayAndExitToBothSidesOnceEach)
+{
+    BoxCollider2D& floor = Box("Floor", Vector3f(0, -0.5f, 0), Vector2f(20, 1));
+    CircleCollider2D& ball = Ball("Ball", Vector3f(0, 0.6f, 0), 0.5f, Rigidbody2D::kDynamic);
+    Physics2DRecorder& ballRecorder = AddComponentOf<Physics2DRecorder>(ball.GetGameObject());
+    Physics2DRecorder& floorRecorder = AddComponentOf<Physics2DRecorder>(floor.GetGameObject());
+    Steps(10);
+    ASSERT_FALSE(ballRecorder.received.empty());
+    EXPECT_EQ("OnCollisionEnter2D Floor", ballRecorder.received[0]);
+    EXPECT_EQ("OnCollisionEnter2D Ball", floorRecorder.received.at(0));
+    EXPECT_EQ(1, ballRecorder.Count("OnCollisionEnter2D"));
+    EXPECT_GE(ballRecorder.Count("OnCollisionStay2D"), 1);
+    EXPECT_EQ(1, ballRecorder.pointCounts[0]);
+    EXPECT_EQ(1u, Manager().GetContactPairCount());
+
+    // Lifted away: one exit each, then nothing.
+    ball.GetGameObject().GetTransform().SetPosition(Vector3f(0, 10, 0));
+    Steps(2);
+    EXPECT_EQ(1, ballRecorder.Count("OnCollisionExit2D Floor"));
+    EXPECT_EQ(1, floorRecorder.Count("OnCollisionExit2D Ball"));
+    EXPECT_EQ(0u, Manager().GetContactPairCount());
+}
+
+TEST_F(ContactMessages2DTests, TriggersCarryTheOtherColliderAndABodyOnItsOwnObjectHearsOnce)
+{
+    CircleCollider2D& zone = Ball("Zone", Vector3f(0, 0, 0), 2.0f);
+    zone.SetIsTrigger(true);
+    // A body whose collider sits on a child: the body's object hears the child's messages too.
+    GameObject& carrier = MakeObject("Carrier");
+    carrier.GetTransform().SetPosition(Vector3f(0, 0.5f, 0));
+    AddComponentOf<Rigidbody2D>(carrier).SetGravityScale(0.0f);
+    GameObject& part = MakeObject("Part", &carrier.GetTransform());
+    AddComponentOf<CircleCollider2D>(part).SetRadius(0.25f);
+    Physics2DRecorder& carrierRecorder = AddComponentOf<Physics2DRecorder>(carrier);
+    Physics2DRecorder& partRecorder = AddComponentOf<Physics2DRecorder>(part);
+    Physics2DRecorder& zoneRecorder = AddComponentOf<Physics2DRecorder>(zone.GetGameObject());
+    Steps(1);
+    EXPECT_EQ(std::vector<std::string>({"OnTriggerEnter2D Zone"}), partRecorder.received);
+    EXPECT_EQ(std::vector<std::string>({"OnTriggerEnter2D Zone"}), carrierRecorder.received);
+    EXPECT_EQ(std::vector<std::string>({"OnTriggerEnter2D Part"}), zoneRecorder.received);
+    Steps(1);
+    EXPECT_EQ(1, zoneRecorder.Count("OnTriggerStay2D Part"));
+    carrier.GetTransform().SetPosition(Vector3f(10, 0, 0));
+    Steps(1);
+    EXPECT_EQ(1, zoneRecorder.Count("OnTriggerExit2D Part"));
+}
+
+TEST_F(ContactMessages2DTests, TheLayerMatrixAndIgnoredPairsKeepPairsFromEverBeginning)
+{
+    BoxCollider2D& floor = Box("Floor", Vector3f(0, -0.5f, 0), Vector2f(20, 1));
+    CircleCollider2D& ghost = Ball("Ghost", Vector3f(-3, 0.6f, 0), 0.5f, Rigidbody2D::kDynamic);
+    CircleCollider2D& ignored = Ball("Ignored", Vector3f(3, 0.6f, 0), 0.5f, Rigidbody2D::kDynamic);
+    ghost.GetGameObject().SetLayer(9);
+    settings->IgnoreLayerCollision(9, 0, true);
+    Manager().SetIgnoreCollision(&floor, &ignored, true);
+    EXPECT_TRUE(Manager().IsCollisionIgnored(&ignored, &floor));
+    Physics2DRecorder& ghostRecorder = AddComponentOf<Physics2DRecorder>(ghost.GetGameObject());
+    Physics2DRecorder& ignoredRecorder = AddComponentOf<Physics2DRecorder>(ignored.GetGameObject());
+    Steps(30);
+    EXPECT_TRUE(ghostRecorder.received.empty());
+    EXPECT_TRUE(ignoredRecorder.received.empty());
+    EXPECT_LT(ghost.GetGameObject().GetTransform().GetPosition().y, -0.5f);
+    EXPECT_LT(ignored.GetGameObject().GetTransform().GetPosition().y, -0.5f);
+    // A collider with itself is never a pair.
+    Manager().SetIgnoreCollision(&floor, &floor, true);
+    EXPECT_FALSE(Manager().IsCollisionIgnored(&floor, &floor));
+}
+
+TEST_F(ContactMessages2DTests, StaticAndKinematicBodiesNeverTouchEachOtherButADynamicBodyTouchesBoth)
+{
+    BoxCollider2D& wall = Box("Wall", Vector3f(0, 0, 0), Vector2f(1, 1), Rigidbody2D::kStatic);
+    BoxCollider2D& mover = Box("Mover", Vector3f(0.5f, 0, 0), Vector2f(1, 1), Rigidbody2D::kKinematic);
+    Physics2DRecorder& recorder = AddComponentOf<Physics2DRecorder>(mover.GetGameObject());
+    Steps(1);
+    EXPECT_TRUE(recorder.received.empty());
+    CircleCollider2D& ball = Ball("Ball", Vector3f(0.5f, 0.9f, 0), 0.5f, Rigidbody2D::kDynamic);
+    Physics2DRecorder& ballRecorder = AddComponentOf<Physics2DRecorder>(ball.GetGameObject());
+    Steps(1);
+    EXPECT_EQ(1, ballRecorder.Count("OnCollisionEnter2D Wall"));
+    EXPECT_EQ(1, ballRecorder.Count("OnCollisionEnter2D Mover"));
+    EXPECT_EQ(1, recorder.Count("OnCollisionEnter2D Ball"));
+    (void)wall;
+}
+
+TEST_F(ContactMessages2DTests, ATouchThatBeginsAndEndsInOneStepSendsEnterThenExit)
+{
+    BoxCollider2D& plate = Box("Plate", Vector3f(0, 0, 0), Vector2f(2, 0.1f));
+    // Fast enough to pass through the thin plate within the step after the one that touches it.
+    CircleCollider2D& ball = Ball("Ball", Vector3f(0, 0.3f, 0), 0.25f, Rigidbody2D::kDynamic);
+    plate.SetIsTrigger(true);
+    BodyOf(ball).SetVelocity(Vector2f(0, -30));
+    Physics2DRecorder& recorder = AddComponentOf<Physics2DRecorder>(ball.GetGameObject());
+    Steps(3);
+    ASSERT_GE(recorder.received.size(), 2u);
+    EXPECT_EQ("OnTriggerEnter2D Plate", recorder.received[0]);
+    EXPECT_EQ("OnTriggerExit2D Plate", recorder.received.back());
 }
 }

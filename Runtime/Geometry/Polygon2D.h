@@ -17,6 +17,14 @@ public:
     explicit Polygon2D(MemLabelId memLabel = kMemDynamicArray)
         : m_Paths(memLabel), m_MemLabel(memLabel) {}
 
+    static const char* GetTypeString() { return "Polygon2D"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Paths, "m_Paths");
+        transfer.Align();
+    }
+
     MemLabelId GetMemLabel() const { return m_MemLabel; }
     size_t GetPathCount() const { return m_Paths.size(); }
     const TPath& GetPath(size_t index) const { return m_Paths[index]; }

@@ -258,10 +258,15 @@ class IPhysics2D
 {
 public:
     virtual ~IPhysics2D() {}
+    // The fixed-step slot's step and the per-frame interpolation.
+    virtual void FixedUpdate() {}
+    virtual void DynamicUpdate() {}
     // The script "Collision2D" object of a 2D collision message's record; null when none.
     virtual System::Object* ConvertCollision2D(const MessageData& data) = 0;
     // Pushes changed transforms into the world when the automatic sync setting is on.
     virtual void AutoSyncTransforms() {}
+    virtual void SetAutoSyncTransforms(bool) {}
+    virtual bool GetAutoSyncTransforms() const { return false; }
     virtual bool IsRigidbodyKinematic(Object&) { return false; }
     virtual void GetRigidbodyVelocity(Object&, float velocity[2]) { velocity[0] = velocity[1] = 0.0f; }
     // As IRaycast's query, against the 2D colliders (z is carried through); nothing while the

@@ -20,6 +20,9 @@
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Modules/Physics2D/Collider2D.h"
+#include "Modules/Physics2D/HingeJoint2D.h"
+#include "Modules/Physics2D/Physics2DSettings.h"
+#include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics/ConfigurableJoint.h"
 #include "Modules/Physics/ConstantForce.h"
@@ -156,6 +159,11 @@ const ClassEntry kClasses[] = {
     {"Collider2D", &Collider2D::RegisterClass},
     {"BoxCollider2D", &BoxCollider2D::RegisterClass},
     {"CircleCollider2D", &CircleCollider2D::RegisterClass},
+    {"PolygonCollider2D", &PolygonCollider2D::RegisterClass},
+    {"Joint2D", &Joint2D::RegisterClass},
+    {"AnchoredJoint2D", &AnchoredJoint2D::RegisterClass},
+    {"HingeJoint2D", &HingeJoint2D::RegisterClass},
+    {"Physics2DSettings", &Physics2DSettings::RegisterClass},
     {"Texture", &Texture::RegisterClass},
     {"Texture2D", &Texture2D::RegisterClass},
     {"Cubemap", &Cubemap::RegisterClass},

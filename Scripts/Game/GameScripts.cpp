@@ -5,6 +5,7 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/Physics2DModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
@@ -324,6 +325,7 @@ void RegisterGameScripts()
 {
     RegisterZizavEngineCoreModule();
     RegisterZizavEnginePhysicsModule();
+    RegisterZizavEnginePhysics2DModule();
     RegisterZizavEngineParticleSystemModule();
     RegisterZizavEngineAudioModule();
     RegisterZizavEngineTextRenderingModule();

@@ -1,6 +1,9 @@
 #include "Tools/DataGen/GreeterContent.h"
 
 #include "Content/Manifest/SceneComponents.h"
+#include "Modules/Physics2D/Collider2D.h"
+#include "Modules/Physics2D/HingeJoint2D.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -12,7 +15,9 @@
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -106,6 +111,65 @@ Canvas SnailPicture(const Colour& shellLight, const Colour& shellDark)
     return c;
 }
 
+// A thin stalk with a knob at its top, drawn from its base at the bottom centre.
+Canvas AntennaPicture()
+{
+    const float w = 0.16f, h = Greeter::kAntennaLength + 0.08f;
+    Canvas c(int(w * kGreeterPixelsPerUnit), int(h * kGreeterPixelsPerUnit), w, h);
+    Style stalk;
+    stalk.fill = Flat(Rgb(35, 45, 30));
+    c.Draw(Capsule(w * 0.5f, 0.02f, w * 0.5f, h - 0.08f, 0.018f), stalk);
+    Style knob;
+    knob.fill = RadialGradient(w * 0.45f, h - 0.06f, 0.06f, Rgb(150, 220, 110), Rgb(40, 100, 35));
+    knob.outline = Rgb(15, 40, 15);
+    knob.outlineWidth = 0.02f;
+    c.Draw(Disc(w * 0.5f, h - 0.07f, 0.055f), knob);
+    return c;
+}
+
+// The beetle's bounding box on a kinematic body, and its antennae: each a dynamic body hinged
+// at its base to the head, its knob a circle that the world can touch.
+void AttachGreeterPhysics(GameObject& root, Material& spriteLook, GameLevelContent& content)
+{
+    Rigidbody2D& body = *static_cast<Rigidbody2D*>(AddComponent(root, TypeOf<Rigidbody2D>()));
+    body.SetBodyType(Rigidbody2D::kKinematic);
+    content.objects.push_back(&body);
+    BoxCollider2D& bounds = *static_cast<BoxCollider2D*>(AddComponent(root, TypeOf<BoxCollider2D>()));
+    bounds.SetSize(Vector2f(Greeter::kBoundsSize[0], Greeter::kBoundsSize[1]));
+    bounds.SetOffset(Vector2f(Greeter::kBoundsOffset[0], Greeter::kBoundsOffset[1]));
+    content.objects.push_back(&bounds);
+    for (size_t i = 0; i < std::size(Greeter::kAntennae); ++i)
+    {
+        // Beside the beetle rather than under it: its breathing clip scales the beetle unevenly,
+        // which would skew a child body's pose every frame.
+        const Vector3f base = root.GetTransform().GetPosition() + Vector3f(Greeter::kAntennaBases[i][0], Greeter::kAntennaBases[i][1], 0.01f * float(i + 1));
+        GameObject& antenna = MakeContentObject(Greeter::kAntennae[i], nullptr, base, content);
+        const float half = 0.5f * Greeter::kAntennaTilts[i] * 0.017453292f;
+        antenna.GetTransform().SetLocalRotation(Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half)));
+        GameObject& stalk = MakeContentObject("Stalk", &antenna, Vector3f(0, 0.5f * (Greeter::kAntennaLength + 0.08f), 0), content);
+        AttachContentPicture(stalk, Greeter::kAntennae[i], AntennaPicture(), kGreeterPixelsPerUnit, spriteLook, content);
+        Rigidbody2D& swing = *static_cast<Rigidbody2D*>(AddComponent(antenna, TypeOf<Rigidbody2D>()));
+        swing.SetMass(0.05f);
+        content.objects.push_back(&swing);
+        CircleCollider2D& knob = *static_cast<CircleCollider2D*>(AddComponent(antenna, TypeOf<CircleCollider2D>()));
+        knob.SetRadius(0.055f);
+        knob.SetOffset(Vector2f(0, Greeter::kAntennaLength));
+        content.objects.push_back(&knob);
+        // The stalk's own box gives the rig the inertia that keeps Box2D's limit firm.
+        BoxCollider2D& stalkBox = *static_cast<BoxCollider2D*>(AddComponent(antenna, TypeOf<BoxCollider2D>()));
+        stalkBox.SetSize(Vector2f(0.04f, Greeter::kAntennaLength));
+        stalkBox.SetOffset(Vector2f(0, 0.5f * Greeter::kAntennaLength));
+        content.objects.push_back(&stalkBox);
+        HingeJoint2D& hinge = *static_cast<HingeJoint2D*>(AddComponent(antenna, TypeOf<HingeJoint2D>()));
+        hinge.SetConnectedBody(body.GetInstanceID());
+        JointAngleLimits2D limits;
+        limits.m_LowerAngle = -Greeter::kAntennaSwing;
+        limits.m_UpperAngle = Greeter::kAntennaSwing;
+        hinge.SetLimits(limits);
+        content.objects.push_back(&hinge);
+    }
+}
+
 // A legacy clip of scale keys over the length.
 AnimationClip& ScaleClip(const char* name, float length, int wrapMode, const std::vector<std::pair<float, Vector3f>>& steps)
 {
@@ -162,6 +226,7 @@ void MakeGreeterContent(Material& spriteLook, GameLevelContent& content)
             {0.7f, Vector3f(1.12f, 0.85f, 1)}, {0.85f, Vector3f(0.9f, 1.2f, 1)}, {1.0f, Vector3f(1, 1, 1)}});
     AnimationClip& idle = ScaleClip(Greeter::kIdleClip, Greeter::kIdleLength, 2, {{0.0f, Vector3f(1, 1, 1)}, {0.5f, Vector3f(1.03f, 1.06f, 1)}, {1.0f, Vector3f(1, 1, 1)}});
     auto& skeleton = AttachSkeleton(root, {{&wave, Greeter::kWaveLength}, {&idle, Greeter::kIdleLength}}, content);
+    AttachGreeterPhysics(root, spriteLook, content);
     auto& intro = AttachContentScript<Cobblecart::IntroCharacter>(root, MakeContentScript(*Cobblecart::IntroCharacter::StaticClass(), content), content);
     intro.skeleton = &skeleton;
     intro.introAnimation = System::String::New(Greeter::kWaveClip);

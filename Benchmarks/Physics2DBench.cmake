@@ -1,0 +1,1 @@
+cobble_benchmark(Physics2DBench DEPS ToolsDataGen ModulesPhysics2D)

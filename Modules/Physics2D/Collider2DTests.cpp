@@ -1,0 +1,214 @@
+#include "Modules/Physics2D/Physics2DTesting.h"
+#include "Runtime/GameCode/DestroyObject.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+TEST(IsValidPolygonShape, AcceptsOnlyPiecesThatBox2DCanBuild)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<b2Vec2> points;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a unit square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true},
+        {"a triangle", {{0, 0}, {1, 0}, {0, 1}}, true},
+        {"two points", {{0, 0}, {1, 0}}, false},
+        {"nine points", {{0, 0}, {1, 0}, {2, 0.1f}, {3, 0.3f}, {3, 1}, {2, 2}, {1, 2}, {0, 2}, {-1, 1}}, false},
+        {"points welded to two", {{0, 0}, {0.001f, 0}, {1, 0}, {1.001f, 0.001f}}, false},
+        {"collinear", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, false},
+        {"a sliver of no area", {{0, 0}, {1, 0}, {1, 1e-7f}}, false},
+        {"a NaN point", {{0, 0}, {1, 0}, {NAN, 1}}, false},
+        {"an infinite point", {{0, 0}, {1, 0}, {0, INFINITY}}, false},
+        {"huge but finite", {{-1e6f, -1e6f}, {1e6f, -1e6f}, {0, 1e6f}}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.valid, IsValidPolygonShape(c.points.data(), static_cast<int>(c.points.size()), 6.25e-6f)) << c.what;
+}
+
+class Collider2DTests : public Physics2DTests
+{
+protected:
+    static const b2PolygonShape& PolygonOf(const b2Fixture* fixture) { return *static_cast<const b2PolygonShape*>(fixture->GetShape()); }
+};
+
+TEST_F(Collider2DTests, BoxesBuildOneSkinnedPolygonAndRefuseDegenerateSizesWithAnErrorState)
+{
+    BoxCollider2D& box = Box("Box", Vector3f(0, 0, 0), Vector2f(1, 1));
+    ASSERT_EQ(1u, box.GetFixtures().size());
+    EXPECT_EQ(4, PolygonOf(box.GetFixtures()[0]).m_count);
+    EXPECT_FLOAT_EQ(0.01f, PolygonOf(box.GetFixtures()[0]).m_radius);
+    box.SetEdgeRadius(0.5f);
+    EXPECT_FLOAT_EQ(0.51f, PolygonOf(box.GetFixtures()[0]).m_radius);
+
+    // Zero is stored as the smallest size; NaN too.
+    box.SetSize(Vector2f(0, 0));
+    EXPECT_EQ(Vector2f(0.0001f, 0.0001f), box.GetSize());
+    box.SetSize(Vector2f(NAN, 2));
+    EXPECT_EQ(0.0001f, box.GetSize().x);
+
+    // A transform squashed to nothing on one axis leaves no fixture and error state 1.
+    box.SetSize(Vector2f(1, 1));
+    box.GetGameObject().GetTransform().SetLocalScale(Vector3f(0, 1, 1));
+    Manager().SyncTransforms();
+    EXPECT_TRUE(box.GetFixtures().empty());
+    EXPECT_EQ(Collider2D::kNoShapes, box.GetShapeErrorState());
+    box.GetGameObject().GetTransform().SetLocalScale(Vector3f(1, 1, 1));
+    Manager().SyncTransforms();
+    EXPECT_EQ(1u, box.GetFixtures().size());
+    EXPECT_EQ(Collider2D::kShapesBuilt, box.GetShapeErrorState());
+}
+
+TEST_F(Collider2DTests, CirclesTakeTheLargerScaleAndTheFullMatrixForTheirCentre)
+{
+    CircleCollider2D& circle = Ball("Circle", Vector3f(1, 2, 0), 0.5f);
+    circle.SetOffset(Vector2f(1, 1));
+    circle.GetGameObject().GetTransform().SetLocalScale(Vector3f(2, -3, 1));
+    Manager().SyncTransforms();
+    ASSERT_EQ(1u, circle.GetFixtures().size());
+    const b2CircleShape& shape = *static_cast<const b2CircleShape*>(circle.GetFixtures()[0]->GetShape());
+    EXPECT_FLOAT_EQ(1.5f, shape.m_radius);
+    EXPECT_FLOAT_EQ(3.0f, shape.m_p.x);
+    EXPECT_FLOAT_EQ(-1.0f, shape.m_p.y);
+    // A disabled circle stores its radius and builds nothing.
+    circle.SetEnabled(false);
+    circle.SetRadius(2.0f);
+    EXPECT_EQ(2.0f, circle.GetRadius());
+    EXPECT_TRUE(circle.GetFixtures().empty());
+    circle.SetRadius(-1.0f);
+    EXPECT_EQ(0.0001f, circle.GetRadius());
+}
+
+TEST_F(Collider2DTests, CollidersFindTheirBodyUpTheHierarchyAndTheirDensityCountsOnlyWithAutoMass)
+{
+    GameObject& root = MakeObject("Root");
+    root.GetTransform().SetPosition(Vector3f(2, 0, 0));
+    Rigidbody2D& body = AddComponentOf<Rigidbody2D>(root);
+    BoxCollider2D& child = Box("Child", Vector3f(3, 0, 0), Vector2f(1, 1), -1, &root.GetTransform());
+    ASSERT_EQ(&body, child.GetAttachedRigidbody());
+    // The shape sits one unit right of the body's origin, in the body's frame.
+    const b2PolygonShape& shape = PolygonOf(child.GetFixtures()[0]);
+    EXPECT_NEAR(1.0f, shape.m_centroid.x, 1e-5f);
+    EXPECT_EQ(1.0f, child.GetFixtures()[0]->GetDensity());
+    EXPECT_FLOAT_EQ(1.0f, body.GetBody()->GetMass());
+
+    child.SetDensity(5.0f);
+    EXPECT_EQ(1.0f, child.GetFixtures()[0]->GetDensity());
+    body.SetUseAutoMass(true);
+    EXPECT_EQ(5.0f, child.GetFixtures()[0]->GetDensity());
+    EXPECT_FLOAT_EQ(5.0f, body.GetMass());
+    EXPECT_FLOAT_EQ(5.0f, body.GetBody()->GetMass());
+
+    // Without the body the collider goes back to the ground with its world matrix.
+    DestroyObjectImmediate(&body);
+    ASSERT_EQ(1u, child.GetFixtures().size());
+    EXPECT_EQ(GetPhysics2DGroundBody(), child.GetFirstBody());
+    EXPECT_NEAR(3.0f, PolygonOf(child.GetFixtures()[0]).m_centroid.x, 1e-5f);
+    EXPECT_EQ(0.4f, child.GetFixtures()[0]->GetFriction());
+    EXPECT_EQ(0.0f, child.GetFixtures()[0]->GetRestitution());
+}
+
+TEST_F(Collider2DTests, ConsistencyChecksRepairSerializedValues)
+{
+    BoxCollider2D& box = Box("Box", Vector3f(0, 0, 0), Vector2f(1, 1));
+    box.SetDensity(-3.0f);
+    box.CheckConsistency();
+    EXPECT_EQ(0.0f, box.GetDensity());
+    box.SetDensity(2000000.0f);
+    box.CheckConsistency();
+    EXPECT_EQ(1000000.0f, box.GetDensity());
+    CircleCollider2D& circle = Ball("Circle", Vector3f(0, 0, 0), 0.5f);
+    circle.SetRadius(5000000.0f);
+    EXPECT_EQ(1000000.0f, circle.GetRadius());
+}
+
+TEST_F(Collider2DTests, PolygonsAreCutIntoConvexPiecesAndBadPathsAreDropped)
+{
+    GameObject& object = MakeObject("Polygon");
+    PolygonCollider2D& polygon = AddComponentOf<PolygonCollider2D>(object);
+    const auto setPaths = [&](std::vector<std::vector<Vector2f>> paths) {
+        polygon.GetPointsForEdit().Clear();
+        for (size_t i = 0; i < paths.size(); ++i)
+        {
+            polygon.GetPointsForEdit().SetPathCount(static_cast<unsigned>(paths.size()));
+            polygon.GetPointsForEdit().SetPath(static_cast<int>(i), paths[i].data(), paths[i].size());
+        }
+        polygon.OnPathsChanged();
+    };
+    setPaths({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+    ASSERT_EQ(1u, polygon.GetFixtures().size());
+    EXPECT_EQ(4, PolygonOf(polygon.GetFixtures()[0]).m_count);
+
+    // An L of six points needs at least two convex pieces, none above eight vertices.
+    setPaths({{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}});
+    ASSERT_GE(polygon.GetFixtures().size(), 2u);
+    float area = 0.0f;
+    for (const b2Fixture* fixture : polygon.GetFixtures())
+    {
+        EXPECT_LE(PolygonOf(fixture).m_count, 8);
+        b2MassData mass;
+        fixture->GetShape()->ComputeMass(&mass, 1.0f);
+        area += mass.mass;
+    }
+    EXPECT_NEAR(3.0f, area, 1e-3f);
+
+    // A square with a square hole keeps only the ring.
+    setPaths({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {3, 1}, {3, 3}, {1, 3}}});
+    area = 0.0f;
+    for (const b2Fixture* fixture : polygon.GetFixtures())
+    {
+        b2MassData mass;
+        fixture->GetShape()->ComputeMass(&mass, 1.0f);
+        area += mass.mass;
+    }
+    EXPECT_NEAR(12.0f, area, 1e-3f);
+    EXPECT_FALSE(polygon.OverlapPoint(Vector2f(2, 2)));
+    EXPECT_TRUE(polygon.OverlapPoint(Vector2f(0.5f, 2)));
+
+    // Path 0 of two points builds nothing, whatever follows.
+    setPaths({{{0, 0}, {1, 0}}, {{0, 0}, {1, 0}, {1, 1}}});
+    EXPECT_TRUE(polygon.GetFixtures().empty());
+    EXPECT_EQ(Collider2D::kNoShapes, polygon.GetShapeErrorState());
+
+    // A path with a point beyond a million units is ignored; the others still build.
+    setPaths({{{0, 0}, {1, 0}, {1, 1}}, {{5, 5}, {2e6f, 5}, {5, 6}}});
+    EXPECT_EQ(1u, polygon.GetFixtures().size());
+
+    // A NaN point becomes (0, 0) and the shape still builds.
+    setPaths({{{NAN, 0}, {1, 0}, {1, 1}, {0, 1}}});
+    EXPECT_EQ(Vector2f(0, 0), polygon.GetPoints().GetPath(0)[0]);
+    EXPECT_EQ(1u, polygon.GetFixtures().size());
+
+    // Points closer than the tolerance are merged: a path that collapses builds nothing.
+    setPaths({{{0, 0}, {0.001f, 0}, {0.001f, 0.001f}}});
+    EXPECT_TRUE(polygon.GetFixtures().empty());
+
+    // A path of a thousand points still builds, as convex pieces.
+    std::vector<Vector2f> circle;
+    for (int i = 0; i < 1000; ++i)
+        circle.push_back(Vector2f(10.0f * std::cos(i * 2.0f * 3.14159265f / 1000.0f), 10.0f * std::sin(i * 2.0f * 3.14159265f / 1000.0f)));
+    setPaths({circle});
+    EXPECT_FALSE(polygon.GetFixtures().empty());
+    EXPECT_TRUE(polygon.OverlapPoint(Vector2f(0, 0)));
+}
+
+TEST_F(Collider2DTests, ThePolygonsSmartResetIsAPentagonOfRadiusOne)
+{
+    PolygonCollider2D& polygon = AddComponentOf<PolygonCollider2D>(MakeObject("Polygon"));
+    polygon.SmartReset();
+    ASSERT_EQ(1u, polygon.GetPoints().GetPathCount());
+    ASSERT_EQ(5u, polygon.GetPoints().GetPath(0).size());
+    EXPECT_NEAR(0.0f, polygon.GetPoints().GetPath(0)[0].x, 1e-6f);
+    EXPECT_NEAR(1.0f, polygon.GetPoints().GetPath(0)[0].y, 1e-6f);
+}
+}

@@ -1,0 +1,475 @@
+#include "Modules/Physics2D/Collider2D.h"
+#include "Modules/Physics2D/Physics2DMessages.h"
+#include "Modules/Physics2D/Physics2DSettings.h"
+#include "Modules/Physics2D/PhysicsManager2D.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Scripts/Engine/Physics2DModule.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
+#include <box2d/b2_world_callbacks.h>
+
+#include <algorithm>
+
+namespace
+{
+const uint32_t kScripts = MessageIdentifier::kSendToScripts;
+const uint32_t kScriptsMasked = MessageIdentifier::kSendToScripts | MessageIdentifier::kUseScriptMask;
+
+b2Vec2 PointVelocity(const b2Body& body, const b2Vec2& point)
+{
+    return body.GetLinearVelocityFromWorldPoint(point);
+}
+
+bool IsAsleepOrAbsent(const Rigidbody2D* body)
+{
+    return body == nullptr || body->IsSleeping();
+}
+}
+
+MessageIdentifier kEnterContact2D("OnCollisionEnter2D", kScriptsMasked, &PlainTypes::Collision2D, "Collision2D");
+MessageIdentifier kExitContact2D("OnCollisionExit2D", kScriptsMasked, &PlainTypes::Collision2D, "Collision2D");
+MessageIdentifier kStayContact2D("OnCollisionStay2D", kScriptsMasked, &PlainTypes::Collision2D, "Collision2D");
+MessageIdentifier kEnterTrigger2D("OnTriggerEnter2D", kScripts, &Zizav::Component::s_RuntimeTypeInfo, "Collider2D");
+MessageIdentifier kExitTrigger2D("OnTriggerExit2D", kScripts, &Zizav::Component::s_RuntimeTypeInfo, "Collider2D");
+MessageIdentifier kStayTrigger2D("OnTriggerStay2D", kScripts, &Zizav::Component::s_RuntimeTypeInfo, "Collider2D");
+MessageIdentifier kJointBreak2D("OnJointBreak2D", kScripts, &Zizav::Component::s_RuntimeTypeInfo, "Joint2D");
+
+ColliderPair2D MakeColliderPair2D(Collider2D* a, Collider2D* b)
+{
+    return a->GetInstanceID() <= b->GetInstanceID() ? ColliderPair2D {a, b} : ColliderPair2D {b, a};
+}
+
+uint32_t HashColliderPair2D(const ColliderPair2D& pair)
+{
+    const uint32_t a = static_cast<uint32_t>(pair.first->GetInstanceID());
+    const uint32_t b = static_cast<uint32_t>(pair.second->GetInstanceID());
+    const uint32_t h = a + (a << 12) + 0x7ED55D16u;
+    const uint32_t x = b ^ h ^ (h >> 19) ^ 0xC761C23Cu;
+    const uint32_t y = 33u * x;
+    return (y + 0xE9F8CC1Du) ^ ((y << 9) + 0xACCF6200u);
+}
+
+class PhysicsManager2D::WorldContactListener2D : public b2ContactListener
+{
+public:
+    explicit WorldContactListener2D(PhysicsManager2D& manager)
+        : m_Manager(manager) {}
+    void BeginContact(b2Contact* contact) override { m_Manager.BeginContact(contact); }
+    void EndContact(b2Contact* contact) override { m_Manager.EndContact(contact); }
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override { m_Manager.PreSolve(contact, oldManifold); }
+    void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override { m_Manager.PostSolve(contact, impulse); }
+
+private:
+    PhysicsManager2D& m_Manager;
+};
+
+class PhysicsManager2D::WorldContactFilter2D : public b2ContactFilter
+{
+public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override
+    {
+        PhysicsManager2D* manager = GetPhysicsManager2D();
+        return manager != nullptr && manager->ShouldCollide(a, b);
+    }
+};
+
+void PhysicsManager2D::CreateContactCallbacks()
+{
+    m_ContactListener = new WorldContactListener2D(*this);
+    m_World->SetContactListener(m_ContactListener);
+    m_ContactFilter = new WorldContactFilter2D();
+    m_World->SetContactFilter(m_ContactFilter);
+}
+
+void PhysicsManager2D::DestroyContactCallbacks()
+{
+    m_World->SetContactListener(nullptr);
+    delete m_ContactListener;
+    m_ContactListener = nullptr;
+    m_World->SetContactFilter(nullptr);
+    delete m_ContactFilter;
+    m_ContactFilter = nullptr;
+}
+
+bool PhysicsManager2D::ShouldCollide(b2Fixture* a, b2Fixture* b)
+{
+    Collider2D* first = GetFixtureCollider(a);
+    Collider2D* second = GetFixtureCollider(b);
+    // A fixture that no collider made (a capsule built by code) filters as Box2D would.
+    if (first == nullptr || second == nullptr)
+        return true;
+    if (!first->GetEnabled() || !second->GetEnabled())
+        return false;
+    const b2Body* bodyA = a->GetBody();
+    const b2Body* bodyB = b->GetBody();
+    if (bodyA->GetType() != b2_dynamicBody && bodyB->GetType() != b2_dynamicBody)
+    {
+        const auto fullKinematic = [](const b2Body* body) {
+            const Rigidbody2D* rigidbody = reinterpret_cast<const Rigidbody2D*>(const_cast<b2Body*>(body)->GetUserData().pointer);
+            return body->GetType() == b2_kinematicBody && rigidbody != nullptr && rigidbody->GetUseFullKinematicContacts();
+        };
+        if (!fullKinematic(bodyA) && !fullKinematic(bodyB) && !a->IsSensor() && !b->IsSensor())
+            return false;
+    }
+    // No effector component exists here: a collider marked for one never collides.
+    if (first->GetUsedByEffector() || second->GetUsedByEffector())
+        return false;
+    if (const Physics2DSettings* settings = GetPhysics2DSettings(); settings != nullptr && first->GetGameObjectPtr() != nullptr && second->GetGameObjectPtr() != nullptr)
+        if (settings->GetIgnoreLayerCollision(static_cast<int>(first->GetGameObject().GetLayer()), static_cast<int>(second->GetGameObject().GetLayer())))
+            return false;
+    return !IsCollisionIgnored(first, second);
+}
+
+void PhysicsManager2D::SetIgnoreCollision(Collider2D* a, Collider2D* b, bool ignore)
+{
+    if (a == nullptr || b == nullptr || a == b)
+        return;
+    const ColliderPair2D pair = MakeColliderPair2D(a, b);
+    if (ignore)
+        m_IgnoredPairs.Insert(pair, 1);
+    else
+        m_IgnoredPairs.Erase(pair);
+    a->RefreshFixtures();
+    b->RefreshFixtures();
+}
+
+bool PhysicsManager2D::IsCollisionIgnored(const Collider2D* a, const Collider2D* b) const
+{
+    if (a == nullptr || b == nullptr || a == b)
+        return false;
+    return m_IgnoredPairs.Find(MakeColliderPair2D(const_cast<Collider2D*>(a), const_cast<Collider2D*>(b))) != nullptr;
+}
+
+void PhysicsManager2D::RemoveIgnoredPairsOf(Collider2D& collider)
+{
+    std::vector<ColliderPair2D> gone;
+    for (auto it = m_IgnoredPairs.begin(); it != m_IgnoredPairs.end(); ++it)
+        if (it->key.first == &collider || it->key.second == &collider)
+            gone.push_back(it->key);
+    for (const ColliderPair2D& pair : gone)
+        m_IgnoredPairs.Erase(pair);
+}
+
+bool PhysicsManager2D::IsContactPairDisabled(const b2Contact* contact) const
+{
+    return m_DisabledContacts.count(contact) != 0;
+}
+
+const ContactPair2D* PhysicsManager2D::FindContactPair(Collider2D* a, Collider2D* b) const
+{
+    const auto it = m_ContactPairs.find(MakeColliderPair2D(a, b));
+    return it != m_ContactPairs.end() ? &it->second : nullptr;
+}
+
+void PhysicsManager2D::BeginContact(b2Contact* contact)
+{
+    b2Fixture* fixtureA = contact->GetFixtureA();
+    b2Fixture* fixtureB = contact->GetFixtureB();
+    Collider2D* a = GetFixtureCollider(fixtureA);
+    Collider2D* b = GetFixtureCollider(fixtureB);
+    if (a == nullptr || b == nullptr)
+        return;
+    const ColliderPair2D key = MakeColliderPair2D(a, b);
+    const bool trigger = fixtureA->IsSensor() || fixtureB->IsSensor();
+    auto [it, added] = m_ContactPairs.try_emplace(key);
+    ContactPair2D& pair = it->second;
+    if (added)
+    {
+        pair.touchCount = 1;
+        pair.enabled = contact->IsEnabled() ? 1 : 0;
+        pair.state = kContactPairEnter;
+        pair.trigger = trigger ? 1 : 0;
+        pair.firstCollider = key.first;
+        pair.secondCollider = key.second;
+        pair.firstRigidbody = key.first->GetAttachedRigidbody();
+        pair.secondRigidbody = key.second->GetAttachedRigidbody();
+        return;
+    }
+    pair.trigger = trigger ? 1 : 0;
+    ++pair.touchCount;
+    if (pair.recheck != 0)
+    {
+        contact->SetEnabled(pair.enabled != 0);
+        if (pair.enabled == 0)
+            m_DisabledContacts[contact] = 1;
+        return;
+    }
+    pair.enabled = contact->IsEnabled() ? 1 : 0;
+    if (pair.state == kContactPairExit)
+        pair.state = kContactPairStay;
+    else if (pair.state == kContactPairEnterExit)
+        pair.state = kContactPairEnter;
+}
+
+// The contact's pair record and its fixtures and children in the pair's order; null when the
+// contact has no pair.
+ContactPair2D* PhysicsManager2D::FindContactPairOf(b2Contact* contact, ContactSides2D& sides)
+{
+    Collider2D* a = GetFixtureCollider(contact->GetFixtureA());
+    Collider2D* b = GetFixtureCollider(contact->GetFixtureB());
+    if (a == nullptr || b == nullptr)
+        return nullptr;
+    const auto it = m_ContactPairs.find(MakeColliderPair2D(a, b));
+    if (it == m_ContactPairs.end())
+        return nullptr;
+    const bool swapped = it->second.firstCollider != a;
+    sides.first = swapped ? contact->GetFixtureB() : contact->GetFixtureA();
+    sides.second = swapped ? contact->GetFixtureA() : contact->GetFixtureB();
+    sides.firstChild = swapped ? contact->GetChildIndexB() : contact->GetChildIndexA();
+    sides.secondChild = swapped ? contact->GetChildIndexA() : contact->GetChildIndexB();
+    return &it->second;
+}
+
+void PhysicsManager2D::PreSolve(b2Contact* contact, const b2Manifold*)
+{
+    // Box2D enables every contact again before its pre-solve.
+    if (IsContactPairDisabled(contact))
+        contact->SetEnabled(false);
+    ContactSides2D sides;
+    ContactPair2D* found = FindContactPairOf(contact, sides);
+    if (found == nullptr)
+        return;
+    ContactPair2D& pair = *found;
+    b2Fixture* first = sides.first;
+    b2Fixture* second = sides.second;
+    const int32_t firstChild = sides.firstChild;
+    const int32_t secondChild = sides.secondChild;
+    ContactEntry2D* entry = nullptr;
+    for (ContactEntry2D& candidate : pair.contacts)
+        if (candidate.firstFixture == first && candidate.secondFixture == second && candidate.firstChild == firstChild && candidate.secondChild == secondChild)
+            entry = &candidate;
+    if (entry == nullptr)
+    {
+        pair.contacts.push_back(ContactEntry2D {});
+        entry = &pair.contacts.back();
+        entry->firstFixture = first;
+        entry->secondFixture = second;
+        entry->firstChild = firstChild;
+        entry->secondChild = secondChild;
+    }
+    pair.enabled = entry->enabled = contact->IsEnabled() ? 1 : 0;
+    b2WorldManifold world;
+    contact->GetWorldManifold(&world);
+    const int count = contact->GetManifold()->pointCount;
+    entry->pointCount = count;
+    // Box2D's normal points from A to B; the entry's from the second collider to the first.
+    const b2Vec2 normal = first == contact->GetFixtureB() ? world.normal : -world.normal;
+    entry->normal = Vector2f(normal.x, normal.y);
+    for (int i = 0; i < count && i < 2; ++i)
+    {
+        entry->points[i] = Vector2f(world.points[i].x, world.points[i].y);
+        entry->separations[i] = world.separations[i];
+        const b2Vec2 v = PointVelocity(*second->GetBody(), world.points[i]) - PointVelocity(*first->GetBody(), world.points[i]);
+        entry->relativeVelocities[i] = Vector2f(v.x, v.y);
+    }
+}
+
+void PhysicsManager2D::PostSolve(b2Contact* contact, const b2ContactImpulse* impulse)
+{
+    ContactSides2D sides;
+    ContactPair2D* pair = FindContactPairOf(contact, sides);
+    if (pair == nullptr)
+        return;
+    for (ContactEntry2D& entry : pair->contacts)
+        if (entry.firstFixture == sides.first && entry.secondFixture == sides.second)
+            for (int i = 0; i < entry.pointCount && i < impulse->count && i < 2; ++i)
+            {
+                entry.normalImpulses[i] = impulse->normalImpulses[i];
+                entry.tangentImpulses[i] = impulse->tangentImpulses[i];
+            }
+}
+
+void PhysicsManager2D::EndContact(b2Contact* contact)
+{
+    contact->SetEnabled(true);
+    m_DisabledContacts.erase(contact);
+    ContactSides2D sides;
+    ContactPair2D* found = FindContactPairOf(contact, sides);
+    if (found == nullptr)
+        return;
+    ContactPair2D& pair = *found;
+    --pair.touchCount;
+    if (pair.trigger == 0)
+    {
+        b2Fixture* first = sides.first;
+        b2Fixture* second = sides.second;
+        for (size_t i = 0; i < pair.contacts.size(); ++i)
+        {
+            ContactEntry2D& entry = pair.contacts[i];
+            if (entry.firstFixture != first || entry.secondFixture != second)
+                continue;
+            // The Enter message still needs its data.
+            if (pair.state == kContactPairEnter || pair.state == kContactPairEnterExit)
+                entry.deleted = 1;
+            else
+            {
+                entry = pair.contacts.back();
+                pair.contacts.pop_back();
+            }
+            break;
+        }
+    }
+    if (pair.touchCount < 1 && pair.recheck == 0)
+    {
+        if (pair.state == kContactPairStay)
+            pair.state = kContactPairExit;
+        else if (pair.state == kContactPairEnter)
+            pair.state = kContactPairEnterExit;
+    }
+}
+
+void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
+{
+    std::vector<ContactPair2D> queue;
+    for (auto it = m_ContactPairs.begin(); it != m_ContactPairs.end();)
+    {
+        ContactPair2D& pair = it->second;
+        if (collider != nullptr && pair.firstCollider != collider && pair.secondCollider != collider)
+        {
+            ++it;
+            continue;
+        }
+        if (pair.recheck != 0)
+        {
+            pair.recheck = 0;
+            if (pair.touchCount == 0)
+                pair.state = kContactPairExit;
+        }
+        const bool queued = send && !(pair.state == kContactPairStay && IsAsleepOrAbsent(pair.firstRigidbody) && IsAsleepOrAbsent(pair.secondRigidbody));
+        if (queued)
+            queue.push_back(pair);
+        pair.contacts.erase(std::remove_if(pair.contacts.begin(), pair.contacts.end(), [](const ContactEntry2D& e) { return e.deleted != 0; }), pair.contacts.end());
+        switch (pair.state)
+        {
+        case kContactPairEnterExit:
+            if (queued)
+            {
+                queue.back().state = kContactPairEnter;
+                ContactPair2D exit = queue.back();
+                exit.state = kContactPairExit;
+                exit.contacts.clear();
+                queue.push_back(exit);
+            }
+            it = m_ContactPairs.erase(it);
+            continue;
+        case kContactPairExit:
+            it = m_ContactPairs.erase(it);
+            continue;
+        case kContactPairEnter:
+            pair.state = kContactPairStay;
+            break;
+        default:
+            break;
+        }
+        ++it;
+    }
+    if (send && m_SendingMessages == 0 && !queue.empty())
+        SendContactMessages(queue);
+}
+
+void PhysicsManager2D::RemoveContactPairsOf(Collider2D& collider)
+{
+    for (auto it = m_ContactPairs.begin(); it != m_ContactPairs.end();)
+        if (it->second.firstCollider == &collider || it->second.secondCollider == &collider)
+            it = m_ContactPairs.erase(it);
+        else
+            ++it;
+}
+
+void PhysicsManager2D::RecheckContactPairsOf(Collider2D& collider)
+{
+    for (auto& [key, pair] : m_ContactPairs)
+        if (pair.firstCollider == &collider || pair.secondCollider == &collider)
+        {
+            pair.state = kContactPairStay;
+            pair.recheck = 1;
+        }
+}
+
+void PhysicsManager2D::SendContactMessages(std::vector<ContactPair2D>& queue)
+{
+    m_SendingMessages = 1;
+    const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kDisableImmediateDestruction);
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const bool stops = settings != nullptr && settings->GetChangeStopsCallbacks();
+    for (ContactPair2D& pair : queue)
+    {
+        if (pair.state == kContactPairNone || pair.firstCollider == nullptr || pair.secondCollider == nullptr)
+            continue;
+        GameObject* firstObject = pair.firstCollider->GetGameObjectPtr();
+        GameObject* secondObject = pair.secondCollider->GetGameObjectPtr();
+        if (firstObject == nullptr || secondObject == nullptr)
+            continue;
+        // A rigid body on the collider's own object hears the message once, through the object.
+        GameObject* firstBody = pair.firstRigidbody != nullptr && pair.firstRigidbody->GetGameObjectPtr() != firstObject ? pair.firstRigidbody->GetGameObjectPtr() : nullptr;
+        GameObject* secondBody =
+            pair.secondRigidbody != nullptr && pair.secondRigidbody->GetGameObjectPtr() != secondObject ? pair.secondRigidbody->GetGameObjectPtr() : nullptr;
+        const MessageIdentifier& message = pair.trigger != 0 ? (pair.state == kContactPairEnter ? kEnterTrigger2D : pair.state == kContactPairExit ? kExitTrigger2D
+                                                                                                                                                   : kStayTrigger2D)
+                                                             : (pair.state == kContactPairEnter ? kEnterContact2D : pair.state == kContactPairExit ? kExitContact2D
+                                                                                                                                                   : kStayContact2D);
+        const auto sendTo = [&](GameObject* target, Collider2D* receiver, Collider2D* other) {
+            if (target == nullptr)
+                return;
+            MessageData data;
+            if (pair.trigger != 0)
+                data.SetData(static_cast<Object*>(other), &Zizav::Component::s_RuntimeTypeInfo);
+            else
+            {
+                pair.receiver = receiver;
+                data.SetData(static_cast<Object*>(nullptr), &PlainTypes::Collision2D);
+                data.data = reinterpret_cast<intptr_t>(&pair);
+            }
+            target->SendMessage(message, data);
+        };
+        sendTo(firstObject, pair.firstCollider, pair.secondCollider);
+        if (stops && pair.state == kContactPairNone)
+            continue;
+        sendTo(firstBody, pair.firstCollider, pair.secondCollider);
+        if (stops && pair.state == kContactPairNone)
+            continue;
+        sendTo(secondObject, pair.secondCollider, pair.firstCollider);
+        if (stops && pair.state == kContactPairNone)
+            continue;
+        sendTo(secondBody, pair.secondCollider, pair.firstCollider);
+    }
+    SetExecutionRestrictions(restrictions);
+    m_SendingMessages = 0;
+}
+
+System::Object* PhysicsManager2D::ConvertCollision2D(const MessageData& data)
+{
+    if (data.type != &PlainTypes::Collision2D || data.data == 0)
+        return nullptr;
+    return CreateCollision2D(*reinterpret_cast<const ContactPair2D*>(data.data));
+}
+
+System::Object* PhysicsManager2D::CreateCollision2D(const ContactPair2D& pair) const
+{
+    // Scripts without the 2D physics assembly get no collision argument.
+    if (do2rur_domain_assembly_open(do2rur_domain_get(), "ZizavEngine.Physics2DModule.dll") == nullptr)
+        return nullptr;
+    const bool second = pair.receiver == pair.secondCollider;
+    Collider2D* receiver = second ? pair.secondCollider : pair.firstCollider;
+    Collider2D* other = second ? pair.firstCollider : pair.secondCollider;
+    Rigidbody2D* receiverBody = second ? pair.secondRigidbody : pair.firstRigidbody;
+    Rigidbody2D* otherBody = second ? pair.firstRigidbody : pair.secondRigidbody;
+    ZizavEngine::Collision2D* collision = plat::do2rur::New<ZizavEngine::Collision2D>();
+    collision->m_Collider = other->GetInstanceID();
+    collision->m_OtherCollider = receiver->GetInstanceID();
+    collision->m_Rigidbody = otherBody != nullptr ? otherBody->GetInstanceID() : 0;
+    collision->m_OtherRigidbody = receiverBody != nullptr ? receiverBody->GetInstanceID() : 0;
+    collision->m_Contacts = nullptr;
+    Vector2f v = pair.contacts.empty() ? Vector2f(0, 0) : pair.contacts[0].relativeVelocities[0];
+    if (second)
+        v = Vector2f(-v.x, -v.y);
+    collision->m_RelativeVelocity.x = v.x;
+    collision->m_RelativeVelocity.y = v.y;
+    collision->m_Enabled = pair.enabled;
+    return collision;
+}

@@ -1,0 +1,169 @@
+#include "Scripts/Engine/Physics2DModule.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/PropertyCalls.h"
+
+#include <cmath>
+#include <utility>
+
+namespace ZizavEngine
+{
+Vector2 Rigidbody2D::get_position()
+{
+    DO2RUR_ICALL(void (*)(Rigidbody2D*, Vector2*), "ZizavEngine.Rigidbody2D::get_position_Injected");
+    Vector2 value {};
+    icall(this, &value);
+    return value;
+}
+ZIZAV_PROPERTY_GETTER(Rigidbody2D, float, mass)
+ZIZAV_PROPERTY_SETTER(Rigidbody2D, float, mass)
+ZIZAV_PROPERTY_SETTER(Rigidbody2D, float, gravityScale)
+ZIZAV_PROPERTY_SETTER(Rigidbody2D, std::int32_t, bodyType)
+ZIZAV_PROPERTY_SETTER(Collider2D, bool, isTrigger)
+ZIZAV_PROPERTY_SETTER(CircleCollider2D, float, radius)
+ZIZAV_PROPERTY_SETTER(HingeJoint2D, bool, useLimits)
+ZIZAV_PROPERTY_GETTER(Joint2D, Rigidbody2D*, connectedBody)
+ZIZAV_PROPERTY_SETTER(Joint2D, Rigidbody2D*, connectedBody)
+
+void Collider2D::set_offset(Vector2 value)
+{
+    DO2RUR_ICALL(void (*)(Collider2D*, Vector2*), "ZizavEngine.Collider2D::set_offset_Injected");
+    icall(this, &value);
+}
+
+void BoxCollider2D::set_size(Vector2 value)
+{
+    DO2RUR_ICALL(void (*)(BoxCollider2D*, Vector2*), "ZizavEngine.BoxCollider2D::set_size_Injected");
+    icall(this, &value);
+}
+
+void AnchoredJoint2D::set_connectedAnchor(Vector2 value)
+{
+    DO2RUR_ICALL(void (*)(AnchoredJoint2D*, Vector2*), "ZizavEngine.AnchoredJoint2D::set_connectedAnchor_Injected");
+    icall(this, &value);
+}
+
+void HingeJoint2D::set_limits(JointAngleLimits2D value)
+{
+    DO2RUR_ICALL(void (*)(HingeJoint2D*, JointAngleLimits2D*), "ZizavEngine.HingeJoint2D::set_limits_Injected");
+    icall(this, &value);
+}
+
+void PolygonCollider2D::SetPath(std::int32_t index, plat::do2rur::Array<Vector2>* points)
+{
+    DO2RUR_ICALL(void (*)(PolygonCollider2D*, std::int32_t, plat::do2rur::Array<Vector2>*), "ZizavEngine.PolygonCollider2D::SetPath");
+    icall(this, index, points);
+}
+
+ContactFilter2D ContactFilter2D::CreateLegacyFilter(std::int32_t layerMask, float minDepth, float maxDepth)
+{
+    ContactFilter2D filter {};
+    filter.useTriggers = Physics2D::get_queriesHitTriggers();
+    filter.SetLayerMask(LayerMask::op_Implicit(layerMask));
+    filter.SetDepth(minDepth, maxDepth);
+    return filter;
+}
+
+void ContactFilter2D::SetDepth(float minDepth, float maxDepth)
+{
+    this->minDepth = std::isnan(minDepth) ? -__builtin_inff() : minDepth;
+    this->maxDepth = std::isnan(maxDepth) ? __builtin_inff() : maxDepth;
+    useDepth = true;
+    CheckConsistency();
+}
+
+void ContactFilter2D::CheckConsistency()
+{
+    if (std::isnan(minDepth))
+        minDepth = -__builtin_inff();
+    if (std::isnan(maxDepth))
+        maxDepth = __builtin_inff();
+    if (maxDepth < minDepth)
+        std::swap(minDepth, maxDepth);
+    if (std::isnan(minNormalAngle))
+        minNormalAngle = 0.0f;
+    if (std::isnan(maxNormalAngle))
+        maxNormalAngle = 359.9999f;
+    if (maxNormalAngle < minNormalAngle)
+        std::swap(minNormalAngle, maxNormalAngle);
+}
+
+RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, std::int32_t layerMask, float minDepth, float maxDepth)
+{
+    ContactFilter2D filter = ContactFilter2D::CreateLegacyFilter(layerMask, minDepth, maxDepth);
+    DO2RUR_ICALL(std::int32_t(*)(Vector2*, Vector2*, float, ContactFilter2D*, RaycastHit2D*),
+        "ZizavEngine.Physics2D::INTERNAL_CALL_Internal_Raycast(ZizavEngine.Vector2&,ZizavEngine.Vector2&,System.Single,ZizavEngine.ContactFilter2D&,ZizavEngine.RaycastHit2D&)");
+    RaycastHit2D hit {};
+    icall(&origin, &direction, distance, &filter, &hit);
+    return hit;
+}
+
+std::int32_t Physics2D::Raycast(Vector2 origin, Vector2 direction, ContactFilter2D contactFilter, plat::do2rur::Array<RaycastHit2D>* results, float distance)
+{
+    DO2RUR_ICALL(std::int32_t(*)(Vector2*, Vector2*, float, ContactFilter2D*, plat::do2rur::Array<RaycastHit2D>*),
+        "ZizavEngine.Physics2D::INTERNAL_CALL_Internal_RaycastNonAlloc(ZizavEngine.Vector2&,ZizavEngine.Vector2&,System.Single,ZizavEngine.ContactFilter2D&,ZizavEngine.RaycastHit2D[])");
+    return icall(&origin, &direction, distance, &contactFilter, results);
+}
+
+RaycastHit2D Physics2D::CircleCast(Vector2 origin, float radius, Vector2 direction, float distance, std::int32_t layerMask, float minDepth, float maxDepth)
+{
+    ContactFilter2D filter = ContactFilter2D::CreateLegacyFilter(layerMask, minDepth, maxDepth);
+    DO2RUR_ICALL(std::int32_t(*)(Vector2*, float, Vector2*, float, ContactFilter2D*, RaycastHit2D*),
+        "ZizavEngine.Physics2D::INTERNAL_CALL_Internal_CircleCast(ZizavEngine.Vector2&,System.Single,ZizavEngine.Vector2&,System.Single,ZizavEngine.ContactFilter2D&,ZizavEngine.RaycastHit2D&)");
+    RaycastHit2D hit {};
+    icall(&origin, radius, &direction, distance, &filter, &hit);
+    return hit;
+}
+
+plat::do2rur::Array<RaycastHit2D>* Physics2D::GetRayIntersectionAll(Ray ray, float distance, std::int32_t layerMask)
+{
+    DO2RUR_ICALL(plat::do2rur::Array<RaycastHit2D> * (*)(Ray*, float, std::int32_t),
+        "ZizavEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionAll(ZizavEngine.Ray&,System.Single,System.Int32)");
+    return icall(&ray, distance, layerMask);
+}
+
+bool Physics2D::get_queriesHitTriggers()
+{
+    DO2RUR_ICALL(bool (*)(), "ZizavEngine.Physics2D::get_queriesHitTriggers()");
+    return icall();
+}
+
+void Physics2D::IgnoreCollision(Collider2D* collider1, Collider2D* collider2, bool ignore)
+{
+    DO2RUR_ICALL(void (*)(Collider2D*, Collider2D*, bool), "ZizavEngine.Physics2D::IgnoreCollision");
+    icall(collider1, collider2, ignore);
+}
+}
+
+DO2RUR_DEFINE(ZizavEngine::Rigidbody2D, "ZizavEngine.Physics2DModule.dll", "ZizavEngine", "Rigidbody2D")
+DO2RUR_DEFINE(ZizavEngine::Collider2D, "ZizavEngine.Physics2DModule.dll", "ZizavEngine", "Collider2D")
+DO2RUR_DEFINE(ZizavEngine::BoxCollider2D, "ZizavEngine.Physics2DModule.dll", "ZizavEngine", "BoxCollider2D")
+DO2RUR_DEFINE(ZizavEngine::CircleCollider2D, "ZizavEngine.Physics2DModule.dll", "ZizavEngine", "CircleCollider2D")
+DO2RUR_DEFINE(ZizavEngine::PolygonCollider2D, "ZizavEngine.Physics2DModule.dll", "ZizavEngine", "PolygonCollider2D")
+DO2RUR_DEFINE(ZizavEngine::Joint2D, "ZizavEngine.Physics2DModule.dll", "ZizavEngine", "Joint2D")
+DO2RUR_DEFINE(ZizavEngine::AnchoredJoint2D, "ZizavEngine.Physics2DModule.dll", "ZizavEngine", "AnchoredJoint2D")
+DO2RUR_DEFINE(ZizavEngine::HingeJoint2D, "ZizavEngine.Physics2DModule.dll", "ZizavEngine", "HingeJoint2D")
+DO2RUR_DEFINE(ZizavEngine::JointAngleLimits2D, "ZizavEngine.Physics2DModule.dll", "ZizavEngine", "JointAngleLimits2D")
+DO2RUR_DEFINE(ZizavEngine::ContactFilter2D, "ZizavEngine.Physics2DModule.dll", "ZizavEngine", "ContactFilter2D")
+DO2RUR_DEFINE(ZizavEngine::RaycastHit2D, "ZizavEngine.Physics2DModule.dll", "ZizavEngine", "RaycastHit2D")
+DO2RUR_DEFINE(ZizavEngine::Physics2D, "ZizavEngine.Physics2DModule.dll", "ZizavEngine", "Physics2D")
+DO2RUR_DEFINE(ZizavEngine::Collision2D, "ZizavEngine.Physics2DModule.dll", "ZizavEngine", "Collision2D")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterPhysics2DModuleClasses, "ZizavEngine.Physics2DModule.dll")
+{
+    using namespace ZizavEngine;
+    a.Reg<Rigidbody2D>().Reg<Collider2D>().Reg<BoxCollider2D>().Reg<CircleCollider2D>().Reg<PolygonCollider2D>();
+    a.Reg<Joint2D>().Reg<AnchoredJoint2D>().Reg<HingeJoint2D>().Reg<Collision2D>();
+    a.Reg<JointAngleLimits2D>().Reg<ContactFilter2D>().Reg<RaycastHit2D>().Reg<Physics2D>();
+}
+}
+
+void RegisterZizavEnginePhysics2DModule()
+{
+    RegisterZizavEngineCoreModule();
+    RegisterPhysics2DModuleClasses();
+}
