@@ -1,15 +1,17 @@
 // The player on the default data set in the level scene, where every level of the episode plays:
-// the scene's render settings load with its ambient light, haze and skybox and reach the shaders
-// (the ambient probe follows its flat ambient colour), and its light probes answer the weights of
-// any place in the level. Runs in a process of its own (the engine starts once).
+// the scene's render settings load with its ambient light, haze, skybox and the built-in spot
+// cookie and reach the shaders (the ambient probe follows its flat ambient colour), and its light
+// probes answer the weights of any place in the level. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
+#include "Content/Manifest/Cookies.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelLighting.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/LightProbes.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -46,6 +48,11 @@ TEST(LevelLightingStartup, TheLevelSceneLoadsItsRenderSettingsAndLightProbes)
     EXPECT_EQ(L::kFogMode, settings->m_FogMode);
     EXPECT_FLOAT_EQ(L::kFogStart, settings->m_LinearFogStart);
     EXPECT_FLOAT_EQ(L::kFogEnd, settings->m_LinearFogEnd);
+    // The spot lights' default cookie comes from the built-in resources.
+    Texture2D* cookie = settings->m_SpotCookie;
+    ASSERT_NE(nullptr, cookie);
+    EXPECT_STREQ(Manifest::Cookies::kSoftCookie, cookie->GetName());
+    EXPECT_EQ(Manifest::Cookies::kSoftCookieSize, cookie->GetDataWidth());
     Material* sky = settings->GetSkyboxMaterial();
     ASSERT_NE(nullptr, sky);
     EXPECT_STREQ(L::kSkyMaterial, sky->GetName());

@@ -23,6 +23,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/CustomRenderTextureManager.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -53,6 +54,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/BuiltinResourceManager.h"
 #include "Modules/TextRendering/Font.h"
+#include "Content/Manifest/Cookies.h"
 #include "Content/Manifest/Text.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -180,6 +182,7 @@ void RegisterBuiltinResources()
         manager.RegisterResource(shader.localID, shader.name, TypeOf<Shader>(), true);
     manager.RegisterResource(Manifest::Text::kBuiltinFontID, Manifest::Text::kBuiltinFont, TypeOf<TextRendering::Font>(), true);
     manager.RegisterResource(Manifest::Text::kBoldFontID, Manifest::Text::kBoldFont, TypeOf<TextRendering::Font>(), true);
+    manager.RegisterResource(Manifest::Cookies::kSoftCookieID, Manifest::Cookies::kSoftCookie, TypeOf<Texture2D>(), false);
     manager.FinishRegistration();
 }
 

@@ -6,6 +6,7 @@
 
 #include "Content/Manifest/Backend.h"
 #include "Content/Manifest/Config.h"
+#include "Content/Manifest/Cookies.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelLighting.h"
@@ -560,6 +561,9 @@ bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
     made.insert(made.end(), splashLogo.begin(), splashLogo.end());
     resources.objects.push_back(SerializedFileObject {splashLogo[0], Manifest::Splash::kEngineLogoTextureID});
     resources.objects.push_back(SerializedFileObject {splashLogo[1], Manifest::Splash::kEngineLogoSpriteID});
+    Texture2D& softCookie = MakeSoftCookie();
+    made.push_back(&softCookie);
+    resources.objects.push_back(SerializedFileObject {&softCookie, Manifest::Cookies::kSoftCookieID});
     std::sort(resources.objects.begin(), resources.objects.end(),
         [](const SerializedFileObject& a, const SerializedFileObject& b) { return a.pathID < b.pathID; });
     FileContent& managers = d.managers;

@@ -1,5 +1,6 @@
 #include "Tools/DataGen/DefaultSprites.h"
 
+#include "Content/Manifest/Cookies.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Splash.h"
 #include "Content/Manifest/Sprites.h"
@@ -57,6 +58,19 @@ std::vector<Object*> MakeBadgeSprite(GameObject& gameObject, Material& material)
     const float* tint = Manifest::Garage::kBadgeTint;
     renderer.SetColor(ColorRGBAf(tint[0], tint[1], tint[2], tint[3]));
     return {&texture, &sprite, &renderer};
+}
+
+Texture2D& MakeSoftCookie()
+{
+    namespace C = Manifest::Cookies;
+    // White all over, its alpha falling from the middle to nothing at the rim: what a spot
+    // light's cone shows through it.
+    const float size = float(C::kSoftCookieSize);
+    SpriteArt::Canvas canvas(C::kSoftCookieSize, size);
+    SpriteArt::Style spot;
+    spot.fill = SpriteArt::RadialGradient(size * 0.5f, size * 0.5f, size * 0.5f, SpriteArt::Rgb(255, 255, 255), SpriteArt::Rgb(255, 255, 255, 0.0f));
+    canvas.Draw(SpriteArt::RoundedRect(size * 0.5f, size * 0.5f, size * 0.5f, size * 0.5f, 0.0f), spot);
+    return SpriteArt::MakeTexture(C::kSoftCookie, canvas);
 }
 
 std::vector<Object*> MakeSplashEngineLogo()
