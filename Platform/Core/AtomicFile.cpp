@@ -55,6 +55,16 @@ std::string WriteUniqueTemporary(const std::string& stem, const std::string& byt
     return temporary;
 }
 
+std::string ReserveUniqueTemporary(const std::string& stem)
+{
+    std::string temporary = stem + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return std::string();
+    close(fd);
+    return temporary;
+}
+
 bool WriteFileAtomically(const std::string& path, const std::string& bytes)
 {
     const std::string temporary = WriteUniqueTemporary(path, bytes);

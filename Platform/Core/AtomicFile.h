@@ -12,6 +12,10 @@ namespace plat
 // name, or "" with errno set to the first failure's; a failed temporary is removed.
 std::string WriteUniqueTemporary(const std::string& stem, const std::string& bytes);
 
+// Creates this writer's empty temporary "<stem>.XXXXXX" (owner-only) for a writer that streams
+// into it and renames it itself. Its name, or "" with errno set.
+std::string ReserveUniqueTemporary(const std::string& stem);
+
 // The temporary written, synced, renamed over the path, and the folder synced. False with errno
 // set to the first failure's; the path is then as it was and no temporary is left.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes);

@@ -1,5 +1,7 @@
 #include "Runtime/Archive/ArchiveStorageWriter.h"
 
+#include "Platform/Core/AtomicFile.h"
+
 #include "Runtime/Compression/Compression.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/CRC32.h"
@@ -94,7 +96,15 @@ bool ArchiveStorageWriter::Begin(const char* path, bool blocksInfoAfterHeader)
         m_Header.flags |= kArchiveBlocksInfoAtEnd;
     m_ComputeCrc = blocksInfoAfterHeader;
     m_Crc = blocksInfoAfterHeader ? CRC32Begin() : 0;
-    m_OutputPath = blocksInfoAfterHeader ? m_Path + ".tmp" : m_Path;
+    m_OutputPath = m_Path;
+    if (blocksInfoAfterHeader)
+    {
+        // On disk the temporary is this writer's own, so two writers of one archive cannot
+        // write into each other's; paths of other file handlers keep the fixed name.
+        m_OutputPath = plat::ReserveUniqueTemporary(m_Path);
+        if (m_OutputPath.empty())
+            m_OutputPath = m_Path + ".tmp";
+    }
     if (!OpenOutput(m_OutputPath))
     {
         LogWriterError(Format("Unable to open archive file for writing: '%s'", m_OutputPath.c_str()));

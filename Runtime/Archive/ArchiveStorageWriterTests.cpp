@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace ArchiveTesting;
 
@@ -31,6 +32,9 @@ TEST_F(ArchiveStorageWriterTests, WrittenArchiveReadsBackUnderBothLayouts)
     for (bool infoAfterHeader : {true, false})
     {
         std::string path = folder.path + (infoAfterHeader ? "/after.zizav3d" : "/end.zizav3d");
+        // Another writer's temporary of the same archive is neither written into nor removed.
+        const std::string other = path + ".tmp";
+        std::ofstream(other, std::ios::binary) << "another writer's";
         ArchiveStorageWriter writer;
         ASSERT_TRUE(writer.Begin(path.c_str(), infoAfterHeader));
         ASSERT_TRUE(writer.AddNode("CAB-main", kArchiveNodeSerializedFile, 0, compressible.size()));
@@ -45,7 +49,13 @@ TEST_F(ArchiveStorageWriterTests, WrittenArchiveReadsBackUnderBothLayouts)
         Bytes all = compressible;
         all.insert(all.end(), noise.begin(), noise.end());
         EXPECT_EQ(crc, infoAfterHeader ? CRC32End(CRC32Update(CRC32Begin(), all.data(), all.size())) : 0u);
-        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        std::ifstream kept(other, std::ios::binary);
+        EXPECT_EQ("another writer's", std::string(std::istreambuf_iterator<char>(kept), {}));
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+            files += entry.path().string().rfind(path, 0) == 0 ? 1 : 0;
+        EXPECT_EQ(2u, files) << "the archive and the other writer's temporary, nothing of this writer's";
+        std::filesystem::remove(other);
 
         ArchiveStorageReader* reader = NewSharedObject<ArchiveStorageReader>(kMemFile);
         ASSERT_EQ(reader->Open(EngineString(path.c_str()), false), 0);

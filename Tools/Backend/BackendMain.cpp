@@ -5,6 +5,7 @@
 //                  [--parent PID]
 // Prints the URL it listens on as its first line; ends at SIGINT or SIGTERM, or when the process
 // PID (a test program that started it) is gone.
+#include "Platform/Core/AtomicFile.h"
 #include "Tools/Backend/BackendServer.h"
 #include "Tools/Backend/Codec.h"
 
@@ -56,16 +57,11 @@ bool readSecret(const std::string& file, std::string& secret)
     return !secret.empty();
 }
 
-// Written to a temporary file readable by this user only, flushed and renamed into place.
+// Written to a temporary file of its own, readable by this user only, synced and renamed into
+// place.
 bool writePrivateFile(const std::filesystem::path& path, const std::string& text)
 {
-    const std::string temporary = path.string() + ".tmp";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
-    close(fd);
-    return written && std::rename(temporary.c_str(), path.c_str()) == 0;
+    return plat::WriteFileAtomically(path.string(), text);
 }
 }
 

@@ -470,8 +470,9 @@ bool WriteVideoResource(const EngineString& folder, EngineString* error)
 
 bool WriteBytes(const EngineString& path, const std::vector<uint8_t>& bytes, EngineString* error)
 {
-    // Readers never see a half-written file.
-    const EngineString temporary = path + ".tmp";
+    // Readers never see a half-written file; the temporary is this process's own, so two tools
+    // writing one folder never write into each other's.
+    const EngineString temporary = path + ".tmp." + std::to_string(getpid()).c_str();
     FILE* file = fopen(temporary.c_str(), "wb");
     bool written = file != nullptr && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (file != nullptr)

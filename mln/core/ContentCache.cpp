@@ -1,5 +1,6 @@
 #include "mln/core/ContentCache.h"
 
+#include "Platform/Core/AtomicFile.h"
 #include "Tessel/io/FileSystems.h"
 #include "Tessel/io/IOException.h"
 #include "Tessel/io/PathName.h"
@@ -69,7 +70,6 @@ void ContentCache::doRequest(const std::string& url, const std::string& extensio
 void ContentCache::download(const std::string& url, const std::string& extension, bool loadData)
 {
     const std::string filePath = urlToFilePath(url, extension);
-    const std::string tmpPath = filePath + ".tmp";
     if (!io::CacheFileSystem::isDirectory(m_folder))
         io::CacheFileSystem::createDirectory(m_folder, false);
     if (io::CacheFileSystem::isFile(filePath))
@@ -79,6 +79,17 @@ void ContentCache::download(const std::string& url, const std::string& extension
     }
     if (m_downloading.count(filePath) != 0)
         return;
+    // A temporary of this download's own: another process's cache over the folder may be
+    // downloading the same file.
+    const std::string absolute = io::CacheFileSystem::abspath(filePath);
+    const std::string reserved = plat::ReserveUniqueTemporary(absolute);
+    if (reserved.empty())
+    {
+        logInternalTag(1, kCacheTag, "Download failed: no temporary file beside %s", absolute.c_str());
+        post(url, false);
+        return;
+    }
+    const std::string tmpPath = filePath + reserved.substr(absolute.size());
     clean();
     logInternalTag(4, kCacheTag, "Download %s", url.c_str());
 
@@ -97,8 +108,8 @@ void ContentCache::download(const std::string& url, const std::string& extension
             {
                 if (isComplete(url))
                 {
-                    // Another download of the URL finished first; the later clean-up takes
-                    // the temporary file.
+                    // Another download of the URL finished first.
+                    removeQuietly(tmpPath);
                     finishDownload(filePath);
                     post(url, true);
                     return;

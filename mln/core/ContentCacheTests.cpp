@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 #include <utime.h>
+#include <vector>
 
 namespace mln
 {
@@ -33,6 +34,20 @@ void recordCacheLine(const char* line)
 {
     std::lock_guard<std::mutex> lock(g_cacheLogMutex);
     g_cacheLog.push_back(line);
+}
+
+// The files beside `file` whose names continue its own: what a download left of its temporaries.
+std::vector<std::string> TemporariesBeside(const std::string& file)
+{
+    const std::filesystem::path path(file);
+    const std::string prefix = path.filename().string() + ".";
+    std::vector<std::string> found;
+    if (!std::filesystem::is_directory(path.parent_path()))
+        return found;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(entry.path().filename().string());
+    return found;
 }
 
 class CacheService : public core::AsyncServiceBase
@@ -165,7 +180,7 @@ TEST_F(ContentCacheTests, ADownloadIsKeptAndLaterRequestsAreAnsweredFromDisk)
     EXPECT_EQ(io::CacheFileSystem::abspath(cache->urlToFilePath(url, "")), path);
     std::ifstream file(path, std::ios::binary);
     EXPECT_EQ("PNGDATA", std::string(std::istreambuf_iterator<char>(file), {}));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_TRUE(TemporariesBeside(path).empty());
     ASSERT_EQ(1u, server.Requests().size());
     EXPECT_EQ("Cobblecart/1.0", server.Requests()[0].Header("User-Agent"));
 
@@ -179,6 +194,25 @@ TEST_F(ContentCacheTests, ADownloadIsKeptAndLaterRequestsAreAnsweredFromDisk)
     EXPECT_EQ("later ok " + url, outcomes[1]);
     EXPECT_EQ(path, later.get(url));
     EXPECT_EQ(1u, server.Requests().size());
+}
+
+TEST_F(ContentCacheTests, ADownloadWritesATemporaryOfItsOwnAndLeavesAnotherWritersAlone)
+{
+    // Another process's cache over the same folder, downloading the same URL, holds its own
+    // temporary; this download neither writes into it nor removes it.
+    const std::string url = server.URL("/banner.png");
+    const std::string path = io::CacheFileSystem::abspath(cache->urlToFilePath(url, ""));
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const std::string other = path + ".tmp";
+    std::ofstream(other, std::ios::binary) << "half of another download";
+    cache->request(url, "");
+    ASSERT_TRUE(PumpUntil(1));
+    EXPECT_EQ("ok " + url, outcomes[0]);
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_EQ("PNGDATA", std::string(std::istreambuf_iterator<char>(file), {}));
+    std::ifstream kept(other, std::ios::binary);
+    EXPECT_EQ("half of another download", std::string(std::istreambuf_iterator<char>(kept), {}));
+    EXPECT_EQ(std::vector<std::string> {std::filesystem::path(other).filename().string()}, TemporariesBeside(path));
 }
 
 TEST_F(ContentCacheTests, RequestedDataIsHandedOutOnceAndTheEntryGoes)
@@ -218,7 +252,7 @@ TEST_F(ContentCacheTests, FailedDownloadsLeaveNoFileAndSayWhy)
         EXPECT_EQ("failed " + c.url, outcomes[0]);
         const std::string file = io::CacheFileSystem::abspath(cache->urlToFilePath(c.url, ""));
         EXPECT_FALSE(std::filesystem::exists(file)) << c.url;
-        EXPECT_FALSE(std::filesystem::exists(file + ".tmp")) << c.url;
+        EXPECT_TRUE(TemporariesBeside(file).empty()) << c.url;
         EXPECT_TRUE(Logged(c.logLine)) << c.logLine;
         EXPECT_EQ("", cache->get(c.url));
     }
