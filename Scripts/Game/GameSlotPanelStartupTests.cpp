@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -514,9 +515,12 @@ TEST_F(GameSlotPanelStartup, TheCoinSlotsCounterCountsTowardsANewBalanceInSteppe
         Thread::Sleep(0.002);
     }
     ASSERT_EQ(3u, launched.size());
+    // The clock is float seconds since start-up: a launch due at start + 2 s may read back a unit
+    // in the last place early.
+    const float ulp = std::nextafter(start, 2.0f * start + 1.0f) - start;
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_GE(launched[i], 1.0f + 0.5f * float(i));
+        EXPECT_GE(launched[i], 1.0f + 0.5f * float(i) - 2.0f * ulp);
         EXPECT_LT(launched[i], 1.4f + 0.5f * float(i));
     }
     ASSERT_TRUE(s_Harness->Frames(120));

@@ -188,7 +188,9 @@ TEST_F(WebRequestScriptApiTests, AFormKeepsItsFieldsInFourListsThenItsBoundaryAn
     while (Do2rurField* field = do2rur_class_get_fields(WWWForm::StaticClass(), &iterator))
     {
         names.push_back(do2rur_field_get_name(field));
-        types.push_back(do2rur_type_get_name(do2rur_field_get_type(field)));
+        char* type = do2rur_type_get_name(do2rur_field_get_type(field));
+        types.push_back(type);
+        do2rur_free(type);
     }
     EXPECT_EQ(names, (std::vector<std::string> {"formData", "fieldNames", "fileNames", "types", "boundary", "containsFiles"}));
     ASSERT_EQ(6u, types.size());

@@ -35,7 +35,9 @@ TEST(KeyedList, HoldsItsTagAndTwoStringListsInThatOrder)
     while (Do2rurField* field = do2rur_class_get_fields(KeyedList::StaticClass(), &iterator))
     {
         names.push_back(do2rur_field_get_name(field));
-        types.push_back(do2rur_type_get_name(do2rur_field_get_type(field)));
+        char* type = do2rur_type_get_name(do2rur_field_get_type(field));
+        types.push_back(type);
+        do2rur_free(type);
     }
     EXPECT_EQ(names, (std::vector<std::string> {"tag", "keys", "values"}));
     ASSERT_EQ(types.size(), 3u);

@@ -34,7 +34,7 @@ DO2RUR_DEFINE(Cobblecart::CountDialog, "Cobblecart.dll", "Cobblecart", "CountDia
 DO2RUR_DEFINE(Cobblecart::SnapshotFlash, "Cobblecart.dll", "Cobblecart", "SnapshotFlash")
 DO2RUR_DEFINE(Cobblecart::PaymentVoucher, "Cobblecart.dll", "Cobblecart", "PaymentVoucher")
 DO2RUR_DEFINE(Cobblecart::WalletVouchers, "Cobblecart.dll", "Cobblecart", "WalletVouchers",
-    .implements<System::Collections::IEnumerable>().implements<System::IDisposable>())
+    .implements<System::Collections::IEnumerable>().implements<System::IDisposable>().finalizable())
 DO2RUR_DEFINE(Cobblecart::VoucherListEnumerator, "Cobblecart.dll", "Cobblecart", "VoucherListEnumerator",
     .implements<System::Collections::IEnumerator>().implements<System::IDisposable>())
 

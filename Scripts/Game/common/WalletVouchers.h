@@ -67,6 +67,8 @@ public:
     // Deletes an owned native list; later calls raise ObjectDisposedException.
     void Dispose() override;
     DO2RUR_METHOD(Dispose)
+    // A proxy collected undisposed still deletes the list it owns.
+    void Finalize() override { Dispose(); }
     // The native list (null once disposed), as the native side fills it.
     NativeVoucherList* NativeList() const { return reinterpret_cast<NativeVoucherList*>(nativePtr); }
     DO2RUR_END

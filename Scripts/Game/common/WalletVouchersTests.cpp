@@ -5,23 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 
 namespace
 {
 using Cobblecart::NativeVoucher;
+using Cobblecart::NativeVoucherList;
 using Cobblecart::PaymentVoucher;
 using Cobblecart::VoucherListEnumerator;
 using Cobblecart::WalletVouchers;
 using plat::do2rur::ManagedException;
 
+// A proxy over a native list the test program keeps: the walks below do not dispose their lists.
 WalletVouchers* ListOf(int count)
 {
-    auto* list = plat::do2rur::New<WalletVouchers>();
+    static std::deque<NativeVoucherList> kept;
+    NativeVoucherList& native = kept.emplace_back();
     for (int i = 0; i < count; ++i)
-        list->NativeList()->push_back(NativeVoucher {"v" + std::to_string(i), "coins"});
-    return list;
+        native.push_back(NativeVoucher {"v" + std::to_string(i), "coins"});
+    return plat::do2rur::New<WalletVouchers>(reinterpret_cast<std::intptr_t>(&native), false);
 }
 
 // The message of the invalid-operation error the call raises, or "" when it raises none.
