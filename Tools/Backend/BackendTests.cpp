@@ -203,7 +203,31 @@ TEST_F(CobbleBackendTests, PurchasesReachTheWalletAndAreConsumed)
 {
     const SignedIn me = signUp(url);
     process.Control("PUT", "documents", json {{"collection", "products"}, {"key", "gems"}, {"key2", ""}, {"value", {{"type", "CONSUMABLE"}, {"items", {{{"name", "gem"}, {"amount", 5}}}}}}});
-    const json purchase = {{"productId", "gems"}, {"storeProductId", "store.gems"}, {"receipt-data", "receipt"}, {"transactionId", "t-1"}};
+    // The store kit's receipt: Base64 of the payload and its signature under the receipt key.
+    const auto receipt = [](const std::string& key, const std::string& transactionId) {
+        const std::string payload = json {{"in_app", json::array({json {{"product_id", "store.gems"}, {"transaction_id", transactionId}}})}}.dump();
+        return backend::Base64Url(json {{"payload", payload}, {"signature", backend::LowerHex(backend::Hmac(EVP_sha256(), key, payload))}}.dump(), true);
+    };
+    const std::string key = backend::Settings().receiptKey;
+    const struct
+    {
+        const char* receiptData;
+        const char* transactionId;
+    } refused[] = {
+        {"receipt", "t-1"},
+        {"", "t-1"},
+    };
+    for (const auto& c : refused)
+    {
+        const json forged = {{"productId", "gems"}, {"storeProductId", "store.gems"}, {"receipt-data", c.receiptData}, {"transactionId", c.transactionId}};
+        EXPECT_EQ("VALIDATION_FAILED", call(url, "POST", "/payment/1/apps/cobble-cart/stores/itunes/purchase", forged.dump(), me.accessToken).Json()["status"]);
+    }
+    for (const std::string& bad : {receipt("another key", "t-1"), receipt(key, "t-2")})
+    {
+        const json forged = {{"productId", "gems"}, {"storeProductId", "store.gems"}, {"receipt-data", bad}, {"transactionId", "t-1"}};
+        EXPECT_EQ("VALIDATION_FAILED", call(url, "POST", "/payment/1/apps/cobble-cart/stores/itunes/purchase", forged.dump(), me.accessToken).Json()["status"]);
+    }
+    const json purchase = {{"productId", "gems"}, {"storeProductId", "store.gems"}, {"receipt-data", receipt(key, "t-1")}, {"transactionId", "t-1"}};
     const Answer bought = call(url, "POST", "/payment/1/apps/cobble-cart/stores/itunes/purchase", purchase.dump(), me.accessToken);
     ASSERT_EQ(200, bought.status);
     EXPECT_EQ("OK", bought.Json()["status"]);
