@@ -67,20 +67,30 @@ void StoreKitBillingDelegate::DidFail(plat::storekit::ProductsRequest&, const pl
         provider->storeCatalogLoaded(nullptr);
 }
 
-StoreKitBillingObserver& StoreKitBillingObserver::getInstance()
+namespace
 {
-    // Created once and never destroyed: the payment queue holds it weakly.
+// Created once and never destroyed: the payment queue holds it weakly.
+const std::shared_ptr<StoreKitBillingObserver>& instancePointer()
+{
     static std::shared_ptr<StoreKitBillingObserver>* instance = [] {
         auto* observer = new std::shared_ptr<StoreKitBillingObserver>(std::make_shared<StoreKitBillingObserver>());
         plat::storekit::PaymentQueue::Default().AddTransactionObserver(*observer);
         return observer;
     }();
-    return **instance;
+    return *instance;
+}
+}
+
+StoreKitBillingObserver& StoreKitBillingObserver::getInstance()
+{
+    return *instancePointer();
 }
 
 void StoreKitBillingObserver::startObserving()
 {
-    getInstance();
+    // Adding the observer again changes nothing, except after the store kit forgot its
+    // observers (a store reloaded as at a new start, in the tests).
+    plat::storekit::PaymentQueue::Default().AddTransactionObserver(instancePointer());
 }
 
 StoreKitBillingObserver::StoreKitBillingObserver()
