@@ -16,9 +16,14 @@ CloudBilling::~CloudBilling() = default;
 bool CloudBilling::Initialize(bool, Done onSuccess, Done onFailure, Update onPurchaseUpdate)
 {
     m_Proxy->Initialize(
-        [onSuccess] {
+        [this, onSuccess] {
+            m_Ready = true;
             if (onSuccess)
                 onSuccess();
+            std::vector<ProductList> waiting;
+            waiting.swap(m_WaitingLists);
+            for (const ProductList& onList : waiting)
+                RequestProducts(onList);
         },
         [onFailure](std::int32_t, const std::string&) {
             if (onFailure)
@@ -33,6 +38,11 @@ bool CloudBilling::Initialize(bool, Done onSuccess, Done onFailure, Update onPur
 
 void CloudBilling::RequestProducts(ProductList onList)
 {
+    if (!m_Ready && !m_Proxy->IsInitialized())
+    {
+        m_WaitingLists.push_back(std::move(onList));
+        return;
+    }
     std::vector<std::string> names;
     for (const BillingProduct& product : GetProducts())
         names.push_back(product.virtualName);

@@ -84,5 +84,8 @@ public:
 
 private:
     std::unique_ptr<MlnBinding::BillingProxy> m_Proxy;
+    // Product lists asked for before the service was ready: answered once it is.
+    std::vector<ProductList> m_WaitingLists;
+    bool m_Ready = false;
 };
 }
