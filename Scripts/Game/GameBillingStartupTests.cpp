@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace shop_testing
@@ -40,6 +42,8 @@ protected:
     std::filesystem::path* bundle = nullptr;
     plat::testing::LifecycleHarness* harness = nullptr;
     std::string storeFolder;
+    std::string home;
+    static constexpr const char* kHomeVariable = "COBBLE_BILLING_HOME";
 
     void SetUp() override
     {
@@ -52,11 +56,21 @@ protected:
         Cobblecart::BackendLinkWrapper::set_Linker([](const Cobblecart::BackendClient& client, std::function<void(const std::string&)> answer) {
             answer("backend-" + client.get_SessionPlayerId());
         });
-        char pattern[] = "/tmp/cobble-storekit-XXXXXX";
-        storeFolder = mkdtemp(pattern);
+        // The phases of a restart share one home, with the store's and the backend's state in it.
+        home = std::getenv(kHomeVariable) != nullptr ? std::getenv(kHomeVariable) : "";
+        if (home.empty())
+        {
+            char pattern[] = "/tmp/cobble-storekit-XXXXXX";
+            storeFolder = mkdtemp(pattern);
+            server = std::make_unique<plat::testing::BackendProcess>();
+        }
+        else
+        {
+            storeFolder = home + "/store";
+            server = std::make_unique<plat::testing::BackendProcess>(home + "/backend");
+        }
         plat::storekit::SetStoreFolder(storeFolder);
         std::vector<plat::storekit::Product> products;
-        server = std::make_unique<plat::testing::BackendProcess>();
         for (const Shop::StoreProduct& entry : Shop::kStoreProducts)
         {
             plat::storekit::Product product;
@@ -86,9 +100,12 @@ protected:
         Cobblecart::InternetCheck::set_Provider(nullptr);
         Cobblecart::BackendLinkWrapper::set_Linker(nullptr);
         plat::ui::AlertView::DismissAll();
-        plat::storekit::ResetStore();
+        if (home.empty())
+        {
+            plat::storekit::ResetStore();
+            std::filesystem::remove_all(storeFolder);
+        }
         plat::storekit::SetStoreFolder("");
-        std::filesystem::remove_all(storeFolder);
         server.reset();
     }
 
@@ -103,7 +120,7 @@ protected:
         parameters.DistributionChannel = "AppStore";
         GameServices::SetSessionParameters(&parameters);
         bundle = CopyDataSetBundle("/tmp/cobble-billing-XXXXXX");
-        harness = NewGameHarness(*bundle);
+        harness = NewGameHarness(*bundle, kHomeVariable);
         ASSERT_TRUE(BootPlayer(*harness));
     }
     bool FramesUntil(const std::function<bool()>& done, int frames = 3000)
@@ -132,6 +149,31 @@ protected:
             if (sheet->Buttons()[i] == button)
                 return harness->Step([sheet, i] { sheet->TapButton(static_cast<int>(i)); });
         return false;
+    }
+    // Signed in, at the main menu, with the shop's products from the cloud's billing.
+    void ReachTheShop(Cobblecart::MainMenu*& menu, int coins)
+    {
+        Boot();
+        ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+        ASSERT_TRUE(GameServices::get_IsReady());
+        ASSERT_TRUE(LoadSceneAlone(*harness, Menus::kMainMenuScene));
+        menu = WaitForMenu(*harness, {.maxFrames = 3000, .framesAfter = 1});
+        ASSERT_NE(nullptr, menu);
+        ASSERT_TRUE(harness->Step([coins] { Cobblecart::GameProgress::SetCurrencyB(coins); }));
+        ASSERT_TRUE(harness->Step([] { Cobblecart::PanelHost::get_Instance()->LoadProducts(); }));
+        auto* cloud = dynamic_cast<Cobblecart::CloudBilling*>(Cobblecart::Billing::get_Current());
+        ASSERT_NE(nullptr, cloud);
+        ASSERT_TRUE(FramesUntil([&] { return cloud->Proxy().IsInitialized() && Cobblecart::PanelHost::get_Instance()->productsKnown; }));
+    }
+    int StoredUsed()
+    {
+        int used = 0;
+        auto database = server->OpenDatabase();
+        backend::Database::Transaction transaction(*database, false);
+        for (const auto& entry : database->All("wallet"))
+            for (const auto& item : entry.value["record"].value("items", backend::json::array()))
+                used += item.value("used", 0);
+        return used;
     }
     int StoredPurchases()
     {
@@ -183,6 +225,60 @@ TEST_F(GameBillingStartup, TheShopBuysOnTheStoresSheetAndTheWalletGrantsOnce)
     ASSERT_TRUE(AnswerSheet("Buy"));
     ASSERT_TRUE(FramesUntil([] { return Cobblecart::PanelHost::IsOwned(23); }));
     EXPECT_EQ(2, StoredPurchases());
+}
+
+class GameBillingRestart : public GameBillingStartup
+{
+};
+
+// The player is killed after the store took the payment and before the wallet could validate it
+// (the backend is unreachable for it meanwhile): the transaction stays open at the store.
+TEST_F(GameBillingRestart, FirstStartBuysAndIsKilledBeforeTheValidation)
+{
+    ASSERT_FALSE(home.empty());
+    backend::Fault unreachable;
+    unreachable.path = "stores/itunes/purchase";
+    unreachable.status = 503;
+    unreachable.body = "{}";
+    server->AddFault(unreachable);
+    Cobblecart::MainMenu* menu = nullptr;
+    ReachTheShop(menu, 100);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(Tap(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(Tap(Product(panel, 0, 36)));
+    ASSERT_TRUE(AnswerSheet("Buy"));
+    ASSERT_TRUE(FramesUntil([&] {
+        for (const auto& request : server->Requests())
+            if (request.path.find("stores/itunes/purchase") != std::string::npos)
+                return true;
+        return false;
+    }));
+    ASSERT_TRUE(harness->Frames(10));
+    ASSERT_EQ(1u, plat::storekit::PaymentQueue::Default().Transactions().size());
+    EXPECT_EQ(plat::storekit::TransactionState::kPurchased, plat::storekit::PaymentQueue::Default().Transactions()[0]->transactionState);
+    EXPECT_EQ(100, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(0, StoredPurchases());
+    // Killed: nothing ends in order (the backend goes with its parent, its state stays).
+    std::fflush(nullptr);
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+// The next start finds the open transaction, has the wallet validate it and grants it once.
+TEST_F(GameBillingRestart, SecondStartFinishesTheTransactionAndGrantsItOnce)
+{
+    ASSERT_FALSE(home.empty());
+    ASSERT_EQ(1u, plat::storekit::PaymentQueue::Default().Transactions().size());
+    Cobblecart::MainMenu* menu = nullptr;
+    ReachTheShop(menu, 100);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(FramesUntil([] { return plat::storekit::PaymentQueue::Default().Transactions().empty(); }));
+    ASSERT_TRUE(FramesUntil([] { return Cobblecart::GameProgress::GetCurrencyB() == 600; })) << Cobblecart::GameProgress::GetCurrencyB();
+    EXPECT_EQ(1, StoredPurchases());
+    EXPECT_EQ(1, StoredUsed());
+    ASSERT_TRUE(harness->Frames(30));
+    EXPECT_EQ(600, Cobblecart::GameProgress::GetCurrencyB());
 }
 }
 }
