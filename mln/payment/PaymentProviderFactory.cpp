@@ -1,0 +1,77 @@
+#include "mln/payment/PaymentProviderFactory.h"
+
+#include "mln/payment/SimulatorPaymentProvider.h"
+
+#include <map>
+#include <mutex>
+
+namespace mln::payment
+{
+namespace
+{
+std::recursive_mutex& registryLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+std::map<std::shared_ptr<PaymentProvider>, std::string>& registry()
+{
+    static std::map<std::shared_ptr<PaymentProvider>, std::string> providers;
+    return providers;
+}
+// The store provider's name; no store is linked into this build, so it is never offered.
+const char* const storeProviderName = "iOSStore";
+bool storeAvailable()
+{
+    return false;
+}
+}
+
+std::vector<std::string> PaymentProviderFactory::getProviderNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        if (storeAvailable())
+            list.emplace_back(storeProviderName);
+        list.push_back(SimulatorPaymentProvider::getProviderName());
+        return list;
+    }();
+    return names;
+}
+
+std::shared_ptr<PaymentProvider> PaymentProviderFactory::getProvider(const std::string& name,
+    std::shared_ptr<CatalogService> catalog)
+{
+    const std::string effective = name.empty() ? std::string(storeProviderName) : name;
+    std::lock_guard<std::recursive_mutex> lock(registryLock());
+    for (const auto& [provider, registeredName] : registry())
+    {
+        if (registeredName == effective && (!catalog || provider->getCatalogService() == catalog))
+            return provider;
+    }
+    if (!catalog)
+        return nullptr;
+    std::shared_ptr<PaymentProvider> created;
+    if (effective == SimulatorPaymentProvider::getProviderName())
+        created = std::make_shared<SimulatorPaymentProvider>(catalog);
+    if (created)
+        registry().emplace(created, effective);
+    return created;
+}
+
+void PaymentProviderFactory::removeProvider(std::shared_ptr<PaymentProvider> provider)
+{
+    std::lock_guard<std::recursive_mutex> lock(registryLock());
+    registry().erase(provider);
+}
+
+bool PaymentProviderFactory::isPaymentSupported()
+{
+    return true;
+}
+
+void PaymentProviderFactory::preInitDefaultProvider()
+{
+}
+
+} // namespace mln::payment
