@@ -10,7 +10,7 @@ namespace mln
 {
 namespace
 {
-const char* const catalogTag = "Payment/ApCatalog";
+const char* const apCatalogTag = "Payment/ApCatalog";
 }
 
 class ApCatalog::Impl
@@ -42,12 +42,12 @@ void ApCatalog::Impl::fetch(const std::string& provider,
     QuarnRequest request(m_session, "apcatalog", "1", "providers/" + provider + "/products");
     if (!m_bundleId.empty())
         request.addQueryParam({"bundleId", m_bundleId});
-    logInternalTag(4, catalogTag, "catalog request");
+    logInternalTag(4, apCatalogTag, "catalog request");
     Impl* impl = this;
     m_service->httpGet(
         m_session, request,
         [impl, onSuccess, onError](net::HttpResponse response) {
-            logInternalTag(4, catalogTag, "catalog request CompletionCallback");
+            logInternalTag(4, apCatalogTag, "catalog request CompletionCallback");
             impl->m_service->postEvent([impl, response, onSuccess, onError] {
                 try
                 {
@@ -66,7 +66,7 @@ void ApCatalog::Impl::fetch(const std::string& provider,
             });
         },
         [impl, onError](net::HttpError error) {
-            logInternalTag(4, catalogTag, "catalog request FailureCallback");
+            logInternalTag(4, apCatalogTag, "catalog request FailureCallback");
             if (onError)
             {
                 const std::string text = "Failed to fetch catalog: " + error.message;
@@ -141,12 +141,12 @@ void ApCatalog::Impl::updateCatalog(const std::string& provider, const std::vect
         body["notFoundStoreProductIds"] = missing;
         request.setJsonBody(body);
         m_service->httpPost(
-            m_session, request, [](net::HttpResponse) { logInternalTag(4, catalogTag, "update request CompletionCallback"); },
-            [](net::HttpError) { logInternalTag(4, catalogTag, "update request FailureCallback"); });
+            m_session, request, [](net::HttpResponse) { logInternalTag(4, apCatalogTag, "update request CompletionCallback"); },
+            [](net::HttpError) { logInternalTag(4, apCatalogTag, "update request FailureCallback"); });
     }
     catch (const std::exception& e)
     {
-        logInternalTag(4, catalogTag, "Failed to send cataog update to server: %s", e.what());
+        logInternalTag(4, apCatalogTag, "Failed to send cataog update to server: %s", e.what());
     }
 }
 

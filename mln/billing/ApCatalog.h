@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mln/billing/CatalogService.h"
+#include "mln/billing/PaymentCatalogService.h"
 
 #include <memory>
 

@@ -11,7 +11,7 @@ namespace mln::payment
 {
 namespace
 {
-const char* const cloudTag = "Payment/CloudPurchaseHandler";
+const char* const paymentCloudTag = "Payment/CloudPurchaseHandler";
 
 }
 
@@ -77,7 +77,7 @@ void CloudPurchaseHandler::post(std::shared_ptr<PaymentTransaction> transaction,
             }
             catch (const util::JSON::JSONException& e)
             {
-                logInternalTag(1, cloudTag, "response JSON parsing failed: '%s'", e.what());
+                logInternalTag(1, paymentCloudTag, "response JSON parsing failed: '%s'", e.what());
                 answer = util::JSON();
             }
             const int status = response.status;
@@ -97,7 +97,7 @@ void CloudPurchaseHandler::post(std::shared_ptr<PaymentTransaction> transaction,
 void CloudPurchaseHandler::requestFinished(int status, const util::JSON& answer,
     std::shared_ptr<PaymentTransaction> transaction, const Completion& callback)
 {
-    logInternalTag(4, cloudTag, "Request finished: Status = %d", status);
+    logInternalTag(4, paymentCloudTag, "Request finished: Status = %d", status);
     std::string receiptStatus;
     TransactionStatus result = TransactionStatus::PENDING;
     if (status == 200)
@@ -106,7 +106,7 @@ void CloudPurchaseHandler::requestFinished(int status, const util::JSON& answer,
         {
             if (const util::JSON* text = typedMember(*receipt, "status", util::JSON::TYPE_STRING))
                 receiptStatus = text->asString();
-            logInternalTag(4, cloudTag, "Receipt status: %s", receiptStatus.c_str());
+            logInternalTag(4, paymentCloudTag, "Receipt status: %s", receiptStatus.c_str());
             if (receiptStatus == "Purchased")
                 result = TransactionStatus::PURCHASED;
             else if (receiptStatus == "Failed")
@@ -118,7 +118,7 @@ void CloudPurchaseHandler::requestFinished(int status, const util::JSON& answer,
             else if (receiptStatus == "Initialized" || receiptStatus == "PendingFailed"
                 || receiptStatus == "PendingConfirmed" || receiptStatus == "New" || receiptStatus == "Started"
                 || receiptStatus == "Pending" || receiptStatus == "Undelivered")
-                logInternalTag(2, cloudTag, "Obsolete receipt status = %s", receiptStatus.c_str());
+                logInternalTag(2, paymentCloudTag, "Obsolete receipt status = %s", receiptStatus.c_str());
             if (const util::JSON* receiptId = typedMember(*receipt, "receiptId", util::JSON::TYPE_STRING))
                 transaction->setReceiptId(receiptId->asString());
         }
@@ -143,7 +143,7 @@ void CloudPurchaseHandler::requestFinished(int status, const util::JSON& answer,
     std::string text;
     for (const auto& [key, value] : parameters)
         text += "[" + key + "] = " + value + "; ";
-    logInternalTag(4, cloudTag, "Event: %s", text.c_str());
+    logInternalTag(4, paymentCloudTag, "Event: %s", text.c_str());
 }
 
 } // namespace mln::payment

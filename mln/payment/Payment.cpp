@@ -34,7 +34,7 @@ Payment::Payment(const std::string& catalogJson, const std::string& providerName
 
 namespace
 {
-std::shared_ptr<IdentitySessionBase> checkedSession(std::shared_ptr<IdentitySessionBase> session)
+std::shared_ptr<IdentitySessionBase> paymentSessionOrThrow(std::shared_ptr<IdentitySessionBase> session)
 {
     if (!session)
         throw Exception("Payment: Identity is null.");
@@ -44,7 +44,7 @@ std::shared_ptr<IdentitySessionBase> checkedSession(std::shared_ptr<IdentitySess
 
 Payment::Payment(std::shared_ptr<IdentitySessionBase> session, const std::string& bundleId,
     const std::string& providerName, bool cloud)
-    : m_impl(new Impl(checkedSession(std::move(session)), bundleId, providerName, cloud))
+    : m_impl(new Impl(paymentSessionOrThrow(std::move(session)), bundleId, providerName, cloud))
 {
 }
 

@@ -19,13 +19,13 @@ namespace mln
 namespace
 {
 const char* const paymentTag = "Payment";
-constexpr int32_t CAN_RESTORE = 1;
-constexpr int32_t RESTORE_ON_REQUEST = 2;
-constexpr int32_t CLOUD = 4;
-constexpr int32_t LOCAL_CATALOG = 8;
+constexpr int32_t PAYMENT_CAN_RESTORE = 1;
+constexpr int32_t PAYMENT_RESTORE_ON_REQUEST = 2;
+constexpr int32_t PAYMENT_CLOUD = 4;
+constexpr int32_t PAYMENT_LOCAL_CATALOG = 8;
 
 // The statuses 0, 1, 4, 6 and 7 count toward a running restore.
-bool countsForRestore(Payment::Info::PurchaseStatus status)
+bool paymentCountsForRestore(Payment::Info::PurchaseStatus status)
 {
     const int value = static_cast<int>(status);
     return value >= 0 && value <= 7 && ((0xd3 >> value) & 1) != 0;
@@ -35,7 +35,7 @@ bool countsForRestore(Payment::Info::PurchaseStatus status)
 const char* const Payment::Impl::registryKey = "com.valmo.mln.payment";
 
 Payment::Impl::Impl(const std::string& catalogJson, const std::string& providerName)
-    : core::AsyncServiceBase("Payment"), capabilities(LOCAL_CATALOG), catalogName("local"), providerName(providerName)
+    : core::AsyncServiceBase("Payment"), capabilities(PAYMENT_LOCAL_CATALOG), catalogName("local"), providerName(providerName)
 {
     catalog = std::make_shared<Catalog>(catalogJson, *this);
     finishConstruction(std::make_unique<payment::LocalPurchaseHandler>());
@@ -43,7 +43,7 @@ Payment::Impl::Impl(const std::string& catalogJson, const std::string& providerN
 
 Payment::Impl::Impl(std::shared_ptr<IdentitySessionBase> session, const std::string& bundleId,
     const std::string& providerName, bool cloud)
-    : core::AsyncServiceBase("Payment"), capabilities(cloud ? CLOUD : 0), session(std::move(session)),
+    : core::AsyncServiceBase("Payment"), capabilities(cloud ? PAYMENT_CLOUD : 0), session(std::move(session)),
       catalogName(bundleId), providerName(providerName)
 {
     catalog = std::make_shared<ApCatalog>(this->session, catalogName, *this);
@@ -175,19 +175,19 @@ void Payment::Impl::onPaymentProviderSelected(const std::string& name)
         saveCatalog();
         if (wallet && wallet->getPaymentProviderName() != name)
             wallet.reset();
-        if ((capabilities & CLOUD) != 0 && !wallet)
+        if ((capabilities & PAYMENT_CLOUD) != 0 && !wallet)
             wallet = std::make_unique<Wallet>(session, name, *this);
         if (provider->canRestorePurchases())
         {
-            capabilities |= CAN_RESTORE;
+            capabilities |= PAYMENT_CAN_RESTORE;
             if (provider->getRestoreType() != 1)
             {
                 startRestore();
                 return;
             }
-            capabilities |= RESTORE_ON_REQUEST;
+            capabilities |= PAYMENT_RESTORE_ON_REQUEST;
         }
-        if ((capabilities & CLOUD) != 0)
+        if ((capabilities & PAYMENT_CLOUD) != 0)
         {
             const SuccessCallback onSuccess = initSuccessCallback;
             const ErrorCallback onError = initErrorCallback;
@@ -276,7 +276,7 @@ Payment::ErrorCode Payment::Impl::fetchCatalog(const SuccessCallback& onSuccess,
 {
     if (!provider || !initialized)
         return ERROR_NOT_INITIALIZED;
-    if (!session || (capabilities & LOCAL_CATALOG) != 0)
+    if (!session || (capabilities & PAYMENT_LOCAL_CATALOG) != 0)
         return ERROR_NOT_SUPPORTED;
     catalogSuccessCallback = onSuccess;
     catalogErrorCallback = onError;
@@ -375,7 +375,7 @@ void Payment::Impl::onPaymentTransactionUpdated(const payment::Purchase& purchas
     logInternalTag(4, paymentTag, "Status for product '%s' (%s) changed to '%s'", purchase.productId.c_str(),
         purchase.receiptId.c_str(), payment::Purchase::statusToString(purchase.status).c_str());
     bool restoreComplete = false;
-    if (restoring && countsForRestore(purchase.status))
+    if (restoring && paymentCountsForRestore(purchase.status))
     {
         if (restorePendingIds.empty())
             restoreEarlyIds.push_back(purchase.purchaseId);
@@ -523,7 +523,7 @@ void Payment::Impl::onRestoreDone(bool success)
 
 Payment::ErrorCode Payment::Impl::fetchWallet(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    if (!session || (capabilities & CLOUD) == 0)
+    if (!session || (capabilities & PAYMENT_CLOUD) == 0)
         return ERROR_NOT_SUPPORTED;
     if (!provider || !initialized)
         return ERROR_NOT_INITIALIZED;
@@ -560,7 +560,7 @@ const std::vector<Payment::Voucher>& Payment::Impl::getVouchers() const
 Payment::ErrorCode Payment::Impl::consumeVoucher(const Voucher& voucher, const SuccessCallback& onSuccess,
     const ErrorCallback& onError)
 {
-    if (!session || (capabilities & CLOUD) == 0)
+    if (!session || (capabilities & PAYMENT_CLOUD) == 0)
         return ERROR_NOT_SUPPORTED;
     if (!wallet || !initialized)
         return ERROR_NOT_INITIALIZED;

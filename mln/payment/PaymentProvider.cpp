@@ -1,6 +1,6 @@
 #include "mln/payment/PaymentProvider.h"
 
-#include "mln/billing/CatalogService.h"
+#include "mln/billing/PaymentCatalogService.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Exception.h"
 #include "mln/core/Logging.h"

@@ -9,19 +9,19 @@ namespace mln::payment
 {
 namespace
 {
-std::recursive_mutex& registryLock()
+std::recursive_mutex& paymentProviderRegistryLock()
 {
     static std::recursive_mutex lock;
     return lock;
 }
-std::map<std::shared_ptr<PaymentProvider>, std::string>& registry()
+std::map<std::shared_ptr<PaymentProvider>, std::string>& paymentProviderRegistry()
 {
     static std::map<std::shared_ptr<PaymentProvider>, std::string> providers;
     return providers;
 }
 // The store provider's name; no store is linked into this build, so it is never offered.
-const char* const storeProviderName = "iOSStore";
-bool storeAvailable()
+const char* const paymentStoreProviderName = "iOSStore";
+bool paymentStoreAvailable()
 {
     return false;
 }
@@ -31,8 +31,8 @@ std::vector<std::string> PaymentProviderFactory::getProviderNames()
 {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> list;
-        if (storeAvailable())
-            list.emplace_back(storeProviderName);
+        if (paymentStoreAvailable())
+            list.emplace_back(paymentStoreProviderName);
         list.push_back(SimulatorPaymentProvider::getProviderName());
         return list;
     }();
@@ -42,9 +42,9 @@ std::vector<std::string> PaymentProviderFactory::getProviderNames()
 std::shared_ptr<PaymentProvider> PaymentProviderFactory::getProvider(const std::string& name,
     std::shared_ptr<CatalogService> catalog)
 {
-    const std::string effective = name.empty() ? std::string(storeProviderName) : name;
-    std::lock_guard<std::recursive_mutex> lock(registryLock());
-    for (const auto& [provider, registeredName] : registry())
+    const std::string effective = name.empty() ? std::string(paymentStoreProviderName) : name;
+    std::lock_guard<std::recursive_mutex> lock(paymentProviderRegistryLock());
+    for (const auto& [provider, registeredName] : paymentProviderRegistry())
     {
         if (registeredName == effective && (!catalog || provider->getCatalogService() == catalog))
             return provider;
@@ -55,14 +55,14 @@ std::shared_ptr<PaymentProvider> PaymentProviderFactory::getProvider(const std::
     if (effective == SimulatorPaymentProvider::getProviderName())
         created = std::make_shared<SimulatorPaymentProvider>(catalog);
     if (created)
-        registry().emplace(created, effective);
+        paymentProviderRegistry().emplace(created, effective);
     return created;
 }
 
 void PaymentProviderFactory::removeProvider(std::shared_ptr<PaymentProvider> provider)
 {
-    std::lock_guard<std::recursive_mutex> lock(registryLock());
-    registry().erase(provider);
+    std::lock_guard<std::recursive_mutex> lock(paymentProviderRegistryLock());
+    paymentProviderRegistry().erase(provider);
 }
 
 bool PaymentProviderFactory::isPaymentSupported()

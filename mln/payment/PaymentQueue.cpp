@@ -10,14 +10,14 @@ namespace mln::payment
 {
 namespace
 {
-const char* const queueTag = "Payment/PaymentQueue";
+const char* const paymentQueueTag = "Payment/PaymentQueue";
 }
 
 PaymentQueue::PaymentQueue(PaymentQueueListener& listener, std::shared_ptr<PaymentProvider> provider,
     std::unique_ptr<PurchaseHandler> handler, core::AsyncServiceBase& service)
     : m_listener(listener), m_handler(std::move(handler)), m_provider(std::move(provider)), m_service(service)
 {
-    logInternalTag(4, queueTag, "PaymentQueue: %s", m_provider ? m_provider->getName().c_str() : "");
+    logInternalTag(4, paymentQueueTag, "PaymentQueue: %s", m_provider ? m_provider->getName().c_str() : "");
 }
 
 PaymentQueue::~PaymentQueue() = default;
@@ -31,7 +31,7 @@ std::shared_ptr<PaymentTransaction> PaymentQueue::newTransaction(const Payment::
 
 std::string PaymentQueue::startPurchase(const Payment::Product& product)
 {
-    logInternalTag(4, queueTag, "startPurchase %s", product.getId().c_str());
+    logInternalTag(4, paymentQueueTag, "startPurchase %s", product.getId().c_str());
     auto transaction = newTransaction(product);
     const std::string id = m_provider->startPurchase(*transaction);
     if (!id.empty())
@@ -41,7 +41,7 @@ std::string PaymentQueue::startPurchase(const Payment::Product& product)
 
 void PaymentQueue::onProviderPurchaseDone(const ProviderPurchase& purchase)
 {
-    logInternalTag(4, queueTag, "%s", "onProviderPurchaseDone");
+    logInternalTag(4, paymentQueueTag, "%s", "onProviderPurchaseDone");
     std::shared_ptr<PaymentTransaction> transaction;
     if (m_provider->identifiesByTransactionId() && !purchase.getTransactionId().empty())
         transaction = findTransactionByTxId(purchase.getTransactionId());
@@ -54,7 +54,7 @@ void PaymentQueue::onProviderPurchaseDone(const ProviderPurchase& purchase)
     if (!transaction)
         transaction = newTransaction(purchase.getProduct());
     transaction->setPurchaseStatus(purchase.getStatus());
-    logInternalTag(4, queueTag, "onProviderPurchaseDone: transaction => %s", transaction->toJSON().toString(false).c_str());
+    logInternalTag(4, paymentQueueTag, "onProviderPurchaseDone: transaction => %s", transaction->toJSON().toString(false).c_str());
     const auto status = purchase.getStatus();
     if (status == Payment::Info::PURCHASE_SUCCEEDED || status == Payment::Info::PURCHASE_RESTORED)
     {
@@ -73,14 +73,14 @@ void PaymentQueue::onProviderPurchaseDone(const ProviderPurchase& purchase)
 
 void PaymentQueue::verifyTransaction(std::shared_ptr<PaymentTransaction> transaction)
 {
-    logInternalTag(4, queueTag, "%s", "verifyTransaction");
+    logInternalTag(4, paymentQueueTag, "%s", "verifyTransaction");
     m_handler->validate(std::move(transaction),
         [this](std::shared_ptr<PaymentTransaction> done, TransactionStatus status) { close(std::move(done), status); });
 }
 
 void PaymentQueue::close(std::shared_ptr<PaymentTransaction> transaction, TransactionStatus status)
 {
-    logInternalTag(4, queueTag, "close(%d)", static_cast<int>(status));
+    logInternalTag(4, paymentQueueTag, "close(%d)", static_cast<int>(status));
     if (std::find(m_transactions.begin(), m_transactions.end(), transaction) == m_transactions.end())
         return;
     switch (status)
@@ -114,7 +114,7 @@ void PaymentQueue::reportStatus(std::shared_ptr<PaymentTransaction> transaction)
     if (transaction->getPurchaseStatus() == Payment::Info::PURCHASE_WAITING && transaction->reported)
         return;
     transaction->reported = true;
-    logInternalTag(4, queueTag, "reportStatus(%s)", Purchase::statusToString(transaction->getPurchaseStatus()).c_str());
+    logInternalTag(4, paymentQueueTag, "reportStatus(%s)", Purchase::statusToString(transaction->getPurchaseStatus()).c_str());
     const Purchase purchase(transaction->getPurchaseStatus(), transaction->getProduct().getId(), transaction->getId(),
         transaction->getReceiptId(), transaction->getPurchaseId(), transaction->getVoucherId());
     PaymentQueueListener* listener = &m_listener;
@@ -123,7 +123,7 @@ void PaymentQueue::reportStatus(std::shared_ptr<PaymentTransaction> transaction)
 
 void PaymentQueue::finishTransaction(std::shared_ptr<PaymentTransaction> transaction)
 {
-    logInternalTag(4, queueTag, "%s", "finishTransaction");
+    logInternalTag(4, paymentQueueTag, "%s", "finishTransaction");
     m_provider->finishPurchase(*transaction);
     auto found = std::find(m_transactions.begin(), m_transactions.end(), transaction);
     if (found != m_transactions.end())
@@ -133,7 +133,7 @@ void PaymentQueue::finishTransaction(std::shared_ptr<PaymentTransaction> transac
 std::shared_ptr<PaymentTransaction> PaymentQueue::find(const char* what,
     const std::function<bool(const PaymentTransaction&)>& matches)
 {
-    logInternalTag(4, queueTag, "%s", what);
+    logInternalTag(4, paymentQueueTag, "%s", what);
     const std::string providerName = m_provider->getName();
     for (const auto& transaction : m_transactions)
     {

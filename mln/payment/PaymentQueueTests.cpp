@@ -13,7 +13,7 @@ namespace mln::payment
 {
 namespace
 {
-const Payment::Product gems("{\"productId\":\"gems\",\"storeProductId\":\"com.gems\",\"consumable\":true}");
+const Payment::Product queueGems("{\"productId\":\"gems\",\"storeProductId\":\"com.gems\",\"consumable\":true}");
 
 // A store that records what the queue asks of it and reports what the test says.
 class RecordingProvider : public PaymentProvider
@@ -39,7 +39,7 @@ public:
     void initializeProvider() override {}
     void report(Payment::Info::PurchaseStatus status, const std::string& storeId)
     {
-        purchaseDone(gems, status, storeId, {{"productId", "com.gems"}});
+        purchaseDone(queueGems, status, storeId, {{"productId", "com.gems"}});
     }
 
     std::string nextId;
@@ -99,7 +99,7 @@ protected:
 
 TEST_F(PaymentQueueTests, AStartedPurchaseRunsFromTheStoreThroughValidationToItsFinish)
 {
-    const std::string id = queue->startPurchase(gems);
+    const std::string id = queue->startPurchase(queueGems);
     EXPECT_EQ(36u, id.size());
     provider->report(Payment::Info::PURCHASE_SUCCEEDED, "store-1");
     // Nothing is reported before the verdict.
@@ -147,7 +147,7 @@ TEST_F(PaymentQueueTests, VerdictsBecomeStatusesAndPendingOnesWaitAndAreAskedAga
 
     reports.heard.clear();
     handler->held.clear();
-    queue->startPurchase(gems);
+    queue->startPurchase(queueGems);
     provider->report(Payment::Info::PURCHASE_SUCCEEDED, "s");
     handler->held[0].callback(handler->held[0].transaction, TransactionStatus::PENDING);
     EXPECT_EQ((std::vector<Payment::Info::PurchaseStatus> {Payment::Info::PURCHASE_WAITING}), Heard());
@@ -174,7 +174,7 @@ TEST_F(PaymentQueueTests, StoreResultsFindTheirTransaction)
 {
     // A store id of its own becomes the transaction's id.
     provider->nextId = "store-given";
-    EXPECT_EQ("store-given", queue->startPurchase(gems));
+    EXPECT_EQ("store-given", queue->startPurchase(queueGems));
     provider->nextId.clear();
     // Pending: reported, kept open without a purchase id; the later success finds it by product.
     provider->report(Payment::Info::PURCHASE_PENDING, "late");
@@ -189,7 +189,7 @@ TEST_F(PaymentQueueTests, StoreResultsFindTheirTransaction)
 
     // A cancelled purchase is reported with the purchase id it had, then finished with the store's.
     reports.heard.clear();
-    queue->startPurchase(gems);
+    queue->startPurchase(queueGems);
     provider->report(Payment::Info::PURCHASE_CANCELED, "cancelled");
     EXPECT_EQ((std::vector<Payment::Info::PurchaseStatus> {Payment::Info::PURCHASE_CANCELED}), Heard());
     EXPECT_EQ("", reports.heard[0].purchaseId);
@@ -197,8 +197,8 @@ TEST_F(PaymentQueueTests, StoreResultsFindTheirTransaction)
     EXPECT_TRUE(queue->transactions().empty());
 
     // Two open purchases of one product: a result with an unknown store id goes to the first.
-    const std::string first = queue->startPurchase(gems);
-    queue->startPurchase(gems);
+    const std::string first = queue->startPurchase(queueGems);
+    queue->startPurchase(queueGems);
     provider->report(Payment::Info::PURCHASE_FAILED, "unknown");
     lang::event::process(0.0f);
     EXPECT_EQ(first, reports.heard.back().transactionId);
@@ -210,7 +210,7 @@ TEST_F(PaymentQueueTests, StoreResultsFindTheirTransaction)
     EXPECT_TRUE(queue->transactions().empty());
     provider->failAtOnce = true;
     reports.heard.clear();
-    const std::string failed = queue->startPurchase(gems);
+    const std::string failed = queue->startPurchase(queueGems);
     EXPECT_EQ(failed, provider->started.back());
     EXPECT_EQ((std::vector<Payment::Info::PurchaseStatus> {Payment::Info::PURCHASE_FAILED}), Heard());
     EXPECT_EQ(failed, reports.heard[0].transactionId);
@@ -219,7 +219,7 @@ TEST_F(PaymentQueueTests, StoreResultsFindTheirTransaction)
 
 TEST_F(PaymentQueueTests, TransactionsOfAnotherProviderAreNeverMatched)
 {
-    queue->startPurchase(gems);
+    queue->startPurchase(queueGems);
     ASSERT_EQ(1u, queue->transactions().size());
     auto other = std::make_shared<RecordingProvider>(catalog, "Other");
     Reports otherReports;
@@ -239,8 +239,8 @@ TEST(PaymentTransaction, ANewTransactionAndItsDocument)
         void verifyTransaction(std::shared_ptr<PaymentTransaction> transaction) override { verified.push_back(transaction.get()); }
         std::vector<PaymentTransaction*> verified;
     } listener;
-    auto transaction = std::make_shared<PaymentTransaction>(listener, "Simulator", gems);
-    auto other = std::make_shared<PaymentTransaction>(listener, "Simulator", gems);
+    auto transaction = std::make_shared<PaymentTransaction>(listener, "Simulator", queueGems);
+    auto other = std::make_shared<PaymentTransaction>(listener, "Simulator", queueGems);
     EXPECT_NE(transaction->getId(), other->getId());
     EXPECT_EQ(Payment::Info::PURCHASE_FAILED, transaction->getPurchaseStatus());
     const util::JSON document = transaction->toJSON();
@@ -296,7 +296,7 @@ TEST(PaymentCloudHandler, TheBrokersAnswerBecomesAVerdict)
     for (const auto& c : cases)
     {
         lang::testing::RecordingLogListener log;
-        auto transaction = std::make_shared<PaymentTransaction>(listener, "Simulator", gems);
+        auto transaction = std::make_shared<PaymentTransaction>(listener, "Simulator", queueGems);
         std::vector<TransactionStatus> verdicts;
         handler.requestFinished(c.status, util::toJSON(c.answer), transaction,
             [&](std::shared_ptr<PaymentTransaction> done, TransactionStatus verdict) {

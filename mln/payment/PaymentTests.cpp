@@ -23,8 +23,8 @@ namespace mln
 {
 namespace
 {
-const char* const bundleId = "com.cobble.cart";
-const char* const catalogText = "{\"products\":["
+const char* const paymentBundleId = "com.cobble.cart";
+const char* const paymentCatalogText = "{\"products\":["
                                 "{\"productId\":\"gems\",\"storeProductId\":\"com.cobble.gems\",\"consumable\":true,"
                                 "\"productToken\":\"tok-gems\",\"referencePrice\":0.99,\"referenceName\":\"Gems\"},"
                                 "{\"productId\":\"unlock\",\"storeProductId\":\"com.cobble.unlock\",\"consumable\":false,"
@@ -69,7 +69,7 @@ protected:
         plat::DispatchQueue::Main();
         plat::ui::AlertView::DismissAll();
         lang::analytics::addListener(&analytics);
-        backend.SetPaymentCatalog("Simulator", catalogText);
+        backend.SetPaymentCatalog("Simulator", paymentCatalogText);
         session = std::make_shared<Session>(Parameters());
         bool done = false;
         session->registerPlayer([&] { done = true; }, [&](Session::ErrorCode) { done = true; });
@@ -99,7 +99,7 @@ protected:
     }
     std::unique_ptr<Payment> CloudPayment(bool stealth = true)
     {
-        auto payment = std::make_unique<Payment>(session, bundleId, "Simulator", true);
+        auto payment = std::make_unique<Payment>(session, paymentBundleId, "Simulator", true);
         if (stealth)
             payment->setStealthMode();
         const Outcome outcome = Initialize(*payment);
@@ -174,11 +174,11 @@ TEST_F(PaymentServiceTests, ABrokeredPurchaseGrantsOneVoucherThatIsConsumedOnce)
     EXPECT_EQ("Gems", CatalogProduct(*payment, "gems").getName());
     EXPECT_EQ("2 coins", CatalogProduct(*payment, "unlock").getPrice());
     // The catalog is cached per bundle and provider.
-    const auto cached = Payment::getCachedCatalog(bundleId, "Simulator");
+    const auto cached = Payment::getCachedCatalog(paymentBundleId, "Simulator");
     ASSERT_EQ(2u, cached.size());
     EXPECT_EQ("gems", cached[0].getId());
     EXPECT_EQ("0.99", cached[0].getPrice());
-    EXPECT_TRUE(Payment::getCachedCatalog(bundleId, "iOSStore").empty());
+    EXPECT_TRUE(Payment::getCachedCatalog(paymentBundleId, "iOSStore").empty());
 
     PurchaseOutcome bought;
     Purchase(*payment, "gems", bought);
@@ -335,7 +335,7 @@ TEST_F(PaymentServiceTests, RestoreGivesBackTheWalletTheServerKeeps)
 
 TEST_F(PaymentServiceTests, InitializationRefusalsAndAnUnknownProvider)
 {
-    auto payment = std::make_unique<Payment>(session, bundleId, "Nope", true);
+    auto payment = std::make_unique<Payment>(session, paymentBundleId, "Nope", true);
     EXPECT_EQ(Payment::ERROR_INVALID_ARGUMENT, payment->initialize(nullptr, [](Payment::ErrorCode, const std::string&) {},
                                                    [](const Payment::Info&) {}));
     const Outcome outcome = Initialize(*payment);
@@ -346,9 +346,9 @@ TEST_F(PaymentServiceTests, InitializationRefusalsAndAnUnknownProvider)
     EXPECT_TRUE(payment->getCatalog().empty());
     EXPECT_FALSE(payment->isEnabled());
 
-    EXPECT_THROW(Payment(nullptr, bundleId, "Simulator", true), Exception);
+    EXPECT_THROW(Payment(nullptr, paymentBundleId, "Simulator", true), Exception);
 
-    auto busy = std::make_unique<Payment>(session, bundleId, "Simulator", true);
+    auto busy = std::make_unique<Payment>(session, paymentBundleId, "Simulator", true);
     auto ignore = [](const std::string&) {};
     auto ignoreError = [](Payment::ErrorCode, const std::string&) {};
     auto ignoreInfo = [](const Payment::Info&) {};
@@ -362,7 +362,7 @@ TEST_F(PaymentServiceTests, InitializationRefusalsAndAnUnknownProvider)
 TEST_F(PaymentServiceTests, ACatalogThatFailsToLoadIsReported)
 {
     backend.Override("GET", "/providers/Simulator/products", 200, "<html>");
-    auto payment = std::make_unique<Payment>(session, bundleId, "Simulator", true);
+    auto payment = std::make_unique<Payment>(session, paymentBundleId, "Simulator", true);
     const Outcome outcome = Initialize(*payment);
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(Payment::ERROR_FAILED, outcome.error->first);
@@ -402,7 +402,7 @@ TEST_F(PaymentServiceTests, RefreshesDuringAPurchaseLeaveOneConsistentWallet)
 
 TEST_F(PaymentServiceTests, LocalModeChecksPurchasesOnTheDevice)
 {
-    Payment payment(catalogText, "Simulator");
+    Payment payment(paymentCatalogText, "Simulator");
     EXPECT_EQ(8, payment.getCapabilities());
     auto ignore = [](const std::string&) {};
     auto ignoreError = [](Payment::ErrorCode, const std::string&) {};

@@ -9,7 +9,7 @@ namespace mln::payment
 {
 namespace
 {
-const char* const transactionTag = "Payment/PaymentTransaction";
+const char* const paymentTransactionTag = "Payment/PaymentTransaction";
 }
 
 const float PaymentTransaction::PURCHASE_TIMEOUT = 30.0f;
@@ -18,18 +18,18 @@ PaymentTransaction::PaymentTransaction(PaymentTransactionListener& listener, con
     const Payment::Product& product)
     : m_listener(listener), m_id(pf::UUID().generateUUID()), m_providerName(providerName), m_product(product)
 {
-    logInternalTag(4, transactionTag, "PaymentTransaction()");
+    logInternalTag(4, paymentTransactionTag, "PaymentTransaction()");
 }
 
 PaymentTransaction::~PaymentTransaction()
 {
-    logInternalTag(4, transactionTag, "~PaymentTransaction()");
+    logInternalTag(4, paymentTransactionTag, "~PaymentTransaction()");
     m_timerLink = nullptr;
 }
 
 void PaymentTransaction::startTimer(float seconds)
 {
-    logInternalTag(4, transactionTag, "startTimer(%f)", static_cast<double>(seconds));
+    logInternalTag(4, paymentTransactionTag, "startTimer(%f)", static_cast<double>(seconds));
     auto& processor = lang::event::getGlobalEventProcessor();
     m_timerLink = processor.doListen(m_timeoutEvent, [this] { timeout(); });
     processor.enqueue(0, seconds, m_timeoutEvent);
@@ -37,13 +37,13 @@ void PaymentTransaction::startTimer(float seconds)
 
 void PaymentTransaction::timeout()
 {
-    logInternalTag(4, transactionTag, "timeout()");
+    logInternalTag(4, paymentTransactionTag, "timeout()");
     m_listener.verifyTransaction(shared_from_this());
 }
 
 util::JSON PaymentTransaction::toJSON()
 {
-    logInternalTag(4, transactionTag, "toJSON()");
+    logInternalTag(4, paymentTransactionTag, "toJSON()");
     util::JSON json(util::JSON::TYPE_OBJECT);
     json["id"] = m_id;
     json["provider"] = m_providerName;

@@ -7,23 +7,23 @@ namespace mln
 {
 namespace
 {
-const char* const productTag = "Payment/Product";
+const char* const paymentProductTag = "Payment/Product";
 
 // The member when the document is an object holding it with that type.
 
-const std::string* stringMember(const util::JSON& document, const char* key)
+const std::string* paymentStringMember(const util::JSON& document, const char* key)
 {
     const util::JSON* found = payment::typedMember(document, key, util::JSON::TYPE_STRING);
     return found ? &found->asString() : nullptr;
 }
 
 // A required string member: throws the JSON layer's exception when absent or of another type.
-const std::string& requiredString(const util::JSON& document, const char* key)
+const std::string& paymentRequiredString(const util::JSON& document, const char* key)
 {
     return document.get(key).asString();
 }
 
-const char* unitText(Payment::SubscriptionPeriod::PeriodUnit unit)
+const char* paymentUnitText(Payment::SubscriptionPeriod::PeriodUnit unit)
 {
     switch (unit)
     {
@@ -71,7 +71,7 @@ public:
 
 namespace
 {
-void readData(const util::JSON& document, const char* key, std::string& text, std::map<std::string, std::string>& map)
+void readPaymentProductData(const util::JSON& document, const char* key, std::string& text, std::map<std::string, std::string>& map)
 {
     const util::JSON* data = payment::typedMember(document, key, util::JSON::TYPE_OBJECT);
     if (!data)
@@ -87,47 +87,47 @@ Payment::Product::Impl::Impl(const std::string& json)
     try
     {
         const util::JSON document = util::toJSON(json);
-        if (const std::string* id = stringMember(document, "clientProductId"))
+        if (const std::string* id = paymentStringMember(document, "clientProductId"))
             m_id = *id;
         else
-            m_id = requiredString(document, "productId");
-        if (const std::string* token = stringMember(document, "productToken"))
+            m_id = paymentRequiredString(document, "productId");
+        if (const std::string* token = paymentStringMember(document, "productToken"))
             m_token = *token;
-        if (const std::string* id = stringMember(document, "storeProductId"))
+        if (const std::string* id = paymentStringMember(document, "storeProductId"))
             m_providerId = *id;
-        else if (const std::string* providerId = stringMember(document, "providerProductId"))
+        else if (const std::string* providerId = paymentStringMember(document, "providerProductId"))
             m_providerId = *providerId;
         else
-            m_providerId = requiredString(document, "productId");
-        if (const std::string* name = stringMember(document, "referenceName"))
+            m_providerId = paymentRequiredString(document, "productId");
+        if (const std::string* name = paymentStringMember(document, "referenceName"))
             m_referenceName = *name;
-        else if (const std::string* plainName = stringMember(document, "name"))
+        else if (const std::string* plainName = paymentStringMember(document, "name"))
             m_referenceName = *plainName;
-        if (stringMember(document, "subscriptionType"))
+        if (paymentStringMember(document, "subscriptionType"))
             m_productType = AUTORENEWABLE;
         else if (const util::JSON* consumable = payment::typedMember(document, "consumable", util::JSON::TYPE_BOOL))
             m_productType = consumable->asBool() ? CONSUMABLE : NONCONSUMABLE;
         else
-            m_productType = typeFromString(requiredString(document, "productType"));
-        if (const std::string* price = stringMember(document, "localizedPrice"))
+            m_productType = typeFromString(paymentRequiredString(document, "productType"));
+        if (const std::string* price = paymentStringMember(document, "localizedPrice"))
             m_price = *price;
-        if (const std::string* value = stringMember(document, "unformattedPrice"))
+        if (const std::string* value = paymentStringMember(document, "unformattedPrice"))
             m_unformattedPrice = *value;
-        if (const std::string* value = stringMember(document, "currencyCode"))
+        if (const std::string* value = paymentStringMember(document, "currencyCode"))
             m_currencyCode = *value;
-        if (const std::string* value = stringMember(document, "countryCode"))
+        if (const std::string* value = paymentStringMember(document, "countryCode"))
             m_countryCode = *value;
         const util::JSON* referencePrice = payment::typedMember(document, "referencePrice", util::JSON::TYPE_NUMBER);
         m_referencePrice = referencePrice ? static_cast<float>(referencePrice->asNumber().floating) : 0.0f;
-        readData(document, "providerData", m_providerDataString, m_providerData);
-        readData(document, "clientData", m_clientDataString, m_clientData);
+        readPaymentProductData(document, "providerData", m_providerDataString, m_providerData);
+        readPaymentProductData(document, "clientData", m_clientDataString, m_clientData);
         if (const util::JSON* info = payment::typedMember(document, "providerInfo", util::JSON::TYPE_OBJECT))
         {
-            if (const std::string* name = stringMember(*info, "name"))
+            if (const std::string* name = paymentStringMember(*info, "name"))
                 m_name = *name;
-            if (const std::string* price = stringMember(*info, "price"))
+            if (const std::string* price = paymentStringMember(*info, "price"))
                 m_price = *price;
-            if (const std::string* description = stringMember(*info, "description"))
+            if (const std::string* description = paymentStringMember(*info, "description"))
                 m_description = *description;
         }
         if (const util::JSON* period = payment::typedMember(document, "subscriptionPeriod", util::JSON::TYPE_OBJECT))
@@ -135,7 +135,7 @@ Payment::Product::Impl::Impl(const std::string& json)
     }
     catch (const util::JSON::JSONException& e)
     {
-        logInternalTag(1, productTag, "%s failed to parse: %s", json.c_str(), e.what());
+        logInternalTag(1, paymentProductTag, "%s failed to parse: %s", json.c_str(), e.what());
     }
 }
 
@@ -269,7 +269,7 @@ std::string subscriptionPeriodToJSON(Payment::SubscriptionPeriod period)
 {
     util::JSON document(util::JSON::TYPE_OBJECT);
     document["numberOfUnits"] = util::JSON(period.numberOfUnits);
-    document["periodUnit"] = unitText(period.timePeriodUnit);
+    document["periodUnit"] = paymentUnitText(period.timePeriodUnit);
     return document.toString(false);
 }
 
@@ -281,7 +281,7 @@ Payment::SubscriptionPeriod subscriptionPeriodFromJSON(const std::string& json)
         const util::JSON document = util::toJSON(json);
         if (const util::JSON* units = payment::typedMember(document, "numberOfUnits", util::JSON::TYPE_NUMBER))
             period.numberOfUnits = static_cast<uint32_t>(units->asNumber().integral);
-        if (const std::string* unit = stringMember(document, "periodUnit"))
+        if (const std::string* unit = paymentStringMember(document, "periodUnit"))
         {
             if (*unit == "WEEK")
                 period.timePeriodUnit = Payment::SubscriptionPeriod::WEEK;

@@ -17,7 +17,7 @@ std::vector<std::string> m_restorable;
 
 namespace
 {
-const char* const simulatorTag = "Payment/Simulator";
+const char* const paymentSimulatorTag = "Payment/Simulator";
 std::shared_ptr<Payment::Product> s_simulatedProduct;
 // The id of the purchase started last. It travels in the receipt so that a receipt validated
 // again (after a lost answer) names the same purchase and is not granted twice.
@@ -70,7 +70,7 @@ std::string SimulatorPaymentProvider::startPurchase(const PaymentTransaction& tr
         lang::event::getGlobalEventProcessor().enqueue(0, 0.0f, m_showDialogEvent, message);
         return uuid;
     }
-    logInternalTag(1, simulatorTag, "ProductId: %s not found", s_simulatedProduct->getId().c_str());
+    logInternalTag(1, paymentSimulatorTag, "ProductId: %s not found", s_simulatedProduct->getId().c_str());
     purchaseFailed(*s_simulatedProduct, Payment::Info::PURCHASE_FAILED);
     return "";
 }
@@ -111,7 +111,7 @@ void SimulatorPaymentProvider::onPurchaseSuccess()
 
 void SimulatorPaymentProvider::finishPurchase(const PaymentTransaction& transaction)
 {
-    logInternalTag(4, simulatorTag, "finishPurchase(%s)", transaction.getProduct().getId().c_str());
+    logInternalTag(4, paymentSimulatorTag, "finishPurchase(%s)", transaction.getProduct().getId().c_str());
 }
 
 void SimulatorPaymentProvider::restorePurchases()

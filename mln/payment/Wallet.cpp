@@ -17,7 +17,7 @@ namespace mln
 {
 namespace
 {
-const char* const walletTag = "Payment/Wallet";
+const char* const paymentWalletTag = "Payment/Wallet";
 
 }
 
@@ -28,12 +28,12 @@ void Wallet::Impl::fetch(const FetchCallback& onDone, const ErrorCallback& onErr
 {
     PlayRequest request(session, "wallet", "3.0", "state");
     request.addQueryParam({"provider", providerName});
-    logInternalTag(4, walletTag, "state request");
+    logInternalTag(4, paymentWalletTag, "state request");
     std::weak_ptr<Impl> weak = weak_from_this();
     service.httpGet(
         session, request,
         [weak, onDone, onError](net::HttpResponse response) {
-            logInternalTag(4, walletTag, "state request CompletionCallback");
+            logInternalTag(4, paymentWalletTag, "state request CompletionCallback");
             auto self = weak.lock();
             if (!self)
                 return;
@@ -55,7 +55,7 @@ void Wallet::Impl::fetch(const FetchCallback& onDone, const ErrorCallback& onErr
             });
         },
         [weak, onError](net::HttpError error) {
-            logInternalTag(4, walletTag, "state request FailureCallback");
+            logInternalTag(4, paymentWalletTag, "state request FailureCallback");
             auto self = weak.lock();
             if (!self || !onError)
                 return;
@@ -83,7 +83,7 @@ void Wallet::Impl::post(const std::string& voucherId, const ConsumeCallback& onD
     body["provider"] = providerName;
     PlayRequest request(session, "wallet", "3.0", "consume");
     request.setJsonBody(body);
-    logInternalTag(4, walletTag, "consume request");
+    logInternalTag(4, paymentWalletTag, "consume request");
     std::weak_ptr<Impl> weak = weak_from_this();
     service.httpPost(
         session, request,
@@ -166,7 +166,7 @@ void Wallet::Impl::parseContent(const std::string& body)
     }
     catch (const util::JSON::JSONException& e)
     {
-        logInternalTag(4, walletTag, "Response JSON parsing failed - %s", e.what());
+        logInternalTag(4, paymentWalletTag, "Response JSON parsing failed - %s", e.what());
         throw Exception(std::string("Response JSON parsing failed: ") + e.what(), -4);
     }
 }
@@ -222,7 +222,7 @@ util::JSON Wallet::Impl::readRecoveryData()
     const util::JSON* recovery = payment::typedMember(*record, "recovery", util::JSON::TYPE_OBJECT);
     if (!recovery)
         return util::JSON();
-    logInternalTag(4, walletTag, "existing recovery data: '%s'", recovery->toString(false).c_str());
+    logInternalTag(4, paymentWalletTag, "existing recovery data: '%s'", recovery->toString(false).c_str());
     const util::JSON* version = payment::typedMember(*recovery, "version", util::JSON::TYPE_NUMBER);
     if (!version)
         return util::JSON();
@@ -234,7 +234,7 @@ util::JSON Wallet::Impl::readRecoveryData()
 
 void Wallet::Impl::writeRecoveryData(const util::JSON& consume)
 {
-    logInternalTag(4, walletTag, "writeRecoveryData");
+    logInternalTag(4, paymentWalletTag, "writeRecoveryData");
     util::RegistryAccessor accessor(true);
     util::JSON& recovery = accessor.registry()[registryKey]["recovery"];
     if (recovery.getType() != util::JSON::TYPE_OBJECT)
@@ -263,7 +263,7 @@ std::vector<std::string> Wallet::Impl::getUnconsumedVouchers()
 
 void Wallet::Impl::saveUnconsumedVoucher(const std::string& voucherId)
 {
-    logInternalTag(4, walletTag, "Saving voucher to recovery - %s", voucherId.c_str());
+    logInternalTag(4, paymentWalletTag, "Saving voucher to recovery - %s", voucherId.c_str());
     util::JSON stored = readRecoveryData();
     util::JSON::array_t list = stored.getType() == util::JSON::TYPE_ARRAY ? stored.asArray() : util::JSON::array_t();
     for (const util::JSON& element : list)
@@ -277,7 +277,7 @@ void Wallet::Impl::saveUnconsumedVoucher(const std::string& voucherId)
 
 void Wallet::Impl::removeUnconsumedVoucher(const std::string& voucherId)
 {
-    logInternalTag(4, walletTag, "Removing voucher from recovery - %s", voucherId.c_str());
+    logInternalTag(4, paymentWalletTag, "Removing voucher from recovery - %s", voucherId.c_str());
     util::JSON stored = readRecoveryData();
     util::JSON::array_t list = stored.getType() == util::JSON::TYPE_ARRAY ? stored.asArray() : util::JSON::array_t();
     for (auto it = list.begin(); it != list.end(); ++it)

@@ -1,5 +1,8 @@
 #pragma once
 
+// The payment catalog interface (mln::CatalogService), apart from the billing service's own
+// virtual product catalog (mln::billing::CatalogService).
+
 #include "mln/payment/Payment.h"
 
 #include <functional>
