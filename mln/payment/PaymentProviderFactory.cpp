@@ -1,6 +1,8 @@
 #include "mln/payment/PaymentProviderFactory.h"
 
 #include "mln/payment/SimulatorPaymentProvider.h"
+#include "mln/payment/storekit/StoreKitObserver.h"
+#include "mln/payment/storekit/StorePaymentProvider.h"
 
 #include <map>
 #include <mutex>
@@ -19,11 +21,11 @@ std::map<std::shared_ptr<PaymentProvider>, std::string>& paymentProviderRegistry
     static std::map<std::shared_ptr<PaymentProvider>, std::string> providers;
     return providers;
 }
-// The store provider's name; no store is linked into this build, so it is never offered.
-const char* const paymentStoreProviderName = "iOSStore";
+const std::string paymentStoreProviderName = StorePaymentProvider::getProviderName();
+// The platform's store payment class: always there with the local store kit.
 bool paymentStoreAvailable()
 {
-    return false;
+    return true;
 }
 }
 
@@ -32,7 +34,7 @@ std::vector<std::string> PaymentProviderFactory::getProviderNames()
     static const std::vector<std::string> names = [] {
         std::vector<std::string> list;
         if (paymentStoreAvailable())
-            list.emplace_back(paymentStoreProviderName);
+            list.push_back(paymentStoreProviderName);
         list.push_back(SimulatorPaymentProvider::getProviderName());
         return list;
     }();
@@ -42,7 +44,7 @@ std::vector<std::string> PaymentProviderFactory::getProviderNames()
 std::shared_ptr<PaymentProvider> PaymentProviderFactory::getProvider(const std::string& name,
     std::shared_ptr<CatalogService> catalog)
 {
-    const std::string effective = name.empty() ? std::string(paymentStoreProviderName) : name;
+    const std::string effective = name.empty() ? paymentStoreProviderName : name;
     std::lock_guard<std::recursive_mutex> lock(paymentProviderRegistryLock());
     for (const auto& [provider, registeredName] : paymentProviderRegistry())
     {
@@ -52,7 +54,9 @@ std::shared_ptr<PaymentProvider> PaymentProviderFactory::getProvider(const std::
     if (!catalog)
         return nullptr;
     std::shared_ptr<PaymentProvider> created;
-    if (effective == SimulatorPaymentProvider::getProviderName())
+    if (paymentStoreAvailable() && effective == paymentStoreProviderName)
+        created = std::make_shared<StorePaymentProvider>(catalog);
+    else if (effective == SimulatorPaymentProvider::getProviderName())
         created = std::make_shared<SimulatorPaymentProvider>(catalog);
     if (created)
         paymentProviderRegistry().emplace(created, effective);
@@ -72,6 +76,7 @@ bool PaymentProviderFactory::isPaymentSupported()
 
 void PaymentProviderFactory::preInitDefaultProvider()
 {
+    StoreKitObserver::startObserving();
 }
 
 } // namespace mln::payment

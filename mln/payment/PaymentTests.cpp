@@ -437,11 +437,16 @@ TEST_F(PaymentServiceTests, LocalModeChecksPurchasesOnTheDevice)
 
 TEST(PaymentFactory, ProvidersAreKeptPerNameAndCatalog)
 {
-    EXPECT_EQ((std::vector<std::string> {"Simulator"}), payment::PaymentProviderFactory::getProviderNames());
+    EXPECT_EQ((std::vector<std::string> {"iOSStore", "Simulator"}), payment::PaymentProviderFactory::getProviderNames());
     core::AsyncServiceBase service("FactoryTest");
     auto first = std::make_shared<Catalog>("[]", service);
     auto second = std::make_shared<Catalog>("[]", service);
-    EXPECT_EQ(nullptr, payment::PaymentProviderFactory::getProvider("", first));
+    // An empty name stands for the store.
+    auto store = payment::PaymentProviderFactory::getProvider("", first);
+    ASSERT_NE(nullptr, store);
+    EXPECT_EQ("iOSStore", store->getName());
+    EXPECT_EQ(store, payment::PaymentProviderFactory::getProvider("iOSStore", nullptr));
+    payment::PaymentProviderFactory::removeProvider(store);
     EXPECT_EQ(nullptr, payment::PaymentProviderFactory::getProvider("Nope", first));
     EXPECT_EQ(nullptr, payment::PaymentProviderFactory::getProvider("Simulator", nullptr));
     auto one = payment::PaymentProviderFactory::getProvider("Simulator", first);

@@ -5,9 +5,13 @@
 // {"products": [product documents with "productId", "storeProductId", "consumable",
 // "productToken", ...], "sendUpdate": bool}; without one the provider sells nothing. A purchase
 // names its product by token; the receipt must name the product's store id. Each receipt is
-// granted once: the same receipt again gets the same receipt and voucher back.
+// granted once: the same receipt again gets the same receipt and voucher back. An App Store
+// receipt ("iOSStore") is the store kit's signed receipt file; each of its purchases (by original
+// transaction, so a restore grants nothing new) is granted once.
 #include "Tools/Backend/Codec.h"
 #include "Tools/Backend/Router.h"
+
+#include <openssl/evp.h>
 
 namespace backend
 {
@@ -62,6 +66,34 @@ json vouchersOf(Exchange& ex, const std::string& playerId, const std::string& pr
     return list;
 }
 
+// The purchases of the product in a signed store kit receipt (Base64 of {"payload", "signature"}),
+// oldest first; none when the receipt is missing, damaged or not signed with the store's key.
+std::vector<json> signedStorePurchases(Exchange& ex, const json& receipt, const std::string& storeId)
+{
+    std::vector<json> purchases;
+    if (!receipt.contains("receipt-data") || !receipt["receipt-data"].is_string())
+        return purchases;
+    std::string text = receipt["receipt-data"];
+    for (char& c : text)
+        c = c == '+' ? '-' : c == '/' ? '_' : c;
+    const json file = json::parse(Base64UrlDecode(text), nullptr, false);
+    if (!file.is_object() || !file.contains("payload") || !file["payload"].is_string() || !file.contains("signature")
+        || !file["signature"].is_string())
+        return purchases;
+    const std::string payload = file["payload"];
+    if (LowerHex(Hmac(EVP_sha256(), ex.settings.receiptKey, payload)) != file["signature"].get<std::string>())
+        return purchases;
+    const json contents = json::parse(payload, nullptr, false);
+    if (!contents.is_object() || !contents.contains("in_app") || !contents["in_app"].is_array())
+        return purchases;
+    for (const json& entry : contents["in_app"])
+    {
+        if (entry.is_object() && entry.value("product_id", "") == storeId && !entry.value("transaction_id", "").empty())
+            purchases.push_back(entry);
+    }
+    return purchases;
+}
+
 Response brokerPurchase(Exchange& ex)
 {
     const std::string playerId = ex.Player();
@@ -88,19 +120,48 @@ Response brokerPurchase(Exchange& ex)
     if (product.is_null())
         return failed("unknown product token");
     const std::string storeId = product.value("storeProductId", product.value("productId", ""));
-    if (!receipt.contains("productId") || !receipt["productId"].is_string() || receipt["productId"] != storeId)
-        return failed("the receipt is not for this product");
-    const std::string transactionId
-        = receipt.contains("transactionId") && receipt["transactionId"].is_string() ? receipt["transactionId"].get<std::string>() : "";
-    if (transactionId.empty())
-        return failed("the receipt names no transaction");
-    const std::string receiptKey = provider + ":" + transactionId;
-    if (const auto known = ex.db.Get("brokerReceipts", receiptKey))
+    const auto granted = [&](const json& known) {
+        return Answer(200, json {{"receipt", {{"status", "Purchased"}, {"receiptId", known.value("receiptId", "")}}},
+                               {"voucher", {{"id", known.value("voucherId", "")}}}});
+    };
+    std::string receiptKey;
+    if (provider == "iOSStore")
     {
-        if (known->value("player", "") != playerId)
-            return failed("the receipt belongs to another player");
-        return Answer(200, json {{"receipt", {{"status", "Purchased"}, {"receiptId", known->value("receiptId", "")}}},
-                               {"voucher", {{"id", known->value("voucherId", "")}}}});
+        const std::vector<json> purchases = signedStorePurchases(ex, receipt, storeId);
+        if (purchases.empty())
+            return failed("the receipt is not signed by the store or holds no purchase of this product");
+        // The oldest purchase not granted yet; when all were, the answer of the latest again.
+        std::optional<json> latest;
+        for (const json& entry : purchases)
+        {
+            const std::string key = provider + ":" + entry.value("original_transaction_id", entry.value("transaction_id", ""));
+            const auto known = ex.db.Get("brokerReceipts", key);
+            if (!known)
+            {
+                receiptKey = key;
+                break;
+            }
+            if (known->value("player", "") == playerId)
+                latest = *known;
+        }
+        if (receiptKey.empty())
+            return latest ? granted(*latest) : failed("the receipt belongs to another player");
+    }
+    else
+    {
+        if (!receipt.contains("productId") || !receipt["productId"].is_string() || receipt["productId"] != storeId)
+            return failed("the receipt is not for this product");
+        const std::string transactionId
+            = receipt.contains("transactionId") && receipt["transactionId"].is_string() ? receipt["transactionId"].get<std::string>() : "";
+        if (transactionId.empty())
+            return failed("the receipt names no transaction");
+        receiptKey = provider + ":" + transactionId;
+        if (const auto known = ex.db.Get("brokerReceipts", receiptKey))
+        {
+            if (known->value("player", "") != playerId)
+                return failed("the receipt belongs to another player");
+            return granted(*known);
+        }
     }
     const std::string receiptId = ex.Next("receipt-");
     const std::string voucherId = ex.Next("voucher-");
