@@ -5,6 +5,7 @@
 #include "Platform/StoreKit/LocalStore.h"
 #include "Platform/UI/AlertView.h"
 #include "Tessel/lang/Analytics.h"
+#include "Tools/Backend/Faults.h"
 #include "mln/billing/Catalog.h"
 #include "mln/payment/Payment.h"
 #include "mln/payment/PaymentImpl.h"
@@ -227,6 +228,34 @@ TEST_F(StorePaymentTests, AStorePurchaseIsValidatedByTheBrokerOnTheSignedReceipt
     ASSERT_TRUE(cancelled.error);
     EXPECT_EQ(Payment::ERROR_CANCELLED, cancelled.error->first);
     EXPECT_EQ(1u, backend.RequestsTo("/paymentBroker/purchase").size());
+    EXPECT_EQ(1u, StoredVoucherCount());
+}
+
+TEST_F(StorePaymentTests, AStoreTransactionLeftOpenByAnEndedRunIsHandledAtTheNextStartOnce)
+{
+    {
+        auto payment = StorePayment();
+        // The broker grants, but the app never hears its answer and ends.
+        backend::Fault drop;
+        drop.kind = backend::Fault::Kind::Drop;
+        drop.path = "/paymentBroker/purchase";
+        drop.count = 1;
+        backend.AddFault(drop);
+        StoreOutcome bought;
+        Buy(*payment, "gems", bought);
+        ASSERT_TRUE(AnswerSheet(true));
+        ASSERT_TRUE(Pump([&] { return backend.RequestsTo("/paymentBroker/purchase").size() == 1 && bought.progress.size() == 1; }));
+        EXPECT_EQ(Payment::Info::PURCHASE_WAITING, bought.progress[0]);
+        EXPECT_EQ(1u, StoredVoucherCount());
+    }
+    ASSERT_EQ(1u, plat::storekit::PaymentQueue::Default().Transactions().size());
+    // The next start: the store reads its state again and the app observes it anew.
+    plat::storekit::ReloadStore();
+    payment::StoreKitObserver::observeAgain();
+    LiftRateLimits();
+    auto payment = StorePayment();
+    ASSERT_TRUE(Pump([] { return plat::storekit::PaymentQueue::Default().Transactions().empty(); }));
+    EXPECT_EQ(2u, backend.RequestsTo("/paymentBroker/purchase").size());
     EXPECT_EQ(1u, StoredVoucherCount());
 }
 
