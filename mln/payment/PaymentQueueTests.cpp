@@ -6,8 +6,13 @@
 #include "mln/billing/Catalog.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/payment/CloudPurchaseHandler.h"
+#include "mln/payment/LocalPurchaseHandler.h"
+#include "mln/payment/PaymentProviderFactory.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
 
 namespace mln::payment
 {
@@ -311,6 +316,56 @@ TEST(PaymentCloudHandler, TheBrokersAnswerBecomesAVerdict)
             warned = warned || (event.priority == 2 && event.message.find("Obsolete receipt status") == 0);
         EXPECT_EQ(c.obsolete, warned) << c.answer;
     }
+}
+}
+}
+
+namespace mln::payment
+{
+namespace
+{
+TEST(PaymentLocalHandler, TheProviderOfThePurchaseDecidesOnTheUpdateThread)
+{
+    core::AsyncServiceBase service("LocalHandlerTest");
+    auto catalog = std::make_shared<Catalog>("[]", service);
+    auto provider = PaymentProviderFactory::getProvider("Simulator", catalog);
+    class Listener : public PaymentTransactionListener
+    {
+    public:
+        void verifyTransaction(std::shared_ptr<PaymentTransaction>) override {}
+    } listener;
+    lang::testing::RecordingLogListener log;
+    std::vector<TransactionStatus> verdicts;
+    {
+        LocalPurchaseHandler handler;
+        for (int i = 0; i < 10; ++i)
+        {
+            handler.validate(std::make_shared<PaymentTransaction>(listener, i == 9 ? "Unknown" : "Simulator", queueGems),
+                [&](std::shared_ptr<PaymentTransaction>, TransactionStatus status) { verdicts.push_back(status); });
+        }
+        EXPECT_TRUE(verdicts.empty());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (verdicts.size() < 10 && std::chrono::steady_clock::now() < end)
+            lang::event::process(0.0f);
+    }
+    ASSERT_EQ(10u, verdicts.size());
+    EXPECT_EQ(9, std::count(verdicts.begin(), verdicts.end(), TransactionStatus::PURCHASED));
+    EXPECT_EQ(1, std::count(verdicts.begin(), verdicts.end(), TransactionStatus::FAILED));
+    bool logged = false;
+    for (const auto& event : log.events())
+        logged = logged || (event.tag == "LocalPurchaseHandler" && event.message == "provider 'Unknown' not found");
+    EXPECT_TRUE(logged);
+
+    // A handler destroyed right after a validation calls nothing back.
+    bool called = false;
+    {
+        LocalPurchaseHandler handler;
+        handler.validate(std::make_shared<PaymentTransaction>(listener, "Simulator", queueGems),
+            [&](std::shared_ptr<PaymentTransaction>, TransactionStatus) { called = true; });
+    }
+    lang::event::process(0.0f);
+    EXPECT_FALSE(called);
+    PaymentProviderFactory::removeProvider(provider);
 }
 }
 }
