@@ -223,6 +223,7 @@ std::string ReadFile(const std::string& path)
 }
 
 void Save(Store& store);
+void WriteReceipt(Store& store);
 
 // Called with the lock held.
 void Load(Store& store)
@@ -232,7 +233,12 @@ void Load(Store& store)
     store.loaded = true;
     const std::string text = ReadFile(StatePath());
     if (text.empty())
+    {
+        // An app installed from the store has a receipt from the start, with no purchase in it.
+        CreateFolder(StoreFolder());
+        WriteReceipt(store);
         return;
+    }
     json state = json::parse(text, nullptr, false);
     if (!state.is_object())
     {
@@ -375,6 +381,20 @@ void Purchased(Store& store, PaymentTransaction& transaction)
         transaction.transactionIdentifier = NextIdentifier(store);
     transaction.transactionDate = Now();
     transaction.error.reset();
+    // A non-consumable the player owns is given again for free: the transaction names the
+    // first purchase as its original, and the receipt keeps only that one.
+    if (product && product->kind == ProductKind::kNonConsumable)
+        for (const HistoryEntry& entry : store.history)
+            if (entry.productIdentifier == transaction.payment.productIdentifier)
+            {
+                auto original = std::make_shared<PaymentTransaction>();
+                original->payment.productIdentifier = entry.productIdentifier;
+                original->transactionIdentifier = entry.transactionIdentifier;
+                original->transactionState = TransactionState::kPurchased;
+                original->transactionDate = entry.date;
+                transaction.originalTransaction = original;
+                return;
+            }
     store.history.push_back(HistoryEntry {transaction.payment.productIdentifier, *transaction.transactionIdentifier,
         *transaction.transactionDate, product ? product->kind : ProductKind::kConsumable, true});
     WriteReceipt(store);

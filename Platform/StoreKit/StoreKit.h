@@ -162,7 +162,7 @@ private:
     bool m_Cancelled = false;
 };
 
-// The app's receipt: "<store folder>/receipt", absent until the first purchase or restore.
+// The app's receipt: "<store folder>/receipt", written when the store first starts.
 std::string AppStoreReceiptPath();
 
 // Price texts as the currency-style number formatter writes them for a locale ("en_US",

@@ -232,6 +232,23 @@ TEST_F(StoreKitTest, AskToBuyWaitsForTheParent)
     EXPECT_EQ(deferredId, m_Observer->updates.back()->transactionIdentifier);
 }
 
+TEST_F(StoreKitTest, AnOwnedNonConsumableIsGivenAgainAsItsFirstPurchase)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        PaymentQueue::Default().AddPayment(Payment::WithProduct(MakeProduct("unlock", ProductKind::kNonConsumable)));
+        ASSERT_TRUE(AnswerSheet(true));
+    }
+    const TransactionPtr first = m_Observer->updates[1];
+    const TransactionPtr again = m_Observer->updates[3];
+    EXPECT_FALSE(first->originalTransaction);
+    ASSERT_TRUE(again->originalTransaction);
+    EXPECT_EQ(first->transactionIdentifier, again->originalTransaction->transactionIdentifier);
+    EXPECT_NE(first->transactionIdentifier, again->transactionIdentifier);
+    const auto payload = nlohmann::json::parse(ReadFile(AppStoreReceiptPath()))["payload"].get<std::string>();
+    EXPECT_EQ(1u, nlohmann::json::parse(payload)["in_app"].size());
+}
+
 TEST_F(StoreKitTest, OpenTransactionsSurviveARestartAndReachTheNextObserver)
 {
     PaymentQueue::Default().AddPayment(Payment::WithProduct(MakeProduct("unlock", ProductKind::kNonConsumable)));
