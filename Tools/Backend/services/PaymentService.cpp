@@ -17,7 +17,7 @@ namespace backend
 {
 namespace
 {
-json catalogOf(Exchange& ex, const std::string& provider)
+json paymentCatalogOf(Exchange& ex, const std::string& provider)
 {
     const auto document = ex.db.Get("paymentCatalog", provider);
     if (!document || !document->is_object() || !document->contains("products") || !(*document)["products"].is_array())
@@ -25,18 +25,18 @@ json catalogOf(Exchange& ex, const std::string& provider)
     return *document;
 }
 
-Response catalog(Exchange& ex)
+Response paymentCatalog(Exchange& ex)
 {
     if (ex.Player().empty())
         return Error(401, "unauthorized");
-    json answer = catalogOf(ex, ex.Group(2));
+    json answer = paymentCatalogOf(ex, ex.Group(2));
     if (!answer.contains("sendUpdate"))
         answer["sendUpdate"] = false;
     return Answer(200, answer);
 }
 
 // The store's localized data for the catalog's products, kept for the tests.
-Response catalogUpdate(Exchange& ex)
+Response paymentCatalogUpdate(Exchange& ex)
 {
     if (ex.Player().empty())
         return Error(401, "unauthorized");
@@ -47,7 +47,7 @@ Response catalogUpdate(Exchange& ex)
     return Answer(200, json::object());
 }
 
-json voucherAnswer(const json& voucher)
+json paymentVoucherAnswer(const json& voucher)
 {
     return json {{"id", voucher.value("id", "")}, {"productId", voucher.value("productId", "")},
         {"consumable", voucher.value("consumable", true)}, {"subscription", voucher.value("subscription", false)},
@@ -55,20 +55,20 @@ json voucherAnswer(const json& voucher)
 }
 
 // The player's vouchers of one provider that are not consumed.
-json vouchersOf(Exchange& ex, const std::string& playerId, const std::string& provider)
+json paymentVouchersOf(Exchange& ex, const std::string& playerId, const std::string& provider)
 {
     json list = json::array();
     for (const auto& entry : ex.db.AllOf("vouchers", playerId))
     {
         if (entry.value.value("provider", "") == provider && !entry.value.value("consumed", false))
-            list.push_back(voucherAnswer(entry.value));
+            list.push_back(paymentVoucherAnswer(entry.value));
     }
     return list;
 }
 
 // The purchases of the product in a signed store kit receipt (Base64 of {"payload", "signature"}),
 // oldest first; none when the receipt is missing, damaged or not signed with the store's key.
-std::vector<json> signedStorePurchases(Exchange& ex, const json& receipt, const std::string& storeId)
+std::vector<json> paymentSignedStorePurchases(Exchange& ex, const json& receipt, const std::string& storeId)
 {
     std::vector<json> purchases;
     if (!receipt.contains("receipt-data") || !receipt["receipt-data"].is_string())
@@ -94,7 +94,7 @@ std::vector<json> signedStorePurchases(Exchange& ex, const json& receipt, const 
     return purchases;
 }
 
-Response brokerPurchase(Exchange& ex)
+Response paymentBrokerPurchase(Exchange& ex)
 {
     const std::string playerId = ex.Player();
     if (playerId.empty())
@@ -110,7 +110,7 @@ Response brokerPurchase(Exchange& ex)
         return Answer(200, json {{"receipt", {{"status", "Failed"}}}, {"errorReason", reason}});
     };
     json product;
-    const json catalogDocument = catalogOf(ex, provider);
+    const json catalogDocument = paymentCatalogOf(ex, provider);
     for (const json& candidate : catalogDocument["products"])
     {
         if (candidate.is_object() && candidate.value("productToken", "") == body["productToken"].get<std::string>()
@@ -127,7 +127,7 @@ Response brokerPurchase(Exchange& ex)
     std::string receiptKey;
     if (provider == "iOSStore")
     {
-        const std::vector<json> purchases = signedStorePurchases(ex, receipt, storeId);
+        const std::vector<json> purchases = paymentSignedStorePurchases(ex, receipt, storeId);
         if (purchases.empty())
             return failed("the receipt is not signed by the store or holds no purchase of this product");
         // The oldest purchase not granted yet; when all were, the answer of the latest again.
@@ -175,7 +175,7 @@ Response brokerPurchase(Exchange& ex)
     return Answer(200, json {{"receipt", {{"status", "Purchased"}, {"receiptId", receiptId}}}, {"voucher", {{"id", voucherId}}}});
 }
 
-Response walletState(Exchange& ex)
+Response paymentWalletState(Exchange& ex)
 {
     const std::string playerId = ex.Player();
     if (playerId.empty())
@@ -183,11 +183,11 @@ Response walletState(Exchange& ex)
     const std::string provider = ex.Query("provider");
     if (provider.empty())
         return ex.Problem(400, "wallet state without provider");
-    return Answer(200, json {{"vouchers", vouchersOf(ex, playerId, provider)}});
+    return Answer(200, json {{"vouchers", paymentVouchersOf(ex, playerId, provider)}});
 }
 
 // Consumes a consumable voucher once; a second consumption is refused with 406.
-Response walletConsume(Exchange& ex)
+Response paymentWalletConsume(Exchange& ex)
 {
     const std::string playerId = ex.Player();
     if (playerId.empty())
@@ -207,16 +207,16 @@ Response walletConsume(Exchange& ex)
     (*voucher)["consumed"] = true;
     (*voucher)["consumeCount"] = voucher->value("consumeCount", 0) + 1;
     ex.db.Put("vouchers", playerId, voucherId, *voucher);
-    return Answer(200, json {{"vouchers", vouchersOf(ex, playerId, body["provider"])}});
+    return Answer(200, json {{"vouchers", paymentVouchersOf(ex, playerId, body["provider"])}});
 }
 }
 
 void RegisterPaymentService(Router& router)
 {
-    router.Add("GET", "/apcatalog/1/apps/{app}/providers/([^/]+)/products", catalog);
-    router.Add("POST", "/apcatalog/1/apps/{app}/providers/([^/]+)/products", catalogUpdate);
-    router.Add("POST", "/wallet/3.0/paymentBroker/purchase", brokerPurchase);
-    router.Add("GET", "/wallet/3.0/state", walletState);
-    router.Add("POST", "/wallet/3.0/consume", walletConsume);
+    router.Add("GET", "/apcatalog/1/apps/{app}/providers/([^/]+)/products", paymentCatalog);
+    router.Add("POST", "/apcatalog/1/apps/{app}/providers/([^/]+)/products", paymentCatalogUpdate);
+    router.Add("POST", "/wallet/3.0/paymentBroker/purchase", paymentBrokerPurchase);
+    router.Add("GET", "/wallet/3.0/state", paymentWalletState);
+    router.Add("POST", "/wallet/3.0/consume", paymentWalletConsume);
 }
 }
