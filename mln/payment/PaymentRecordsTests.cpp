@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 namespace mln
 {
 namespace
@@ -98,6 +100,15 @@ TEST(PaymentProductReading, StoreDataPricesAndDataMapsRoundTripThroughTheDocumen
     product.setSubscriptionInfo(static_cast<Payment::SubscriptionPeriod::PeriodUnit>(9), 3);
     EXPECT_EQ(Payment::SubscriptionPeriod::DAY, Payment::Product(product).getSubscriptionPeriod().timePeriodUnit);
     EXPECT_EQ(3u, Payment::Product(product).getSubscriptionPeriod().numberOfUnits);
+}
+
+TEST(PaymentProductReading, AHugeReferencePriceStaysANumberThatWritesBack)
+{
+    const Payment::Product product("{\"productId\":\"p\",\"consumable\":true,\"referencePrice\":1e300}");
+    EXPECT_EQ(FLT_MAX, product.getReferencePrice());
+    const Payment::Product copy(product);
+    EXPECT_EQ(FLT_MAX, copy.getReferencePrice());
+    EXPECT_EQ("p", copy.getId());
 }
 
 TEST(PaymentProductReading, SubscriptionPeriodTexts)

@@ -3,6 +3,9 @@
 #include "mln/payment/Payment.h"
 #include "Tessel/util/JSON.h"
 
+#include <algorithm>
+#include <cfloat>
+
 namespace mln
 {
 namespace
@@ -118,7 +121,12 @@ Payment::Product::Impl::Impl(const std::string& json)
         if (const std::string* value = paymentStringMember(document, "countryCode"))
             m_countryCode = *value;
         const util::JSON* referencePrice = payment::typedMember(document, "referencePrice", util::JSON::TYPE_NUMBER);
-        m_referencePrice = referencePrice ? static_cast<float>(referencePrice->asNumber().floating) : 0.0f;
+        // Clamped: a number beyond a float's range would not convert, and an infinity would not
+        // write back as JSON.
+        m_referencePrice = referencePrice
+            ? static_cast<float>(std::clamp(referencePrice->asNumber().floating, -static_cast<double>(FLT_MAX),
+                  static_cast<double>(FLT_MAX)))
+            : 0.0f;
         readPaymentProductData(document, "providerData", m_providerDataString, m_providerData);
         readPaymentProductData(document, "clientData", m_clientDataString, m_clientData);
         if (const util::JSON* info = payment::typedMember(document, "providerInfo", util::JSON::TYPE_OBJECT))
