@@ -333,6 +333,32 @@ TEST_F(PaymentServiceTests, RestoreGivesBackTheWalletTheServerKeeps)
     EXPECT_FALSE(payment->getVouchers()[0].isConsumable());
 }
 
+TEST_F(PaymentServiceTests, TheSimulatorsRestoreDialogDecidesTheRestore)
+{
+    auto payment = CloudPayment(false);
+    for (const bool confirm : {false, true})
+    {
+        Outcome restored;
+        ASSERT_EQ(Payment::ERROR_NONE,
+            payment->restorePurchases([&](const std::string& text) { restored.success = text; },
+                [&](Payment::ErrorCode code, const std::string& text) { restored.error = std::make_pair(code, text); },
+                nullptr));
+        ASSERT_TRUE(PumpUntil([] { return !plat::ui::AlertView::Visible().empty(); }));
+        const auto alert = plat::ui::AlertView::Visible().back();
+        EXPECT_EQ("Restore non-consumable items", alert->Message());
+        ASSERT_TRUE(alert->TapButton(confirm ? 0 : 1));
+        ASSERT_TRUE(PumpUntil([&] { return restored.done(); }));
+        if (confirm)
+            EXPECT_EQ(std::optional<std::string>("Simulator"), restored.success);
+        else
+        {
+            ASSERT_TRUE(restored.error);
+            EXPECT_EQ(Payment::ERROR_FAILED, restored.error->first);
+            EXPECT_EQ("Failed to restore purchases from provider.", restored.error->second);
+        }
+    }
+}
+
 TEST_F(PaymentServiceTests, InitializationRefusalsAndAnUnknownProvider)
 {
     auto payment = std::make_unique<Payment>(session, paymentBundleId, "Nope", true);

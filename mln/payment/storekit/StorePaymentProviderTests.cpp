@@ -302,8 +302,22 @@ TEST_F(StorePaymentTests, ARestoreGivesBackWhatWasBoughtWithoutGrantingItAgain)
     EXPECT_EQ("Failed to restore purchases from provider.", failed->second);
 }
 
+class ApprovalEvents : public lang::analytics::Listener
+{
+public:
+    ApprovalEvents() { lang::analytics::addListener(this); }
+    ~ApprovalEvents() override { lang::analytics::removeListener(this); }
+    void onAnalyticsEvent(const lang::analytics::Event& event) override
+    {
+        if (event.name == "fs_purchase_approval_sent")
+            products.push_back(event.parameters.at("product_id"));
+    }
+    std::vector<std::string> products;
+};
+
 TEST_F(StorePaymentTests, APurchaseAskedOfAParentWaitsForTheAnswer)
 {
+    ApprovalEvents approvals;
     auto payment = StorePayment();
     // Ask-to-buy is the store kit's sandbox switch on a payment it is given.
     plat::storekit::Payment ask = plat::storekit::Payment::WithProduct(storeProduct("com.cobble.unlock", plat::storekit::ProductKind::kNonConsumable, "4.99"));
@@ -320,6 +334,7 @@ TEST_F(StorePaymentTests, APurchaseAskedOfAParentWaitsForTheAnswer)
         return false;
     }));
     EXPECT_EQ(0u, StoredVoucherCount());
+    EXPECT_EQ((std::vector<std::string> {"com.cobble.unlock"}), approvals.products);
     ASSERT_TRUE(plat::storekit::AnswerAskToBuy("com.cobble.unlock", true));
     ASSERT_TRUE(Pump([&] { return StoredVoucherCount() == 1; }));
     ASSERT_TRUE(Pump([] { return plat::storekit::PaymentQueue::Default().Transactions().empty(); }));
