@@ -228,7 +228,6 @@ TEST_F(PaymentServiceTests, ANonConsumableVoucherIsNeverConsumed)
     ASSERT_TRUE(boughtunlock.success);
     ASSERT_TRUE(FetchWallet(*payment).success);
     ASSERT_EQ(1u, payment->getVouchers().size());
-    lang::testing::RecordingLogListener log;
     EXPECT_EQ(Payment::ERROR_FAILED, payment->consumeVoucher(payment->getVouchers()[0], nullptr, nullptr));
     EXPECT_TRUE(Logged("consumeVoucher() called for non-consumable voucher: unlock"));
     EXPECT_TRUE(RecoveryList().empty());
@@ -447,7 +446,6 @@ TEST_F(PaymentServiceTests, LocalModeChecksPurchasesOnTheDevice)
     EXPECT_TRUE(backend.RequestsTo("/paymentBroker/purchase").empty());
 
     // A product that is not in the catalog is refused at once.
-    lang::testing::RecordingLogListener log;
     bool called = false;
     std::string transactionId = "kept";
     EXPECT_EQ(Payment::ERROR_FAILED,

@@ -145,7 +145,6 @@ protected:
 
 TEST_F(StorePaymentTests, TheStoresProductsMergeIntoTheCatalogAndItsDataGoesBack)
 {
-    lang::testing::RecordingLogListener log;
     auto payment = StorePayment();
     ASSERT_EQ(2u, payment->getCatalog().size());
     const Payment::Product& gems = payment->getCatalog()[0];
@@ -367,11 +366,24 @@ TEST_F(StorePaymentTests, APromotedPurchaseWaitsForTheServiceAndTheGamesAnswer)
     EXPECT_TRUE(plat::ui::AlertView::Visible().empty());
 
     // A product the catalog lacks is refused.
-    lang::testing::RecordingLogListener log;
     plat::storekit::PromoteProduct("com.cobble.other");
     Pump([] { return false; }, std::chrono::milliseconds(50));
     EXPECT_TRUE(Logged("iOSStore Product 'com.cobble.other' not found in catalog, user initiated purchase will be ignored"));
     EXPECT_EQ(1u, StoredVoucherCount());
+}
+
+TEST_F(StorePaymentTests, WithoutTheGamesHandlerAPromotedPurchaseGoesOnAtOnce)
+{
+    auto payment = std::make_unique<Payment>(session, "com.cobble.cart", "iOSStore", true);
+    bool ready = false;
+    ASSERT_EQ(Payment::ERROR_NONE, payment->initialize([&](const std::string&) { ready = true; },
+                                       [](Payment::ErrorCode, const std::string&) {}, [](const Payment::Info&) {}));
+    ASSERT_TRUE(Pump([&] { return ready; }));
+    ASSERT_TRUE(Pump([] { return payment::StoreKitObserver::getInstance().paymentInitialized(); }));
+    plat::storekit::PromoteProduct("com.cobble.gems");
+    ASSERT_TRUE(AnswerSheet(true));
+    ASSERT_TRUE(Pump([&] { return StoredVoucherCount() == 1; }));
+    EXPECT_TRUE(Logged("iOSStore Proceed with user initiated purchase of 'com.cobble.gems' without app confirmation"));
 }
 
 TEST_F(StorePaymentTests, AStoreThatAnswersNothingOrDamagedProductsFailsInitialization)
