@@ -134,7 +134,7 @@ CloudServicesFake::CloudServicesFake(Mode mode)
     }
     m_Link = std::make_unique<ProcessLink>();
     m_Link->ClearFaults("");
-    for (const char* collection : {"settings", "appConfiguration", "consents", "assets", "ads", "adContents", "trackedGames", "facebookUsers"})
+    for (const char* collection : {"settings", "appConfiguration", "consents", "assets", "ads", "adContents", "trackedGames", "facebookUsers", "paymentCatalog"})
         m_Link->Erase(collection, json(), json());
     for (const char* journal : kJournals)
         m_JournalStart[journal] = Inspect([&](backend::Database& db) { return db.Entries(journal).size(); });
@@ -226,6 +226,11 @@ std::string CloudServicesFake::PlayerRecord(const std::string& playerId) const
 void CloudServicesFake::SetAppConfiguration(const std::string& text)
 {
     m_Link->Put("appConfiguration", "", "", json {{"text", text}});
+}
+
+void CloudServicesFake::SetPaymentCatalog(const std::string& provider, const std::string& catalogObject)
+{
+    m_Link->Put("paymentCatalog", provider, "", json::parse(catalogObject));
 }
 
 void CloudServicesFake::SetConsents(const std::string& consentsArray)

@@ -65,6 +65,9 @@ public:
     // The app configuration the configuration service hands out (signed, encoded); until set it
     // answers 404.
     void SetAppConfiguration(const std::string& text);
+    // The payment broker's catalog of a provider: {"products": [product documents]} (none set:
+    // an empty catalog).
+    void SetPaymentCatalog(const std::string& provider, const std::string& catalogObject);
     // The consent documents the consent service hands out, a JSON array of consent objects
     // ("consentId", "version", "consent"); each player's recorded answer replaces its "answer"
     // ("NOT_ANSWERED" until one is recorded). None set: an empty list.

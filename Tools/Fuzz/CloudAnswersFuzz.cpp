@@ -3,7 +3,8 @@
 // player's consents, the player's erasure record, the asset descriptions, the analytics event
 // logs (plain and gzip-framed, as the log file holds them), and the ad server's answers: ads,
 // tracking answers, tracked-games lists, the network and tracking links inside an ad, and VAST
-// video-ad documents.
+// video-ad documents, and the payment answers: products, catalogs, the broker's verdicts and the
+// voucher wallet.
 #include "Tessel/lang/Throwable.h"
 #include "Tessel/util/JSON.h"
 #include "Tools/Fuzz/FuzzTarget.h"
@@ -17,6 +18,9 @@
 #include "mln/consents/Consents.h"
 #include "mln/core/Exception.h"
 #include "mln/erasure/Eraser.h"
+#include "mln/billing/Catalog.h"
+#include "mln/payment/CloudPurchaseHandler.h"
+#include "mln/payment/WalletImpl.h"
 #include "mln/session/PlayerImpl.h"
 #include "mln/storage/Storage.h"
 #include "mln/summary/Summary.h"
@@ -26,6 +30,64 @@
 #include <exception>
 #include <stdexcept>
 
+namespace
+{
+class IgnoredTransactions : public mln::payment::PaymentTransactionListener
+{
+public:
+    void verifyTransaction(std::shared_ptr<mln::payment::PaymentTransaction>) override {}
+};
+
+// The payment readers on one answer: a product never throws, a catalog refuses only with the
+// JSON layer's type error, the broker's answer gives exactly one verdict, and the wallet refuses
+// only with its -4 exception.
+void readPaymentAnswers(const std::string& body)
+{
+    static mln::core::AsyncServiceBase service("PaymentFuzz");
+    static IgnoredTransactions transactions;
+    const mln::Payment::Product product(body);
+    (void)product.toJSON();
+    try
+    {
+        mln::Catalog catalog(body, service);
+        for (const auto& entry : catalog.getProducts())
+            (void)entry.toJSON();
+    }
+    catch (const util::JSON::BadType&)
+    {
+    }
+    util::JSON answer;
+    try
+    {
+        answer = util::toJSON(body);
+    }
+    catch (const util::JSON::JSONException&)
+    {
+    }
+    mln::payment::CloudPurchaseHandler handler(nullptr, service);
+    auto transaction = std::make_shared<mln::payment::PaymentTransaction>(transactions, "Simulator", product);
+    int verdicts = 0;
+    handler.requestFinished(200, answer, transaction,
+        [&](std::shared_ptr<mln::payment::PaymentTransaction>, mln::payment::TransactionStatus status) {
+            ++verdicts;
+            if (static_cast<int>(status) < 0 || static_cast<int>(status) > 4)
+                __builtin_trap();
+        });
+    if (verdicts != 1)
+        __builtin_trap();
+    mln::Wallet::Impl wallet(nullptr, "Simulator", service);
+    try
+    {
+        wallet.parseContent(body);
+    }
+    catch (const mln::Exception& e)
+    {
+        if (e.getStatus() != -4)
+            __builtin_trap();
+    }
+}
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     return 0;
@@ -34,6 +96,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string body(reinterpret_cast<const char*>(data), size);
+    readPaymentAnswers(body);
     // Every refusal is an mln::Exception with status -2.
     auto storage = [](auto read) {
         try
