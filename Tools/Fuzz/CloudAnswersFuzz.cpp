@@ -16,6 +16,7 @@
 #include "mln/assets/Assets.h"
 #include "mln/consents/Consents.h"
 #include "mln/core/Exception.h"
+#include "mln/core/Utils.h"
 #include "mln/erasure/Eraser.h"
 #include "mln/session/PlayerImpl.h"
 #include "mln/storage/Storage.h"
@@ -77,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string configuration;
         std::string signature;
         // The seed's answer is signed under this secret.
-        mln::AppConfiguration::readAnswer(body, "fuzz-secret", configuration, signature);
+        mln::AppConfiguration::readAnswer(body, mln::Utils::padSecret("fuzz-secret"), configuration, signature);
+        (void)mln::AppConfiguration::revisionOf(configuration);
     }
     catch (const lang::Exception&)
     {
