@@ -2,6 +2,8 @@
 #include "mln/analytics/EventDispatcher.h"
 #include "mln/analytics/EventLog.h"
 #include "mln/analytics/EventQueue.h"
+#include "mln/attribution/AttributionDataCache.h"
+#include "mln/attribution/AttributionSender.h"
 
 #include "Tessel/io/AppDataStreams.h"
 #include "Tessel/lang/Analytics.h"
@@ -223,6 +225,9 @@ protected:
     void SetUp() override
     {
         CloudFixture::SetUp();
+        // Attribution is the process's: each test starts as a fresh process would.
+        AttributionSender::resetInstance();
+        AttributionDataCache::resetForTesting();
         session = std::make_shared<Session>(Parameters());
         bool done = false;
         session->registerPlayer([&] { done = true; }, [&](Session::ErrorCode) { done = true; });
@@ -232,6 +237,7 @@ protected:
     void TearDown() override
     {
         session.reset();
+        AttributionSender::resetInstance();
         CloudFixture::TearDown();
     }
     std::string GathererPath() const { return "/gatherer/1/events/apps/" + backend.ClientId(); }
@@ -494,7 +500,8 @@ TEST_F(AnalyticsServiceTests, TheSessionNumberGoesOnAcrossRunsAndAQuickReturnCon
 TEST_F(AnalyticsServiceTests, TheGamesEventsReachTheGathererWithTheServicesOwn)
 {
     auto service = std::make_unique<Analytics>(session);
-    // Thirty events wake the dispatcher before its first interval.
+    // Thirty events wake the dispatcher before its first interval; the platform identifiers'
+    // report follows once the attribution facts are read, in the first update.
     for (int i = 0; i < 28; ++i)
         service->log("tap", {{"n", std::to_string(i)}});
     ASSERT_TRUE(PumpUntil([&] { return backend.AnalyticsEvents().size() >= 30; }));
@@ -504,6 +511,9 @@ TEST_F(AnalyticsServiceTests, TheGamesEventsReachTheGathererWithTheServicesOwn)
     EXPECT_EQ("App Comes Foreground", received[1].name);
     EXPECT_EQ("tap", received[29].name);
     EXPECT_EQ("27", received[29].parameters.at("n"));
+    ASSERT_TRUE(PumpUntil([&] { return backend.AnalyticsEvents().size() >= 31; }));
+    EXPECT_EQ("PlatformIDs", backend.AnalyticsEvents()[30].name);
+    EXPECT_EQ(0u, backend.AnalyticsEvents()[30].parameters.count("deferred_deeplink"));
     service.reset();
     EXPECT_TRUE(backend.Problems().empty());
 }
