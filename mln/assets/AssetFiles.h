@@ -14,6 +14,9 @@ public:
     static std::string partialFileName(const std::string& path) { return path + ".part"; }
     static std::string partToFileName(const std::string& name);
     static std::string assetsFileFullPath(const std::string& name);
+    // False when the asset's path (or its temporary or partial file) would pass through a link
+    // already on disk, the assets folder's own included: such a path may lead out of the folder.
+    static bool staysInAssetsFolder(const std::string& name);
 };
 
 // The MD5 of each stored asset, kept in the SDK's secure storage under "assets#" + name and

@@ -17,6 +17,8 @@
 #include "mln/core/WebRequest.h"
 #include "mln/session/IdentitySessionBase.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -48,6 +50,30 @@ std::string FileHelper::partToFileName(const std::string& name)
 std::string FileHelper::assetsFileFullPath(const std::string& name)
 {
     return io::AppDataOutputStream::path() + "/assets_service/" + name;
+}
+
+bool FileHelper::staysInAssetsFolder(const std::string& name)
+{
+    const std::string root = io::AppDataFileSystem::abspath("");
+    std::string path = root.empty() || root.back() == '/' ? root : root + "/";
+    const std::string relative = assetFileName(name);
+    size_t start = 0;
+    // Each existing component, the last one's temporary and partial forms too, must be no link.
+    while (start <= relative.size())
+    {
+        const size_t end = std::min(relative.find('/', start), relative.size());
+        path += relative.substr(start, end - start);
+        const bool last = end == relative.size();
+        for (const std::string& candidate : last ? std::vector<std::string> {path, tempFileName(path), partialFileName(path)} : std::vector<std::string> {path})
+        {
+            struct stat info = {};
+            if (lstat(candidate.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+                return false;
+        }
+        path += "/";
+        start = end + 1;
+    }
+    return true;
 }
 
 std::string Checksum::get(const std::string& name) const
@@ -168,7 +194,7 @@ private:
         http.submit(m_service.queue());
     }
 
-    void loadFromBeginning(const Assets::Info& info, int, const Done& done)
+    void loadFromBeginning(const Assets::Info& info, int flags, const Done& done, bool retried = false)
     {
         try
         {
@@ -178,7 +204,8 @@ private:
             logInternalTag(kAssetsDebug, kLoaderTag, "Creating output stream for %s", io::AppDataFileSystem::abspath(tmp).c_str());
             auto writer = std::make_shared<core::HttpDataWriter>();
             writer->stream = lang::Ptr<io::OutputStream>(new io::FileOutputStream(io::AppDataFileSystem::abspath(tmp)));
-            get(info.cdnUrl, writer, {}, [info, asset, tmp, writer, done](bool ok) {
+            auto self = shared_from_this();
+            get(info.cdnUrl, writer, {}, [self, info, flags, asset, tmp, writer, done, retried](bool ok) {
                 try
                 {
                     const unsigned long written = writer->written;
@@ -187,13 +214,29 @@ private:
                     {
                         logInternalTag(kAssetsDebug, kLoaderTag, "Moving %s to %s", tmp.c_str(), asset.c_str());
                         io::AppDataFileSystem::move(tmp, asset, true);
-                        if (info.size != static_cast<int64_t>(written))
-                            throw Exception("Incorrect file size. Expected " + std::to_string(info.size) + " but got " + std::to_string(written) + ".");
+                        std::string failure;
                         const std::string md5 = Checksum().calculate(info.name);
-                        if (md5 != info.hash)
-                            throw Exception("Calculated checksum " + md5 + " differs from expected checksum " + info.hash + ".");
-                        Checksum().put(info.name, md5);
-                        done(true);
+                        if (info.size != static_cast<int64_t>(written))
+                            failure = "Incorrect file size. Expected " + std::to_string(info.size) + " but got " + std::to_string(written) + ".";
+                        else if (md5 != info.hash)
+                            failure = "Calculated checksum " + md5 + " differs from expected checksum " + info.hash + ".";
+                        if (failure.empty())
+                        {
+                            Checksum().put(info.name, md5);
+                            done(true);
+                            return;
+                        }
+                        // A file that fails its check is not the asset: it goes, and the whole
+                        // file is asked for once more.
+                        logInternalTag(kAssetsDebug, kLoaderTag, "exception during asset downloading: %s", failure.c_str());
+                        io::AppDataFileSystem::remove(asset);
+                        if (!retried)
+                        {
+                            logInternalTag(kAssetsWarning, kLoaderTag, "Downloading %s again after a failed check", info.name.c_str());
+                            self->loadFromBeginning(info, flags, done, true);
+                            return;
+                        }
+                        done(false);
                         return;
                     }
                     logInternalTag(kAssetsDebug, kLoaderTag, "tempFileName: %s", tmp.c_str());
@@ -380,6 +423,9 @@ public:
                     {
                         if (infos.count(FileHelper::partToFileName(entry.name)) != 0)
                             continue;
+                        // Only files of the folder itself: never through a link out of it.
+                        if (!FileHelper::staysInAssetsFolder(entry.name))
+                            continue;
                         try
                         {
                             io::AppDataFileSystem::remove(FileHelper::assetFileName(entry.name));
@@ -455,6 +501,12 @@ private:
 
     void loadFromAssetInfo(const Assets::Info& info, bool resume)
     {
+        if (!FileHelper::staysInAssetsFolder(info.name))
+        {
+            logInternalTag(kAssetsWarning, kAssetsTag, "Asset %s would lead out of the assets folder through a link", info.name.c_str());
+            reportLoadError({info.name}, Assets::OtherError, "Unable to load");
+            return;
+        }
         if (hasValidLocalCopy(info))
         {
             reportLoadProgress(info);
@@ -669,6 +721,8 @@ Assets::~Assets() = default;
 
 std::string Assets::get(const std::string& name) const
 {
+    if (!assets::FileHelper::staysInAssetsFolder(name))
+        return std::string();
     try
     {
         io::AppDataInputStream probe(assets::FileHelper::assetFileName(name));
