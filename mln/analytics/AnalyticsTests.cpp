@@ -5,6 +5,7 @@
 #include "mln/attribution/AttributionDataCache.h"
 #include "mln/attribution/AttributionSender.h"
 
+#include "Platform/Core/Clock.h"
 #include "Tessel/io/AppDataStreams.h"
 #include "Tessel/lang/Analytics.h"
 #include "Tessel/util/RegistryAccessor.h"
@@ -515,6 +516,80 @@ TEST_F(AnalyticsServiceTests, TheGamesEventsReachTheGathererWithTheServicesOwn)
     EXPECT_EQ("PlatformIDs", backend.AnalyticsEvents()[30].name);
     EXPECT_EQ(0u, backend.AnalyticsEvents()[30].parameters.count("deferred_deeplink"));
     service.reset();
+    EXPECT_TRUE(backend.Problems().empty());
+}
+}
+} // namespace mln
+
+namespace mln
+{
+namespace
+{
+// The dispatcher's own thread on a stepped clock, with the queue's notification interval of the
+// service: each timing rule, and every event reaching the gatherer once and in order.
+class SteppedDispatcherTests : public AnalyticsDispatcherTests
+{
+protected:
+    plat::ManualClock clock {plat::Now()};
+    std::shared_ptr<analytics::EventQueue> notifying = std::make_shared<analytics::EventQueue>(30);
+
+    void SetUp() override
+    {
+        plat::SetClock(&clock);
+        AnalyticsDispatcherTests::SetUp();
+    }
+    void TearDown() override
+    {
+        AnalyticsDispatcherTests::TearDown();
+        plat::SetClock(nullptr);
+    }
+    // The dispatcher's thread waits for its next pass, its time fixed.
+    bool Waiting() { return PumpUntil([] { return plat::ClockMovedListenerCount() == 1; }); }
+    size_t Uploads() { return backend.RequestsTo(GathererPath()).size(); }
+    bool Received(size_t count) { return PumpUntil([&] { return backend.AnalyticsEvents().size() >= count; }); }
+};
+
+TEST_F(SteppedDispatcherTests, PassesComeEveryTenSecondsInTheFirstMinuteThenEveryMinuteAndEveryThirtiethEventWakesOne)
+{
+    analytics::EventDispatcher dispatcher(session, notifying, 60000, 5000000);
+    dispatcher.start();
+    ASSERT_TRUE(Waiting());
+    // First minute: one pass at ten seconds takes what came before it.
+    notifying->pushLoggedEvent(MakeEvent("e1"));
+    clock.Advance(9.999);
+    notifying->pushLoggedEvent(MakeEvent("e2"));
+    clock.Advance(0.001);
+    ASSERT_TRUE(Received(2));
+    EXPECT_EQ(1u, Uploads());
+    ASSERT_TRUE(Waiting());
+    // Passes at 20, 30 ... 60 s; the one at 60 s sends e3 and sets the minute's interval.
+    notifying->pushLoggedEvent(MakeEvent("e3"));
+    clock.Advance(50.0);
+    ASSERT_TRUE(Received(3));
+    EXPECT_EQ(2u, Uploads());
+    ASSERT_TRUE(Waiting());
+    notifying->pushLoggedEvent(MakeEvent("e4"));
+    clock.Advance(10.0);
+    clock.Advance(49.999);
+    notifying->pushLoggedEvent(MakeEvent("e5"));
+    clock.Advance(0.001);
+    ASSERT_TRUE(Received(5));
+    EXPECT_EQ(3u, Uploads());
+    ASSERT_TRUE(Waiting());
+    // With the clock still, the thirtieth push since the queue was made wakes a pass: 25 more.
+    for (int i = 0; i < 24; ++i)
+        notifying->pushLoggedEvent(MakeEvent("t" + std::to_string(i)));
+    notifying->pushLoggedEvent(MakeEvent("t24"));
+    ASSERT_TRUE(Received(30));
+    EXPECT_EQ(4u, Uploads());
+
+    std::vector<std::string> names;
+    for (const auto& event : backend.AnalyticsEvents())
+        names.push_back(event.name);
+    std::vector<std::string> expected = {"e1", "e2", "e3", "e4", "e5"};
+    for (int i = 0; i < 25; ++i)
+        expected.push_back("t" + std::to_string(i));
+    EXPECT_EQ(expected, names);
     EXPECT_TRUE(backend.Problems().empty());
 }
 }

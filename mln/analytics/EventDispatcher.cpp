@@ -153,7 +153,7 @@ void EventDispatcher::waitAndProcessPendingEvents()
     {
         if (dispatcherNowMillis() >= m_nextDispatchTime)
             m_waitInterval = m_dispatchInterval;
-        m_wakeSignal.wait(m_waitInterval);
+        m_wakeSignal.waitOnClock(m_waitInterval);
         m_wakeSignal.reset();
         if (!m_threadAlive)
             break;
