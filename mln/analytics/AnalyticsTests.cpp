@@ -13,8 +13,14 @@
 #include "Tools/Backend/Codec.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Player.h"
+#include "mln/core/Application.h"
+#include "mln/session/IdentitySessionParameters.h"
 #include "mln/session/Session.h"
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -325,6 +331,26 @@ TEST_F(AnalyticsDispatcherTests, ALogIsKeptOrDroppedByTheGatherersAnswer)
     EXPECT_EQ((std::set<std::string> {"e503", "e401", "e500"}), names);
 }
 
+TEST_F(AnalyticsDispatcherTests, ALogWhoseAnswerWasLostIsSentAgainAndTakenOnce)
+{
+    analytics::EventDispatcher dispatcher(session, queue, 60000, 5000000);
+    backend::Fault drop;
+    drop.kind = backend::Fault::Kind::Drop;
+    drop.method = "POST";
+    drop.path = GathererPath();
+    drop.count = 1;
+    backend.AddFault(drop);
+    queue->pushLoggedEvent(MakeEvent("once"));
+    Pass(dispatcher);
+    // The gatherer has it; the device, without its answer, keeps it.
+    ASSERT_EQ(1u, backend.AnalyticsEvents().size());
+    ASSERT_EQ(1, StoredFile(dispatcher).logs_size());
+    Pass(dispatcher);
+    EXPECT_EQ(0, StoredFile(dispatcher).logs_size());
+    EXPECT_EQ(2u, backend.RequestsTo(GathererPath()).size());
+    EXPECT_EQ(1u, backend.AnalyticsEvents().size());
+}
+
 TEST_F(AnalyticsDispatcherTests, TheLogFileIsSealedSoItsAccessTokensAreNotStoredInTheClear)
 {
     backend.Override("POST", GathererPath(), 503, "{}");
@@ -590,6 +616,121 @@ TEST_F(SteppedDispatcherTests, PassesComeEveryTenSecondsInTheFirstMinuteThenEver
     for (int i = 0; i < 25; ++i)
         expected.push_back("t" + std::to_string(i));
     EXPECT_EQ(expected, names);
+    EXPECT_TRUE(backend.Problems().empty());
+}
+}
+} // namespace mln
+
+namespace mln
+{
+namespace
+{
+// A run of the app that is killed: started by the test below as a process of its own (this
+// program, with the child's settings in its environment), skipped otherwise.
+TEST(AnalyticsKilledRun, StoresEventsThenWaitsToBeKilled)
+{
+    const char* dir = std::getenv("COBBLE_ANALYTICS_CHILD_DIR");
+    if (dir == nullptr)
+        GTEST_SKIP() << "started only by the kill-and-restart test";
+    io::detail::setAppdataPath(dir);
+    IdentitySessionParameters parameters;
+    parameters.ServerUrl = std::getenv("COBBLE_ANALYTICS_CHILD_URL");
+    parameters.ClientId = std::getenv("COBBLE_ANALYTICS_CHILD_ID");
+    parameters.ClientSecret = std::getenv("COBBLE_ANALYTICS_CHILD_SECRET");
+    parameters.ClientVersion = "1.4.0";
+    auto session = std::make_shared<Session>(parameters);
+    bool signedIn = false;
+    session->registerPlayer([&] { signedIn = true; }, [&](Session::ErrorCode) { std::_Exit(3); });
+    while (!signedIn)
+    {
+        Application::update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    auto queue = std::make_shared<analytics::EventQueue>(30);
+    auto dispatcher = std::make_unique<analytics::EventDispatcher>(session, queue, 60000, 5000000);
+    // In the background: the events go to the file, none is sent.
+    dispatcher->start();
+    dispatcher->stop();
+    for (int i = 0; i < 5; ++i)
+        queue->pushLoggedEvent(MakeEvent("stored" + std::to_string(i), 1000 + i));
+    // The conversion asks for the network time, answered in the updates.
+    std::atomic<bool> flushed {false};
+    std::thread flush([&] {
+        dispatcher->flushPendingEvents();
+        flushed = true;
+    });
+    while (!flushed)
+    {
+        Application::update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    flush.join();
+    // Logged after the last write: still in memory when the process goes.
+    for (int i = 0; i < 3; ++i)
+        queue->pushLoggedEvent(MakeEvent("unwritten" + std::to_string(i)));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;)
+        pause();
+}
+
+TEST_F(AnalyticsDispatcherTests, EventsInTheFileSurviveAKillAndAreSentOnceByTheNextRun)
+{
+    int out[2];
+    ASSERT_EQ(0, pipe(out));
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        environment.emplace_back(*entry);
+    environment.push_back("COBBLE_ANALYTICS_CHILD_DIR=" + folder);
+    environment.push_back("COBBLE_ANALYTICS_CHILD_URL=" + backend.ServerUrl());
+    environment.push_back("COBBLE_ANALYTICS_CHILD_ID=" + backend.ClientId());
+    environment.push_back("COBBLE_ANALYTICS_CHILD_SECRET=" + backend.ClientSecret());
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=AnalyticsKilledRun.StoresEventsThenWaitsToBeKilled";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t child = 0;
+    ASSERT_EQ(0, posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data()));
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    // Its "ready" line comes once the file holds the stored events.
+    std::string said;
+    char c = 0;
+    while (said.find("ready\n") == std::string::npos && read(out[0], &c, 1) == 1)
+        said += c;
+    close(out[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_NE(std::string::npos, said.find("ready\n")) << said;
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(backend.AnalyticsEvents().empty());
+
+    // The next run: the same player from the registry the killed run left.
+    auto restored = std::make_shared<Session>(Parameters());
+    bool done = false;
+    restored->restore([&] { done = true; }, [&](Session::ErrorCode) { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    {
+        analytics::EventDispatcher dispatcher(restored, queue, 60000, 5000000);
+        Pass(dispatcher);
+        LiftRateLimits();
+        // A further pass has nothing left to send.
+        Pass(dispatcher);
+        EXPECT_EQ(0, StoredFile(dispatcher).logs_size());
+    }
+    std::vector<std::string> names;
+    for (const auto& event : backend.AnalyticsEvents())
+        names.push_back(event.name);
+    EXPECT_EQ((std::vector<std::string> {"stored0", "stored1", "stored2", "stored3", "stored4"}), names);
+    EXPECT_EQ(1u, backend.RequestsTo(GathererPath()).size());
     EXPECT_TRUE(backend.Problems().empty());
 }
 }
