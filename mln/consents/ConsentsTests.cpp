@@ -255,6 +255,16 @@ TEST_F(ConsentsTests, TheTermsDialogComesBackUntilAcceptedAndRecordsTheAcceptanc
     ASSERT_TRUE(PumpUntil([&] { return loaded.has_value(); }));
     EXPECT_EQ(TosDialog::ACCEPTED, *loaded);
     EXPECT_EQ(requests, backend.RequestsTo("player/consents").size());
+
+    // Changed terms: the acceptance of version 7 is obsolete for version 8, so a new dialog asks.
+    std::string changed = kTerms;
+    changed.replace(changed.find("\"version\": \"7\""), 14, "\"version\": \"8\"");
+    backend.SetConsents(changed);
+    mln::TosDialog next(session, "en_GB");
+    loaded.reset();
+    next.initialize([&](TosDialog::TosState state) { loaded = state; }, [](TosDialog::ErrorCode, const std::string&) {});
+    ASSERT_TRUE(PumpUntil([&] { return loaded.has_value(); }));
+    EXPECT_EQ(TosDialog::NOT_ACCEPTED, *loaded);
     EXPECT_TRUE(backend.Problems().empty());
 }
 
