@@ -1,5 +1,7 @@
 #include "mln/assets/Assets.h"
 
+#include "Platform/Core/ExtendedAttributes.h"
+#include "Platform/Core/UserFolders.h"
 #include "Tessel/io/AppDataStreams.h"
 #include "Tessel/io/FileStreams.h"
 #include "Tessel/io/FileSystems.h"
@@ -128,9 +130,12 @@ std::string Checksum::calculateMD5(const std::string& path)
     return md5.hexdigest();
 }
 
-namespace
+bool AssetsUtils::endsWith(const std::string& text, const std::string& suffix)
 {
-bool partialFileExists(const Assets::Info& info)
+    return suffix.size() <= text.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool AssetsUtils::partialFileExists(const Assets::Info& info)
 {
     const std::string path = FileHelper::partialFileName(FileHelper::assetFileName(info.name));
     logInternalTag(kAssetsDebug, kAssetsTag, "FileName %s", path.c_str());
@@ -139,7 +144,7 @@ bool partialFileExists(const Assets::Info& info)
     return exists;
 }
 
-bool assetHashUnchanged(const Assets::Info& info)
+bool AssetsUtils::assetHashUnchanged(const Assets::Info& info)
 {
     const std::string name = FileHelper::partialFileName(info.name);
     logInternalTag(kAssetsDebug, kAssetsTag, "Partial filename: %s", name.c_str());
@@ -148,6 +153,18 @@ bool assetHashUnchanged(const Assets::Info& info)
     return unchanged;
 }
 
+bool AssetsUtils::addSkipBackupAttributeToFileWithName(const std::string& relativePath)
+{
+    const std::string documents = plat::GetUserFolder(plat::UserFolder::kDocuments);
+    if (documents.empty())
+        return false;
+    // The platform's backup exclusion, as the rest of the app marks its files.
+    const unsigned char one = 1;
+    return plat::SetExtendedAttribute((documents + "/" + relativePath).c_str(), "com.apple.MobileBackup", &one, 1);
+}
+
+namespace
+{
 void createParentFolder(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -171,7 +188,7 @@ public:
 
     void load(const Assets::Info& info, int flags, bool resume, const Done& done)
     {
-        if (resume && partialFileExists(info) && assetHashUnchanged(info))
+        if (resume && AssetsUtils::partialFileExists(info) && AssetsUtils::assetHashUnchanged(info))
             resumeLoading(info, flags, done);
         else
             loadFromBeginning(info, flags, done);
@@ -518,6 +535,7 @@ private:
         loader->load(info, m_flags, resume, [self, loader, info](bool ok) {
             if (ok)
             {
+                (void)AssetsUtils::addSkipBackupAttributeToFileWithName(FileHelper::assetFileName(info.name));
                 self->reportLoadProgress(info);
                 self->loadNextAsset();
                 return;

@@ -1,6 +1,9 @@
 #include "mln/assets/AssetFiles.h"
 #include "mln/assets/Assets.h"
 
+#include "Platform/Core/ExtendedAttributes.h"
+#include "Platform/Core/UserFolders.h"
+#include "Tessel/io/PathName.h"
 #include "mln/core/Exception.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
@@ -244,6 +247,36 @@ TEST_F(AssetsServiceTests, AnUnknownNameOrAFailedDownloadEndsTheLoadWithItsError
     EXPECT_EQ(before + 2, Downloads("c"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/assets_service/c"));
     EXPECT_EQ("", service.get("c"));
+}
+
+TEST(AssetsUtils, ASuffixMatchesTheTailAndAnEmptyOneAlways)
+{
+    const struct
+    {
+        const char* text;
+        const char* suffix;
+        bool ends;
+    } cases[] = {{"a.part", ".part", true}, {"a.part.zip", ".part", false}, {"art", ".part", false}, {"", "", true}, {"x", "", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.ends, assets::AssetsUtils::endsWith(c.text, c.suffix)) << c.text << " " << c.suffix;
+}
+
+TEST_F(AssetsServiceTests, ADownloadedAssetIsKeptOutOfBackupsWhereTheAppDataIsTheDocumentsFolder)
+{
+    // The app data is the home's Documents folder, as on the device.
+    const std::string oldHome = plat::GetHomeFolder();
+    const std::string home = folder + "/home";
+    std::filesystem::create_directories(home + "/Documents");
+    plat::SetHomeFolder(home);
+    io::detail::setAppdataPath(home + "/Documents");
+    backend.SetAsset("music/theme.ogg", "notes");
+    const Assets service(session);
+    const Outcome outcome = Load(service, {"music/theme.ogg"});
+    EXPECT_TRUE(outcome.message.empty()) << outcome.message;
+    EXPECT_EQ(1, plat::GetExtendedAttributeSize((home + "/Documents/assets_service/music/theme.ogg").c_str(), "com.apple.MobileBackup"));
+    EXPECT_FALSE(assets::AssetsUtils::addSkipBackupAttributeToFileWithName("assets_service/missing"));
+    io::detail::setAppdataPath(folder);
+    plat::SetHomeFolder(oldHome);
 }
 
 TEST_F(AssetsServiceTests, ABodyThatFailsItsCheckIsDeletedAndDownloadedAgain)
