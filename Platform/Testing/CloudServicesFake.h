@@ -68,6 +68,11 @@ public:
     // The payment broker's catalog of a provider: {"products": [product documents]} (none set:
     // an empty catalog).
     void SetPaymentCatalog(const std::string& provider, const std::string& catalogObject);
+    // The deferred deep link the attribution service answers a launch of this vendor identifier
+    // with ("" for every device; an empty link removes it), marked filtered when asked.
+    void SetDeferredDeepLink(const std::string& vendorId, const std::string& link, bool filtered = false);
+    // The launch bodies the attribution service received, with "playerId".
+    std::vector<backend::json> AttributionLaunches() const;
     // The consent documents the consent service hands out, a JSON array of consent objects
     // ("consentId", "version", "consent"); each player's recorded answer replaces its "answer"
     // ("NOT_ANSWERED" until one is recorded). None set: an empty list.

@@ -17,6 +17,7 @@
 #include "mln/assets/Assets.h"
 #include "mln/consents/Consents.h"
 #include "mln/core/Exception.h"
+#include "mln/core/Utils.h"
 #include "mln/erasure/Eraser.h"
 #include "mln/billing/Catalog.h"
 #include "mln/payment/CloudPurchaseHandler.h"
@@ -140,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string configuration;
         std::string signature;
         // The seed's answer is signed under this secret.
-        mln::AppConfiguration::readAnswer(body, "fuzz-secret", configuration, signature);
+        mln::AppConfiguration::readAnswer(body, mln::Utils::padSecret("fuzz-secret"), configuration, signature);
+        (void)mln::AppConfiguration::revisionOf(configuration);
     }
     catch (const lang::Exception&)
     {
@@ -200,21 +202,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto companions = vast.find("companions");
     if (companions != vast.end() && util::toJSON(companions->second).getType() != util::JSON::TYPE_ARRAY)
         __builtin_trap();
-    // What a damaged log keeps is written back whole.
-    mln::analytics::StoredLogs logs;
-    if (logs.parse(body))
+    // The log file's reader: what a damaged file keeps is whole logs, written back as read.
+    mln::analytics::StoredLogs plain;
+    if (plain.ParseFromString(body))
     {
         mln::analytics::StoredLogs again;
-        if (!again.parse(logs.serialize()) || again.serialize() != logs.serialize())
+        if (!again.ParseFromString(plain.SerializeAsString()) || again.SerializeAsString() != plain.SerializeAsString())
             __builtin_trap();
     }
-    try
-    {
-        mln::analytics::StoredLogs framed;
-        framed.parse(mln::analytics::gzipUncompress(body, 1u << 20));
-    }
-    catch (const std::runtime_error&)
-    {
-    }
+    mln::analytics::StoredLogs framed;
+    (void)mln::analytics::parseGzipped(body, framed);
+    for (const auto& log : framed.logs())
+        if (!log.IsInitialized())
+            __builtin_trap();
     return 0;
 }
