@@ -162,6 +162,8 @@ void RecordStats(const ForwardShadowMap& map)
     s_LastStats.size = map.size;
     s_LastStats.cascadeCount = map.splits.cascadeCount;
     std::copy_n(map.splits.distances, 5, s_LastStats.splitDistances);
+    s_LastStats.worldToLightClip = map.cascades[0].worldToLightClip;
+    s_LastStats.worldToShadow = map.cascades[0].worldToShadow;
 }
 
 int BuiltinVector(const char* name)

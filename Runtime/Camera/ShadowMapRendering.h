@@ -79,6 +79,9 @@ struct ForwardShadowStats
     int size = 0;
     int cascadeCount = 0;
     float splitDistances[5] = {};
+    // The first cascade's: what the map's pixels hold and where receivers look them up.
+    Matrix4x4f worldToLightClip {Matrix4x4f::identity};
+    Matrix4x4f worldToShadow {Matrix4x4f::identity};
 };
 const ForwardShadowStats& GetLastForwardShadowStats();
 
