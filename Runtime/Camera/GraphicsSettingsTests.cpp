@@ -181,3 +181,85 @@ TEST_F(GraphicsSettingsTests, TheSpritesDefaultMaterialIsNoneWhenAskedWithTheFla
     EXPECT_EQ(44, settings->GetSpritesDefaultMaterial(false));
     EXPECT_EQ(0, settings->GetSpritesDefaultMaterial(true));
 }
+
+#include "Runtime/Shaders/ShaderLab/SerializedShader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"
+
+namespace
+{
+class RenderPathMaterialTests : public ShaderLabTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderLabTest::SetUp();
+        GetGraphicsCaps().gles.programKinds[0] = 4;
+        GetGraphicsCaps().gles.programKindCount = 1;
+        UseDevice(new StandInProgramDevice(11));
+    }
+
+    // A shader of that many passes in one sub-shader.
+    Shader* MakePassShader(int passes)
+    {
+        Shader* shader = CreateObjectOfType<Shader>();
+        ShaderLab::SerializedShader& parsed = *shader->GetParsedForm();
+        parsed.m_Name = EngineString(("Test/RenderPath" + std::to_string(passes)).c_str());
+        parsed.m_SubShaders.emplace_back();
+        for (int p = 0; p < passes; ++p)
+        {
+            ShaderLab::SerializedPass pass;
+            pass.m_ProgramMask = (1u << ShaderLab::kProgramStageVertex) | (1u << ShaderLab::kProgramStageFragment);
+            for (int stage = ShaderLab::kProgramStageVertex; stage <= ShaderLab::kProgramStageFragment; ++stage)
+            {
+                ShaderLab::SerializedSubProgram variant;
+                const std::string code = "pass " + std::to_string(p) + " of " + std::to_string(passes) + " stage " + std::to_string(stage);
+                variant.m_Code.assign(code.begin(), code.end());
+                pass.programs[stage].m_SubPrograms.push_back(std::move(variant));
+            }
+            parsed.m_SubShaders[0].m_Passes.push_back(std::move(pass));
+        }
+        shader->OnDataRead();
+        shader->ParseIfNeeded();
+        return shader;
+    }
+};
+
+TEST_F(RenderPathMaterialTests, TooFewPassesLogTheCountAndMakeNoMaterial)
+{
+    BuiltinShaderSettings setting;
+    setting.m_Shader.SetInstanceID(MakePassShader(2)->GetInstanceID());
+    Material* cached = nullptr;
+    ScopedLogCapture capture;
+    PrepareRenderPathMaterial(setting, cached, 3);
+    EXPECT_EQ(nullptr, cached);
+    ASSERT_EQ(1u, capture.Errors().size());
+    EXPECT_EQ("This custom render path shader needs to have at least 3 passes.", capture.Errors()[0]);
+    EXPECT_EQ(setting.m_Shader.GetInstanceID(), capture.Logs()[0].instanceID);
+}
+
+TEST_F(RenderPathMaterialTests, AShaderWithEnoughPassesGetsOneMaterialThatANewShaderRetargets)
+{
+    Shader* first = MakePassShader(3);
+    Shader* second = MakePassShader(4);
+    BuiltinShaderSettings setting;
+    setting.m_Shader.SetInstanceID(first->GetInstanceID());
+    Material* cached = nullptr;
+    ScopedLogCapture capture;
+    PrepareRenderPathMaterial(setting, cached, 3);
+    ASSERT_NE(nullptr, cached);
+    EXPECT_EQ(first, cached->GetShader());
+    EXPECT_EQ(61u, cached->GetHideFlags());
+    Material* made = cached;
+    PrepareRenderPathMaterial(setting, cached, 3);
+    EXPECT_EQ(made, cached);
+    setting.m_Shader.SetInstanceID(second->GetInstanceID());
+    PrepareRenderPathMaterial(setting, cached, 3);
+    EXPECT_EQ(made, cached);
+    EXPECT_EQ(second, cached->GetShader());
+    // Without a shader the material is left as it is.
+    setting.m_Shader.SetInstanceID(0);
+    PrepareRenderPathMaterial(setting, cached, 3);
+    EXPECT_EQ(second, cached->GetShader());
+    EXPECT_TRUE(capture.Errors().empty());
+}
+}
