@@ -182,45 +182,18 @@ TEST_F(GraphicsSettingsTests, TheSpritesDefaultMaterialIsNoneWhenAskedWithTheFla
     EXPECT_EQ(0, settings->GetSpritesDefaultMaterial(true));
 }
 
-#include "Runtime/Shaders/ShaderLab/SerializedShader.h"
-#include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"
+#include "Runtime/Camera/RenderLoopTesting.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 
 namespace
 {
-class RenderPathMaterialTests : public ShaderLabTest
+class RenderPathMaterialTests : public RenderLoopTests
 {
 protected:
-    void SetUp() override
-    {
-        ShaderLabTest::SetUp();
-        GetGraphicsCaps().gles.programKinds[0] = 4;
-        GetGraphicsCaps().gles.programKindCount = 1;
-        UseDevice(new StandInProgramDevice(11));
-    }
-
     // A shader of that many passes in one sub-shader.
     Shader* MakePassShader(int passes)
     {
-        Shader* shader = CreateObjectOfType<Shader>();
-        ShaderLab::SerializedShader& parsed = *shader->GetParsedForm();
-        parsed.m_Name = EngineString(("Test/RenderPath" + std::to_string(passes)).c_str());
-        parsed.m_SubShaders.emplace_back();
-        for (int p = 0; p < passes; ++p)
-        {
-            ShaderLab::SerializedPass pass;
-            pass.m_ProgramMask = (1u << ShaderLab::kProgramStageVertex) | (1u << ShaderLab::kProgramStageFragment);
-            for (int stage = ShaderLab::kProgramStageVertex; stage <= ShaderLab::kProgramStageFragment; ++stage)
-            {
-                ShaderLab::SerializedSubProgram variant;
-                const std::string code = "pass " + std::to_string(p) + " of " + std::to_string(passes) + " stage " + std::to_string(stage);
-                variant.m_Code.assign(code.begin(), code.end());
-                pass.programs[stage].m_SubPrograms.push_back(std::move(variant));
-            }
-            parsed.m_SubShaders[0].m_Passes.push_back(std::move(pass));
-        }
-        shader->OnDataRead();
-        shader->ParseIfNeeded();
-        return shader;
+        return &MakeShader(passes == 3 ? "Test/ThreePasses" : passes == 2 ? "Test/TwoPasses" : "Test/FourPasses", std::vector<const char*>(size_t(passes), nullptr));
     }
 };
 
