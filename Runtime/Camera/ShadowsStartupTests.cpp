@@ -1,8 +1,9 @@
 // The player on the default data set with a shadowed directional light over the garage's crate
 // stack in the lit material: the stack's shadow falls on the ground away from the light, where
-// the ground shows only what the light does not give; hard and soft shadows, one and four
-// cascades, the quality level's shadow distance and shadows switched off. Runs in a process of
-// its own (the engine starts once), on OpenGL ES 3 and on ES 2.
+// the ground shows only what the light does not give; hard, half-strength and soft shadows, the
+// split distances of two and four cascades, the quality level's shadow distance, and shadows
+// switched off by the quality level or missing on the device. Runs in a process of its own (the
+// engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Materials.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -193,6 +195,16 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         ASSERT_TRUE(harness.Frames(1));
         expect(shadowed, 0.0f, "ground in the stack's shadow, soft");
         expect(lit1, lambert, "lit ground, soft");
+
+        // A device without depth textures draws the light unshadowed, silently.
+        GraphicsCaps& caps = GetGraphicsCaps();
+        const bool depthTextures = caps.hasDepthTextures;
+        caps.hasDepthTextures = false;
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_TRUE(frameprobe::NearPixel(probe(lit1), probe(shadowed), 3)) << frameprobe::PixelHex(probe(shadowed));
+        caps.hasDepthTextures = depthTextures;
+        ASSERT_TRUE(harness.Frames(1));
+        expect(shadowed, 0.0f, "ground in the stack's shadow, depth textures back");
 
         // Shadows off in the quality level: the light is drawn unshadowed, silently.
         quality->SetCurrentIndex(offLevel);
