@@ -354,10 +354,18 @@ bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResul
         if (!split.valid)
             continue;
         const int tileWidth = width / columns, tileHeight = height / rows;
-        device.SetViewport(RectInt {(k % columns) * tileWidth, (k / columns) * tileHeight, tileWidth, tileHeight});
+        const RectInt tile {(k % columns) * tileWidth, (k / columns) * tileHeight, tileWidth, tileHeight};
+        device.SetViewport(tile);
+        // A lone cascade keeps its border texels clear, so that lookups clamped to the map's edge
+        // find no caster.
+        const bool single = out.splits.cascadeCount == 1;
+        if (single)
+            device.SetScissorRect(RectInt {tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2});
         device.SetProjectionMatrix(ApplyReversedDepth(fit.reversedDepth, split.projection));
         device.SetViewMatrix(split.view);
         out.casterDraws += DrawShadowCasters(device, visible, casters);
+        if (single)
+            device.DisableScissor();
     }
     device.SetGlobalDepthBias(savedBias, savedSlope);
     keywords = savedKeywords;
