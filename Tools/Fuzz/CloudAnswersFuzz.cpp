@@ -2,8 +2,9 @@
 // answer, the player records of sign-in and player-query answers, the app configuration, the
 // player's consents, the player's erasure record, the asset descriptions, the analytics event
 // logs (plain and gzip-framed, as the log file holds them), and the ad server's answers: ads,
-// tracking answers, tracked-games lists, the network and tracking links inside an ad, and VAST
-// video-ad documents.
+// tracking answers, tracked-games lists, the network and tracking links inside an ad, VAST
+// video-ad documents, the leaderboards' scores documents and their cached scores, and the
+// matchmaker's attributes and matched accounts.
 #include "Tessel/lang/Throwable.h"
 #include "Tessel/util/JSON.h"
 #include "Tools/Fuzz/FuzzTarget.h"
@@ -17,12 +18,15 @@
 #include "mln/consents/Consents.h"
 #include "mln/core/Exception.h"
 #include "mln/erasure/Eraser.h"
+#include "mln/leaderboard/Leaderboard.h"
+#include "mln/leaderboard/OfflineMatchmaker.h"
 #include "mln/session/PlayerImpl.h"
 #include "mln/storage/Storage.h"
 #include "mln/summary/Summary.h"
 
 #include "Tessel/net/HttpTypes.h"
 
+#include <cstdint>
 #include <exception>
 #include <stdexcept>
 
@@ -109,6 +113,49 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)mln::JsonAssetsParser::toFailedAssets(body);
     }
     catch (const mln::Exception&)
+    {
+    }
+    // Scores documents: every refusal is an mln::Exception with status -2, except the first
+    // entry of an empty list.
+    storage([&] { (void)mln::LeaderboardJsonParser::toResults(body, "level"); });
+    try
+    {
+        const mln::Leaderboard::Result result = mln::LeaderboardJsonParser::toResult(body, "level");
+        if (result.getScore().getLevelName() != "level" || result.getRank() < INT32_MIN || result.getRank() > INT32_MAX)
+            __builtin_trap();
+    }
+    catch (const mln::Exception& e)
+    {
+        if (e.getStatus() != -2)
+            __builtin_trap();
+    }
+    catch (const std::out_of_range&)
+    {
+    }
+    // A cached score read back writes out as text that reads back the same.
+    try
+    {
+        const mln::Leaderboard::Score score = mln::Leaderboard::Score::fromString(body);
+        const std::string text = score.toString();
+        const mln::Leaderboard::Score again = mln::Leaderboard::Score::fromString(text);
+        if (again.toString() != text || again.getProperties() != score.getProperties())
+            __builtin_trap();
+    }
+    catch (const lang::Exception&)
+    {
+    }
+    try
+    {
+        (void)mln::OfflineMatchmaker::parseGetAttributesSuccessResponse(body);
+    }
+    catch (const lang::Exception&)
+    {
+    }
+    try
+    {
+        (void)mln::OfflineMatchmaker::parseMatchUsersSuccessResponse(body);
+    }
+    catch (const lang::Exception&)
     {
     }
     // The ad server's texts: refusals are std::exceptions, never crashes.
