@@ -4,7 +4,7 @@
 // logs (plain and gzip-framed, as the log file holds them), and the ad server's answers: ads,
 // tracking answers, tracked-games lists, the network and tracking links inside an ad, VAST
 // video-ad documents, the leaderboards' scores documents and their cached scores, and the
-// matchmaker's attributes and matched accounts.
+// matchmaker's attributes and matched accounts, and every messaging answer.
 #include "Tessel/lang/Throwable.h"
 #include "Tessel/util/JSON.h"
 #include "Tools/Fuzz/FuzzTarget.h"
@@ -20,6 +20,7 @@
 #include "mln/erasure/Eraser.h"
 #include "mln/leaderboard/Leaderboard.h"
 #include "mln/leaderboard/OfflineMatchmaker.h"
+#include "mln/messaging/Messaging.h"
 #include "mln/session/PlayerImpl.h"
 #include "mln/storage/Storage.h"
 #include "mln/summary/Summary.h"
@@ -158,6 +159,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const lang::Exception&)
     {
     }
+    // Messaging answers: refusals are mln::Exceptions (status -1 or -2), and what is read back
+    // keeps the fields that make a message.
+    auto messaging = [](auto read) {
+        try
+        {
+            read();
+        }
+        catch (const mln::Exception& e)
+        {
+            if (e.getStatus() != -1 && e.getStatus() != -2)
+                __builtin_trap();
+        }
+    };
+    messaging([&] { (void)mln::MessagingJsonParser::actorId(body); });
+    messaging([&] { (void)mln::MessagingJsonParser::messageIds(body); });
+    messaging([&] {
+        const mln::Message reply = mln::MessagingJsonParser::toMessage(body);
+        if (reply.getId().empty() || reply.getSenderId().empty() || reply.getMessageType().empty())
+            __builtin_trap();
+    });
+    messaging([&] {
+        for (const mln::Message& message : mln::MessagingJsonParser::toMessages(body))
+        {
+            if (message.getId().empty() || message.getSenderId().empty() || message.getMessageType().empty())
+                __builtin_trap();
+        }
+    });
+    messaging([&] {
+        if (mln::MessagingJsonParser::toActorInfo(body).getMessageCount() < 0)
+            __builtin_trap();
+    });
+    messaging([&] {
+        for (const auto& response : mln::MessagingJsonParser::fetchManyResponseFromJson(body))
+        {
+            if (response.getActorHandle().getActorType().size() != 1)
+                __builtin_trap();
+        }
+    });
     // The ad server's texts: refusals are std::exceptions, never crashes.
     auto adText = [](auto read) {
         try

@@ -10,10 +10,10 @@ namespace backend
 {
 namespace
 {
-constexpr size_t kMaxAttributes = 64;
-constexpr int kMaxAmount = 100;
+constexpr size_t kMatchAttributesMax = 64;
+constexpr int kMatchesMax = 100;
 
-bool sameValue(const json& a, const json& b)
+bool sameMatchValue(const json& a, const json& b)
 {
     if (a.is_number() && b.is_number())
         return a.get<double>() == b.get<double>();
@@ -35,7 +35,7 @@ Response setAttributes(Exchange& ex)
     if (playerId.empty())
         return Error(401, "unauthorized");
     const json& body = ex.Body();
-    if (!body.is_object() || !body.contains("attributes") || !body["attributes"].is_object() || body["attributes"].size() > kMaxAttributes)
+    if (!body.is_object() || !body.contains("attributes") || !body["attributes"].is_object() || body["attributes"].size() > kMatchAttributesMax)
         return ex.Problem(400, "attributes not an object");
     json attributes = ex.db.Get("matchAttributes", playerId).value_or(json::object());
     for (const auto& [name, value] : body["attributes"].items())
@@ -57,7 +57,7 @@ Response matchUsers(Exchange& ex)
     if (!body.is_object() || !body.contains("arguments") || !body["arguments"].is_object() || !body.contains("amount") ||
         !body["amount"].is_number_integer())
         return ex.Problem(400, "match query without arguments and amount");
-    const long long amount = std::min<long long>(body["amount"].get<long long>(), kMaxAmount);
+    const long long amount = std::min<long long>(body["amount"].get<long long>(), kMatchesMax);
     json accounts = json::array();
     for (const auto& player : ex.db.All("matchAttributes"))
     {
@@ -67,7 +67,7 @@ Response matchUsers(Exchange& ex)
             continue;
         bool matches = true;
         for (const auto& [name, wanted] : body["arguments"].items())
-            matches = matches && player.value.contains(name) && sameValue(player.value[name], wanted);
+            matches = matches && player.value.contains(name) && sameMatchValue(player.value[name], wanted);
         if (matches)
             accounts.push_back(json {{"id", player.key}});
     }
