@@ -392,7 +392,7 @@ TEST_F(GameCenterTests, LoadingUsersClearsSetsEachUserWithItsPhotoThenTriggersOn
     EXPECT_EQ("Three", Utf8((*users)[0]->alias));
     EXPECT_EQ("G:3", Utf8((*users)[0]->playerId));
     EXPECT_FALSE((*users)[0]->isFriend);
-    EXPECT_EQ(3, (*users)[0]->presence);
+    EXPECT_EQ(GC::PresenceState::Unknown, (*users)[0]->presence);
     EXPECT_EQ("G:2", Utf8((*users)[1]->playerId));
     EXPECT_TRUE((*users)[1]->isFriend);
     ASSERT_NE(nullptr, NativeTexture((*users)[0]->thumbnail));
@@ -644,7 +644,7 @@ TEST_F(GameCenterTests, ALeaderboardLoadFillsItsObjectThenCallsBack)
     GC::GenericLeaderboard* leaderboard = NewBoard("board");
     EXPECT_FALSE(Platform()->IsBoardLoading(leaderboard));
     EXPECT_EQ(10, leaderboard->get_range().count);
-    EXPECT_EQ(2, leaderboard->get_timeScope());
+    EXPECT_EQ(GC::ScoreTimeScope::AllTime, leaderboard->get_timeScope());
     EXPECT_EQ(-1, leaderboard->get_localPlayerScore()->get_rank());
     leaderboard->set_range({2, 10});
     GameCenterFake::HoldAnswers();
@@ -759,9 +759,9 @@ TEST_F(GameCenterTests, BoardsOfAnotherClassAreRefusedAndSignedOutLoadsAnswerAtO
         void LoadScores(GC::BoolCallback*) override {}
         System::String* get_boardId() override { return nullptr; }
         void set_boardId(System::String*) override {}
-        std::int32_t get_playerScope() override { return 0; }
+        GC::PlayerScope get_playerScope() override { return GC::PlayerScope::Global; }
         GC::ScoreRange get_range() override { return {1, 1}; }
-        std::int32_t get_timeScope() override { return 0; }
+        GC::ScoreTimeScope get_timeScope() override { return GC::ScoreTimeScope::Today; }
     } other;
     SignIn();
     EXPECT_THROW(Platform()->LoadScores(static_cast<GC::IGenericLeaderboard*>(&other), Callback<'B'>()), plat::do2rur::ManagedException);

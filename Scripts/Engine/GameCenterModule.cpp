@@ -137,7 +137,7 @@ GenericLeaderboard* AsGenericLeaderboard(IGenericLeaderboard* board)
 PlayerProfile* GcUserProfileData::ToProfile() const
 {
     auto* profile = plat::do2rur::New<PlayerProfile>();
-    profile->Ctor(alias, playerId, friendFlag == 1, 3, image);
+    profile->Ctor(alias, playerId, friendFlag == 1, PresenceState::Unknown, image);
     return profile;
 }
 
@@ -177,13 +177,13 @@ ScoreEntry* GcScoreData::ToEntry() const
 // Script-side objects.
 void PlayerProfile::Ctor()
 {
-    Ctor(Text(kDefaultAlias), Text(kDefaultPlayerId), false, 3, nullptr);
+    Ctor(Text(kDefaultAlias), Text(kDefaultPlayerId), false, PresenceState::Unknown, nullptr);
     auto* picture = plat::do2rur::New<Texture2D>();
     picture->Ctor(32, 32);
     thumbnail = picture;
 }
 
-void PlayerProfile::Ctor(System::String* alias_, System::String* playerId_, bool isFriend_, std::int32_t presence_, Texture2D* thumbnail_)
+void PlayerProfile::Ctor(System::String* alias_, System::String* playerId_, bool isFriend_, PresenceState presence_, Texture2D* thumbnail_)
 {
     alias = alias_;
     playerId = playerId_;
@@ -194,7 +194,7 @@ void PlayerProfile::Ctor(System::String* alias_, System::String* playerId_, bool
 
 System::String* PlayerProfile::ToString()
 {
-    return Text(Utf8(playerId) + kSeparator + Utf8(alias) + kSeparator + BoolText(isFriend) + kSeparator + std::to_string(presence));
+    return Text(Utf8(playerId) + kSeparator + Utf8(alias) + kSeparator + BoolText(isFriend) + kSeparator + std::to_string(static_cast<std::int32_t>(presence)));
 }
 
 void LocalPlayerProfile::Ctor()
@@ -278,9 +278,9 @@ System::String* ScoreEntry::ToString()
 void GenericLeaderboard::Ctor()
 {
     boardId = Text(kDefaultBoard);
-    playerScope = 0;
+    playerScope = PlayerScope::Global;
     range = ScoreRange {1, 10};
-    timeScope = 2;
+    timeScope = ScoreTimeScope::AllTime;
     loading = false;
     localPlayerScore = NewScoreEntry(Text(kDefaultBoard), 0);
     maxRange = 0;
@@ -300,7 +300,8 @@ System::String* GenericLeaderboard::ToString()
         plat::do2rur::RaiseNullReference();
     return Text("ID: '" + Utf8(boardId) + "' Title: '" + Utf8(title) + "' Loading: '" + BoolText(loading) + "' Range: [" +
         std::to_string(range.from) + "," + std::to_string(range.count) + "] MaxRange: '" + std::to_string(maxRange) + "' Scores: '" +
-        std::to_string(scores->Length()) + "' UserScope: '" + std::to_string(playerScope) + "' TimeScope: '" + std::to_string(timeScope) +
+        std::to_string(scores->Length()) + "' UserScope: '" + std::to_string(static_cast<std::int32_t>(playerScope)) + "' TimeScope: '" +
+        std::to_string(static_cast<std::int32_t>(timeScope)) +
         "' UserFilter: '" + std::to_string(playerFilter->Length()) + "'");
 }
 
@@ -465,7 +466,7 @@ void GameCenterPlatform::LoadScores(IGenericLeaderboard* board, BoolCallback* ca
     Array<System::String*>* filter = generic->get_playerFilter();
     const ScoreRange range = generic->get_range();
     wrapper->Internal_LoadScores(generic->get_boardId(), range.from, range.count, filter != nullptr && filter->Length() == 0 ? nullptr : filter,
-        generic->get_playerScope(), generic->get_timeScope(), callback);
+        static_cast<std::int32_t>(generic->get_playerScope()), static_cast<std::int32_t>(generic->get_timeScope()), callback);
 }
 
 bool GameCenterPlatform::IsBoardLoading(IGenericLeaderboard* board)
@@ -841,12 +842,16 @@ GAMECENTER_DEFINE(GcUserProfileData, "GcUserProfileData")
 GAMECENTER_DEFINE(GcAchievementDescriptionData, "GcAchievementDescriptionData")
 GAMECENTER_DEFINE(GcAchievementData, "GcAchievementData")
 GAMECENTER_DEFINE(GcScoreData, "GcScoreData")
-GAMECENTER_DEFINE(PlayerProfile, "PlayerProfile")
+GAMECENTER_DEFINE(IPlayerProfile, "IPlayerProfile")
+GAMECENTER_DEFINE(PlayerProfile, "PlayerProfile", .implements<ZizavEngine::SocialPlatforms::GameCenter::IPlayerProfile>())
 GAMECENTER_DEFINE(ILocalPlayerProfile, "ILocalPlayerProfile")
 GAMECENTER_DEFINE(LocalPlayerProfile, "LocalPlayerProfile", .implements<ZizavEngine::SocialPlatforms::GameCenter::ILocalPlayerProfile>())
-GAMECENTER_DEFINE(AchievementProgress, "AchievementProgress")
-GAMECENTER_DEFINE(AchievementInfo, "AchievementInfo")
-GAMECENTER_DEFINE(ScoreEntry, "ScoreEntry")
+GAMECENTER_DEFINE(IAchievementProgress, "IAchievementProgress")
+GAMECENTER_DEFINE(AchievementProgress, "AchievementProgress", .implements<ZizavEngine::SocialPlatforms::GameCenter::IAchievementProgress>())
+GAMECENTER_DEFINE(IAchievementInfo, "IAchievementInfo")
+GAMECENTER_DEFINE(AchievementInfo, "AchievementInfo", .implements<ZizavEngine::SocialPlatforms::GameCenter::IAchievementInfo>())
+GAMECENTER_DEFINE(IScoreEntry, "IScoreEntry")
+GAMECENTER_DEFINE(ScoreEntry, "ScoreEntry", .implements<ZizavEngine::SocialPlatforms::GameCenter::IScoreEntry>())
 GAMECENTER_DEFINE(ScoreRange, "ScoreRange")
 GAMECENTER_DEFINE(IGenericLeaderboard, "IGenericLeaderboard")
 GAMECENTER_DEFINE(GenericLeaderboard, "GenericLeaderboard", .implements<ZizavEngine::SocialPlatforms::GameCenter::IGenericLeaderboard>())
@@ -882,7 +887,11 @@ namespace
 DO2RUR_ASSEMBLY(RegisterGameCenterModuleClasses, "ZizavEngine.GameCenterModule.dll")
 {
     using namespace ZizavEngine::SocialPlatforms::GameCenter;
+    a.Enum<PresenceState>("ZizavEngine.SocialPlatforms.GameCenter", "PresenceState", {{"Unknown", 3}});
+    a.Enum<PlayerScope>("ZizavEngine.SocialPlatforms.GameCenter", "PlayerScope", {{"Global", 0}, {"FriendsOnly", 1}});
+    a.Enum<ScoreTimeScope>("ZizavEngine.SocialPlatforms.GameCenter", "ScoreTimeScope", {{"Today", 0}, {"Week", 1}, {"AllTime", 2}});
     a.Reg<GcUserProfileData>().Reg<GcAchievementDescriptionData>().Reg<GcAchievementData>().Reg<GcScoreData>();
+    a.Reg<IPlayerProfile>().Reg<IAchievementProgress>().Reg<IAchievementInfo>().Reg<IScoreEntry>();
     a.Reg<PlayerProfile>().Reg<ILocalPlayerProfile>().Reg<LocalPlayerProfile>().Reg<AchievementProgress>().Reg<AchievementInfo>();
     a.Reg<ScoreEntry>().Reg<ScoreRange>().Reg<IGenericLeaderboard>().Reg<GenericLeaderboard>().Reg<ISocialBackend>();
     a.Reg<GameCenterPlatform>().Reg<SignInAdapter>().Reg<GcLeaderboard>().Reg<SocialPlatformHolder>().Reg<SocialApi>();

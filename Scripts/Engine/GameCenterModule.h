@@ -23,6 +23,23 @@ class LocalPlayerProfile;
 class PlayerProfile;
 class ScoreEntry;
 
+// GameKit's values, passed on unchanged; this module only ever sets presence 3.
+enum class PresenceState : std::int32_t
+{
+    Unknown = 3,
+};
+enum class PlayerScope : std::int32_t
+{
+    Global = 0,
+    FriendsOnly = 1,
+};
+enum class ScoreTimeScope : std::int32_t
+{
+    Today = 0,
+    Week = 1,
+    AllTime = 2,
+};
+
 using BoolCallback = Events::ZizavAction<bool>;
 using SignInCallback = Events::ZizavAction<bool, System::String*>;
 using DescriptionsCallback = Events::ZizavAction<plat::do2rur::Array<AchievementInfo*>*>;
@@ -90,22 +107,35 @@ struct GcScoreData
     ScoreEntry* ToEntry() const;
 };
 
-// A player: 3 is the only presence this module sets.
-class PlayerProfile : public System::Object
+class IPlayerProfile
+{
+    DO2RUR_INTERFACE(IPlayerProfile)
+    virtual System::String* get_alias() = 0;
+    DO2RUR_METHOD(get_alias)
+    virtual System::String* get_playerId() = 0;
+    DO2RUR_METHOD(get_playerId)
+    virtual bool get_isFriend() = 0;
+    DO2RUR_METHOD(get_isFriend)
+    virtual PresenceState get_presence() = 0;
+    DO2RUR_METHOD(get_presence)
+    DO2RUR_END
+};
+
+class PlayerProfile : public System::Object, public IPlayerProfile
 {
     DO2RUR_CLASS(PlayerProfile, System::Object)
 public:
     void Ctor();
     DO2RUR_METHOD_AS(Ctor, void (PlayerProfile::*)())
-    void Ctor(System::String* alias, System::String* playerId, bool isFriend, std::int32_t presence, Texture2D* thumbnail);
-    DO2RUR_METHOD_AS(Ctor, void (PlayerProfile::*)(System::String*, System::String*, bool, std::int32_t, Texture2D*))
-    System::String* get_alias() { return alias; }
+    void Ctor(System::String* alias, System::String* playerId, bool isFriend, PresenceState presence, Texture2D* thumbnail);
+    DO2RUR_METHOD_AS(Ctor, void (PlayerProfile::*)(System::String*, System::String*, bool, PresenceState, Texture2D*))
+    System::String* get_alias() override { return alias; }
     DO2RUR_METHOD(get_alias)
-    System::String* get_playerId() { return playerId; }
+    System::String* get_playerId() override { return playerId; }
     DO2RUR_METHOD(get_playerId)
-    bool get_isFriend() { return isFriend; }
+    bool get_isFriend() override { return isFriend; }
     DO2RUR_METHOD(get_isFriend)
-    std::int32_t get_presence() { return presence; }
+    PresenceState get_presence() override { return presence; }
     DO2RUR_METHOD(get_presence)
     Texture2D* get_thumbnail() { return thumbnail; }
     DO2RUR_METHOD(get_thumbnail)
@@ -121,7 +151,7 @@ public:
     DO2RUR_FIELD(Public, System::String*, alias)
     DO2RUR_FIELD(Public, System::String*, playerId)
     DO2RUR_FIELD(Public, bool, isFriend)
-    DO2RUR_FIELD(Public, std::int32_t, presence)
+    DO2RUR_FIELD(Public, PresenceState, presence)
     DO2RUR_FIELD(Public, Texture2D*, thumbnail)
     DO2RUR_END
 };
@@ -165,7 +195,27 @@ public:
     DO2RUR_END
 };
 
-class AchievementProgress : public System::Object
+class IAchievementProgress
+{
+    DO2RUR_INTERFACE(IAchievementProgress)
+    virtual System::String* get_achievementId() = 0;
+    DO2RUR_METHOD(get_achievementId)
+    virtual void set_achievementId(System::String* value) = 0;
+    DO2RUR_METHOD(set_achievementId)
+    virtual double get_percent() = 0;
+    DO2RUR_METHOD(get_percent)
+    virtual void set_percent(double value) = 0;
+    DO2RUR_METHOD(set_percent)
+    virtual bool get_completed() = 0;
+    DO2RUR_METHOD(get_completed)
+    virtual bool get_hidden() = 0;
+    DO2RUR_METHOD(get_hidden)
+    virtual System::DateTime get_lastReported() = 0;
+    DO2RUR_METHOD(get_lastReported)
+    DO2RUR_END
+};
+
+class AchievementProgress : public System::Object, public IAchievementProgress
 {
     DO2RUR_CLASS(AchievementProgress, System::Object)
 public:
@@ -176,19 +226,19 @@ public:
     DO2RUR_METHOD_AS(Ctor, void (AchievementProgress::*)(System::String*, double))
     void Ctor();
     DO2RUR_METHOD_AS(Ctor, void (AchievementProgress::*)())
-    System::String* get_achievementId() { return achievementId; }
+    System::String* get_achievementId() override { return achievementId; }
     DO2RUR_METHOD(get_achievementId)
-    void set_achievementId(System::String* value) { achievementId = value; }
+    void set_achievementId(System::String* value) override { achievementId = value; }
     DO2RUR_METHOD(set_achievementId)
-    double get_percent() { return percent; }
+    double get_percent() override { return percent; }
     DO2RUR_METHOD(get_percent)
-    void set_percent(double value) { percent = value; }
+    void set_percent(double value) override { percent = value; }
     DO2RUR_METHOD(set_percent)
-    bool get_completed() { return completed; }
+    bool get_completed() override { return completed; }
     DO2RUR_METHOD(get_completed)
-    bool get_hidden() { return hidden; }
+    bool get_hidden() override { return hidden; }
     DO2RUR_METHOD(get_hidden)
-    System::DateTime get_lastReported() { return lastReported; }
+    System::DateTime get_lastReported() override { return lastReported; }
     DO2RUR_METHOD(get_lastReported)
     System::String* ToString() override;
     DO2RUR_METHOD(ToString)
@@ -201,26 +251,46 @@ public:
     DO2RUR_END
 };
 
-class AchievementInfo : public System::Object
+class IAchievementInfo
+{
+    DO2RUR_INTERFACE(IAchievementInfo)
+    virtual System::String* get_achievementId() = 0;
+    DO2RUR_METHOD(get_achievementId)
+    virtual void set_achievementId(System::String* value) = 0;
+    DO2RUR_METHOD(set_achievementId)
+    virtual System::String* get_title() = 0;
+    DO2RUR_METHOD(get_title)
+    virtual System::String* get_achievedText() = 0;
+    DO2RUR_METHOD(get_achievedText)
+    virtual System::String* get_unachievedText() = 0;
+    DO2RUR_METHOD(get_unachievedText)
+    virtual bool get_hidden() = 0;
+    DO2RUR_METHOD(get_hidden)
+    virtual std::int32_t get_points() = 0;
+    DO2RUR_METHOD(get_points)
+    DO2RUR_END
+};
+
+class AchievementInfo : public System::Object, public IAchievementInfo
 {
     DO2RUR_CLASS(AchievementInfo, System::Object)
 public:
     void Ctor(System::String* id, System::String* title, Texture2D* thumbnail, System::String* achievedText, System::String* unachievedText,
         bool hidden, std::int32_t points);
     DO2RUR_METHOD(Ctor)
-    System::String* get_achievementId() { return achievementId; }
+    System::String* get_achievementId() override { return achievementId; }
     DO2RUR_METHOD(get_achievementId)
-    void set_achievementId(System::String* value) { achievementId = value; }
+    void set_achievementId(System::String* value) override { achievementId = value; }
     DO2RUR_METHOD(set_achievementId)
-    System::String* get_title() { return title; }
+    System::String* get_title() override { return title; }
     DO2RUR_METHOD(get_title)
-    System::String* get_achievedText() { return achievedText; }
+    System::String* get_achievedText() override { return achievedText; }
     DO2RUR_METHOD(get_achievedText)
-    System::String* get_unachievedText() { return unachievedText; }
+    System::String* get_unachievedText() override { return unachievedText; }
     DO2RUR_METHOD(get_unachievedText)
-    bool get_hidden() { return hidden; }
+    bool get_hidden() override { return hidden; }
     DO2RUR_METHOD(get_hidden)
-    std::int32_t get_points() { return points; }
+    std::int32_t get_points() override { return points; }
     DO2RUR_METHOD(get_points)
     Texture2D* get_thumbnail() { return thumbnail; }
     DO2RUR_METHOD(get_thumbnail)
@@ -239,7 +309,25 @@ public:
     DO2RUR_END
 };
 
-class ScoreEntry : public System::Object
+class IScoreEntry
+{
+    DO2RUR_INTERFACE(IScoreEntry)
+    virtual System::String* get_boardId() = 0;
+    DO2RUR_METHOD(get_boardId)
+    virtual void set_boardId(System::String* value) = 0;
+    DO2RUR_METHOD(set_boardId)
+    virtual std::int64_t get_scoreValue() = 0;
+    DO2RUR_METHOD(get_scoreValue)
+    virtual void set_scoreValue(std::int64_t value) = 0;
+    DO2RUR_METHOD(set_scoreValue)
+    virtual System::String* get_displayText() = 0;
+    DO2RUR_METHOD(get_displayText)
+    virtual std::int32_t get_rank() = 0;
+    DO2RUR_METHOD(get_rank)
+    DO2RUR_END
+};
+
+class ScoreEntry : public System::Object, public IScoreEntry
 {
     DO2RUR_CLASS(ScoreEntry, System::Object)
 public:
@@ -249,17 +337,17 @@ public:
     void Ctor(System::String* boardId, std::int64_t scoreValue, System::String* playerId, System::DateTime date, System::String* displayText,
         std::int32_t rank);
     DO2RUR_METHOD_AS(Ctor, void (ScoreEntry::*)(System::String*, std::int64_t, System::String*, System::DateTime, System::String*, std::int32_t))
-    System::String* get_boardId() { return boardId; }
+    System::String* get_boardId() override { return boardId; }
     DO2RUR_METHOD(get_boardId)
-    void set_boardId(System::String* value) { boardId = value; }
+    void set_boardId(System::String* value) override { boardId = value; }
     DO2RUR_METHOD(set_boardId)
-    std::int64_t get_scoreValue() { return scoreValue; }
+    std::int64_t get_scoreValue() override { return scoreValue; }
     DO2RUR_METHOD(get_scoreValue)
-    void set_scoreValue(std::int64_t value) { scoreValue = value; }
+    void set_scoreValue(std::int64_t value) override { scoreValue = value; }
     DO2RUR_METHOD(set_scoreValue)
-    System::String* get_displayText() { return displayText; }
+    System::String* get_displayText() override { return displayText; }
     DO2RUR_METHOD(get_displayText)
-    std::int32_t get_rank() { return rank; }
+    std::int32_t get_rank() override { return rank; }
     DO2RUR_METHOD(get_rank)
     System::String* get_playerId() { return playerId; }
     DO2RUR_METHOD(get_playerId)
@@ -294,17 +382,17 @@ class IGenericLeaderboard
     DO2RUR_METHOD(get_boardId)
     virtual void set_boardId(System::String* value) = 0;
     DO2RUR_METHOD(set_boardId)
-    virtual std::int32_t get_playerScope() = 0;
+    virtual PlayerScope get_playerScope() = 0;
     DO2RUR_METHOD(get_playerScope)
     virtual ScoreRange get_range() = 0;
     DO2RUR_METHOD(get_range)
-    virtual std::int32_t get_timeScope() = 0;
+    virtual ScoreTimeScope get_timeScope() = 0;
     DO2RUR_METHOD(get_timeScope)
     DO2RUR_END
 };
 
 // A board query (range from 1, 10 scores, everyone, all time) and its results, which only its
-// wrapper's setters write. Player scope 0 everyone, 1 friends; time scope 0 today, 1 week, 2 all.
+// wrapper's setters write.
 class GenericLeaderboard : public System::Object, public IGenericLeaderboard
 {
     DO2RUR_CLASS(GenericLeaderboard, System::Object)
@@ -318,17 +406,17 @@ public:
     DO2RUR_METHOD(get_boardId)
     void set_boardId(System::String* value) override { boardId = value; }
     DO2RUR_METHOD(set_boardId)
-    std::int32_t get_playerScope() override { return playerScope; }
+    PlayerScope get_playerScope() override { return playerScope; }
     DO2RUR_METHOD(get_playerScope)
-    void set_playerScope(std::int32_t value) { playerScope = value; }
+    void set_playerScope(PlayerScope value) { playerScope = value; }
     DO2RUR_METHOD(set_playerScope)
     ScoreRange get_range() override { return range; }
     DO2RUR_METHOD(get_range)
     void set_range(ScoreRange value) { range = value; }
     DO2RUR_METHOD(set_range)
-    std::int32_t get_timeScope() override { return timeScope; }
+    ScoreTimeScope get_timeScope() override { return timeScope; }
     DO2RUR_METHOD(get_timeScope)
-    void set_timeScope(std::int32_t value) { timeScope = value; }
+    void set_timeScope(ScoreTimeScope value) { timeScope = value; }
     DO2RUR_METHOD(set_timeScope)
     plat::do2rur::Array<System::String*>* get_playerFilter() { return playerFilter; }
     DO2RUR_METHOD(get_playerFilter)
@@ -362,9 +450,9 @@ public:
     DO2RUR_FIELD(Public, System::String*, title)
     DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, playerFilter)
     DO2RUR_FIELD(Public, System::String*, boardId)
-    DO2RUR_FIELD(Public, std::int32_t, playerScope)
+    DO2RUR_FIELD(Public, PlayerScope, playerScope)
     DO2RUR_FIELD(Public, ScoreRange, range)
-    DO2RUR_FIELD(Public, std::int32_t, timeScope)
+    DO2RUR_FIELD(Public, ScoreTimeScope, timeScope)
     DO2RUR_END
 };
 

@@ -50,49 +50,64 @@ public:
 
     void runPhase()
     {
-        const auto failed = [this](Messaging::ErrorCode) { setState(StateNotSynced); };
         if (phase == 0)
-        {
-            messaging->fetch(ownActor, "unread", Messaging::Forwards, 0,
-                [this](const std::vector<Message>& fetched) {
-                    std::string next;
-                    if (!fetched.empty())
-                    {
-                        messages.insert(messages.end(), fetched.begin(), fetched.end());
-                        if (messagesCallback)
-                            messagesCallback(fetched);
-                        next = fetched.front().getCursor();
-                    }
-                    phase = 1;
-                    cursor = next;
-                    runPhase();
-                },
-                failed);
-        }
+            doFullSyncPhase1();
         else if (phase == 1)
-        {
-            messaging->fetch(ownActor, cursor, Messaging::Backwards, 0,
-                [this](const std::vector<Message>& fetched) {
-                    phase = 2;
-                    messages.insert(messages.begin(), fetched.begin(), fetched.end());
-                    setState(StateSynced);
-                },
-                failed);
-        }
+            doFullSyncPhase2();
         else
-        {
-            messaging->fetch(ownActor, "unread", Messaging::Forwards, 0,
-                [this](const std::vector<Message>& fetched) {
-                    if (!fetched.empty())
-                    {
-                        messages.insert(messages.end(), fetched.begin(), fetched.end());
-                        if (messagesCallback)
-                            messagesCallback(fetched);
-                    }
-                    setState(StateSynced);
-                },
-                failed);
-        }
+            doUnreadSync();
+    }
+
+    // The unread messages, reported; then the older ones before the first of them.
+    void doFullSyncPhase1()
+    {
+        messaging->fetch(ownActor, "unread", Messaging::Forwards, 0,
+            [this](const std::vector<Message>& fetched) {
+                std::string next;
+                if (!fetched.empty())
+                {
+                    messages.insert(messages.end(), fetched.begin(), fetched.end());
+                    if (messagesCallback)
+                        messagesCallback(fetched);
+                    next = fetched.front().getCursor();
+                }
+                phase = 1;
+                cursor = next;
+                doFullSyncPhase2();
+            },
+            failedFetch());
+    }
+
+    void doFullSyncPhase2()
+    {
+        messaging->fetch(ownActor, cursor, Messaging::Backwards, 0,
+            [this](const std::vector<Message>& fetched) {
+                phase = 2;
+                messages.insert(messages.begin(), fetched.begin(), fetched.end());
+                setState(StateSynced);
+            },
+            failedFetch());
+    }
+
+    void doUnreadSync()
+    {
+        messaging->fetch(ownActor, "unread", Messaging::Forwards, 0,
+            [this](const std::vector<Message>& fetched) {
+                if (!fetched.empty())
+                {
+                    messages.insert(messages.end(), fetched.begin(), fetched.end());
+                    if (messagesCallback)
+                        messagesCallback(fetched);
+                }
+                setState(StateSynced);
+            },
+            failedFetch());
+    }
+
+    // The phase and cursor stay, so the next synchronisation repeats the failed step.
+    Messaging::ErrorCallback failedFetch()
+    {
+        return [this](Messaging::ErrorCode) { setState(StateNotSynced); };
     }
 
     void startMonitoring()
@@ -170,7 +185,7 @@ public:
     MessagesCallback messagesCallback;
     Timer timer;
     std::vector<Message> messages;
-    // Declared last so that it goes first: its pending answers never reach the fields above.
+    // Deleted first, in the destructor: its pending answers never reach the fields above.
     Messaging* messaging;
 };
 
