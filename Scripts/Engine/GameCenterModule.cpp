@@ -903,8 +903,7 @@ void RegisterZizavEngineGameCenterModule()
 {
     RegisterZizavEngineCoreModule();
     RegisterGameCenterModuleClasses();
-    // The buffers always hold an array; the static initialiser's values.
-    using ZizavEngine::SocialPlatforms::GameCenter::GameCenterPlatform;
-    if (GameCenterPlatform::s_DescriptionBuffer == nullptr)
-        GameCenterPlatform::ResetStaticState();
+    // The static initialiser's values, anew for each start of the scripts: the buffers always
+    // hold an array, and no object of an earlier start is kept.
+    ZizavEngine::SocialPlatforms::GameCenter::GameCenterPlatform::ResetStaticState();
 }
