@@ -4,6 +4,7 @@
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Exception.h"
 #include "mln/core/Logging.h"
+#include "mln/core/Utils.h"
 #include "mln/core/WebRequest.h"
 #include "mln/messaging/MessagingImpl.h"
 #include "mln/session/IdentitySessionBase.h"
@@ -44,11 +45,12 @@ Messaging::Impl::~Impl()
     stopHttp();
 }
 
+// Type and id come from callers and from answers: encoded, so that they stay one path segment.
 std::string Messaging::Impl::buildActorUrl(const ActorHandle& handle) const
 {
-    std::string path = "actor/" + handle.getActorType();
+    std::string path = "actor/" + Utils::URLEncode(handle.getActorType());
     if (!handle.getId().empty())
-        path += "-" + handle.getId();
+        path += "-" + Utils::URLEncode(handle.getId());
     return path;
 }
 
@@ -424,7 +426,8 @@ void Messaging::Impl::fetch(const ActorHandle& handle, const std::string& cursor
     if (handle.getActorType().empty())
         return postError(onError, ErrorInvalidParameters);
     auto builder = [this, handle, cursor, direction, amount](const ActorHandle&) -> WebRequest {
-        PlayRequest web = request(buildMessageUrl(handle) + (cursor.empty() ? std::string() : "/" + cursor));
+        // A cursor comes from the backend's answers: encoded, so that it stays one path segment.
+        PlayRequest web = request(buildMessageUrl(handle) + (cursor.empty() ? std::string() : "/" + Utils::URLEncode(cursor)));
         web.addHeader(loadNodeKeyHeader(handle));
         if (amount != 0)
             web.addQueryParam({"amount", std::to_string(amount)});

@@ -177,6 +177,8 @@ TEST_F(MessagingCoreTests, PathsAndTheNodeCacheFollowTheActorKey)
     Messaging::Impl& impl = messaging.impl();
     EXPECT_EQ("actor/u-42", impl.buildActorUrl(Handle("u", "42")));
     EXPECT_EQ("actor/u/message", impl.buildMessageUrl(Handle("u", "")));
+    // Ids from answers stay inside their segment.
+    EXPECT_EQ("actor/u-..%2F..%2Fadmin", impl.buildActorUrl(Handle("u", "../../admin")));
     EXPECT_EQ("vantor_messaging_account", impl.cacheFileName());
 
     EXPECT_EQ("Node-Key: _index", impl.loadNodeKeyHeader(Handle("u", "42")));
