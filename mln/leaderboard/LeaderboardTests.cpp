@@ -339,6 +339,30 @@ TEST_F(LeaderboardTests, ScoresKeptWhileOfflineAreSentOnceWhenTheConnectionRetur
     EXPECT_EQ(9u, ScoresSent(session->getAccessTokenString()).size());
 }
 
+TEST_F(LeaderboardTests, ARejectedBatchIsDroppedAndAnAcceptedOneAnswersEachScoreOnce)
+{
+    Leaderboard board(session);
+    backend.AddFault(MakeFault(backend::Fault::Kind::Status, "POST", "leaderboard/1.0/score", 404));
+    EXPECT_EQ(Leaderboard::InvalidRequest, Submit(board, MakeScore("cave1", 10)));
+    // The rejected score is gone: the next batch carries only its own.
+    int succeeded = 0;
+    bool failed = false;
+    board.submitScores({MakeScore("cave2", 1), MakeScore("", 2), MakeScore("cave3", 3)}, [&] { ++succeeded; },
+        [&](Leaderboard::ErrorCode) { failed = true; });
+    std::optional<Leaderboard::ErrorCode> empty;
+    board.submitScores({}, [] {}, [&](Leaderboard::ErrorCode code) { empty = code; });
+    ASSERT_TRUE(PumpUntil([&] { return succeeded > 0 || failed; }));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(1, succeeded) << "the callbacks follow the list's last score";
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(Leaderboard::InvalidRequest, empty);
+    const auto sent = ScoresSent(session->getAccessTokenString());
+    ASSERT_EQ(4u, sent.size());
+    EXPECT_EQ("cave1", sent[0]["level"].get<std::string>());
+    EXPECT_EQ("cave2", sent[1]["level"].get<std::string>());
+    EXPECT_EQ("", sent[2]["level"].get<std::string>());
+}
+
 TEST_F(LeaderboardTests, AFailedOwnScoreQueryAnswersFromTheCacheOnlyWhereThePartAllows)
 {
     {
