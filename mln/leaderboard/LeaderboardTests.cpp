@@ -228,30 +228,32 @@ protected:
 
 TEST_F(LeaderboardTests, ScoresAreSubmittedAndReadBackByRangeAroundThePlayerAndForFriends)
 {
+    // A level of this test's own, whatever other tests of the program scored.
+    const std::string level = "cave3" + session->getAccountId();
     const auto rival = Register();
     const auto third = Register();
     {
         Leaderboard theirs(rival);
-        EXPECT_EQ(std::nullopt, Submit(theirs, MakeScore("cave3", 500)));
+        EXPECT_EQ(std::nullopt, Submit(theirs, MakeScore(level, 500)));
         Leaderboard others(third);
-        EXPECT_EQ(std::nullopt, Submit(others, MakeScore("cave3", 50)));
+        EXPECT_EQ(std::nullopt, Submit(others, MakeScore(level, 50)));
     }
     Leaderboard board(session);
-    Score mine = MakeScore("cave3", 120);
+    Score mine = MakeScore(level, 120);
     mine.setProperty("stars", "3");
     EXPECT_EQ(std::nullopt, Submit(board, mine));
-    EXPECT_EQ(Leaderboard::InvalidRequest, Submit(board, MakeScore("cave3", -1)));
+    EXPECT_EQ(Leaderboard::InvalidRequest, Submit(board, MakeScore(level, -1)));
     EXPECT_EQ(Leaderboard::InvalidRequest, Submit(board, MakeScore("", 10)));
 
     std::optional<Result> own;
-    board.fetchScore("cave3", [&](const Result& result) { own = result; }, [](Leaderboard::ErrorCode) {});
+    board.fetchScore(level, [&](const Result& result) { own = result; }, [](Leaderboard::ErrorCode) {});
     ASSERT_TRUE(PumpUntil([&] { return own.has_value(); }));
     EXPECT_EQ(2, own->getRank());
     EXPECT_EQ(120, own->getScore().getPoints());
     EXPECT_EQ(session->getAccountId(), own->getScore().getAccountId());
     EXPECT_EQ("3", own->getScore().getProperty("stars"));
 
-    const Listed top = List([&](auto ok, auto failed) { board.fetchTopScores("cave3", 2, ok, failed); });
+    const Listed top = List([&](auto ok, auto failed) { board.fetchTopScores(level, 2, ok, failed); });
     ASSERT_TRUE(top.results);
     ASSERT_EQ(2u, top.results->size());
     EXPECT_EQ(rival->getAccountId(), (*top.results)[0].getScore().getAccountId());
@@ -259,17 +261,17 @@ TEST_F(LeaderboardTests, ScoresAreSubmittedAndReadBackByRangeAroundThePlayerAndF
     EXPECT_EQ(1, (*top.results)[0].getRank());
     EXPECT_EQ(120, (*top.results)[1].getScore().getPoints());
 
-    const Listed around = List([&](auto ok, auto failed) { board.matchmake("cave3", 1, 2, ok, failed); });
+    const Listed around = List([&](auto ok, auto failed) { board.matchmake(level, 1, 2, ok, failed); });
     ASSERT_TRUE(around.results);
     ASSERT_EQ(2u, around.results->size());
     EXPECT_EQ(2, (*around.results)[0].getRank());
     EXPECT_EQ(3, (*around.results)[1].getRank());
-    EXPECT_EQ("cave3", (*around.results)[1].getScore().getLevelName());
-    const auto matchRequests = backend.RequestsTo("level-cave3/match");
+    EXPECT_EQ(level, (*around.results)[1].getScore().getLevelName());
+    const auto matchRequests = backend.RequestsTo("level-" + level + "/match");
     ASSERT_EQ(1u, matchRequests.size());
     EXPECT_NE(std::string::npos, matchRequests[0].target.find("?amount=2&offset=1")) << matchRequests[0].target;
 
-    const Listed friends = List([&](auto ok, auto failed) { board.fetchScores({third->getAccountId(), "nobody"}, "cave3", ok, failed); });
+    const Listed friends = List([&](auto ok, auto failed) { board.fetchScores({third->getAccountId(), "nobody"}, level, ok, failed); });
     ASSERT_TRUE(friends.results);
     ASSERT_EQ(1u, friends.results->size());
     EXPECT_EQ(third->getAccountId(), (*friends.results)[0].getScore().getAccountId());
@@ -282,7 +284,7 @@ TEST_F(LeaderboardTests, ScoresAreSubmittedAndReadBackByRangeAroundThePlayerAndF
         Leaderboard::ErrorCode error;
     };
     const Refused refused[] = {
-        {"no amount", [&](auto ok, auto failed) { board.fetchTopScores("cave3", 0, ok, failed); }, Leaderboard::InvalidRequest},
+        {"no amount", [&](auto ok, auto failed) { board.fetchTopScores(level, 0, ok, failed); }, Leaderboard::InvalidRequest},
         {"no level", [&](auto ok, auto failed) { board.matchmake("", 0, 3, ok, failed); }, Leaderboard::InvalidRequest},
         {"no level for friends", [&](auto ok, auto failed) { board.fetchScores({}, "", ok, failed); }, Leaderboard::InvalidRequest},
     };
