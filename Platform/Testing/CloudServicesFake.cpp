@@ -196,6 +196,11 @@ void CloudServicesFake::AddFault(const backend::Fault& fault)
     m_Link->AddFault(fault);
 }
 
+void CloudServicesFake::SetMessagingNode(const std::string& actorKey, const std::string& node)
+{
+    m_Link->Put("messagingNodes", actorKey, "", json {{"node", node}});
+}
+
 void CloudServicesFake::SetLatencyMilliseconds(int milliseconds)
 {
     m_Link->ClearFaults("slow");

@@ -146,6 +146,9 @@ public:
     std::vector<LocalHttpServer::Request> RequestsTo(const std::string& suffix) const;
     std::vector<std::string> Problems() const;
 
+    // The messaging node an actor ("TYPE-ID") lives on: requests naming another node get 410.
+    void SetMessagingNode(const std::string& actorKey, const std::string& node);
+
     // Adds a fault to the backend's answers (Tools/Backend/Faults.h).
     void AddFault(const backend::Fault& fault);
     // Reads the backend's state in one snapshot.

@@ -7,7 +7,9 @@
 #include "Content/Manifest/RatePrompt.h"
 #include "Platform/Core/OpenURL.h"
 #include "Platform/GameKit/GameCenterFake.h"
+#include "Platform/GameKit/LocalPlayer.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/GameCenterModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/InputBlocker.h"
@@ -555,6 +557,13 @@ TEST_F(GameResultsScreenStartup, ASequenceLevelReportsItsRunTimeInHundredthsOnIt
     ASSERT_NE(nullptr, sequence);
     EXPECT_EQ(Text(record->title), Text(Flow()->GetSequenceLevelTitle()));
     const size_t scoresBefore = plat::gamekit::GameCenterFake::ReportedScores().size();
+    // Scores reach the platform only for a signed-in player.
+    namespace GC = ZizavEngine::SocialPlatforms::GameCenter;
+    ASSERT_TRUE(s_Harness->Step([] {
+        plat::gamekit::LocalPlayerFake::SetAuthenticated(true, "G:local");
+        GC::GameCenterPlatform::GetLocalPlayer();
+        GC::GameCenterPlatform::PopulateLocalUser();
+    }));
     Solution solution;
     std::string error;
     ASSERT_TRUE(ReadSolution(DataFolder(), Text(record->name), solution, error)) << error;
@@ -568,7 +577,11 @@ TEST_F(GameResultsScreenStartup, ASequenceLevelReportsItsRunTimeInHundredthsOnIt
     EXPECT_EQ(Text(record->title), scores.back().leaderboardIdentifier);
     EXPECT_EQ(static_cast<std::int64_t>(screen->get_RunTime() * 100.0f), scores.back().value);
     EXPECT_GT(scores.back().value, 0);
-    ASSERT_TRUE(s_Harness->Step([&] { catalog->sequenceLevels = savedSequence; }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        catalog->sequenceLevels = savedSequence;
+        plat::gamekit::LocalPlayerFake::SetAuthenticated(false);
+        GC::GameCenterPlatform::PopulateLocalUser();
+    }));
 }
 
 namespace

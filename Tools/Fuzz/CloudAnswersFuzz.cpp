@@ -2,9 +2,10 @@
 // answer, the player records of sign-in and player-query answers, the app configuration, the
 // player's consents, the player's erasure record, the asset descriptions, the analytics event
 // logs (plain and gzip-framed, as the log file holds them), and the ad server's answers: ads,
-// tracking answers, tracked-games lists, the network and tracking links inside an ad, and VAST
-// video-ad documents, and the payment answers: products, catalogs, the broker's verdicts and the
-// voucher wallet.
+// tracking answers, tracked-games lists, the network and tracking links inside an ad, VAST
+// video-ad documents, the payment answers (products, catalogs, the broker's verdicts and the
+// voucher wallet), the leaderboards' scores documents and their cached scores, the matchmaker's
+// attributes and matched accounts, and every messaging answer.
 #include "Tessel/lang/Throwable.h"
 #include "Tessel/util/JSON.h"
 #include "Tools/Fuzz/FuzzTarget.h"
@@ -22,12 +23,16 @@
 #include "mln/billing/Catalog.h"
 #include "mln/payment/CloudPurchaseHandler.h"
 #include "mln/payment/WalletImpl.h"
+#include "mln/leaderboard/Leaderboard.h"
+#include "mln/leaderboard/OfflineMatchmaker.h"
+#include "mln/messaging/Messaging.h"
 #include "mln/session/PlayerImpl.h"
 #include "mln/storage/Storage.h"
 #include "mln/summary/Summary.h"
 
 #include "Tessel/net/HttpTypes.h"
 
+#include <cstdint>
 #include <exception>
 #include <stdexcept>
 
@@ -176,6 +181,87 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const mln::Exception&)
     {
     }
+    // Scores documents: every refusal is an mln::Exception with status -2, except the first
+    // entry of an empty list.
+    storage([&] { (void)mln::LeaderboardJsonParser::toResults(body, "level"); });
+    try
+    {
+        const mln::Leaderboard::Result result = mln::LeaderboardJsonParser::toResult(body, "level");
+        if (result.getScore().getLevelName() != "level" || result.getRank() < INT32_MIN || result.getRank() > INT32_MAX)
+            __builtin_trap();
+    }
+    catch (const mln::Exception& e)
+    {
+        if (e.getStatus() != -2)
+            __builtin_trap();
+    }
+    catch (const std::out_of_range&)
+    {
+    }
+    // A cached score read back writes out as text that reads back the same.
+    try
+    {
+        const mln::Leaderboard::Score score = mln::Leaderboard::Score::fromString(body);
+        const std::string text = score.toString();
+        const mln::Leaderboard::Score again = mln::Leaderboard::Score::fromString(text);
+        if (again.toString() != text || again.getProperties() != score.getProperties())
+            __builtin_trap();
+    }
+    catch (const lang::Exception&)
+    {
+    }
+    try
+    {
+        (void)mln::OfflineMatchmaker::parseGetAttributesSuccessResponse(body);
+    }
+    catch (const lang::Exception&)
+    {
+    }
+    try
+    {
+        (void)mln::OfflineMatchmaker::parseMatchUsersSuccessResponse(body);
+    }
+    catch (const lang::Exception&)
+    {
+    }
+    // Messaging answers: refusals are mln::Exceptions (status -1 or -2), and what is read back
+    // keeps the fields that make a message.
+    auto messaging = [](auto read) {
+        try
+        {
+            read();
+        }
+        catch (const mln::Exception& e)
+        {
+            if (e.getStatus() != -1 && e.getStatus() != -2)
+                __builtin_trap();
+        }
+    };
+    messaging([&] { (void)mln::MessagingJsonParser::actorId(body); });
+    messaging([&] { (void)mln::MessagingJsonParser::messageIds(body); });
+    messaging([&] {
+        const mln::Message reply = mln::MessagingJsonParser::toMessage(body);
+        if (reply.getId().empty() || reply.getSenderId().empty() || reply.getMessageType().empty())
+            __builtin_trap();
+    });
+    messaging([&] {
+        for (const mln::Message& message : mln::MessagingJsonParser::toMessages(body))
+        {
+            if (message.getId().empty() || message.getSenderId().empty() || message.getMessageType().empty())
+                __builtin_trap();
+        }
+    });
+    messaging([&] {
+        if (mln::MessagingJsonParser::toActorInfo(body).getMessageCount() < 0)
+            __builtin_trap();
+    });
+    messaging([&] {
+        for (const auto& response : mln::MessagingJsonParser::fetchManyResponseFromJson(body))
+        {
+            if (response.getActorHandle().getActorType().size() != 1)
+                __builtin_trap();
+        }
+    });
     // The ad server's texts: refusals are std::exceptions, never crashes.
     auto adText = [](auto read) {
         try
