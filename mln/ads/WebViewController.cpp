@@ -4,9 +4,13 @@
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/util/JSON.h"
 #include "mln/ads/AdsUtils.h"
+#include "mln/ads/MraidScript.h"
 #include "mln/core/Logging.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <exception>
 #include <mutex>
@@ -133,6 +137,13 @@ void SignetWebViewController::init(const std::string& standard, SignetWebViewCon
 
 SignetWebViewController::~SignetWebViewController()
 {
+    if (_mraid.controller && !_mraid.secondPart)
+    {
+        _mraid.controller->_mraid.firstPart = nullptr;
+        if (_mraid.controller->visible())
+            _mraid.controller->dismissAnimated(false);
+        _mraid.controller.reset();
+    }
     _closeButtonTimer = 0;
     _hideTimer = 0;
     if (_webView)
@@ -151,6 +162,8 @@ std::string SignetWebViewController::getConfiguration() const
 {
     if (_rms == RMS_VALMO)
         return kValmoScript;
+    if (_rms == RMS_MRAID)
+        return kMraidScript;
     return {};
 }
 
@@ -347,6 +360,8 @@ void SignetWebViewController::doLayout()
 {
     _webViewFrame = getSafeBounds();
     layoutCloseButton();
+    if (_rms == RMS_MRAID)
+        mraidFirePositionChange();
 }
 
 void SignetWebViewController::layoutCloseButton()
@@ -370,6 +385,29 @@ void SignetWebViewController::layoutCloseButton()
 
 void SignetWebViewController::onCloseClicked()
 {
+    if (_rms == RMS_MRAID && _mraid.state == MRAID_EXPANDED)
+    {
+        if (_mraid.secondPart)
+        {
+            dismissAnimated(false);
+            if (_mraid.firstPart != nullptr)
+                _mraid.firstPart->mraidSecondPartClosed();
+            return;
+        }
+        // A one-part expansion collapses.
+        _background = 0;
+        GetView()->SetFrame(_mraid.frame);
+        resizePageToFrame();
+        mraidFireStateChange(MRAID_DEFAULT);
+        if (_closeButton)
+        {
+            _closeButton->RemoveFromSuperview();
+            _closeButton.reset();
+        }
+        if (_delegate)
+            _delegate->onWebViewCollapsed();
+        return;
+    }
     dismissAnimated(true);
 }
 
@@ -469,7 +507,9 @@ bool SignetWebViewController::ShouldAutorotate() const
 
 void SignetWebViewController::fireViewableChange(bool viewable)
 {
-    if (_rms == RMS_VALMO)
+    if (_rms == RMS_MRAID)
+        mraidFireChangeEvent(std::string("{\"viewable\":\"") + (viewable ? "true" : "false") + "\"}");
+    else if (_rms == RMS_VALMO)
         executeJavaScript(std::string("if (typeof Valmo.Platform.WebView.onVisibilityChanged === 'function'){Valmo.Platform.WebView.onVisibilityChanged(") + (viewable ? "true" : "false") + ");}",
             false);
 }
@@ -481,6 +521,8 @@ bool SignetWebViewController::decidePolicyForRequest(const std::string& url, boo
         const std::string command = url.substr(8);
         if (_rms == RMS_VALMO)
             processValmoCommand(command);
+        else
+            mraidProcessCommand(command);
         return false;
     }
     if (activatedByUser)
@@ -574,6 +616,11 @@ void SignetWebViewController::onVideoEnded(VideoPlayer&, bool, float percent)
 
 void SignetWebViewController::PageFinished(plat::web::WebPage&)
 {
+    if (_rms == RMS_MRAID && _mraid.state == MRAID_LOADING)
+    {
+        mraidFireStateChange(_mraid.secondPart ? MRAID_EXPANDED : MRAID_DEFAULT);
+        mraidSetReadyState();
+    }
     if (_loaded)
         return;
     _loaded = true;
@@ -593,6 +640,239 @@ void SignetWebViewController::PageFailed(plat::web::WebPage&, const std::string&
 bool SignetWebViewController::DecideNavigation(plat::web::WebPage&, const std::string& url, bool linkActivated)
 {
     return decidePolicyForRequest(url, linkActivated);
+}
+
+void SignetWebViewController::resizePageToFrame()
+{
+    const double s = screenScale();
+    const plat::ui::Rect frame = GetView()->Frame();
+    _webView->Resize(static_cast<uint32_t>(std::lround(frame.size.width * s)), static_cast<uint32_t>(std::lround(frame.size.height * s)));
+}
+
+namespace
+{
+const char* const kMraidStateNames[] = {"loading", "default", "expanded", "resized", "hidden"};
+
+std::map<std::string, std::string> argumentsOf(const std::string& command)
+{
+    const auto args = AdsUtils::parseArgsFromURL(command);
+    return args ? *args : std::map<std::string, std::string> {};
+}
+
+std::string get(const std::map<std::string, std::string>& args, const char* key)
+{
+    auto found = args.find(key);
+    return found == args.end() ? std::string() : found->second;
+}
+
+// C's intValue: leading digits, 0 without any.
+int intValue(const std::string& text)
+{
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
+}
+
+void SignetWebViewController::mraidProcessCommand(const std::string& command)
+{
+    if (command.rfind("close", 0) == 0)
+        mraidHandleClose();
+    else if (command.rfind("expand", 0) == 0)
+        mraidHandleExpand(argumentsOf(command));
+    else if (command.rfind("resize", 0) == 0)
+        mraidHandleResize(argumentsOf(command));
+    else if (command.rfind("open", 0) == 0)
+        mraidHandleOpen(argumentsOf(command));
+    else if (command.rfind("playVideo", 0) == 0)
+        handlePlayVideo(argumentsOf(command));
+    else if (command.rfind("useCustomClose", 0) == 0)
+        mraidHandleCustomClose(argumentsOf(command));
+}
+
+void SignetWebViewController::mraidHandleClose()
+{
+    switch (_mraid.state)
+    {
+    case MRAID_LOADING:
+    case MRAID_HIDDEN:
+        return;
+    case MRAID_EXPANDED:
+        if (_mraid.secondPart)
+        {
+            dismissAnimated(false);
+            if (_mraid.firstPart != nullptr)
+                _mraid.firstPart->mraidSecondPartClosed();
+            return;
+        }
+        _background = 0;
+        GetView()->SetFrame(_mraid.frame);
+        resizePageToFrame();
+        if (_closeButton)
+        {
+            _closeButton->RemoveFromSuperview();
+            _closeButton.reset();
+        }
+        mraidFireStateChange(MRAID_DEFAULT);
+        if (_delegate)
+            _delegate->onWebViewCollapsed();
+        return;
+    default:
+        if (_visibilityChangeExpected)
+            return;
+        mraidFireStateChange(MRAID_HIDDEN);
+        dismissAnimated(true);
+    }
+}
+
+void SignetWebViewController::mraidHandleExpand(const std::map<std::string, std::string>& args)
+{
+    if (_fullScreen || (_mraid.state != MRAID_DEFAULT && _mraid.state != MRAID_RESIZED))
+        return;
+    _mraid.customClose = get(args, "useCustomClose") == "true";
+    _mraid.closeGravity = 5;
+    if (_mraid.state == MRAID_DEFAULT)
+        _mraid.frame = GetView()->Frame();
+    mraidFireStateChange(MRAID_EXPANDED);
+    const std::string url = percentDecoded(get(args, "url"));
+    if (!url.empty())
+    {
+        _mraid.controller = initWithStandard("mraid", nullptr);
+        _mraid.controller->mraidLoadSecondPart(url, this, _mraid.customClose);
+        _mraid.controller->present(AdsUtils::getCurrentViewController());
+    }
+    else
+    {
+        _background = 2;
+        if (GetView()->Superview() != nullptr)
+            GetView()->SetFrame(GetView()->Superview()->Bounds());
+        resizePageToFrame();
+        doLayout();
+        showCloseButtonAnimated(false);
+    }
+    if (_delegate)
+        _delegate->onWebViewExpanded();
+}
+
+void SignetWebViewController::mraidHandleResize(const std::map<std::string, std::string>& args)
+{
+    if (_mraid.state == MRAID_LOADING || _mraid.state == MRAID_EXPANDED || _mraid.state == MRAID_HIDDEN || _fullScreen)
+        return;
+    const int width = intValue(get(args, "width"));
+    const int height = intValue(get(args, "height"));
+    const int offsetX = intValue(get(args, "offsetX"));
+    const int offsetY = intValue(get(args, "offsetY"));
+    const std::string position = get(args, "customClosePosition");
+    const bool allowOffscreen = get(args, "allowOffscreen") == "true";
+    if (_mraid.state == MRAID_DEFAULT)
+        _mraid.frame = GetView()->Frame();
+    const plat::ui::Rect bounds = GetView()->Bounds();
+    plat::ui::Rect frame {{bounds.origin.x + offsetX, bounds.origin.y + offsetY}, {static_cast<double>(width), static_cast<double>(height)}};
+    if (!allowOffscreen)
+        frame = clampToScreenBounds(frame);
+    GetView()->SetFrame(frame);
+    resizePageToFrame();
+    _mraid.customClose = true;
+    _mraid.closeGravity = closeGravityFromString(position);
+    showCloseButtonAnimated(false);
+    mraidFirePositionChange();
+    mraidFireStateChange(MRAID_RESIZED);
+}
+
+void SignetWebViewController::mraidHandleOpen(const std::map<std::string, std::string>& args)
+{
+    const std::string url = percentDecoded(get(args, "url"));
+    if (!url.empty() && _delegate)
+        _delegate->onWebViewLinkClicked(url);
+}
+
+void SignetWebViewController::mraidHandleCustomClose(const std::map<std::string, std::string>& args)
+{
+    _mraid.customClose = get(args, "useCustomClose") == "true";
+    if (_mraid.state == MRAID_EXPANDED)
+        showCloseButtonAnimated(false);
+}
+
+void SignetWebViewController::mraidLoadSecondPart(const std::string& url, SignetWebViewController* first, bool customClose)
+{
+    _rms = RMS_MRAID;
+    _mraid.customClose = customClose;
+    _mraid.firstPart = first;
+    _mraid.secondPart = true;
+    showCloseButtonAnimated(false);
+    load(url);
+}
+
+void SignetWebViewController::mraidSecondPartClosed()
+{
+    if (!_mraid.controller)
+        return;
+    mraidFireStateChange(MRAID_DEFAULT);
+    // Released once its own call returns.
+    std::shared_ptr<SignetWebViewController> second = std::move(_mraid.controller);
+    second->_mraid.firstPart = nullptr;
+    dispatchOnMainQueue([second] {});
+    if (_delegate)
+        _delegate->onWebViewCollapsed();
+}
+
+void SignetWebViewController::mraidSetReadyState()
+{
+    const plat::ui::Size size = mainScreenSize();
+    const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+    char json[256];
+    std::snprintf(json, sizeof json,
+        "{\"screenSize\":{\"width\":%d,\"height\":%d},\"maxSize\":{\"width\":%d,\"height\":%d},\"support\":{\"inlineVideo\":true},"
+        "\"placementType\":\"%s\"}",
+        w, h, w, h, _fullScreen ? "interstitial" : "inline");
+    mraidFireChangeEvent(json);
+    executeJavaScript("window.mraidbridge.fireReadyEvent();", false);
+}
+
+void SignetWebViewController::mraidFireStateChange(int state)
+{
+    _mraid.state = state;
+    mraidFireChangeEvent(std::string("{\"state\":\"") + kMraidStateNames[state] + "\"}");
+}
+
+void SignetWebViewController::mraidFirePositionChange()
+{
+    const plat::ui::Rect b = getSafeBounds();
+    char json[160];
+    std::snprintf(json, sizeof json, "{\"currentPosition\":{\"x\":%d,\"y\":%d,\"width\":%d,\"height\":%d}}", static_cast<int>(b.origin.x),
+        static_cast<int>(b.origin.y), static_cast<int>(b.size.width), static_cast<int>(b.size.height));
+    mraidFireChangeEvent(json);
+}
+
+void SignetWebViewController::mraidFireChangeEvent(const std::string& json)
+{
+    executeJavaScript("window.mraidbridge.fireChangeEvent(" + json + ");", false);
+}
+
+plat::ui::Size SignetWebViewController::mainScreenSize()
+{
+    plat::ui::Screen* screen = plat::ui::Screen::Main();
+    const plat::ui::Size size = screen != nullptr ? screen->Bounds().size : plat::ui::Size {};
+    return plat::ui::Size {std::max(size.width, size.height), std::min(size.width, size.height)};
+}
+
+plat::ui::Rect SignetWebViewController::clampToScreenBounds(plat::ui::Rect rect)
+{
+    const plat::ui::Size screen = mainScreenSize();
+    const int W = static_cast<int>(screen.width), H = static_cast<int>(screen.height);
+    int x = static_cast<int>(rect.origin.x), y = static_cast<int>(rect.origin.y);
+    int width = static_cast<int>(rect.size.width), height = static_cast<int>(rect.size.height);
+    width = width < 1 ? 1 : std::min(width, W);
+    height = height < 1 ? 1 : std::min(height, H);
+    x = x < 0 ? 0 : std::min(x, W - width);
+    y = y < 0 ? 0 : std::min(y, H - height);
+    return plat::ui::Rect {{static_cast<double>(x), static_cast<double>(y)}, {static_cast<double>(width), static_cast<double>(height)}};
+}
+
+int SignetWebViewController::closeGravityFromString(const std::string& position)
+{
+    static const std::map<std::string, int> gravities = {{"top-right", 5}, {"top-left", 9}, {"top-center", 17}, {"center", 48},
+        {"bottom-right", 6}, {"bottom-left", 10}, {"bottom-center", 18}};
+    auto found = gravities.find(position);
+    return found == gravities.end() ? 5 : found->second;
 }
 
 // The facade's delegate.

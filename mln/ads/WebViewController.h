@@ -136,15 +136,45 @@ public:
     bool closeButtonTimerRunning() const { return _closeButtonTimer != 0; }
     plat::ui::Rect webViewFrame() const { return _webViewFrame; }
     float webViewScale() const { return _webViewScale; }
+    enum MraidState : int
+    {
+        MRAID_LOADING = 0,
+        MRAID_DEFAULT = 1,
+        MRAID_EXPANDED = 2,
+        MRAID_RESIZED = 3,
+        MRAID_HIDDEN = 4
+    };
     struct Mraid
     {
-        int state = 0;
+        int state = MRAID_LOADING;
         int closeGravity = 5;
         plat::ui::Rect frame {};
         bool customClose = false;
         bool secondPart = false;
+        // A first part owns its second; a second part points back at its first.
+        std::shared_ptr<SignetWebViewController> controller;
+        SignetWebViewController* firstPart = nullptr;
     };
     const Mraid& mraid() const { return _mraid; }
+    // Behind the page: 0 clear, 1 black, 2 black at half opacity (a one-part expansion).
+    int background() const { return _background; }
+
+    // The MRAID container: the page's requests and the events fired back into it.
+    void mraidProcessCommand(const std::string& command);
+    void mraidHandleClose();
+    void mraidHandleExpand(const std::map<std::string, std::string>& args);
+    void mraidHandleResize(const std::map<std::string, std::string>& args);
+    void mraidHandleOpen(const std::map<std::string, std::string>& args);
+    void mraidHandleCustomClose(const std::map<std::string, std::string>& args);
+    void mraidLoadSecondPart(const std::string& url, SignetWebViewController* first, bool customClose);
+    void mraidSecondPartClosed();
+    void mraidSetReadyState();
+    void mraidFireStateChange(int state);
+    void mraidFirePositionChange();
+    void mraidFireChangeEvent(const std::string& json);
+    static plat::ui::Size mainScreenSize();
+    static plat::ui::Rect clampToScreenBounds(plat::ui::Rect rect);
+    static int closeGravityFromString(const std::string& position);
 
 protected:
     SignetWebViewController() = default;
@@ -153,6 +183,8 @@ protected:
 private:
     void init(const std::string& standard, SignetWebViewControllerDelegate* delegate, bool endCard);
     void fireViewableChange(bool viewable);
+    // The page follows the view's frame, in pixels.
+    void resizePageToFrame();
     void processValmoCommand(const std::string& command);
     void handlePlayVideo(const std::map<std::string, std::string>& args);
     // Runs `fn` after `seconds` unless the timer it set is replaced or cleared first.
@@ -185,6 +217,7 @@ private:
     std::string _valmoVideoLinkId;
     std::unique_ptr<VideoPlayer> _videoPlayer;
     plat::ui::Rect _webViewFrame {};
+    int _background = 0;
     float _webViewScale = 1.0f;
     std::string _ownUrl;
     plat::ui::ViewController* _host = nullptr;

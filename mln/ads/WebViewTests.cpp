@@ -239,3 +239,110 @@ TEST_F(WebViewTests, AnInlinePageTakesItsRectangleInPointsAndIsAddedToAndRemoved
 }
 }
 }
+
+namespace mln::ads
+{
+namespace
+{
+TEST_F(WebViewTests, AnMraidCreativeExpandsResizesOpensAndClosesAndHearsItsStateSizeAndVisibility)
+{
+    Calls calls;
+    WebView view("mraid");
+    view.setListener(&calls);
+    view.setGeometry(0, 0, 320, 50);
+    view.loadHTML("<html><body style='margin:0;background:#ffff00'><script>"
+                  "var seen = []; var early = mraid.getState();"
+                  "mraid.addEventListener('ready', function() { seen.push('ready:' + mraid.getState() + ':' + mraid.getPlacementType()); });"
+                  "mraid.addEventListener('stateChange', function(s) { seen.push('state:' + s); });"
+                  "mraid.addEventListener('viewableChange', function(v) { seen.push('viewable:' + v); });"
+                  "mraid.addEventListener('error', function(m, a) { seen.push('error:' + a + ':' + m); });"
+                  "</script></body></html>");
+    ASSERT_TRUE(PumpUntil([&] { return calls.has("loaded"); }, std::chrono::seconds(60)));
+    SignetWebViewController& controller = view.controller();
+    EXPECT_EQ(SignetWebViewController::MRAID_DEFAULT, controller.mraid().state);
+    EXPECT_EQ("loading", Run(view, "early"));
+    const plat::ui::Size screen = SignetWebViewController::mainScreenSize();
+    EXPECT_EQ(std::to_string(static_cast<int>(screen.width)) + "x" + std::to_string(static_cast<int>(screen.height)),
+        Run(view, "mraid.getScreenSize().width + 'x' + mraid.getScreenSize().height"));
+    EXPECT_EQ("ready:default:inline", Run(view, "seen.join(',')"));
+
+    view.show();
+    ASSERT_TRUE(PumpUntil([&] { return Run(view, "String(mraid.isViewable())") == "true"; }, std::chrono::seconds(60)));
+
+    // One-part expansion: over the game's view, half-transparent, with the close button.
+    view.controller().page().RunScript("mraid.expand()");
+    ASSERT_TRUE(PumpUntil([&] { return calls.has("expanded"); }, std::chrono::seconds(60)));
+    EXPECT_EQ(SignetWebViewController::MRAID_EXPANDED, controller.mraid().state);
+    EXPECT_EQ(2, controller.background());
+    EXPECT_EQ(window->RootViewController()->GetView()->Bounds(), controller.GetView()->Frame());
+    EXPECT_TRUE(controller.closeButtonShown());
+    EXPECT_EQ("expanded", Run(view, "mraid.getState()"));
+    view.controller().page().RunScript("mraid.expand()");
+    // The page's close collapses it back to its banner.
+    view.controller().page().RunScript("mraid.close()");
+    ASSERT_TRUE(PumpUntil([&] { return calls.has("collapsed"); }, std::chrono::seconds(60)));
+    EXPECT_EQ(SignetWebViewController::MRAID_DEFAULT, controller.mraid().state);
+    EXPECT_EQ(0, controller.background());
+    EXPECT_FALSE(controller.closeButtonShown());
+
+    // Resize: refused before its properties, clamped to the screen, with an invisible close region.
+    view.controller().page().RunScript("mraid.resize(); mraid.setResizeProperties({width: 40, height: 60});"
+                                       "mraid.setResizeProperties({width: 5000, height: 60, offsetX: 100, offsetY: 0, allowOffscreen: false,"
+                                       " customClosePosition: 'bottom-left'}); mraid.resize();");
+    ASSERT_TRUE(PumpUntil([&] { return controller.mraid().state == SignetWebViewController::MRAID_RESIZED; }, std::chrono::seconds(60)));
+    const plat::ui::Rect resized = controller.GetView()->Frame();
+    EXPECT_EQ(0.0, resized.origin.x);
+    EXPECT_EQ(static_cast<double>(static_cast<int>(screen.width)), resized.size.width);
+    EXPECT_EQ(60.0, resized.size.height);
+    ASSERT_TRUE(controller.closeButtonShown());
+    EXPECT_TRUE(controller.closeButton()->normalImage.empty());
+    EXPECT_EQ(0.0, controller.closeButton()->Frame().origin.x);
+    EXPECT_EQ(60.0 - controller.closeButton()->Frame().size.height, controller.closeButton()->Frame().origin.y);
+
+    // Open: the link goes to the listener.
+    view.controller().page().RunScript("mraid.open('https://shop.example/a b'); mraid.open('');");
+    ASSERT_TRUE(PumpUntil([&] { return calls.has("link https://shop.example/a b"); }, std::chrono::seconds(60)));
+
+    // Close from a resized state hides the ad.
+    view.controller().page().RunScript("mraid.close()");
+    ASSERT_TRUE(PumpUntil([&] { return calls.has("hidden"); }, std::chrono::seconds(60)));
+    EXPECT_EQ(SignetWebViewController::MRAID_HIDDEN, controller.mraid().state);
+    EXPECT_EQ("viewable:true,state:expanded,state:default,state:resized,state:hidden,viewable:false",
+        Run(view, "seen.filter(function(s) { return s.indexOf('error') != 0 && s.indexOf('ready') != 0; }).join(',')"));
+    EXPECT_EQ("error:expand:Ad is already expanded,error:resize:Resize properties are not set,"
+              "error:setResizeProperties:Value of property width<40> is not valid type.,error:open:URL is required.",
+        Run(view, "seen.filter(function(s) { return s.indexOf('error') == 0; }).join(',')"));
+}
+
+TEST_F(WebViewTests, AnMraidExpansionWithAnAddressShowsItsSecondPartFullScreenAndItsCloseReturnsTheBanner)
+{
+    Calls calls;
+    WebView view("mraid");
+    view.setListener(&calls);
+    view.setGeometry(0, 0, 320, 50);
+    view.loadHTML("<html><body style='margin:0;background:#ffff00'></body></html>");
+    ASSERT_TRUE(PumpUntil([&] { return calls.has("loaded"); }, std::chrono::seconds(60)));
+    view.show();
+    view.controller().page().RunScript("mraid.expand('data:text/html,' + encodeURIComponent('<body style=\"margin:0;background:#00ffff\"></body>'))");
+    ASSERT_TRUE(PumpUntil([&] { return calls.has("expanded"); }, std::chrono::seconds(60)));
+    auto* second = dynamic_cast<SignetWebViewController*>(window->RootViewController()->PresentedViewController());
+    ASSERT_NE(nullptr, second);
+    ASSERT_TRUE(PumpUntil([&] { return second->mraid().state == SignetWebViewController::MRAID_EXPANDED; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(second->mraid().secondPart);
+    EXPECT_TRUE(second->closeButtonShown());
+    ASSERT_TRUE(PumpUntil([&] {
+        const plat::web::WebFrame frame = second->page().LatestFrame();
+        return frame.width != 0 && frame.Pixel(frame.width / 2, frame.height / 2) == 0xff00ffffu;
+    },
+        std::chrono::seconds(60)));
+    second->onCloseClicked();
+    EXPECT_TRUE(calls.has("collapsed"));
+    EXPECT_EQ(nullptr, window->RootViewController()->PresentedViewController());
+    EXPECT_EQ(SignetWebViewController::MRAID_DEFAULT, view.controller().mraid().state);
+    // An interstitial does not expand.
+    WebView interstitial("mraid");
+    interstitial.controller().mraidHandleExpand({});
+    EXPECT_NE(SignetWebViewController::MRAID_EXPANDED, interstitial.controller().mraid().state);
+}
+}
+}
