@@ -71,7 +71,7 @@ TEST_F(WebPageTests, APageIsRenderedIntoFramesOfItsSizeAndFollowsAResize)
     Recorder recorder;
     WebPage page(160, 100, &recorder);
     page.LoadHTML("<html><body style='margin:0;background:#ff0000'></body></html>", "");
-    ASSERT_TRUE(PumpUntil([&] { return recorder.finished == 1 && Centre(page) == 0xffff0000u; })) << std::hex << Centre(page);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.finished == 1 && recorder.frames >= 1 && Centre(page) == 0xffff0000u; })) << std::hex << Centre(page);
     WebFrame frame = page.LatestFrame();
     EXPECT_EQ(160u, frame.width);
     EXPECT_EQ(100u, frame.height);

@@ -5,6 +5,7 @@
 #include "mln/ads/AdsUtils.h"
 #include "mln/ads/WebViewController.h"
 
+#include "Platform/Ads/IronSource.h"
 #include "Platform/Core/OpenURL.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Window.h"
@@ -320,6 +321,40 @@ TEST_F(AdsServiceTests, ImageAndRichMediaAdsFromTheAdServerRenderInTheWebViewAnd
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems().front();
     ads.reset();
     plat::ui::Application::Shared().Reset();
+}
+
+TEST_F(AdsServiceTests, ANetworksRewardedVideoFromTheAdServerShowsOverTheGameAndOnlyAWatchedOneIsRewarded)
+{
+    plat::ads::IronSource::Reset();
+    auto window = std::make_shared<plat::ui::Window>(plat::ui::Rect {{0, 0}, {320, 240}});
+    window->SetRootViewController(std::make_shared<plat::ui::ViewController>());
+    window->MakeKeyAndVisible();
+    util::JSON ad(util::JSON::TYPE_OBJECT);
+    for (const auto& [key, value] : std::map<std::string, std::string> {{"type", "otherSDK"}, {"adType", "interstitial"}, {"rewardable", "true"},
+             {"adId", "n1"}, {"sdkConfig", R"([{"sdk": "IronSrc", "config": {"appId": "key-9"}, "adId": "n1"}])"}})
+        ad[key] = value;
+    backend.SetAd("reward_1", ad.toString(false));
+    auto ads = MakeAds();
+    std::vector<std::string> rewards;
+    ads->setRewardResultHandler(
+        [&](const std::string& placement, Ads::RewardResult result, const std::string&) { rewards.push_back(placement + " " + std::to_string(result)); });
+    ads->addPlacement("reward_1");
+    ASSERT_TRUE(PumpUntil([&] { return Logged("Load sdk IronSrc"); }));
+    EXPECT_NE(Ads::READY, ads->getState("reward_1"));
+    plat::ads::IronSource::SetRewardedAvailable(true);
+    ASSERT_TRUE(PumpUntil([&] { return ads->getState("reward_1") == Ads::READY; }));
+    ASSERT_TRUE(ads->show("reward_1"));
+    EXPECT_EQ(window->RootViewController(), plat::ads::IronSource::State().presenter);
+    EXPECT_EQ(Ads::SHOWN, ads->getState("reward_1"));
+    plat::ads::IronSource::UserCloses(true);
+    ASSERT_TRUE(PumpUntil([&] { return rewards.size() == 2; }));
+    EXPECT_EQ((std::vector<std::string> {"reward_1 1", "reward_1 2"}), rewards) << "completed, then confirmed by the ad server";
+    EXPECT_EQ("100", backend.AdCallsTo("track/video").at(0).Field("percentComplete"));
+    EXPECT_EQ(Ads::HIDDEN, ads->getState("reward_1"));
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems().front();
+    ads.reset();
+    plat::ui::Application::Shared().Reset();
+    plat::ads::IronSource::Reset();
 }
 
 TEST(TrackedGames, AListIsReadOnlyWithItsCountAndEveryGamesNameAndScheme)

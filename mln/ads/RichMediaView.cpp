@@ -13,13 +13,13 @@ namespace
 {
 constexpr const char* kRichMediaTag = "Ads/RichMediaView";
 
-std::string param(const View::Params& params, const char* key)
+std::string richMediaParam(const View::Params& params, const char* key)
 {
     auto found = params.find(key);
     return found == params.end() ? std::string() : found->second;
 }
 
-bool is(const View::Params& params, const char* key, std::initializer_list<const char*> values)
+bool richMediaParamIs(const View::Params& params, const char* key, std::initializer_list<const char*> values)
 {
     auto found = params.find(key);
     if (found == params.end())
@@ -48,7 +48,7 @@ RichMediaView::~RichMediaView()
 
 bool RichMediaView::canHandle(const Params& params)
 {
-    return is(params, "type", {"ad"}) && is(params, "adType", {"banner", "expandable", "interstitial"}) && is(params, "contentType", {"rich-media", "image", "inline-rich-media"});
+    return richMediaParamIs(params, "type", {"ad"}) && richMediaParamIs(params, "adType", {"banner", "expandable", "interstitial"}) && richMediaParamIs(params, "contentType", {"rich-media", "image", "inline-rich-media"});
 }
 
 std::string RichMediaView::generateHtmlPage(const std::string& body, bool fullPage)
@@ -86,14 +86,14 @@ bool RichMediaView::includesMraidScript(const std::string& content)
 void RichMediaView::load(const Params& params)
 {
     loadStartTime = logging::nowMs();
-    const std::string type = param(params, "contentType");
+    const std::string type = richMediaParam(params, "contentType");
     if (type.empty())
         return;
-    const std::string url = param(params, "content");
+    const std::string url = richMediaParam(params, "content");
     if (url.empty())
         return;
-    interstitial = param(params, "adType") == "interstitial";
-    const std::string standard = params.count("richMediaStandard") ? param(params, "richMediaStandard") : "html";
+    interstitial = richMediaParam(params, "adType") == "interstitial";
+    const std::string standard = params.count("richMediaStandard") ? richMediaParam(params, "richMediaStandard") : "html";
     if (!webView)
     {
         webView = std::make_unique<WebView>(standard);
@@ -106,13 +106,13 @@ void RichMediaView::load(const Params& params)
         }
     }
     if (params.count("uiProperties"))
-        webView->setUIProperties(param(params, "uiProperties"));
+        webView->setUIProperties(richMediaParam(params, "uiProperties"));
     loading = true;
     ready = false;
-    track = param(params, "track") == "true";
-    linkEmbeddable = param(params, "linkEmbeddable") == "true";
+    track = richMediaParam(params, "track") == "true";
+    linkEmbeddable = richMediaParam(params, "linkEmbeddable") == "true";
     displayCount = 0;
-    maxDisplayCount = params.count("adDisplayTimes") ? utils::stringToInt(param(params, "adDisplayTimes")) : 0;
+    maxDisplayCount = params.count("adDisplayTimes") ? utils::stringToInt(richMediaParam(params, "adDisplayTimes")) : 0;
     contentType = type;
     if (type != "inline-rich-media")
     {
@@ -121,7 +121,7 @@ void RichMediaView::load(const Params& params)
         if (type != "image")
             webView->load(url);
         else
-            webView->loadHTML(generateHtmlPage("<a href=\"" + param(params, "link") + "\" target=\"_blank\"><img src=\"" + url + "\"/></a>", interstitial));
+            webView->loadHTML(generateHtmlPage("<a href=\"" + richMediaParam(params, "link") + "\" target=\"_blank\"><img src=\"" + url + "\"/></a>", interstitial));
     }
     else
     {
@@ -136,7 +136,7 @@ void RichMediaView::load(const Params& params)
         webView->loadHTML(content);
     }
     if (params.count("storeId"))
-        storeId = param(params, "storeId");
+        storeId = richMediaParam(params, "storeId");
 }
 
 bool RichMediaView::show(const std::string& name)

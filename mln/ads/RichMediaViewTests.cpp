@@ -4,6 +4,7 @@
 #include "Platform/UI/Window.h"
 #include "Tessel/lang/Analytics.h"
 #include "mln/ads/Ad.h"
+#include "mln/ads/AdsSdkView.h"
 #include "mln/ads/AdsUtils.h"
 #include "mln/ads/RendererView.h"
 #include "mln/ads/VideoTesting.h"
@@ -20,7 +21,7 @@ namespace mln::ads
 {
 namespace
 {
-struct Listener : ViewListener
+struct RichListener : ViewListener
 {
     std::vector<std::string> calls;
     void stateChanged(View*, Ads::State state, const std::string& placement) override
@@ -91,7 +92,7 @@ TEST(RichMediaView, ThePageTemplateHoldsTheBodyExactlyAndAFullPageCentresIt)
 class RichMediaViewTests : public testing::CloudFixture
 {
 protected:
-    Listener listener;
+    RichListener listener;
     std::shared_ptr<plat::ui::Window> window;
 
     void SetUp() override
@@ -196,6 +197,7 @@ TEST_F(RichMediaViewTests, TheFactoryPicksEachAdsViewAndSizesRichMediaByThePlace
             0, 0},
         {"video interstitial", {{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "video"}, {"content", "x"}}, true, 0, 0, 0, 0, "video", 0, 0,
             0, 0, 0},
+        {"network interstitial", {{"type", "otherSDK"}, {"adType", "interstitial"}, {"sdkConfig", "[]"}}, true, 0, 0, 0, 0, "sdk", 0, 0, 0, 0, 0},
         {"not an ad", {{"type", "house"}, {"adType", "banner"}, {"contentType", "image"}}, true, 0, 0, 0, 0, "unknown", 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases)
@@ -213,6 +215,8 @@ TEST_F(RichMediaViewTests, TheFactoryPicksEachAdsViewAndSizesRichMediaByThePlace
         const std::string type = c.type;
         if (type == "native")
             EXPECT_NE(nullptr, dynamic_cast<RendererView*>(view.get())) << c.name;
+        else if (type == "sdk")
+            EXPECT_NE(nullptr, dynamic_cast<AdsSdkView*>(view.get())) << c.name;
         else if (type == "vast" || type == "video")
             EXPECT_NE(nullptr, dynamic_cast<VideoView*>(view.get())) << c.name;
         else if (type == "rich-media" && c.ex >= 0)

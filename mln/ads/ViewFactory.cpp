@@ -1,6 +1,7 @@
 #include "mln/ads/ViewFactory.h"
 
 #include "mln/ads/Ad.h"
+#include "mln/ads/AdsSdkView.h"
 #include "mln/ads/AdsUtils.h"
 #include "mln/ads/Config.h"
 #include "mln/ads/RendererView.h"
@@ -39,7 +40,7 @@ bool videoCanHandle(const std::map<std::string, std::string>& params)
 
 bool adsSdkCanHandle(const std::map<std::string, std::string>& params)
 {
-    return is(params, "type", {"otherSDK"}) && is(params, "adType", {"interstitial", "banner"}) && params.count("sdkConfig") != 0;
+    return AdsSdkView::canHandle(params);
 }
 
 std::shared_ptr<View> createView(core::AsyncServiceBase& service, const std::string& placement, ViewListener* listener, const Ad& ad,
@@ -87,6 +88,8 @@ std::shared_ptr<View> createView(core::AsyncServiceBase& service, const std::str
     // never ready nor failed.
     if (videoCanHandle(ad.params) && VideoPlayer::hasControllerFactory())
         return std::make_shared<VideoView>(listener, std::move(cache), service);
+    if (adsSdkCanHandle(ad.params))
+        return std::make_shared<AdsSdkView>(listener);
     logInternalTag(1, "Ads/ViewFactory", "Failed to create view for %s", placement.c_str());
     return nullptr;
 }

@@ -36,7 +36,7 @@ constexpr const char* kValmoScript =
     "Valmo.Vantor.Ads.trackCustom=function(customId){callNativeFunction('track?type=custom&id='+customId);};"
     "Valmo.Vantor.Ads.close=function(){callNativeFunction('close');};})();";
 
-int hexValue(char c)
+int webHexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -48,15 +48,15 @@ int hexValue(char c)
 }
 
 // "%XX" sequences become their bytes; a broken sequence is kept as written.
-std::string percentDecoded(const std::string& text)
+std::string webPercentDecoded(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i)
     {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0)
+        if (text[i] == '%' && i + 2 < text.size() && webHexValue(text[i + 1]) >= 0 && webHexValue(text[i + 2]) >= 0)
         {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            out += static_cast<char>(webHexValue(text[i + 1]) * 16 + webHexValue(text[i + 2]));
             i += 2;
         }
         else
@@ -65,7 +65,7 @@ std::string percentDecoded(const std::string& text)
     return out;
 }
 
-std::string argument(const std::optional<std::map<std::string, std::string>>& args, const char* key)
+std::string valmoArgument(const std::optional<std::map<std::string, std::string>>& args, const char* key)
 {
     if (!args)
         return {};
@@ -73,7 +73,7 @@ std::string argument(const std::optional<std::map<std::string, std::string>>& ar
     return found == args->end() ? std::string() : found->second;
 }
 
-bool hasScheme(const std::string& url, const char* scheme)
+bool webHasScheme(const std::string& url, const char* scheme)
 {
     const std::string prefix = std::string(scheme) + ":";
     if (url.size() < prefix.size())
@@ -84,14 +84,14 @@ bool hasScheme(const std::string& url, const char* scheme)
     return true;
 }
 
-double screenScale()
+double webScreenScale()
 {
     plat::ui::Screen* screen = plat::ui::Screen::Main();
     const double scale = screen != nullptr ? screen->Scale() : 1.0;
     return scale > 0 ? scale : 1.0;
 }
 
-void dispatchOnMainQueue(std::function<void()> fn)
+void webDispatchOnMainQueue(std::function<void()> fn)
 {
     lang::event::getGlobalEventProcessor().addQueue(0, 0.0f, std::move(fn));
 }
@@ -117,14 +117,14 @@ void SignetWebViewController::init(const std::string& standard, SignetWebViewCon
 {
     // The engine's reports run in the application's update, like every other result.
     static std::once_flag dispatcher;
-    std::call_once(dispatcher, [] { plat::web::WebPage::SetDispatcher(dispatchOnMainQueue); });
+    std::call_once(dispatcher, [] { plat::web::WebPage::SetDispatcher(webDispatchOnMainQueue); });
     _fullScreen = true;
     _closable = true;
     _delegate = delegate;
     _isEndCard = endCard;
     _rms = standard == "mraid" ? RMS_MRAID : standard == "valmo" ? RMS_VALMO
                                                                  : RMS_HTML;
-    const double scale = screenScale();
+    const double scale = webScreenScale();
     plat::ui::Screen* screen = plat::ui::Screen::Main();
     const plat::ui::Size size = screen != nullptr ? screen->Bounds().size : plat::ui::Size {320, 480};
     _webView = std::make_unique<plat::web::WebPage>(static_cast<uint32_t>(std::lround(size.width * scale)),
@@ -209,7 +209,7 @@ void SignetWebViewController::setGeometry(float x, float y, float w, float h)
 {
     _fullScreen = false;
     _closable = false;
-    const double s = screenScale();
+    const double s = webScreenScale();
     // The integral rectangle: the smallest whole-point rectangle around it.
     const double left = std::floor(x / s), top = std::floor(y / s);
     const double right = std::ceil((x + w) / s), bottom = std::ceil((y + h) / s);
@@ -220,7 +220,7 @@ void SignetWebViewController::setGeometry(float x, float y, float w, float h)
 
 void SignetWebViewController::setScale(float scale)
 {
-    _webViewScale = static_cast<float>(scale / screenScale());
+    _webViewScale = static_cast<float>(scale / webScreenScale());
 }
 
 void SignetWebViewController::setUIProperties(const std::string& json)
@@ -533,7 +533,7 @@ bool SignetWebViewController::decidePolicyForRequest(const std::string& url, boo
     }
     // The page's own document, its frames and redirects load; a page that sends itself to
     // another kind of address (a local file, an app's scheme) is stopped.
-    if (isOwnNavigation(url) || hasScheme(url, "http") || hasScheme(url, "https") || hasScheme(url, "about") || hasScheme(url, "data"))
+    if (isOwnNavigation(url) || webHasScheme(url, "http") || webHasScheme(url, "https") || webHasScheme(url, "about") || webHasScheme(url, "data"))
         return true;
     logInternalTag(1, kWebViewTag, "Refused navigation of the page to %s", url.c_str());
     return false;
@@ -545,12 +545,12 @@ void SignetWebViewController::processValmoCommand(const std::string& command)
     if (command.rfind("track", 0) == 0)
     {
         if (_delegate)
-            _delegate->onValmoTrackEvent(argument(args, "type"), percentDecoded(argument(args, "id")));
+            _delegate->onValmoTrackEvent(valmoArgument(args, "type"), webPercentDecoded(valmoArgument(args, "id")));
     }
     else if (command.rfind("openAppStore", 0) == 0)
     {
         if (_delegate)
-            _delegate->onOpenAppStore(argument(args, "id"));
+            _delegate->onOpenAppStore(valmoArgument(args, "id"));
     }
     else if (command.rfind("playVideo", 0) == 0)
     {
@@ -564,16 +564,16 @@ void SignetWebViewController::processValmoCommand(const std::string& command)
 
 void SignetWebViewController::handlePlayVideo(const std::map<std::string, std::string>& args)
 {
-    auto get = [&](const char* key) {
+    auto videoArgument = [&](const char* key) {
         auto found = args.find(key);
-        return found == args.end() ? std::string() : percentDecoded(found->second);
+        return found == args.end() ? std::string() : webPercentDecoded(found->second);
     };
-    const std::string url = get("url");
+    const std::string url = videoArgument("url");
     if (!_valmoVideoId.empty() || _videoPlayer || url.empty())
         return;
-    _valmoVideoId = get("id");
-    _valmoVideoLink = get("link");
-    _valmoVideoLinkId = get("linkId");
+    _valmoVideoId = videoArgument("id");
+    _valmoVideoLink = videoArgument("link");
+    _valmoVideoLinkId = videoArgument("linkId");
     const std::string properties = std::string("{\"userClosable\": true, \"linkDisabled\": ") + (_valmoVideoLink.empty() ? "true" : "false") + ", \"rewardable\": true}";
     _videoPlayer = std::make_unique<VideoPlayer>();
     _videoPlayer->setListener(this);
@@ -608,7 +608,7 @@ void SignetWebViewController::onVideoEnded(VideoPlayer&, bool, float percent)
     {
         std::shared_ptr<VideoPlayer> ended(std::move(_videoPlayer));
         ended->setListener(nullptr);
-        dispatchOnMainQueue([ended] {});
+        webDispatchOnMainQueue([ended] {});
     }
     if (_delegate)
         _delegate->onVideoEnded(id, percent);
@@ -644,7 +644,7 @@ bool SignetWebViewController::DecideNavigation(plat::web::WebPage&, const std::s
 
 void SignetWebViewController::resizePageToFrame()
 {
-    const double s = screenScale();
+    const double s = webScreenScale();
     const plat::ui::Rect frame = GetView()->Frame();
     _webView->Resize(static_cast<uint32_t>(std::lround(frame.size.width * s)), static_cast<uint32_t>(std::lround(frame.size.height * s)));
 }
@@ -653,20 +653,20 @@ namespace
 {
 const char* const kMraidStateNames[] = {"loading", "default", "expanded", "resized", "hidden"};
 
-std::map<std::string, std::string> argumentsOf(const std::string& command)
+std::map<std::string, std::string> mraidArgumentsOf(const std::string& command)
 {
     const auto args = AdsUtils::parseArgsFromURL(command);
     return args ? *args : std::map<std::string, std::string> {};
 }
 
-std::string get(const std::map<std::string, std::string>& args, const char* key)
+std::string mraidArgument(const std::map<std::string, std::string>& args, const char* key)
 {
     auto found = args.find(key);
     return found == args.end() ? std::string() : found->second;
 }
 
 // C's intValue: leading digits, 0 without any.
-int intValue(const std::string& text)
+int mraidIntValue(const std::string& text)
 {
     return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
 }
@@ -677,15 +677,15 @@ void SignetWebViewController::mraidProcessCommand(const std::string& command)
     if (command.rfind("close", 0) == 0)
         mraidHandleClose();
     else if (command.rfind("expand", 0) == 0)
-        mraidHandleExpand(argumentsOf(command));
+        mraidHandleExpand(mraidArgumentsOf(command));
     else if (command.rfind("resize", 0) == 0)
-        mraidHandleResize(argumentsOf(command));
+        mraidHandleResize(mraidArgumentsOf(command));
     else if (command.rfind("open", 0) == 0)
-        mraidHandleOpen(argumentsOf(command));
+        mraidHandleOpen(mraidArgumentsOf(command));
     else if (command.rfind("playVideo", 0) == 0)
-        handlePlayVideo(argumentsOf(command));
+        handlePlayVideo(mraidArgumentsOf(command));
     else if (command.rfind("useCustomClose", 0) == 0)
-        mraidHandleCustomClose(argumentsOf(command));
+        mraidHandleCustomClose(mraidArgumentsOf(command));
 }
 
 void SignetWebViewController::mraidHandleClose()
@@ -727,12 +727,12 @@ void SignetWebViewController::mraidHandleExpand(const std::map<std::string, std:
 {
     if (_fullScreen || (_mraid.state != MRAID_DEFAULT && _mraid.state != MRAID_RESIZED))
         return;
-    _mraid.customClose = get(args, "useCustomClose") == "true";
+    _mraid.customClose = mraidArgument(args, "useCustomClose") == "true";
     _mraid.closeGravity = 5;
     if (_mraid.state == MRAID_DEFAULT)
         _mraid.frame = GetView()->Frame();
     mraidFireStateChange(MRAID_EXPANDED);
-    const std::string url = percentDecoded(get(args, "url"));
+    const std::string url = webPercentDecoded(mraidArgument(args, "url"));
     if (!url.empty())
     {
         _mraid.controller = initWithStandard("mraid", nullptr);
@@ -756,12 +756,12 @@ void SignetWebViewController::mraidHandleResize(const std::map<std::string, std:
 {
     if (_mraid.state == MRAID_LOADING || _mraid.state == MRAID_EXPANDED || _mraid.state == MRAID_HIDDEN || _fullScreen)
         return;
-    const int width = intValue(get(args, "width"));
-    const int height = intValue(get(args, "height"));
-    const int offsetX = intValue(get(args, "offsetX"));
-    const int offsetY = intValue(get(args, "offsetY"));
-    const std::string position = get(args, "customClosePosition");
-    const bool allowOffscreen = get(args, "allowOffscreen") == "true";
+    const int width = mraidIntValue(mraidArgument(args, "width"));
+    const int height = mraidIntValue(mraidArgument(args, "height"));
+    const int offsetX = mraidIntValue(mraidArgument(args, "offsetX"));
+    const int offsetY = mraidIntValue(mraidArgument(args, "offsetY"));
+    const std::string position = mraidArgument(args, "customClosePosition");
+    const bool allowOffscreen = mraidArgument(args, "allowOffscreen") == "true";
     if (_mraid.state == MRAID_DEFAULT)
         _mraid.frame = GetView()->Frame();
     const plat::ui::Rect bounds = GetView()->Bounds();
@@ -779,14 +779,14 @@ void SignetWebViewController::mraidHandleResize(const std::map<std::string, std:
 
 void SignetWebViewController::mraidHandleOpen(const std::map<std::string, std::string>& args)
 {
-    const std::string url = percentDecoded(get(args, "url"));
+    const std::string url = webPercentDecoded(mraidArgument(args, "url"));
     if (!url.empty() && _delegate)
         _delegate->onWebViewLinkClicked(url);
 }
 
 void SignetWebViewController::mraidHandleCustomClose(const std::map<std::string, std::string>& args)
 {
-    _mraid.customClose = get(args, "useCustomClose") == "true";
+    _mraid.customClose = mraidArgument(args, "useCustomClose") == "true";
     if (_mraid.state == MRAID_EXPANDED)
         showCloseButtonAnimated(false);
 }
@@ -809,7 +809,7 @@ void SignetWebViewController::mraidSecondPartClosed()
     // Released once its own call returns.
     std::shared_ptr<SignetWebViewController> second = std::move(_mraid.controller);
     second->_mraid.firstPart = nullptr;
-    dispatchOnMainQueue([second] {});
+    webDispatchOnMainQueue([second] {});
     if (_delegate)
         _delegate->onWebViewCollapsed();
 }
