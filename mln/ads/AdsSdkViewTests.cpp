@@ -1,6 +1,7 @@
 #include "mln/ads/AdsSdkView.h"
 
 #include "Platform/Ads/IronSource.h"
+#include "Platform/Ads/ZizavAds.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Window.h"
 #include "mln/ads/AdsError.h"
@@ -275,6 +276,68 @@ TEST_F(IronSourceTests, ARewardedVideoIsReadyWhenTheNetworkHasOneAndOnlyAWatched
     plat::ads::IronSource::State().rewardedAvailable = false;
     ASSERT_TRUE(view.show("p"));
     EXPECT_EQ((std::vector<std::string> {"state 3 ", "failed -9 show failed", "state 4 "}), listener.calls);
+}
+class ZizavAdsTests : public IronSourceTests
+{
+protected:
+    void SetUp() override
+    {
+        IronSourceTests::SetUp();
+        plat::ads::ZizavAds::Reset();
+    }
+    void TearDown() override
+    {
+        plat::ads::ZizavAds::Reset();
+        IronSourceTests::TearDown();
+    }
+};
+
+TEST_F(ZizavAdsTests, APlacementIsReportedReadyOnceShowsWithItsSessionDepthOnceAndItsFinishStateIsTheReward)
+{
+    View::Params ad = SdkAd(R"([{"sdk": "ZizavAds", "config": {"appId": "g1", "zoneId": "rewardedVideo"}, "adId": "z1"}])", "interstitial", true);
+    ad["sessionDepth"] = "3";
+    plat::ads::ZizavAds::SetPlacementState("rewardedVideo", 3);
+    AdsSdkView view(&listener);
+    view.load(ad);
+    EXPECT_TRUE(listener.calls.empty()) << "waiting: the status is checked every 2 s";
+    PumpFor(std::chrono::milliseconds(2500));
+    EXPECT_TRUE(listener.calls.empty());
+    // Ready through the network's callback, then through the status check: reported once.
+    plat::ads::ZizavAds::SetPlacementState("rewardedVideo", 0);
+    PumpFor(std::chrono::milliseconds(2500));
+    EXPECT_EQ((std::vector<std::string> {"state 3 "}), listener.calls);
+
+    ASSERT_TRUE(view.show("p"));
+    EXPECT_EQ(window->RootViewController(), plat::ads::ZizavAds::State().presenter);
+    plat::ads::ZizavAds::UserClicks();
+    plat::ads::ZizavAds::UserFinishes(1);
+    EXPECT_EQ((std::vector<std::string> {"state 3 ", "state 1 p", "click  p", "video 0 z1 p", "state 0 p"}), listener.calls);
+    const auto& committed = plat::ads::ZizavAds::State().committed;
+    ASSERT_FALSE(committed.empty());
+    EXPECT_EQ(3, committed.back().ordinal) << "the session depth goes with the first show";
+
+    listener.calls.clear();
+    AdsSdkView again(&listener);
+    again.load(SdkAd(R"([{"sdk": "ZizavAds", "config": {"appId": "g1", "zoneId": "rewardedVideo"}, "adId": "z2"}])", "interstitial", true));
+    plat::ads::ZizavAds::SetPlacementState("rewardedVideo", 0);
+    const size_t commits = committed.size();
+    ASSERT_TRUE(again.show("p"));
+    EXPECT_EQ(commits, plat::ads::ZizavAds::State().committed.size()) << "no depth: nothing committed";
+    plat::ads::ZizavAds::UserFinishes(2);
+    EXPECT_EQ("video 100 z2 p", listener.calls.at(listener.calls.size() - 2));
+
+    // Missing keys, a disabled placement and no fill.
+    listener.calls.clear();
+    AdsSdkView noZone(&listener);
+    noZone.load(SdkAd(R"([{"sdk": "ZizavAds", "config": {"appId": "g1"}}])"));
+    plat::ads::ZizavAds::SetPlacementState("off", 2);
+    AdsSdkView disabled(&listener);
+    disabled.load(SdkAd(R"([{"sdk": "ZizavAds", "config": {"appId": "g1", "zoneId": "off"}}])"));
+    plat::ads::ZizavAds::SetPlacementState("empty", 4);
+    AdsSdkView unfilled(&listener);
+    unfilled.load(SdkAd(R"([{"sdk": "ZizavAds", "config": {"appId": "g1", "zoneId": "empty"}}])"));
+    EXPECT_EQ((std::vector<std::string> {"failed -2 invalid config", "state 4 ", "failed -2 invalid config", "state 4 ", "failed -3 no fill", "state 4 "}),
+        listener.calls);
 }
 }
 }

@@ -370,9 +370,12 @@ void IronSrcStaticRewardVideoDelegate::rewardedVideoDidClose()
 }
 }
 
+void registerZizavAdsSdkClass();
+
 // The adapter classes this SDK brings, found by name as the platform's runtime finds them.
 void registerBuiltInAdsSdkClasses()
 {
+    registerZizavAdsSdkClass();
     registerAdsSdkClass("IronSrcSdk", [](int adType) -> std::unique_ptr<AdsSdkInterface> {
         if (adType == AdsSdk::INTERSTITIAL)
             return std::make_unique<IronSrcSdkInterstitial>();
