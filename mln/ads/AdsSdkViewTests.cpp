@@ -1,6 +1,9 @@
 #include "mln/ads/AdsSdkView.h"
 
+#include "Platform/Ads/AdColony.h"
+#include "Platform/Ads/FBAudienceNetwork.h"
 #include "Platform/Ads/IronSource.h"
+#include "Platform/Ads/Vungle.h"
 #include "Platform/Ads/ZizavAds.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Window.h"
@@ -337,6 +340,131 @@ TEST_F(ZizavAdsTests, APlacementIsReportedReadyOnceShowsWithItsSessionDepthOnceA
     AdsSdkView unfilled(&listener);
     unfilled.load(SdkAd(R"([{"sdk": "ZizavAds", "config": {"appId": "g1", "zoneId": "empty"}}])"));
     EXPECT_EQ((std::vector<std::string> {"failed -2 invalid config", "state 4 ", "failed -2 invalid config", "state 4 ", "failed -3 no fill", "state 4 "}),
+        listener.calls);
+}
+class OtherNetworksTests : public IronSourceTests
+{
+protected:
+    void SetUp() override
+    {
+        IronSourceTests::SetUp();
+        plat::ads::VungleSDK::sharedSDK().Reset();
+        plat::ads::FBAdSettings::Reset();
+        plat::ads::AdColony::Reset();
+    }
+};
+
+TEST_F(OtherNetworksTests, VungleStartsWithItsZonesServesTheFirstAndReportsClicksAndCompletionOnClose)
+{
+    plat::ads::VungleSDK& vungle = plat::ads::VungleSDK::sharedSDK();
+    AdsSdkView view(&listener);
+    View::Params ad = SdkAd(R"([{"sdk": "Vungle", "config": {"appId": "v-app", "zoneId": "  zoneA, zoneB"}, "adId": "v1", "linkId": "vl"}])",
+        "interstitial", true);
+    ad["sessionDepth"] = "4";
+    view.load(ad);
+    // The network may have started in an earlier test: the start or the placement load is asked.
+    ASSERT_FALSE(vungle.starts.empty() && vungle.loads.empty());
+    if (!vungle.starts.empty())
+    {
+        EXPECT_EQ("v-app", vungle.starts.back());
+        vungle.Initialize();
+    }
+    EXPECT_EQ("zoneA", vungle.loads.back());
+    vungle.SetPlayable("zoneB", true);
+    EXPECT_TRUE(listener.calls.empty()) << "another zone's ad";
+    vungle.SetPlayable("zoneA", true);
+    EXPECT_EQ((std::vector<std::string> {"state 3 "}), listener.calls);
+    ASSERT_TRUE(view.show("p"));
+    ASSERT_EQ(1u, vungle.plays.size());
+    EXPECT_EQ(4, vungle.plays[0].at("VunglePlayAdOptionKeyOrdinal"));
+    EXPECT_EQ(window->RootViewController(), vungle.presenter);
+    vungle.SetPlayable("zoneA", true);
+    vungle.UserCloses(false, true);
+    EXPECT_EQ((std::vector<std::string> {"state 3 ", "state 1 p", "click vl p", "video 0 v1 p", "state 0 p"}), listener.calls);
+
+    listener.calls.clear();
+    AdsSdkView noZones(&listener);
+    noZones.load(SdkAd(R"([{"sdk": "Vungle", "config": {"appId": "v-app", "zoneId": " , ,"}}])"));
+    EXPECT_EQ((std::vector<std::string> {"failed -8 parse error", "state 4 "}), listener.calls);
+    EXPECT_TRUE(Logged("Failed to parse zones"));
+}
+
+TEST_F(OtherNetworksTests, FacebookChoosesItsPlacementAndTestModeAndReportsTheShowBeforeTheNetworkShowsIt)
+{
+    AdsSdkView view(&listener);
+    view.load(SdkAd(R"([{"sdk": "FBAudienceNetwork", "config": {"appId": "620137452061938", "zoneId": "fb-zone"}, "adId": "f1"}])"));
+    ASSERT_EQ(1u, plat::ads::FBAd::LiveAds().size());
+    plat::ads::FBAd& ad = *plat::ads::FBAd::LiveAds().front();
+    EXPECT_EQ("FBInterstitialAd", ad.className);
+    EXPECT_EQ("fb-zone", ad.placementId);
+    EXPECT_EQ(6, plat::ads::FBAdSettings::logLevel);
+    EXPECT_EQ(1u, plat::ads::FBAdSettings::testDevices.size());
+    ad.Loaded();
+    ASSERT_TRUE(view.show("p"));
+    EXPECT_EQ(window->RootViewController(), ad.presenter);
+    ad.UserClicks();
+    ad.UserCloses();
+    EXPECT_EQ((std::vector<std::string> {"state 3 ", "displayed f1 p", "state 1 p", "click  p", "state 0 p"}), listener.calls);
+
+    // A rewarded video: "testing" swaps the keys, COPPA marks the requests, completion is the reward.
+    listener.calls.clear();
+    plat::ads::FBAdSettings::Reset();
+    AdsSdkView rewarded(&listener);
+    rewarded.load(SdkAd(R"([{"sdk": "FBAudienceNetwork", "config": {"appId": "fb-app", "zoneId": "testing", "coppaEnabled": "true", "markup": "bid"},
+        "adId": "f2"}])",
+        "interstitial", true));
+    plat::ads::FBAd& video = *plat::ads::FBAd::LiveAds().back();
+    EXPECT_EQ("FBRewardedVideoAd", video.className);
+    EXPECT_EQ("fb-app", video.placementId);
+    EXPECT_EQ("bid", video.bidPayload);
+    EXPECT_TRUE(plat::ads::FBAdSettings::childDirected);
+    EXPECT_EQ(6, plat::ads::FBAdSettings::logLevel);
+    video.Loaded();
+    ASSERT_TRUE(rewarded.show("p"));
+    video.VideoCompletes();
+    video.UserCloses();
+    EXPECT_EQ((std::vector<std::string> {"state 3 ", "state 1 p", "video 100 f2 p", "state 0 p"}), listener.calls);
+
+    listener.calls.clear();
+    AdsSdkView empty(&listener);
+    empty.load(SdkAd(R"([{"sdk": "FBAudienceNetwork", "config": {"appId": "", "zoneId": ""}}])"));
+    AdsSdkView banner(&listener);
+    banner.load(SdkAd(R"([{"sdk": "FBAudienceNetwork", "config": {"appId": "a", "zoneId": "b"}}])", "banner"));
+    EXPECT_EQ((std::vector<std::string> {"failed -2 invalid config", "state 4 ", "failed -7 no such sdk", "state 4 "}), listener.calls);
+}
+
+TEST_F(OtherNetworksTests, AdColonyIsConfiguredOnceWithItsZonesAndItsBannersAreDismissedByTheGame)
+{
+    AdsSdkView view(&listener);
+    view.load(SdkAd(R"([{"sdk": "AdColony", "config": {"appId": "ac-app", "zoneId": "z1,z2"}}])", "banner"));
+    plat::ads::AdColony::Network& network = plat::ads::AdColony::State();
+    if (!network.pendingConfigurations.empty())
+    {
+        EXPECT_EQ((std::vector<std::string> {"z1", "z2"}), network.configuredZones);
+        plat::ads::AdColony::CompleteConfiguration({"z1", "z2"});
+    }
+    ASSERT_EQ((std::vector<std::string> {"z1"}), network.requests);
+    plat::ads::AdColony::Fill();
+    EXPECT_EQ((std::vector<std::string> {"state 3 "}), listener.calls);
+    ASSERT_TRUE(view.show("b"));
+    plat::ads::AdColony::State().last->UserClicks();
+    EXPECT_TRUE(view.hide("b"));
+    EXPECT_TRUE(network.last->cancelled);
+    EXPECT_EQ((std::vector<std::string> {"state 3 ", "displayed  b", "state 1 b", "click  b", "state 0 b"}), listener.calls);
+
+    // A zone the network was not configured with; a request without fill; an expired ad.
+    listener.calls.clear();
+    AdsSdkView unknown(&listener);
+    unknown.load(SdkAd(R"([{"sdk": "AdColony", "config": {"appId": "ac-app", "zoneId": "z9"}}])"));
+    AdsSdkView unfilled(&listener);
+    unfilled.load(SdkAd(R"([{"sdk": "AdColony", "config": {"appId": "ac-app", "zoneId": "z2"}}])"));
+    plat::ads::AdColony::FailRequests(plat::ads::AdColonyError {2, "no fill", "try later"});
+    AdsSdkView expiring(&listener);
+    expiring.load(SdkAd(R"([{"sdk": "AdColony", "config": {"appId": "ac-app", "zoneId": "z1"}}])"));
+    plat::ads::AdColony::Fill();
+    plat::ads::AdColony::State().last->Expire();
+    EXPECT_EQ((std::vector<std::string> {"failed -2 invalid config", "state 4 ", "failed -3 no fill", "state 4 ", "state 3 ", "failed -4 expired",
+                  "state 4 "}),
         listener.calls);
 }
 }

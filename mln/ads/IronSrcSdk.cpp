@@ -371,11 +371,13 @@ void IronSrcStaticRewardVideoDelegate::rewardedVideoDidClose()
 }
 
 void registerZizavAdsSdkClass();
+void registerOtherNetworksSdkClasses();
 
 // The adapter classes this SDK brings, found by name as the platform's runtime finds them.
 void registerBuiltInAdsSdkClasses()
 {
     registerZizavAdsSdkClass();
+    registerOtherNetworksSdkClasses();
     registerAdsSdkClass("IronSrcSdk", [](int adType) -> std::unique_ptr<AdsSdkInterface> {
         if (adType == AdsSdk::INTERSTITIAL)
             return std::make_unique<IronSrcSdkInterstitial>();
