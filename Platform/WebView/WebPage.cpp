@@ -6,6 +6,7 @@
 
 #include <wayland-server.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -88,6 +89,13 @@ private:
     bool m_ok = false;
     std::string m_why;
 };
+
+// A page's frames are held in memory: an outside size never makes them larger than this.
+constexpr uint32_t kMaxSide = 8192;
+uint32_t Side(uint32_t value)
+{
+    return std::clamp<uint32_t>(value, 1, kMaxSide);
+}
 
 std::mutex s_QueueMutex;
 std::deque<std::function<void()>> s_Queue;
@@ -288,8 +296,8 @@ WebPage::WebPage(uint32_t width, uint32_t height, WebPageClient* client)
 {
     m_state->page = this;
     m_state->client = client;
-    m_state->width = width == 0 ? 1 : width;
-    m_state->height = height == 0 ? 1 : height;
+    m_state->width = Side(width);
+    m_state->height = Side(height);
     if (!Engine::Get().ok())
         return;
     std::shared_ptr<State> state = m_state;
@@ -406,8 +414,8 @@ void WebPage::RunScript(const std::string& source, std::function<void(bool, cons
 
 void WebPage::Resize(uint32_t width, uint32_t height)
 {
-    width = width == 0 ? 1 : width;
-    height = height == 0 ? 1 : height;
+    width = Side(width);
+    height = Side(height);
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
         m_state->width = width;

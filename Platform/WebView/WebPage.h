@@ -52,6 +52,7 @@ public:
     // Runs the reports waiting for the owner's thread; answers how many ran.
     static size_t Pump();
 
+    // Each side is kept between 1 and 8192 pixels.
     WebPage(uint32_t width, uint32_t height, WebPageClient* client);
     ~WebPage();
     WebPage(const WebPage&) = delete;

@@ -94,6 +94,15 @@ TEST_F(WebPageTests, APageIsRenderedIntoFramesOfItsSizeAndFollowsAResize)
     }));
     EXPECT_EQ(0xff0000ffu, Centre(page));
     EXPECT_TRUE(recorder.failures.empty());
+
+    // A size from outside never makes frames past 8192 pixels a side, nor empty ones.
+    page.Resize(100000, 0);
+    EXPECT_EQ(8192u, page.Width());
+    EXPECT_EQ(1u, page.Height());
+    ASSERT_TRUE(PumpUntil([&] {
+        const WebFrame clamped = page.LatestFrame();
+        return clamped.width == 8192 && clamped.height == 1;
+    }));
 }
 
 TEST_F(WebPageTests, AnInjectedScriptsCallsReachTheOwnerAsRefusableNavigationsAndLinksAreTellApart)

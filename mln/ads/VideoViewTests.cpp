@@ -9,6 +9,8 @@
 #include "mln/core/ContentCache.h"
 #include "mln/session/CloudTestSupport.h"
 
+#include <algorithm>
+
 namespace mln
 {
 namespace

@@ -91,6 +91,14 @@ double webScreenScale()
     return scale > 0 ? scale : 1.0;
 }
 
+// A page side in whole pixels: nothing below 0, nothing past the engine's own limit.
+uint32_t pixels(double value)
+{
+    if (!(value > 0))
+        return 0;
+    return value >= 16384.0 ? 16384u : static_cast<uint32_t>(std::lround(value));
+}
+
 void webDispatchOnMainQueue(std::function<void()> fn)
 {
     lang::event::getGlobalEventProcessor().addQueue(0, 0.0f, std::move(fn));
@@ -214,7 +222,7 @@ void SignetWebViewController::setGeometry(float x, float y, float w, float h)
     const double left = std::floor(x / s), top = std::floor(y / s);
     const double right = std::ceil((x + w) / s), bottom = std::ceil((y + h) / s);
     GetView()->SetFrame(plat::ui::Rect {{left, top}, {right - left, bottom - top}});
-    _webView->Resize(static_cast<uint32_t>(std::lround(w)), static_cast<uint32_t>(std::lround(h)));
+    _webView->Resize(pixels(w), pixels(h));
     doLayout();
 }
 
@@ -646,7 +654,7 @@ void SignetWebViewController::resizePageToFrame()
 {
     const double s = webScreenScale();
     const plat::ui::Rect frame = GetView()->Frame();
-    _webView->Resize(static_cast<uint32_t>(std::lround(frame.size.width * s)), static_cast<uint32_t>(std::lround(frame.size.height * s)));
+    _webView->Resize(pixels(frame.size.width * s), pixels(frame.size.height * s));
 }
 
 namespace
