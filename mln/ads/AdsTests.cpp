@@ -260,6 +260,12 @@ TEST_F(AdsServiceTests, ImageAndRichMediaAdsFromTheAdServerRenderInTheWebViewAnd
     std::string why;
     if (!plat::web::WebPage::EngineAvailable(&why))
         GTEST_SKIP() << "the web engine cannot start here: " << why;
+    // This test reads the pages' frames itself.
+    struct PagesShown
+    {
+        PagesShown() { ads::WebView::setDisplayAvailable(true); }
+        ~PagesShown() { ads::WebView::setDisplayAvailable(false); }
+    } shown;
     auto window = std::make_shared<plat::ui::Window>(plat::ui::Rect {{0, 0}, {320, 240}});
     window->SetRootViewController(std::make_shared<plat::ui::ViewController>());
     window->MakeKeyAndVisible();

@@ -165,6 +165,7 @@ TEST_F(RichMediaViewTests, ABannerIsShownUntilItsDisplaysAreUsedUpAndItsPageRepo
 
 TEST_F(RichMediaViewTests, TheFactoryPicksEachAdsViewAndSizesRichMediaByThePlacementOrTheAd)
 {
+    WebView::setDisplayAvailable(true);
     core::AsyncServiceBase service("AdsFactoryTest");
     auto cache = std::make_shared<ContentCache>(service, "factoryCache", 1048576);
     mln::testing::ScriptedVideoController::Installed screens;
@@ -233,6 +234,13 @@ TEST_F(RichMediaViewTests, TheFactoryPicksEachAdsViewAndSizesRichMediaByThePlace
             EXPECT_EQ(nullptr, view) << c.name;
     }
     EXPECT_TRUE(Logged("Failed to create view for p"));
+    // Where nothing shows the pages, web ads get no view.
+    WebView::setDisplayAvailable(false);
+    Ad interstitial;
+    interstitial.params = {{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "rich-media"}, {"content", "x"}};
+    EXPECT_EQ("rich-media", viewType(interstitial));
+    EXPECT_EQ(nullptr, createView(service, "unseen", &listener, interstitial, nullptr, cache));
+    EXPECT_TRUE(Logged("Failed to create view for unseen"));
     service.onShutdown();
     service.stopHttp();
 }

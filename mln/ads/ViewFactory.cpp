@@ -7,6 +7,7 @@
 #include "mln/ads/RendererView.h"
 #include "mln/ads/RichMediaView.h"
 #include "mln/ads/VideoView.h"
+#include "mln/ads/WebView.h"
 #include "mln/core/Logging.h"
 
 #include <algorithm>
@@ -79,7 +80,8 @@ std::shared_ptr<View> createView(core::AsyncServiceBase& service, const std::str
                 y = 0;
             }
         }
-        if (is(ad.params, "adType", {"interstitial"}) || (w != 0 && h != 0))
+        // Where nothing shows web pages to the player the view would stay on screen unseen.
+        if (WebView::isDisplayAvailable() && (is(ad.params, "adType", {"interstitial"}) || (w != 0 && h != 0)))
             return std::make_shared<RichMediaView>(listener, x, y, w, h, scale);
         logInternalTag(1, "Ads/ViewFactory", "Failed to create view for %s", placement.c_str());
         return nullptr;

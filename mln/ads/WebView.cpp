@@ -3,8 +3,25 @@
 #include "mln/ads/AdsUtils.h"
 #include "mln/ads/WebViewController.h"
 
+#include <atomic>
+
 namespace mln::ads
 {
+namespace
+{
+std::atomic<bool> s_displayAvailable {false};
+}
+
+void WebView::setDisplayAvailable(bool available)
+{
+    s_displayAvailable = available;
+}
+
+bool WebView::isDisplayAvailable()
+{
+    return s_displayAvailable;
+}
+
 struct WebView::Impl
 {
     std::unique_ptr<AdsWebViewDelegate> delegate;

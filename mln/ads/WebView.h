@@ -46,6 +46,11 @@ public:
     // A null listener is ignored: the previous one stays.
     void setListener(Listener* listener);
 
+    // Whether something shows the pages' frames to the player; ad views of web content are made
+    // only then (a page nobody sees could never be closed).
+    static void setDisplayAvailable(bool available);
+    static bool isDisplayAvailable();
+
     // The platform's controller (tests and the drawing of its frames).
     SignetWebViewController& controller();
 
