@@ -11,6 +11,7 @@
 #include "Tools/Fuzz/FuzzTarget.h"
 #include "mln/ads/AdRequester.h"
 #include "mln/ads/AdsImpl.h"
+#include "mln/ads/AdsUtils.h"
 #include "mln/ads/InstallTracker.h"
 #include "mln/ads/VideoPlayer.h"
 #include "mln/analytics/EventLog.h"
@@ -283,6 +284,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> impressions;
     std::vector<std::string> clicks;
     adText([&] { mln::Ads::Impl::readTrackingLinks(body, impressions, clicks); });
+    // Only web links are ever kept for calling.
+    for (const std::vector<std::string>* links : {&impressions, &clicks})
+        for (const std::string& link : *links)
+            if (!mln::ads::utils::isWebLink(link))
+                __builtin_trap();
     // A VAST document's companions come out as a JSON array the view reads back.
     const auto vast = mln::ads::VideoPlayer::parseVast(body);
     auto companions = vast.find("companions");
