@@ -1,5 +1,6 @@
 #include "Scripts/Game/boot/BackendSyncQueue.h"
 
+#include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/boot/BackendApi.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
@@ -7,14 +8,6 @@
 
 namespace Cobblecart
 {
-std::string SyncBatchRequest::Text() const
-{
-    BackendJsonValue pairs = BackendJsonValue::array();
-    for (const auto& [key, value] : entries)
-        pairs.push_back({key, value});
-    return BackendJsonValue {{"entries", pairs}, {"alternate", alternate}}.dump();
-}
-
 void BackendSyncQueue::Enqueue(std::int32_t key, std::int32_t value)
 {
     if (waiting == nullptr)
@@ -27,14 +20,14 @@ void BackendSyncQueue::Enqueue(std::int32_t key, std::int32_t value)
 
 bool BackendSyncQueue::SendBatch(std::int32_t maximum, bool alternate)
 {
-    BackendCallDispatcher* client = BackendApi::get_Client();
-    if (!get_HasWaiting() || maximum < 1 || client == nullptr || !BackendConnection::get_Instance().get_IsConnected())
+    if (!get_HasWaiting() || maximum < 1 || !BackendApi::get_IsConnected())
         return false;
-    SyncBatchRequest request;
-    request.alternate = alternate;
+    auto* request = plat::do2rur::New<StoreValuesRequest>();
+    request->data = plat::do2rur::New<TextDictionary<System::String*>>();
+    request->batch = Nullable<std::int32_t>::Of(alternate ? 1 : 0);
     const std::int32_t count = waiting->Count() < maximum ? waiting->Count() : maximum;
     for (std::int32_t i = 0; i < count; ++i)
-        request.entries.emplace_back((*waiting)[i]->key, (*waiting)[i]->value);
+        request->data->set_Item(System::String::New(std::to_string((*waiting)[i]->key).c_str()), System::String::New(std::to_string((*waiting)[i]->value).c_str()));
     auto* rest = plat::do2rur::New<System::Collections::Generic::List<SyncEntry*>>();
     for (std::int32_t i = count; i < waiting->Count(); ++i)
         rest->Add((*waiting)[i]);
@@ -44,8 +37,7 @@ bool BackendSyncQueue::SendBatch(std::int32_t maximum, bool alternate)
     lastBatch->set_Count(count);
     lastBatch->set_Alternate(alternate ? 1 : 0);
     s_InFlight = true;
-    client->Send<SyncBatchRequest, SyncBatchResult>(
-        request, 4, [](const SyncBatchResult&) { s_InFlight = false; }, [](const BackendFailure&) { s_InFlight = false; }, nullptr, std::string(), false);
+    BackendClientApi::StoreValues(request, BackendResultCallback::Bind<&BackendSyncQueue::OnBatchEnded>(), BackendErrorCallback::Bind<&BackendSyncQueue::OnBatchFailed>());
     return true;
 }
 

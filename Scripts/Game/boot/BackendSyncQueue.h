@@ -8,12 +8,14 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/Backend/Client/BackendCallRecord.h"
 
 // Batches value pairs for the backend: each flush request queues its pair and waits until two
-// seconds of the game clock passed without another, then sends the queue in batches of at
-// most ten, one batch in flight at a time, alternating a flag between batches; the event hub
-// hears code 1 as a flush starts and 2 as it ends. After a cooldown starts, its flag stays set
-// for ten seconds of the game clock.
+// seconds of the game clock passed without another, then stores the queue on the backend in
+// calls of at most ten values (the key's and value's texts), one call in flight at a time, the
+// batch number switching between 0 and 1 between calls; the event hub hears code 1 as a flush
+// starts and 2 as it ends. After a cooldown starts, its flag stays set for ten seconds of the
+// game clock.
 namespace Cobblecart
 {
 class SyncEntry : public System::Object
@@ -39,20 +41,6 @@ public:
     DO2RUR_END
 };
 
-struct SyncBatchResult
-{
-    static SyncBatchResult Parse(const std::string&) { return {}; }
-};
-
-struct SyncBatchRequest
-{
-    using Result = SyncBatchResult;
-    static constexpr const char* kPath = "/client/sync";
-    std::vector<std::pair<std::int32_t, std::int32_t>> entries;
-    bool alternate = false;
-    std::string Text() const;
-};
-
 class BackendSyncQueue : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(BackendSyncQueue, ZizavEngine::NuboBehaviour)
@@ -71,8 +59,8 @@ public:
     DO2RUR_FIELD(Private, bool, cooldown)
 
     void Enqueue(std::int32_t key, std::int32_t value);
-    // Up to `maximum` waiting pairs as one call; false when none waits or the backend is not
-    // connected.
+    // Up to `maximum` waiting pairs as one call; false when none waits or the client holds no
+    // session.
     bool SendBatch(std::int32_t maximum, bool alternate);
     bool get_IsSending() { return sending; }
     bool get_HasWaiting() { return waiting != nullptr && waiting->Count() > 0; }
@@ -90,8 +78,11 @@ public:
     plat::do2rur::Iterator CooldownRoutine();
     DO2RUR_END
 
-private:
     // The answer's handlers hold no managed pointer: one queue sends at a time.
+    static void OnBatchEnded(BackendResultBase*) { s_InFlight = false; }
+    static void OnBatchFailed(BackendError*) { s_InFlight = false; }
+
+private:
     static inline bool s_InFlight = false;
 };
 }

@@ -15,10 +15,11 @@ DO2RUR_DEFINE(Cobblecart::ClientSettingsAsset, "Cobblecart.dll", "Cobblecart", "
 DO2RUR_DEFINE(Cobblecart::SyncEntry, "Cobblecart.dll", "Cobblecart", "SyncEntry")
 DO2RUR_DEFINE(Cobblecart::SyncBatchMark, "Cobblecart.dll", "Cobblecart", "SyncBatchMark")
 DO2RUR_DEFINE(Cobblecart::BackendSyncQueue, "Cobblecart.dll", "Cobblecart", "BackendSyncQueue")
+DO2RUR_DEFINE(Cobblecart::BackendNativeCall, "Cobblecart.dll", "Cobblecart", "BackendNativeCall")
 
 void RegisterBootClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<UpdateGateLoader>().Reg<UpdateNotice>();
-    a.Reg<ServerFunctions>().Reg<StoredValuesRequester>().Reg<ClientSettingsAsset>().Reg<SyncEntry>().Reg<SyncBatchMark>().Reg<BackendSyncQueue>();
+    a.Reg<ServerFunctions>().Reg<StoredValuesRequester>().Reg<ClientSettingsAsset>().Reg<SyncEntry>().Reg<SyncBatchMark>().Reg<BackendSyncQueue>().Reg<BackendNativeCall>();
 }
