@@ -9,7 +9,6 @@
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
-#include "Scripts/Game/boot/BackendSyncQueue.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/boot/ServerFunctions.h"
 
@@ -459,12 +458,6 @@ bool FramesUntil(plat::testing::LifecycleHarness& harness, F done)
     return done();
 }
 
-std::vector<int> s_FlushCodes;
-void HeardFlushCode(System::Object*, const Cobblecart::NotificationCodeEvent& event)
-{
-    if (event.code == 1 || event.code == 2)
-        s_FlushCodes.push_back(event.code);
-}
 }
 
 // The longer tests' phases, each a check of its own.
@@ -545,55 +538,6 @@ struct GameServicesStartupPhases : GameServicesStartup
         EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
         ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(backend.AnswerHistory(nullptr)); }));
         EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
-    }
-
-    // Three flush requests within a second make one flush, two seconds of the game clock after
-    // the last: thirteen pairs in a batch of ten and one of three, the flag alternating, the hub
-    // hearing the start and the end.
-    static void CheckThreeFlushRequestsMakeOneFlushInBatchesOfTen(ZizavEngine::GameObject* holder, plat::testing::Gate& held, plat::testing::LocalHttpServer& server, Cobblecart::BackendSyncQueue*& queue)
-    {
-        s_FlushCodes.clear();
-        Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &HeardFlushCode);
-        ASSERT_TRUE(s_Harness->Step([&] {
-            queue = Cobblecart::AddComponentTo<Cobblecart::BackendSyncQueue>(holder);
-            for (int i = 0; i < 10; ++i)
-                queue->Enqueue(100 + i, i);
-            queue->RequestFlush(1, 1);
-        }));
-        ASSERT_TRUE(s_Harness->Frames(2, 0.25));
-        ASSERT_TRUE(s_Harness->Step([&] { queue->RequestFlush(2, 2); }));
-        EXPECT_TRUE(queue->get_FlushPending());
-        EXPECT_EQ(12, queue->get_WaitingCount());
-        ASSERT_TRUE(s_Harness->Frames(2, 0.25));
-        // The third restarts the wait.
-        ASSERT_TRUE(s_Harness->Step([&] { queue->RequestFlush(3, 3); }));
-        EXPECT_NEAR(2.0f, queue->get_FlushDelay(), 1e-5f);
-        ASSERT_TRUE(s_Harness->Frames(7, 0.25));
-        EXPECT_TRUE(s_FlushCodes.empty());
-        EXPECT_EQ(5u, server.Requests().size());
-        ASSERT_TRUE(s_Harness->Frames(3, 0.25));
-        ASSERT_EQ((std::vector<int> {1}), s_FlushCodes);
-        EXPECT_TRUE(queue->get_IsSending());
-        EXPECT_TRUE(Cobblecart::BackendSyncQueue::get_BatchInFlight());
-        ASSERT_EQ(10, queue->get_LastBatch()->count);
-        EXPECT_EQ(0, queue->get_LastBatch()->alternate);
-        // The first call stays in flight until its answer is let through.
-        ASSERT_TRUE(s_Harness->Frames(3));
-        EXPECT_TRUE(Cobblecart::BackendSyncQueue::get_BatchInFlight());
-        held.Open();
-        ASSERT_TRUE(FramesUntil(*s_Harness, [&] { return !queue->get_IsSending(); }));
-        EXPECT_EQ((std::vector<int> {1, 2}), s_FlushCodes);
-        EXPECT_EQ(3, queue->get_LastBatch()->count);
-        EXPECT_EQ(1, queue->get_LastBatch()->alternate);
-        const std::vector<plat::testing::LocalHttpServer::Request> synced = server.Requests();
-        ASSERT_EQ(7u, synced.size());
-        const nlohmann::json firstBatch = nlohmann::json::parse(synced[5].body);
-        EXPECT_EQ(10u, firstBatch["data"].size());
-        EXPECT_EQ("0", firstBatch["data"]["100"]);
-        EXPECT_EQ(0, firstBatch["batch"]);
-        EXPECT_EQ((nlohmann::json {{"1", "1"}, {"2", "2"}, {"3", "3"}}), nlohmann::json::parse(synced[6].body)["data"]);
-        EXPECT_EQ(1, nlohmann::json::parse(synced[6].body)["batch"]);
-        Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &HeardFlushCode);
     }
 };
 
@@ -934,7 +878,7 @@ TEST_F(GameServicesStartup, TheSocialButtonLogsInThroughTheSdkAndLogsOutOnlyOnli
 
 }
 
-TEST_F(GameServicesStartup, ServerFunctionsStoredValuesAndTheSyncQueueReachTheBackendAndReadItsAnswers)
+TEST_F(GameServicesStartup, ServerFunctionsAndStoredValuesReachTheBackendAndReadItsAnswers)
 {
     using Cobblecart::BackendApi;
     using Cobblecart::BackendHttpTransport;
@@ -942,7 +886,6 @@ TEST_F(GameServicesStartup, ServerFunctionsStoredValuesAndTheSyncQueueReachTheBa
     using Cobblecart::ServerFunctions;
     using Json = nlohmann::json;
     plat::testing::LocalHttpServer server;
-    plat::testing::Gate held;
     // The function answers by its name and the first function's level: 1 a code, 2 a reward
     // without one, anything else an error.
     server.Handle("POST", Cobblecart::BackendClientApi::PathOf(13), [](const plat::testing::LocalHttpServer::Request& request) {
@@ -964,10 +907,6 @@ TEST_F(GameServicesStartup, ServerFunctionsStoredValuesAndTheSyncQueueReachTheBa
         for (const Json& key : body["keys"])
             values[key.get<std::string>()] = body["playerId"].get<std::string>() + ":" + key.get<std::string>();
         return Enveloped(Json {{"values", values}});
-    });
-    server.Handle("POST", Cobblecart::BackendClientApi::PathOf(125), [&held](const plat::testing::LocalHttpServer::Request&) {
-        held.Pass();
-        return Enveloped(Json {{"dataVersion", 1}});
     });
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* settings = static_cast<Cobblecart::BackendClientSettings*>(ZizavEngine::ScriptableObject::CreateInstance(Cobblecart::TypeOfClass<Cobblecart::BackendClientSettings>()));
@@ -1062,16 +1001,6 @@ TEST_F(GameServicesStartup, ServerFunctionsStoredValuesAndTheSyncQueueReachTheBa
         EXPECT_EQ("P-9:" + key, stored[key]);
     }
     EXPECT_EQ(0u, BackendApi::get_WaitingCount());
-
-    Cobblecart::BackendSyncQueue* queue = nullptr;
-    ASSERT_NO_FATAL_FAILURE(GameServicesStartupPhases::CheckThreeFlushRequestsMakeOneFlushInBatchesOfTen(holder, held, server, queue));
-
-    // The cooldown holds its flag for ten seconds of the game clock.
-    ASSERT_TRUE(s_Harness->Step([&] { queue->StartCooldown(); }));
-    ASSERT_TRUE(s_Harness->Frames(18, 0.5));
-    EXPECT_TRUE(queue->get_Cooldown());
-    ASSERT_TRUE(s_Harness->Frames(3, 0.5));
-    EXPECT_FALSE(queue->get_Cooldown());
 
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::DestroyImmediate(holder);

@@ -8,6 +8,8 @@
 #include "Scripts/Game/Backend/Client/BackendCallRecord.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendConnections.h"
+#include "Scripts/Game/Backend/Sync/BackendEventReporter.h"
+#include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
 #include "Scripts/Game/Backend/Client/BackendDeviceReport.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/Backend/Client/BackendThreadedConnection.h"
@@ -314,6 +316,11 @@ DO2RUR_DEFINE(Cobblecart::BackendCallRecord, "Cobblecart.dll", "Cobblecart", "Ba
 DO2RUR_DEFINE(Cobblecart::BackendCallContinuations, "Cobblecart.dll", "Cobblecart", "BackendCallContinuations")
 DO2RUR_DEFINE(Cobblecart::IBackendConnection, "Cobblecart.dll", "Cobblecart", "IBackendConnection")
 DO2RUR_DEFINE(Cobblecart::BackendHttpTransport, "Cobblecart.dll", "Cobblecart", "BackendHttpTransport")
+DO2RUR_DEFINE(Cobblecart::PendingValue, "Cobblecart.dll", "Cobblecart", "PendingValue")
+DO2RUR_DEFINE(Cobblecart::PendingChange, "Cobblecart.dll", "Cobblecart", "PendingChange")
+DO2RUR_DEFINE(Cobblecart::ChangeResultHandler, "Cobblecart.dll", "Cobblecart", "ChangeResultHandler")
+DO2RUR_DEFINE(Cobblecart::BackendLoginManager, "Cobblecart.dll", "Cobblecart", "BackendLoginManager")
+DO2RUR_DEFINE(Cobblecart::BackendEventReporter, "Cobblecart.dll", "Cobblecart", "BackendEventReporter")
 DO2RUR_DEFINE(Cobblecart::BackendResponseHandling, "Cobblecart.dll", "Cobblecart", "BackendResponseHandling")
 DO2RUR_DEFINE(Cobblecart::BackendWwwConnection, "Cobblecart.dll", "Cobblecart", "BackendWwwConnection", .implements<Cobblecart::IBackendConnection>())
 DO2RUR_DEFINE(Cobblecart::BackendWebRequestConnection, "Cobblecart.dll", "Cobblecart", "BackendWebRequestConnection", .implements<Cobblecart::IBackendConnection>())
@@ -335,6 +342,7 @@ COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendErr
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendRequestEventArgs*>), "BackendRequestEventHandler")
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendRequestBase*, Cobblecart::BackendError*>), "BackendRequestFailedHandler")
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<plat::do2rur::Array<std::uint8_t>*>), "BackendBytesCallback")
+COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<System::String*, std::int32_t>), "BackendKeyCodeCallback")
 #undef COBBLE_BACKEND_CALLBACK
 
 void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
@@ -356,6 +364,7 @@ void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<NamedValuesRequest>().Reg<EmptyResult>().Reg<BackendResponseEnvelope>();
     a.Enum<BackendCredentialMode>("Cobblecart", "BackendCredentialMode", {{"None", 0}, {"SessionToken", 2}});
     a.Reg<BackendResultCallback>().Reg<BackendErrorCallback>().Reg<BackendRequestEventHandler>().Reg<BackendRequestFailedHandler>().Reg<BackendBytesCallback>();
+    a.Reg<BackendKeyCodeCallback>().Reg<PendingValue>().Reg<PendingChange>().Reg<ChangeResultHandler>().Reg<BackendEventReporter>().Reg<BackendLoginManager>();
     a.Reg<BackendException>().Reg<BackendError>().Reg<BackendRequestEventArgs>().Reg<BackendCallRecord>().Reg<BackendCallContinuations>().Reg<IBackendConnection>().Reg<BackendHttpTransport>();
     a.Reg<BackendResponseHandling>().Reg<BackendWwwConnection>().Reg<BackendWebRequestConnection>().Reg<BackendThreadedConnection>().Reg<BackendQueuedStep>().Reg<BackendClientApi>().Reg<BackendDeviceReport>();
     a.Reg<Call001Request>().Reg<Call001Result>().Reg<Call002Request>().Reg<Call002Result>().Reg<Call003Request>().Reg<Call003Result>().Reg<Call004Request>().Reg<Call004Result>();

@@ -33,6 +33,17 @@ public:
     void set_NetworkToken(std::string value) { m_NetworkToken = std::move(value); }
     const std::string& get_NetworkUserId() const { return m_NetworkUserId; }
     void set_NetworkUserId(std::string value) { m_NetworkUserId = std::move(value); }
+    // The game backend's account texts: the device identifier it signs in with, the player tag
+    // display names end with (at least 6 characters), the social profile text and the display
+    // name the backend holds.
+    const std::string& get_DeviceId() const { return m_DeviceId; }
+    void set_DeviceId(std::string value) { m_DeviceId = std::move(value); }
+    const std::string& get_PlayerTag() const { return m_PlayerTag; }
+    void set_PlayerTag(std::string value) { m_PlayerTag = std::move(value); }
+    const std::string& get_ProfileText() const { return m_ProfileText; }
+    void set_ProfileText(std::string value) { m_ProfileText = std::move(value); }
+    const std::string& get_DisplayName() const { return m_DisplayName; }
+    void set_DisplayName(std::string value) { m_DisplayName = std::move(value); }
     void ClearPlayer() { *this = BackendClient(); }
 
 private:
@@ -42,6 +53,10 @@ private:
     std::string m_PlayerId;
     std::string m_NetworkToken;
     std::string m_NetworkUserId;
+    std::string m_DeviceId;
+    std::string m_PlayerTag;
+    std::string m_ProfileText;
+    std::string m_DisplayName;
 };
 
 // One 32-bit value kept per type.

@@ -147,7 +147,8 @@ std::string Base64Encode(const std::string& bytes)
 {
     std::string text = Base64Url(bytes, true);
     for (char& c : text)
-        c = c == '-' ? '+' : c == '_' ? '/' : c;
+        c = c == '-' ? '+' : c == '_' ? '/'
+                                      : c;
     return text;
 }
 

@@ -238,7 +238,9 @@ std::string SlotCountsEntry::ValueText() const
 std::optional<std::string> SlotCountsEntry::MergeText(const std::string& text)
 {
     return MergeNumbers(*this, text, [this](std::int32_t i, std::int32_t v) {
-        std::int32_t* field = i == 0 ? &countA : i == 1 ? &countB : i < 8 ? &slotNumbers[static_cast<std::size_t>(i - 2)] : nullptr;
+        std::int32_t* field = i == 0 ? &countA : i == 1 ? &countB
+                                             : i < 8    ? &slotNumbers[static_cast<std::size_t>(i - 2)]
+                                                        : nullptr;
         if (field != nullptr && *field != v)
         {
             *field = v;
@@ -259,7 +261,9 @@ std::string ExperienceEntry::ValueText() const { return SyncedEntryText::Format(
 std::optional<std::string> ExperienceEntry::MergeText(const std::string& text)
 {
     return MergeNumbers(*this, text, [this](std::int32_t i, std::int32_t v) {
-        std::int32_t* field = i == 0 ? &level : i == 1 ? &points : i == 2 ? &overflow : nullptr;
+        std::int32_t* field = i == 0 ? &level : i == 1 ? &points
+                                            : i == 2   ? &overflow
+                                                       : nullptr;
         if (field != nullptr && *field != v)
         {
             *field = v;
