@@ -7,6 +7,7 @@
 #include "Scripts/Game/Backend/Api/BackendMessages.h"
 #include "Scripts/Game/Backend/Client/BackendCallRecord.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
+#include "Scripts/Game/Backend/Api/BackendApiEvents.h"
 #include "Scripts/Game/Backend/Client/BackendConnections.h"
 #include "Scripts/Game/Backend/Sync/BackendEventReporter.h"
 #include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
@@ -316,6 +317,7 @@ DO2RUR_DEFINE(Cobblecart::BackendCallRecord, "Cobblecart.dll", "Cobblecart", "Ba
 DO2RUR_DEFINE(Cobblecart::BackendCallContinuations, "Cobblecart.dll", "Cobblecart", "BackendCallContinuations")
 DO2RUR_DEFINE(Cobblecart::IBackendConnection, "Cobblecart.dll", "Cobblecart", "IBackendConnection")
 DO2RUR_DEFINE(Cobblecart::BackendHttpTransport, "Cobblecart.dll", "Cobblecart", "BackendHttpTransport")
+DO2RUR_DEFINE(Cobblecart::BackendApiEvents, "Cobblecart.dll", "Cobblecart", "BackendApiEvents")
 DO2RUR_DEFINE(Cobblecart::PendingValue, "Cobblecart.dll", "Cobblecart", "PendingValue")
 DO2RUR_DEFINE(Cobblecart::PendingChange, "Cobblecart.dll", "Cobblecart", "PendingChange")
 DO2RUR_DEFINE(Cobblecart::ChangeResultHandler, "Cobblecart.dll", "Cobblecart", "ChangeResultHandler")
@@ -343,6 +345,7 @@ COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendReq
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendRequestBase*, Cobblecart::BackendError*>), "BackendRequestFailedHandler")
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<plat::do2rur::Array<std::uint8_t>*>), "BackendBytesCallback")
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<System::String*, std::int32_t>), "BackendKeyCodeCallback")
+COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendRequestBase*>), "BackendApiEvents/RequestHandler")
 #undef COBBLE_BACKEND_CALLBACK
 
 void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
@@ -364,7 +367,7 @@ void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<NamedValuesRequest>().Reg<EmptyResult>().Reg<BackendResponseEnvelope>();
     a.Enum<BackendCredentialMode>("Cobblecart", "BackendCredentialMode", {{"None", 0}, {"SessionToken", 2}});
     a.Reg<BackendResultCallback>().Reg<BackendErrorCallback>().Reg<BackendRequestEventHandler>().Reg<BackendRequestFailedHandler>().Reg<BackendBytesCallback>();
-    a.Reg<BackendKeyCodeCallback>().Reg<PendingValue>().Reg<PendingChange>().Reg<ChangeResultHandler>().Reg<BackendEventReporter>().Reg<BackendLoginManager>();
+    a.Reg<BackendApiEvents::RequestHandler>().Reg<BackendApiEvents>().Reg<BackendKeyCodeCallback>().Reg<PendingValue>().Reg<PendingChange>().Reg<ChangeResultHandler>().Reg<BackendEventReporter>().Reg<BackendLoginManager>();
     a.Reg<BackendException>().Reg<BackendError>().Reg<BackendRequestEventArgs>().Reg<BackendCallRecord>().Reg<BackendCallContinuations>().Reg<IBackendConnection>().Reg<BackendHttpTransport>();
     a.Reg<BackendResponseHandling>().Reg<BackendWwwConnection>().Reg<BackendWebRequestConnection>().Reg<BackendThreadedConnection>().Reg<BackendQueuedStep>().Reg<BackendClientApi>().Reg<BackendDeviceReport>();
     a.Reg<Call001Request>().Reg<Call001Result>().Reg<Call002Request>().Reg<Call002Result>().Reg<Call003Request>().Reg<Call003Result>().Reg<Call004Request>().Reg<Call004Result>();
