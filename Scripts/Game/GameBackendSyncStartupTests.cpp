@@ -5,6 +5,7 @@
 // backend's resulting value, and the event reporter's calls reach the backend. Runs in a process
 // of its own (the engine starts once).
 #include "Content/Manifest/Backend.h"
+#include "Content/Manifest/Progress.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
@@ -12,6 +13,8 @@
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/Backend/Sync/BackendEventReporter.h"
 #include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
+#include "Scripts/Game/Backend/Sync/SyncedEntries.h"
+#include "Scripts/Game/Backend/Sync/SyncedProgressStore.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -21,11 +24,13 @@
 #include "Scripts/Game/level/GameProgress.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "Platform/Core/Json.h"
 #include "Tools/Backend/Database.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -249,9 +254,12 @@ TEST_F(GameBackendSyncStartup, ChangeCallsBringTheBackendsResultingValueBackOrAs
     EXPECT_EQ((std::vector<std::pair<std::string, std::string>> {{"counters", "2,2,3,4,0"}}), s_Values);
     EXPECT_EQ((std::vector<std::pair<std::string, int>> {{"experienceOfNobody", 1}}), s_Rejected);
     EXPECT_EQ("2,2,3,4,0", StoredValue("counters"));
+    // The two calls may arrive in either order.
     const std::vector<Json> sent = BodiesTo("/Client/ApplyValueChange");
     ASSERT_GE(sent.size(), 2u);
-    EXPECT_EQ((Json {{"key", "counters"}, {"change", "1,0,0,0,-5"}, {"kind", "Difference"}}), sent[sent.size() - 2]["functionParameter"]);
+    const Json& a = sent[sent.size() - 2]["functionParameter"];
+    const Json& b = sent[sent.size() - 1]["functionParameter"];
+    EXPECT_EQ((Json {{"key", "counters"}, {"change", "1,0,0,0,-5"}, {"kind", "Difference"}}), a["key"] == "counters" ? a : b);
 }
 
 TEST_F(GameBackendSyncStartup, TheEventReporterNamesItsEventsByKindAndModeAndReachesTheBackend)
@@ -328,4 +336,135 @@ TEST_F(GameBackendSyncStartup, WhileSignedOutNothingIsQueuedOrSent)
     ASSERT_TRUE(FramesUntil([] { return s_Manager->get_IsSignedIn(); }));
     EXPECT_EQ(player, s_Manager->get_PlayerId()->ToUtf8());
 }
+}
+
+namespace
+{
+// The word of a level slot in a level words text.
+std::uint32_t WordOf(const std::string& text, std::size_t slot)
+{
+    const std::vector<std::uint8_t> bytes = SyncedEntryText::FromBase64(text);
+    return slot * 4 + 3 < bytes.size() ? bytes[slot * 4] | bytes[slot * 4 + 1] << 8 | bytes[slot * 4 + 2] << 16 | static_cast<std::uint32_t>(bytes[slot * 4 + 3]) << 24 : 0;
+}
+
+std::string LevelName(std::int32_t index)
+{
+    LevelCatalog* catalog = GameProgress::get_Instance()->levelCatalog;
+    return (*(*catalog->episodes)[0]->levels)[index]->name->ToUtf8();
+}
+
+SyncedProgressStore* NewStore()
+{
+    ZizavEngine::GameObject* holder = plat::do2rur::New<ZizavEngine::GameObject>(S("SyncedProgress"));
+    return AddComponentTo<SyncedProgressStore>(holder);
+}
+
+// Another home of the same player: its change call straight to the backend.
+Json ChangeFromElsewhere(const std::string& key, const std::string& value)
+{
+    httplib::Client client(BackendProcess::Shared().Url());
+    const std::string session = BackendHttpTransport::Connection()->get_SessionToken()->ToUtf8();
+    const Json body = {{"functionName", "applyValueChange"}, {"functionParameter", {{"key", key}, {"change", value}, {"kind", "Replace"}}}};
+    const httplib::Result answer = client.Post("/Client/ApplyValueChange", {{"X-Cobble-Session", session}}, body.dump(), "application/json");
+    return answer ? Json::parse(answer->body, nullptr, false) : Json();
+}
+}
+
+TEST_F(GameBackendSyncStartup, ProgressIsUploadedChangedAppliedFromElsewhereAndSurvivesARestartOfTheStore)
+{
+    const std::string key = LevelWordsEntry(0, 1).Key();
+    SyncedProgressStore* store = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Account.set_NetworkUserId(s_Manager->get_PlayerId()->ToUtf8());
+        std::filesystem::remove(SyncedProgressStore::UserFilePath(s_Account.get_NetworkUserId()));
+        for (int i = 0; i < 4; ++i)
+            GameProgress::DeleteKey(LevelName(i) + Manifest::Progress::kCompletedSuffix);
+        store = NewStore();
+    }));
+    ASSERT_NE(nullptr, store);
+    // First run here: the file is made, the snapshot taken, and the backend, which holds none of
+    // the keys, gets every value.
+    ASSERT_TRUE(FramesUntil([&] { return !StoredValue(key).empty() && !s_Manager->get_IsSending(); }));
+    EXPECT_TRUE(SyncedProgressStore::UserFileExists(s_Account.get_NetworkUserId()));
+    EXPECT_EQ(SyncedProgressStore::StoredText(key), StoredValue(key));
+    EXPECT_EQ(0u, WordOf(StoredValue(key), 0) & 1);
+
+    // A level completed and saved: the change goes out as a mask and the backend applies it.
+    ASSERT_TRUE(s_Harness->Step([] {
+        GameProgress::SetSuffixFlagA(LevelName(0));
+        GameProgress::Save();
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return (WordOf(StoredValue(key), 0) & 1) != 0; }));
+    const std::vector<Json> changes = BodiesTo("/Client/ApplyValueChange");
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ("Mask", changes.back()["functionParameter"]["kind"]);
+    EXPECT_EQ(key, changes.back()["functionParameter"]["key"]);
+
+    // Another home completes the second level; the download brings it into local progress and
+    // keeps the first.
+    const std::string elsewhere = [&] {
+        LevelWordsEntry words(0, static_cast<std::int32_t>(SyncedProgressStore::Entry(key) != nullptr ? dynamic_cast<const LevelWordsEntry*>(SyncedProgressStore::Entry(key))->words.size() : 0));
+        words.OrWord(0, 1);
+        words.OrWord(1, 1);
+        return words.ValueText();
+    }();
+    ASSERT_EQ(0, ChangeFromElsewhere(key, elsewhere)["data"]["functionResult"].value("code", -1));
+    ASSERT_TRUE(s_Harness->Step([&] { store->RequestDownload(); }));
+    ASSERT_TRUE(FramesUntil([] { return !SyncedProgressStore::get_DownloadInFlight(); }));
+    EXPECT_TRUE(GameProgress::GetPrefixedInt(LevelName(0)));
+    EXPECT_TRUE(GameProgress::GetPrefixedInt(LevelName(1)));
+    EXPECT_FALSE(GameProgress::GetPrefixedInt(LevelName(2)));
+
+    // Hostile values never reach local progress: a text of part words, no Base64, numbers too
+    // large for their counters.
+    const std::string counters = FiveCountersEntry(0, 0, 0, 0, 0).Key();
+    ASSERT_TRUE(s_Harness->Step([] {
+        GameProgress::SetCounter(0, 7);
+        GameProgress::Save();
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return StoredValue(counters).rfind("7,", 0) == 0; }));
+    for (const std::string& hostile : {std::string("AQIDBAU="), std::string("@@not base64@@")})
+    {
+        SCOPED_TRACE(hostile);
+        ASSERT_EQ(0, ChangeFromElsewhere(key, hostile)["data"]["functionResult"].value("code", -1));
+        ASSERT_EQ(0, ChangeFromElsewhere(counters, "99999999999,x,{},-,1e9")["data"]["functionResult"].value("code", -1));
+        ASSERT_TRUE(s_Harness->Step([&] { store->RequestDownload(); }));
+        ASSERT_TRUE(FramesUntil([] { return !SyncedProgressStore::get_DownloadInFlight() && !s_Manager->get_IsSending(); }));
+        EXPECT_TRUE(GameProgress::GetPrefixedInt(LevelName(0)));
+        EXPECT_TRUE(GameProgress::GetPrefixedInt(LevelName(1)));
+        EXPECT_FALSE(GameProgress::GetPrefixedInt(LevelName(2)));
+        EXPECT_EQ(7, GameProgress::GetCounter(0));
+    }
+
+    ASSERT_EQ(0, ChangeFromElsewhere(key, elsewhere)["data"]["functionResult"].value("code", -1));
+
+    // A change whose call never gets through (the game is stopped before its upload): after the
+    // store starts again from its file, the change reaches the backend's database.
+    backend::Fault fault;
+    fault.kind = backend::Fault::Kind::Status;
+    fault.method = "POST";
+    fault.path = "/Client/ApplyValueChange";
+    fault.count = 1;
+    fault.status = 500;
+    BackendProcess::Shared().AddFault(fault);
+    s_HubValues.clear();
+    ASSERT_TRUE(s_Harness->Step([] {
+        GameProgress::SetSuffixFlagA(LevelName(3));
+        GameProgress::Save();
+    }));
+    ASSERT_TRUE(FramesUntil([] { return std::count(s_HubValues.begin(), s_HubValues.end(), 4) >= 1; }));
+    EXPECT_EQ(0u, WordOf(StoredValue(key), 3) & 1);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        store->CloseStore();
+        ZizavEngine::Object::DestroyImmediate(store->get_gameObject());
+        store = NewStore();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(store->get_NeedsApply());
+    ASSERT_TRUE(s_Harness->Step([&] { store->ApplyPendingAndDownload(); }));
+    ASSERT_TRUE(FramesUntil([&] { return (WordOf(StoredValue(key), 3) & 1) != 0; }));
+    EXPECT_NE(0u, WordOf(StoredValue(key), 0) & 1);
+    EXPECT_NE(0u, WordOf(StoredValue(key), 1) & 1);
+    EXPECT_TRUE(GameProgress::GetPrefixedInt(LevelName(3)));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(store->get_gameObject()); }));
 }

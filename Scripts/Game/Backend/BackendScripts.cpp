@@ -11,6 +11,7 @@
 #include "Scripts/Game/Backend/Client/BackendConnections.h"
 #include "Scripts/Game/Backend/Sync/BackendEventReporter.h"
 #include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
+#include "Scripts/Game/Backend/Sync/SyncedProgressStore.h"
 #include "Scripts/Game/Backend/Client/BackendDeviceReport.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/Backend/Client/BackendThreadedConnection.h"
@@ -318,6 +319,7 @@ DO2RUR_DEFINE(Cobblecart::BackendCallContinuations, "Cobblecart.dll", "Cobblecar
 DO2RUR_DEFINE(Cobblecart::IBackendConnection, "Cobblecart.dll", "Cobblecart", "IBackendConnection")
 DO2RUR_DEFINE(Cobblecart::BackendHttpTransport, "Cobblecart.dll", "Cobblecart", "BackendHttpTransport")
 DO2RUR_DEFINE(Cobblecart::BackendApiEvents, "Cobblecart.dll", "Cobblecart", "BackendApiEvents")
+DO2RUR_DEFINE(Cobblecart::SyncedProgressStore, "Cobblecart.dll", "Cobblecart", "SyncedProgressStore")
 DO2RUR_DEFINE(Cobblecart::PendingValue, "Cobblecart.dll", "Cobblecart", "PendingValue")
 DO2RUR_DEFINE(Cobblecart::PendingChange, "Cobblecart.dll", "Cobblecart", "PendingChange")
 DO2RUR_DEFINE(Cobblecart::ChangeResultHandler, "Cobblecart.dll", "Cobblecart", "ChangeResultHandler")
@@ -367,7 +369,7 @@ void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<NamedValuesRequest>().Reg<EmptyResult>().Reg<BackendResponseEnvelope>();
     a.Enum<BackendCredentialMode>("Cobblecart", "BackendCredentialMode", {{"None", 0}, {"SessionToken", 2}});
     a.Reg<BackendResultCallback>().Reg<BackendErrorCallback>().Reg<BackendRequestEventHandler>().Reg<BackendRequestFailedHandler>().Reg<BackendBytesCallback>();
-    a.Reg<BackendApiEvents::RequestHandler>().Reg<BackendApiEvents>().Reg<BackendKeyCodeCallback>().Reg<PendingValue>().Reg<PendingChange>().Reg<ChangeResultHandler>().Reg<BackendEventReporter>().Reg<BackendLoginManager>();
+    a.Reg<BackendApiEvents::RequestHandler>().Reg<BackendApiEvents>().Reg<BackendKeyCodeCallback>().Reg<PendingValue>().Reg<PendingChange>().Reg<ChangeResultHandler>().Reg<BackendEventReporter>().Reg<BackendLoginManager>().Reg<SyncedProgressStore>();
     a.Reg<BackendException>().Reg<BackendError>().Reg<BackendRequestEventArgs>().Reg<BackendCallRecord>().Reg<BackendCallContinuations>().Reg<IBackendConnection>().Reg<BackendHttpTransport>();
     a.Reg<BackendResponseHandling>().Reg<BackendWwwConnection>().Reg<BackendWebRequestConnection>().Reg<BackendThreadedConnection>().Reg<BackendQueuedStep>().Reg<BackendClientApi>().Reg<BackendDeviceReport>();
     a.Reg<Call001Request>().Reg<Call001Result>().Reg<Call002Request>().Reg<Call002Result>().Reg<Call003Request>().Reg<Call003Result>().Reg<Call004Request>().Reg<Call004Result>();
