@@ -391,3 +391,77 @@ TEST(CobbleBackend, StateSurvivesARestart)
     EXPECT_EQ(200, call(process.Url(), "GET", "/storage/1.0/state?key=progress", "", me.accessToken).status);
 }
 }
+
+namespace
+{
+// A device sign-in of the game's own backend: the session token.
+std::string gameSignIn(const std::string& url, const std::string& device)
+{
+    const Answer answer = call(url, "POST", "/Client/SignInWithDevice", json {{"applicationId", backend::Settings().clientId}, {"deviceId", device}}.dump());
+    EXPECT_EQ(200, answer.status) << answer.body;
+    const json body = answer.Json();
+    return body.is_object() && body.contains("data") ? body["data"].value("sessionToken", "") : "";
+}
+
+Answer gameCall(const std::string& url, const std::string& path, const json& body, const std::string& session)
+{
+    return call(url, "POST", path, body.dump(), "", "application/json", {{"X-Cobble-Session", session}});
+}
+}
+
+TEST(GameBackendValues, StoredValuesAreDownloadedChangedInPlaceAndRefusedWhenHostile)
+{
+    const std::string url = BackendProcess::Shared().Url();
+    const std::string session = gameSignIn(url, "values-device-1");
+    ASSERT_FALSE(session.empty());
+    // Stored whole, each call a new data version.
+    Answer stored = gameCall(url, "/Client/StoreValues", {{"data", {{"counters", "1,2,3,4,5"}, {"objectFlags", "AQE="}}}, {"batch", 0}}, session);
+    ASSERT_EQ(200, stored.status) << stored.body;
+    const long long version = stored.Json()["data"]["dataVersion"].get<long long>();
+    EXPECT_GE(version, 1);
+    const struct
+    {
+        json change;
+        json result;
+    } changes[] = {
+        {{{"key", "counters"}, {"change", "1,0,0,0,-5"}, {"kind", "Difference"}}, {{"code", 0}, {"key", "counters"}, {"value", "2,2,3,4,0"}}},
+        {{{"key", "objectFlags"}, {"change", "AwA="}, {"kind", "Mask"}}, {{"code", 0}, {"key", "objectFlags"}, {"value", "AgE="}}},
+        {{{"key", "experience"}, {"change", "1,0,0"}, {"kind", "Difference"}}, {{"code", 1}, {"key", "experience"}}},
+        {{{"key", "counters"}, {"change", "1,0"}, {"kind", "Difference"}}, {{"code", 2}, {"key", "counters"}}},
+        {{{"key", "counters"}, {"change", "2147483647,0,0,0,0"}, {"kind", "Difference"}}, {{"code", 2}, {"key", "counters"}}},
+        {{{"key", "experience"}, {"change", "3,0,-1"}, {"kind", "Replace"}}, {{"code", 0}, {"key", "experience"}, {"value", "3,0,-1"}}},
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE(c.change.dump());
+        const Answer answer = gameCall(url, "/Client/ApplyValueChange", {{"functionName", "applyValueChange"}, {"functionParameter", c.change}}, session);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        EXPECT_EQ(c.result, answer.Json()["data"]["functionResult"]);
+    }
+    const Answer downloaded = gameCall(url, "/Client/GetStoredValues", {{"ifChangedFromDataVersion", 0}, {"keys", {"counters", "experience", "unknown"}}}, session);
+    ASSERT_EQ(200, downloaded.status) << downloaded.body;
+    const json data = downloaded.Json()["data"];
+    EXPECT_EQ("2,2,3,4,0", data["data"]["counters"]["value"]);
+    EXPECT_EQ("3,0,-1", data["data"]["experience"]["value"]);
+    EXPECT_FALSE(data["data"].contains("unknown"));
+    EXPECT_GT(data["dataVersion"].get<long long>(), version);
+    // Another player sees none of it.
+    const std::string other = gameSignIn(url, "values-device-2");
+    EXPECT_TRUE(gameCall(url, "/Client/GetStoredValues", {{"keys", {"counters"}}}, other).Json()["data"]["data"].empty());
+    // Hostile stores are refused whole.
+    json eleven = json::object();
+    for (int i = 0; i < 11; ++i)
+        eleven["k" + std::to_string(i)] = "1";
+    for (const json& data : {eleven, json {{"counters", 5}}, json::object(), json {{"", "1"}}, json {{"big", std::string(70000, 'x')}}})
+    {
+        SCOPED_TRACE(data.dump().substr(0, 60));
+        EXPECT_EQ(400, gameCall(url, "/Client/StoreValues", {{"data", data}}, session).status);
+    }
+    EXPECT_EQ(401, gameCall(url, "/Client/StoreValues", {{"data", {{"a", "1"}}}}, "").status);
+    EXPECT_EQ("2,2,3,4,0", gameCall(url, "/Client/GetStoredValues", {{"keys", {"counters"}}}, session).Json()["data"]["data"]["counters"]["value"]);
+    // A token is linked to one player only.
+    EXPECT_EQ(200, gameCall(url, "/Client/LinkAccount", {{"accessToken", "values-token"}}, session).status);
+    const Answer claimed = gameCall(url, "/Client/LinkAccount", {{"accessToken", "values-token"}}, other);
+    EXPECT_EQ(400, claimed.status);
+    EXPECT_EQ(1011, claimed.Json().value("code", 0));
+}
