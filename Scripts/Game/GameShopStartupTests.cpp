@@ -905,6 +905,17 @@ TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheCo
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
     EXPECT_EQ("ready", shownView());
+    // The open dialog takes the clicks over it: the shop's Specials button beside it answers
+    // nothing, and the dialog stays as it was.
+    {
+        ZizavEngine::GameObject* stage = panel->get_Content()->get_gameObject();
+        ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kContentButton)));
+        EXPECT_FALSE(stage->get_activeInHierarchy());
+        EXPECT_FALSE(Cobblecart::ShopContent::get_IsOpen());
+        EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+        EXPECT_TRUE(dialogObject->get_activeSelf());
+        EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
+    }
     // Its Close button closes it; a result of 2 after that changes nothing, and neither does
     // the network's news of the video while it is closed.
     ASSERT_TRUE(TapObject(ChildOf(dialogObject, Shop::kRewardedAdClose)));

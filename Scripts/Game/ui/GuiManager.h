@@ -115,8 +115,11 @@ public:
     void set_InputEnabled(bool value) { inputEnabled = value; }
     // Runs this frame's pass unless it ran already.
     void ProcessFrame();
-    // The notifier under the screen point, or null.
+    // The notifier under the screen point, or null; while a dialog is open, only one of the
+    // topmost dialog's own.
     HierarchyNotifier* HitTest(float x, float y);
+    // The topmost open dialog that is a scene object, or null.
+    ZizavEngine::Transform* TopDialogTransform();
     // The furthest extent of a panel's content toward -z.
     static float PanelDepth(ZizavEngine::Transform* panel);
     DO2RUR_END
