@@ -392,14 +392,15 @@ HierarchyNotifier* GuiManager::HitTest(float x, float y)
         return nullptr;
     if (notifier->get_transform()->get_position().z > hitDepthLimit)
         return nullptr;
-    // An open dialog takes the clicks over it: only its own widgets answer.
-    if (ZizavEngine::Transform* top = TopDialogTransform(); top != nullptr && !notifier->get_transform()->IsChildOf(top))
+    // Open dialogs take the clicks over them: only their own widgets answer.
+    if (!IsOnOpenDialog(notifier->get_transform()))
         return nullptr;
     return notifier;
 }
 
-ZizavEngine::Transform* GuiManager::TopDialogTransform()
+bool GuiManager::IsOnOpenDialog(ZizavEngine::Transform* widget)
 {
+    bool anyShown = false;
     for (std::int32_t i = dialogCount - 1; i >= 0; --i)
     {
         auto* component = plat::do2rur::As<ZizavEngine::Component>((*dialogs)[i]);
@@ -408,9 +409,11 @@ ZizavEngine::Transform* GuiManager::TopDialogTransform()
         // A dialog hidden for what shows over it gives the clicks up to that.
         if (auto* dialog = plat::do2rur::As<Dialog>(component); dialog != nullptr && dialog->get_IsHidden())
             continue;
-        return component->get_transform();
+        anyShown = true;
+        if (widget->IsChildOf(component->get_transform()))
+            return true;
     }
-    return nullptr;
+    return !anyShown;
 }
 
 float GuiManager::PanelDepth(ZizavEngine::Transform* panel)

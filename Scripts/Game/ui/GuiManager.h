@@ -115,11 +115,10 @@ public:
     void set_InputEnabled(bool value) { inputEnabled = value; }
     // Runs this frame's pass unless it ran already.
     void ProcessFrame();
-    // The notifier under the screen point, or null; while a dialog is open, only one of the
-    // topmost dialog's own.
+    // The notifier under the screen point, or null; while dialogs are open, only one of theirs.
     HierarchyNotifier* HitTest(float x, float y);
-    // The topmost open dialog that is a scene object, or null.
-    ZizavEngine::Transform* TopDialogTransform();
+    // Whether the widget belongs to a shown open dialog, or no dialog is shown.
+    bool IsOnOpenDialog(ZizavEngine::Transform* widget);
     // The furthest extent of a panel's content toward -z.
     static float PanelDepth(ZizavEngine::Transform* panel);
     DO2RUR_END
