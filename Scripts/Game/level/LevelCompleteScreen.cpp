@@ -52,6 +52,9 @@
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/ObjectiveView.h"
 #include "Scripts/Game/ui/TwoStateView.h"
+#include "Scripts/Game/ui/Notice.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Content/Manifest/Notices.h"
 
 #include <cmath>
 #include <iterator>
@@ -950,6 +953,11 @@ void LevelCompleteScreen::SetupNextButtons()
         SetupCutsceneEntry(flow, row->Find(System::String::New(Manifest::Episode::kNextEntries[1])));
 }
 
+void LevelCompleteScreen::Share()
+{
+    Notice::Show(Manifest::Notices::kNoShareText);
+}
+
 bool LevelCompleteScreen::Hit(GameObject* button, Vector3 at)
 {
     if (!IsAlive(button) || !button->get_activeInHierarchy())
@@ -965,7 +973,8 @@ void LevelCompleteScreen::Update()
         return;
     const PointerRecord& pointer = GetPointerInput();
     LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
-    if (!pointer.pressed || !IsAlive(level))
+    // A dialog over the screen takes the presses.
+    if (!pointer.pressed || !IsAlive(level) || GuiManager::get_OpenDialogCount() > 0)
         return;
     const Vector3 at = level->ScreenToWorld(pointer);
     if (Hit(nextButton, at))
@@ -976,6 +985,8 @@ void LevelCompleteScreen::Update()
         ReturnToMenu();
     else if (Hit(rateButton, at))
         Rate();
+    else if (IsAlive(shareButton) && Hit(shareButton->get_gameObject(), at))
+        Share();
     else
         PressFollowUpButton(at);
 }

@@ -294,6 +294,9 @@ public:
     // The rating button: the store's rating page, as the rating prompt's rate answer opens it.
     bool Rate();
     DO2RUR_METHOD(Rate)
+    // The share button: nothing here takes a share, and the notice says so.
+    void Share();
+    DO2RUR_METHOD(Share)
     // The found items' view shows the level's count; finding every item of the level is an
     // achievement.
     void ShowFoundItems();
