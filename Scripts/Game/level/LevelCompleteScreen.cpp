@@ -343,8 +343,8 @@ void LevelCompleteScreen::ShowTimeDisplay(LevelManager* level, const std::string
         if (IsAlive(shadow))
             shadow->Translate(Vector3 {0.0f, kTimeShadowShift, 0.0f}, ZizavEngine::Space::Self);
         const std::string text = TimeFormatter::FormatText(runTime);
-        ShowText(IsAlive(display) ? GetComponentOf<LevelText>(display->get_gameObject()) : nullptr, text);
-        ShowText(IsAlive(shadow) ? GetComponentOf<LevelText>(shadow->get_gameObject()) : nullptr, text, true);
+        ShowText(IsAlive(display) ? GetComponentOf<LevelText>(display->get_gameObject()) : nullptr, text, false, kTimeLabelSize);
+        ShowText(IsAlive(shadow) ? GetComponentOf<LevelText>(shadow->get_gameObject()) : nullptr, text, true, kTimeLabelSize);
     }
     // Only a strictly smaller time replaces the stored one.
     newBestTime = !GameProgress::HasBestTime(name) || runTime < GameProgress::GetBestTime(name);
@@ -585,7 +585,7 @@ void LevelCompleteScreen::ShowResultTexts(LevelManager* level, const std::string
     ShowText(titleLabel, record != nullptr && ScreenText(record->title).size() > 0 ? ScreenText(record->title) : name, true);
     ShowText(starsLabel, std::to_string(stars) + " / 3", true);
     ShowText(coinsLabel, std::to_string(coinsEarned), true);
-    ShowText(bestTimeLabel, TimeFormatter::FormatText(bestTime));
+    ShowText(bestTimeLabel, TimeFormatter::FormatText(bestTime), false, kTimeLabelSize);
     ShowText(nextLabel, Manifest::Episode::kNextText, false, kButtonLabelSize);
     ShowText(retryLabel, Manifest::Episode::kRetryText, false, kButtonLabelSize);
     ShowText(menuLabel, Manifest::Episode::kMenuText, false, kButtonLabelSize);

@@ -151,6 +151,8 @@ public:
 
     static constexpr float kLabelCharacterSize = 0.3f;
     static constexpr float kButtonLabelSize = 0.18f;
+    // The run time and the best time side by side on the record panel, each within its half.
+    static constexpr float kTimeLabelSize = 0.18f;
     static constexpr float kFoundItemsSize = 0.15f;
 
     void Awake();
