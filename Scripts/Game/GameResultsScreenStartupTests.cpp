@@ -613,6 +613,8 @@ TEST_F(GameResultsScreenStartup, TheRatingButtonOpensTheStoresRatingPageOnceAndI
     ASSERT_TRUE(Release());
     plat::SetURLOpener(previous);
     ASSERT_EQ(1u, s_OpenedUrls.size());
+    // With a browser to open the page no notice comes.
+    EXPECT_EQ(nullptr, Cobblecart::Notice::get_Open());
     const std::string path = Cobblecart::ExternalLinks::PathOf(Cobblecart::RatePrompt::kStoreRatingLink);
     EXPECT_EQ(path, s_OpenedUrls[0].substr(s_OpenedUrls[0].size() - std::min(path.size(), s_OpenedUrls[0].size())));
     EXPECT_FALSE(screen->rateButton->get_activeSelf());
