@@ -22,7 +22,10 @@
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/SlotPanel.h"
+#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/ui/Notice.h"
 #include "Scripts/Game/ui/ObjectiveView.h"
+#include "Content/Manifest/Notices.h"
 
 #include <cmath>
 #include <functional>
@@ -623,6 +626,8 @@ TEST_F(GameResultsScreenStartup, TheRatingButtonOpensTheStoresRatingPageOnceAndI
     ASSERT_TRUE(Release());
     plat::SetURLOpener(previous);
     ASSERT_EQ(1u, s_OpenedUrls.size());
+    // With a browser to open the page no notice comes.
+    EXPECT_EQ(nullptr, Cobblecart::Notice::get_Open());
     const std::string path = Cobblecart::ExternalLinks::PathOf(Cobblecart::RatePrompt::kStoreRatingLink);
     EXPECT_EQ(path, s_OpenedUrls[0].substr(s_OpenedUrls[0].size() - std::min(path.size(), s_OpenedUrls[0].size())));
     EXPECT_FALSE(screen->rateButton->get_activeSelf());
@@ -638,6 +643,25 @@ TEST_F(GameResultsScreenStartup, TheRatingButtonOpensTheStoresRatingPageOnceAndI
     EXPECT_FALSE(screen->rateButton->get_activeSelf());
     EXPECT_FALSE(screen->get_RateButtonShown());
     EXPECT_TRUE(screen->shareButton->get_gameObject()->get_activeSelf());
+    // Nothing here takes a share: its press shows the notice, which holds the screen's buttons
+    // until its OK closes it.
+    const ZizavEngine::Vector3 share = screen->shareButton->get_transform()->get_position();
+    ASSERT_TRUE(Press(ScreenOf(share.x, share.y)));
+    ASSERT_TRUE(Release());
+    Cobblecart::MessageDialog* notice = Cobblecart::Notice::get_Open();
+    ASSERT_NE(nullptr, notice);
+    EXPECT_EQ(Manifest::Notices::kNoShareText, Text(notice->bodyText->get_text()));
+    auto* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
+    ASSERT_NE(nullptr, loading);
+    const std::int32_t loads = loading->get_LoadCount();
+    const ZizavEngine::Vector3 menu = screen->menuButton->get_transform()->get_position();
+    ASSERT_TRUE(Press(ScreenOf(menu.x, menu.y)));
+    ASSERT_TRUE(Release());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_EQ(loads, loading->get_LoadCount());
+    EXPECT_EQ(notice, Cobblecart::Notice::get_Open());
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, notice->get_transform()->Find(System::String::New(Manifest::Notices::kButton))->get_gameObject()));
+    EXPECT_EQ(nullptr, Cobblecart::Notice::get_Open());
 }
 
 // The experience meter, held while the stars come, runs again also when the player leaves the
