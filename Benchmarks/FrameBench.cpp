@@ -9,6 +9,9 @@
 // interleaved. A third pair lights the test scene: its ground and crates in the lit material under
 // a sun and a point lamp (one pixel light each besides the sun), beside a raw GL program drawing
 // the same lit triangles with the same lighting, a base pass and an additive lamp pass each.
+// A fourth pair shadows the lit test scene: the sun alone, casting hard shadows, beside a raw GL
+// program that draws the same lit triangles into a depth texture of the player's shadow-map size
+// from the sun's view and then draws them lit and shadowed through that map.
 // After the table it prints frames per second of each pair and the player's time over the raw
 // program's (goal: at most 1.5x on llvmpipe).
 #include "BestTimeReporter.h"
@@ -32,6 +35,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Content/Manifest/Garage.h"
@@ -194,6 +198,10 @@ struct LitLights
     float lampPosition[3] = {0, 0, 0};
     float lampColor[3] = {0, 0, 0};
     float lampRange = 1.0f;
+    // The shadowed pair: the player's shadow map size and the sun's matrices of it.
+    int shadowMapSize = 0;
+    float worldToLightClip[16] = {};
+    float worldToShadow[16] = {};
 };
 
 // What the raw program draws a frame: the player's quads of one frame.
@@ -802,7 +810,7 @@ Material* LitMaterial()
 
 // The test scene afresh, in the lit material and with the rig's lights on. Null with the reason
 // when any of it fails.
-const char* EnterLitTestScene(Player& player)
+const char* EnterLitTestScene(Player& player, bool shadowed = false)
 {
     if (const char* failed = LoadSceneAfresh(player, Manifest::kTestScene))
         return failed;
@@ -840,8 +848,12 @@ const char* EnterLitTestScene(Player& player)
         if (GameObject* object = FindRoot(name))
             if (auto* renderer = object->QueryComponent<MeshRenderer>())
                 RendererSetMaterial(*renderer, lit);
+    // The shadowed pair: the sun alone, casting hard shadows at the level's shadow settings.
+    s_LitRig->sun.SetShadowType(shadowed ? 1 : 0);
+    if (shadowed && quality->GetCurrent().shadows == 0)
+        return "the quality level with one pixel light draws no shadows";
     s_LitRig->sun.SetEnabled(true);
-    s_LitRig->lamp.SetEnabled(true);
+    s_LitRig->lamp.SetEnabled(!shadowed);
     return player.harness->Frames(kSettleFrames) ? nullptr : "the player ended";
 }
 
@@ -850,22 +862,23 @@ void LeaveLitTestScene()
     if (s_LitRig == nullptr)
         return;
     s_LitRig->sun.SetEnabled(false);
+    s_LitRig->sun.SetShadowType(0);
     s_LitRig->lamp.SetEnabled(false);
     if (QualitySettings* quality = FindQualitySettings())
         quality->SetCurrentIndex(s_LitRig->sceneQuality);
 }
 
-const char* CaptureLitScene()
+const char* CaptureLitScene(CapturedScene& scene = s_LitScene)
 {
-    if (s_LitScene.captured)
+    if (scene.captured)
         return nullptr;
     const Camera* camera = ScreenCamera();
     if (camera == nullptr)
         return "the test scene has no camera on the screen";
-    s_LitScene.recipe = CaptureRecipe(*camera, LitMaterial());
-    if (s_LitScene.recipe.lit.empty())
+    scene.recipe = CaptureRecipe(*camera, LitMaterial());
+    if (scene.recipe.lit.empty())
         return "nothing was drawn in the lit material";
-    LitLights& lights = s_LitScene.recipe.lights;
+    LitLights& lights = scene.recipe.lights;
     const SharedLightData& sun = s_LitRig->sun.GetState();
     const SharedLightData& lamp = s_LitRig->lamp.GetState();
     for (int c = 0; c < 3; ++c)
@@ -879,8 +892,8 @@ const char* CaptureLitScene()
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         for (int c = 0; c < 3; ++c)
             lights.ambient[c] = (&settings->m_AmbientSkyColor.r)[c];
-    s_LitScene.playerDraws = GetRenderManager().GetLastDrawCount();
-    s_LitScene.captured = true;
+    scene.playerDraws = GetRenderManager().GetLastDrawCount();
+    scene.captured = true;
     return nullptr;
 }
 
@@ -1109,6 +1122,266 @@ void Frames_LitRawGL(benchmark::State& state)
     DrawLitFrames(state, s_LitScene.recipe, kFrames);
 }
 
+CapturedScene s_ShadowScene;
+
+// The shadowed scene's recipe, with the shadow map the player drew for its last frame.
+const char* CaptureShadowScene()
+{
+    if (s_ShadowScene.captured)
+        return nullptr;
+    if (const char* failed = CaptureLitScene(s_ShadowScene))
+        return failed;
+    const ForwardShadowStats& shadows = GetLastForwardShadowStats();
+    if (shadows.size <= 0 || shadows.casterDraws == 0)
+    {
+        s_ShadowScene.captured = false;
+        return "the player drew no shadow map";
+    }
+    LitLights& lights = s_ShadowScene.recipe.lights;
+    lights.shadowMapSize = shadows.size;
+    std::copy_n(shadows.worldToLightClip.GetPtr(), 16, lights.worldToLightClip);
+    std::copy_n(shadows.worldToShadow.GetPtr(), 16, lights.worldToShadow);
+    return nullptr;
+}
+
+void Frames_ShadowPlayer(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (player.drawsPerFrame == 0)
+        return state.SkipWithError("no player");
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (const char* failed = EnterLitTestScene(player, true))
+        {
+            LeaveLitTestScene();
+            return state.SkipWithError(failed);
+        }
+        state.ResumeTiming();
+        const bool played = player.harness->Frames(kFrames);
+        ContextScopeGLES scope(GetMainDisplayContextGLES());
+        glFinish();
+        state.PauseTiming();
+        const char* failed = played ? CaptureShadowScene() : "the player ended";
+        LeaveLitTestScene();
+        if (failed != nullptr)
+            return state.SkipWithError(failed);
+        state.ResumeTiming();
+    }
+    state.counters["draws/frame"] = s_ShadowScene.playerDraws;
+    state.counters["lit/frame"] = double(s_ShadowScene.recipe.lit.size());
+    state.counters["map"] = double(s_ShadowScene.recipe.lights.shadowMapSize);
+    state.SetItemsProcessed(state.iterations() * kFrames);
+}
+
+const char* const kShadowCasterVertex = "#version 300 es\n"
+                                        "uniform mat4 worldToLightClip;\n"
+                                        "in vec4 clip;\n"
+                                        "in vec3 world;\n"
+                                        "void main() { gl_Position = worldToLightClip * vec4(world, 1.0); }\n";
+const char* const kShadowCasterFragment = "#version 300 es\n"
+                                          "precision mediump float;\n"
+                                          "out vec4 outColor;\n"
+                                          "void main() { outColor = vec4(0.0); }\n";
+// Ambient and the sun, which the map shadows; nothing outside the map is shadowed.
+const char* const kShadowedBaseFragment = "#version 300 es\n"
+                                          "precision highp float;\n"
+                                          "uniform vec4 color;\n"
+                                          "uniform vec3 ambient;\n"
+                                          "uniform vec3 sunDirection;\n"
+                                          "uniform vec3 sunColor;\n"
+                                          "uniform mat4 worldToShadow;\n"
+                                          "uniform highp sampler2D shadowMap;\n"
+                                          "in vec3 vWorld;\n"
+                                          "in vec3 vNormal;\n"
+                                          "out vec4 outColor;\n"
+                                          "void main() {\n"
+                                          "  vec4 s = worldToShadow * vec4(vWorld, 1.0);\n"
+                                          "  float lit = 1.0;\n"
+                                          "  if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0)\n"
+                                          "    lit = s.z - 0.002 > texture(shadowMap, s.xy).r ? 0.0 : 1.0;\n"
+                                          "  float d = max(0.0, dot(normalize(vNormal), sunDirection)) * lit;\n"
+                                          "  outColor = vec4(color.rgb * (ambient + sunColor * d), color.a);\n"
+                                          "}\n";
+
+// The lit renderers of a frame drawn the way the player draws a shadowed sun: all of them into a
+// depth texture from the sun's view at a depth bias, then each by its shadowed base pass; the
+// frame's other draws as the textured baseline draws them.
+void DrawShadowedFrames(benchmark::State& state, const FrameRecipe& recipe, int frames)
+{
+    Player& player = ThePlayer();
+    std::shared_ptr<plat::GLESContext> previous = plat::CurrentGLESContext();
+    std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(3);
+    if (!context || !plat::SetCurrentGLESContext(context))
+        return state.SkipWithError("no OpenGL ES 3 context");
+    std::optional<RawTarget> target(std::in_place, player.width, player.height);
+    const LitLights& lights = recipe.lights;
+    const int size = lights.shadowMapSize;
+    GLuint shadowMap = 0, shadowTarget = 0;
+    glGenTextures(1, &shadowMap);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH24_STENCIL8, size, size);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &shadowTarget);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+
+    const std::vector<GLuint> textures = UploadTextures(recipe);
+    std::vector<float> flat;
+    std::vector<std::pair<GLint, GLsizei>> flatRanges;
+    for (const FrameDraw& draw : recipe.draws)
+    {
+        flatRanges.emplace_back(GLint(flat.size() / kCornerFloats), GLsizei(draw.vertices.size() / kCornerFloats));
+        flat.insert(flat.end(), draw.vertices.begin(), draw.vertices.end());
+    }
+    std::vector<float> litVertices;
+    std::vector<std::pair<GLint, GLsizei>> litRanges;
+    for (const LitDraw& draw : recipe.lit)
+    {
+        litRanges.emplace_back(GLint(litVertices.size() / kLitCornerFloats), GLsizei(draw.vertices.size() / kLitCornerFloats));
+        litVertices.insert(litVertices.end(), draw.vertices.begin(), draw.vertices.end());
+    }
+    const GLuint textured = glCreateProgram();
+    glAttachShader(textured, Compile(GL_VERTEX_SHADER, kLevelVertex));
+    glAttachShader(textured, Compile(GL_FRAGMENT_SHADER, kLevelFragment));
+    glBindAttribLocation(textured, 0, "clip");
+    glBindAttribLocation(textured, 1, "texcoord");
+    glLinkProgram(textured);
+    const GLuint caster = glCreateProgram();
+    glAttachShader(caster, Compile(GL_VERTEX_SHADER, kShadowCasterVertex));
+    glAttachShader(caster, Compile(GL_FRAGMENT_SHADER, kShadowCasterFragment));
+    glBindAttribLocation(caster, 0, "clip");
+    glBindAttribLocation(caster, 1, "world");
+    glLinkProgram(caster);
+    const GLuint base = LinkLitProgram(kShadowedBaseFragment);
+    glUseProgram(caster);
+    glUniformMatrix4fv(glGetUniformLocation(caster, "worldToLightClip"), 1, GL_FALSE, lights.worldToLightClip);
+    glUseProgram(base);
+    glUniform3fv(glGetUniformLocation(base, "ambient"), 1, lights.ambient);
+    glUniform3fv(glGetUniformLocation(base, "sunDirection"), 1, lights.sunDirection);
+    glUniform3fv(glGetUniformLocation(base, "sunColor"), 1, lights.sunColor);
+    glUniformMatrix4fv(glGetUniformLocation(base, "worldToShadow"), 1, GL_FALSE, lights.worldToShadow);
+    glUniform1i(glGetUniformLocation(base, "shadowMap"), 1);
+    const GLint baseColor = glGetUniformLocation(base, "color");
+    GLuint buffers[2] = {};
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(flat.size() * sizeof(float)), flat.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(litVertices.size() * sizeof(float)), litVertices.data(), GL_STATIC_DRAW);
+    GLuint arrays[2] = {};
+    glGenVertexArrays(2, arrays);
+    glBindVertexArray(arrays[0]);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, GLsizei(kCornerFloats * sizeof(float)), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, GLsizei(kCornerFloats * sizeof(float)), reinterpret_cast<const void*>(4 * sizeof(float)));
+    glBindVertexArray(arrays[1]);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    const GLsizei stride = GLsizei(kLitCornerFloats * sizeof(float));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(7 * sizeof(float)));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glClearColor(0.19f, 0.3f, 0.47f, 1.0f);
+
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            // The shadow map.
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowTarget);
+            glViewport(0, 0, size, size);
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.0f, 1.0f);
+            glUseProgram(caster);
+            glBindVertexArray(arrays[1]);
+            for (size_t i = 0; i < recipe.lit.size(); ++i)
+                glDrawArrays(GL_TRIANGLES, litRanges[i].first, litRanges[i].second);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            // The frame.
+            glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+            glViewport(0, 0, player.width, player.height);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadowMap);
+            glActiveTexture(GL_TEXTURE0);
+            glUseProgram(base);
+            for (size_t i = 0; i < recipe.lit.size(); ++i)
+            {
+                glUniform4fv(baseColor, 1, recipe.lit[i].color);
+                glDrawArrays(GL_TRIANGLES, litRanges[i].first, litRanges[i].second);
+            }
+            glUseProgram(textured);
+            glBindVertexArray(arrays[0]);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            for (size_t i = 0; i < recipe.draws.size(); ++i)
+            {
+                const FrameDraw& draw = recipe.draws[i];
+                if (draw.blend)
+                    glEnable(GL_BLEND);
+                else
+                    glDisable(GL_BLEND);
+                glDepthMask(draw.blend ? GL_FALSE : GL_TRUE);
+                glBindTexture(GL_TEXTURE_2D, textures[size_t(draw.texture)]);
+                glDrawArrays(GL_TRIANGLES, flatRanges[i].first, flatRanges[i].second);
+            }
+            glFlush();
+        }
+        glFinish();
+    }
+    state.counters["draws/frame"] = double(recipe.draws.size() + 2 * recipe.lit.size());
+    state.counters["lit/frame"] = double(recipe.lit.size());
+    state.counters["map"] = double(size);
+    state.SetItemsProcessed(state.iterations() * frames);
+
+    glBindVertexArray(0);
+    glDeleteVertexArrays(2, arrays);
+    glDeleteProgram(textured);
+    glDeleteProgram(caster);
+    glDeleteProgram(base);
+    glDeleteBuffers(2, buffers);
+    glDeleteTextures(GLsizei(textures.size()), textures.data());
+    glDeleteFramebuffers(1, &shadowTarget);
+    glDeleteTextures(1, &shadowMap);
+    target.reset();
+    plat::SetCurrentGLESContext(previous);
+}
+
+void Frames_ShadowRawGL(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (player.drawsPerFrame == 0)
+        return state.SkipWithError("no player");
+    const char* failed = nullptr;
+    if (!s_ShadowScene.captured)
+    {
+        failed = EnterLitTestScene(player, true);
+        if (failed == nullptr && !player.harness->Frames(kFrames))
+            failed = "the player ended";
+        if (failed == nullptr)
+            failed = CaptureShadowScene();
+        LeaveLitTestScene();
+    }
+    if (failed != nullptr)
+        return state.SkipWithError(failed);
+    DrawShadowedFrames(state, s_ShadowScene.recipe, kFrames);
+}
+
 // The software rasterizer shares the machine: the best of a few repetitions is compared, the
 // repetitions of every case interleaved so that each side sees the machine's busy spells alike.
 BENCHMARK(Frames_Player)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
@@ -1119,6 +1392,9 @@ BENCHMARK(Frames_LevelRawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repe
 
 BENCHMARK(Frames_LitPlayer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
 BENCHMARK(Frames_LitRawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
+
+BENCHMARK(Frames_ShadowPlayer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
+BENCHMARK(Frames_ShadowRawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(7));
 
 class RatioReporter : public BestTimeReporter
 {
@@ -1133,6 +1409,19 @@ public:
             kFrames, ThePlayer().width, ThePlayer().height, s_LitScene.playerDraws, s_LitScene.recipe.lit.size(), kFrames / lit, kFrames / litRaw);
         std::printf("lit player / raw GL time: %.2fx (goal: at most 1.5x; the raw program drew each lit renderer twice, base and lamp, and %zu other draws)\n",
             lit / litRaw, s_LitScene.recipe.draws.size());
+    }
+
+    void PrintShadowRatio() const
+    {
+        const double shadowed = Seconds("Frames_ShadowPlayer");
+        const double raw = Seconds("Frames_ShadowRawGL");
+        if (shadowed <= 0 || raw <= 0)
+            return;
+        std::printf("\n%d frames of the test scene under a shadowed sun at %dx%d, %d draws each, %zu lit renderers, a %d x %d shadow map: player %.1f frames/s, raw GL %.1f frames/s\n",
+            kFrames, ThePlayer().width, ThePlayer().height, s_ShadowScene.playerDraws, s_ShadowScene.recipe.lit.size(), s_ShadowScene.recipe.lights.shadowMapSize,
+            s_ShadowScene.recipe.lights.shadowMapSize, kFrames / shadowed, kFrames / raw);
+        std::printf("shadowed player / raw GL time: %.2fx (goal: at most 1.5x; the raw program drew each lit renderer into the map and then shadowed, and %zu other draws)\n",
+            shadowed / raw, s_ShadowScene.recipe.draws.size());
     }
 
     void PrintRatios() const
@@ -1177,6 +1466,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     reporter.PrintLitRatio();
+    reporter.PrintShadowRatio();
     std::fflush(stdout);
     s_Player.reset();
     return 0;

@@ -18,6 +18,7 @@ inline constexpr const char* kLoading = "DailyLoading";
 inline constexpr int kKindCount = 7;
 // The board's unavailable look, and the area a press on the board covers.
 inline constexpr const char* kUnavailable = "DailyUnavailable";
+inline constexpr const char* kUnavailableClip = "DailyUnavailableNudge";
 inline constexpr const char* kUnavailableText = "No connection: tap to try again";
 inline constexpr float kBoardAreaY = 0.5f;
 inline constexpr float kBoardAreaWidth = 9.0f;

@@ -47,7 +47,7 @@ inline constexpr const char* kDoublerButton = "DoublerButton";
 inline constexpr const char* kDoublerLabel = "DoublerLabel";
 inline constexpr const char* kDoublerOfferText = "2x";
 inline constexpr const char* kDoublerWaitText = "wait";
-inline constexpr float kDoublerButtonOffset[2] = {3.4f, 1.1f};
+inline constexpr float kDoublerButtonOffset[2] = {3.55f, 1.35f};
 // The offer's animated children under it: a halo that breathes and a glint that bobs, each with
 // its looping clip.
 inline constexpr const char* kDoublerHalo = "DoublerHalo";
@@ -57,7 +57,7 @@ inline constexpr const char* kDoublerGlintClip = "DoublerGlintBob";
 // The share and rating buttons, at the other upper corner of the button row; one of the two shows.
 inline constexpr const char* kShareButton = "ShareButton";
 inline constexpr const char* kRateButton = "RateButton";
-inline constexpr float kShareButtonOffset[2] = {-3.4f, 1.1f};
+inline constexpr float kShareButtonOffset[2] = {-3.55f, 1.35f};
 inline constexpr const char* kResultPanel = "ResultPanel";
 inline constexpr const char* kRecordPanel = "RecordPanel";
 inline constexpr const char* kButtonsPanel = "ButtonsPanel";
@@ -93,8 +93,8 @@ inline constexpr const char* kButtonsPlate = "ButtonsPlate";
 inline constexpr float kStarX[3] = {-1.6f, 0.0f, 1.6f};
 inline constexpr float kStarY = 1.55f;
 inline constexpr float kTitleLabelAt[2] = {0.0f, 1.2f};
-inline constexpr float kStarsLabelAt[2] = {-1.6f, -1.2f};
-inline constexpr float kCoinsLabelAt[2] = {1.6f, -1.2f};
+inline constexpr float kStarsLabelAt[2] = {-1.6f, -1.3f};
+inline constexpr float kCoinsLabelAt[2] = {1.6f, -1.3f};
 inline constexpr float kTimeLabelAt[2] = {-1.4f, 0.0f};
 inline constexpr float kBestTimeLabelAt[2] = {1.4f, 0.0f};
 inline constexpr float kButtonLabelDrop = -0.95f;

@@ -188,6 +188,8 @@ inline constexpr const char* kLevelPressedEvent = "level_selected";
 inline constexpr const char* kRewardMarkerNames[7] = {"RewardMarker", "RewardMarkerCoin", "RewardMarkerGem", "RewardMarkerBolt", "RewardMarkerHeart", "RewardMarkerCrate",
     "RewardMarkerGift"};
 inline constexpr const char* kRewardMarkerClip = "RewardMarkerBeat";
+// Where a marker's picture sits from the marker's place, the button's corner: inside the plate.
+inline constexpr float kRewardMarkerInset[2] = {-0.55f, -0.55f};
 inline constexpr const char* kLevelItemTableObject = "LevelItems";
 struct LevelItemMark
 {

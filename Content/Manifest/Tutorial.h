@@ -15,9 +15,10 @@ inline constexpr const char* kRunTarget = "TutorialRunTarget";
 inline constexpr float kTargetDepth = -6.0f;
 inline constexpr float kPartTargetAt[3] = {Level::kTrayOrigin[0] + Level::kTraySpacing, Level::kTrayOrigin[1], kTargetDepth};
 inline constexpr float kRunTargetAt[3] = {Level::kRunButton[0], Level::kRunButton[1], kTargetDepth};
-// The level's gesture hints; the play hint points at the run button.
+// The level's gesture hints; the play hint points at the running machine's powered part, where
+// its target is put.
 inline constexpr const char* kHintsObject = "GestureHints";
-inline constexpr const char* kPlayHintTarget = kRunTarget;
+inline constexpr const char* kPlayHintTarget = "TutorialPowerTarget";
 inline constexpr const char* kHand = "TutorialHand";
 inline constexpr const char* kHandPicture = "TutorialHandPicture";
 inline constexpr const char* kMarker = "TutorialTapMarker";

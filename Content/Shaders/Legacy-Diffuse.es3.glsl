@@ -1,6 +1,7 @@
 #version 300 es
 // One colour lit by the main directional light and up to four vertex lights (Lambert) over the
-// ambient colour, in the scene's fog (a variant per fog mode, with and without vertex lights).
+// ambient colour, in the scene's fog (a variant per fog mode, with and without vertex lights), the
+// main light shadowed by its shadow map in the shadow variants.
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_WorldToObject;
@@ -40,10 +41,52 @@ in highp float vs_FOGDEPTH;
 uniform mediump vec4 zizav_FogColor;
 uniform highp vec4 zizav_FogParams;
 layout(location = 0) out mediump vec4 SV_Target0;
+#ifdef SHADOWS_DEPTH
+uniform highp mat4 zizav_WorldToShadow[4];
+uniform highp vec4 _LightSplitsNear;
+uniform highp vec4 _LightSplitsFar;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 zizav_ShadowFadeCenterAndType;
+#ifdef SHADOWS_SOFT
+uniform highp vec4 _ShadowOffsets0;
+uniform highp vec4 _ShadowOffsets1;
+uniform highp vec4 _ShadowOffsets2;
+uniform highp vec4 _ShadowOffsets3;
+#endif
+uniform highp sampler2D _ShadowMapTexture;
+// 1 where the light reaches the surface, 1 - strength behind the nearest caster it sees; the
+// shadow fades out towards the shadow distance, and nothing outside the map is shadowed.
+mediump float ShadowAttenuation(highp vec3 world, highp float depth)
+{
+    highp vec4 p = vec4(world, 1.0);
+    // The cascade whose split range holds the view depth; past the last one none does.
+    highp vec4 inside = vec4(greaterThanEqual(vec4(depth), _LightSplitsNear)) * vec4(lessThan(vec4(depth), _LightSplitsFar));
+    highp vec4 coord = zizav_WorldToShadow[0] * p * inside.x + zizav_WorldToShadow[1] * p * inside.y + zizav_WorldToShadow[2] * p * inside.z +
+        zizav_WorldToShadow[3] * p * inside.w;
+    if (coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0)
+        return 1.0;
+    // A small depth offset keeps a caster from shadowing its own lit faces.
+    highp float z = coord.z - 0.002;
+#ifdef SHADOWS_SOFT
+    // Four taps half a texel around the point: the shadow's edge is filtered.
+    highp vec4 nearest = vec4(texture(_ShadowMapTexture, coord.xy + _ShadowOffsets0.xy).r, texture(_ShadowMapTexture, coord.xy + _ShadowOffsets1.xy).r,
+        texture(_ShadowMapTexture, coord.xy + _ShadowOffsets2.xy).r, texture(_ShadowMapTexture, coord.xy + _ShadowOffsets3.xy).r);
+    mediump vec4 lit = vec4(greaterThanEqual(nearest, vec4(z)));
+    mediump float shadow = mix(_LightShadowData.x, 1.0, dot(lit, vec4(0.25)));
+#else
+    mediump float shadow = z > texture(_ShadowMapTexture, coord.xy).r ? _LightShadowData.x : 1.0;
+#endif
+    highp float away = mix(depth, length(world - zizav_ShadowFadeCenterAndType.xyz), zizav_ShadowFadeCenterAndType.w);
+    return mix(shadow, 1.0, clamp(away * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+}
+#endif
 void main()
 {
     mediump vec3 n = normalize(vs_NORMAL0);
     mediump float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+#ifdef SHADOWS_DEPTH
+    diffuse *= ShadowAttenuation(vs_WORLD0, vs_FOGDEPTH);
+#endif
     mediump vec3 vertexLights = vec3(0.0);
 #ifdef VERTEXLIGHT_ON
     // The four vertex lights: 1 / (1 + d^2 * 25 / range^2), unused slots black.

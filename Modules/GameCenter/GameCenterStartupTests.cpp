@@ -1,5 +1,5 @@
 // The player on the default data set with and without the game-services framework: scripts
-// sign in and report progress through the Game Center script API, and the results reach them
+// sign in and report progress through the Social API, and the results reach them
 // from the player loop, one per frame. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
@@ -47,7 +47,7 @@ TEST(GameCenterStartup, ScriptsSignInAndReportProgressAndHearBackFromThePlayerLo
         ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(1));
 
-        ASSERT_TRUE(harness.Step([] { GC::GameCenterPlatform::Authenticate(GC::BoolCallback::Bind<&SignedIn>()); }));
+        ASSERT_TRUE(harness.Step([] { GC::SocialApi::get_LocalPlayer()->Authenticate(GC::BoolCallback::Bind<&SignedIn>()); }));
         EXPECT_EQ(1, LocalPlayerFake::AuthenticationsStarted());
         ASSERT_TRUE(harness.Step([] { LocalPlayerFake::FinishSignIn(true); }));
         GameCenterFake::WaitForCompletions();
@@ -56,9 +56,9 @@ TEST(GameCenterStartup, ScriptsSignInAndReportProgressAndHearBackFromThePlayerLo
         EXPECT_EQ(std::vector<std::string>({"signed in"}), Results());
 
         ASSERT_TRUE(harness.Step([] {
-            EXPECT_TRUE(GC::GameCenterPlatform::get_authenticated());
-            EXPECT_EQ("Local Player", GC::GameCenterPlatform::get_userName()->ToUtf8());
-            GC::GameCenterPlatform::ReportProgress(System::String::New("meadow.finished"), 100.0, GC::BoolCallback::Bind<&Reported>());
+            EXPECT_TRUE(GC::SocialApi::get_LocalPlayer()->get_signedIn());
+            EXPECT_EQ("Local Player", GC::GameCenterPlatform::GetLocalPlayer()->get_alias()->ToUtf8());
+            GC::SocialApi::ReportProgress(System::String::New("meadow.finished"), 100.0, GC::BoolCallback::Bind<&Reported>());
         }));
         // The preliminary load, then the report.
         GameCenterFake::WaitForCompletions();

@@ -11,6 +11,7 @@
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Nubo/CoreModuleBindings.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/GameCenterModule.h"
 
@@ -49,6 +50,57 @@ template<char Tag>
 GC::BoolCallback* Callback()
 {
     return GC::BoolCallback::Bind<&Record<Tag>>();
+}
+
+// What the typed callbacks last received; static data, where the collector sees it.
+System::String* s_SignInError = nullptr;
+plat::do2rur::Array<GC::PlayerProfile*>* s_Users = nullptr;
+plat::do2rur::Array<GC::AchievementInfo*>* s_Descriptions = nullptr;
+plat::do2rur::Array<GC::AchievementProgress*>* s_Achievements = nullptr;
+plat::do2rur::Array<GC::ScoreEntry*>* s_Scores = nullptr;
+
+void RecordSignIn(bool success, System::String* error)
+{
+    s_SignInError = error;
+    Record<'A'>(success);
+}
+void RecordUsers(plat::do2rur::Array<GC::PlayerProfile*>* users)
+{
+    s_Users = users;
+    Results().push_back("U" + std::to_string(users->Length()));
+}
+void RecordDescriptions(plat::do2rur::Array<GC::AchievementInfo*>* descriptions)
+{
+    s_Descriptions = descriptions;
+    Results().push_back("D" + std::to_string(descriptions->Length()));
+}
+void RecordAchievements(plat::do2rur::Array<GC::AchievementProgress*>* achievements)
+{
+    s_Achievements = achievements;
+    Results().push_back("L" + std::to_string(achievements->Length()));
+}
+void RecordScores(plat::do2rur::Array<GC::ScoreEntry*>* scores)
+{
+    s_Scores = scores;
+    Results().push_back("T" + std::to_string(scores->Length()));
+}
+
+GC::GameCenterPlatform* Platform()
+{
+    return dynamic_cast<GC::GameCenterPlatform*>(GC::SocialApi::get_Active());
+}
+
+// The two-argument sign-in, whose answer carries the error text.
+void SignInWithError()
+{
+    Platform()->Authenticate(GC::GameCenterPlatform::GetLocalPlayer(), GC::SignInCallback::Bind<&RecordSignIn>());
+}
+
+GC::GenericLeaderboard* NewBoard(const char* id)
+{
+    auto* board = dynamic_cast<GC::GenericLeaderboard*>(GC::SocialApi::NewLeaderboard());
+    board->set_boardId(System::String::New(id));
+    return board;
 }
 
 std::vector<std::string>& Focus()
@@ -129,6 +181,9 @@ protected:
         GameObjectTest::SetUp();
         RegisterZizavEngineGameCenterModule();
         RegisterGameCenterInternalCalls();
+        // The local player's default picture is a script texture.
+        RegisterTextureInternalCalls();
+        RegisterDebugInternalCalls();
         plat::gamekit::RegisterGameKitClasses();
         GameCenterFake::Reset();
         LocalPlayerFake::Reset();
@@ -140,12 +195,12 @@ protected:
         Focus().clear();
         LogLines().clear();
         m_PreviousSink = plat::SetSystemLogSink(&RecordLog);
-        GC::GameCenterPlatform::s_AuthenticateError = nullptr;
-        GC::GameCenterPlatform::s_Users = nullptr;
-        GC::GameCenterPlatform::s_Friends = nullptr;
-        GC::GameCenterPlatform::s_AchievementDescriptions = nullptr;
-        GC::GameCenterPlatform::s_Achievements = nullptr;
-        GC::GameCenterPlatform::s_Scores = nullptr;
+        GC::GameCenterPlatform::ResetStaticState();
+        s_SignInError = nullptr;
+        s_Users = nullptr;
+        s_Descriptions = nullptr;
+        s_Achievements = nullptr;
+        s_Scores = nullptr;
     }
 
     void TearDown() override
@@ -186,7 +241,7 @@ protected:
     static void SignIn()
     {
         LocalPlayerFake::SetAuthenticated(true, "G:local");
-        GC::GameCenterPlatform::Authenticate(Callback<'A'>());
+        GC::SocialApi::get_LocalPlayer()->Authenticate(Callback<'A'>());
         Settle();
         Results().clear();
     }
@@ -197,27 +252,29 @@ protected:
 TEST_F(GameCenterTests, WithoutTheKitSignInAnswersAtOnceAndEveryOtherRequestDoesNothing)
 {
     SetGameKit(false);
-    GC::GameCenterPlatform::Authenticate(Callback<'A'>());
+    SignInWithError();
     EXPECT_EQ(std::vector<std::string>({"A0"}), Results());
-    EXPECT_EQ("GameCenter is not supported", Utf8(GC::GameCenterPlatform::s_AuthenticateError));
+    EXPECT_EQ("GameCenter is not supported", Utf8(s_SignInError));
     EXPECT_EQ(0u, GameCenter::PendingCallbackCount());
     EXPECT_EQ(0, LocalPlayerFake::AuthenticationsStarted());
 
     LocalPlayerFake::SetAuthenticated(true);
-    EXPECT_FALSE(GC::GameCenterPlatform::get_authenticated());
-    EXPECT_FALSE(GC::GameCenterPlatform::get_underage());
-    EXPECT_EQ("", Utf8(GC::GameCenterPlatform::get_userName()));
-    EXPECT_EQ("", Utf8(GC::GameCenterPlatform::get_userID()));
+    EXPECT_FALSE(GC::GameCenterPlatform::Internal_Authenticated());
+    EXPECT_FALSE(GC::GameCenterPlatform::Internal_Underage());
+    EXPECT_EQ("", Utf8(GC::GameCenterPlatform::Internal_UserName()));
+    EXPECT_EQ("", Utf8(GC::GameCenterPlatform::Internal_UserID()));
 
+    // Signed out: every guarded request answers at once, before it returns, and reaches nobody.
     plat::do2rur::Array<System::String*>* ids = plat::do2rur::NewArray<System::String*>(1);
     (*ids)[0] = Text("G:1");
-    GC::GameCenterPlatform::LoadUsers(ids, Callback<'U'>());
-    GC::GameCenterPlatform::LoadFriends(Callback<'F'>());
-    GC::GameCenterPlatform::ReportProgress(Text("first"), 50.0, Callback<'P'>());
-    GC::GameCenterPlatform::ReportScore(10, Text("board"), Callback<'S'>());
-    GC::GameCenterPlatform::ShowAchievementsUI();
+    Platform()->LoadUsers(ids, GC::PlayersCallback::Bind<&RecordUsers>());
+    Platform()->LoadFriends(GC::GameCenterPlatform::GetLocalPlayer(), Callback<'F'>());
+    GC::SocialApi::ReportProgress(Text("first"), 50.0, Callback<'P'>());
+    GC::SocialApi::ReportScore(10, Text("board"), Callback<'S'>());
+    GC::SocialApi::LoadAchievements(GC::AchievementsCallback::Bind<&RecordAchievements>());
+    GC::SocialApi::ShowAchievementsUI();
+    EXPECT_EQ(std::vector<std::string>({"A0", "U0", "F0", "P0", "S0", "L0"}), Results());
     EXPECT_EQ(0, Settle());
-    EXPECT_EQ(1u, Results().size());
     EXPECT_TRUE(GameCenterFake::Reported().empty());
     EXPECT_TRUE(GameCenterFake::ReportedScores().empty());
     EXPECT_EQ(nullptr, Root().PresentedViewController());
@@ -227,7 +284,7 @@ TEST_F(GameCenterTests, WithoutTheKitSignInAnswersAtOnceAndEveryOtherRequestDoes
 TEST_F(GameCenterTests, SignInThroughTheKitsViewDeliversTheResultAfterThePhotoThroughTheQueue)
 {
     LocalPlayerFake::SetProfile("Ada", true);
-    GC::GameCenterPlatform::Authenticate(Callback<'A'>());
+    SignInWithError();
     EXPECT_EQ(1, LocalPlayerFake::AuthenticationsStarted());
     EXPECT_TRUE(Results().empty());
 
@@ -241,12 +298,12 @@ TEST_F(GameCenterTests, SignInThroughTheKitsViewDeliversTheResultAfterThePhotoTh
     EXPECT_TRUE(Results().empty());
     EXPECT_EQ(1, Settle());
     EXPECT_EQ(std::vector<std::string>({"A1"}), Results());
-    EXPECT_EQ(nullptr, GC::GameCenterPlatform::s_AuthenticateError);
-    EXPECT_TRUE(GC::GameCenterPlatform::get_authenticated());
-    EXPECT_TRUE(GC::GameCenterPlatform::get_underage());
-    EXPECT_EQ("Ada", Utf8(GC::GameCenterPlatform::get_userName()));
-    EXPECT_EQ("G:local", Utf8(GC::GameCenterPlatform::get_userID()));
-    Texture2D* image = NativeTexture(GC::GameCenterPlatform::get_image());
+    EXPECT_EQ(nullptr, s_SignInError);
+    EXPECT_TRUE(GC::GameCenterPlatform::Internal_Authenticated());
+    EXPECT_TRUE(GC::GameCenterPlatform::Internal_Underage());
+    EXPECT_EQ("Ada", Utf8(GC::GameCenterPlatform::Internal_UserName()));
+    EXPECT_EQ("G:local", Utf8(GC::GameCenterPlatform::Internal_UserID()));
+    Texture2D* image = NativeTexture(GC::GameCenterPlatform::Internal_UserImage());
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(4, image->GetDataWidth());
     EXPECT_EQ(2, image->GetDataHeight());
@@ -255,34 +312,35 @@ TEST_F(GameCenterTests, SignInThroughTheKitsViewDeliversTheResultAfterThePhotoTh
     EXPECT_EQ(0, image->GetImageData()->pixels[1]);
     EXPECT_EQ(255, image->GetImageData()->pixels[3]);
 
-    // The handler runs again (back in the foreground): the result comes again, focus stays.
+    // The handler runs again (back in the foreground): the answer finds no pending sign-in,
+    // focus stays.
     LocalPlayerFake::FinishSignIn(true);
     EXPECT_EQ(1, Settle());
-    EXPECT_EQ(std::vector<std::string>({"A1", "A1"}), Results());
+    EXPECT_EQ(std::vector<std::string>({"A1"}), Results());
     EXPECT_EQ(2u, Focus().size());
 
     // Signed in already: at once, without a new handler.
-    GC::GameCenterPlatform::Authenticate(Callback<'B'>());
+    GC::SocialApi::get_LocalPlayer()->Authenticate(Callback<'B'>());
     EXPECT_EQ("B1", Results().back());
     EXPECT_EQ(1, LocalPlayerFake::AuthenticationsStarted());
 }
 
 TEST_F(GameCenterTests, AFailedSignInQueuesTheErrorsDescription)
 {
-    GC::GameCenterPlatform::Authenticate(Callback<'A'>());
+    SignInWithError();
     LocalPlayerFake::FinishSignIn(false, kNotAuthenticated);
     EXPECT_TRUE(Results().empty());
     EXPECT_EQ(1, Settle());
     EXPECT_EQ(std::vector<std::string>({"A0"}), Results());
-    EXPECT_EQ(kNotAuthenticated.localizedDescription, Utf8(GC::GameCenterPlatform::s_AuthenticateError));
+    EXPECT_EQ(kNotAuthenticated.localizedDescription, Utf8(s_SignInError));
     EXPECT_TRUE(Focus().empty());
 }
 
 TEST_F(GameCenterTests, PicturesArePlaceholdersPhotosOrTheDecodersFallback)
 {
     // Not signed in: a new 76 x 76 placeholder every time.
-    ZizavEngine::Texture2D* first = GC::GameCenterPlatform::get_image();
-    ZizavEngine::Texture2D* second = GC::GameCenterPlatform::get_image();
+    ZizavEngine::Texture2D* first = GC::GameCenterPlatform::Internal_UserImage();
+    ZizavEngine::Texture2D* second = GC::GameCenterPlatform::Internal_UserImage();
     ASSERT_NE(nullptr, NativeTexture(first));
     EXPECT_NE(first, second);
     EXPECT_EQ(76, NativeTexture(first)->GetDataWidth());
@@ -304,10 +362,10 @@ TEST_F(GameCenterTests, PicturesArePlaceholdersPhotosOrTheDecodersFallback)
         GameCenterFake::SetPhoto("G:local", c.answer);
         LocalPlayerFake::SetAuthenticated(false);
         GameCenter::ResetGameCenterState();
-        GC::GameCenterPlatform::Authenticate(Callback<'A'>());
+        SignInWithError();
         LocalPlayerFake::FinishSignIn(true);
         Settle();
-        Texture2D* image = NativeTexture(GC::GameCenterPlatform::get_image());
+        Texture2D* image = NativeTexture(GC::GameCenterPlatform::Internal_UserImage());
         ASSERT_NE(nullptr, image);
         EXPECT_EQ(c.width, image->GetDataWidth());
         EXPECT_EQ(c.height, image->GetDataHeight());
@@ -316,6 +374,7 @@ TEST_F(GameCenterTests, PicturesArePlaceholdersPhotosOrTheDecodersFallback)
 
 TEST_F(GameCenterTests, LoadingUsersClearsSetsEachUserWithItsPhotoThenTriggersOnce)
 {
+    SignIn();
     GameCenterFake::SetPlayers({{"G:1", "One", false}, {"G:2", "Two", false}, {"G:3", "Three", false}});
     GameCenterFake::SetFriends({"G:2"});
     GameCenterFake::SetPhoto("G:3", PhotoAnswer {Photo::Solid(6, 6, 1, 2, 3), std::nullopt});
@@ -323,37 +382,43 @@ TEST_F(GameCenterTests, LoadingUsersClearsSetsEachUserWithItsPhotoThenTriggersOn
     (*ids)[0] = Text("G:3");
     (*ids)[1] = Text("G:2");
     (*ids)[2] = Text("G:unknown");
-    GC::GameCenterPlatform::LoadUsers(ids, Callback<'U'>());
+    GC::SocialApi::get_Active()->LoadUsers(ids, GC::PlayersCallback::Bind<&RecordUsers>());
     EXPECT_EQ(1, Settle());
-    EXPECT_EQ(std::vector<std::string>({"U1"}), Results());
-    plat::do2rur::Array<GC::GcUserProfileData>* users = GC::GameCenterPlatform::s_Users;
+    EXPECT_EQ(std::vector<std::string>({"U2"}), Results());
+    plat::do2rur::Array<GC::PlayerProfile*>* users = s_Users;
     ASSERT_NE(nullptr, users);
     ASSERT_EQ(2, users->Length());
-    EXPECT_EQ("Three", Utf8((*users)[0].userName));
-    EXPECT_EQ("G:3", Utf8((*users)[0].userID));
-    EXPECT_EQ(0, (*users)[0].isFriend);
-    EXPECT_EQ("G:2", Utf8((*users)[1].userID));
-    EXPECT_EQ(1, (*users)[1].isFriend);
-    ASSERT_NE(nullptr, NativeTexture((*users)[0].image));
-    EXPECT_EQ(6, NativeTexture((*users)[0].image)->GetDataWidth());
+    EXPECT_EQ(users, GC::GameCenterPlatform::s_UserBuffer);
+    EXPECT_EQ("Three", Utf8((*users)[0]->alias));
+    EXPECT_EQ("G:3", Utf8((*users)[0]->playerId));
+    EXPECT_FALSE((*users)[0]->isFriend);
+    EXPECT_EQ(GC::PresenceState::Unknown, (*users)[0]->presence);
+    EXPECT_EQ("G:2", Utf8((*users)[1]->playerId));
+    EXPECT_TRUE((*users)[1]->isFriend);
+    ASSERT_NE(nullptr, NativeTexture((*users)[0]->thumbnail));
+    EXPECT_EQ(6, NativeTexture((*users)[0]->thumbnail)->GetDataWidth());
     // No photo and no error: the decoder's fallback.
-    EXPECT_EQ(8, NativeTexture((*users)[1].image)->GetDataWidth());
+    EXPECT_EQ(8, NativeTexture((*users)[1]->thumbnail)->GetDataWidth());
 }
 
 TEST_F(GameCenterTests, UserRequestsThatFindNobodyOnlyTrigger)
 {
+    SignIn();
     GameCenterFake::SetPlayers({{"G:1", "One", false}});
-    GC::GameCenterPlatform::LoadUsers(plat::do2rur::NewArray<System::String*>(0), Callback<'E'>());
+    plat::do2rur::Array<GC::PlayerProfile*>* before = GC::GameCenterPlatform::s_UserBuffer;
+    Platform()->LoadUsers(plat::do2rur::NewArray<System::String*>(0), GC::PlayersCallback::Bind<&RecordUsers>());
     plat::do2rur::Array<System::String*>* unknown = plat::do2rur::NewArray<System::String*>(1);
     (*unknown)[0] = Text("G:unknown");
-    GC::GameCenterPlatform::LoadUsers(unknown, Callback<'N'>());
+    Platform()->LoadUsers(unknown, GC::PlayersCallback::Bind<&RecordUsers>());
     EXPECT_EQ(2, Settle());
-    EXPECT_EQ(std::vector<std::string>({"E1", "N1"}), Results());
-    EXPECT_EQ(nullptr, GC::GameCenterPlatform::s_Users);
+    EXPECT_EQ(std::vector<std::string>({"U0", "U0"}), Results());
+    // Nobody found: no sizing call, the empty buffer stays.
+    EXPECT_EQ(before, s_Users);
 }
 
 TEST_F(GameCenterTests, FriendsAreFriendsThroughEitherOfTheKitsCalls)
 {
+    SignIn();
     GameCenterFake::SetPlayers({{"G:1", "One", false}, {"G:2", "Two", false}});
     GameCenterFake::SetFriends({"G:1", "G:2"});
     for (bool newer : {true, false})
@@ -363,25 +428,26 @@ TEST_F(GameCenterTests, FriendsAreFriendsThroughEitherOfTheKitsCalls)
             profile.capabilities.erase("GKLocalPlayer loadFriendPlayersWithCompletionHandler:");
         plat::SetDeviceProfile(profile);
         Results().clear();
-        GC::GameCenterPlatform::s_Friends = nullptr;
-        GC::GameCenterPlatform::LoadFriends(Callback<'F'>());
+        Platform()->LoadFriends(GC::GameCenterPlatform::GetLocalPlayer(), Callback<'F'>());
         EXPECT_EQ(1, Settle());
         EXPECT_EQ(std::vector<std::string>({"F1"}), Results());
-        plat::do2rur::Array<GC::GcUserProfileData>* friends = GC::GameCenterPlatform::s_Friends;
+        // The trigger made the buffer the local player's friends.
+        plat::do2rur::Array<GC::PlayerProfile*>* friends = GC::GameCenterPlatform::GetLocalPlayer()->get_friends();
         ASSERT_NE(nullptr, friends);
+        EXPECT_EQ(GC::GameCenterPlatform::s_FriendBuffer, friends);
         ASSERT_EQ(2, friends->Length());
-        EXPECT_EQ(1, (*friends)[0].isFriend);
-        EXPECT_EQ(1, (*friends)[1].isFriend);
-        EXPECT_EQ("Two", Utf8((*friends)[1].userName));
+        EXPECT_TRUE((*friends)[0]->isFriend);
+        EXPECT_TRUE((*friends)[1]->isFriend);
+        EXPECT_EQ("Two", Utf8((*friends)[1]->alias));
     }
 }
 
 TEST_F(GameCenterTests, QueuedCallbacksReachScriptsOnePerFrameInOrder)
 {
     SignIn();
-    GC::GameCenterPlatform::ReportScore(1, Text("board"), Callback<'a'>());
-    GC::GameCenterPlatform::ReportScore(2, Text("board"), Callback<'b'>());
-    GC::GameCenterPlatform::ReportScore(3, Text("board"), Callback<'c'>());
+    GC::SocialApi::ReportScore(1, Text("board"), Callback<'a'>());
+    GC::SocialApi::ReportScore(2, Text("board"), Callback<'b'>());
+    GC::SocialApi::ReportScore(3, Text("board"), Callback<'c'>());
     GameCenterFake::WaitForCompletions();
     ASSERT_EQ(3u, GameCenter::PendingCallbackCount());
     GameCenter::DeliverNextGameCenterCallback();
@@ -419,7 +485,7 @@ TEST_F(GameCenterTests, ProgressReportsGoThroughTheCache)
         SCOPED_TRACE(std::string(step.id) + " " + std::to_string(step.progress));
         GameCenterFake::SetReportError(step.failReport ? std::optional<plat::ui::Error>(kNotAuthenticated) : std::nullopt);
         Results().clear();
-        GC::GameCenterPlatform::ReportProgress(Text(step.id), step.progress, Callback<'P'>());
+        GC::SocialApi::ReportProgress(Text(step.id), step.progress, Callback<'P'>());
         EXPECT_EQ(1, Settle());
         EXPECT_EQ(std::vector<std::string>({step.answer}), Results());
         EXPECT_EQ(step.reportsAfter, GameCenterFake::Reported().size());
@@ -434,9 +500,9 @@ TEST_F(GameCenterTests, ProgressReportsGoThroughTheCache)
     Results().clear();
     GC::GameCenterPlatform::ResetAllAchievements(Callback<'R'>());
     Settle();
-    GC::GameCenterPlatform::ShowDefaultAchievementCompletionBanner(true);
-    GC::GameCenterPlatform::ReportProgress(Text("second"), 70.0, Callback<'P'>());
-    GC::GameCenterPlatform::ReportProgress(Text("second"), 80.0, Callback<'P'>());
+    GC::GameCenterPlatform::ShowDefaultAchievementBanner(true);
+    GC::SocialApi::ReportProgress(Text("second"), 70.0, Callback<'P'>());
+    GC::SocialApi::ReportProgress(Text("second"), 80.0, Callback<'P'>());
     Settle();
     EXPECT_EQ(std::vector<std::string>({"R1", "P0", "P1"}), Results());
     EXPECT_EQ(1, GameCenterFake::ResetCount());
@@ -447,7 +513,7 @@ TEST_F(GameCenterTests, AFailedPreliminaryLoadAnswersFalse)
 {
     SignIn();
     GameCenterFake::SetLoadAchievementsError(kNotAuthenticated);
-    GC::GameCenterPlatform::ReportProgress(Text("first"), 50.0, Callback<'P'>());
+    GC::SocialApi::ReportProgress(Text("first"), 50.0, Callback<'P'>());
     Settle();
     EXPECT_EQ(std::vector<std::string>({"P0"}), Results());
     EXPECT_TRUE(GameCenterFake::Reported().empty());
@@ -463,32 +529,32 @@ TEST_F(GameCenterTests, AchievementsLoadIntoRecordsAndReplaceTheCache)
     half.percentComplete = 50.0;
     half.hidden = true;
     GameCenterFake::SetAchievements({done, half});
-    GC::GameCenterPlatform::LoadAchievements(Callback<'L'>());
+    GC::SocialApi::LoadAchievements(GC::AchievementsCallback::Bind<&RecordAchievements>());
     EXPECT_EQ(0, Settle());
-    EXPECT_EQ(std::vector<std::string>({"L1"}), Results());
-    plat::do2rur::Array<GC::GcAchievementData>* loaded = GC::GameCenterPlatform::s_Achievements;
+    EXPECT_EQ(std::vector<std::string>({"L2"}), Results());
+    plat::do2rur::Array<GC::AchievementProgress*>* loaded = s_Achievements;
     ASSERT_NE(nullptr, loaded);
     ASSERT_EQ(2, loaded->Length());
-    EXPECT_EQ("done", Utf8((*loaded)[0].m_Identifier));
-    EXPECT_EQ(1, (*loaded)[0].m_Completed);
-    EXPECT_EQ(1500000000, (*loaded)[0].m_LastReportedDate);
-    EXPECT_EQ(50.0, (*loaded)[1].m_PercentCompleted);
-    EXPECT_EQ(1, (*loaded)[1].m_Hidden);
+    EXPECT_EQ("done", Utf8((*loaded)[0]->get_achievementId()));
+    EXPECT_TRUE((*loaded)[0]->get_completed());
+    const System::DateTime epoch = System::DateTime::FromParts(1970, 1, 1, 0, 0, 0, System::DateTimeKind::Unspecified);
+    EXPECT_EQ(epoch.get_Ticks() + 1500000000LL * System::DateTime::kTicksPerSecond, (*loaded)[0]->get_lastReported().get_Ticks());
+    EXPECT_EQ(50.0, (*loaded)[1]->get_percent());
+    EXPECT_TRUE((*loaded)[1]->get_hidden());
     ASSERT_EQ(2u, LogLines().size());
     EXPECT_EQ("Nr 0: done - 1 - 2017-07-14 02:40:00 +0000", LogLines()[0]);
 
     // The cache came from the load: 40 is below "half".
     Results().clear();
-    GC::GameCenterPlatform::ReportProgress(Text("half"), 40.0, Callback<'P'>());
+    GC::SocialApi::ReportProgress(Text("half"), 40.0, Callback<'P'>());
     Settle();
     EXPECT_EQ(std::vector<std::string>({"P0"}), Results());
 
     GameCenterFake::SetLoadAchievementsError(kNotAuthenticated);
     Results().clear();
-    GC::GameCenterPlatform::LoadAchievements(Callback<'L'>());
+    GC::SocialApi::LoadAchievements(GC::AchievementsCallback::Bind<&RecordAchievements>());
     Settle();
-    ASSERT_NE(nullptr, GC::GameCenterPlatform::s_Achievements);
-    EXPECT_EQ(0, GC::GameCenterPlatform::s_Achievements->Length());
+    EXPECT_EQ(std::vector<std::string>({"L0"}), Results());
     EXPECT_EQ("Failed to load achievements " + kNotAuthenticated.localizedDescription, LogLines().back());
 }
 
@@ -498,30 +564,35 @@ TEST_F(GameCenterTests, DescriptionsArriveWithTheirImagesAndOneTrigger)
     GameCenterFake::SetDescriptions({{"a", "A", "got a", "get a", false, 10}, {"b", "B", "got b", "get b", true, 20}, {"c", "C", "", "", false, 5}});
     GameCenterFake::SetDescriptionImage("a", PhotoAnswer {Photo::Solid(2, 2, 9, 9, 9), std::nullopt});
     GameCenterFake::SetDescriptionImage("b", PhotoAnswer {std::nullopt, kNotAuthenticated});
-    GC::GameCenterPlatform::LoadAchievementDescriptions(Callback<'D'>());
+    GC::SocialApi::LoadAchievementDescriptions(GC::DescriptionsCallback::Bind<&RecordDescriptions>());
     EXPECT_EQ(1, Settle());
-    EXPECT_EQ(std::vector<std::string>({"D1"}), Results());
-    plat::do2rur::Array<GC::GcAchievementDescriptionData>* descriptions = GC::GameCenterPlatform::s_AchievementDescriptions;
+    EXPECT_EQ(std::vector<std::string>({"D3"}), Results());
+    plat::do2rur::Array<GC::AchievementInfo*>* descriptions = s_Descriptions;
     ASSERT_NE(nullptr, descriptions);
     ASSERT_EQ(3, descriptions->Length());
-    EXPECT_EQ("B", Utf8((*descriptions)[1].m_Title));
-    EXPECT_EQ("got b", Utf8((*descriptions)[1].m_AchievedDescription));
-    EXPECT_EQ(1, (*descriptions)[1].m_Hidden);
-    EXPECT_EQ(20, (*descriptions)[1].m_Points);
-    ASSERT_NE(nullptr, NativeTexture((*descriptions)[0].m_Image));
-    EXPECT_EQ(2, NativeTexture((*descriptions)[0].m_Image)->GetDataWidth());
-    EXPECT_EQ(nullptr, (*descriptions)[1].m_Image);
-    EXPECT_NE(nullptr, (*descriptions)[2].m_Image);
+    EXPECT_EQ("B", Utf8((*descriptions)[1]->get_title()));
+    EXPECT_EQ("got b", Utf8((*descriptions)[1]->get_achievedText()));
+    EXPECT_TRUE((*descriptions)[1]->get_hidden());
+    EXPECT_EQ(20, (*descriptions)[1]->get_points());
+    ASSERT_NE(nullptr, NativeTexture((*descriptions)[0]->get_thumbnail()));
+    EXPECT_EQ(2, NativeTexture((*descriptions)[0]->get_thumbnail())->GetDataWidth());
+    EXPECT_EQ(nullptr, (*descriptions)[1]->get_thumbnail());
+    EXPECT_NE(nullptr, (*descriptions)[2]->get_thumbnail());
+
+    // The same count again: the same array, written anew.
+    Results().clear();
+    GC::SocialApi::LoadAchievementDescriptions(GC::DescriptionsCallback::Bind<&RecordDescriptions>());
+    EXPECT_EQ(1, Settle());
+    EXPECT_EQ(descriptions, s_Descriptions);
 
     GameCenterFake::SetDescriptions({});
     Results().clear();
-    GC::GameCenterPlatform::LoadAchievementDescriptions(Callback<'Z'>());
+    GC::SocialApi::LoadAchievementDescriptions(GC::DescriptionsCallback::Bind<&RecordDescriptions>());
     EXPECT_EQ(1, Settle());
-    EXPECT_EQ(std::vector<std::string>({"Z0"}), Results());
-    EXPECT_EQ(0, GC::GameCenterPlatform::s_AchievementDescriptions->Length());
+    EXPECT_EQ(std::vector<std::string>({"D0"}), Results());
 
     GameCenterFake::SetLoadDescriptionsError(kNotAuthenticated);
-    GC::GameCenterPlatform::LoadAchievementDescriptions(Callback<'X'>());
+    GC::SocialApi::LoadAchievementDescriptions(GC::DescriptionsCallback::Bind<&RecordDescriptions>());
     EXPECT_EQ(2, Settle());
     EXPECT_EQ("Failed to load achievement descriptions " + kNotAuthenticated.localizedDescription, LogLines().back());
 }
@@ -529,9 +600,9 @@ TEST_F(GameCenterTests, DescriptionsArriveWithTheirImagesAndOneTrigger)
 TEST_F(GameCenterTests, ScoresReportAndTheTopScoreLoadsAlone)
 {
     SignIn();
-    GC::GameCenterPlatform::ReportScore((int64_t(1) << 32) + 5, Text("board"), Callback<'S'>());
+    GC::SocialApi::ReportScore((int64_t(1) << 32) + 5, Text("board"), Callback<'S'>());
     GameCenterFake::SetScoreReportError(kNotAuthenticated);
-    GC::GameCenterPlatform::ReportScore(7, Text("board"), Callback<'S'>());
+    GC::SocialApi::ReportScore(7, Text("board"), Callback<'S'>());
     Settle();
     EXPECT_EQ(std::vector<std::string>({"S1", "S0"}), Results());
     ASSERT_EQ(2u, GameCenterFake::ReportedScores().size());
@@ -545,7 +616,7 @@ TEST_F(GameCenterTests, ScoresReportAndTheTopScoreLoadsAlone)
     next.value = 3;
     GameCenterFake::SetLeaderboard("board", {"Board", {best, next}, std::nullopt});
     Results().clear();
-    GC::GameCenterPlatform::LoadScores(Text("board"), Callback<'T'>());
+    Platform()->LoadScores(Text("board"), GC::ScoresCallback::Bind<&RecordScores>());
     EXPECT_EQ(0, Settle());
     EXPECT_EQ(std::vector<std::string>({"T1"}), Results());
     ASSERT_EQ(1u, GameCenterFake::LoadedLeaderboards().size());
@@ -553,14 +624,14 @@ TEST_F(GameCenterTests, ScoresReportAndTheTopScoreLoadsAlone)
     EXPECT_EQ(1, request.rangeLocation);
     EXPECT_EQ(1, request.rangeLength);
     EXPECT_EQ(2, request.timeScope);
-    plat::do2rur::Array<GC::GcScoreData>* scores = GC::GameCenterPlatform::s_Scores;
+    plat::do2rur::Array<GC::ScoreEntry*>* scores = s_Scores;
     ASSERT_NE(nullptr, scores);
     ASSERT_EQ(1, scores->Length());
-    EXPECT_EQ(5, (*scores)[0].m_ValueLow);
-    EXPECT_EQ(1, (*scores)[0].m_ValueHigh);
-    EXPECT_EQ(1, (*scores)[0].m_Rank);
-    EXPECT_EQ("G:1", Utf8((*scores)[0].m_PlayerID));
-    EXPECT_EQ("board", Utf8((*scores)[0].m_Category));
+    EXPECT_EQ((int64_t(1) << 32) + 5, (*scores)[0]->get_scoreValue());
+    EXPECT_EQ(1, (*scores)[0]->get_rank());
+    EXPECT_EQ("G:1", Utf8((*scores)[0]->get_playerId()));
+    EXPECT_EQ("board", Utf8((*scores)[0]->get_boardId()));
+    EXPECT_EQ("4294967301", Utf8((*scores)[0]->get_displayText()));
 }
 
 TEST_F(GameCenterTests, ALeaderboardLoadFillsItsObjectThenCallsBack)
@@ -570,63 +641,74 @@ TEST_F(GameCenterTests, ALeaderboardLoadFillsItsObjectThenCallsBack)
     Score mine("board");
     mine.value = 42;
     GameCenterFake::SetLeaderboard("board", {"The Board", board, mine});
-    GC::GcLeaderboard* leaderboard = plat::do2rur::New<GC::GcLeaderboard>(Text("board"));
-    EXPECT_FALSE(leaderboard->get_loading());
-    leaderboard->m_From = 2;
-    leaderboard->m_Count = 10;
+    GC::GenericLeaderboard* leaderboard = NewBoard("board");
+    EXPECT_FALSE(Platform()->IsBoardLoading(leaderboard));
+    EXPECT_EQ(10, leaderboard->get_range().count);
+    EXPECT_EQ(GC::ScoreTimeScope::AllTime, leaderboard->get_timeScope());
+    EXPECT_EQ(-1, leaderboard->get_localPlayerScore()->get_rank());
+    leaderboard->set_range({2, 10});
     GameCenterFake::HoldAnswers();
     leaderboard->LoadScores(Callback<'B'>());
-    EXPECT_TRUE(leaderboard->get_loading());
+    EXPECT_TRUE(Platform()->IsBoardLoading(leaderboard));
     EXPECT_EQ(1, Settle());
-    EXPECT_FALSE(leaderboard->get_loading());
+    EXPECT_FALSE(Platform()->IsBoardLoading(leaderboard));
     EXPECT_EQ(std::vector<std::string>({"B1"}), Results());
     const plat::gamekit::LeaderboardRequest request = GameCenterFake::LoadedLeaderboards().back();
     EXPECT_EQ(2, request.rangeLocation);
     EXPECT_EQ(10, request.rangeLength);
-    ASSERT_NE(nullptr, leaderboard->m_Scores);
-    ASSERT_EQ(10, leaderboard->m_Scores->Length());
-    EXPECT_EQ(99, (*leaderboard->m_Scores)[0].Value());
-    EXPECT_EQ(2, (*leaderboard->m_Scores)[0].m_Rank);
-    EXPECT_TRUE(leaderboard->m_HasLocalUserScore);
-    EXPECT_EQ(42, leaderboard->m_LocalUserScore.Value());
-    EXPECT_EQ(12u, leaderboard->m_MaxRange);
-    EXPECT_EQ("The Board", Utf8(leaderboard->m_Title));
+    // An empty filter goes as none.
+    EXPECT_TRUE(request.playerIDs.empty());
+    ASSERT_NE(nullptr, leaderboard->get_scores());
+    ASSERT_EQ(10, leaderboard->get_scores()->Length());
+    EXPECT_EQ(99, (*leaderboard->get_scores())[0]->get_scoreValue());
+    EXPECT_EQ(2, (*leaderboard->get_scores())[0]->get_rank());
+    EXPECT_EQ(42, leaderboard->get_localPlayerScore()->get_scoreValue());
+    EXPECT_EQ(12u, leaderboard->get_maxRange());
+    EXPECT_EQ("The Board", Utf8(leaderboard->get_title()));
     EXPECT_EQ(10u, LogLines().size());
-
-    leaderboard->Dispose();
-    leaderboard->Dispose();
-    EXPECT_FALSE(leaderboard->get_loading());
+    ASSERT_EQ(1, GC::GameCenterPlatform::s_BoardWrapperCount);
+    GC::GcLeaderboard* wrapper = (*GC::GameCenterPlatform::s_BoardWrappers)[0];
+    EXPECT_TRUE(wrapper->Wraps(leaderboard));
+    wrapper->Dispose();
+    wrapper->Dispose();
+    EXPECT_FALSE(Platform()->IsBoardLoading(leaderboard));
 
     // Restricted to players the kit cannot find: logged, and the load goes on unrestricted.
     GameCenterFake::SetLoadScoresError(kNotAuthenticated);
-    leaderboard->m_UserIDs = plat::do2rur::NewArray<System::String*>(1);
-    (*leaderboard->m_UserIDs)[0] = Text("G:unknown");
+    plat::do2rur::Array<System::String*>* filter = plat::do2rur::NewArray<System::String*>(1);
+    (*filter)[0] = Text("G:unknown");
+    leaderboard->SetUserFilter(filter);
     Results().clear();
     leaderboard->LoadScores(Callback<'B'>());
     EXPECT_EQ(1, Settle());
     EXPECT_EQ(std::vector<std::string>({"B0"}), Results());
+    EXPECT_EQ(2, GC::GameCenterPlatform::s_BoardWrapperCount);
     EXPECT_TRUE(GameCenterFake::LoadedLeaderboards().back().playerIDs.empty());
     ASSERT_GE(LogLines().size(), 2u);
     EXPECT_EQ(0u, LogLines()[LogLines().size() - 2].find("Failed to init leaderboard with player ids "));
     EXPECT_EQ(0u, LogLines().back().find("Failed to load scores "));
-    leaderboard->Dispose();
+    // The failed load left the results as they were.
+    EXPECT_EQ(10, leaderboard->get_scores()->Length());
 }
 
-// A load restricted to players waits for the kit to find them; meanwhile the object is disposed
-// of, loaded again, or both. The late answer must not reach the object nor its new record: its
-// callback still hears how its own load went.
-TEST_F(GameCenterTests, AnAnswerForADisposedOrReplacedLoadLeavesTheObjectAndItsNextLoadAlone)
+// A load restricted to players waits for the kit to find them; meanwhile its wrapper is disposed
+// of, the board loaded again, or both. A disposed wrapper's late answer never reaches the board;
+// its callback still hears how its own load went.
+TEST_F(GameCenterTests, AnAnswerForADisposedLoadLeavesTheBoardAlone)
 {
     struct Case
     {
         const char* name;
         bool disposeFirst;
         bool loadAgain;
+        std::int32_t scores;
+        std::int32_t firstRank;
     };
     const Case cases[] = {
-        {"disposed, then loaded again", true, true},
-        {"loaded again", false, true},
-        {"disposed", true, false},
+        {"disposed, then loaded again", true, true, 2, 5},
+        // Both wrappers serve the board: the later answer, the first load's, is what it holds.
+        {"loaded again", false, true, 3, 1},
+        {"disposed", true, false, 0, 0},
     };
     SignIn();
     GameCenterFake::SetPlayers({{"G:0", "Zero", false}, {"G:1", "One", false}, {"G:2", "Two", false}});
@@ -636,47 +718,134 @@ TEST_F(GameCenterTests, AnAnswerForADisposedOrReplacedLoadLeavesTheObjectAndItsN
     {
         SCOPED_TRACE(c.name);
         Results().clear();
-        GC::GcLeaderboard* leaderboard = plat::do2rur::New<GC::GcLeaderboard>(Text("board"));
-        leaderboard->m_From = 1;
-        leaderboard->m_Count = 10;
-        leaderboard->m_UserIDs = plat::do2rur::NewArray<System::String*>(3);
+        GC::GenericLeaderboard* leaderboard = NewBoard("board");
+        plat::do2rur::Array<System::String*>* filter = plat::do2rur::NewArray<System::String*>(3);
         for (int i = 0; i < 3; ++i)
-            (*leaderboard->m_UserIDs)[i] = Text(("G:" + std::to_string(i)).c_str());
+            (*filter)[i] = Text(("G:" + std::to_string(i)).c_str());
+        leaderboard->SetUserFilter(filter);
         GameCenterFake::HoldAnswers();
         leaderboard->LoadScores(Callback<'F'>());
+        GC::GcLeaderboard* first = (*GC::GameCenterPlatform::s_BoardWrappers)[GC::GameCenterPlatform::s_BoardWrapperCount - 1];
         if (c.disposeFirst)
-            leaderboard->Dispose();
+            first->Dispose();
         if (c.loadAgain)
         {
             // Unrestricted, so its board is made at once and its scores come before the first's.
-            leaderboard->m_UserIDs = nullptr;
-            leaderboard->m_From = 5;
-            leaderboard->m_Count = 2;
+            leaderboard->SetUserFilter(plat::do2rur::NewArray<System::String*>(0));
+            leaderboard->set_range({5, 2});
             leaderboard->LoadScores(Callback<'S'>());
         }
         Settle();
-        EXPECT_FALSE(leaderboard->get_loading());
-        if (c.loadAgain)
-        {
-            EXPECT_EQ(std::vector<std::string>({"S1", "F1"}), Results());
-            ASSERT_NE(nullptr, leaderboard->m_Scores);
-            ASSERT_EQ(2, leaderboard->m_Scores->Length());
-            EXPECT_EQ(5, (*leaderboard->m_Scores)[0].m_Rank);
-            EXPECT_EQ(6, (*leaderboard->m_Scores)[1].m_Rank);
-        }
+        EXPECT_FALSE(Platform()->IsBoardLoading(leaderboard));
+        EXPECT_EQ(c.loadAgain ? std::vector<std::string>({"S1", "F1"}) : std::vector<std::string>({"F1"}), Results());
+        ASSERT_EQ(c.scores, leaderboard->get_scores()->Length());
+        if (c.scores > 0)
+            EXPECT_EQ(c.firstRank, (*leaderboard->get_scores())[0]->get_rank());
         else
-        {
-            EXPECT_EQ(std::vector<std::string>({"F1"}), Results());
-            EXPECT_EQ(nullptr, leaderboard->m_Scores);
-            EXPECT_EQ(nullptr, leaderboard->m_Title);
-        }
-        leaderboard->Dispose();
+            EXPECT_EQ("unkown_leaderboard", Utf8(leaderboard->get_title()));
     }
+}
+
+TEST_F(GameCenterTests, BoardsOfAnotherClassAreRefusedAndSignedOutLoadsAnswerAtOnce)
+{
+    GC::GenericLeaderboard* leaderboard = NewBoard("board");
+    leaderboard->LoadScores(Callback<'B'>());
+    EXPECT_EQ(std::vector<std::string>({"B0"}), Results());
+    EXPECT_FALSE(Platform()->IsBoardLoading(leaderboard));
+    EXPECT_EQ(0, GC::GameCenterPlatform::s_BoardWrapperCount);
+
+    struct OtherBoard : GC::IGenericLeaderboard
+    {
+        void LoadScores(GC::BoolCallback*) override {}
+        System::String* get_boardId() override { return nullptr; }
+        void set_boardId(System::String*) override {}
+        GC::PlayerScope get_playerScope() override { return GC::PlayerScope::Global; }
+        GC::ScoreRange get_range() override { return {1, 1}; }
+        GC::ScoreTimeScope get_timeScope() override { return GC::ScoreTimeScope::Today; }
+    } other;
+    SignIn();
+    EXPECT_THROW(Platform()->LoadScores(static_cast<GC::IGenericLeaderboard*>(&other), Callback<'B'>()), plat::do2rur::ManagedException);
+    EXPECT_EQ(0, GC::GameCenterPlatform::s_BoardWrapperCount);
+}
+
+TEST_F(GameCenterTests, TheSocialApiUsesOnePlatformAndOneLocalPlayer)
+{
+    GC::ISocialBackend* active = GC::SocialApi::get_Active();
+    EXPECT_EQ(active, GC::SocialPlatformHolder::get_Instance());
+    GC::ILocalPlayerProfile* player = GC::SocialApi::get_LocalPlayer();
+    EXPECT_FALSE(player->get_signedIn());
+    EXPECT_EQ("0", Utf8(GC::GameCenterPlatform::GetLocalPlayer()->get_playerId()));
+    EXPECT_EQ(player, GC::SocialApi::get_LocalPlayer());
+
+    // The kit reports a sign-in the object does not show yet: the next access fills it in.
+    LocalPlayerFake::SetProfile("Ada", false);
+    LocalPlayerFake::SetAuthenticated(true, "G:local");
+    EXPECT_EQ(player, GC::SocialApi::get_LocalPlayer());
+    EXPECT_TRUE(player->get_signedIn());
+    EXPECT_EQ("G:local", Utf8(GC::GameCenterPlatform::GetLocalPlayer()->get_playerId()));
+    EXPECT_EQ("Ada", Utf8(GC::GameCenterPlatform::GetLocalPlayer()->get_alias()));
+    EXPECT_EQ(active, GC::SocialApi::get_Active());
+
+    // Two sign-ins before an answer: the answer goes to the later one.
+    LocalPlayerFake::SetAuthenticated(false);
+    GC::GameCenterPlatform::PopulateLocalUser();
+    SignInWithError();
+    player->Authenticate(Callback<'B'>());
+    LocalPlayerFake::FinishSignIn(true);
+    Settle();
+    EXPECT_EQ(std::vector<std::string>({"B1"}), Results());
+    EXPECT_EQ(nullptr, GC::GameCenterPlatform::s_SignInCallback);
+}
+
+TEST_F(GameCenterTests, BufferedResultsKeepTheirArraysAndRefuseIndexesOutside)
+{
+    GC::GameCenterPlatform::ClearFriends(5);
+    plat::do2rur::Array<GC::PlayerProfile*>* friends = GC::GameCenterPlatform::s_FriendBuffer;
+    GC::GameCenterPlatform::ClearFriends(5);
+    EXPECT_EQ(friends, GC::GameCenterPlatform::s_FriendBuffer);
+    GC::GcUserProfileData record {Text("One"), Text("G:1"), 2, nullptr};
+    for (std::int32_t index : {-1, 5})
+        GC::GameCenterPlatform::SetFriends(record, index);
+    GC::GameCenterPlatform::SetFriendImage(nullptr, 5);
+    EXPECT_EQ(nullptr, (*friends)[0]);
+    GC::GameCenterPlatform::SetFriends(record, 0);
+    EXPECT_FALSE((*friends)[0]->isFriend) << "only a flag of exactly 1 is a friend";
+    GC::GameCenterPlatform::TriggerFriendsCallbackWrapper(nullptr, 1);
+    EXPECT_EQ(friends, GC::GameCenterPlatform::GetLocalPlayer()->get_friends());
+
+    GC::GameCenterPlatform::ClearAchievementDescriptions(1);
+    GC::GcAchievementDescriptionData description {Text("a"), Text("A"), nullptr, Text("got"), Text("get"), 2, 5};
+    GC::GameCenterPlatform::SetAchievementDescription(description, 0);
+    EXPECT_TRUE((*GC::GameCenterPlatform::s_DescriptionBuffer)[0]->get_hidden());
+    EXPECT_THROW(GC::GameCenterPlatform::SetAchievementDescription(description, 1), plat::do2rur::ManagedException);
+
+    plat::do2rur::Array<GC::GcScoreData>* records = plat::do2rur::NewArray<GC::GcScoreData>(2);
+    (*records)[0] = GC::GcScoreData {Text("board"), -1, 0, 86400, Text("x"), Text("G:1"), 1};
+    (*records)[1] = GC::GcScoreData {Text("board"), -2, -1, 0, Text("y"), Text("G:2"), 2};
+    GC::GameCenterPlatform::ScoreLoaderCallbackWrapper(GC::ScoresCallback::Bind<&RecordScores>(), records);
+    ASSERT_EQ(2, s_Scores->Length());
+    EXPECT_EQ(4294967295LL, (*s_Scores)[0]->get_scoreValue());
+    EXPECT_EQ(-2, (*s_Scores)[1]->get_scoreValue());
+    const System::DateTime epoch = System::DateTime::FromParts(1970, 1, 1, 0, 0, 0, System::DateTimeKind::Unspecified);
+    EXPECT_EQ(epoch.get_Ticks() + 86400LL * System::DateTime::kTicksPerSecond, (*s_Scores)[0]->get_date().get_Ticks());
+
+    GC::AchievementProgress* fresh = GC::SocialApi::get_Active()->NewAchievement();
+    EXPECT_EQ(0.0, fresh->get_percent());
+    EXPECT_FALSE(fresh->get_completed() || fresh->get_hidden());
+    EXPECT_EQ(0, fresh->get_lastReported().get_Ticks());
+
+    // A wrapper without a board ignores the engine's setters.
+    GC::GcLeaderboard* orphan = plat::do2rur::New<GC::GcLeaderboard>();
+    orphan->SetScores(records);
+    orphan->SetTitle(Text("t"));
+    orphan->SetLocalScore((*records)[0]);
+    EXPECT_EQ(nullptr, orphan->m_GenericLeaderboard);
 }
 
 TEST_F(GameCenterTests, TheKitsScreensTakeFocusAndGiveItBackWhenClosed)
 {
-    GC::GameCenterPlatform::ShowAchievementsUI();
+    SignIn();
+    GC::SocialApi::ShowAchievementsUI();
     auto* achievements = dynamic_cast<plat::gamekit::GameCenterViewController*>(Root().PresentedViewController());
     ASSERT_NE(nullptr, achievements);
     EXPECT_EQ(1, achievements->viewState);
@@ -685,14 +854,14 @@ TEST_F(GameCenterTests, TheKitsScreensTakeFocusAndGiveItBackWhenClosed)
     EXPECT_EQ(nullptr, Root().PresentedViewController());
     EXPECT_EQ(std::vector<std::string>({"off", "on"}), Focus());
 
-    GC::GameCenterPlatform::ShowLeaderboardUI();
+    GC::SocialApi::ShowLeaderboardUI();
     auto* all = dynamic_cast<plat::gamekit::GameCenterViewController*>(Root().PresentedViewController());
     ASSERT_NE(nullptr, all);
     EXPECT_EQ(0, all->viewState);
     EXPECT_EQ("", all->leaderboardIdentifier);
     all->Finish();
 
-    GC::GameCenterPlatform::ShowLeaderboardUI(Text("board"), 1);
+    GC::GameCenterPlatform::ShowSpecificLeaderboardUI(Text("board"), 1);
     auto* one = dynamic_cast<plat::gamekit::GameCenterViewController*>(Root().PresentedViewController());
     ASSERT_NE(nullptr, one);
     EXPECT_EQ("board", one->leaderboardIdentifier);
@@ -707,10 +876,10 @@ TEST(GameCenterRecords, TheEnginesRecordsMatchTheScriptClassesFieldForField)
     EXPECT_EQ(sizeof(GC::GcUserProfileData), sizeof(E::GcUserProfileData));
     EXPECT_EQ(offsetof(GC::GcUserProfileData, image), offsetof(E::GcUserProfileData, image));
     EXPECT_EQ(sizeof(GC::GcAchievementDescriptionData), sizeof(E::GcAchievementDescriptionData));
-    EXPECT_EQ(offsetof(GC::GcAchievementDescriptionData, m_Points), offsetof(E::GcAchievementDescriptionData, points));
+    EXPECT_EQ(offsetof(GC::GcAchievementDescriptionData, m_MaxPoints), offsetof(E::GcAchievementDescriptionData, points));
     EXPECT_EQ(sizeof(GC::GcAchievementData), sizeof(E::GcAchievementData));
-    EXPECT_EQ(offsetof(GC::GcAchievementData, m_LastReportedDate), offsetof(E::GcAchievementData, lastReportedDate));
+    EXPECT_EQ(offsetof(GC::GcAchievementData, m_ReportedAt), offsetof(E::GcAchievementData, lastReportedDate));
     EXPECT_EQ(sizeof(GC::GcScoreData), sizeof(E::GcScoreData));
-    EXPECT_EQ(offsetof(GC::GcScoreData, m_Rank), offsetof(E::GcScoreData, rank));
+    EXPECT_EQ(offsetof(GC::GcScoreData, m_Position), offsetof(E::GcScoreData, rank));
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 namespace plat
 {
@@ -34,6 +35,14 @@ public:
 private:
     std::atomic<double> m_Now;
 };
+
+// Told, on the thread that moved it, each time a manual clock is set or advanced, so that a wait
+// for a point of the clock's time can look again (the real clock moves on its own). The id
+// returned removes the listener.
+int AddClockMovedListener(std::function<void()> listener);
+void RemoveClockMovedListener(int id);
+// How many listeners there are: a test that steps the clock sees from it that a wait began.
+int ClockMovedListenerCount();
 
 // The current clock (the real one unless replaced). SetClock(nullptr) restores the real clock;
 // the caller keeps ownership of any clock it installs.

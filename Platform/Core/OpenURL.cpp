@@ -41,6 +41,11 @@ URLOpener SetURLOpener(URLOpener opener)
     return s_Opener.exchange(opener);
 }
 
+bool HasURLOpener()
+{
+    return s_Opener.load() != nullptr;
+}
+
 bool CanOpenURL(const char* url)
 {
     URLProbe probe = s_Probe.load();

@@ -13,6 +13,8 @@ bool IsWellFormedURL(const std::string& text);
 using URLOpener = bool (*)(const char* urlOrNull);
 bool OpenURL(const char* urlOrNull);
 URLOpener SetURLOpener(URLOpener opener);
+// Whether an opener is installed: without one no URL is opened here.
+bool HasURLOpener();
 // The application object's canOpenURL:. With no probe installed no URL can be opened.
 using URLProbe = bool (*)(const char* url);
 bool CanOpenURL(const char* url);

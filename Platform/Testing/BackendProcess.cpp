@@ -74,11 +74,20 @@ BackendProcess::BackendProcess()
     Start();
 }
 
+BackendProcess::BackendProcess(const std::string& folder)
+    : m_Folder(folder), m_OwnsFolder(false)
+{
+    std::error_code error;
+    std::filesystem::create_directories(m_Folder, error);
+    Start();
+}
+
 BackendProcess::~BackendProcess()
 {
     Stop();
     std::error_code error;
-    std::filesystem::remove_all(m_Folder, error);
+    if (m_OwnsFolder)
+        std::filesystem::remove_all(m_Folder, error);
 }
 
 BackendProcess& BackendProcess::Shared()

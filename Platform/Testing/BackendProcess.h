@@ -22,6 +22,9 @@ class BackendProcess
 public:
     // Starts it in a new temporary folder (removed with the object).
     BackendProcess();
+    // Starts it on the database of `folder` (made when missing, kept after the object), so that
+    // the phases of a restart in processes of their own share one backend state.
+    explicit BackendProcess(const std::string& folder);
     ~BackendProcess();
     BackendProcess(const BackendProcess&) = delete;
     BackendProcess& operator=(const BackendProcess&) = delete;
@@ -55,6 +58,7 @@ private:
     std::string m_Url;
     std::string m_ControlToken;
     pid_t m_Pid = -1;
+    bool m_OwnsFolder = true;
 };
 
 // A GoogleTest environment that stops the program's shared backend after the last test.

@@ -113,7 +113,7 @@ struct ProcessLink : CloudServicesFake::Link
     std::vector<LocalHttpServer::Request> Requests() override { return process.Requests(); }
 };
 
-const char* const kJournals[] = {"problems", "analyticsEvents", "adCalls", "campaignFeedback"};
+const char* const kJournals[] = {"problems", "analyticsEvents", "adCalls", "campaignFeedback", "attributionLaunches"};
 }
 
 CloudServicesFake::CloudServicesFake(std::string clientId, std::string clientSecret)
@@ -134,7 +134,8 @@ CloudServicesFake::CloudServicesFake(Mode mode)
     }
     m_Link = std::make_unique<ProcessLink>();
     m_Link->ClearFaults("");
-    for (const char* collection : {"settings", "appConfiguration", "consents", "assets", "ads", "adContents", "trackedGames", "facebookUsers"})
+    for (const char* collection : {"settings", "appConfiguration", "consents", "assets", "ads", "adContents", "trackedGames", "facebookUsers",
+             "paymentCatalog", "deferredDeepLinks"})
         m_Link->Erase(collection, json(), json());
     for (const char* journal : kJournals)
         m_JournalStart[journal] = Inspect([&](backend::Database& db) { return db.Entries(journal).size(); });
@@ -195,6 +196,11 @@ void CloudServicesFake::AddFault(const backend::Fault& fault)
     m_Link->AddFault(fault);
 }
 
+void CloudServicesFake::SetMessagingNode(const std::string& actorKey, const std::string& node)
+{
+    m_Link->Put("messagingNodes", actorKey, "", json {{"node", node}});
+}
+
 void CloudServicesFake::SetLatencyMilliseconds(int milliseconds)
 {
     m_Link->ClearFaults("slow");
@@ -226,6 +232,24 @@ std::string CloudServicesFake::PlayerRecord(const std::string& playerId) const
 void CloudServicesFake::SetAppConfiguration(const std::string& text)
 {
     m_Link->Put("appConfiguration", "", "", json {{"text", text}});
+}
+
+void CloudServicesFake::SetPaymentCatalog(const std::string& provider, const std::string& catalogObject)
+{
+    m_Link->Put("paymentCatalog", provider, "", json::parse(catalogObject));
+}
+
+void CloudServicesFake::SetDeferredDeepLink(const std::string& vendorId, const std::string& link, bool filtered)
+{
+    if (link.empty())
+        m_Link->Erase("deferredDeepLinks", json(vendorId), json(""));
+    else
+        m_Link->Put("deferredDeepLinks", vendorId, "", json {{"link", link}, {"filtered", filtered}});
+}
+
+std::vector<json> CloudServicesFake::AttributionLaunches() const
+{
+    return JournalSinceStart("attributionLaunches");
 }
 
 void CloudServicesFake::SetConsents(const std::string& consentsArray)

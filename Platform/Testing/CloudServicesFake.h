@@ -65,6 +65,14 @@ public:
     // The app configuration the configuration service hands out (signed, encoded); until set it
     // answers 404.
     void SetAppConfiguration(const std::string& text);
+    // The payment broker's catalog of a provider: {"products": [product documents]} (none set:
+    // an empty catalog).
+    void SetPaymentCatalog(const std::string& provider, const std::string& catalogObject);
+    // The deferred deep link the attribution service answers a launch of this vendor identifier
+    // with ("" for every device; an empty link removes it), marked filtered when asked.
+    void SetDeferredDeepLink(const std::string& vendorId, const std::string& link, bool filtered = false);
+    // The launch bodies the attribution service received, with "playerId".
+    std::vector<backend::json> AttributionLaunches() const;
     // The consent documents the consent service hands out, a JSON array of consent objects
     // ("consentId", "version", "consent"); each player's recorded answer replaces its "answer"
     // ("NOT_ANSWERED" until one is recorded). None set: an empty list.
@@ -137,6 +145,9 @@ public:
     // Requests whose path ends in `suffix`.
     std::vector<LocalHttpServer::Request> RequestsTo(const std::string& suffix) const;
     std::vector<std::string> Problems() const;
+
+    // The messaging node an actor ("TYPE-ID") lives on: requests naming another node get 410.
+    void SetMessagingNode(const std::string& actorKey, const std::string& node);
 
     // Adds a fault to the backend's answers (Tools/Backend/Faults.h).
     void AddFault(const backend::Fault& fault);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sstream>
 
 namespace plat::testing
@@ -35,9 +36,13 @@ struct ProcessEnd
 };
 
 std::vector<std::string>* s_SystemLog = nullptr;
+// Worker threads log too (a web request's job): two lines at once must not grow the list
+// together.
+std::mutex s_SystemLogMutex;
 
 void CaptureLine(const char* line)
 {
+    std::lock_guard lock(s_SystemLogMutex);
     if (s_SystemLog != nullptr)
         s_SystemLog->emplace_back(line);
 }
@@ -95,8 +100,11 @@ LifecycleHarness::LifecycleHarness(HarnessOptions options)
     }
     ResetPlatform();
     ui::Screen::Reset();
-    s_Lines.clear();
-    s_SystemLog = &s_Lines;
+    {
+        std::lock_guard lock(s_SystemLogMutex);
+        s_Lines.clear();
+        s_SystemLog = &s_Lines;
+    }
     SetSystemLogSink(CaptureLine);
     SetExitHook(ThrowOnExit);
     SetAbortHook(ThrowOnAbort);
@@ -119,7 +127,10 @@ LifecycleHarness::~LifecycleHarness()
     SetAssertHook(nullptr);
     SetUncaughtExceptionHandler(nullptr);
     SetSystemLogSink(nullptr);
-    s_SystemLog = nullptr;
+    {
+        std::lock_guard lock(s_SystemLogMutex);
+        s_SystemLog = nullptr;
+    }
     SetClock(nullptr);
     if (!m_SavedBundlePath.empty())
         Bundle::SetMainBundlePath(m_SavedBundlePath);
@@ -252,7 +263,10 @@ std::vector<std::string> LifecycleHarness::NotificationNames() const
 
 void LifecycleHarness::ClearObservations()
 {
-    s_Lines.clear();
+    {
+        std::lock_guard lock(s_SystemLogMutex);
+        s_Lines.clear();
+    }
     m_Notifications.clear();
     if (m_Stdout.IsCapturing())
     {

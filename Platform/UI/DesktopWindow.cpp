@@ -1,5 +1,7 @@
 #include "Platform/UI/DesktopWindow.h"
 
+#include "Platform/UI/AlertOverlay.h"
+#include "Platform/UI/AlertView.h"
 #include "Platform/UI/Touch.h"
 
 #include <SDL.h>
@@ -191,6 +193,27 @@ bool DesktopWindow::PumpEvents(const Callbacks& callbacks)
             if (event.button.button != SDL_BUTTON_LEFT || (m_Replaying && event.button.which != kReplayedMouse))
                 break;
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            // A shown alert takes the clicks: the game waits for its answer.
+            const auto alerts = AlertView::Visible();
+            if (!alerts.empty())
+            {
+                if (m_ButtonDown)
+                {
+                    m_ButtonDown = false;
+                    touch(kTouchPhaseEnded, event.button.x, event.button.y);
+                }
+                double fx = 0, fy = 0;
+                WindowToFrame(event.button.x, event.button.y, windowWidth, windowHeight, m_FrameWidth, m_FrameHeight, &fx, &fy);
+                const int button = AlertOverlay::ButtonAt(*alerts.back(), m_FrameWidth, m_FrameHeight, fx, fy);
+                if (down)
+                    m_AlertButtonDown = button;
+                else if (button >= 0 && button == m_AlertButtonDown)
+                {
+                    m_AlertButtonDown = -1;
+                    alerts.back()->TapButton(button);
+                }
+                break;
+            }
             if (down == m_ButtonDown)
                 break;
             m_ButtonDown = down;
@@ -198,7 +221,7 @@ bool DesktopWindow::PumpEvents(const Callbacks& callbacks)
             break;
         }
         case SDL_MOUSEMOTION:
-            if (m_ButtonDown && (!m_Replaying || event.motion.which == kReplayedMouse))
+            if (m_ButtonDown && (!m_Replaying || event.motion.which == kReplayedMouse) && AlertView::Visible().empty())
                 touch(kTouchPhaseMoved, event.motion.x, event.motion.y);
             break;
         case SDL_MOUSEWHEEL:
@@ -239,6 +262,13 @@ void DesktopWindow::Show(uint32_t width, uint32_t height, const uint8_t* rgba)
         sdl.textureHeight = height;
         if (sdl.texture == nullptr)
             return;
+    }
+    const auto alerts = AlertView::Visible();
+    if (!alerts.empty())
+    {
+        m_Composite.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+        AlertOverlay::Draw(*alerts.back(), width, height, m_Composite.data());
+        rgba = m_Composite.data();
     }
     SDL_UpdateTexture(sdl.texture, nullptr, rgba, int(width * 4));
     SDL_RenderClear(sdl.renderer);

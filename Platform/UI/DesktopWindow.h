@@ -32,9 +32,11 @@ public:
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-    // Handles the pending events; false once the window was closed (it stays closed).
+    // Handles the pending events; false once the window was closed (it stays closed). While an
+    // alert is shown, clicks go to its buttons and not to the game.
     bool PumpEvents(const Callbacks& callbacks);
-    // Shows an RGBA frame (8 bits per channel, rows from the top), scaled to the window.
+    // Shows an RGBA frame (8 bits per channel, rows from the top), scaled to the window, with
+    // the shown alert drawn over it.
     void Show(uint32_t width, uint32_t height, const uint8_t* rgba);
     bool IsClosed() const { return m_Closed; }
     uint32_t WindowID() const;
@@ -68,5 +70,8 @@ private:
     bool m_Replaying = false;
     uint32_t m_FrameWidth = 0;
     uint32_t m_FrameHeight = 0;
+    // The alert button a press began on (-1: none), and the frame with the alert drawn over it.
+    int m_AlertButtonDown = -1;
+    std::vector<uint8_t> m_Composite;
 };
 }

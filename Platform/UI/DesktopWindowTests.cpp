@@ -1,5 +1,7 @@
 // The desktop window on a virtual X display: events pushed into SDL's queue come out as the
 // player's touches, keys and close.
+#include "Platform/UI/AlertOverlay.h"
+#include "Platform/UI/AlertView.h"
 #include "Platform/UI/DesktopWindow.h"
 #include "Platform/UI/Touch.h"
 
@@ -73,6 +75,58 @@ protected:
     std::vector<KeySeen> m_Keys;
     std::vector<double> m_Wheel;
 };
+
+TEST(DesktopWindowAlert, AShownAlertIsDrawnOverTheGameAndAnsweredWithTheMouse)
+{
+    std::string error;
+    auto window = plat::ui::DesktopWindow::Open(320, 240, "cobblecart alert", &error);
+    ASSERT_NE(window, nullptr) << error;
+    std::vector<int> touches;
+    plat::ui::DesktopWindow::Callbacks callbacks;
+    callbacks.touch = [&](int phase, double, double) { touches.push_back(phase); };
+    window->PumpEvents(callbacks);
+    const std::vector<uint8_t> frame(320 * 240 * 4, 128);
+    auto pixel = [&](int x, int y) {
+        uint32_t width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(window->ReadPixels(&width, &height, &rgba));
+        return rgba.empty() ? 0 : int(rgba[(size_t(y) * width + size_t(x)) * 4]);
+    };
+    std::vector<int> answered;
+    auto alert = std::make_shared<plat::ui::AlertView>("Terms of service", "Cobblecart's terms.", std::vector<std::string> {"Accept", "Terms"},
+        [&](int index) { answered.push_back(index); });
+    alert->Show();
+    window->Show(320, 240, frame.data());
+    const auto layout = plat::ui::AlertOverlay::LayOut(*alert, 320, 240);
+    ASSERT_EQ(2u, layout.buttons.size());
+    // The game behind is dimmed, the panel is light.
+    EXPECT_LT(pixel(2, 2), 128);
+    EXPECT_GT(pixel(layout.panel.x + 2, layout.panel.y + 2), 200);
+    // A press outside the buttons, or on one and released on the other, answers nothing.
+    window->PushPointer(plat::ui::kTouchPhaseBegan, 5, 5);
+    window->PushPointer(plat::ui::kTouchPhaseEnded, 5, 5);
+    const auto& accept = layout.buttons[0];
+    const auto& terms = layout.buttons[1];
+    window->PushPointer(plat::ui::kTouchPhaseBegan, accept.x + 4, accept.y + 4);
+    window->PushPointer(plat::ui::kTouchPhaseEnded, terms.x + 4, terms.y + 4);
+    ASSERT_TRUE(window->PumpEvents(callbacks));
+    EXPECT_TRUE(answered.empty());
+    EXPECT_TRUE(alert->IsVisible());
+    // A click on "Terms" answers it; the game saw none of the clicks.
+    window->PushPointer(plat::ui::kTouchPhaseBegan, terms.x + terms.width / 2, terms.y + terms.height / 2);
+    window->PushPointer(plat::ui::kTouchPhaseEnded, terms.x + terms.width / 2, terms.y + terms.height / 2);
+    ASSERT_TRUE(window->PumpEvents(callbacks));
+    EXPECT_EQ((std::vector<int> {1}), answered);
+    EXPECT_FALSE(alert->IsVisible());
+    EXPECT_TRUE(touches.empty());
+    window->Show(320, 240, frame.data());
+    EXPECT_EQ(128, pixel(2, 2));
+    // Clicks reach the game again.
+    window->PushPointer(plat::ui::kTouchPhaseBegan, 5, 5);
+    window->PushPointer(plat::ui::kTouchPhaseEnded, 5, 5);
+    ASSERT_TRUE(window->PumpEvents(callbacks));
+    EXPECT_EQ(2u, touches.size());
+}
 
 TEST_F(DesktopWindowTests, TheMouseWheelTurnsAwayFromTheUserPositive)
 {
@@ -236,4 +290,36 @@ TEST_F(DesktopWindowTests, ItsPixelsReadBackAsShown)
     EXPECT_EQ(200, shown[middle]);
     EXPECT_EQ(100, shown[middle + 1]);
     EXPECT_EQ(50, shown[middle + 2]);
+}
+
+namespace
+{
+TEST(AlertOverlay, TheTitleMessageAndButtonsAreDrawnInThePanelAndButtonsSplitItsWidth)
+{
+    const plat::ui::AlertView alert("Erasure on 1 May", "Your account will be erased. Cancel it with the button below if you want to keep it.",
+        {"Cancel Erasure"}, [](int) {});
+    std::vector<uint8_t> frame(400 * 300 * 4, 255);
+    plat::ui::AlertOverlay::Draw(alert, 400, 300, frame.data());
+    const auto layout = plat::ui::AlertOverlay::LayOut(alert, 400, 300);
+    ASSERT_EQ(1u, layout.buttons.size());
+    EXPECT_GE(layout.buttons[0].x, layout.panel.x);
+    EXPECT_LE(layout.buttons[0].x + layout.buttons[0].width, layout.panel.x + layout.panel.width);
+    // Dark text pixels in the panel above the button (the title and the wrapped message), and
+    // blue label pixels in the button.
+    int dark = 0, label = 0;
+    for (int y = layout.panel.y; y < layout.buttons[0].y; ++y)
+        for (int x = layout.panel.x; x < layout.panel.x + layout.panel.width; ++x)
+            dark += frame[(size_t(y) * 400 + size_t(x)) * 4] < 100 ? 1 : 0;
+    const auto& button = layout.buttons[0];
+    for (int y = button.y; y < button.y + button.height; ++y)
+        for (int x = button.x; x < button.x + button.width; ++x)
+        {
+            const uint8_t* p = &frame[(size_t(y) * 400 + size_t(x)) * 4];
+            label += p[2] > p[0] + 60 ? 1 : 0;
+        }
+    EXPECT_GT(dark, 200);
+    EXPECT_GT(label, 20);
+    EXPECT_EQ(-1, plat::ui::AlertOverlay::ButtonAt(alert, 400, 300, 1, 1));
+    EXPECT_EQ(0, plat::ui::AlertOverlay::ButtonAt(alert, 400, 300, button.x + 1, button.y + 1));
+}
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/Camera/SkyboxRendering.h"
 #include "Runtime/Shaders/ShaderLab/BuiltinTimeValues.h"
 #include "Runtime/Shaders/ShaderLab/GrabPass.h"
@@ -1252,6 +1253,8 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     BeginRenderLoopContext(*this, visible, m_RenderLoop, 0);
     // The depth textures are drawn before the scene, which then binds the camera's target again.
     RenderDepthTextures(device);
+    // The main light's shadow map, drawn before the scene and sampled by its forward passes.
+    ForwardShadowScope shadows(device, *this, visible);
     SetupRender(device);
     if (PrepareStackTarget(stack))
         SetupRender(device, false);

@@ -121,6 +121,27 @@ void RecordIntermediateList(const IntermediateRendererList* list, SceneNodeListV
     view.count = int(list->size());
 }
 
+// Receivers may destroy renderers: the locked scene marks their nodes, which leave the lists.
+void RunWillRenderObject(CullResults& results)
+{
+    dynamic_array<Renderer*> visible = results.GetVisibleRenderers();
+    const size_t count = visible.size();
+    RunWillRenderObjectCallbacks(visible);
+    if (visible.size() == count)
+        return;
+    for (int list : {kStaticSceneNodes, kDynamicSceneNodes})
+    {
+        const SceneNode* nodes = results.sceneLists[list].nodes;
+        dynamic_array<int32_t>& indices = results.visibleNodes.lists[list];
+        size_t kept = 0;
+        for (int32_t index : indices)
+            if ((nodes[index].flags & SceneNode::kRemovedWhileLocked) == 0)
+                indices[kept++] = index;
+        indices.resize_uninitialized(kept);
+    }
+}
+}
+
 void FillSceneCullingParameters(const Camera& camera, SceneCullingParameters& out)
 {
     CameraCullingParameters camera_;
@@ -146,27 +167,6 @@ void FillSceneCullingParameters(const Camera& camera, SceneCullingParameters& ou
         out.layerCullNormal = camera_.cullingPlanes[5].m_Normal;
         std::copy_n(camera_.layerFarCullDistances, SceneCullingParameters::kLayerCount, out.layerCullDistances);
     }
-}
-
-// Receivers may destroy renderers: the locked scene marks their nodes, which leave the lists.
-void RunWillRenderObject(CullResults& results)
-{
-    dynamic_array<Renderer*> visible = results.GetVisibleRenderers();
-    const size_t count = visible.size();
-    RunWillRenderObjectCallbacks(visible);
-    if (visible.size() == count)
-        return;
-    for (int list : {kStaticSceneNodes, kDynamicSceneNodes})
-    {
-        const SceneNode* nodes = results.sceneLists[list].nodes;
-        dynamic_array<int32_t>& indices = results.visibleNodes.lists[list];
-        size_t kept = 0;
-        for (int32_t index : indices)
-            if ((nodes[index].flags & SceneNode::kRemovedWhileLocked) == 0)
-                indices[kept++] = index;
-        indices.resize_uninitialized(kept);
-    }
-}
 }
 
 void CullCamera(const Camera& camera, CullResults& results)

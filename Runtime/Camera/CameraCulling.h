@@ -50,6 +50,9 @@ void ExtractFrustumPlanes(const Matrix4x4f& worldToClip, Plane planes[6]);
 // The same, the far plane normalised safely: a far plane at infinity divides by nothing.
 void ExtractFrustumPlanesSafeFar(const Matrix4x4f& worldToClip, Plane planes[6]);
 
+// The camera's scene culling: frustum planes, masks and layer cull distances.
+void FillSceneCullingParameters(const Camera& camera, SceneCullingParameters& out);
+
 // Culls the renderer scene and the intermediate-renderer lists for the camera (culling mask,
 // scene mask, frustum, layer cull distances), tells the scene what became visible, then fills
 // the camera's active lights with their shadow-caster records; then "OnWillRenderObject" goes to

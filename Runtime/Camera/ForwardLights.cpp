@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -380,12 +381,16 @@ void SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParam
         Put(values, p.worldSpaceLightPos0, 0, 0, 0, 0);
         Put(values, p.lightColor0, 0, 0, 0, 0);
     }
+    // The main light's shadow when the render has its map.
+    BindForwardShadow(keywords, block.mainLight != nullptr ? block.mainLight->state : nullptr);
     values.dirty = 1;
 }
 
 void SetupForwardAddLight(const ActiveLightRecord& light, float colourScale, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)
 {
     SetMainLightValues(*light.state, colourScale, light.type != kLightDirectional, values, keywords);
+    // Only the main directional light has a shadow map here.
+    BindForwardShadow(keywords, nullptr);
     values.dirty = 1;
 }
 

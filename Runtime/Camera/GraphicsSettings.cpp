@@ -1,7 +1,12 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 
 #include "Runtime/Camera/ScriptableRenderContext.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+
+#include <cstdio>
 
 IMPLEMENT_OBJECT_CLASS(GraphicsSettings)
 IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
@@ -129,4 +134,28 @@ GraphicsSettings* GetGraphicsSettingsPtr()
 GraphicsSettings& GetGraphicsSettings()
 {
     return *GetGraphicsSettingsPtr();
+}
+
+void PrepareRenderPathMaterial(const BuiltinShaderSettings& setting, Material*& cached, int passesNeeded)
+{
+    PPtr<Shader> reference;
+    reference.SetInstanceID(setting.m_Shader.GetInstanceID());
+    Shader* shader = reference;
+    if (shader == nullptr)
+        return;
+    const ShaderLab::RuntimeShader* runtime = shader->GetShaderLabShader();
+    const int active = shader->GetActiveSubShaderIndex();
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0 || active < 0 || active >= runtime->GetSubShaderCount() ||
+        runtime->GetSubShader(active).GetPassCount() < passesNeeded)
+    {
+        char message[96];
+        std::snprintf(message, sizeof(message), "This custom render path shader needs to have at least %i passes.", passesNeeded);
+        LogString(message, 0, "", 0, kLogModeError, shader->GetInstanceID());
+        return;
+    }
+    // Hidden and never saved: the step's own.
+    if (cached == nullptr)
+        cached = Material::CreateMaterial(shader, 61);
+    else if (cached->GetShader() != shader)
+        cached->SetShader(shader);
 }

@@ -139,6 +139,12 @@ public:
 GraphicsSettings* GetGraphicsSettingsPtr();
 GraphicsSettings& GetGraphicsSettings();
 
+class Material;
+// Makes a render step's cached material ready for the setting's shader, before every use: a
+// shader whose active sub-shader has fewer passes than the step needs logs an error and leaves
+// the material as it was (none at first); a new shader re-targets the cached material.
+void PrepareRenderPathMaterial(const BuiltinShaderSettings& setting, Material*& cached, int passesNeeded);
+
 template<class TransferFunction>
 void BuiltinShaderSettings::Transfer(TransferFunction& transfer)
 {

@@ -181,3 +181,58 @@ TEST_F(GraphicsSettingsTests, TheSpritesDefaultMaterialIsNoneWhenAskedWithTheFla
     EXPECT_EQ(44, settings->GetSpritesDefaultMaterial(false));
     EXPECT_EQ(0, settings->GetSpritesDefaultMaterial(true));
 }
+
+#include "Runtime/Camera/RenderLoopTesting.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+
+namespace
+{
+class RenderPathMaterialTests : public RenderLoopTests
+{
+protected:
+    // A shader of that many passes in one sub-shader.
+    Shader* MakePassShader(int passes)
+    {
+        return &MakeShader(passes == 3 ? "Test/ThreePasses" : passes == 2 ? "Test/TwoPasses" : "Test/FourPasses", std::vector<const char*>(size_t(passes), nullptr));
+    }
+};
+
+TEST_F(RenderPathMaterialTests, TooFewPassesLogTheCountAndMakeNoMaterial)
+{
+    BuiltinShaderSettings setting;
+    setting.m_Shader.SetInstanceID(MakePassShader(2)->GetInstanceID());
+    Material* cached = nullptr;
+    ScopedLogCapture capture;
+    PrepareRenderPathMaterial(setting, cached, 3);
+    EXPECT_EQ(nullptr, cached);
+    ASSERT_EQ(1u, capture.Errors().size());
+    EXPECT_EQ("This custom render path shader needs to have at least 3 passes.", capture.Errors()[0]);
+    EXPECT_EQ(setting.m_Shader.GetInstanceID(), capture.Logs()[0].instanceID);
+}
+
+TEST_F(RenderPathMaterialTests, AShaderWithEnoughPassesGetsOneMaterialThatANewShaderRetargets)
+{
+    Shader* first = MakePassShader(3);
+    Shader* second = MakePassShader(4);
+    BuiltinShaderSettings setting;
+    setting.m_Shader.SetInstanceID(first->GetInstanceID());
+    Material* cached = nullptr;
+    ScopedLogCapture capture;
+    PrepareRenderPathMaterial(setting, cached, 3);
+    ASSERT_NE(nullptr, cached);
+    EXPECT_EQ(first, cached->GetShader());
+    EXPECT_EQ(61u, cached->GetHideFlags());
+    Material* made = cached;
+    PrepareRenderPathMaterial(setting, cached, 3);
+    EXPECT_EQ(made, cached);
+    setting.m_Shader.SetInstanceID(second->GetInstanceID());
+    PrepareRenderPathMaterial(setting, cached, 3);
+    EXPECT_EQ(made, cached);
+    EXPECT_EQ(second, cached->GetShader());
+    // Without a shader the material is left as it is.
+    setting.m_Shader.SetInstanceID(0);
+    PrepareRenderPathMaterial(setting, cached, 3);
+    EXPECT_EQ(second, cached->GetShader());
+    EXPECT_TRUE(capture.Errors().empty());
+}
+}

@@ -25,7 +25,9 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameBootTesting.h"
 #include "Scripts/Game/SceneTesting.h"
-#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/Backend/Api/BackendClientApi.h"
+#include "Scripts/Game/Backend/Client/BackendClientSettings.h"
+#include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/boot/ContentDownloader.h"
 #include "Scripts/Game/boot/UpdateGate.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
@@ -222,43 +224,51 @@ TEST_F(GameBootStartup, OfflineTheGateDecidesNothingAndTheBootGoesOnToTheMainMen
     EXPECT_EQ(0, Cobblecart::ContentDownloader::get_ProgressHandlerCount());
 }
 
-// Two backend calls are out when the boot begins; the transport keeps them unanswered.
+// Two backend calls are out when the boot begins, through the backend client to a local server:
+// the first is answered at once, the second only when the test opens its gate.
 struct OutstandingCalls
 {
-    Cobblecart::BackendSession session;
-    Cobblecart::BackendCallTransport transport;
-    Cobblecart::BackendCallDispatcher api {session, transport};
-    std::vector<int> answers;
+    plat::testing::LocalHttpServer server;
+    plat::testing::Gate held;
+    std::vector<std::string> answers;
 };
 OutstandingCalls* s_Calls = nullptr;
-struct CountAnswer
-{
-    int count = 0;
-    static CountAnswer Parse(const std::string& text) { return CountAnswer {std::stoi(text)}; }
-};
-struct CountAsk
-{
-    std::string Text() const { return "{}"; }
-};
+void HeardAnswer(Cobblecart::BackendResultBase* result) { s_Calls->answers.push_back(result->do2rurClass->name); }
 
 TEST_F(GameBootStartup, OutstandingBackendRequestsHoldTheBootAtMostFiveSecondsAndAreThenForgotten)
 {
+    using Cobblecart::BackendHttpTransport;
     OutstandingCalls calls;
     s_Calls = &calls;
-    Cobblecart::BackendRequestCounter::Reset();
+    const std::string envelope = R"({"code":200,"status":"OK","data":{}})";
+    calls.server.Handle("POST", Cobblecart::BackendClientApi::PathOf(56),
+        [envelope](const plat::testing::LocalHttpServer::Request&) { return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", "application/json"}}, envelope}; });
+    calls.server.Handle("POST", Cobblecart::BackendClientApi::PathOf(63), [envelope](const plat::testing::LocalHttpServer::Request&) {
+        s_Calls->held.Pass();
+        return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", "application/json"}}, envelope};
+    });
     Boot(nullptr, [] {
         // The game's data is there, so the boot's last wait is the backend's alone.
         Cobblecart::GameDataTable::MarkLoaded();
-        for (int i = 0; i < 2; ++i)
-            s_Calls->api.Send<CountAsk, CountAnswer>(
-                CountAsk {}, 0, [](const CountAnswer& answer) { s_Calls->answers.push_back(answer.count); }, nullptr, nullptr, "", false);
     });
-    EXPECT_EQ(2, Cobblecart::BackendRequestCounter::get_Count());
+    ASSERT_LT(Cobblecart::BootSequence::get_Stage(), Cobblecart::BootSequence::kStageWaits);
+    ASSERT_TRUE(m_Harness->Step([] {
+        auto* settings = static_cast<Cobblecart::BackendClientSettings*>(ZizavEngine::ScriptableObject::CreateInstance(Cobblecart::TypeOfClass<Cobblecart::BackendClientSettings>()));
+        settings->applicationId = System::String::New("cobble-boot");
+        settings->serverUrl = System::String::New(s_Calls->server.URL("").c_str());
+        settings->timeoutMs = 60000;
+        Cobblecart::BackendClientSettings::cachedAsset = settings;
+        BackendHttpTransport::ForgetOutstanding();
+        Cobblecart::BackendClientApi::Call056(plat::do2rur::New<Cobblecart::Call056Request>(), Cobblecart::BackendResultCallback::Bind<&HeardAnswer>(), nullptr);
+        Cobblecart::BackendClientApi::Call063(plat::do2rur::New<Cobblecart::Call063Request>(), Cobblecart::BackendResultCallback::Bind<&HeardAnswer>(), nullptr);
+    }));
+    EXPECT_EQ(2, BackendHttpTransport::get_OutstandingCount());
     ASSERT_TRUE(WaitForStage(Cobblecart::BootSequence::kStageWaits));
     // One answer comes; the other request keeps the boot waiting.
-    ASSERT_TRUE(m_Harness->Step([&] { calls.transport.sent[0]->Succeed("4"); }));
-    EXPECT_EQ((std::vector<int> {4}), calls.answers);
-    EXPECT_EQ(1, Cobblecart::BackendRequestCounter::get_Count());
+    for (int frame = 0; frame < 600 && calls.answers.empty(); ++frame)
+        ASSERT_TRUE(Frames(1));
+    EXPECT_EQ((std::vector<std::string> {"Call056Result"}), calls.answers);
+    EXPECT_EQ(1, BackendHttpTransport::get_OutstandingCount());
     const float waitStarted = ZizavEngine::Time::get_realtimeSinceStartup();
     ASSERT_TRUE(Frames(30));
     EXPECT_EQ(Cobblecart::BootSequence::kStageWaits, Cobblecart::BootSequence::get_Stage());
@@ -267,12 +277,15 @@ TEST_F(GameBootStartup, OutstandingBackendRequestsHoldTheBootAtMostFiveSecondsAn
     const float waited = ZizavEngine::Time::get_realtimeSinceStartup() - waitStarted;
     EXPECT_LE(waited, 5.2f);
     EXPECT_GE(waited, 4.0f);
-    EXPECT_EQ(0, Cobblecart::BackendRequestCounter::get_Count());
+    EXPECT_EQ(0, BackendHttpTransport::get_OutstandingCount());
     ASSERT_NE(nullptr, WaitForMenu(*m_Harness));
-    // The late answer leaves the count at 0.
-    ASSERT_TRUE(m_Harness->Step([&] { calls.transport.sent[1]->Succeed("9"); }));
-    EXPECT_EQ(0, Cobblecart::BackendRequestCounter::get_Count());
-    EXPECT_EQ((std::vector<int> {4, 9}), calls.answers);
+    // The late answer still reaches its caller and leaves the count at 0.
+    calls.held.Open();
+    for (int frame = 0; frame < 600 && calls.answers.size() < 2; ++frame)
+        ASSERT_TRUE(Frames(1));
+    EXPECT_EQ((std::vector<std::string> {"Call056Result", "Call063Result"}), calls.answers);
+    EXPECT_EQ(0, BackendHttpTransport::get_OutstandingCount());
+    ASSERT_TRUE(m_Harness->Step([] { BackendHttpTransport::connectionObject = nullptr; }));
     s_Calls = nullptr;
 }
 

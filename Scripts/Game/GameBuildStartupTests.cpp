@@ -204,10 +204,14 @@ TEST_F(GameBuildStartup, TheArrowKeysShiftTheMachineBeingBuiltAndNotTheRunningOn
         ASSERT_TRUE(PressKey(static_cast<int>(step.key)));
         EXPECT_EQ(box, machine->FindPartAt(step.x, step.y)) << static_cast<int>(step.key);
     }
+    // The arrow buttons stand beside the machine being built and leave the running scene.
+    ZizavEngine::GameObject* arrows = m_Level->GetBuildScreen()->GetArrow(1, 0)->get_transform()->get_parent()->get_gameObject();
+    EXPECT_TRUE(arrows->get_activeInHierarchy());
     ASSERT_TRUE(Run());
     ASSERT_TRUE(PressKey(static_cast<int>(KeyCode::RightArrow)));
     EXPECT_EQ(box, machine->FindPartAt(1, 1));
     EXPECT_EQ(nullptr, machine->FindPartAt(2, 1));
+    EXPECT_FALSE(arrows->get_activeInHierarchy());
 }
 
 bool ArrowShown(Cobblecart::PartTrayController* tray, int dx, int dy)

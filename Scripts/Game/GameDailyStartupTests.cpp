@@ -9,6 +9,7 @@
 // panel and, larger, in its details dialog.
 // Runs in a process of its own.
 #include "Scripts/Game/GameDailyTesting.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Game/NotificationTesting.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/notify/NotificationService.h"
@@ -277,6 +278,13 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_FALSE(loading->get_activeSelf());
     EXPECT_FALSE(ChildOf(board->get_gameObject(), Daily::kUnavailable)->get_activeSelf());
     EXPECT_EQ(0, board->get_MarkerCount());
+    {
+        // Its unavailable look carries the nudge a press plays while the board is offline.
+        auto* nudge = Cobblecart::GetComponentOf<ZizavEngine::Animation>(ChildOf(board->get_gameObject(), Daily::kUnavailable));
+        ASSERT_NE(nullptr, nudge);
+        ASSERT_NE(nullptr, nudge->get_clip());
+        EXPECT_EQ(Daily::kUnavailableClip, Text(nudge->get_clip()->get_name()));
+    }
 
     // The clock syncs on the fixed day: the day's three challenges are drawn with its kinds.
     ZizavEngine::Random::InitState(7);

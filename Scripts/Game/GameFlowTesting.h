@@ -77,6 +77,8 @@
 #include "Scripts/Engine/Transform.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -241,6 +243,16 @@ protected:
         SetPresentReadbackGLES(true);
         if (const char* home = std::getenv("COBBLE_FLOW_HOME"))
             options.homeFolder = home;
+        // A screen of the player's size ("WxH"), one pixel per point.
+        if (const char* size = std::getenv("COBBLE_FLOW_SCREEN"); size != nullptr && options.profile.mainScreen)
+        {
+            double width = 0.0, height = 0.0;
+            if (std::sscanf(size, "%lfx%lf", &width, &height) == 2 && width > 0.0 && height > 0.0)
+            {
+                options.profile.mainScreen->width = width;
+                options.profile.mainScreen->height = height;
+            }
+        }
         if (s_WithGameKit)
         {
             options.profile.frameworks.insert(plat::gamekit::kGameKitFramework);

@@ -325,6 +325,15 @@ TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoads
     }
     // The bonus level, short of its group's stars, stays shut.
     ASSERT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 4));
+    // So does every later group's bonus level, the last page's too: each group has a star
+    // requirement of its own, and no stars in those groups open none of them.
+    const std::int32_t levelCount = static_cast<std::int32_t>(Cobblecart::LevelManager::GetLevelNames(0).size());
+    ASSERT_GE(levelCount, 25);
+    for (std::int32_t bonus = 9; bonus < levelCount; bonus += 5)
+    {
+        EXPECT_GT(Cobblecart::LevelManager::GetStarRequirement(0, bonus), 0) << bonus;
+        EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, bonus)) << bonus;
+    }
     auto* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
     ASSERT_NE(nullptr, loading);
     const std::int32_t loads = loading->get_LoadCount();
@@ -1345,9 +1354,15 @@ TEST_F(GameLevelSelectStartup, ALevelWithAFlaggedItemShowsTheMarkerOfItsKindOnIt
         auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(marker);
         ASSERT_NE(nullptr, animation);
         EXPECT_TRUE(animation->get_isPlaying());
-        auto* picture = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(marker);
+        // Its picture inside the button's plate, at the corner, not out between the buttons.
+        ZizavEngine::Transform* pictureAt = marker->get_transform()->Find(System::String::New("Picture"));
+        ASSERT_NE(nullptr, pictureAt);
+        auto* picture = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(pictureAt->get_gameObject());
         ASSERT_NE(nullptr, picture);
         EXPECT_TRUE(picture->get_enabled());
+        const ZizavEngine::Vector3 inset = pictureAt->get_localPosition();
+        EXPECT_FLOAT_EQ(Menus::kRewardMarkerInset[0], inset.x);
+        EXPECT_FLOAT_EQ(Menus::kRewardMarkerInset[1], inset.y);
     }
     EXPECT_EQ(4, shown);
     // The table answers nothing for a level without an item or an index outside it, and it is

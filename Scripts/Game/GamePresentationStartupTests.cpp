@@ -356,6 +356,44 @@ TEST_F(GamePresentationStartup, TheCreditsRiseAtTheirSpeedFollowADragAndStartOve
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_TRUE(roll->autoScroll);
 
+    // Only the lines wholly inside the frame are drawn; the rest of the roll waits unseen (the
+    // first lines rise into the frame in their time).
+    const auto anyDrawn = [&] {
+        auto* texts = roll->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::TextMesh>(), true);
+        for (std::int32_t i = 0; texts != nullptr && i < texts->Length(); ++i)
+            if (Cobblecart::GetComponentOf<ZizavEngine::Renderer>(plat::do2rur::As<ZizavEngine::Component>((*texts)[i])->get_gameObject())->get_enabled())
+                return true;
+        return false;
+    };
+    for (int frame = 0; frame < 600 && !anyDrawn(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.1));
+    {
+        ZizavEngine::GameObject* frame = ZizavEngine::GameObject::Find(System::String::New(Credits::kFrame));
+        ASSERT_TRUE(IsAlive(frame));
+        const float middle = frame->get_transform()->get_position().y;
+        const float reach = Credits::kFrameHeight * 0.5f;
+        auto* texts = roll->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::TextMesh>(), true);
+        ASSERT_NE(nullptr, texts);
+        int drawn = 0, hidden = 0;
+        for (std::int32_t i = 0; i < texts->Length(); ++i)
+        {
+            auto* text = plat::do2rur::As<ZizavEngine::Component>((*texts)[i]);
+            auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(text->get_gameObject());
+            ASSERT_NE(nullptr, renderer);
+            const ZizavEngine::Bounds bounds = renderer->get_bounds();
+            if (!renderer->get_enabled())
+            {
+                ++hidden;
+                continue;
+            }
+            ++drawn;
+            EXPECT_GE(bounds.m_Center.y - bounds.m_Extents.y, middle - reach) << Text(text->get_gameObject()->get_name());
+            EXPECT_LE(bounds.m_Center.y + bounds.m_Extents.y, middle + reach) << Text(text->get_gameObject()->get_name());
+        }
+        EXPECT_GT(drawn, 0);
+        EXPECT_GT(hidden, 0);
+    }
+
     // Past its end the roll starts over from the top.
     ASSERT_TRUE(s_Harness->Step([&] { roll->JumpToEnd(); }));
     EXPECT_FLOAT_EQ(roll->endY, roll->get_transform()->get_localPosition().y);

@@ -7,7 +7,9 @@
 #include "Content/Manifest/RatePrompt.h"
 #include "Platform/Core/OpenURL.h"
 #include "Platform/GameKit/GameCenterFake.h"
+#include "Platform/GameKit/LocalPlayer.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/GameCenterModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/InputBlocker.h"
@@ -20,7 +22,10 @@
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/SlotPanel.h"
+#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/ui/Notice.h"
 #include "Scripts/Game/ui/ObjectiveView.h"
+#include "Content/Manifest/Notices.h"
 
 #include <cmath>
 #include <functional>
@@ -555,6 +560,13 @@ TEST_F(GameResultsScreenStartup, ASequenceLevelReportsItsRunTimeInHundredthsOnIt
     ASSERT_NE(nullptr, sequence);
     EXPECT_EQ(Text(record->title), Text(Flow()->GetSequenceLevelTitle()));
     const size_t scoresBefore = plat::gamekit::GameCenterFake::ReportedScores().size();
+    // Scores reach the platform only for a signed-in player.
+    namespace GC = ZizavEngine::SocialPlatforms::GameCenter;
+    ASSERT_TRUE(s_Harness->Step([] {
+        plat::gamekit::LocalPlayerFake::SetAuthenticated(true, "G:local");
+        GC::GameCenterPlatform::GetLocalPlayer();
+        GC::GameCenterPlatform::PopulateLocalUser();
+    }));
     Solution solution;
     std::string error;
     ASSERT_TRUE(ReadSolution(DataFolder(), Text(record->name), solution, error)) << error;
@@ -568,7 +580,11 @@ TEST_F(GameResultsScreenStartup, ASequenceLevelReportsItsRunTimeInHundredthsOnIt
     EXPECT_EQ(Text(record->title), scores.back().leaderboardIdentifier);
     EXPECT_EQ(static_cast<std::int64_t>(screen->get_RunTime() * 100.0f), scores.back().value);
     EXPECT_GT(scores.back().value, 0);
-    ASSERT_TRUE(s_Harness->Step([&] { catalog->sequenceLevels = savedSequence; }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        catalog->sequenceLevels = savedSequence;
+        plat::gamekit::LocalPlayerFake::SetAuthenticated(false);
+        GC::GameCenterPlatform::PopulateLocalUser();
+    }));
 }
 
 namespace
@@ -610,6 +626,8 @@ TEST_F(GameResultsScreenStartup, TheRatingButtonOpensTheStoresRatingPageOnceAndI
     ASSERT_TRUE(Release());
     plat::SetURLOpener(previous);
     ASSERT_EQ(1u, s_OpenedUrls.size());
+    // With a browser to open the page no notice comes.
+    EXPECT_EQ(nullptr, Cobblecart::Notice::get_Open());
     const std::string path = Cobblecart::ExternalLinks::PathOf(Cobblecart::RatePrompt::kStoreRatingLink);
     EXPECT_EQ(path, s_OpenedUrls[0].substr(s_OpenedUrls[0].size() - std::min(path.size(), s_OpenedUrls[0].size())));
     EXPECT_FALSE(screen->rateButton->get_activeSelf());
@@ -625,6 +643,25 @@ TEST_F(GameResultsScreenStartup, TheRatingButtonOpensTheStoresRatingPageOnceAndI
     EXPECT_FALSE(screen->rateButton->get_activeSelf());
     EXPECT_FALSE(screen->get_RateButtonShown());
     EXPECT_TRUE(screen->shareButton->get_gameObject()->get_activeSelf());
+    // Nothing here takes a share: its press shows the notice, which holds the screen's buttons
+    // until its OK closes it.
+    const ZizavEngine::Vector3 share = screen->shareButton->get_transform()->get_position();
+    ASSERT_TRUE(Press(ScreenOf(share.x, share.y)));
+    ASSERT_TRUE(Release());
+    Cobblecart::MessageDialog* notice = Cobblecart::Notice::get_Open();
+    ASSERT_NE(nullptr, notice);
+    EXPECT_EQ(Manifest::Notices::kNoShareText, Text(notice->bodyText->get_text()));
+    auto* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
+    ASSERT_NE(nullptr, loading);
+    const std::int32_t loads = loading->get_LoadCount();
+    const ZizavEngine::Vector3 menu = screen->menuButton->get_transform()->get_position();
+    ASSERT_TRUE(Press(ScreenOf(menu.x, menu.y)));
+    ASSERT_TRUE(Release());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_EQ(loads, loading->get_LoadCount());
+    EXPECT_EQ(notice, Cobblecart::Notice::get_Open());
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, notice->get_transform()->Find(System::String::New(Manifest::Notices::kButton))->get_gameObject()));
+    EXPECT_EQ(nullptr, Cobblecart::Notice::get_Open());
 }
 
 // The experience meter, held while the stars come, runs again also when the player leaves the

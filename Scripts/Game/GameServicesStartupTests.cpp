@@ -6,7 +6,9 @@
 #include "Content/Manifest/Leagues.h"
 #include "Content/Manifest/Social.h"
 #include "Platform/Testing/LocalHttpServer.h"
-#include "Scripts/Game/boot/BackendSyncQueue.h"
+#include "Scripts/Game/Backend/Api/BackendClientApi.h"
+#include "Scripts/Game/Backend/Client/BackendClientSettings.h"
+#include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/boot/ServerFunctions.h"
 
@@ -436,41 +438,26 @@ struct LeagueBoard
 
 namespace
 {
-// The backend's transport in the tests: calls wait until the test posts them to the local
-// server, whose answer goes back to the call on the main thread.
-class ServedBackendTransport : public Cobblecart::BackendCallTransport
+// The backend's answer envelope around a data object.
+plat::testing::LocalHttpServer::Response Enveloped(const nlohmann::json& data)
 {
-public:
-    explicit ServedBackendTransport(int serverPort)
-        : port(serverPort)
-    {
-    }
-    // Answers every waiting call; how many there were.
-    size_t AnswerAll()
-    {
-        std::vector<std::shared_ptr<Cobblecart::BackendCall>> calls;
-        calls.swap(sent);
-        httplib::Client client("127.0.0.1", port);
-        for (const auto& call : calls)
-        {
-            httplib::Headers headers(call->headers.begin(), call->headers.end());
-            const httplib::Result answer = client.Post(call->path, headers, call->Body(), "application/json");
-            if (answer && answer->status == 200)
-                call->Succeed(answer->body);
-            else
-                call->Fail(Cobblecart::BackendFailure {answer ? answer->status : 0, 0, "failed"});
-        }
-        return calls.size();
-    }
-    int port;
-};
-
-std::vector<int> s_FlushCodes;
-void HeardFlushCode(System::Object*, const Cobblecart::NotificationCodeEvent& event)
-{
-    if (event.code == 1 || event.code == 2)
-        s_FlushCodes.push_back(event.code);
+    return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", "application/json"}}, nlohmann::json {{"code", 200}, {"status", "OK"}, {"data", data}}.dump()};
 }
+
+// Frames until the condition holds; false when it never does.
+template<class F>
+bool FramesUntil(plat::testing::LifecycleHarness& harness, F done)
+{
+    for (int frame = 0; frame < 600; ++frame)
+    {
+        if (done())
+            return true;
+        if (!harness.Frames(1))
+            return false;
+    }
+    return done();
+}
+
 }
 
 // The longer tests' phases, each a check of its own.
@@ -551,55 +538,6 @@ struct GameServicesStartupPhases : GameServicesStartup
         EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
         ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(backend.AnswerHistory(nullptr)); }));
         EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
-    }
-
-    // Three flush requests within a second make one flush, two seconds of the game clock after
-    // the last: thirteen pairs in a batch of ten and one of three, the flag alternating, the hub
-    // hearing the start and the end.
-    static void CheckThreeFlushRequestsMakeOneFlushInBatchesOfTen(ZizavEngine::GameObject* holder, ServedBackendTransport& transport, plat::testing::LocalHttpServer& server, Cobblecart::BackendSyncQueue*& queue)
-    {
-        s_FlushCodes.clear();
-        Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &HeardFlushCode);
-        ASSERT_TRUE(s_Harness->Step([&] {
-            queue = Cobblecart::AddComponentTo<Cobblecart::BackendSyncQueue>(holder);
-            for (int i = 0; i < 10; ++i)
-                queue->Enqueue(100 + i, i);
-            queue->RequestFlush(1, 1);
-        }));
-        ASSERT_TRUE(s_Harness->Frames(2, 0.25));
-        ASSERT_TRUE(s_Harness->Step([&] { queue->RequestFlush(2, 2); }));
-        EXPECT_TRUE(queue->get_FlushPending());
-        EXPECT_EQ(12, queue->get_WaitingCount());
-        ASSERT_TRUE(s_Harness->Frames(2, 0.25));
-        // The third restarts the wait.
-        ASSERT_TRUE(s_Harness->Step([&] { queue->RequestFlush(3, 3); }));
-        EXPECT_NEAR(2.0f, queue->get_FlushDelay(), 1e-5f);
-        ASSERT_TRUE(s_Harness->Frames(7, 0.25));
-        EXPECT_TRUE(s_FlushCodes.empty());
-        EXPECT_EQ(5u, server.Requests().size());
-        ASSERT_TRUE(s_Harness->Frames(3, 0.25));
-        ASSERT_EQ((std::vector<int> {1}), s_FlushCodes);
-        EXPECT_TRUE(queue->get_IsSending());
-        EXPECT_TRUE(Cobblecart::BackendSyncQueue::get_BatchInFlight());
-        ASSERT_EQ(10, queue->get_LastBatch()->count);
-        EXPECT_EQ(0, queue->get_LastBatch()->alternate);
-        for (int round = 0; round < 10 && queue->get_IsSending(); ++round)
-        {
-            ASSERT_TRUE(s_Harness->Step([&] { transport.AnswerAll(); }));
-            ASSERT_TRUE(s_Harness->Frames(1));
-        }
-        EXPECT_FALSE(queue->get_IsSending());
-        EXPECT_EQ((std::vector<int> {1, 2}), s_FlushCodes);
-        EXPECT_EQ(3, queue->get_LastBatch()->count);
-        EXPECT_EQ(1, queue->get_LastBatch()->alternate);
-        const std::vector<plat::testing::LocalHttpServer::Request> synced = server.Requests();
-        ASSERT_EQ(7u, synced.size());
-        EXPECT_EQ(10u, nlohmann::json::parse(synced[5].body)["entries"].size());
-        EXPECT_EQ((nlohmann::json {100, 0}), nlohmann::json::parse(synced[5].body)["entries"][0]);
-        EXPECT_EQ(false, nlohmann::json::parse(synced[5].body)["alternate"]);
-        EXPECT_EQ((nlohmann::json {{1, 1}, {2, 2}, {3, 3}}), nlohmann::json::parse(synced[6].body)["entries"]);
-        EXPECT_EQ(true, nlohmann::json::parse(synced[6].body)["alternate"]);
-        Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &HeardFlushCode);
     }
 };
 
@@ -940,16 +878,17 @@ TEST_F(GameServicesStartup, TheSocialButtonLogsInThroughTheSdkAndLogsOutOnlyOnli
 
 }
 
-TEST_F(GameServicesStartup, ServerFunctionsStoredValuesAndTheSyncQueueReachTheBackendAndReadItsAnswers)
+TEST_F(GameServicesStartup, ServerFunctionsAndStoredValuesReachTheBackendAndReadItsAnswers)
 {
-    using Cobblecart::BackendConnection;
+    using Cobblecart::BackendApi;
+    using Cobblecart::BackendHttpTransport;
     using Cobblecart::BackendStatus;
     using Cobblecart::ServerFunctions;
     using Json = nlohmann::json;
     plat::testing::LocalHttpServer server;
     // The function answers by its name and the first function's level: 1 a code, 2 a reward
     // without one, anything else an error.
-    server.Handle("POST", "/client/function", [](const plat::testing::LocalHttpServer::Request& request) {
+    server.Handle("POST", Cobblecart::BackendClientApi::PathOf(13), [](const plat::testing::LocalHttpServer::Request& request) {
         const Json body = Json::parse(request.body);
         Json answer = {{"logs", Json::array({"ran"})}};
         if (body["functionName"] == ServerFunctions::kFunctionNameB)
@@ -960,45 +899,50 @@ TEST_F(GameServicesStartup, ServerFunctionsStoredValuesAndTheSyncQueueReachTheBa
             answer["functionResult"] = {{ServerFunctions::kResultKeyOuter, Json::object()}};
         else
             return plat::testing::LocalHttpServer::Response {500, {}, "{}"};
-        return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", "application/json"}}, answer.dump()};
+        return Enveloped(answer);
     });
-    server.Handle("POST", "/client/stored-values", [](const plat::testing::LocalHttpServer::Request& request) {
+    server.Handle("POST", Cobblecart::BackendClientApi::PathOf(59), [](const plat::testing::LocalHttpServer::Request& request) {
         const Json body = Json::parse(request.body);
         Json values = Json::object();
         for (const Json& key : body["keys"])
             values[key.get<std::string>()] = body["playerId"].get<std::string>() + ":" + key.get<std::string>();
-        return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", "application/json"}}, Json {{"values", values}}.dump()};
+        return Enveloped(Json {{"values", values}});
     });
-    server.Handle("POST", "/client/sync", [](const plat::testing::LocalHttpServer::Request&) { return plat::testing::LocalHttpServer::Response {200, {}, "{}"}; });
-    Cobblecart::BackendSession session;
-    session.credentials[4] = "session-1";
-    ServedBackendTransport transport(server.Port());
-    Cobblecart::BackendCallDispatcher client(session, transport);
-    Cobblecart::BackendApi::set_Client(&client);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* settings = static_cast<Cobblecart::BackendClientSettings*>(ZizavEngine::ScriptableObject::CreateInstance(Cobblecart::TypeOfClass<Cobblecart::BackendClientSettings>()));
+        settings->applicationId = System::String::New("cobble-services");
+        settings->serverUrl = System::String::New(server.URL("").c_str());
+        settings->timeoutMs = 60000;
+        Cobblecart::BackendClientSettings::cachedAsset = settings;
+        BackendHttpTransport::connectionObject = nullptr;
+        BackendHttpTransport::EnsureConnection();
+        BackendHttpTransport::ClearSession();
+    }));
     BackendStatus::SetFailed(false);
 
-    // Without a connection nothing goes out and no callback runs.
+    // Without a session nothing goes out and no callback runs.
     std::vector<std::string> texts;
     std::vector<std::pair<std::string, std::string>> pairs;
     const ServerFunctions::TextCallback onText = [&](const std::string& text) { texts.push_back(text); };
     const ServerFunctions::TextPairCallback onPair = [&](const std::string& a, const std::string& b) { pairs.emplace_back(a, b); };
-    BackendConnection::get_Instance().set_IsConnected(false);
     ASSERT_TRUE(s_Harness->Step([&] {
         ServerFunctions::CallFunctionA(1, "menu", 5, onText);
         ServerFunctions::CallFunctionB(onPair);
     }));
-    EXPECT_EQ(0u, transport.AnswerAll());
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(0u, BackendApi::get_WaitingCount());
     EXPECT_TRUE(texts.empty());
     EXPECT_TRUE(pairs.empty());
 
-    // Connected: the first function takes its three arguments as its parameter's members and
+    // With one: the first function takes its three arguments as its parameter's members and
     // gives the inner value's text; a reward without it, or an error, gives an empty text and
     // marks the backend failed.
-    BackendConnection::get_Instance().set_IsConnected(true);
     ASSERT_TRUE(s_Harness->Step([&] {
+        BackendHttpTransport::set_SessionToken(System::String::New("session-1"));
         ServerFunctions::CallFunctionA(1, "menu", 5, onText);
-        EXPECT_EQ(1u, transport.AnswerAll());
     }));
+    ASSERT_TRUE(FramesUntil(*s_Harness, [&] { return texts.size() == 1; }));
     ASSERT_EQ((std::vector<std::string> {"X7"}), texts);
     EXPECT_FALSE(BackendStatus::get_Failed());
     const std::vector<plat::testing::LocalHttpServer::Request> asked = server.Requests();
@@ -1006,15 +950,14 @@ TEST_F(GameServicesStartup, ServerFunctionsStoredValuesAndTheSyncQueueReachTheBa
     const Json first = Json::parse(asked[0].body);
     EXPECT_EQ(ServerFunctions::kFunctionNameA, first["functionName"]);
     EXPECT_EQ((Json {{"level", 1}, {"context", "menu"}, {"amount", 5}}), first["functionParameter"]);
-    EXPECT_EQ("session-1", asked[0].Header(Cobblecart::BackendCallDispatcher::kSessionHeader));
+    EXPECT_EQ("session-1", asked[0].Header(BackendHttpTransport::kSessionHeader));
     for (int level : {2, 3})
     {
         SCOPED_TRACE(level);
         BackendStatus::SetFailed(false);
-        ASSERT_TRUE(s_Harness->Step([&] {
-            ServerFunctions::CallFunctionA(level, "menu", 5, onText);
-            EXPECT_EQ(1u, transport.AnswerAll());
-        }));
+        const size_t before = texts.size();
+        ASSERT_TRUE(s_Harness->Step([&] { ServerFunctions::CallFunctionA(level, "menu", 5, onText); }));
+        ASSERT_TRUE(FramesUntil(*s_Harness, [&] { return texts.size() == before + 1; }));
         EXPECT_EQ("", texts.back());
         EXPECT_TRUE(BackendStatus::get_Failed());
     }
@@ -1022,13 +965,10 @@ TEST_F(GameServicesStartup, ServerFunctionsStoredValuesAndTheSyncQueueReachTheBa
 
     // The second function sends no parameter; an answer with only its second key gives
     // (empty, value).
-    ASSERT_TRUE(s_Harness->Step([&] {
-        ServerFunctions::CallFunctionB(onPair);
-        EXPECT_EQ(1u, transport.AnswerAll());
-    }));
-    ASSERT_EQ(1u, pairs.size());
+    ASSERT_TRUE(s_Harness->Step([&] { ServerFunctions::CallFunctionB(onPair); }));
+    ASSERT_TRUE(FramesUntil(*s_Harness, [&] { return pairs.size() == 1; }));
     EXPECT_EQ((std::pair<std::string, std::string> {"", "Champion"}), pairs[0]);
-    EXPECT_FALSE(Json::parse(server.Requests().back().body).contains("functionParameter"));
+    EXPECT_TRUE(Json::parse(server.Requests().back().body).value("functionParameter", Json()).is_null());
 
     // The stored values: always the same seven keys, suffixes 0 to 6, for the player asked.
     ZizavEngine::GameObject* holder = nullptr;
@@ -1039,11 +979,17 @@ TEST_F(GameServicesStartup, ServerFunctionsStoredValuesAndTheSyncQueueReachTheBa
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
     std::map<std::string, std::string> stored;
+    bool storedCame = false;
     ASSERT_TRUE(s_Harness->Step([&] {
         requester->RequestStoredValues(
-            "P-9", [&](const Cobblecart::StoredValuesResult& result) { stored = result.values; }, nullptr);
-        EXPECT_EQ(1u, transport.AnswerAll());
+            "P-9",
+            [&](const Cobblecart::StoredValuesResult& result) {
+                stored = result.values;
+                storedCame = true;
+            },
+            nullptr);
     }));
+    ASSERT_TRUE(FramesUntil(*s_Harness, [&] { return storedCame; }));
     const Json values = Json::parse(server.Requests().back().body);
     EXPECT_EQ("P-9", values["playerId"]);
     ASSERT_EQ(7u, values["keys"].size());
@@ -1054,19 +1000,11 @@ TEST_F(GameServicesStartup, ServerFunctionsStoredValuesAndTheSyncQueueReachTheBa
         EXPECT_EQ(key, values["keys"][i]);
         EXPECT_EQ("P-9:" + key, stored[key]);
     }
+    EXPECT_EQ(0u, BackendApi::get_WaitingCount());
 
-    Cobblecart::BackendSyncQueue* queue = nullptr;
-    ASSERT_NO_FATAL_FAILURE(GameServicesStartupPhases::CheckThreeFlushRequestsMakeOneFlushInBatchesOfTen(holder, transport, server, queue));
-
-    // The cooldown holds its flag for ten seconds of the game clock.
-    ASSERT_TRUE(s_Harness->Step([&] { queue->StartCooldown(); }));
-    ASSERT_TRUE(s_Harness->Frames(18, 0.5));
-    EXPECT_TRUE(queue->get_Cooldown());
-    ASSERT_TRUE(s_Harness->Frames(3, 0.5));
-    EXPECT_FALSE(queue->get_Cooldown());
-
-    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(holder); }));
-    BackendConnection::get_Instance().set_IsConnected(false);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::DestroyImmediate(holder);
+        BackendHttpTransport::connectionObject = nullptr;
+    }));
     BackendStatus::SetFailed(false);
-    Cobblecart::BackendApi::set_Client(nullptr);
 }

@@ -6,6 +6,13 @@
 // Runs in a process of its own.
 #include "Scripts/Game/GameShopTesting.h"
 #include "Scripts/Game/PromoTesting.h"
+#include "Content/Manifest/Credits.h"
+#include "Content/Manifest/MenuLinks.h"
+#include "Content/Manifest/MuteButton.h"
+#include "Content/Manifest/Notices.h"
+#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/ui/Notice.h"
 
 #include <gtest/gtest.h>
 
@@ -905,6 +912,17 @@ TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheCo
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
     EXPECT_EQ("ready", shownView());
+    // The open dialog takes the clicks over it: the shop's Specials button beside it answers
+    // nothing, and the dialog stays as it was.
+    {
+        ZizavEngine::GameObject* stage = panel->get_Content()->get_gameObject();
+        ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kContentButton)));
+        EXPECT_FALSE(stage->get_activeInHierarchy());
+        EXPECT_FALSE(Cobblecart::ShopContent::get_IsOpen());
+        EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+        EXPECT_TRUE(dialogObject->get_activeSelf());
+        EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
+    }
     // Its Close button closes it; a result of 2 after that changes nothing, and neither does
     // the network's news of the video while it is closed.
     ASSERT_TRUE(TapObject(ChildOf(dialogObject, Shop::kRewardedAdClose)));
@@ -992,6 +1010,25 @@ TEST_F(GameShopStartup, TheMainMenusRegionBarFillsItselfByLanguageAndRebuildsOnl
         const std::uint32_t pixel = frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
         EXPECT_GT(int((pixel >> 8) & 0xff), int((pixel >> 24) & 0xff) + 50) << std::hex << pixel;
     }
+    // The sound button shows the sound's state: a tap turns the sound off and crosses its
+    // speaker out, a second tap brings both back.
+    {
+        namespace Mute = Manifest::MuteButton;
+        ZizavEngine::GameObject* on = ChildOf(sound, Mute::kUnmutedIcon);
+        ZizavEngine::GameObject* off = ChildOf(sound, Mute::kMutedIcon);
+        ASSERT_TRUE(IsAlive(on));
+        ASSERT_TRUE(IsAlive(off));
+        const bool mutedBefore = Cobblecart::GameProgress::GetBool(Manifest::Level::kMuteKey, false);
+        EXPECT_EQ(!mutedBefore, on->get_activeSelf());
+        EXPECT_EQ(mutedBefore, off->get_activeSelf());
+        for (const bool muted : {!mutedBefore, mutedBefore})
+        {
+            ASSERT_TRUE(TapObject(sound));
+            EXPECT_EQ(muted, Cobblecart::GameProgress::GetBool(Manifest::Level::kMuteKey, false));
+            EXPECT_EQ(!muted, on->get_activeSelf()) << muted;
+            EXPECT_EQ(muted, off->get_activeSelf()) << muted;
+        }
+    }
     // Its More button opens the settings through the main menu.
     ASSERT_TRUE(TapObject(more));
     EXPECT_TRUE(menu->settingsPanel->get_activeSelf());
@@ -1019,6 +1056,46 @@ TEST_F(GameShopStartup, TheMainMenusRegionBarFillsItselfByLanguageAndRebuildsOnl
     EXPECT_EQ(3, bar->get_BuildCount());
     EXPECT_FALSE(bar->regionalSet);
     EXPECT_EQ(3u, buttons().size());
+}
+
+// The settings' link buttons, with no browser here to open their pages, each say so in the
+// notice, which takes the clicks over it until its OK closes it; the lowest row's two buttons
+// stand apart.
+TEST_F(GameShopStartup, TheSettingsLinksWithoutABrowserShowTheNoticeWhichHoldsTheClicksUntilItsOk)
+{
+    namespace Links = Manifest::MenuLinks;
+    namespace Notices = Manifest::Notices;
+    ASSERT_FALSE(plat::HasURLOpener());
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kSettingsButton)));
+    ASSERT_TRUE(menu->settingsPanel->get_activeSelf());
+    // Close and the credits' button: their touch areas side by side, not one over the other.
+    const auto area = [&](const char* name) {
+        auto* box = Cobblecart::GetComponentOf<ZizavEngine::Collider>(ChildOf(menu->settingsPanel, name));
+        EXPECT_NE(nullptr, box) << name;
+        return box != nullptr ? box->get_bounds() : ZizavEngine::Bounds {};
+    };
+    const ZizavEngine::Bounds close = area(Menus::kCloseButton), credits = area(Manifest::Credits::kButton);
+    EXPECT_LT(credits.m_Center.x + credits.m_Extents.x, close.m_Center.x - close.m_Extents.x);
+    for (int i = 0; i < 6; ++i)
+    {
+        ASSERT_TRUE(TapObject(ChildOf(menu->settingsPanel, Links::kButtonNames[i]))) << Links::kButtonNames[i];
+        Cobblecart::MessageDialog* notice = Cobblecart::Notice::get_Open();
+        ASSERT_NE(nullptr, notice) << Links::kButtonNames[i];
+        EXPECT_EQ(Notices::kNoBrowserText, Text(notice->bodyText->get_text()));
+        // Behind it the settings' Close answers nothing.
+        ASSERT_TRUE(TapObject(ChildOf(menu->settingsPanel, Menus::kCloseButton)));
+        EXPECT_TRUE(menu->settingsPanel->get_activeSelf());
+        EXPECT_EQ(notice, Cobblecart::Notice::get_Open());
+        ASSERT_TRUE(TapObject(ChildOf(notice->get_gameObject(), Notices::kButton)));
+        EXPECT_EQ(nullptr, Cobblecart::Notice::get_Open());
+        EXPECT_FALSE(notice->get_gameObject()->get_activeSelf());
+    }
+    ASSERT_TRUE(TapObject(ChildOf(menu->settingsPanel, Menus::kCloseButton)));
+    EXPECT_FALSE(menu->settingsPanel->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
 }
 
 namespace

@@ -48,7 +48,7 @@
 #include "Scripts/Game/level/ServerClock.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/promo/PromoPanel.h"
-#include "Scripts/Game/shop/Billing.h"
+#include "Scripts/Game/shop/SimulatedBillingTesting.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopContent.h"
 #include "Scripts/Game/rewards/RewardedAdDialog.h"

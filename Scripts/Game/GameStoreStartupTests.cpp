@@ -3,6 +3,7 @@
 // while a purchase runs, a bought offer shows the menu's drawn reward popup, its level bonuses
 // and marks, and its shop pop-up with its one-shot callback. Runs in a process of its own.
 #include "Scripts/Game/GameShopTesting.h"
+#include "Scripts/Game/shop/SimulatedBillingTesting.h"
 
 #include <gtest/gtest.h>
 

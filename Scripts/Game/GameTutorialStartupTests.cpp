@@ -33,6 +33,7 @@
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/links/ExternalLinks.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/tutorial/GestureHints.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
@@ -562,12 +563,25 @@ TEST_F(GameTutorialStartup, GestureHintsWaitForTheRestingCameraShowThePartHintTo
     EXPECT_FALSE(hints->hintsActive);
     ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(Level::kRunButton[0], Level::kRunButton[1])) && ReleasePointer(*s_Harness));
     ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
-    // The play hint half a second into the run; then its steps on the unscaled clock alone.
-    ASSERT_TRUE(s_Harness->Step([&] { hints->StartCoroutine(hints->ShowPlayHint()); }));
-    ASSERT_TRUE(s_Harness->Frames(3, kEighth));
+    // On the first level the run starts the play hint itself: its target rides on the machine's
+    // powered part, the wheel; half a second into the run the hand sets out for it, then its
+    // steps go on the unscaled clock alone.
+    ZizavEngine::GameObject* targetObject = ZizavEngine::GameObject::Find(System::String::New(Tutorial::kPlayHintTarget));
+    ASSERT_TRUE(IsAlive(targetObject));
+    ZizavEngine::Transform* carrier = targetObject->get_transform()->get_parent();
+    ASSERT_TRUE(IsAlive(carrier));
+    auto* powered = Cobblecart::GetComponentOf<Cobblecart::BasePart>(carrier->get_gameObject());
+    ASSERT_NE(nullptr, powered);
+    EXPECT_TRUE(powered->IsPowerConsumer());
     EXPECT_FALSE(hints->hintShowing);
-    ASSERT_TRUE(s_Harness->Frames(2, kEighth));
+    int waited = 0;
+    for (; waited < 12 && !hints->hintShowing; ++waited)
+        ASSERT_TRUE(s_Harness->Frames(1, kEighth));
     ASSERT_TRUE(hints->hintShowing);
+    EXPECT_GE(waited, 3);
+    const Vector3 button = targetObject->get_transform()->get_position();
+    EXPECT_LT(std::fabs(button.x - carrier->get_position().x), 1e-3f);
+    EXPECT_LT(std::fabs(button.y - carrier->get_position().y), 1e-3f);
     ASSERT_NE(nullptr, hints->playHint);
     EXPECT_EQ(hints->playHint, hints->running);
     EXPECT_EQ(Cobblecart::kHintPlay, hints->hintState);
@@ -577,7 +591,6 @@ TEST_F(GameTutorialStartup, GestureHintsWaitForTheRestingCameraShowThePartHintTo
     for (int frame = 0; frame < 12 && hints->playHint->current == 0; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1, kEighth));
     ASSERT_EQ(1, hints->playHint->current);
-    const Vector3 button = TargetOf(Tutorial::kRunTargetAt);
     EXPECT_LT(Distance(Vector3 {button.x, button.y - 11.0f, button.z}, hints->hand->hand->get_transform()->get_position()), 1e-3f);
     EXPECT_TRUE(hints->hand->hand->get_activeSelf());
     // Two seconds of glide by the middle point: the press on the button.
@@ -594,8 +607,8 @@ TEST_F(GameTutorialStartup, GestureHintsWaitForTheRestingCameraShowThePartHintTo
     EXPECT_EQ(Cobblecart::kHintNone, hints->hintState);
     EXPECT_FALSE(hints->hand->hand->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([] { ZizavEngine::Time::set_timeScale(1.0f); }));
-    // The run hint dismissed: hidden, state none, and kept from starting again.
-    ASSERT_TRUE(s_Harness->Step([&] { hints->OnGameEvent(Cobblecart::kHintEventRunDone); }));
+    // A tap on the machine dismisses the run hint: hidden, state none, and kept from starting again.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::MachineTappedEvent>::Send(Cobblecart::MachineTappedEvent {}); }));
     EXPECT_TRUE(hints->runHintDone);
     EXPECT_EQ(Cobblecart::kHintNone, hints->hintState);
 }

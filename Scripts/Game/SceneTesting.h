@@ -9,6 +9,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -42,7 +43,7 @@ inline Cobblecart::MainMenu* MenuUp()
 inline double BootWaitFrameSeconds()
 {
     const bool onlyTime = Cobblecart::BootSequence::get_Stage() == Cobblecart::BootSequence::kStageWaits &&
-                          Cobblecart::BackendRequestCounter::get_Count() == 0 && plat::testing::LocalHttpServer::Running() == 0;
+                          Cobblecart::BackendHttpTransport::get_OutstandingCount() == 0 && plat::testing::LocalHttpServer::Running() == 0;
     return onlyTime ? 0.1 : 1.0 / 60.0;
 }
 

@@ -17,6 +17,16 @@ uint64_t clockMillis()
     return millis > 0.0 ? static_cast<uint64_t>(std::llround(millis)) : 0;
 }
 
+int addClockMovedListener(std::function<void()> listener)
+{
+    return plat::AddClockMovedListener(std::move(listener));
+}
+
+void removeClockMovedListener(int id)
+{
+    plat::RemoveClockMovedListener(id);
+}
+
 int64_t calendarSeconds()
 {
     return static_cast<int64_t>(std::time(nullptr));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The few host services the framework needs: its clock, thread names and the system log.
@@ -12,6 +13,9 @@ namespace lang::platform
 
 // Milliseconds of the process clock (plat::Now); never decreases.
 uint64_t clockMillis();
+// Calls `listener` each time a stepped process clock moves; the id removes it.
+int addClockMovedListener(std::function<void()> listener);
+void removeClockMovedListener(int id);
 // Calendar time in whole seconds since 1970-01-01 UTC (the C library's time).
 int64_t calendarSeconds();
 

@@ -1,5 +1,7 @@
 #include "Tessel/lang/Signal.h"
 
+#include "Tessel/lang/Platform.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -48,6 +50,33 @@ bool Signal::wait(unsigned milliseconds)
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock<std::mutex> lock(m_state->mutex);
     return m_state->condition.wait_until(lock, deadline, [this] { return m_state->flag; });
+}
+
+bool Signal::waitOnClock(unsigned milliseconds)
+{
+    State* state = m_state.get();
+    // The deadline is fixed before the listener is there, so that one who sees the listener
+    // knows it; a step in between is seen by the first look at the clock below.
+    const uint64_t deadline = platform::clockMillis() + milliseconds;
+    const int listener = platform::addClockMovedListener([state] {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->condition.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(state->mutex);
+    for (;;)
+    {
+        if (state->flag)
+            break;
+        const uint64_t now = platform::clockMillis();
+        if (now >= deadline)
+            break;
+        // The real clock reaches the deadline by itself; a stepped one wakes this when it moves.
+        state->condition.wait_for(lock, std::chrono::milliseconds(deadline - now));
+    }
+    const bool set = state->flag;
+    lock.unlock();
+    platform::removeClockMovedListener(listener);
+    return set;
 }
 
 } // namespace lang

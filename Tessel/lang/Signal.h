@@ -19,6 +19,9 @@ public:
     void wait();
     // True when the flag is set at the end, false on time-out (steady clock).
     bool wait(unsigned milliseconds);
+    // As wait(milliseconds), timed on the process clock (System::currentTimeMillis), which tests
+    // may step: the wait ends when that clock has gone on by `milliseconds`.
+    bool waitOnClock(unsigned milliseconds);
 
 private:
     struct State;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <pthread.h>
+#include <thread>
 #include <vector>
 
 namespace
@@ -52,6 +53,32 @@ TEST(Signal, SetWakesEveryWaiter)
     gate.set();
     threads.clear(); // joins
     EXPECT_EQ(woken.load(), 4);
+}
+
+TEST(Signal, AWaitOnTheClockEndsWhenASteppedClockReachesItsTime)
+{
+    plat::ManualClock clock(100.0);
+    plat::SetClock(&clock);
+    lang::Signal signal(false);
+    std::atomic<int> result {-1};
+    lang::Ptr<lang::Thread> waiter(new lang::Thread([&] { result = signal.waitOnClock(5000u) ? 1 : 0; }, true));
+    // The wait has its deadline once its listener is there.
+    while (plat::ClockMovedListenerCount() == 0)
+        std::this_thread::yield();
+    clock.Advance(4.999);
+    EXPECT_EQ(-1, result.load());
+    clock.Advance(0.001);
+    waiter = nullptr; // joins
+    EXPECT_EQ(0, result.load());
+    EXPECT_EQ(0, plat::ClockMovedListenerCount());
+    // A set flag ends it before its time.
+    waiter = lang::Ptr<lang::Thread>(new lang::Thread([&] { result = signal.waitOnClock(60000u) ? 1 : 0; }, true));
+    while (plat::ClockMovedListenerCount() == 0)
+        std::this_thread::yield();
+    signal.set();
+    waiter = nullptr;
+    EXPECT_EQ(1, result.load());
+    plat::SetClock(nullptr);
 }
 
 TEST(Thread, InterruptedExceptionEndsQuietly)

@@ -1,5 +1,5 @@
 // cobble-backend: the local backend of the cloud services, its state in DIR/backend.sqlite.
-//   cobble-backend --data DIR [--port N] [--client-id ID] [--secret-file FILE]
+//   cobble-backend --data DIR [--port N] [--client-id ID] [--secret-file FILE] [--receipt-key-file FILE]
 //                  [--certificate PEM --key PEM] [--token-lifetime SECONDS]
 //                  [--leaderboard-iv HEX] [--threads N] [--record-requests] [--log]
 //                  [--parent PID]
@@ -30,7 +30,7 @@ int usage(const char* problem)
 {
     std::fprintf(stderr, "cobble-backend: %s\n", problem);
     std::fprintf(stderr, "usage: cobble-backend --data DIR [--port N] [--client-id ID] [--secret-file FILE] "
-                         "[--certificate PEM --key PEM] [--token-lifetime SECONDS] [--leaderboard-iv HEX] [--threads N] "
+                         "[--receipt-key-file FILE] [--certificate PEM --key PEM] [--token-lifetime SECONDS] [--leaderboard-iv HEX] [--threads N] "
                          "[--record-requests] [--log] [--parent PID]\n");
     return 2;
 }
@@ -89,6 +89,11 @@ int main(int argc, char** argv)
         {
             if (!readSecret(argv[++i], options.settings.clientSecret))
                 return usage("the secret file cannot be read or is empty");
+        }
+        else if (option == "--receipt-key-file" && valued)
+        {
+            if (!readSecret(argv[++i], options.settings.receiptKey))
+                return usage("the receipt key file cannot be read or is empty");
         }
         else if (option == "--certificate" && valued)
             options.http.certificateFile = argv[++i];

@@ -203,7 +203,31 @@ TEST_F(CobbleBackendTests, PurchasesReachTheWalletAndAreConsumed)
 {
     const SignedIn me = signUp(url);
     process.Control("PUT", "documents", json {{"collection", "products"}, {"key", "gems"}, {"key2", ""}, {"value", {{"type", "CONSUMABLE"}, {"items", {{{"name", "gem"}, {"amount", 5}}}}}}});
-    const json purchase = {{"productId", "gems"}, {"storeProductId", "store.gems"}, {"receipt-data", "receipt"}, {"transactionId", "t-1"}};
+    // The store kit's receipt: Base64 of the payload and its signature under the receipt key.
+    const auto receipt = [](const std::string& key, const std::string& transactionId) {
+        const std::string payload = json {{"in_app", json::array({json {{"product_id", "store.gems"}, {"transaction_id", transactionId}}})}}.dump();
+        return backend::Base64Url(json {{"payload", payload}, {"signature", backend::LowerHex(backend::Hmac(EVP_sha256(), key, payload))}}.dump(), true);
+    };
+    const std::string key = backend::Settings().receiptKey;
+    const struct
+    {
+        const char* receiptData;
+        const char* transactionId;
+    } refused[] = {
+        {"receipt", "t-1"},
+        {"", "t-1"},
+    };
+    for (const auto& c : refused)
+    {
+        const json forged = {{"productId", "gems"}, {"storeProductId", "store.gems"}, {"receipt-data", c.receiptData}, {"transactionId", c.transactionId}};
+        EXPECT_EQ("VALIDATION_FAILED", call(url, "POST", "/payment/1/apps/cobble-cart/stores/itunes/purchase", forged.dump(), me.accessToken).Json()["status"]);
+    }
+    for (const std::string& bad : {receipt("another key", "t-1"), receipt(key, "t-2")})
+    {
+        const json forged = {{"productId", "gems"}, {"storeProductId", "store.gems"}, {"receipt-data", bad}, {"transactionId", "t-1"}};
+        EXPECT_EQ("VALIDATION_FAILED", call(url, "POST", "/payment/1/apps/cobble-cart/stores/itunes/purchase", forged.dump(), me.accessToken).Json()["status"]);
+    }
+    const json purchase = {{"productId", "gems"}, {"storeProductId", "store.gems"}, {"receipt-data", receipt(key, "t-1")}, {"transactionId", "t-1"}};
     const Answer bought = call(url, "POST", "/payment/1/apps/cobble-cart/stores/itunes/purchase", purchase.dump(), me.accessToken);
     ASSERT_EQ(200, bought.status);
     EXPECT_EQ("OK", bought.Json()["status"]);
@@ -366,4 +390,78 @@ TEST(CobbleBackend, StateSurvivesARestart)
     // The earlier access token is still the player's until it expires.
     EXPECT_EQ(200, call(process.Url(), "GET", "/storage/1.0/state?key=progress", "", me.accessToken).status);
 }
+}
+
+namespace
+{
+// A device sign-in of the game's own backend: the session token.
+std::string gameSignIn(const std::string& url, const std::string& device)
+{
+    const Answer answer = call(url, "POST", "/Client/SignInWithDevice", json {{"applicationId", backend::Settings().clientId}, {"deviceId", device}}.dump());
+    EXPECT_EQ(200, answer.status) << answer.body;
+    const json body = answer.Json();
+    return body.is_object() && body.contains("data") ? body["data"].value("sessionToken", "") : "";
+}
+
+Answer gameCall(const std::string& url, const std::string& path, const json& body, const std::string& session)
+{
+    return call(url, "POST", path, body.dump(), "", "application/json", {{"X-Cobble-Session", session}});
+}
+}
+
+TEST(GameBackendValues, StoredValuesAreDownloadedChangedInPlaceAndRefusedWhenHostile)
+{
+    const std::string url = BackendProcess::Shared().Url();
+    const std::string session = gameSignIn(url, "values-device-1");
+    ASSERT_FALSE(session.empty());
+    // Stored whole, each call a new data version.
+    Answer stored = gameCall(url, "/Client/StoreValues", {{"data", {{"counters", "1,2,3,4,5"}, {"objectFlags", "AQE="}}}, {"batch", 0}}, session);
+    ASSERT_EQ(200, stored.status) << stored.body;
+    const long long version = stored.Json()["data"]["dataVersion"].get<long long>();
+    EXPECT_GE(version, 1);
+    const struct
+    {
+        json change;
+        json result;
+    } changes[] = {
+        {{{"key", "counters"}, {"change", "1,0,0,0,-5"}, {"kind", "Difference"}}, {{"code", 0}, {"key", "counters"}, {"value", "2,2,3,4,0"}}},
+        {{{"key", "objectFlags"}, {"change", "AwA="}, {"kind", "Mask"}}, {{"code", 0}, {"key", "objectFlags"}, {"value", "AgE="}}},
+        {{{"key", "experience"}, {"change", "1,0,0"}, {"kind", "Difference"}}, {{"code", 1}, {"key", "experience"}}},
+        {{{"key", "counters"}, {"change", "1,0"}, {"kind", "Difference"}}, {{"code", 2}, {"key", "counters"}}},
+        {{{"key", "counters"}, {"change", "2147483647,0,0,0,0"}, {"kind", "Difference"}}, {{"code", 2}, {"key", "counters"}}},
+        {{{"key", "experience"}, {"change", "3,0,-1"}, {"kind", "Replace"}}, {{"code", 0}, {"key", "experience"}, {"value", "3,0,-1"}}},
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE(c.change.dump());
+        const Answer answer = gameCall(url, "/Client/ApplyValueChange", {{"functionName", "applyValueChange"}, {"functionParameter", c.change}}, session);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        EXPECT_EQ(c.result, answer.Json()["data"]["functionResult"]);
+    }
+    const Answer downloaded = gameCall(url, "/Client/GetStoredValues", {{"ifChangedFromDataVersion", 0}, {"keys", {"counters", "experience", "unknown"}}}, session);
+    ASSERT_EQ(200, downloaded.status) << downloaded.body;
+    const json data = downloaded.Json()["data"];
+    EXPECT_EQ("2,2,3,4,0", data["data"]["counters"]["value"]);
+    EXPECT_EQ("3,0,-1", data["data"]["experience"]["value"]);
+    EXPECT_FALSE(data["data"].contains("unknown"));
+    EXPECT_GT(data["dataVersion"].get<long long>(), version);
+    // Another player sees none of it.
+    const std::string other = gameSignIn(url, "values-device-2");
+    EXPECT_TRUE(gameCall(url, "/Client/GetStoredValues", {{"keys", {"counters"}}}, other).Json()["data"]["data"].empty());
+    // Hostile stores are refused whole.
+    json eleven = json::object();
+    for (int i = 0; i < 11; ++i)
+        eleven["k" + std::to_string(i)] = "1";
+    for (const json& data : {eleven, json {{"counters", 5}}, json::object(), json {{"", "1"}}, json {{"big", std::string(70000, 'x')}}})
+    {
+        SCOPED_TRACE(data.dump().substr(0, 60));
+        EXPECT_EQ(400, gameCall(url, "/Client/StoreValues", {{"data", data}}, session).status);
+    }
+    EXPECT_EQ(401, gameCall(url, "/Client/StoreValues", {{"data", {{"a", "1"}}}}, "").status);
+    EXPECT_EQ("2,2,3,4,0", gameCall(url, "/Client/GetStoredValues", {{"keys", {"counters"}}}, session).Json()["data"]["data"]["counters"]["value"]);
+    // A token is linked to one player only.
+    EXPECT_EQ(200, gameCall(url, "/Client/LinkAccount", {{"accessToken", "values-token"}}, session).status);
+    const Answer claimed = gameCall(url, "/Client/LinkAccount", {{"accessToken", "values-token"}}, other);
+    EXPECT_EQ(400, claimed.status);
+    EXPECT_EQ(1011, claimed.Json().value("code", 0));
 }

@@ -16,6 +16,9 @@ struct Settings
     int accessTokenLifetime = 3600;
     // The initialisation vector of the leaderboard's encrypted score batches, 16 bytes as hex.
     std::string leaderboardIv = "436f62626c65636172742d73636f7265";
+    // The key the local store kit signs its receipts with (HMAC-SHA256), read from a file; the
+    // default is the store kit's own default.
+    std::string receiptKey = "cobble-storekit-receipt-key";
 
     // The secret padded with "=" to 32 bytes: the HMAC-SHA256 key of the signed texts.
     std::string SigningKey() const;

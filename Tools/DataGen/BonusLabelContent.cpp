@@ -20,10 +20,11 @@ using SpriteArt::Rgb;
 
 const unsigned char kRibbonText[4] = {255, 252, 235, 255};
 
-// A ribbon with notched ends, green shading to dark at its foot, outlined and bevelled.
+// A ribbon with notched ends, green shading to dark at its foot, outlined and bevelled; as wide
+// as its card allows, so that its text stays between the notches.
 Sprite& BonusRibbonSprite(ShopAuthoring& a)
 {
-    const int wide = 96;
+    const int wide = 116;
     const int high = 22;
     SpriteArt::Canvas canvas(wide, high, float(wide), float(high));
     SpriteArt::Style style;
@@ -51,7 +52,7 @@ void AddShopBonusLabel(ShopAuthoring& a, GameObject& product, Cobblecart::ShopPr
 {
     GameObject& ribbon = a.Make(Bonus::kObject, Vector3f(0, -0.7f, -0.15f), &product);
     a.Picture(ribbon, BonusRibbonSprite(a), 3);
-    GameObject& text = a.Label(Manifest::Menus::kButtonLabel, Bonus::kTextKey, Vector3f(0, 0, -0.1f), &ribbon, Manifest::Menus::kLabelCharacterSize * 0.7f, kRibbonText);
+    GameObject& text = a.Label(Manifest::Menus::kButtonLabel, Bonus::kTextKey, Vector3f(0, 0, -0.1f), &ribbon, Manifest::Menus::kLabelCharacterSize * 0.6f, kRibbonText);
     a.Attach(text, *Cobblecart::LocalizedText::StaticClass());
     auto* label = static_cast<Cobblecart::BonusPercentLabel*>(a.Attach(ribbon, *Cobblecart::BonusPercentLabel::StaticClass()));
     label->offer = &offer;

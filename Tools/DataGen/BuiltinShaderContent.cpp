@@ -285,8 +285,16 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
     int64_t extraID = S::kFirstExtraShaderID;
     const float lequal = kCompareLessEqual, always = kCompareAlways;
     // One variant without fog and one per fog mode, each without and with vertex lights.
-    const std::vector<std::vector<const char*>> litVariants = {{}, {"FOG_LINEAR"}, {"FOG_EXP"}, {"FOG_EXP2"}, {"VERTEXLIGHT_ON"},
+    const std::vector<std::vector<const char*>> unshadowedLitVariants = {{}, {"FOG_LINEAR"}, {"FOG_EXP"}, {"FOG_EXP2"}, {"VERTEXLIGHT_ON"},
         {"VERTEXLIGHT_ON", "FOG_LINEAR"}, {"VERTEXLIGHT_ON", "FOG_EXP"}, {"VERTEXLIGHT_ON", "FOG_EXP2"}};
+    // Each of those again with the main light's shadow map, hard and soft.
+    std::vector<std::vector<const char*>> litVariants = unshadowedLitVariants;
+    for (const std::vector<const char*>& shadows : std::vector<std::vector<const char*>> {{"SHADOWS_DEPTH"}, {"SHADOWS_DEPTH", "SHADOWS_SOFT"}})
+        for (std::vector<const char*> variant : unshadowedLitVariants)
+        {
+            variant.insert(variant.end(), shadows.begin(), shadows.end());
+            litVariants.push_back(std::move(variant));
+        }
     const ShaderDef definitions[] = {
         {S::kError, "Internal-ErrorShader", 17, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain},
         {S::kClear, "Internal-Clear", 68, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, always, 0, nullptr, plain, nullptr, false,
@@ -309,7 +317,7 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
         {S::kGUITextureClip, "Internal-GUITextureClip", extraID++, {mainTex, {"_GUIClipTexture", "Clip Texture", kPropertyTexture, {0, 0, 0, 0}, "white"}},
             kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain},
         {S::kDiffuse, "Legacy-Diffuse", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, litVariants,
-            "FORWARDBASE", true, nullptr, false, false, nullptr, nullptr, {}, "Legacy-DiffuseAdd"},
+            "FORWARDBASE", true, nullptr, false, false, "Internal-DepthOnly", nullptr, {}, "Legacy-DiffuseAdd"},
         {S::kGrabTint, "Grab-Tint", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 2, "Transparent", plain,
             nullptr, false, ""},
         {S::kProbeLit, "Probe-Lit", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,

@@ -1,6 +1,7 @@
 #include "Tools/DataGen/ContentBundleContent.h"
 
 #include "Content/Manifest/ContentBundles.h"
+#include "Content/Manifest/Notices.h"
 #include "Content/Manifest/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/Archive/ArchiveStorageWriter.h"
@@ -14,7 +15,11 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/level/ContentBundleManager.h"
+#include "Modules/TextRendering/TextMesh.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/MessageDialog.h"
 #include "Tools/DataGen/ButtonContent.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
@@ -208,6 +213,38 @@ void FillContentBundleManager(Cobblecart::ContentBundleManager& manager)
     }
 }
 
+// The notice on the same plate: its text over the light panel, and an OK button that closes it
+// (its call is wired where the notice is shown).
+GameObject& MakeNotice(Material& look, const FontContent& fonts, GameLevelContent& made)
+{
+    namespace Notices = Manifest::Notices;
+    using namespace SpriteArt;
+    GameObject& root = MakeContentObject(Notices::kObject, nullptr, Vector3f(0, 0, 0), made);
+    AttachContentPicture(root, Notices::kObject, DialogPlatePicture(), kDialogPixelsPerUnit, look, made).SetSortingOrder(kDialogOrder);
+    BoxCollider* shield = static_cast<BoxCollider*>(AddComponent(root, TypeOf<BoxCollider>()));
+    shield->SetSize(Vector3f(kPlateSize[0], kPlateSize[1], 0.1f));
+    made.objects.push_back(shield);
+    auto& dialog = AttachContentScript<Cobblecart::MessageDialog>(root, MakeContentScript(*Cobblecart::MessageDialog::StaticClass(), made), made);
+    const uint8_t dark[4] = {22, 34, 70, 255};
+    const uint8_t light[4] = {255, 255, 255, 255};
+    GameObject& message = MakeContentObject(Notices::kText, &root, Vector3f(0, kPlateSize[1] * 0.12f, -0.05f), made);
+    DialogLabel(message, "", 0.12f, dark, fonts, made);
+    dialog.bodyText = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(message.QueryComponent<TextRenderingPrivate::TextMesh>()));
+    GameObject& button = MakeContentObject(Notices::kButton, &root, Vector3f(0, -kPlateSize[1] * 0.3f, -0.05f), made);
+    const float w = kButtonSize[0], h = kButtonSize[1];
+    const Shape tick = Union(Capsule(w * 0.14f, h * 0.5f, w * 0.2f, h * 0.32f, 0.05f), Capsule(w * 0.2f, h * 0.32f, w * 0.3f, h * 0.7f, 0.05f));
+    AttachContentPicture(button, Notices::kButton, ButtonPlatePicture(w, h, Rgb(84, 176, 92), tick, 0.35f), kDialogPixelsPerUnit, look, made).SetSortingOrder(kDialogOrder + 2);
+    BoxCollider* box = static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
+    box->SetSize(Vector3f(w, h, 0.2f));
+    made.objects.push_back(box);
+    AttachContentScript<Cobblecart::CallbackHolder>(button, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), made), made).Ctor();
+    GameObject& caption = MakeContentObject("Caption", &button, Vector3f(w * 0.1f, 0, -0.05f), made);
+    DialogLabel(caption, Notices::kButtonText, 0.2f, light, fonts, made);
+    root.SetActive(false);
+    made.resources.emplace_back(Notices::kResource, &root);
+    return root;
+}
+
 void MakeContentBundleDialogs(GameLevelContent& content, const FontContent& fonts, const LevelMaterialMaker& makeMaterial)
 {
     const float white[4] = {1, 1, 1, 1};
@@ -217,6 +254,7 @@ void MakeContentBundleDialogs(GameLevelContent& content, const FontContent& font
     made.assets.push_back(&look);
     MakeDialog(true, look, fonts, made);
     MakeDialog(false, look, fonts, made);
+    MakeNotice(look, fonts, made);
     content.resourceObjects.insert(content.resourceObjects.end(), made.objects.begin(), made.objects.end());
     content.assets.insert(content.assets.end(), made.assets.begin(), made.assets.end());
     content.roots.insert(content.roots.end(), made.roots.begin(), made.roots.end());

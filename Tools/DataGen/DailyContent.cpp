@@ -6,6 +6,8 @@
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -566,6 +568,24 @@ void AddDailyBoard(DailyMenuAuthoring& a, GameObject& panel)
     GameObject& offline = a.make(Daily::kUnavailable, Vector3f(0, 0.7f, -0.1f), &boardObject);
     DailyPicture(a, offline, Daily::kUnavailable, DailyOfflinePicture(), 2);
     a.label("Text", Daily::kUnavailableText, Vector3f(0, -0.8f, -0.1f), &offline, 0.15f, true);
+    // A press on the board while it is unavailable nudges this (and checks again), so that the
+    // press is seen to be taken.
+    AnimationClip* nudge = CreateObjectOfType<AnimationClip>();
+    nudge->SetName(Daily::kUnavailableClip);
+    nudge->SetLegacy(true);
+    nudge->SetSampleRate(30.0f);
+    std::vector<KeyframeTpl<Vector3f>> frames;
+    for (const auto& [time, size] : {std::pair<float, float> {0.0f, 1.0f}, {0.12f, 1.12f}, {0.3f, 0.95f}, {0.45f, 1.0f}})
+        frames.emplace_back(time, Vector3f(size, size, 1.0f));
+    Vector3Curve scale;
+    scale.curve.Assign(frames.data(), frames.data() + frames.size());
+    nudge->GetScaleCurves().push_back(scale);
+    a.asset(nudge);
+    Animation* nudging = static_cast<Animation*>(AddComponent(offline, TypeOf<Animation>()));
+    nudging->SetPlayAutomatically(false);
+    nudging->AddClip(nudge, nudge->GetName(), INT32_MIN, INT32_MAX, false);
+    nudging->SetClip(nudge);
+    a.add(nudging);
     board.unavailableObject = DailyWrap(offline);
     // The introduction draws over everything of the board, its texts and button over its plate.
     const auto drawAt = [](GameObject& holder, int order) {

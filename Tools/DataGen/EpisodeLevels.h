@@ -96,8 +96,9 @@ struct Level
 };
 
 const std::vector<Level>& Levels();
-// The stars the four regular levels of each group must hold together to open its bonus level.
-inline constexpr int kStarRequirements[] = {4, 8, 8, 8};
+// The stars the four regular levels of each group must hold together to open its bonus level,
+// one for each group of five levels.
+inline constexpr int kStarRequirements[] = {4, 8, 8, 8, 8};
 // The levels of the third group, on hills of path terrain with rockets, ropes and hanging
 // weights and explosive crates, appended after the first ten.
 void AddTerrainLevels(std::vector<Level>& levels);

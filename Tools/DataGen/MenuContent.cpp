@@ -911,14 +911,17 @@ void MenuMakeMainMenu(MenuBuilder& b)
 
     GameObject& settings = MenuPanel(b, Menus::kSettingsPanel, Menus::kSettingsText, 0.0f);
     GameObject& toggle = b.Button(Menus::kSoundToggle, Menus::kSoundOnText, Vector3f(0, 0.5f, 0), &settings, &menu, Cobblecart::MainMenu::kToggleSound);
-    b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(0, -2.5f, 0), &settings, &menu, Cobblecart::MainMenu::kCloseSettings);
+    // Close and the credits' button share the lowest row, each four fifths of a button wide.
+    GameObject& closeSettings = b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(2.0f, -2.5f, 0), &settings, &menu, Cobblecart::MainMenu::kCloseSettings);
+    closeSettings.GetTransform().SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
     AddLinkButtons(b, settings, menu);
     menu.settingsPanel = MenuWrap(settings);
     menu.soundToggle = MenuWrap(toggle);
 
     // The credits: opened from the settings (left of Close: the credits link holds the middle
-    // of the lower row), the roll rising behind a Back button.
-    b.Button(Manifest::Credits::kButton, Manifest::Credits::kButtonText, Vector3f(-3.1f, -2.5f, 0), &settings, &menu, Cobblecart::MainMenu::kCredits);
+    // of the links' lower row), the roll rising behind a Back button.
+    GameObject& creditsButton = b.Button(Manifest::Credits::kButton, Manifest::Credits::kButtonText, Vector3f(-2.0f, -2.5f, 0), &settings, &menu, Cobblecart::MainMenu::kCredits);
+    creditsButton.GetTransform().SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
     GameObject& credits = b.Make(Manifest::Credits::kPanel, Vector3f(0, 0, 0), nullptr);
     Material& shadowLook = MakeCreditsShadowLook(*b.fonts.material);
     b.Add(&shadowLook);

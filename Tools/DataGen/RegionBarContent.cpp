@@ -1,5 +1,6 @@
 #include "Tools/DataGen/RegionBarContent.h"
 
+#include "Content/Manifest/MuteButton.h"
 #include "Content/Manifest/RegionBar.h"
 #include "Content/Manifest/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
@@ -8,10 +9,13 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/audio/SoundBehaviours.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/PosedPartGroup.h"
 #include "Tools/DataGen/ShopContent.h"
 #include "Tools/DataGen/SpriteArt.h"
+
+#include <string>
 
 namespace
 {
@@ -56,9 +60,12 @@ void MakeRegionButtonContent(GameLevelContent& content, const LevelMaterialMaker
     // A shopping bag, three dots, a speaker and a star.
     const Shape bag = Union(RoundedRect(c, c * 0.86f, s * 0.2f, s * 0.17f, s * 0.04f), Difference(Disc(c, c * 1.16f, s * 0.12f), Disc(c, c * 1.16f, s * 0.07f)));
     const Shape dots = Union(Union(Disc(c - s * 0.2f, c, s * 0.07f), Disc(c, c, s * 0.07f)), Disc(c + s * 0.2f, c, s * 0.07f));
-    const Shape speaker = Union(Polygon({{c - s * 0.22f, c - s * 0.08f}, {c - s * 0.22f, c + s * 0.08f}, {c - s * 0.08f, c + s * 0.08f}, {c + s * 0.06f, c + s * 0.2f},
-                                    {c + s * 0.06f, c - s * 0.2f}, {c - s * 0.08f, c - s * 0.08f}}),
-        Difference(Disc(c + s * 0.06f, c, s * 0.22f), Union(Disc(c + s * 0.06f, c, s * 0.16f), RoundedRect(c - s * 0.06f, c, s * 0.12f, s * 0.3f, 0.0f))));
+    const Shape cone = Polygon({{c - s * 0.22f, c - s * 0.08f}, {c - s * 0.22f, c + s * 0.08f}, {c - s * 0.08f, c + s * 0.08f}, {c + s * 0.06f, c + s * 0.2f},
+        {c + s * 0.06f, c - s * 0.2f}, {c - s * 0.08f, c - s * 0.08f}});
+    const Shape speaker = Union(cone, Difference(Disc(c + s * 0.06f, c, s * 0.22f), Union(Disc(c + s * 0.06f, c, s * 0.16f), RoundedRect(c - s * 0.06f, c, s * 0.12f, s * 0.3f, 0.0f))));
+    // The sound button's other face, while the sound is off: the speaker crossed out.
+    const Shape mutedSpeaker = Union(cone, Union(Capsule(c + s * 0.1f, c - s * 0.12f, c + s * 0.3f, c + s * 0.12f, s * 0.035f),
+                                               Capsule(c + s * 0.1f, c + s * 0.12f, c + s * 0.3f, c - s * 0.12f, s * 0.035f)));
     const Shape star = Star(c, c, s * 0.27f, s * 0.12f, 5);
     const struct
     {
@@ -69,7 +76,19 @@ void MakeRegionButtonContent(GameLevelContent& content, const LevelMaterialMaker
     for (const auto& entry : buttons)
     {
         GameObject& button = MakeContentObject(entry.name, nullptr, Vector3f(0, 0, 0), part);
-        AttachContentPicture(button, entry.name, RegionButtonPicture(entry.colour, entry.mark), kRegionPixelsPerUnit, look, part);
+        if (std::string(entry.name) == Bar::kButtonC)
+        {
+            // The sound button shows the face of the sound's state (the mute toggle's icons).
+            namespace Mute = Manifest::MuteButton;
+            GameObject& on = MakeContentObject(Mute::kUnmutedIcon, &button, Vector3f(0, 0, 0), part);
+            AttachContentPicture(on, Mute::kUnmutedIcon, RegionButtonPicture(entry.colour, entry.mark), kRegionPixelsPerUnit, look, part);
+            GameObject& off = MakeContentObject(Mute::kMutedIcon, &button, Vector3f(0, 0, 0), part);
+            AttachContentPicture(off, "RegionSoundOff", RegionButtonPicture(entry.colour, mutedSpeaker), kRegionPixelsPerUnit, look, part);
+            off.SetActive(false);
+            AttachContentScript<Cobblecart::MuteToggleButton>(button, MakeContentScript(*Cobblecart::MuteToggleButton::StaticClass(), part), part);
+        }
+        else
+            AttachContentPicture(button, entry.name, RegionButtonPicture(entry.colour, entry.mark), kRegionPixelsPerUnit, look, part);
         BoxCollider* box = static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
         box->SetSize(Vector3f(s, s, 0.2f));
         part.objects.push_back(box);

@@ -238,10 +238,10 @@ void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::Leve
     GameObject& occupied = kit.make("Occupied", Vector3f(0, 0, -0.1f), &slot);
     // While a box unlocks both panels show: its time left above the price of opening it now, and
     // its status at the top of the plate.
-    GameObject& unlocking = kit.make(Texts::kSlotUnlockingPanel, Vector3f(0, -0.42f, -0.1f), &occupied);
+    GameObject& unlocking = kit.make(Texts::kSlotUnlockingPanel, Vector3f(0, -0.3f, -0.1f), &occupied);
     kit.label(Texts::kSlotTimeText, "", Vector3f(0, 0, 0), &unlocking);
-    kit.label(Texts::kSlotStatusText, "", Vector3f(0, 1.15f, 0), &unlocking);
-    GameObject& waiting = kit.make(Texts::kSlotWaitingPanel, Vector3f(0, -0.86f, -0.1f), &occupied);
+    kit.label(Texts::kSlotStatusText, "", Vector3f(0, 1.03f, 0), &unlocking);
+    GameObject& waiting = kit.make(Texts::kSlotWaitingPanel, Vector3f(0, -0.9f, -0.1f), &occupied);
     kit.label(Texts::kSlotCostText, "", Vector3f(0, 0, 0), &waiting);
     kit.make(Texts::kSlotBoxHolder, Vector3f(0, 0.2f, -0.2f), &occupied);
     GameObject& empty = kit.make("Empty", Vector3f(0, 0, -0.1f), &slot);

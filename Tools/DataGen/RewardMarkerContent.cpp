@@ -119,7 +119,10 @@ void AddRewardMarkers(DailyMenuAuthoring& a, Cobblecart::EpisodeSelectionScreen&
     for (int kind = 0; kind < 7; ++kind)
     {
         GameObject& marker = a.make(Menus::kRewardMarkerNames[kind], Vector3f(0, 0, 0), nullptr);
-        AddMenuPicture(a, marker, (std::string("Menu") + Menus::kRewardMarkerNames[kind]).c_str(), MarkerPicture(kind), kMarkerPixelsPerUnit, 4);
+        // The marker stands on the button's corner; its picture sits inside the button's plate
+        // there, not out between the buttons.
+        GameObject& picture = a.make("Picture", Vector3f(Menus::kRewardMarkerInset[0], Menus::kRewardMarkerInset[1], 0), &marker);
+        AddMenuPicture(a, picture, (std::string("Menu") + Menus::kRewardMarkerNames[kind]).c_str(), MarkerPicture(kind), kMarkerPixelsPerUnit, 4);
         Animation* animation = static_cast<Animation*>(AddComponent(marker, TypeOf<Animation>()));
         animation->SetPlayAutomatically(false);
         animation->AddClip(&clip, clip.GetName(), INT32_MIN, INT32_MAX, false);

@@ -33,7 +33,13 @@ void appendStrings(const util::JSON& root, const char* key, std::vector<std::str
     if (!root.has(key))
         return;
     for (const util::JSON& link : root.getArray(key))
-        links.push_back(link.asString());
+    {
+        const std::string& url = link.asString();
+        if (ads::utils::isWebLink(url))
+            links.push_back(url);
+        else
+            logInternalTag(ads::logging::kError, ads::logging::kManagerTag, "Dropped tracking link of another scheme: %s", url.c_str());
+    }
 }
 }
 
@@ -96,9 +102,14 @@ void Ads::Impl::openUrlRequested(ads::View*, const std::string& url, bool, const
     handleUrl(placement, url);
 }
 
-void Ads::Impl::openAppStoreRequested(const std::string&)
+void Ads::Impl::openAppStoreRequested(const std::string& storeId)
 {
-    // No store page can be shown here: the store sheet of the phone has no stand-in.
+    if (storeId.empty())
+        return;
+    // The page's close releases the page; the facade keeps itself alive through the call.
+    m_appStoreView.reset();
+    m_appStoreView = std::make_unique<ads::AppStoreView>([this] { m_appStoreView.reset(); });
+    m_appStoreView->load(storeId);
 }
 
 void Ads::Impl::send3rdPartyImpressionTracking(const std::string& name)

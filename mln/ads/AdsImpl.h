@@ -5,6 +5,7 @@
 #include "mln/ads/AdRequester.h"
 #include "mln/ads/Ads.h"
 #include "mln/ads/AnalyticsAggregator.h"
+#include "mln/ads/AppStoreView.h"
 #include "mln/ads/TrackingEventSender.h"
 #include "mln/ads/View.h"
 #include "mln/core/AsyncServiceBase.h"
@@ -58,6 +59,8 @@ public:
     // Lifecycle.
     ads::Ad& createAd(const std::string& name);
     void dispatchAdRequest(ads::Ad& ad, const std::string& name);
+    // Now when the configuration is ready, else once it is.
+    void tryDispatchAdRequest(ads::Ad& ad, const std::string& name);
     void attemptFetch(const std::string& name);
     void adRequesterStateChanged(const std::string& name, ads::AdRequester::State state, const Params& params);
     std::vector<std::string> getCachedAdIds(const std::string& name);
@@ -153,5 +156,6 @@ private:
     bool m_fetchInFlight = false;
     std::vector<std::string> m_placementsAwaitingConfig;
     std::shared_ptr<IdentitySessionBase> m_session;
+    std::unique_ptr<ads::AppStoreView> m_appStoreView;
 };
 }

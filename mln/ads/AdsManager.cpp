@@ -82,10 +82,7 @@ void Ads::Impl::addPlacement(const std::string& name)
     if (name.empty() || m_placements.count(name))
         return;
     ads::Ad& ad = createAd(name);
-    if (m_config->isReady())
-        dispatchAdRequest(ad, name);
-    else
-        m_placementsAwaitingConfig.push_back(name);
+    tryDispatchAdRequest(ad, name);
 }
 
 void Ads::Impl::addPlacement(const std::string& name, const RendererHandler& renderer)
@@ -94,10 +91,7 @@ void Ads::Impl::addPlacement(const std::string& name, const RendererHandler& ren
         return;
     ads::Ad& ad = createAd(name);
     ad.renderer = renderer;
-    if (m_config->isReady())
-        dispatchAdRequest(ad, name);
-    else
-        m_placementsAwaitingConfig.push_back(name);
+    tryDispatchAdRequest(ad, name);
 }
 
 void Ads::Impl::addPlacement(const std::string& name, int x, int y, int width, int height)
@@ -109,6 +103,11 @@ void Ads::Impl::addPlacement(const std::string& name, int x, int y, int width, i
     ad.y = y;
     ad.width = width;
     ad.height = height;
+    tryDispatchAdRequest(ad, name);
+}
+
+void Ads::Impl::tryDispatchAdRequest(ads::Ad& ad, const std::string& name)
+{
     if (m_config->isReady())
         dispatchAdRequest(ad, name);
     else

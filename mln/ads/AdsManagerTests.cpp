@@ -1,6 +1,9 @@
 #include "mln/ads/AdsImpl.h"
 
+#include "Platform/Ads/StoreProductView.h"
 #include "Platform/Core/OpenURL.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/Window.h"
 
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
@@ -12,6 +15,7 @@ namespace mln::testing
 struct AdsManagerProbe
 {
     static ads::Ad& Record(Ads::Impl& impl, const std::string& name) { return impl.m_placements.at(name); }
+    static bool HasStorePage(const Ads::Impl& impl) { return impl.m_appStoreView != nullptr; }
     static void Cache(Ads::Impl& impl, const std::string& adId, std::shared_ptr<ads::View> view) { impl.m_cachedViews[adId] = std::move(view); }
 };
 
@@ -308,6 +312,30 @@ TEST_F(AdsManagerTests, ActionLinksGoToTheGamesHandlersOrOpenTheirFallbackAddres
     EXPECT_EQ((std::vector<std::string> {"shop", "other", "other"}), asked);
     EXPECT_FALSE(impl->invokeAction("", "shop"));
     EXPECT_EQ(3u, asked.size());
+}
+TEST_F(AdsManagerTests, AStorePageAskedForByAViewOpensOverTheGameAndItsCloseReleasesIt)
+{
+    auto window = std::make_shared<plat::ui::Window>(plat::ui::Rect {{0, 0}, {40, 20}});
+    window->SetRootViewController(std::make_shared<plat::ui::ViewController>());
+    window->MakeKeyAndVisible();
+    impl->openAppStoreRequested("");
+    EXPECT_TRUE(plat::ads::OpenStorePages().empty());
+    EXPECT_FALSE(AdsManagerProbe::HasStorePage(*impl));
+    impl->openAppStoreRequested("1234");
+    impl->openAppStoreRequested("5678");
+    // The second page opens over the first, which nobody listens to any more.
+    ASSERT_EQ(2u, plat::ads::OpenStorePages().size());
+    plat::ads::StoreProductViewController* first = plat::ads::OpenStorePages().front();
+    plat::ads::StoreProductViewController* page = plat::ads::OpenStorePages().back();
+    EXPECT_EQ((std::vector<long long> {5678}), page->LoadedProducts());
+    EXPECT_EQ(first, window->RootViewController()->PresentedViewController());
+    EXPECT_EQ(page, first->PresentedViewController());
+    EXPECT_TRUE(page->Finish());
+    EXPECT_FALSE(AdsManagerProbe::HasStorePage(*impl));
+    EXPECT_EQ(nullptr, first->PresentedViewController());
+    EXPECT_FALSE(first->Finish());
+    window->RootViewController()->DismissViewController();
+    plat::ui::Application::Shared().Reset();
 }
 }
 }

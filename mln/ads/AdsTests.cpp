@@ -2,8 +2,13 @@
 #include "mln/ads/Config.h"
 #include "mln/ads/InstallTracker.h"
 #include "mln/ads/VideoTesting.h"
+#include "mln/ads/AdsUtils.h"
+#include "mln/ads/WebViewController.h"
 
+#include "Platform/Ads/IronSource.h"
 #include "Platform/Core/OpenURL.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/Window.h"
 #include "Tessel/util/JSON.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Exception.h"
@@ -248,6 +253,114 @@ TEST_F(AdsServiceTests, AVastVideoAdFromTheAdServerIsFetchedThroughItsWrapperSho
     EXPECT_EQ((std::vector<std::pair<std::string, Ads::State>> {{"video_1", Ads::READY}, {"video_1", Ads::SHOWN}, {"video_1", Ads::HIDDEN}}),
         states);
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems().front();
+}
+
+TEST_F(AdsServiceTests, ImageAndRichMediaAdsFromTheAdServerRenderInTheWebViewAndTheirPagesReportBack)
+{
+    std::string why;
+    if (!plat::web::WebPage::EngineAvailable(&why))
+        GTEST_SKIP() << "the web engine cannot start here: " << why;
+    // This test reads the pages' frames itself.
+    struct PagesShown
+    {
+        PagesShown() { ads::WebView::setDisplayAvailable(true); }
+        ~PagesShown() { ads::WebView::setDisplayAvailable(false); }
+    } shown;
+    auto window = std::make_shared<plat::ui::Window>(plat::ui::Rect {{0, 0}, {320, 240}});
+    window->SetRootViewController(std::make_shared<plat::ui::ViewController>());
+    window->MakeKeyAndVisible();
+    backend.SetAdContent("red.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='4000' height='4000'><rect width='4000' height='4000' fill='#ff0000'/></svg>");
+    backend.SetAdContent("page.html", "<html><body style='margin:0;background:#00ff00'><script>"
+                                      "Valmo.Platform.WebView.onVisibilityChanged = function(v) { if (v) Valmo.Vantor.Ads.trackImpression('rm1'); };"
+                                      "</script></body></html>");
+    auto set = [&](const std::string& placement, const std::map<std::string, std::string>& fields) {
+        util::JSON ad(util::JSON::TYPE_OBJECT);
+        for (const auto& [key, value] : fields)
+            ad[key] = value;
+        backend.SetAd(placement, ad.toString(false));
+    };
+    set("image_1", {{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "image"}, {"content", "{content}/red.svg"}, {"adId", "i1"},
+                       {"link", "https://shop.example/"}});
+    set("page_1", {{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "rich-media"}, {"content", "{content}/page.html"},
+                      {"adId", "r1"}, {"richMediaStandard", "valmo"}});
+    auto ads = MakeAds();
+    ads->addPlacement("image_1");
+    ads->addPlacement("page_1");
+    ASSERT_TRUE(PumpUntil([&] { return ads->getState("image_1") == Ads::READY && ads->getState("page_1") == Ads::READY; },
+        std::chrono::seconds(60)));
+    EXPECT_EQ(1u, backend.RequestsTo("/red.svg").size());
+    EXPECT_EQ(1u, backend.RequestsTo("/page.html").size());
+
+    // The page the game shows: its pixels, read back from the engine's frame.
+    auto centre = [] {
+        auto* controller = dynamic_cast<ads::SignetWebViewController*>(ads::AdsUtils::getCurrentViewController());
+        if (controller == nullptr)
+            return 0u;
+        const plat::web::WebFrame frame = controller->page().LatestFrame();
+        return frame.width == 0 ? 0u : frame.Pixel(frame.width / 2, frame.height / 2);
+    };
+    ASSERT_TRUE(ads->show("image_1"));
+    EXPECT_EQ(Ads::SHOWN, ads->getState("image_1"));
+    ASSERT_TRUE(PumpUntil([&] { return centre() == 0xffff0000u; }, std::chrono::seconds(60))) << std::hex << centre();
+    ads->hide("image_1");
+    ASSERT_TRUE(PumpUntil([&] { return ads->getState("image_1") == Ads::HIDDEN; }));
+    EXPECT_EQ(nullptr, window->RootViewController()->PresentedViewController());
+
+    ASSERT_TRUE(ads->show("page_1"));
+    ASSERT_TRUE(PumpUntil([&] { return centre() == 0xff00ff00u; }, std::chrono::seconds(60))) << std::hex << centre();
+    // The page's impression, sent when it heard it became visible.
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const auto& call : backend.AdCallsTo("track/image"))
+            if (call.Field("adId") == "rm1")
+                return true;
+        return false;
+    },
+        std::chrono::seconds(60)));
+    // A rich-media interstitial is closed by the user, not by the game.
+    ads->hide("page_1");
+    EXPECT_EQ(Ads::SHOWN, ads->getState("page_1"));
+    auto* controller = dynamic_cast<ads::SignetWebViewController*>(ads::AdsUtils::getCurrentViewController());
+    ASSERT_NE(nullptr, controller);
+    ASSERT_TRUE(controller->closeButtonShown());
+    controller->onCloseClicked();
+    ASSERT_TRUE(PumpUntil([&] { return ads->getState("page_1") == Ads::HIDDEN; }));
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems().front();
+    ads.reset();
+    plat::ui::Application::Shared().Reset();
+}
+
+TEST_F(AdsServiceTests, ANetworksRewardedVideoFromTheAdServerShowsOverTheGameAndOnlyAWatchedOneIsRewarded)
+{
+    plat::ads::IronSource::Reset();
+    auto window = std::make_shared<plat::ui::Window>(plat::ui::Rect {{0, 0}, {320, 240}});
+    window->SetRootViewController(std::make_shared<plat::ui::ViewController>());
+    window->MakeKeyAndVisible();
+    util::JSON ad(util::JSON::TYPE_OBJECT);
+    for (const auto& [key, value] : std::map<std::string, std::string> {{"type", "otherSDK"}, {"adType", "interstitial"}, {"rewardable", "true"},
+             {"adId", "n1"}, {"sdkConfig", R"([{"sdk": "IronSrc", "config": {"appId": "key-9"}, "adId": "n1"}])"}})
+        ad[key] = value;
+    backend.SetAd("reward_1", ad.toString(false));
+    auto ads = MakeAds();
+    std::vector<std::string> rewards;
+    ads->setRewardResultHandler(
+        [&](const std::string& placement, Ads::RewardResult result, const std::string&) { rewards.push_back(placement + " " + std::to_string(result)); });
+    ads->addPlacement("reward_1");
+    ASSERT_TRUE(PumpUntil([&] { return Logged("Load sdk IronSrc"); }));
+    EXPECT_NE(Ads::READY, ads->getState("reward_1"));
+    plat::ads::IronSource::SetRewardedAvailable(true);
+    ASSERT_TRUE(PumpUntil([&] { return ads->getState("reward_1") == Ads::READY; }));
+    ASSERT_TRUE(ads->show("reward_1"));
+    EXPECT_EQ(window->RootViewController(), plat::ads::IronSource::State().presenter);
+    EXPECT_EQ(Ads::SHOWN, ads->getState("reward_1"));
+    plat::ads::IronSource::UserCloses(true);
+    ASSERT_TRUE(PumpUntil([&] { return rewards.size() == 2; }));
+    EXPECT_EQ((std::vector<std::string> {"reward_1 1", "reward_1 2"}), rewards) << "completed, then confirmed by the ad server";
+    EXPECT_EQ("100", backend.AdCallsTo("track/video").at(0).Field("percentComplete"));
+    EXPECT_EQ(Ads::HIDDEN, ads->getState("reward_1"));
+    EXPECT_TRUE(backend.Problems().empty()) << backend.Problems().front();
+    ads.reset();
+    plat::ui::Application::Shared().Reset();
+    plat::ads::IronSource::Reset();
 }
 
 TEST(TrackedGames, AListIsReadOnlyWithItsCountAndEveryGamesNameAndScheme)

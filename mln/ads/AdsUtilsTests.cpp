@@ -1,14 +1,23 @@
 #include "mln/ads/AdRequester.h"
+#include "mln/ads/AdsImpl.h"
 #include "mln/ads/AdsUtils.h"
 #include "mln/ads/AnalyticsAggregator.h"
+#include "mln/ads/AppStoreView.h"
+
+#include "Platform/Ads/StoreProductView.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/Window.h"
 
 #include "Tessel/lang/Analytics.h"
 #include "Tessel/net/HttpTypes.h"
+#include "Tessel/util/JSON.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <exception>
+#include <map>
+#include <optional>
 
 namespace mln::ads
 {
@@ -28,6 +37,108 @@ TEST(AdsUtils, WholeDecimalNumbersAreReadAndEverythingElseIsZero)
     EXPECT_FALSE(utils::startsWith("RewardVideo1", "rewardvideo"));
     EXPECT_TRUE(utils::startsWith("x", ""));
     EXPECT_FALSE(utils::startsWith("Rew", "RewardVideo"));
+}
+
+TEST(AdsUtils, OnlyWebLinksOfAnAdAreKeptForCalling)
+{
+    const struct
+    {
+        const char* link;
+        bool kept;
+    } cases[] = {{"https://t.example/i?x=1", true}, {"http://t.example/c", true}, {"HTTPS://T.EXAMPLE/", true},
+        {"file:///etc/passwd", false}, {"javascript:alert(1)", false}, {"ftp://t.example/", false}, {"valmo://shop", false},
+        {"http://", false}, {"https://", false}, {"", false}, {" https://t.example/", false}, {"httpx://t/", false}};
+    util::JSON links(util::JSON::TYPE_OBJECT);
+    util::JSON::array_t all;
+    std::vector<std::string> expected;
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.kept, utils::isWebLink(c.link)) << '"' << c.link << '"';
+        all.push_back(util::JSON(c.link));
+        if (c.kept)
+            expected.push_back(c.link);
+    }
+    links["impression"] = util::JSON(all);
+    links["click"] = util::JSON(all);
+    std::vector<std::string> impressions;
+    std::vector<std::string> clicks;
+    Ads::Impl::readTrackingLinks(links.toString(false), impressions, clicks);
+    EXPECT_EQ(expected, impressions);
+    EXPECT_EQ(expected, clicks);
+}
+
+TEST(AdsUtils, ArgumentsAreTheUndecodedPairsAfterTheFirstQuestionMark)
+{
+    using Args = std::map<std::string, std::string>;
+    const struct
+    {
+        const char* text;
+        std::optional<Args> args;
+    } cases[] = {{"close", std::nullopt}, {"track?", std::nullopt}, {"", std::nullopt},
+        {"track?type=impression&id=42", Args {{"type", "impression"}, {"id", "42"}}},
+        {"a?x=1&y&z=2=3", Args {{"x", "1"}, {"z", "2=3"}}}, {"a?x=1&x=2", Args {{"x", "2"}}},
+        {"js-call:open?url=http%3A%2F%2Fa?b", Args {{"url", "http%3A%2F%2Fa?b"}}}, {"a?&&", Args {}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.args, AdsUtils::parseArgsFromURL(c.text)) << '"' << c.text << '"';
+}
+
+TEST(AdsUtils, TextsBecomeUrlsOnlyWhenTheyAreValid)
+{
+    const struct
+    {
+        const char* text;
+        const char* url;
+    } cases[] = {{"/var/file.html", "file:///var/file.html"}, {"has spaces and no scheme", ""}, {"", ""},
+        {"https://ads.example/a?b=%20c", "https://ads.example/a?b=%20c"}, {"http://a/%zz", ""}, {"http://a/<b>", ""},
+        {"relative/page.html", "relative/page.html"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.url, AdsUtils::stringToURL(c.text)) << '"' << c.text << '"';
+}
+
+TEST(AppStoreView, StorePagesShowOverTheTopMostScreenAndEachCloseIsReportedOnce)
+{
+    auto window = std::make_shared<plat::ui::Window>(plat::ui::Rect {{0, 0}, {40, 20}});
+    window->SetRootViewController(std::make_shared<plat::ui::ViewController>());
+    window->MakeKeyAndVisible();
+    // Without a modal the root is the top; with one the modal is, and the page goes over it.
+    EXPECT_EQ(window->RootViewController(), AdsUtils::getCurrentViewController());
+    auto modal = std::make_shared<plat::ui::ViewController>();
+    window->RootViewController()->PresentViewController(modal);
+    EXPECT_EQ(modal.get(), AdsUtils::getCurrentViewController());
+
+    int closes = 0;
+    {
+        auto view = std::make_unique<AppStoreView>([&] { ++closes; });
+        view->load("123abc");
+        ASSERT_EQ(1u, plat::ads::OpenStorePages().size());
+        plat::ads::StoreProductViewController* page = plat::ads::OpenStorePages().front();
+        EXPECT_EQ((std::vector<long long> {123}), page->LoadedProducts());
+        EXPECT_EQ(page, modal->PresentedViewController());
+        EXPECT_EQ(window->RootViewController()->SupportedInterfaceOrientations(), page->SupportedInterfaceOrientations());
+        EXPECT_TRUE(page->Finish());
+        EXPECT_EQ(1, closes);
+        EXPECT_EQ(nullptr, modal->PresentedViewController());
+        EXPECT_FALSE(page->Finish()) << "a closed page tells nobody again";
+        EXPECT_EQ(1, closes);
+
+        // A store id that is not a number opens the page of item 0; a close that ends the
+        // facade from its own callback is safe.
+        view->load("id42");
+        ASSERT_EQ(1u, plat::ads::OpenStorePages().size());
+        EXPECT_EQ((std::vector<long long> {0}), plat::ads::OpenStorePages().front()->LoadedProducts());
+        view = std::make_unique<AppStoreView>([&] {
+            ++closes;
+            view.reset();
+        });
+        EXPECT_TRUE(plat::ads::OpenStorePages().front()->Finish() == false) << "the first facade is gone: its page has no delegate";
+        AppStoreView* last = view.get();
+        last->load("7");
+        EXPECT_TRUE(plat::ads::OpenStorePages().back()->Finish());
+        EXPECT_EQ(2, closes);
+        EXPECT_EQ(nullptr, view);
+    }
+    window->RootViewController()->DismissViewController();
+    plat::ui::Application::Shared().Reset();
 }
 
 net::HttpResponse Answer(int status, const std::string& body)

@@ -5,6 +5,7 @@
 #include "Tessel/util/JSON.h"
 #include "mln/ads/AdsError.h"
 #include "mln/ads/AdsUtils.h"
+#include "mln/ads/RichMediaView.h"
 #include "mln/core/ContentCache.h"
 #include "mln/core/Logging.h"
 
@@ -131,9 +132,10 @@ void VideoView::loadVideo(const Params& params, const std::string& extension)
     endCardReady = endCard.empty();
     if (!endCard.empty())
     {
-        // An MRAID end card would be wrapped in the rich-media page; that view is not here, so
-        // the page goes to the player as it came.
-        player->loadEndCard(endCard, videoParam(params, "richMediaStandard"));
+        const std::string standard = videoParam(params, "richMediaStandard");
+        if (standard == "mraid")
+            endCard = RichMediaView::generateHtmlPage(endCard, false);
+        player->loadEndCard(endCard, standard);
     }
     loading = true;
     if (!cacheable)

@@ -1,3 +1,4 @@
+#include "mln/ads/RichMediaView.h"
 #include "mln/ads/VideoView.h"
 
 #include "mln/ads/Ad.h"
@@ -7,6 +8,8 @@
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/ContentCache.h"
 #include "mln/session/CloudTestSupport.h"
+
+#include <algorithm>
 
 namespace mln
 {
@@ -299,6 +302,27 @@ TEST_F(VideoViewTests, APlainVideosControlsAndEndCardReachTheManager)
     EXPECT_FALSE(view->isReady());
     EXPECT_FALSE(view->show("video_1"));
 }
+TEST_F(VideoViewTests, AnMraidEndCardGoesToThePlayerInTheRichMediaPageAndOthersAsTheyCame)
+{
+    const struct
+    {
+        const char* standard;
+        bool wrapped;
+    } cases[] = {{"mraid", true}, {"valmo", false}, {"", false}};
+    for (const auto& c : cases)
+    {
+        view->load({{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "video"}, {"content", Url("card.mp4")},
+            {"landingPage", "<div>card</div>"}, {"richMediaStandard", c.standard}});
+        auto* screen = ScriptedVideoController::last;
+        ASSERT_NE(nullptr, screen);
+        EXPECT_EQ(c.wrapped ? ads::RichMediaView::generateHtmlPage("<div>card</div>", false) : "<div>card</div>", screen->endCard) << c.standard;
+        auto card = std::find_if(screen->calls.rbegin(), screen->calls.rend(), [](const std::string& call) { return call.rfind("loadEndCard", 0) == 0; });
+        ASSERT_NE(screen->calls.rend(), card);
+        EXPECT_EQ(std::string("loadEndCard ") + c.standard, *card) << c.standard;
+        view->reset();
+    }
+}
+
 TEST_F(VideoViewTests, TheFactoryMakesAVideoViewForVideoAndVastAdsOnlyWhereAScreenCanPlayThem)
 {
     for (const char* type : {"video", "vast"})

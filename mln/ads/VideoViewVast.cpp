@@ -7,6 +7,7 @@
 #include "mln/ads/AdRequester.h"
 #include "mln/ads/AdsError.h"
 #include "mln/ads/AdsUtils.h"
+#include "mln/ads/VastParser.h"
 #include "mln/core/AsyncHttpClient.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Exception.h"

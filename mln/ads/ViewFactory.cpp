@@ -1,11 +1,17 @@
 #include "mln/ads/ViewFactory.h"
 
 #include "mln/ads/Ad.h"
+#include "mln/ads/AdsSdkView.h"
+#include "mln/ads/AdsUtils.h"
+#include "mln/ads/Config.h"
 #include "mln/ads/RendererView.h"
+#include "mln/ads/RichMediaView.h"
 #include "mln/ads/VideoView.h"
+#include "mln/ads/WebView.h"
 #include "mln/core/Logging.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mln::ads
 {
@@ -25,8 +31,7 @@ bool takesRenderer(const Ad& ad)
 
 bool richMediaCanHandle(const std::map<std::string, std::string>& params)
 {
-    return is(params, "type", {"ad"}) && is(params, "adType", {"banner", "expandable", "interstitial"}) &&
-           is(params, "contentType", {"rich-media", "image", "inline-rich-media"});
+    return RichMediaView::canHandle(params);
 }
 
 bool videoCanHandle(const std::map<std::string, std::string>& params)
@@ -36,18 +41,57 @@ bool videoCanHandle(const std::map<std::string, std::string>& params)
 
 bool adsSdkCanHandle(const std::map<std::string, std::string>& params)
 {
-    return is(params, "type", {"otherSDK"}) && is(params, "adType", {"interstitial", "banner"}) && params.count("sdkConfig") != 0;
+    return AdsSdkView::canHandle(params);
 }
 
 std::shared_ptr<View> createView(core::AsyncServiceBase& service, const std::string& placement, ViewListener* listener, const Ad& ad,
-    std::shared_ptr<Config>, std::shared_ptr<ContentCache> cache)
+    std::shared_ptr<Config> config, std::shared_ptr<ContentCache> cache)
 {
     if (takesRenderer(ad))
         return std::make_shared<RendererView>(service, listener, ad.renderer, placement);
-    // Web and ad-network views have no platform here: such ads get no view. Nor does a video ad
-    // where no screen can play it: its view would wait forever, never ready nor failed.
-    if (!richMediaCanHandle(ad.params) && videoCanHandle(ad.params) && VideoPlayer::hasControllerFactory())
+    if (richMediaCanHandle(ad.params))
+    {
+        int x = ad.x, y = ad.y, w = ad.width, h = ad.height;
+        float scale = 1.0f;
+        auto number = [&](const char* key) {
+            auto found = ad.params.find(key);
+            return found == ad.params.end() ? 0 : utils::stringToInt(found->second);
+        };
+        const int adWidth = number("width");
+        const int adHeight = number("height");
+        if (w != 0 && h != 0)
+        {
+            if (adWidth >= 1 && adHeight >= 1)
+                scale = std::min(static_cast<float>(w) / static_cast<float>(adWidth), static_cast<float>(h) / static_cast<float>(adHeight));
+        }
+        else
+        {
+            const float d = utils::getDisplayScale();
+            w = static_cast<int>(std::lround(static_cast<float>(adWidth) * d));
+            h = static_cast<int>(std::lround(static_cast<float>(adHeight) * d));
+            if (x != 0 || y != 0)
+            {
+                x -= w / 2;
+                y -= h / 2;
+            }
+            else
+            {
+                x = config ? config->screenWidth() - w : -w;
+                y = 0;
+            }
+        }
+        // Where nothing shows web pages to the player the view would stay on screen unseen.
+        if (WebView::isDisplayAvailable() && (is(ad.params, "adType", {"interstitial"}) || (w != 0 && h != 0)))
+            return std::make_shared<RichMediaView>(listener, x, y, w, h, scale);
+        logInternalTag(1, "Ads/ViewFactory", "Failed to create view for %s", placement.c_str());
+        return nullptr;
+    }
+    // Nor does a video ad get a view where no screen can play it: its view would wait forever,
+    // never ready nor failed.
+    if (videoCanHandle(ad.params) && VideoPlayer::hasControllerFactory())
         return std::make_shared<VideoView>(listener, std::move(cache), service);
+    if (adsSdkCanHandle(ad.params))
+        return std::make_shared<AdsSdkView>(listener);
     logInternalTag(1, "Ads/ViewFactory", "Failed to create view for %s", placement.c_str());
     return nullptr;
 }

@@ -7,6 +7,7 @@
 #include "Tessel/util/RegistryAccessor.h"
 #include "mln/analytics/EventDispatcher.h"
 #include "mln/analytics/EventQueue.h"
+#include "mln/attribution/AttributionSender.h"
 #include "mln/core/Cloud.h"
 #include "mln/core/Logging.h"
 
@@ -101,6 +102,8 @@ void SessionManager::startDispatching()
         return;
     m_dispatcher->start();
     m_dispatching = true;
+    AttributionSender::getInstance()->initialize(m_session);
+    AttributionSender::sendPlatformIDs();
 }
 
 void SessionManager::stopDispatching()
@@ -109,6 +112,7 @@ void SessionManager::stopDispatching()
         return;
     m_dispatcher->stop();
     m_dispatching = false;
+    AttributionSender::setSendPlatformIdsEnabled(true);
 }
 }
 

@@ -2,7 +2,10 @@
 #include "mln/analytics/EventDispatcher.h"
 #include "mln/analytics/EventLog.h"
 #include "mln/analytics/EventQueue.h"
+#include "mln/attribution/AttributionDataCache.h"
+#include "mln/attribution/AttributionSender.h"
 
+#include "Platform/Core/Clock.h"
 #include "Tessel/io/AppDataStreams.h"
 #include "Tessel/lang/Analytics.h"
 #include "Tessel/util/RegistryAccessor.h"
@@ -10,8 +13,14 @@
 #include "Tools/Backend/Codec.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Player.h"
+#include "mln/core/Application.h"
+#include "mln/session/IdentitySessionParameters.h"
 #include "mln/session/Session.h"
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -32,6 +41,21 @@ lang::analytics::Event MakeEvent(const std::string& name, std::int64_t timestamp
     event.name = name;
     event.parameters = std::move(parameters);
     return event;
+}
+
+std::string Gzip(const std::string& plain)
+{
+    std::string out(compressBound(plain.size()) + 32, '\0');
+    z_stream stream {};
+    deflateInit2(&stream, 9, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    stream.avail_in = static_cast<uInt>(plain.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
 }
 
 struct CountingListener : analytics::EventQueueListener
@@ -117,45 +141,59 @@ TEST_F(ZoneOfOneHour, AnEventsTimeIsLocalWithItsMillisecondsAndOffset)
         const char* text;
     } cases[] = {{0, "2017-08-01T14:03:22.045+0100"}, {3600, "2017-08-01T15:03:22.045+0100"}, {-1, "2017-08-01T14:03:21.045+0100"}};
     for (const auto& c : cases)
-        EXPECT_EQ(c.text, analytics::EventConverter::eventToGathererEvent(MakeEvent("n", at), c.offset).timestamp) << c.offset;
+        EXPECT_EQ(c.text, analytics::EventConverter::eventToGathererEvent(MakeEvent("n", at), c.offset).timestamp()) << c.offset;
     const analytics::Event converted = analytics::EventConverter::eventToGathererEvent(MakeEvent("", at, {{"b", "2"}, {"a", "1"}}), 0);
-    EXPECT_EQ("", converted.name);
-    ASSERT_EQ(2u, converted.parameters.size());
-    EXPECT_EQ("a", converted.parameters[0].key);
-    EXPECT_EQ("2", converted.parameters[1].value);
+    EXPECT_TRUE(converted.has_name());
+    EXPECT_EQ("", converted.name());
+    ASSERT_EQ(2, converted.parameters_size());
+    EXPECT_EQ("a", converted.parameters(0).key());
+    EXPECT_EQ("2", converted.parameters(1).value());
 }
 
 TEST(AnalyticsEventLog, StoredLogsNestTheirMessagesAndReadBackKeepingUnknownFields)
 {
     analytics::StoredLogs logs;
-    logs.logs.push_back(analytics::EventLog {"tok", {analytics::Event {"nm", "ts", {analytics::Parameter {"k", "v", ""}}, ""}}, ""});
+    analytics::Event* event = logs.add_logs()->add_events();
+    logs.mutable_logs(0)->set_identity_token("tok");
+    event->set_name("nm");
+    event->set_timestamp("ts");
+    analytics::Parameter* parameter = event->add_parameters();
+    parameter->set_key("k");
+    parameter->set_value("v");
     const std::string expected = std::string("\x0A\x17") + "\x0A\x03tok" + "\x12\x10" + "\x0A\x02nm" + "\x12\x02ts" + "\x1A\x06" + "\x0A\x01k" + "\x12\x01v";
-    EXPECT_EQ(expected, logs.serialize());
+    EXPECT_EQ(expected, logs.SerializeAsString());
 
-    // A varint field 9 the reader does not know, at the end of the log.
+    // A varint field 9 the reader does not know, at the end of the log: read, kept, written back.
     const std::string withUnknown = std::string("\x0A\x19") + expected.substr(2) + std::string("\x48\x07", 2);
     analytics::StoredLogs read;
-    ASSERT_TRUE(read.parse(withUnknown));
-    ASSERT_EQ(1u, read.logs.size());
-    EXPECT_EQ("tok", read.logs[0].identity_token);
-    EXPECT_EQ("v", read.logs[0].events.at(0).parameters.at(0).value);
-    EXPECT_EQ(withUnknown, read.serialize());
+    ASSERT_TRUE(analytics::parseGzipped(Gzip(withUnknown), read));
+    ASSERT_EQ(1, read.logs_size());
+    EXPECT_EQ("tok", read.logs(0).identity_token());
+    EXPECT_EQ("v", read.logs(0).events(0).parameters(0).value());
+    EXPECT_EQ(withUnknown, read.SerializeAsString());
 
     // A second log cut short: the first stays.
-    std::string damaged = logs.serialize() + logs.serialize();
+    std::string damaged = logs.SerializeAsString() + logs.SerializeAsString();
     damaged.resize(damaged.size() - 3);
     analytics::StoredLogs partial;
-    EXPECT_FALSE(partial.parse(damaged));
-    EXPECT_EQ(1u, partial.logs.size());
+    EXPECT_FALSE(analytics::parseGzipped(Gzip(damaged), partial));
+    EXPECT_EQ(1, partial.logs_size());
     // An event without its timestamp is not a message of the format.
     analytics::StoredLogs missing;
-    EXPECT_FALSE(missing.parse(std::string("\x0A\x09\x0A\x01t\x12\x04\x0A\x02nm", 11)));
+    EXPECT_FALSE(analytics::parseGzipped(Gzip(std::string("\x0A\x09\x0A\x01t\x12\x04\x0A\x02nm", 11)), missing));
+    EXPECT_EQ(0, missing.logs_size());
+    // Bytes that are not a compressed stream read as nothing.
+    analytics::StoredLogs garbage;
+    EXPECT_FALSE(analytics::parseGzipped("not compressed", garbage));
+    EXPECT_EQ(0, garbage.logs_size());
 }
 
 TEST(AnalyticsEventLog, TheFramingIsGzipAtLevelNineAndReadsZlibToo)
 {
-    const std::string plain(5000, 'x');
-    const std::string framed = analytics::gzipCompress(plain);
+    analytics::EventLog log;
+    log.set_identity_token(std::string(5000, 'x'));
+    const std::string plain = log.SerializeAsString();
+    const std::string framed = analytics::serializeGzipped(log);
     ASSERT_GE(framed.size(), 10u);
     EXPECT_EQ('\x1f', framed[0]);
     EXPECT_EQ('\x8b', framed[1]);
@@ -177,10 +215,11 @@ TEST(AnalyticsEventLog, TheFramingIsGzipAtLevelNineAndReadsZlibToo)
     uLongf length = zlibStream.size();
     ASSERT_EQ(Z_OK, compress2(reinterpret_cast<Bytef*>(zlibStream.data()), &length, reinterpret_cast<const Bytef*>(plain.data()), plain.size(), 9));
     zlibStream.resize(length);
-    EXPECT_EQ(plain, analytics::gzipUncompress(zlibStream, plain.size()));
-    EXPECT_THROW(analytics::gzipUncompress(framed, plain.size() - 1), std::runtime_error);
-    EXPECT_THROW(analytics::gzipUncompress(framed.substr(0, framed.size() / 2), plain.size()), std::runtime_error);
-    EXPECT_THROW(analytics::gzipUncompress("not compressed", 100), std::runtime_error);
+    analytics::EventLog fromZlib;
+    ASSERT_TRUE(analytics::parseGzipped(zlibStream, fromZlib));
+    EXPECT_EQ(log.identity_token(), fromZlib.identity_token());
+    analytics::EventLog cut;
+    EXPECT_FALSE(analytics::parseGzipped(framed.substr(0, framed.size() / 2), cut));
 }
 
 class AnalyticsDispatcherTests : public testing::CloudFixture
@@ -193,6 +232,9 @@ protected:
     void SetUp() override
     {
         CloudFixture::SetUp();
+        // Attribution is the process's: each test starts as a fresh process would.
+        AttributionSender::resetInstance();
+        AttributionDataCache::resetForTesting();
         session = std::make_shared<Session>(Parameters());
         bool done = false;
         session->registerPlayer([&] { done = true; }, [&](Session::ErrorCode) { done = true; });
@@ -202,6 +244,7 @@ protected:
     void TearDown() override
     {
         session.reset();
+        AttributionSender::resetInstance();
         CloudFixture::TearDown();
     }
     std::string GathererPath() const { return "/gatherer/1/events/apps/" + backend.ClientId(); }
@@ -272,13 +315,13 @@ TEST_F(AnalyticsDispatcherTests, ALogIsKeptOrDroppedByTheGatherersAnswer)
         backend.ClearOverrides();
         LiftRateLimits();
         const analytics::StoredLogs stored = StoredFile(dispatcher);
-        EXPECT_EQ(answer.kept ? 1u : 0u, stored.logs.size()) << answer.status;
-        if (answer.kept && !stored.logs.empty())
+        EXPECT_EQ(answer.kept ? 1 : 0, stored.logs_size()) << answer.status;
+        if (answer.kept && stored.logs_size() > 0)
         {
-            EXPECT_EQ("e" + std::to_string(answer.status), stored.logs[0].events.at(0).name);
+            EXPECT_EQ("e" + std::to_string(answer.status), stored.logs(0).events(0).name());
             // The next pass sends the kept log, though no event is queued.
             Pass(dispatcher);
-            EXPECT_TRUE(StoredFile(dispatcher).logs.empty()) << answer.status;
+            EXPECT_EQ(0, StoredFile(dispatcher).logs_size()) << answer.status;
         }
     }
     EXPECT_TRUE(Logged("Discarding the current batch due to a bad request"));
@@ -286,6 +329,26 @@ TEST_F(AnalyticsDispatcherTests, ALogIsKeptOrDroppedByTheGatherersAnswer)
     for (const auto& event : backend.AnalyticsEvents())
         names.insert(event.name);
     EXPECT_EQ((std::set<std::string> {"e503", "e401", "e500"}), names);
+}
+
+TEST_F(AnalyticsDispatcherTests, ALogWhoseAnswerWasLostIsSentAgainAndTakenOnce)
+{
+    analytics::EventDispatcher dispatcher(session, queue, 60000, 5000000);
+    backend::Fault drop;
+    drop.kind = backend::Fault::Kind::Drop;
+    drop.method = "POST";
+    drop.path = GathererPath();
+    drop.count = 1;
+    backend.AddFault(drop);
+    queue->pushLoggedEvent(MakeEvent("once"));
+    Pass(dispatcher);
+    // The gatherer has it; the device, without its answer, keeps it.
+    ASSERT_EQ(1u, backend.AnalyticsEvents().size());
+    ASSERT_EQ(1, StoredFile(dispatcher).logs_size());
+    Pass(dispatcher);
+    EXPECT_EQ(0, StoredFile(dispatcher).logs_size());
+    EXPECT_EQ(2u, backend.RequestsTo(GathererPath()).size());
+    EXPECT_EQ(1u, backend.AnalyticsEvents().size());
 }
 
 TEST_F(AnalyticsDispatcherTests, TheLogFileIsSealedSoItsAccessTokensAreNotStoredInTheClear)
@@ -301,14 +364,15 @@ TEST_F(AnalyticsDispatcherTests, TheLogFileIsSealedSoItsAccessTokensAreNotStored
     const std::string bytes = FileBytes();
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(std::string::npos, bytes.find(session->getAccessTokenString()));
-    EXPECT_THROW(analytics::gzipUncompress(bytes, 1u << 20), std::runtime_error);
+    analytics::StoredLogs unsealed;
+    EXPECT_FALSE(analytics::parseGzipped(bytes, unsealed));
     // The next run of the installation reads it and sends it.
     analytics::EventDispatcher later(session, queue, 60000, 5000000);
-    ASSERT_EQ(1u, StoredFile(later).logs.size());
-    EXPECT_EQ("kept", StoredFile(later).logs[0].events.at(0).name);
+    ASSERT_EQ(1, StoredFile(later).logs_size());
+    EXPECT_EQ("kept", StoredFile(later).logs(0).events(0).name());
     Pass(later);
     ASSERT_EQ(1u, backend.AnalyticsEvents().size());
-    EXPECT_TRUE(StoredFile(later).logs.empty());
+    EXPECT_EQ(0, StoredFile(later).logs_size());
 }
 
 TEST_F(AnalyticsDispatcherTests, NewEventsJoinTheStoredLogOfTheirTokenOnlyWhenTheQueueIsOverFourFifthsFull)
@@ -318,7 +382,7 @@ TEST_F(AnalyticsDispatcherTests, NewEventsJoinTheStoredLogOfTheirTokenOnlyWhenTh
     queue->pushLoggedEvent(MakeEvent("first"));
     Pass(dispatcher);
     LiftRateLimits();
-    ASSERT_EQ(1u, StoredFile(dispatcher).logs.size());
+    ASSERT_EQ(1, StoredFile(dispatcher).logs_size());
     const struct
     {
         int queued;
@@ -333,8 +397,8 @@ TEST_F(AnalyticsDispatcherTests, NewEventsJoinTheStoredLogOfTheirTokenOnlyWhenTh
         LiftRateLimits();
         EXPECT_EQ(c.left, queue->size()) << c.queued;
         const analytics::StoredLogs stored = StoredFile(dispatcher);
-        ASSERT_EQ(1u, stored.logs.size()) << c.queued;
-        EXPECT_EQ(c.left == 0 ? 802u : 1u, stored.logs[0].events.size()) << c.queued;
+        ASSERT_EQ(1, stored.logs_size()) << c.queued;
+        EXPECT_EQ(c.left == 0 ? 802 : 1, stored.logs(0).events_size()) << c.queued;
     }
 }
 
@@ -344,29 +408,33 @@ TEST_F(AnalyticsDispatcherTests, TheFileDropsItsOldestLogsThenEventsToStayUnderI
     analytics::StoredLogs logs;
     for (int l = 0; l < 4; ++l)
     {
-        analytics::EventLog log {"token" + std::to_string(l), {}, ""};
+        analytics::EventLog* log = logs.add_logs();
+        log->set_identity_token("token" + std::to_string(l));
         for (int e = 0; e < 10; ++e)
-            log.events.push_back(analytics::Event {"event" + std::to_string(l * 10 + e), "ts", {}, ""});
-        logs.logs.push_back(log);
+        {
+            analytics::Event* event = log->add_events();
+            event->set_name("event" + std::to_string(l * 10 + e));
+            event->set_timestamp("ts");
+        }
     }
-    const float total = static_cast<float>(logs.serialize().size());
+    const float total = static_cast<float>(logs.ByteSizeLong());
     dispatcher.removeOldEvents(logs, 0.6f);
     // The oldest log went whole, then the oldest events of the next; the newer logs are whole.
-    ASSERT_EQ(3u, logs.logs.size());
-    EXPECT_EQ("token1", logs.logs[0].identity_token);
-    ASSERT_FALSE(logs.logs[0].events.empty());
-    EXPECT_LT(logs.logs[0].events.size(), 10u);
-    EXPECT_EQ("event19", logs.logs[0].events.back().name);
-    EXPECT_EQ(10u, logs.logs[1].events.size());
-    EXPECT_EQ(10u, logs.logs[2].events.size());
+    ASSERT_EQ(3, logs.logs_size());
+    EXPECT_EQ("token1", logs.logs(0).identity_token());
+    ASSERT_GT(logs.logs(0).events_size(), 0);
+    EXPECT_LT(logs.logs(0).events_size(), 10);
+    EXPECT_EQ("event19", logs.logs(0).events(logs.logs(0).events_size() - 1).name());
+    EXPECT_EQ(10, logs.logs(1).events_size());
+    EXPECT_EQ(10, logs.logs(2).events_size());
     // Near the target: sizes are counted without the tag and length bytes of what goes.
-    const float left = static_cast<float>(logs.serialize().size());
+    const float left = static_cast<float>(logs.ByteSizeLong());
     EXPECT_LT(left, total * 0.6f + 20.0f);
     EXPECT_GT(left, total * 0.6f - 40.0f);
     // Asked for little, it keeps all.
     analytics::StoredLogs small = logs;
     dispatcher.removeOldEvents(small, 0.99f);
-    EXPECT_EQ(logs.serialize(), small.serialize());
+    EXPECT_EQ(logs.SerializeAsString(), small.SerializeAsString());
 }
 
 TEST_F(AnalyticsDispatcherTests, EventsLoggedWhileStoppedWaitInTheFileAndGoAfterTheNextStart)
@@ -375,7 +443,7 @@ TEST_F(AnalyticsDispatcherTests, EventsLoggedWhileStoppedWaitInTheFileAndGoAfter
     dispatcher->start();
     dispatcher->stop();
     queue->pushLoggedEvent(MakeEvent("in_background"));
-    ASSERT_TRUE(PumpUntil([&] { return !StoredFile(*dispatcher).logs.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return StoredFile(*dispatcher).logs_size() > 0; }));
     EXPECT_TRUE(backend.AnalyticsEvents().empty());
     dispatcher->start();
     ASSERT_TRUE(PumpUntil([&] { return !backend.AnalyticsEvents().empty(); }));
@@ -391,8 +459,8 @@ TEST_F(AnalyticsDispatcherTests, WithoutAnAccessTokenTheLogStaysInTheFile)
     queue->pushLoggedEvent(MakeEvent("early"));
     Pass(dispatcher);
     EXPECT_TRUE(Logged("Cannot send analytics events without a valid access token"));
-    ASSERT_EQ(1u, StoredFile(dispatcher).logs.size());
-    EXPECT_EQ("", StoredFile(dispatcher).logs[0].identity_token);
+    ASSERT_EQ(1, StoredFile(dispatcher).logs_size());
+    EXPECT_EQ("", StoredFile(dispatcher).logs(0).identity_token());
     EXPECT_TRUE(backend.AnalyticsEvents().empty());
 }
 
@@ -459,7 +527,8 @@ TEST_F(AnalyticsServiceTests, TheSessionNumberGoesOnAcrossRunsAndAQuickReturnCon
 TEST_F(AnalyticsServiceTests, TheGamesEventsReachTheGathererWithTheServicesOwn)
 {
     auto service = std::make_unique<Analytics>(session);
-    // Thirty events wake the dispatcher before its first interval.
+    // Thirty events wake the dispatcher before its first interval; the platform identifiers'
+    // report follows once the attribution facts are read, in the first update.
     for (int i = 0; i < 28; ++i)
         service->log("tap", {{"n", std::to_string(i)}});
     ASSERT_TRUE(PumpUntil([&] { return backend.AnalyticsEvents().size() >= 30; }));
@@ -469,7 +538,199 @@ TEST_F(AnalyticsServiceTests, TheGamesEventsReachTheGathererWithTheServicesOwn)
     EXPECT_EQ("App Comes Foreground", received[1].name);
     EXPECT_EQ("tap", received[29].name);
     EXPECT_EQ("27", received[29].parameters.at("n"));
+    ASSERT_TRUE(PumpUntil([&] { return backend.AnalyticsEvents().size() >= 31; }));
+    EXPECT_EQ("PlatformIDs", backend.AnalyticsEvents()[30].name);
+    EXPECT_EQ(0u, backend.AnalyticsEvents()[30].parameters.count("deferred_deeplink"));
     service.reset();
+    EXPECT_TRUE(backend.Problems().empty());
+}
+}
+} // namespace mln
+
+namespace mln
+{
+namespace
+{
+// The dispatcher's own thread on a stepped clock, with the queue's notification interval of the
+// service: each timing rule, and every event reaching the gatherer once and in order.
+class SteppedDispatcherTests : public AnalyticsDispatcherTests
+{
+protected:
+    plat::ManualClock clock {plat::Now()};
+    std::shared_ptr<analytics::EventQueue> notifying = std::make_shared<analytics::EventQueue>(30);
+
+    void SetUp() override
+    {
+        plat::SetClock(&clock);
+        AnalyticsDispatcherTests::SetUp();
+    }
+    void TearDown() override
+    {
+        AnalyticsDispatcherTests::TearDown();
+        plat::SetClock(nullptr);
+    }
+    // The dispatcher's thread waits for its next pass, its time fixed.
+    bool Waiting() { return PumpUntil([] { return plat::ClockMovedListenerCount() == 1; }); }
+    size_t Uploads() { return backend.RequestsTo(GathererPath()).size(); }
+    bool Received(size_t count) { return PumpUntil([&] { return backend.AnalyticsEvents().size() >= count; }); }
+};
+
+TEST_F(SteppedDispatcherTests, PassesComeEveryTenSecondsInTheFirstMinuteThenEveryMinuteAndEveryThirtiethEventWakesOne)
+{
+    analytics::EventDispatcher dispatcher(session, notifying, 60000, 5000000);
+    dispatcher.start();
+    ASSERT_TRUE(Waiting());
+    // First minute: one pass at ten seconds takes what came before it.
+    notifying->pushLoggedEvent(MakeEvent("e1"));
+    clock.Advance(9.999);
+    notifying->pushLoggedEvent(MakeEvent("e2"));
+    clock.Advance(0.001);
+    ASSERT_TRUE(Received(2));
+    EXPECT_EQ(1u, Uploads());
+    ASSERT_TRUE(Waiting());
+    // Passes at 20, 30 ... 60 s; the one at 60 s sends e3 and sets the minute's interval.
+    notifying->pushLoggedEvent(MakeEvent("e3"));
+    clock.Advance(50.0);
+    ASSERT_TRUE(Received(3));
+    EXPECT_EQ(2u, Uploads());
+    ASSERT_TRUE(Waiting());
+    notifying->pushLoggedEvent(MakeEvent("e4"));
+    clock.Advance(10.0);
+    clock.Advance(49.999);
+    notifying->pushLoggedEvent(MakeEvent("e5"));
+    clock.Advance(0.001);
+    ASSERT_TRUE(Received(5));
+    EXPECT_EQ(3u, Uploads());
+    ASSERT_TRUE(Waiting());
+    // With the clock still, the thirtieth push since the queue was made wakes a pass: 25 more.
+    for (int i = 0; i < 24; ++i)
+        notifying->pushLoggedEvent(MakeEvent("t" + std::to_string(i)));
+    notifying->pushLoggedEvent(MakeEvent("t24"));
+    ASSERT_TRUE(Received(30));
+    EXPECT_EQ(4u, Uploads());
+
+    std::vector<std::string> names;
+    for (const auto& event : backend.AnalyticsEvents())
+        names.push_back(event.name);
+    std::vector<std::string> expected = {"e1", "e2", "e3", "e4", "e5"};
+    for (int i = 0; i < 25; ++i)
+        expected.push_back("t" + std::to_string(i));
+    EXPECT_EQ(expected, names);
+    EXPECT_TRUE(backend.Problems().empty());
+}
+}
+} // namespace mln
+
+namespace mln
+{
+namespace
+{
+// A run of the app that is killed: started by the test below as a process of its own (this
+// program, with the child's settings in its environment), skipped otherwise.
+TEST(AnalyticsKilledRun, StoresEventsThenWaitsToBeKilled)
+{
+    const char* dir = std::getenv("COBBLE_ANALYTICS_CHILD_DIR");
+    if (dir == nullptr)
+        GTEST_SKIP() << "started only by the kill-and-restart test";
+    io::detail::setAppdataPath(dir);
+    IdentitySessionParameters parameters;
+    parameters.ServerUrl = std::getenv("COBBLE_ANALYTICS_CHILD_URL");
+    parameters.ClientId = std::getenv("COBBLE_ANALYTICS_CHILD_ID");
+    parameters.ClientSecret = std::getenv("COBBLE_ANALYTICS_CHILD_SECRET");
+    parameters.ClientVersion = "1.4.0";
+    auto session = std::make_shared<Session>(parameters);
+    bool signedIn = false;
+    session->registerPlayer([&] { signedIn = true; }, [&](Session::ErrorCode) { std::_Exit(3); });
+    while (!signedIn)
+    {
+        Application::update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    auto queue = std::make_shared<analytics::EventQueue>(30);
+    auto dispatcher = std::make_unique<analytics::EventDispatcher>(session, queue, 60000, 5000000);
+    // In the background: the events go to the file, none is sent.
+    dispatcher->start();
+    dispatcher->stop();
+    for (int i = 0; i < 5; ++i)
+        queue->pushLoggedEvent(MakeEvent("stored" + std::to_string(i), 1000 + i));
+    // The conversion asks for the network time, answered in the updates.
+    std::atomic<bool> flushed {false};
+    std::thread flush([&] {
+        dispatcher->flushPendingEvents();
+        flushed = true;
+    });
+    while (!flushed)
+    {
+        Application::update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    flush.join();
+    // Logged after the last write: still in memory when the process goes.
+    for (int i = 0; i < 3; ++i)
+        queue->pushLoggedEvent(MakeEvent("unwritten" + std::to_string(i)));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;)
+        pause();
+}
+
+TEST_F(AnalyticsDispatcherTests, EventsInTheFileSurviveAKillAndAreSentOnceByTheNextRun)
+{
+    int out[2];
+    ASSERT_EQ(0, pipe(out));
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        environment.emplace_back(*entry);
+    environment.push_back("COBBLE_ANALYTICS_CHILD_DIR=" + folder);
+    environment.push_back("COBBLE_ANALYTICS_CHILD_URL=" + backend.ServerUrl());
+    environment.push_back("COBBLE_ANALYTICS_CHILD_ID=" + backend.ClientId());
+    environment.push_back("COBBLE_ANALYTICS_CHILD_SECRET=" + backend.ClientSecret());
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=AnalyticsKilledRun.StoresEventsThenWaitsToBeKilled";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t child = 0;
+    ASSERT_EQ(0, posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data()));
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    // Its "ready" line comes once the file holds the stored events.
+    std::string said;
+    char c = 0;
+    while (said.find("ready\n") == std::string::npos && read(out[0], &c, 1) == 1)
+        said += c;
+    close(out[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_NE(std::string::npos, said.find("ready\n")) << said;
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(backend.AnalyticsEvents().empty());
+
+    // The next run: the same player from the registry the killed run left.
+    auto restored = std::make_shared<Session>(Parameters());
+    bool done = false;
+    restored->restore([&] { done = true; }, [&](Session::ErrorCode) { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    {
+        analytics::EventDispatcher dispatcher(restored, queue, 60000, 5000000);
+        Pass(dispatcher);
+        LiftRateLimits();
+        // A further pass has nothing left to send.
+        Pass(dispatcher);
+        EXPECT_EQ(0, StoredFile(dispatcher).logs_size());
+    }
+    std::vector<std::string> names;
+    for (const auto& event : backend.AnalyticsEvents())
+        names.push_back(event.name);
+    EXPECT_EQ((std::vector<std::string> {"stored0", "stored1", "stored2", "stored3", "stored4"}), names);
+    EXPECT_EQ(1u, backend.RequestsTo(GathererPath()).size());
     EXPECT_TRUE(backend.Problems().empty());
 }
 }

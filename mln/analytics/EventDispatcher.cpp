@@ -30,7 +30,7 @@ constexpr unsigned int kDispatcherFirstInterval = 10000;
 constexpr std::int64_t kDispatcherFirstMinute = 60000;
 constexpr unsigned int kNetworkTimeWait = 5000;
 // Bounds what a damaged or hostile file can make the reader allocate.
-constexpr std::size_t kMaxStoredPlainBytes = 64u * 1024u * 1024u;
+constexpr std::size_t kMaxStoredSealedBytes = 64u * 1024u * 1024u;
 
 std::int64_t dispatcherNowMillis()
 {
@@ -71,7 +71,7 @@ std::string readWholeLogFile(const std::string& name)
         if (count == 0)
             break;
         bytes.append(buffer, count);
-        if (bytes.size() > kMaxStoredPlainBytes)
+        if (bytes.size() > kMaxStoredSealedBytes)
             throw std::runtime_error("log file too long");
     }
     return bytes;
@@ -153,7 +153,7 @@ void EventDispatcher::waitAndProcessPendingEvents()
     {
         if (dispatcherNowMillis() >= m_nextDispatchTime)
             m_waitInterval = m_dispatchInterval;
-        m_wakeSignal.wait(m_waitInterval);
+        m_wakeSignal.waitOnClock(m_waitInterval);
         m_wakeSignal.reset();
         if (!m_threadAlive)
             break;
@@ -182,10 +182,10 @@ void EventDispatcher::processPendingEvents(float queueFillThreshold, int timeout
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         const float fill = static_cast<float>(m_eventQueue->size()) / static_cast<float>(EventQueue::getMaximumSize());
-        if (stored->logs.empty() || fill > queueFillThreshold)
+        if (stored->logs_size() == 0 || fill > queueFillThreshold)
             popAndConvertPendingEvents(*stored, converted);
     }
-    if (stored->logs.empty())
+    if (stored->logs_size() == 0)
         return;
     auto failed = std::make_shared<StoredLogs>();
     {
@@ -193,15 +193,14 @@ void EventDispatcher::processPendingEvents(float queueFillThreshold, int timeout
         writeRecentSerializedEventsToDisk(*stored);
     }
     uploadStoredLogs(stored, failed, timeout);
-    if (failed->logs.empty())
+    if (failed->logs_size() == 0)
         clear();
     else
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         writeRecentSerializedEventsToDisk(*failed);
     }
-    logInternalTag(kDispatcherDebug, kDispatcherTag, "Sent %d logs. Failed to send %d logs", static_cast<int>(stored->logs.size() - failed->logs.size()),
-        static_cast<int>(failed->logs.size()));
+    logInternalTag(kDispatcherDebug, kDispatcherTag, "Sent %d logs. Failed to send %d logs", stored->logs_size() - failed->logs_size(), failed->logs_size());
 }
 
 void EventDispatcher::flushPendingEvents()
@@ -224,8 +223,8 @@ void EventDispatcher::popAndConvertPendingEvents(StoredLogs& logs, EventLog& con
     bool appended = false;
     if (!hasStoredEventsForCurrentToken(logs, index))
     {
-        logs.logs.emplace_back();
-        index = static_cast<int>(logs.logs.size()) - 1;
+        logs.add_logs();
+        index = logs.logs_size() - 1;
         appended = true;
     }
     // The last flush of a dispatcher that is going does not wait for the clock.
@@ -235,27 +234,24 @@ void EventDispatcher::popAndConvertPendingEvents(StoredLogs& logs, EventLog& con
         m_timeSignal.wait(kNetworkTimeWait);
         m_timeSignal.reset();
     }
-    {
-        EventLog& target = logs.logs[static_cast<std::size_t>(index)];
-        while (!m_eventQueue->isEmpty())
-            target.events.push_back(EventConverter::eventToGathererEvent(m_eventQueue->popLoggedEvent(), m_timeOffsetSeconds));
-    }
-    EventLog& target = logs.logs[static_cast<std::size_t>(index)];
-    if (!target.events.empty())
+    EventLog& target = *logs.mutable_logs(index);
+    while (!m_eventQueue->isEmpty())
+        *target.add_events() = EventConverter::eventToGathererEvent(m_eventQueue->popLoggedEvent(), m_timeOffsetSeconds);
+    if (target.events_size() > 0)
     {
         try
         {
-            target.identity_token = encodeAccessToken(m_session->getAccessTokenString());
+            target.set_identity_token(encodeAccessToken(m_session->getAccessTokenString()));
         }
         catch (const Exception& e)
         {
             logInternalTag(kDispatcherDebug, kDispatcherTag, "Cloud Exception when trying to set identity token for current event log: %s", e.what());
-            target.identity_token.clear();
+            target.set_identity_token("");
         }
         converted = target;
     }
     else if (appended)
-        logs.logs.erase(logs.logs.begin() + index);
+        logs.mutable_logs()->DeleteSubrange(index, 1);
 }
 
 bool EventDispatcher::hasStoredEventsForCurrentToken(const StoredLogs& logs, int& index) const
@@ -270,11 +266,11 @@ bool EventDispatcher::hasStoredEventsForCurrentToken(const StoredLogs& logs, int
     {
         logInternalTag(kDispatcherDebug, kDispatcherTag, "Could not retrieve current access token: %s", e.what());
     }
-    for (std::size_t i = 0; i < logs.logs.size(); ++i)
+    for (int i = 0; i < logs.logs_size(); ++i)
     {
-        if (logs.logs[i].identity_token.compare(0, token.size(), token) == 0)
+        if (logs.logs(i).identity_token().compare(0, token.size(), token) == 0)
         {
-            index = static_cast<int>(i);
+            index = i;
             return true;
         }
     }
@@ -290,14 +286,14 @@ std::string EventDispatcher::encodeAccessToken(const std::string& token) const
 
 void EventDispatcher::uploadStoredLogs(std::shared_ptr<StoredLogs> logs, std::shared_ptr<StoredLogs> failed, int timeout)
 {
-    for (std::size_t i = 0; i < logs->logs.size(); ++i)
+    for (int i = 0; i < logs->logs_size(); ++i)
     {
-        EventLog& log = logs->logs[i];
-        if (log.events.empty())
+        EventLog& log = *logs->mutable_logs(i);
+        if (log.events_size() == 0)
         {
             // A log emptied by trimming sends nothing; the logs behind it stay for a later pass.
-            for (std::size_t rest = i + 1; rest < logs->logs.size(); ++rest)
-                failed->logs.push_back(logs->logs[rest]);
+            for (int rest = i + 1; rest < logs->logs_size(); ++rest)
+                *failed->add_logs() = logs->logs(rest);
             return;
         }
         m_batchFailed = true;
@@ -327,12 +323,12 @@ void EventDispatcher::uploadStoredLogs(std::shared_ptr<StoredLogs> logs, std::sh
             catch (const std::exception& e)
             {
                 logInternalTag(kDispatcherDebug, kDispatcherTag, "Failed uploading event log to gatherer: %s", e.what());
-                failed->logs.push_back(log);
+                *failed->add_logs() = log;
                 continue;
             }
         }
         if (m_batchFailed)
-            failed->logs.push_back(log);
+            *failed->add_logs() = log;
     }
 }
 
@@ -341,12 +337,12 @@ WebRequest EventDispatcher::makeRequest(EventLog& log, int timeout)
     const std::string token = m_session->getAccessTokenString();
     if (token.empty())
         throw Exception("Cannot send analytics events without a valid access token");
-    if (log.identity_token.empty())
-        log.identity_token = encodeAccessToken(token);
+    if (log.identity_token().empty())
+        log.set_identity_token(encodeAccessToken(token));
     PlayRequest request(m_session->getParams(), "gatherer", "1", "events/apps/" + m_session->getParams().ClientId);
     request.addProtobufContent();
     request.addGzipEncoding();
-    request.setBody(serializeToCodedString(log.serialize()));
+    request.setBody(serializeToCodedString(&log));
     request.setTimeout(timeout);
     request.doNotLogBody();
     return request;
@@ -356,36 +352,36 @@ void EventDispatcher::writeRecentSerializedEventsToDisk(StoredLogs& logs) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     logInternalTag(kDispatcherDebug, kDispatcherTag, "%s", "writeRecentSerializedEventsToDisk");
-    std::string data = serializeToCodedString(logs.serialize());
+    std::string data = serializeToCodedString(&logs);
     if (data.size() > m_maxStoredBytes)
     {
         removeOldEvents(logs, static_cast<float>(static_cast<double>(m_maxStoredBytes) * 0.8) / static_cast<float>(data.size()));
-        data = serializeToCodedString(logs.serialize());
+        data = serializeToCodedString(&logs);
     }
     writeSerializedEventsToDisk(data);
 }
 
 void EventDispatcher::removeOldEvents(StoredLogs& logs, float ratio) const
 {
-    float total = static_cast<float>(logs.serialize().size());
+    float total = static_cast<float>(logs.ByteSizeLong());
     const float target = total * ratio;
-    while (!logs.logs.empty())
+    while (logs.logs_size() > 0)
     {
-        const float first = static_cast<float>(logs.logs.front().serialize().size());
+        const float first = static_cast<float>(logs.logs(0).ByteSizeLong());
         if (!(total - first > target))
             break;
-        logs.logs.erase(logs.logs.begin());
+        logs.mutable_logs()->DeleteSubrange(0, 1);
         total -= first;
     }
-    if (logs.logs.empty())
+    if (logs.logs_size() == 0)
         return;
-    auto& events = logs.logs.front().events;
+    auto& events = *logs.mutable_logs(0)->mutable_events();
     while (!events.empty())
     {
-        const float first = static_cast<float>(events.front().serialize().size());
+        const float first = static_cast<float>(events.Get(0).ByteSizeLong());
         if (!(total - first > target))
             break;
-        events.erase(events.begin());
+        events.DeleteSubrange(0, 1);
         total -= first;
     }
 }
@@ -402,9 +398,10 @@ void EventDispatcher::loadStoredLogs(StoredLogs& logs) const
             std::vector<unsigned char> plain;
             if (!cipher.decrypt(std::vector<unsigned char>(sealed.begin(), sealed.end()), plain))
                 throw Exception("the log file does not open with its key");
-            logs.parse(gzipUncompress(std::string(plain.begin(), plain.end()), kMaxStoredPlainBytes));
+            // A damaged file keeps what was read before the damage.
+            parseGzipped(std::string(plain.begin(), plain.end()), logs);
         }
-        logInternalTag(kDispatcherDebug, kDispatcherTag, "Loaded logs from log file. %d logs found in file %s", static_cast<int>(logs.logs.size()), kLogFileName);
+        logInternalTag(kDispatcherDebug, kDispatcherTag, "Loaded logs from log file. %d logs found in file %s", logs.logs_size(), kLogFileName);
     }
     catch (const std::exception& e)
     {
@@ -412,9 +409,9 @@ void EventDispatcher::loadStoredLogs(StoredLogs& logs) const
     }
 }
 
-std::string EventDispatcher::serializeToCodedString(const std::string& message) const
+std::string EventDispatcher::serializeToCodedString(const google::protobuf::MessageLite* message) const
 {
-    return gzipCompress(message);
+    return serializeGzipped(*message);
 }
 
 void EventDispatcher::writeSerializedEventsToDisk(const std::string& data) const

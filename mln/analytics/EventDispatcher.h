@@ -49,7 +49,7 @@ public:
     void removeOldEvents(StoredLogs& logs, float ratio) const;
 
     void loadStoredLogs(StoredLogs& logs) const;
-    std::string serializeToCodedString(const std::string& message) const;
+    std::string serializeToCodedString(const google::protobuf::MessageLite* message) const;
     void writeSerializedEventsToDisk(const std::string& data) const;
     void clear() const;
 

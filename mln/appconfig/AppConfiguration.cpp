@@ -2,6 +2,7 @@
 
 #include "Tessel/util/BaseN.h"
 #include "Tessel/util/JSON.h"
+#include "Tessel/util/RegistryAccessor.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Logging.h"
 #include "mln/core/StringProtector.h"
@@ -19,14 +20,18 @@ namespace
 constexpr int kWarning = 2;
 constexpr const char* kServiceName = "AppConfiguration";
 constexpr const char* kSignatureMismatch = "Signature didn't match";
+constexpr const char* kReplayed = "Configuration is older than the one accepted before";
+// The highest revision accepted on this installation.
+constexpr const char* kRevisionKey = "AppConfiguration.revision";
 }
 
 class AppConfiguration::Impl : public core::AsyncServiceBase
 {
 public:
-    explicit Impl(std::shared_ptr<IdentitySessionBase> session)
+    Impl(std::shared_ptr<IdentitySessionBase> session, std::optional<std::string> verificationKey)
         : AsyncServiceBase(kServiceName)
         , m_session(std::move(session))
+        , m_verificationKey(verificationKey ? std::move(*verificationKey) : Utils::padSecret(m_session->getParams().ClientSecret))
     {
     }
     ~Impl() override
@@ -65,12 +70,17 @@ private:
         {
             std::string decoded;
             std::string received;
-            if (!readAnswer(response.body, m_session->getParams().ClientSecret, decoded, received))
+            if (!readAnswer(response.body, m_verificationKey, decoded, received))
             {
                 postEvent([onError] { onError(SignatureMismatch, kSignatureMismatch); });
                 return;
             }
-            postEvent([this, onSuccess, received, decoded] {
+            postEvent([this, onSuccess, onError, received, decoded] {
+                if (!acceptRevision(decoded))
+                {
+                    onError(SignatureMismatch, kReplayed);
+                    return;
+                }
                 m_signature = received;
                 onSuccess(decoded);
                 m_signature.clear();
@@ -82,11 +92,37 @@ private:
         }
     }
 
+    // On the update thread, where the registry is used. A configuration without a revision is
+    // only taken while none was ever accepted.
+    static bool acceptRevision(const std::string& configuration)
+    {
+        const std::optional<long long> revision = revisionOf(configuration);
+        std::optional<long long> accepted;
+        {
+            util::RegistryAccessor registry(false);
+            const util::JSON& values = registry.registry();
+            if (values.has(kRevisionKey) && values.get(kRevisionKey).getType() == util::JSON::TYPE_NUMBER)
+                accepted = values.getInteger<long long>(kRevisionKey);
+        }
+        if (accepted && (!revision || *revision < *accepted))
+        {
+            logInternalTag(kWarning, kServiceName, "Refused configuration revision %lld: revision %lld was accepted before", revision.value_or(-1), *accepted);
+            return false;
+        }
+        if (revision && (!accepted || *revision > *accepted))
+        {
+            util::RegistryAccessor registry(true);
+            registry.registry()[kRevisionKey] = *revision;
+        }
+        return true;
+    }
+
     std::shared_ptr<IdentitySessionBase> m_session;
+    std::string m_verificationKey;
     std::string m_signature;
 };
 
-bool AppConfiguration::readAnswer(const std::string& body, const std::string& clientSecret, std::string& configuration, std::string& signature)
+bool AppConfiguration::readAnswer(const std::string& body, const std::string& verificationKey, std::string& configuration, std::string& signature)
 {
     const util::JSON root = util::toJSON(body);
     const util::JSON& text = root.get("configuration");
@@ -94,7 +130,7 @@ bool AppConfiguration::readAnswer(const std::string& body, const std::string& cl
     const util::JSON& received = root.get("signature");
     received.checkType(util::JSON::TYPE_STRING);
     // The MAC is over the Base64 text as received; its Base64 goes without padding.
-    std::string expected = util::Base64::encode(StringProtector::runHMAC_SHA256(Utils::padSecret(clientSecret), text.asString()));
+    std::string expected = util::Base64::encode(StringProtector::runHMAC_SHA256(verificationKey, text.asString()));
     while (!expected.empty() && expected.back() == '=')
         expected.pop_back();
     if (expected != received.asString())
@@ -104,8 +140,22 @@ bool AppConfiguration::readAnswer(const std::string& body, const std::string& cl
     return true;
 }
 
-AppConfiguration::AppConfiguration(std::shared_ptr<IdentitySessionBase> session)
-    : m_impl(new Impl(std::move(session)))
+std::optional<long long> AppConfiguration::revisionOf(const std::string& configuration)
+{
+    try
+    {
+        const util::JSON root = util::toJSON(configuration);
+        if (root.getType() == util::JSON::TYPE_OBJECT && root.has("revision") && root.get("revision").getType() == util::JSON::TYPE_NUMBER)
+            return root.getInteger<long long>("revision");
+    }
+    catch (const std::exception&)
+    {
+    }
+    return std::nullopt;
+}
+
+AppConfiguration::AppConfiguration(std::shared_ptr<IdentitySessionBase> session, std::optional<std::string> verificationKey)
+    : m_impl(new Impl(std::move(session), std::move(verificationKey)))
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace mln
@@ -22,7 +23,9 @@ public:
     using SuccessCallback = std::function<void(const std::string& configuration)>;
     using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
 
-    explicit AppConfiguration(std::shared_ptr<IdentitySessionBase> session);
+    // `verificationKey` is the HMAC key the signatures are checked with; by default the session's
+    // client secret, padded as the backend pads it.
+    explicit AppConfiguration(std::shared_ptr<IdentitySessionBase> session, std::optional<std::string> verificationKey = std::nullopt);
     AppConfiguration(const AppConfiguration&) = delete;
     AppConfiguration& operator=(const AppConfiguration&) = delete;
     virtual ~AppConfiguration();
@@ -37,8 +40,11 @@ public:
     const std::string& getSignature() const;
 
     // Reads an answer: false when its signature does not match the configuration under the
-    // secret, else true with the decoded text. Throws std::exception for an unusable answer.
-    static bool readAnswer(const std::string& body, const std::string& clientSecret, std::string& configuration, std::string& signature);
+    // key, else true with the decoded text. Throws std::exception for an unusable answer.
+    static bool readAnswer(const std::string& body, const std::string& verificationKey, std::string& configuration, std::string& signature);
+    // The "revision" a configuration that is a JSON object carries, if any: a signed answer with
+    // a lower revision than one accepted before is a replay.
+    static std::optional<long long> revisionOf(const std::string& configuration);
 
     class Impl;
 

@@ -1,5 +1,6 @@
 #include "mln/appconfig/AppConfiguration.h"
 
+#include "mln/core/Utils.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
 
@@ -78,6 +79,47 @@ TEST_F(AppConfigurationTests, AFetchDeliversTheVerifiedTextOrTheReasonItWasRefus
     ASSERT_FALSE(asked.empty());
     EXPECT_NE(std::string::npos, asked.front().body.find(R"({"request":{"variables":{"app":{)")) << asked.front().body;
     EXPECT_TRUE(backend.Problems().empty());
+}
+
+TEST_F(AppConfigurationTests, AnOlderRevisionOrAnotherKeyIsRefused)
+{
+    // One fetch with its outcome: the text, or the error code.
+    auto fetch = [&](std::optional<std::string> key) {
+        AppConfiguration service(session, std::move(key));
+        std::optional<std::string> delivered;
+        std::optional<AppConfiguration::ErrorCode> failed;
+        service.fetch([&](const std::string& configuration) { delivered = configuration; },
+            [&](AppConfiguration::ErrorCode code, const std::string&) { failed = code; });
+        EXPECT_TRUE(PumpUntil([&] { return delivered.has_value() || failed.has_value(); }));
+        return std::make_pair(delivered, failed);
+    };
+    const struct
+    {
+        const char* text;
+        bool accepted;
+    } steps[] = {
+        {R"({"revision": 5, "offers": true})", true},
+        // A signed answer of revision 4 served again after 5 was taken: a replay.
+        {R"({"revision": 4, "offers": false})", false},
+        {R"({"offers": false})", false},
+        {R"({"revision": 5, "offers": true})", true},
+        {R"({"revision": 6})", true},
+        {R"({"revision": 5, "offers": true})", false},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.text);
+        backend.SetAppConfiguration(step.text);
+        const auto [delivered, failed] = fetch(std::nullopt);
+        EXPECT_EQ(step.accepted, delivered == std::optional<std::string>(step.text));
+        EXPECT_EQ(step.accepted ? std::nullopt : std::optional(AppConfiguration::SignatureMismatch), failed);
+    }
+    EXPECT_TRUE(Logged("Refused configuration revision 4: revision 5 was accepted before"));
+
+    // The key is a setting: the default is the padded client secret; another key refuses it.
+    backend.SetAppConfiguration(R"({"revision": 7})");
+    EXPECT_EQ(std::optional(AppConfiguration::SignatureMismatch), fetch(std::string(32, 'k')).second);
+    EXPECT_EQ(std::optional<std::string>(R"({"revision": 7})"), fetch(Utils::padSecret(backend.ClientSecret())).first);
 }
 }
 } // namespace mln

@@ -1,5 +1,7 @@
 #include "mln/assets/Assets.h"
 
+#include "Platform/Core/ExtendedAttributes.h"
+#include "Platform/Core/UserFolders.h"
 #include "Tessel/io/AppDataStreams.h"
 #include "Tessel/io/FileStreams.h"
 #include "Tessel/io/FileSystems.h"
@@ -16,6 +18,8 @@
 #include "mln/core/Utils.h"
 #include "mln/core/WebRequest.h"
 #include "mln/session/IdentitySessionBase.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,6 +52,30 @@ std::string FileHelper::partToFileName(const std::string& name)
 std::string FileHelper::assetsFileFullPath(const std::string& name)
 {
     return io::AppDataOutputStream::path() + "/assets_service/" + name;
+}
+
+bool FileHelper::staysInAssetsFolder(const std::string& name)
+{
+    const std::string root = io::AppDataFileSystem::abspath("");
+    std::string path = root.empty() || root.back() == '/' ? root : root + "/";
+    const std::string relative = assetFileName(name);
+    size_t start = 0;
+    // Each existing component, the last one's temporary and partial forms too, must be no link.
+    while (start <= relative.size())
+    {
+        const size_t end = std::min(relative.find('/', start), relative.size());
+        path += relative.substr(start, end - start);
+        const bool last = end == relative.size();
+        for (const std::string& candidate : last ? std::vector<std::string> {path, tempFileName(path), partialFileName(path)} : std::vector<std::string> {path})
+        {
+            struct stat info = {};
+            if (lstat(candidate.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+                return false;
+        }
+        path += "/";
+        start = end + 1;
+    }
+    return true;
 }
 
 std::string Checksum::get(const std::string& name) const
@@ -102,9 +130,12 @@ std::string Checksum::calculateMD5(const std::string& path)
     return md5.hexdigest();
 }
 
-namespace
+bool AssetsUtils::endsWith(const std::string& text, const std::string& suffix)
 {
-bool partialFileExists(const Assets::Info& info)
+    return suffix.size() <= text.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool AssetsUtils::partialFileExists(const Assets::Info& info)
 {
     const std::string path = FileHelper::partialFileName(FileHelper::assetFileName(info.name));
     logInternalTag(kAssetsDebug, kAssetsTag, "FileName %s", path.c_str());
@@ -113,7 +144,7 @@ bool partialFileExists(const Assets::Info& info)
     return exists;
 }
 
-bool assetHashUnchanged(const Assets::Info& info)
+bool AssetsUtils::assetHashUnchanged(const Assets::Info& info)
 {
     const std::string name = FileHelper::partialFileName(info.name);
     logInternalTag(kAssetsDebug, kAssetsTag, "Partial filename: %s", name.c_str());
@@ -122,6 +153,18 @@ bool assetHashUnchanged(const Assets::Info& info)
     return unchanged;
 }
 
+bool AssetsUtils::addSkipBackupAttributeToFileWithName(const std::string& relativePath)
+{
+    const std::string documents = plat::GetUserFolder(plat::UserFolder::kDocuments);
+    if (documents.empty())
+        return false;
+    // The platform's backup exclusion, as the rest of the app marks its files.
+    const unsigned char one = 1;
+    return plat::SetExtendedAttribute((documents + "/" + relativePath).c_str(), "com.apple.MobileBackup", &one, 1);
+}
+
+namespace
+{
 void createParentFolder(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -145,7 +188,7 @@ public:
 
     void load(const Assets::Info& info, int flags, bool resume, const Done& done)
     {
-        if (resume && partialFileExists(info) && assetHashUnchanged(info))
+        if (resume && AssetsUtils::partialFileExists(info) && AssetsUtils::assetHashUnchanged(info))
             resumeLoading(info, flags, done);
         else
             loadFromBeginning(info, flags, done);
@@ -168,7 +211,7 @@ private:
         http.submit(m_service.queue());
     }
 
-    void loadFromBeginning(const Assets::Info& info, int, const Done& done)
+    void loadFromBeginning(const Assets::Info& info, int flags, const Done& done, bool retried = false)
     {
         try
         {
@@ -178,7 +221,8 @@ private:
             logInternalTag(kAssetsDebug, kLoaderTag, "Creating output stream for %s", io::AppDataFileSystem::abspath(tmp).c_str());
             auto writer = std::make_shared<core::HttpDataWriter>();
             writer->stream = lang::Ptr<io::OutputStream>(new io::FileOutputStream(io::AppDataFileSystem::abspath(tmp)));
-            get(info.cdnUrl, writer, {}, [info, asset, tmp, writer, done](bool ok) {
+            auto self = shared_from_this();
+            get(info.cdnUrl, writer, {}, [self, info, flags, asset, tmp, writer, done, retried](bool ok) {
                 try
                 {
                     const unsigned long written = writer->written;
@@ -187,13 +231,29 @@ private:
                     {
                         logInternalTag(kAssetsDebug, kLoaderTag, "Moving %s to %s", tmp.c_str(), asset.c_str());
                         io::AppDataFileSystem::move(tmp, asset, true);
-                        if (info.size != static_cast<int64_t>(written))
-                            throw Exception("Incorrect file size. Expected " + std::to_string(info.size) + " but got " + std::to_string(written) + ".");
+                        std::string failure;
                         const std::string md5 = Checksum().calculate(info.name);
-                        if (md5 != info.hash)
-                            throw Exception("Calculated checksum " + md5 + " differs from expected checksum " + info.hash + ".");
-                        Checksum().put(info.name, md5);
-                        done(true);
+                        if (info.size != static_cast<int64_t>(written))
+                            failure = "Incorrect file size. Expected " + std::to_string(info.size) + " but got " + std::to_string(written) + ".";
+                        else if (md5 != info.hash)
+                            failure = "Calculated checksum " + md5 + " differs from expected checksum " + info.hash + ".";
+                        if (failure.empty())
+                        {
+                            Checksum().put(info.name, md5);
+                            done(true);
+                            return;
+                        }
+                        // A file that fails its check is not the asset: it goes, and the whole
+                        // file is asked for once more.
+                        logInternalTag(kAssetsDebug, kLoaderTag, "exception during asset downloading: %s", failure.c_str());
+                        io::AppDataFileSystem::remove(asset);
+                        if (!retried)
+                        {
+                            logInternalTag(kAssetsWarning, kLoaderTag, "Downloading %s again after a failed check", info.name.c_str());
+                            self->loadFromBeginning(info, flags, done, true);
+                            return;
+                        }
+                        done(false);
                         return;
                     }
                     logInternalTag(kAssetsDebug, kLoaderTag, "tempFileName: %s", tmp.c_str());
@@ -380,6 +440,9 @@ public:
                     {
                         if (infos.count(FileHelper::partToFileName(entry.name)) != 0)
                             continue;
+                        // Only files of the folder itself: never through a link out of it.
+                        if (!FileHelper::staysInAssetsFolder(entry.name))
+                            continue;
                         try
                         {
                             io::AppDataFileSystem::remove(FileHelper::assetFileName(entry.name));
@@ -455,6 +518,12 @@ private:
 
     void loadFromAssetInfo(const Assets::Info& info, bool resume)
     {
+        if (!FileHelper::staysInAssetsFolder(info.name))
+        {
+            logInternalTag(kAssetsWarning, kAssetsTag, "Asset %s would lead out of the assets folder through a link", info.name.c_str());
+            reportLoadError({info.name}, Assets::OtherError, "Unable to load");
+            return;
+        }
         if (hasValidLocalCopy(info))
         {
             reportLoadProgress(info);
@@ -466,6 +535,7 @@ private:
         loader->load(info, m_flags, resume, [self, loader, info](bool ok) {
             if (ok)
             {
+                (void)AssetsUtils::addSkipBackupAttributeToFileWithName(FileHelper::assetFileName(info.name));
                 self->reportLoadProgress(info);
                 self->loadNextAsset();
                 return;
@@ -669,6 +739,8 @@ Assets::~Assets() = default;
 
 std::string Assets::get(const std::string& name) const
 {
+    if (!assets::FileHelper::staysInAssetsFolder(name))
+        return std::string();
     try
     {
         io::AppDataInputStream probe(assets::FileHelper::assetFileName(name));

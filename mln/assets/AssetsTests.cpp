@@ -1,6 +1,9 @@
 #include "mln/assets/AssetFiles.h"
 #include "mln/assets/Assets.h"
 
+#include "Platform/Core/ExtendedAttributes.h"
+#include "Platform/Core/UserFolders.h"
+#include "Tessel/io/PathName.h"
 #include "mln/core/Exception.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
@@ -235,10 +238,113 @@ TEST_F(AssetsServiceTests, AnUnknownNameOrAFailedDownloadEndsTheLoadWithItsError
 
     // A body whose MD5 is not the listed one is refused and no digest is stored for it.
     backend.SetAsset("c", "third", std::string(32, '0'));
+    const size_t before = Downloads("c");
     const Outcome mismatch = Load(service, {"c"});
     EXPECT_EQ("Unable to load", mismatch.message);
     EXPECT_EQ("", service.getChecksum("c"));
     EXPECT_TRUE(Logged("differs from expected checksum"));
+    // It was asked for twice, and what failed its check is not left in the asset's place.
+    EXPECT_EQ(before + 2, Downloads("c"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/assets_service/c"));
+    EXPECT_EQ("", service.get("c"));
+}
+
+TEST(AssetsUtils, ASuffixMatchesTheTailAndAnEmptyOneAlways)
+{
+    const struct
+    {
+        const char* text;
+        const char* suffix;
+        bool ends;
+    } cases[] = {{"a.part", ".part", true}, {"a.part.zip", ".part", false}, {"art", ".part", false}, {"", "", true}, {"x", "", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.ends, assets::AssetsUtils::endsWith(c.text, c.suffix)) << c.text << " " << c.suffix;
+}
+
+TEST_F(AssetsServiceTests, ADownloadedAssetIsKeptOutOfBackupsWhereTheAppDataIsTheDocumentsFolder)
+{
+    // The app data is the home's Documents folder, as on the device.
+    const std::string oldHome = plat::GetHomeFolder();
+    const std::string home = folder + "/home";
+    std::filesystem::create_directories(home + "/Documents");
+    plat::SetHomeFolder(home);
+    io::detail::setAppdataPath(home + "/Documents");
+    backend.SetAsset("music/theme.ogg", "notes");
+    const Assets service(session);
+    const Outcome outcome = Load(service, {"music/theme.ogg"});
+    EXPECT_TRUE(outcome.message.empty()) << outcome.message;
+    EXPECT_EQ(1, plat::GetExtendedAttributeSize((home + "/Documents/assets_service/music/theme.ogg").c_str(), "com.apple.MobileBackup"));
+    EXPECT_FALSE(assets::AssetsUtils::addSkipBackupAttributeToFileWithName("assets_service/missing"));
+    io::detail::setAppdataPath(folder);
+    plat::SetHomeFolder(oldHome);
+}
+
+TEST_F(AssetsServiceTests, ABodyThatFailsItsCheckIsDeletedAndDownloadedAgain)
+{
+    const struct
+    {
+        const char* what;
+        const char* firstBody;
+    } cases[] = {{"other bytes of the same size", "XXXXXXXX"}, {"a body cut short", "good"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        backend.SetAsset("pack", "good one");
+        std::filesystem::remove(folder + "/assets_service/pack");
+        const Assets service(session);
+        const size_t before = Downloads("pack");
+        backend.Override("GET", "/cdn/pack", 200, c.firstBody, 1);
+        const Outcome outcome = Load(service, {"pack"});
+        ASSERT_TRUE(outcome.message.empty()) << outcome.message;
+        EXPECT_EQ(before + 2, Downloads("pack"));
+        EXPECT_EQ("good one", FileText("assets_service/pack"));
+        EXPECT_EQ(Md5Of("good one"), service.getChecksum("pack"));
+        backend.ClearOverrides();
+    }
+}
+
+TEST_F(AssetsServiceTests, AnAssetPathThroughALinkIsRefused)
+{
+    const std::filesystem::path outside = std::filesystem::path(folder) / "outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directories(folder + "/assets_service");
+    std::ofstream(outside / "secret") << "kept";
+    std::filesystem::create_symlink(outside, folder + "/assets_service/linked");
+    std::filesystem::create_symlink(outside / "secret", folder + "/assets_service/file");
+    std::filesystem::create_symlink(outside / "secret", folder + "/assets_service/temp.tmp");
+    backend.SetAsset("linked/x", "bytes");
+    backend.SetAsset("file", "bytes");
+    backend.SetAsset("temp", "bytes");
+    backend.SetAsset("plain", "bytes");
+    const Assets service(session);
+    for (const char* name : {"linked/x", "file", "temp"})
+    {
+        SCOPED_TRACE(name);
+        const Outcome outcome = Load(service, {name});
+        EXPECT_EQ(Assets::OtherError, outcome.code);
+        EXPECT_EQ((std::vector<std::string> {name}), outcome.failed);
+        EXPECT_EQ(0u, Downloads(name));
+        EXPECT_EQ("", service.get(name));
+    }
+    EXPECT_TRUE(Logged("would lead out of the assets folder through a link"));
+    EXPECT_EQ((std::vector<std::string> {"secret"}), [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(outside))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }());
+    EXPECT_EQ("kept", FileText("outside/secret"));
+    EXPECT_TRUE(Load(service, {"plain"}).message.empty());
+
+    // The assets folder itself a link: nothing goes through it.
+    std::filesystem::remove_all(folder + "/assets_service");
+    std::filesystem::create_symlink(outside, folder + "/assets_service");
+    EXPECT_EQ(Assets::OtherError, Load(service, {"plain"}).code);
+    EXPECT_FALSE(std::filesystem::exists(outside / "plain"));
+    bool removed = false;
+    service.removeObsoleteAssets([&](const std::vector<std::string>&) { removed = true; }, [&](Assets::ErrorCode, const std::string&) { removed = true; });
+    ASSERT_TRUE(PumpUntil([&] { return removed; }));
+    EXPECT_EQ("kept", FileText("outside/secret"));
 }
 
 TEST_F(AssetsServiceTests, AnInterruptedDownloadIsResumedFromItsPartialFileWhenTheServerTakesRanges)

@@ -2,6 +2,7 @@
 
 #include "Tessel/lang/Analytics.h"
 #include "Tessel/util/JSON.h"
+#include "Tessel/util/RegistryAccessor.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Logging.h"
 #include "mln/core/Platform.h"
@@ -9,6 +10,7 @@
 #include "mln/session/IdentitySessionBase.h"
 
 #include <algorithm>
+#include <set>
 #include <exception>
 
 namespace mln
@@ -20,6 +22,9 @@ constexpr const char* kConsentsService = "Consents";
 constexpr int kConsentsOk = 200;
 constexpr int kConsentsNoContent = 204;
 constexpr int kConsentsBadRequest = 400;
+// Answers not yet taken by the backend, kept in the registry (written before they are sent).
+constexpr const char* kPendingKey = "Consents.pending";
+constexpr float kResendSeconds = 30.0f;
 
 std::string consentText(const util::JSON& object, const char* key)
 {
@@ -69,6 +74,8 @@ public:
         : AsyncServiceBase(kConsentsService)
         , m_session(std::move(session))
     {
+        // What an earlier run could not send goes first.
+        postEvent([this] { sendPending(); });
     }
     ~Impl() override
     {
@@ -99,25 +106,124 @@ public:
     void updateAnswer(const std::string& consentId, const std::string& version, Answer answer,
         const SuccessCallback& onSuccess, const ErrorCallback& onError)
     {
-        QuarnRequest request = makeRequest();
         std::map<std::string, std::string> fields {{"id", consentId}, {"version", version}, {"answer", answerText(answer)}};
-        request.setJsonBody(util::toJSON(fields));
+        // Kept first: an answer that gets no reply, or whose app is killed, goes again later.
+        const std::string account = m_session->getAccountId();
+        keepPending(account, fields);
         // The event is logged whatever becomes of the request.
-        fields["gdpr_event"] = "consent_answer_updated";
-        lang::analytics::log("gdpr_api", fields);
-        httpPost(
-            m_session, request,
-            [this, onSuccess, onError](net::HttpResponse response) {
-                if (response.status == kConsentsOk || response.status == kConsentsNoContent)
-                    postEvent([onSuccess] { onSuccess(); });
-                else
-                    postError(onError, response.status == kConsentsBadRequest ? BAD_REQUEST : UNEXPECTED_RESPONSE, response.body);
-            },
-            [this, onError](net::HttpError error) { postError(onError, REQUEST_FAILED, error.message); });
+        std::map<std::string, std::string> event = fields;
+        event["gdpr_event"] = "consent_answer_updated";
+        lang::analytics::log("gdpr_api", event);
+        sendAnswer(account, fields, onSuccess, onError);
+    }
+
+    // Sends the answers of the signed-in account that are still waiting; until the backend
+    // takes them, again every half minute.
+    void sendPending()
+    {
+        m_resendScheduled = false;
+        const std::string account = m_session->getAccountId();
+        std::vector<std::map<std::string, std::string>> waiting;
+        {
+            util::RegistryAccessor registry(false);
+            const util::JSON& values = registry.registry();
+            if (values.has(kPendingKey) && values.get(kPendingKey).getType() == util::JSON::TYPE_OBJECT)
+                for (const auto& [key, entry] : values.get(kPendingKey).asObject())
+                    if (entry.getType() == util::JSON::TYPE_OBJECT && entry.has("account") && entry.get("account").getType() == util::JSON::TYPE_STRING &&
+                        entry.getString("account") == account && !account.empty())
+                        waiting.push_back({{"id", pendingText(entry, "id")}, {"version", pendingText(entry, "version")}, {"answer", pendingText(entry, "answer")}});
+        }
+        if (waiting.empty() && hasPending())
+            scheduleResend();
+        for (const auto& fields : waiting)
+            if (m_inFlight.count(pendingKey(account, fields.at("id"))) == 0)
+                sendAnswer(account, fields, {}, {});
+    }
+
+    bool hasPending() const
+    {
+        util::RegistryAccessor registry(false);
+        const util::JSON& values = registry.registry();
+        return values.has(kPendingKey) && values.get(kPendingKey).getType() == util::JSON::TYPE_OBJECT && !values.get(kPendingKey).asObject().empty();
     }
 
 private:
     QuarnRequest makeRequest() const { return QuarnRequest(m_session->getParams(), "consent", "1", "player/consents"); }
+
+    static std::string pendingText(const util::JSON& entry, const char* key)
+    {
+        return entry.has(key) && entry.get(key).getType() == util::JSON::TYPE_STRING ? entry.getString(key) : std::string();
+    }
+    static std::string pendingKey(const std::string& account, const std::string& consentId) { return account + "/" + consentId; }
+
+    // The player's latest answer to a consent replaces an earlier one still waiting.
+    static void keepPending(const std::string& account, const std::map<std::string, std::string>& fields)
+    {
+        util::RegistryAccessor registry(true);
+        util::JSON entry(util::JSON::TYPE_OBJECT);
+        entry["account"] = account;
+        for (const auto& [key, value] : fields)
+            entry[key] = value;
+        registry.registry()[kPendingKey][pendingKey(account, fields.at("id"))] = entry;
+    }
+
+    // Once the backend took it or refused it for good; a newer answer stays.
+    static void dropPending(const std::string& account, const std::map<std::string, std::string>& fields)
+    {
+        util::RegistryAccessor registry(true);
+        util::JSON& values = registry.registry();
+        if (!values.has(kPendingKey) || values.get(kPendingKey).getType() != util::JSON::TYPE_OBJECT)
+            return;
+        util::JSON& pending = values.get(kPendingKey);
+        const std::string key = pendingKey(account, fields.at("id"));
+        if (pending.has(key) && pending.get(key).getType() == util::JSON::TYPE_OBJECT && pendingText(pending.get(key), "version") == fields.at("version") &&
+            pendingText(pending.get(key), "answer") == fields.at("answer"))
+            pending.remove(key);
+    }
+
+    void scheduleResend()
+    {
+        if (m_resendScheduled)
+            return;
+        m_resendScheduled = true;
+        postEventDelay(kResendSeconds, [this] { sendPending(); });
+    }
+
+    void sendAnswer(const std::string& account, const std::map<std::string, std::string>& fields, const SuccessCallback& onSuccess,
+        const ErrorCallback& onError)
+    {
+        QuarnRequest request = makeRequest();
+        request.setJsonBody(util::toJSON(fields));
+        const std::string key = pendingKey(account, fields.at("id"));
+        m_inFlight.insert(key);
+        httpPost(
+            m_session, request,
+            [this, account, fields, key, onSuccess, onError](net::HttpResponse response) {
+                const bool taken = response.status == kConsentsOk || response.status == kConsentsNoContent;
+                const ErrorCode code = response.status == kConsentsBadRequest ? BAD_REQUEST : UNEXPECTED_RESPONSE;
+                const std::string body = response.body;
+                // The registry is kept on the update thread.
+                postEvent([this, account, fields, key, onSuccess, onError, taken, code, body] {
+                    m_inFlight.erase(m_inFlight.find(key));
+                    if (taken || code == BAD_REQUEST)
+                        dropPending(account, fields);
+                    else
+                        scheduleResend();
+                    if (taken && onSuccess)
+                        onSuccess();
+                    else if (!taken && onError)
+                        onError(code, body);
+                });
+            },
+            [this, key, onError](net::HttpError error) {
+                postEvent([this, key, onError, message = error.message] {
+                    m_inFlight.erase(m_inFlight.find(key));
+                    scheduleResend();
+                    if (onError)
+                        onError(REQUEST_FAILED, message);
+                });
+            });
+    }
 
     void postError(const ErrorCallback& onError, ErrorCode code, const std::string& message)
     {
@@ -140,6 +246,9 @@ private:
     }
 
     std::shared_ptr<IdentitySessionBase> m_session;
+    // Touched on the update thread only.
+    bool m_resendScheduled = false;
+    std::multiset<std::string> m_inFlight;
 };
 
 std::vector<Consents::Consent> Consents::readConsents(const std::string& body)

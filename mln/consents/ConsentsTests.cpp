@@ -7,6 +7,8 @@
 #include "Tessel/lang/Analytics.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Player.h"
+#include "Platform/Core/Clock.h"
+#include "mln/core/Application.h"
 #include "mln/session/Session.h"
 
 #include <algorithm>
@@ -159,6 +161,58 @@ TEST_F(ConsentsTests, ConsentsAreReadInTheLocaleAndAnAnswerIsRecordedOnceLogged)
     EXPECT_EQ(Consents::UNEXPECTED_RESPONSE, *failed);
 }
 
+TEST_F(ConsentsTests, AnAnswerGivenOfflineIsSentWhenTheBackendAnswersAgainAndSurvivesTheApp)
+{
+    backend.SetConsents(kTerms);
+    plat::ManualClock clock(plat::Now());
+    plat::SetClock(&clock);
+    // Steps the clock with the updates, so that the half-minute resend comes.
+    auto advance = [&](double seconds) {
+        for (double gone = 0.0; gone < seconds; gone += 0.2)
+        {
+            clock.Advance(0.2);
+            Application::update();
+        }
+    };
+    {
+        Consents service(session);
+        backend.Override("POST", "player/consents", 503, "down");
+        std::optional<Consents::ErrorCode> failed;
+        service.updateAnswer("tos", "7", Consents::YES, [] {}, [&](Consents::ErrorCode code, const std::string&) { failed = code; });
+        ASSERT_TRUE(PumpUntil([&] { return failed.has_value(); }));
+        EXPECT_EQ(Consents::UNEXPECTED_RESPONSE, *failed);
+        EXPECT_EQ("", backend.ConsentAnswer(PlayerId(), "tos"));
+        // Back again: the next attempt, half a minute on, records it.
+        backend.ClearOverrides();
+        LiftRateLimits();
+        advance(29.0);
+        EXPECT_EQ("", backend.ConsentAnswer(PlayerId(), "tos"));
+        advance(1.2);
+        ASSERT_TRUE(PumpUntil([&] { return backend.ConsentAnswer(PlayerId(), "tos") == "YES"; }));
+        PumpFor(std::chrono::milliseconds(20));
+    }
+    // An answer the app had no reply for when it went is sent by the next run.
+    {
+        Consents service(session);
+        backend.Override("POST", "player/consents", 503, "down");
+        bool failed = false;
+        service.updateAnswer("tos", "7", Consents::NO, [] {}, [&](Consents::ErrorCode, const std::string&) { failed = true; });
+        ASSERT_TRUE(PumpUntil([&] { return failed; }));
+    }
+    backend.ClearOverrides();
+    LiftRateLimits();
+    {
+        Consents nextRun(session);
+        ASSERT_TRUE(PumpUntil([&] { return backend.ConsentAnswer(PlayerId(), "tos") == "NO"; }));
+        // Taken: nothing is sent again.
+        const size_t sent = backend.RequestsTo("player/consents").size();
+        advance(31.0);
+        PumpFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(sent, backend.RequestsTo("player/consents").size());
+    }
+    plat::SetClock(nullptr);
+}
+
 TEST_F(ConsentsTests, TheTermsDialogComesBackUntilAcceptedAndRecordsTheAcceptance)
 {
     backend.SetConsents(kTerms);
@@ -201,6 +255,16 @@ TEST_F(ConsentsTests, TheTermsDialogComesBackUntilAcceptedAndRecordsTheAcceptanc
     ASSERT_TRUE(PumpUntil([&] { return loaded.has_value(); }));
     EXPECT_EQ(TosDialog::ACCEPTED, *loaded);
     EXPECT_EQ(requests, backend.RequestsTo("player/consents").size());
+
+    // Changed terms: the acceptance of version 7 is obsolete for version 8, so a new dialog asks.
+    std::string changed = kTerms;
+    changed.replace(changed.find("\"version\": \"7\""), 14, "\"version\": \"8\"");
+    backend.SetConsents(changed);
+    mln::TosDialog next(session, "en_GB");
+    loaded.reset();
+    next.initialize([&](TosDialog::TosState state) { loaded = state; }, [](TosDialog::ErrorCode, const std::string&) {});
+    ASSERT_TRUE(PumpUntil([&] { return loaded.has_value(); }));
+    EXPECT_EQ(TosDialog::NOT_ACCEPTED, *loaded);
     EXPECT_TRUE(backend.Problems().empty());
 }
 

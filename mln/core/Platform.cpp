@@ -142,6 +142,12 @@ int Platform::getUpdateTime()
     return s_updateTime;
 }
 
+void Platform::forgetInstallTimes()
+{
+    s_installationTime = 0;
+    s_updateTime = 0;
+}
+
 std::string Platform::networkType()
 {
     const std::optional<uint32_t> flags = plat::GetDeviceProfile().reachabilityFlags;

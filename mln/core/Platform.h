@@ -16,6 +16,8 @@ public:
     static int getInstallationTime();
     // Seconds since 1970 of the bundle's "Info.plist" modification; cached once known.
     static int getUpdateTime();
+    // Forgets both cached times, as at the start of a process (tests).
+    static void forgetInstallTimes();
     // "cellular", "wifi", or "" when the reachability flags are unavailable.
     static std::string networkType();
     static bool advertisingTrackingEnabled();

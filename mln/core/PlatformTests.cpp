@@ -282,6 +282,8 @@ TEST_F(PlatformQueryTests, InstallAndUpdateTimes)
     plat::Bundle::SetMainBundlePath(folder.string());
     const std::string oldHome = plat::GetHomeFolder();
     plat::SetHomeFolder((folder / "home").string());
+    // Other tests of this process may have asked before.
+    Platform::forgetInstallTimes();
     EXPECT_EQ(0, Platform::getUpdateTime());
     EXPECT_EQ(0, Platform::getInstallationTime());
 
@@ -307,6 +309,8 @@ void startFlurry(const std::string& key)
 TEST_F(PlatformQueryTests, FlurrySessionNeedsItsAdapterClass)
 {
     lang::testing::RecordingLogListener log;
+    // The adapter may have been registered by another test of this process.
+    plat::SetClassAbsent("FlurrySdk", true);
     mln::Application::startFlurrySession("key-1");
     ASSERT_EQ(1u, log.events().size());
     EXPECT_EQ("Fail to start session, Flurry library is missing", log.events()[0].message);
@@ -314,6 +318,7 @@ TEST_F(PlatformQueryTests, FlurrySessionNeedsItsAdapterClass)
     EXPECT_EQ("", s_flurryKey);
 
     plat::RegisterClass("FlurrySdk", nullptr);
+    plat::SetClassAbsent("FlurrySdk", false);
     plat::AddMethod("FlurrySdk", "startSession:", "v@:@", reinterpret_cast<void*>(&startFlurry));
     mln::Application::startFlurrySession("key-2");
     EXPECT_EQ("key-2", s_flurryKey);

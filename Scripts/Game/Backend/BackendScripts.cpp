@@ -7,7 +7,11 @@
 #include "Scripts/Game/Backend/Api/BackendMessages.h"
 #include "Scripts/Game/Backend/Client/BackendCallRecord.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
+#include "Scripts/Game/Backend/Api/BackendApiEvents.h"
 #include "Scripts/Game/Backend/Client/BackendConnections.h"
+#include "Scripts/Game/Backend/Sync/BackendEventReporter.h"
+#include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
+#include "Scripts/Game/Backend/Sync/SyncedProgressStore.h"
 #include "Scripts/Game/Backend/Client/BackendDeviceReport.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/Backend/Client/BackendThreadedConnection.h"
@@ -112,8 +116,8 @@ DO2RUR_DEFINE(Cobblecart::Call011Request, "Cobblecart.dll", "Cobblecart", "Call0
 DO2RUR_DEFINE(Cobblecart::Call011Result, "Cobblecart.dll", "Cobblecart", "Call011Result")
 DO2RUR_DEFINE(Cobblecart::Call012Request, "Cobblecart.dll", "Cobblecart", "Call012Request")
 DO2RUR_DEFINE(Cobblecart::Call012Result, "Cobblecart.dll", "Cobblecart", "Call012Result")
-DO2RUR_DEFINE(Cobblecart::Call013Request, "Cobblecart.dll", "Cobblecart", "Call013Request")
-DO2RUR_DEFINE(Cobblecart::Call013Result, "Cobblecart.dll", "Cobblecart", "Call013Result")
+DO2RUR_DEFINE(Cobblecart::FunctionCallRequest, "Cobblecart.dll", "Cobblecart", "FunctionCallRequest")
+DO2RUR_DEFINE(Cobblecart::FunctionCallResult, "Cobblecart.dll", "Cobblecart", "FunctionCallResult")
 DO2RUR_DEFINE(Cobblecart::Call015Request, "Cobblecart.dll", "Cobblecart", "Call015Request")
 DO2RUR_DEFINE(Cobblecart::Call015Result, "Cobblecart.dll", "Cobblecart", "Call015Result")
 DO2RUR_DEFINE(Cobblecart::Call016Request, "Cobblecart.dll", "Cobblecart", "Call016Request")
@@ -190,8 +194,8 @@ DO2RUR_DEFINE(Cobblecart::Call056Request, "Cobblecart.dll", "Cobblecart", "Call0
 DO2RUR_DEFINE(Cobblecart::Call056Result, "Cobblecart.dll", "Cobblecart", "Call056Result")
 DO2RUR_DEFINE(Cobblecart::Call057Request, "Cobblecart.dll", "Cobblecart", "Call057Request")
 DO2RUR_DEFINE(Cobblecart::Call057Result, "Cobblecart.dll", "Cobblecart", "Call057Result")
-DO2RUR_DEFINE(Cobblecart::Call059Request, "Cobblecart.dll", "Cobblecart", "Call059Request")
-DO2RUR_DEFINE(Cobblecart::Call059Result, "Cobblecart.dll", "Cobblecart", "Call059Result")
+DO2RUR_DEFINE(Cobblecart::PlayerStoredValuesRequest, "Cobblecart.dll", "Cobblecart", "PlayerStoredValuesRequest")
+DO2RUR_DEFINE(Cobblecart::PlayerStoredValuesResult, "Cobblecart.dll", "Cobblecart", "PlayerStoredValuesResult")
 DO2RUR_DEFINE(Cobblecart::Call063Request, "Cobblecart.dll", "Cobblecart", "Call063Request")
 DO2RUR_DEFINE(Cobblecart::Call063Result, "Cobblecart.dll", "Cobblecart", "Call063Result")
 DO2RUR_DEFINE(Cobblecart::Call064Request, "Cobblecart.dll", "Cobblecart", "Call064Request")
@@ -314,6 +318,13 @@ DO2RUR_DEFINE(Cobblecart::BackendCallRecord, "Cobblecart.dll", "Cobblecart", "Ba
 DO2RUR_DEFINE(Cobblecart::BackendCallContinuations, "Cobblecart.dll", "Cobblecart", "BackendCallContinuations")
 DO2RUR_DEFINE(Cobblecart::IBackendConnection, "Cobblecart.dll", "Cobblecart", "IBackendConnection")
 DO2RUR_DEFINE(Cobblecart::BackendHttpTransport, "Cobblecart.dll", "Cobblecart", "BackendHttpTransport")
+DO2RUR_DEFINE(Cobblecart::BackendApiEvents, "Cobblecart.dll", "Cobblecart", "BackendApiEvents")
+DO2RUR_DEFINE(Cobblecart::SyncedProgressStore, "Cobblecart.dll", "Cobblecart", "SyncedProgressStore")
+DO2RUR_DEFINE(Cobblecart::PendingValue, "Cobblecart.dll", "Cobblecart", "PendingValue")
+DO2RUR_DEFINE(Cobblecart::PendingChange, "Cobblecart.dll", "Cobblecart", "PendingChange")
+DO2RUR_DEFINE(Cobblecart::ChangeResultHandler, "Cobblecart.dll", "Cobblecart", "ChangeResultHandler")
+DO2RUR_DEFINE(Cobblecart::BackendLoginManager, "Cobblecart.dll", "Cobblecart", "BackendLoginManager")
+DO2RUR_DEFINE(Cobblecart::BackendEventReporter, "Cobblecart.dll", "Cobblecart", "BackendEventReporter")
 DO2RUR_DEFINE(Cobblecart::BackendResponseHandling, "Cobblecart.dll", "Cobblecart", "BackendResponseHandling")
 DO2RUR_DEFINE(Cobblecart::BackendWwwConnection, "Cobblecart.dll", "Cobblecart", "BackendWwwConnection", .implements<Cobblecart::IBackendConnection>())
 DO2RUR_DEFINE(Cobblecart::BackendWebRequestConnection, "Cobblecart.dll", "Cobblecart", "BackendWebRequestConnection", .implements<Cobblecart::IBackendConnection>())
@@ -335,6 +346,8 @@ COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendErr
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendRequestEventArgs*>), "BackendRequestEventHandler")
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendRequestBase*, Cobblecart::BackendError*>), "BackendRequestFailedHandler")
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<plat::do2rur::Array<std::uint8_t>*>), "BackendBytesCallback")
+COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<System::String*, std::int32_t>), "BackendKeyCodeCallback")
+COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendRequestBase*>), "BackendApiEvents/RequestHandler")
 #undef COBBLE_BACKEND_CALLBACK
 
 void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
@@ -356,11 +369,12 @@ void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<NamedValuesRequest>().Reg<EmptyResult>().Reg<BackendResponseEnvelope>();
     a.Enum<BackendCredentialMode>("Cobblecart", "BackendCredentialMode", {{"None", 0}, {"SessionToken", 2}});
     a.Reg<BackendResultCallback>().Reg<BackendErrorCallback>().Reg<BackendRequestEventHandler>().Reg<BackendRequestFailedHandler>().Reg<BackendBytesCallback>();
+    a.Reg<BackendApiEvents::RequestHandler>().Reg<BackendApiEvents>().Reg<BackendKeyCodeCallback>().Reg<PendingValue>().Reg<PendingChange>().Reg<ChangeResultHandler>().Reg<BackendEventReporter>().Reg<BackendLoginManager>().Reg<SyncedProgressStore>();
     a.Reg<BackendException>().Reg<BackendError>().Reg<BackendRequestEventArgs>().Reg<BackendCallRecord>().Reg<BackendCallContinuations>().Reg<IBackendConnection>().Reg<BackendHttpTransport>();
     a.Reg<BackendResponseHandling>().Reg<BackendWwwConnection>().Reg<BackendWebRequestConnection>().Reg<BackendThreadedConnection>().Reg<BackendQueuedStep>().Reg<BackendClientApi>().Reg<BackendDeviceReport>();
     a.Reg<Call001Request>().Reg<Call001Result>().Reg<Call002Request>().Reg<Call002Result>().Reg<Call003Request>().Reg<Call003Result>().Reg<Call004Request>().Reg<Call004Result>();
     a.Reg<Call005Request>().Reg<Call005Result>().Reg<Call006Request>().Reg<Call006Result>().Reg<Call007Request>().Reg<Call007Result>().Reg<Call008Request>().Reg<Call008Result>();
-    a.Reg<Call010Request>().Reg<Call010Result>().Reg<Call011Request>().Reg<Call011Result>().Reg<Call012Request>().Reg<Call012Result>().Reg<Call013Request>().Reg<Call013Result>();
+    a.Reg<Call010Request>().Reg<Call010Result>().Reg<Call011Request>().Reg<Call011Result>().Reg<Call012Request>().Reg<Call012Result>().Reg<FunctionCallRequest>().Reg<FunctionCallResult>();
     a.Reg<Call015Request>().Reg<Call015Result>().Reg<Call016Request>().Reg<Call016Result>().Reg<Call017Request>().Reg<Call017Result>().Reg<Call018Request>().Reg<Call018Result>();
     a.Reg<Call019Request>().Reg<Call019Result>().Reg<Call020Request>().Reg<Call020Result>().Reg<Call022Request>().Reg<Call022Result>().Reg<Call023Request>().Reg<Call023Result>();
     a.Reg<Call024Request>().Reg<Call024Result>().Reg<Call025Request>().Reg<Call025Result>().Reg<Call026Request>().Reg<Call026Result>().Reg<Call027Request>().Reg<Call027Result>();
@@ -370,7 +384,7 @@ void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<Call043Request>().Reg<Call043Result>().Reg<Call044Request>().Reg<Call044Result>().Reg<Call045Request>().Reg<Call045Result>().Reg<Call046Request>().Reg<Call046Result>();
     a.Reg<Call047Request>().Reg<Call047Result>().Reg<Call048Request>().Reg<Call048Result>().Reg<Call049Request>().Reg<Call049Result>().Reg<Call050Request>().Reg<Call050Result>();
     a.Reg<Call051Request>().Reg<Call051Result>().Reg<Call052Request>().Reg<Call052Result>().Reg<Call053Request>().Reg<Call053Result>().Reg<Call055Request>().Reg<Call055Result>();
-    a.Reg<Call056Request>().Reg<Call056Result>().Reg<Call057Request>().Reg<Call057Result>().Reg<Call059Request>().Reg<Call059Result>().Reg<Call063Request>().Reg<Call063Result>();
+    a.Reg<Call056Request>().Reg<Call056Result>().Reg<Call057Request>().Reg<Call057Result>().Reg<PlayerStoredValuesRequest>().Reg<PlayerStoredValuesResult>().Reg<Call063Request>().Reg<Call063Result>();
     a.Reg<Call064Request>().Reg<Call064Result>().Reg<Call065Request>().Reg<Call065Result>().Reg<Call066Request>().Reg<Call066Result>().Reg<Call068Request>().Reg<Call068Result>();
     a.Reg<Call069Request>().Reg<Call069Result>().Reg<Call070Request>().Reg<Call070Result>().Reg<Call071Request>().Reg<Call071Result>().Reg<Call072Request>().Reg<Call072Result>();
     a.Reg<Call073Request>().Reg<Call073Result>().Reg<Call074Request>().Reg<Call074Result>().Reg<Call075Request>().Reg<Call077Request>().Reg<Call079Request>().Reg<Call080Request>();

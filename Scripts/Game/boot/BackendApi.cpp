@@ -1,58 +1,72 @@
 #include "Scripts/Game/boot/BackendApi.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Game/Backend/Api/BackendClientApi.h"
+#include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"
 
+#include <unordered_map>
 #include <utility>
 
 namespace Cobblecart
 {
 namespace
 {
-// Signed-in calls carry the session's credential.
-constexpr std::int32_t kSessionMode = 4;
-
-BackendJsonValue ParseObject(const std::string& text)
+struct NativeCallbacks
 {
-    BackendJsonValue parsed = BackendJsonValue::parse(text, nullptr, false);
-    return parsed.is_object() ? parsed : BackendJsonValue::object();
+    std::function<void(BackendResultBase*)> onResult;
+    BackendApi::FailureHandler onError;
+};
+std::unordered_map<std::int32_t, NativeCallbacks> s_Waiting;
+std::int32_t s_NextId = 0;
+
+System::String* S(const std::string& text) { return System::String::New(text.c_str()); }
+
+BackendNativeCall* Keep(std::function<void(BackendResultBase*)> onResult, BackendApi::FailureHandler onError)
+{
+    auto* call = plat::do2rur::New<BackendNativeCall>();
+    call->id = ++s_NextId;
+    s_Waiting[call->id] = NativeCallbacks {std::move(onResult), std::move(onError)};
+    return call;
+}
+
+// A managed JSON value as its plain form: its text, read back.
+BackendJsonValue Plain(System::Object* value)
+{
+    if (value == nullptr)
+        return BackendJsonValue();
+    System::String* text = JsonSerializerFacade::SerializeObject(value);
+    return text != nullptr ? BackendJsonValue::parse(text->ToUtf8(), nullptr, false) : BackendJsonValue();
+}
+
+TextList* Texts(const std::vector<std::string>& texts)
+{
+    auto* list = plat::do2rur::New<TextList>();
+    for (const std::string& text : texts)
+        list->Add(S(text));
+    return list;
 }
 }
 
-ServerFunctionResult ServerFunctionResult::Parse(const std::string& text)
+void BackendNativeCall::OnResult(BackendResultBase* result)
 {
-    ServerFunctionResult result;
-    const BackendJsonValue answer = ParseObject(text);
-    if (const auto logs = answer.find("logs"); logs != answer.end() && logs->is_array())
-        for (const BackendJsonValue& entry : *logs)
-            result.logs.push_back(BackendJson::TextOf(entry));
-    if (const auto value = answer.find("functionResult"); value != answer.end())
-        result.functionResult = *value;
-    if (const auto time = answer.find("executionMilliseconds"); time != answer.end() && time->is_number_integer())
-        result.executionMilliseconds = time->get<std::int32_t>();
-    return result;
+    const auto found = s_Waiting.find(id);
+    if (found == s_Waiting.end())
+        return;
+    const NativeCallbacks callbacks = std::move(found->second);
+    s_Waiting.erase(found);
+    if (callbacks.onResult)
+        callbacks.onResult(result);
 }
 
-std::string ServerFunctionRequest::Text() const
+void BackendNativeCall::OnError(BackendError* error)
 {
-    BackendJsonValue body = {{"functionName", functionName}};
-    if (!functionParameter.is_null())
-        body["functionParameter"] = functionParameter;
-    return body.dump();
-}
-
-StoredValuesResult StoredValuesResult::Parse(const std::string& text)
-{
-    StoredValuesResult result;
-    const BackendJsonValue answer = ParseObject(text);
-    if (const auto values = answer.find("values"); values != answer.end() && values->is_object())
-        for (const auto& [key, value] : values->items())
-            result.values[key] = BackendJson::TextOf(value);
-    return result;
-}
-
-std::string StoredValuesRequest::Text() const
-{
-    return BackendJsonValue {{"keys", keys}, {"playerId", playerId}}.dump();
+    const auto found = s_Waiting.find(id);
+    if (found == s_Waiting.end())
+        return;
+    const NativeCallbacks callbacks = std::move(found->second);
+    s_Waiting.erase(found);
+    if (callbacks.onError)
+        callbacks.onError(error);
 }
 
 bool BackendJson::ContainsKey(const BackendJsonValue& object, const std::string& key)
@@ -79,19 +93,51 @@ std::string BackendJson::TextOf(const BackendJsonValue& value)
     return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
-void BackendApi::CallServerFunction(const ServerFunctionRequest& request, std::function<void(const ServerFunctionResult&)> onSuccess, FailureHandler onError,
-    const BackendHeaders* headers, const std::string* queueKey)
+bool BackendApi::get_IsConnected() { return BackendClientApi::IsSessionActive(); }
+
+std::size_t BackendApi::get_WaitingCount() { return s_Waiting.size(); }
+
+void BackendApi::CallServerFunction(const ServerFunctionRequest& request, std::function<void(const ServerFunctionResult&)> onSuccess, FailureHandler onError)
 {
-    if (s_Client != nullptr)
-        s_Client->Send<ServerFunctionRequest, ServerFunctionResult>(
-            request, kSessionMode, std::move(onSuccess), std::move(onError), headers, queueKey != nullptr ? *queueKey : std::string(), false);
+    auto* call = plat::do2rur::New<FunctionCallRequest>();
+    call->functionName = S(request.functionName);
+    if (request.functionParameter.is_object())
+        call->functionParameter = JsonSerializerFacade::DeserializeObject<JsonObject>(S(request.functionParameter.dump()));
+    BackendNativeCall* callbacks = Keep(
+        [onSuccess = std::move(onSuccess)](BackendResultBase* answer) {
+            ServerFunctionResult result;
+            if (auto* typed = plat::do2rur::As<FunctionCallResult>(answer))
+            {
+                for (std::int32_t i = 0; typed->logs != nullptr && i < typed->logs->Count(); ++i)
+                    result.logs.push_back((*typed->logs)[i] != nullptr ? (*typed->logs)[i]->ToUtf8() : std::string());
+                result.functionResult = Plain(typed->functionResult);
+                result.executionMilliseconds = typed->executionMilliseconds;
+            }
+            if (onSuccess)
+                onSuccess(result);
+        },
+        std::move(onError));
+    BackendClientApi::CallFunction(call, BackendResultCallback::Bind<&BackendNativeCall::OnResult>(callbacks), BackendErrorCallback::Bind<&BackendNativeCall::OnError>(callbacks));
 }
 
-void BackendApi::GetStoredValues(const StoredValuesRequest& request, std::function<void(const StoredValuesResult&)> onSuccess, FailureHandler onError,
-    const BackendHeaders* headers, const std::string* queueKey)
+void BackendApi::GetStoredValues(const StoredValuesRequest& request, std::function<void(const StoredValuesResult&)> onSuccess, FailureHandler onError)
 {
-    if (s_Client != nullptr)
-        s_Client->Send<StoredValuesRequest, StoredValuesResult>(
-            request, kSessionMode, std::move(onSuccess), std::move(onError), headers, queueKey != nullptr ? *queueKey : std::string(), false);
+    auto* call = plat::do2rur::New<PlayerStoredValuesRequest>();
+    call->keys = Texts(request.keys);
+    call->playerId = S(request.playerId);
+    BackendNativeCall* callbacks = Keep(
+        [onSuccess = std::move(onSuccess)](BackendResultBase* answer) {
+            StoredValuesResult result;
+            if (auto* typed = plat::do2rur::As<PlayerStoredValuesResult>(answer); typed != nullptr && typed->values != nullptr)
+                for (std::int32_t i = 0; i < typed->values->Count(); ++i)
+                {
+                    System::Object* value = typed->values->ValueAt(i);
+                    result.values[typed->values->KeyAt(i)->ToUtf8()] = value != nullptr ? value->ToString()->ToUtf8() : std::string();
+                }
+            if (onSuccess)
+                onSuccess(result);
+        },
+        std::move(onError));
+    BackendClientApi::GetPlayerStoredValues(call, BackendResultCallback::Bind<&BackendNativeCall::OnResult>(callbacks), BackendErrorCallback::Bind<&BackendNativeCall::OnError>(callbacks));
 }
 }

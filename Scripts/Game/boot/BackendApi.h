@@ -8,13 +8,13 @@
 
 #include "Platform/Core/Json.h"
 
-#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/Backend/Client/BackendCallRecord.h"
 
-// The least of the backend's typed calls the game makes: a server-side function by name with a
-// parameter object, and a player's stored values by key, with their request and result
-// records; JSON access for their results, the connection flag that gates every call, and the
-// failure flag of backend calls. Calls go through the client's dispatch; handlers run when the
-// transport hands the answer back, on the main thread. Handlers hold no managed pointers.
+// The game's plain-value form of two backend calls: a server-side function by name with a
+// parameter object, and a player's stored values by key, with their results; JSON access for
+// the results, and the failure flag of backend calls. The calls travel the backend client's
+// request core (its typed API methods); handlers run when the answer is back, on the main
+// thread.
 namespace Cobblecart
 {
 using BackendJsonValue = nlohmann::json;
@@ -25,33 +25,24 @@ struct ServerFunctionResult
     // Null when the function returned nothing.
     BackendJsonValue functionResult;
     std::int32_t executionMilliseconds = 0;
-    // A text that is no JSON object reads as an empty result.
-    static ServerFunctionResult Parse(const std::string& text);
 };
 
 struct ServerFunctionRequest
 {
-    using Result = ServerFunctionResult;
-    static constexpr const char* kPath = "/client/function";
     std::string functionName;
     // Null: the function takes no parameter.
     BackendJsonValue functionParameter;
-    std::string Text() const;
 };
 
 struct StoredValuesResult
 {
     std::map<std::string, std::string> values;
-    static StoredValuesResult Parse(const std::string& text);
 };
 
 struct StoredValuesRequest
 {
-    using Result = StoredValuesResult;
-    static constexpr const char* kPath = "/client/stored-values";
     std::vector<std::string> keys;
     std::string playerId;
-    std::string Text() const;
 };
 
 class BackendJson
@@ -66,22 +57,6 @@ public:
     static std::string TextOf(const BackendJsonValue& value);
 };
 
-// Whether the backend is reachable with a session; calls are skipped while it is not.
-class BackendConnection
-{
-public:
-    static BackendConnection& get_Instance()
-    {
-        static BackendConnection instance;
-        return instance;
-    }
-    bool get_IsConnected() const { return m_Connected; }
-    void set_IsConnected(bool value) { m_Connected = value; }
-
-private:
-    bool m_Connected = false;
-};
-
 class BackendStatus
 {
 public:
@@ -92,20 +67,27 @@ private:
     static inline bool s_Failed = false;
 };
 
+// The native callbacks of one call, kept by number so that no managed object holds them.
+class BackendNativeCall : public System::Object
+{
+    DO2RUR_CLASS(BackendNativeCall, System::Object)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, id)
+    void OnResult(BackendResultBase* result);
+    void OnError(BackendError* error);
+    DO2RUR_END
+};
+
 class BackendApi
 {
 public:
-    using FailureHandler = std::function<void(const BackendFailure&)>;
-    // The client the typed calls dispatch through; none, and they are dropped.
-    static void set_Client(BackendCallDispatcher* client) { s_Client = client; }
-    static BackendCallDispatcher* get_Client() { return s_Client; }
+    using FailureHandler = std::function<void(BackendError*)>;
+    // Whether calls can go out: the client holds a session. Without one, callers skip the call.
+    static bool get_IsConnected();
 
-    static void CallServerFunction(const ServerFunctionRequest& request, std::function<void(const ServerFunctionResult&)> onSuccess, FailureHandler onError,
-        const BackendHeaders* headers = nullptr, const std::string* queueKey = nullptr);
-    static void GetStoredValues(const StoredValuesRequest& request, std::function<void(const StoredValuesResult&)> onSuccess, FailureHandler onError,
-        const BackendHeaders* headers = nullptr, const std::string* queueKey = nullptr);
-
-private:
-    static inline BackendCallDispatcher* s_Client = nullptr;
+    static void CallServerFunction(const ServerFunctionRequest& request, std::function<void(const ServerFunctionResult&)> onSuccess, FailureHandler onError);
+    static void GetStoredValues(const StoredValuesRequest& request, std::function<void(const StoredValuesResult&)> onSuccess, FailureHandler onError);
+    // Callbacks still waiting for their call's outcome.
+    static std::size_t get_WaitingCount();
 };
 }

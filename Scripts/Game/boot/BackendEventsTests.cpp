@@ -1,4 +1,3 @@
-#include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/boot/BackendReader.h"
 
 #include "Platform/ScriptRuntime/Api.h"
@@ -15,50 +14,9 @@
 
 namespace backendeventstest
 {
-using Cobblecart::BackendFailure;
 using Cobblecart::BackendReader;
-using Cobblecart::BackendRequestCounter;
-using Cobblecart::DispatchTyped;
 
-struct Score
-{
-    std::int32_t points;
-    std::string board;
-};
-struct Unheard
-{
-    std::int32_t code;
-};
-
-std::vector<std::string> g_Heard;
-
-// A receiver of the game that hears scores and failures, and one that hears nothing.
-class ScoreBoard
-    : public Cobblecart::BackendReceiver,
-      public Cobblecart::BackendHandler<Score>,
-      public Cobblecart::BackendHandler<BackendFailure>
-{
-public:
-    void Handle(const Score& score) override { g_Heard.push_back(score.board + ":" + std::to_string(score.points)); }
-    void Handle(const BackendFailure& failure) override { g_Heard.push_back("failed:" + std::to_string(failure.code)); }
-};
-class Deaf : public Cobblecart::BackendReceiver
-{
-};
-
-struct CountResult
-{
-    int count = 0;
-    static CountResult Parse(const std::string& text) { return CountResult {std::stoi(text)}; }
-};
-struct CountRequest
-{
-    using Result = CountResult;
-    int parameter = 0;
-    std::string Text() const { return "count=" + std::to_string(parameter); }
-};
-
-// What a failed dispatch or read raised: the exception's class name and its message.
+// What a failed read raised: the exception's class name and its message.
 std::string Raised(const std::function<void()>& action)
 {
     try
@@ -70,76 +28,6 @@ std::string Raised(const std::function<void()>& action)
         return std::string(do2rur_class_get_name(e.Get()->do2rurClass)) + ": " + e.Get()->get_Message()->ToUtf8();
     }
     return "";
-}
-
-TEST(BackendTypedEvents, TheHandlerInterfaceOfTheTypeHearsTheEventOnTheReceiverOrOnTheClient)
-{
-    ScoreBoard board;
-    Deaf deaf;
-    const std::string client = "Cobblecart::BackendClient";
-    const struct
-    {
-        const char* what;
-        std::function<void()> dispatch;
-        std::vector<std::string> heard;
-        std::int32_t counted;
-        // Empty: no error.
-        std::string raised;
-    } cases[] = {
-        {"a score to the board", [&] { DispatchTyped<Score>(&board, 12, "weekly"); }, {"weekly:12"}, 0, ""},
-        {"a failure to the board", [&] { DispatchTyped<BackendFailure>(&board, 400, 1123, "no answer"); }, {"failed:1123"}, 0, ""},
-        {"a sent call to no one: the client counts it", [] { DispatchTyped<Cobblecart::BackendCallSent>(nullptr, "/client/function"); }, {}, 1, ""},
-        {"a score to a receiver without its interface", [&] { DispatchTyped<Score>(&deaf, 3, "daily"); }, {}, 0,
-            "InvalidCastException: Unable to cast object of type 'backendeventstest::Deaf' to type 'Cobblecart::BackendHandler<backendeventstest::Score>'."},
-        {"a score to no one: the client does not hear scores", [] { DispatchTyped<Score>(nullptr, 3, "daily"); }, {}, 0,
-            "InvalidCastException: Unable to cast object of type '" + client + "' to type 'Cobblecart::BackendHandler<backendeventstest::Score>'."},
-        {"an event the board does not hear", [&] { DispatchTyped<Unheard>(&board, 5); }, {}, 0,
-            "InvalidCastException: Unable to cast object of type 'backendeventstest::ScoreBoard' to type 'Cobblecart::BackendHandler<backendeventstest::Unheard>'."},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        g_Heard.clear();
-        BackendRequestCounter::Reset();
-        EXPECT_EQ(c.raised, Raised(c.dispatch));
-        EXPECT_EQ(c.heard, g_Heard);
-        EXPECT_EQ(c.counted, BackendRequestCounter::get_Count());
-    }
-    BackendRequestCounter::Reset();
-}
-
-TEST(BackendTypedEvents, TheClientCountsEachCallFromItsSendToItsFirstAnswerAndNeverBelowZero)
-{
-    Cobblecart::BackendSession session;
-    Cobblecart::BackendCallTransport transport;
-    Cobblecart::BackendCallDispatcher api(session, transport);
-    BackendRequestCounter::Reset();
-    std::vector<int> got;
-    const auto send = [&](const std::string& key, bool queue) {
-        api.Send<CountRequest, CountResult>(
-            CountRequest {}, 0, [&](const CountResult& result) { got.push_back(result.count); }, [&](const BackendFailure& failure) { got.push_back(-failure.code); },
-            nullptr, key, queue);
-    };
-    send("a", false);
-    send("b", false);
-    EXPECT_EQ(2, BackendRequestCounter::get_Count());
-    // A call that waits for the transport is not out yet.
-    api.EnablePending();
-    transport.ready = false;
-    send("c", true);
-    EXPECT_EQ(2, BackendRequestCounter::get_Count());
-    ASSERT_EQ(1u, api.Pending().size());
-
-    transport.sent[0]->Succeed("17");
-    EXPECT_EQ(1, BackendRequestCounter::get_Count());
-    // Only the first answer of a call ends it.
-    transport.sent[0]->Fail(BackendFailure {500, 9, "late"});
-    EXPECT_EQ(1, BackendRequestCounter::get_Count());
-    // The boot forced the count to 0; the last answer leaves it there.
-    BackendRequestCounter::Reset();
-    transport.sent[1]->Fail(BackendFailure {400, 1123, "no answer"});
-    EXPECT_EQ(0, BackendRequestCounter::get_Count());
-    EXPECT_EQ((std::vector<int> {17, -9, -1123}), got);
 }
 
 std::string ClassName(System::Object* value)

@@ -1,7 +1,7 @@
 #include "Scripts/Game/boot/BootScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Scripts/Game/boot/BackendSyncQueue.h"
+#include "Scripts/Game/boot/BackendApi.h"
 #include "Scripts/Game/boot/ServerFunctions.h"
 #include "Scripts/Game/boot/UpdateGate.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
@@ -12,13 +12,11 @@ DO2RUR_DEFINE(Cobblecart::UpdateNotice, "Cobblecart.dll", "Cobblecart", "UpdateN
 DO2RUR_DEFINE(Cobblecart::ServerFunctions, "Cobblecart.dll", "Cobblecart", "ServerFunctions")
 DO2RUR_DEFINE(Cobblecart::StoredValuesRequester, "Cobblecart.dll", "Cobblecart", "StoredValuesRequester")
 DO2RUR_DEFINE(Cobblecart::ClientSettingsAsset, "Cobblecart.dll", "Cobblecart", "ClientSettingsAsset")
-DO2RUR_DEFINE(Cobblecart::SyncEntry, "Cobblecart.dll", "Cobblecart", "SyncEntry")
-DO2RUR_DEFINE(Cobblecart::SyncBatchMark, "Cobblecart.dll", "Cobblecart", "SyncBatchMark")
-DO2RUR_DEFINE(Cobblecart::BackendSyncQueue, "Cobblecart.dll", "Cobblecart", "BackendSyncQueue")
+DO2RUR_DEFINE(Cobblecart::BackendNativeCall, "Cobblecart.dll", "Cobblecart", "BackendNativeCall")
 
 void RegisterBootClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<UpdateGateLoader>().Reg<UpdateNotice>();
-    a.Reg<ServerFunctions>().Reg<StoredValuesRequester>().Reg<ClientSettingsAsset>().Reg<SyncEntry>().Reg<SyncBatchMark>().Reg<BackendSyncQueue>();
+    a.Reg<ServerFunctions>().Reg<StoredValuesRequester>().Reg<ClientSettingsAsset>().Reg<BackendNativeCall>();
 }

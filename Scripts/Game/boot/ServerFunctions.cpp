@@ -9,7 +9,7 @@ namespace Cobblecart
 {
 void ServerFunctions::CallFunctionA(std::int32_t first, const BackendJsonValue& second, std::int32_t third, TextCallback callback)
 {
-    if (!BackendConnection::get_Instance().get_IsConnected())
+    if (!BackendApi::get_IsConnected())
         return;
     ServerFunctionRequest request;
     request.functionName = kFunctionNameA;
@@ -19,7 +19,7 @@ void ServerFunctions::CallFunctionA(std::int32_t first, const BackendJsonValue& 
     request.functionParameter[kParameterNames[2]] = third;
     BackendApi::CallServerFunction(
         request, [callback](const ServerFunctionResult& result) { OnResultA(result, callback); },
-        [callback](const BackendFailure&) {
+        [callback](BackendError*) {
             BackendStatus::SetFailed(true);
             if (callback)
                 callback(std::string());
@@ -56,13 +56,13 @@ void ServerFunctions::OnResultA(const ServerFunctionResult& result, const TextCa
 
 void ServerFunctions::CallFunctionB(TextPairCallback callback)
 {
-    if (!BackendConnection::get_Instance().get_IsConnected())
+    if (!BackendApi::get_IsConnected())
         return;
     ServerFunctionRequest request;
     request.functionName = kFunctionNameB;
     BackendApi::CallServerFunction(
         request, [callback](const ServerFunctionResult& result) { OnResultB(result, callback); },
-        [callback](const BackendFailure&) {
+        [callback](BackendError*) {
             if (callback)
                 callback(std::string(), std::string());
         });

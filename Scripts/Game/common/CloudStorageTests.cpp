@@ -278,14 +278,13 @@ TEST_F(CloudStorageTests, TheHolderTellsItsListenersOfTheNewSessionTheSignInsEnd
     GameServices::ReportLoginFailure();
     EXPECT_EQ(nullptr, GameServices::get_BackendClient());
     EXPECT_EQ(2, Notices()[GameServices::kBackendLinkChanged]);
-    // With a session, billing is the build's store, initialised with the handlers.
-    bool succeeded = false;
+    // With a session, billing is the cloud's billing of that session (its simulated store here).
     Billing* previous = Billing::get_Current();
-    EXPECT_TRUE(GameServices::CreateBilling(
-        true, [&] { succeeded = true; }, nullptr, nullptr));
-    EXPECT_TRUE(succeeded);
+    EXPECT_TRUE(GameServices::CreateBilling(true, nullptr, nullptr, nullptr));
     EXPECT_EQ(3, GameServices::get_BillingKind());
+    EXPECT_NE(nullptr, dynamic_cast<CloudBilling*>(GameServices::get_Billing()));
     EXPECT_EQ(Billing::get_Current(), GameServices::get_Billing());
+    EXPECT_EQ(GameServices::SessionBilling(true), GameServices::get_Billing());
     Billing::set_Current(previous);
     // A listener removed hears nothing more.
     ListenToNotices(false);

@@ -300,6 +300,20 @@ void GameServices::Initialize(const mln::IdentitySessionParameters& parameters)
     RaiseNotice(kNewSession);
     s_Session = new MlnBinding::CloudSession(parameters);
     s_Initialized = true;
+    // The shop sells through the cloud's billing of this session.
+    Billing::set_SessionSource([]() -> Billing* { return SessionBilling(false); });
+}
+
+Billing* GameServices::SessionBilling(bool simulator)
+{
+    if (s_Session == nullptr)
+        return nullptr;
+    // Kept for the process: the shop's services hold it by pointer for their whole life.
+    static CloudBilling* made[2] = {nullptr, nullptr};
+    CloudBilling*& billing = made[simulator ? 1 : 0];
+    if (billing == nullptr)
+        billing = new CloudBilling(*s_Session, simulator);
+    return billing;
 }
 
 void GameServices::SetSessionParameters(const mln::IdentitySessionParameters* parameters)
@@ -463,9 +477,7 @@ bool GameServices::CreateBilling(bool flag, std::function<void()> onSuccess, std
 {
     if (s_Session == nullptr)
         return false;
-    // The cloud SDK's billing is not in this build: the simulated store stands in for it.
-    if (Billing::get_Current() == nullptr)
-        Billing::set_Current(&SimulatedBilling::Default());
+    Billing::set_Current(SessionBilling(flag));
     s_Billing = Billing::get_Current();
     s_BillingKind = flag ? 3 : 0;
     s_Billing->Initialize(flag, std::move(onSuccess), std::move(onFailure), std::move(onPurchaseUpdate));
@@ -959,7 +971,7 @@ void GameServices::DisposeServices()
         SetErasureIdle();
     delete s_ErasureDialog;
     s_ErasureDialog = nullptr;
-    // The billing is the build's store, not owned here.
+    // The billing lives on for the shop's services, which hold it.
     s_Billing = nullptr;
     s_ServicesCreated = false;
 }

@@ -204,6 +204,9 @@ public:
     static std::shared_ptr<mln::IdentitySessionBase> get_Identity();
     // The store's billing for this session: false without a session. The flag picks the store
     // kind (3, else 0) and reaches billing's initialisation with the three handlers.
+    // The cloud billing of the session (the simulated store of the cloud when `simulator`);
+    // null without a session.
+    static Billing* SessionBilling(bool simulator);
     static bool CreateBilling(bool flag, std::function<void()> onSuccess, std::function<void()> onFailure, std::function<void(std::int32_t)> onPurchaseUpdate);
     static std::int32_t get_BillingKind() { return s_BillingKind; }
     // The identifier published to listeners: empty when none.

@@ -83,6 +83,13 @@ void PartTrayController::Awake()
     interruptListening = true;
     TypedEvent<RunStartingEvent>::AddListener(this, &PartTrayController::OnRunStarting);
     TypedEvent<LevelPausedEvent>::AddListener(this, &PartTrayController::OnLevelPaused);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &PartTrayController::OnGameStateChanged);
+}
+
+void PartTrayController::OnGameStateChanged(System::Object* target, const GameStateChangedEvent&)
+{
+    if (auto* self = static_cast<PartTrayController*>(target); IsAlive(self))
+        self->ShowArrowsWhileBuilding();
 }
 
 void PartTrayController::OnRunStarting(System::Object* target, const RunStartingEvent& event)
@@ -358,6 +365,7 @@ void PartTrayController::OnDestroy()
     if (interruptListening)
     {
         TypedEvent<RunStartingEvent>::RemoveListener(this, &PartTrayController::OnRunStarting);
+        TypedEvent<GameStateChangedEvent>::RemoveListener(this, &PartTrayController::OnGameStateChanged);
         TypedEvent<LevelPausedEvent>::RemoveListener(this, &PartTrayController::OnLevelPaused);
     }
     interruptListening = false;
@@ -488,6 +496,17 @@ void PartTrayController::PlaceSideWidgets()
         if (dx * dx + dy * dy > 0.000001f)
             place->set_position(target);
     }
+}
+
+void PartTrayController::ShowArrowsWhileBuilding()
+{
+    if (!IsAlive(arrowGroup) || level == nullptr)
+        return;
+    // The arrows shift the machine being built: the running scene is not covered by them.
+    const std::int32_t state = level->get_GameState();
+    const bool building = state == kStateBuilding || state == kStateOverviewWhileBuilding || state == kStatePausedWhileBuilding || state == kStatePartVariants;
+    if (arrowGroup->get_activeSelf() != building)
+        arrowGroup->SetActive(building);
 }
 
 GameObject* PartTrayController::GetArrow(std::int32_t dx, std::int32_t dy)
@@ -740,6 +759,7 @@ void PartTrayController::Update()
     if (level == nullptr || contraption == nullptr)
         return;
     PlaceSideWidgets();
+    ShowArrowsWhileBuilding();
     if (paused)
         return;
     const PointerRecord& pointer = TrayPointerInput();

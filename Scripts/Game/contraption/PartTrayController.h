@@ -22,6 +22,7 @@ class BasePart;
 class ContraptionController;
 class LevelManager;
 class PartToolbox;
+struct GameStateChangedEvent;
 struct LevelPausedEvent;
 struct PickUpConfirmedEvent;
 struct PointerRecord;
@@ -123,6 +124,8 @@ public:
     void RefreshArrow(std::int32_t dx, std::int32_t dy);
     // After a placement or removal at the cell: the arrows of the edges the cell lies on.
     void RefreshArrowsAfter(std::int32_t x, std::int32_t y);
+    // The arrows show while the machine is being built and go while it runs.
+    void ShowArrowsWhileBuilding();
     // The arrow button of the direction, or null.
     ZizavEngine::GameObject* GetArrow(std::int32_t dx, std::int32_t dy);
     // Puts the two side widgets beside the build area, halfway up, 1.2 units out.
@@ -228,6 +231,7 @@ private:
     static void OnVariantChosen(System::Object* target, const VariantChosenEvent& event);
     static void OnRunStarting(System::Object* target, const RunStartingEvent& event);
     static void OnLevelPaused(System::Object* target, const LevelPausedEvent& event);
+    static void OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event);
     // A drag broken off from outside: the tray view hears of it and the part goes back.
     void InterruptDrag();
 };

@@ -16,7 +16,7 @@ void GameCenterManager::ReportProgress(System::String* id, float percent, BoolCa
 {
     if (!UsesPlugin())
     {
-        ZizavEngine::SocialPlatforms::GameCenter::GameCenterPlatform::ReportProgress(id, static_cast<double>(percent), callback);
+        ZizavEngine::SocialPlatforms::GameCenter::SocialApi::ReportProgress(id, static_cast<double>(percent), callback);
         return;
     }
     AddPending(id != nullptr ? id->ToUtf8() : std::string(), callback);

@@ -23,7 +23,7 @@ System::Object* s_AuthenticatedTargets[kAuthenticatedSlots] {};
 AuthenticatedHandler s_AuthenticatedHandlers[kAuthenticatedSlots] {};
 
 // The leaderboards whose loads run; their results are read when any load ends.
-plat::do2rur::Array<GC::GcLeaderboard*>* s_Boards = nullptr;
+plat::do2rur::Array<GC::GenericLeaderboard*>* s_Boards = nullptr;
 
 void GameCenterSignedIn(bool success)
 {
@@ -35,25 +35,29 @@ void GameCenterReportSent(bool success)
     if (GameCenterService* service = GameCenterService::get_Instance())
         service->OnReportSent(success);
 }
-void GameCenterAchievementsLoaded(bool success)
+void GameCenterAchievementsLoaded(plat::do2rur::Array<GC::AchievementProgress*>* achievements)
 {
     if (GameCenterService* service = GameCenterService::get_Instance())
-        service->OnAchievementsLoaded(success);
+        service->OnAchievementsLoaded(achievements);
 }
-void GameCenterDescriptionsLoaded(bool success)
+void GameCenterDescriptionsLoaded(plat::do2rur::Array<GC::AchievementInfo*>* descriptions)
 {
     if (GameCenterService* service = GameCenterService::get_Instance())
-        service->OnDescriptionsLoaded(success);
+        service->OnDescriptionsLoaded(descriptions);
+}
+// A board's local score came from the platform when it has a place on the board.
+bool HasLocalScore(GC::GenericLeaderboard* board)
+{
+    return board->get_localPlayerScore() != nullptr && board->get_localPlayerScore()->get_rank() >= 1;
 }
 void GameCenterScoresLoaded(bool success)
 {
     GameCenterService* service = GameCenterService::get_Instance();
     for (std::int32_t i = 0; s_Boards != nullptr && i < s_Boards->Length(); ++i)
-        if (GC::GcLeaderboard* board = (*s_Boards)[i]; board != nullptr && !board->Loading())
+        if (GC::GenericLeaderboard* board = (*s_Boards)[i]; board != nullptr && !GC::SocialApi::get_Active()->IsBoardLoading(board))
         {
-            if (service != nullptr && board->m_ID != nullptr)
-                service->OnScoresLoaded(board->m_ID->ToUtf8(), success && board->m_HasLocalUserScore);
-            board->Dispose();
+            if (service != nullptr && board->get_boardId() != nullptr)
+                service->OnScoresLoaded(board->get_boardId()->ToUtf8(), success && HasLocalScore(board));
             (*s_Boards)[i] = nullptr;
         }
 }
@@ -101,18 +105,18 @@ void GameCenterService::OnDisable()
 
 bool GameCenterService::get_IsAuthenticated()
 {
-    return GC::GameCenterPlatform::get_authenticated();
+    return GC::SocialApi::get_LocalPlayer()->get_signedIn();
 }
 
 void GameCenterService::Authenticate()
 {
-    GC::GameCenterPlatform::Authenticate(GC::BoolCallback::Bind<&GameCenterSignedIn>());
+    GC::SocialApi::get_LocalPlayer()->Authenticate(GC::BoolCallback::Bind<&GameCenterSignedIn>());
 }
 
 void GameCenterService::ShowAchievements()
 {
     if (get_IsAuthenticated())
-        GC::GameCenterPlatform::ShowAchievementsUI();
+        GC::SocialApi::ShowAchievementsUI();
     else if (GameCenterService* service = get_Instance())
         service->Authenticate();
 }
@@ -120,7 +124,7 @@ void GameCenterService::ShowAchievements()
 void GameCenterService::ShowLeaderboards()
 {
     if (get_IsAuthenticated())
-        GC::GameCenterPlatform::ShowLeaderboardUI();
+        GC::SocialApi::ShowLeaderboardUI();
     else if (GameCenterService* service = get_Instance())
         service->Authenticate();
 }
@@ -128,43 +132,40 @@ void GameCenterService::ShowLeaderboards()
 void GameCenterService::LoadAchievements()
 {
     if (get_IsAuthenticated())
-        GC::GameCenterPlatform::LoadAchievements(GC::BoolCallback::Bind<&GameCenterAchievementsLoaded>());
+        GC::SocialApi::LoadAchievements(GC::AchievementsCallback::Bind<&GameCenterAchievementsLoaded>());
 }
 
-void GameCenterService::OnAchievementsLoaded(bool success)
+void GameCenterService::OnAchievementsLoaded(plat::do2rur::Array<GC::AchievementProgress*>* achievements)
 {
-    if (success && GC::GameCenterPlatform::s_Achievements != nullptr)
-        for (std::int32_t i = 0; i < GC::GameCenterPlatform::s_Achievements->Length(); ++i)
-        {
-            const GC::GcAchievementData& data = (*GC::GameCenterPlatform::s_Achievements)[i];
-            if (data.m_Identifier == nullptr)
-                continue;
-            GameCenterAchievementState& state = m_States[data.m_Identifier->ToUtf8()];
-            state.percentCompleted = data.m_PercentCompleted;
-            state.completed = data.m_Completed != 0;
-            state.hidden = data.m_Hidden != 0;
-        }
+    for (std::int32_t i = 0; achievements != nullptr && i < achievements->Length(); ++i)
+    {
+        GC::AchievementProgress* progress = (*achievements)[i];
+        if (progress == nullptr || progress->get_achievementId() == nullptr)
+            continue;
+        GameCenterAchievementState& state = m_States[progress->get_achievementId()->ToUtf8()];
+        state.percentCompleted = progress->get_percent();
+        state.completed = progress->get_completed();
+        state.hidden = progress->get_hidden();
+    }
     LoadAchievementDescriptions();
 }
 
 void GameCenterService::LoadAchievementDescriptions()
 {
     if (get_IsAuthenticated())
-        GC::GameCenterPlatform::LoadAchievementDescriptions(GC::BoolCallback::Bind<&GameCenterDescriptionsLoaded>());
+        GC::SocialApi::LoadAchievementDescriptions(GC::DescriptionsCallback::Bind<&GameCenterDescriptionsLoaded>());
 }
 
-void GameCenterService::OnDescriptionsLoaded(bool success)
+void GameCenterService::OnDescriptionsLoaded(plat::do2rur::Array<GC::AchievementInfo*>* descriptions)
 {
-    if (!success || GC::GameCenterPlatform::s_AchievementDescriptions == nullptr)
-        return;
-    for (std::int32_t i = 0; i < GC::GameCenterPlatform::s_AchievementDescriptions->Length(); ++i)
+    for (std::int32_t i = 0; descriptions != nullptr && i < descriptions->Length(); ++i)
     {
-        const GC::GcAchievementDescriptionData& data = (*GC::GameCenterPlatform::s_AchievementDescriptions)[i];
-        if (data.m_Identifier == nullptr)
+        GC::AchievementInfo* info = (*descriptions)[i];
+        if (info == nullptr || info->get_achievementId() == nullptr)
             continue;
-        const auto it = m_States.find(data.m_Identifier->ToUtf8());
-        if (it != m_States.end() && data.m_Title != nullptr)
-            it->second.title = data.m_Title->ToUtf8();
+        const auto it = m_States.find(info->get_achievementId()->ToUtf8());
+        if (it != m_States.end() && info->get_title() != nullptr)
+            it->second.title = info->get_title()->ToUtf8();
     }
 }
 
@@ -188,7 +189,7 @@ void GameCenterService::PumpQueue()
         return;
     currentReport = System::String::New(m_Queue.front().first.c_str());
     sending = true;
-    GC::GameCenterPlatform::ReportProgress(currentReport, m_Queue.front().second, GC::BoolCallback::Bind<&GameCenterReportSent>());
+    GC::SocialApi::ReportProgress(currentReport, m_Queue.front().second, GC::BoolCallback::Bind<&GameCenterReportSent>());
 }
 
 void GameCenterService::OnReportSent(bool success)
@@ -215,18 +216,18 @@ void GameCenterService::OnReportSent(bool success)
 void GameCenterService::ReportScore(std::int64_t score, const std::string& board, GC::BoolCallback* callback)
 {
     if (get_IsAuthenticated())
-        GC::GameCenterPlatform::ReportScore(score, System::String::New(board.c_str()), callback != nullptr ? callback : GC::BoolCallback::Bind<&GameCenterScoreSent>());
+        GC::SocialApi::ReportScore(score, System::String::New(board.c_str()), callback != nullptr ? callback : GC::BoolCallback::Bind<&GameCenterScoreSent>());
 }
 
 void GameCenterService::LoadLeaderboardScores()
 {
     if (!get_IsAuthenticated() || leaderboardIds == nullptr)
         return;
-    s_Boards = plat::do2rur::NewArray<GC::GcLeaderboard*>(leaderboardIds->Length());
+    s_Boards = plat::do2rur::NewArray<GC::GenericLeaderboard*>(leaderboardIds->Length());
     for (std::int32_t i = 0; i < leaderboardIds->Length(); ++i)
     {
-        auto* board = plat::do2rur::New<GC::GcLeaderboard>();
-        board->Ctor((*leaderboardIds)[i]);
+        auto* board = static_cast<GC::GenericLeaderboard*>(GC::SocialApi::NewLeaderboard());
+        board->set_boardId((*leaderboardIds)[i]);
         (*s_Boards)[i] = board;
         board->LoadScores(GC::BoolCallback::Bind<&GameCenterScoresLoaded>());
     }
@@ -237,10 +238,11 @@ void GameCenterService::OnScoresLoaded(const std::string& board, bool success)
     if (!success || s_Boards == nullptr)
         return;
     for (std::int32_t i = 0; i < s_Boards->Length(); ++i)
-        if (GC::GcLeaderboard* loaded = (*s_Boards)[i]; loaded != nullptr && loaded->m_ID != nullptr && loaded->m_ID->ToUtf8() == board)
+        if (GC::GenericLeaderboard* loaded = (*s_Boards)[i]; loaded != nullptr && loaded->get_boardId() != nullptr && loaded->get_boardId()->ToUtf8() == board)
         {
-            const GC::GcScoreData& score = loaded->m_LocalUserScore;
-            m_Scores[board] = GameCenterScore {score.Value(), score.m_Rank, score.m_FormattedValue != nullptr ? score.m_FormattedValue->ToUtf8() : std::string()};
+            GC::ScoreEntry* score = loaded->get_localPlayerScore();
+            m_Scores[board] = GameCenterScore {score->get_scoreValue(), score->get_rank(),
+                score->get_displayText() != nullptr ? score->get_displayText()->ToUtf8() : std::string()};
         }
 }
 

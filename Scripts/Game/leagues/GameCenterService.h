@@ -16,6 +16,12 @@
 // achievement states and leaderboard scores it loaded, and after each sign-in resends the
 // progress the game stored while nobody was signed in. Nothing reaches the platform while the
 // player is signed out.
+namespace ZizavEngine::SocialPlatforms::GameCenter
+{
+class AchievementInfo;
+class AchievementProgress;
+}
+
 namespace Cobblecart
 {
 struct FlowStateChangedEvent;
@@ -88,8 +94,8 @@ public:
     // The handlers the platform calls back, on the main thread.
     void OnAuthenticated(bool success);
     void OnReportSent(bool success);
-    void OnAchievementsLoaded(bool success);
-    void OnDescriptionsLoaded(bool success);
+    void OnAchievementsLoaded(plat::do2rur::Array<ZizavEngine::SocialPlatforms::GameCenter::AchievementProgress*>* achievements);
+    void OnDescriptionsLoaded(plat::do2rur::Array<ZizavEngine::SocialPlatforms::GameCenter::AchievementInfo*>* descriptions);
     void OnScoresLoaded(const std::string& board, bool success);
     DO2RUR_END
 

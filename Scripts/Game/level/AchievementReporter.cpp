@@ -86,7 +86,7 @@ bool AchievementReporter::ReportScore(System::String* board, std::int64_t score,
 {
     if (board == nullptr || board->ToUtf8().empty())
         return false;
-    ZizavEngine::SocialPlatforms::GameCenter::GameCenterPlatform::ReportScore(score, board, callback);
+    ZizavEngine::SocialPlatforms::GameCenter::SocialApi::ReportScore(score, board, callback);
     return true;
 }
 

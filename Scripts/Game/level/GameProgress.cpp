@@ -1,5 +1,8 @@
 #include "Scripts/Game/level/GameProgress.h"
 
+#include <utility>
+#include <vector>
+
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Progress.h"
@@ -184,10 +187,44 @@ void GameProgress::InitializeNewProgress()
     SetString(Keys::kCreatedKey, Keys::kCreatedVersion);
 }
 
+namespace
+{
+// The saved notification's handlers; static data is a root of the collector.
+std::vector<std::pair<System::Object*, GameProgress::SavedHandler>>& SavedHandlers()
+{
+    static std::vector<std::pair<System::Object*, GameProgress::SavedHandler>> handlers;
+    return handlers;
+}
+}
+
 void GameProgress::Save()
+{
+    if (s_Store == nullptr)
+        return;
+    NoteSave(s_Store->Save());
+    // A copy: a handler may add or remove handlers.
+    const std::vector<std::pair<System::Object*, SavedHandler>> handlers = SavedHandlers();
+    for (const auto& [target, handler] : handlers)
+        handler(target);
+}
+
+void GameProgress::SaveStore()
 {
     if (s_Store != nullptr)
         NoteSave(s_Store->Save());
+}
+
+void GameProgress::add_Saved(System::Object* target, SavedHandler handler) { SavedHandlers().emplace_back(target, handler); }
+
+void GameProgress::remove_Saved(System::Object* target, SavedHandler handler)
+{
+    auto& handlers = SavedHandlers();
+    for (auto it = handlers.begin(); it != handlers.end(); ++it)
+        if (it->first == target && it->second == handler)
+        {
+            handlers.erase(it);
+            return;
+        }
 }
 
 void GameProgress::NoteSave(bool saved)

@@ -73,6 +73,12 @@ public:
     // Forgets the open store without saving it, as a new start of the game does.
     static void CloseStore();
     static void Save();
+    // Writes the local store without raising the saved notification.
+    static void SaveStore();
+    // The saved notification: raised after Save wrote local progress.
+    using SavedHandler = void (*)(System::Object* target);
+    static void add_Saved(System::Object* target, SavedHandler handler);
+    static void remove_Saved(System::Object* target, SavedHandler handler);
     static void DeleteAllLocal();
     static void ReloadLocal();
     // The file of a profile's store and its pass text.

@@ -52,6 +52,9 @@
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/ObjectiveView.h"
 #include "Scripts/Game/ui/TwoStateView.h"
+#include "Scripts/Game/ui/Notice.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Content/Manifest/Notices.h"
 
 #include <cmath>
 #include <iterator>
@@ -340,8 +343,8 @@ void LevelCompleteScreen::ShowTimeDisplay(LevelManager* level, const std::string
         if (IsAlive(shadow))
             shadow->Translate(Vector3 {0.0f, kTimeShadowShift, 0.0f}, ZizavEngine::Space::Self);
         const std::string text = TimeFormatter::FormatText(runTime);
-        ShowText(IsAlive(display) ? GetComponentOf<LevelText>(display->get_gameObject()) : nullptr, text);
-        ShowText(IsAlive(shadow) ? GetComponentOf<LevelText>(shadow->get_gameObject()) : nullptr, text, true);
+        ShowText(IsAlive(display) ? GetComponentOf<LevelText>(display->get_gameObject()) : nullptr, text, false, kTimeLabelSize);
+        ShowText(IsAlive(shadow) ? GetComponentOf<LevelText>(shadow->get_gameObject()) : nullptr, text, true, kTimeLabelSize);
     }
     // Only a strictly smaller time replaces the stored one.
     newBestTime = !GameProgress::HasBestTime(name) || runTime < GameProgress::GetBestTime(name);
@@ -582,7 +585,7 @@ void LevelCompleteScreen::ShowResultTexts(LevelManager* level, const std::string
     ShowText(titleLabel, record != nullptr && ScreenText(record->title).size() > 0 ? ScreenText(record->title) : name, true);
     ShowText(starsLabel, std::to_string(stars) + " / 3", true);
     ShowText(coinsLabel, std::to_string(coinsEarned), true);
-    ShowText(bestTimeLabel, TimeFormatter::FormatText(bestTime));
+    ShowText(bestTimeLabel, TimeFormatter::FormatText(bestTime), false, kTimeLabelSize);
     ShowText(nextLabel, Manifest::Episode::kNextText, false, kButtonLabelSize);
     ShowText(retryLabel, Manifest::Episode::kRetryText, false, kButtonLabelSize);
     ShowText(menuLabel, Manifest::Episode::kMenuText, false, kButtonLabelSize);
@@ -950,6 +953,11 @@ void LevelCompleteScreen::SetupNextButtons()
         SetupCutsceneEntry(flow, row->Find(System::String::New(Manifest::Episode::kNextEntries[1])));
 }
 
+void LevelCompleteScreen::Share()
+{
+    Notice::Show(Manifest::Notices::kNoShareText);
+}
+
 bool LevelCompleteScreen::Hit(GameObject* button, Vector3 at)
 {
     if (!IsAlive(button) || !button->get_activeInHierarchy())
@@ -965,7 +973,8 @@ void LevelCompleteScreen::Update()
         return;
     const PointerRecord& pointer = GetPointerInput();
     LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
-    if (!pointer.pressed || !IsAlive(level))
+    // A dialog over the screen takes the presses.
+    if (!pointer.pressed || !IsAlive(level) || GuiManager::get_OpenDialogCount() > 0)
         return;
     const Vector3 at = level->ScreenToWorld(pointer);
     if (Hit(nextButton, at))
@@ -976,6 +985,8 @@ void LevelCompleteScreen::Update()
         ReturnToMenu();
     else if (Hit(rateButton, at))
         Rate();
+    else if (IsAlive(shareButton) && Hit(shareButton->get_gameObject(), at))
+        Share();
     else
         PressFollowUpButton(at);
 }

@@ -151,6 +151,8 @@ public:
 
     static constexpr float kLabelCharacterSize = 0.3f;
     static constexpr float kButtonLabelSize = 0.18f;
+    // The run time and the best time side by side on the record panel, each within its half.
+    static constexpr float kTimeLabelSize = 0.18f;
     static constexpr float kFoundItemsSize = 0.15f;
 
     void Awake();
@@ -294,6 +296,9 @@ public:
     // The rating button: the store's rating page, as the rating prompt's rate answer opens it.
     bool Rate();
     DO2RUR_METHOD(Rate)
+    // The share button: nothing here takes a share, and the notice says so.
+    void Share();
+    DO2RUR_METHOD(Share)
     // The found items' view shows the level's count; finding every item of the level is an
     // achievement.
     void ShowFoundItems();

@@ -18,7 +18,8 @@ namespace Cobblecart
 {
 namespace
 {
-constexpr float kCounterTextSize = 0.2f;
+// Each number within its row.
+constexpr float kCounterTextSize = 0.12f;
 
 // One static handler per counter event: the event's value onto its label.
 template<class Event, void (ProgressCounterPanel::*Show)(std::int32_t, bool)>

@@ -1,6 +1,8 @@
 #include "Scripts/Game/links/ExternalLinks.h"
 
 #include "Content/Manifest/Links.h"
+#include "Content/Manifest/Notices.h"
+#include "Platform/Core/OpenURL.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/Screen.h"
@@ -9,6 +11,7 @@
 #include "Scripts/Game/level/AnalyticsReporter.h"
 #include "Scripts/Game/level/GameConfig.h"
 #include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/ui/Notice.h"
 
 namespace Cobblecart
 {
@@ -142,6 +145,9 @@ void ExternalLinks::Open(std::int32_t kind)
     ZizavEngine::Application::OpenURL(System::String::New(address.c_str()));
     if (GameConfig::get_AnalyticsEnabled())
         LogLinkOpened(path);
+    // With nothing here to open web pages the player is told so, not left without an answer.
+    if (!plat::HasURLOpener())
+        Notice::Show(Manifest::Notices::kNoBrowserText);
 }
 
 std::string ExternalLinks::DecoratePath(const std::string& path)

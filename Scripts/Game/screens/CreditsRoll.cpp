@@ -11,6 +11,7 @@
 #include "Content/Manifest/Credits.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
@@ -134,6 +135,29 @@ void CreditsRoll::ClearColumn()
 void CreditsRoll::MoveTo(ZizavEngine::Vector3 position)
 {
     get_transform()->set_localPosition(position);
+    ClipToFrame();
+}
+
+void CreditsRoll::ClipToFrame()
+{
+    // The roll shows through its frame only: a line is drawn while it lies wholly inside it.
+    ZizavEngine::GameObject* frame = ZizavEngine::GameObject::Find(System::String::New(Manifest::Credits::kFrame));
+    if (!IsAlive(frame))
+        return;
+    const float middle = frame->get_transform()->get_position().y;
+    const float reach = Manifest::Credits::kFrameHeight * 0.5f - kFrameMargin;
+    auto* texts = get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::TextMesh>(), true);
+    for (std::int32_t i = 0; texts != nullptr && i < texts->Length(); ++i)
+    {
+        auto* text = plat::do2rur::As<ZizavEngine::Component>((*texts)[i]);
+        auto* renderer = IsAlive(text) ? GetComponentOf<ZizavEngine::Renderer>(text->get_gameObject()) : nullptr;
+        if (renderer == nullptr)
+            continue;
+        const ZizavEngine::Bounds bounds = renderer->get_bounds();
+        const bool inside = bounds.m_Center.y - bounds.m_Extents.y >= middle - reach && bounds.m_Center.y + bounds.m_Extents.y <= middle + reach;
+        if (renderer->get_enabled() != inside)
+            renderer->set_enabled(inside);
+    }
 }
 
 void CreditsRoll::Start()

@@ -78,6 +78,9 @@ public:
 private:
     plat::do2rur::Array<CreditsSection*>* Sections();
     void MoveTo(ZizavEngine::Vector3 position);
+    // Lines outside the credits frame are not drawn.
+    void ClipToFrame();
+    static constexpr float kFrameMargin = 0.4f;
 };
 
 // The credits screen's small routines.

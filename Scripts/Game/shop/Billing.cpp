@@ -1,111 +1,112 @@
 #include "Scripts/Game/shop/Billing.h"
 
-#include "Content/Manifest/Shop.h"
+#include "Scripts/Binding/BillingProxy.h"
 
-#include <algorithm>
+#include <exception>
 
 namespace Cobblecart
 {
-bool SimulatedBilling::Initialize(bool, Done onSuccess, Done onFailure, Update)
+CloudBilling::CloudBilling(const MlnBinding::CloudSession& session, bool simulator)
+    : m_Proxy(std::make_unique<MlnBinding::BillingProxy>(session, simulator))
 {
-    if (m_Enabled)
-    {
-        if (onSuccess)
-            onSuccess();
-    }
-    else if (onFailure)
-        onFailure();
+}
+
+CloudBilling::~CloudBilling() = default;
+
+bool CloudBilling::Initialize(bool, Done onSuccess, Done onFailure, Update onPurchaseUpdate)
+{
+    m_Proxy->Initialize(
+        [this, onSuccess] {
+            m_Ready = true;
+            if (onSuccess)
+                onSuccess();
+            std::vector<ProductList> waiting;
+            waiting.swap(m_WaitingLists);
+            for (const ProductList& onList : waiting)
+                RequestProducts(onList);
+        },
+        [onFailure](std::int32_t, const std::string&) {
+            if (onFailure)
+                onFailure();
+        },
+        [onPurchaseUpdate](std::int32_t status, const std::string&) {
+            if (onPurchaseUpdate)
+                onPurchaseUpdate(status);
+        });
     return true;
 }
 
-void SimulatedBilling::RequestProducts(ProductList onList)
+void CloudBilling::RequestProducts(ProductList onList)
 {
-    m_Loaded = true;
+    if (!m_Ready && !m_Proxy->IsInitialized())
+    {
+        m_WaitingLists.push_back(std::move(onList));
+        return;
+    }
     std::vector<std::string> names;
-    for (const BillingProduct& product : m_Products)
+    for (const BillingProduct& product : GetProducts())
         names.push_back(product.virtualName);
     if (onList)
         onList(names);
 }
 
-void SimulatedBilling::Purchase(const BillingProduct& product, Done onSuccess, Failed onFailure)
+std::vector<BillingProduct> CloudBilling::GetProducts()
 {
-    if (!m_FailNext.empty() || !m_Enabled)
+    std::vector<BillingProduct> products;
+    for (const MlnBinding::BillingProxy::Product& source : m_Proxy->GetProducts())
     {
-        const std::string message = m_Enabled ? m_FailNext : std::string(Manifest::Shop::kStoreDisabledMessage);
-        m_FailNext.clear();
-        if (onFailure)
-            onFailure(1, message);
-        return;
+        BillingProduct product;
+        product.virtualName = source.virtualName;
+        product.storeName = source.storeName;
+        product.localizedPrice = source.localizedPrice;
+        product.priceMicros = static_cast<std::int64_t>(source.priceMicros);
+        product.properties = source.properties;
+        // The shop knows consumables and permanent products; a subscription is permanent while it lasts.
+        product.type = source.type == 0 ? 0 : 1;
+        products.push_back(product);
     }
-    ++m_PurchaseCount;
-    std::vector<std::string>& owned = product.type == 0 ? m_Consumables : m_NonConsumables;
-    if (product.type == 0 || std::find(owned.begin(), owned.end(), product.virtualName) == owned.end())
-        owned.push_back(product.virtualName);
-    if (onSuccess)
-        onSuccess();
+    return products;
 }
 
-void SimulatedBilling::Consume(const std::string& virtualName, Done onSuccess, Failed onFailure)
+std::vector<std::string> CloudBilling::GetConsumables()
 {
-    const auto it = std::find(m_Consumables.begin(), m_Consumables.end(), virtualName);
-    if (it == m_Consumables.end())
+    return m_Proxy->GetConsumables();
+}
+
+std::vector<std::string> CloudBilling::GetNonConsumables()
+{
+    return m_Proxy->GetNonConsumables();
+}
+
+void CloudBilling::Purchase(const BillingProduct& product, Done onSuccess, Failed onFailure)
+{
+    m_Proxy->Purchase(product.virtualName, std::move(onSuccess), std::move(onFailure));
+}
+
+void CloudBilling::Consume(const std::string& virtualName, Done onSuccess, Failed onFailure)
+{
+    m_Proxy->Consume(virtualName, std::move(onSuccess), std::move(onFailure));
+}
+
+void CloudBilling::RestorePurchases(Done onSuccess, Failed onFailure)
+{
+    m_Proxy->RestorePurchases(std::move(onSuccess), std::move(onFailure));
+}
+
+bool CloudBilling::IsEnabled()
+{
+    return m_Proxy->IsEnabled();
+}
+
+bool CloudBilling::PurchasesRestoredAutomatically()
+{
+    try
     {
-        if (onFailure)
-            onFailure(2, virtualName);
-        return;
+        return m_Proxy->PurchasesRestoredAutomatically();
     }
-    m_Consumables.erase(it);
-    ++m_ConsumeCount;
-    if (onSuccess)
-        onSuccess();
-}
-
-void SimulatedBilling::RestorePurchases(Done onSuccess, Failed)
-{
-    if (onSuccess)
-        onSuccess();
-}
-
-void SimulatedBilling::SetProduct(const BillingProduct& product)
-{
-    for (BillingProduct& existing : m_Products)
-        if (existing.virtualName == product.virtualName)
-        {
-            existing = product;
-            return;
-        }
-    m_Products.push_back(product);
-}
-
-void SimulatedBilling::Clear()
-{
-    m_Products.clear();
-    m_Consumables.clear();
-    m_NonConsumables.clear();
-    m_FailNext.clear();
-    m_Enabled = true;
-    m_Loaded = false;
-    m_PurchaseCount = 0;
-    m_ConsumeCount = 0;
-}
-
-SimulatedBilling& SimulatedBilling::Default()
-{
-    static SimulatedBilling* billing = [] {
-        auto* made = new SimulatedBilling();
-        for (const Manifest::Shop::StoreProduct& entry : Manifest::Shop::kStoreProducts)
-        {
-            BillingProduct product;
-            product.virtualName = entry.virtualName;
-            product.storeName = entry.storeName;
-            product.localizedPrice = entry.price;
-            product.priceMicros = entry.priceMicros;
-            product.type = entry.permanent ? 1 : 0;
-            made->SetProduct(product);
-        }
-        return made;
-    }();
-    return *billing;
+    catch (const std::exception&)
+    {
+        return false;
+    }
 }
 }

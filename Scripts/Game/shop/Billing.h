@@ -3,12 +3,19 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-// The billing service as the store manager reaches it, and the simulated store this build
-// runs on: no purchase leaves the machine; the simulated store answers every request at once
-// from its own product list and keeps what the player owns in memory.
+namespace MlnBinding
+{
+class BillingProxy;
+class CloudSession;
+}
+
+// The billing service as the store manager reaches it, and its form over the cloud SDK's
+// billing: the store's products, purchases validated by the backend's wallet, and what the
+// wallet says the player owns.
 namespace Cobblecart
 {
 struct BillingProduct
@@ -46,45 +53,39 @@ public:
     // The service in use; null when the build has none.
     static Billing* get_Current() { return s_Current; }
     static void set_Current(Billing* billing) { s_Current = billing; }
+    // The cloud billing of the signed-in session (made on first use); null without a session.
+    static Billing* get_Session() { return s_Session ? s_Session() : nullptr; }
+    static void set_SessionSource(std::function<Billing*()> source) { s_Session = std::move(source); }
 
 private:
     static inline Billing* s_Current = nullptr;
+    static inline std::function<Billing*()> s_Session;
 };
 
-class SimulatedBilling : public Billing
+class CloudBilling : public Billing
 {
 public:
+    // The App Store's products, or the cloud's simulated store when `simulator` is set.
+    CloudBilling(const MlnBinding::CloudSession& session, bool simulator);
+    ~CloudBilling() override;
+
     bool Initialize(bool sandbox, Done onSuccess, Done onFailure, Update onPurchaseUpdate) override;
     void RequestProducts(ProductList onList) override;
-    std::vector<BillingProduct> GetProducts() override { return m_Loaded ? m_Products : std::vector<BillingProduct> {}; }
-    std::vector<std::string> GetConsumables() override { return m_Consumables; }
-    std::vector<std::string> GetNonConsumables() override { return m_NonConsumables; }
+    std::vector<BillingProduct> GetProducts() override;
+    std::vector<std::string> GetConsumables() override;
+    std::vector<std::string> GetNonConsumables() override;
     void Purchase(const BillingProduct& product, Done onSuccess, Failed onFailure) override;
     void Consume(const std::string& virtualName, Done onSuccess, Failed onFailure) override;
     void RestorePurchases(Done onSuccess, Failed onFailure) override;
-    bool IsEnabled() override { return m_Enabled; }
-    bool PurchasesRestoredAutomatically() override { return true; }
+    bool IsEnabled() override;
+    bool PurchasesRestoredAutomatically() override;
 
-    // The store's catalogue; replaces a product of the same virtual name.
-    void SetProduct(const BillingProduct& product);
-    void Clear();
-    // The next purchase fails with this message (once).
-    void FailNextPurchase(const std::string& message) { m_FailNext = message; }
-    void set_Enabled(bool enabled) { m_Enabled = enabled; }
-    std::int32_t get_PurchaseCount() const { return m_PurchaseCount; }
-    std::int32_t get_ConsumeCount() const { return m_ConsumeCount; }
-
-    // The simulated store of the build, with the game's catalogue.
-    static SimulatedBilling& Default();
+    MlnBinding::BillingProxy& Proxy() { return *m_Proxy; }
 
 private:
-    std::vector<BillingProduct> m_Products;
-    std::vector<std::string> m_Consumables;
-    std::vector<std::string> m_NonConsumables;
-    std::string m_FailNext;
-    bool m_Enabled = true;
-    bool m_Loaded = false;
-    std::int32_t m_PurchaseCount = 0;
-    std::int32_t m_ConsumeCount = 0;
+    std::unique_ptr<MlnBinding::BillingProxy> m_Proxy;
+    // Product lists asked for before the service was ready: answered once it is.
+    std::vector<ProductList> m_WaitingLists;
+    bool m_Ready = false;
 };
 }

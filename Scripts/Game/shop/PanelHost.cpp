@@ -60,7 +60,7 @@ void PanelHost::Awake()
     GenericSingleton<PanelHost>::SetPersistentInstance(this);
     ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
     if (Billing::get_Current() == nullptr)
-        Billing::set_Current(&SimulatedBilling::Default());
+        Billing::set_Current(Billing::get_Session());
     s_Store = std::make_unique<StoreService>(Billing::get_Current());
     // The store manager's products share the billing service: they are its to consume.
     s_Store->DeliveryFilter = [](const std::string& name) { return HostStoreEntryNamed(name) != nullptr; };

@@ -124,7 +124,7 @@ void StoreManager::Awake()
     if (s_Service == nullptr)
     {
         if (Billing::get_Current() == nullptr)
-            Billing::set_Current(&SimulatedBilling::Default());
+            Billing::set_Current(Billing::get_Session());
         auto service = std::make_unique<StoreService>(Billing::get_Current());
         // Only this catalogue's products are the manager's to consume and grant.
         service->DeliveryFilter = [](const std::string& name) {

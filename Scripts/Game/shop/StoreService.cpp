@@ -19,6 +19,9 @@ void StoreService::Start()
 
 void StoreService::Initialise()
 {
+    // A shop made before the player signed in sells through the session's billing once there is one.
+    if (m_Billing == nullptr && (m_Billing = Billing::get_Session()) != nullptr && Billing::get_Current() == nullptr)
+        Billing::set_Current(m_Billing);
     if (m_Billing == nullptr)
     {
         SetAvailable(false);
@@ -106,6 +109,8 @@ void StoreService::DeliverConsumed(const std::string& name)
 
 void StoreService::LoadProducts()
 {
+    if (m_Billing == nullptr && Billing::get_Session() != nullptr)
+        Initialise();
     if (m_Billing != nullptr)
         m_Billing->RequestProducts([this](const std::vector<std::string>& names) { OnProductList(names); });
 }

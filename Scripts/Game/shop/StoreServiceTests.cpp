@@ -1,4 +1,5 @@
 #include "Content/Manifest/Shop.h"
+#include "Scripts/Game/shop/SimulatedBillingTesting.h"
 #include "Scripts/Game/shop/StoreService.h"
 
 #include <gtest/gtest.h>

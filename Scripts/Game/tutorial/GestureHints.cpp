@@ -9,6 +9,8 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/level/CameraLetterbox.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
@@ -55,12 +57,14 @@ void GestureHints::Start()
     hand->SetVisible(false);
     TypedEvent<GameStateChangedEvent>::AddListener(this, &GestureHints::OnGameStateChanged);
     TypedEvent<PartCellEvent>::AddListener(this, &GestureHints::OnPartPlaced);
+    TypedEvent<MachineTappedEvent>::AddListener(this, &GestureHints::OnMachineTapped);
 }
 
 void GestureHints::OnDestroy()
 {
     TypedEvent<GameStateChangedEvent>::RemoveListener(this, &GestureHints::OnGameStateChanged);
     TypedEvent<PartCellEvent>::RemoveListener(this, &GestureHints::OnPartPlaced);
+    TypedEvent<MachineTappedEvent>::RemoveListener(this, &GestureHints::OnMachineTapped);
     if (hand != nullptr)
     {
         if (IsAlive(hand->hand))
@@ -254,6 +258,45 @@ void GestureHints::OnGameStateChanged(System::Object* target, const GameStateCha
     }
     else
         hints->OnGameEvent(event.newState == kStateRunning ? kTutorialSecondDone : kHintEventStateChanged);
+    // On the first level a run that waits for its powered part to be tapped shows where to tap.
+    if (event.newState == kStateRunning && !hints->runHintDone && IsFirstLevel() && hints->PlacePlayHintTarget())
+        hints->StartCoroutine(hints->ShowPlayHint());
+}
+
+bool GestureHints::IsFirstLevel()
+{
+    LevelManager* level = LevelManager::Current();
+    return IsAlive(level) && !level->get_IsCustomLevel() && level->get_EpisodeIndex() == 0 && level->get_LevelIndex() == 0;
+}
+
+bool GestureHints::PlacePlayHintTarget()
+{
+    LevelManager* level = LevelManager::Current();
+    ContraptionController* machine = IsAlive(level) ? level->get_Contraption() : nullptr;
+    if (!IsAlive(machine))
+        return false;
+    BasePart* powered = nullptr;
+    for (std::int32_t i = 0; i < machine->GetPartCount() && powered == nullptr; ++i)
+        if (BasePart* part = machine->GetPart(i); IsAlive(part) && part->IsPowerConsumer())
+            powered = part;
+    if (powered == nullptr)
+        return false;
+    // The target rides on the part, in front of the level, and goes with the run's parts.
+    GameObject* old = GameObject::Find(System::String::New(Tutorial::kPlayHintTarget));
+    if (IsAlive(old))
+        ZizavEngine::Object::Destroy(old);
+    auto* target = plat::do2rur::New<GameObject>(System::String::New(Tutorial::kPlayHintTarget));
+    const Vector3 at = powered->get_transform()->get_position();
+    target->get_transform()->set_position(Vector3 {at.x, at.y, Tutorial::kTargetDepth});
+    target->get_transform()->SetParent(powered->get_transform(), true);
+    return true;
+}
+
+void GestureHints::OnMachineTapped(System::Object* target, const MachineTappedEvent&)
+{
+    // The tapped machine has shown the player what the hint would: it goes for good.
+    if (auto* hints = plat::do2rur::As<GestureHints>(target); IsAlive(hints))
+        hints->OnGameEvent(kHintEventRunDone);
 }
 
 void GestureHints::OnPartPlaced(System::Object* target, const PartCellEvent&)

@@ -7,7 +7,8 @@
 
 // The level's gesture hints: once the level builds and its camera has come to rest, the hints
 // are built; a player who has placed nothing for a while is shown the hand dragging a part up
-// from the tray. The play hint points at the run button while the machine runs. Every game
+// from the tray. On the first level the play hint points at the machine's powered part once it
+// runs, until the machine is tapped. Every game
 // event hides the hand; some keep a hint from showing again.
 namespace Cobblecart
 {
@@ -15,6 +16,7 @@ class HintSequence;
 class TutorialHand;
 struct GameStateChangedEvent;
 struct PartCellEvent;
+struct MachineTappedEvent;
 
 // The hint states: none, the part hint, the play hint.
 inline constexpr std::int32_t kHintNone = 0;
@@ -66,6 +68,10 @@ public:
     void StopTargetHint();
     // The variant panel opened over the build screen: the hand goes and the idle count starts over.
     void PauseForPanel();
+    // Puts the play hint's target on the running machine's first powered part; false without one.
+    bool PlacePlayHintTarget();
+    // The episode's first level, where the play hint shows.
+    static bool IsFirstLevel();
     // A building player left alone this long sees the part hint.
     static constexpr float kIdleSeconds = 10.0f;
     DO2RUR_END
@@ -73,5 +79,6 @@ public:
 private:
     static void OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event);
     static void OnPartPlaced(System::Object* target, const PartCellEvent& event);
+    static void OnMachineTapped(System::Object* target, const MachineTappedEvent& event);
 };
 }

@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/boot/BootReadyFlag.h"
 #include "Scripts/Game/level/GameClock.h"
 #include "Scripts/Game/level/SceneLoader.h"
@@ -111,13 +111,13 @@ plat::do2rur::Iterator BootSequence::MainRoutine()
         co_yield nullptr;
     }
     timer = kWaitCap;
-    while (timer > 0.0f && BackendRequestCounter::get_Count() > 0)
+    while (timer > 0.0f && BackendHttpTransport::get_OutstandingCount() > 0)
     {
         timer -= GameTime::get_RealDeltaTime();
         co_yield nullptr;
     }
     if (timer <= 0.0f)
-        BackendRequestCounter::Reset();
+        BackendHttpTransport::ForgetOutstanding();
     s_Stage = kStageFinished;
     SceneLoader::set_IsReady(true);
     ZizavEngine::Object::Destroy(this);

@@ -11,6 +11,7 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameStateScreens.h"
+#include "Scripts/Game/ui/Dialog.h"
 
 namespace Cobblecart
 {
@@ -391,7 +392,28 @@ HierarchyNotifier* GuiManager::HitTest(float x, float y)
         return nullptr;
     if (notifier->get_transform()->get_position().z > hitDepthLimit)
         return nullptr;
+    // Open dialogs take the clicks over them: only their own widgets answer.
+    if (!IsOnOpenDialog(notifier->get_transform()))
+        return nullptr;
     return notifier;
+}
+
+bool GuiManager::IsOnOpenDialog(ZizavEngine::Transform* widget)
+{
+    bool anyShown = false;
+    for (std::int32_t i = dialogCount - 1; i >= 0; --i)
+    {
+        auto* component = plat::do2rur::As<ZizavEngine::Component>((*dialogs)[i]);
+        if (!IsAlive(component) || !component->get_gameObject()->get_activeInHierarchy())
+            continue;
+        // A dialog hidden for what shows over it gives the clicks up to that.
+        if (auto* dialog = plat::do2rur::As<Dialog>(component); dialog != nullptr && dialog->get_IsHidden())
+            continue;
+        anyShown = true;
+        if (widget->IsChildOf(component->get_transform()))
+            return true;
+    }
+    return !anyShown;
 }
 
 float GuiManager::PanelDepth(ZizavEngine::Transform* panel)

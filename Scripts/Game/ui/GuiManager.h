@@ -115,8 +115,10 @@ public:
     void set_InputEnabled(bool value) { inputEnabled = value; }
     // Runs this frame's pass unless it ran already.
     void ProcessFrame();
-    // The notifier under the screen point, or null.
+    // The notifier under the screen point, or null; while dialogs are open, only one of theirs.
     HierarchyNotifier* HitTest(float x, float y);
+    // Whether the widget belongs to a shown open dialog, or no dialog is shown.
+    bool IsOnOpenDialog(ZizavEngine::Transform* widget);
     // The furthest extent of a panel's content toward -z.
     static float PanelDepth(ZizavEngine::Transform* panel);
     DO2RUR_END

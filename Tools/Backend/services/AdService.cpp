@@ -64,12 +64,32 @@ Response adServer(Exchange& ex)
     return Error(404, "not found");
 }
 
+// The type a web view needs to show a page or an image; bytes of any other kind stay opaque.
+const char* contentTypeOf(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    if (extension == "html" || extension == "htm")
+        return "text/html; charset=utf-8";
+    if (extension == "png")
+        return "image/png";
+    if (extension == "svg")
+        return "image/svg+xml";
+    if (extension == "jpg" || extension == "jpeg")
+        return "image/jpeg";
+    if (extension == "mp4")
+        return "video/mp4";
+    if (extension == "xml")
+        return "application/xml";
+    return "application/octet-stream";
+}
+
 Response adContent(Exchange& ex)
 {
     const auto content = ex.db.Get("adContents", ex.Group(1));
     if (!content)
         return Error(404, "no ad content");
-    return Text(200, "application/octet-stream", Base64UrlDecode(content->value("bytes", "")));
+    return Text(200, contentTypeOf(ex.Group(1)), Base64UrlDecode(content->value("bytes", "")));
 }
 }
 

@@ -64,6 +64,11 @@ Response gather(Exchange& ex)
         return ex.Problem(400, "event log of another identity token");
     if (received.empty())
         return ex.Problem(400, "event log without events");
+    // A log the device sends again, its first answer lost on the way, is taken once.
+    const std::string digest = SecretDigest(plain);
+    if (ex.db.Get("analyticsLogs", digest))
+        return Answer(200, json::object());
+    ex.db.Put("analyticsLogs", digest, json {{"playerId", playerId}});
     for (json& event : received)
     {
         // The identity token is the player's credential: the journal keeps its digest.

@@ -18,7 +18,13 @@ Response consents(Exchange& ex)
     for (json& entry : list)
     {
         const auto answered = ex.db.Get("consentAnswers", playerId, entry.value("consentId", std::string()));
-        entry["answer"] = answered ? answered->value("answer", "") : std::string("NOT_ANSWERED");
+        // An answer to an earlier version of the document (changed terms) is obsolete.
+        if (!answered)
+            entry["answer"] = "NOT_ANSWERED";
+        else if (answered->value("version", "") != entry.value("version", std::string()))
+            entry["answer"] = "OBSOLETE";
+        else
+            entry["answer"] = answered->value("answer", "");
     }
     return Answer(200, json {{"consents", list}});
 }

@@ -2,10 +2,19 @@
 // preparation and eligibility, consumption of consumable items and the wallet's migration.
 //
 // What a product grants comes from the "products" documents (key: the virtual product id):
-// {"type": "CONSUMABLE" | "NON_CONSUMABLE" | "SUBSCRIPTION", "items": [{"name", "amount"}]}; a
-// product without one is a consumable of one item named after it.
+// {"type": "CONSUMABLE" | "NON_CONSUMABLE" | "SUBSCRIPTION", "items": [{"name", "amount"}]};
+// without one, from the product's "catalog" document (its type and "ITEM" properties); without
+// either it is a consumable of one item named after it.
+//
+// App Store receipts are the local store kit's: Base64 of {"payload", "signature"}, the
+// signature the HMAC-SHA256 of the payload text under the receipt key (Settings::receiptKey).
+// A purchase is granted only for a transaction the signed payload lists, of the product the
+// catalog names for the App Store.
 #include "Tools/Backend/Codec.h"
 #include "Tools/Backend/Router.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 
@@ -58,15 +67,60 @@ Response fetch(Exchange& ex)
     return Answer(200, wallet(ex, playerId));
 }
 
+// The product's catalog document, when the catalog has one.
+std::optional<json> catalogEntry(Exchange& ex, const std::string& productId)
+{
+    auto entry = ex.db.Get("catalog", productId);
+    if (entry && entry->is_object())
+        return entry;
+    return std::nullopt;
+}
+
+// The store product name the catalog gives a product at a store ("itunesStoreProduct"...).
+std::string catalogStoreName(const json& entry, const char* storeMember)
+{
+    if (!entry.contains(storeMember) || !entry[storeMember].is_object())
+        return std::string();
+    const json& store = entry[storeMember];
+    return store.contains("name") && store["name"].is_string() ? store["name"].get<std::string>() : std::string();
+}
+
+// What buying the product grants: {"type", "items"}.
+json grantOf(Exchange& ex, const std::string& productId)
+{
+    if (auto product = ex.db.Get("products", productId))
+        return *product;
+    if (auto entry = catalogEntry(ex, productId))
+    {
+        json items = json::array();
+        for (const json& property : entry->value("properties", json::array()))
+        {
+            if (!property.is_object() || property.value("type", "") != "ITEM" || !property.contains("value") || !property["value"].is_string())
+                continue;
+            const std::string value = property["value"].get<std::string>();
+            const long long amount = std::all_of(value.begin(), value.end(), ::isdigit) && !value.empty() && value.size() < 10 ? std::stoll(value) : 0;
+            items.push_back(json {{"name", property.value("name", "")}, {"amount", amount}});
+        }
+        return json {{"type", entry->value("type", "CONSUMABLE")}, {"items", items}};
+    }
+    return json {{"type", "CONSUMABLE"}, {"items", json::array({json {{"name", productId}, {"amount", 1}}})}};
+}
+
 // The wallet entry a purchase adds; subscriptions gather their periods in one entry.
 void grant(Exchange& ex, const std::string& playerId, const std::string& store, const json& body, const std::string& purchaseId)
 {
     const std::string productId = body.value("productId", "");
-    const json product = ex.db.Get("products", productId).value_or(json {{"type", "CONSUMABLE"}, {"items", json::array({json {{"name", productId}, {"amount", 1}}})}});
+    const json product = grantOf(ex, productId);
     const std::string type = product.value("type", "CONSUMABLE");
     const long long now = NowMillis();
-    json details = {{"id", purchaseId}, {"productId", productId}, {"productName", productId},
-        {"storeProductId", body.value("storeProductId", "")}, {"storeProductName", body.value("storeProductId", "")},
+    const auto entry = catalogEntry(ex, productId);
+    const std::string productName = entry && entry->contains("name") && (*entry)["name"].is_string() ? (*entry)["name"].get<std::string>() : productId;
+    const char* storeMember = store == "itunes" ? "itunesStoreProduct" : store == "googleplay" ? "googlePlayStoreProduct" : "simulatorStoreProduct";
+    std::string storeName = entry ? catalogStoreName(*entry, storeMember) : std::string();
+    if (storeName.empty())
+        storeName = body.value("storeProductId", "");
+    json details = {{"id", purchaseId}, {"productId", productId}, {"productName", productName},
+        {"storeProductId", body.value("storeProductId", "")}, {"storeProductName", storeName},
         {"store", storeText(store)}, {"created", now}, {"purchased", now}};
     if (body.contains("price") && body["price"].is_object())
         details["price"] = body["price"];
@@ -76,8 +130,10 @@ void grant(Exchange& ex, const std::string& playerId, const std::string& store, 
         json record = existing ? (*existing)["record"] : details;
         if (!record.contains("periods"))
             record["periods"] = json::array();
-        const long long start = body.value("subscriptionPeriodStart", now);
-        const long long end = body.value("subscriptionPeriodEnd", now + 30LL * 24 * 3600 * 1000);
+        const long long start = body.contains("subscriptionPeriodStart") && body["subscriptionPeriodStart"].is_number_integer()
+            ? body["subscriptionPeriodStart"].get<long long>() : now;
+        const long long end = body.contains("subscriptionPeriodEnd") && body["subscriptionPeriodEnd"].is_number_integer()
+            ? body["subscriptionPeriodEnd"].get<long long>() : now + 30LL * 24 * 3600 * 1000;
         record["periods"].push_back(json {{"period", {{"start", start}, {"end", end}}}});
         ex.db.Put("wallet", playerId, "subscription:" + productId, json {{"type", type}, {"record", record}});
         return;
@@ -94,7 +150,42 @@ void grant(Exchange& ex, const std::string& playerId, const std::string& store, 
     ex.db.Put("wallet", playerId, "consumable:" + purchaseId, json {{"type", type}, {"record", details}});
 }
 
-// A purchase: the store's proof must be there and unused; granted once.
+// The signed payload's "in_app" entries of an App Store receipt, or nothing when the receipt is
+// not Base64 of a document the receipt key signed.
+std::optional<json> verifiedReceipt(const Settings& settings, const std::string& base64)
+{
+    if (base64.size() < 4 || base64.size() > (1 << 22))
+        return std::nullopt;
+    const json receipt = json::parse(Base64UrlDecode(base64), nullptr, false);
+    if (!receipt.is_object() || !receipt.contains("payload") || !receipt["payload"].is_string() || !receipt.contains("signature")
+        || !receipt["signature"].is_string())
+        return std::nullopt;
+    const std::string payload = receipt["payload"].get<std::string>();
+    const std::string expected = LowerHex(Hmac(EVP_sha256(), settings.receiptKey, payload));
+    const std::string given = receipt["signature"].get<std::string>();
+    if (given.size() != expected.size() || CRYPTO_memcmp(given.data(), expected.data(), expected.size()) != 0)
+        return std::nullopt;
+    const json parsed = json::parse(payload, nullptr, false);
+    if (!parsed.is_object() || !parsed.contains("in_app") || !parsed["in_app"].is_array())
+        return std::nullopt;
+    return parsed["in_app"];
+}
+
+// The receipt's entry whose `key` is `value`.
+std::optional<json> receiptEntry(const json& inApp, const char* key, const std::string& value)
+{
+    for (const json& entry : inApp)
+        if (entry.is_object() && entry.contains(key) && entry[key].is_string() && entry[key].get<std::string>() == value)
+            return entry;
+    return std::nullopt;
+}
+
+std::string text(const json& body, const char* key)
+{
+    return body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : std::string();
+}
+
+// A purchase: the store's proof must be there, hold and be unused; granted once.
 Response purchase(Exchange& ex)
 {
     const std::string playerId = ex.Player();
@@ -106,9 +197,22 @@ Response purchase(Exchange& ex)
         return ex.Problem(400, "purchase without productId and storeProductId");
     std::string receipt;
     if (store == "itunes")
-        receipt = body.value("transactionId", "").empty() || body.value("receipt-data", "").empty() ? std::string() : "itunes:" + body.value("transactionId", "");
+    {
+        const std::string transactionId = text(body, "transactionId");
+        const auto inApp = transactionId.empty() ? std::nullopt : verifiedReceipt(ex.settings, text(body, "receipt-data"));
+        if (!inApp)
+            return Answer(200, json {{"status", "VALIDATION_FAILED"}, {"errorReason", "the store's receipt is missing or not signed by the store"}});
+        const auto entry = receiptEntry(*inApp, "transaction_id", transactionId);
+        if (!entry)
+            return Answer(200, json {{"status", "VALIDATION_FAILED"}, {"errorReason", "the receipt does not list the transaction"}});
+        const auto catalog = catalogEntry(ex, body["productId"].get<std::string>());
+        const std::string storeName = catalog ? catalogStoreName(*catalog, "itunesStoreProduct") : std::string();
+        if (!storeName.empty() && entry->value("product_id", "") != storeName)
+            return Answer(200, json {{"status", "VALIDATION_FAILED"}, {"errorReason", "the receipt's transaction is of another product"}});
+        receipt = "itunes:" + transactionId;
+    }
     else if (store == "googleplay")
-        receipt = body.value("receiptData", "").empty() || body.value("signature", "").empty() ? std::string() : "googleplay:" + SecretDigest(body.value("receiptData", ""));
+        receipt = text(body, "receiptData").empty() || text(body, "signature").empty() ? std::string() : "googleplay:" + SecretDigest(text(body, "receiptData"));
     else
         receipt = "simulator:" + ex.Next("purchase-");
     if (receipt.empty())
@@ -121,13 +225,43 @@ Response purchase(Exchange& ex)
     return Answer(200, json {{"status", "OK"}, {"wallet", wallet(ex, playerId)}});
 }
 
+// A restore: an App Store restore names the original purchase, which the signed receipt must
+// list; a non-consumable or subscription not yet in this player's wallet is granted then.
 Response restore(Exchange& ex)
 {
     const std::string playerId = ex.Player();
     if (playerId.empty())
         return Error(401, "unauthorized");
-    if (!ex.Body().is_object())
+    const json& body = ex.Body();
+    if (!body.is_object())
         return ex.Problem(400, "restore without a JSON body");
+    if (ex.Group(2) != "itunes")
+        return Answer(200, json {{"status", "OK"}, {"wallet", wallet(ex, playerId)}});
+    const auto inApp = verifiedReceipt(ex.settings, text(body, "receipt-data"));
+    if (!inApp)
+        return Answer(200, json {{"status", "VALIDATION_FAILED"}, {"errorReason", "the store's receipt is missing or not signed by the store"}});
+    const std::string storeName = text(body, "storeProductName");
+    const std::string original = text(body, "originalTransactionId");
+    const auto entry = original.empty() ? receiptEntry(*inApp, "product_id", storeName) : receiptEntry(*inApp, "original_transaction_id", original);
+    if (!entry || entry->value("product_id", "") != storeName)
+        return Answer(200, json {{"status", "VALIDATION_FAILED"}, {"errorReason", "the receipt does not list the restored purchase"}});
+    const std::string receipt = "itunes:" + entry->value("original_transaction_id", "");
+    if (auto used = ex.db.Get("receipts", receipt))
+    {
+        if (used->value("player", "") != playerId)
+            return Answer(200, json {{"status", "RECEIPT_USED"}, {"errorReason", "the purchase belongs to another player"}, {"wallet", wallet(ex, playerId)}});
+        return Answer(200, json {{"status", "OK"}, {"wallet", wallet(ex, playerId)}});
+    }
+    std::string productId;
+    for (const auto& document : ex.db.All("catalog"))
+        if (document.value.is_object() && catalogStoreName(document.value, "itunesStoreProduct") == storeName)
+            productId = document.key;
+    const std::string type = productId.empty() ? std::string() : grantOf(ex, productId).value("type", "CONSUMABLE");
+    if (type != "NON_CONSUMABLE" && type != "SUBSCRIPTION")
+        return Answer(200, json {{"status", "VALIDATION_FAILED"}, {"errorReason", "only non-consumables and subscriptions are restored"}});
+    const std::string purchaseId = ex.Next("purchase-");
+    ex.db.Put("receipts", receipt, json {{"player", playerId}, {"purchaseId", purchaseId}});
+    grant(ex, playerId, "itunes", json {{"productId", productId}, {"storeProductId", storeName}}, purchaseId);
     return Answer(200, json {{"status", "OK"}, {"wallet", wallet(ex, playerId)}});
 }
 

@@ -139,18 +139,6 @@ class Call012Result : public BackendResultBase
     DO2RUR_END
 };
 
-class Call013Request : public BackendRequestBase
-{
-    DO2RUR_CLASS(Call013Request, BackendRequestBase)
-    DO2RUR_END
-};
-
-class Call013Result : public BackendResultBase
-{
-    DO2RUR_CLASS(Call013Result, BackendResultBase)
-    DO2RUR_END
-};
-
 class Call015Request : public BackendRequestBase
 {
     DO2RUR_CLASS(Call015Request, BackendRequestBase)
@@ -604,18 +592,6 @@ class Call057Request : public BackendRequestBase
 class Call057Result : public BackendResultBase
 {
     DO2RUR_CLASS(Call057Result, BackendResultBase)
-    DO2RUR_END
-};
-
-class Call059Request : public BackendRequestBase
-{
-    DO2RUR_CLASS(Call059Request, BackendRequestBase)
-    DO2RUR_END
-};
-
-class Call059Result : public BackendResultBase
-{
-    DO2RUR_CLASS(Call059Result, BackendResultBase)
     DO2RUR_END
 };
 

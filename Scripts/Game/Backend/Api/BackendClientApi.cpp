@@ -21,7 +21,7 @@ const char* const kPaths[] = {
     "/Client/Call010",
     "/Client/Call011",
     "/Client/Call012",
-    "/Client/Call013",
+    "/Client/CallFunction",
     "/Client/ApplyValueChange",
     "/Client/Call015",
     "/Client/Call016",
@@ -67,7 +67,7 @@ const char* const kPaths[] = {
     "/Client/Call056",
     "/Client/Call057",
     "/Client/GetStoredValues",
-    "/Client/Call059",
+    "/Client/GetPlayerStoredValues",
     "/Client/Call060",
     "/Client/Call061",
     "/Client/Call062",
@@ -244,9 +244,9 @@ void BackendClientApi::Call012(Call012Request* request, BackendResultCallback* o
     SessionCall(kPaths[11], TypeOf<Call012Result>(), request, onSuccess, onError, callerData, extraHeaders);
 }
 
-void BackendClientApi::Call013(Call013Request* request, BackendResultCallback* onSuccess, BackendErrorCallback* onError, System::Object* callerData, System::Collections::Hashtable* extraHeaders)
+void BackendClientApi::CallFunction(FunctionCallRequest* request, BackendResultCallback* onSuccess, BackendErrorCallback* onError, System::Object* callerData, System::Collections::Hashtable* extraHeaders)
 {
-    SessionCall(kPaths[12], TypeOf<Call013Result>(), request, onSuccess, onError, callerData, extraHeaders);
+    SessionCall(kPaths[12], TypeOf<FunctionCallResult>(), request, onSuccess, onError, callerData, extraHeaders);
 }
 
 void BackendClientApi::ApplyValueChange(ApplyValueChangeRequest* request, BackendResultCallback* onSuccess, BackendErrorCallback* onError, System::Object* callerData, System::Collections::Hashtable* extraHeaders)
@@ -474,9 +474,9 @@ void BackendClientApi::GetStoredValues(StoredValuesDownloadRequest* request, Bac
     SessionCall(kPaths[57], TypeOf<StoredValuesDownloadResult>(), request, onSuccess, onError, callerData, extraHeaders);
 }
 
-void BackendClientApi::Call059(Call059Request* request, BackendResultCallback* onSuccess, BackendErrorCallback* onError, System::Object* callerData, System::Collections::Hashtable* extraHeaders)
+void BackendClientApi::GetPlayerStoredValues(PlayerStoredValuesRequest* request, BackendResultCallback* onSuccess, BackendErrorCallback* onError, System::Object* callerData, System::Collections::Hashtable* extraHeaders)
 {
-    SessionCall(kPaths[58], TypeOf<Call059Result>(), request, onSuccess, onError, callerData, extraHeaders);
+    SessionCall(kPaths[58], TypeOf<PlayerStoredValuesResult>(), request, onSuccess, onError, callerData, extraHeaders);
 }
 
 void BackendClientApi::Call060(StoredValuesDownloadRequest* request, BackendResultCallback* onSuccess, BackendErrorCallback* onError, System::Object* callerData, System::Collections::Hashtable* extraHeaders)

@@ -351,6 +351,44 @@ public:
     DO2RUR_END
 };
 
+// A named server-side function with its parameter object (none: null).
+class FunctionCallRequest : public BackendRequestBase
+{
+    DO2RUR_CLASS(FunctionCallRequest, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, functionName)
+    DO2RUR_FIELD(Public, JsonObject*, functionParameter)
+    DO2RUR_END
+};
+
+class FunctionCallResult : public BackendResultBase
+{
+    DO2RUR_CLASS(FunctionCallResult, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, TextList*, logs)
+    DO2RUR_FIELD(Public, System::Object*, functionResult)
+    DO2RUR_FIELD(Public, std::int32_t, executionMilliseconds)
+    DO2RUR_END
+};
+
+// Another player's stored values by key.
+class PlayerStoredValuesRequest : public BackendRequestBase
+{
+    DO2RUR_CLASS(PlayerStoredValuesRequest, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, TextList*, keys)
+    DO2RUR_FIELD(Public, System::String*, playerId)
+    DO2RUR_END
+};
+
+class PlayerStoredValuesResult : public BackendResultBase
+{
+    DO2RUR_CLASS(PlayerStoredValuesResult, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, TextDictionary<System::String*>*, values)
+    DO2RUR_END
+};
+
 class StatisticValueRequest : public BackendRequestBase
 {
     DO2RUR_CLASS(StatisticValueRequest, BackendRequestBase)

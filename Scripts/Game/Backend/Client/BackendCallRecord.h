@@ -96,6 +96,8 @@ public:
     DO2RUR_FIELD(Public, BackendContinuation*, deliverResult)
     DO2RUR_FIELD(Public, BackendErrorCallback*, errorCallback)
     DO2RUR_FIELD(Public, System::Object*, callerData)
+    // The count epoch the call was sent in; 0 once it ended (or before it was sent).
+    DO2RUR_FIELD(Public, std::int32_t, outstandingEpoch)
     DO2RUR_END
 };
 

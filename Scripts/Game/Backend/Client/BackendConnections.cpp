@@ -113,6 +113,7 @@ void BackendResponseHandling::OnResponse(BackendCallRecord* record, System::Stri
         plat::do2rur::Throw(plat::do2rur::New<JsonSerializationException>(S("The answer holds no envelope")));
     if (envelope->code != 200)
     {
+        BackendHttpTransport::EndCall(record);
         if (record->errorCallback == nullptr)
             return;
         record->error = BackendHttpTransport::CreateError(record->path, text, record->callerData);
@@ -136,6 +137,7 @@ void BackendResponseHandling::OnResponse(BackendCallRecord* record, System::Stri
 void BackendResponseHandling::OnFailure(BackendCallRecord* record, System::String* text)
 {
     record->responseText = text;
+    BackendHttpTransport::EndCall(record);
     if (record->errorCallback == nullptr)
         return;
     record->error = BackendHttpTransport::CreateError(record->path, text, record->callerData);

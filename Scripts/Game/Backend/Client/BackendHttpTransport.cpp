@@ -32,6 +32,7 @@ void BackendCallContinuations::DeserializeResult()
 
 void BackendCallContinuations::DeliverResult()
 {
+    BackendHttpTransport::EndCall(record);
     if (onSuccess != nullptr)
         onSuccess->Invoke(record->result);
 }
@@ -144,7 +145,7 @@ void BackendHttpTransport::Update()
         System::Collections::ArrayList* held = pendingCalls;
         pendingCalls = nullptr;
         for (std::int32_t i = 0; i < held->get_Count(); ++i)
-            connection->SendCall(static_cast<BackendCallRecord*>(held->get_Item(i)));
+            SendToConnection(connection, static_cast<BackendCallRecord*>(held->get_Item(i)));
     }
     connection->Update();
 }
@@ -314,6 +315,28 @@ void BackendHttpTransport::InvokeApi(System::String* path, System::Type* resultT
         pendingCalls = kept;
         return;
     }
+    SendToConnection(connection, record);
+}
+
+void BackendHttpTransport::SendToConnection(IBackendConnection* connection, BackendCallRecord* record)
+{
+    record->outstandingEpoch = outstandingEpoch;
+    ++outstandingCalls;
     connection->SendCall(record);
+}
+
+void BackendHttpTransport::EndCall(BackendCallRecord* record)
+{
+    if (record == nullptr || record->outstandingEpoch == 0)
+        return;
+    if (record->outstandingEpoch == outstandingEpoch && outstandingCalls > 0)
+        --outstandingCalls;
+    record->outstandingEpoch = 0;
+}
+
+void BackendHttpTransport::ForgetOutstanding()
+{
+    outstandingCalls = 0;
+    ++outstandingEpoch;
 }
 }

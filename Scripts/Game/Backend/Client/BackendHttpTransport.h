@@ -36,6 +36,8 @@ public:
     static inline System::Collections::Hashtable* defaultHeaders = nullptr;
     static inline BackendHttpTransport* instance = nullptr;
     static inline bool initialized = false;
+    static inline std::int32_t outstandingCalls = 0;
+    static inline std::int32_t outstandingEpoch = 1;
 
     static IBackendConnection* Connection();
     static void StaticInit();
@@ -44,6 +46,13 @@ public:
     static void ClearSession();
     static void set_SessionToken(System::String* token);
     static std::int32_t get_PendingCount();
+    // Calls sent and not yet ended by their result or failure, on every connection; the boot
+    // waits for it. Forgetting sets it to 0, and calls sent before never count down again.
+    static std::int32_t get_OutstandingCount() { return outstandingCalls; }
+    static void ForgetOutstanding();
+    static void SendToConnection(IBackendConnection* connection, BackendCallRecord* record);
+    // The first outcome of a counted call ends it.
+    static void EndCall(BackendCallRecord* record);
     static void Download(System::String* url, BackendBytesCallback* onSuccess, BackendTextCallback* onError);
     static void Upload(System::String* url, plat::do2rur::Array<std::uint8_t>* body, BackendContinuation* onDone, BackendTextCallback* onError);
     // The behaviour instance, made with a game object of its own when there is none.

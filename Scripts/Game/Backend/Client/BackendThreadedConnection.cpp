@@ -388,6 +388,7 @@ void BackendQueuedStep::Run()
         record->deliverResult->Invoke();
         break;
     case kFail:
+        BackendHttpTransport::EndCall(record);
         BackendHttpTransport::RaiseRequestFailed(record->request, record->error);
         if (record->errorCallback != nullptr)
             record->errorCallback->Invoke(record->error);

@@ -28,6 +28,12 @@ template<class T>
 class Nullable : public NullableDefinition
 {
 public:
+    static Nullable* Of(T value)
+    {
+        auto* made = static_cast<Nullable*>(plat::do2rur::NewObject(plat::do2rur::ClassOf<Nullable<T>>()));
+        made->boxed = plat::do2rur::Box(plat::do2rur::ClassOf<T>(), &value);
+        return made;
+    }
     bool HasValue() const { return boxed != nullptr; }
     T Value() const { return *reinterpret_cast<const T*>(reinterpret_cast<const char*>(boxed) + plat::do2rur::layout::kBoxDataOffset); }
 };

@@ -1,0 +1,439 @@
+#include "Runtime/Camera/ShadowMapRendering.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/MeshBatching.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Jobs/JobRanges.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+int ShadowCasterLists::Count() const
+{
+    int count = 0;
+    for (const dynamic_array<int32_t>& list : indices)
+        count += int(list.size());
+    return count;
+}
+
+bool IsShadowCasterNodeVisible(const ShadowCullData& data, uint32_t cullingMask, const SceneNode& node, const AABB& bounds)
+{
+    // Shadow-casting mode 0 (off) sits below the mode bits.
+    if (node.flags < 0x40000000u)
+        return false;
+    const uint32_t layer = node.layer & 0xFF;
+    if (layer > 31 || (cullingMask & (1u << layer)) == 0)
+        return false;
+    const float d = data.layerCullDistances[layer];
+    if (d == 0.0f)
+        return true;
+    if (data.layerCullSpherical)
+        return SqrMagnitude(bounds.m_Center - data.cameraPosition) <= d * d;
+    const Plane plane(data.shadowCullPlanes[5].m_Normal, data.planarLayerOffset + d);
+    return IntersectAABBPlaneBounds(bounds, &plane, 1);
+}
+
+namespace
+{
+// One caster culling over the scene lists: a job per range, then the combine.
+struct ShadowCasterCullJob
+{
+    const SceneNodeListView* lists = nullptr;
+    SceneCullingParameters light;
+    const ShadowCullData* data = nullptr;
+    ShadowCasterLists* out = nullptr;
+    JobRange ranges[kSceneNodeListCount][kMaxJobRanges] = {};
+    int rangeCount[kSceneNodeListCount] = {};
+    // How many of each range's nodes were kept, at the range's start.
+    uint32_t kept[kSceneNodeListCount][kMaxJobRanges] = {};
+    uint8_t jobList[int(kSceneNodeListCount) * int(kMaxJobRanges)] = {};
+    uint8_t jobRange[int(kSceneNodeListCount) * int(kMaxJobRanges)] = {};
+    int jobCount = 0;
+};
+
+void CullShadowCasterRangeJob(void* userData, unsigned index)
+{
+    ShadowCasterCullJob& job = *static_cast<ShadowCasterCullJob*>(userData);
+    const int list = job.jobList[index], r = job.jobRange[index];
+    const SceneNodeListView& view = job.lists[list];
+    const JobRange& range = job.ranges[list][r];
+    int32_t* out = job.out->indices[list].data() + range.start;
+    uint32_t kept = 0;
+    for (uint32_t i = range.start; i < range.start + range.count; ++i)
+    {
+        const SceneNode& node = view.nodes[i];
+        const AABB& bounds = view.bounds[i];
+        if (!IntersectAABBPlaneBounds(bounds, job.light.cullingPlanes, job.light.cullingPlaneCount) || !IsNodeVisible(node, job.light) ||
+            !IsShadowCasterNodeVisible(*job.data, job.light.cullingMask, node, bounds))
+            continue;
+        out[kept++] = int32_t(i);
+    }
+    job.kept[list][r] = kept;
+}
+
+void CombineShadowCasterCullJob(void* userData)
+{
+    ShadowCasterCullJob& job = *static_cast<ShadowCasterCullJob*>(userData);
+    const float inf = std::numeric_limits<float>::infinity();
+    MinMaxAABB bounds(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf));
+    for (int list = 0; list < kSceneNodeListCount; ++list)
+    {
+        dynamic_array<int32_t>& indices = job.out->indices[list];
+        uint32_t total = 0;
+        for (int r = 0; r < job.rangeCount[list]; ++r)
+        {
+            const uint32_t start = job.ranges[list][r].start;
+            std::copy_n(indices.data() + start, job.kept[list][r], indices.data() + total);
+            total += job.kept[list][r];
+        }
+        indices.resize_uninitialized(total);
+        if (total == 0)
+            continue;
+        const MinMaxAABB box = ComputeBoundsOfIndices(job.lists[list].bounds, indices);
+        bounds.m_Min = Min(bounds.m_Min, box.m_Min);
+        bounds.m_Max = Max(bounds.m_Max, box.m_Max);
+    }
+    job.out->bounds = bounds;
+}
+}
+
+void CullShadowCasters(const SceneNodeListView lists[kSceneNodeListCount], const SceneCullingParameters& light, const ShadowCullData& data,
+    int minimumPerJob, ShadowCasterLists& out)
+{
+    ShadowCasterCullJob job;
+    job.lists = lists;
+    job.light = light;
+    job.data = &data;
+    job.out = &out;
+    for (int list = 0; list < kSceneNodeListCount; ++list)
+    {
+        out.indices[list].clear();
+        // Only the renderer scene's own nodes cast.
+        if (lists[list].nodes == nullptr || lists[list].count <= 0)
+            continue;
+        out.indices[list].resize_uninitialized(size_t(lists[list].count));
+        job.rangeCount[list] = SplitJobRanges(job.ranges[list], lists[list].count, std::max(minimumPerJob, 1));
+        for (int r = 0; r < job.rangeCount[list]; ++r)
+        {
+            job.jobList[job.jobCount] = uint8_t(list);
+            job.jobRange[job.jobCount] = uint8_t(r);
+            ++job.jobCount;
+        }
+    }
+    if (job.jobCount == 0)
+    {
+        CombineShadowCasterCullJob(&job);
+        return;
+    }
+    JobFence fence;
+    ScheduleJobRange(fence, CullShadowCasterRangeJob, &job, job.jobCount, CombineShadowCasterCullJob);
+    CompleteFence(fence);
+}
+
+namespace
+{
+const ForwardShadowMap* s_CurrentShadowMap = nullptr;
+ForwardShadowStats s_LastStats;
+
+void RecordStats(const ForwardShadowMap& map)
+{
+    s_LastStats.casterCount = map.casterCount;
+    s_LastStats.casterDraws = map.casterDraws;
+    s_LastStats.size = map.size;
+    s_LastStats.cascadeCount = map.splits.cascadeCount;
+    std::copy_n(map.splits.distances, 5, s_LastStats.splitDistances);
+    s_LastStats.worldToLightClip = map.cascades[0].worldToLightClip;
+    s_LastStats.worldToShadow = map.cascades[0].worldToShadow;
+}
+
+int BuiltinVector(const char* name)
+{
+    int index = -1;
+    FindBuiltinVectorParam(name, &index);
+    return index;
+}
+
+int BuiltinMatrix(const char* name)
+{
+    int index = -1;
+    FindBuiltinMatrixParam(name, &index);
+    return index;
+}
+
+void PutVector(BuiltinShaderParamValues& values, const char* name, const Vector4f& v)
+{
+    const int index = BuiltinVector(name);
+    if (index >= 0)
+        values.vectors[index] = {v.x, v.y, v.z, v.w};
+}
+
+const TierGraphicsSettings* CurrentTier()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr)
+        return nullptr;
+    const TierGraphicsSettings* tiers[3] = {&settings->m_TierSettings_Tier1, &settings->m_TierSettings_Tier2, &settings->m_TierSettings_Tier3};
+    return tiers[std::clamp(GetGraphicsCaps().activeTier, 0, 2)];
+}
+
+// Draws each caster renderer's material slots with their shader's shadow-caster pass; answers the draws.
+int DrawShadowCasters(GfxDevice& device, const CullResults& visible, const ShadowCasterLists& casters)
+{
+    int draws = 0;
+    for (int list = 0; list < kSceneNodeListCount; ++list)
+        for (int32_t index : casters.indices[list])
+        {
+            MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(visible.sceneLists[list].nodes[index].renderer);
+            if (renderer == nullptr)
+                continue;
+            // Two-sided casters draw both faces.
+            device.SetForceCullMode(renderer->GetCastShadows() == 2 ? 0 : -1);
+            for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
+            {
+                Material* material = dynamic_cast<Material*>(Object::IDToPointer(renderer->GetMaterial(slot)));
+                Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+                if (shader == nullptr)
+                    continue;
+                int passIndex = 0;
+                ShaderLab::Pass* pass = shader->GetShadowCasterPassToUse(shader->GetActiveSubShaderIndex(), &passIndex);
+                if (pass == nullptr)
+                    continue;
+                const int channels = material->SetPassOf(*pass, shader);
+                if (channels < 0)
+                    continue;
+                MeshRenderer* one = renderer;
+                draws += DrawMeshesBatched(device, &one, &slot, 1, uint32_t(channels), false);
+            }
+        }
+    device.SetForceCullMode(-1);
+    return draws;
+}
+
+// The cascade values the receivers read (matrix 0 with the others).
+void SetCascadedShadowShaderParams(GfxDevice& device, const ForwardShadowMap& map)
+{
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const char* const names[4] = {"zizav_WorldToShadow0", "zizav_WorldToShadow1", "zizav_WorldToShadow2", "zizav_WorldToShadow3"};
+    for (int k = 0; k < 4; ++k)
+    {
+        const int index = BuiltinMatrix(names[k]);
+        if (index >= 0)
+            values.matrices[index] = map.cascades[k].worldToShadow;
+    }
+    const float* d = map.splits.distances;
+    PutVector(values, "_LightSplitsNear", Vector4f(d[0], d[1], d[2], d[3]));
+    PutVector(values, "_LightSplitsFar", Vector4f(d[1], d[2], d[3], d[4]));
+    const char* const spheres[4] = {"zizav_ShadowSplitSpheres0", "zizav_ShadowSplitSpheres1", "zizav_ShadowSplitSpheres2", "zizav_ShadowSplitSpheres3"};
+    for (int k = 0; k < 4; ++k)
+        PutVector(values, spheres[k], map.cascades[k].sphere);
+    PutVector(values, "zizav_ShadowSplitSqRadii",
+        Vector4f(map.cascades[0].sphere.w, map.cascades[1].sphere.w, map.cascades[2].sphere.w, map.cascades[3].sphere.w));
+    float scales[4] = {1, 1, 1, 1};
+    const float first = Magnitude(map.cascades[0].worldToShadow.GetAxisX());
+    for (int k = 1; k < 4; ++k)
+        scales[k] = (first + 0.000001f) / (Magnitude(map.cascades[k].worldToShadow.GetAxisX()) + 0.000001f);
+    PutVector(values, "zizav_ShadowCascadeScales", Vector4f(scales[0], scales[1], scales[2], scales[3]));
+    values.dirty = 1;
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    if (map.splits.cascadeCount <= 1)
+        keywords.Enable(kKeywordShadowsSingleCascade);
+    else
+        keywords.Disable(kKeywordShadowsSingleCascade);
+}
+}
+
+bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out)
+{
+    out = ForwardShadowMap();
+    const ActiveLightList& lights = visible.activeLights;
+    if (!lights.hasMainLight || lights.records.empty())
+        return false;
+    const ActiveLightRecord& record = lights.records[0];
+    SharedLightData* light = record.state;
+    if (light == nullptr || record.type != kLightDirectional || !record.castsShadows || !light->HasShadows())
+        return false;
+    const QualitySettings* qualitySettings = FindQualitySettings();
+    if (qualitySettings == nullptr || !IsShadowRenderingEnabled(true))
+        return false;
+    const QualitySetting& quality = qualitySettings->GetCurrent();
+    CameraCullingParameters cameraParameters;
+    if (!camera.CalculateCullingParameters(false, cameraParameters))
+        return false;
+
+    ShadowCullData data;
+    const float shadowDistance = CameraShadowDistance(camera.GetFar());
+    SetupShadowCullData(cameraParameters, camera.GetFov(), camera.GetOrthographic(), shadowDistance, quality.shadowProjection == 1, data);
+    ShadowCasterCullPlanes planes;
+    SetupLightShadowCulling(data, kLightDirectional, light->forward, planes);
+    SceneCullingParameters casterParameters;
+    FillSceneCullingParameters(camera, casterParameters);
+    std::copy_n(planes.planes, planes.count, casterParameters.cullingPlanes);
+    casterParameters.cullingPlaneCount = planes.count;
+    casterParameters.cullingMask = cameraParameters.cullingMask & light->cullingMask;
+    casterParameters.layerCullMode = SceneCullingParameters::kLayerCullNone;
+    ShadowCasterLists casters;
+    CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
+    out.casterCount = casters.Count();
+    // No caster: the light is drawn unshadowed.
+    if (out.casterCount == 0)
+    {
+        RecordStats(out);
+        return false;
+    }
+
+    const TierGraphicsSettings* tier = CurrentTier();
+    CalculateShadowCascadeSplits(kLightDirectional, camera.GetOrthographic(), tier != nullptr && tier->useCascadedShadowMaps, quality,
+        data.shadowNearDistance, shadowDistance, out.splits);
+    const ShadowMapDeviceLimits limits = GetShadowMapDeviceLimits(GetGraphicsCaps());
+    out.size = CalculateShadowMapSize(limits, data.pixelWidth, data.pixelHeight, kLightDirectional, 1.0f, 1.0f,
+        ShadowResolutionShift(-1, quality.shadowResolution), 0);
+    const int width = out.size, height = out.splits.cascadeCount == 2 ? out.size / 2 : out.size;
+
+    DirectionalShadowFitInput fit;
+    fit.direction = NormalizeSafe(light->forward, Vector3f(0, 0, 1));
+    fit.right = NormalizeSafe(light->lightToWorld.GetAxisX(), Vector3f(1, 0, 0));
+    fit.up = NormalizeSafe(light->lightToWorld.GetAxisY(), Vector3f(0, 1, 0));
+    fit.casterMin = casters.bounds.m_Min;
+    fit.casterMax = casters.bounds.m_Max;
+    fit.mapWidth = width;
+    fit.mapHeight = height;
+    fit.nearPlaneOffset = quality.shadowNearPlaneOffset;
+    fit.reversedDepth = GetGraphicsCaps().usesReversedDepth;
+    if (FitDirectionalShadowSplits(data, fit, out.splits, out.cascades) == 0)
+        return false;
+
+    // Plain depth, compared by the receivers.
+    RenderTexture* texture = GetRenderBufferManager().GetTempBufferLegacy2D(width, height, 2, 1, 0, 1, 1, 0);
+    if (texture == nullptr)
+        return false;
+    texture->SetName("Shadowmap");
+    texture->SetFilterMode(0);
+    if (!RenderTexture::SetActive(texture))
+    {
+        GetRenderBufferManager().ReleaseTempBuffer(texture);
+        return false;
+    }
+    out.texture = texture;
+    light->AddRef();
+    out.light = light;
+    device.SetViewport(RectInt {0, 0, width, height});
+    device.DisableScissor();
+    device.Clear(kClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    const ShaderKeywordSet savedKeywords = keywords;
+    ClearLightShadowKeywords(keywords);
+    keywords.Enable(kKeywordShadowsDepth);
+    float savedBias = 0.0f, savedSlope = 0.0f;
+    device.GetGlobalDepthBias(savedBias, savedSlope);
+    device.SetGlobalDepthBias(1.0f, 1.0f);
+    int columns = 1, rows = 1;
+    ShadowCascadeAtlas(out.splits.cascadeCount, columns, rows);
+    for (int k = 0; k < out.splits.cascadeCount; ++k)
+    {
+        const DirectionalShadowSplit& split = out.cascades[k];
+        if (!split.valid)
+            continue;
+        const int tileWidth = width / columns, tileHeight = height / rows;
+        const RectInt tile {(k % columns) * tileWidth, (k / columns) * tileHeight, tileWidth, tileHeight};
+        device.SetViewport(tile);
+        // A lone cascade keeps its border texels clear, so that lookups clamped to the map's edge
+        // find no caster.
+        const bool single = out.splits.cascadeCount == 1;
+        if (single)
+            device.SetScissorRect(RectInt {tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2});
+        device.SetProjectionMatrix(ApplyReversedDepth(fit.reversedDepth, split.projection));
+        device.SetViewMatrix(split.view);
+        out.casterDraws += DrawShadowCasters(device, visible, casters);
+        if (single)
+            device.DisableScissor();
+    }
+    device.SetGlobalDepthBias(savedBias, savedSlope);
+    keywords = savedKeywords;
+
+    // What the receivers read.
+    GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), texture->GetTextureID(), kTexDim2D);
+    SetCascadedShadowShaderParams(device, out);
+    Vector4f centre;
+    float distance = 0.0f, fadeEnd = 0.0f;
+    GetShadowFadeCenterAndType(data, centre, distance, fadeEnd);
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    PutVector(values, "zizav_ShadowFadeCenterAndType", centre);
+    PutVector(values, "_LightShadowData", ComputeShadowFadeParams(camera.GetFar(), light->shadowStrength, distance, fadeEnd));
+    const float c = 0.5f / float(width), e = 0.5f / float(height);
+    PutVector(values, "_ShadowOffsets0", Vector4f(-c, -e, 0, 0));
+    PutVector(values, "_ShadowOffsets1", Vector4f(c, -e, 0, 0));
+    PutVector(values, "_ShadowOffsets2", Vector4f(-c, e, 0, 0));
+    PutVector(values, "_ShadowOffsets3", Vector4f(c, e, 0, 0));
+    values.dirty = 1;
+    RecordStats(out);
+    return true;
+}
+
+void ReleaseForwardShadowMap(ForwardShadowMap& map)
+{
+    if (map.texture != nullptr)
+        GetRenderBufferManager().ReleaseTempBuffer(map.texture);
+    if (map.light != nullptr)
+        map.light->Release();
+    map = ForwardShadowMap();
+}
+
+ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const CullResults& visible)
+    : m_Previous(s_CurrentShadowMap)
+{
+    s_CurrentShadowMap = RenderMainLightShadowMap(device, camera, visible, m_Map) ? &m_Map : nullptr;
+}
+
+ForwardShadowScope::~ForwardShadowScope()
+{
+    ClearLightShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
+    ReleaseForwardShadowMap(m_Map);
+    s_CurrentShadowMap = m_Previous;
+}
+
+const ForwardShadowStats& GetLastForwardShadowStats()
+{
+    return s_LastStats;
+}
+
+const ForwardShadowMap* GetCurrentForwardShadowMap()
+{
+    return s_CurrentShadowMap;
+}
+
+void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* mainLight)
+{
+    const ForwardShadowMap* map = s_CurrentShadowMap;
+    const int singleCascade = keywords.IsEnabled(kKeywordShadowsSingleCascade);
+    ClearLightShadowKeywords(keywords);
+    if (map == nullptr || mainLight == nullptr || map->light != mainLight)
+        return;
+    const QualitySettings* quality = FindQualitySettings();
+    const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
+    const BuildSettings& build = GetBuildSettings();
+    const bool soft = quality != nullptr &&
+        AreSoftShadowsEnabled(build.GetHasShadows(), build.GetHasSoftShadows(), quality->GetCurrent().shadows, quality->GetCurrent().shadowDistance);
+    SetLightShadowKeywords(keywords, kLightDirectional, mainLight->shadowType, projection, false, soft);
+    if (singleCascade || map->splits.cascadeCount <= 1)
+        keywords.Enable(kKeywordShadowsSingleCascade);
+}

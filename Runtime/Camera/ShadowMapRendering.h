@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Camera/ShadowMapSetup.h"
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class Camera;
+class GfxDevice;
+class RenderTexture;
+struct CullResults;
+struct SharedLightData;
+struct ShaderKeywordSet;
+
+// The casters of one shadowed light: per scene list the indices of the nodes that throw a
+// shadow into the camera's view, and the box around them.
+struct ShadowCasterLists
+{
+    dynamic_array<int32_t> indices[kSceneNodeListCount];
+    MinMaxAABB bounds;
+    int Count() const;
+};
+
+// Whether a node may cast into a light: casts shadows, on a layer of the mask and within its
+// layer's shadow cull distance.
+bool IsShadowCasterNodeVisible(const ShadowCullData& data, uint32_t cullingMask, const SceneNode& node, const AABB& bounds);
+
+// Casters are culled in jobs of at least this many nodes.
+inline constexpr int kShadowCasterNodesPerJob = 4096;
+
+// The scene lists' casters inside the light's volume (the parameters' planes, culling mask and
+// scene mask), in list order: each list in ranges of at least minimumPerJob nodes culled by
+// job-system jobs, compacted behind each other once all are done. Intermediate renderers cast
+// no shadow here.
+void CullShadowCasters(const SceneNodeListView lists[kSceneNodeListCount], const SceneCullingParameters& light, const ShadowCullData& data,
+    int minimumPerJob, ShadowCasterLists& out);
+
+// The shadow map of the camera's main directional light, as the forward loop samples it.
+struct ForwardShadowMap
+{
+    RenderTexture* texture = nullptr;
+    // The shadowed light (one reference held while the map lives).
+    SharedLightData* light = nullptr;
+    int size = 0;
+    ShadowCascadeSplits splits;
+    DirectionalShadowSplit cascades[4];
+    int casterCount = 0;
+    int casterDraws = 0;
+};
+
+// Renders the main directional light's shadow map for the camera's render when it casts
+// shadows and shadows are on, and publishes it to the shaders; false when there is none.
+bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out);
+void ReleaseForwardShadowMap(ForwardShadowMap& map);
+
+// For the length of one camera render: the main light's shadow map, rendered on construction,
+// released (and the previous render's state restored) on destruction.
+class ForwardShadowScope
+{
+public:
+    ForwardShadowScope(GfxDevice& device, Camera& camera, const CullResults& visible);
+    ~ForwardShadowScope();
+    ForwardShadowScope(const ForwardShadowScope&) = delete;
+    ForwardShadowScope& operator=(const ForwardShadowScope&) = delete;
+
+private:
+    ForwardShadowMap m_Map;
+    const ForwardShadowMap* m_Previous;
+};
+
+// What the last render with a shadowed main light made of it: the frame's shadow statistics.
+struct ForwardShadowStats
+{
+    int casterCount = 0;
+    int casterDraws = 0;
+    int size = 0;
+    int cascadeCount = 0;
+    float splitDistances[5] = {};
+    // The first cascade's: what the map's pixels hold and where receivers look them up.
+    Matrix4x4f worldToLightClip {Matrix4x4f::identity};
+    Matrix4x4f worldToShadow {Matrix4x4f::identity};
+};
+const ForwardShadowStats& GetLastForwardShadowStats();
+
+// The shadow map the forward loop is drawing with; null outside a shadowed render.
+const ForwardShadowMap* GetCurrentForwardShadowMap();
+
+// A forward-base pass lit by `mainLight`: the shadow keywords when that light has the render's
+// shadow map, none otherwise.
+void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* mainLight);

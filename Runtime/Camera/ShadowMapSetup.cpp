@@ -1,0 +1,293 @@
+#include "Runtime/Camera/ShadowMapSetup.h"
+
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+ShadowMapDeviceLimits GetShadowMapDeviceLimits(const GraphicsCaps& caps)
+{
+    ShadowMapDeviceLimits limits;
+    limits.graphicsMemoryMB = caps.videoMemoryMB;
+    limits.maxRenderBufferSize = caps.maxRenderbufferSize;
+    limits.maxCubeMapSize = caps.maxCubeMapSize;
+    return limits;
+}
+
+int NextPowerOfTwo(int n)
+{
+    int p = 1;
+    while (p < n && p < (1 << 30))
+        p <<= 1;
+    return p;
+}
+
+int ShadowResolutionShift(int lightResolution, int qualityResolution)
+{
+    const int level = std::clamp(lightResolution == -1 ? qualityResolution : lightResolution, 0, 3);
+    return 3 - level;
+}
+
+int GetMaxShadowMapSize(const ShadowMapDeviceLimits& limits, int lightType, int customResolution, int shift)
+{
+    const bool bigMemory = limits.graphicsMemoryMB >= 480.0f;
+    switch (lightType)
+    {
+    case kLightSpot:
+    {
+        const int limit = std::min(limits.maxRenderBufferSize, 8192);
+        return customResolution > 0 ? limit : std::min(limit, bigMemory ? 2048 : 1024);
+    }
+    case kLightDirectional:
+    {
+        const int limit = std::min(limits.maxRenderBufferSize, 8192);
+        if (customResolution > 0)
+            return limit;
+        return std::min(limit, bigMemory ? (shift != 0 ? 2048 : 4096) : (shift != 0 ? 1024 : 2048));
+    }
+    case kLightPoint:
+    {
+        const int limit = std::min(limits.maxCubeMapSize, 8192);
+        return customResolution > 0 ? limit : std::min(limit, bigMemory ? 1024 : 512);
+    }
+    default:
+        return 8192;
+    }
+}
+
+int CalculateShadowMapSize(const ShadowMapDeviceLimits& limits, float pixelWidth, float pixelHeight, int lightType, float extentX, float extentY,
+    int shift, int customResolution)
+{
+    int size = 0;
+    if (customResolution >= 1)
+    {
+        size = NextPowerOfTwo(customResolution);
+        shift = 0;
+    }
+    else if (lightType == kLightSpot)
+        size = NextPowerOfTwo(int(std::max(pixelWidth * extentX, pixelHeight * extentY) * 2.0f)) >> shift;
+    else if (lightType == kLightPoint)
+        size = NextPowerOfTwo(int(std::max(pixelWidth * extentX, pixelHeight * extentY))) >> shift;
+    else if (lightType == kLightDirectional)
+        size = NextPowerOfTwo(int(float(int(std::max(pixelWidth, pixelHeight))) * 3.8f)) >> shift;
+    else
+        return 128;
+    const int lower = lightType == kLightDirectional ? 32 : 16;
+    return std::min(std::max(size, lower), GetMaxShadowMapSize(limits, lightType, customResolution, shift));
+}
+
+void CalculateShadowCascadeSplits(int lightType, bool orthographicCamera, bool cascadesAllowed, const QualitySetting& quality, float shadowNear,
+    float shadowDistance, ShadowCascadeSplits& out)
+{
+    out = ShadowCascadeSplits();
+    int count = 1;
+    if (lightType == kLightDirectional && !orthographicCamera && cascadesAllowed)
+        count = quality.shadowCascades == 4 ? 4 : quality.shadowCascades == 2 ? 2 : 1;
+    out.cascadeCount = count;
+    out.ratios[0] = 0.0f;
+    out.ratios[count] = 1.0f;
+    if (count == 4)
+    {
+        out.ratios[1] = quality.shadowCascade4Split.x;
+        out.ratios[2] = quality.shadowCascade4Split.y;
+        out.ratios[3] = quality.shadowCascade4Split.z;
+    }
+    else if (count == 2)
+        out.ratios[1] = quality.shadowCascade2Split;
+    for (int k = 0; k <= count; ++k)
+        out.distances[k] = shadowNear + (shadowDistance - shadowNear) * out.ratios[k];
+    for (int k = count + 1; k < 5; ++k)
+    {
+        out.distances[k] = out.distances[k - 1] * 1.01f;
+        out.ratios[k] = out.ratios[k - 1] * 1.01f;
+    }
+}
+
+int ChooseShadowMapFormat(const GraphicsCaps& caps, int lightType)
+{
+    const RenderTextureCaps& rt = caps.renderTextures;
+    if (lightType != kLightPoint)
+        return rt.hasNativeShadowMaps ? 3 : 1;
+    if (!rt.hasCubemap)
+        return -1;
+    if (rt.hasDepthCubemap && rt.hasNativeShadowMaps)
+        return 3;
+    // Without depth cube maps the depth is encoded into colour.
+    if (!rt.hasDepthCubemap && rt.supportsFormat[0])
+        return 0;
+    for (int format : {14, 12, 15})
+        if (rt.supportsFormat[format])
+            return format;
+    return -1;
+}
+
+Matrix4x4f ApplyReversedDepth(bool reversed, const Matrix4x4f& projection)
+{
+    Matrix4x4f out = projection;
+    if (reversed)
+        for (int c = 0; c < 4; ++c)
+            out.Get(2, c) = -out.Get(2, c);
+    return out;
+}
+
+Matrix4x4f ShadowTextureBiasMatrix()
+{
+    Matrix4x4f bias(Matrix4x4f::identity);
+    for (int i = 0; i < 3; ++i)
+    {
+        bias.Get(i, i) = 0.5f;
+        bias.Get(i, 3) = 0.5f;
+    }
+    return bias;
+}
+
+Matrix4x4f CubeFaceViewRotation(int face)
+{
+    static const Vector3f kRows[6][3] = {
+        {Vector3f(0, 0, -1), Vector3f(0, -1, 0), Vector3f(-1, 0, 0)},
+        {Vector3f(0, 0, 1), Vector3f(0, -1, 0), Vector3f(1, 0, 0)},
+        {Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0)},
+        {Vector3f(1, 0, 0), Vector3f(0, 0, -1), Vector3f(0, 1, 0)},
+        {Vector3f(1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, -1)},
+        {Vector3f(-1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, 1)},
+    };
+    Matrix4x4f m(Matrix4x4f::identity);
+    for (int r = 0; r < 3; ++r)
+        m.SetRow(r, Vector4f(kRows[face][r].x, kRows[face][r].y, kRows[face][r].z, 0.0f));
+    return m;
+}
+
+bool IsCapsuleInsideSphere(const Vector3f& p0, const Vector3f& p1, float r, const Vector3f& c, float R)
+{
+    const float R2 = R * R, r2 = r * r;
+    return R2 > r2 + SqrMagnitude(c - p0) && R2 > r2 + SqrMagnitude(c - p1);
+}
+
+void ShadowCascadeAtlas(int cascadeCount, int& columns, int& rows)
+{
+    columns = cascadeCount == 4 || cascadeCount == 2 ? 2 : 1;
+    rows = cascadeCount == 4 ? 2 : 1;
+}
+
+namespace
+{
+Vector3f Unproject(const Matrix4x4f& clipToWorld, const Vector3f& p)
+{
+    const Vector4f row = clipToWorld.GetRow(3);
+    const float w = row.x * p.x + row.y * p.y + row.z * p.z + row.w;
+    return std::fabs(w) <= 1e-7f ? Vector3f(0, 0, 0) : clipToWorld.MultiplyPoint3(p) / w;
+}
+
+struct LightSpaceBox
+{
+    Vector3f min {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    Vector3f max {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    void Add(const Vector3f& p)
+    {
+        min = Vector3f(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+        max = Vector3f(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+    }
+};
+}
+
+int FitDirectionalShadowSplits(const ShadowCullData& data, const DirectionalShadowFitInput& light, const ShadowCascadeSplits& splits,
+    DirectionalShadowSplit out[4])
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        out[k] = DirectionalShadowSplit();
+        out[k].worldToShadow.SetZero();
+        out[k].worldToShadow.Get(3, 3) = 1.0f;
+        if (light.reversedDepth)
+            out[k].worldToShadow.Get(2, 3) = 1.0f;
+    }
+    if (!(light.casterMin.x <= light.casterMax.x) || light.mapWidth <= 0 || light.mapHeight <= 0)
+        return 0;
+    int columns = 1, rows = 1;
+    ShadowCascadeAtlas(splits.cascadeCount, columns, rows);
+    const float tileWidth = float(light.mapWidth / columns), tileHeight = float(light.mapHeight / rows);
+    const Vector3f casterCentre = (light.casterMin + light.casterMax) * 0.5f;
+    const float casterRadius = Magnitude(light.casterMax - light.casterMin) * 0.5f;
+    // The light frame: the light's rotation with its origin behind the casters.
+    const Vector3f origin = casterCentre - light.direction * (1.2f * casterRadius);
+    auto toLight = [&](const Vector3f& p) {
+        const Vector3f d = p - origin;
+        return Vector3f(Dot(d, light.right), Dot(d, light.up), Dot(d, light.direction));
+    };
+    LightSpaceBox casters;
+    for (int corner = 0; corner < 8; ++corner)
+        casters.Add(toLight(Vector3f(corner & 1 ? light.casterMax.x : light.casterMin.x, corner & 2 ? light.casterMax.y : light.casterMin.y,
+            corner & 4 ? light.casterMax.z : light.casterMin.z)));
+
+    const float range = data.farClip - data.nearClip;
+    const float f = range > 0.0f ? (data.shadowDistance - data.nearClip) / range : 0.0f;
+    int fitted = 0;
+    for (int k = 0; k < splits.cascadeCount; ++k)
+    {
+        DirectionalShadowSplit& split = out[k];
+        split.sphere = Vector4f(0, 0, 0, 1e18f);
+        if (f <= 0.00001f)
+            continue;
+        const float from = f * splits.ratios[k], to = f * splits.ratios[k + 1];
+        split.nearDistance = data.nearClip + range * from;
+        split.farDistance = data.nearClip + range * to;
+        // The slice's corners: the frustum's near and far corners, interpolated.
+        LightSpaceBox slice;
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const float x = corner & 1 ? 1.0f : -1.0f, y = corner & 2 ? 1.0f : -1.0f;
+            const Vector3f nearCorner = Unproject(data.clipToWorld, Vector3f(x, y, -1.0f));
+            const Vector3f farCorner = Unproject(data.clipToWorld, Vector3f(x, y, 1.0f));
+            slice.Add(toLight(nearCorner + (farCorner - nearCorner) * from));
+            slice.Add(toLight(nearCorner + (farCorner - nearCorner) * to));
+        }
+        // Clipped to what the casters cover seen from the light; in depth it reaches back to them.
+        LightSpaceBox box;
+        box.min = Vector3f(std::max(slice.min.x, casters.min.x), std::max(slice.min.y, casters.min.y), std::min(slice.min.z, casters.min.z));
+        box.max = Vector3f(std::min(slice.max.x, casters.max.x), std::min(slice.max.y, casters.max.y), std::max(slice.max.z, casters.max.z));
+        if (box.min.x > box.max.x || box.min.y > box.max.y)
+            continue;
+        float width = box.max.x - box.min.x, height = box.max.y - box.min.y;
+        if (splits.cascadeCount > 1)
+        {
+            width += width / tileWidth * 10.0f;
+            height += height / tileHeight * 10.0f;
+        }
+        split.texelSizeX = width / tileWidth;
+        split.texelSizeY = height / tileHeight;
+        const Vector3f centreLight = (box.min + box.max) * 0.5f;
+        Vector3f centre = origin + light.right * centreLight.x + light.up * centreLight.y + light.direction * centreLight.z;
+        // Snapped to the texel grid so that the map does not shimmer as the camera moves.
+        if (split.texelSizeX > 0.0f)
+            centre = centre - light.right * std::fmod(Dot(centre, light.right), split.texelSizeX);
+        if (split.texelSizeY > 0.0f)
+            centre = centre - light.up * std::fmod(Dot(centre, light.up), split.texelSizeY);
+        const float h = std::max((box.max.z - box.min.z) * 0.5f, 1e-4f);
+        const Vector3f eye = centre - light.direction * (1.2f * h);
+        const float nearPlane = 0.1f * h - 10.0f * std::max(0.0f, light.nearPlaneOffset);
+        const float farPlane = 2.3f * h;
+        split.projection.SetOrtho(-width * 0.5f, width * 0.5f, -height * 0.5f, height * 0.5f, nearPlane, farPlane);
+        // The light looks along its direction: the view's -z.
+        split.view.SetIdentity();
+        split.view.SetRow(0, Vector4f(light.right.x, light.right.y, light.right.z, -Dot(light.right, eye)));
+        split.view.SetRow(1, Vector4f(light.up.x, light.up.y, light.up.z, -Dot(light.up, eye)));
+        split.view.SetRow(2, Vector4f(-light.direction.x, -light.direction.y, -light.direction.z, Dot(light.direction, eye)));
+        split.worldToLightClip = ApplyReversedDepth(light.reversedDepth, split.projection) * split.view;
+        const float radius = Magnitude(Vector3f(width, height, 0.0f)) * 0.5f;
+        split.sphere = Vector4f(centre.x, centre.y, centre.z, radius * radius);
+        Matrix4x4f tile(Matrix4x4f::identity);
+        const int column = k % columns, row = k / columns;
+        tile.Get(0, 0) = 1.0f / float(columns);
+        tile.Get(1, 1) = 1.0f / float(rows);
+        tile.Get(0, 3) = float(column) / float(columns);
+        tile.Get(1, 3) = float(row) / float(rows);
+        split.worldToShadow = tile * ShadowTextureBiasMatrix() * split.worldToLightClip;
+        split.valid = true;
+        ++fitted;
+    }
+    return fitted;
+}

@@ -1,0 +1,230 @@
+#include "Runtime/Camera/ShadowMapSetup.h"
+
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+ShadowMapDeviceLimits OneGigabyte()
+{
+    ShadowMapDeviceLimits limits;
+    limits.graphicsMemoryMB = 1024.0f;
+    limits.maxRenderBufferSize = 8192;
+    limits.maxCubeMapSize = 4096;
+    return limits;
+}
+
+TEST(ShadowMapSetup, MapSizesFollowTheCameraTheLightsExtentTheResolutionAndTheDeviceLimits)
+{
+    struct Case
+    {
+        int type;
+        float extentX, extentY;
+        int shift, custom;
+        float memory;
+        int size;
+    };
+    const Case cases[] = {
+        // 1136 x 3.8 = 4316 -> 8192, limited to 4096 at very high, 2048 at high resolution.
+        {kLightDirectional, 1, 1, 0, 0, 1024, 4096},
+        {kLightDirectional, 1, 1, 1, 0, 1024, 2048},
+        {kLightDirectional, 1, 1, 0, 0, 256, 2048},
+        // max(284, 160) x 2 = 568 -> 1024, medium resolution shifts by 2.
+        {kLightSpot, 0.25f, 0.25f, 2, 0, 1024, 256},
+        {kLightSpot, 0.25f, 0.25f, 2, 700, 1024, 1024},
+        {kLightPoint, 0.25f, 0.25f, 0, 0, 1024, 512},
+        {kLightPoint, 0.001f, 0.001f, 3, 0, 1024, 16},
+        {kLightPoint, 1, 1, 0, 0, 256, 512},
+        {kLightArea, 1, 1, 0, 0, 1024, 128},
+    };
+    for (const Case& c : cases)
+    {
+        ShadowMapDeviceLimits limits = OneGigabyte();
+        limits.graphicsMemoryMB = c.memory;
+        EXPECT_EQ(c.size, CalculateShadowMapSize(limits, 1136, 640, c.type, c.extentX, c.extentY, c.shift, c.custom)) << c.type << " " << c.shift;
+    }
+    ShadowMapDeviceLimits small = OneGigabyte();
+    small.maxRenderBufferSize = 1024;
+    EXPECT_EQ(1024, CalculateShadowMapSize(small, 1136, 640, kLightDirectional, 1, 1, 0, 0));
+    EXPECT_EQ(0, ShadowResolutionShift(3, 0));
+    EXPECT_EQ(2, ShadowResolutionShift(-1, 1));
+}
+
+TEST(ShadowMapSetup, CascadeSplitsTakeTheQualityLevelsRatiosAndContinueAtOnePercentSteps)
+{
+    QualitySetting quality;
+    quality.shadowCascades = 4;
+    quality.shadowCascade4Split = Vector3f(0.1f, 0.25f, 0.5f);
+    quality.shadowCascade2Split = 0.3f;
+    ShadowCascadeSplits splits;
+    CalculateShadowCascadeSplits(kLightDirectional, false, true, quality, 1.0f, 41.0f, splits);
+    ASSERT_EQ(4, splits.cascadeCount);
+    const float four[5] = {1.0f, 5.0f, 11.0f, 21.0f, 41.0f};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_NEAR(four[k], splits.distances[k], 1e-4f) << k;
+
+    quality.shadowCascades = 2;
+    CalculateShadowCascadeSplits(kLightDirectional, false, true, quality, 1.0f, 41.0f, splits);
+    ASSERT_EQ(2, splits.cascadeCount);
+    EXPECT_NEAR(13.0f, splits.distances[1], 1e-4f);
+    EXPECT_NEAR(41.0f * 1.01f, splits.distances[3], 1e-3f);
+
+    // A tier without cascaded maps, an orthographic camera or a spot light: one split.
+    quality.shadowCascades = 4;
+    for (int variant = 0; variant < 3; ++variant)
+    {
+        CalculateShadowCascadeSplits(variant == 2 ? kLightSpot : kLightDirectional, variant == 1, variant != 0, quality, 1.0f, 40.0f, splits);
+        ASSERT_EQ(1, splits.cascadeCount) << variant;
+        EXPECT_EQ(1.0f, splits.distances[0]);
+        EXPECT_EQ(40.0f, splits.distances[1]);
+        EXPECT_NEAR(40.0f * 1.01f, splits.distances[2], 1e-4f);
+        EXPECT_NEAR(40.0f * 1.0201f, splits.distances[3], 1e-4f);
+        EXPECT_NEAR(40.0f * 1.030301f, splits.distances[4], 1e-4f);
+        EXPECT_NEAR(1.0201f, splits.ratios[3], 1e-6f);
+    }
+}
+
+TEST(ShadowMapSetup, TheMapFormatFallsBackFromComparedDepthToPlainDepthAndPointLightsToColour)
+{
+    GraphicsCaps caps;
+    caps.renderTextures.hasNativeShadowMaps = true;
+    caps.renderTextures.hasDepthCubemap = true;
+    EXPECT_EQ(3, ChooseShadowMapFormat(caps, kLightDirectional));
+    EXPECT_EQ(3, ChooseShadowMapFormat(caps, kLightPoint));
+    caps.renderTextures.hasNativeShadowMaps = false;
+    EXPECT_EQ(1, ChooseShadowMapFormat(caps, kLightSpot));
+    caps.renderTextures.hasDepthCubemap = false;
+    caps.renderTextures.supportsFormat[0] = true;
+    EXPECT_EQ(0, ChooseShadowMapFormat(caps, kLightPoint));
+    caps.renderTextures.supportsFormat[0] = false;
+    caps.renderTextures.supportsFormat[12] = true;
+    EXPECT_EQ(12, ChooseShadowMapFormat(caps, kLightPoint));
+    caps.renderTextures.supportsFormat[12] = false;
+    EXPECT_EQ(-1, ChooseShadowMapFormat(caps, kLightPoint));
+    caps.renderTextures.hasCubemap = false;
+    caps.renderTextures.hasDepthCubemap = true;
+    caps.renderTextures.hasNativeShadowMaps = true;
+    EXPECT_EQ(-1, ChooseShadowMapFormat(caps, kLightPoint));
+}
+
+TEST(ShadowMapSetup, CubeFacesLookAlongTheirAxesAndReversedDepthNegatesTheZRow)
+{
+    const Vector3f looks[6] = {Vector3f(1, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, -1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, -1)};
+    for (int face = 0; face < 6; ++face)
+    {
+        // A view looks down its -z.
+        const Vector3f v = CubeFaceViewRotation(face).MultiplyVector3(looks[face]);
+        EXPECT_NEAR(-1.0f, v.z, 1e-6f) << face;
+        EXPECT_NEAR(1.0f, std::fabs(CubeFaceViewRotation(face).GetDeterminant()), 1e-6f) << face;
+    }
+    Matrix4x4f projection;
+    projection.SetPerspective(90.0f, 1.0f, 0.05f, 5.05f);
+    const Matrix4x4f reversed = ApplyReversedDepth(true, projection);
+    for (int c = 0; c < 4; ++c)
+    {
+        EXPECT_EQ(-projection.Get(2, c), reversed.Get(2, c));
+        EXPECT_EQ(projection.Get(1, c), reversed.Get(1, c));
+    }
+    EXPECT_TRUE(IsCapsuleInsideSphere(Vector3f(0, 0, 0), Vector3f(1, 0, 0), 0.5f, Vector3f(0.5f, 0, 0), 1.2f));
+    EXPECT_FALSE(IsCapsuleInsideSphere(Vector3f(0, 0, 0), Vector3f(2, 0, 0), 0.5f, Vector3f(0.5f, 0, 0), 1.2f));
+}
+
+// A camera at (0, 2, 5) looking down -z over a ground plane, a sun shining straight down.
+ShadowCullData GroundCamera(float shadowDistance)
+{
+    ShadowCullData data;
+    Matrix4x4f view(Matrix4x4f::identity);
+    view.SetTranslate(Vector3f(0, -2, -5));
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+    data.worldToClip = projection * view;
+    Matrix4x4f::InvertFull(data.worldToClip, data.clipToWorld);
+    data.cameraPosition = Vector3f(0, 2, 5);
+    data.nearClip = 0.3f;
+    data.farClip = 100.0f;
+    data.shadowDistance = shadowDistance;
+    return data;
+}
+
+DirectionalShadowFitInput SunStraightDown(int width, int height)
+{
+    DirectionalShadowFitInput light;
+    light.direction = Vector3f(0, -1, 0);
+    light.right = Vector3f(1, 0, 0);
+    light.up = Vector3f(0, 0, 1);
+    light.casterMin = Vector3f(-20, -0.5f, -40);
+    light.casterMax = Vector3f(20, 1.5f, 5);
+    light.mapWidth = width;
+    light.mapHeight = height;
+    return light;
+}
+
+Vector3f ToShadow(const Matrix4x4f& worldToShadow, const Vector3f& p)
+{
+    return worldToShadow.PerspectiveMultiplyPoint3(p);
+}
+
+TEST(ShadowMapSetup, AFittedCascadeMapsACasterAndTheGroundBelowItToOneTexelAndTheCasterNearer)
+{
+    const ShadowCullData data = GroundCamera(20.0f);
+    QualitySetting quality;
+    ShadowCascadeSplits splits;
+    CalculateShadowCascadeSplits(kLightDirectional, false, false, quality, 0.3f, 20.0f, splits);
+    DirectionalShadowSplit out[4];
+    ASSERT_EQ(1, FitDirectionalShadowSplits(data, SunStraightDown(1024, 1024), splits, out));
+    ASSERT_TRUE(out[0].valid);
+    EXPECT_FALSE(out[1].valid);
+    const Vector3f top = ToShadow(out[0].worldToShadow, Vector3f(1, 1.5f, -3));
+    const Vector3f ground = ToShadow(out[0].worldToShadow, Vector3f(1, -0.5f, -3));
+    EXPECT_NEAR(top.x, ground.x, 1e-5f);
+    EXPECT_NEAR(top.y, ground.y, 1e-5f);
+    EXPECT_LT(top.z, ground.z);
+    for (const Vector3f& p : {top, ground})
+        for (float c : {p.x, p.y, p.z})
+        {
+            EXPECT_GT(c, 0.0f);
+            EXPECT_LT(c, 1.0f);
+        }
+    // Empty caster bounds fit nothing and leave the reset matrices.
+    DirectionalShadowFitInput none = SunStraightDown(1024, 1024);
+    none.casterMin = Vector3f(1e30f, 1e30f, 1e30f);
+    none.casterMax = Vector3f(-1e30f, -1e30f, -1e30f);
+    EXPECT_EQ(0, FitDirectionalShadowSplits(data, none, splits, out));
+    EXPECT_FALSE(out[0].valid);
+    EXPECT_EQ(0.0f, out[0].worldToShadow.Get(0, 0));
+    EXPECT_EQ(1.0f, out[0].worldToShadow.Get(3, 3));
+}
+
+TEST(ShadowMapSetup, TwoCascadesShareAWideMapSideBySide)
+{
+    const ShadowCullData data = GroundCamera(40.0f);
+    QualitySetting quality;
+    quality.shadowCascades = 2;
+    quality.shadowCascade2Split = 0.25f;
+    ShadowCascadeSplits splits;
+    CalculateShadowCascadeSplits(kLightDirectional, false, true, quality, 0.3f, 40.0f, splits);
+    DirectionalShadowSplit out[4];
+    ASSERT_EQ(2, FitDirectionalShadowSplits(data, SunStraightDown(2048, 1024), splits, out));
+    int columns = 0, rows = 0;
+    ShadowCascadeAtlas(2, columns, rows);
+    EXPECT_EQ(2, columns);
+    EXPECT_EQ(1, rows);
+    // The near cascade's points land in the left half, the far cascade's in the right half.
+    const Vector3f nearPoint = ToShadow(out[0].worldToShadow, Vector3f(0, 0, 0));
+    const Vector3f farPoint = ToShadow(out[1].worldToShadow, Vector3f(0, 0, -20));
+    EXPECT_GT(nearPoint.x, 0.0f);
+    EXPECT_LT(nearPoint.x, 0.5f);
+    EXPECT_GT(farPoint.x, 0.5f);
+    EXPECT_LT(farPoint.x, 1.0f);
+    EXPECT_NEAR(0.3f + 39.7f * 0.25f, out[0].farDistance, 1e-3f);
+    // Wider cascades hold coarser texels.
+    EXPECT_GT(out[1].texelSizeX, out[0].texelSizeX);
+}
+}

@@ -1,0 +1,223 @@
+// The player on the default data set with a shadowed directional light over the garage's crate
+// stack in the lit material: the stack's shadow falls on the ground away from the light, where
+// the ground shows only what the light does not give; hard, half-strength and soft shadows, the
+// split distances of two and four cascades, the quality level's shadow distance, and shadows
+// switched off by the quality level or missing on the device. Runs in a process of its own (the
+// engine starts once), on OpenGL ES 3 and on ES 2.
+#include "Classes/PlayerBootTesting.h"
+#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/Materials.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShadowMapRendering.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RendererMaterialBindings.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Rotation.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using frameprobe::FindMaterial;
+using frameprobe::FindSceneRoot;
+using frameprobe::PixelAt;
+
+// The crate's colour times the light's term, as the frame holds it.
+uint32_t CrateTimes(float scale)
+{
+    const uint32_t crate = frameprobe::LevelMaterialPixel(Manifest::Materials::kCrate);
+    float channels[4];
+    for (int c = 0; c < 3; ++c)
+        channels[c] = std::min(1.0f, float((crate >> (24 - 8 * c)) & 255) / 255.0f * scale);
+    channels[3] = float(crate & 255) / 255.0f;
+    return frameprobe::PackColour(channels);
+}
+
+// The first quality level that matches.
+int FindQuality(const QualitySettings& quality, bool (*matches)(const QualitySetting&))
+{
+    for (size_t i = 0; i < quality.GetLevels().size(); ++i)
+        if (matches(quality.GetLevels()[i]))
+            return int(i);
+    return -1;
+}
+
+TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualityLevelAsks)
+{
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    SetPresentReadbackGLES(true);
+    {
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootTestScene(harness));
+        ASSERT_TRUE(harness.Frames(2));
+
+        namespace Garage = Manifest::Garage;
+        Camera* camera = FindSceneRoot(Garage::kCamera)->QueryComponent<Camera>();
+        ASSERT_NE(nullptr, camera);
+        Material* lit = FindMaterial(Manifest::Materials::kLitCrate);
+        ASSERT_NE(nullptr, lit);
+        for (const char* crate : Garage::kCrates)
+        {
+            GameObject* object = FindSceneRoot(crate);
+            ASSERT_NE(nullptr, object);
+            RendererSetMaterial(*object->QueryComponent<MeshRenderer>(), lit);
+        }
+        MeshRenderer* ground = FindSceneRoot(Garage::kGround)->QueryComponent<MeshRenderer>();
+        ASSERT_NE(nullptr, ground);
+        RendererSetMaterial(*ground, lit);
+        RenderSettings* settings = GetRenderSettingsPtr();
+        ASSERT_NE(nullptr, settings);
+        const ColorRGBAf sceneAmbient = settings->m_AmbientSkyColor;
+        settings->m_AmbientSkyColor = ColorRGBAf(0, 0, 0, 1);
+        QualitySettings* quality = FindQualitySettings();
+        ASSERT_NE(nullptr, quality);
+        // The data set's quality level: hard shadows, one cascade.
+        const int sceneQuality = quality->GetCurrentIndex();
+        const QualitySetting saved = quality->GetCurrent();
+        ASSERT_EQ(1, saved.shadows);
+        ASSERT_GT(saved.shadowDistance, 0.0f);
+        const int softLevel = FindQuality(*quality, [](const QualitySetting& q) { return q.shadows == 2 && q.shadowCascades == 2; });
+        const int fourLevel = FindQuality(*quality, [](const QualitySetting& q) { return q.shadows == 2 && q.shadowCascades == 4; });
+        const int offLevel = FindQuality(*quality, [](const QualitySetting& q) { return q.shadows == 0; });
+        ASSERT_GE(softLevel, 0);
+        ASSERT_GE(fourLevel, 0);
+        ASSERT_GE(offLevel, 0);
+
+        // The crates settle first.
+        ASSERT_TRUE(harness.Frames(60));
+        GameObject* lowest = FindSceneRoot(Garage::kCrates[0]);
+        const Vector3f centre = lowest->GetTransform().GetPosition();
+        const float groundTop = ground->GetWorldAABB().m_Center.y + ground->GetWorldAABB().m_Extent.y;
+        // Shining down and towards +x: the stack (three crates of 1) throws its shadow half its
+        // height past its right side.
+        const Vector3f direction = Normalize(Vector3f(0.5f, -1.0f, 0.0f));
+        Light sun;
+        sun.SetType(kLightDirectional);
+        sun.SetShadowType(1);
+        Quaternionf turn;
+        ASSERT_TRUE(LookRotation(direction, Vector3f(0, 0, 1), turn));
+        Matrix4x4f transform(Matrix4x4f::identity);
+        transform.SetTR(Vector3f(0, 10, 0), turn);
+        sun.SetMatricesFromTransform(transform);
+        ASSERT_NEAR(1.0f, Dot(sun.GetState().forward, direction), 1e-4f);
+        sun.SetEnabled(true);
+        const float lambert = Dot(Vector3f(0, 1, 0), -direction);
+
+        const Vector3f shadowed(centre.x + 1.1f, groundTop, centre.z);
+        const Vector3f lit1(centre.x + 3.0f, groundTop, centre.z);
+        const Vector3f lit2(centre.x + 4.5f, groundTop, centre.z);
+        auto probe = [&](const Vector3f& point) { return PixelAt(plat::LastPresentedFrame(), *camera, point); };
+        auto expect = [&](const Vector3f& point, float term, const char* what) {
+            const uint32_t pixel = probe(point);
+            EXPECT_TRUE(frameprobe::NearPixel(CrateTimes(term), pixel, 3)) << what << ": " << frameprobe::PixelHex(pixel) << " for "
+                                                                         << frameprobe::PixelHex(CrateTimes(term));
+        };
+        ScopedLogCapture capture;
+        ASSERT_TRUE(harness.Frames(1));
+        expect(lit1, lambert, "lit ground, hard");
+        expect(lit2, lambert, "far lit ground, hard");
+        expect(shadowed, 0.0f, "ground in the stack's shadow, hard");
+        const ForwardShadowStats hard = GetLastForwardShadowStats();
+        // The stack and the ground at least cast.
+        EXPECT_GE(hard.casterCount, 4);
+        EXPECT_GT(hard.casterDraws, 0);
+        EXPECT_EQ(1, hard.cascadeCount);
+        EXPECT_FLOAT_EQ(std::min(saved.shadowDistance, camera->GetFar()), hard.splitDistances[1]);
+
+        // Half strength: the shadow keeps half the light.
+        sun.MakeStateUnique();
+        sun.GetSharedState()->shadowStrength = 0.5f;
+        ASSERT_TRUE(harness.Frames(1));
+        expect(shadowed, lambert * 0.5f, "ground in a half-strength shadow");
+        sun.GetSharedState()->shadowStrength = 1.0f;
+
+        // A shadow distance that ends before the stack: what lies beyond it casts nothing, and
+        // the ground there is lit.
+        quality->SetShadowDistance(1.0f);
+        ASSERT_TRUE(harness.Frames(1));
+        expect(shadowed, lambert, "ground past the shadow distance");
+        EXPECT_LT(GetLastForwardShadowStats().casterCount, hard.casterCount);
+        quality->SetShadowDistance(saved.shadowDistance);
+
+        // Cascades on a tier that allows them: the splits are the quality level's ratios of the
+        // range from the shadow near distance, computed here by hand. With two the near cascade
+        // takes the left half of a map half as high, and the shadow stays where it was.
+        GraphicsSettings& graphics = GetGraphicsSettings();
+        TierGraphicsSettings* tiers[3] = {&graphics.m_TierSettings_Tier1, &graphics.m_TierSettings_Tier2, &graphics.m_TierSettings_Tier3};
+        bool savedCascades[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            savedCascades[i] = tiers[i]->useCascadedShadowMaps;
+            tiers[i]->useCascadedShadowMaps = true;
+        }
+        sun.SetShadowType(2);
+        for (const int level : {softLevel, fourLevel})
+        {
+            quality->SetCurrentIndex(level);
+            ASSERT_TRUE(harness.Frames(1));
+            const QualitySetting& setting = quality->GetCurrent();
+            const ForwardShadowStats cascaded = GetLastForwardShadowStats();
+            ASSERT_EQ(setting.shadowCascades, cascaded.cascadeCount);
+            const float from = cascaded.splitDistances[0], to = std::min(setting.shadowDistance, camera->GetFar());
+            EXPECT_GT(from, 0.0f);
+            const float two[5] = {0.0f, setting.shadowCascade2Split, 1.0f, 1.01f, 1.0201f};
+            const float four[5] = {0.0f, setting.shadowCascade4Split.x, setting.shadowCascade4Split.y, setting.shadowCascade4Split.z, 1.0f};
+            const float* ratios = setting.shadowCascades == 2 ? two : four;
+            for (int k = 0; k <= setting.shadowCascades; ++k)
+                EXPECT_NEAR(from + (to - from) * ratios[k], cascaded.splitDistances[k], 1e-3f) << setting.shadowCascades << " cascades, " << k;
+            if (setting.shadowCascades == 2)
+            {
+                expect(shadowed, 0.0f, "ground in the stack's shadow, two cascades");
+                expect(lit1, lambert, "lit ground, two cascades");
+            }
+        }
+        for (int i = 0; i < 3; ++i)
+            tiers[i]->useCascadedShadowMaps = savedCascades[i];
+
+        // Soft shadows: the same shadow, its edge filtered.
+        quality->SetCurrentIndex(softLevel);
+        ASSERT_TRUE(harness.Frames(1));
+        expect(shadowed, 0.0f, "ground in the stack's shadow, soft");
+        expect(lit1, lambert, "lit ground, soft");
+
+        // A device without depth textures draws the light unshadowed, silently.
+        GraphicsCaps& caps = GetGraphicsCaps();
+        const bool depthTextures = caps.hasDepthTextures;
+        caps.hasDepthTextures = false;
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_TRUE(frameprobe::NearPixel(probe(lit1), probe(shadowed), 3)) << frameprobe::PixelHex(probe(shadowed));
+        caps.hasDepthTextures = depthTextures;
+        ASSERT_TRUE(harness.Frames(1));
+        expect(shadowed, 0.0f, "ground in the stack's shadow, depth textures back");
+
+        // Shadows off in the quality level: the light is drawn unshadowed, silently.
+        quality->SetCurrentIndex(offLevel);
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_TRUE(frameprobe::NearPixel(probe(lit1), probe(shadowed), 3)) << frameprobe::PixelHex(probe(shadowed));
+        EXPECT_TRUE(capture.Errors().empty()) << capture.Errors().front();
+
+        quality->SetCurrentIndex(sceneQuality);
+        sun.SetEnabled(false);
+        settings->m_AmbientSkyColor = sceneAmbient;
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+    SetPresentReadbackGLES(false);
+}
+}

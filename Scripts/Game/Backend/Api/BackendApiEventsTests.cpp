@@ -1,0 +1,153 @@
+#include "Scripts/Game/Backend/Api/BackendApiEvents.h"
+
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Game/Backend/Api/BackendClientApi.h"
+#include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace backendapieventstests
+{
+using namespace Cobblecart;
+
+std::vector<std::string> g_Heard;
+const void* g_LastError = nullptr;
+void HeardRequestA(BackendRequestBase* request) { g_Heard.push_back(std::string("A:") + request->do2rurClass->name); }
+void HeardRequestB(BackendRequestBase* request) { g_Heard.push_back(std::string("B:") + request->do2rurClass->name); }
+void HeardResultA(BackendResultBase* result) { g_Heard.push_back(std::string("a:") + result->do2rurClass->name); }
+void HeardResultB(BackendResultBase* result) { g_Heard.push_back(std::string("b:") + result->do2rurClass->name); }
+void Throws(BackendRequestBase*) { plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "handler failed")); }
+void HeardFailure(BackendRequestBase* request, BackendError* error)
+{
+    g_Heard.push_back(std::string("failed:") + request->do2rurClass->name);
+    g_LastError = error;
+}
+
+using RequestHandler = BackendApiEvents::RequestHandler;
+using ResultHandler = BackendApiEvents::ResultHandler;
+
+void Raise(std::int32_t kind, BackendRequestBase* request, BackendResultBase* result)
+{
+    BackendHttpTransport::RaiseRequestEvent(System::String::New("/Client/X"), request, result, kind);
+}
+
+class BackendApiEventsTest : public ::testing::Test
+{
+protected:
+    BackendApiEventsTest()
+    {
+        g_Heard.clear();
+        // A fresh hub on fresh client-wide events.
+        BackendHttpTransport::ClearEvents();
+        BackendApiEvents::instance = nullptr;
+        hub = BackendApiEvents::get_Instance();
+    }
+    ~BackendApiEventsTest() override
+    {
+        BackendHttpTransport::ClearEvents();
+        BackendApiEvents::instance = nullptr;
+    }
+    BackendApiEvents* hub;
+};
+
+TEST(BackendApiEventFields, EveryCallHasItsOwnFieldsButTheSignInsShareTheirResultEvent)
+{
+    std::set<std::int32_t> fields;
+    int results = 0;
+    for (std::int32_t n = 1; n <= 134; ++n)
+    {
+        EXPECT_TRUE(fields.insert(BackendApiEvents::RequestField(n)).second) << n;
+        const std::int32_t result = BackendApiEvents::ResultField(n);
+        if (result != BackendApiEvents::kSignInResultField)
+        {
+            EXPECT_TRUE(fields.insert(result).second) << n;
+            ++results;
+        }
+    }
+    EXPECT_EQ(121, results);
+    fields.insert(BackendApiEvents::kSignInResultField);
+    EXPECT_EQ(256u, fields.size());
+    EXPECT_EQ(0, *fields.begin());
+    EXPECT_EQ(255, *fields.rbegin());
+    EXPECT_EQ((std::vector<std::int32_t> {1, 2, 148, 149, 160, 161, 162, 173, 174, 175, 176, 177, 254, 255}),
+        (std::vector<std::int32_t> {BackendApiEvents::RequestField(1), BackendApiEvents::ResultField(1), BackendApiEvents::ResultField(74), BackendApiEvents::RequestField(75),
+            BackendApiEvents::RequestField(86), BackendApiEvents::RequestField(87), BackendApiEvents::ResultField(87), BackendApiEvents::RequestField(93),
+            BackendApiEvents::ResultField(93), BackendApiEvents::RequestField(94), BackendApiEvents::RequestField(95), BackendApiEvents::ResultField(95),
+            BackendApiEvents::RequestField(134), BackendApiEvents::ResultField(134)}));
+    EXPECT_EQ(-1, BackendApiEvents::RequestField(0));
+    EXPECT_EQ(-1, BackendApiEvents::ResultField(135));
+}
+
+TEST_F(BackendApiEventsTest, ANotificationFiresTheEventOfItsMessagesExactClass)
+{
+    hub->add_RequestEvent(127, RequestHandler::Bind<&HeardRequestA>());
+    hub->add_ResultEvent(127, ResultHandler::Bind<&HeardResultA>());
+    hub->add_ResultEvent(76, ResultHandler::Bind<&HeardResultA>());
+    hub->add_ResultEvent(93, ResultHandler::Bind<&HeardResultB>());
+    Raise(0, plat::do2rur::New<DisplayNameRequest>(), nullptr);
+    Raise(1, plat::do2rur::New<DisplayNameRequest>(), plat::do2rur::New<DisplayNameResult>());
+    // Any kind but 0 is a result; a result notification without a result raises nothing.
+    Raise(2, nullptr, plat::do2rur::New<DisplayNameResult>());
+    Raise(1, plat::do2rur::New<DisplayNameRequest>(), nullptr);
+    // The sign-in result's shared event, and the token sign-in's own.
+    Raise(1, nullptr, plat::do2rur::New<BackendSignInResult>());
+    Raise(1, nullptr, plat::do2rur::New<BackendTokenSignInResult>());
+    // A class without a handled event, and a base class, reach nothing.
+    Raise(0, plat::do2rur::New<LinkAccountRequest>(), nullptr);
+    Raise(0, plat::do2rur::New<BackendRequestBase>(), nullptr);
+    EXPECT_EQ((std::vector<std::string> {"A:DisplayNameRequest", "a:DisplayNameResult", "a:DisplayNameResult", "a:BackendSignInResult", "b:BackendTokenSignInResult"}), g_Heard);
+}
+
+TEST_F(BackendApiEventsTest, SharedClassesGoToTheFirstEventWithAHandler)
+{
+    hub->add_RequestEvent(21, RequestHandler::Bind<&HeardRequestB>());
+    hub->add_RequestEvent(18, RequestHandler::Bind<&HeardRequestA>());
+    Raise(0, plat::do2rur::New<Call018Request>(), nullptr);
+    hub->remove_RequestEvent(18, RequestHandler::Bind<&HeardRequestA>());
+    Raise(0, plat::do2rur::New<Call018Request>(), nullptr);
+    EXPECT_EQ((std::vector<std::string> {"A:Call018Request", "B:Call018Request"}), g_Heard);
+}
+
+TEST_F(BackendApiEventsTest, AThrowingHandlerStopsItsEventForThatNotificationOnly)
+{
+    hub->add_RequestEvent(127, RequestHandler::Bind<&HeardRequestA>());
+    hub->add_RequestEvent(127, RequestHandler::Bind<&Throws>());
+    hub->add_RequestEvent(127, RequestHandler::Bind<&HeardRequestB>());
+    auto* record = plat::do2rur::New<BackendRequestEventArgs>();
+    record->request = plat::do2rur::New<DisplayNameRequest>();
+    EXPECT_THROW(hub->Dispatch(record), plat::do2rur::ManagedException);
+    EXPECT_EQ((std::vector<std::string> {"A:DisplayNameRequest"}), g_Heard);
+    // Through the client-wide event the error is absorbed; the next notification reaches the
+    // first handler again.
+    Raise(0, plat::do2rur::New<DisplayNameRequest>(), nullptr);
+    EXPECT_EQ(2u, g_Heard.size());
+}
+
+TEST_F(BackendApiEventsTest, FailuresReachTheFailureEventAndUnregisteringLeavesItAlone)
+{
+    hub->add_RequestFailed(BackendApiEvents::RequestFailedHandler::Bind<&HeardFailure>());
+    hub->add_RequestEvent(127, RequestHandler::Bind<&HeardRequestA>());
+    hub->add_ResultEvent(127, ResultHandler::Bind<&HeardResultA>());
+    auto* request = plat::do2rur::New<DisplayNameRequest>();
+    auto* error = plat::do2rur::New<BackendError>();
+    BackendHttpTransport::RaiseRequestFailed(request, error);
+    EXPECT_EQ((std::vector<std::string> {"failed:DisplayNameRequest"}), g_Heard);
+    EXPECT_EQ(error, g_LastError);
+    // The handlers without a target go from every per-call event; the failure event keeps its.
+    BackendApiEvents::UnregisterInstance(nullptr);
+    EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::RequestField(127)));
+    EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::ResultField(127)));
+    Raise(0, request, nullptr);
+    Raise(1, request, plat::do2rur::New<DisplayNameResult>());
+    BackendHttpTransport::RaiseRequestFailed(request, error);
+    EXPECT_EQ((std::vector<std::string> {"failed:DisplayNameRequest", "failed:DisplayNameRequest"}), g_Heard);
+    // Removed from it too, the listener hears nothing more.
+    hub->remove_RequestFailed(BackendApiEvents::RequestFailedHandler::Bind<&HeardFailure>());
+    BackendHttpTransport::RaiseRequestFailed(request, error);
+    EXPECT_EQ(2u, g_Heard.size());
+}
+}

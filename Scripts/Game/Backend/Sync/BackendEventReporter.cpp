@@ -1,0 +1,75 @@
+#include "Scripts/Game/Backend/Sync/BackendEventReporter.h"
+
+#include "Scripts/Game/Backend/Sync/SyncedEntries.h"
+#include "Scripts/Game/level/GameProgress.h"
+
+namespace Cobblecart
+{
+namespace
+{
+System::String* S(const std::string& text) { return System::String::New(text.c_str()); }
+
+NamedValuesRequest* OneNamedValue(BackendEventKind kind, System::Object* value)
+{
+    auto* item = plat::do2rur::New<NamedValueItem>();
+    item->name = BackendEventReporter::GetEventName(kind, false);
+    item->value = value;
+    auto* request = plat::do2rur::New<NamedValuesRequest>();
+    request->items = plat::do2rur::New<System::Collections::Generic::List<NamedValueItem*>>();
+    request->items->Add(item);
+    return request;
+}
+}
+
+const char* BackendEventReporter::KindName(BackendEventKind kind)
+{
+    static const char* const names[] = {"Started", "LevelStarted", "LevelCompleted", "LevelFailed", "PartPlaced", "MachineRun", "HintUsed", "Purchase", "AdWatched", "Shared"};
+    const auto index = static_cast<std::int32_t>(kind);
+    return index >= 0 && index < static_cast<std::int32_t>(std::size(names)) ? names[index] : "";
+}
+
+System::String* BackendEventReporter::GetEventName(BackendEventKind kind, bool alternate)
+{
+    const bool mode = (GameProgress::GetInt(kModeFlagKey, 0) & 1) != 0;
+    const auto index = static_cast<std::int32_t>(kind);
+    if (index >= 1 && index <= 6 && alternate != mode)
+        return S(SyncedEntryText::Format(kAlternateFormat, {KindName(kind)}));
+    return S(KindName(kind));
+}
+
+void BackendEventReporter::ReportValue(BackendEventKind kind, System::Object* value, BackendResultCallback* onSuccess, BackendErrorCallback* onError)
+{
+    BackendClientApi::ReportNamedValues(OneNamedValue(kind, value), onSuccess, onError);
+}
+
+void BackendEventReporter::ReportValueQuietly(BackendEventKind kind, System::Object* value)
+{
+    BackendClientApi::ReportNamedValues(OneNamedValue(kind, value), BackendResultCallback::Bind<&BackendEventReporter::IgnoreResult>(),
+        BackendErrorCallback::Bind<&BackendEventReporter::IgnoreError>());
+}
+
+void BackendEventReporter::ReportNameList(BackendEventKind kind, BackendResultCallback* onSuccess, BackendErrorCallback* onError)
+{
+    auto* request = plat::do2rur::New<ReportNamesRequest>();
+    request->names = plat::do2rur::New<TextList>();
+    request->names->Add(S(KindName(kind)));
+    BackendClientApi::ReportNames(request, onSuccess, onError);
+}
+
+void BackendEventReporter::ReportWithData(BackendEventKind kind, BackendResultCallback* onSuccess, BackendErrorCallback* onError, bool alternate, System::String* data, std::int32_t number)
+{
+    auto* request = plat::do2rur::New<StatisticValueRequest>();
+    request->value = Nullable<std::int32_t>::Of(number);
+    request->data = data;
+    request->name = GetEventName(kind, alternate);
+    BackendClientApi::WriteStatisticValue(request, onSuccess, onError);
+}
+
+void BackendEventReporter::ReportWithNumber(BackendEventKind kind, BackendResultCallback* onSuccess, BackendErrorCallback* onError, bool alternate, std::int32_t number)
+{
+    auto* request = plat::do2rur::New<StatisticCountRequest>();
+    request->value = Nullable<std::int32_t>::Of(number);
+    request->name = GetEventName(kind, alternate);
+    BackendClientApi::WriteStatisticCount(request, onSuccess, onError);
+}
+}

@@ -1,0 +1,470 @@
+#include "Scripts/Game/Backend/Sync/SyncedProgressStore.h"
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Game/Backend/Sync/SyncedEntries.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/level/ContextFlagManager.h"
+#include "Scripts/Game/level/GameProgress.h"
+#include "Scripts/Game/level/KeyValueStore.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+
+namespace Cobblecart
+{
+namespace
+{
+System::String* S(const std::string& text) { return System::String::New(text.c_str()); }
+std::string U(System::String* text) { return text != nullptr ? text->ToUtf8() : std::string(); }
+
+// The store's native state: one synced progress store per game.
+struct StoreState
+{
+    std::unique_ptr<KeyValueStore> store;
+    // In the schema's order, which is the order of every walk over them.
+    std::vector<std::unique_ptr<ISyncedEntry>> entries;
+};
+StoreState s_State;
+
+ISyncedEntry* Find(const std::string& key)
+{
+    for (const auto& entry : s_State.entries)
+        if (entry->Key() == key)
+            return entry.get();
+    return nullptr;
+}
+
+void PutEntry(std::unique_ptr<ISyncedEntry> entry)
+{
+    for (auto& existing : s_State.entries)
+        if (existing->Key() == entry->Key())
+        {
+            existing = std::move(entry);
+            return;
+        }
+    s_State.entries.push_back(std::move(entry));
+}
+
+std::string UserId()
+{
+    BackendClient* account = GameServices::get_BackendClient();
+    return account != nullptr ? account->get_NetworkUserId() : std::string();
+}
+
+// The level names of an episode, or of the custom levels (group -1).
+std::vector<std::string> LevelNames(LevelCatalog* catalog, std::int32_t group)
+{
+    std::vector<std::string> names;
+    if (catalog == nullptr)
+        return names;
+    plat::do2rur::Array<LevelRecord*>* records = nullptr;
+    if (group < 0)
+        records = catalog->customLevels;
+    else if (catalog->episodes != nullptr && group < catalog->episodes->Length() && (*catalog->episodes)[group] != nullptr)
+        records = (*catalog->episodes)[group]->levels;
+    for (std::int32_t i = 0; records != nullptr && i < records->Length(); ++i)
+        names.push_back((*records)[i] != nullptr ? U(group < 0 ? (*records)[i]->get_BaseName() : (*records)[i]->name) : std::string());
+    return names;
+}
+
+ValueTextMap* TextMap() { return plat::do2rur::New<ValueTextMap>(); }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and the user's file
+
+void SyncedProgressStore::Start()
+{
+    if (!IsAlive(levelData))
+        if (GameProgress* progress = GameProgress::get_Instance())
+            levelData = progress->levelCatalog;
+    if (!IsAlive(levelData))
+        return;
+    dataVersion = GameProgress::GetInt(kDataVersionKey, 0);
+    BackendLoginManager* manager = GenericSingleton<BackendLoginManager>::GetStoredInstance();
+    if (manager != nullptr && manager->get_IsSignedIn())
+        Initialize();
+    GameProgress::add_Saved(this, &SyncedProgressStore::OnSaved);
+}
+
+void SyncedProgressStore::OnDestroy() { GameProgress::remove_Saved(this, &SyncedProgressStore::OnSaved); }
+
+void SyncedProgressStore::OnSaved(System::Object* target)
+{
+    if (auto* store = plat::do2rur::As<SyncedProgressStore>(target); IsAlive(store))
+        store->TakeSnapshotAndSend();
+}
+
+bool SyncedProgressStore::CanSync()
+{
+    BackendLoginManager* manager = GenericSingleton<BackendLoginManager>::GetStoredInstance();
+    return manager != nullptr && manager->get_IsSignedIn() && !UserId().empty();
+}
+
+std::string SyncedProgressStore::UserFilePath(const std::string& userId)
+{
+    // The identifier comes from the backend: it never leaves the folder.
+    std::string safe;
+    static const char digits[] = "0123456789abcdef";
+    for (unsigned char c : userId)
+    {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_')
+            safe += static_cast<char>(c);
+        else
+        {
+            safe += '%';
+            safe += digits[c >> 4];
+            safe += digits[c & 15];
+        }
+    }
+    return (std::filesystem::path(U(ZizavEngine::Application::get_persistentDataPath())) / SyncedEntryText::Format(kFileFormat, {safe})).string();
+}
+
+bool SyncedProgressStore::UserFileExists(const std::string& userId)
+{
+    std::error_code error;
+    return std::filesystem::exists(UserFilePath(userId), error);
+}
+
+void SyncedProgressStore::OpenUserStore(const std::string& userId)
+{
+    s_State.entries.clear();
+    s_State.store = std::make_unique<KeyValueStore>(UserFilePath(userId), true, SyncedEntryText::Format(kPassFormat, {userId, kPassText}));
+    s_State.store->Load();
+}
+
+void SyncedProgressStore::CloseStore()
+{
+    if (s_State.store != nullptr)
+        s_State.store->Save();
+    s_State.store.reset();
+}
+
+void SyncedProgressStore::Initialize()
+{
+    if (!CanSync())
+        return;
+    const std::string userId = UserId();
+    const bool existed = UserFileExists(userId);
+    OpenUserStore(userId);
+    if (existed)
+    {
+        BuildEntries(false);
+        needsApply = true;
+        return;
+    }
+    BuildEntries(true);
+    TakeSnapshot(false);
+    RequestDownload();
+}
+
+void SyncedProgressStore::BuildEntries(bool writeTexts)
+{
+    const std::int32_t groups = levelData != nullptr && levelData->episodes != nullptr ? levelData->episodes->Length() : 0;
+    for (std::int32_t i = 0; i < groups; ++i)
+        PutEntry(std::make_unique<LevelWordsEntry>(i, static_cast<std::int32_t>(LevelNames(levelData, i).size())));
+    PutEntry(std::make_unique<LevelWordsEntry>(-1, static_cast<std::int32_t>(LevelNames(levelData, -1).size())));
+    PutEntry(std::make_unique<FiveCountersEntry>(0, 0, 0, 0, 0));
+    if (!writeTexts || s_State.store == nullptr)
+        return;
+    for (const auto& entry : s_State.entries)
+        s_State.store->SetString(entry->Key(), entry->ValueText());
+    s_State.store->Save();
+}
+
+std::string SyncedProgressStore::StoredText(const std::string& key) { return s_State.store != nullptr ? s_State.store->GetString(key, std::string()) : std::string(); }
+
+const ISyncedEntry* SyncedProgressStore::Entry(const std::string& key) { return Find(key); }
+
+// ---------------------------------------------------------------------------------------------
+// Download and merge
+
+void SyncedProgressStore::RequestDownload()
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : s_State.entries)
+        keys.push_back(entry->Key());
+    SendDownloadRequest(keys);
+}
+
+void SyncedProgressStore::SendDownloadRequest(const std::vector<std::string>& keys)
+{
+    if (keys.empty())
+        return;
+    s_DownloadInFlight = true;
+    auto* request = plat::do2rur::New<StoredValuesDownloadRequest>();
+    request->ifChangedFromDataVersion = Nullable<std::uint32_t>::Of(static_cast<std::uint32_t>(dataVersion));
+    request->keys = plat::do2rur::New<TextList>();
+    for (const std::string& key : keys)
+        request->keys->Add(S(key));
+    BackendClientApi::GetStoredValues(request, BackendResultCallback::Bind<&SyncedProgressStore::OnDownloadResult>(this),
+        BackendErrorCallback::Bind<&SyncedProgressStore::OnDownloadFailed>(this));
+}
+
+void SyncedProgressStore::ApplyPendingAndDownload()
+{
+    if (CanSync() && needsApply)
+    {
+        ApplyToGame();
+        RequestDownload();
+    }
+    needsApply = false;
+}
+
+void SyncedProgressStore::OnDownloadResult(BackendResultBase* answer)
+{
+    if (!s_DownloadInFlight)
+        return;
+    auto* result = plat::do2rur::As<StoredValuesDownloadResult>(answer);
+    std::vector<std::string> missing;
+    for (const auto& entry : s_State.entries)
+        missing.push_back(entry->Key());
+    for (std::int32_t i = 0; result != nullptr && result->data != nullptr && i < result->data->Count(); ++i)
+    {
+        const std::string key = U(result->data->KeyAt(i));
+        std::erase(missing, key);
+        ISyncedEntry* entry = Find(key);
+        auto* item = plat::do2rur::As<StoredItem>(result->data->ValueAt(i));
+        if (entry == nullptr || item == nullptr)
+            continue;
+        // A value the entry cannot read leaves it as it was.
+        try
+        {
+            entry->MergeText(U(item->value));
+        }
+        catch (const std::invalid_argument&)
+        {
+        }
+        entry->ClearDirty();
+        if (s_State.store != nullptr)
+            s_State.store->SetString(key, entry->ValueText());
+    }
+    dataVersion = result != nullptr ? static_cast<std::int32_t>(result->dataVersion) : 0;
+    GameProgress::SetInt(kDataVersionKey, dataVersion);
+    if (s_State.store != nullptr)
+        s_State.store->Save();
+    if (dataVersion == 0)
+        UploadAllValues();
+    else if (!missing.empty())
+        UploadValuesForKeys(missing);
+    s_DownloadInFlight = false;
+    if (downloadFinished != nullptr)
+        downloadFinished();
+    ApplyToGame();
+    // Progress made here that the backend does not hold yet (a change whose call never ended,
+    // before the game was stopped) goes out now rather than at some later save.
+    TakeSnapshot(true);
+}
+
+void SyncedProgressStore::OnDownloadFailed(BackendError*) { s_DownloadInFlight = false; }
+
+void SyncedProgressStore::OnRemoteValue(System::String* key, System::String* value)
+{
+    ISyncedEntry* entry = Find(U(key));
+    if (entry == nullptr || entry->ValueText() == U(value))
+        return;
+    try
+    {
+        entry->MergeText(U(value));
+    }
+    catch (const std::invalid_argument&)
+    {
+        return;
+    }
+    if (s_State.store != nullptr)
+        s_State.store->SetString(U(key), U(value));
+    ApplyToGame();
+}
+
+void SyncedProgressStore::OnChangeRejected(System::String* key, std::int32_t code)
+{
+    if (code == 1)
+        UploadValue(U(key));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Uploads
+
+void SyncedProgressStore::SendValues(ValueTextMap* values)
+{
+    BackendLoginManager* manager = GenericSingleton<BackendLoginManager>::GetStoredInstance();
+    if (values != nullptr && values->Count() > 0 && manager != nullptr)
+        manager->QueueValues(values, 0);
+}
+
+void SyncedProgressStore::UploadAllValues()
+{
+    ValueTextMap* values = TextMap();
+    for (const auto& entry : s_State.entries)
+        values->set_Item(S(entry->Key()), S(entry->ValueText()));
+    SendValues(values);
+}
+
+void SyncedProgressStore::UploadValuesForKeys(const std::vector<std::string>& keys)
+{
+    ValueTextMap* values = TextMap();
+    for (const std::string& key : keys)
+        if (ISyncedEntry* entry = Find(key))
+            values->set_Item(S(key), S(entry->ValueText()));
+    SendValues(values);
+}
+
+void SyncedProgressStore::UploadValue(const std::string& key)
+{
+    if (ISyncedEntry* entry = Find(key))
+    {
+        ValueTextMap* values = TextMap();
+        values->set_Item(S(key), S(entry->ValueText()));
+        SendValues(values);
+    }
+}
+
+void SyncedProgressStore::SendChanges(PendingChangeMap* changes)
+{
+    BackendLoginManager* manager = GenericSingleton<BackendLoginManager>::GetStoredInstance();
+    if (changes == nullptr || changes->Count() == 0 || manager == nullptr)
+        return;
+    manager->SendChanges(changes, BackendTextPairCallback::Bind<&SyncedProgressStore::OnRemoteValue>(this), BackendKeyCodeCallback::Bind<&SyncedProgressStore::OnChangeRejected>(this));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Snapshot and apply
+
+void SyncedProgressStore::ReadLevelWord(const std::string& n, LevelWordsEntry& entry, std::int32_t slot, bool alternate)
+{
+    std::uint32_t word = 0;
+    if (GameProgress::GetPrefixedInt(n))
+        word |= 1;
+    if (GameProgress::IsIndexedStateSet(n, 1))
+        word |= 2;
+    if (GameProgress::IsIndexedStateSet(n, 2))
+        word |= 4;
+    if (GameProgress::IsIndexedStateBonus(n, 0))
+        word |= 8;
+    if (GameProgress::IsIndexedStateBonus(n, 1))
+        word |= 16;
+    if (GameProgress::IsIndexedStateBonus(n, 2))
+        word |= 32;
+    const std::int32_t kindBase = alternate ? 3 : 0;
+    for (std::int32_t k = 0; k < 3; ++k)
+        if (GameProgress::GetEventCount(kindBase + k, n) >= 1)
+            word |= 128u << k;
+    entry.OrWord(slot, word);
+}
+
+void SyncedProgressStore::WriteLevelWord(const std::string& n, const LevelWordsEntry& entry, std::int32_t slot, bool alternate)
+{
+    std::int32_t achieved = 0;
+    if (entry.HasBits(slot, 1))
+    {
+        GameProgress::SetSuffixFlagA(n);
+        GameProgress::SetIndexedState(n, 0, true, entry.HasBits(slot, 8));
+        achieved = 1;
+    }
+    if (entry.HasBits(slot, 2))
+    {
+        GameProgress::SetIndexedState(n, 1, true, entry.HasBits(slot, 16));
+        ++achieved;
+    }
+    if (entry.HasBits(slot, 4))
+    {
+        GameProgress::SetIndexedState(n, 2, true, entry.HasBits(slot, 32));
+        ++achieved;
+    }
+    const std::int32_t kindBase = alternate ? 3 : 0;
+    for (std::int32_t k = 0; k < 3; ++k)
+        if (entry.HasBits(slot, 128u << k))
+            GameProgress::IncrementEventCount(kindBase + k, n);
+    if (achieved >= 1)
+        GameProgress::SetStars(n, achieved);
+}
+
+void SyncedProgressStore::TakeSnapshot(bool send)
+{
+    if (s_State.store == nullptr || s_DownloadInFlight)
+        return;
+    auto* changes = plat::do2rur::New<PendingChangeMap>();
+    ValueTextMap* full = TextMap();
+    for (const auto& owned : s_State.entries)
+    {
+        ISyncedEntry* entry = owned.get();
+        std::string text;
+        std::int32_t kind = 1;
+        if (auto* words = dynamic_cast<LevelWordsEntry*>(entry))
+        {
+            LevelWordsEntry fresh = LevelWordsEntry::ZeroedLike(*words);
+            const std::vector<std::string> names = LevelNames(levelData, words->groupIndex);
+            for (std::size_t j = 0; j < names.size(); ++j)
+                ReadLevelWord(names[j], fresh, static_cast<std::int32_t>(j), words->groupIndex >= 0 && (j + 1) % 5 == 0);
+            text = fresh.ValueText();
+            kind = 2;
+        }
+        else if (dynamic_cast<FiveCountersEntry*>(entry) != nullptr)
+        {
+            std::vector<std::string> values;
+            for (std::int32_t letter = 0; letter < 5; ++letter)
+                values.push_back(std::to_string(GameProgress::GetCounter(letter)));
+            text = SyncedEntryText::Format(entry->ValueFormat(), values);
+        }
+        std::optional<std::string> change;
+        try
+        {
+            change = entry->MergeText(text);
+        }
+        catch (const std::invalid_argument&)
+        {
+        }
+        if (entry->IsDirty())
+        {
+            if (change && !change->empty())
+            {
+                auto* pending = plat::do2rur::New<PendingChange>();
+                pending->Ctor(S(*change), kind);
+                changes->set_Item(S(entry->Key()), pending);
+            }
+            else
+                full->set_Item(S(entry->Key()), S(entry->ValueText()));
+            entry->ClearDirty();
+        }
+        s_State.store->SetString(entry->Key(), entry->ValueText());
+    }
+    if (send)
+    {
+        SendChanges(changes);
+        SendValues(full);
+    }
+    s_State.store->Save();
+}
+
+void SyncedProgressStore::ApplyToGame()
+{
+    for (const auto& owned : s_State.entries)
+    {
+        ISyncedEntry* entry = owned.get();
+        try
+        {
+            entry->MergeText(StoredText(entry->Key()));
+        }
+        catch (const std::invalid_argument&)
+        {
+        }
+        if (auto* words = dynamic_cast<LevelWordsEntry*>(entry))
+        {
+            const std::vector<std::string> names = LevelNames(levelData, words->groupIndex);
+            for (std::size_t j = 0; j < names.size(); ++j)
+                WriteLevelWord(names[j], *words, static_cast<std::int32_t>(j), words->groupIndex >= 0 && (j + 1) % 5 == 0);
+        }
+        else if (auto* counters = dynamic_cast<FiveCountersEntry*>(entry))
+            for (std::int32_t letter = 0; letter < 5; ++letter)
+                GameProgress::SetCounter(letter, counters->GetValue(letter));
+    }
+    GameProgress::SaveStore();
+    TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {BackendLoginManager::kValuesApplied});
+}
+}

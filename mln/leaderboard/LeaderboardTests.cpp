@@ -1,0 +1,435 @@
+#include "mln/leaderboard/Leaderboard.h"
+
+#include "Platform/Testing/BackendProcess.h"
+#include "Tessel/util/BaseN.h"
+#include "Tessel/util/JSON.h"
+#include "Tools/Backend/Codec.h"
+#include "Tools/Backend/Settings.h"
+#include "mln/core/Exception.h"
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/Session.h"
+#include "mln/storage/LocalStorage.h"
+
+#include <openssl/evp.h>
+#include <openssl/sha.h>
+
+#include <atomic>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+namespace mln
+{
+namespace
+{
+using Score = Leaderboard::Score;
+using Result = Leaderboard::Result;
+
+backend::Fault MakeFault(backend::Fault::Kind kind, const char* method, const char* path, int status = 500)
+{
+    backend::Fault fault;
+    fault.kind = kind;
+    fault.method = method;
+    fault.path = path;
+    fault.count = 1;
+    fault.status = status;
+    return fault;
+}
+
+Score MakeScore(const std::string& level, long long points, const std::string& account = "")
+{
+    Score score(level, account);
+    score.setPoints(points);
+    return score;
+}
+
+TEST(LeaderboardRecordsTests, ScoresCompareByPointsAloneAndSurviveTheirStringForm)
+{
+    EXPECT_EQ(-1, Score().getPoints());
+    EXPECT_TRUE(Score() < MakeScore("a", 0));
+    const Score a = MakeScore("cave1", 7, "p1"), b = MakeScore("cave2", 7, "p2");
+    EXPECT_TRUE(a == b && a <= b && a >= b && !(a < b) && !(b < a) && !(a != b));
+    EXPECT_TRUE(MakeScore("x", -5) < MakeScore("x", 3) && MakeScore("x", 3) > MakeScore("x", -5));
+
+    Score score = MakeScore("cave3", 120, "p42");
+    score.setProperty("stars", "2");
+    score.setProperty("stars", "3");
+    EXPECT_FALSE(score.hasProperty("time"));
+    EXPECT_EQ("", score.getProperty("time"));
+    Score copy = score;
+    copy.setProperty("time", "9");
+    EXPECT_FALSE(score.hasProperty("time"));
+    const Score back = Score::fromString(score.toString());
+    EXPECT_EQ("cave3", back.getLevelName());
+    EXPECT_EQ("p42", back.getAccountId());
+    EXPECT_EQ(120, back.getPoints());
+    EXPECT_EQ((std::map<std::string, std::string> {{"stars", "3"}}), back.getProperties());
+
+    EXPECT_THROW(Score::fromString(R"({"accountId":"p","level":"l","points":1})"), util::JSON::KeyNotFound);
+    EXPECT_THROW(Score::fromString(R"({"accountId":"p","level":"l","points":1,"properties":{"a":1}})"), util::JSON::BadType);
+    EXPECT_THROW(Score::fromString(R"({"level":"l","points":1,"properties":{}})"), util::JSON::KeyNotFound);
+    EXPECT_THROW(Score::fromString("{"), util::JSON::ParseError);
+
+    Score submitted = MakeScore("cave3", 5, "p42");
+    submitted.setProperty("points", "many");
+    submitted.setProperty("stars", "3");
+    EXPECT_EQ(R"({"level":"cave3","score":{"points":"many","stars":"3"}})", LeaderboardJsonParser::toSubmitScoreJson(submitted).toString(false));
+}
+
+TEST(LeaderboardRecordsTests, ScoresDocumentsAreReadOrRefusedWithStatusMinusTwo)
+{
+    const Result result = LeaderboardJsonParser::toResult(
+        std::string(R"({"scores":[{"accountId":"p42","level":"other","score":{"points":120,"ranking":{"rank":3},"stars":2,"name":"x","flag":true}},{"accountId":"b"}]})"),
+        "cave3");
+    EXPECT_EQ(3, result.getRank());
+    EXPECT_EQ("cave3", result.getScore().getLevelName());
+    EXPECT_EQ("p42", result.getScore().getAccountId());
+    EXPECT_EQ(120, result.getScore().getPoints());
+    EXPECT_EQ((std::map<std::string, std::string> {{"stars", "2"}}), result.getScore().getProperties());
+
+    const auto bare = LeaderboardJsonParser::toResults(R"({"scores":[{"accountId":"a"},{"accountId":"b","score":{"points":1}}]})", "l");
+    ASSERT_EQ(2u, bare.size());
+    EXPECT_EQ(-1, bare[0].getRank());
+    EXPECT_EQ(-1, bare[0].getScore().getPoints());
+    EXPECT_EQ("b", bare[1].getScore().getAccountId());
+    EXPECT_TRUE(LeaderboardJsonParser::toResults(R"({"scores":[]})", "l").empty());
+    EXPECT_THROW(LeaderboardJsonParser::toResult(std::string(R"({"scores":[]})"), "l"), std::out_of_range);
+
+    // A rank beyond 32 bits wraps as a signed 32-bit number, as the server's ranks are.
+    EXPECT_EQ(-1, LeaderboardJsonParser::toResult(std::string(R"({"scores":[{"accountId":"a","score":{"ranking":{"rank":4294967295}}}]})"), "l").getRank());
+
+    const char* const hostile[] = {
+        "not json",
+        R"({"score":[]})",
+        R"({"scores":{}})",
+        R"({"scores":[{"score":{"points":1}}]})",
+        R"({"scores":[{"accountId":7}]})",
+        R"({"scores":[{"accountId":"a","score":[]}]})",
+        R"({"scores":[{"accountId":"a","score":{"points":"1"}}]})",
+        R"({"scores":[{"accountId":"a","score":{"ranking":{}}}]})",
+        R"({"scores":[{"accountId":"a","score":{"ranking":{"rank":"1"}}}]})",
+        R"({"scores":["a"]})",
+    };
+    for (const char* text : hostile)
+    {
+        SCOPED_TRACE(text);
+        try
+        {
+            LeaderboardJsonParser::toResults(text, "l");
+            ADD_FAILURE() << "read";
+        }
+        catch (const Exception& e)
+        {
+            EXPECT_EQ(-2, e.getStatus());
+        }
+    }
+}
+
+// A session whose access token can be withheld, as when the player is offline.
+class OfflineSession : public Session
+{
+public:
+    using Session::Session;
+    std::string getAccessTokenString() const override { return offline ? std::string() : Session::getAccessTokenString(); }
+    std::atomic<bool> offline {false};
+};
+
+class LeaderboardTests : public testing::CloudFixture
+{
+protected:
+    LeaderboardTests()
+        : CloudFixture(plat::testing::CloudServicesFake::Mode::Process)
+    {
+    }
+    std::shared_ptr<OfflineSession> session;
+
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        session = Register();
+    }
+    void TearDown() override
+    {
+        session.reset();
+        CloudFixture::TearDown();
+    }
+    std::shared_ptr<OfflineSession> Register()
+    {
+        auto player = std::make_shared<OfflineSession>(Parameters());
+        bool done = false;
+        player->registerPlayer([&] { done = true; }, [&](Session::ErrorCode) { done = true; });
+        EXPECT_TRUE(PumpUntil([&] { return done; }));
+        EXPECT_FALSE(player->getAccountId().empty());
+        return player;
+    }
+    // Submits and waits for the outcome: nullopt for success.
+    std::optional<Leaderboard::ErrorCode> Submit(Leaderboard& board, const Score& score)
+    {
+        bool done = false;
+        std::optional<Leaderboard::ErrorCode> failed;
+        board.submitScore(
+            score, [&] { done = true; },
+            [&](Leaderboard::ErrorCode code) {
+                failed = code;
+                done = true;
+            });
+        EXPECT_TRUE(PumpUntil([&] { return done; }));
+        return failed;
+    }
+    struct Listed
+    {
+        std::optional<std::vector<Result>> results;
+        std::optional<Leaderboard::ErrorCode> error;
+    };
+    template<typename Call>
+    Listed List(Call&& call)
+    {
+        Listed listed;
+        call([&](const std::vector<Result>& results) { listed.results = results; },
+            [&](Leaderboard::ErrorCode code) { listed.error = code; });
+        EXPECT_TRUE(PumpUntil([&] { return listed.results || listed.error; }));
+        return listed;
+    }
+    // Every score the backend received in the batches this player sent, decrypted on our own.
+    std::vector<backend::json> ScoresSent(const std::string& token)
+    {
+        std::vector<backend::json> scores;
+        for (const auto& request : backend.RequestsTo("leaderboard/1.0/score"))
+        {
+            unsigned char key[SHA_DIGEST_LENGTH];
+            SHA1(reinterpret_cast<const unsigned char*>(token.data()), token.size(), key);
+            const std::string iv = backend::FromHex(backend::Settings().leaderboardIv);
+            const std::string cipher = util::Base64::decode(request.body);
+            std::string plain(cipher.size() + 16, '\0');
+            EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+            int written = 0, last = 0;
+            const bool ok = EVP_DecryptInit_ex(context, EVP_aes_128_cbc(), nullptr, key, reinterpret_cast<const unsigned char*>(iv.data())) == 1 &&
+                EVP_DecryptUpdate(context, reinterpret_cast<unsigned char*>(plain.data()), &written,
+                    reinterpret_cast<const unsigned char*>(cipher.data()), int(cipher.size())) == 1 &&
+                EVP_DecryptFinal_ex(context, reinterpret_cast<unsigned char*>(plain.data()) + written, &last) == 1;
+            EVP_CIPHER_CTX_free(context);
+            if (!ok)
+            {
+                ADD_FAILURE() << "batch does not decrypt";
+                continue;
+            }
+            plain.resize(size_t(written + last));
+            std::istringstream in(plain);
+            while ((in >> std::ws).peek() != EOF)
+            {
+                backend::json score;
+                in >> score;
+                scores.push_back(score);
+            }
+        }
+        return scores;
+    }
+};
+
+TEST_F(LeaderboardTests, ScoresAreSubmittedAndReadBackByRangeAroundThePlayerAndForFriends)
+{
+    // A level of this test's own, whatever other tests of the program scored.
+    const std::string level = "cave3" + session->getAccountId();
+    const auto rival = Register();
+    const auto third = Register();
+    {
+        Leaderboard theirs(rival);
+        EXPECT_EQ(std::nullopt, Submit(theirs, MakeScore(level, 500)));
+        Leaderboard others(third);
+        EXPECT_EQ(std::nullopt, Submit(others, MakeScore(level, 50)));
+    }
+    Leaderboard board(session);
+    Score mine = MakeScore(level, 120);
+    mine.setProperty("stars", "3");
+    EXPECT_EQ(std::nullopt, Submit(board, mine));
+    EXPECT_EQ(Leaderboard::InvalidRequest, Submit(board, MakeScore(level, -1)));
+    EXPECT_EQ(Leaderboard::InvalidRequest, Submit(board, MakeScore("", 10)));
+
+    std::optional<Result> own;
+    board.fetchScore(level, [&](const Result& result) { own = result; }, [](Leaderboard::ErrorCode) {});
+    ASSERT_TRUE(PumpUntil([&] { return own.has_value(); }));
+    EXPECT_EQ(2, own->getRank());
+    EXPECT_EQ(120, own->getScore().getPoints());
+    EXPECT_EQ(session->getAccountId(), own->getScore().getAccountId());
+    EXPECT_EQ("3", own->getScore().getProperty("stars"));
+
+    const Listed top = List([&](auto ok, auto failed) { board.fetchTopScores(level, 2, ok, failed); });
+    ASSERT_TRUE(top.results);
+    ASSERT_EQ(2u, top.results->size());
+    EXPECT_EQ(rival->getAccountId(), (*top.results)[0].getScore().getAccountId());
+    EXPECT_EQ(500, (*top.results)[0].getScore().getPoints());
+    EXPECT_EQ(1, (*top.results)[0].getRank());
+    EXPECT_EQ(120, (*top.results)[1].getScore().getPoints());
+
+    const Listed around = List([&](auto ok, auto failed) { board.matchmake(level, 1, 2, ok, failed); });
+    ASSERT_TRUE(around.results);
+    ASSERT_EQ(2u, around.results->size());
+    EXPECT_EQ(2, (*around.results)[0].getRank());
+    EXPECT_EQ(3, (*around.results)[1].getRank());
+    EXPECT_EQ(level, (*around.results)[1].getScore().getLevelName());
+    const auto matchRequests = backend.RequestsTo("level-" + level + "/match");
+    ASSERT_EQ(1u, matchRequests.size());
+    EXPECT_NE(std::string::npos, matchRequests[0].target.find("?amount=2&offset=1")) << matchRequests[0].target;
+
+    const Listed friends = List([&](auto ok, auto failed) { board.fetchScores({third->getAccountId(), "nobody"}, level, ok, failed); });
+    ASSERT_TRUE(friends.results);
+    ASSERT_EQ(1u, friends.results->size());
+    EXPECT_EQ(third->getAccountId(), (*friends.results)[0].getScore().getAccountId());
+    EXPECT_EQ(3, (*friends.results)[0].getRank());
+
+    struct Refused
+    {
+        const char* what;
+        std::function<void(Leaderboard::ScoresCallback, Leaderboard::ErrorCallback)> call;
+        Leaderboard::ErrorCode error;
+    };
+    const Refused refused[] = {
+        {"no amount", [&](auto ok, auto failed) { board.fetchTopScores(level, 0, ok, failed); }, Leaderboard::InvalidRequest},
+        {"no level", [&](auto ok, auto failed) { board.matchmake("", 0, 3, ok, failed); }, Leaderboard::InvalidRequest},
+        {"no level for friends", [&](auto ok, auto failed) { board.fetchScores({}, "", ok, failed); }, Leaderboard::InvalidRequest},
+    };
+    for (const Refused& r : refused)
+    {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(r.error, List(r.call).error);
+    }
+    EXPECT_TRUE(backend.Problems().empty());
+}
+
+TEST_F(LeaderboardTests, ScoresKeptWhileOfflineAreSentOnceWhenTheConnectionReturns)
+{
+    const std::string cacheFile = "vantor_game_scores_" + session->getAccountId();
+    {
+        Leaderboard board(session);
+        session->offline = true;
+        bool called = false;
+        board.submitScore(MakeScore("cave1", 10), [&] { called = true; }, [&](Leaderboard::ErrorCode) { called = true; });
+        PumpFor(std::chrono::milliseconds(50));
+        EXPECT_FALSE(called);
+        EXPECT_TRUE(Logged("Submit deferred as no valid access token is available"));
+        session->offline = false;
+        // The connection drops: the score stays queued, its callback hears of it once.
+        backend.AddFault(MakeFault(backend::Fault::Kind::Drop, "POST", "leaderboard/1.0/score"));
+        EXPECT_EQ(Leaderboard::NetworkError, Submit(board, MakeScore("cave2", 20)));
+        // The server fails: queued still.
+        backend.AddFault(MakeFault(backend::Fault::Kind::Status, "POST", "leaderboard/1.0/score", 503));
+        EXPECT_EQ(Leaderboard::NetworkError, Submit(board, MakeScore("cave3", 30)));
+        // Two tries so far: the first with two scores, the second with the failed two and its own.
+        EXPECT_EQ(5u, ScoresSent(session->getAccessTokenString()).size());
+    }
+    // A new start reads the queue back from its encrypted file.
+    {
+        const storage::LocalStorage file(cacheFile);
+        EXPECT_NE(std::string::npos, file.content().find("cave3")) << file.content();
+    }
+    LiftRateLimits();
+    Leaderboard board(session);
+    std::optional<Result> own;
+    board.fetchScore("cave3", [&](const Result& result) { own = result; }, [](Leaderboard::ErrorCode) {});
+    ASSERT_TRUE(PumpUntil([&] { return own.has_value(); }));
+    EXPECT_EQ(30, own->getScore().getPoints());
+
+    // Each score reached the server once in a batch it accepted: the last batch holds all three.
+    const auto sent = ScoresSent(session->getAccessTokenString());
+    ASSERT_EQ(8u, sent.size());
+    std::vector<std::string> accepted;
+    for (size_t i = 5; i < sent.size(); ++i)
+        accepted.push_back(sent[i]["level"].get<std::string>());
+    EXPECT_EQ((std::vector<std::string> {"cave1", "cave2", "cave3"}), accepted);
+    // Nothing is queued any more: another submission carries only its own score.
+    EXPECT_EQ(std::nullopt, Submit(board, MakeScore("cave4", 1)));
+    EXPECT_EQ(9u, ScoresSent(session->getAccessTokenString()).size());
+}
+
+TEST_F(LeaderboardTests, ARejectedBatchIsDroppedAndAnAcceptedOneAnswersEachScoreOnce)
+{
+    Leaderboard board(session);
+    backend.AddFault(MakeFault(backend::Fault::Kind::Status, "POST", "leaderboard/1.0/score", 404));
+    EXPECT_EQ(Leaderboard::InvalidRequest, Submit(board, MakeScore("cave1", 10)));
+    // The rejected score is gone: the next batch carries only its own.
+    int succeeded = 0;
+    bool failed = false;
+    board.submitScores({MakeScore("cave2", 1), MakeScore("", 2), MakeScore("cave3", 3)}, [&] { ++succeeded; },
+        [&](Leaderboard::ErrorCode) { failed = true; });
+    std::optional<Leaderboard::ErrorCode> empty;
+    board.submitScores({}, [] {}, [&](Leaderboard::ErrorCode code) { empty = code; });
+    ASSERT_TRUE(PumpUntil([&] { return succeeded > 0 || failed; }));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(1, succeeded) << "the callbacks follow the list's last score";
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(Leaderboard::InvalidRequest, empty);
+    const auto sent = ScoresSent(session->getAccessTokenString());
+    ASSERT_EQ(4u, sent.size());
+    EXPECT_EQ("cave1", sent[0]["level"].get<std::string>());
+    EXPECT_EQ("cave2", sent[1]["level"].get<std::string>());
+    EXPECT_EQ("", sent[2]["level"].get<std::string>());
+}
+
+TEST_F(LeaderboardTests, AFailedOwnScoreQueryAnswersFromTheCacheOnlyWhereThePartAllows)
+{
+    {
+        Leaderboard board(session);
+        EXPECT_EQ(std::nullopt, Submit(board, MakeScore("cave3", 77)));
+        std::optional<Result> fresh;
+        board.fetchScore("cave3", [&](const Result& result) { fresh = result; }, [](Leaderboard::ErrorCode) {});
+        ASSERT_TRUE(PumpUntil([&] { return fresh.has_value(); }));
+    }
+    struct Case
+    {
+        const char* what;
+        std::optional<backend::Fault> fault;
+        std::string level;
+        std::optional<long long> cached;
+        std::optional<Leaderboard::ErrorCode> error;
+    };
+    const Case cases[] = {
+        {"a 503 with a cached result", MakeFault(backend::Fault::Kind::Status, "GET", "level-cave3", 503), "cave3", 77, {}},
+        {"a malformed answer", MakeFault(backend::Fault::Kind::Malformed, "GET", "level-cave3"), "cave3", 77, {}},
+        {"a 503 without one", MakeFault(backend::Fault::Kind::Status, "GET", "level-cave9", 503), "cave9", {}, Leaderboard::RequestFailed},
+        {"not found", std::nullopt, "cave9", {}, Leaderboard::NotFound},
+        {"a 400", MakeFault(backend::Fault::Kind::Status, "GET", "level-cave3", 400), "cave3", {}, Leaderboard::InvalidRequest},
+        {"a dropped connection", MakeFault(backend::Fault::Kind::Drop, "GET", "level-cave3"), "cave3", {}, Leaderboard::NetworkError},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LiftRateLimits();
+        if (c.fault)
+            backend.AddFault(*c.fault);
+        // A new object: the cached result comes from the file.
+        Leaderboard board(session);
+        std::optional<Result> answered;
+        std::optional<Leaderboard::ErrorCode> failed;
+        board.fetchScore(c.level, [&](const Result& result) { answered = result; }, [&](Leaderboard::ErrorCode code) { failed = code; });
+        ASSERT_TRUE(PumpUntil([&] { return answered || failed; }));
+        EXPECT_EQ(c.error, failed);
+        EXPECT_EQ(c.cached, answered ? std::optional<long long>(answered->getScore().getPoints()) : std::nullopt);
+    }
+}
+
+TEST_F(LeaderboardTests, ACacheFileThatDoesNotReadLeavesTheServiceEmpty)
+{
+    const std::string name = "vantor_game_scores_" + session->getAccountId();
+    const std::string queued = MakeScore("cave5", 5).toString();
+    const std::string cases[] = {
+        R"({"scoresToSend":[{"score":)" + util::JSON(queued).toString() + "}]}",
+        "not json",
+        R"({"scoresToSend":[{"score":"{}"}],"cachedScores":[]})",
+    };
+    for (const std::string& content : cases)
+    {
+        SCOPED_TRACE(content);
+        {
+            storage::LocalStorage file(name);
+            file.setContent(content);
+        }
+        const size_t before = backend.RequestsTo("leaderboard/1.0/score").size();
+        Leaderboard board(session);
+        const Listed top = List([&](auto ok, auto failed) { board.fetchTopScores("cave5", 5, ok, failed); });
+        EXPECT_TRUE(top.results);
+        EXPECT_EQ(before, backend.RequestsTo("leaderboard/1.0/score").size()) << "nothing queued was read";
+    }
+    EXPECT_THROW(Leaderboard(nullptr), Exception);
+}
+}
+} // namespace mln

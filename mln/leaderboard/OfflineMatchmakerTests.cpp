@@ -1,0 +1,172 @@
+#include "mln/leaderboard/OfflineMatchmaker.h"
+
+#include "Platform/Testing/BackendProcess.h"
+#include "Tessel/lang/Throwable.h"
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/Session.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace mln
+{
+namespace
+{
+using Attributes = OfflineMatchmaker::Attributes;
+
+TEST(OfflineMatchmakerAnswersTests, AttributesAndAccountsAreReadOrRefused)
+{
+    EXPECT_TRUE(OfflineMatchmaker::parseGetAttributesSuccessResponse("{}").empty());
+    EXPECT_TRUE(OfflineMatchmaker::parseGetAttributesSuccessResponse("[1]").empty());
+    const Attributes read = OfflineMatchmaker::parseGetAttributesSuccessResponse(R"({"attributes":{"league":"gold","level":4}})");
+    ASSERT_EQ(2u, read.size());
+    EXPECT_EQ("gold", read.at("league").stringValue());
+    EXPECT_THROW(OfflineMatchmaker::parseGetAttributesSuccessResponse(R"({"attributes":[]})"), lang::Exception);
+    EXPECT_THROW(OfflineMatchmaker::parseGetAttributesSuccessResponse("nope"), lang::Exception);
+
+    EXPECT_EQ((std::vector<std::string> {"a", "b", "a"}),
+        OfflineMatchmaker::parseMatchUsersSuccessResponse(R"({"accounts":[{"id":"a"},{"id":"b"},{"id":"a"}]})"));
+    for (const char* hostile : {R"({"accounts":[{"id":7}]})", R"({"accounts":{}})", R"({})", R"({"accounts":[{}]})", "]"})
+        EXPECT_THROW(OfflineMatchmaker::parseMatchUsersSuccessResponse(hostile), lang::Exception) << hostile;
+}
+
+class OfflineMatchmakerTests : public testing::CloudFixture
+{
+protected:
+    OfflineMatchmakerTests()
+        : CloudFixture(plat::testing::CloudServicesFake::Mode::Process)
+    {
+    }
+    std::shared_ptr<Session> Register()
+    {
+        auto player = std::make_shared<Session>(Parameters());
+        bool done = false;
+        player->registerPlayer([&] { done = true; }, [&](Session::ErrorCode) { done = true; });
+        EXPECT_TRUE(PumpUntil([&] { return done; }));
+        return player;
+    }
+    OfflineMatchmaker::ResultCode Set(OfflineMatchmaker& matchmaker, const Attributes& attributes)
+    {
+        std::optional<OfflineMatchmaker::ResultCode> code;
+        matchmaker.setAttributes(attributes, [&](OfflineMatchmaker::ResultCode result) { code = result; });
+        EXPECT_TRUE(PumpUntil([&] { return code.has_value(); }));
+        return code.value_or(OfflineMatchmaker::ConnectionFailed);
+    }
+    std::pair<OfflineMatchmaker::ResultCode, std::vector<std::string>> Match(OfflineMatchmaker& matchmaker, const std::string& query,
+        const Attributes& arguments, int amount = 20)
+    {
+        std::optional<std::pair<OfflineMatchmaker::ResultCode, std::vector<std::string>>> answer;
+        matchmaker.matchUsers(
+            query, arguments, [&](OfflineMatchmaker::ResultCode code, const std::vector<std::string>& ids) { answer.emplace(code, ids); },
+            amount);
+        EXPECT_TRUE(PumpUntil([&] { return answer.has_value(); }));
+        return answer.value_or(std::make_pair(OfflineMatchmaker::ConnectionFailed, std::vector<std::string>()));
+    }
+};
+
+TEST_F(OfflineMatchmakerTests, PlayersArePairedByTheirAttributes)
+{
+    const auto me = Register();
+    OfflineMatchmaker mine(me);
+    EXPECT_EQ(OfflineMatchmaker::Success, Set(mine, {{"league", "gold"}, {"level", 4}}));
+    std::optional<Attributes> read;
+    mine.getAttributes([&](OfflineMatchmaker::ResultCode code, const Attributes& attributes) {
+        EXPECT_EQ(OfflineMatchmaker::Success, code);
+        read = attributes;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return read.has_value(); }));
+    EXPECT_EQ("gold", read->at("league").stringValue());
+    EXPECT_EQ(4, read->at("level").intValue());
+
+    // Other players and their attribute sets; a random tag keeps this run's players apart.
+    const std::string run = me->getAccountId();
+    const std::vector<Attributes> others = {
+        {{"run", run}, {"league", "gold"}, {"level", 4}},
+        {{"run", run}, {"league", "gold"}, {"level", 5}},
+        {{"run", run}, {"league", "silver"}, {"level", 4}, {"pro", true}},
+        {{"run", run}, {"league", "gold"}, {"level", 4.0}, {"pro", true}},
+    };
+    std::vector<std::string> ids;
+    for (const Attributes& attributes : others)
+    {
+        const auto player = Register();
+        OfflineMatchmaker theirs(player);
+        EXPECT_EQ(OfflineMatchmaker::Success, Set(theirs, attributes));
+        ids.push_back(player->getAccountId());
+    }
+    EXPECT_EQ(OfflineMatchmaker::Success, Set(mine, {{"run", run}}));
+    auto sorted = [](std::vector<std::string> list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    struct Case
+    {
+        const char* what;
+        Attributes arguments;
+        std::vector<std::string> matches;
+    };
+    const Case cases[] = {
+        {"same league and level", {{"run", run}, {"league", "gold"}, {"level", 4}}, sorted({ids[0], ids[3]})},
+        {"a league alone", {{"run", run}, {"league", "gold"}}, sorted({ids[0], ids[1], ids[3]})},
+        {"a flag", {{"run", run}, {"pro", true}}, sorted({ids[2], ids[3]})},
+        {"an attribute nobody has", {{"run", run}, {"mode", "duel"}}, {}},
+        {"everyone of the run but me", {{"run", run}}, sorted(ids)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto [code, matched] = Match(mine, "opponents", c.arguments);
+        EXPECT_EQ(OfflineMatchmaker::Success, code);
+        EXPECT_EQ(c.matches, matched);
+    }
+    EXPECT_EQ(2u, Match(mine, "opponents", {{"run", run}}, 2).second.size());
+    EXPECT_TRUE(Match(mine, "opponents", {{"run", run}}, -5).second.empty());
+
+    const auto asked = backend.RequestsTo("matchmaking/1.0/match/opponents");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(std::string::npos, asked.back().body.find(R"("amount":0)")) << asked.back().body;
+    EXPECT_TRUE(backend.Problems().empty());
+}
+
+TEST_F(OfflineMatchmakerTests, FailuresAreToldApart)
+{
+    const auto me = Register();
+    OfflineMatchmaker matchmaker(me);
+    const size_t before = backend.RequestsTo("matchmaking/1.0/attributes").size();
+    EXPECT_EQ(OfflineMatchmaker::Success, Set(matchmaker, {}));
+    EXPECT_EQ(before, backend.RequestsTo("matchmaking/1.0/attributes").size());
+    EXPECT_TRUE(Logged("setAttributes() called with zero items in attributes map. Nothing to do."));
+
+    auto fault = [](backend::Fault::Kind kind, int status, const std::string& body = "") {
+        backend::Fault f;
+        f.kind = kind;
+        f.path = "matchmaking/1.0/match/any";
+        f.count = 1;
+        f.status = status;
+        f.body = body;
+        return f;
+    };
+    struct Case
+    {
+        const char* what;
+        backend::Fault fault;
+        OfflineMatchmaker::ResultCode code;
+    };
+    const Case cases[] = {
+        {"204", fault(backend::Fault::Kind::Status, 204), OfflineMatchmaker::ServiceFailed},
+        {"an id that is a number", fault(backend::Fault::Kind::Status, 200, R"({"accounts":[{"id":1}]})"), OfflineMatchmaker::ServiceFailed},
+        {"malformed", fault(backend::Fault::Kind::Malformed, 200), OfflineMatchmaker::ServiceFailed},
+        {"dropped", fault(backend::Fault::Kind::Drop, 200), OfflineMatchmaker::ConnectionFailed},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LiftRateLimits();
+        backend.AddFault(c.fault);
+        const auto [code, ids] = Match(matchmaker, "any", {{"x", 1}});
+        EXPECT_EQ(c.code, code);
+        EXPECT_TRUE(ids.empty());
+    }
+}
+}
+} // namespace mln

@@ -1,0 +1,150 @@
+#include "mln/messaging/Mailbox.h"
+
+#include "Platform/Testing/BackendProcess.h"
+#include "mln/core/Exception.h"
+#include "mln/messaging/Messaging.h"
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/Session.h"
+
+#include <optional>
+
+namespace mln
+{
+namespace
+{
+class MailboxTests : public testing::CloudFixture
+{
+protected:
+    MailboxTests()
+        : CloudFixture(plat::testing::CloudServicesFake::Mode::Process)
+    {
+    }
+    std::shared_ptr<Session> Register()
+    {
+        auto player = std::make_shared<Session>(Parameters());
+        bool done = false;
+        player->registerPlayer([&] { done = true; }, [&](Session::ErrorCode) { done = true; });
+        EXPECT_TRUE(PumpUntil([&] { return done; }));
+        return player;
+    }
+    // Another signed-in session of the same player, as on a second device.
+    std::shared_ptr<Session> SecondSession(const Session& first)
+    {
+        auto player = std::make_shared<Session>(Parameters());
+        bool done = false;
+        player->restore(first.getRefreshToken(), [&] { done = true; }, [&](Session::ErrorCode) { done = true; });
+        EXPECT_TRUE(PumpUntil([&] { return done; }));
+        EXPECT_EQ(first.getAccountId(), player->getAccountId());
+        return player;
+    }
+    void Send(Mailbox& from, const std::string& to, const std::string& text)
+    {
+        bool done = false;
+        from.send(to, text, [&] { done = true; }, [&](Mailbox::ErrorCode code) { ADD_FAILURE() << code; done = true; });
+        EXPECT_TRUE(PumpUntil([&] { return done; }));
+    }
+    void Sync(Mailbox& mailbox)
+    {
+        mailbox.sync();
+        EXPECT_TRUE(PumpUntil([&] { return mailbox.getState() != Mailbox::StateSyncing; }));
+    }
+    static std::vector<std::string> Contents(const Mailbox& mailbox)
+    {
+        std::vector<std::string> contents;
+        for (const Message& message : mailbox.getMessages())
+            contents.push_back(message.getContent());
+        return contents;
+    }
+};
+
+TEST_F(MailboxTests, TheMailboxesOfTwoSessionsOfOnePlayerConverge)
+{
+    const auto alice = Register();
+    const auto bob = Register();
+    const auto bobElsewhere = SecondSession(*bob);
+    Mailbox alicesBox(alice);
+    Send(alicesBox, bob->getAccountId(), "one");
+    Send(alicesBox, bob->getAccountId(), "two");
+
+    Mailbox first(bob);
+    std::vector<Mailbox::StateType> states;
+    std::vector<std::vector<std::string>> reported;
+    first.setStateChangedCallback([&](Mailbox::StateType state) { states.push_back(state); });
+    first.setMessagesReceivedCallback([&](const std::vector<Message>& messages) {
+        reported.emplace_back();
+        for (const Message& message : messages)
+            reported.back().push_back(message.getContent());
+    });
+    EXPECT_EQ(Mailbox::StateNotSynced, first.getState());
+    first.startMonitoring();
+    first.startMonitoring();
+    EXPECT_EQ(Mailbox::StateSyncing, first.getState());
+    ASSERT_TRUE(PumpUntil([&] { return first.getState() == Mailbox::StateSynced; }));
+    EXPECT_EQ((std::vector<Mailbox::StateType> {Mailbox::StateSyncing, Mailbox::StateSynced}), states);
+    EXPECT_EQ((std::vector<std::vector<std::string>> {{"one", "two"}}), reported);
+    EXPECT_EQ((std::vector<std::string> {"one", "two"}), Contents(first));
+    // Phase 2 read backwards from the first unread message's cursor.
+    const auto reads = backend.RequestsTo("actor/u/message/" + first.getMessages()[0].getCursor());
+    ASSERT_EQ(1u, reads.size());
+    EXPECT_NE(std::string::npos, reads[0].target.find("backwards=true"));
+    first.stopMonitoring();
+
+    Mailbox second(bobElsewhere);
+    Sync(second);
+    EXPECT_EQ(Contents(first), Contents(second));
+
+    Send(alicesBox, bob->getAccountId(), "three");
+    Sync(first);
+    Sync(second);
+    EXPECT_EQ((std::vector<std::string> {"one", "two", "three"}), Contents(first));
+    EXPECT_EQ(Contents(first), Contents(second));
+    EXPECT_EQ(2u, reported.size());
+
+    // An erase on one device: the other's next full read agrees.
+    bool erased = false;
+    first.erase(first.getMessages()[1].getId(), [&] { erased = true; }, [](Mailbox::ErrorCode) {});
+    ASSERT_TRUE(PumpUntil([&] { return erased; }));
+    EXPECT_EQ((std::vector<std::string> {"one", "three"}), Contents(first));
+    Mailbox restarted(bobElsewhere);
+    Sync(restarted);
+    EXPECT_EQ(Contents(first), Contents(restarted));
+    EXPECT_TRUE(backend.Problems().empty());
+}
+
+TEST_F(MailboxTests, FailuresLeaveTheStepToRepeatAndReachTheCallers)
+{
+    const auto bob = Register();
+    Mailbox mailbox(bob);
+    // Nothing unread: phase 2 reads backwards with an empty cursor, and fails once.
+    backend.AddFault([] {
+        backend::Fault fault;
+        fault.kind = backend::Fault::Kind::Status;
+        fault.method = "GET";
+        fault.path = "actor/u/message";
+        fault.count = 1;
+        fault.status = 503;
+        return fault;
+    }());
+    std::vector<Mailbox::StateType> states;
+    mailbox.setStateChangedCallback([&](Mailbox::StateType state) { states.push_back(state); });
+    Sync(mailbox);
+    EXPECT_EQ((std::vector<Mailbox::StateType> {Mailbox::StateSyncing, Mailbox::StateNotSynced}), states);
+    LiftRateLimits();
+    const size_t unreadReads = backend.RequestsTo("actor/u/message/unread").size();
+    Sync(mailbox);
+    EXPECT_EQ(Mailbox::StateSynced, mailbox.getState());
+    EXPECT_EQ(unreadReads, backend.RequestsTo("actor/u/message/unread").size()) << "the failed step repeats, not the first";
+
+    std::optional<Mailbox::ErrorCode> failed;
+    mailbox.erase("", {}, [&](Mailbox::ErrorCode code) { failed = code; });
+    EXPECT_EQ(Mailbox::ErrorInvalidParameters, failed);
+    EXPECT_THROW(mailbox.send(bob->getAccountId(), "", {}, {}), Exception);
+
+    failed.reset();
+    mailbox.send("nobody", "hello?", [] { ADD_FAILURE(); }, [&](Mailbox::ErrorCode code) { failed = code; });
+    ASSERT_TRUE(PumpUntil([&] { return failed.has_value(); }));
+    EXPECT_EQ(Mailbox::ErrorOther, *failed);
+    EXPECT_THROW(Mailbox(nullptr), Exception);
+}
+}
+} // namespace mln

@@ -1,0 +1,306 @@
+#include "mln/messaging/Messaging.h"
+
+#include "Platform/Testing/BackendProcess.h"
+#include "mln/messaging/MessagingImpl.h"
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/Session.h"
+
+#include <optional>
+
+namespace mln
+{
+namespace
+{
+using Handle = Messaging::ActorHandle;
+
+backend::Fault MessagingFault(backend::Fault::Kind kind, const std::string& path, int status = 500, const std::string& body = "",
+    int count = 1)
+{
+    backend::Fault fault;
+    fault.kind = kind;
+    fault.path = path;
+    fault.count = count;
+    fault.status = status;
+    fault.body = body;
+    fault.milliseconds = 300;
+    return fault;
+}
+
+class MessagingServiceTests : public testing::CloudFixture
+{
+protected:
+    MessagingServiceTests()
+        : CloudFixture(plat::testing::CloudServicesFake::Mode::Process)
+    {
+    }
+    std::shared_ptr<Session> Register()
+    {
+        auto player = std::make_shared<Session>(Parameters());
+        bool done = false;
+        player->registerPlayer([&] { done = true; }, [&](Session::ErrorCode) { done = true; });
+        EXPECT_TRUE(PumpUntil([&] { return done; }));
+        return player;
+    }
+    // Waits for one of the callbacks a call was given: the error, or nullopt for its result.
+    struct Outcome
+    {
+        bool done = false;
+        std::optional<Messaging::ErrorCode> error;
+        Messaging::ErrorCallback onError()
+        {
+            return [this](Messaging::ErrorCode code) {
+                error = code;
+                done = true;
+            };
+        }
+    };
+    std::vector<Message> Fetch(Messaging& messaging, const Handle& handle, const std::string& cursor = "",
+        Messaging::FetchDirection direction = Messaging::Forwards)
+    {
+        Outcome outcome;
+        std::vector<Message> fetched;
+        messaging.fetch(
+            handle, cursor, direction, 0,
+            [&](const std::vector<Message>& messages) {
+                fetched = messages;
+                outcome.done = true;
+            },
+            outcome.onError());
+        EXPECT_TRUE(PumpUntil([&] { return outcome.done; }));
+        EXPECT_EQ(std::nullopt, outcome.error);
+        return fetched;
+    }
+    std::optional<Messaging::ErrorCode> Tell(Messaging& messaging, const Handle& to, Message& message)
+    {
+        Outcome outcome;
+        messaging.tell(to, &message, [&](Message&) { outcome.done = true; }, outcome.onError());
+        EXPECT_TRUE(PumpUntil([&] { return outcome.done; }));
+        return outcome.error;
+    }
+};
+
+TEST_F(MessagingServiceTests, OnePlayerTellsAndAsksAnotherWhoFetchesAndDeletes)
+{
+    const auto alice = Register();
+    const auto bob = Register();
+    Messaging fromAlice(alice, "messaging");
+    Messaging toBob(bob, "messaging");
+    const Handle bobsActor("u", bob->getAccountId());
+    const Handle own("u", "");
+
+    Message hello("hello bob");
+    EXPECT_EQ(std::nullopt, Tell(fromAlice, bobsActor, hello));
+    EXPECT_FALSE(hello.getId().empty());
+
+    std::vector<Message> batch = {Message(R"({"text":"one"})"), Message(R"({"text":"two"})")};
+    Outcome told;
+    fromAlice.tell(bobsActor, &batch, [&](std::vector<Message>&) { told.done = true; }, told.onError());
+    ASSERT_TRUE(PumpUntil([&] { return told.done; }));
+    EXPECT_EQ(std::nullopt, told.error);
+    EXPECT_FALSE(batch[0].getId().empty());
+    EXPECT_NE(batch[0].getId(), batch[1].getId());
+
+    Message question("are you there?");
+    std::optional<Message> reply;
+    bool sentFirst = false;
+    fromAlice.ask(
+        bobsActor, &question, [&](Message&) { sentFirst = !reply.has_value(); }, [&](const Message& answer) { reply = answer; },
+        [](Messaging::ErrorCode code) { ADD_FAILURE() << code; });
+    ASSERT_TRUE(PumpUntil([&] { return reply.has_value(); }));
+    EXPECT_TRUE(sentFirst);
+    EXPECT_EQ("are you there?", reply->getContent());
+    EXPECT_EQ("u-" + bob->getAccountId(), reply->getSenderId());
+    EXPECT_FALSE(question.getId().empty());
+    const auto asked = backend.RequestsTo("actor/u-" + bob->getAccountId() + "/message");
+    ASSERT_EQ(3u, asked.size());
+    EXPECT_EQ(std::string::npos, asked[0].target.find("wait")) << asked[0].target;
+    EXPECT_NE(std::string::npos, asked[2].target.find("?wait=true")) << asked[2].target;
+    EXPECT_EQ("Node-Key: _index", "Node-Key: " + asked[2].Header("Node-Key"));
+
+    // Alice may not read Bob's messages.
+    Outcome denied;
+    fromAlice.fetch(bobsActor, "", Messaging::Forwards, 0, [&](const std::vector<Message>&) { denied.done = true; }, denied.onError());
+    ASSERT_TRUE(PumpUntil([&] { return denied.done; }));
+    EXPECT_EQ(Messaging::ErrorPermissionDenied, denied.error);
+
+    // Bob reads his unread messages once, in order; the older ones backwards from the first.
+    const auto unread = Fetch(toBob, own, "unread");
+    ASSERT_EQ(4u, unread.size());
+    EXPECT_EQ(hello.getId(), unread[0].getId());
+    EXPECT_EQ("hello bob", unread[0].getContent());
+    EXPECT_EQ(R"({"text":"one"})", unread[1].getContent());
+    EXPECT_EQ("u-" + alice->getAccountId(), unread[0].getSenderId());
+    EXPECT_TRUE(Fetch(toBob, own, "unread").empty());
+    const auto before = Fetch(toBob, own, unread[2].getCursor(), Messaging::Backwards);
+    ASSERT_EQ(2u, before.size());
+    EXPECT_EQ(unread[1].getId(), before[1].getId());
+
+    Outcome deleted;
+    toBob.deleteMessage(own, hello.getId(), [&] { deleted.done = true; }, deleted.onError());
+    ASSERT_TRUE(PumpUntil([&] { return deleted.done; }));
+    EXPECT_EQ(std::nullopt, deleted.error);
+    EXPECT_EQ(3u, Fetch(toBob, own).size());
+
+    std::optional<std::vector<Messaging::FetchResponse>> responses;
+    toBob.fetchMany({{own, "", Messaging::Backwards, 2}, {Handle("u", alice->getAccountId()), "", Messaging::Forwards, 0}},
+        [&](const std::vector<Messaging::FetchResponse>& answer) { responses = answer; }, [](Messaging::ErrorCode) {});
+    ASSERT_TRUE(PumpUntil([&] { return responses.has_value(); }));
+    ASSERT_EQ(2u, responses->size());
+    for (const auto& response : *responses)
+    {
+        if (response.getActorHandle().getId() == bob->getAccountId())
+            EXPECT_EQ(2u, response.getMessages().size());
+        else
+            EXPECT_FALSE(response.getErrorMessage().empty());
+    }
+
+    struct Refused
+    {
+        const char* what;
+        std::function<void(Messaging::ErrorCallback)> call;
+    };
+    const Refused refused[] = {
+        {"no message", [&](auto onError) { fromAlice.tell(bobsActor, static_cast<Message*>(nullptr), {}, onError); }},
+        {"no actor type", [&](auto onError) { fromAlice.tell(Handle("", "x"), &hello, {}, onError); }},
+        {"an empty batch", [&](auto onError) {
+             static std::vector<Message> none;
+             fromAlice.ask(bobsActor, &none, {}, {}, onError);
+         }},
+        {"a fetch without type", [&](auto onError) { toBob.fetch(Handle("", "1"), "", Messaging::Forwards, 0, {}, onError); }},
+        {"no fetch requests", [&](auto onError) { toBob.fetchMany({}, {}, onError); }},
+        {"no message id", [&](auto onError) { toBob.deleteMessage(own, "", {}, onError); }},
+        {"deleting an actor without id", [&](auto onError) { toBob.deleteActor(Handle("g", ""), {}, onError); }},
+        {"creating without type", [&](auto onError) { toBob.createActor("", Messaging::ActorPermissions(), "", {}, onError); }},
+    };
+    auto messagingRequests = [&] {
+        size_t count = 0;
+        for (const auto& request : backend.Requests())
+            count += request.path.rfind("/messaging/", 0) == 0 ? 1 : 0;
+        return count;
+    };
+    const size_t sent = messagingRequests();
+    for (const Refused& r : refused)
+    {
+        SCOPED_TRACE(r.what);
+        Outcome outcome;
+        r.call(outcome.onError());
+        ASSERT_TRUE(PumpUntil([&] { return outcome.done; }));
+        EXPECT_EQ(Messaging::ErrorInvalidParameters, outcome.error);
+    }
+    EXPECT_EQ(sent, messagingRequests());
+    EXPECT_TRUE(backend.Problems().empty());
+}
+
+TEST_F(MessagingServiceTests, ActorsAreCreatedQueriedGivenPermissionsAndDeleted)
+{
+    const auto owner = Register();
+    const auto other = Register();
+    Messaging messaging(owner, "messaging");
+    Messaging others(other, "messaging");
+    Messaging::ActorPermissions permissions;
+    permissions.setPermission(other->getAccountId(), 2);
+    std::optional<Handle> created;
+    messaging.createActor("g", permissions, "guild of cobblers", 3600, 60, [&](const Handle& handle) { created = handle; },
+        [](Messaging::ErrorCode code) { ADD_FAILURE() << code; });
+    ASSERT_TRUE(PumpUntil([&] { return created.has_value(); }));
+    EXPECT_EQ("g", created->getActorType());
+    EXPECT_FALSE(created->getId().empty());
+
+    Message note("for the guild");
+    EXPECT_EQ(std::nullopt, Tell(others, *created, note));
+    Outcome cannotRead;
+    others.queryActor(*created, [&](const Messaging::ActorInfo&) { cannotRead.done = true; }, cannotRead.onError());
+    ASSERT_TRUE(PumpUntil([&] { return cannotRead.done; }));
+    EXPECT_EQ(Messaging::ErrorPermissionDenied, cannotRead.error);
+
+    std::optional<Messaging::ActorInfo> info;
+    messaging.queryActor(*created, [&](const Messaging::ActorInfo& answer) { info = answer; }, [](Messaging::ErrorCode) {});
+    ASSERT_TRUE(PumpUntil([&] { return info.has_value(); }));
+    EXPECT_EQ(owner->getAccountId(), info->getOwnerAccountId());
+    EXPECT_EQ("guild of cobblers", info->getMetadata());
+    EXPECT_EQ(1, info->getMessageCount());
+    EXPECT_EQ(2, info->getPermissions().getPermissions().at(other->getAccountId()));
+
+    Messaging::ActorPermissions readers;
+    readers.setPermission(other->getAccountId(), 3);
+    Outcome modified;
+    messaging.modifyActorPermissions(*created, readers, "", [&] { modified.done = true; }, modified.onError());
+    ASSERT_TRUE(PumpUntil([&] { return modified.done; }));
+    EXPECT_EQ(std::nullopt, modified.error);
+    EXPECT_NE(std::string::npos, backend.RequestsTo("/modify").back().body.find(R"("cursor":"0")"));
+    EXPECT_EQ(1u, Fetch(others, *created).size());
+
+    std::optional<Handle> gone;
+    messaging.deleteActor(*created, [&](const Handle& handle) { gone = handle; }, [](Messaging::ErrorCode) {});
+    ASSERT_TRUE(PumpUntil([&] { return gone.has_value(); }));
+    EXPECT_EQ(created->getId(), gone->getId());
+    Outcome afterwards;
+    messaging.queryActor(*created, [&](const Messaging::ActorInfo&) { afterwards.done = true; }, afterwards.onError());
+    ASSERT_TRUE(PumpUntil([&] { return afterwards.done; }));
+    EXPECT_EQ(Messaging::ErrorOther, afterwards.error);
+    EXPECT_TRUE(backend.Problems().empty());
+}
+
+TEST_F(MessagingServiceTests, RedirectsAndFailuresLoseNoMessageAndDeliverNoneTwice)
+{
+    const auto sender = Register();
+    const auto receiver = Register();
+    Messaging messaging(sender, "messaging");
+    Messaging inbox(receiver, "messaging");
+    const std::string key = "u-" + receiver->getAccountId();
+    const Handle to("u", receiver->getAccountId());
+
+    // The actor lives on another node: the first request is redirected, the node kept.
+    backend.SetMessagingNode(key, "node-7");
+    Message first("first");
+    EXPECT_EQ(std::nullopt, Tell(messaging, to, first));
+    const auto toActor = backend.RequestsTo("actor/" + key + "/message");
+    ASSERT_EQ(2u, toActor.size());
+    EXPECT_EQ("_index", toActor[0].Header("Node-Key"));
+    EXPECT_EQ("node-7", toActor[1].Header("Node-Key"));
+    EXPECT_EQ("Node-Key: node-7", messaging.impl().loadNodeKeyHeader(to));
+
+    struct Case
+    {
+        const char* what;
+        backend::Fault fault;
+        std::optional<Messaging::ErrorCode> error;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"a slow answer", MessagingFault(backend::Fault::Kind::Slow, key + "/message"), std::nullopt, true},
+        {"a 503", MessagingFault(backend::Fault::Kind::Status, key + "/message", 503), Messaging::ErrorOther, false},
+        {"a 400", MessagingFault(backend::Fault::Kind::Status, key + "/message", 400), Messaging::ErrorInvalidParameters, false},
+        {"a redirect without node", MessagingFault(backend::Fault::Kind::Status, key + "/message", 410, R"({"node":5})"),
+            Messaging::ErrorInvalidParameters, false},
+        // The backend kept it but the answer never came: told once, reported as lost in transit.
+        {"a dropped connection", MessagingFault(backend::Fault::Kind::Drop, key + "/message"), Messaging::ErrorNetworkFailure, true},
+        {"an unreadable accepted answer", MessagingFault(backend::Fault::Kind::Malformed, key + "/message"), Messaging::ErrorOther, true},
+    };
+    std::vector<std::string> expected = {"first"};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LiftRateLimits();
+        backend.AddFault(c.fault);
+        Message message(c.what);
+        EXPECT_EQ(c.error, Tell(messaging, to, message));
+        if (c.stored)
+            expected.push_back(c.what);
+    }
+    EXPECT_TRUE(Logged("Error! Failed to save actor url!"));
+    LiftRateLimits();
+    std::vector<std::string> received;
+    for (const Message& message : Fetch(inbox, Handle("u", ""), "unread"))
+        received.push_back(message.getContent());
+    EXPECT_EQ(expected, received);
+
+    // A backend that redirects every time gets ten requests for one operation, then ErrorOther.
+    const size_t before = backend.RequestsTo(key + "/message").size();
+    backend.AddFault(MessagingFault(backend::Fault::Kind::Status, key + "/message", 410, R"({"node":"node-9"})", 10));
+    Message bounced("bounced");
+    EXPECT_EQ(Messaging::ErrorOther, Tell(messaging, to, bounced));
+    EXPECT_EQ(before + 10, backend.RequestsTo(key + "/message").size());
+}
+}
+} // namespace mln
