@@ -627,8 +627,7 @@ void PaymentQueue::FinishTransaction(const TransactionPtr& transaction)
     std::lock_guard<std::recursive_mutex> lock(store.mutex);
     Load(store);
     auto it = std::find_if(store.open.begin(), store.open.end(), [&](const OpenTransaction& open) {
-        return open.transaction.transactionIdentifier == transaction->transactionIdentifier
-            && open.transaction.transactionState != TransactionState::kPurchasing;
+        return open.transaction.transactionIdentifier == transaction->transactionIdentifier && open.transaction.transactionState != TransactionState::kPurchasing;
     });
     if (it == store.open.end())
         return;
@@ -761,8 +760,7 @@ std::string ReceiptKey()
     if (!store.keyOverride.empty())
         return store.keyOverride;
     const json settings = json::parse(ReadFile(StoreFolder() + "/settings.json"), nullptr, false);
-    if (settings.is_object() && settings.contains("receiptKey") && settings["receiptKey"].is_string()
-        && !settings["receiptKey"].get<std::string>().empty())
+    if (settings.is_object() && settings.contains("receiptKey") && settings["receiptKey"].is_string() && !settings["receiptKey"].get<std::string>().empty())
         return settings["receiptKey"].get<std::string>();
     return kDefaultReceiptKey;
 }

@@ -190,17 +190,20 @@ TEST_F(StoreKitTest, PaymentsThatCannotGoThroughFail)
         {"cancelled on the sheet", [] {
              PaymentQueue::Default().AddPayment(Payment::WithProduct(MakeProduct("coins", ProductKind::kConsumable)));
              AnswerSheet(false);
-         }, 2},
+         },
+            2},
         {"unknown product", [] {
              PaymentQueue::Default().AddPayment(Payment::WithProduct(MakeProduct("nothing", ProductKind::kConsumable)));
              Pump();
-         }, 5},
+         },
+            5},
         {"payments not allowed", [] {
              SetCanMakePayments(false);
              PaymentQueue::Default().AddPayment(Payment::WithProduct(MakeProduct("coins", ProductKind::kConsumable)));
              Pump();
              SetCanMakePayments(true);
-         }, 4},
+         },
+            4},
     };
     for (const Case& c : cases)
     {

@@ -64,7 +64,10 @@ std::vector<uint32_t> CodePoints(const std::string& text)
     for (size_t i = 0; i < text.size();)
     {
         const auto c = static_cast<unsigned char>(text[i]);
-        const int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        const int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2
+                                      : (c >> 4) == 14  ? 3
+                                      : (c >> 3) == 30  ? 4
+                                                        : 1;
         uint32_t point = length == 1 ? c : c & (0x7F >> length);
         for (int k = 1; k < length && i + k < text.size(); ++k)
             point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);

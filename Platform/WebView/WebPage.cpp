@@ -118,6 +118,16 @@ void Deliver(std::function<void()> fn)
 }
 }
 
+namespace
+{
+// The exportable and the page state it exports into, held by the engine's view backend.
+struct ExportableOwner
+{
+    wpe_view_backend_exportable_fdo* exportable;
+    std::shared_ptr<WebPage::State> state;
+};
+}
+
 struct WebPage::State : std::enable_shared_from_this<WebPage::State>
 {
     // Owner's thread.
@@ -150,12 +160,20 @@ struct WebPage::State : std::enable_shared_from_this<WebPage::State>
     void Create()
     {
         static const wpe_view_backend_exportable_fdo_client client = {nullptr, nullptr, &State::ExportShm, nullptr, nullptr};
-        exportable = wpe_view_backend_exportable_fdo_create(&client, this, width, height);
+        // The engine drops the backend with the view, maybe well after the view is let go; frames
+        // may be exported until then, so the exportable's owner keeps the state alive that long.
+        auto* owner = new ExportableOwner {nullptr, shared_from_this()};
+        owner->exportable = wpe_view_backend_exportable_fdo_create(&client, owner, width, height);
+        exportable = owner->exportable;
         backend = wpe_view_backend_exportable_fdo_get_view_backend(exportable);
-        // The engine drops the backend with the view; the exportable goes with it.
         WebKitWebViewBackend* viewBackend = webkit_web_view_backend_new(
-            backend, [](gpointer data) { wpe_view_backend_exportable_fdo_destroy(static_cast<wpe_view_backend_exportable_fdo*>(data)); },
-            exportable);
+            backend,
+            [](gpointer data) {
+                auto* held = static_cast<ExportableOwner*>(data);
+                wpe_view_backend_exportable_fdo_destroy(held->exportable);
+                delete held;
+            },
+            owner);
         view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", viewBackend, "web-context", Engine::Get().context(), nullptr));
         wpe_view_backend_add_activity_state(backend, wpe_view_activity_state_visible | wpe_view_activity_state_focused | wpe_view_activity_state_in_window);
         WebKitSettings* settings = webkit_web_view_get_settings(view);
@@ -178,7 +196,8 @@ struct WebPage::State : std::enable_shared_from_this<WebPage::State>
 
     static void ExportShm(void* data, wpe_fdo_shm_exported_buffer* buffer)
     {
-        State* state = static_cast<State*>(data);
+        auto* owner = static_cast<ExportableOwner*>(data);
+        State* state = owner->state.get();
         wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
         wl_shm_buffer_begin_access(shm);
         const int32_t width = wl_shm_buffer_get_width(shm);
@@ -204,8 +223,8 @@ struct WebPage::State : std::enable_shared_from_this<WebPage::State>
             kept = true;
         }
         wl_shm_buffer_end_access(shm);
-        wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(state->exportable, buffer);
-        wpe_view_backend_exportable_fdo_dispatch_frame_complete(state->exportable);
+        wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(owner->exportable, buffer);
+        wpe_view_backend_exportable_fdo_dispatch_frame_complete(owner->exportable);
         if (kept)
             state->Report([](WebPageClient& client, WebPage& page) { client.FrameArrived(page); });
     }

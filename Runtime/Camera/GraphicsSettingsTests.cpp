@@ -193,7 +193,9 @@ protected:
     // A shader of that many passes in one sub-shader.
     Shader* MakePassShader(int passes)
     {
-        return &MakeShader(passes == 3 ? "Test/ThreePasses" : passes == 2 ? "Test/TwoPasses" : "Test/FourPasses", std::vector<const char*>(size_t(passes), nullptr));
+        return &MakeShader(passes == 3 ? "Test/ThreePasses" : passes == 2 ? "Test/TwoPasses"
+                                                                          : "Test/FourPasses",
+            std::vector<const char*>(size_t(passes), nullptr));
     }
 };
 

@@ -20,7 +20,12 @@ namespace
 const Vector3f& ClipAxis(int plane)
 {
     static const Vector3f kAxes[6] = {
-        Vector3f(-1, 0, 0), Vector3f(1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 1, 0), Vector3f(0, 0, -1), Vector3f(0, 0, 1),
+        Vector3f(-1, 0, 0),
+        Vector3f(1, 0, 0),
+        Vector3f(0, -1, 0),
+        Vector3f(0, 1, 0),
+        Vector3f(0, 0, -1),
+        Vector3f(0, 0, 1),
     };
     return kAxes[plane];
 }
@@ -257,7 +262,8 @@ void SetLightShadowKeywords(ShaderKeywordSet& keywords, int lightType, int light
     keywords.Disable(kKeywordShadowsDepth);
     keywords.Disable(kKeywordShadowsScreen);
     keywords.Disable(kKeywordShadowsCube);
-    keywords.Enable(screenSpace ? kKeywordShadowsScreen : lightType == kLightPoint ? kKeywordShadowsCube : kKeywordShadowsDepth);
+    keywords.Enable(screenSpace ? kKeywordShadowsScreen : lightType == kLightPoint ? kKeywordShadowsCube
+                                                                                   : kKeywordShadowsDepth);
 }
 
 void ClearLightShadowKeywords(ShaderKeywordSet& keywords)

@@ -432,7 +432,7 @@ void BindForwardShadow(ShaderKeywordSet& keywords, const SharedLightData* mainLi
     const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
     const BuildSettings& build = GetBuildSettings();
     const bool soft = quality != nullptr &&
-        AreSoftShadowsEnabled(build.GetHasShadows(), build.GetHasSoftShadows(), quality->GetCurrent().shadows, quality->GetCurrent().shadowDistance);
+                      AreSoftShadowsEnabled(build.GetHasShadows(), build.GetHasSoftShadows(), quality->GetCurrent().shadows, quality->GetCurrent().shadowDistance);
     SetLightShadowKeywords(keywords, kLightDirectional, mainLight->shadowType, projection, false, soft);
     if (singleCascade || map->splits.cascadeCount <= 1)
         keywords.Enable(kKeywordShadowsSingleCascade);

@@ -86,7 +86,8 @@ void CalculateShadowCascadeSplits(int lightType, bool orthographicCamera, bool c
     out = ShadowCascadeSplits();
     int count = 1;
     if (lightType == kLightDirectional && !orthographicCamera && cascadesAllowed)
-        count = quality.shadowCascades == 4 ? 4 : quality.shadowCascades == 2 ? 2 : 1;
+        count = quality.shadowCascades == 4 ? 4 : quality.shadowCascades == 2 ? 2
+                                                                              : 1;
     out.cascadeCount = count;
     out.ratios[0] = 0.0f;
     out.ratios[count] = 1.0f;

@@ -126,7 +126,7 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         auto expect = [&](const Vector3f& point, float term, const char* what) {
             const uint32_t pixel = probe(point);
             EXPECT_TRUE(frameprobe::NearPixel(CrateTimes(term), pixel, 3)) << what << ": " << frameprobe::PixelHex(pixel) << " for "
-                                                                         << frameprobe::PixelHex(CrateTimes(term));
+                                                                           << frameprobe::PixelHex(CrateTimes(term));
         };
         ScopedLogCapture capture;
         ASSERT_TRUE(harness.Frames(1));

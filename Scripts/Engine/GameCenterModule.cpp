@@ -1,5 +1,6 @@
 #include "Scripts/Engine/GameCenterModule.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/Layout.h"
@@ -232,7 +233,7 @@ void AchievementProgress::Ctor()
 System::String* AchievementProgress::ToString()
 {
     return Text(Utf8(achievementId) + kSeparator + NumberText(percent) + kSeparator + BoolText(completed) + kSeparator + BoolText(hidden) +
-        kSeparator + DateText(lastReported));
+                kSeparator + DateText(lastReported));
 }
 
 void AchievementInfo::Ctor(System::String* id, System::String* title_, Texture2D* thumbnail_, System::String* achievedText_,
@@ -250,7 +251,7 @@ void AchievementInfo::Ctor(System::String* id, System::String* title_, Texture2D
 System::String* AchievementInfo::ToString()
 {
     return Text(Utf8(achievementId) + kSeparator + Utf8(title) + kSeparator + Utf8(achievedText) + kSeparator + Utf8(unachievedText) +
-        kSeparator + std::to_string(points) + kSeparator + BoolText(hidden));
+                kSeparator + std::to_string(points) + kSeparator + BoolText(hidden));
 }
 
 void ScoreEntry::Ctor(System::String* boardId_, std::int64_t scoreValue_)
@@ -272,7 +273,7 @@ void ScoreEntry::Ctor(System::String* boardId_, std::int64_t scoreValue_, System
 System::String* ScoreEntry::ToString()
 {
     return Text("Rank: '" + std::to_string(rank) + "' Value: '" + std::to_string(scoreValue) + "' Category: '" + Utf8(boardId) +
-        "' PlayerID: '" + Utf8(playerId) + "' Date: '" + DateText(date) + "'");
+                "' PlayerID: '" + Utf8(playerId) + "' Date: '" + DateText(date) + "'");
 }
 
 void GenericLeaderboard::Ctor()
@@ -299,10 +300,10 @@ System::String* GenericLeaderboard::ToString()
     if (scores == nullptr || playerFilter == nullptr)
         plat::do2rur::RaiseNullReference();
     return Text("ID: '" + Utf8(boardId) + "' Title: '" + Utf8(title) + "' Loading: '" + BoolText(loading) + "' Range: [" +
-        std::to_string(range.from) + "," + std::to_string(range.count) + "] MaxRange: '" + std::to_string(maxRange) + "' Scores: '" +
-        std::to_string(scores->Length()) + "' UserScope: '" + std::to_string(static_cast<std::int32_t>(playerScope)) + "' TimeScope: '" +
-        std::to_string(static_cast<std::int32_t>(timeScope)) +
-        "' UserFilter: '" + std::to_string(playerFilter->Length()) + "'");
+                std::to_string(range.from) + "," + std::to_string(range.count) + "] MaxRange: '" + std::to_string(maxRange) + "' Scores: '" +
+                std::to_string(scores->Length()) + "' UserScope: '" + std::to_string(static_cast<std::int32_t>(playerScope)) + "' TimeScope: '" +
+                std::to_string(static_cast<std::int32_t>(timeScope)) +
+                "' UserFilter: '" + std::to_string(playerFilter->Length()) + "'");
 }
 
 // The platform.
@@ -350,9 +351,12 @@ bool GameCenterPlatform::RequireSignedIn()
 void GameCenterPlatform::ResetStaticState()
 {
     s_SignInCallback = nullptr;
-    s_DescriptionBuffer = NewArray<AchievementInfo*>(0);
-    s_FriendBuffer = NewArray<PlayerProfile*>(0);
-    s_UserBuffer = NewArray<PlayerProfile*>(0);
+    // The player registers its modules before the script runtime starts: the buffers are then
+    // made on first use.
+    const bool running = do2rur_domain_get() != nullptr;
+    s_DescriptionBuffer = running ? NewArray<AchievementInfo*>(0) : nullptr;
+    s_FriendBuffer = running ? NewArray<PlayerProfile*>(0) : nullptr;
+    s_UserBuffer = running ? NewArray<PlayerProfile*>(0) : nullptr;
     s_ResetCallback = nullptr;
     s_LocalPlayer = nullptr;
     s_BoardWrappers = nullptr;
@@ -589,7 +593,11 @@ void GameCenterPlatform::SafeSetUserImage(Array<PlayerProfile*>** array, Texture
 void GameCenterPlatform::TriggerUsersCallbackWrapper(System::Object* callback)
 {
     if (PlayersCallback* callable = CallbackOf<PlayersCallback>(callback))
+    {
+        if (s_UserBuffer == nullptr)
+            s_UserBuffer = NewArray<PlayerProfile*>(0);
         callable->Invoke(s_UserBuffer);
+    }
 }
 
 void GameCenterPlatform::ClearAchievementDescriptions(std::int32_t size)
@@ -616,8 +624,10 @@ void GameCenterPlatform::SetAchievementDescriptionImage(Texture2D* texture, std:
 void GameCenterPlatform::TriggerAchievementDescriptionCallback(System::Object* callback)
 {
     DescriptionsCallback* callable = CallbackOf<DescriptionsCallback>(callback);
-    if (callable == nullptr || s_DescriptionBuffer == nullptr)
+    if (callable == nullptr)
         return;
+    if (s_DescriptionBuffer == nullptr)
+        s_DescriptionBuffer = NewArray<AchievementInfo*>(0);
     if (s_DescriptionBuffer->Length() == 0)
         Say(kM2);
     callable->Invoke(s_DescriptionBuffer);
@@ -837,7 +847,7 @@ void GcLeaderboard::SetTitle(System::String* title)
 }
 
 #define GAMECENTER_DEFINE(T, Name, ...) \
-    DO2RUR_DEFINE(ZizavEngine::SocialPlatforms::GameCenter::T, "ZizavEngine.GameCenterModule.dll", "ZizavEngine.SocialPlatforms.GameCenter", Name __VA_OPT__(,) __VA_ARGS__)
+    DO2RUR_DEFINE(ZizavEngine::SocialPlatforms::GameCenter::T, "ZizavEngine.GameCenterModule.dll", "ZizavEngine.SocialPlatforms.GameCenter", Name __VA_OPT__(, ) __VA_ARGS__)
 GAMECENTER_DEFINE(GcUserProfileData, "GcUserProfileData")
 GAMECENTER_DEFINE(GcAchievementDescriptionData, "GcAchievementDescriptionData")
 GAMECENTER_DEFINE(GcAchievementData, "GcAchievementData")
@@ -864,12 +874,12 @@ GAMECENTER_DEFINE(SocialApi, "SocialApi")
 #undef GAMECENTER_DEFINE
 
 // The module's own callback types.
-#define GAMECENTER_DEFINE_CALLBACK(T, Name)                                                                                     \
-    template<>                                                                                                                  \
-    void ZIZAV_UNPAREN T::DefineClass(::plat::do2rur::ClassBuilder& builder)                                                    \
-    {                                                                                                                           \
+#define GAMECENTER_DEFINE_CALLBACK(T, Name)                                                                                        \
+    template<>                                                                                                                     \
+    void ZIZAV_UNPAREN T::DefineClass(::plat::do2rur::ClassBuilder& builder)                                                       \
+    {                                                                                                                              \
         ::plat::do2rur::ClassBuilderT<ZIZAV_UNPAREN T> b(builder, "ZizavEngine.GameCenterModule.dll", "ZizavEngine.Events", Name); \
-        b.Finish();                                                                                                             \
+        b.Finish();                                                                                                                \
     }
 GAMECENTER_DEFINE_CALLBACK((ZizavEngine::SocialPlatforms::GameCenter::SignInCallback), "ZizavAction`2[System.Boolean,System.String]")
 GAMECENTER_DEFINE_CALLBACK((ZizavEngine::SocialPlatforms::GameCenter::DescriptionsCallback),

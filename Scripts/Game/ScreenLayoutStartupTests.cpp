@@ -144,7 +144,8 @@ protected:
         const std::vector<TextBox> boxes = ShownTexts();
         EXPECT_FALSE(boxes.empty()) << screen;
         const std::string overlaps = Overlaps(boxes);
-        EXPECT_TRUE(overlaps.empty()) << screen << " at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ":\n" << overlaps;
+        EXPECT_TRUE(overlaps.empty()) << screen << " at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ":\n"
+                                      << overlaps;
     }
 };
 

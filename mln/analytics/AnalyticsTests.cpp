@@ -570,9 +570,15 @@ protected:
         plat::SetClock(nullptr);
     }
     // The dispatcher's thread waits for its next pass, its time fixed.
-    bool Waiting() { return PumpUntil([] { return plat::ClockMovedListenerCount() == 1; }); }
+    bool Waiting()
+    {
+        return PumpUntil([] { return plat::ClockMovedListenerCount() == 1; });
+    }
     size_t Uploads() { return backend.RequestsTo(GathererPath()).size(); }
-    bool Received(size_t count) { return PumpUntil([&] { return backend.AnalyticsEvents().size() >= count; }); }
+    bool Received(size_t count)
+    {
+        return PumpUntil([&] { return backend.AnalyticsEvents().size() >= count; });
+    }
 };
 
 TEST_F(SteppedDispatcherTests, PassesComeEveryTenSecondsInTheFirstMinuteThenEveryMinuteAndEveryThirtiethEventWakesOne)

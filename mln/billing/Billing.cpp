@@ -143,7 +143,8 @@ public:
         {
             if (m_provider->purchasesRestoredAutomatically())
             {
-                restorePurchases(true, [this] { completeProviderInitialization(); },
+                restorePurchases(
+                    true, [this] { completeProviderInitialization(); },
                     [this](ErrorCode, const std::string& message) {
                         logInternalTag(2, kBillingTag, "Auto-restore failed:  %s", message.c_str());
                         completeProviderInitialization();
@@ -235,9 +236,7 @@ public:
         const std::string statusText = billing::utils::purchaseStatusToString(status);
         logInternalTag(4, kBillingTag, "Status for virtual product '%s' changed to '%s'", info.getProduct().getVirtualProductName().c_str(), statusText.c_str());
         bool restoreSettled = false;
-        if (m_restoreInProgress
-            && (status == PurchaseInfo::SUCCEEDED || status == PurchaseInfo::FAILED || status == PurchaseInfo::RESTORED
-                || status == PurchaseInfo::EXPIRED || status == PurchaseInfo::REFUNDED))
+        if (m_restoreInProgress && (status == PurchaseInfo::SUCCEEDED || status == PurchaseInfo::FAILED || status == PurchaseInfo::RESTORED || status == PurchaseInfo::EXPIRED || status == PurchaseInfo::REFUNDED))
         {
             const std::string& id = info.getPurchaseId();
             if (m_restoreAwaitedIds.empty())

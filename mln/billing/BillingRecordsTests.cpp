@@ -232,8 +232,8 @@ TEST(BillingProduct, StoreDetailsFillThePriceThePeriodAndTheOffer)
 {
     lang::testing::RecordingLogListener log;
     const InternalProduct product(subscriptionProduct(), {{"storeProductName", "com.vip"}, {"unformattedPrice", "2.01"}, {"currencyCode", "EUR"},
-        {"countryCode", "DE"}, {"localizedPrice", "2,01 €"}, {"subscriptionPeriodUnit", "Month"}, {"subscriptionPeriodNumberOfUnits", "1"},
-        {"introductoryLocalizedPrice", "0,99 €"}, {"introductoryUnformattedPrice", "0.99"}, {"introductoryPaymentMode", "Sometimes"}});
+                                                             {"countryCode", "DE"}, {"localizedPrice", "2,01 €"}, {"subscriptionPeriodUnit", "Month"}, {"subscriptionPeriodNumberOfUnits", "1"},
+                                                             {"introductoryLocalizedPrice", "0,99 €"}, {"introductoryUnformattedPrice", "0.99"}, {"introductoryPaymentMode", "Sometimes"}});
     EXPECT_EQ(2009999u, product.getPrice().priceAmountMicros);
     EXPECT_EQ(Billing::SubscriptionPeriod::MONTH, product.getSubscriptionPeriod().timePeriodUnit);
     EXPECT_TRUE(product.isEligibleForIntroductoryPrice());

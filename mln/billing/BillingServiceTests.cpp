@@ -331,13 +331,15 @@ TEST_F(BillingServiceTests, RefusedAndRepeatedPurchasesGrantNothingTwice)
     // A consumable consumed beyond what it holds is refused and consumes nothing.
     std::optional<Billing::ErrorCode> failure;
     std::map<std::string, uint32_t> consumed;
-    billing->consume("gem", 26, [&](const std::map<std::string, uint32_t>& items) { consumed = items; },
+    billing->consume(
+        "gem", 26, [&](const std::map<std::string, uint32_t>& items) { consumed = items; },
         [&](Billing::ErrorCode code, const std::string&) { failure = code; });
     ASSERT_TRUE(PumpUntil([&] { return failure.has_value() || !consumed.empty(); }));
     EXPECT_EQ(Billing::ERROR_INSUFFICIENT_ITEMS, failure);
     EXPECT_EQ(0, StoredUsed("gem"));
     failure.reset();
-    billing->consume(billing->getConsumables().at(0), [&](const std::map<std::string, uint32_t>& items) { consumed = items; },
+    billing->consume(
+        billing->getConsumables().at(0), [&](const std::map<std::string, uint32_t>& items) { consumed = items; },
         [&](Billing::ErrorCode code, const std::string&) { failure = code; });
     ASSERT_TRUE(PumpUntil([&] { return failure.has_value() || !consumed.empty(); }));
     EXPECT_EQ((std::map<std::string, uint32_t> {{"gem", 25}}), consumed);

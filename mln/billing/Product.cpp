@@ -194,7 +194,8 @@ void Billing::Product::disableIntroductoryPrice() const
 std::string Billing::Product::toString() const
 {
     std::ostringstream text;
-    text << "[Product]: " << "name: " << m_impl->m_virtualProductName << "; type: " << billing::utils::productTypeToString(m_impl->m_productType)
+    text << "[Product]: "
+         << "name: " << m_impl->m_virtualProductName << "; type: " << billing::utils::productTypeToString(m_impl->m_productType)
          << "; providerId:" << m_impl->m_storeProductName << "; localizedPrice: " << m_impl->m_price.localizedPrice
          << "; localizedTitle: " << m_impl->m_localizedTitle << "; ";
     if (!m_impl->m_items.empty())

@@ -376,8 +376,7 @@ void WalletService::postValidate(std::shared_ptr<BillingTransaction> transaction
 {
     const auto& data = transaction->m_receiptData;
     const auto original = data.find("originalTransactionId");
-    const bool restore = (original != data.end() && original->second != transaction->m_purchaseId)
-        || transaction->m_purchaseStatus == Billing::PurchaseInfo::RESTORED;
+    const bool restore = (original != data.end() && original->second != transaction->m_purchaseId) || transaction->m_purchaseStatus == Billing::PurchaseInfo::RESTORED;
     const Billing::Product& product = transaction->m_product;
     std::string endpoint;
     util::JSON body;

@@ -178,7 +178,8 @@ TEST_F(ConsentsTests, AnAnswerGivenOfflineIsSentWhenTheBackendAnswersAgainAndSur
         Consents service(session);
         backend.Override("POST", "player/consents", 503, "down");
         std::optional<Consents::ErrorCode> failed;
-        service.updateAnswer("tos", "7", Consents::YES, [] {}, [&](Consents::ErrorCode code, const std::string&) { failed = code; });
+        service.updateAnswer(
+            "tos", "7", Consents::YES, [] {}, [&](Consents::ErrorCode code, const std::string&) { failed = code; });
         ASSERT_TRUE(PumpUntil([&] { return failed.has_value(); }));
         EXPECT_EQ(Consents::UNEXPECTED_RESPONSE, *failed);
         EXPECT_EQ("", backend.ConsentAnswer(PlayerId(), "tos"));
@@ -196,7 +197,8 @@ TEST_F(ConsentsTests, AnAnswerGivenOfflineIsSentWhenTheBackendAnswersAgainAndSur
         Consents service(session);
         backend.Override("POST", "player/consents", 503, "down");
         bool failed = false;
-        service.updateAnswer("tos", "7", Consents::NO, [] {}, [&](Consents::ErrorCode, const std::string&) { failed = true; });
+        service.updateAnswer(
+            "tos", "7", Consents::NO, [] {}, [&](Consents::ErrorCode, const std::string&) { failed = true; });
         ASSERT_TRUE(PumpUntil([&] { return failed; }));
     }
     backend.ClearOverrides();

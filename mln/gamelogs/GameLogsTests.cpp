@@ -40,7 +40,8 @@ protected:
     {
         GameLogs service(session);
         Outcome outcome;
-        service.post(description, std::move(items), [&](long long id) { outcome.id = id; },
+        service.post(
+            description, std::move(items), [&](long long id) { outcome.id = id; },
             [&](GameLogs::ErrorCode code, const std::string& message) {
                 outcome.error = code;
                 outcome.message = message;

@@ -325,7 +325,8 @@ private:
         catch (const Exception& e)
         {
             const int status = e.getStatus();
-            postError(onError, status == 404 ? NotFound : status == 400 ? InvalidRequest : RequestFailed);
+            postError(onError, status == 404 ? NotFound : status == 400 ? InvalidRequest
+                                                                        : RequestFailed);
         }
     }
 

@@ -204,9 +204,9 @@ protected:
             EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
             int written = 0, last = 0;
             const bool ok = EVP_DecryptInit_ex(context, EVP_aes_128_cbc(), nullptr, key, reinterpret_cast<const unsigned char*>(iv.data())) == 1 &&
-                EVP_DecryptUpdate(context, reinterpret_cast<unsigned char*>(plain.data()), &written,
-                    reinterpret_cast<const unsigned char*>(cipher.data()), int(cipher.size())) == 1 &&
-                EVP_DecryptFinal_ex(context, reinterpret_cast<unsigned char*>(plain.data()) + written, &last) == 1;
+                            EVP_DecryptUpdate(context, reinterpret_cast<unsigned char*>(plain.data()), &written,
+                                reinterpret_cast<const unsigned char*>(cipher.data()), int(cipher.size())) == 1 &&
+                            EVP_DecryptFinal_ex(context, reinterpret_cast<unsigned char*>(plain.data()) + written, &last) == 1;
             EVP_CIPHER_CTX_free(context);
             if (!ok)
             {
@@ -246,7 +246,8 @@ TEST_F(LeaderboardTests, ScoresAreSubmittedAndReadBackByRangeAroundThePlayerAndF
     EXPECT_EQ(Leaderboard::InvalidRequest, Submit(board, MakeScore("", 10)));
 
     std::optional<Result> own;
-    board.fetchScore(level, [&](const Result& result) { own = result; }, [](Leaderboard::ErrorCode) {});
+    board.fetchScore(
+        level, [&](const Result& result) { own = result; }, [](Leaderboard::ErrorCode) {});
     ASSERT_TRUE(PumpUntil([&] { return own.has_value(); }));
     EXPECT_EQ(2, own->getRank());
     EXPECT_EQ(120, own->getScore().getPoints());
@@ -303,7 +304,8 @@ TEST_F(LeaderboardTests, ScoresKeptWhileOfflineAreSentOnceWhenTheConnectionRetur
         Leaderboard board(session);
         session->offline = true;
         bool called = false;
-        board.submitScore(MakeScore("cave1", 10), [&] { called = true; }, [&](Leaderboard::ErrorCode) { called = true; });
+        board.submitScore(
+            MakeScore("cave1", 10), [&] { called = true; }, [&](Leaderboard::ErrorCode) { called = true; });
         PumpFor(std::chrono::milliseconds(50));
         EXPECT_FALSE(called);
         EXPECT_TRUE(Logged("Submit deferred as no valid access token is available"));
@@ -325,7 +327,8 @@ TEST_F(LeaderboardTests, ScoresKeptWhileOfflineAreSentOnceWhenTheConnectionRetur
     LiftRateLimits();
     Leaderboard board(session);
     std::optional<Result> own;
-    board.fetchScore("cave3", [&](const Result& result) { own = result; }, [](Leaderboard::ErrorCode) {});
+    board.fetchScore(
+        "cave3", [&](const Result& result) { own = result; }, [](Leaderboard::ErrorCode) {});
     ASSERT_TRUE(PumpUntil([&] { return own.has_value(); }));
     EXPECT_EQ(30, own->getScore().getPoints());
 
@@ -349,10 +352,12 @@ TEST_F(LeaderboardTests, ARejectedBatchIsDroppedAndAnAcceptedOneAnswersEachScore
     // The rejected score is gone: the next batch carries only its own.
     int succeeded = 0;
     bool failed = false;
-    board.submitScores({MakeScore("cave2", 1), MakeScore("", 2), MakeScore("cave3", 3)}, [&] { ++succeeded; },
+    board.submitScores(
+        {MakeScore("cave2", 1), MakeScore("", 2), MakeScore("cave3", 3)}, [&] { ++succeeded; },
         [&](Leaderboard::ErrorCode) { failed = true; });
     std::optional<Leaderboard::ErrorCode> empty;
-    board.submitScores({}, [] {}, [&](Leaderboard::ErrorCode code) { empty = code; });
+    board.submitScores(
+        {}, [] {}, [&](Leaderboard::ErrorCode code) { empty = code; });
     ASSERT_TRUE(PumpUntil([&] { return succeeded > 0 || failed; }));
     PumpFor(std::chrono::milliseconds(50));
     EXPECT_EQ(1, succeeded) << "the callbacks follow the list's last score";
@@ -371,7 +376,8 @@ TEST_F(LeaderboardTests, AFailedOwnScoreQueryAnswersFromTheCacheOnlyWhereThePart
         Leaderboard board(session);
         EXPECT_EQ(std::nullopt, Submit(board, MakeScore("cave3", 77)));
         std::optional<Result> fresh;
-        board.fetchScore("cave3", [&](const Result& result) { fresh = result; }, [](Leaderboard::ErrorCode) {});
+        board.fetchScore(
+            "cave3", [&](const Result& result) { fresh = result; }, [](Leaderboard::ErrorCode) {});
         ASSERT_TRUE(PumpUntil([&] { return fresh.has_value(); }));
     }
     struct Case
@@ -400,7 +406,8 @@ TEST_F(LeaderboardTests, AFailedOwnScoreQueryAnswersFromTheCacheOnlyWhereThePart
         Leaderboard board(session);
         std::optional<Result> answered;
         std::optional<Leaderboard::ErrorCode> failed;
-        board.fetchScore(c.level, [&](const Result& result) { answered = result; }, [&](Leaderboard::ErrorCode code) { failed = code; });
+        board.fetchScore(
+            c.level, [&](const Result& result) { answered = result; }, [&](Leaderboard::ErrorCode code) { failed = code; });
         ASSERT_TRUE(PumpUntil([&] { return answered || failed; }));
         EXPECT_EQ(c.error, failed);
         EXPECT_EQ(c.cached, answered ? std::optional<long long>(answered->getScore().getPoints()) : std::nullopt);

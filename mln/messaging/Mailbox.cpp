@@ -61,7 +61,8 @@ public:
     // The unread messages, reported; then the older ones before the first of them.
     void doFullSyncPhase1()
     {
-        messaging->fetch(ownActor, "unread", Messaging::Forwards, 0,
+        messaging->fetch(
+            ownActor, "unread", Messaging::Forwards, 0,
             [this](const std::vector<Message>& fetched) {
                 std::string next;
                 if (!fetched.empty())
@@ -80,7 +81,8 @@ public:
 
     void doFullSyncPhase2()
     {
-        messaging->fetch(ownActor, cursor, Messaging::Backwards, 0,
+        messaging->fetch(
+            ownActor, cursor, Messaging::Backwards, 0,
             [this](const std::vector<Message>& fetched) {
                 phase = 2;
                 messages.insert(messages.begin(), fetched.begin(), fetched.end());
@@ -91,7 +93,8 @@ public:
 
     void doUnreadSync()
     {
-        messaging->fetch(ownActor, "unread", Messaging::Forwards, 0,
+        messaging->fetch(
+            ownActor, "unread", Messaging::Forwards, 0,
             [this](const std::vector<Message>& fetched) {
                 if (!fetched.empty())
                 {

@@ -32,7 +32,8 @@ protected:
     {
         auto player = std::make_shared<Session>(Parameters());
         bool done = false;
-        player->restore(first.getRefreshToken(), [&] { done = true; }, [&](Session::ErrorCode) { done = true; });
+        player->restore(
+            first.getRefreshToken(), [&] { done = true; }, [&](Session::ErrorCode) { done = true; });
         EXPECT_TRUE(PumpUntil([&] { return done; }));
         EXPECT_EQ(first.getAccountId(), player->getAccountId());
         return player;
@@ -40,7 +41,8 @@ protected:
     void Send(Mailbox& from, const std::string& to, const std::string& text)
     {
         bool done = false;
-        from.send(to, text, [&] { done = true; }, [&](Mailbox::ErrorCode code) { ADD_FAILURE() << code; done = true; });
+        from.send(
+            to, text, [&] { done = true; }, [&](Mailbox::ErrorCode code) { ADD_FAILURE() << code; done = true; });
         EXPECT_TRUE(PumpUntil([&] { return done; }));
     }
     void Sync(Mailbox& mailbox)
@@ -102,7 +104,8 @@ TEST_F(MailboxTests, TheMailboxesOfTwoSessionsOfOnePlayerConverge)
 
     // An erase on one device: the other's next full read agrees.
     bool erased = false;
-    first.erase(first.getMessages()[1].getId(), [&] { erased = true; }, [](Mailbox::ErrorCode) {});
+    first.erase(
+        first.getMessages()[1].getId(), [&] { erased = true; }, [](Mailbox::ErrorCode) {});
     ASSERT_TRUE(PumpUntil([&] { return erased; }));
     EXPECT_EQ((std::vector<std::string> {"one", "three"}), Contents(first));
     Mailbox restarted(bobElsewhere);
@@ -141,7 +144,8 @@ TEST_F(MailboxTests, FailuresLeaveTheStepToRepeatAndReachTheCallers)
     EXPECT_THROW(mailbox.send(bob->getAccountId(), "", {}, {}), Exception);
 
     failed.reset();
-    mailbox.send("nobody", "hello?", [] { ADD_FAILURE(); }, [&](Mailbox::ErrorCode code) { failed = code; });
+    mailbox.send(
+        "nobody", "hello?", [] { ADD_FAILURE(); }, [&](Mailbox::ErrorCode code) { failed = code; });
     ASSERT_TRUE(PumpUntil([&] { return failed.has_value(); }));
     EXPECT_EQ(Mailbox::ErrorOther, *failed);
     EXPECT_THROW(Mailbox(nullptr), Exception);

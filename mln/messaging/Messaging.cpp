@@ -150,7 +150,8 @@ void Messaging::Impl::performRequest(int retryCount, RequestBuilder builder, Htt
             });
             return;
         }
-        postError(onError, response.status == 400 ? ErrorInvalidParameters : response.status == 403 ? ErrorPermissionDenied : ErrorOther);
+        postError(onError, response.status == 400 ? ErrorInvalidParameters : response.status == 403 ? ErrorPermissionDenied
+                                                                                                    : ErrorOther);
     };
     auto onFailure = [this, onError](net::HttpError) { postError(onError, ErrorNetworkFailure); };
     switch (method)

@@ -230,7 +230,9 @@ Messaging::ActorInfo MessagingJsonParser::toActorInfo(const std::string& text)
                 for (const util::JSON& entry : value.asArray())
                 {
                     const std::string& rights = stringMember(entry, "attributes").asString();
-                    const int right = rights == "r" ? 1 : rights == "w" ? 2 : rights == "rw" ? 3 : 0;
+                    const int right = rights == "r" ? 1 : rights == "w" ? 2
+                                                      : rights == "rw"  ? 3
+                                                                        : 0;
                     permissions.setPermission(stringMember(entry, "accountId").asString(), right);
                 }
             }

@@ -73,7 +73,8 @@ protected:
     std::optional<Messaging::ErrorCode> Tell(Messaging& messaging, const Handle& to, Message& message)
     {
         Outcome outcome;
-        messaging.tell(to, &message, [&](Message&) { outcome.done = true; }, outcome.onError());
+        messaging.tell(
+            to, &message, [&](Message&) { outcome.done = true; }, outcome.onError());
         EXPECT_TRUE(PumpUntil([&] { return outcome.done; }));
         return outcome.error;
     }
@@ -94,7 +95,8 @@ TEST_F(MessagingServiceTests, OnePlayerTellsAndAsksAnotherWhoFetchesAndDeletes)
 
     std::vector<Message> batch = {Message(R"({"text":"one"})"), Message(R"({"text":"two"})")};
     Outcome told;
-    fromAlice.tell(bobsActor, &batch, [&](std::vector<Message>&) { told.done = true; }, told.onError());
+    fromAlice.tell(
+        bobsActor, &batch, [&](std::vector<Message>&) { told.done = true; }, told.onError());
     ASSERT_TRUE(PumpUntil([&] { return told.done; }));
     EXPECT_EQ(std::nullopt, told.error);
     EXPECT_FALSE(batch[0].getId().empty());
@@ -119,7 +121,8 @@ TEST_F(MessagingServiceTests, OnePlayerTellsAndAsksAnotherWhoFetchesAndDeletes)
 
     // Alice may not read Bob's messages.
     Outcome denied;
-    fromAlice.fetch(bobsActor, "", Messaging::Forwards, 0, [&](const std::vector<Message>&) { denied.done = true; }, denied.onError());
+    fromAlice.fetch(
+        bobsActor, "", Messaging::Forwards, 0, [&](const std::vector<Message>&) { denied.done = true; }, denied.onError());
     ASSERT_TRUE(PumpUntil([&] { return denied.done; }));
     EXPECT_EQ(Messaging::ErrorPermissionDenied, denied.error);
 
@@ -136,13 +139,15 @@ TEST_F(MessagingServiceTests, OnePlayerTellsAndAsksAnotherWhoFetchesAndDeletes)
     EXPECT_EQ(unread[1].getId(), before[1].getId());
 
     Outcome deleted;
-    toBob.deleteMessage(own, hello.getId(), [&] { deleted.done = true; }, deleted.onError());
+    toBob.deleteMessage(
+        own, hello.getId(), [&] { deleted.done = true; }, deleted.onError());
     ASSERT_TRUE(PumpUntil([&] { return deleted.done; }));
     EXPECT_EQ(std::nullopt, deleted.error);
     EXPECT_EQ(3u, Fetch(toBob, own).size());
 
     std::optional<std::vector<Messaging::FetchResponse>> responses;
-    toBob.fetchMany({{own, "", Messaging::Backwards, 2}, {Handle("u", alice->getAccountId()), "", Messaging::Forwards, 0}},
+    toBob.fetchMany(
+        {{own, "", Messaging::Backwards, 2}, {Handle("u", alice->getAccountId()), "", Messaging::Forwards, 0}},
         [&](const std::vector<Messaging::FetchResponse>& answer) { responses = answer; }, [](Messaging::ErrorCode) {});
     ASSERT_TRUE(PumpUntil([&] { return responses.has_value(); }));
     ASSERT_EQ(2u, responses->size());
@@ -200,7 +205,8 @@ TEST_F(MessagingServiceTests, ActorsAreCreatedQueriedGivenPermissionsAndDeleted)
     Messaging::ActorPermissions permissions;
     permissions.setPermission(other->getAccountId(), 2);
     std::optional<Handle> created;
-    messaging.createActor("g", permissions, "guild of cobblers", 3600, 60, [&](const Handle& handle) { created = handle; },
+    messaging.createActor(
+        "g", permissions, "guild of cobblers", 3600, 60, [&](const Handle& handle) { created = handle; },
         [](Messaging::ErrorCode code) { ADD_FAILURE() << code; });
     ASSERT_TRUE(PumpUntil([&] { return created.has_value(); }));
     EXPECT_EQ("g", created->getActorType());
@@ -209,12 +215,14 @@ TEST_F(MessagingServiceTests, ActorsAreCreatedQueriedGivenPermissionsAndDeleted)
     Message note("for the guild");
     EXPECT_EQ(std::nullopt, Tell(others, *created, note));
     Outcome cannotRead;
-    others.queryActor(*created, [&](const Messaging::ActorInfo&) { cannotRead.done = true; }, cannotRead.onError());
+    others.queryActor(
+        *created, [&](const Messaging::ActorInfo&) { cannotRead.done = true; }, cannotRead.onError());
     ASSERT_TRUE(PumpUntil([&] { return cannotRead.done; }));
     EXPECT_EQ(Messaging::ErrorPermissionDenied, cannotRead.error);
 
     std::optional<Messaging::ActorInfo> info;
-    messaging.queryActor(*created, [&](const Messaging::ActorInfo& answer) { info = answer; }, [](Messaging::ErrorCode) {});
+    messaging.queryActor(
+        *created, [&](const Messaging::ActorInfo& answer) { info = answer; }, [](Messaging::ErrorCode) {});
     ASSERT_TRUE(PumpUntil([&] { return info.has_value(); }));
     EXPECT_EQ(owner->getAccountId(), info->getOwnerAccountId());
     EXPECT_EQ("guild of cobblers", info->getMetadata());
@@ -224,18 +232,21 @@ TEST_F(MessagingServiceTests, ActorsAreCreatedQueriedGivenPermissionsAndDeleted)
     Messaging::ActorPermissions readers;
     readers.setPermission(other->getAccountId(), 3);
     Outcome modified;
-    messaging.modifyActorPermissions(*created, readers, "", [&] { modified.done = true; }, modified.onError());
+    messaging.modifyActorPermissions(
+        *created, readers, "", [&] { modified.done = true; }, modified.onError());
     ASSERT_TRUE(PumpUntil([&] { return modified.done; }));
     EXPECT_EQ(std::nullopt, modified.error);
     EXPECT_NE(std::string::npos, backend.RequestsTo("/modify").back().body.find(R"("cursor":"0")"));
     EXPECT_EQ(1u, Fetch(others, *created).size());
 
     std::optional<Handle> gone;
-    messaging.deleteActor(*created, [&](const Handle& handle) { gone = handle; }, [](Messaging::ErrorCode) {});
+    messaging.deleteActor(
+        *created, [&](const Handle& handle) { gone = handle; }, [](Messaging::ErrorCode) {});
     ASSERT_TRUE(PumpUntil([&] { return gone.has_value(); }));
     EXPECT_EQ(created->getId(), gone->getId());
     Outcome afterwards;
-    messaging.queryActor(*created, [&](const Messaging::ActorInfo&) { afterwards.done = true; }, afterwards.onError());
+    messaging.queryActor(
+        *created, [&](const Messaging::ActorInfo&) { afterwards.done = true; }, afterwards.onError());
     ASSERT_TRUE(PumpUntil([&] { return afterwards.done; }));
     EXPECT_EQ(Messaging::ErrorOther, afterwards.error);
     EXPECT_TRUE(backend.Problems().empty());

@@ -115,9 +115,7 @@ void CloudPurchaseHandler::requestFinished(int status, const util::JSON& answer,
                 result = TransactionStatus::EXPIRED;
             else if (receiptStatus == "Cancelled")
                 result = TransactionStatus::CANCELLED;
-            else if (receiptStatus == "Initialized" || receiptStatus == "PendingFailed"
-                || receiptStatus == "PendingConfirmed" || receiptStatus == "New" || receiptStatus == "Started"
-                || receiptStatus == "Pending" || receiptStatus == "Undelivered")
+            else if (receiptStatus == "Initialized" || receiptStatus == "PendingFailed" || receiptStatus == "PendingConfirmed" || receiptStatus == "New" || receiptStatus == "Started" || receiptStatus == "Pending" || receiptStatus == "Undelivered")
                 logInternalTag(2, paymentCloudTag, "Obsolete receipt status = %s", receiptStatus.c_str());
             if (const util::JSON* receiptId = typedMember(*receipt, "receiptId", util::JSON::TYPE_STRING))
                 transaction->setReceiptId(receiptId->asString());

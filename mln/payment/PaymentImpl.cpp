@@ -43,8 +43,7 @@ Payment::Impl::Impl(const std::string& catalogJson, const std::string& providerN
 
 Payment::Impl::Impl(std::shared_ptr<IdentitySessionBase> session, const std::string& bundleId,
     const std::string& providerName, bool cloud)
-    : core::AsyncServiceBase("Payment"), capabilities(cloud ? PAYMENT_CLOUD : 0), session(std::move(session)),
-      catalogName(bundleId), providerName(providerName)
+    : core::AsyncServiceBase("Payment"), capabilities(cloud ? PAYMENT_CLOUD : 0), session(std::move(session)), catalogName(bundleId), providerName(providerName)
 {
     catalog = std::make_shared<ApCatalog>(this->session, catalogName, *this);
     std::unique_ptr<payment::PurchaseHandler> handler;
@@ -191,9 +190,7 @@ void Payment::Impl::onPaymentProviderSelected(const std::string& name)
         {
             const SuccessCallback onSuccess = initSuccessCallback;
             const ErrorCallback onError = initErrorCallback;
-            wallet->fetch([this, onSuccess, onError](const std::vector<Voucher>& vouchers) {
-                onInitializeCompleted(onSuccess, onError, vouchers);
-            },
+            wallet->fetch([this, onSuccess, onError](const std::vector<Voucher>& vouchers) { onInitializeCompleted(onSuccess, onError, vouchers); },
                 [this, onError](int code, const std::string& text) { onWalletError(onError, code, text, ERROR_FAILED); });
             return;
         }
@@ -419,8 +416,7 @@ void Payment::Impl::onPurchaseStatusChanged(const payment::Purchase& purchase)
         postEvent([onError, purchase] { onError(ERROR_FAILED, Info(purchase)); });
     else if (purchase.status == Info::PURCHASE_CANCELED && onError)
         postEvent([onError, purchase] { onError(ERROR_CANCELLED, Info(purchase)); });
-    if (entry != pendingPurchases.end() && purchase.status != Info::PURCHASE_PENDING
-        && purchase.status != Info::PURCHASE_WAITING)
+    if (entry != pendingPurchases.end() && purchase.status != Info::PURCHASE_PENDING && purchase.status != Info::PURCHASE_WAITING)
         pendingPurchases.erase(entry);
 }
 
@@ -572,7 +568,8 @@ Payment::ErrorCode Payment::Impl::consumeVoucher(const Voucher& voucher, const S
     wallet->saveUnconsumedVoucher(voucher.getId());
     try
     {
-        wallet->consumeVoucher(voucher.getId(),
+        wallet->consumeVoucher(
+            voucher.getId(),
             [this, onSuccess](const std::string& voucherId, const std::vector<Voucher>& vouchers) {
                 onConsumeSuccess(onSuccess, voucherId, vouchers);
             },

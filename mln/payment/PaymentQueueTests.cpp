@@ -87,8 +87,7 @@ protected:
     std::shared_ptr<RecordingProvider> provider = std::make_shared<RecordingProvider>(catalog);
     HeldHandler* handler = new HeldHandler;
     Reports reports;
-    std::shared_ptr<PaymentQueue> queue
-        = std::make_shared<PaymentQueue>(reports, provider, std::unique_ptr<PurchaseHandler>(handler), service);
+    std::shared_ptr<PaymentQueue> queue = std::make_shared<PaymentQueue>(reports, provider, std::unique_ptr<PurchaseHandler>(handler), service);
 
     void SetUp() override { provider->setPaymentProviderListener(queue); }
     void TearDown() override { lang::event::process(0.0f); }

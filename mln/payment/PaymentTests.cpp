@@ -25,11 +25,11 @@ namespace
 {
 const char* const paymentBundleId = "com.cobble.cart";
 const char* const paymentCatalogText = "{\"products\":["
-                                "{\"productId\":\"gems\",\"storeProductId\":\"com.cobble.gems\",\"consumable\":true,"
-                                "\"productToken\":\"tok-gems\",\"referencePrice\":0.99,\"referenceName\":\"Gems\"},"
-                                "{\"productId\":\"unlock\",\"storeProductId\":\"com.cobble.unlock\",\"consumable\":false,"
-                                "\"productToken\":\"tok-unlock\",\"referencePrice\":2,\"referenceName\":\"Unlock\","
-                                "\"providerData\":{\"price\":\"2 coins\"}}]}";
+                                       "{\"productId\":\"gems\",\"storeProductId\":\"com.cobble.gems\",\"consumable\":true,"
+                                       "\"productToken\":\"tok-gems\",\"referencePrice\":0.99,\"referenceName\":\"Gems\"},"
+                                       "{\"productId\":\"unlock\",\"storeProductId\":\"com.cobble.unlock\",\"consumable\":false,"
+                                       "\"productToken\":\"tok-unlock\",\"referencePrice\":2,\"referenceName\":\"Unlock\","
+                                       "\"providerData\":{\"price\":\"2 coins\"}}]}";
 
 struct Outcome
 {
@@ -141,7 +141,8 @@ protected:
     {
         Outcome outcome;
         EXPECT_EQ(Payment::ERROR_NONE,
-            payment.consumeVoucher(voucher, [&](const std::string& text) { outcome.success = text; },
+            payment.consumeVoucher(
+                voucher, [&](const std::string& text) { outcome.success = text; },
                 [&](Payment::ErrorCode code, const std::string& text) { outcome.error = std::make_pair(code, text); }));
         EXPECT_TRUE(PumpUntil([&] { return outcome.done(); }));
         return outcome;
@@ -361,7 +362,8 @@ TEST_F(PaymentServiceTests, TheSimulatorsRestoreDialogDecidesTheRestore)
 TEST_F(PaymentServiceTests, InitializationRefusalsAndAnUnknownProvider)
 {
     auto payment = std::make_unique<Payment>(session, paymentBundleId, "Nope", true);
-    EXPECT_EQ(Payment::ERROR_INVALID_ARGUMENT, payment->initialize(nullptr, [](Payment::ErrorCode, const std::string&) {},
+    EXPECT_EQ(Payment::ERROR_INVALID_ARGUMENT, payment->initialize(
+                                                   nullptr, [](Payment::ErrorCode, const std::string&) {},
                                                    [](const Payment::Info&) {}));
     const Outcome outcome = Initialize(*payment);
     ASSERT_TRUE(outcome.error);

@@ -124,9 +124,9 @@ Payment::Product::Impl::Impl(const std::string& json)
         // Clamped: a number beyond a float's range would not convert, and an infinity would not
         // write back as JSON.
         m_referencePrice = referencePrice
-            ? static_cast<float>(std::clamp(referencePrice->asNumber().floating, -static_cast<double>(FLT_MAX),
-                  static_cast<double>(FLT_MAX)))
-            : 0.0f;
+                               ? static_cast<float>(std::clamp(referencePrice->asNumber().floating, -static_cast<double>(FLT_MAX),
+                                     static_cast<double>(FLT_MAX)))
+                               : 0.0f;
         readPaymentProductData(document, "providerData", m_providerDataString, m_providerData);
         readPaymentProductData(document, "clientData", m_clientDataString, m_clientData);
         if (const util::JSON* info = payment::typedMember(document, "providerInfo", util::JSON::TYPE_OBJECT))

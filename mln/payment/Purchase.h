@@ -53,8 +53,7 @@ public:
     // The product id comes first here, unlike the fields.
     Purchase(Payment::Info::PurchaseStatus status, const std::string& productId, const std::string& transactionId,
         const std::string& receiptId, const std::string& purchaseId, const std::string& voucherId)
-        : status(status), transactionId(transactionId), productId(productId), receiptId(receiptId),
-          purchaseId(purchaseId), voucherId(voucherId)
+        : status(status), transactionId(transactionId), productId(productId), receiptId(receiptId), purchaseId(purchaseId), voucherId(voucherId)
     {
     }
     Purchase(Payment::Info::PurchaseStatus status, const std::string& productId)

@@ -60,8 +60,7 @@ class Payment::Voucher::Impl
 public:
     Impl(const std::string& id, const std::string& productId, bool consumable, bool autorenewable,
         const std::string& clientData, SourceType sourceType, const std::string& sourceId, uint64_t expirationTime)
-        : id(id), productId(productId), consumable(consumable), autorenewable(autorenewable),
-          clientDataString(clientData), sourceType(sourceType), sourceId(sourceId), expirationTime(expirationTime)
+        : id(id), productId(productId), consumable(consumable), autorenewable(autorenewable), clientDataString(clientData), sourceType(sourceType), sourceId(sourceId), expirationTime(expirationTime)
     {
         if (clientData.empty())
             return;

@@ -23,7 +23,6 @@ const char* const paymentWalletTag = "Payment/Wallet";
 
 const char* const Wallet::registryKey = "com.valmo.mln.wallet";
 
-
 void Wallet::Impl::fetch(const FetchCallback& onDone, const ErrorCallback& onError)
 {
     PlayRequest request(session, "wallet", "3.0", "state");
@@ -109,7 +108,8 @@ void Wallet::Impl::post(const std::string& voucherId, const ConsumeCallback& onD
                     {
                         if (onError)
                         {
-                            const int code = status == 403 ? -5 : status == 406 ? -2 : -1;
+                            const int code = status == 403 ? -5 : status == 406 ? -2
+                                                                                : -1;
                             const std::string text = response.body;
                             impl.postAlive([onError, code, text](Impl&) { onError(code, text); });
                         }
@@ -190,11 +190,7 @@ void Wallet::Impl::parseVouchers(const util::JSON::array_t& list)
         const util::JSON* sourceType = payment::typedMember(element, "sourceType", util::JSON::TYPE_STRING);
         const util::JSON* sourceId = payment::typedMember(element, "sourceId", util::JSON::TYPE_STRING);
         const util::JSON* expires = payment::typedMember(element, "expires", util::JSON::TYPE_NUMBER);
-        (isPending ? pendingVouchers : vouchers).emplace_back(id->asString(), productId, consumable, subscription && subscription->asBool(),
-            clientData ? clientData->toString(false) : std::string(),
-            sourceType ? stringToSourceType(sourceType->asString()) : Payment::Voucher::OTHER,
-            sourceId ? sourceId->asString() : std::string(),
-            expires ? static_cast<uint64_t>(expires->asNumber().integral) : 0);
+        (isPending ? pendingVouchers : vouchers).emplace_back(id->asString(), productId, consumable, subscription && subscription->asBool(), clientData ? clientData->toString(false) : std::string(), sourceType ? stringToSourceType(sourceType->asString()) : Payment::Voucher::OTHER, sourceId ? sourceId->asString() : std::string(), expires ? static_cast<uint64_t>(expires->asNumber().integral) : 0);
     }
 }
 

@@ -62,7 +62,8 @@ protected:
     }
     void Consume(Wallet& wallet, const std::string& id, WalletOutcome& outcome)
     {
-        wallet.consumeVoucher(id,
+        wallet.consumeVoucher(
+            id,
             [&outcome](const std::string& voucherId, const std::vector<Payment::Voucher>& vouchers) {
                 outcome.consumed = voucherId;
                 outcome.ids = idsOf(vouchers);
@@ -101,8 +102,7 @@ TEST_F(WalletTests, VoucherElementsAreReadByTheirTypes)
     EXPECT_FALSE(second.isConsumable());
     EXPECT_EQ(Payment::Voucher::OTHER, second.getSourceType());
     EXPECT_EQ(0u, second.getExpirationTime());
-    EXPECT_EQ("provider=Simulator", backend.RequestsTo("/wallet/3.0/state").back().target.substr(
-                                        backend.RequestsTo("/wallet/3.0/state").back().target.find('?') + 1));
+    EXPECT_EQ("provider=Simulator", backend.RequestsTo("/wallet/3.0/state").back().target.substr(backend.RequestsTo("/wallet/3.0/state").back().target.find('?') + 1));
 }
 
 TEST_F(WalletTests, StateAnswersAndFailures)
@@ -232,7 +232,8 @@ TEST_F(WalletTests, ADestroyedWalletCallsNoneOfItsQueuedCallbacks)
         Wallet wallet(session, "Simulator", *service);
         for (int i = 0; i < 3; ++i)
         {
-            wallet.consumeVoucher("v" + std::to_string(i), [&](const std::string&, const std::vector<Payment::Voucher>&) { called = true; },
+            wallet.consumeVoucher(
+                "v" + std::to_string(i), [&](const std::string&, const std::vector<Payment::Voucher>&) { called = true; },
                 [&](int, const std::string&) { called = true; });
         }
     }

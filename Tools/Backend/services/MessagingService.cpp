@@ -62,7 +62,9 @@ bool allowed(const Actor& actor, const std::string& player, int right)
     for (const json& entry : actor.document.value("permissions", json::array()))
     {
         const std::string rights = entry.value("attributes", "");
-        const int value = rights == "r" ? 1 : rights == "w" ? 2 : rights == "rw" ? 3 : 0;
+        const int value = rights == "r" ? 1 : rights == "w" ? 2
+                                          : rights == "rw"  ? 3
+                                                            : 0;
         if (entry.value("accountId", "") == player && (value & right) != 0)
             return true;
     }

@@ -75,10 +75,10 @@ std::vector<json> paymentSignedStorePurchases(Exchange& ex, const json& receipt,
         return purchases;
     std::string text = receipt["receipt-data"];
     for (char& c : text)
-        c = c == '+' ? '-' : c == '/' ? '_' : c;
+        c = c == '+' ? '-' : c == '/' ? '_'
+                                      : c;
     const json file = json::parse(Base64UrlDecode(text), nullptr, false);
-    if (!file.is_object() || !file.contains("payload") || !file["payload"].is_string() || !file.contains("signature")
-        || !file["signature"].is_string())
+    if (!file.is_object() || !file.contains("payload") || !file["payload"].is_string() || !file.contains("signature") || !file["signature"].is_string())
         return purchases;
     const std::string payload = file["payload"];
     if (LowerHex(Hmac(EVP_sha256(), ex.settings.receiptKey, payload)) != file["signature"].get<std::string>())
@@ -100,9 +100,7 @@ Response paymentBrokerPurchase(Exchange& ex)
     if (playerId.empty())
         return Error(401, "unauthorized");
     const json& body = ex.Body();
-    if (!body.is_object() || !body.contains("productToken") || !body["productToken"].is_string()
-        || !body.contains("provider") || !body["provider"].is_string() || !body.contains("providerReceipt")
-        || !body["providerReceipt"].is_object())
+    if (!body.is_object() || !body.contains("productToken") || !body["productToken"].is_string() || !body.contains("provider") || !body["provider"].is_string() || !body.contains("providerReceipt") || !body["providerReceipt"].is_object())
         return ex.Problem(400, "purchase without productToken, provider and providerReceipt");
     const std::string provider = body["provider"];
     const json& receipt = body["providerReceipt"];
@@ -113,8 +111,7 @@ Response paymentBrokerPurchase(Exchange& ex)
     const json catalogDocument = paymentCatalogOf(ex, provider);
     for (const json& candidate : catalogDocument["products"])
     {
-        if (candidate.is_object() && candidate.value("productToken", "") == body["productToken"].get<std::string>()
-            && !body["productToken"].get<std::string>().empty())
+        if (candidate.is_object() && candidate.value("productToken", "") == body["productToken"].get<std::string>() && !body["productToken"].get<std::string>().empty())
             product = candidate;
     }
     if (product.is_null())
@@ -151,8 +148,7 @@ Response paymentBrokerPurchase(Exchange& ex)
     {
         if (!receipt.contains("productId") || !receipt["productId"].is_string() || receipt["productId"] != storeId)
             return failed("the receipt is not for this product");
-        const std::string transactionId
-            = receipt.contains("transactionId") && receipt["transactionId"].is_string() ? receipt["transactionId"].get<std::string>() : "";
+        const std::string transactionId = receipt.contains("transactionId") && receipt["transactionId"].is_string() ? receipt["transactionId"].get<std::string>() : "";
         if (transactionId.empty())
             return failed("the receipt names no transaction");
         receiptKey = provider + ":" + transactionId;
@@ -193,8 +189,7 @@ Response paymentWalletConsume(Exchange& ex)
     if (playerId.empty())
         return Error(401, "unauthorized");
     const json& body = ex.Body();
-    if (!body.is_object() || !body.contains("id") || !body["id"].is_string() || !body.contains("provider")
-        || !body["provider"].is_string())
+    if (!body.is_object() || !body.contains("id") || !body["id"].is_string() || !body.contains("provider") || !body["provider"].is_string())
         return ex.Problem(400, "consumption without id and provider");
     const std::string voucherId = body["id"];
     auto voucher = ex.db.Get("vouchers", playerId, voucherId);

@@ -115,7 +115,8 @@ void grant(Exchange& ex, const std::string& playerId, const std::string& store, 
     const long long now = NowMillis();
     const auto entry = catalogEntry(ex, productId);
     const std::string productName = entry && entry->contains("name") && (*entry)["name"].is_string() ? (*entry)["name"].get<std::string>() : productId;
-    const char* storeMember = store == "itunes" ? "itunesStoreProduct" : store == "googleplay" ? "googlePlayStoreProduct" : "simulatorStoreProduct";
+    const char* storeMember = store == "itunes" ? "itunesStoreProduct" : store == "googleplay" ? "googlePlayStoreProduct"
+                                                                                               : "simulatorStoreProduct";
     std::string storeName = entry ? catalogStoreName(*entry, storeMember) : std::string();
     if (storeName.empty())
         storeName = body.value("storeProductId", "");
@@ -131,9 +132,11 @@ void grant(Exchange& ex, const std::string& playerId, const std::string& store, 
         if (!record.contains("periods"))
             record["periods"] = json::array();
         const long long start = body.contains("subscriptionPeriodStart") && body["subscriptionPeriodStart"].is_number_integer()
-            ? body["subscriptionPeriodStart"].get<long long>() : now;
+                                    ? body["subscriptionPeriodStart"].get<long long>()
+                                    : now;
         const long long end = body.contains("subscriptionPeriodEnd") && body["subscriptionPeriodEnd"].is_number_integer()
-            ? body["subscriptionPeriodEnd"].get<long long>() : now + 30LL * 24 * 3600 * 1000;
+                                  ? body["subscriptionPeriodEnd"].get<long long>()
+                                  : now + 30LL * 24 * 3600 * 1000;
         record["periods"].push_back(json {{"period", {{"start", start}, {"end", end}}}});
         ex.db.Put("wallet", playerId, "subscription:" + productId, json {{"type", type}, {"record", record}});
         return;
@@ -157,8 +160,7 @@ std::optional<json> verifiedReceipt(const Settings& settings, const std::string&
     if (base64.size() < 4 || base64.size() > (1 << 22))
         return std::nullopt;
     const json receipt = json::parse(Base64UrlDecode(base64), nullptr, false);
-    if (!receipt.is_object() || !receipt.contains("payload") || !receipt["payload"].is_string() || !receipt.contains("signature")
-        || !receipt["signature"].is_string())
+    if (!receipt.is_object() || !receipt.contains("payload") || !receipt["payload"].is_string() || !receipt.contains("signature") || !receipt["signature"].is_string())
         return std::nullopt;
     const std::string payload = receipt["payload"].get<std::string>();
     const std::string expected = LowerHex(Hmac(EVP_sha256(), settings.receiptKey, payload));

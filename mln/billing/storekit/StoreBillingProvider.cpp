@@ -332,8 +332,7 @@ void StoreBillingProvider::storePurchaseDone(const plat::storekit::TransactionPt
     else if (status == Billing::PurchaseInfo::RESTORED)
         m_restoredTransactionIds.push_back(transactionId);
     std::map<std::string, std::string> receiptData;
-    if (transaction->transactionState == plat::storekit::TransactionState::kPurchased
-        || transaction->transactionState == plat::storekit::TransactionState::kRestored)
+    if (transaction->transactionState == plat::storekit::TransactionState::kPurchased || transaction->transactionState == plat::storekit::TransactionState::kRestored)
     {
         receiptData["receipt-data"] = receipt;
         receiptData["product_id"] = productId;

@@ -131,8 +131,7 @@ void StoreKitBillingObserver::UpdatedTransactions(plat::storekit::PaymentQueue& 
             break;
         case plat::storekit::TransactionState::kRestored:
         {
-            const std::optional<std::string> original
-                = transaction->originalTransaction ? transaction->originalTransaction->transactionIdentifier : std::nullopt;
+            const std::optional<std::string> original = transaction->originalTransaction ? transaction->originalTransaction->transactionIdentifier : std::nullopt;
             if (original && originals.count(*original))
             {
                 // A second restored copy of one purchase in this batch.

@@ -93,8 +93,7 @@ void StorePaymentProvider::storeCatalogLoaded(const std::vector<plat::storekit::
     std::vector<Payment::Product> merged;
     for (const auto& storeProduct : *products)
     {
-        if (!storeProduct || !storeProduct->productIdentifier || !storeProduct->price || !storeProduct->localizedTitle
-            || !storeProduct->localizedDescription)
+        if (!storeProduct || !storeProduct->productIdentifier || !storeProduct->price || !storeProduct->localizedTitle || !storeProduct->localizedDescription)
         {
             logInternalTag(1, storeProviderTag, "%s", "Received a corrupt or incomplete product from StoreKit");
             initializationDone(PROVIDER_FAILED, "Received a corrupt or incomplete product from StoreKit");
@@ -248,8 +247,7 @@ void StorePaymentProvider::storePurchaseDone(const plat::storekit::TransactionPt
     if (!product)
         return;
     std::map<std::string, std::string> receiptData;
-    if (transaction->transactionState == plat::storekit::TransactionState::kPurchased
-        || transaction->transactionState == plat::storekit::TransactionState::kRestored)
+    if (transaction->transactionState == plat::storekit::TransactionState::kPurchased || transaction->transactionState == plat::storekit::TransactionState::kRestored)
     {
         receiptData["receipt-data"] = getBase64Receipt(transaction);
         receiptData["product_id"] = productId;

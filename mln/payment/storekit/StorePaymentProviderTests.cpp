@@ -295,7 +295,8 @@ TEST_F(StorePaymentTests, ARestoreGivesBackWhatWasBoughtWithoutGrantingItAgain)
     plat::storekit::FailNextRestore({0, "restore failed", "Cannot connect"});
     std::optional<std::pair<Payment::ErrorCode, std::string>> failed;
     ASSERT_EQ(Payment::ERROR_NONE,
-        payment->restorePurchases(nullptr, [&](Payment::ErrorCode code, const std::string& text) { failed = std::make_pair(code, text); }, nullptr));
+        payment->restorePurchases(
+            nullptr, [&](Payment::ErrorCode code, const std::string& text) { failed = std::make_pair(code, text); }, nullptr));
     ASSERT_TRUE(Pump([&] { return failed.has_value(); }));
     EXPECT_EQ(Payment::ERROR_FAILED, failed->first);
     EXPECT_EQ("Failed to restore purchases from provider.", failed->second);
