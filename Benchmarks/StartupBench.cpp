@@ -15,6 +15,8 @@
 #include "Classes/ShellMain.h"
 #include "Content/Manifest/Menus.h"
 #include "Platform/GLES/GLESContext.h"
+#include "Runtime/Allocator/LabelCounts.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Misc/WorkClock.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -28,7 +30,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
+#include <unistd.h>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -40,6 +48,84 @@ namespace
 double Now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// With --memory the player runs with its memory switch on: at the main menu and in each level it
+// prints its resident size and its live allocations per memory label, and this program compares
+// them with the data it has loaded (the distinct bytes of the files read so far). The switch
+// counts every block under a lock, which slows the timed spans: their figures come from a run
+// without it.
+bool s_Memory = false;
+
+size_t ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* file = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(file);
+    }
+    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// The resident pages mapped from the GL driver's own files (its libraries and the compiler they
+// load); what the driver allocates anonymously is not told apart from the rest.
+size_t DriverMappedBytes()
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool driver = false;
+    size_t total = 0;
+    while (std::getline(smaps, line))
+    {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos && line.find(':') > line.find(' '))
+        {
+            driver = false;
+            for (const char* name : {"/dri/", "libLLVM", "libgallium", "libEGL", "libGLES", "libGLX", "libglapi", "swrast", "libdrm", "libGL."})
+                driver = driver || line.find(name) != std::string::npos;
+        }
+        else if (driver && line.rfind("Rss:", 0) == 0)
+            total += size_t(std::strtoull(line.c_str() + 4, nullptr, 10)) * 1024;
+    }
+    return total;
+}
+
+struct MemoryPoint
+{
+    std::string where;
+    size_t resident = 0;
+    int64_t engine = 0;
+    uint64_t data = 0;
+    size_t driver = 0;
+    size_t table = 0;
+};
+std::vector<MemoryPoint> s_MemoryPoints;
+// The most of each file read so far, at most its size.
+std::map<std::string, uint64_t> s_DataLoaded;
+
+void NoteMemory(const std::string& where, const std::vector<workclock::Read>& reads)
+{
+    if (!s_Memory)
+        return;
+    for (const workclock::Read& read : reads)
+    {
+        std::error_code error;
+        const uint64_t size = std::filesystem::file_size(read.path, error);
+        uint64_t& kept = s_DataLoaded[read.path];
+        kept = std::max(kept, error ? read.bytes : std::min<uint64_t>(read.bytes, size));
+    }
+    MemoryPoint point;
+    point.where = where;
+    point.resident = ResidentBytes();
+    for (int label = 0; label < kMemLabelCount; ++label)
+        point.engine += labelcounts::Bytes(MemLabelId(label));
+    for (const auto& [path, bytes] : s_DataLoaded)
+        point.data += bytes;
+    point.driver = DriverMappedBytes();
+    point.table = labelcounts::TableBytes();
+    labelcounts::PrintReport(where.c_str());
+    s_MemoryPoints.push_back(point);
 }
 
 // What one timed span did: its length, the engine's work clock over it, what it read and built.
@@ -118,11 +204,17 @@ struct Player
         BeginSpan();
         const double start = Now();
         double scriptModules = 0;
-        if (StartPlayer(*harness, [&scriptModules] {
-                const double before = Now();
-                RegisterScriptModules();
-                scriptModules = Now() - before;
-            }) != nullptr)
+        std::vector<const char*> arguments = {"cobblecart"};
+        if (s_Memory)
+            arguments.push_back("-memory-labels");
+        if (StartPlayer(
+                *harness,
+                [&scriptModules] {
+                    const double before = Now();
+                    RegisterScriptModules();
+                    scriptModules = Now() - before;
+                },
+                arguments) != nullptr)
             return "the player did not start";
         lastFrame = Now();
         double previous = lastFrame;
@@ -144,6 +236,7 @@ struct Player
                 EndSpan(startup, now - start);
                 startup.extraScript = scriptModules;
                 startup.frames = frame + 1;
+                NoteMemory("at the main menu", startup.reads);
                 return nullptr;
             }
         }
@@ -184,9 +277,10 @@ struct Player
                 return "a level did not come";
             EndSpan(span, Now() - start);
             span.frames = frames;
-            levels.push_back(std::move(span));
             System::String* name = level->GetLevelName();
             levelNames.push_back(name != nullptr ? name->ToUtf8() : std::string("?"));
+            NoteMemory("in level " + std::to_string(index) + " " + levelNames.back(), span.reads);
+            levels.push_back(std::move(span));
             previous = level;
         }
         return count > 0 ? nullptr : "the episode has no levels";
@@ -396,6 +490,30 @@ public:
         }
         std::printf("worst level load / floor: %.2fx (%s; goal: at most 1.5x)\n", worst, player.levelNames[worstIndex].c_str());
     }
+
+    void PrintMemory() const
+    {
+        if (s_MemoryPoints.empty())
+            return;
+        std::printf("\nMemory (the player's memory switch on): resident size, the engine's live allocations (all labels but the temporary ones), the data loaded "
+                    "(distinct bytes of the files read), the GL driver's mapped files\n");
+        double worst = 0;
+        const MemoryPoint* worstPoint = nullptr;
+        for (const MemoryPoint& point : s_MemoryPoints)
+        {
+            const double ratio = point.data > 0 ? double(point.engine) / double(point.data) : 0;
+            std::printf("%-28s resident %7.1f MB, engine %7.1f MB, data %6.1f MB (%.2fx), driver files %6.1f MB, label table %5.1f MB, the rest %7.1f MB\n",
+                point.where.c_str(), double(point.resident) / 1e6, double(point.engine) / 1e6, double(point.data) / 1e6, ratio, double(point.driver) / 1e6,
+                double(point.table) / 1e6, (double(point.resident) - double(point.engine) - double(point.driver) - double(point.table)) / 1e6);
+            if (ratio > worst)
+                worst = ratio, worstPoint = &point;
+        }
+        if (worstPoint != nullptr)
+            std::printf("worst engine allocations / data loaded: %.2fx (%s; goal: at most 1.5x). The rest of the resident size is the program's code, the "
+                        "allocations outside the engine's allocator (the script runtime's heap, the C++ runtime's, the driver's anonymous memory: its "
+                        "textures, buffers and compiled shaders) and freed pages the heaps keep.\n",
+                worst, worstPoint->where.c_str());
+    }
 };
 }
 
@@ -404,10 +522,18 @@ int main(int argc, char** argv)
     setenv("LP_NUM_THREADS", "0", 0);
     // Both sides compile cold: the driver's disk cache would hand the floor what the player compiled.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i)
+        if (std::strcmp(argv[i], "--memory") == 0)
+            s_Memory = true;
+        else
+            arguments.push_back(argv[i]);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     StartupReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.Print();
+    reporter.PrintMemory();
     std::fflush(stdout);
     s_Player.reset();
     return 0;
