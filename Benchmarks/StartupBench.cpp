@@ -450,6 +450,9 @@ void PrintBreakdown(const Span& span, double extraScript, double waits)
         bytes += read.bytes;
     std::printf("  frames, the rest %8.1f ms (%d frames drawn on the software rasterizer)\n", (span.seconds - work - waits) * 1e3, span.frames);
     std::printf("  (%.2f MB read from %zu files, %zu GL programs built)\n", double(bytes) / 1e6, span.reads.size(), span.programs.size());
+    for (const workclock::Read& read : span.reads)
+        if (read.bytes > 0)
+            std::printf("    %-40s %8.2f MB\n", std::filesystem::path(read.path).filename().c_str(), double(read.bytes) / 1e6);
 }
 
 class StartupReporter : public BestTimeReporter
