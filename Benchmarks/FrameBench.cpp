@@ -12,8 +12,10 @@
 // A fourth pair shadows the lit test scene: the sun alone, casting hard shadows, beside a raw GL
 // program that draws the same lit triangles into a depth texture of the player's shadow-map size
 // from the sun's view and then draws them lit and shadowed through that map.
-// After the table it prints frames per second of each pair and the player's time over the raw
-// program's (goal: at most 1.5x on llvmpipe).
+// Then every level of the first episode as the flow loads it, its build screen and a run of its
+// stored solution, each beside a raw GL program drawing that frame's quads. After the table it
+// prints frames per second of each pair and the player's time over the raw program's, and the
+// worst level (goal: at most 1.5x on llvmpipe).
 #include "BestTimeReporter.h"
 
 #include "Classes/PlayerBoot.h"
@@ -56,7 +58,11 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/EpisodeSuiteTesting.h"
 #include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/SolutionTesting.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
@@ -773,6 +779,176 @@ void Frames_LevelRawGL(benchmark::State& state)
     DrawRecipeFrames(state, s_Level.recipe, kLevelFrames);
 }
 
+// Every level of the first episode through the flow, as the level select loads it: its build
+// screen (the tray and the machine's start, nothing moving), and a run of its stored solution
+// with the level's dust. Each case loads its level afresh, untimed, and keeps what its last
+// frame drew for the raw program.
+enum class EpisodeMode
+{
+    kBuild,
+    kRun
+};
+
+struct EpisodeCase
+{
+    int level = 0;
+    EpisodeMode mode = EpisodeMode::kBuild;
+    std::string name;
+    CapturedScene captured;
+};
+std::vector<std::unique_ptr<EpisodeCase>> s_EpisodeCases;
+
+Cobblecart::LevelFlowManager* Flow()
+{
+    return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+}
+
+// The level scene opened by itself until it builds, then the first episode entered for the
+// flow's loads; again when another case's scene took the flow away.
+const char* EnterFirstEpisode(Player& player)
+{
+    if (Flow() != nullptr && Flow()->get_LevelCount() > 0)
+        return nullptr;
+    if (const char* failed = LoadSceneAfresh(player, Manifest::Level::kSceneName))
+        return failed;
+    if (episodesuite::WaitForBuilding(*player.harness, nullptr) == nullptr)
+        return "the level scene never built";
+    if (Flow() == nullptr || !player.harness->Step([] { Flow()->EnterEpisode(0); }) || Flow()->get_LevelCount() == 0)
+        return "the first episode has no levels";
+    return nullptr;
+}
+
+int FirstEpisodeLevelCount(Player& player)
+{
+    if (player.drawsPerFrame == 0 || EnterFirstEpisode(player) != nullptr)
+        return 0;
+    return Flow()->get_LevelCount();
+}
+
+// The case's level through the flow past its intro, settled; for a run its stored solution
+// placed from the tray, the run started and its parts switched on.
+const char* EnterEpisodeCase(Player& player, const EpisodeCase& which)
+{
+    if (const char* failed = EnterFirstEpisode(player))
+        return failed;
+    plat::testing::LifecycleHarness& harness = *player.harness;
+    Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+    bool asked = false;
+    if (!harness.Step([&] { asked = Flow()->LoadLevel(which.level); }) || !asked)
+        return "the flow did not load the level";
+    Cobblecart::LevelManager* level = episodesuite::WaitForBuilding(harness, before);
+    if (level == nullptr)
+        return "the level did not reach its build screen";
+    if (!harness.Frames(kSettleFrames))
+        return "the player ended";
+    if (which.mode == EpisodeMode::kBuild)
+        return nullptr;
+    solutiontesting::Solution solution;
+    if (!episodesuite::PlaceStoredSolution(harness, player.bundle->DataFolder(), level, solution))
+        return "the level's stored solution did not build";
+    bool started = false;
+    if (!harness.Step([&] { started = level->StartRun(); }) || !started || !harness.Frames(20))
+        return "the run did not start";
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    harness.Step([&] {
+        for (int i = 0; i < machine->GetPartCount(); ++i)
+            for (int type : solution.activate)
+                if (machine->GetPart(i) != nullptr && machine->GetPart(i)->partType == type)
+                    machine->GetPart(i)->Activate();
+    });
+    return nullptr;
+}
+
+bool PlayEpisodeFrames(Player& player, const EpisodeCase& which)
+{
+    return which.mode == EpisodeMode::kRun ? PlayLevelFrames(player) : player.harness->Frames(kLevelFrames);
+}
+
+const char* CaptureEpisodeCase(EpisodeCase& which)
+{
+    if (which.captured.captured)
+        return nullptr;
+    GameObject* eye = FindRoot(Manifest::Level::kCamera);
+    const Camera* camera = eye != nullptr ? eye->QueryComponent<Camera>() : ScreenCamera();
+    if (camera == nullptr)
+        return "the level has no camera";
+    which.captured.recipe = CaptureRecipe(*camera);
+    which.captured.playerDraws = GetRenderManager().GetLastDrawCount();
+    which.captured.captured = true;
+    return nullptr;
+}
+
+void Frames_EpisodePlayer(benchmark::State& state, EpisodeCase* which)
+{
+    Player& player = ThePlayer();
+    if (player.drawsPerFrame == 0)
+        return state.SkipWithError("no player");
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (const char* failed = EnterEpisodeCase(player, *which))
+            return state.SkipWithError(failed);
+        state.ResumeTiming();
+        if (!PlayEpisodeFrames(player, *which))
+            return state.SkipWithError("the player ended");
+        ContextScopeGLES scope(GetMainDisplayContextGLES());
+        glFinish();
+        state.PauseTiming();
+        if (const char* failed = CaptureEpisodeCase(*which))
+            return state.SkipWithError(failed);
+        state.ResumeTiming();
+    }
+    state.counters["draws/frame"] = which->captured.playerDraws;
+    state.counters["quads/frame"] = which->captured.recipe.quads;
+    state.SetItemsProcessed(state.iterations() * kLevelFrames);
+}
+
+void Frames_EpisodeRawGL(benchmark::State& state, EpisodeCase* which)
+{
+    Player& player = ThePlayer();
+    if (player.drawsPerFrame == 0)
+        return state.SkipWithError("no player");
+    const char* failed = nullptr;
+    if (!which->captured.captured)
+    {
+        failed = EnterEpisodeCase(player, *which);
+        if (failed == nullptr && !PlayEpisodeFrames(player, *which))
+            failed = "the player ended";
+        if (failed == nullptr)
+            failed = CaptureEpisodeCase(*which);
+    }
+    if (failed != nullptr)
+        return state.SkipWithError(failed);
+    DrawRecipeFrames(state, which->captured.recipe, kLevelFrames);
+}
+
+// Two cases for each level and mode, the player's and the raw program's, registered once the
+// player has told how many levels the episode has.
+void RegisterEpisodeCases()
+{
+    // The suite's single short run takes the first level only: the same paths, a tenth of the time.
+    const int count = std::min(FirstEpisodeLevelCount(ThePlayer()), BenchmarkSmokeRun() ? 1 : 1000);
+    for (int level = 0; level < count; ++level)
+        for (EpisodeMode mode : {EpisodeMode::kBuild, EpisodeMode::kRun})
+        {
+            auto which = std::make_unique<EpisodeCase>();
+            which->level = level;
+            which->mode = mode;
+            char name[64];
+            std::snprintf(name, sizeof(name), "Episode%02d%s", level, mode == EpisodeMode::kBuild ? "Build" : "Run");
+            which->name = name;
+            benchmark::RegisterBenchmark((which->name + "_Player").c_str(), Frames_EpisodePlayer, which.get())
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->Repetitions(BenchRepetitions(3));
+            benchmark::RegisterBenchmark((which->name + "_RawGL").c_str(), Frames_EpisodeRawGL, which.get())
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->Repetitions(BenchRepetitions(3));
+            s_EpisodeCases.push_back(std::move(which));
+        }
+}
+
 // The lit test scene: its ground and crates in the lit material under a sun from above and a
 // point lamp in front of the crates that reaches all of them, at a quality level with one pixel
 // light: every lit renderer is drawn by its base pass and one additive pass for the lamp.
@@ -1399,6 +1575,31 @@ BENCHMARK(Frames_ShadowRawGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Rep
 class RatioReporter : public BestTimeReporter
 {
 public:
+    void PrintEpisodeRatios() const
+    {
+        double worst = 0;
+        const EpisodeCase* worstCase = nullptr;
+        if (!s_EpisodeCases.empty())
+            std::printf("\n%d frames of each level of the first episode at %dx%d, its build screen and a run of its stored solution:\n", kLevelFrames, ThePlayer().width,
+                ThePlayer().height);
+        for (const auto& which : s_EpisodeCases)
+        {
+            const double player = Seconds(which->name + "_Player");
+            const double raw = Seconds(which->name + "_RawGL");
+            if (player <= 0 || raw <= 0)
+            {
+                std::printf("%s: did not run\n", which->name.c_str());
+                continue;
+            }
+            std::printf("%s: %d draws, %d quads (raw GL: %zu draws): player %.1f frames/s, raw GL %.1f frames/s, %.2fx\n", which->name.c_str(),
+                which->captured.playerDraws, which->captured.recipe.quads, which->captured.recipe.draws.size(), kLevelFrames / player, kLevelFrames / raw, player / raw);
+            if (player / raw > worst)
+                worst = player / raw, worstCase = which.get();
+        }
+        if (worstCase != nullptr)
+            std::printf("worst level player / raw GL time: %.2fx (%s; goal: each at most 1.5x)\n", worst, worstCase->name.c_str());
+    }
+
     void PrintLitRatio() const
     {
         const double lit = Seconds("Frames_LitPlayer");
@@ -1462,11 +1663,13 @@ int main(int argc, char** argv)
     arguments.insert(arguments.begin() + 1, interleave);
     int count = int(arguments.size());
     benchmark::Initialize(&count, arguments.data());
+    RegisterEpisodeCases();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     reporter.PrintLitRatio();
     reporter.PrintShadowRatio();
+    reporter.PrintEpisodeRatios();
     std::fflush(stdout);
     s_Player.reset();
     return 0;

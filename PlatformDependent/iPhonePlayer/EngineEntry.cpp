@@ -14,6 +14,7 @@
 #include "PlatformDependent/iPhonePlayer/KeyboardBindings.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
+#include "Runtime/Allocator/LabelCounts.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -262,6 +263,9 @@ void EngineInitRuntime(int argc, const char* const* argv)
         BootConfigInitFromArguments(arguments, argumentCount);
     }
     ParseCommandLineSwitches(argc, argv);
+    // The memory switch: live bytes per memory label, printed after each scene load.
+    if (HasCommandLineArgument("memory-labels"))
+        labelcounts::Enable();
     ParseGfxThreadingOptions();
     GameCenter::SetRootViewControllerSource(&shell::RootViewController);
     // The device generation and the display sizes are the shell's; the rest of the script API

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Process.h"
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
+#include "Runtime/Allocator/LabelCounts.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/PooledHeapAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
@@ -146,7 +147,11 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, i
     alignment = RaiseAlignment(alignment);
     if (!s_Ready.load(std::memory_order_acquire))
         return m_Bootstrap->Allocate(size, alignment);
-    return AllocateRouted(size, alignment, Routable(label), options, file, line);
+    label = Routable(label);
+    void* block = AllocateRouted(size, alignment, label, options, file, line);
+    if (labelcounts::Enabled() && label >= kMemRegularLabels)
+        labelcounts::Added(block, size, label);
+    return block;
 }
 
 void* MemoryManager::AllocateRouted(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
@@ -167,6 +172,8 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
 {
     if (!ptr)
         return;
+    if (labelcounts::Enabled())
+        labelcounts::Removed(ptr);
     if (!s_Ready.load(std::memory_order_acquire))
     {
         DeallocateFromOwner(ptr);
@@ -189,6 +196,23 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
 }
 
 void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    if (!ptr || size == 0 || !labelcounts::Enabled())
+        return ReallocateBlock(ptr, size, alignment, label, options, file, line);
+    // Out of the table before the resize frees it: another thread may be handed its address.
+    size_t oldSize = 0;
+    MemLabelId oldLabel = kMemDefault;
+    const bool counted = labelcounts::Removed(ptr, &oldSize, &oldLabel);
+    void* block = ReallocateBlock(ptr, size, alignment, label, options, file, line);
+    if (block != nullptr && Routable(label) >= kMemRegularLabels)
+        labelcounts::Added(block, size, Routable(label));
+    else if (block == nullptr && counted)
+        // A failed resize leaves the old block as it was.
+        labelcounts::Added(ptr, oldSize, oldLabel);
+    return block;
+}
+
+void* MemoryManager::ReallocateBlock(void* ptr, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
     if (!ptr)
         return Allocate(size, alignment, label, options, file, line);

@@ -72,6 +72,7 @@ private:
     void FinishSetup();
     void TearDown();
     void* AllocateRouted(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+    void* ReallocateBlock(void* ptr, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
 
     LabelEntry m_Labels[kMemLabelCount];
     BaseAllocator* m_Allocators[kMaxAllocators];

@@ -1,5 +1,6 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/CoreModuleBindings.h"
+#include "Runtime/Misc/WorkClock.h"
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -607,6 +608,7 @@ void NuboBehaviour::InvokeResetMessage()
 
 void NuboBehaviour::RunAwake()
 {
+    workclock::Scope timed(workclock::kScriptStart);
     m_DidAwake = 1;
     ScriptingObjectPtr instance = GetInstance();
     const int32_t ownID = GetInstanceID();
@@ -626,6 +628,7 @@ void NuboBehaviour::RunStartIfNeeded()
     if (m_DidStart)
         return;
     m_DidStart = 1;
+    workclock::Scope timed(workclock::kScriptStart);
     if (ScriptingMethodPtr main = GetMethod(kMethodMain))
         CallMethodAndStartCoroutine(main, nullptr);
     if (ScriptingMethodPtr start = GetMethod(kMethodStart))
@@ -806,6 +809,7 @@ void NuboBehaviour::AddToManager()
     {
         if (IsActiveGameObject(GetGameObjectPtr()))
         {
+            workclock::Scope timed(workclock::kScriptStart);
             ScriptCall call(instance, onEnable);
             call.SetContextInstanceID(ownID);
             call.Invoke(nullptr);

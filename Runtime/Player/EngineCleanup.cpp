@@ -1,5 +1,6 @@
 #include "Runtime/Player/EngineCleanup.h"
 
+#include "Runtime/Allocator/LabelCounts.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -187,4 +188,11 @@ void ResetEngineAfterSceneLoad()
         delayedCalls->ClearByMask(DelayedCallManager::kAfterLoadingCompleted);
     if (QualitySettings* quality = FindQualitySettings())
         quality->ApplySettings(-1, false);
+    // The player's memory switch: what each scene leaves resident.
+    if (labelcounts::Enabled())
+    {
+        RuntimeScene* scene = GetSceneManager().GetActiveScene();
+        const EngineString where = EngineString("after loading ") + (scene != nullptr ? scene->GetName() : EngineString("a scene"));
+        labelcounts::PrintReport(where.c_str());
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/WorkClock.h"
 
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
@@ -13,6 +14,7 @@ namespace
 {
 size_t ReadFully(FileSystemEntry& entry, void* buffer, uint64_t position, size_t size)
 {
+    workclock::Scope timed(workclock::kDataRead);
     size_t done = 0;
     while (done < size)
     {
@@ -35,6 +37,8 @@ FileCacherRead::FileCacherRead(MemLabelId label, const char* path, size_t blockS
     , m_Blocks {}
     , m_UseCounter(0)
 {
+    workclock::Scope timed(workclock::kDataRead);
+    workclock::RecordRead(path, 0);
     GetFileSystem().MakeEntry(*m_Entry, path);
     m_Open = m_Entry->accessorHandler != nullptr && m_Entry->accessorHandler->Open(*m_Entry, kFileReadPermission, 0);
     if (m_Open)
@@ -66,6 +70,7 @@ void FileCacherRead::DirectRead(void* destination, uint64_t position, size_t siz
         return;
     }
     const size_t read = m_Open ? ReadFully(*m_Entry, destination, position, size) : 0;
+    workclock::RecordRead(m_Path.c_str(), read);
     if (read < size)
         memset(static_cast<uint8_t*>(destination) + read, 0, size - read);
 }
@@ -98,6 +103,7 @@ void FileCacherRead::LockCacheBlock(size_t block, const uint8_t*& start, const u
         chosen->block = static_cast<int64_t>(block);
         chosen->size = static_cast<size_t>(std::min<uint64_t>(m_BlockSize, m_FileSize - offset));
         const size_t read = m_Open ? ReadFully(*m_Entry, chosen->data, offset, chosen->size) : 0;
+        workclock::RecordRead(m_Path.c_str(), read);
         if (read < chosen->size)
             memset(chosen->data + read, 0, chosen->size - read);
     }

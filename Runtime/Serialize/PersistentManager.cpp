@@ -1,4 +1,5 @@
 #include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/Misc/WorkClock.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -66,6 +67,7 @@ bool IsFileCreated(const EngineString& path)
 // The whole companion file, or null when it does not exist.
 dynamic_array<uint8_t>* ReadResourceImage(const EngineString& path)
 {
+    workclock::Scope timed(workclock::kDataRead);
     if (!IsFileCreated(path))
         return nullptr;
     FILE* file = fopen(path.c_str(), "rb");
@@ -77,6 +79,7 @@ dynamic_array<uint8_t>* ReadResourceImage(const EngineString& path)
     image->resize_uninitialized(static_cast<size_t>(info.st_size), true);
     const size_t read = image->empty() ? 0 : fread(image->data(), 1, image->size(), file);
     fclose(file);
+    workclock::RecordRead(path.c_str(), read);
     if (read != image->size())
         LogError("Resource image couldn't be loaded completely");
     return image;
@@ -787,6 +790,7 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLock
 
 void PersistentManager::ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read)
 {
+    workclock::Scope timed(workclock::kObjectLoad);
     const int previous = m_LoadingFileIndex;
     m_LoadingFileIndex = key.serializedFileIndex;
     // References met while reading resolve to pending objects, read afterwards in file order.
@@ -1008,6 +1012,7 @@ void PersistentManager::IntegrateAllPendingObjects()
 
 void PersistentManager::IntegrateAllPendingObjects(LoadedObjects* loaded)
 {
+    workclock::Scope timed(workclock::kObjectLoad);
     AwakeQueue queue(kMemTempAlloc);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);

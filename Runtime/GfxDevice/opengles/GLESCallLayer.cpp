@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Misc/WorkClock.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <dlfcn.h>
@@ -457,16 +458,19 @@ void GLESCallLayer::LabelObject(int kind, uint32_t name, const char* text)
 
 uint32_t GLESCallLayer::CompileShader(int stage, const char* source)
 {
+    workclock::Scope timed(workclock::kShaderCompile);
     const GLuint shader = GLES_CALL(glCreateShader)(gles::kShaderStage[stage]);
     GLES_CALL(glShaderSource)
     (shader, 1, &source, nullptr);
     GLES_CALL(glCompileShader)
     (shader);
+    workclock::RecordShader(shader, gles::kShaderStage[stage], source);
     return shader;
 }
 
 bool GLESCallLayer::CheckShader(int32_t& shader, int contextObject)
 {
+    workclock::Scope timed(workclock::kShaderCompile);
     GLint status = 0;
     GLES_CALL(glGetShaderiv)
     (GLuint(shader), GL_COMPILE_STATUS, &status);
@@ -499,6 +503,7 @@ void GLESCallLayer::DeleteShader(int32_t& shader)
 
 uint32_t GLESCallLayer::CreateProgram(const int32_t shaders[5])
 {
+    workclock::RecordProgram(shaders, 5);
     const GLuint program = GLES_CALL(glCreateProgram)();
     if (GetGraphicsCaps().gles.programBinaryRetrievableHint)
         GLES_CALL(glProgramParameteri)
@@ -512,12 +517,14 @@ uint32_t GLESCallLayer::CreateProgram(const int32_t shaders[5])
 
 void GLESCallLayer::LinkProgram(uint32_t program)
 {
+    workclock::Scope timed(workclock::kShaderCompile);
     GLES_CALL(glLinkProgram)
     (program);
 }
 
 bool GLESCallLayer::CheckProgram(int32_t& program)
 {
+    workclock::Scope timed(workclock::kShaderCompile);
     GLint status = 0;
     GLES_CALL(glGetProgramiv)
     (GLuint(program), GL_LINK_STATUS, &status);

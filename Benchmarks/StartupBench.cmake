@@ -1,0 +1,3 @@
+cobble_benchmark(StartupBench DEPS Classes PlatformDependentiPhonePlayerEntry PlatformTesting PlatformGLES ScriptsGame RuntimeMisc)
+add_dependencies(StartupBench default-data)
+cobble_build_path(StartupBench COBBLE_DEFAULT_DATA Data)

@@ -1,0 +1,543 @@
+// What a player waits for, on the real clock with frames back to back: the start from the
+// engine's entry to the main menu's first frame that answers a tap, then the load of every level
+// of the first episode from the flow's level load (what the level select's button asks) to the
+// level's first frame that answers a tap (its build screen, or its intro, which a tap skips).
+// Each is printed with its breakdown, the engine's own clock of its loading work (data reads,
+// object loads, shader compiles, script start-up; summed over threads, so the loading thread's
+// share overlaps the frames), the waits the game prescribes (the boot's splashes and its waits
+// for the game data and the backend, offline the 5 s cap), and beside its floor measured in the
+// same run: reading the same files and compiling and linking the same GL programs, nothing else.
+// The engine starts once per process: the start and each level load are timed once; the floors
+// are the best of a few.
+#include "BestTimeReporter.h"
+
+#include "Classes/PlayerBoot.h"
+#include "Classes/ShellMain.h"
+#include "Content/Manifest/Menus.h"
+#include "Platform/GLES/GLESContext.h"
+#include "Runtime/Allocator/LabelCounts.h"
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Misc/WorkClock.h"
+#include "Scripts/Game/GameTesting.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/ui/BootSequence.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/MainMenu.h"
+
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cctype>
+#include <unistd.h>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// With --memory the player runs with its memory switch on: at the main menu and in each level it
+// prints its resident size and its live allocations per memory label, and this program compares
+// them with the data it has loaded (the distinct bytes of the files read so far). The switch
+// counts every block under a lock, which slows the timed spans: their figures come from a run
+// without it.
+bool s_Memory = false;
+
+size_t ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* file = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(file);
+    }
+    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// The resident pages mapped from the GL driver's own files (its libraries and the compiler they
+// load); what the driver allocates anonymously is not told apart from the rest.
+size_t DriverMappedBytes()
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool driver = false;
+    size_t total = 0;
+    while (std::getline(smaps, line))
+    {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos && line.find(':') > line.find(' '))
+        {
+            driver = false;
+            for (const char* name : {"/dri/", "libLLVM", "libgallium", "libEGL", "libGLES", "libGLX", "libglapi", "swrast", "libdrm", "libGL."})
+                driver = driver || line.find(name) != std::string::npos;
+        }
+        else if (driver && line.rfind("Rss:", 0) == 0)
+            total += size_t(std::strtoull(line.c_str() + 4, nullptr, 10)) * 1024;
+    }
+    return total;
+}
+
+struct MemoryPoint
+{
+    std::string where;
+    size_t resident = 0;
+    int64_t engine = 0;
+    uint64_t data = 0;
+    size_t driver = 0;
+    size_t table = 0;
+};
+std::vector<MemoryPoint> s_MemoryPoints;
+// The most of each file read so far, at most its size.
+std::map<std::string, uint64_t> s_DataLoaded;
+
+void NoteMemory(const std::string& where, const std::vector<workclock::Read>& reads)
+{
+    if (!s_Memory)
+        return;
+    for (const workclock::Read& read : reads)
+    {
+        std::error_code error;
+        const uint64_t size = std::filesystem::file_size(read.path, error);
+        uint64_t& kept = s_DataLoaded[read.path];
+        kept = std::max(kept, error ? read.bytes : std::min<uint64_t>(read.bytes, size));
+    }
+    MemoryPoint point;
+    point.where = where;
+    point.resident = ResidentBytes();
+    for (int label = 0; label < kMemLabelCount; ++label)
+        point.engine += labelcounts::Bytes(MemLabelId(label));
+    for (const auto& [path, bytes] : s_DataLoaded)
+        point.data += bytes;
+    point.driver = DriverMappedBytes();
+    point.table = labelcounts::TableBytes();
+    labelcounts::PrintReport(where.c_str());
+    s_MemoryPoints.push_back(point);
+}
+
+// What one timed span did: its length, the engine's work clock over it, what it read and built.
+struct Span
+{
+    double seconds = 0;
+    double work[workclock::kKindCount] = {};
+    double extraScript = 0;
+    std::vector<workclock::Read> reads;
+    int frames = 0;
+    std::vector<workclock::Program> programs;
+    double floor = 0;
+    bool done = false;
+};
+
+void BeginSpan()
+{
+    workclock::Reset();
+    workclock::ClearRecord();
+    workclock::SetRecording(true);
+}
+
+void EndSpan(Span& span, double seconds)
+{
+    workclock::SetRecording(false);
+    span.seconds = seconds;
+    for (int kind = 0; kind < workclock::kKindCount; ++kind)
+        span.work[kind] = workclock::Seconds(workclock::Kind(kind));
+    span.reads = workclock::RecordedReads();
+    span.programs = workclock::RecordedPrograms();
+    span.done = true;
+}
+
+struct Player
+{
+    std::unique_ptr<PlayerBundle> bundle;
+    std::unique_ptr<plat::testing::LifecycleHarness> harness;
+    double lastFrame = 0;
+    Span startup;
+    // Real time the boot spent in its waits stage, and the splashes' prescribed durations.
+    double waitStage = 0;
+    double splashes = 0;
+    std::vector<Span> levels;
+    std::vector<std::string> levelNames;
+    const char* failed = nullptr;
+
+    // One frame whose game time is the real time since the last.
+    bool Frame()
+    {
+        const double now = Now();
+        const double step = std::max(now - lastFrame, 1e-4);
+        lastFrame = now;
+        return harness->Frames(1, step);
+    }
+
+    static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
+
+    // The main menu answers a tap: its scene active, the flow at rest, the GUI camera and the menu there.
+    static bool MenuUp()
+    {
+        Cobblecart::LevelFlowManager* flow = Flow();
+        return ActiveScene() == Manifest::Menus::kMainMenuScene && flow != nullptr && flow->get_PendingState() == Cobblecart::kFlowNone &&
+               Cobblecart::GuiManager::FindTaggedComponent() != nullptr && FirstOf<Cobblecart::MainMenu>() != nullptr;
+    }
+
+    const char* Start()
+    {
+        bundle = std::make_unique<PlayerBundle>(COBBLE_DEFAULT_DATA);
+        if (bundle->Path().empty())
+            return "no bundle";
+        plat::SetPresentCapture(false);
+        plat::testing::HarnessOptions options = bundle->Options();
+        options.profile = plat::FixedProfile();
+        options.captureStdout = false;
+        harness = std::make_unique<plat::testing::LifecycleHarness>(options);
+        BeginSpan();
+        const double start = Now();
+        double scriptModules = 0;
+        std::vector<const char*> arguments = {"cobblecart"};
+        if (s_Memory)
+            arguments.push_back("-memory-labels");
+        if (StartPlayer(
+                *harness,
+                [&scriptModules] {
+                    const double before = Now();
+                    RegisterScriptModules();
+                    scriptModules = Now() - before;
+                },
+                arguments) != nullptr)
+            return "the player did not start";
+        lastFrame = Now();
+        double previous = lastFrame;
+        for (int frame = 0; frame < 100000; ++frame)
+        {
+            const int32_t stage = Cobblecart::BootSequence::get_Stage();
+            if (splashes == 0)
+                if (Cobblecart::BootSequence* boot = FirstOf<Cobblecart::BootSequence>(); boot != nullptr && boot->splashes != nullptr)
+                    for (int32_t i = 0; i < boot->splashes->Length(); ++i)
+                        splashes += double((*boot->splashes)[i]->duration);
+            if (!Frame())
+                return "the player ended";
+            const double now = Now();
+            if (stage == Cobblecart::BootSequence::kStageWaits)
+                waitStage += now - previous;
+            previous = now;
+            if (MenuUp())
+            {
+                EndSpan(startup, now - start);
+                startup.extraScript = scriptModules;
+                startup.frames = frame + 1;
+                NoteMemory("at the main menu", startup.reads);
+                return nullptr;
+            }
+        }
+        return "the main menu did not come";
+    }
+
+    // Each level of the first episode through the flow, to its first frame that answers a tap.
+    const char* LoadLevels()
+    {
+        if (!harness->Step([] { Flow()->EnterEpisode(0); }))
+            return "the player ended";
+        int count = 0;
+        harness->Step([&] { count = Flow()->get_LevelCount(); });
+        Cobblecart::LevelManager* previous = nullptr;
+        for (int index = 0; index < count; ++index)
+        {
+            Span span;
+            BeginSpan();
+            const double start = Now();
+            bool asked = false;
+            if (!harness->Step([&] { asked = Flow()->LoadLevel(index); }) || !asked)
+                return "the flow did not load a level";
+            lastFrame = Now();
+            Cobblecart::LevelManager* level = nullptr;
+            int frames = 0;
+            for (; frames < 100000 && level == nullptr; ++frames)
+            {
+                if (!Frame())
+                    return "the player ended";
+                Cobblecart::LevelManager* current = Cobblecart::LevelManager::Current();
+                if (current == nullptr || current == previous || current->get_Contraption() == nullptr)
+                    continue;
+                const int32_t state = current->get_GameState();
+                if (state == Cobblecart::kStateBuilding || state == Cobblecart::kStateIntro || state == Cobblecart::kStateIntroTransition)
+                    level = current;
+            }
+            if (level == nullptr)
+                return "a level did not come";
+            EndSpan(span, Now() - start);
+            span.frames = frames;
+            System::String* name = level->GetLevelName();
+            levelNames.push_back(name != nullptr ? name->ToUtf8() : std::string("?"));
+            NoteMemory("in level " + std::to_string(index) + " " + levelNames.back(), span.reads);
+            levels.push_back(std::move(span));
+            previous = level;
+        }
+        return count > 0 ? nullptr : "the episode has no levels";
+    }
+
+    ~Player()
+    {
+        if (harness != nullptr)
+            harness->Terminate();
+    }
+};
+
+std::unique_ptr<Player> s_Player;
+
+Player& ThePlayer()
+{
+    if (s_Player == nullptr)
+    {
+        s_Player = std::make_unique<Player>();
+        s_Player->failed = s_Player->Start();
+        if (s_Player->failed == nullptr)
+            s_Player->failed = s_Player->LoadLevels();
+        if (s_Player->failed != nullptr)
+            std::fprintf(stderr, "StartupBench: %s\n", s_Player->failed);
+    }
+    return *s_Player;
+}
+
+// The floor of a span: its files read whole and its programs compiled and linked in a fresh
+// context, nothing else; seconds.
+double Floor(const Span& span, size_t* bytes = nullptr)
+{
+    std::shared_ptr<plat::GLESContext> previous = plat::CurrentGLESContext();
+    std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(3);
+    if (!context || !plat::SetCurrentGLESContext(context))
+        return -1;
+    std::vector<char> buffer;
+    size_t total = 0;
+    const double start = Now();
+    // As many bytes of each file as the engine read of it, from its start over again where it read parts twice.
+    for (const workclock::Read& read : span.reads)
+    {
+        FILE* file = std::fopen(read.path.c_str(), "rb");
+        if (file == nullptr)
+            continue;
+        buffer.resize(size_t(std::min<uint64_t>(read.bytes, 1u << 20)));
+        for (uint64_t left = read.bytes; left > 0;)
+        {
+            const size_t got = std::fread(buffer.data(), 1, size_t(std::min<uint64_t>(left, buffer.size())), file);
+            if (got == 0)
+            {
+                std::rewind(file);
+                if (std::fread(buffer.data(), 1, 1, file) == 0)
+                    break;
+                std::rewind(file);
+                continue;
+            }
+            total += got;
+            left -= got;
+        }
+        std::fclose(file);
+    }
+    std::vector<GLuint> made;
+    for (const workclock::Program& program : span.programs)
+    {
+        const GLuint linked = glCreateProgram();
+        for (const auto& [stage, source] : program.shaders)
+        {
+            const GLuint shader = glCreateShader(stage);
+            const char* text = source.c_str();
+            glShaderSource(shader, 1, &text, nullptr);
+            glCompileShader(shader);
+            GLint status = 0;
+            glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+            glAttachShader(linked, shader);
+            made.push_back(shader);
+        }
+        glLinkProgram(linked);
+        GLint status = 0;
+        glGetProgramiv(linked, GL_LINK_STATUS, &status);
+        made.push_back(linked);
+    }
+    glFinish();
+    const double seconds = Now() - start;
+    for (GLuint name : made)
+        glIsProgram(name) ? glDeleteProgram(name) : glDeleteShader(name);
+    plat::SetCurrentGLESContext(previous);
+    if (bytes != nullptr)
+        *bytes = total;
+    return seconds;
+}
+
+void Startup_Player(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (player.failed != nullptr)
+        return state.SkipWithError(player.failed);
+    for (auto _ : state)
+        state.SetIterationTime(player.startup.seconds);
+}
+
+void Startup_Floor(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (player.failed != nullptr)
+        return state.SkipWithError(player.failed);
+    for (auto _ : state)
+    {
+        const double seconds = Floor(player.startup);
+        if (seconds < 0)
+            return state.SkipWithError("no OpenGL ES 3 context");
+        state.SetIterationTime(seconds);
+    }
+}
+
+void LevelLoads_Player(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (player.failed != nullptr)
+        return state.SkipWithError(player.failed);
+    double total = 0;
+    for (const Span& span : player.levels)
+        total += span.seconds;
+    for (auto _ : state)
+        state.SetIterationTime(total);
+    state.counters["levels"] = double(player.levels.size());
+}
+
+// Every level's floor, its best over the repetitions kept for the table after.
+void LevelLoads_Floor(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (player.failed != nullptr)
+        return state.SkipWithError(player.failed);
+    for (auto _ : state)
+    {
+        double total = 0;
+        for (Span& span : player.levels)
+        {
+            const double seconds = Floor(span);
+            if (seconds < 0)
+                return state.SkipWithError("no OpenGL ES 3 context");
+            span.floor = span.floor == 0 ? seconds : std::min(span.floor, seconds);
+            total += seconds;
+        }
+        state.SetIterationTime(total);
+    }
+}
+
+BENCHMARK(Startup_Player)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(Startup_Floor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
+BENCHMARK(LevelLoads_Player)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(LevelLoads_Floor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
+
+// The rest of the span, besides the loading work and the waits, is the frames it drew.
+void PrintBreakdown(const Span& span, double extraScript, double waits)
+{
+    double work = 0;
+    for (int kind = 0; kind < workclock::kKindCount; ++kind)
+    {
+        const double seconds = span.work[kind] + (kind == workclock::kScriptStart ? extraScript : 0.0);
+        work += seconds;
+        std::printf("  %-16s %8.1f ms\n", workclock::KindName(workclock::Kind(kind)), seconds * 1e3);
+    }
+    uint64_t bytes = 0;
+    for (const workclock::Read& read : span.reads)
+        bytes += read.bytes;
+    std::printf("  frames, the rest %8.1f ms (%d frames drawn on the software rasterizer)\n", (span.seconds - work - waits) * 1e3, span.frames);
+    std::printf("  (%.2f MB read from %zu files, %zu GL programs built)\n", double(bytes) / 1e6, span.reads.size(), span.programs.size());
+    for (const workclock::Read& read : span.reads)
+        if (read.bytes > 0)
+            std::printf("    %-40s %8.2f MB\n", std::filesystem::path(read.path).filename().c_str(), double(read.bytes) / 1e6);
+}
+
+class StartupReporter : public BestTimeReporter
+{
+public:
+    void Print() const
+    {
+        const Player& player = *s_Player;
+        if (player.failed != nullptr || !player.startup.done)
+            return;
+        const double total = player.startup.seconds;
+        const double floor = Seconds("Startup_Floor");
+        const double prescribed = player.splashes + player.waitStage;
+        std::printf("\nStart-up, engine entry to the main menu's first frame that answers a tap: %.1f ms\n", total * 1e3);
+        PrintBreakdown(player.startup, player.startup.extraScript, prescribed);
+        std::printf("  prescribed waits %8.1f ms (the splashes' %.1f ms, the boot's waits for the game data and the backend %.1f ms: offline the 5 s cap)\n",
+            prescribed * 1e3, player.splashes * 1e3, player.waitStage * 1e3);
+        std::printf("  (the work clock sums the threads: the loading thread's share overlaps the frames)\n");
+        if (floor > 0)
+        {
+            std::printf("floor (the same files read, the same programs compiled and linked): %.1f ms\n", floor * 1e3);
+            std::printf("start-up without the prescribed waits / floor: %.2fx; start-up %.1f ms against the goal of 1.5 x floor + waits = %.1f ms\n",
+                (total - prescribed) / floor, total * 1e3, (1.5 * floor + prescribed) * 1e3);
+        }
+        if (player.levels.empty())
+            return;
+        std::printf("\nLevel loads, the flow's load to the level's first frame that answers a tap:\n");
+        double worst = 0;
+        size_t worstIndex = 0;
+        for (size_t i = 0; i < player.levels.size(); ++i)
+        {
+            const Span& span = player.levels[i];
+            const double ratio = span.floor > 0 ? span.seconds / span.floor : 0;
+            std::printf("level %zu %s: %.1f ms, floor %.1f ms, %.2fx\n", i, player.levelNames[i].c_str(), span.seconds * 1e3, span.floor * 1e3, ratio);
+            PrintBreakdown(span, 0, 0);
+            if (ratio > worst)
+                worst = ratio, worstIndex = i;
+        }
+        std::printf("worst level load / floor: %.2fx (%s; goal: at most 1.5x)\n", worst, player.levelNames[worstIndex].c_str());
+    }
+
+    void PrintMemory() const
+    {
+        if (s_MemoryPoints.empty())
+            return;
+        std::printf("\nMemory (the player's memory switch on): resident size, the engine's live allocations (all labels but the temporary ones), the data loaded "
+                    "(distinct bytes of the files read), the GL driver's mapped files\n");
+        double worst = 0;
+        const MemoryPoint* worstPoint = nullptr;
+        for (const MemoryPoint& point : s_MemoryPoints)
+        {
+            const double ratio = point.data > 0 ? double(point.engine) / double(point.data) : 0;
+            std::printf("%-28s resident %7.1f MB, engine %7.1f MB, data %6.1f MB (%.2fx), driver files %6.1f MB, label table %5.1f MB, the rest %7.1f MB\n",
+                point.where.c_str(), double(point.resident) / 1e6, double(point.engine) / 1e6, double(point.data) / 1e6, ratio, double(point.driver) / 1e6,
+                double(point.table) / 1e6, (double(point.resident) - double(point.engine) - double(point.driver) - double(point.table)) / 1e6);
+            if (ratio > worst)
+                worst = ratio, worstPoint = &point;
+        }
+        if (worstPoint != nullptr)
+            std::printf("worst engine allocations / data loaded: %.2fx (%s; goal: at most 1.5x). The rest of the resident size is the program's code, the "
+                        "allocations outside the engine's allocator (the script runtime's heap, the C++ runtime's, the driver's anonymous memory: its "
+                        "textures, buffers and compiled shaders) and freed pages the heaps keep.\n",
+                worst, worstPoint->where.c_str());
+    }
+};
+}
+
+int main(int argc, char** argv)
+{
+    setenv("LP_NUM_THREADS", "0", 0);
+    // Both sides compile cold: the driver's disk cache would hand the floor what the player compiled.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i)
+        if (std::strcmp(argv[i], "--memory") == 0)
+            s_Memory = true;
+        else
+            arguments.push_back(argv[i]);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    StartupReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.Print();
+    reporter.PrintMemory();
+    std::fflush(stdout);
+    s_Player.reset();
+    return 0;
+}

@@ -1,0 +1,63 @@
+#include "Runtime/Allocator/LabelCounts.h"
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+// Addresses of no real block, on one slot's neighbourhood and beyond, so that removals shift
+// the entries that collided behind them.
+const void* Fake(uintptr_t i)
+{
+    return reinterpret_cast<const void*>(uintptr_t(0x7f0000000000) + i * 16);
+}
+
+TEST(LabelCounts, EveryBlockLeftIsFoundOnceAfterOthersAreRemoved)
+{
+    labelcounts::Enable();
+    const int64_t before = labelcounts::Bytes(kMemTexture);
+    constexpr uintptr_t kCount = 20000;
+    for (uintptr_t i = 0; i < kCount; ++i)
+        labelcounts::Added(Fake(i), 3, kMemTexture);
+    EXPECT_EQ(before + int64_t(3 * kCount), labelcounts::Bytes(kMemTexture));
+    for (uintptr_t i = 0; i < kCount; i += 3)
+        EXPECT_TRUE(labelcounts::Removed(Fake(i)));
+    for (uintptr_t i = 0; i < kCount; ++i)
+    {
+        size_t size = 0;
+        MemLabelId label = kMemDefault;
+        EXPECT_EQ(i % 3 != 0, labelcounts::Removed(Fake(i), &size, &label)) << i;
+        if (i % 3 != 0)
+        {
+            EXPECT_EQ(3u, size);
+            EXPECT_EQ(kMemTexture, label);
+        }
+    }
+    EXPECT_EQ(before, labelcounts::Bytes(kMemTexture));
+}
+
+TEST(LabelCounts, TheManagerCountsABlockUnderItsOwnLabelWhateverLabelFreesIt)
+{
+    labelcounts::Enable();
+    const int64_t before = labelcounts::Bytes(kMemSerialization);
+    const int64_t blocks = labelcounts::Blocks(kMemSerialization);
+    void* block = GetMemoryManager().Allocate(1000, 16, kMemSerialization, 0, __FILE__, __LINE__);
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(before + 1000, labelcounts::Bytes(kMemSerialization));
+    EXPECT_EQ(blocks + 1, labelcounts::Blocks(kMemSerialization));
+    block = GetMemoryManager().Reallocate(block, 5000, 16, kMemSerialization, 0, __FILE__, __LINE__);
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(before + 5000, labelcounts::Bytes(kMemSerialization));
+    GetMemoryManager().Deallocate(block, kMemDefault);
+    EXPECT_EQ(before, labelcounts::Bytes(kMemSerialization));
+    EXPECT_EQ(blocks, labelcounts::Blocks(kMemSerialization));
+    // Temporary blocks come and go within a frame: not counted.
+    const int64_t temp = labelcounts::Bytes(kMemTempAlloc);
+    void* scratch = GetMemoryManager().Allocate(64, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+    EXPECT_EQ(temp, labelcounts::Bytes(kMemTempAlloc));
+    GetMemoryManager().Deallocate(scratch, kMemTempAlloc);
+}
+}

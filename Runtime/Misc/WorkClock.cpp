@@ -1,0 +1,130 @@
+#include "Runtime/Misc/WorkClock.h"
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+
+namespace workclock
+{
+namespace
+{
+std::atomic<int64_t> s_Nanoseconds[kKindCount];
+thread_local Scope* t_Current = nullptr;
+
+std::atomic<bool> s_Recording {false};
+std::mutex s_RecordMutex;
+std::vector<Read> s_Reads;
+std::map<std::string, size_t> s_ReadIndex;
+std::map<uint32_t, std::pair<uint32_t, std::string>> s_Shaders;
+std::vector<Program> s_Programs;
+
+int64_t NowNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}
+
+const char* KindName(Kind kind)
+{
+    switch (kind)
+    {
+    case kDataRead: return "data reads";
+    case kObjectLoad: return "object loads";
+    case kShaderCompile: return "shader compiles";
+    case kScriptStart: return "script start-up";
+    default: return "?";
+    }
+}
+
+double Seconds(Kind kind)
+{
+    return kind < kKindCount ? double(s_Nanoseconds[kind].load(std::memory_order_relaxed)) * 1e-9 : 0.0;
+}
+
+void Reset()
+{
+    for (std::atomic<int64_t>& total : s_Nanoseconds)
+        total.store(0, std::memory_order_relaxed);
+}
+
+Scope::Scope(Kind kind)
+    : m_Kind(kind)
+    , m_Start(NowNanoseconds())
+    , m_Outer(t_Current)
+{
+    t_Current = this;
+}
+
+Scope::~Scope()
+{
+    const int64_t elapsed = NowNanoseconds() - m_Start;
+    s_Nanoseconds[m_Kind].fetch_add(elapsed - m_Inner, std::memory_order_relaxed);
+    t_Current = m_Outer;
+    if (m_Outer != nullptr)
+        m_Outer->m_Inner += elapsed;
+}
+
+void SetRecording(bool on)
+{
+    s_Recording.store(on, std::memory_order_relaxed);
+}
+
+bool Recording()
+{
+    return s_Recording.load(std::memory_order_relaxed);
+}
+
+void ClearRecord()
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    s_Reads.clear();
+    s_ReadIndex.clear();
+    s_Shaders.clear();
+    s_Programs.clear();
+}
+
+void RecordRead(const char* path, uint64_t bytes)
+{
+    if (!Recording() || path == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    auto [found, added] = s_ReadIndex.emplace(path, s_Reads.size());
+    if (added)
+        s_Reads.push_back(Read {path, 0});
+    s_Reads[found->second].bytes += bytes;
+}
+
+void RecordShader(uint32_t shader, uint32_t glStage, const char* source)
+{
+    if (!Recording() || source == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    s_Shaders[shader] = {glStage, source};
+}
+
+void RecordProgram(const int32_t* shaders, int count)
+{
+    if (!Recording())
+        return;
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    Program program;
+    for (int i = 0; i < count; ++i)
+        if (auto found = s_Shaders.find(uint32_t(shaders[i])); shaders[i] != 0 && shaders[i] != -1 && found != s_Shaders.end())
+            program.shaders.push_back(found->second);
+    if (!program.shaders.empty())
+        s_Programs.push_back(std::move(program));
+}
+
+std::vector<Read> RecordedReads()
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    return s_Reads;
+}
+
+std::vector<Program> RecordedPrograms()
+{
+    std::lock_guard<std::mutex> lock(s_RecordMutex);
+    return s_Programs;
+}
+}
