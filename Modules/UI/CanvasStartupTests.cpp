@@ -1,0 +1,273 @@
+// The player on the default data set draws canvases: overlay, camera and world-space canvases
+// built at run time show their elements in hierarchy order, nested and sorted canvases in their
+// place, compatible images merge into one draw call, and a canvas group's alpha reaches its
+// children. Runs in a process of its own (the engine starts once).
+#include "Classes/PlayerBootTesting.h"
+#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/Shaders.h"
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/CanvasRenderer.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
+#include "Runtime/Transform/RectTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+Shader* UIShader()
+{
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    return mapper != nullptr ? mapper->FindShader(EngineString(Manifest::Shaders::kUIDefault)) : nullptr;
+}
+
+// A square of half-size `half` around the element's origin, white vertices.
+Mesh* MakeSquare(float half)
+{
+    Mesh* mesh = CreateObjectOfType<Mesh>();
+    const Vector3f positions[4] = {{-half, -half, 0}, {-half, half, 0}, {half, half, 0}, {half, -half, 0}};
+    const ColorRGBA32 white[4] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255),
+        ColorRGBA32(255, 255, 255, 255)};
+    const float uvs[8] = {0, 0, 0, 1, 1, 1, 1, 0};
+    mesh->SetVertices(positions, 4);
+    mesh->SetColors32(white, 4);
+    mesh->SetUVs(0, uvs, 2, 4);
+    const uint32_t triangles[6] = {0, 1, 2, 2, 3, 0};
+    mesh->SetTriangles(triangles, 6, 0, true);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+GameObject& MakeCanvas(const char* name, int renderMode, Transform* parent = nullptr)
+{
+    GameObject& object = CreateGameObjectWithComponents(name, "RectTransform", nullptr);
+    if (parent != nullptr)
+        object.GetTransform().SetParent(parent, 0);
+    UI::Canvas* canvas = static_cast<UI::Canvas*>(AddComponent(object, TypeOf<UI::Canvas>()));
+    canvas->SetRenderMode(renderMode);
+    return object;
+}
+
+// An image under `parent` at (x, y) from the parent's centre, in one colour.
+UI::CanvasRenderer& MakeImage(Transform& parent, Mesh* square, Material* material, float x, float y, const ColorRGBAf& colour)
+{
+    GameObject& object = CreateGameObjectWithComponents("Image", "RectTransform", "CanvasRenderer", nullptr);
+    object.GetTransform().SetParent(&parent, 0);
+    static_cast<UI::RectTransform&>(object.GetTransform()).SetAnchoredPosition(Vector2f(x, y));
+    UI::CanvasRenderer& renderer = *object.QueryComponent<UI::CanvasRenderer>();
+    renderer.SetMesh(square);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(material, 0);
+    renderer.SetColor(colour);
+    return renderer;
+}
+
+// The pixel of the frame at an overlay position measured from the screen's centre, y up.
+uint32_t OverlayPixel(const plat::CapturedFrame& frame, float x, float y)
+{
+    const int px = int(float(frame.width) * 0.5f + x);
+    const int py = int(float(frame.height) * 0.5f + y);
+    return frame.Pixel(uint32_t(px), uint32_t(int(frame.height) - 1 - py));
+}
+
+bool Near(uint32_t want, uint32_t pixel)
+{
+    return frameprobe::NearPixel(want, pixel, 3, false);
+}
+
+constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0x00FF00FFu, kBlue = 0x0000FFFFu;
+}
+
+class CanvasStartup : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        SetPresentReadbackGLES(true);
+        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
+        s_Booted = BootTestScene(*s_Harness) && s_Harness->Frames(3);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Harness;
+        delete s_Bundle;
+        s_Harness = nullptr;
+        s_Bundle = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Booted);
+        ASSERT_TRUE(Harness().Step([&] {
+            ASSERT_NE(nullptr, UIShader());
+            m_Material = Material::CreateMaterial(UIShader(), 0);
+            m_Square = MakeSquare(20);
+        }));
+    }
+    void TearDown() override
+    {
+        Harness().Step([&] {
+            for (GameObject* object : m_Roots)
+                DestroyObjectImmediate(object);
+            m_Roots.clear();
+        });
+        Harness().Frames(1);
+    }
+    static plat::testing::LifecycleHarness& Harness() { return *s_Harness; }
+    GameObject& Root(GameObject& object)
+    {
+        m_Roots.push_back(&object);
+        return object;
+    }
+    plat::CapturedFrame Frame()
+    {
+        EXPECT_TRUE(Harness().Frames(2));
+        return plat::LastPresentedFrame();
+    }
+
+    Material* m_Material = nullptr;
+    Mesh* m_Square = nullptr;
+    std::vector<GameObject*> m_Roots;
+    static PlayerBundle* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+    static bool s_Booted;
+};
+PlayerBundle* CanvasStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* CanvasStartup::s_Harness = nullptr;
+bool CanvasStartup::s_Booted = false;
+
+TEST_F(CanvasStartup, AnOverlayCanvasDrawsItsImagesInHierarchyOrder)
+{
+    UI::Canvas* overlay = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& canvas = Root(MakeCanvas("Overlay", UI::kRenderModeScreenSpaceOverlay));
+        overlay = canvas.QueryComponent<UI::Canvas>();
+        MakeImage(canvas.GetTransform(), m_Square, m_Material, -100, 0, ColorRGBAf(1, 0, 0, 1));
+        MakeImage(canvas.GetTransform(), m_Square, m_Material, 100, 0, ColorRGBAf(0, 1, 0, 1));
+        // Later siblings draw over earlier ones where they overlap.
+        MakeImage(canvas.GetTransform(), m_Square, m_Material, -90, 0, ColorRGBAf(0, 0, 1, 1));
+    }));
+    const plat::CapturedFrame frame = Frame();
+    ASSERT_FALSE(frame.Empty());
+    UI::CanvasManager* manager = UI::GetCanvasManagerPtr();
+    ASSERT_NE(nullptr, manager);
+    EXPECT_TRUE(manager->Contains(overlay));
+    EXPECT_EQ(3u, overlay->GetElements().size());
+    // Two overlapping images of one material and texture batch; the far one joins them.
+    EXPECT_EQ(1u, overlay->GetBatchData().subBatches.size());
+    EXPECT_EQ(1, manager->GetLastOverlayDrawCalls());
+    EXPECT_PRED2(Near, kRed, OverlayPixel(frame, -115, 0)) << frameprobe::PixelHex(OverlayPixel(frame, -115, 0));
+    EXPECT_PRED2(Near, kBlue, OverlayPixel(frame, -95, 0)) << frameprobe::PixelHex(OverlayPixel(frame, -95, 0));
+    EXPECT_PRED2(Near, kGreen, OverlayPixel(frame, 100, 10)) << frameprobe::PixelHex(OverlayPixel(frame, 100, 10));
+    // Outside the images the scene shows through.
+    EXPECT_FALSE(Near(kBlue, OverlayPixel(frame, 0, 0)));
+}
+
+TEST_F(CanvasStartup, NestedAndSortedCanvasesDrawInTheirPlace)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& root = Root(MakeCanvas("Root", UI::kRenderModeScreenSpaceOverlay));
+        MakeImage(root.GetTransform(), m_Square, m_Material, 0, 100, ColorRGBAf(1, 0, 0, 1));
+        // A nested canvas draws in its hierarchy place: over the red image before it.
+        GameObject& nested = MakeCanvas("Nested", UI::kRenderModeScreenSpaceOverlay, &root.GetTransform());
+        MakeImage(nested.GetTransform(), m_Square, m_Material, 10, 100, ColorRGBAf(0, 1, 0, 1));
+        // A nested canvas that sorts below its root draws first, under the root's blue image.
+        GameObject& below = MakeCanvas("Below", UI::kRenderModeScreenSpaceOverlay, &root.GetTransform());
+        UI::Canvas* belowCanvas = below.QueryComponent<UI::Canvas>();
+        belowCanvas->SetOverrideSorting(true);
+        belowCanvas->SetSortingOrder(-1);
+        MakeImage(below.GetTransform(), m_Square, m_Material, 200, 100, ColorRGBAf(1, 0, 0, 1));
+        MakeImage(root.GetTransform(), m_Square, m_Material, 190, 100, ColorRGBAf(0, 0, 1, 1));
+    }));
+    UI::CanvasManager* manager = UI::GetCanvasManagerPtr();
+    ASSERT_NE(nullptr, manager);
+    const plat::CapturedFrame frame = Frame();
+    EXPECT_PRED2(Near, kRed, OverlayPixel(frame, -15, 100)) << frameprobe::PixelHex(OverlayPixel(frame, -15, 100));
+    EXPECT_PRED2(Near, kGreen, OverlayPixel(frame, 5, 100)) << frameprobe::PixelHex(OverlayPixel(frame, 5, 100));
+    EXPECT_PRED2(Near, kBlue, OverlayPixel(frame, 195, 100)) << frameprobe::PixelHex(OverlayPixel(frame, 195, 100));
+    EXPECT_PRED2(Near, kRed, OverlayPixel(frame, 215, 100)) << frameprobe::PixelHex(OverlayPixel(frame, 215, 100));
+}
+
+TEST_F(CanvasStartup, HundredImagesSharingTheirMaterialAndTextureAreOneDrawCall)
+{
+    UI::CanvasManager* manager = UI::GetCanvasManagerPtr();
+    ASSERT_NE(nullptr, manager);
+    ASSERT_TRUE(Harness().Frames(1));
+    const int before = manager->GetLastOverlayDrawCalls();
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& canvas = Root(MakeCanvas("Grid", UI::kRenderModeScreenSpaceOverlay));
+        for (int i = 0; i < 100; ++i)
+            MakeImage(canvas.GetTransform(), m_Square, m_Material, float(i % 10) * 30 - 150, float(i / 10) * 30 - 150, ColorRGBAf(0, 1, 0, 1));
+    }));
+    const plat::CapturedFrame frame = Frame();
+    EXPECT_EQ(before + 1, manager->GetLastOverlayDrawCalls());
+    EXPECT_PRED2(Near, kGreen, OverlayPixel(frame, -150, -150));
+    EXPECT_PRED2(Near, kGreen, OverlayPixel(frame, 120, 120));
+}
+
+TEST_F(CanvasStartup, ACanvasGroupsAlphaReachesItsChildren)
+{
+    UI::CanvasGroup* group = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& canvas = Root(MakeCanvas("Faded", UI::kRenderModeScreenSpaceOverlay));
+        GameObject& holder = CreateGameObjectWithComponents("Group", "RectTransform", nullptr);
+        holder.GetTransform().SetParent(&canvas.GetTransform(), 0);
+        group = static_cast<UI::CanvasGroup*>(AddComponent(holder, TypeOf<UI::CanvasGroup>()));
+        MakeImage(holder.GetTransform(), m_Square, m_Material, 0, -100, ColorRGBAf(1, 1, 1, 1));
+    }));
+    ASSERT_NE(nullptr, group);
+    const plat::CapturedFrame shown = Frame();
+    EXPECT_PRED2(Near, 0xFFFFFFFFu, OverlayPixel(shown, 0, -100));
+    ASSERT_TRUE(Harness().Step([&] { group->SetAlpha(0.5f); }));
+    const plat::CapturedFrame half = Frame();
+    ASSERT_TRUE(Harness().Step([&] { group->SetAlpha(0); }));
+    const plat::CapturedFrame hidden = Frame();
+    const uint32_t background = OverlayPixel(hidden, 0, -100);
+    EXPECT_FALSE(Near(0xFFFFFFFFu, background));
+    // Half alpha lands half way between the scene and white.
+    uint32_t expected = 0xFF;
+    for (int shift = 8; shift < 32; shift += 8)
+        expected |= ((((background >> shift) & 0xFF) + 255 + 1) / 2) << shift;
+    EXPECT_TRUE(frameprobe::NearPixel(expected, OverlayPixel(half, 0, -100), 4, false))
+        << frameprobe::PixelHex(OverlayPixel(half, 0, -100)) << " for " << frameprobe::PixelHex(expected);
+}
+
+TEST_F(CanvasStartup, CameraAndWorldSpaceCanvasesDrawThroughTheCamera)
+{
+    GameObject* eye = frameprobe::FindSceneRoot(Manifest::Garage::kCamera);
+    ASSERT_NE(nullptr, eye);
+    Camera* camera = eye->QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    GameObject* world = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& screen = Root(MakeCanvas("CameraCanvas", UI::kRenderModeScreenSpaceCamera));
+        UI::Canvas* canvas = screen.QueryComponent<UI::Canvas>();
+        canvas->SetCamera(camera);
+        canvas->SetPlaneDistance(5);
+        MakeImage(screen.GetTransform(), m_Square, m_Material, -120, -120, ColorRGBAf(0, 0, 1, 1));
+        world = &Root(MakeCanvas("WorldCanvas", UI::kRenderModeWorldSpace));
+        world->GetTransform().SetPosition(camera->ViewportToWorldPoint(Vector3f(0.8f, 0.8f, 4.0f)));
+        world->GetTransform().SetRotation(eye->GetTransform().GetRotation());
+        world->GetTransform().SetLocalScale(Vector3f(0.01f, 0.01f, 0.01f));
+        MakeImage(world->GetTransform(), m_Square, m_Material, 0, 0, ColorRGBAf(0, 1, 0, 1));
+    }));
+    const plat::CapturedFrame frame = Frame();
+    // The camera canvas covers the camera's view: its image sits 120 pixels left and down of
+    // the centre at a scale factor of 1.
+    EXPECT_PRED2(Near, kBlue, OverlayPixel(frame, -120, -120)) << frameprobe::PixelHex(OverlayPixel(frame, -120, -120));
+    const uint32_t worldPixel = frameprobe::PixelAt(frame, *camera, world->GetTransform().GetPosition());
+    EXPECT_PRED2(Near, kGreen, worldPixel) << frameprobe::PixelHex(worldPixel);
+}
