@@ -332,9 +332,7 @@ void Canvas::UpdateParentCanvas()
             Canvas* candidate = t->GetGameObject().QueryComponent<Canvas>();
             if (candidate == nullptr || candidate->m_Deactivating)
                 continue;
-            const bool live = candidate->GetGameObject().IsActiveInHierarchy() || (manager != nullptr && manager->Contains(candidate)) ||
-                              candidate->m_ParentCanvas != nullptr;
-            if (live && candidate->IsAddedToManager())
+            if (candidate->GetGameObject().IsActiveInHierarchy() || (manager != nullptr && manager->Contains(candidate)))
                 found = candidate;
         }
     }

@@ -9,6 +9,8 @@
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/RectTransformUtility.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -270,4 +272,87 @@ TEST_F(CanvasStartup, CameraAndWorldSpaceCanvasesDrawThroughTheCamera)
     EXPECT_PRED2(Near, kBlue, OverlayPixel(frame, -120, -120)) << frameprobe::PixelHex(OverlayPixel(frame, -120, -120));
     const uint32_t worldPixel = frameprobe::PixelAt(frame, *camera, world->GetTransform().GetPosition());
     EXPECT_PRED2(Near, kGreen, worldPixel) << frameprobe::PixelHex(worldPixel);
+}
+
+TEST_F(CanvasStartup, CanvasesFindTheirParentsAndKeepTheirSettingsInRange)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        UI::CanvasManager& manager = *UI::GetCanvasManagerPtr();
+        GameObject& root = Root(MakeCanvas("Top", UI::kRenderModeScreenSpaceCamera));
+        UI::Canvas& top = *root.QueryComponent<UI::Canvas>();
+        // Without its camera a camera canvas renders and sorts as an overlay.
+        EXPECT_EQ(UI::kRenderModeScreenSpaceOverlay, top.GetRenderMode());
+        top.SetSortingLayerID(5);
+        EXPECT_EQ(0, top.GetSortingLayerID());
+
+        GameObject& middle = MakeCanvas("Middle", UI::kRenderModeWorldSpace, &root.GetTransform());
+        GameObject& child = MakeCanvas("Child", UI::kRenderModeWorldSpace, &middle.GetTransform());
+        UI::Canvas& inner = *child.QueryComponent<UI::Canvas>();
+        EXPECT_EQ(middle.QueryComponent<UI::Canvas>(), inner.GetParentCanvas());
+        EXPECT_EQ(&top, inner.GetRootCanvas());
+        EXPECT_FALSE(manager.Contains(&inner));
+        // The root's mode holds for the whole tree.
+        EXPECT_EQ(UI::kRenderModeScreenSpaceOverlay, inner.GetRenderMode());
+        // A nested canvas moves to the next canvas up when its parent goes.
+        DestroyObjectImmediate(middle.QueryComponent<UI::Canvas>());
+        EXPECT_EQ(&top, inner.GetParentCanvas());
+
+        // The scale factor is the root's, at least 0.0001.
+        inner.SetScaleFactor(0);
+        EXPECT_FLOAT_EQ(0.0001f, top.GetScaleFactor());
+        inner.SetScaleFactor(2);
+        EXPECT_FLOAT_EQ(2, top.GetScaleFactor());
+
+        // Override sorting lists a nested canvas with the roots and keeps its parent.
+        inner.SetOverrideSorting(true);
+        EXPECT_TRUE(manager.Contains(&inner));
+        EXPECT_EQ(&top, inner.GetParentCanvas());
+        EXPECT_EQ(&inner, inner.GetSortingRoot());
+        inner.SetOverrideSorting(false);
+        EXPECT_FALSE(manager.Contains(&inner));
+        EXPECT_EQ(&top, inner.GetSortingRoot());
+    }));
+}
+
+TEST_F(CanvasStartup, RectTransformsAreHitAndSnappedToWholePixels)
+{
+    UI::Canvas* canvas = nullptr;
+    UI::RectTransform* image = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& object = Root(MakeCanvas("Snapping", UI::kRenderModeScreenSpaceOverlay));
+        canvas = object.QueryComponent<UI::Canvas>();
+        image = static_cast<UI::RectTransform*>(&MakeImage(object.GetTransform(), m_Square, m_Material, 0, 0, ColorRGBAf(1, 1, 1, 1)).GetGameObject().GetTransform());
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        namespace U = UI::RectTransformUtility;
+        const Vector2f centre(float(GetScreenManager().GetWidth()) * 0.5f, float(GetScreenManager().GetHeight()) * 0.5f);
+        // The image's rect is 100 pixels square around the screen's centre; its bottom edge's
+        // line counts as inside and its top edge's as outside.
+        EXPECT_TRUE(U::RectangleContainsScreenPoint(image, centre + Vector2f(10, 10), nullptr));
+        EXPECT_FALSE(U::RectangleContainsScreenPoint(image, centre + Vector2f(60, 0), nullptr));
+        EXPECT_TRUE(U::RectangleContainsScreenPoint(image, centre + Vector2f(0, -50), nullptr));
+        EXPECT_FALSE(U::RectangleContainsScreenPoint(image, centre + Vector2f(0, 50), nullptr));
+        EXPECT_FALSE(U::RectangleContainsScreenPoint(nullptr, centre, nullptr));
+
+        const Vector2f point(0.3f, 0.7f);
+        EXPECT_EQ(point, U::PixelAdjustPoint(point, image, canvas));
+        canvas->SetPixelPerfect(true);
+        canvas->SetScaleFactor(2);
+        canvas->UpdateCanvasRectTransform(true);
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        namespace U = UI::RectTransformUtility;
+        // Half pixels of the canvas at a scale factor of 2, counted from its lower-left corner.
+        const Rectf rect = static_cast<UI::RectTransform&>(canvas->GetGameObject().GetTransform()).GetRect();
+        const Vector2f snapped = U::PixelAdjustPoint(Vector2f(0.3f, 0.7f), image, canvas);
+        EXPECT_NEAR(std::floor((0.3f - rect.x) * 2 + 0.5f) / 2 + rect.x, snapped.x, 1e-4f);
+        EXPECT_NEAR(std::floor((0.7f - rect.y) * 2 + 0.5f) / 2 + rect.y, snapped.y, 1e-4f);
+        const Rectf adjusted = U::PixelAdjustRect(image, canvas);
+        EXPECT_NEAR(100, adjusted.width, 0.51f);
+        canvas->SetRenderMode(UI::kRenderModeWorldSpace);
+        EXPECT_EQ(Vector2f(0.3f, 0.7f), U::PixelAdjustPoint(Vector2f(0.3f, 0.7f), image, canvas));
+        canvas->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
+    }));
 }
