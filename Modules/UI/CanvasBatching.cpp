@@ -47,41 +47,60 @@ int TruncBucket(float size)
     return std::max(1, int(size));
 }
 
-// Reads a channel as floats, `fallback` when it is missing or of a format other than float.
-void ReadFloats(const VertexData& data, int channel, uint32_t vertex, float* out, int count, const float* fallback)
+// A channel of a submesh's vertices: its first byte and stride, or none when the channel is
+// missing (or, for float channels, of another format).
+struct ChannelCursor
 {
-    const ChannelInfo& info = data.GetChannel(channel);
-    const StrideIterator it = data.GetChannelStrideIterator(channel, vertex);
-    if (it.pointer == nullptr || !info.IsValid() || info.format != kVertexFormatFloat)
-    {
-        std::memcpy(out, fallback, sizeof(float) * count);
-        return;
-    }
-    const int have = std::min<int>(count, info.dimension);
-    std::memcpy(out, it.pointer, sizeof(float) * have);
-    for (int i = have; i < count; ++i)
-        out[i] = fallback[i];
-}
+    const uint8_t* pointer = nullptr;
+    uint32_t stride = 0;
+    int dimension = 0;
+    bool floats = false;
 
-ColorRGBAf ReadColor(const VertexData& data, uint32_t vertex)
-{
-    const ChannelInfo& info = data.GetChannel(kShaderChannelColor);
-    const StrideIterator it = data.GetChannelStrideIterator(kShaderChannelColor, vertex);
-    if (it.pointer == nullptr || !info.IsValid())
-        return ColorRGBAf(1, 1, 1, 1);
-    uint8_t bytes[4] = {255, 255, 255, 255};
-    if (info.format == kVertexFormatFloat)
+    ChannelCursor(const VertexData& data, int channel, uint32_t firstVertex)
     {
-        // A float colour is first taken to 8 bits, as an 8-bit channel would hold it.
-        float f[4] = {1, 1, 1, 1};
-        std::memcpy(f, it.pointer, sizeof(float) * std::min<int>(4, info.dimension));
-        for (int i = 0; i < 4; ++i)
-            bytes[i] = uint8_t(std::clamp(f[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+        const ChannelInfo& info = data.GetChannel(channel);
+        const StrideIterator it = data.GetChannelStrideIterator(channel, firstVertex);
+        if (it.pointer == nullptr || !info.IsValid())
+            return;
+        pointer = it.pointer;
+        stride = it.stride;
+        dimension = info.dimension;
+        floats = info.format == kVertexFormatFloat;
     }
-    else
-        std::memcpy(bytes, it.pointer, std::min<int>(4, info.dimension));
-    return ColorRGBAf(bytes[0] / 255.0f, bytes[1] / 255.0f, bytes[2] / 255.0f, bytes[3] / 255.0f);
-}
+
+    // `count` floats of vertex i, `fallback` where the channel has none.
+    void Read(uint32_t i, float* out, int count, const float* fallback) const
+    {
+        if (pointer == nullptr || !floats)
+        {
+            std::memcpy(out, fallback, sizeof(float) * size_t(count));
+            return;
+        }
+        const int have = std::min(count, dimension);
+        std::memcpy(out, pointer + size_t(i) * stride, sizeof(float) * size_t(have));
+        for (int k = have; k < count; ++k)
+            out[k] = fallback[k];
+    }
+
+    ColorRGBAf ReadColor(uint32_t i) const
+    {
+        if (pointer == nullptr)
+            return ColorRGBAf(1, 1, 1, 1);
+        const uint8_t* at = pointer + size_t(i) * stride;
+        uint8_t bytes[4] = {255, 255, 255, 255};
+        if (floats)
+        {
+            // A float colour is first taken to 8 bits, as an 8-bit channel would hold it.
+            float f[4] = {1, 1, 1, 1};
+            std::memcpy(f, at, sizeof(float) * size_t(std::min(4, dimension)));
+            for (int k = 0; k < 4; ++k)
+                bytes[k] = uint8_t(std::clamp(f[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+        else
+            std::memcpy(bytes, at, size_t(std::min(4, dimension)));
+        return ColorRGBAf(bytes[0] / 255.0f, bytes[1] / 255.0f, bytes[2] / 255.0f, bytes[3] / 255.0f);
+    }
+};
 
 uint8_t ToByte(float v)
 {
@@ -90,6 +109,7 @@ uint8_t ToByte(float v)
 
 struct CellRecord
 {
+    float minX, minY, maxX, maxY;
     int entry;
     int relativeDepth;
 };
@@ -104,8 +124,9 @@ struct DrawInstruction
 void FillGeometry(CanvasBatchData& out, const std::vector<DrawInstruction>& instructions, const CanvasBatchOptions& options)
 {
     const int flags = options.channelFlags;
-    out.vertices.assign(size_t(out.stride) * out.vertexCount, 0);
-    out.indices.assign(out.indexCount, 0);
+    // Every byte is written below: only the size changes.
+    out.vertices.resize(size_t(out.stride) * out.vertexCount);
+    out.indices.resize(out.indexCount);
     uint8_t* v = out.vertices.data();
     uint32_t vertexPosition = 0, indexPosition = 0;
     static const float kZero[4] = {0, 0, 0, 0};
@@ -116,41 +137,49 @@ void FillGeometry(CanvasBatchData& out, const std::vector<DrawInstruction>& inst
         const CanvasDrawEntry& e = *instruction.entry;
         const VertexData& data = e.geometry->vertexData;
         const Matrix4x4f& m = e.matrix;
+        const uint32_t first = e.submesh.firstVertex;
+        const ChannelCursor positions(data, kShaderChannelVertex, first);
+        const ChannelCursor normals(data, kShaderChannelNormal, first);
+        const ChannelCursor colours(data, kShaderChannelColor, first);
+        const ChannelCursor tangents(data, kShaderChannelTangent, first);
+        const ChannelCursor uvs[4] = {ChannelCursor(data, kShaderChannelTexCoord0, first), ChannelCursor(data, kShaderChannelTexCoord1, first),
+            ChannelCursor(data, kShaderChannelTexCoord2, first), ChannelCursor(data, kShaderChannelTexCoord3, first)};
+        const int uvFlags[4] = {-1, kCanvasChannelUV1, kCanvasChannelUV2, kCanvasChannelUV3};
+        const ColorRGBAf& k = instruction.color;
         for (uint32_t i = 0; i < e.submesh.vertexCount; ++i)
         {
-            const uint32_t source = e.submesh.firstVertex + i;
             float p[3];
-            ReadFloats(data, kShaderChannelVertex, source, p, 3, kZero);
+            positions.Read(i, p, 3, kZero);
             const Vector3f position = m.MultiplyPoint3(Vector3f(p[0], p[1], p[2]));
             std::memcpy(v, &position, 12);
             v += 12;
             if (flags & kCanvasChannelNormal)
             {
                 float n[3];
-                ReadFloats(data, kShaderChannelNormal, source, n, 3, kNormal);
+                normals.Read(i, n, 3, kNormal);
                 const Vector3f normal = m.MultiplyVector3(Vector3f(n[0], n[1], n[2]));
                 std::memcpy(v, &normal, 12);
                 v += 12;
             }
-            ColorRGBAf c = ReadColor(data, source);
+            ColorRGBAf c = colours.ReadColor(i);
             if (options.linearColorSpace)
                 c = ColorRGBAf(CanvasGammaToLinear(c.r), CanvasGammaToLinear(c.g), CanvasGammaToLinear(c.b), c.a);
-            const ColorRGBAf& k = instruction.color;
             const uint8_t rgba[4] = {ToByte(c.r * k.r), ToByte(c.g * k.g), ToByte(c.b * k.b), ToByte(c.a * k.a)};
             std::memcpy(v, rgba, 4);
             v += 4;
-            const int uvFlags[4] = {-1, kCanvasChannelUV1, kCanvasChannelUV2, kCanvasChannelUV3};
             for (int set = 0; set < 4; ++set)
             {
                 if (set > 0 && !(flags & uvFlags[set]))
                     continue;
-                ReadFloats(data, kShaderChannelTexCoord0 + set, source, reinterpret_cast<float*>(v), 2, kZero);
+                float uv[2];
+                uvs[set].Read(i, uv, 2, kZero);
+                std::memcpy(v, uv, 8);
                 v += 8;
             }
             if (flags & kCanvasChannelTangent)
             {
                 float t[4];
-                ReadFloats(data, kShaderChannelTangent, source, t, 4, kTangent);
+                tangents.Read(i, t, 4, kTangent);
                 const Vector3f xyz = m.MultiplyVector3(Vector3f(t[0], t[1], t[2]));
                 const float tangent[4] = {xyz.x, xyz.y, xyz.z, t[3]};
                 std::memcpy(v, tangent, 16);
@@ -256,10 +285,10 @@ int ComputeRectBucketSize(float width, float height, float normalizedSize)
     return TruncBucket(std::max(std::fabs(width), std::fabs(height)) * n);
 }
 
-std::vector<CanvasDrawEntry> BuildCanvasDrawEntries(const CanvasRenderElement* elements, int elementCount, const CanvasBatchOptions& options,
+void BuildCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, const CanvasRenderElement* elements, int elementCount, const CanvasBatchOptions& options,
     const CanvasMaterialAlive& materialAlive)
 {
-    std::vector<CanvasDrawEntry> entries;
+    entries.clear();
     entries.reserve(size_t(elementCount));
     for (int i = 0; i < elementCount; ++i)
     {
@@ -311,10 +340,9 @@ std::vector<CanvasDrawEntry> BuildCanvasDrawEntries(const CanvasRenderElement* e
     }
     for (size_t i = 0; i < entries.size(); ++i)
         entries[i].orderPosition = int(i);
-    return entries;
 }
 
-void SortCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, const CanvasBatchOptions& options)
+void SortCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, std::vector<CanvasDrawEntry>& sorted, const CanvasBatchOptions& options)
 {
     MinMaxAABB combined = EmptyBounds();
     for (const CanvasDrawEntry& e : entries)
@@ -353,43 +381,55 @@ void SortCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, const CanvasBa
                 auto found = cells.find((uint64_t(uint32_t(x)) << 32) | uint32_t(y));
                 if (found == cells.end())
                     continue;
+                // The deepest overlapping record, and whether everything at that depth batches.
                 int m = -1;
+                bool breaks = false;
                 for (const CellRecord& r : found->second)
                 {
-                    const CanvasDrawEntry& o = entries[size_t(r.entry)];
-                    if (o.rectMin.x < maxX && o.rectMin.y < maxY && o.rectMax.x > minX && o.rectMax.y > minY)
-                        m = std::max(m, r.relativeDepth);
+                    if (!(r.minX < maxX && r.minY < maxY && r.maxX > minX && r.maxY > minY) || r.relativeDepth < m)
+                        continue;
+                    const bool breaksHere = GetBatchBreakReason(entries[size_t(r.entry)], e) != 0;
+                    if (r.relativeDepth > m)
+                        m = r.relativeDepth, breaks = breaksHere;
+                    else
+                        breaks = breaks || breaksHere;
                 }
                 if (m < 0)
                     continue;
-                int value = m;
-                for (const CellRecord& r : found->second)
-                {
-                    const CanvasDrawEntry& o = entries[size_t(r.entry)];
-                    const bool overlaps = o.rectMin.x < maxX && o.rectMin.y < maxY && o.rectMax.x > minX && o.rectMax.y > minY;
-                    if (overlaps && r.relativeDepth == m && GetBatchBreakReason(o, e) != 0)
-                    {
-                        value = m + 1;
-                        break;
-                    }
-                }
+                const int value = breaks ? m + 1 : m;
                 relative = std::max(relative, value);
             }
         e.depth = base + relative;
         running = std::max(running, e.depth);
         for (int x = x0; x <= x1; ++x)
             for (int y = y0; y <= y1; ++y)
-                cells[(uint64_t(uint32_t(x)) << 32) | uint32_t(y)].push_back({e.orderPosition, relative});
+                cells[(uint64_t(uint32_t(x)) << 32) | uint32_t(y)].push_back({minX, minY, maxX, maxY, e.orderPosition, relative});
     }
-    std::sort(entries.begin(), entries.end(), [](const CanvasDrawEntry& a, const CanvasDrawEntry& b) {
+    // The small sort items are sorted, then the entries copied once into their order.
+    struct SortItem
+    {
+        int orderPosition;
+        int depth;
+        int32_t material;
+        uint32_t texture;
+    };
+    std::vector<SortItem> items(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        items[i] = {entries[i].orderPosition, entries[i].depth, entries[i].material, uint32_t(entries[i].textureID)};
+    std::sort(items.begin(), items.end(), [](const SortItem& a, const SortItem& b) {
         if (a.depth != b.depth)
             return a.depth < b.depth;
         if (a.material != b.material)
             return a.material < b.material;
-        if (a.textureID != b.textureID)
-            return uint32_t(a.textureID) < uint32_t(b.textureID);
+        if (a.texture != b.texture)
+            return a.texture < b.texture;
         return a.orderPosition < b.orderPosition;
     });
+    sorted.clear();
+    sorted.reserve(entries.size());
+    for (const SortItem& item : items)
+        sorted.push_back(entries[size_t(item.orderPosition)]);
+    entries.swap(sorted);
 }
 
 void BuildCanvasBatches(CanvasBatchData& out, const CanvasRenderElement* elements, int elementCount, const ColorRGBAf& canvasColor,
@@ -406,9 +446,9 @@ void BuildCanvasBatches(CanvasBatchData& out, const CanvasRenderElement* element
     if (!(canvasColor.a > 0) || elementCount == 0)
         return;
 
-    std::vector<CanvasDrawEntry> entries = BuildCanvasDrawEntries(elements, elementCount, options, materialAlive);
-    // The depth pass looks entries up by order position while they are still in that order.
-    SortCanvasDrawEntries(entries, options);
+    std::vector<CanvasDrawEntry>& entries = out.entries;
+    BuildCanvasDrawEntries(entries, elements, elementCount, options, materialAlive);
+    SortCanvasDrawEntries(entries, out.sortedEntries, options);
 
     std::vector<DrawInstruction> instructions;
     instructions.reserve(entries.size());

@@ -154,6 +154,9 @@ struct CanvasBatchData
     uint32_t indexCount = 0;
     std::vector<uint8_t> vertices;
     std::vector<uint16_t> indices;
+    // Kept across rebuilds so that their memory is reused.
+    std::vector<CanvasDrawEntry> entries;
+    std::vector<CanvasDrawEntry> sortedEntries;
 };
 
 // Whether a material instance ID names a live object.
@@ -165,12 +168,13 @@ uint32_t GetBatchBreakReason(const CanvasDrawEntry& lower, const CanvasDrawEntry
 // The rect bucket size of a canvas rect's larger side times the normalized size (0 as 0.1).
 int ComputeRectBucketSize(float width, float height, float normalizedSize);
 
-// Builds the draw entries of the elements (drawn ones only, in element order).
-std::vector<CanvasDrawEntry> BuildCanvasDrawEntries(const CanvasRenderElement* elements, int elementCount, const CanvasBatchOptions& options,
+// Builds the draw entries of the elements (drawn ones only, in element order) into `out`.
+void BuildCanvasDrawEntries(std::vector<CanvasDrawEntry>& out, const CanvasRenderElement* elements, int elementCount, const CanvasBatchOptions& options,
     const CanvasMaterialAlive& materialAlive);
 
-// Gives each entry its depth from the bucket grid and sorts them into batching order.
-void SortCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, const CanvasBatchOptions& options);
+// Gives each entry its depth from the bucket grid and sorts them into batching order (through
+// `scratch`, which is left holding the old order).
+void SortCanvasDrawEntries(std::vector<CanvasDrawEntry>& entries, std::vector<CanvasDrawEntry>& scratch, const CanvasBatchOptions& options);
 
 // The whole chain: entries, depths, batches, sub-batches and the filled vertex and index data.
 // Nothing is built when the canvas alpha is not above 0.

@@ -104,8 +104,9 @@ TEST(CanvasBatchingTests, OverlapWithAnotherTextureGoesOneDepthHigher)
     for (const Case& c : cases)
     {
         const CanvasRenderElement elements[] = {Image(quad.get(), 0, 0, 50, 50, 7, 3), Image(quad.get(), 25, 25, 50, 50, c.secondMaterial, c.secondTexture)};
-        std::vector<CanvasDrawEntry> entries = BuildCanvasDrawEntries(elements, 2, {}, kAllAlive);
-        SortCanvasDrawEntries(entries, {});
+        std::vector<CanvasDrawEntry> entries, scratch;
+        BuildCanvasDrawEntries(entries, elements, 2, {}, kAllAlive);
+        SortCanvasDrawEntries(entries, scratch, {});
         ASSERT_EQ(2u, entries.size());
         EXPECT_EQ(c.wantDepth, entries[1].depth) << c.secondTexture << " " << c.secondMaterial;
         CanvasBatchData data;
@@ -137,8 +138,9 @@ TEST(CanvasBatchingTests, NonCoplanarElementAndNestedMarkerGetTheirOwnDepth)
     CanvasRenderElement marker;
     marker.nestedCanvasMarker = true;
     const CanvasRenderElement elements[] = {Image(quad.get(), 0, 0, 10, 10, 7, 3), tilted, marker, Image(quad.get(), 200, 200, 10, 10, 7, 3)};
-    std::vector<CanvasDrawEntry> entries = BuildCanvasDrawEntries(elements, 4, {}, kAllAlive);
-    SortCanvasDrawEntries(entries, {});
+    std::vector<CanvasDrawEntry> entries, scratch;
+    BuildCanvasDrawEntries(entries, elements, 4, {}, kAllAlive);
+    SortCanvasDrawEntries(entries, scratch, {});
     ASSERT_EQ(4u, entries.size());
     EXPECT_EQ(0, entries[0].depth);
     EXPECT_EQ(1, entries[1].depth);
@@ -210,11 +212,14 @@ TEST(CanvasBatchingTests, EntriesThatAreNotDrawn)
     CanvasRenderElement empty = Image(quad.get(), 0, 0, 0, 10, 7, 3);
     CanvasRenderElement noGeometry = Image(nullptr, 0, 0, 10, 10, 7, 3);
     const CanvasRenderElement elements[] = {culled, transparent, faded, deadMaterial, empty, noGeometry};
-    EXPECT_TRUE(BuildCanvasDrawEntries(elements, 6, {}, kAllAlive).empty());
+    std::vector<CanvasDrawEntry> entries;
+    BuildCanvasDrawEntries(entries, elements, 6, {}, kAllAlive);
+    EXPECT_TRUE(entries.empty());
     // World space keeps an element with an empty rect.
     CanvasBatchOptions world;
     world.notWorldSpace = false;
-    EXPECT_EQ(1u, BuildCanvasDrawEntries(&empty, 1, world, kAllAlive).size());
+    BuildCanvasDrawEntries(entries, &empty, 1, world, kAllAlive);
+    EXPECT_EQ(1u, entries.size());
 }
 
 TEST(CanvasBatchingTests, CanvasAlphaZeroBuildsNothing)
