@@ -1,6 +1,7 @@
 #include "Modules/UI/CanvasManager.h"
 
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/UIBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -40,6 +41,7 @@ void InitializeCanvasModule()
         return;
     s_Manager = new CanvasManager();
     SetIUISystem(s_Manager);
+    RegisterUIInternalCalls();
     gPlayerLoopCallbacks.entries[kWillRenderCanvasesSlot] = &WillRenderCanvasesSlot;
     gPlayerLoopCallbacks.canvasRenderDisplay = &RenderDisplaySlot;
 }

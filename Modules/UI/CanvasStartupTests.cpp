@@ -11,6 +11,9 @@
 #include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/RectTransformUtility.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/UIModule.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -355,4 +358,56 @@ TEST_F(CanvasStartup, RectTransformsAreHitAndSnappedToWholePixels)
         EXPECT_EQ(Vector2f(0.3f, 0.7f), U::PixelAdjustPoint(Vector2f(0.3f, 0.7f), image, canvas));
         canvas->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
     }));
+}
+
+TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
+{
+    RegisterZizavEngineUIModule();
+    GameObject* imageObject = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& object = Root(CreateGameObjectWithComponents("ScriptCanvas", "RectTransform", nullptr));
+        UI::Canvas* native = static_cast<UI::Canvas*>(AddComponent(object, TypeOf<UI::Canvas>()));
+        auto* canvas = static_cast<ZizavEngine::Canvas*>(Scripting::ScriptingWrapperFor(native));
+        ASSERT_NE(nullptr, canvas);
+        EXPECT_EQ(ZizavEngine::RenderMode::WorldSpace, canvas->get_renderMode());
+        canvas->set_renderMode(ZizavEngine::RenderMode::ScreenSpaceOverlay);
+        canvas->set_sortingOrder(3);
+        EXPECT_EQ(3, canvas->get_sortingOrder());
+        EXPECT_TRUE(canvas->get_isRootCanvas());
+        EXPECT_EQ(canvas, canvas->get_rootCanvas());
+
+        imageObject = &CreateGameObjectWithComponents("ScriptImage", "RectTransform", "CanvasRenderer", nullptr);
+        imageObject->GetTransform().SetParent(&object.GetTransform(), 0);
+        static_cast<UI::RectTransform&>(imageObject->GetTransform()).SetAnchoredPosition(Vector2f(-60, 80));
+        auto* renderer = static_cast<ZizavEngine::CanvasRenderer*>(Scripting::ScriptingWrapperFor(imageObject->QueryComponent<UI::CanvasRenderer>()));
+        ASSERT_NE(nullptr, renderer);
+        renderer->set_materialCount(1);
+        EXPECT_EQ(1, renderer->get_materialCount());
+        renderer->SetMaterial(static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(m_Material)), 0);
+        renderer->SetMesh(static_cast<ZizavEngine::Mesh*>(Scripting::ScriptingWrapperFor(m_Square)));
+        renderer->SetColor(ZizavEngine::Color {1, 0, 1, 1});
+        const ZizavEngine::Color back = renderer->GetColor();
+        EXPECT_FLOAT_EQ(1, back.r);
+        EXPECT_FLOAT_EQ(0, back.g);
+        // An index past the count is refused with the message.
+        ScopedLogCapture capture;
+        renderer->SetMaterial(nullptr, 1);
+        EXPECT_EQ(std::vector<std::string> {"Failed setting material. Index is out of bounds."}, capture.Errors());
+        EXPECT_EQ(1, renderer->get_materialCount());
+    }));
+    const plat::CapturedFrame frame = Frame();
+    EXPECT_PRED2(Near, 0xFF00FFFFu, OverlayPixel(frame, -60, 80)) << frameprobe::PixelHex(OverlayPixel(frame, -60, 80));
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* renderer = static_cast<ZizavEngine::CanvasRenderer*>(Scripting::ScriptingWrapperFor(imageObject->QueryComponent<UI::CanvasRenderer>()));
+        EXPECT_EQ(0, renderer->get_absoluteDepth());
+        auto* rect = static_cast<ZizavEngine::RectTransform*>(Scripting::ScriptingWrapperFor(&imageObject->GetTransform()));
+        const ZizavEngine::Vector2 inside {float(GetScreenManager().GetWidth()) * 0.5f - 60, float(GetScreenManager().GetHeight()) * 0.5f + 80};
+        EXPECT_TRUE(ZizavEngine::RectTransformUtility::RectangleContainsScreenPoint(rect, inside, nullptr));
+        EXPECT_FALSE(ZizavEngine::RectTransformUtility::RectangleContainsScreenPoint(rect, ZizavEngine::Vector2 {0, 0}, nullptr));
+        // Culled, the element stays but draws nothing.
+        renderer->set_cull(true);
+        EXPECT_TRUE(renderer->get_cull());
+    }));
+    const plat::CapturedFrame culled = Frame();
+    EXPECT_FALSE(Near(0xFF00FFFFu, OverlayPixel(culled, -60, 80)));
 }
