@@ -5,6 +5,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Scripting/ScriptCall.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 
 #include <algorithm>
 
@@ -95,6 +97,15 @@ void CanvasManager::SortOverlays()
 
 void CanvasManager::UpdateCanvases()
 {
+    // Scripts hear first, so that what they change this frame is batched.
+    static ScriptingMethodPtr willRender = nullptr;
+    if (willRender == nullptr)
+        willRender = FindMethodInAssembly("ZizavEngine.UIModule.dll", "ZizavEngine", "Canvas", "SendWillRenderCanvases");
+    if (willRender != nullptr)
+    {
+        ScriptCall call(willRender);
+        call.Invoke(nullptr);
+    }
     // A copy: updating may move canvases between lists.
     const std::vector<Canvas*> canvases = m_Canvases;
     for (Canvas* canvas : canvases)

@@ -360,9 +360,35 @@ TEST_F(CanvasStartup, RectTransformsAreHitAndSnappedToWholePixels)
     }));
 }
 
+namespace
+{
+int s_WillRenderCalls = 0;
+void CountWillRender()
+{
+    ++s_WillRenderCalls;
+}
+}
+
 TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
 {
     RegisterZizavEngineUIModule();
+    // The engine's will-render event reaches scripts once a frame.
+    using WillRender = ZizavEngine::Canvas::WillRenderCanvases;
+    WillRender* handler = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        handler = WillRender::Bind<&CountWillRender>();
+        ZizavEngine::Canvas::add_willRenderCanvases(handler);
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    const int before = s_WillRenderCalls;
+    ASSERT_TRUE(Harness().Frames(3));
+    EXPECT_EQ(before + 3, s_WillRenderCalls);
+    ASSERT_TRUE(Harness().Step([&] { ZizavEngine::Canvas::remove_willRenderCanvases(handler); }));
+    ASSERT_TRUE(Harness().Frames(1));
+    const int removed = s_WillRenderCalls;
+    ASSERT_TRUE(Harness().Frames(1));
+    EXPECT_EQ(removed, s_WillRenderCalls);
+
     GameObject* imageObject = nullptr;
     ASSERT_TRUE(Harness().Step([&] {
         GameObject& object = Root(CreateGameObjectWithComponents("ScriptCanvas", "RectTransform", nullptr));

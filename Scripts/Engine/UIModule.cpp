@@ -26,6 +26,14 @@ ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, sortingOrder)
 ZIZAV_PROPERTY_SETTER(Canvas, std::int32_t, sortingOrder)
 ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, renderOrder)
 
+Canvas::WillRenderCanvases* Canvas::willRenderCanvases = nullptr;
+
+void Canvas::SendWillRenderCanvases()
+{
+    if (WillRenderCanvases* handlers = willRenderCanvases)
+        handlers->Invoke();
+}
+
 ZIZAV_PROPERTY_GETTER(CanvasGroup, float, alpha)
 ZIZAV_PROPERTY_SETTER(CanvasGroup, float, alpha)
 ZIZAV_PROPERTY_GETTER(CanvasGroup, bool, interactable)

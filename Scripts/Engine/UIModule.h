@@ -11,6 +11,7 @@
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 // The script side of the canvas module: ZizavEngine.Canvas, ZizavEngine.CanvasGroup,
 // ZizavEngine.CanvasRenderer and ZizavEngine.RectTransformUtility over their internal calls.
@@ -61,6 +62,17 @@ public:
     DO2RUR_METHOD(set_sortingOrder)
     std::int32_t get_renderOrder();
     DO2RUR_METHOD(get_renderOrder)
+
+    using WillRenderCanvases = Events::ZizavAction<>;
+    static void add_willRenderCanvases(WillRenderCanvases* value) { Events::CombineInto(willRenderCanvases, value); }
+    DO2RUR_METHOD(add_willRenderCanvases)
+    static void remove_willRenderCanvases(WillRenderCanvases* value) { Events::RemoveFrom(willRenderCanvases, value); }
+    DO2RUR_METHOD(remove_willRenderCanvases)
+    // The engine tells scripts, once a frame, that the canvases are about to be batched.
+    static void SendWillRenderCanvases();
+    DO2RUR_METHOD(SendWillRenderCanvases)
+
+    static WillRenderCanvases* willRenderCanvases;
     DO2RUR_END
 };
 
