@@ -4,6 +4,7 @@
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
@@ -301,7 +302,14 @@ void Canvas::SetSortingLayerID(int id)
         return;
     if (m_ParentCanvas != nullptr && !m_OverrideSorting)
         return;
-    m_SortingLayerID = id;
+    const TagManager* tags = GetTagManagerPtr();
+    m_SortingLayerID = tags != nullptr && tags->IsValidSortingLayerID(uint32_t(id)) ? id : 0;
+}
+
+int Canvas::GetSortingLayerValue() const
+{
+    const TagManager* tags = GetTagManagerPtr();
+    return tags != nullptr ? tags->SortingLayerValueFromID(uint32_t(m_SortingLayerID)) : 0;
 }
 
 void Canvas::SetScaleFactor(float value)

@@ -66,8 +66,11 @@ public:
     // Only on a root or an overriding canvas.
     void SetSortingOrder(int order);
     int GetSortingLayerID() const { return m_SortingLayerID; }
-    // Ignored on overlay canvases and on nested canvases without override sorting.
+    // Ignored on overlay canvases and on nested canvases without override sorting; an ID the
+    // tag manager does not know becomes 0.
     void SetSortingLayerID(int id);
+    // The place of its sorting layer among the project's layers.
+    int GetSortingLayerValue() const;
     float GetScaleFactor() { return GetRootCanvas()->m_ScaleFactor; }
     // Applies to the root: at least 0.0001, NaN ignored.
     void SetScaleFactor(float value);

@@ -89,8 +89,8 @@ void CanvasManager::SortOverlays()
     std::stable_sort(m_Canvases.begin(), m_Canvases.end(), [](Canvas* a, Canvas* b) {
         Canvas* sa = a->GetSortingRoot();
         Canvas* sb = b->GetSortingRoot();
-        if (sa->GetSortingLayerID() != sb->GetSortingLayerID())
-            return sa->GetSortingLayerID() < sb->GetSortingLayerID();
+        if (sa->GetSortingLayerValue() != sb->GetSortingLayerValue())
+            return sa->GetSortingLayerValue() < sb->GetSortingLayerValue();
         return sa->GetSortingOrder() < sb->GetSortingOrder();
     });
 }

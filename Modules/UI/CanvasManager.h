@@ -19,7 +19,7 @@ public:
     int IndexOf(const Canvas* canvas) const;
     int GetCanvasCount() const { return int(m_Canvases.size()); }
     const std::vector<Canvas*>& GetCanvases() const { return m_Canvases; }
-    // Overlay canvases by sorting layer, then order, then list position.
+    // By their sorting roots' layer values, then sorting orders; equal ones keep their places.
     void SortOverlays();
 
     // Drives the rects of the screen-space roots, rebuilds every canvas's batches and queues the

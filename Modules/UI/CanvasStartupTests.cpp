@@ -287,6 +287,10 @@ TEST_F(CanvasStartup, CanvasesFindTheirParentsAndKeepTheirSettingsInRange)
         EXPECT_EQ(UI::kRenderModeScreenSpaceOverlay, top.GetRenderMode());
         top.SetSortingLayerID(5);
         EXPECT_EQ(0, top.GetSortingLayerID());
+        // Elsewhere a layer the tag manager does not know becomes the default one.
+        GameObject& world = Root(MakeCanvas("WorldSorted", UI::kRenderModeWorldSpace));
+        world.QueryComponent<UI::Canvas>()->SetSortingLayerID(987654);
+        EXPECT_EQ(0, world.QueryComponent<UI::Canvas>()->GetSortingLayerID());
 
         GameObject& middle = MakeCanvas("Middle", UI::kRenderModeWorldSpace, &root.GetTransform());
         GameObject& child = MakeCanvas("Child", UI::kRenderModeWorldSpace, &middle.GetTransform());
