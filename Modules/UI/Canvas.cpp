@@ -156,9 +156,6 @@ void Canvas::PreDestroyCleanup()
     m_Markers.clear();
     ReleaseSheets();
     ReleaseBuffers();
-    // The batch renderers made from this canvas let go of it.
-    while (m_Users.first != nullptr)
-        delete m_Users.first;
     Super::PreDestroyCleanup();
 }
 
@@ -645,7 +642,9 @@ void Canvas::QueueForCameras(Camera* camera, uint16_t sortTieBreak)
         if (batch.nestedCanvasMarker || batch.subBatchCount == 0)
             continue;
         const bool clipped = m_Batches.subBatches[size_t(batch.firstSubBatch)].properties.useClipRect != 0;
-        CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::CreateBatchRenderer(&m_Users, m_MeshData, m_Declaration,
+        // The renderer holds its own references on the buffers and sheets, so it outlives the
+        // canvas safely until the frame's renderers are cleared.
+        CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::CreateBatchRenderer(nullptr, m_MeshData, m_Declaration,
             m_Batches.stride, matrix, sortTieBreak, bounds, batch.material, layer, 0, 0, camera, clipped);
         if (renderer == nullptr)
             return;

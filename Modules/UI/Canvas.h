@@ -133,6 +133,5 @@ private:
     CanvasBatchMeshData* m_MeshData;
     VertexDeclaration* m_Declaration;
     bool m_Deactivating;
-    CanvasBatchRendererList m_Users;
 };
 }
