@@ -441,3 +441,16 @@ TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
     const plat::CapturedFrame culled = Frame();
     EXPECT_FALSE(Near(0xFF00FFFFu, OverlayPixel(culled, -60, 80)));
 }
+
+TEST_F(CanvasStartup, AClipRectCutsItsElementAtTheRectsEdge)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& canvas = Root(MakeCanvas("Clipped", UI::kRenderModeScreenSpaceOverlay));
+        UI::CanvasRenderer& image = MakeImage(canvas.GetTransform(), m_Square, m_Material, 150, -100, ColorRGBAf(0, 1, 0, 1));
+        // Canvas space: the image covers 130..170 across; the clip keeps 130..150.
+        image.EnableRectClipping(Rectf(100, -200, 50, 400));
+    }));
+    const plat::CapturedFrame frame = Frame();
+    EXPECT_PRED2(Near, kGreen, OverlayPixel(frame, 140, -100)) << frameprobe::PixelHex(OverlayPixel(frame, 140, -100));
+    EXPECT_FALSE(Near(kGreen, OverlayPixel(frame, 160, -100))) << frameprobe::PixelHex(OverlayPixel(frame, 160, -100));
+}
