@@ -42,5 +42,7 @@ inline constexpr long long kFirstExtraShaderID = 20001;
 // The texture inside a rounded rectangle with an optional border ring, for screen-space
 // texture draws that pass its material ("_Rect", "_CornerRadiuses", "_BorderWidths").
 inline constexpr const char* kGUIRoundedRect = "Hidden/Internal-GUIRoundedRect";
+// The canvas elements' default shader.
+inline constexpr const char* kUIDefault = "UI/Default";
 }
 } // namespace Manifest

@@ -37,6 +37,7 @@
 #include "Runtime/Logging/Console.h"
 #include "Modules/GameCenter/GameCenterModule.h"
 #include "Modules/IMGUI/IMGUIModule.h"
+#include "Modules/UI/CanvasManager.h"
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequestModule.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -113,6 +114,7 @@ bool DefaultInitializeEngineNoGraphics()
     InitializeWebRequestModule();
     InitializeGameCenterModule(&SetPlayerFocus);
     InitializeIMGUIModule();
+    UI::InitializeCanvasModule();
     SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     SetSceneChangeSteps(&UnloadPreviousSceneObjects, &ResetEngineAfterSceneLoad);
     LightmapSettings::InitializeSceneCallbacks();
@@ -210,6 +212,7 @@ void DefaultCleanupEngine()
     CleanupWebRequestModule();
     CleanupGameCenterModule();
     CleanupIMGUIModule();
+    UI::CleanupCanvasModule();
     UnregisterCorePlayerLoopCallbacks();
     SetSceneIntegrationCallbacks(nullptr, nullptr);
     SetSceneChangeSteps(nullptr, nullptr);

@@ -36,6 +36,9 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/GUIText.h"
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/BaseClasses/Component.h"
@@ -228,6 +231,9 @@ const ClassEntry kClasses[] = {
     {"Font", &TextRendering::Font::RegisterClass},
     {"TextMesh", &TextRenderingPrivate::TextMesh::RegisterClass},
     {"GUIText", &TextRenderingPrivate::GUIText::RegisterClass},
+    {"Canvas", &UI::Canvas::RegisterClass},
+    {"CanvasGroup", &UI::CanvasGroup::RegisterClass},
+    {"CanvasRenderer", &UI::CanvasRenderer::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)

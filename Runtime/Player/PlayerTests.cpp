@@ -401,7 +401,7 @@ TEST_F(PlayerClassRegistrationTests, PlayerClassesAreTheListedClassesThatExist)
         EXPECT_STREQ(listed[i].name, type->className);
         EXPECT_EQ(type, GetRuntimeTypeFromIndex(type->typeIndex)) << listed[i].name;
     }
-    EXPECT_EQ(12 + 106, found);
+    EXPECT_EQ(12 + 109, found);
     EXPECT_STREQ("PhysicsManager", GetGlobalManagerTable().expectedTypes[kPhysicsManagerSlot]->className);
     EXPECT_TRUE(FindRuntimeTypeByName("Camera")->IsDerivedFrom(FindRuntimeTypeByName("Behaviour")));
     EXPECT_TRUE(TypeOf<QualitySettings>()->IsDerivedFrom(TypeOf<GlobalGameManager>()));

@@ -14,6 +14,7 @@ constexpr const char* kAnimationModule = "ZizavEngine.AnimationModule.dll";
 constexpr const char* kNetworkModule = "ZizavEngine.NetworkModule.dll";
 constexpr const char* kParticleSystemModule = "ZizavEngine.ParticleSystemModule.dll";
 constexpr const char* kTextRenderingModule = "ZizavEngine.TextRenderingModule.dll";
+constexpr const char* kUIModule = "ZizavEngine.UIModule.dll";
 
 ScriptingImagePtr ImageOf(const char* fileName)
 {
@@ -30,7 +31,7 @@ ScriptingClassPtr FindAssemblyClass(const char* assembly, const char* nameSpace,
     // list does.
     if (std::strcmp(assembly, "ZizavEngine.dll") != 0)
         return nullptr;
-    for (const char* module : {kCoreModule, kPhysicsModule, kAudioModule, kAnimationModule, kNetworkModule, kParticleSystemModule, kTextRenderingModule})
+    for (const char* module : {kCoreModule, kPhysicsModule, kAudioModule, kAnimationModule, kNetworkModule, kParticleSystemModule, kTextRenderingModule, kUIModule})
         if (ScriptingImagePtr image = ImageOf(module))
             if (ScriptingClassPtr klass = do2rur_class_from_name(image, nameSpace, name))
                 return klass;

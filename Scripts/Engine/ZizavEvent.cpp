@@ -50,7 +50,7 @@ std::string AssemblyQualifiedName(plat::do2rur::Class* klass)
 
 constexpr const char* kEngineModules[] = {"ZizavEngine.CoreModule.dll", "ZizavEngine.PhysicsModule.dll", "ZizavEngine.AudioModule.dll",
     "ZizavEngine.AnimationModule.dll", "ZizavEngine.NetworkModule.dll", "ZizavEngine.ParticleSystemModule.dll",
-    "ZizavEngine.TextRenderingModule.dll", "ZizavEngine.IMGUIModule.dll", "ZizavEngine.GameCenterModule.dll",
+    "ZizavEngine.TextRenderingModule.dll", "ZizavEngine.UIModule.dll", "ZizavEngine.IMGUIModule.dll", "ZizavEngine.GameCenterModule.dll",
     "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.ZizavWebRequestWWWModule.dll"};
 
 plat::do2rur::Class* ClassInAssembly(const char* fileName, const std::string& nameSpace, const std::string& name)

@@ -384,5 +384,17 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             nullptr, nullptr, nullptr, nullptr, 0, always, 0, nullptr, plain};
         shaders.push_back(AuthoredShader {MakeShader(flash), flash.localID});
     }
+    // The canvas elements' shader, last for the same reason: texture plus the alpha-only add,
+    // times vertex colour, cut by the sub-batch's clip rect; blended, both faces, no depth.
+    {
+        const auto vector = [](const char* name, float x, float y, float z, float w) {
+            return PropertyDef {name, name, kPropertyVector, {x, y, z, w}, nullptr};
+        };
+        const ShaderDef canvas {S::kUIDefault, "UI-Default", extraID++,
+            {mainTex, {"_AlphaTex", "External Alpha", kPropertyTexture, {0, 0, 0, 0}, "white"}, vector("_TextureSampleAdd", 0, 0, 0, 0),
+                floatProperty("_UseClipRect", 0.0f), vector("_ClipRect", -32767, -32767, 32767, 32767)},
+            kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain};
+        shaders.push_back(AuthoredShader {MakeShader(canvas), canvas.localID});
+    }
     return shaders;
 }

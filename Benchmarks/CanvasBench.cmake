@@ -1,0 +1,1 @@
+cobble_benchmark(CanvasBench DEPS ModulesUI RuntimeGfxDevice PlatformGLES PlatformDependentiPhonePlayer)

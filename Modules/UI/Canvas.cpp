@@ -1,0 +1,663 @@
+#include "Modules/UI/Canvas.h"
+
+#include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/CanvasRenderer.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Transform/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace UI
+{
+IMPLEMENT_OBJECT_CLASS(Canvas)
+IMPLEMENT_OBJECT_SERIALIZE(Canvas)
+
+namespace
+{
+// Up to UV1, normal and tangent were always present before the channel flags existed.
+constexpr int kOldLayoutChannels = kCanvasChannelUV1 | kCanvasChannelNormal | kCanvasChannelTangent;
+
+bool LiveMaterial(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return false;
+    Object* object = Object::IDToPointer(instanceID);
+    return object != nullptr && object->Is<Material>();
+}
+
+// The channel layout of the canvas vertex, in the order the batch builder writes it.
+VertexChannelsLayout CanvasLayout(int flags)
+{
+    VertexChannelsLayout layout;
+    uint8_t offset = 0;
+    const auto add = [&](int channel, uint8_t format, uint8_t dimension, uint8_t size) {
+        layout.channels[channel].offset = offset;
+        layout.channels[channel].format = format;
+        layout.channels[channel].dimension = dimension;
+        offset = uint8_t(offset + size);
+    };
+    add(kShaderChannelVertex, kVertexFormatFloat, 3, 12);
+    if (flags & kCanvasChannelNormal)
+        add(kShaderChannelNormal, kVertexFormatFloat, 3, 12);
+    add(kShaderChannelColor, kVertexFormatColorUNorm8, 4, 4);
+    add(kShaderChannelTexCoord0, kVertexFormatFloat, 2, 8);
+    if (flags & kCanvasChannelUV1)
+        add(kShaderChannelTexCoord1, kVertexFormatFloat, 2, 8);
+    if (flags & kCanvasChannelUV2)
+        add(kShaderChannelTexCoord2, kVertexFormatFloat, 2, 8);
+    if (flags & kCanvasChannelUV3)
+        add(kShaderChannelTexCoord3, kVertexFormatFloat, 2, 8);
+    if (flags & kCanvasChannelTangent)
+        add(kShaderChannelTangent, kVertexFormatFloat, 4, 16);
+    return layout;
+}
+
+Vector2f TargetDisplaySize(int)
+{
+    // Only the main display exists on this platform.
+    const ScreenManager& screen = GetScreenManager();
+    return Vector2f(float(screen.GetWidth()), float(screen.GetHeight()));
+}
+}
+
+void Canvas::RegisterClass()
+{
+    ObjectClassOptions options;
+    options.classNamespace = "UI";
+    options.isSealed = true;
+    RegisterObjectClass<Canvas>(223, "Canvas", options);
+}
+
+Canvas::Canvas(MemLabelId label, ObjectCreationMode mode)
+    : Behaviour(label, mode)
+    , m_RenderMode(kRenderModeWorldSpace)
+    , m_PlaneDistance(100)
+    , m_PixelPerfect(false)
+    , m_ReceivesEvents(true)
+    , m_OverrideSorting(false)
+    , m_OverridePixelPerfect(false)
+    , m_SortingBucketNormalizedSize(0)
+    , m_AdditionalShaderChannelsFlag(0)
+    , m_SortingLayerID(0)
+    , m_SortingOrder(0)
+    , m_TargetDisplay(0)
+    , m_ScaleFactor(1)
+    , m_ReferencePixelsPerUnit(100)
+    , m_ParentCanvas(nullptr)
+    , m_MeshData(nullptr)
+    , m_Declaration(nullptr)
+    , m_Deactivating(false)
+{
+}
+
+Canvas::~Canvas()
+{
+    ReleaseSheets();
+    ReleaseBuffers();
+}
+
+template<class TransferFunction>
+void Canvas::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
+    {
+        transfer.Transfer(m_Camera, "m_Camera");
+        return;
+    }
+    else
+    {
+        transfer.Transfer(m_RenderMode, "m_RenderMode");
+        transfer.Transfer(m_Camera, "m_Camera");
+        transfer.Transfer(m_PlaneDistance, "m_PlaneDistance");
+        transfer.Transfer(m_PixelPerfect, "m_PixelPerfect");
+        transfer.Transfer(m_ReceivesEvents, "m_ReceivesEvents");
+        transfer.Transfer(m_OverrideSorting, "m_OverrideSorting");
+        transfer.Transfer(m_OverridePixelPerfect, "m_OverridePixelPerfect");
+        transfer.Transfer(m_SortingBucketNormalizedSize, "m_SortingBucketNormalizedSize");
+        transfer.Transfer(m_AdditionalShaderChannelsFlag, "m_AdditionalShaderChannelsFlag");
+        if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+            if (transfer.FileVersionAtMost(2))
+                m_AdditionalShaderChannelsFlag = kOldLayoutChannels;
+        transfer.Align();
+        transfer.Transfer(m_SortingLayerID, "m_SortingLayerID");
+        transfer.Transfer(m_SortingOrder, "m_SortingOrder");
+        transfer.Transfer(m_TargetDisplay, "m_TargetDisplay");
+    }
+}
+
+void Canvas::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    m_SortingBucketNormalizedSize = std::clamp(m_SortingBucketNormalizedSize, 0.0f, 1.0f);
+}
+
+void Canvas::PreDestroyCleanup()
+{
+    m_Elements.clear();
+    m_Markers.clear();
+    ReleaseSheets();
+    ReleaseBuffers();
+    Super::PreDestroyCleanup();
+}
+
+void Canvas::AddToManager()
+{
+    m_Deactivating = false;
+    UpdateParentCanvas();
+    // Canvases nested below this one now find it.
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+    {
+        const std::vector<Canvas*> canvases = manager->GetCanvases();
+        for (Canvas* other : canvases)
+            if (other != this)
+                other->UpdateParentCanvas();
+    }
+    UpdateCanvasRectTransform(true);
+}
+
+void Canvas::RemoveFromManager()
+{
+    m_Deactivating = true;
+    CanvasManager* manager = GetCanvasManagerPtr();
+    if (manager != nullptr)
+        manager->RemoveCanvas(this);
+    if (m_ParentCanvas != nullptr)
+    {
+        std::vector<Canvas*>& nested = m_ParentCanvas->m_NestedCanvases;
+        nested.erase(std::remove(nested.begin(), nested.end(), this), nested.end());
+    }
+    m_ParentCanvas = nullptr;
+    // Canvases nested in this one move up to the next live canvas.
+    const std::vector<Canvas*> nested = m_NestedCanvases;
+    m_NestedCanvases.clear();
+    for (Canvas* child : nested)
+    {
+        child->m_ParentCanvas = nullptr;
+        child->UpdateParentCanvas();
+    }
+    if (manager != nullptr)
+        for (Canvas* other : std::vector<Canvas*>(manager->GetCanvases()))
+            if (other->m_ParentCanvas == this)
+            {
+                other->m_ParentCanvas = nullptr;
+                other->UpdateParentCanvas();
+            }
+    m_Elements.clear();
+    m_Markers.clear();
+}
+
+Canvas* Canvas::GetRootCanvas()
+{
+    Canvas* canvas = this;
+    while (canvas->m_ParentCanvas != nullptr)
+        canvas = canvas->m_ParentCanvas;
+    return canvas;
+}
+
+Camera* Canvas::GetCamera() const
+{
+    return m_Camera;
+}
+
+void Canvas::SetCamera(Camera* camera)
+{
+    m_Camera = PPtr<Camera>(camera);
+}
+
+int Canvas::GetRenderMode()
+{
+    Canvas* root = GetRootCanvas();
+    if (root->m_RenderMode == kRenderModeScreenSpaceCamera && root->GetCamera() == nullptr)
+        return kRenderModeScreenSpaceOverlay;
+    return root->m_RenderMode;
+}
+
+Canvas* Canvas::GetSortingRoot()
+{
+    Canvas* canvas = this;
+    while (canvas->m_ParentCanvas != nullptr && !canvas->m_OverrideSorting)
+        canvas = canvas->m_ParentCanvas;
+    return canvas;
+}
+
+bool Canvas::GetPixelPerfect()
+{
+    Canvas* canvas = this;
+    while (canvas->m_ParentCanvas != nullptr && !canvas->m_OverridePixelPerfect)
+        canvas = canvas->m_ParentCanvas;
+    return canvas->m_PixelPerfect;
+}
+
+int Canvas::GetTargetDisplay()
+{
+    return GetRootCanvas()->m_TargetDisplay;
+}
+
+int Canvas::GetRenderOrder() const
+{
+    CanvasManager* manager = GetCanvasManagerPtr();
+    if (manager == nullptr)
+        return 0;
+    const int index = manager->IndexOf(this);
+    return index >= 0 ? index : manager->GetCanvasCount();
+}
+
+void Canvas::SetOverrideSorting(bool value)
+{
+    if (m_ParentCanvas == nullptr || value == m_OverrideSorting)
+        return;
+    m_OverrideSorting = value;
+    CanvasManager* manager = GetCanvasManagerPtr();
+    std::vector<Canvas*>& nested = m_ParentCanvas->m_NestedCanvases;
+    if (value)
+    {
+        nested.erase(std::remove(nested.begin(), nested.end(), this), nested.end());
+        if (manager != nullptr)
+            manager->AddCanvas(this);
+    }
+    else
+    {
+        if (manager != nullptr)
+            manager->RemoveCanvas(this);
+        if (std::find(nested.begin(), nested.end(), this) == nested.end())
+            nested.push_back(this);
+    }
+}
+
+void Canvas::SetSortingOrder(int order)
+{
+    if (m_ParentCanvas != nullptr && !m_OverrideSorting)
+        return;
+    m_SortingOrder = int16_t(order);
+    if (GetRenderMode() == kRenderModeScreenSpaceOverlay)
+        if (CanvasManager* manager = GetCanvasManagerPtr())
+            manager->SortOverlays();
+}
+
+void Canvas::SetSortingLayerID(int id)
+{
+    if (GetRenderMode() == kRenderModeScreenSpaceOverlay)
+        return;
+    if (m_ParentCanvas != nullptr && !m_OverrideSorting)
+        return;
+    const TagManager* tags = GetTagManagerPtr();
+    m_SortingLayerID = tags != nullptr && tags->IsValidSortingLayerID(uint32_t(id)) ? id : 0;
+}
+
+int Canvas::GetSortingLayerValue() const
+{
+    const TagManager* tags = GetTagManagerPtr();
+    return tags != nullptr ? tags->SortingLayerValueFromID(uint32_t(m_SortingLayerID)) : 0;
+}
+
+void Canvas::SetScaleFactor(float value)
+{
+    if (std::isnan(value))
+        return;
+    Canvas* root = GetRootCanvas();
+    value = std::max(value, 0.0001f);
+    if (value == root->m_ScaleFactor)
+        return;
+    root->m_ScaleFactor = value;
+    root->UpdateCanvasRectTransform(true);
+}
+
+void Canvas::SetReferencePixelsPerUnit(float value)
+{
+    GetRootCanvas()->m_ReferencePixelsPerUnit = std::max(value, 0.0001f);
+}
+
+void Canvas::UpdateParentCanvas()
+{
+    Canvas* found = nullptr;
+    if (GetGameObjectPtr() != nullptr)
+    {
+        CanvasManager* manager = GetCanvasManagerPtr();
+        for (Transform* t = GetGameObject().GetTransform().GetParent(); t != nullptr && found == nullptr; t = t->GetParent())
+        {
+            Canvas* candidate = t->GetGameObject().QueryComponent<Canvas>();
+            if (candidate == nullptr || candidate->m_Deactivating)
+                continue;
+            if (candidate->GetGameObject().IsActiveInHierarchy() || (manager != nullptr && manager->Contains(candidate)))
+                found = candidate;
+        }
+    }
+    CanvasManager* manager = GetCanvasManagerPtr();
+    const bool inManager = manager != nullptr && manager->Contains(this);
+    if (found == m_ParentCanvas && (inManager || m_ParentCanvas != nullptr))
+        return;
+    if (m_ParentCanvas != nullptr)
+    {
+        std::vector<Canvas*>& nested = m_ParentCanvas->m_NestedCanvases;
+        nested.erase(std::remove(nested.begin(), nested.end(), this), nested.end());
+    }
+    if (manager != nullptr)
+        manager->RemoveCanvas(this);
+    m_ParentCanvas = found;
+    if (found == nullptr || m_OverrideSorting)
+    {
+        if (manager != nullptr)
+            manager->AddCanvas(this);
+    }
+    else if (std::find(found->m_NestedCanvases.begin(), found->m_NestedCanvases.end(), this) == found->m_NestedCanvases.end())
+        found->m_NestedCanvases.push_back(this);
+}
+
+void Canvas::UpdateCanvasRectTransform(bool recursive)
+{
+    if (m_ParentCanvas != nullptr || m_RenderMode >= kRenderModeWorldSpace || GetGameObjectPtr() == nullptr)
+        return;
+    RectTransform* rect = dynamic_cast<RectTransform*>(&GetGameObject().GetTransform());
+    if (rect == nullptr)
+        return;
+    const int mode = GetRenderMode();
+    rect->SetAnchorMin(Vector2f(0, 0));
+    rect->SetAnchorMax(Vector2f(0, 0));
+    rect->SetPivot(Vector2f(0.5f, 0.5f));
+    Camera* camera = mode == kRenderModeScreenSpaceCamera ? GetCamera() : nullptr;
+    Vector2f screen;
+    if (camera != nullptr)
+    {
+        const Rectf pixels = camera->GetScreenViewportRect();
+        screen = Vector2f(pixels.width, pixels.height);
+    }
+    else
+        screen = TargetDisplaySize(m_TargetDisplay);
+    const Vector2f size(screen.x / m_ScaleFactor, screen.y / m_ScaleFactor);
+    if (!(size == rect->GetSizeDelta()))
+        rect->SetSizeDelta(size);
+    if (camera != nullptr)
+    {
+        const float unitsPerPixel = camera->GetOrthographic() ? camera->GetOrthographicSize() * 2 / screen.y
+                                                              : 2 * m_PlaneDistance * std::tan(camera->GetFov() * 0.5f * float(M_PI) / 180.0f) / screen.y;
+        const float s = unitsPerPixel * m_ScaleFactor;
+        if (!(rect->GetLocalScale() == Vector3f(s, s, s)))
+            rect->SetLocalScale(Vector3f(s, s, s));
+        if (recursive)
+            PlaceInFrontOfCamera();
+        return;
+    }
+    const Vector3f target(screen.x * 0.5f, screen.y * 0.5f, 0);
+    const Vector3f now = rect->GetPosition();
+    const Vector3f d = now - target;
+    if (d.x * d.x + d.y * d.y + d.z * d.z > 1e-8f)
+        rect->SetPosition(target);
+    rect->SetRotation(Quaternionf::identity());
+    if (!(rect->GetLocalScale() == Vector3f(m_ScaleFactor, m_ScaleFactor, m_ScaleFactor)))
+        rect->SetLocalScale(Vector3f(m_ScaleFactor, m_ScaleFactor, m_ScaleFactor));
+}
+
+void Canvas::PlaceInFrontOfCamera()
+{
+    Camera* camera = GetCamera();
+    if (camera == nullptr)
+        return;
+    Transform& own = GetGameObject().GetTransform();
+    Transform& cameraTransform = camera->GetGameObject().GetTransform();
+    for (Transform* t = &cameraTransform; t != nullptr; t = t->GetParent())
+        if (t == &own)
+            return;
+    const Quaternionf rotation = cameraTransform.GetRotation();
+    const Vector3f target = cameraTransform.GetPosition() + RotateVectorByQuat(rotation, Vector3f(0, 0, 1)) * m_PlaneDistance;
+    const Vector3f d = own.GetPosition() - target;
+    if (d.x * d.x + d.y * d.y + d.z * d.z > 1e-5f)
+        own.SetPosition(target);
+    const Quaternionf current = own.GetRotation();
+    if (current.x != rotation.x || current.y != rotation.y || current.z != rotation.z || current.w != rotation.w)
+        own.SetRotation(rotation);
+}
+
+Matrix4x4f Canvas::GetOverlayProjection()
+{
+    const Vector2f size = TargetDisplaySize(GetTargetDisplay());
+    Matrix4x4f ortho;
+    ortho.SetOrtho(0, size.x, 0, size.y, -1000, 1000);
+    return ortho * GetRootCanvas()->GetGameObject().GetTransform().GetLocalToWorldMatrix();
+}
+
+float Canvas::GetAlpha()
+{
+    Transform* stop = m_ParentCanvas != nullptr ? &m_ParentCanvas->GetGameObject().GetTransform() : nullptr;
+    const float inherited = m_ParentCanvas != nullptr ? m_ParentCanvas->GetAlpha() : 1;
+    return CanvasGroup::GetGroupAlpha(&GetGameObject().GetTransform(), stop, inherited);
+}
+
+void Canvas::CollectElements(Transform& transform, const Matrix4x4f& rootWorldToLocal)
+{
+    GameObject& object = transform.GetGameObject();
+    if (!object.IsActiveInHierarchy())
+        return;
+    if (&transform != &GetGameObject().GetTransform())
+        if (Canvas* nested = object.QueryComponent<Canvas>(); nested != nullptr && nested->IsAddedToManager())
+        {
+            // Overriding canvases draw from the manager's list; the others in their place here.
+            if (!nested->m_OverrideSorting)
+            {
+                CanvasRenderElement marker;
+                marker.nestedCanvasMarker = true;
+                marker.groupAlpha = nested->GetAlpha();
+                m_Elements.push_back(marker);
+                m_Markers.push_back(nested);
+            }
+            return;
+        }
+    Transform* canvasTransform = &GetGameObject().GetTransform();
+    CanvasRenderer* renderer = object.QueryComponent<CanvasRenderer>();
+    if (renderer != nullptr)
+    {
+        m_Elements.emplace_back();
+        renderer->FillElement(m_Elements.back(), false, rootWorldToLocal, canvasTransform);
+        renderer->SetAbsoluteDepth(int(m_Elements.size()) - 1);
+    }
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        CollectElements(transform.GetChild(i), rootWorldToLocal);
+    if (renderer != nullptr && renderer->GetHasPopInstruction())
+    {
+        m_Elements.emplace_back();
+        renderer->FillElement(m_Elements.back(), true, rootWorldToLocal, canvasTransform);
+    }
+}
+
+void Canvas::ReleaseSheets()
+{
+    for (ShaderPropertySheet* sheet : m_Sheets)
+        sheet->Release();
+    m_Sheets.clear();
+}
+
+void Canvas::ReleaseBuffers()
+{
+    if (m_MeshData != nullptr)
+        m_MeshData->Release();
+    m_MeshData = nullptr;
+}
+
+void Canvas::UploadBuffers()
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const uint32_t vertexBytes = uint32_t(m_Batches.vertices.size());
+    const uint32_t indexBytes = uint32_t(m_Batches.indices.size() * sizeof(uint16_t));
+    m_Declaration = nullptr;
+    // The pair is kept while only this canvas holds it and both buffers are large enough.
+    const bool keep = m_MeshData != nullptr && m_MeshData->refCount == 1 && m_MeshData->vertexBuffer->GetSize() >= vertexBytes &&
+                      m_MeshData->indexBuffer->GetSize() >= indexBytes;
+    if (keep)
+    {
+        const auto write = [&](GfxBuffer* buffer, const void* data, uint32_t bytes) {
+            void* mapped = bytes > 0 ? device.BeginBufferWrite(buffer, 0, bytes) : nullptr;
+            if (mapped == nullptr)
+                return;
+            std::memcpy(mapped, data, bytes);
+            device.EndBufferWrite(buffer, bytes);
+        };
+        write(m_MeshData->vertexBuffer, m_Batches.vertices.data(), vertexBytes);
+        write(m_MeshData->indexBuffer, m_Batches.indices.data(), indexBytes);
+    }
+    else
+    {
+        ReleaseBuffers();
+        if (vertexBytes == 0 && indexBytes == 0)
+            return;
+        // New buffers are made with their first contents.
+        GfxBufferDesc desc;
+        desc.size = std::max(1u, vertexBytes);
+        desc.stride = m_Batches.stride;
+        GfxBuffer* vertices = device.CreateBuffer(desc, vertexBytes > 0 ? m_Batches.vertices.data() : nullptr);
+        desc.size = std::max(1u, indexBytes);
+        desc.target = kGfxBufferTargetIndex;
+        desc.stride = sizeof(uint16_t);
+        GfxBuffer* indices = device.CreateBuffer(desc, indexBytes > 0 ? m_Batches.indices.data() : nullptr);
+        m_MeshData = new CanvasBatchMeshData(kMemDynamicArray, vertices, indices);
+    }
+    m_Declaration = device.GetVertexDeclaration(CanvasLayout(m_AdditionalShaderChannelsFlag));
+}
+
+void Canvas::UpdateBatches()
+{
+    m_Elements.clear();
+    m_Markers.clear();
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    Canvas* root = GetRootCanvas();
+    const Matrix4x4f rootWorldToLocal = root->GetGameObject().GetTransform().GetWorldToLocalMatrix();
+    CollectElements(GetGameObject().GetTransform(), rootWorldToLocal);
+    CanvasBatchOptions options;
+    options.notWorldSpace = GetRenderMode() != kRenderModeWorldSpace;
+    options.bucketNormalizedSize = root->m_SortingBucketNormalizedSize;
+    options.channelFlags = m_AdditionalShaderChannelsFlag;
+    options.linearColorSpace = IsLinearColorSpace();
+    if (RectTransform* rect = dynamic_cast<RectTransform*>(&GetGameObject().GetTransform()))
+    {
+        const Rectf r = rect->GetRect();
+        options.rectBucketSize = ComputeRectBucketSize(r.width, r.height, options.bucketNormalizedSize);
+    }
+    ReleaseSheets();
+    BuildCanvasBatches(m_Batches, m_Elements.data(), int(m_Elements.size()), ColorRGBAf(1, 1, 1, GetAlpha()), options, &LiveMaterial);
+    UploadBuffers();
+    static const int mainTex = ShaderLab::GetPropertyID("_MainTex");
+    static const int texelSize = ShaderLab::GetPropertyID("_MainTex_TexelSize");
+    static const int alphaTex = ShaderLab::GetPropertyID("_AlphaTex");
+    static const int sampleAdd = ShaderLab::GetPropertyID("_TextureSampleAdd");
+    static const int useClip = ShaderLab::GetPropertyID("_UseClipRect");
+    static const int clipRect = ShaderLab::GetPropertyID("_ClipRect");
+    for (const CanvasSubBatch& sub : m_Batches.subBatches)
+    {
+        ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemShader);
+        TextureID texture;
+        texture.m_ID = uint32_t(sub.properties.mainTexture);
+        // An element without a texture draws its vertex colours.
+        if (texture.m_ID == 0 && builtintex::GetWhiteTexture() != nullptr)
+            texture = builtintex::GetWhiteTexture()->GetTextureID();
+        if (texture.m_ID != 0)
+            sheet->SetTextureProperty(mainTex, texture, kTexDim2D);
+        sheet->SetVector(texelSize, sub.properties.mainTextureTexelSize.GetPtr());
+        TextureID alpha;
+        alpha.m_ID = uint32_t(sub.properties.alphaTexture);
+        if (alpha.m_ID != 0)
+            sheet->SetTextureProperty(alphaTex, alpha, kTexDim2D);
+        sheet->SetVector(sampleAdd, sub.properties.textureSampleAdd.GetPtr());
+        sheet->SetFloat(useClip, sub.properties.useClipRect);
+        sheet->SetVector(clipRect, sub.properties.clipRect.GetPtr());
+        m_Sheets.push_back(sheet);
+    }
+    for (Canvas* nested : m_NestedCanvases)
+        if (!nested->m_OverrideSorting)
+            nested->UpdateBatches();
+}
+
+int Canvas::DrawBatches(GfxDevice& device)
+{
+    int draws = 0;
+    size_t marker = 0;
+    for (const CanvasBatch& batch : m_Batches.batches)
+    {
+        if (batch.nestedCanvasMarker)
+        {
+            if (marker < m_Markers.size())
+                draws += m_Markers[marker]->DrawBatches(device);
+            ++marker;
+            continue;
+        }
+        if (m_MeshData == nullptr || m_Declaration == nullptr)
+            continue;
+        Material* material = dynamic_cast<Material*>(Object::IDToPointer(batch.material));
+        if (material == nullptr)
+            continue;
+        VertexStreamSource stream;
+        stream.buffer = m_MeshData->vertexBuffer;
+        stream.stride = m_Batches.stride;
+        for (int pass = 0; pass < material->GetPassCount(); ++pass)
+        {
+            const int channels = material->SetPass(pass);
+            if (channels < 0)
+                continue;
+            for (int s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
+            {
+                const CanvasSubBatch& sub = m_Batches.subBatches[size_t(s)];
+                device.SetShaderPropertiesCopied(*m_Sheets[size_t(s)]);
+                DrawBuffersRange range;
+                range.firstIndexByte = sub.range.firstIndexByte;
+                range.indexCount = sub.range.indexCount;
+                range.baseVertex = sub.range.baseVertex;
+                range.vertexCount = sub.range.vertexCount;
+                device.DrawBuffers(m_MeshData->indexBuffer, &stream, 1, &range, 1, m_Declaration, uint32_t(channels));
+                ++draws;
+            }
+        }
+    }
+    return draws;
+}
+
+void Canvas::QueueForCameras(Camera* camera, uint16_t sortTieBreak)
+{
+    if (m_MeshData == nullptr || m_Declaration == nullptr)
+        return;
+    const Matrix4x4f matrix = GetRootCanvas()->GetGameObject().GetTransform().GetLocalToWorldMatrix();
+    const MinMaxAABB& b = m_Batches.bounds;
+    const AABB bounds((b.m_Min + b.m_Max) * 0.5f, (b.m_Max - b.m_Min) * 0.5f);
+    const int layer = int(GetGameObject().GetLayer());
+    for (const CanvasBatch& batch : m_Batches.batches)
+    {
+        if (batch.nestedCanvasMarker || batch.subBatchCount == 0)
+            continue;
+        const bool clipped = m_Batches.subBatches[size_t(batch.firstSubBatch)].properties.useClipRect != 0;
+        // The renderer holds its own references on the buffers and sheets, so it outlives the
+        // canvas safely until the frame's renderers are cleared.
+        CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::CreateBatchRenderer(nullptr, m_MeshData, m_Declaration,
+            m_Batches.stride, matrix, sortTieBreak, bounds, batch.material, layer, 0, 0, camera, clipped);
+        if (renderer == nullptr)
+            return;
+        for (int s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
+        {
+            const CanvasSubBatch& sub = m_Batches.subBatches[size_t(s)];
+            DrawBuffersRange range;
+            range.firstIndexByte = sub.range.firstIndexByte;
+            range.indexCount = sub.range.indexCount;
+            range.baseVertex = sub.range.baseVertex;
+            range.vertexCount = sub.range.vertexCount;
+            renderer->AppendDraw(range, m_Sheets[size_t(s)]);
+        }
+    }
+}
+}

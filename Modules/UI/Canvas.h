@@ -1,0 +1,137 @@
+#pragma once
+
+#include "Modules/UI/CanvasBatching.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+
+#include <vector>
+
+class Camera;
+class Transform;
+class GfxDevice;
+class ShaderPropertySheet;
+class VertexDeclaration;
+
+namespace UI
+{
+class CanvasRenderer;
+
+enum CanvasRenderMode
+{
+    kRenderModeScreenSpaceOverlay = 0,
+    kRenderModeScreenSpaceCamera = 1,
+    kRenderModeWorldSpace = 2,
+};
+
+// The root of a tree of canvas UI elements. A root canvas has no canvas on an active game object
+// above it; nested canvases draw inside their root's batches unless they override sorting.
+class Canvas : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(Canvas, Behaviour)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    Canvas(MemLabelId label, ObjectCreationMode mode);
+    ~Canvas() override;
+
+    void OnLoaded(int mode) override;
+    void PreDestroyCleanup() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    Canvas* GetParentCanvas() const { return m_ParentCanvas; }
+    Canvas* GetRootCanvas();
+    // The root's mode; a camera-mode root whose camera does not resolve counts as an overlay.
+    int GetRenderMode();
+    int GetStoredRenderMode() const { return m_RenderMode; }
+    void SetRenderMode(int mode) { m_RenderMode = mode; }
+    Camera* GetCamera() const;
+    void SetCamera(Camera* camera);
+    float GetPlaneDistance() const { return m_PlaneDistance; }
+    void SetPlaneDistance(float distance) { m_PlaneDistance = distance; }
+    // Followed up while nested without override sorting.
+    Canvas* GetSortingRoot();
+    bool GetPixelPerfect();
+    void SetPixelPerfect(bool value) { m_PixelPerfect = value; }
+    bool GetOverridePixelPerfect() const { return m_OverridePixelPerfect; }
+    void SetOverridePixelPerfect(bool value) { m_OverridePixelPerfect = value; }
+    int GetTargetDisplay();
+    void SetTargetDisplay(int display) { m_TargetDisplay = int8_t(display); }
+    bool GetReceivesEvents() const { return m_ReceivesEvents; }
+    bool GetOverrideSorting() const { return m_OverrideSorting; }
+    // Only on a nested canvas: moves it between its parent's list and the manager's.
+    void SetOverrideSorting(bool value);
+    int GetSortingOrder() const { return m_SortingOrder; }
+    // Only on a root or an overriding canvas.
+    void SetSortingOrder(int order);
+    int GetSortingLayerID() const { return m_SortingLayerID; }
+    // Ignored on overlay canvases and on nested canvases without override sorting; an ID the
+    // tag manager does not know becomes 0.
+    void SetSortingLayerID(int id);
+    // The place of its sorting layer among the project's layers.
+    int GetSortingLayerValue() const;
+    float GetScaleFactor() { return GetRootCanvas()->m_ScaleFactor; }
+    // Applies to the root: at least 0.0001, NaN ignored.
+    void SetScaleFactor(float value);
+    float GetReferencePixelsPerUnit() { return GetRootCanvas()->m_ReferencePixelsPerUnit; }
+    void SetReferencePixelsPerUnit(float value);
+    float GetSortingBucketNormalizedSize() const { return m_SortingBucketNormalizedSize; }
+    int GetAdditionalShaderChannels() const { return m_AdditionalShaderChannelsFlag; }
+    void SetAdditionalShaderChannels(int flags) { m_AdditionalShaderChannelsFlag = flags; }
+    // Index in the manager's list, or the list's length when absent.
+    int GetRenderOrder() const;
+    const std::vector<Canvas*>& GetNestedCanvases() const { return m_NestedCanvases; }
+
+    // Walks up for the nearest live canvas and moves the canvas to its new place.
+    void UpdateParentCanvas();
+    // Drives the rect transform of a screen-space root canvas to cover its screen or camera.
+    void UpdateCanvasRectTransform(bool recursive);
+    // Ortho projection of the target display times the root's local-to-world matrix.
+    Matrix4x4f GetOverlayProjection();
+
+    // Rebuilds the element list from the hierarchy and the batches from it.
+    void UpdateBatches();
+    const CanvasBatchData& GetBatchData() const { return m_Batches; }
+    const std::vector<CanvasRenderElement>& GetElements() const { return m_Elements; }
+    // Draws the batches (nested canvases in their place) with the device's current matrices.
+    int DrawBatches(GfxDevice& device);
+    // Queues the batches as intermediate renderers for its camera, or for every camera.
+    void QueueForCameras(Camera* camera, uint16_t sortTieBreak);
+    MinMaxAABB GetBounds() const { return m_Batches.bounds; }
+    float GetAlpha();
+
+private:
+    void CollectElements(Transform& transform, const Matrix4x4f& rootWorldToLocal);
+    void UploadBuffers();
+    void ReleaseBuffers();
+    void ReleaseSheets();
+    void PlaceInFrontOfCamera();
+
+    int m_RenderMode;
+    PPtr<Camera> m_Camera;
+    float m_PlaneDistance;
+    bool m_PixelPerfect;
+    bool m_ReceivesEvents;
+    bool m_OverrideSorting;
+    bool m_OverridePixelPerfect;
+    float m_SortingBucketNormalizedSize;
+    int m_AdditionalShaderChannelsFlag;
+    int m_SortingLayerID;
+    int16_t m_SortingOrder;
+    int8_t m_TargetDisplay;
+
+    float m_ScaleFactor;
+    float m_ReferencePixelsPerUnit;
+    Canvas* m_ParentCanvas;
+    std::vector<Canvas*> m_NestedCanvases;
+    // Nested canvases by marker, in element order.
+    std::vector<Canvas*> m_Markers;
+    std::vector<CanvasRenderElement> m_Elements;
+    CanvasBatchData m_Batches;
+    std::vector<ShaderPropertySheet*> m_Sheets;
+    CanvasBatchMeshData* m_MeshData;
+    VertexDeclaration* m_Declaration;
+    bool m_Deactivating;
+};
+}

@@ -1,0 +1,150 @@
+#include "Modules/UI/CanvasManager.h"
+
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/UIBindings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Scripting/ScriptCall.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
+
+#include <algorithm>
+
+namespace UI
+{
+namespace
+{
+// The canvases rebuild after the late scripts and before the frame renders.
+constexpr int kWillRenderCanvasesSlot = 84;
+
+CanvasManager* s_Manager = nullptr;
+
+void WillRenderCanvasesSlot()
+{
+    if (s_Manager != nullptr)
+        s_Manager->UpdateCanvases();
+}
+
+void RenderDisplaySlot(int displayIndex)
+{
+    if (s_Manager != nullptr)
+        s_Manager->RenderOverlays(displayIndex);
+}
+}
+
+CanvasManager* GetCanvasManagerPtr()
+{
+    return s_Manager;
+}
+
+void InitializeCanvasModule()
+{
+    if (s_Manager != nullptr)
+        return;
+    s_Manager = new CanvasManager();
+    SetIUISystem(s_Manager);
+    RegisterUIInternalCalls();
+    gPlayerLoopCallbacks.entries[kWillRenderCanvasesSlot] = &WillRenderCanvasesSlot;
+    gPlayerLoopCallbacks.canvasRenderDisplay = &RenderDisplaySlot;
+}
+
+void CleanupCanvasModule()
+{
+    if (s_Manager == nullptr)
+        return;
+    gPlayerLoopCallbacks.entries[kWillRenderCanvasesSlot] = nullptr;
+    gPlayerLoopCallbacks.canvasRenderDisplay = nullptr;
+    SetIUISystem(nullptr);
+    delete s_Manager;
+    s_Manager = nullptr;
+}
+
+void CanvasManager::AddCanvas(Canvas* canvas)
+{
+    if (!Contains(canvas))
+        m_Canvases.push_back(canvas);
+    SortOverlays();
+}
+
+void CanvasManager::RemoveCanvas(Canvas* canvas)
+{
+    m_Canvases.erase(std::remove(m_Canvases.begin(), m_Canvases.end(), canvas), m_Canvases.end());
+}
+
+bool CanvasManager::Contains(const Canvas* canvas) const
+{
+    return IndexOf(canvas) >= 0;
+}
+
+int CanvasManager::IndexOf(const Canvas* canvas) const
+{
+    for (size_t i = 0; i < m_Canvases.size(); ++i)
+        if (m_Canvases[i] == canvas)
+            return int(i);
+    return -1;
+}
+
+void CanvasManager::SortOverlays()
+{
+    std::stable_sort(m_Canvases.begin(), m_Canvases.end(), [](Canvas* a, Canvas* b) {
+        Canvas* sa = a->GetSortingRoot();
+        Canvas* sb = b->GetSortingRoot();
+        if (sa->GetSortingLayerValue() != sb->GetSortingLayerValue())
+            return sa->GetSortingLayerValue() < sb->GetSortingLayerValue();
+        return sa->GetSortingOrder() < sb->GetSortingOrder();
+    });
+}
+
+void CanvasManager::UpdateCanvases()
+{
+    // Scripts hear first, so that what they change this frame is batched.
+    static ScriptingMethodPtr willRender = nullptr;
+    if (willRender == nullptr)
+        willRender = FindMethodInAssembly("ZizavEngine.UIModule.dll", "ZizavEngine", "Canvas", "SendWillRenderCanvases");
+    if (willRender != nullptr)
+    {
+        ScriptCall call(willRender);
+        call.Invoke(nullptr);
+    }
+    // A copy: updating may move canvases between lists.
+    const std::vector<Canvas*> canvases = m_Canvases;
+    for (Canvas* canvas : canvases)
+        if (canvas->GetParentCanvas() == nullptr)
+            canvas->UpdateCanvasRectTransform(true);
+    SortOverlays();
+    uint16_t tieBreak = 0;
+    for (Canvas* canvas : m_Canvases)
+    {
+        canvas->UpdateBatches();
+        const int mode = canvas->GetRenderMode();
+        if (mode == kRenderModeScreenSpaceCamera)
+            canvas->QueueForCameras(canvas->GetRootCanvas()->GetCamera(), tieBreak++);
+        else if (mode == kRenderModeWorldSpace)
+            canvas->QueueForCameras(nullptr, tieBreak++);
+    }
+}
+
+int CanvasManager::RenderOverlays(int displayIndex)
+{
+    m_LastOverlayDrawCalls = 0;
+    if (!IsGfxDevice())
+        return 0;
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    for (Canvas* canvas : m_Canvases)
+    {
+        if (canvas->GetRenderMode() != kRenderModeScreenSpaceOverlay || canvas->GetTargetDisplay() != displayIndex)
+            continue;
+        device.SetProjectionMatrix(canvas->GetOverlayProjection());
+        device.SetViewMatrix(Matrix4x4f::identity);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        m_LastOverlayDrawCalls += canvas->DrawBatches(device);
+    }
+    device.SetProjectionMatrix(savedProjection);
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
+    return m_LastOverlayDrawCalls;
+}
+}

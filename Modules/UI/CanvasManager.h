@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Runtime/Modules/ModuleInterfaces.h"
+
+#include <vector>
+
+namespace UI
+{
+class Canvas;
+
+// The list of root canvases and nested canvases that override sorting; runs the canvases from
+// the player loop and draws the screen-space overlay canvases after each display's cameras.
+class CanvasManager : public IUISystem
+{
+public:
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(Canvas* canvas);
+    bool Contains(const Canvas* canvas) const;
+    int IndexOf(const Canvas* canvas) const;
+    int GetCanvasCount() const { return int(m_Canvases.size()); }
+    const std::vector<Canvas*>& GetCanvases() const { return m_Canvases; }
+    // By their sorting roots' layer values, then sorting orders; equal ones keep their places.
+    void SortOverlays();
+
+    // Drives the rects of the screen-space roots, rebuilds every canvas's batches and queues the
+    // camera and world-space ones for the cameras.
+    void UpdateCanvases();
+    // Draws the overlay canvases of the display; returns the draw calls made.
+    int RenderOverlays(int displayIndex);
+    int GetLastOverlayDrawCalls() const { return m_LastOverlayDrawCalls; }
+
+private:
+    std::vector<Canvas*> m_Canvases;
+    int m_LastOverlayDrawCalls = 0;
+};
+
+// Null until the module starts.
+CanvasManager* GetCanvasManagerPtr();
+// Creates the manager, publishes it as the UI system and fills the player-loop entries.
+void InitializeCanvasModule();
+void CleanupCanvasModule();
+}

@@ -1,0 +1,456 @@
+// The player on the default data set draws canvases: overlay, camera and world-space canvases
+// built at run time show their elements in hierarchy order, nested and sorted canvases in their
+// place, compatible images merge into one draw call, and a canvas group's alpha reaches its
+// children. Runs in a process of its own (the engine starts once).
+#include "Classes/PlayerBootTesting.h"
+#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/Shaders.h"
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/RectTransformUtility.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/UIModule.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
+#include "Runtime/Transform/RectTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+Shader* UIShader()
+{
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    return mapper != nullptr ? mapper->FindShader(EngineString(Manifest::Shaders::kUIDefault)) : nullptr;
+}
+
+// A square of half-size `half` around the element's origin, white vertices.
+Mesh* MakeSquare(float half)
+{
+    Mesh* mesh = CreateObjectOfType<Mesh>();
+    const Vector3f positions[4] = {{-half, -half, 0}, {-half, half, 0}, {half, half, 0}, {half, -half, 0}};
+    const ColorRGBA32 white[4] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255),
+        ColorRGBA32(255, 255, 255, 255)};
+    const float uvs[8] = {0, 0, 0, 1, 1, 1, 1, 0};
+    mesh->SetVertices(positions, 4);
+    mesh->SetColors32(white, 4);
+    mesh->SetUVs(0, uvs, 2, 4);
+    const uint32_t triangles[6] = {0, 1, 2, 2, 3, 0};
+    mesh->SetTriangles(triangles, 6, 0, true);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+GameObject& MakeCanvas(const char* name, int renderMode, Transform* parent = nullptr)
+{
+    GameObject& object = CreateGameObjectWithComponents(name, "RectTransform", nullptr);
+    if (parent != nullptr)
+        object.GetTransform().SetParent(parent, 0);
+    UI::Canvas* canvas = static_cast<UI::Canvas*>(AddComponent(object, TypeOf<UI::Canvas>()));
+    canvas->SetRenderMode(renderMode);
+    return object;
+}
+
+// An image under `parent` at (x, y) from the parent's centre, in one colour.
+UI::CanvasRenderer& MakeImage(Transform& parent, Mesh* square, Material* material, float x, float y, const ColorRGBAf& colour)
+{
+    GameObject& object = CreateGameObjectWithComponents("Image", "RectTransform", "CanvasRenderer", nullptr);
+    object.GetTransform().SetParent(&parent, 0);
+    static_cast<UI::RectTransform&>(object.GetTransform()).SetAnchoredPosition(Vector2f(x, y));
+    UI::CanvasRenderer& renderer = *object.QueryComponent<UI::CanvasRenderer>();
+    renderer.SetMesh(square);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(material, 0);
+    renderer.SetColor(colour);
+    return renderer;
+}
+
+// The pixel of the frame at an overlay position measured from the screen's centre, y up.
+uint32_t OverlayPixel(const plat::CapturedFrame& frame, float x, float y)
+{
+    const int px = int(float(frame.width) * 0.5f + x);
+    const int py = int(float(frame.height) * 0.5f + y);
+    return frame.Pixel(uint32_t(px), uint32_t(int(frame.height) - 1 - py));
+}
+
+bool Near(uint32_t want, uint32_t pixel)
+{
+    return frameprobe::NearPixel(want, pixel, 3, false);
+}
+
+constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0x00FF00FFu, kBlue = 0x0000FFFFu;
+}
+
+class CanvasStartup : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        SetPresentReadbackGLES(true);
+        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
+        s_Booted = BootTestScene(*s_Harness) && s_Harness->Frames(3);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Harness;
+        delete s_Bundle;
+        s_Harness = nullptr;
+        s_Bundle = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Booted);
+        ASSERT_TRUE(Harness().Step([&] {
+            ASSERT_NE(nullptr, UIShader());
+            m_Material = Material::CreateMaterial(UIShader(), 0);
+            m_Square = MakeSquare(20);
+        }));
+    }
+    void TearDown() override
+    {
+        Harness().Step([&] {
+            for (GameObject* object : m_Roots)
+                DestroyObjectImmediate(object);
+            m_Roots.clear();
+        });
+        Harness().Frames(1);
+    }
+    static plat::testing::LifecycleHarness& Harness() { return *s_Harness; }
+    GameObject& Root(GameObject& object)
+    {
+        m_Roots.push_back(&object);
+        return object;
+    }
+    plat::CapturedFrame Frame()
+    {
+        EXPECT_TRUE(Harness().Frames(2));
+        return plat::LastPresentedFrame();
+    }
+
+    Material* m_Material = nullptr;
+    Mesh* m_Square = nullptr;
+    std::vector<GameObject*> m_Roots;
+    static PlayerBundle* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+    static bool s_Booted;
+};
+PlayerBundle* CanvasStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* CanvasStartup::s_Harness = nullptr;
+bool CanvasStartup::s_Booted = false;
+
+TEST_F(CanvasStartup, AnOverlayCanvasDrawsItsImagesInHierarchyOrder)
+{
+    UI::Canvas* overlay = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& canvas = Root(MakeCanvas("Overlay", UI::kRenderModeScreenSpaceOverlay));
+        overlay = canvas.QueryComponent<UI::Canvas>();
+        MakeImage(canvas.GetTransform(), m_Square, m_Material, -100, 0, ColorRGBAf(1, 0, 0, 1));
+        MakeImage(canvas.GetTransform(), m_Square, m_Material, 100, 0, ColorRGBAf(0, 1, 0, 1));
+        // Later siblings draw over earlier ones where they overlap.
+        MakeImage(canvas.GetTransform(), m_Square, m_Material, -90, 0, ColorRGBAf(0, 0, 1, 1));
+    }));
+    const plat::CapturedFrame frame = Frame();
+    ASSERT_FALSE(frame.Empty());
+    UI::CanvasManager* manager = UI::GetCanvasManagerPtr();
+    ASSERT_NE(nullptr, manager);
+    EXPECT_TRUE(manager->Contains(overlay));
+    EXPECT_EQ(3u, overlay->GetElements().size());
+    // Two overlapping images of one material and texture batch; the far one joins them.
+    EXPECT_EQ(1u, overlay->GetBatchData().subBatches.size());
+    EXPECT_EQ(1, manager->GetLastOverlayDrawCalls());
+    EXPECT_PRED2(Near, kRed, OverlayPixel(frame, -115, 0)) << frameprobe::PixelHex(OverlayPixel(frame, -115, 0));
+    EXPECT_PRED2(Near, kBlue, OverlayPixel(frame, -95, 0)) << frameprobe::PixelHex(OverlayPixel(frame, -95, 0));
+    EXPECT_PRED2(Near, kGreen, OverlayPixel(frame, 100, 10)) << frameprobe::PixelHex(OverlayPixel(frame, 100, 10));
+    // Outside the images the scene shows through.
+    EXPECT_FALSE(Near(kBlue, OverlayPixel(frame, 0, 0)));
+}
+
+TEST_F(CanvasStartup, NestedAndSortedCanvasesDrawInTheirPlace)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& root = Root(MakeCanvas("Root", UI::kRenderModeScreenSpaceOverlay));
+        MakeImage(root.GetTransform(), m_Square, m_Material, 0, 100, ColorRGBAf(1, 0, 0, 1));
+        // A nested canvas draws in its hierarchy place: over the red image before it.
+        GameObject& nested = MakeCanvas("Nested", UI::kRenderModeScreenSpaceOverlay, &root.GetTransform());
+        MakeImage(nested.GetTransform(), m_Square, m_Material, 10, 100, ColorRGBAf(0, 1, 0, 1));
+        // A nested canvas that sorts below its root draws first, under the root's blue image.
+        GameObject& below = MakeCanvas("Below", UI::kRenderModeScreenSpaceOverlay, &root.GetTransform());
+        UI::Canvas* belowCanvas = below.QueryComponent<UI::Canvas>();
+        belowCanvas->SetOverrideSorting(true);
+        belowCanvas->SetSortingOrder(-1);
+        MakeImage(below.GetTransform(), m_Square, m_Material, 200, 100, ColorRGBAf(1, 0, 0, 1));
+        MakeImage(root.GetTransform(), m_Square, m_Material, 190, 100, ColorRGBAf(0, 0, 1, 1));
+    }));
+    UI::CanvasManager* manager = UI::GetCanvasManagerPtr();
+    ASSERT_NE(nullptr, manager);
+    const plat::CapturedFrame frame = Frame();
+    EXPECT_PRED2(Near, kRed, OverlayPixel(frame, -15, 100)) << frameprobe::PixelHex(OverlayPixel(frame, -15, 100));
+    EXPECT_PRED2(Near, kGreen, OverlayPixel(frame, 5, 100)) << frameprobe::PixelHex(OverlayPixel(frame, 5, 100));
+    EXPECT_PRED2(Near, kBlue, OverlayPixel(frame, 195, 100)) << frameprobe::PixelHex(OverlayPixel(frame, 195, 100));
+    EXPECT_PRED2(Near, kRed, OverlayPixel(frame, 215, 100)) << frameprobe::PixelHex(OverlayPixel(frame, 215, 100));
+}
+
+TEST_F(CanvasStartup, HundredImagesSharingTheirMaterialAndTextureAreOneDrawCall)
+{
+    UI::CanvasManager* manager = UI::GetCanvasManagerPtr();
+    ASSERT_NE(nullptr, manager);
+    ASSERT_TRUE(Harness().Frames(1));
+    const int before = manager->GetLastOverlayDrawCalls();
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& canvas = Root(MakeCanvas("Grid", UI::kRenderModeScreenSpaceOverlay));
+        for (int i = 0; i < 100; ++i)
+            MakeImage(canvas.GetTransform(), m_Square, m_Material, float(i % 10) * 30 - 150, float(i / 10) * 30 - 150, ColorRGBAf(0, 1, 0, 1));
+    }));
+    const plat::CapturedFrame frame = Frame();
+    EXPECT_EQ(before + 1, manager->GetLastOverlayDrawCalls());
+    EXPECT_PRED2(Near, kGreen, OverlayPixel(frame, -150, -150));
+    EXPECT_PRED2(Near, kGreen, OverlayPixel(frame, 120, 120));
+}
+
+TEST_F(CanvasStartup, ACanvasGroupsAlphaReachesItsChildren)
+{
+    UI::CanvasGroup* group = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& canvas = Root(MakeCanvas("Faded", UI::kRenderModeScreenSpaceOverlay));
+        GameObject& holder = CreateGameObjectWithComponents("Group", "RectTransform", nullptr);
+        holder.GetTransform().SetParent(&canvas.GetTransform(), 0);
+        group = static_cast<UI::CanvasGroup*>(AddComponent(holder, TypeOf<UI::CanvasGroup>()));
+        MakeImage(holder.GetTransform(), m_Square, m_Material, 0, -100, ColorRGBAf(1, 1, 1, 1));
+    }));
+    ASSERT_NE(nullptr, group);
+    const plat::CapturedFrame shown = Frame();
+    EXPECT_PRED2(Near, 0xFFFFFFFFu, OverlayPixel(shown, 0, -100));
+    ASSERT_TRUE(Harness().Step([&] { group->SetAlpha(0.5f); }));
+    const plat::CapturedFrame half = Frame();
+    ASSERT_TRUE(Harness().Step([&] { group->SetAlpha(0); }));
+    const plat::CapturedFrame hidden = Frame();
+    const uint32_t background = OverlayPixel(hidden, 0, -100);
+    EXPECT_FALSE(Near(0xFFFFFFFFu, background));
+    // Half alpha lands half way between the scene and white.
+    uint32_t expected = 0xFF;
+    for (int shift = 8; shift < 32; shift += 8)
+        expected |= ((((background >> shift) & 0xFF) + 255 + 1) / 2) << shift;
+    EXPECT_TRUE(frameprobe::NearPixel(expected, OverlayPixel(half, 0, -100), 4, false))
+        << frameprobe::PixelHex(OverlayPixel(half, 0, -100)) << " for " << frameprobe::PixelHex(expected);
+}
+
+TEST_F(CanvasStartup, CameraAndWorldSpaceCanvasesDrawThroughTheCamera)
+{
+    GameObject* eye = frameprobe::FindSceneRoot(Manifest::Garage::kCamera);
+    ASSERT_NE(nullptr, eye);
+    Camera* camera = eye->QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    GameObject* world = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& screen = Root(MakeCanvas("CameraCanvas", UI::kRenderModeScreenSpaceCamera));
+        UI::Canvas* canvas = screen.QueryComponent<UI::Canvas>();
+        canvas->SetCamera(camera);
+        canvas->SetPlaneDistance(5);
+        MakeImage(screen.GetTransform(), m_Square, m_Material, -120, -120, ColorRGBAf(0, 0, 1, 1));
+        world = &Root(MakeCanvas("WorldCanvas", UI::kRenderModeWorldSpace));
+        world->GetTransform().SetPosition(camera->ViewportToWorldPoint(Vector3f(0.8f, 0.8f, 4.0f)));
+        world->GetTransform().SetRotation(eye->GetTransform().GetRotation());
+        world->GetTransform().SetLocalScale(Vector3f(0.01f, 0.01f, 0.01f));
+        MakeImage(world->GetTransform(), m_Square, m_Material, 0, 0, ColorRGBAf(0, 1, 0, 1));
+    }));
+    const plat::CapturedFrame frame = Frame();
+    // The camera canvas covers the camera's view: its image sits 120 pixels left and down of
+    // the centre at a scale factor of 1.
+    EXPECT_PRED2(Near, kBlue, OverlayPixel(frame, -120, -120)) << frameprobe::PixelHex(OverlayPixel(frame, -120, -120));
+    const uint32_t worldPixel = frameprobe::PixelAt(frame, *camera, world->GetTransform().GetPosition());
+    EXPECT_PRED2(Near, kGreen, worldPixel) << frameprobe::PixelHex(worldPixel);
+}
+
+TEST_F(CanvasStartup, CanvasesFindTheirParentsAndKeepTheirSettingsInRange)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        UI::CanvasManager& manager = *UI::GetCanvasManagerPtr();
+        GameObject& root = Root(MakeCanvas("Top", UI::kRenderModeScreenSpaceCamera));
+        UI::Canvas& top = *root.QueryComponent<UI::Canvas>();
+        // Without its camera a camera canvas renders and sorts as an overlay.
+        EXPECT_EQ(UI::kRenderModeScreenSpaceOverlay, top.GetRenderMode());
+        top.SetSortingLayerID(5);
+        EXPECT_EQ(0, top.GetSortingLayerID());
+        // Elsewhere a layer the tag manager does not know becomes the default one.
+        GameObject& world = Root(MakeCanvas("WorldSorted", UI::kRenderModeWorldSpace));
+        world.QueryComponent<UI::Canvas>()->SetSortingLayerID(987654);
+        EXPECT_EQ(0, world.QueryComponent<UI::Canvas>()->GetSortingLayerID());
+
+        GameObject& middle = MakeCanvas("Middle", UI::kRenderModeWorldSpace, &root.GetTransform());
+        GameObject& child = MakeCanvas("Child", UI::kRenderModeWorldSpace, &middle.GetTransform());
+        UI::Canvas& inner = *child.QueryComponent<UI::Canvas>();
+        EXPECT_EQ(middle.QueryComponent<UI::Canvas>(), inner.GetParentCanvas());
+        EXPECT_EQ(&top, inner.GetRootCanvas());
+        EXPECT_FALSE(manager.Contains(&inner));
+        // The root's mode holds for the whole tree.
+        EXPECT_EQ(UI::kRenderModeScreenSpaceOverlay, inner.GetRenderMode());
+        // A nested canvas moves to the next canvas up when its parent goes.
+        DestroyObjectImmediate(middle.QueryComponent<UI::Canvas>());
+        EXPECT_EQ(&top, inner.GetParentCanvas());
+
+        // The scale factor is the root's, at least 0.0001.
+        inner.SetScaleFactor(0);
+        EXPECT_FLOAT_EQ(0.0001f, top.GetScaleFactor());
+        inner.SetScaleFactor(2);
+        EXPECT_FLOAT_EQ(2, top.GetScaleFactor());
+
+        // Override sorting lists a nested canvas with the roots and keeps its parent.
+        inner.SetOverrideSorting(true);
+        EXPECT_TRUE(manager.Contains(&inner));
+        EXPECT_EQ(&top, inner.GetParentCanvas());
+        EXPECT_EQ(&inner, inner.GetSortingRoot());
+        inner.SetOverrideSorting(false);
+        EXPECT_FALSE(manager.Contains(&inner));
+        EXPECT_EQ(&top, inner.GetSortingRoot());
+    }));
+}
+
+TEST_F(CanvasStartup, RectTransformsAreHitAndSnappedToWholePixels)
+{
+    UI::Canvas* canvas = nullptr;
+    UI::RectTransform* image = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& object = Root(MakeCanvas("Snapping", UI::kRenderModeScreenSpaceOverlay));
+        canvas = object.QueryComponent<UI::Canvas>();
+        image = static_cast<UI::RectTransform*>(&MakeImage(object.GetTransform(), m_Square, m_Material, 0, 0, ColorRGBAf(1, 1, 1, 1)).GetGameObject().GetTransform());
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        namespace U = UI::RectTransformUtility;
+        const Vector2f centre(float(GetScreenManager().GetWidth()) * 0.5f, float(GetScreenManager().GetHeight()) * 0.5f);
+        // The image's rect is 100 pixels square around the screen's centre; its bottom edge's
+        // line counts as inside and its top edge's as outside.
+        EXPECT_TRUE(U::RectangleContainsScreenPoint(image, centre + Vector2f(10, 10), nullptr));
+        EXPECT_FALSE(U::RectangleContainsScreenPoint(image, centre + Vector2f(60, 0), nullptr));
+        EXPECT_TRUE(U::RectangleContainsScreenPoint(image, centre + Vector2f(0, -50), nullptr));
+        EXPECT_FALSE(U::RectangleContainsScreenPoint(image, centre + Vector2f(0, 50), nullptr));
+        EXPECT_FALSE(U::RectangleContainsScreenPoint(nullptr, centre, nullptr));
+
+        const Vector2f point(0.3f, 0.7f);
+        EXPECT_EQ(point, U::PixelAdjustPoint(point, image, canvas));
+        canvas->SetPixelPerfect(true);
+        canvas->SetScaleFactor(2);
+        canvas->UpdateCanvasRectTransform(true);
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        namespace U = UI::RectTransformUtility;
+        // Half pixels of the canvas at a scale factor of 2, counted from its lower-left corner.
+        const Rectf rect = static_cast<UI::RectTransform&>(canvas->GetGameObject().GetTransform()).GetRect();
+        const Vector2f snapped = U::PixelAdjustPoint(Vector2f(0.3f, 0.7f), image, canvas);
+        EXPECT_NEAR(std::floor((0.3f - rect.x) * 2 + 0.5f) / 2 + rect.x, snapped.x, 1e-4f);
+        EXPECT_NEAR(std::floor((0.7f - rect.y) * 2 + 0.5f) / 2 + rect.y, snapped.y, 1e-4f);
+        const Rectf adjusted = U::PixelAdjustRect(image, canvas);
+        EXPECT_NEAR(100, adjusted.width, 0.51f);
+        canvas->SetRenderMode(UI::kRenderModeWorldSpace);
+        EXPECT_EQ(Vector2f(0.3f, 0.7f), U::PixelAdjustPoint(Vector2f(0.3f, 0.7f), image, canvas));
+        canvas->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
+    }));
+}
+
+namespace
+{
+int s_WillRenderCalls = 0;
+void CountWillRender()
+{
+    ++s_WillRenderCalls;
+}
+}
+
+TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
+{
+    RegisterZizavEngineUIModule();
+    // The engine's will-render event reaches scripts once a frame.
+    using WillRender = ZizavEngine::Canvas::WillRenderCanvases;
+    WillRender* handler = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        handler = WillRender::Bind<&CountWillRender>();
+        ZizavEngine::Canvas::add_willRenderCanvases(handler);
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    const int before = s_WillRenderCalls;
+    ASSERT_TRUE(Harness().Frames(3));
+    EXPECT_EQ(before + 3, s_WillRenderCalls);
+    ASSERT_TRUE(Harness().Step([&] { ZizavEngine::Canvas::remove_willRenderCanvases(handler); }));
+    ASSERT_TRUE(Harness().Frames(1));
+    const int removed = s_WillRenderCalls;
+    ASSERT_TRUE(Harness().Frames(1));
+    EXPECT_EQ(removed, s_WillRenderCalls);
+
+    GameObject* imageObject = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& object = Root(CreateGameObjectWithComponents("ScriptCanvas", "RectTransform", nullptr));
+        UI::Canvas* native = static_cast<UI::Canvas*>(AddComponent(object, TypeOf<UI::Canvas>()));
+        auto* canvas = static_cast<ZizavEngine::Canvas*>(Scripting::ScriptingWrapperFor(native));
+        ASSERT_NE(nullptr, canvas);
+        EXPECT_EQ(ZizavEngine::RenderMode::WorldSpace, canvas->get_renderMode());
+        canvas->set_renderMode(ZizavEngine::RenderMode::ScreenSpaceOverlay);
+        canvas->set_sortingOrder(3);
+        EXPECT_EQ(3, canvas->get_sortingOrder());
+        EXPECT_TRUE(canvas->get_isRootCanvas());
+        EXPECT_EQ(canvas, canvas->get_rootCanvas());
+
+        imageObject = &CreateGameObjectWithComponents("ScriptImage", "RectTransform", "CanvasRenderer", nullptr);
+        imageObject->GetTransform().SetParent(&object.GetTransform(), 0);
+        static_cast<UI::RectTransform&>(imageObject->GetTransform()).SetAnchoredPosition(Vector2f(-60, 80));
+        auto* renderer = static_cast<ZizavEngine::CanvasRenderer*>(Scripting::ScriptingWrapperFor(imageObject->QueryComponent<UI::CanvasRenderer>()));
+        ASSERT_NE(nullptr, renderer);
+        renderer->set_materialCount(1);
+        EXPECT_EQ(1, renderer->get_materialCount());
+        renderer->SetMaterial(static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(m_Material)), 0);
+        renderer->SetMesh(static_cast<ZizavEngine::Mesh*>(Scripting::ScriptingWrapperFor(m_Square)));
+        renderer->SetColor(ZizavEngine::Color {1, 0, 1, 1});
+        const ZizavEngine::Color back = renderer->GetColor();
+        EXPECT_FLOAT_EQ(1, back.r);
+        EXPECT_FLOAT_EQ(0, back.g);
+        // An index past the count is refused with the message.
+        ScopedLogCapture capture;
+        renderer->SetMaterial(nullptr, 1);
+        EXPECT_EQ(std::vector<std::string> {"Failed setting material. Index is out of bounds."}, capture.Errors());
+        EXPECT_EQ(1, renderer->get_materialCount());
+    }));
+    const plat::CapturedFrame frame = Frame();
+    EXPECT_PRED2(Near, 0xFF00FFFFu, OverlayPixel(frame, -60, 80)) << frameprobe::PixelHex(OverlayPixel(frame, -60, 80));
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* renderer = static_cast<ZizavEngine::CanvasRenderer*>(Scripting::ScriptingWrapperFor(imageObject->QueryComponent<UI::CanvasRenderer>()));
+        EXPECT_EQ(0, renderer->get_absoluteDepth());
+        auto* rect = static_cast<ZizavEngine::RectTransform*>(Scripting::ScriptingWrapperFor(&imageObject->GetTransform()));
+        const ZizavEngine::Vector2 inside {float(GetScreenManager().GetWidth()) * 0.5f - 60, float(GetScreenManager().GetHeight()) * 0.5f + 80};
+        EXPECT_TRUE(ZizavEngine::RectTransformUtility::RectangleContainsScreenPoint(rect, inside, nullptr));
+        EXPECT_FALSE(ZizavEngine::RectTransformUtility::RectangleContainsScreenPoint(rect, ZizavEngine::Vector2 {0, 0}, nullptr));
+        // Culled, the element stays but draws nothing.
+        renderer->set_cull(true);
+        EXPECT_TRUE(renderer->get_cull());
+    }));
+    const plat::CapturedFrame culled = Frame();
+    EXPECT_FALSE(Near(0xFF00FFFFu, OverlayPixel(culled, -60, 80)));
+}
+
+TEST_F(CanvasStartup, AClipRectCutsItsElementAtTheRectsEdge)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& canvas = Root(MakeCanvas("Clipped", UI::kRenderModeScreenSpaceOverlay));
+        UI::CanvasRenderer& image = MakeImage(canvas.GetTransform(), m_Square, m_Material, 150, -100, ColorRGBAf(0, 1, 0, 1));
+        // Canvas space: the image covers 130..170 across; the clip keeps 130..150.
+        image.EnableRectClipping(Rectf(100, -200, 50, 400));
+    }));
+    const plat::CapturedFrame frame = Frame();
+    EXPECT_PRED2(Near, kGreen, OverlayPixel(frame, 140, -100)) << frameprobe::PixelHex(OverlayPixel(frame, 140, -100));
+    EXPECT_FALSE(Near(kGreen, OverlayPixel(frame, 160, -100))) << frameprobe::PixelHex(OverlayPixel(frame, 160, -100));
+}

@@ -1,0 +1,239 @@
+// The native side of the canvas module's script API: each call resolves the script wrapper to
+// its engine object (a null or destroyed one raises the null-reference error); other object
+// arguments pass as their engine objects, or null.
+#include "Modules/UI/UIBindings.h"
+
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/RectTransformUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Scripts/Engine/UIModule.h"
+
+#include <cstring>
+
+using Scripting::OptionalOf;
+using Scripting::SelfOf;
+
+static_assert(sizeof(ZizavEngine::Rect) == 4 * sizeof(float), "x, y, width, height");
+
+namespace
+{
+// Canvas
+int Canvas_get_renderMode(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::Canvas>(self).GetStoredRenderMode();
+}
+void Canvas_set_renderMode(ScriptingObjectPtr self, int value)
+{
+    SelfOf<UI::Canvas>(self).SetRenderMode(value);
+}
+bool Canvas_get_isRootCanvas(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::Canvas>(self).GetParentCanvas() == nullptr;
+}
+ScriptingObjectPtr Canvas_get_rootCanvas(ScriptingObjectPtr self)
+{
+    return Scripting::ScriptingWrapperFor(SelfOf<UI::Canvas>(self).GetRootCanvas());
+}
+ScriptingObjectPtr Canvas_get_worldCamera(ScriptingObjectPtr self)
+{
+    return Scripting::ScriptingWrapperFor(SelfOf<UI::Canvas>(self).GetCamera());
+}
+void Canvas_set_worldCamera(ScriptingObjectPtr self, ScriptingObjectPtr camera)
+{
+    SelfOf<UI::Canvas>(self).SetCamera(OptionalOf<Camera>(camera));
+}
+float Canvas_get_planeDistance(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::Canvas>(self).GetPlaneDistance();
+}
+void Canvas_set_planeDistance(ScriptingObjectPtr self, float value)
+{
+    SelfOf<UI::Canvas>(self).SetPlaneDistance(value);
+}
+float Canvas_get_scaleFactor(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::Canvas>(self).GetScaleFactor();
+}
+void Canvas_set_scaleFactor(ScriptingObjectPtr self, float value)
+{
+    SelfOf<UI::Canvas>(self).SetScaleFactor(value);
+}
+bool Canvas_get_pixelPerfect(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::Canvas>(self).GetPixelPerfect();
+}
+void Canvas_set_pixelPerfect(ScriptingObjectPtr self, bool value)
+{
+    SelfOf<UI::Canvas>(self).SetPixelPerfect(value);
+}
+bool Canvas_get_overrideSorting(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::Canvas>(self).GetOverrideSorting();
+}
+void Canvas_set_overrideSorting(ScriptingObjectPtr self, bool value)
+{
+    SelfOf<UI::Canvas>(self).SetOverrideSorting(value);
+}
+int Canvas_get_sortingOrder(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::Canvas>(self).GetSortingOrder();
+}
+void Canvas_set_sortingOrder(ScriptingObjectPtr self, int value)
+{
+    SelfOf<UI::Canvas>(self).SetSortingOrder(value);
+}
+int Canvas_get_renderOrder(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::Canvas>(self).GetRenderOrder();
+}
+
+// CanvasGroup
+float CanvasGroup_get_alpha(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::CanvasGroup>(self).GetAlpha();
+}
+void CanvasGroup_set_alpha(ScriptingObjectPtr self, float value)
+{
+    SelfOf<UI::CanvasGroup>(self).SetAlpha(value);
+}
+bool CanvasGroup_get_interactable(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::CanvasGroup>(self).GetInteractable();
+}
+bool CanvasGroup_get_blocksRaycasts(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::CanvasGroup>(self).GetBlocksRaycasts();
+}
+bool CanvasGroup_get_ignoreParentGroups(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::CanvasGroup>(self).GetIgnoreParentGroups();
+}
+
+// CanvasRenderer
+void CanvasRenderer_SetColor(ScriptingObjectPtr self, const ZizavEngine::Color* color)
+{
+    SelfOf<UI::CanvasRenderer>(self).SetColor(ColorRGBAf(color->r, color->g, color->b, color->a));
+}
+void CanvasRenderer_GetColor(ScriptingObjectPtr self, ZizavEngine::Color* out)
+{
+    const ColorRGBAf& c = SelfOf<UI::CanvasRenderer>(self).GetColor();
+    *out = ZizavEngine::Color {c.r, c.g, c.b, c.a};
+}
+void CanvasRenderer_EnableRectClipping(ScriptingObjectPtr self, const ZizavEngine::Rect* rect)
+{
+    float r[4];
+    std::memcpy(r, rect, sizeof(r));
+    SelfOf<UI::CanvasRenderer>(self).EnableRectClipping(Rectf(r[0], r[1], r[2], r[3]));
+}
+void CanvasRenderer_DisableRectClipping(ScriptingObjectPtr self)
+{
+    SelfOf<UI::CanvasRenderer>(self).DisableRectClipping();
+}
+int CanvasRenderer_get_materialCount(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::CanvasRenderer>(self).GetMaterialCount();
+}
+void CanvasRenderer_set_materialCount(ScriptingObjectPtr self, int value)
+{
+    SelfOf<UI::CanvasRenderer>(self).SetMaterialCount(value);
+}
+void CanvasRenderer_SetMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material, int index)
+{
+    SelfOf<UI::CanvasRenderer>(self).SetMaterial(OptionalOf<Material>(material), index);
+}
+void CanvasRenderer_SetTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
+{
+    SelfOf<UI::CanvasRenderer>(self).SetTexture(OptionalOf<Texture>(texture));
+}
+void CanvasRenderer_SetMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
+{
+    SelfOf<UI::CanvasRenderer>(self).SetMesh(OptionalOf<Mesh>(mesh));
+}
+void CanvasRenderer_Clear(ScriptingObjectPtr self)
+{
+    SelfOf<UI::CanvasRenderer>(self).Clear();
+}
+bool CanvasRenderer_get_cull(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::CanvasRenderer>(self).GetCull();
+}
+void CanvasRenderer_set_cull(ScriptingObjectPtr self, bool value)
+{
+    SelfOf<UI::CanvasRenderer>(self).SetCull(value);
+}
+int CanvasRenderer_get_absoluteDepth(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::CanvasRenderer>(self).GetAbsoluteDepth();
+}
+
+// RectTransformUtility
+bool RectTransformUtility_RectangleContainsScreenPoint(ScriptingObjectPtr rect, const ZizavEngine::Vector2* point, ScriptingObjectPtr camera)
+{
+    return UI::RectTransformUtility::RectangleContainsScreenPoint(OptionalOf<UI::RectTransform>(rect), Vector2f(point->x, point->y), OptionalOf<Camera>(camera));
+}
+void RectTransformUtility_PixelAdjustPoint(const ZizavEngine::Vector2* point, ScriptingObjectPtr transform, ScriptingObjectPtr canvas, ZizavEngine::Vector2* out)
+{
+    const Vector2f p = UI::RectTransformUtility::PixelAdjustPoint(Vector2f(point->x, point->y), OptionalOf<Transform>(transform), OptionalOf<UI::Canvas>(canvas));
+    *out = ZizavEngine::Vector2 {p.x, p.y};
+}
+void RectTransformUtility_PixelAdjustRect(ScriptingObjectPtr rect, ScriptingObjectPtr canvas, ZizavEngine::Rect* out)
+{
+    const Rectf r = UI::RectTransformUtility::PixelAdjustRect(OptionalOf<UI::RectTransform>(rect), OptionalOf<UI::Canvas>(canvas));
+    const float fields[4] = {r.x, r.y, r.width, r.height};
+    std::memcpy(out, fields, sizeof(fields));
+}
+}
+
+void RegisterUIInternalCalls()
+{
+#define UI_ICALL(Name, Function) scripting_add_internal_call(Name, reinterpret_cast<const void*>(&Function))
+    UI_ICALL("ZizavEngine.Canvas::get_renderMode", Canvas_get_renderMode);
+    UI_ICALL("ZizavEngine.Canvas::set_renderMode", Canvas_set_renderMode);
+    UI_ICALL("ZizavEngine.Canvas::get_isRootCanvas", Canvas_get_isRootCanvas);
+    UI_ICALL("ZizavEngine.Canvas::get_rootCanvas", Canvas_get_rootCanvas);
+    UI_ICALL("ZizavEngine.Canvas::get_worldCamera", Canvas_get_worldCamera);
+    UI_ICALL("ZizavEngine.Canvas::set_worldCamera", Canvas_set_worldCamera);
+    UI_ICALL("ZizavEngine.Canvas::get_planeDistance", Canvas_get_planeDistance);
+    UI_ICALL("ZizavEngine.Canvas::set_planeDistance", Canvas_set_planeDistance);
+    UI_ICALL("ZizavEngine.Canvas::get_scaleFactor", Canvas_get_scaleFactor);
+    UI_ICALL("ZizavEngine.Canvas::set_scaleFactor", Canvas_set_scaleFactor);
+    UI_ICALL("ZizavEngine.Canvas::get_pixelPerfect", Canvas_get_pixelPerfect);
+    UI_ICALL("ZizavEngine.Canvas::set_pixelPerfect", Canvas_set_pixelPerfect);
+    UI_ICALL("ZizavEngine.Canvas::get_overrideSorting", Canvas_get_overrideSorting);
+    UI_ICALL("ZizavEngine.Canvas::set_overrideSorting", Canvas_set_overrideSorting);
+    UI_ICALL("ZizavEngine.Canvas::get_sortingOrder", Canvas_get_sortingOrder);
+    UI_ICALL("ZizavEngine.Canvas::set_sortingOrder", Canvas_set_sortingOrder);
+    UI_ICALL("ZizavEngine.Canvas::get_renderOrder", Canvas_get_renderOrder);
+    UI_ICALL("ZizavEngine.CanvasGroup::get_alpha", CanvasGroup_get_alpha);
+    UI_ICALL("ZizavEngine.CanvasGroup::set_alpha", CanvasGroup_set_alpha);
+    UI_ICALL("ZizavEngine.CanvasGroup::get_interactable", CanvasGroup_get_interactable);
+    UI_ICALL("ZizavEngine.CanvasGroup::get_blocksRaycasts", CanvasGroup_get_blocksRaycasts);
+    UI_ICALL("ZizavEngine.CanvasGroup::get_ignoreParentGroups", CanvasGroup_get_ignoreParentGroups);
+    UI_ICALL("ZizavEngine.CanvasRenderer::INTERNAL_CALL_SetColor", CanvasRenderer_SetColor);
+    UI_ICALL("ZizavEngine.CanvasRenderer::INTERNAL_CALL_GetColor", CanvasRenderer_GetColor);
+    UI_ICALL("ZizavEngine.CanvasRenderer::INTERNAL_CALL_EnableRectClipping", CanvasRenderer_EnableRectClipping);
+    UI_ICALL("ZizavEngine.CanvasRenderer::DisableRectClipping", CanvasRenderer_DisableRectClipping);
+    UI_ICALL("ZizavEngine.CanvasRenderer::get_materialCount", CanvasRenderer_get_materialCount);
+    UI_ICALL("ZizavEngine.CanvasRenderer::set_materialCount", CanvasRenderer_set_materialCount);
+    UI_ICALL("ZizavEngine.CanvasRenderer::SetMaterial", CanvasRenderer_SetMaterial);
+    UI_ICALL("ZizavEngine.CanvasRenderer::SetTexture", CanvasRenderer_SetTexture);
+    UI_ICALL("ZizavEngine.CanvasRenderer::SetMesh", CanvasRenderer_SetMesh);
+    UI_ICALL("ZizavEngine.CanvasRenderer::Clear", CanvasRenderer_Clear);
+    UI_ICALL("ZizavEngine.CanvasRenderer::get_cull", CanvasRenderer_get_cull);
+    UI_ICALL("ZizavEngine.CanvasRenderer::set_cull", CanvasRenderer_set_cull);
+    UI_ICALL("ZizavEngine.CanvasRenderer::get_absoluteDepth", CanvasRenderer_get_absoluteDepth);
+    UI_ICALL("ZizavEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint", RectTransformUtility_RectangleContainsScreenPoint);
+    UI_ICALL("ZizavEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint", RectTransformUtility_PixelAdjustPoint);
+    UI_ICALL("ZizavEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustRect", RectTransformUtility_PixelAdjustRect);
+#undef UI_ICALL
+}

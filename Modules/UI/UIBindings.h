@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the internal calls of ZizavEngine.Canvas, CanvasGroup, CanvasRenderer and
+// RectTransformUtility.
+void RegisterUIInternalCalls();

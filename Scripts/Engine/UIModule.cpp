@@ -1,0 +1,131 @@
+#include "Scripts/Engine/UIModule.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/PropertyCalls.h"
+
+void RegisterZizavEngineCoreModule();
+
+namespace ZizavEngine
+{
+ZIZAV_PROPERTY_GETTER(Canvas, RenderMode, renderMode)
+ZIZAV_PROPERTY_SETTER(Canvas, RenderMode, renderMode)
+ZIZAV_PROPERTY_GETTER(Canvas, bool, isRootCanvas)
+ZIZAV_PROPERTY_GETTER(Canvas, Canvas*, rootCanvas)
+ZIZAV_PROPERTY_GETTER(Canvas, Camera*, worldCamera)
+ZIZAV_PROPERTY_SETTER(Canvas, Camera*, worldCamera)
+ZIZAV_PROPERTY_GETTER(Canvas, float, planeDistance)
+ZIZAV_PROPERTY_SETTER(Canvas, float, planeDistance)
+ZIZAV_PROPERTY_GETTER(Canvas, float, scaleFactor)
+ZIZAV_PROPERTY_SETTER(Canvas, float, scaleFactor)
+ZIZAV_PROPERTY_GETTER(Canvas, bool, pixelPerfect)
+ZIZAV_PROPERTY_SETTER(Canvas, bool, pixelPerfect)
+ZIZAV_PROPERTY_GETTER(Canvas, bool, overrideSorting)
+ZIZAV_PROPERTY_SETTER(Canvas, bool, overrideSorting)
+ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, sortingOrder)
+ZIZAV_PROPERTY_SETTER(Canvas, std::int32_t, sortingOrder)
+ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, renderOrder)
+
+Canvas::WillRenderCanvases* Canvas::willRenderCanvases = nullptr;
+
+void Canvas::SendWillRenderCanvases()
+{
+    if (WillRenderCanvases* handlers = willRenderCanvases)
+        handlers->Invoke();
+}
+
+ZIZAV_PROPERTY_GETTER(CanvasGroup, float, alpha)
+ZIZAV_PROPERTY_SETTER(CanvasGroup, float, alpha)
+ZIZAV_PROPERTY_GETTER(CanvasGroup, bool, interactable)
+ZIZAV_PROPERTY_GETTER(CanvasGroup, bool, blocksRaycasts)
+ZIZAV_PROPERTY_GETTER(CanvasGroup, bool, ignoreParentGroups)
+
+void CanvasRenderer::SetColor(Color color)
+{
+    DO2RUR_ICALL(void (*)(CanvasRenderer*, Color*), "ZizavEngine.CanvasRenderer::INTERNAL_CALL_SetColor");
+    icall(this, &color);
+}
+Color CanvasRenderer::GetColor()
+{
+    DO2RUR_ICALL(void (*)(CanvasRenderer*, Color*), "ZizavEngine.CanvasRenderer::INTERNAL_CALL_GetColor");
+    Color color {};
+    icall(this, &color);
+    return color;
+}
+void CanvasRenderer::EnableRectClipping(Rect rect)
+{
+    DO2RUR_ICALL(void (*)(CanvasRenderer*, Rect*), "ZizavEngine.CanvasRenderer::INTERNAL_CALL_EnableRectClipping");
+    icall(this, &rect);
+}
+void CanvasRenderer::DisableRectClipping()
+{
+    DO2RUR_ICALL(void (*)(CanvasRenderer*), "ZizavEngine.CanvasRenderer::DisableRectClipping");
+    icall(this);
+}
+ZIZAV_PROPERTY_GETTER(CanvasRenderer, std::int32_t, materialCount)
+ZIZAV_PROPERTY_SETTER(CanvasRenderer, std::int32_t, materialCount)
+void CanvasRenderer::SetMaterial(Material* material, std::int32_t index)
+{
+    DO2RUR_ICALL(void (*)(CanvasRenderer*, Material*, std::int32_t), "ZizavEngine.CanvasRenderer::SetMaterial");
+    icall(this, material, index);
+}
+void CanvasRenderer::SetTexture(Texture* texture)
+{
+    DO2RUR_ICALL(void (*)(CanvasRenderer*, Texture*), "ZizavEngine.CanvasRenderer::SetTexture");
+    icall(this, texture);
+}
+void CanvasRenderer::SetMesh(Mesh* mesh)
+{
+    DO2RUR_ICALL(void (*)(CanvasRenderer*, Mesh*), "ZizavEngine.CanvasRenderer::SetMesh");
+    icall(this, mesh);
+}
+void CanvasRenderer::Clear()
+{
+    DO2RUR_ICALL(void (*)(CanvasRenderer*), "ZizavEngine.CanvasRenderer::Clear");
+    icall(this);
+}
+ZIZAV_PROPERTY_GETTER(CanvasRenderer, bool, cull)
+ZIZAV_PROPERTY_SETTER(CanvasRenderer, bool, cull)
+ZIZAV_PROPERTY_GETTER(CanvasRenderer, std::int32_t, absoluteDepth)
+
+bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, Camera* camera)
+{
+    DO2RUR_ICALL(bool (*)(RectTransform*, Vector2*, Camera*), "ZizavEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint");
+    return icall(rect, &screenPoint, camera);
+}
+Vector2 RectTransformUtility::PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas)
+{
+    DO2RUR_ICALL(void (*)(Vector2*, Transform*, Canvas*, Vector2*), "ZizavEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint");
+    Vector2 out {};
+    icall(&point, elementTransform, canvas, &out);
+    return out;
+}
+Rect RectTransformUtility::PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas)
+{
+    DO2RUR_ICALL(void (*)(RectTransform*, Canvas*, Rect*), "ZizavEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustRect");
+    Rect out {};
+    icall(rectTransform, canvas, &out);
+    return out;
+}
+}
+
+DO2RUR_DEFINE(ZizavEngine::Canvas, "ZizavEngine.UIModule.dll", "ZizavEngine", "Canvas")
+DO2RUR_DEFINE(ZizavEngine::CanvasGroup, "ZizavEngine.UIModule.dll", "ZizavEngine", "CanvasGroup")
+DO2RUR_DEFINE(ZizavEngine::CanvasRenderer, "ZizavEngine.UIModule.dll", "ZizavEngine", "CanvasRenderer")
+DO2RUR_DEFINE(ZizavEngine::RectTransformUtility, "ZizavEngine.UIModule.dll", "ZizavEngine", "RectTransformUtility")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterUIModuleClasses, "ZizavEngine.UIModule.dll")
+{
+    using namespace ZizavEngine;
+    a.Enum<RenderMode>("ZizavEngine", "RenderMode", {{"ScreenSpaceOverlay", 0}, {"ScreenSpaceCamera", 1}, {"WorldSpace", 2}});
+    a.Reg<Canvas>().Reg<CanvasGroup>().Reg<CanvasRenderer>().Reg<RectTransformUtility>();
+}
+}
+
+void RegisterZizavEngineUIModule()
+{
+    RegisterZizavEngineCoreModule();
+    RegisterUIModuleClasses();
+}

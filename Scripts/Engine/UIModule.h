@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/ZizavAction.h"
+
+// The script side of the canvas module: ZizavEngine.Canvas, ZizavEngine.CanvasGroup,
+// ZizavEngine.CanvasRenderer and ZizavEngine.RectTransformUtility over their internal calls.
+namespace ZizavEngine
+{
+enum class RenderMode : std::int32_t
+{
+    ScreenSpaceOverlay = 0,
+    ScreenSpaceCamera = 1,
+    WorldSpace = 2,
+};
+
+class Canvas : public Behaviour
+{
+    DO2RUR_CLASS(Canvas, Behaviour)
+public:
+    RenderMode get_renderMode();
+    DO2RUR_METHOD(get_renderMode)
+    void set_renderMode(RenderMode value);
+    DO2RUR_METHOD(set_renderMode)
+    bool get_isRootCanvas();
+    DO2RUR_METHOD(get_isRootCanvas)
+    Canvas* get_rootCanvas();
+    DO2RUR_METHOD(get_rootCanvas)
+    Camera* get_worldCamera();
+    DO2RUR_METHOD(get_worldCamera)
+    void set_worldCamera(Camera* value);
+    DO2RUR_METHOD(set_worldCamera)
+    float get_planeDistance();
+    DO2RUR_METHOD(get_planeDistance)
+    void set_planeDistance(float value);
+    DO2RUR_METHOD(set_planeDistance)
+    float get_scaleFactor();
+    DO2RUR_METHOD(get_scaleFactor)
+    void set_scaleFactor(float value);
+    DO2RUR_METHOD(set_scaleFactor)
+    bool get_pixelPerfect();
+    DO2RUR_METHOD(get_pixelPerfect)
+    void set_pixelPerfect(bool value);
+    DO2RUR_METHOD(set_pixelPerfect)
+    bool get_overrideSorting();
+    DO2RUR_METHOD(get_overrideSorting)
+    void set_overrideSorting(bool value);
+    DO2RUR_METHOD(set_overrideSorting)
+    std::int32_t get_sortingOrder();
+    DO2RUR_METHOD(get_sortingOrder)
+    void set_sortingOrder(std::int32_t value);
+    DO2RUR_METHOD(set_sortingOrder)
+    std::int32_t get_renderOrder();
+    DO2RUR_METHOD(get_renderOrder)
+
+    using WillRenderCanvases = Events::ZizavAction<>;
+    static void add_willRenderCanvases(WillRenderCanvases* value) { Events::CombineInto(willRenderCanvases, value); }
+    DO2RUR_METHOD(add_willRenderCanvases)
+    static void remove_willRenderCanvases(WillRenderCanvases* value) { Events::RemoveFrom(willRenderCanvases, value); }
+    DO2RUR_METHOD(remove_willRenderCanvases)
+    // The engine tells scripts, once a frame, that the canvases are about to be batched.
+    static void SendWillRenderCanvases();
+    DO2RUR_METHOD(SendWillRenderCanvases)
+
+    static WillRenderCanvases* willRenderCanvases;
+    DO2RUR_END
+};
+
+class CanvasGroup : public Behaviour
+{
+    DO2RUR_CLASS(CanvasGroup, Behaviour)
+public:
+    float get_alpha();
+    DO2RUR_METHOD(get_alpha)
+    void set_alpha(float value);
+    DO2RUR_METHOD(set_alpha)
+    bool get_interactable();
+    DO2RUR_METHOD(get_interactable)
+    bool get_blocksRaycasts();
+    DO2RUR_METHOD(get_blocksRaycasts)
+    bool get_ignoreParentGroups();
+    DO2RUR_METHOD(get_ignoreParentGroups)
+    DO2RUR_END
+};
+
+class CanvasRenderer : public Component
+{
+    DO2RUR_CLASS(CanvasRenderer, Component)
+public:
+    void SetColor(Color color);
+    DO2RUR_METHOD(SetColor)
+    Color GetColor();
+    DO2RUR_METHOD(GetColor)
+    void EnableRectClipping(Rect rect);
+    DO2RUR_METHOD(EnableRectClipping)
+    void DisableRectClipping();
+    DO2RUR_METHOD(DisableRectClipping)
+    std::int32_t get_materialCount();
+    DO2RUR_METHOD(get_materialCount)
+    void set_materialCount(std::int32_t value);
+    DO2RUR_METHOD(set_materialCount)
+    void SetMaterial(Material* material, std::int32_t index);
+    DO2RUR_METHOD(SetMaterial)
+    void SetTexture(Texture* texture);
+    DO2RUR_METHOD(SetTexture)
+    void SetMesh(Mesh* mesh);
+    DO2RUR_METHOD(SetMesh)
+    void Clear();
+    DO2RUR_METHOD(Clear)
+    bool get_cull();
+    DO2RUR_METHOD(get_cull)
+    void set_cull(bool value);
+    DO2RUR_METHOD(set_cull)
+    std::int32_t get_absoluteDepth();
+    DO2RUR_METHOD(get_absoluteDepth)
+    DO2RUR_END
+};
+
+class RectTransformUtility : public System::Object
+{
+    DO2RUR_CLASS(RectTransformUtility, System::Object)
+public:
+    static bool RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, Camera* camera);
+    DO2RUR_METHOD(RectangleContainsScreenPoint)
+    static Vector2 PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas);
+    DO2RUR_METHOD(PixelAdjustPoint)
+    static Rect PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas);
+    DO2RUR_METHOD(PixelAdjustRect)
+    DO2RUR_END
+};
+}
+
+// Registers the module's assembly (and the core module it builds on).
+void RegisterZizavEngineUIModule();
