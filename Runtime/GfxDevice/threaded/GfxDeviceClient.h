@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceTypesThreaded.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+class GfxDeviceWorker;
+
+// The device the engine talks to in the client modes. Threaded, every call becomes a command on
+// the ring that the render thread's worker replays on the real device; otherwise each call goes
+// to the real device at once on the calling thread. State the engine reads back is mirrored in
+// the client's own base state, so reads never wait for the render thread.
+class GfxDeviceClient : public GfxDevice
+{
+public:
+    static constexpr uint32_t kCommandRingSize = 8 * 1024 * 1024;
+    static constexpr uint32_t kStreamingChunkSize = 4096;
+
+    // Threaded with a ring of ringSize bytes (the worker is created but not started), or direct.
+    GfxDeviceClient(GfxDevice* realDevice, bool threaded, uint32_t ringSize = kCommandRingSize);
+    // Threaded: sends the quit command and waits for the worker before freeing the ring.
+    ~GfxDeviceClient() override;
+
+    // Starts the render thread, which takes the real device over from the calling thread.
+    void StartWorkerThread();
+
+    bool IsThreaded() const { return m_Threaded; }
+    GfxDevice* GetRealDevice() const { return m_RealDevice; }
+    GfxDeviceWorker* GetWorker() const { return m_Worker; }
+    ThreadedStreamBuffer* GetCommandQueue() const { return m_CommandQueue; }
+
+    // Makes everything written visible to the worker and wakes it when it waits.
+    void SubmitCommands();
+    // One block of bulk data: by reference, inline or streamed in chunks, then published.
+    void WriteBufferData(const void* data, uint32_t size, bool byReference);
+    // A name after its first argument: {argument, length with the zero} then the characters.
+    void WriteName(uint32_t firstArgument, const char* name);
+    void WriteName(const void* firstArgument, const char* name);
+    // Publishes, then blocks until the worker has finished the synchronous command just written.
+    void SubmitAndWait();
+
+    template<class T>
+    void WriteValue(const T& value)
+    {
+        m_CurrentStream->WriteValueType<T>(value);
+    }
+    void WriteCommand(GfxCommand code) { WriteValue<int32_t>(code); }
+
+    // Replayed operations.
+    void InvalidateState() override;
+    void SetDeviceWord(int value) override;
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(int mode) override;
+    void SetInvertProjectionMatrix(bool invert) override;
+    void BlendBarrier() override;
+    void SetSRGBWrite(bool enable) override;
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
+    void SetBackfaceMode(bool backface) override;
+    void SetViewport(const RectInt& rect) override;
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int size, int width, int height,
+        int format, int mipCount, uint32_t uploadFlags, int usage) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mip, int x, int y, int width,
+        int height, int format) override;
+    void DeleteTexture(TextureID texture) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    void PresentFrameWithValue(int value) override;
+    void FinishRendering() override;
+    void FinishRenderingAndWait() override;
+    uint32_t InsertCPUFence() override;
+    uint32_t GetNextCPUFence() override;
+    void WaitOnCPUFence(uint32_t fence) override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* destination) override;
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destinationX,
+        int destinationY) override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+    void SetWireframe(bool wire) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void IssuePluginEventCallback(void (*callback)(int), int eventId) override;
+    bool SupportsTextureReadback() const override;
+
+private:
+    GfxDevice* m_RealDevice = nullptr;
+    bool m_Threaded = false;
+    ThreadedStreamBuffer* m_CommandQueue = nullptr;
+    ThreadedStreamBuffer* m_CurrentStream = nullptr;
+    GfxDeviceWorker* m_Worker = nullptr;
+    uint32_t m_CurrentCPUFence = 0;
+    int32_t m_FrameId = 0;
+    bool m_FramePresented = true;
+    // The render thread holds the real device between ReleaseThreadOwnership and AcquireThreadOwnership.
+    bool m_WorkerOwnsDevice = false;
+};

@@ -1,0 +1,511 @@
+// The threaded device's command stream and its replay: every call the client records reaches the
+// real device with the same arguments and data, across the ring's wrap, inline and streamed
+// blocks, in the threaded and the direct client modes.
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/VectorInt.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string Bytes(const uint8_t* data, int size)
+{
+    if (data == nullptr)
+        return "null";
+    uint32_t hash = 2166136261u;
+    for (int i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return std::to_string(size) + ":" + std::to_string(hash);
+}
+
+std::string Floats(const float* values, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += std::to_string(values[i]) + ",";
+    return out;
+}
+
+// A device that writes down each call it gets, with its arguments, and the thread it ran on.
+class RecordingDevice : public GfxThreadableDevice
+{
+public:
+    RecordingDevice()
+        : GfxThreadableDevice(4) {}
+
+    void Record(const std::string& entry)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Log.push_back(entry);
+        m_Threads.push_back(pthread_self());
+    }
+    std::vector<std::string> Log()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Log;
+    }
+    std::vector<pthread_t> Threads()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Threads;
+    }
+
+    void InvalidateState() override { Record("InvalidateState"); }
+    void SetDeviceWord(int value) override { Record("SetDeviceWord " + std::to_string(value)); }
+    void Clear(uint32_t flags, const ColorRGBAf& c, float depth, int stencil) override
+    {
+        Record("Clear " + std::to_string(flags) + " " + Floats(&c.r, 4) + std::to_string(depth) + " " +
+               std::to_string(stencil));
+        clears.fetch_add(1);
+    }
+    void SetUserBackfaceMode(bool enable) override { Record("SetUserBackfaceMode " + std::to_string(enable)); }
+    void SetForceCullMode(int mode) override { Record("SetForceCullMode " + std::to_string(mode)); }
+    void SetInvertProjectionMatrix(bool invert) override { Record("SetInvertProjectionMatrix " + std::to_string(invert)); }
+    void BlendBarrier() override { Record("BlendBarrier"); }
+    void SetSRGBWrite(bool enable) override { Record("SetSRGBWrite " + std::to_string(enable)); }
+    void SetWorldMatrix(const Matrix4x4f& m) override { Record("SetWorldMatrix " + Floats(m.GetPtr(), 16)); }
+    void SetViewMatrix(const Matrix4x4f& m) override { Record("SetViewMatrix " + Floats(m.GetPtr(), 16)); }
+    void SetProjectionMatrix(const Matrix4x4f& m) override { Record("SetProjectionMatrix " + Floats(m.GetPtr(), 16)); }
+    void UpdateViewProjectionMatrix() override { Record("UpdateViewProjectionMatrix"); }
+    void SetBackfaceMode(bool backface) override { Record("SetBackfaceMode " + std::to_string(backface)); }
+    void SetViewport(const RectInt& r) override { Record("SetViewport " + Rect(r)); }
+    void SetScissorRect(const RectInt& r) override { Record("SetScissorRect " + Rect(r)); }
+    void DisableScissor() override { Record("DisableScissor"); }
+    void UploadTexture2D(TextureID t, int dimension, const uint8_t* data, int size, int width, int height, int format,
+        int mips, uint32_t flags, int usage) override
+    {
+        Record("UploadTexture2D " + std::to_string(t.m_ID) + " " + std::to_string(dimension) + " " + Bytes(data, size) +
+               " " + std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(format) + " " +
+               std::to_string(mips) + " " + std::to_string(flags & ~1u) + " " + std::to_string(usage));
+    }
+    void UploadTextureSubData2D(TextureID t, const uint8_t* data, int size, int mip, int x, int y, int width, int height,
+        int format) override
+    {
+        Record("UploadTextureSubData2D " + std::to_string(t.m_ID) + " " + Bytes(data, size) + " " + std::to_string(mip) +
+               " " + Rect(RectInt {x, y, width, height}) + " " + std::to_string(format));
+    }
+    void DeleteTexture(TextureID t) override { Record("DeleteTexture " + std::to_string(t.m_ID)); }
+    void CopyTexture(TextureID a, TextureID b) override
+    {
+        Record("CopyTexture " + std::to_string(a.m_ID) + " " + std::to_string(b.m_ID));
+    }
+    void BeginFrame() override { Record("BeginFrame"); }
+    void EndFrame() override { Record("EndFrame"); }
+    void PresentFrame() override
+    {
+        Record("PresentFrame");
+        presents.fetch_add(1);
+    }
+    void PresentFrameWithValue(int value) override
+    {
+        Record("PresentFrameWithValue " + std::to_string(value));
+        presents.fetch_add(1);
+    }
+    void FinishRendering() override { Record("FinishRendering"); }
+    void FinishRenderingAndWait() override
+    {
+        Record("FinishRenderingAndWait");
+        finished.store(true);
+    }
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int dx, int dy) override
+    {
+        Record("ReadbackImage " + Rect(RectInt {x, y, width, height}) + " " + std::to_string(dx) + "," + std::to_string(dy));
+        for (int row = 0; row < image.m_Height; ++row)
+            memset(image.GetRow(row), 0x40 + row, size_t(image.m_RowBytes));
+        return width > 0;
+    }
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* destination) override
+    {
+        Record("CaptureScreenshot " + Rect(RectInt {x, y, width, height}));
+        memset(destination, 0x7A, size_t(width) * size_t(height) * 4);
+        return true;
+    }
+    void SetGlobalDepthBias(float bias, float slope) override
+    {
+        Record("SetGlobalDepthBias " + std::to_string(bias) + " " + std::to_string(slope));
+    }
+    void SetWireframe(bool wire) override { Record("SetWireframe " + std::to_string(wire)); }
+    void SetTextureName(TextureID t, const char* name) override
+    {
+        Record("SetTextureName " + std::to_string(t.m_ID) + " '" + name + "'");
+    }
+    void IssuePluginEventCallback(void (*callback)(int), int eventId) override
+    {
+        Record("IssuePluginEventCallback " + std::to_string(callback != nullptr) + " " + std::to_string(eventId));
+    }
+    void AcquireThreadOwnership() override { Record("AcquireThreadOwnership"); }
+    void ReleaseThreadOwnership() override { Record("ReleaseThreadOwnership"); }
+
+    std::atomic<int> clears {0};
+    std::atomic<int> presents {0};
+    std::atomic<bool> finished {false};
+
+private:
+    static std::string Rect(const RectInt& r)
+    {
+        return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
+               std::to_string(r.height);
+    }
+    std::mutex m_Mutex;
+    std::vector<std::string> m_Log;
+    std::vector<pthread_t> m_Threads;
+};
+
+// The small ring used by the tests: half of it (the largest inline block) is 8 KiB.
+constexpr uint32_t kTestRing = 16 * 1024;
+
+std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
+{
+    std::vector<uint8_t> data(size);
+    for (size_t i = 0; i < size; ++i)
+        data[i] = uint8_t(seed + i * 7 + (i >> 8));
+    return data;
+}
+
+Matrix4x4f TestMatrix(float base)
+{
+    Matrix4x4f m;
+    for (int i = 0; i < 16; ++i)
+        m.GetPtr()[i] = base + float(i) * 0.5f;
+    return m;
+}
+
+void Nop(int) {}
+
+struct CommandCase
+{
+    const char* name;
+    std::function<void(GfxDevice&)> call;
+};
+
+const std::vector<uint8_t>& KeptBlock()
+{
+    static const std::vector<uint8_t> block = Pattern(3000, 9);
+    return block;
+}
+
+// One row per kind of command: fixed payloads, bytes, matrices, rectangles, names, and data
+// blocks inline, at the inline limit, streamed past it and by reference.
+const std::vector<CommandCase>& CommandCases()
+{
+    static const std::vector<CommandCase> cases = {
+        {"no payload", [](GfxDevice& d) { d.InvalidateState(); }},
+        {"word", [](GfxDevice& d) { d.SetDeviceWord(-77); }},
+        {"clear record", [](GfxDevice& d) { d.Clear(7, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 0.125f, 3); }},
+        {"flag words",
+            [](GfxDevice& d) {
+                d.SetUserBackfaceMode(true);
+                d.SetForceCullMode(2);
+                d.SetInvertProjectionMatrix(true);
+                d.SetSRGBWrite(true);
+                d.SetWireframe(true);
+            }},
+        {"byte field", [](GfxDevice& d) { d.SetBackfaceMode(true); }},
+        {"matrices",
+            [](GfxDevice& d) {
+                d.SetWorldMatrix(TestMatrix(1.0f));
+                d.SetViewMatrix(TestMatrix(-3.0f));
+                d.SetProjectionMatrix(TestMatrix(0.25f));
+                d.UpdateViewProjectionMatrix();
+            }},
+        {"rectangles",
+            [](GfxDevice& d) {
+                d.SetViewport(RectInt {1, 2, 300, 400});
+                d.SetScissorRect(RectInt {5, 6, 7, 8});
+                d.DisableScissor();
+            }},
+        {"two float words", [](GfxDevice& d) { d.SetGlobalDepthBias(1.5f, -2.25f); }},
+        {"pointer and word", [](GfxDevice& d) { d.IssuePluginEventCallback(&Nop, 42); }},
+        {"texture words",
+            [](GfxDevice& d) {
+                d.CopyTexture(TextureID(11), TextureID(12));
+                d.DeleteTexture(TextureID(12));
+                d.BlendBarrier();
+            }},
+        {"names",
+            [](GfxDevice& d) {
+                d.SetTextureName(TextureID(11), "");
+                d.SetTextureName(TextureID(11), "abc");
+                d.SetTextureName(TextureID(13), "a name that takes several words");
+            }},
+        {"6-byte block",
+            [](GfxDevice& d) {
+                const std::vector<uint8_t> data = Pattern(6, 1);
+                d.UploadTextureSubData2D(TextureID(11), data.data(), 6, 0, 1, 1, 1, 1, 4);
+            }},
+        {"block at the inline limit",
+            [](GfxDevice& d) {
+                const std::vector<uint8_t> data = Pattern(kTestRing / 2, 2);
+                d.UploadTexture2D(TextureID(14), 2, data.data(), int(data.size()), 32, 64, 4, 1, 0, 0);
+            }},
+        {"streamed block",
+            [](GfxDevice& d) {
+                const std::vector<uint8_t> data = Pattern(kTestRing / 2 + 1, 3);
+                d.UploadTexture2D(TextureID(15), 2, data.data(), int(data.size()), 33, 64, 4, 1, 2, 1);
+            }},
+        {"large streamed block",
+            [](GfxDevice& d) {
+                const std::vector<uint8_t> data = Pattern(5 * kTestRing + 123, 4);
+                d.UploadTextureSubData2D(TextureID(16), data.data(), int(data.size()), 1, 0, 0, 256, 81, 4);
+            }},
+        {"block by reference",
+            [](GfxDevice& d) {
+                d.UploadTexture2D(TextureID(17), 2, KeptBlock().data(), int(KeptBlock().size()), 25, 30, 4, 1, 1, 0);
+            }},
+        {"no data", [](GfxDevice& d) { d.UploadTexture2D(TextureID(18), 2, nullptr, 4096, 32, 32, 4, 1, 0, 0); }},
+        {"frame",
+            [](GfxDevice& d) {
+                d.BeginFrame();
+                d.EndFrame();
+                d.PresentFrame();
+                d.BeginFrame();
+                d.EndFrame();
+                d.PresentFrameWithValue(0);
+                d.FinishRendering();
+            }},
+    };
+    return cases;
+}
+
+// The calls of a case, made on the recording device directly.
+std::vector<std::string> DirectLog(const std::function<void(GfxDevice&)>& call)
+{
+    RecordingDevice device;
+    call(device);
+    return device.Log();
+}
+
+// The calls of a case through a client; threaded clients are drained before the log is read.
+std::vector<std::string> ClientLog(bool threaded, int repeat, const std::function<void(GfxDevice&)>& call)
+{
+    RecordingDevice device;
+    {
+        GfxDeviceClient client(&device, threaded, kTestRing);
+        client.StartWorkerThread();
+        for (int i = 0; i < repeat; ++i)
+            call(client);
+        client.FinishRenderingAndWait();
+    }
+    std::vector<std::string> log = device.Log();
+    // Only the calls of the case: the thread hand-over and the drain are the client's own.
+    std::vector<std::string> calls;
+    for (const std::string& entry : log)
+        if (entry != "ReleaseThreadOwnership" && entry != "AcquireThreadOwnership" && entry != "FinishRenderingAndWait")
+            calls.push_back(entry);
+    return calls;
+}
+
+std::vector<std::string> Repeated(const std::vector<std::string>& log, int repeat)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < repeat; ++i)
+        out.insert(out.end(), log.begin(), log.end());
+    return out;
+}
+}
+
+TEST(GfxDeviceClientTests, EveryCommandKindReachesTheRealDeviceUnchanged)
+{
+    for (const CommandCase& row : CommandCases())
+    {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::string> expected = DirectLog(row.call);
+        ASSERT_FALSE(expected.empty());
+        // Enough repeats that the ring wraps with the case's records at many offsets.
+        const int repeat = 37;
+        EXPECT_EQ(Repeated(expected, repeat), ClientLog(true, repeat, row.call));
+        EXPECT_EQ(expected, ClientLog(false, 1, row.call));
+    }
+}
+
+TEST(GfxDeviceClientTests, AllCommandKindsInterleavedSurviveTheRingWrap)
+{
+    auto all = [](GfxDevice& d) {
+        for (const CommandCase& row : CommandCases())
+            row.call(d);
+    };
+    EXPECT_EQ(Repeated(DirectLog(all), 9), ClientLog(true, 9, all));
+}
+
+TEST(GfxDeviceClientTests, EveryWordOffsetOfTheRingEndReadsBack)
+{
+    // A one-word command shifts where each following record meets the end of the ring, so a code
+    // sits at the last word with its payload at offset 0, and records are moved whole to 0.
+    for (int shift = 0; shift < 20; ++shift)
+    {
+        SCOPED_TRACE(shift);
+        auto call = [shift](GfxDevice& d) {
+            for (int i = 0; i < shift; ++i)
+                d.BlendBarrier();
+            d.Clear(1, ColorRGBAf(float(shift), 0, 0, 1), 1.0f, 0);
+            d.SetWorldMatrix(TestMatrix(float(shift)));
+            d.SetTextureName(TextureID(11), "wrap");
+        };
+        EXPECT_EQ(Repeated(DirectLog(call), 40), ClientLog(true, 40, call));
+    }
+}
+
+TEST(GfxDeviceClientTests, CommandsReplayOnTheRenderThreadWhichTakesTheDevice)
+{
+    RecordingDevice device;
+    SetRealGfxDeviceThreadOwnership(pthread_self());
+    {
+        GfxDeviceClient client(&device, true, kTestRing);
+        client.StartWorkerThread();
+        client.InvalidateState();
+        client.FinishRenderingAndWait();
+        EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+        // Taken back: the render thread lets go before the main thread takes it.
+        client.AcquireThreadOwnership();
+        EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+        EXPECT_FALSE(client.GetWorker()->OwnsDevice());
+        client.ReleaseThreadOwnership();
+        EXPECT_TRUE(client.GetWorker()->OwnsDevice());
+        client.SetDeviceWord(5);
+        client.FinishRenderingAndWait();
+    }
+    EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+    const std::vector<std::string> log = device.Log();
+    const std::vector<pthread_t> threads = device.Threads();
+    const std::vector<std::string> expected = {"ReleaseThreadOwnership", "AcquireThreadOwnership", "InvalidateState",
+        "FinishRenderingAndWait", "ReleaseThreadOwnership", "AcquireThreadOwnership", "ReleaseThreadOwnership",
+        "AcquireThreadOwnership", "SetDeviceWord 5", "FinishRenderingAndWait", "ReleaseThreadOwnership",
+        "AcquireThreadOwnership"};
+    ASSERT_EQ(expected, log);
+    const pthread_t self = pthread_self();
+    // Main lets go, the worker takes it and replays, the worker lets go, main takes it, ...
+    const std::vector<bool> onMain = {true, false, false, false, false, true, true, false, false, false, false, true};
+    for (size_t i = 0; i < log.size(); ++i)
+        EXPECT_EQ(onMain[i], pthread_equal(threads[i], self) != 0) << i << " " << log[i];
+}
+
+TEST(GfxDeviceClientTests, SynchronousCallsHandTheirResultsBack)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    client.StartWorkerThread();
+
+    for (int i = 0; i < 50; ++i)
+        client.Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    client.FinishRenderingAndWait();
+    EXPECT_TRUE(device.finished.load());
+    EXPECT_EQ(50, device.clears.load());
+
+    std::vector<uint8_t> pixels(4 * 3 * 2, 0);
+    ImageReference image(4, 3, 8, 4, pixels.data());
+    EXPECT_TRUE(client.ReadbackImage(image, 1, 2, 4, 3, 0, 0));
+    EXPECT_EQ(0x40, pixels[0]);
+    EXPECT_EQ(0x42, pixels[23]);
+    EXPECT_FALSE(client.ReadbackImage(image, 1, 2, 0, 3, 0, 0));
+
+    std::vector<uint8_t> shot(2 * 2 * 4, 0);
+    EXPECT_TRUE(client.CaptureScreenshot(0, 0, 2, 2, shot.data()));
+    EXPECT_EQ(std::vector<uint8_t>(16, 0x7A), shot);
+}
+
+TEST(GfxDeviceClientTests, CpuFencesWaitForTheCommandsBeforeThem)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    client.StartWorkerThread();
+    uint32_t fence = 0;
+    for (int round = 1; round <= 20; ++round)
+    {
+        for (int i = 0; i < 30; ++i)
+            client.Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        EXPECT_EQ(fence + 1, client.GetNextCPUFence());
+        fence = client.InsertCPUFence();
+        EXPECT_EQ(uint32_t(round), fence);
+        client.WaitOnCPUFence(fence);
+        EXPECT_EQ(30 * round, device.clears.load());
+        EXPECT_LE(fence, client.GetWorker()->GetCompletedFence());
+    }
+}
+
+TEST(GfxDeviceClientTests, BeginFrameWaitsForThePreviousPresent)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    client.StartWorkerThread();
+    for (int frame = 1; frame <= 10; ++frame)
+    {
+        client.BeginFrame();
+        // At most one frame ahead: the previous frame's present has run.
+        EXPECT_EQ(frame - 1, device.presents.load());
+        client.Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        client.EndFrame();
+        client.PresentFrame();
+    }
+    client.FinishRenderingAndWait();
+    EXPECT_EQ(10, client.GetWorker()->GetPresentedFrame());
+}
+
+namespace
+{
+struct LoggedErrors
+{
+    LoggedErrors() { RegisterLogCallback(&Handler, this); }
+    ~LoggedErrors() { UnregisterLogCallback(&Handler, this); }
+    static void Handler(void* data, const LogEntryData& entry, LogType type, bool)
+    {
+        if (type == kLogTypeError)
+        {
+            LoggedErrors* self = static_cast<LoggedErrors*>(data);
+            std::lock_guard<std::mutex> lock(self->mutex);
+            self->messages.push_back(entry.message);
+        }
+    }
+    std::mutex mutex;
+    std::vector<std::string> messages;
+};
+}
+
+TEST(GfxDeviceClientTests, CodesWithoutAnOperationAreReportedAndReplayGoesOn)
+{
+    LoggedErrors errors;
+    RecordingDevice device;
+    {
+        GfxDeviceClient client(&device, true, kTestRing);
+        client.StartWorkerThread();
+        client.SetDeviceWord(1);
+        client.WriteCommand(GfxCommand(10047));
+        client.WriteCommand(GfxCommand(10250));
+        client.SetDeviceWord(2);
+        client.FinishRenderingAndWait();
+    }
+    std::vector<std::string> calls;
+    for (const std::string& entry : device.Log())
+        if (entry.rfind("SetDeviceWord", 0) == 0)
+            calls.push_back(entry);
+    EXPECT_EQ((std::vector<std::string> {"SetDeviceWord 1", "SetDeviceWord 2"}), calls);
+    std::lock_guard<std::mutex> lock(errors.mutex);
+    EXPECT_EQ((std::vector<std::string> {"Gfx command not handled: 10047 (Last command: 10002)",
+                  "Gfx command not handled: 10250 (Last command: 10002)"}),
+        errors.messages);
+}
+
+TEST(GfxDeviceClientTests, AnUnstartedWorkerReplaysTheRingOnTheCallingThread)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    client.Clear(2, ColorRGBAf(1, 0, 0, 1), 0.5f, 1);
+    client.SetTextureName(TextureID(20), "x");
+    client.WriteCommand(kGfxCmd_StopStream);
+    client.SubmitCommands();
+    client.GetWorker()->Run(client.GetCommandQueue());
+    EXPECT_EQ(DirectLog([](GfxDevice& d) {
+        d.Clear(2, ColorRGBAf(1, 0, 0, 1), 0.5f, 1);
+        d.SetTextureName(TextureID(20), "x");
+    }),
+        device.Log());
+}

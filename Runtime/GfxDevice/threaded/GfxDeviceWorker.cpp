@@ -1,0 +1,365 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/VectorInt.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <cstdio>
+
+namespace
+{
+uint32_t RoundUp4(uint32_t size)
+{
+    return (size + 3u) & ~3u;
+}
+
+struct ClearArgs
+{
+    uint32_t flags;
+    ColorRGBAf color;
+    float depth;
+    int32_t stencil;
+};
+
+struct PresentArgs
+{
+    uint8_t signalPresent;
+    uint8_t unused[3];
+    int32_t value;
+    int32_t frameId;
+};
+
+thread_local GfxDeviceWorker* t_CurrentGfxDeviceWorker = nullptr;
+}
+
+GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* mainStream)
+    : m_MainStream(mainStream)
+{
+    m_CompletionSemaphore.Create();
+    m_PresentSemaphore.Create();
+    m_FenceSemaphore.Create();
+    t_CurrentGfxDeviceWorker = this;
+}
+
+GfxDeviceWorker::~GfxDeviceWorker()
+{
+    if (m_Thread != nullptr)
+    {
+        m_Thread->WaitForExit(true);
+        delete m_Thread;
+        m_Thread = nullptr;
+    }
+    if (t_CurrentGfxDeviceWorker == this)
+        t_CurrentGfxDeviceWorker = nullptr;
+}
+
+void GfxDeviceWorker::StartThread()
+{
+    if (m_Thread != nullptr)
+        return;
+    m_Thread = new Thread();
+    m_Thread->SetName("ZizavGfxDeviceWorker");
+    m_Thread->Run(&GfxDeviceWorker::ThreadMain, this, kThreadStackSize, GetThreadAffinity());
+    m_Thread->SetPriority(GetThreadPriority());
+}
+
+void* GfxDeviceWorker::ThreadMain(void* data)
+{
+    GfxDeviceWorker* worker = static_cast<GfxDeviceWorker*>(data);
+    if (worker->m_RealDevice != nullptr)
+        worker->m_RealDevice->AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwnership(pthread_self());
+    t_CurrentGfxDeviceWorker = worker;
+    if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(worker->m_RealDevice))
+        threadable->NotifyCallingThread(true);
+    worker->Run(worker->m_MainStream);
+    return nullptr;
+}
+
+void GfxDeviceWorker::SetCurrentReader(ThreadedStreamBuffer* stream)
+{
+    m_CurrentReader = stream;
+}
+
+void GfxDeviceWorker::Run(ThreadedStreamBuffer* stream)
+{
+    ThreadedStreamBuffer* previous = m_CurrentReader;
+    SetCurrentReader(stream);
+    int count = 0;
+    bool stop = false;
+    while (!stop)
+    {
+        stop = RunCommand(stream);
+        if (++count == kCommandsPerRelease)
+        {
+            stream->ReadReleaseData();
+            count = 0;
+        }
+    }
+    SetCurrentReader(previous);
+}
+
+void GfxDeviceWorker::ReportUnhandledCommand(int32_t code, ThreadedStreamBuffer*)
+{
+    char message[96];
+    snprintf(message, sizeof(message), "Gfx command not handled: %d (Last command: %d)", code, m_LastCommand);
+    LogString(message, 0, "", 2282, 1);
+}
+
+bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer* stream)
+{
+    const int32_t code = stream->ReadValueType<int32_t>();
+    if (IsUnhandledGfxCommand(code))
+    {
+        // The next word is read as a command: no payload is skipped.
+        ReportUnhandledCommand(code, stream);
+        return false;
+    }
+    ReplayCommand(code, *stream);
+    m_LastCommand = code;
+    return code == kGfxCmd_Quit || code == kGfxCmd_DisplayListEnd || code == kGfxCmd_StopStream;
+}
+
+const void* GfxDeviceWorker::BeginLargeData(ThreadedStreamBuffer* stream, uint32_t size, bool byPointer)
+{
+    if (byPointer)
+    {
+        const void* data = stream->ReadValueType<const void*>();
+        stream->ReadReleaseData();
+        return data;
+    }
+    if (size > stream->GetMaxStreamingChunk())
+    {
+        m_Scratch.resize(size);
+        stream->ReadStreamingData(m_Scratch.data(), size, 4, 4096);
+        return m_Scratch.data();
+    }
+    stream->ReadReleaseData();
+    return stream->GetReadDataPointer(RoundUp4(size));
+}
+
+void GfxDeviceWorker::EndLargeData(ThreadedStreamBuffer* stream)
+{
+    stream->ReadReleaseData();
+    std::vector<uint8_t>().swap(m_Scratch);
+}
+
+void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (code)
+    {
+    case kGfxCmd_InvalidateState:
+        device.InvalidateState();
+        break;
+    case kGfxCmd_SetDeviceWord:
+        device.SetDeviceWord(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_Clear:
+    {
+        const ClearArgs args = Read<ClearArgs>(stream);
+        device.Clear(args.flags, args.color, args.depth, args.stencil);
+        break;
+    }
+    case kGfxCmd_SetUserBackfaceMode:
+        device.SetUserBackfaceMode(Read<int32_t>(stream) != 0);
+        break;
+    case kGfxCmd_SetForceCullMode:
+        device.SetForceCullMode(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_SetInvertProjectionMatrix:
+        device.SetInvertProjectionMatrix(Read<int32_t>(stream) != 0);
+        break;
+    case kGfxCmd_BlendBarrier:
+        device.BlendBarrier();
+        break;
+    case kGfxCmd_SetSRGBWrite:
+        device.SetSRGBWrite(Read<int32_t>(stream) != 0);
+        break;
+    case kGfxCmd_SetWorldMatrix:
+        device.SetWorldMatrix(Read<Matrix4x4f>(stream));
+        break;
+    case kGfxCmd_SetViewMatrix:
+        device.SetViewMatrix(Read<Matrix4x4f>(stream));
+        break;
+    case kGfxCmd_SetProjectionMatrix:
+        device.SetProjectionMatrix(Read<Matrix4x4f>(stream));
+        break;
+    case kGfxCmd_UpdateViewProjectionMatrix:
+        device.UpdateViewProjectionMatrix();
+        break;
+    case kGfxCmd_SetBackfaceMode:
+        device.SetBackfaceMode(Read<uint8_t>(stream) != 0);
+        break;
+    case kGfxCmd_SetViewport:
+        device.SetViewport(Read<RectInt>(stream));
+        break;
+    case kGfxCmd_SetScissorRect:
+        device.SetScissorRect(Read<RectInt>(stream));
+        break;
+    case kGfxCmd_DisableScissor:
+        device.DisableScissor();
+        break;
+    case kGfxCmd_UploadTexture2D:
+    {
+        struct { uint32_t texture; int32_t dimension, size, width, height, format, mipCount; uint32_t flags; int32_t usage; }
+            header;
+        header = Read<decltype(header)>(stream);
+        const void* data = BeginLargeData(&stream, static_cast<uint32_t>(header.size), (header.flags & 1u) != 0);
+        device.UploadTexture2D(TextureID(header.texture), header.dimension, static_cast<const uint8_t*>(data), header.size,
+            header.width, header.height, header.format, header.mipCount, header.flags, header.usage);
+        EndLargeData(&stream);
+        break;
+    }
+    case kGfxCmd_UploadTextureSubData2D:
+    {
+        struct { uint32_t texture; int32_t size, mip, x, y, width, height, format; } header;
+        header = Read<decltype(header)>(stream);
+        const void* data = BeginLargeData(&stream, static_cast<uint32_t>(header.size), false);
+        device.UploadTextureSubData2D(TextureID(header.texture), static_cast<const uint8_t*>(data), header.size,
+            header.mip, header.x, header.y, header.width, header.height, header.format);
+        EndLargeData(&stream);
+        break;
+    }
+    case kGfxCmd_DeleteTexture:
+        device.DeleteTexture(TextureID(Read<uint32_t>(stream)));
+        break;
+    case kGfxCmd_CopyTexture:
+    {
+        struct { uint32_t source, destination; } args;
+        args = Read<decltype(args)>(stream);
+        device.CopyTexture(TextureID(args.source), TextureID(args.destination));
+        break;
+    }
+    case kGfxCmd_BeginFrame:
+        device.BeginFrame();
+        break;
+    case kGfxCmd_EndFrame:
+        device.EndFrame();
+        break;
+    case kGfxCmd_PresentFrameWithValue:
+    {
+        const PresentArgs args = Read<PresentArgs>(stream);
+        if (args.value == -1)
+            device.PresentFrame();
+        else
+            device.PresentFrameWithValue(args.value);
+        if ((args.signalPresent & 1u) != 0)
+            m_PresentSemaphore.Signal();
+        m_PresentedFrame.store(args.frameId, std::memory_order_seq_cst);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_HandleInvalidState:
+    {
+        bool* result = Read<bool*>(stream);
+        const bool valid = device.HandleInvalidState();
+        if (result != nullptr)
+            *result = valid;
+        m_CompletionSemaphore.Signal();
+        break;
+    }
+    case kGfxCmd_FinishRendering:
+        device.FinishRendering();
+        break;
+    case kGfxCmd_FinishRenderingAndWait:
+        device.FinishRenderingAndWait();
+        m_CompletionSemaphore.Signal();
+        break;
+    case kGfxCmd_InsertCPUFence:
+    {
+        uint32_t next = m_CompletedFence.load(std::memory_order_relaxed) + 1;
+        if (next == 0)
+            ++next;
+        m_CompletedFence.store(next, std::memory_order_seq_cst);
+        m_FenceSemaphore.Signal();
+        break;
+    }
+    case kGfxCmd_CaptureScreenshot:
+    {
+        struct { int32_t x, y, width, height; uint8_t* destination; int32_t* result; } args;
+        args = Read<decltype(args)>(stream);
+        *args.result = device.CaptureScreenshot(args.x, args.y, args.width, args.height, args.destination) ? 1 : 0;
+        m_CompletionSemaphore.Signal();
+        break;
+    }
+    case kGfxCmd_ReadbackImage:
+    {
+        struct { ImageReference* image; int32_t x, y, width, height, destinationX, destinationY; int32_t* result; } args;
+        args = Read<decltype(args)>(stream);
+        *args.result = device.ReadbackImage(*args.image, args.x, args.y, args.width, args.height, args.destinationX,
+                           args.destinationY)
+                           ? 1
+                           : 0;
+        m_CompletionSemaphore.Signal();
+        break;
+    }
+    case kGfxCmd_SetGlobalDepthBias:
+    {
+        const float bias = Read<float>(stream);
+        const float slopeBias = Read<float>(stream);
+        device.SetGlobalDepthBias(bias, slopeBias);
+        break;
+    }
+    case kGfxCmd_SetWireframe:
+        device.SetWireframe(Read<int32_t>(stream) != 0);
+        break;
+    case kGfxCmd_Quit:
+        // The device is handed back to the thread that waits for this one to end.
+        if (m_OwnsDevice.load(std::memory_order_seq_cst) && m_Thread != nullptr)
+            device.ReleaseThreadOwnership();
+        stream.ReadReleaseData();
+        m_CompletionSemaphore.Signal();
+        break;
+    case kGfxCmd_ReleaseThreadOwnership:
+        device.AcquireThreadOwnership();
+        SetRealGfxDeviceThreadOwnership(pthread_self());
+        m_OwnsDevice.store(true, std::memory_order_seq_cst);
+        m_CompletionSemaphore.Signal();
+        break;
+    case kGfxCmd_AcquireThreadOwnership:
+        device.ReleaseThreadOwnership();
+        m_OwnsDevice.store(false, std::memory_order_seq_cst);
+        m_CompletionSemaphore.Signal();
+        break;
+    case kGfxCmd_SetTextureName:
+    {
+        struct { uint32_t argument; uint32_t length; } header;
+        header = Read<decltype(header)>(stream);
+        const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUp4(header.length)));
+        device.SetTextureName(TextureID(header.argument), name);
+        break;
+    }
+    case kGfxCmd_IssuePluginEventCallback:
+    {
+        auto callback = Read<void (*)(int)>(stream);
+        const int32_t eventId = Read<int32_t>(stream);
+        device.IssuePluginEventCallback(callback, eventId);
+        break;
+    }
+    case kGfxCmd_NestedStream:
+    {
+        ThreadedStreamBuffer* nested = Read<ThreadedStreamBuffer*>(stream);
+        if (nested != nullptr)
+        {
+            ThreadedStreamBuffer* previous = m_CurrentReader;
+            SetCurrentReader(nested);
+            while (!RunCommand(nested))
+            {
+            }
+            SetCurrentReader(previous);
+        }
+        break;
+    }
+    case kGfxCmd_DisplayListEnd:
+        stream.ReadReleaseData();
+        break;
+    case kGfxCmd_StopStream:
+        break;
+    default:
+        ReportUnhandledCommand(code, &stream);
+        break;
+    }
+}
