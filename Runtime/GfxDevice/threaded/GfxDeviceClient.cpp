@@ -4,6 +4,7 @@
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Math/VectorInt.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -30,6 +31,28 @@ struct PresentArgs
     int32_t frameId;
 };
 static_assert(sizeof(PresentArgs) == 12, "the present record is 12 bytes");
+
+template<class Record, class Description>
+Record* FindOrAddState(std::map<std::string, Record*>& cache, const Description& description, bool& added)
+{
+    const std::string key(reinterpret_cast<const char*>(&description), sizeof(description));
+    auto found = cache.find(key);
+    added = found == cache.end();
+    if (!added)
+        return found->second;
+    Record* record = new Record();
+    record->sourceState = description;
+    cache.emplace(key, record);
+    return record;
+}
+
+template<class Record>
+void DeleteStates(std::map<std::string, Record*>& cache)
+{
+    for (auto& entry : cache)
+        delete entry.second;
+    cache.clear();
+}
 }
 
 GfxDeviceClient::GfxDeviceClient(GfxDevice* realDevice, bool threaded, uint32_t ringSize)
@@ -68,6 +91,10 @@ GfxDeviceClient::~GfxDeviceClient()
         }
         delete m_CommandQueue;
     }
+    DeleteStates(m_BlendStateCache);
+    DeleteStates(m_DepthStateCache);
+    DeleteStates(m_StencilStateCache);
+    DeleteStates(m_RasterStateCache);
 }
 
 void GfxDeviceClient::StartWorkerThread()
@@ -491,4 +518,247 @@ void GfxDeviceClient::IssuePluginEventCallback(void (*callback)(int), int eventI
 bool GfxDeviceClient::SupportsTextureReadback() const
 {
     return m_RealDevice != nullptr && m_RealDevice->SupportsTextureReadback();
+}
+
+const DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
+{
+    bool added = false;
+    ClientBlendState* record = FindOrAddState(m_BlendStateCache, state, added);
+    if (!added)
+        return record;
+    if (!m_Threaded)
+    {
+        record->deviceState = m_RealDevice->CreateBlendState(state);
+        return record;
+    }
+    WriteCommand(kGfxCmd_CreateBlendState);
+    WriteValue(record);
+    SubmitCommands();
+    return record;
+}
+
+const DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
+{
+    bool added = false;
+    ClientDepthState* record = FindOrAddState(m_DepthStateCache, state, added);
+    if (!added)
+        return record;
+    if (!m_Threaded)
+    {
+        record->deviceState = m_RealDevice->CreateDepthState(state);
+        return record;
+    }
+    WriteCommand(kGfxCmd_CreateDepthState);
+    WriteValue(record);
+    SubmitCommands();
+    return record;
+}
+
+const DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
+{
+    bool added = false;
+    ClientStencilState* record = FindOrAddState(m_StencilStateCache, state, added);
+    if (!added)
+        return record;
+    if (!m_Threaded)
+    {
+        record->deviceState = m_RealDevice->CreateStencilState(state);
+        return record;
+    }
+    WriteCommand(kGfxCmd_CreateStencilState);
+    WriteValue(record);
+    SubmitCommands();
+    return record;
+}
+
+const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
+{
+    bool added = false;
+    ClientRasterState* record = FindOrAddState(m_RasterStateCache, state, added);
+    if (!added)
+        return record;
+    if (!m_Threaded)
+    {
+        record->deviceState = m_RealDevice->CreateRasterState(state);
+        return record;
+    }
+    WriteCommand(kGfxCmd_CreateRasterState);
+    WriteValue(record);
+    SubmitCommands();
+    return record;
+}
+
+void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
+{
+    const ClientBlendState* record = static_cast<const ClientBlendState*>(state);
+    if (!m_Threaded)
+        return m_RealDevice->SetBlendState(record != nullptr ? record->deviceState : nullptr);
+    WriteCommand(kGfxCmd_SetBlendState);
+    WriteValue(record);
+}
+
+void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
+{
+    const ClientDepthState* record = static_cast<const ClientDepthState*>(state);
+    if (!m_Threaded)
+        return m_RealDevice->SetDepthState(record != nullptr ? record->deviceState : nullptr);
+    WriteCommand(kGfxCmd_SetDepthState);
+    WriteValue(record);
+}
+
+void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    const ClientStencilState* record = static_cast<const ClientStencilState*>(state);
+    if (!m_Threaded)
+        return m_RealDevice->SetStencilState(record != nullptr ? record->deviceState : nullptr, stencilRef);
+    WriteCommand(kGfxCmd_SetStencilState);
+    WriteValue(record);
+    WriteValue<int32_t>(stencilRef);
+}
+
+void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
+{
+    const ClientRasterState* record = static_cast<const ClientRasterState*>(state);
+    if (!m_Threaded)
+        return m_RealDevice->SetRasterState(record != nullptr ? record->deviceState : nullptr);
+    WriteCommand(kGfxCmd_SetRasterState);
+    WriteValue(record);
+}
+
+GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* initialData)
+{
+    ThreadedBuffer* buffer = new ThreadedBuffer(desc);
+    RegisterBuffer(buffer);
+    if (!m_Threaded)
+    {
+        buffer->realBuffer = m_RealDevice->CreateBuffer(desc, initialData);
+        return buffer;
+    }
+    WriteCommand(kGfxCmd_CreateBuffer);
+    WriteValue(buffer);
+    WriteValue<uint8_t>(initialData != nullptr ? 1 : 0);
+    WriteValue<uint32_t>(0);
+    if (initialData != nullptr)
+        WriteBufferData(initialData, desc.size, false);
+    SubmitCommands();
+    return buffer;
+}
+
+void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags)
+{
+    ThreadedBuffer* wrapper = static_cast<ThreadedBuffer*>(buffer);
+    if (!m_Threaded)
+        return m_RealDevice->UpdateBuffer(RealBuffer(buffer), data, flags);
+    WriteCommand(kGfxCmd_UpdateBuffer);
+    struct { ThreadedBuffer* buffer; uint32_t flags; uint32_t hasData; } header {wrapper, flags, data != nullptr ? 1u : 0u};
+    WriteValue(header);
+    if (data != nullptr)
+        WriteBufferData(data, wrapper->GetSize(), (flags & 1u) != 0);
+}
+
+void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    ThreadedBuffer* wrapper = static_cast<ThreadedBuffer*>(buffer);
+    if (!m_Threaded)
+        return m_RealDevice->BeginBufferWrite(RealBuffer(buffer), offset, size);
+    if (offset == 0 && size == 0)
+        size = wrapper->GetSize();
+    free(wrapper->stagingBlock);
+    wrapper->stagingBlock = static_cast<uint8_t*>(aligned_alloc(32, (size + 31) & ~size_t(31)));
+    wrapper->stagingOffset = static_cast<int32_t>(offset);
+    wrapper->stagingSize = static_cast<int32_t>(size);
+    return wrapper->stagingBlock;
+}
+
+void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    ThreadedBuffer* wrapper = static_cast<ThreadedBuffer*>(buffer);
+    if (!m_Threaded)
+        return m_RealDevice->EndBufferWrite(RealBuffer(buffer), bytesWritten);
+    if (bytesWritten != 0 && wrapper->stagingBlock != nullptr)
+    {
+        WriteCommand(kGfxCmd_EndBufferWrite);
+        struct { ThreadedBuffer* buffer; int32_t offset; int32_t size; } header {wrapper, wrapper->stagingOffset,
+            static_cast<int32_t>(bytesWritten)};
+        WriteValue(header);
+        WriteBufferData(wrapper->stagingBlock, static_cast<uint32_t>(bytesWritten), false);
+    }
+    free(wrapper->stagingBlock);
+    wrapper->stagingBlock = nullptr;
+    wrapper->stagingOffset = 0;
+    wrapper->stagingSize = 0;
+}
+
+void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    ThreadedBuffer* wrapper = static_cast<ThreadedBuffer*>(buffer);
+    wrapper->GetListNode().RemoveFromList();
+    free(wrapper->stagingBlock);
+    wrapper->stagingBlock = nullptr;
+    if (!m_Threaded)
+    {
+        m_RealDevice->DeleteBuffer(wrapper->realBuffer);
+        delete wrapper;
+        return;
+    }
+    // The worker deletes the real buffer and the wrapper.
+    WriteCommand(kGfxCmd_DeleteBuffer);
+    WriteValue(wrapper);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::GetBufferData(GfxBuffer* buffer, void* destination, int offset, int size)
+{
+    if (!m_Threaded)
+        return m_RealDevice->GetBufferData(RealBuffer(buffer), destination, offset, size);
+    WriteCommand(kGfxCmd_GetBufferData);
+    WriteValue(static_cast<ThreadedBuffer*>(buffer));
+    WriteValue<int32_t>(size);
+    WriteValue<int32_t>(offset);
+    WriteValue(destination);
+    SubmitAndWait();
+}
+
+void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    if (!m_Threaded)
+        return m_RealDevice->SetBufferName(RealBuffer(buffer), name);
+    WriteCommand(kGfxCmd_SetBufferName);
+    WriteName(static_cast<const void*>(buffer), name != nullptr ? name : "");
+}
+
+VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)
+{
+    return m_VertexDeclarations.GetVertexDecl(layout);
+}
+
+void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const VertexStreamSource* streams,
+    int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration, uint32_t channels,
+    int stereo)
+{
+    ThreadedVertexDeclaration* wrapper = static_cast<ThreadedVertexDeclaration*>(declaration);
+    if (!m_Threaded)
+    {
+        if (wrapper != nullptr && wrapper->realDeclaration == nullptr)
+            wrapper->realDeclaration = m_RealDevice->GetVertexDeclaration(wrapper->channels);
+        std::vector<VertexStreamSource> real(static_cast<size_t>(streamCount));
+        for (int i = 0; i < streamCount; ++i)
+            real[size_t(i)] = VertexStreamSource {RealBuffer(streams[i].buffer), streams[i].stride};
+        return m_RealDevice->DrawBuffers(RealBuffer(indexBuffer), indexSize, real.data(), streamCount, ranges, rangeCount,
+            wrapper != nullptr ? wrapper->realDeclaration : nullptr, channels, stereo);
+    }
+    WriteCommand(kGfxCmd_DrawBuffers);
+    struct { GfxBuffer* indexBuffer; int32_t indexSize, streamCount, rangeCount; ThreadedVertexDeclaration* declaration;
+        uint32_t channels; int32_t stereo; } header {indexBuffer, indexSize, streamCount, rangeCount, wrapper, channels, stereo};
+    WriteValue(header);
+    // Counted arrays: an empty one reserves nothing.
+    void* streamBytes = m_CurrentStream->GetWritePointer(uint32_t(streamCount) * sizeof(VertexStreamSource));
+    if (streamCount > 0)
+        memcpy(streamBytes, streams, size_t(streamCount) * sizeof(VertexStreamSource));
+    void* rangeBytes = m_CurrentStream->GetWritePointer(uint32_t(rangeCount) * sizeof(DrawBuffersRange));
+    if (rangeCount > 0)
+        memcpy(rangeBytes, ranges, size_t(rangeCount) * sizeof(DrawBuffersRange));
+    SubmitCommands();
 }

@@ -2,7 +2,11 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceTypesThreaded.h"
+#include "Runtime/GfxDevice/threaded/ThreadedResources.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+#include <map>
+#include <string>
 
 class GfxDeviceWorker;
 
@@ -89,6 +93,29 @@ public:
     void IssuePluginEventCallback(void (*callback)(int), int eventId) override;
     bool SupportsTextureReadback() const override;
 
+    // State objects: one client record per distinct description.
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+
+    // Buffers are handed out as wrappers whose real buffer the worker attaches.
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void GetBufferData(GfxBuffer* buffer, void* destination, int offset, int size) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const VertexStreamSource* streams, int streamCount,
+        const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration, uint32_t channels,
+        int stereo) override;
+
 private:
     GfxDevice* m_RealDevice = nullptr;
     bool m_Threaded = false;
@@ -100,4 +127,9 @@ private:
     bool m_FramePresented = true;
     // The render thread holds the real device between ReleaseThreadOwnership and AcquireThreadOwnership.
     bool m_WorkerOwnsDevice = false;
+    std::map<std::string, ClientBlendState*> m_BlendStateCache;
+    std::map<std::string, ClientDepthState*> m_DepthStateCache;
+    std::map<std::string, ClientStencilState*> m_StencilStateCache;
+    std::map<std::string, ClientRasterState*> m_RasterStateCache;
+    ThreadedVertexDeclarationCache m_VertexDeclarations;
 };

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -144,6 +146,105 @@ public:
         Record("IssuePluginEventCallback " + std::to_string(callback != nullptr) + " " + std::to_string(eventId));
     }
     void AcquireThreadOwnership() override { Record("AcquireThreadOwnership"); }
+
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override
+    {
+        Record("CreateBlendState " + Bytes(reinterpret_cast<const uint8_t*>(&state), sizeof(state)));
+        return GfxDevice::CreateBlendState(state);
+    }
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override
+    {
+        Record("CreateDepthState " + Bytes(reinterpret_cast<const uint8_t*>(&state), sizeof(state)));
+        return GfxDevice::CreateDepthState(state);
+    }
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override
+    {
+        Record("CreateStencilState " + Bytes(reinterpret_cast<const uint8_t*>(&state), sizeof(state)));
+        return GfxDevice::CreateStencilState(state);
+    }
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override
+    {
+        Record("CreateRasterState " + Bytes(reinterpret_cast<const uint8_t*>(&state), sizeof(state)));
+        return GfxDevice::CreateRasterState(state);
+    }
+    // The states set are the device's own, made by the calls above.
+    void SetBlendState(const DeviceBlendState* s) override
+    {
+        Record("SetBlendState " + State(s, GfxDevice::CreateBlendState(s->sourceState)));
+    }
+    void SetDepthState(const DeviceDepthState* s) override
+    {
+        Record("SetDepthState " + State(s, GfxDevice::CreateDepthState(s->sourceState)));
+    }
+    void SetStencilState(const DeviceStencilState* s, int ref) override
+    {
+        Record("SetStencilState " + State(s, GfxDevice::CreateStencilState(s->sourceState)) + " " + std::to_string(ref));
+    }
+    void SetRasterState(const DeviceRasterState* s) override
+    {
+        Record("SetRasterState " + State(s, GfxDevice::CreateRasterState(s->sourceState)));
+    }
+
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* data) override
+    {
+        Record("CreateBuffer " + std::to_string(desc.size) + " " + std::to_string(desc.target) + " " +
+               Bytes(static_cast<const uint8_t*>(data), int(desc.size)));
+        GfxBuffer* buffer = GfxDevice::CreateBuffer(desc, data);
+        m_Contents[buffer].assign(desc.size, 0);
+        if (data != nullptr)
+            memcpy(m_Contents[buffer].data(), data, desc.size);
+        return buffer;
+    }
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override
+    {
+        Record("UpdateBuffer " + Buffer(buffer) + " " + Bytes(static_cast<const uint8_t*>(data), int(buffer->GetSize())) +
+               " " + std::to_string(flags));
+        if (data != nullptr)
+            memcpy(m_Contents[buffer].data(), data, buffer->GetSize());
+    }
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override
+    {
+        Record("BeginBufferWrite " + Buffer(buffer) + " " + std::to_string(offset) + " " + std::to_string(size));
+        m_WriteOffset = offset;
+        return m_Contents[buffer].data() + offset;
+    }
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytes) override
+    {
+        Record("EndBufferWrite " + Buffer(buffer) + " " + Bytes(m_Contents[buffer].data() + m_WriteOffset, int(bytes)));
+    }
+    void DeleteBuffer(GfxBuffer* buffer) override
+    {
+        Record("DeleteBuffer " + Buffer(buffer));
+        m_Contents.erase(buffer);
+        GfxDevice::DeleteBuffer(buffer);
+    }
+    void GetBufferData(GfxBuffer* buffer, void* destination, int offset, int size) override
+    {
+        Record("GetBufferData " + Buffer(buffer) + " " + std::to_string(offset) + " " + std::to_string(size));
+        memcpy(destination, m_Contents[buffer].data() + offset, size_t(size));
+    }
+    void SetBufferName(GfxBuffer* buffer, const char* name) override { Record("SetBufferName " + Buffer(buffer) + " " + name); }
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override
+    {
+        Record("GetVertexDeclaration " + Bytes(reinterpret_cast<const uint8_t*>(&layout), sizeof(layout)));
+        std::unique_ptr<VertexDeclaration>& declaration = m_Declarations[layout];
+        if (!declaration)
+            declaration = std::make_unique<VertexDeclaration>();
+        return declaration.get();
+    }
+    void DrawBuffers(GfxBuffer* index, int indexSize, const VertexStreamSource* streams, int streamCount,
+        const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration, uint32_t channels, int stereo) override
+    {
+        std::string entry = "DrawBuffers " + Buffer(index) + " " + std::to_string(indexSize);
+        for (int i = 0; i < streamCount; ++i)
+            entry += " [" + Buffer(streams[i].buffer) + " " + std::to_string(streams[i].stride) + "]";
+        entry += " " + Bytes(reinterpret_cast<const uint8_t*>(ranges), rangeCount * int(sizeof(DrawBuffersRange)));
+        bool known = false;
+        for (auto& entryDeclaration : m_Declarations)
+            known = known || entryDeclaration.second.get() == declaration;
+        entry += std::string(known ? " declared " : " undeclared ") + std::to_string(channels) + " " + std::to_string(stereo);
+        Record(entry);
+    }
     void ReleaseThreadOwnership() override { Record("ReleaseThreadOwnership"); }
 
     std::atomic<int> clears {0};
@@ -151,6 +252,25 @@ public:
     std::atomic<bool> finished {false};
 
 private:
+    template<class T>
+    static std::string State(const T* given, const T* own)
+    {
+        return (given == own ? "own " : "foreign ") + Bytes(reinterpret_cast<const uint8_t*>(&given->sourceState),
+                                                         sizeof(given->sourceState));
+    }
+    // A buffer by its contents: its own buffers only.
+    std::string Buffer(GfxBuffer* buffer)
+    {
+        if (buffer == nullptr)
+            return "none";
+        auto found = m_Contents.find(buffer);
+        if (found == m_Contents.end())
+            return "foreign";
+        return "buffer " + Bytes(found->second.data(), int(found->second.size()));
+    }
+    std::map<GfxBuffer*, std::vector<uint8_t>> m_Contents;
+    std::map<VertexChannelsLayout, std::unique_ptr<VertexDeclaration>> m_Declarations;
+    size_t m_WriteOffset = 0;
     static std::string Rect(const RectInt& r)
     {
         return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
@@ -181,6 +301,27 @@ Matrix4x4f TestMatrix(float base)
 }
 
 void Nop(int) {}
+
+// States set through the four kinds of state object, made on the first call only.
+void UseStateObjects(GfxDevice& d)
+{
+    GfxBlendState blend;
+    blend.alphaToMask = 1;
+    const DeviceBlendState* first = d.CreateBlendState(blend);
+    EXPECT_EQ(first, d.CreateBlendState(blend));
+    GfxDepthState depth;
+    depth.depthFunc = 2;
+    GfxStencilState stencil;
+    stencil.stencilEnable = 1;
+    GfxRasterState raster;
+    raster.cullMode = 1;
+    d.SetBlendState(first);
+    d.SetDepthState(d.CreateDepthState(depth));
+    d.SetStencilState(d.CreateStencilState(stencil), 9);
+    d.SetRasterState(d.CreateRasterState(raster));
+    // The description reads through the handle.
+    EXPECT_EQ(1, first->sourceState.alphaToMask);
+}
 
 struct CommandCase
 {
@@ -263,6 +404,41 @@ const std::vector<CommandCase>& CommandCases()
                 d.UploadTexture2D(TextureID(17), 2, KeptBlock().data(), int(KeptBlock().size()), 25, 30, 4, 1, 1, 0);
             }},
         {"no data", [](GfxDevice& d) { d.UploadTexture2D(TextureID(18), 2, nullptr, 4096, 32, 32, 4, 1, 0, 0); }},
+        {"buffers and draws",
+            [](GfxDevice& d) {
+                const std::vector<uint8_t> vertices = Pattern(96, 5);
+                GfxBufferDesc desc;
+                desc.size = 96;
+                GfxBuffer* vertexBuffer = d.CreateBuffer(desc, vertices.data());
+                desc.size = 12;
+                desc.target = kGfxBufferTargetIndex;
+                GfxBuffer* indexBuffer = d.CreateBuffer(desc, nullptr);
+                const std::vector<uint8_t> indices = Pattern(12, 6);
+                d.UpdateBuffer(indexBuffer, indices.data(), 0);
+                d.SetBufferName(vertexBuffer, "quad");
+                uint8_t* block = static_cast<uint8_t*>(d.BeginBufferWrite(vertexBuffer, 16, 32));
+                ASSERT_NE(nullptr, block);
+                for (int i = 0; i < 32; ++i)
+                    block[i] = uint8_t(200 + i);
+                d.EndBufferWrite(vertexBuffer, 32);
+                VertexChannelsLayout layout;
+                layout.channels[0].dimension = 3;
+                VertexDeclaration* declaration = d.GetVertexDeclaration(layout);
+                VertexStreamSource streams[2] = {{vertexBuffer, 12}, {vertexBuffer, 0}};
+                DrawBuffersRange ranges[2];
+                ranges[0].indexCount = 6;
+                ranges[1].firstIndexByte = 4;
+                ranges[1].vertexCount = 3;
+                d.DrawBuffers(indexBuffer, 2, streams, 2, ranges, 2, declaration, 5, 0);
+                // The declaration is made once, on the first draw.
+                d.DrawBuffers(nullptr, 0, streams, 1, ranges, 1, declaration, 1, 0);
+                std::vector<uint8_t> back(8, 0);
+                d.GetBufferData(vertexBuffer, back.data(), 16, 8);
+                EXPECT_EQ(200, back[0]);
+                EXPECT_EQ(207, back[7]);
+                d.DeleteBuffer(indexBuffer);
+                d.DeleteBuffer(vertexBuffer);
+            }},
         {"frame",
             [](GfxDevice& d) {
                 d.BeginFrame();
@@ -277,12 +453,23 @@ const std::vector<CommandCase>& CommandCases()
     return cases;
 }
 
+// The client makes a layout's real declaration once for all its draws; whether each draw got a
+// real declaration shows in the draw's own entry.
+std::vector<std::string> WithoutDeclarationLookups(const std::vector<std::string>& log)
+{
+    std::vector<std::string> out;
+    for (const std::string& entry : log)
+        if (entry.rfind("GetVertexDeclaration", 0) != 0)
+            out.push_back(entry);
+    return out;
+}
+
 // The calls of a case, made on the recording device directly.
 std::vector<std::string> DirectLog(const std::function<void(GfxDevice&)>& call)
 {
     RecordingDevice device;
     call(device);
-    return device.Log();
+    return WithoutDeclarationLookups(device.Log());
 }
 
 // The calls of a case through a client; threaded clients are drained before the log is read.
@@ -302,7 +489,7 @@ std::vector<std::string> ClientLog(bool threaded, int repeat, const std::functio
     for (const std::string& entry : log)
         if (entry != "ReleaseThreadOwnership" && entry != "AcquireThreadOwnership" && entry != "FinishRenderingAndWait")
             calls.push_back(entry);
-    return calls;
+    return WithoutDeclarationLookups(calls);
 }
 
 std::vector<std::string> Repeated(const std::vector<std::string>& log, int repeat)
@@ -325,6 +512,71 @@ TEST(GfxDeviceClientTests, EveryCommandKindReachesTheRealDeviceUnchanged)
         const int repeat = 37;
         EXPECT_EQ(Repeated(expected, repeat), ClientLog(true, repeat, row.call));
         EXPECT_EQ(expected, ClientLog(false, 1, row.call));
+    }
+}
+
+TEST(GfxDeviceClientTests, EqualStateDescriptionsShareOneRecordAndOneCreation)
+{
+    std::vector<std::string> creations, sets;
+    for (const std::string& entry : DirectLog(&UseStateObjects))
+        (entry.rfind("Create", 0) == 0 ? creations : sets).push_back(entry);
+    // The direct device sees each creation the caller makes; the client makes each state once.
+    creations.erase(creations.begin());
+    std::vector<std::string> expected = creations;
+    for (int i = 0; i < 3; ++i)
+    {
+        std::vector<std::string> replayed = sets;
+        if (i == 0)
+        {
+            expected.clear();
+            for (size_t k = 0; k < sets.size(); ++k)
+            {
+                expected.push_back(creations[k]);
+                expected.push_back(sets[k]);
+            }
+        }
+        else
+        {
+            expected.insert(expected.end(), sets.begin(), sets.end());
+        }
+    }
+    EXPECT_EQ(expected, ClientLog(true, 3, &UseStateObjects));
+    EXPECT_EQ(expected, ClientLog(false, 3, &UseStateObjects));
+}
+
+TEST(GfxDeviceClientTests, ADeclarationIsMadeOnceOnTheFirstDrawThatUsesIt)
+{
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingDevice device;
+        {
+            GfxDeviceClient client(&device, threaded, kTestRing);
+            client.StartWorkerThread();
+            VertexChannelsLayout layout;
+            layout.channels[0].dimension = 2;
+            VertexDeclaration* declaration = client.GetVertexDeclaration(layout);
+            EXPECT_EQ(declaration, client.GetVertexDeclaration(layout));
+            client.FinishRenderingAndWait();
+            // Nothing is asked of the real device before a draw.
+            int lookups = 0;
+            for (const std::string& entry : device.Log())
+                lookups += entry.rfind("GetVertexDeclaration", 0) == 0 ? 1 : 0;
+            EXPECT_EQ(0, lookups);
+            DrawBuffersRange range;
+            range.vertexCount = 3;
+            for (int i = 0; i < 3; ++i)
+                client.DrawBuffers(nullptr, 0, nullptr, 0, &range, 1, declaration, 1, 0);
+            client.FinishRenderingAndWait();
+        }
+        int lookups = 0, declaredDraws = 0;
+        for (const std::string& entry : device.Log())
+        {
+            lookups += entry.rfind("GetVertexDeclaration", 0) == 0 ? 1 : 0;
+            declaredDraws += entry.find(" declared ") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(1, lookups);
+        EXPECT_EQ(3, declaredDraws);
     }
 }
 
@@ -508,4 +760,35 @@ TEST(GfxDeviceClientTests, AnUnstartedWorkerReplaysTheRingOnTheCallingThread)
         d.SetTextureName(TextureID(20), "x");
     }),
         device.Log());
+}
+
+TEST(GfxDeviceClientTests, AWholeBufferStagesAndAnEmptyWriteSendsNothing)
+{
+    RecordingDevice device;
+    {
+        GfxDeviceClient client(&device, true, kTestRing);
+        client.StartWorkerThread();
+        GfxBufferDesc desc;
+        desc.size = 40;
+        GfxBuffer* buffer = client.CreateBuffer(desc, nullptr);
+        uint8_t* whole = static_cast<uint8_t*>(client.BeginBufferWrite(buffer, 0, 0));
+        ASSERT_NE(nullptr, whole);
+        memset(whole, 0x33, 40);
+        client.EndBufferWrite(buffer, 40);
+        ASSERT_NE(nullptr, client.BeginBufferWrite(buffer, 8, 8));
+        client.EndBufferWrite(buffer, 0);
+        // Without data the update is sent but not published on its own.
+        client.UpdateBuffer(buffer, nullptr, 0);
+        client.DeleteBuffer(buffer);
+        client.FinishRenderingAndWait();
+    }
+    std::vector<std::string> writes;
+    for (const std::string& entry : device.Log())
+        if (entry.find("BufferWrite") != std::string::npos || entry.rfind("UpdateBuffer", 0) == 0)
+            writes.push_back(entry.substr(0, entry.find(' ')));
+    EXPECT_EQ((std::vector<std::string> {"BeginBufferWrite", "EndBufferWrite", "UpdateBuffer"}), writes);
+    bool sawWhole = false;
+    for (const std::string& entry : device.Log())
+        sawWhole = sawWhole || entry == "BeginBufferWrite buffer " + Bytes(std::vector<uint8_t>(40, 0).data(), 40) + " 0 40";
+    EXPECT_TRUE(sawWhole);
 }

@@ -1,12 +1,14 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/threaded/ThreadedResources.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/VectorInt.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -337,6 +339,152 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         auto callback = Read<void (*)(int)>(stream);
         const int32_t eventId = Read<int32_t>(stream);
         device.IssuePluginEventCallback(callback, eventId);
+        break;
+    }
+    case kGfxCmd_CreateBlendState:
+    {
+        ClientBlendState* record = Read<ClientBlendState*>(stream);
+        record->deviceState = device.CreateBlendState(record->sourceState);
+        break;
+    }
+    case kGfxCmd_CreateDepthState:
+    {
+        ClientDepthState* record = Read<ClientDepthState*>(stream);
+        record->deviceState = device.CreateDepthState(record->sourceState);
+        break;
+    }
+    case kGfxCmd_CreateStencilState:
+    {
+        ClientStencilState* record = Read<ClientStencilState*>(stream);
+        record->deviceState = device.CreateStencilState(record->sourceState);
+        break;
+    }
+    case kGfxCmd_CreateRasterState:
+    {
+        ClientRasterState* record = Read<ClientRasterState*>(stream);
+        record->deviceState = device.CreateRasterState(record->sourceState);
+        break;
+    }
+    case kGfxCmd_SetBlendState:
+    {
+        const ClientBlendState* record = Read<const ClientBlendState*>(stream);
+        device.SetBlendState(record != nullptr ? record->deviceState : nullptr);
+        break;
+    }
+    case kGfxCmd_SetDepthState:
+    {
+        const ClientDepthState* record = Read<const ClientDepthState*>(stream);
+        device.SetDepthState(record != nullptr ? record->deviceState : nullptr);
+        break;
+    }
+    case kGfxCmd_SetStencilState:
+    {
+        const ClientStencilState* record = Read<const ClientStencilState*>(stream);
+        const int32_t stencilRef = Read<int32_t>(stream);
+        device.SetStencilState(record != nullptr ? record->deviceState : nullptr, stencilRef);
+        break;
+    }
+    case kGfxCmd_SetRasterState:
+    {
+        const ClientRasterState* record = Read<const ClientRasterState*>(stream);
+        device.SetRasterState(record != nullptr ? record->deviceState : nullptr);
+        break;
+    }
+    case kGfxCmd_CreateBuffer:
+    {
+        ThreadedBuffer* buffer = Read<ThreadedBuffer*>(stream);
+        const bool hasData = Read<uint8_t>(stream) != 0;
+        const uint32_t flags = Read<uint32_t>(stream);
+        const void* data = nullptr;
+        if (hasData)
+            data = BeginLargeData(&stream, buffer->GetSize(), (flags & 1u) != 0);
+        buffer->realBuffer = device.CreateBuffer(buffer->GetDesc(), data);
+        if (hasData)
+            EndLargeData(&stream);
+        break;
+    }
+    case kGfxCmd_UpdateBuffer:
+    {
+        struct { ThreadedBuffer* buffer; uint32_t flags; uint32_t hasData; } header;
+        header = Read<decltype(header)>(stream);
+        if (header.hasData != 0)
+        {
+            const void* data = BeginLargeData(&stream, header.buffer->GetSize(), (header.flags & 1u) != 0);
+            device.UpdateBuffer(header.buffer->realBuffer, data, header.flags);
+            EndLargeData(&stream);
+        }
+        else
+        {
+            device.UpdateBuffer(header.buffer->realBuffer, nullptr, header.flags);
+        }
+        break;
+    }
+    case kGfxCmd_EndBufferWrite:
+    {
+        struct { ThreadedBuffer* buffer; int32_t offset; int32_t size; } header;
+        header = Read<decltype(header)>(stream);
+        const void* data = BeginLargeData(&stream, static_cast<uint32_t>(header.size), false);
+        if (void* destination = device.BeginBufferWrite(header.buffer->realBuffer, size_t(header.offset), size_t(header.size)))
+        {
+            memcpy(destination, data, size_t(header.size));
+            device.EndBufferWrite(header.buffer->realBuffer, size_t(header.size));
+        }
+        EndLargeData(&stream);
+        break;
+    }
+    case kGfxCmd_DeleteBuffer:
+    {
+        ThreadedBuffer* buffer = Read<ThreadedBuffer*>(stream);
+        device.DeleteBuffer(buffer->realBuffer);
+        delete buffer;
+        break;
+    }
+    case kGfxCmd_GetBufferData:
+    {
+        ThreadedBuffer* buffer = Read<ThreadedBuffer*>(stream);
+        const int32_t size = Read<int32_t>(stream);
+        const int32_t offset = Read<int32_t>(stream);
+        void* destination = Read<void*>(stream);
+        device.GetBufferData(buffer->realBuffer, destination, offset, size);
+        m_CompletionSemaphore.Signal();
+        break;
+    }
+    case kGfxCmd_SetBufferName:
+    {
+        struct { ThreadedBuffer* argument; uint32_t length; } header;
+        header = Read<decltype(header)>(stream);
+        const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUp4(header.length)));
+        device.SetBufferName(RealBuffer(header.argument), name);
+        break;
+    }
+    case kGfxCmd_DrawBuffers:
+    {
+        struct { GfxBuffer* indexBuffer; int32_t indexSize, streamCount, rangeCount; ThreadedVertexDeclaration* declaration;
+            uint32_t channels; int32_t stereo; } header;
+        header = Read<decltype(header)>(stream);
+        // The stream holds them 4-byte aligned only: copied out, not used in place.
+        const uint8_t* streams = static_cast<const uint8_t*>(
+            stream.GetReadDataPointer(uint32_t(header.streamCount) * sizeof(VertexStreamSource)));
+        const DrawBuffersRange* ranges = static_cast<const DrawBuffersRange*>(
+            stream.GetReadDataPointer(uint32_t(header.rangeCount) * sizeof(DrawBuffersRange)));
+        if (header.declaration != nullptr && header.declaration->realDeclaration == nullptr)
+            header.declaration->realDeclaration = device.GetVertexDeclaration(header.declaration->channels);
+        // The usual few streams need no allocation.
+        VertexStreamSource local[8];
+        std::vector<VertexStreamSource> many;
+        VertexStreamSource* real = local;
+        if (header.streamCount > 8)
+        {
+            many.resize(size_t(header.streamCount));
+            real = many.data();
+        }
+        for (int i = 0; i < header.streamCount; ++i)
+        {
+            memcpy(&real[i], streams + size_t(i) * sizeof(VertexStreamSource), sizeof(VertexStreamSource));
+            real[i].buffer = RealBuffer(real[i].buffer);
+        }
+        device.DrawBuffers(RealBuffer(header.indexBuffer), header.indexSize, real, header.streamCount, ranges, header.rangeCount,
+            header.declaration != nullptr ? header.declaration->realDeclaration : nullptr, header.channels, header.stereo);
         break;
     }
     case kGfxCmd_NestedStream:

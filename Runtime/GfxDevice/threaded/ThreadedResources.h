@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
+
+#include <map>
+
+// The objects the client hands out at once, before the render thread has made the real ones; the
+// worker (or a direct call) fills in the real object, and commands carry only the wrapper.
+class ThreadedBuffer : public GfxBuffer
+{
+public:
+    explicit ThreadedBuffer(const GfxBufferDesc& desc)
+        : GfxBuffer(desc) {}
+    ~ThreadedBuffer() override = default;
+
+    // Main-thread memory handed out between BeginBufferWrite and EndBufferWrite.
+    uint8_t* stagingBlock = nullptr;
+    int32_t stagingOffset = 0;
+    int32_t stagingSize = 0;
+    GfxBuffer* realBuffer = nullptr;
+};
+
+class ThreadedVertexDeclaration : public VertexDeclaration
+{
+public:
+    explicit ThreadedVertexDeclaration(const VertexChannelsLayout& layout)
+        : channels(layout) {}
+    ~ThreadedVertexDeclaration() override = default;
+
+    // Made on first use by a draw, on the thread that draws.
+    VertexDeclaration* realDeclaration = nullptr;
+    VertexChannelsLayout channels;
+};
+
+// One wrapper per channel layout, looked up on the main thread; the real declarations belong to
+// the real device.
+class ThreadedVertexDeclarationCache
+{
+public:
+    ThreadedVertexDeclarationCache() = default;
+    virtual ~ThreadedVertexDeclarationCache();
+    ThreadedVertexDeclarationCache(const ThreadedVertexDeclarationCache&) = delete;
+    ThreadedVertexDeclarationCache& operator=(const ThreadedVertexDeclarationCache&) = delete;
+
+    ThreadedVertexDeclaration* GetVertexDecl(const VertexChannelsLayout& layout);
+    virtual ThreadedVertexDeclaration* CreateVertexDeclaration(const VertexChannelsLayout& layout);
+    virtual void DestroyVertexDeclaration(ThreadedVertexDeclaration* declaration);
+    size_t GetCount() const { return m_Declarations.size(); }
+
+private:
+    std::map<VertexChannelsLayout, ThreadedVertexDeclaration*> m_Declarations;
+};
+
+// Client state records: the description first, so callers read it through the handle as they do
+// with a real device's state, then the real device's state, null until it exists.
+struct ClientBlendState : DeviceBlendState
+{
+    const DeviceBlendState* deviceState = nullptr;
+};
+struct ClientDepthState : DeviceDepthState
+{
+    const DeviceDepthState* deviceState = nullptr;
+};
+struct ClientStencilState : DeviceStencilState
+{
+    const DeviceStencilState* deviceState = nullptr;
+};
+struct ClientRasterState : DeviceRasterState
+{
+    const DeviceRasterState* deviceState = nullptr;
+};
+
+// The real buffer behind a buffer the client handed out (null stays null).
+inline GfxBuffer* RealBuffer(GfxBuffer* buffer)
+{
+    return buffer != nullptr ? static_cast<ThreadedBuffer*>(buffer)->realBuffer : nullptr;
+}
