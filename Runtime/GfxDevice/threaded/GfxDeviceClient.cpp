@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Math/VectorInt.h"
 
@@ -761,4 +763,71 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const V
     if (rangeCount > 0)
         memcpy(rangeBytes, ranges, size_t(rangeCount) * sizeof(DrawBuffersRange));
     SubmitCommands();
+}
+
+GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const GpuProgramSource& source,
+    CreateGpuProgramOutput& output)
+{
+    // Until the render thread runs, this thread owns the device.
+    if (!m_Threaded || !m_Worker->HasThread())
+        return m_RealDevice->CreateGpuProgram(programType, source, output);
+    GpuProgram* program = nullptr;
+    GpuProgramRequest* request = QueueGpuProgramRequest(m_Worker->GetRequestQueue(), programType, source, output, &program);
+    // Always on the main ring, also while a list is recorded.
+    m_CommandQueue->WriteValueType<int32_t>(kGfxCmd_CreateGpuProgram);
+    m_CommandQueue->WriteSubmitData();
+    WaitForGpuProgramRequest(request);
+    return program;
+}
+
+void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
+{
+    if (!m_Threaded)
+        return m_RealDevice->DestroyGpuProgram(program);
+    WriteCommand(kGfxCmd_DestroyGpuProgram);
+    WriteValue(program);
+}
+
+void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
+    const uint8_t* const parameterBuffers[])
+{
+    if (!m_Threaded)
+    {
+        if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
+            return threadable->SetShadersThreadable(programs, parameters, parameterBuffers);
+        return m_RealDevice->SetShadersMainThread(programs, parameters, parameterBuffers);
+    }
+    WriteCommand(kGfxCmd_SetShadersMainThread);
+    struct { GpuProgram* programs[6]; const GpuProgramParameters* parameters[6]; } header;
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        header.programs[stage] = programs[stage];
+        header.parameters[stage] = parameters != nullptr ? parameters[stage] : nullptr;
+    }
+    WriteValue(header);
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        const uint8_t* values = parameterBuffers != nullptr ? parameterBuffers[stage] : nullptr;
+        const uint32_t size =
+            values != nullptr && header.parameters[stage] != nullptr ? uint32_t(header.parameters[stage]->GetValuesSize()) : 0;
+        WriteValue<uint32_t>(size);
+        void* destination = m_CurrentStream->GetWritePointer(RoundUp4(size));
+        if (size != 0)
+            memcpy(destination, values, size);
+    }
+    SubmitCommands();
+}
+
+void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    if (properties.IsEmpty())
+        return;
+    if (!m_Threaded)
+        return m_RealDevice->SetShaderPropertiesCopied(properties);
+    WriteCommand(kGfxCmd_SetShaderPropertiesCopied);
+    const uint32_t size = uint32_t(properties.GetSerializedSize());
+    WriteValue<uint32_t>(size);
+    properties.WriteToBuffer(static_cast<uint8_t*>(m_CurrentStream->GetWritePointer(RoundUp4(size))));
 }

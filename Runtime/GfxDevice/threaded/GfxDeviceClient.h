@@ -93,6 +93,13 @@ public:
     void IssuePluginEventCallback(void (*callback)(int), int eventId) override;
     bool SupportsTextureReadback() const override;
 
+    // Programs are made on the render thread while the caller waits.
+    GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource& source, CreateGpuProgramOutput& output) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
+        const uint8_t* const parameterBuffers[]) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+
     // State objects: one client record per distinct description.
     const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;

@@ -5,6 +5,8 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Math/VectorInt.h"
 
+#include <set>
+
 using namespace gles_testing;
 
 namespace
@@ -24,6 +26,89 @@ std::vector<uint8_t> RenderClears(GfxDevice& device, int size)
     EXPECT_TRUE(device.CaptureScreenshot(0, 0, size, size, pixels.data()));
     return pixels;
 }
+}
+
+namespace
+{
+// Two flat-colour triangles from a program made by the device, in a buffer of its own.
+std::vector<uint8_t> RenderTriangles(GfxDevice& device, bool throughClient, bool es2, int size)
+{
+    GpuProgramSource source;
+    source.text = es2 ? kFlatColorES2 : kFlatColorES3;
+    source.shaderName = "FlatColor";
+    CreateGpuProgramOutput output;
+    GpuProgram* program = device.CreateGpuProgram(GetGraphicsCaps().gles.programKinds[0], source, output);
+    EXPECT_NE(nullptr, program);
+    GpuProgram* programs[6] = {nullptr, program};
+    const GpuProgramParameters* parameters[6] = {nullptr, &output.parameters};
+    if (throughClient)
+        device.SetShadersMainThread(programs, parameters, nullptr);
+    else
+        static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(programs, parameters, nullptr);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetProjectionMatrix(identity);
+    device.SetViewMatrix(identity);
+    device.SetWorldMatrix(identity);
+    device.SetViewport(RectInt {0, 0, size, size});
+    device.Clear(kClearAll, ColorRGBAf(0.0f, 0.0f, 0.25f, 1.0f), 1.0f, 0);
+
+    const float vertices[18] = {-1.0f, -1.0f, 0.5f, -1.0f, 1.0f, 0.5f, 0.5f, -1.0f, 0.5f,
+        0.0f, -1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 0.0f};
+    GfxBufferDesc desc;
+    desc.size = sizeof(vertices);
+    desc.stride = 12;
+    GfxBuffer* buffer = device.CreateBuffer(desc, vertices);
+    VertexChannelsLayout layout;
+    layout.channels[0] = VertexChannelInfo {0, 0, 0, 3};
+    VertexStreamSource stream;
+    stream.buffer = buffer;
+    stream.stride = 12;
+    ShaderPropertySheet sheet;
+    const float scale = 1.0f;
+    const float colors[2][4] = {{1.0f, 0.5f, 0.0f, 1.0f}, {0.0f, 0.75f, 1.0f, 1.0f}};
+    for (int i = 0; i < 2; ++i)
+    {
+        sheet.SetFloats(ShaderLab::FastPropertyName("_Color").index, colors[i], 4);
+        sheet.SetFloats(ShaderLab::FastPropertyName("_Scale").index, &scale, 1);
+        device.SetShaderPropertiesCopied(sheet);
+        DrawBuffersRange range;
+        range.firstVertex = uint32_t(3 * i);
+        range.vertexCount = 3;
+        device.DrawBuffers(nullptr, &stream, 1, &range, 1, device.GetVertexDeclaration(layout), 1);
+    }
+    std::vector<uint8_t> pixels(size_t(size) * size_t(size) * 4, 0);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, size, size, pixels.data()));
+    device.DeleteBuffer(buffer);
+    device.DestroyGpuProgram(program);
+    return pixels;
+}
+}
+
+TEST_F(GfxDeviceGLESTests, ClientDrawsOnTheRenderThreadGiveTheDirectDevicesPixels)
+{
+    const std::vector<uint8_t> direct = RenderTriangles(*m_Device, false, m_ES2, kSize);
+    // Both triangles and the clear show.
+    std::set<uint32_t> colors;
+    for (size_t i = 0; i < direct.size(); i += 4)
+        colors.insert(uint32_t(direct[i]) << 16 | uint32_t(direct[i + 1]) << 8 | direct[i + 2]);
+    EXPECT_EQ(3u, colors.size());
+    ClearTarget(0.0f, 0.0f, 0.0f, 0.0f);
+
+    SetEngineMainContextGLES(m_Context);
+    std::vector<uint8_t> threaded;
+    {
+        GfxDeviceClient client(m_Device.get(), true);
+        client.StartWorkerThread();
+        threaded = RenderTriangles(client, true, m_ES2, kSize);
+        client.FinishRenderingAndWait();
+    }
+    SetEngineMainContextGLES(nullptr);
+    EXPECT_EQ(direct, threaded);
+
+    ClearTarget(0.0f, 0.0f, 0.0f, 0.0f);
+    GfxDeviceClient direct1(m_Device.get(), false);
+    EXPECT_EQ(direct, RenderTriangles(direct1, true, m_ES2, kSize));
 }
 
 TEST_F(GfxDeviceGLESTests, ClientFramesOnTheRenderThreadGiveTheDirectDevicesPixels)

@@ -1,6 +1,9 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Jobs/LockFreeQueue.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResources.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -37,7 +40,7 @@ thread_local GfxDeviceWorker* t_CurrentGfxDeviceWorker = nullptr;
 }
 
 GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* mainStream)
-    : m_MainStream(mainStream)
+    : m_MainStream(mainStream), m_Requests(std::make_unique<LockFreeQueue>(new AtomicNode()))
 {
     m_CompletionSemaphore.Create();
     m_PresentSemaphore.Create();
@@ -55,6 +58,7 @@ GfxDeviceWorker::~GfxDeviceWorker()
     }
     if (t_CurrentGfxDeviceWorker == this)
         t_CurrentGfxDeviceWorker = nullptr;
+    delete m_Requests->ReleaseDummy();
 }
 
 void GfxDeviceWorker::StartThread()
@@ -485,6 +489,41 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         }
         device.DrawBuffers(RealBuffer(header.indexBuffer), header.indexSize, real, header.streamCount, ranges, header.rangeCount,
             header.declaration != nullptr ? header.declaration->realDeclaration : nullptr, header.channels, header.stereo);
+        break;
+    }
+    case kGfxCmd_CreateGpuProgram:
+        DrainGpuProgramRequests(*m_Requests, device);
+        break;
+    case kGfxCmd_DestroyGpuProgram:
+        device.DestroyGpuProgram(Read<GpuProgram*>(stream));
+        break;
+    case kGfxCmd_SetShadersMainThread:
+    {
+        struct { GpuProgram* programs[6]; const GpuProgramParameters* parameters[6]; } header;
+        header = Read<decltype(header)>(stream);
+        const uint8_t* values[6] = {};
+        for (int stage = 0; stage < 6; ++stage)
+        {
+            if (header.programs[stage] == nullptr)
+                continue;
+            const uint32_t size = Read<uint32_t>(stream);
+            const void* block = stream.GetReadDataPointer(RoundUp4(size));
+            values[stage] = size != 0 ? static_cast<const uint8_t*>(block) : nullptr;
+        }
+        if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(&device))
+            threadable->SetShadersThreadable(header.programs, header.parameters, values);
+        else
+            device.SetShadersMainThread(header.programs, header.parameters, values);
+        break;
+    }
+    case kGfxCmd_SetShaderPropertiesCopied:
+    {
+        const uint32_t size = Read<uint32_t>(stream);
+        const uint8_t* block = static_cast<const uint8_t*>(stream.GetReadDataPointer(RoundUp4(size)));
+        if (!m_PropertyView)
+            m_PropertyView = std::make_unique<ShaderPropertySheet>();
+        m_PropertyView->ReadFromBuffer(block, size);
+        device.SetShaderPropertiesCopied(*m_PropertyView);
         break;
     }
     case kGfxCmd_NestedStream:

@@ -5,11 +5,15 @@
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <vector>
 
 class GfxDevice;
 class Thread;
+class ShaderPropertySheet;
+class LockFreeQueue;
+
 
 // Owns the render thread "ZizavGfxDeviceWorker": reads the client's command stream and replays
 // each command on the real device, handing results of synchronous commands back through memory
@@ -39,6 +43,9 @@ public:
 
     // Reads and replays one command; true when it ends the stream.
     bool RunCommand(ThreadedStreamBuffer* stream);
+
+    // Program requests, served when the render thread reads the program-request command.
+    LockFreeQueue& GetRequestQueue() { return *m_Requests; }
 
     void WaitForSignal() { m_CompletionSemaphore.WaitForSignal(); }
     void WaitForPresent() { m_PresentSemaphore.WaitForSignal(); }
@@ -74,4 +81,6 @@ private:
     std::atomic<bool> m_OwnsDevice {true};
     int32_t m_LastCommand = 0;
     std::vector<uint8_t> m_Scratch;
+    std::unique_ptr<LockFreeQueue> m_Requests;
+    std::unique_ptr<ShaderPropertySheet> m_PropertyView;
 };
