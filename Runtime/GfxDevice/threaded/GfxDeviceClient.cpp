@@ -93,6 +93,14 @@ GfxDeviceClient::~GfxDeviceClient()
         }
         delete m_CommandQueue;
     }
+    // Wrappers of buffers never deleted; their real buffers are the real device's.
+    while (!m_Buffers.empty())
+    {
+        ThreadedBuffer* wrapper = static_cast<ThreadedBuffer*>(m_Buffers.first()->GetData());
+        wrapper->GetListNode().RemoveFromList();
+        free(wrapper->stagingBlock);
+        delete wrapper;
+    }
     DeleteStates(m_BlendStateCache);
     DeleteStates(m_DepthStateCache);
     DeleteStates(m_StencilStateCache);
@@ -830,4 +838,134 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& prope
     const uint32_t size = uint32_t(properties.GetSerializedSize());
     WriteValue<uint32_t>(size);
     properties.WriteToBuffer(static_cast<uint8_t*>(m_CurrentStream->GetWritePointer(RoundUp4(size))));
+}
+
+void GfxDeviceClient::SetTextures(int shaderStage, int count, const GfxTextureParam* textures)
+{
+    if (!m_Threaded)
+        return m_RealDevice->SetTextures(shaderStage, count, textures);
+    WriteCommand(kGfxCmd_SetTextures);
+    struct { int32_t stage, count; } header {shaderStage, count};
+    WriteValue(header);
+    void* destination = m_CurrentStream->GetWritePointer(uint32_t(count) * sizeof(GfxTextureParam));
+    if (count > 0)
+        memcpy(destination, textures, size_t(count) * sizeof(GfxTextureParam));
+}
+
+void GfxDeviceClient::SetSamplers(int shaderStage, int count, const GfxSamplerParam* samplers)
+{
+    if (!m_Threaded)
+        return m_RealDevice->SetSamplers(shaderStage, count, samplers);
+    WriteCommand(kGfxCmd_SetSamplers);
+    struct { int32_t stage, count; } header {shaderStage, count};
+    WriteValue(header);
+    void* destination = m_CurrentStream->GetWritePointer(uint32_t(count) * sizeof(GfxSamplerParam));
+    if (count > 0)
+        memcpy(destination, samplers, size_t(count) * sizeof(GfxSamplerParam));
+}
+
+void GfxDeviceClient::SetTextureParams(TextureID texture, const GfxSamplerSettings& settings)
+{
+    if (!m_Threaded)
+        return m_RealDevice->SetTextureParams(texture, settings);
+    WriteCommand(kGfxCmd_SetTextureParams);
+    WriteValue<uint32_t>(texture.m_ID);
+    WriteValue(settings);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::UpdateConstantBuffer(int id, int second, const void* data, uint32_t size)
+{
+    if (!m_Threaded)
+        return m_RealDevice->UpdateConstantBuffer(id, second, data, size);
+    const bool hasData = data != nullptr && size != 0;
+    WriteCommand(kGfxCmd_UpdateConstantBuffer);
+    struct { int32_t id, second; uint32_t size; } header {id, second, hasData ? size : 0u};
+    WriteValue(header);
+    if (hasData)
+        WriteBufferData(data, size, false);
+    else
+        SubmitCommands();
+}
+
+void GfxDeviceClient::UpdateConstantBufferBindings(const ConstantBufferBinding* oldBindings,
+    const ConstantBufferBinding* newBindings, int count, int value)
+{
+    if (!m_Threaded)
+        return m_RealDevice->UpdateConstantBufferBindings(oldBindings, newBindings, count, value);
+    WriteCommand(kGfxCmd_UpdateConstantBufferBindings);
+    WriteValue<int32_t>(count);
+    const size_t bytes = size_t(count > 0 ? count : 0) * sizeof(ConstantBufferBinding);
+    void* oldDestination = m_CurrentStream->GetWritePointer(uint32_t(bytes));
+    if (bytes != 0)
+        memcpy(oldDestination, oldBindings, bytes);
+    void* newDestination = m_CurrentStream->GetWritePointer(uint32_t(bytes));
+    if (bytes != 0)
+        memcpy(newDestination, newBindings, bytes);
+    WriteValue<int32_t>(value);
+}
+
+void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
+{
+    if (!m_Threaded)
+        return m_RealDevice->ImmediateVertex(x, y, z);
+    WriteCommand(kGfxCmd_ImmediateVertex);
+    const float values[3] = {x, y, z};
+    WriteValue(values);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
+{
+    if (!m_Threaded)
+        return m_RealDevice->ImmediateNormal(x, y, z);
+    WriteCommand(kGfxCmd_ImmediateNormal);
+    const float values[3] = {x, y, z};
+    WriteValue(values);
+}
+
+void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
+{
+    if (!m_Threaded)
+        return m_RealDevice->ImmediateColor(r, g, b, a);
+    WriteCommand(kGfxCmd_ImmediateColor);
+    const float values[4] = {r, g, b, a};
+    WriteValue(values);
+}
+
+void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
+{
+    if (!m_Threaded)
+        return m_RealDevice->ImmediateTexCoordAll(x, y, z);
+    WriteCommand(kGfxCmd_ImmediateTexCoordAll);
+    const float values[3] = {x, y, z};
+    WriteValue(values);
+}
+
+void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (!m_Threaded)
+        return m_RealDevice->ImmediateTexCoord(unit, x, y, z);
+    WriteCommand(kGfxCmd_ImmediateTexCoord);
+    struct { int32_t unit; float x, y, z; } args {unit, x, y, z};
+    WriteValue(args);
+}
+
+void GfxDeviceClient::ImmediateBegin(int primitive, int channelMask, uint32_t flags)
+{
+    if (!m_Threaded)
+        return m_RealDevice->ImmediateBegin(primitive, channelMask, flags);
+    // The flags travel as a third word.
+    WriteCommand(kGfxCmd_ImmediateBegin);
+    struct { int32_t primitive, channelMask; uint32_t flags; } args {primitive, channelMask, flags};
+    WriteValue(args);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::ImmediateEnd()
+{
+    if (!m_Threaded)
+        return m_RealDevice->ImmediateEnd();
+    WriteCommand(kGfxCmd_ImmediateEnd);
+    SubmitCommands();
 }

@@ -93,6 +93,20 @@ public:
     void IssuePluginEventCallback(void (*callback)(int), int eventId) override;
     bool SupportsTextureReadback() const override;
 
+    void SetTextures(int shaderStage, int count, const GfxTextureParam* textures) override;
+    void SetSamplers(int shaderStage, int count, const GfxSamplerParam* samplers) override;
+    void SetTextureParams(TextureID texture, const GfxSamplerSettings& settings) override;
+    void UpdateConstantBuffer(int id, int second, const void* data, uint32_t size) override;
+    void UpdateConstantBufferBindings(const ConstantBufferBinding* oldBindings, const ConstantBufferBinding* newBindings,
+        int count, int value) override;
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(int primitive, int channelMask, uint32_t flags = 0) override;
+    void ImmediateEnd() override;
+
     // Programs are made on the render thread while the caller waits.
     GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource& source, CreateGpuProgramOutput& output) override;
     void DestroyGpuProgram(GpuProgram* program) override;

@@ -23,7 +23,9 @@ namespace
 std::string Bytes(const uint8_t* data, int size)
 {
     if (data == nullptr)
-        return "null";
+        return size == 0 ? "empty" : "null";
+    if (size == 0)
+        return "empty";
     uint32_t hash = 2166136261u;
     for (int i = 0; i < size; ++i)
         hash = (hash ^ data[i]) * 16777619u;
@@ -147,6 +149,52 @@ public:
     }
     void AcquireThreadOwnership() override { Record("AcquireThreadOwnership"); }
 
+    void SetTextures(int stage, int count, const GfxTextureParam* textures) override
+    {
+        Record("SetTextures " + std::to_string(stage) + " " +
+               Bytes(reinterpret_cast<const uint8_t*>(textures), count * int(sizeof(GfxTextureParam))));
+    }
+    void SetSamplers(int stage, int count, const GfxSamplerParam* samplers) override
+    {
+        Record("SetSamplers " + std::to_string(stage) + " " +
+               Bytes(reinterpret_cast<const uint8_t*>(samplers), count * int(sizeof(GfxSamplerParam))));
+    }
+    void SetTextureParams(TextureID t, const GfxSamplerSettings& settings) override
+    {
+        const GfxSamplerSettings& g = settings;
+        Record("SetTextureParams " + std::to_string(t.m_ID) + " " + std::to_string(g.dimension) + " " +
+               std::to_string(g.filter) + " " + std::to_string(g.wrapU) + std::to_string(g.wrapV) + std::to_string(g.wrapW) +
+               " " + std::to_string(g.anisotropy) + " " + std::to_string(g.mipBias) + " " + std::to_string(g.hasMipmaps) +
+               " " + std::to_string(g.compareMode) + " " + std::to_string(g.colorSpace));
+    }
+    void UpdateConstantBuffer(int id, int second, const void* data, uint32_t size) override
+    {
+        Record("UpdateConstantBuffer " + std::to_string(id) + " " + std::to_string(second) + " " +
+               Bytes(static_cast<const uint8_t*>(data), int(size)));
+    }
+    void UpdateConstantBufferBindings(const ConstantBufferBinding* a, const ConstantBufferBinding* b, int count,
+        int value) override
+    {
+        Record("UpdateConstantBufferBindings " + Bytes(reinterpret_cast<const uint8_t*>(a), count * 8) + " " +
+               Bytes(reinterpret_cast<const uint8_t*>(b), count * 8) + " " + std::to_string(value));
+    }
+    void ImmediateVertex(float x, float y, float z) override { Record("ImmediateVertex " + Three(x, y, z)); }
+    void ImmediateNormal(float x, float y, float z) override { Record("ImmediateNormal " + Three(x, y, z)); }
+    void ImmediateColor(float r, float g, float b, float a) override
+    {
+        Record("ImmediateColor " + Three(r, g, b) + std::to_string(a));
+    }
+    void ImmediateTexCoordAll(float x, float y, float z) override { Record("ImmediateTexCoordAll " + Three(x, y, z)); }
+    void ImmediateTexCoord(int unit, float x, float y, float z) override
+    {
+        Record("ImmediateTexCoord " + std::to_string(unit) + " " + Three(x, y, z));
+    }
+    void ImmediateBegin(int primitive, int mask, uint32_t flags) override
+    {
+        Record("ImmediateBegin " + std::to_string(primitive) + " " + std::to_string(mask) + " " + std::to_string(flags));
+    }
+    void ImmediateEnd() override { Record("ImmediateEnd"); }
+
     const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override
     {
         Record("CreateBlendState " + Bytes(reinterpret_cast<const uint8_t*>(&state), sizeof(state)));
@@ -252,6 +300,10 @@ public:
     std::atomic<bool> finished {false};
 
 private:
+    static std::string Three(float x, float y, float z)
+    {
+        return std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z) + ",";
+    }
     template<class T>
     static std::string State(const T* given, const T* own)
     {
@@ -438,6 +490,47 @@ const std::vector<CommandCase>& CommandCases()
                 EXPECT_EQ(207, back[7]);
                 d.DeleteBuffer(indexBuffer);
                 d.DeleteBuffer(vertexBuffer);
+            }},
+        {"textures and samplers",
+            [](GfxDevice& d) {
+                GfxTextureParam textures[3];
+                for (int i = 0; i < 3; ++i)
+                {
+                    textures[i].texture = TextureID(uint32_t(20 + i));
+                    textures[i].textureUnit = i;
+                }
+                d.SetTextures(1, 3, textures);
+                d.SetTextures(0, 0, nullptr);
+                GfxSamplerParam samplers[2] = {{4, 0}, {5, 1}};
+                d.SetSamplers(1, 2, samplers);
+                GfxSamplerSettings settings;
+                settings.filter = 2;
+                settings.mipBias = -0.5f;
+                settings.hasMipmaps = true;
+                settings.colorSpace = 1;
+                d.SetTextureParams(TextureID(20), settings);
+            }},
+        {"constant buffers",
+            [](GfxDevice& d) {
+                const std::vector<uint8_t> values = Pattern(64, 7);
+                d.UpdateConstantBuffer(3, 1, values.data(), 64);
+                d.UpdateConstantBuffer(4, 2, nullptr, 0);
+                ConstantBufferBinding before[2] = {{1, 16}, {2, 32}};
+                ConstantBufferBinding after[2] = {{3, 48}, {4, 64}};
+                d.UpdateConstantBufferBindings(before, after, 2, 7);
+                d.UpdateConstantBufferBindings(nullptr, nullptr, 0, 1);
+            }},
+        {"immediate geometry",
+            [](GfxDevice& d) {
+                d.ImmediateBegin(2, -1, 1);
+                d.ImmediateColor(1, 0.5f, 0.25f, 1);
+                d.ImmediateNormal(0, 0, 1);
+                d.ImmediateTexCoordAll(0.5f, 0.5f, 0);
+                d.ImmediateTexCoord(1, 1, 0, 0);
+                d.ImmediateVertex(-1, -1, 0);
+                d.ImmediateVertex(1, -1, 0);
+                d.ImmediateVertex(1, 1, 0);
+                d.ImmediateEnd();
             }},
         {"frame",
             [](GfxDevice& d) {
@@ -791,4 +884,24 @@ TEST(GfxDeviceClientTests, AWholeBufferStagesAndAnEmptyWriteSendsNothing)
     for (const std::string& entry : device.Log())
         sawWhole = sawWhole || entry == "BeginBufferWrite buffer " + Bytes(std::vector<uint8_t>(40, 0).data(), 40) + " 0 40";
     EXPECT_TRUE(sawWhole);
+}
+
+TEST(GfxDeviceClientTests, BufferWrappersLeftAtShutdownAreFreedWithTheClient)
+{
+    // The leak checker of the sanitizer build fails the run if a wrapper outlives its client.
+    RecordingDevice device;
+    GfxBuffer* real = nullptr;
+    {
+        GfxDeviceClient client(&device, true, kTestRing);
+        client.StartWorkerThread();
+        GfxBufferDesc desc;
+        desc.size = 16;
+        GfxBuffer* buffer = client.CreateBuffer(desc, nullptr);
+        client.BeginBufferWrite(buffer, 0, 0);
+        client.FinishRenderingAndWait();
+        real = RealBuffer(buffer);
+        EXPECT_FALSE(client.GetBufferList().empty());
+    }
+    ASSERT_NE(nullptr, real);
+    device.DeleteBuffer(real);
 }

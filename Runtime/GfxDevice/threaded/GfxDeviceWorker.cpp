@@ -526,6 +526,94 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         device.SetShaderPropertiesCopied(*m_PropertyView);
         break;
     }
+    case kGfxCmd_SetTextures:
+    {
+        struct { int32_t stage, count; } header;
+        header = Read<decltype(header)>(stream);
+        const void* textures = stream.GetReadDataPointer(uint32_t(header.count) * sizeof(GfxTextureParam));
+        device.SetTextures(header.stage, header.count, static_cast<const GfxTextureParam*>(textures));
+        break;
+    }
+    case kGfxCmd_SetSamplers:
+    {
+        struct { int32_t stage, count; } header;
+        header = Read<decltype(header)>(stream);
+        const void* samplers = stream.GetReadDataPointer(uint32_t(header.count) * sizeof(GfxSamplerParam));
+        device.SetSamplers(header.stage, header.count, static_cast<const GfxSamplerParam*>(samplers));
+        break;
+    }
+    case kGfxCmd_SetTextureParams:
+    {
+        const uint32_t texture = Read<uint32_t>(stream);
+        device.SetTextureParams(TextureID(texture), Read<GfxSamplerSettings>(stream));
+        break;
+    }
+    case kGfxCmd_UpdateConstantBuffer:
+    {
+        struct { int32_t id, second; uint32_t size; } header;
+        header = Read<decltype(header)>(stream);
+        if (header.size != 0)
+        {
+            const void* data = BeginLargeData(&stream, header.size, false);
+            device.UpdateConstantBuffer(header.id, header.second, data, header.size);
+            EndLargeData(&stream);
+        }
+        else
+        {
+            device.UpdateConstantBuffer(header.id, header.second, nullptr, 0);
+        }
+        break;
+    }
+    case kGfxCmd_UpdateConstantBufferBindings:
+    {
+        const int32_t count = Read<int32_t>(stream);
+        const uint32_t bytes = uint32_t(count > 0 ? count : 0) * sizeof(ConstantBufferBinding);
+        const void* oldBindings = stream.GetReadDataPointer(bytes);
+        const void* newBindings = stream.GetReadDataPointer(bytes);
+        const int32_t value = Read<int32_t>(stream);
+        device.UpdateConstantBufferBindings(static_cast<const ConstantBufferBinding*>(oldBindings),
+            static_cast<const ConstantBufferBinding*>(newBindings), count, value);
+        break;
+    }
+    case kGfxCmd_ImmediateVertex:
+    {
+        struct { float x, y, z; } v = Read<decltype(v)>(stream);
+        device.ImmediateVertex(v.x, v.y, v.z);
+        break;
+    }
+    case kGfxCmd_ImmediateNormal:
+    {
+        struct { float x, y, z; } v = Read<decltype(v)>(stream);
+        device.ImmediateNormal(v.x, v.y, v.z);
+        break;
+    }
+    case kGfxCmd_ImmediateColor:
+    {
+        struct { float r, g, b, a; } v = Read<decltype(v)>(stream);
+        device.ImmediateColor(v.r, v.g, v.b, v.a);
+        break;
+    }
+    case kGfxCmd_ImmediateTexCoordAll:
+    {
+        struct { float x, y, z; } v = Read<decltype(v)>(stream);
+        device.ImmediateTexCoordAll(v.x, v.y, v.z);
+        break;
+    }
+    case kGfxCmd_ImmediateTexCoord:
+    {
+        struct { int32_t unit; float x, y, z; } v = Read<decltype(v)>(stream);
+        device.ImmediateTexCoord(v.unit, v.x, v.y, v.z);
+        break;
+    }
+    case kGfxCmd_ImmediateBegin:
+    {
+        struct { int32_t primitive, channelMask; uint32_t flags; } v = Read<decltype(v)>(stream);
+        device.ImmediateBegin(v.primitive, v.channelMask, v.flags);
+        break;
+    }
+    case kGfxCmd_ImmediateEnd:
+        device.ImmediateEnd();
+        break;
     case kGfxCmd_NestedStream:
     {
         ThreadedStreamBuffer* nested = Read<ThreadedStreamBuffer*>(stream);
