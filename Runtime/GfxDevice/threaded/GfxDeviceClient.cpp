@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Image/ImageReference.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/VectorInt.h"
 
 #include <cstdlib>
@@ -60,6 +61,24 @@ void DeleteStates(std::map<std::string, Record*>& cache)
 GfxDeviceClient::GfxDeviceClient(GfxDevice* realDevice, bool threaded, uint32_t ringSize)
     : GfxDevice(realDevice != nullptr ? realDevice->GetRenderer() : 4), m_RealDevice(realDevice), m_Threaded(threaded)
 {
+    // The client's back-buffer records stand for the real device's.
+    ClientRenderSurface* backColor = new ClientRenderSurface();
+    backColor->backBuffer = true;
+    backColor->color = true;
+    ClientRenderSurface* backDepth = new ClientRenderSurface();
+    backDepth->backBuffer = true;
+    backDepth->color = false;
+    if (realDevice != nullptr)
+    {
+        backColor->realSurface = realDevice->GetBackBufferColorSurface();
+        backDepth->realSurface = realDevice->GetBackBufferDepthSurface();
+        if (backColor->realSurface != nullptr)
+            CopyRenderSurfaceDescription(*backColor, *backColor->realSurface);
+        if (backDepth->realSurface != nullptr)
+            CopyRenderSurfaceDescription(*backDepth, *backDepth->realSurface);
+    }
+    m_BackBufferColor = backColor;
+    m_BackBufferDepth = backDepth;
     if (m_Threaded)
     {
         m_CommandQueue = new ThreadedStreamBuffer(ThreadedStreamBuffer::kModeThreaded, ringSize, kMemGfxDevice);
@@ -101,6 +120,10 @@ GfxDeviceClient::~GfxDeviceClient()
         free(wrapper->stagingBlock);
         delete wrapper;
     }
+    delete static_cast<ClientRenderSurface*>(m_BackBufferColor);
+    delete static_cast<ClientRenderSurface*>(m_BackBufferDepth);
+    m_BackBufferColor = nullptr;
+    m_BackBufferDepth = nullptr;
     DeleteStates(m_BlendStateCache);
     DeleteStates(m_DepthStateCache);
     DeleteStates(m_StencilStateCache);
@@ -967,5 +990,101 @@ void GfxDeviceClient::ImmediateEnd()
     if (!m_Threaded)
         return m_RealDevice->ImmediateEnd();
     WriteCommand(kGfxCmd_ImmediateEnd);
+    SubmitCommands();
+}
+
+size_t GfxDeviceClient::RenderSurfaceRecordSize(bool) const
+{
+    return sizeof(ClientRenderSurface);
+}
+
+RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool isColor)
+{
+    ClientRenderSurface* record = new ClientRenderSurface();
+    record->samples = 1;
+    record->color = isColor;
+    if (!m_Threaded)
+    {
+        record->realSurface = m_RealDevice->AllocRenderSurface(isColor);
+        return record;
+    }
+    WriteCommand(kGfxCmd_AllocRenderSurface);
+    WriteValue(record);
+    WriteValue<uint8_t>(isColor ? 1 : 0);
+    return record;
+}
+
+void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr || surface == m_BackBufferColor || surface == m_BackBufferDepth)
+        return;
+    ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
+    if (!m_Threaded)
+    {
+        m_RealDevice->DeallocRenderSurface(record->realSurface);
+        delete record;
+        return;
+    }
+    // The worker frees the real record and this one.
+    WriteCommand(kGfxCmd_DeallocRenderSurface);
+    WriteValue(record);
+}
+
+bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
+{
+    ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
+    if (!m_Threaded)
+    {
+        CopyRenderSurfaceDescription(*record->realSurface, *record);
+        return m_RealDevice->CreateColorRenderSurfacePlatform(record->realSurface, format);
+    }
+    WriteCommand(kGfxCmd_CreateColorRenderSurfacePlatform);
+    WriteValue(record);
+    WriteValue<int32_t>(format);
+    return true;
+}
+
+bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
+{
+    ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
+    if (!m_Threaded)
+    {
+        CopyRenderSurfaceDescription(*record->realSurface, *record);
+        return m_RealDevice->CreateDepthRenderSurfacePlatform(record->realSurface, format);
+    }
+    WriteCommand(kGfxCmd_CreateDepthRenderSurfacePlatform);
+    WriteValue(record);
+    WriteValue<int32_t>(format);
+    return true;
+}
+
+void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    if (!m_Threaded)
+        return m_RealDevice->DestroyRenderSurface(RealSurface(surface));
+    WriteCommand(kGfxCmd_DestroyRenderSurface);
+    WriteValue(static_cast<ClientRenderSurface*>(surface));
+}
+
+RenderSurfaceBase* GfxDeviceClient::GetNativeRenderSurfacePointer(RenderSurfaceBase* surface)
+{
+    return RealSurface(surface);
+}
+
+void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    // The bound targets are mirrored here, so the engine's questions need no render thread.
+    GfxDevice::SetRenderTargets(setup);
+    RenderSurfaceBase* color = setup.colorCount > 0 ? setup.color[0] : nullptr;
+    if (color != nullptr && !color->backBuffer && setup.depth != nullptr &&
+        (setup.depth->width != color->width || setup.depth->height != color->height))
+        LogString("Dimensions of color surface does not match dimensions of depth surface", 0, "", __LINE__, kLogModeError);
+    if (!m_Threaded)
+        return m_RealDevice->SetRenderTargets(TranslateRenderTargets(setup, m_RealDevice->GetBackBufferColorSurface(),
+            m_RealDevice->GetBackBufferDepthSurface()));
+    WriteCommand(kGfxCmd_SetRenderTargets);
+    WriteValue(setup);
     SubmitCommands();
 }

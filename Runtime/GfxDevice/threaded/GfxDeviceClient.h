@@ -107,6 +107,16 @@ public:
     void ImmediateBegin(int primitive, int channelMask, uint32_t flags = 0) override;
     void ImmediateEnd() override;
 
+    // Render surfaces are client records holding the real device's records.
+    size_t RenderSurfaceRecordSize(bool isColor) const override;
+    RenderSurfaceBase* AllocRenderSurface(bool isColor) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
+    void DestroyRenderSurface(RenderSurfaceBase* surface) override;
+    RenderSurfaceBase* GetNativeRenderSurfacePointer(RenderSurfaceBase* surface) override;
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+
     // Programs are made on the render thread while the caller waits.
     GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource& source, CreateGpuProgramOutput& output) override;
     void DestroyGpuProgram(GpuProgram* program) override;

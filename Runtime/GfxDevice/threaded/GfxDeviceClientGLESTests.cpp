@@ -139,3 +139,43 @@ TEST_F(GfxDeviceGLESTests, ClientFramesOnTheRenderThreadGiveTheDirectDevicesPixe
     EXPECT_EQ(direct, threaded);
     EXPECT_EQ(direct, RenderClears(*m_Device, kSize));
 }
+
+TEST_F(GfxDeviceGLESTests, ClientRenderTexturesAreMadeAndBoundOnTheRenderThread)
+{
+    const std::vector<uint8_t> direct = RenderTriangles(*m_Device, false, m_ES2, kSize);
+    ClearTarget(0.0f, 0.0f, 0.0f, 0.0f);
+
+    SetEngineMainContextGLES(m_Context);
+    std::vector<uint8_t> threaded;
+    {
+        GfxDeviceClient client(m_Device.get(), true);
+        SetGfxDevice(&client);
+        client.StartWorkerThread();
+        RenderSurfaceBase* surface =
+            client.CreateRenderColorSurface(client.CreateTextureID(), kSize, kSize, 1, 1, kTexDim2D, 8, 0);
+        ASSERT_NE(nullptr, surface);
+        RenderTargetSetup setup;
+        setup.color[0] = surface;
+        setup.colorCount = 1;
+        client.SetRenderTargets(setup);
+        // The bound targets answer on this thread.
+        EXPECT_EQ(surface, client.GetActiveRenderColorSurface(0));
+        EXPECT_EQ(kSize, client.GetCurrentTargetWidth());
+        EXPECT_FALSE(client.IsRenderingToBackBuffer());
+        threaded = RenderTriangles(client, true, m_ES2, kSize);
+        client.FinishRenderingAndWait();
+        EXPECT_NE(nullptr, client.GetNativeRenderSurfacePointer(surface));
+        EXPECT_NE(surface, client.GetNativeRenderSurfacePointer(surface));
+        RenderSurfaceHandle handle(surface);
+        client.ReleaseRenderSurface(handle);
+        client.FinishRenderingAndWait();
+    }
+    SetGfxDevice(m_Device.get());
+    SetEngineMainContextGLES(nullptr);
+    EXPECT_EQ(direct, threaded);
+    // The triangles went into the client's texture, not into the target bound before.
+    BindTarget(m_Target);
+    std::vector<uint8_t> untouched(direct.size(), 1);
+    EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, untouched.data()));
+    EXPECT_EQ(std::vector<uint8_t>(direct.size(), 0), untouched);
+}

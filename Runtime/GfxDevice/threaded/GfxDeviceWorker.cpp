@@ -614,6 +614,44 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     case kGfxCmd_ImmediateEnd:
         device.ImmediateEnd();
         break;
+    case kGfxCmd_AllocRenderSurface:
+    {
+        ClientRenderSurface* record = Read<ClientRenderSurface*>(stream);
+        const bool isColor = Read<uint8_t>(stream) != 0;
+        record->realSurface = device.AllocRenderSurface(isColor);
+        break;
+    }
+    case kGfxCmd_DeallocRenderSurface:
+    {
+        ClientRenderSurface* record = Read<ClientRenderSurface*>(stream);
+        device.DeallocRenderSurface(record->realSurface);
+        delete record;
+        break;
+    }
+    case kGfxCmd_CreateColorRenderSurfacePlatform:
+    case kGfxCmd_CreateDepthRenderSurfacePlatform:
+    {
+        ClientRenderSurface* record = Read<ClientRenderSurface*>(stream);
+        const int32_t format = Read<int32_t>(stream);
+        if (record->realSurface == nullptr)
+            break;
+        CopyRenderSurfaceDescription(*record->realSurface, *record);
+        if (code == kGfxCmd_CreateColorRenderSurfacePlatform)
+            device.CreateColorRenderSurfacePlatform(record->realSurface, format);
+        else
+            device.CreateDepthRenderSurfacePlatform(record->realSurface, format);
+        break;
+    }
+    case kGfxCmd_DestroyRenderSurface:
+        device.DestroyRenderSurface(RealSurface(Read<ClientRenderSurface*>(stream)));
+        break;
+    case kGfxCmd_SetRenderTargets:
+    {
+        const RenderTargetSetup setup = Read<RenderTargetSetup>(stream);
+        device.SetRenderTargets(
+            TranslateRenderTargets(setup, device.GetBackBufferColorSurface(), device.GetBackBufferDepthSurface()));
+        break;
+    }
     case kGfxCmd_NestedStream:
     {
         ThreadedStreamBuffer* nested = Read<ThreadedStreamBuffer*>(stream);

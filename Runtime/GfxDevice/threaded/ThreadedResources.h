@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 
 #include <map>
@@ -75,4 +76,67 @@ struct ClientRasterState : DeviceRasterState
 inline GfxBuffer* RealBuffer(GfxBuffer* buffer)
 {
     return buffer != nullptr ? static_cast<ThreadedBuffer*>(buffer)->realBuffer : nullptr;
+}
+
+// The client's render-surface record: the description the engine reads, then the real device's
+// record, which the worker (or a direct call) makes and keeps up to date.
+struct ClientRenderSurface : RenderSurfaceBase
+{
+    RenderSurfaceBase* realSurface = nullptr;
+    int32_t value = 0;
+    // 0 none, 1 cleared, 2 drawn to, 3 left while marked.
+    int32_t statisticsMark = 0;
+};
+
+// Copies the description fields (not the real device's own) of a record.
+inline void CopyRenderSurfaceDescription(RenderSurfaceBase& destination, const RenderSurfaceBase& source)
+{
+    destination.textureID = source.textureID;
+    destination.width = source.width;
+    destination.height = source.height;
+    destination.depth = source.depth;
+    destination.samples = source.samples;
+    destination.flags = source.flags;
+    destination.dim = source.dim;
+    destination.loadAction = source.loadAction;
+    destination.storeAction = source.storeAction;
+    destination.backBuffer = source.backBuffer;
+    destination.color = source.color;
+}
+
+// The real surface behind a client record (null stays null).
+inline RenderSurfaceBase* RealSurface(RenderSurfaceBase* surface)
+{
+    return surface != nullptr ? static_cast<ClientRenderSurface*>(surface)->realSurface : nullptr;
+}
+
+// The setup with real surfaces: a record without one stands for the back buffer.
+inline RenderTargetSetup TranslateRenderTargets(const RenderTargetSetup& setup, RenderSurfaceBase* backColor,
+    RenderSurfaceBase* backDepth)
+{
+    RenderTargetSetup real = setup;
+    for (int i = 0; i < setup.colorCount && i < 8; ++i)
+    {
+        ClientRenderSurface* record = static_cast<ClientRenderSurface*>(setup.color[i]);
+        if (record != nullptr && record->realSurface != nullptr)
+        {
+            record->realSurface->resolveSurface = RealSurface(record->resolveSurface);
+            real.color[i] = record->realSurface;
+        }
+        else
+        {
+            real.color[i] = backColor;
+        }
+    }
+    ClientRenderSurface* depth = static_cast<ClientRenderSurface*>(setup.depth);
+    if (depth != nullptr && depth->realSurface != nullptr)
+    {
+        depth->realSurface->resolveSurface = RealSurface(depth->resolveSurface);
+        real.depth = depth->realSurface;
+    }
+    else
+    {
+        real.depth = backDepth;
+    }
+    return real;
 }
