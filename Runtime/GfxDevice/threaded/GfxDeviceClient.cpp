@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Image/ImageReference.h"
@@ -35,6 +36,19 @@ struct PresentArgs
 };
 static_assert(sizeof(PresentArgs) == 12, "the present record is 12 bytes");
 
+// Synchronous and frame commands always go to the main ring, also while a list is recorded.
+struct MainRing
+{
+    MainRing(ThreadedStreamBuffer*& current, ThreadedStreamBuffer* ring)
+        : m_Current(current), m_Previous(current)
+    {
+        m_Current = ring;
+    }
+    ~MainRing() { m_Current = m_Previous; }
+    ThreadedStreamBuffer*& m_Current;
+    ThreadedStreamBuffer* m_Previous;
+};
+
 template<class Record, class Description>
 Record* FindOrAddState(std::map<std::string, Record*>& cache, const Description& description, bool& added)
 {
@@ -59,7 +73,8 @@ void DeleteStates(std::map<std::string, Record*>& cache)
 }
 
 GfxDeviceClient::GfxDeviceClient(GfxDevice* realDevice, bool threaded, uint32_t ringSize)
-    : GfxDevice(realDevice != nullptr ? realDevice->GetRenderer() : 4), m_RealDevice(realDevice), m_Threaded(threaded)
+    : GfxDevice(realDevice != nullptr ? realDevice->GetRenderer() : 4), m_RealDevice(realDevice), m_Threaded(threaded),
+      m_Recording(threaded)
 {
     // The client's back-buffer records stand for the real device's.
     ClientRenderSurface* backColor = new ClientRenderSurface();
@@ -83,9 +98,10 @@ GfxDeviceClient::GfxDeviceClient(GfxDevice* realDevice, bool threaded, uint32_t 
     {
         m_CommandQueue = new ThreadedStreamBuffer(ThreadedStreamBuffer::kModeThreaded, ringSize, kMemGfxDevice);
         m_CurrentStream = m_CommandQueue;
-        m_Worker = new GfxDeviceWorker(m_CommandQueue);
-        m_Worker->SetRealDevice(realDevice);
     }
+    // Without a ring the worker only replays display lists, on the calling thread.
+    m_Worker = new GfxDeviceWorker(m_CommandQueue);
+    m_Worker->SetRealDevice(realDevice);
 }
 
 GfxDeviceClient::~GfxDeviceClient()
@@ -111,6 +127,10 @@ GfxDeviceClient::~GfxDeviceClient()
             delete m_Worker;
         }
         delete m_CommandQueue;
+    }
+    else
+    {
+        delete m_Worker;
     }
     // Wrappers of buffers never deleted; their real buffers are the real device's.
     while (!m_Buffers.empty())
@@ -191,7 +211,7 @@ void GfxDeviceClient::WriteName(const void* firstArgument, const char* name)
 void GfxDeviceClient::InvalidateState()
 {
     GfxDevice::InvalidateState();
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->InvalidateState();
     WriteCommand(kGfxCmd_InvalidateState);
 }
@@ -199,7 +219,7 @@ void GfxDeviceClient::InvalidateState()
 void GfxDeviceClient::SetDeviceWord(int value)
 {
     GfxDevice::SetDeviceWord(value);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetDeviceWord(value);
     WriteCommand(kGfxCmd_SetDeviceWord);
     WriteValue<int32_t>(value);
@@ -207,7 +227,7 @@ void GfxDeviceClient::SetDeviceWord(int value)
 
 void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->Clear(clearFlags, color, depth, stencil);
     WriteCommand(kGfxCmd_Clear);
     WriteValue(ClearArgs {clearFlags, color, depth, stencil});
@@ -217,7 +237,7 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
 void GfxDeviceClient::SetUserBackfaceMode(bool enable)
 {
     GfxDevice::SetUserBackfaceMode(enable);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetUserBackfaceMode(enable);
     WriteCommand(kGfxCmd_SetUserBackfaceMode);
     WriteValue<int32_t>(enable ? 1 : 0);
@@ -226,7 +246,7 @@ void GfxDeviceClient::SetUserBackfaceMode(bool enable)
 void GfxDeviceClient::SetForceCullMode(int mode)
 {
     GfxDevice::SetForceCullMode(mode);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetForceCullMode(mode);
     WriteCommand(kGfxCmd_SetForceCullMode);
     WriteValue<int32_t>(mode);
@@ -235,7 +255,7 @@ void GfxDeviceClient::SetForceCullMode(int mode)
 void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
 {
     GfxDevice::SetInvertProjectionMatrix(invert);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetInvertProjectionMatrix(invert);
     WriteCommand(kGfxCmd_SetInvertProjectionMatrix);
     WriteValue<int32_t>(invert ? 1 : 0);
@@ -243,7 +263,7 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
 
 void GfxDeviceClient::BlendBarrier()
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->BlendBarrier();
     WriteCommand(kGfxCmd_BlendBarrier);
 }
@@ -251,7 +271,7 @@ void GfxDeviceClient::BlendBarrier()
 void GfxDeviceClient::SetSRGBWrite(bool enable)
 {
     GfxDevice::SetSRGBWrite(enable);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetSRGBWrite(enable);
     WriteCommand(kGfxCmd_SetSRGBWrite);
     WriteValue<int32_t>(enable ? 1 : 0);
@@ -260,7 +280,7 @@ void GfxDeviceClient::SetSRGBWrite(bool enable)
 void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     GfxDevice::SetWorldMatrix(matrix);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetWorldMatrix(matrix);
     WriteCommand(kGfxCmd_SetWorldMatrix);
     WriteValue(matrix);
@@ -269,7 +289,7 @@ void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
 {
     GfxDevice::SetViewMatrix(matrix);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetViewMatrix(matrix);
     WriteCommand(kGfxCmd_SetViewMatrix);
     WriteValue(matrix);
@@ -278,7 +298,7 @@ void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
 void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     GfxDevice::SetProjectionMatrix(matrix);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetProjectionMatrix(matrix);
     WriteCommand(kGfxCmd_SetProjectionMatrix);
     WriteValue(matrix);
@@ -287,7 +307,7 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
 void GfxDeviceClient::UpdateViewProjectionMatrix()
 {
     GfxDevice::UpdateViewProjectionMatrix();
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->UpdateViewProjectionMatrix();
     WriteCommand(kGfxCmd_UpdateViewProjectionMatrix);
 }
@@ -295,7 +315,7 @@ void GfxDeviceClient::UpdateViewProjectionMatrix()
 void GfxDeviceClient::SetBackfaceMode(bool backface)
 {
     GfxDevice::SetBackfaceMode(backface);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetBackfaceMode(backface);
     WriteCommand(kGfxCmd_SetBackfaceMode);
     WriteValue<uint8_t>(backface ? 1 : 0);
@@ -304,7 +324,7 @@ void GfxDeviceClient::SetBackfaceMode(bool backface)
 void GfxDeviceClient::SetViewport(const RectInt& rect)
 {
     GfxDevice::SetViewport(rect);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetViewport(rect);
     WriteCommand(kGfxCmd_SetViewport);
     WriteValue(rect);
@@ -313,7 +333,7 @@ void GfxDeviceClient::SetViewport(const RectInt& rect)
 void GfxDeviceClient::SetScissorRect(const RectInt& rect)
 {
     GfxDevice::SetScissorRect(rect);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetScissorRect(rect);
     WriteCommand(kGfxCmd_SetScissorRect);
     WriteValue(rect);
@@ -322,7 +342,7 @@ void GfxDeviceClient::SetScissorRect(const RectInt& rect)
 void GfxDeviceClient::DisableScissor()
 {
     GfxDevice::DisableScissor();
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->DisableScissor();
     WriteCommand(kGfxCmd_DisableScissor);
 }
@@ -330,9 +350,10 @@ void GfxDeviceClient::DisableScissor()
 void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int size, int width,
     int height, int format, int mipCount, uint32_t uploadFlags, int usage)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->UploadTexture2D(texture, dimension, data, size, width, height, format, mipCount, uploadFlags,
             usage);
+    MarkNotReplayable();
     // No data travels as a null reference, so the device still sees none.
     if (data == nullptr)
         uploadFlags |= 1u;
@@ -347,8 +368,9 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const ui
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mip, int x, int y,
     int width, int height, int format)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->UploadTextureSubData2D(texture, data, size, mip, x, y, width, height, format);
+    MarkNotReplayable();
     WriteCommand(kGfxCmd_UploadTextureSubData2D);
     struct { uint32_t texture; int32_t size, mip, x, y, width, height, format; }
         header {texture.m_ID, size, mip, x, y, width, height, format};
@@ -359,7 +381,7 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* d
 
 void GfxDeviceClient::DeleteTexture(TextureID texture)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->DeleteTexture(texture);
     WriteCommand(kGfxCmd_DeleteTexture);
     WriteValue<uint32_t>(texture.m_ID);
@@ -367,8 +389,9 @@ void GfxDeviceClient::DeleteTexture(TextureID texture)
 
 void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->CopyTexture(source, destination);
+    MarkNotReplayable();
     WriteCommand(kGfxCmd_CopyTexture);
     struct { uint32_t source, destination; } args {source.m_ID, destination.m_ID};
     WriteValue(args);
@@ -379,6 +402,7 @@ void GfxDeviceClient::BeginFrame()
     GfxDevice::BeginFrame();
     if (!m_Threaded)
         return m_RealDevice->BeginFrame();
+    MainRing ring(m_CurrentStream, m_CommandQueue);
     // The main thread runs at most one frame ahead of the render thread.
     if (!m_FramePresented && m_Worker->HasThread())
     {
@@ -393,6 +417,7 @@ void GfxDeviceClient::EndFrame()
     GfxDevice::EndFrame();
     if (!m_Threaded)
         return m_RealDevice->EndFrame();
+    MainRing ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_EndFrame);
 }
 
@@ -405,6 +430,7 @@ void GfxDeviceClient::PresentFrameWithValue(int value)
 {
     if (!m_Threaded)
         return value == -1 ? m_RealDevice->PresentFrame() : m_RealDevice->PresentFrameWithValue(value);
+    MainRing ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_PresentFrameWithValue);
     // Unpresented frames pile up only while no render thread consumes them.
     const bool signal = m_Worker->HasThread();
@@ -418,6 +444,7 @@ void GfxDeviceClient::FinishRendering()
 {
     if (!m_Threaded)
         return m_RealDevice->FinishRendering();
+    MainRing ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_FinishRendering);
     SubmitCommands();
 }
@@ -426,6 +453,7 @@ void GfxDeviceClient::FinishRenderingAndWait()
 {
     if (!m_Threaded)
         return m_RealDevice->FinishRenderingAndWait();
+    MainRing ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_FinishRenderingAndWait);
     SubmitAndWait();
 }
@@ -442,6 +470,7 @@ uint32_t GfxDeviceClient::InsertCPUFence()
 {
     if (!m_Threaded)
         return m_RealDevice->InsertCPUFence();
+    MainRing ring(m_CurrentStream, m_CommandQueue);
     m_CurrentCPUFence = GetNextCPUFence();
     WriteCommand(kGfxCmd_InsertCPUFence);
     SubmitCommands();
@@ -463,6 +492,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 {
     if (!m_Threaded)
         return m_RealDevice->ReleaseThreadOwnership();
+    MainRing ring(m_CurrentStream, m_CommandQueue);
     if (m_WorkerOwnsDevice || !m_Worker->HasThread())
         return;
     m_RealDevice->ReleaseThreadOwnership();
@@ -475,6 +505,7 @@ void GfxDeviceClient::AcquireThreadOwnership()
 {
     if (!m_Threaded)
         return m_RealDevice->AcquireThreadOwnership();
+    MainRing ring(m_CurrentStream, m_CommandQueue);
     if (!m_WorkerOwnsDevice || !m_Worker->HasThread())
         return;
     WriteCommand(kGfxCmd_AcquireThreadOwnership);
@@ -488,6 +519,7 @@ bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uin
 {
     if (!m_Threaded)
         return m_RealDevice->CaptureScreenshot(x, y, width, height, destination);
+    MainRing ring(m_CurrentStream, m_CommandQueue);
     int32_t result = 0;
     WriteCommand(kGfxCmd_CaptureScreenshot);
     struct { int32_t x, y, width, height; uint8_t* destination; int32_t* result; }
@@ -502,6 +534,7 @@ bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int wid
 {
     if (!m_Threaded)
         return m_RealDevice->ReadbackImage(image, x, y, width, height, destinationX, destinationY);
+    MainRing ring(m_CurrentStream, m_CommandQueue);
     int32_t result = 0;
     WriteCommand(kGfxCmd_ReadbackImage);
     struct { ImageReference* image; int32_t x, y, width, height, destinationX, destinationY; int32_t* result; }
@@ -514,7 +547,7 @@ bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int wid
 void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetGlobalDepthBias(bias, slopeBias);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetGlobalDepthBias(bias, slopeBias);
     WriteCommand(kGfxCmd_SetGlobalDepthBias);
     WriteValue(bias);
@@ -524,7 +557,7 @@ void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 void GfxDeviceClient::SetWireframe(bool wire)
 {
     GfxDevice::SetWireframe(wire);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetWireframe(wire);
     WriteCommand(kGfxCmd_SetWireframe);
     WriteValue<int32_t>(wire ? 1 : 0);
@@ -532,15 +565,16 @@ void GfxDeviceClient::SetWireframe(bool wire)
 
 void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetTextureName(texture, name);
+    MarkNotReplayable();
     WriteCommand(kGfxCmd_SetTextureName);
     WriteName(texture.m_ID, name != nullptr ? name : "");
 }
 
 void GfxDeviceClient::IssuePluginEventCallback(void (*callback)(int), int eventId)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->IssuePluginEventCallback(callback, eventId);
     WriteCommand(kGfxCmd_IssuePluginEventCallback);
     WriteValue(callback);
@@ -559,7 +593,7 @@ const DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& s
     ClientBlendState* record = FindOrAddState(m_BlendStateCache, state, added);
     if (!added)
         return record;
-    if (!m_Threaded)
+    if (!m_Recording)
     {
         record->deviceState = m_RealDevice->CreateBlendState(state);
         return record;
@@ -576,7 +610,7 @@ const DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& s
     ClientDepthState* record = FindOrAddState(m_DepthStateCache, state, added);
     if (!added)
         return record;
-    if (!m_Threaded)
+    if (!m_Recording)
     {
         record->deviceState = m_RealDevice->CreateDepthState(state);
         return record;
@@ -593,7 +627,7 @@ const DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilSt
     ClientStencilState* record = FindOrAddState(m_StencilStateCache, state, added);
     if (!added)
         return record;
-    if (!m_Threaded)
+    if (!m_Recording)
     {
         record->deviceState = m_RealDevice->CreateStencilState(state);
         return record;
@@ -610,7 +644,7 @@ const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState
     ClientRasterState* record = FindOrAddState(m_RasterStateCache, state, added);
     if (!added)
         return record;
-    if (!m_Threaded)
+    if (!m_Recording)
     {
         record->deviceState = m_RealDevice->CreateRasterState(state);
         return record;
@@ -624,7 +658,7 @@ const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
 {
     const ClientBlendState* record = static_cast<const ClientBlendState*>(state);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetBlendState(record != nullptr ? record->deviceState : nullptr);
     WriteCommand(kGfxCmd_SetBlendState);
     WriteValue(record);
@@ -633,7 +667,7 @@ void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
 {
     const ClientDepthState* record = static_cast<const ClientDepthState*>(state);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetDepthState(record != nullptr ? record->deviceState : nullptr);
     WriteCommand(kGfxCmd_SetDepthState);
     WriteValue(record);
@@ -642,7 +676,7 @@ void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
     const ClientStencilState* record = static_cast<const ClientStencilState*>(state);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetStencilState(record != nullptr ? record->deviceState : nullptr, stencilRef);
     WriteCommand(kGfxCmd_SetStencilState);
     WriteValue(record);
@@ -652,7 +686,7 @@ void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stenc
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
 {
     const ClientRasterState* record = static_cast<const ClientRasterState*>(state);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetRasterState(record != nullptr ? record->deviceState : nullptr);
     WriteCommand(kGfxCmd_SetRasterState);
     WriteValue(record);
@@ -662,7 +696,7 @@ GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* 
 {
     ThreadedBuffer* buffer = new ThreadedBuffer(desc);
     RegisterBuffer(buffer);
-    if (!m_Threaded)
+    if (!m_Recording)
     {
         buffer->realBuffer = m_RealDevice->CreateBuffer(desc, initialData);
         return buffer;
@@ -680,7 +714,7 @@ GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* 
 void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags)
 {
     ThreadedBuffer* wrapper = static_cast<ThreadedBuffer*>(buffer);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->UpdateBuffer(RealBuffer(buffer), data, flags);
     WriteCommand(kGfxCmd_UpdateBuffer);
     struct { ThreadedBuffer* buffer; uint32_t flags; uint32_t hasData; } header {wrapper, flags, data != nullptr ? 1u : 0u};
@@ -692,7 +726,7 @@ void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t
 void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
 {
     ThreadedBuffer* wrapper = static_cast<ThreadedBuffer*>(buffer);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->BeginBufferWrite(RealBuffer(buffer), offset, size);
     if (offset == 0 && size == 0)
         size = wrapper->GetSize();
@@ -706,7 +740,7 @@ void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t
 void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 {
     ThreadedBuffer* wrapper = static_cast<ThreadedBuffer*>(buffer);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->EndBufferWrite(RealBuffer(buffer), bytesWritten);
     if (bytesWritten != 0 && wrapper->stagingBlock != nullptr)
     {
@@ -730,7 +764,7 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
     wrapper->GetListNode().RemoveFromList();
     free(wrapper->stagingBlock);
     wrapper->stagingBlock = nullptr;
-    if (!m_Threaded)
+    if (!m_Recording)
     {
         m_RealDevice->DeleteBuffer(wrapper->realBuffer);
         delete wrapper;
@@ -746,6 +780,7 @@ void GfxDeviceClient::GetBufferData(GfxBuffer* buffer, void* destination, int of
 {
     if (!m_Threaded)
         return m_RealDevice->GetBufferData(RealBuffer(buffer), destination, offset, size);
+    MainRing ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_GetBufferData);
     WriteValue(static_cast<ThreadedBuffer*>(buffer));
     WriteValue<int32_t>(size);
@@ -756,8 +791,9 @@ void GfxDeviceClient::GetBufferData(GfxBuffer* buffer, void* destination, int of
 
 void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetBufferName(RealBuffer(buffer), name);
+    MarkNotReplayable();
     WriteCommand(kGfxCmd_SetBufferName);
     WriteName(static_cast<const void*>(buffer), name != nullptr ? name : "");
 }
@@ -772,7 +808,7 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const V
     int stereo)
 {
     ThreadedVertexDeclaration* wrapper = static_cast<ThreadedVertexDeclaration*>(declaration);
-    if (!m_Threaded)
+    if (!m_Recording)
     {
         if (wrapper != nullptr && wrapper->realDeclaration == nullptr)
             wrapper->realDeclaration = m_RealDevice->GetVertexDeclaration(wrapper->channels);
@@ -813,8 +849,9 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const GpuProgramS
 
 void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->DestroyGpuProgram(program);
+    MarkNotReplayable();
     WriteCommand(kGfxCmd_DestroyGpuProgram);
     WriteValue(program);
 }
@@ -822,7 +859,7 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
     const uint8_t* const parameterBuffers[])
 {
-    if (!m_Threaded)
+    if (!m_Recording)
     {
         if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
             return threadable->SetShadersThreadable(programs, parameters, parameterBuffers);
@@ -855,7 +892,7 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& prope
 {
     if (properties.IsEmpty())
         return;
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetShaderPropertiesCopied(properties);
     WriteCommand(kGfxCmd_SetShaderPropertiesCopied);
     const uint32_t size = uint32_t(properties.GetSerializedSize());
@@ -865,7 +902,7 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& prope
 
 void GfxDeviceClient::SetTextures(int shaderStage, int count, const GfxTextureParam* textures)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetTextures(shaderStage, count, textures);
     WriteCommand(kGfxCmd_SetTextures);
     struct { int32_t stage, count; } header {shaderStage, count};
@@ -877,7 +914,7 @@ void GfxDeviceClient::SetTextures(int shaderStage, int count, const GfxTexturePa
 
 void GfxDeviceClient::SetSamplers(int shaderStage, int count, const GfxSamplerParam* samplers)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetSamplers(shaderStage, count, samplers);
     WriteCommand(kGfxCmd_SetSamplers);
     struct { int32_t stage, count; } header {shaderStage, count};
@@ -889,7 +926,7 @@ void GfxDeviceClient::SetSamplers(int shaderStage, int count, const GfxSamplerPa
 
 void GfxDeviceClient::SetTextureParams(TextureID texture, const GfxSamplerSettings& settings)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetTextureParams(texture, settings);
     WriteCommand(kGfxCmd_SetTextureParams);
     WriteValue<uint32_t>(texture.m_ID);
@@ -899,7 +936,7 @@ void GfxDeviceClient::SetTextureParams(TextureID texture, const GfxSamplerSettin
 
 void GfxDeviceClient::UpdateConstantBuffer(int id, int second, const void* data, uint32_t size)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->UpdateConstantBuffer(id, second, data, size);
     const bool hasData = data != nullptr && size != 0;
     WriteCommand(kGfxCmd_UpdateConstantBuffer);
@@ -914,7 +951,7 @@ void GfxDeviceClient::UpdateConstantBuffer(int id, int second, const void* data,
 void GfxDeviceClient::UpdateConstantBufferBindings(const ConstantBufferBinding* oldBindings,
     const ConstantBufferBinding* newBindings, int count, int value)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->UpdateConstantBufferBindings(oldBindings, newBindings, count, value);
     WriteCommand(kGfxCmd_UpdateConstantBufferBindings);
     WriteValue<int32_t>(count);
@@ -930,7 +967,7 @@ void GfxDeviceClient::UpdateConstantBufferBindings(const ConstantBufferBinding* 
 
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->ImmediateVertex(x, y, z);
     WriteCommand(kGfxCmd_ImmediateVertex);
     const float values[3] = {x, y, z};
@@ -940,7 +977,7 @@ void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 
 void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->ImmediateNormal(x, y, z);
     WriteCommand(kGfxCmd_ImmediateNormal);
     const float values[3] = {x, y, z};
@@ -949,7 +986,7 @@ void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
 
 void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->ImmediateColor(r, g, b, a);
     WriteCommand(kGfxCmd_ImmediateColor);
     const float values[4] = {r, g, b, a};
@@ -958,7 +995,7 @@ void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
 
 void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->ImmediateTexCoordAll(x, y, z);
     WriteCommand(kGfxCmd_ImmediateTexCoordAll);
     const float values[3] = {x, y, z};
@@ -967,7 +1004,7 @@ void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
 
 void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->ImmediateTexCoord(unit, x, y, z);
     WriteCommand(kGfxCmd_ImmediateTexCoord);
     struct { int32_t unit; float x, y, z; } args {unit, x, y, z};
@@ -976,7 +1013,7 @@ void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 
 void GfxDeviceClient::ImmediateBegin(int primitive, int channelMask, uint32_t flags)
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->ImmediateBegin(primitive, channelMask, flags);
     // The flags travel as a third word.
     WriteCommand(kGfxCmd_ImmediateBegin);
@@ -987,7 +1024,7 @@ void GfxDeviceClient::ImmediateBegin(int primitive, int channelMask, uint32_t fl
 
 void GfxDeviceClient::ImmediateEnd()
 {
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->ImmediateEnd();
     WriteCommand(kGfxCmd_ImmediateEnd);
     SubmitCommands();
@@ -1003,7 +1040,7 @@ RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool isColor)
     ClientRenderSurface* record = new ClientRenderSurface();
     record->samples = 1;
     record->color = isColor;
-    if (!m_Threaded)
+    if (!m_Recording)
     {
         record->realSurface = m_RealDevice->AllocRenderSurface(isColor);
         return record;
@@ -1019,7 +1056,7 @@ void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
     if (surface == nullptr || surface == m_BackBufferColor || surface == m_BackBufferDepth)
         return;
     ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
-    if (!m_Threaded)
+    if (!m_Recording)
     {
         m_RealDevice->DeallocRenderSurface(record->realSurface);
         delete record;
@@ -1033,7 +1070,7 @@ void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
 bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
 {
     ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
-    if (!m_Threaded)
+    if (!m_Recording)
     {
         CopyRenderSurfaceDescription(*record->realSurface, *record);
         return m_RealDevice->CreateColorRenderSurfacePlatform(record->realSurface, format);
@@ -1047,7 +1084,7 @@ bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surfac
 bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
 {
     ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
-    if (!m_Threaded)
+    if (!m_Recording)
     {
         CopyRenderSurfaceDescription(*record->realSurface, *record);
         return m_RealDevice->CreateDepthRenderSurfacePlatform(record->realSurface, format);
@@ -1062,7 +1099,7 @@ void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceBase* surface)
 {
     if (surface == nullptr)
         return;
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->DestroyRenderSurface(RealSurface(surface));
     WriteCommand(kGfxCmd_DestroyRenderSurface);
     WriteValue(static_cast<ClientRenderSurface*>(surface));
@@ -1081,10 +1118,45 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
     if (color != nullptr && !color->backBuffer && setup.depth != nullptr &&
         (setup.depth->width != color->width || setup.depth->height != color->height))
         LogString("Dimensions of color surface does not match dimensions of depth surface", 0, "", __LINE__, kLogModeError);
-    if (!m_Threaded)
+    if (!m_Recording)
         return m_RealDevice->SetRenderTargets(TranslateRenderTargets(setup, m_RealDevice->GetBackBufferColorSurface(),
             m_RealDevice->GetBackBufferDepthSurface()));
     WriteCommand(kGfxCmd_SetRenderTargets);
     WriteValue(setup);
     SubmitCommands();
+}
+
+bool GfxDeviceClient::BeginRecording()
+{
+    ++m_RecordingDepth;
+    m_NotReplayable = false;
+    m_DisplayListStream.ResetWritePosition();
+    m_CurrentStream = &m_DisplayListStream;
+    m_Recording = true;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
+{
+    WriteCommand(kGfxCmd_DisplayListEnd);
+    const uint32_t size = m_DisplayListStream.GetCurrentSize();
+    ThreadedDisplayList* list = new ThreadedDisplayList(*this, m_DisplayListStream.GetReadDataBuffer(), size);
+    const bool replayable = !m_NotReplayable;
+    m_DisplayListStream.ResetWritePosition();
+    m_NotReplayable = false;
+    --m_RecordingDepth;
+    m_Recording = m_RecordingDepth != 0 || m_Threaded;
+    m_CurrentStream = m_Threaded ? m_CommandQueue : nullptr;
+    // What was recorded takes effect now.
+    list->Call();
+    if (!replayable)
+    {
+        list->Release();
+        list = nullptr;
+    }
+    if (outList != nullptr)
+        *outList = list;
+    else if (list != nullptr)
+        list->Release();
+    return replayable;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 class GfxDeviceWorker;
+class ThreadedDisplayList;
 
 // The device the engine talks to in the client modes. Threaded, every call becomes a command on
 // the ring that the render thread's worker replays on the real device; otherwise each call goes
@@ -29,6 +30,13 @@ public:
     void StartWorkerThread();
 
     bool IsThreaded() const { return m_Threaded; }
+    // Commands are written (to the ring or a display list) rather than called on the real device.
+    bool IsRecording() const { return m_Recording; }
+
+    // Commands from here to EndRecording go into a display list instead.
+    bool BeginRecording();
+    // Ends the recording and calls the list once; false with null when it cannot be replayed later.
+    bool EndRecording(ThreadedDisplayList** outList);
     GfxDevice* GetRealDevice() const { return m_RealDevice; }
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
     ThreadedStreamBuffer* GetCommandQueue() const { return m_CommandQueue; }
@@ -152,6 +160,15 @@ private:
     bool m_Threaded = false;
     ThreadedStreamBuffer* m_CommandQueue = nullptr;
     ThreadedStreamBuffer* m_CurrentStream = nullptr;
+    ThreadedStreamBuffer m_DisplayListStream {ThreadedStreamBuffer::kModeGrowable, 0, kMemGfxDevice};
+    bool m_Recording = false;
+    int m_RecordingDepth = 0;
+    bool m_NotReplayable = false;
+    void MarkNotReplayable()
+    {
+        if (m_RecordingDepth > 0)
+            m_NotReplayable = true;
+    }
     GfxDeviceWorker* m_Worker = nullptr;
     uint32_t m_CurrentCPUFence = 0;
     int32_t m_FrameId = 0;

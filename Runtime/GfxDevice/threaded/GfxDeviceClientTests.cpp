@@ -3,6 +3,7 @@
 // blocks, in the threaded and the direct client modes.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/VectorInt.h"
@@ -904,4 +905,74 @@ TEST(GfxDeviceClientTests, BufferWrappersLeftAtShutdownAreFreedWithTheClient)
     }
     ASSERT_NE(nullptr, real);
     device.DeleteBuffer(real);
+}
+
+TEST(GfxDeviceClientTests, DisplayListsReplayWhatTheyRecordedEachTimeTheyAreCalled)
+{
+    // Enough matrices that the list's stream grows several times.
+    auto recorded = [](GfxDevice& d) {
+        d.Clear(1, ColorRGBAf(0.5f, 0, 0, 1), 1.0f, 0);
+        d.SetViewport(RectInt {0, 0, 8, 8});
+        for (int i = 0; i < 100; ++i)
+            d.SetWorldMatrix(TestMatrix(float(i)));
+        const GfxTextureParam texture;
+        d.SetTextures(0, 1, &texture);
+    };
+    const std::vector<std::string> once = DirectLog(recorded);
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingDevice device;
+        {
+            GfxDeviceClient client(&device, threaded, kTestRing);
+            client.StartWorkerThread();
+            ASSERT_TRUE(client.BeginRecording());
+            recorded(client);
+            ThreadedDisplayList* list = nullptr;
+            ASSERT_TRUE(client.EndRecording(&list));
+            ASSERT_NE(nullptr, list);
+            list->Call();
+            client.SetDeviceWord(3);
+            list->Call();
+            list->Release();
+            client.FinishRenderingAndWait();
+        }
+        std::vector<std::string> expected = Repeated(once, 2);
+        expected.push_back("SetDeviceWord 3");
+        expected.insert(expected.end(), once.begin(), once.end());
+        std::vector<std::string> calls;
+        for (const std::string& entry : device.Log())
+            if (entry != "ReleaseThreadOwnership" && entry != "AcquireThreadOwnership" && entry != "FinishRenderingAndWait")
+                calls.push_back(entry);
+        EXPECT_EQ(expected, calls);
+    }
+}
+
+TEST(GfxDeviceClientTests, ARecordingThatUploadsTakesEffectOnceAndGivesNoList)
+{
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingDevice device;
+        {
+            GfxDeviceClient client(&device, threaded, kTestRing);
+            client.StartWorkerThread();
+            client.BeginRecording();
+            const std::vector<uint8_t> data = Pattern(64, 1);
+            client.UploadTexture2D(TextureID(30), 2, data.data(), 64, 4, 4, 4, 1, 0, 0);
+            client.SetDeviceWord(8);
+            ThreadedDisplayList* list = reinterpret_cast<ThreadedDisplayList*>(&device);
+            EXPECT_FALSE(client.EndRecording(&list));
+            EXPECT_EQ(nullptr, list);
+            // Recording ends: calls go where they went before.
+            client.SetDeviceWord(9);
+            client.FinishRenderingAndWait();
+            EXPECT_EQ(threaded, client.IsRecording());
+        }
+        std::vector<std::string> calls;
+        for (const std::string& entry : device.Log())
+            if (entry.rfind("UploadTexture2D", 0) == 0 || entry.rfind("SetDeviceWord", 0) == 0)
+                calls.push_back(entry.substr(0, entry.find(' ')) + (entry.back() == '8' ? " 8" : entry.back() == '9' ? " 9" : ""));
+        EXPECT_EQ((std::vector<std::string> {"UploadTexture2D", "SetDeviceWord 8", "SetDeviceWord 9"}), calls);
+    }
 }

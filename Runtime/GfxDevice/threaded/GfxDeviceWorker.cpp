@@ -5,6 +5,7 @@
 #include "Runtime/Jobs/LockFreeQueue.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResources.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/VectorInt.h"
@@ -650,6 +651,14 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         const RenderTargetSetup setup = Read<RenderTargetSetup>(stream);
         device.SetRenderTargets(
             TranslateRenderTargets(setup, device.GetBackBufferColorSurface(), device.GetBackBufferDepthSurface()));
+        break;
+    }
+    case kGfxCmd_DisplayList:
+    {
+        ThreadedDisplayList* list = Read<ThreadedDisplayList*>(stream);
+        ThreadedStreamBuffer commands(list->GetCommands().data(), uint32_t(list->GetCommands().size()));
+        Run(&commands);
+        list->Release();
         break;
     }
     case kGfxCmd_NestedStream:
