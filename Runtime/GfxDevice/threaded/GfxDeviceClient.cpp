@@ -1160,3 +1160,15 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
         list->Release();
     return replayable;
 }
+
+bool GfxDeviceClient::HandleInvalidState()
+{
+    if (!m_Threaded || !m_Worker->HasThread())
+        return m_RealDevice->HandleInvalidState();
+    MainRing ring(m_CurrentStream, m_CommandQueue);
+    bool valid = false;
+    WriteCommand(kGfxCmd_HandleInvalidState);
+    WriteValue(&valid);
+    SubmitAndWait();
+    return valid;
+}

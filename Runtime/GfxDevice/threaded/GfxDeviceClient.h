@@ -100,6 +100,8 @@ public:
     void SetTextureName(TextureID texture, const char* name) override;
     void IssuePluginEventCallback(void (*callback)(int), int eventId) override;
     bool SupportsTextureReadback() const override;
+    // The render thread asks the real device; the answer comes back before this returns.
+    bool HandleInvalidState() override;
 
     void SetTextures(int shaderStage, int count, const GfxTextureParam* textures) override;
     void SetSamplers(int shaderStage, int count, const GfxSamplerParam* samplers) override;

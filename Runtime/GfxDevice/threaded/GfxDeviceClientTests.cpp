@@ -149,6 +149,12 @@ public:
         Record("IssuePluginEventCallback " + std::to_string(callback != nullptr) + " " + std::to_string(eventId));
     }
     void AcquireThreadOwnership() override { Record("AcquireThreadOwnership"); }
+    bool HandleInvalidState() override
+    {
+        Record("HandleInvalidState");
+        return usable.load();
+    }
+    std::atomic<bool> usable {true};
 
     void SetTextures(int stage, int count, const GfxTextureParam* textures) override
     {
@@ -974,5 +980,29 @@ TEST(GfxDeviceClientTests, ARecordingThatUploadsTakesEffectOnceAndGivesNoList)
             if (entry.rfind("UploadTexture2D", 0) == 0 || entry.rfind("SetDeviceWord", 0) == 0)
                 calls.push_back(entry.substr(0, entry.find(' ')) + (entry.back() == '8' ? " 8" : entry.back() == '9' ? " 9" : ""));
         EXPECT_EQ((std::vector<std::string> {"UploadTexture2D", "SetDeviceWord 8", "SetDeviceWord 9"}), calls);
+    }
+}
+
+TEST(GfxDeviceClientTests, AnUnusableDeviceOnTheRenderThreadIsReportedToTheCaller)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    client.StartWorkerThread();
+    EXPECT_TRUE(client.HandleInvalidState());
+    device.usable.store(false);
+    EXPECT_FALSE(client.HandleInvalidState());
+    // The render thread goes on replaying.
+    client.SetDeviceWord(4);
+    client.FinishRenderingAndWait();
+    const std::vector<std::string> log = device.Log();
+    const std::vector<pthread_t> threads = device.Threads();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ("SetDeviceWord 4", log[log.size() - 2]);
+    for (size_t i = 0; i < log.size(); ++i)
+    {
+        if (log[i] == "HandleInvalidState")
+        {
+            EXPECT_EQ(0, pthread_equal(threads[i], pthread_self()));
+        }
     }
 }
