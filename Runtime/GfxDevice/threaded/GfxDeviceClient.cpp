@@ -1172,3 +1172,142 @@ bool GfxDeviceClient::HandleInvalidState()
     SubmitAndWait();
     return valid;
 }
+
+void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
+{
+    GfxDevice::SetStereoMatrix(eye, kind, matrix);
+    if (!m_Recording)
+        return m_RealDevice->SetStereoMatrix(eye, kind, matrix);
+    WriteCommand(kGfxCmd_SetStereoMatrix);
+    WriteValue<int32_t>(eye);
+    WriteValue<int32_t>(kind);
+    WriteValue(matrix);
+}
+
+void GfxDeviceClient::UpdateStereoMatrices(int eye)
+{
+    GfxDevice::UpdateStereoMatrices(eye);
+    if (!m_Recording)
+        return m_RealDevice->UpdateStereoMatrices(eye);
+    WriteCommand(kGfxCmd_UpdateStereoMatrices);
+    WriteValue<int32_t>(eye);
+}
+
+void GfxDeviceClient::SetSinglePassStereoEyeMask(int mask)
+{
+    GfxDevice::SetSinglePassStereoEyeMask(mask);
+    if (!m_Recording)
+        return m_RealDevice->SetSinglePassStereoEyeMask(mask);
+    WriteCommand(kGfxCmd_SetSinglePassStereoEyeMask);
+    WriteValue<int32_t>(mask);
+}
+
+void GfxDeviceClient::SaveStereoState()
+{
+    GfxDevice::SaveStereoState();
+    if (!m_Recording)
+        return m_RealDevice->SaveStereoState();
+    WriteCommand(kGfxCmd_SaveStereoState);
+}
+
+void GfxDeviceClient::RestoreStereoState()
+{
+    GfxDevice::RestoreStereoState();
+    if (!m_Recording)
+        return m_RealDevice->RestoreStereoState();
+    WriteCommand(kGfxCmd_RestoreStereoState);
+}
+
+void GfxDeviceClient::SetStereoVector(int eye, const float value[4])
+{
+    GfxDevice::SetStereoVector(eye, value);
+    if (!m_Recording)
+        return m_RealDevice->SetStereoVector(eye, value);
+    WriteCommand(kGfxCmd_SetStereoVector);
+    WriteValue<int32_t>(eye);
+    struct { float v[4]; } vector;
+    memcpy(vector.v, value, sizeof(vector.v));
+    WriteValue(vector);
+}
+
+void GfxDeviceClient::SetStereoVectorPair(const float values[2][4])
+{
+    // The base form would send each vector as a command of its own.
+    GfxDevice::SetStereoVector(0, values[0]);
+    GfxDevice::SetStereoVector(1, values[1]);
+    if (!m_Recording)
+        return m_RealDevice->SetStereoVectorPair(values);
+    WriteCommand(kGfxCmd_SetStereoVectorPair);
+    struct { float v[2][4]; } pair;
+    memcpy(pair.v, values, sizeof(pair.v));
+    WriteValue(pair);
+}
+
+void GfxDeviceClient::SetStereoActiveEye(int eye)
+{
+    GfxDevice::SetStereoActiveEye(eye);
+    if (!m_Recording)
+        return m_RealDevice->SetStereoActiveEye(eye);
+    WriteCommand(kGfxCmd_SetStereoActiveEye);
+    WriteValue<int32_t>(eye);
+}
+
+void GfxDeviceClient::FinishStereoEye(int value)
+{
+    if (!m_Recording)
+        return m_RealDevice->FinishStereoEye(value);
+    WriteCommand(kGfxCmd_FinishStereoEye);
+    WriteValue<int32_t>(value);
+}
+
+void GfxDeviceClient::SetSinglePassStereo(int mode)
+{
+    GfxDevice::SetSinglePassStereo(mode);
+    if (!m_Recording)
+        return m_RealDevice->SetSinglePassStereo(mode);
+    WriteCommand(kGfxCmd_SetSinglePassStereo);
+    WriteValue<int32_t>(mode);
+}
+
+void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
+{
+    if (!m_Recording)
+        return m_RealDevice->SetRandomWriteTargetTexture(index, texture);
+    WriteCommand(kGfxCmd_SetRandomWriteTargetTexture);
+    WriteValue<int32_t>(index);
+    WriteValue<uint32_t>(texture.m_ID);
+}
+
+void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer)
+{
+    if (!m_Recording)
+        return m_RealDevice->SetRandomWriteTargetBuffer(index, buffer);
+    WriteCommand(kGfxCmd_SetRandomWriteTargetBuffer);
+    WriteValue<int32_t>(index);
+    WriteValue<uint32_t>(buffer.m_ID);
+}
+
+void GfxDeviceClient::ClearRandomWriteTargets()
+{
+    if (!m_Recording)
+        return m_RealDevice->ClearRandomWriteTargets();
+    WriteCommand(kGfxCmd_ClearRandomWriteTargets);
+}
+
+void GfxDeviceClient::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
+{
+    if (!m_Recording)
+        return m_RealDevice->DrawNullGeometry(topology, vertexCount, instanceCount);
+    WriteCommand(kGfxCmd_DrawNullGeometry);
+    WriteValue<int32_t>(topology);
+    WriteValue<int32_t>(vertexCount);
+    WriteValue<int32_t>(instanceCount);
+}
+
+void GfxDeviceClient::SetComputeOption230(int value)
+{
+    if (!m_Recording)
+        return m_RealDevice->SetComputeOption230(value);
+    WriteCommand(kGfxCmd_SetComputeOption230);
+    WriteValue<int32_t>(value);
+}

@@ -117,6 +117,22 @@ public:
     void ImmediateBegin(int primitive, int channelMask, uint32_t flags = 0) override;
     void ImmediateEnd() override;
 
+    void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix) override;
+    void UpdateStereoMatrices(int eye) override;
+    void SetSinglePassStereoEyeMask(int mask) override;
+    void SaveStereoState() override;
+    void RestoreStereoState() override;
+    void SetStereoVector(int eye, const float value[4]) override;
+    void SetStereoVectorPair(const float values[2][4]) override;
+    void SetStereoActiveEye(int eye) override;
+    void FinishStereoEye(int value) override;
+    void SetSinglePassStereo(int mode) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    void SetComputeOption230(int value) override;
+
     // Render surfaces are client records holding the real device's records.
     size_t RenderSurfaceRecordSize(bool isColor) const override;
     RenderSurfaceBase* AllocRenderSurface(bool isColor) override;

@@ -149,6 +149,33 @@ public:
         Record("IssuePluginEventCallback " + std::to_string(callback != nullptr) + " " + std::to_string(eventId));
     }
     void AcquireThreadOwnership() override { Record("AcquireThreadOwnership"); }
+    void SetStereoMatrix(int eye, int kind, const Matrix4x4f& m) override
+    {
+        Record("SetStereoMatrix " + std::to_string(eye) + " " + std::to_string(kind) + " " + Floats(m.GetPtr(), 16));
+    }
+    void UpdateStereoMatrices(int eye) override { Record("UpdateStereoMatrices " + std::to_string(eye)); }
+    void SetSinglePassStereoEyeMask(int mask) override { Record("SetSinglePassStereoEyeMask " + std::to_string(mask)); }
+    void SaveStereoState() override { Record("SaveStereoState"); }
+    void RestoreStereoState() override { Record("RestoreStereoState"); }
+    void SetStereoVector(int eye, const float v[4]) override { Record("SetStereoVector " + std::to_string(eye) + " " + Floats(v, 4)); }
+    void SetStereoVectorPair(const float v[2][4]) override { Record("SetStereoVectorPair " + Floats(v[0], 4) + Floats(v[1], 4)); }
+    void SetStereoActiveEye(int eye) override { Record("SetStereoActiveEye " + std::to_string(eye)); }
+    void FinishStereoEye(int value) override { Record("FinishStereoEye " + std::to_string(value)); }
+    void SetSinglePassStereo(int mode) override { Record("SetSinglePassStereo " + std::to_string(mode)); }
+    void SetRandomWriteTargetTexture(int index, TextureID t) override
+    {
+        Record("SetRandomWriteTargetTexture " + std::to_string(index) + " " + std::to_string(t.m_ID));
+    }
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID b) override
+    {
+        Record("SetRandomWriteTargetBuffer " + std::to_string(index) + " " + std::to_string(b.m_ID));
+    }
+    void ClearRandomWriteTargets() override { Record("ClearRandomWriteTargets"); }
+    void DrawNullGeometry(int topology, int vertices, int instances) override
+    {
+        Record("DrawNullGeometry " + std::to_string(topology) + " " + std::to_string(vertices) + " " + std::to_string(instances));
+    }
+    void SetComputeOption230(int value) override { Record("SetComputeOption230 " + std::to_string(value)); }
     bool HandleInvalidState() override
     {
         Record("HandleInvalidState");
@@ -538,6 +565,26 @@ const std::vector<CommandCase>& CommandCases()
                 d.ImmediateVertex(1, -1, 0);
                 d.ImmediateVertex(1, 1, 0);
                 d.ImmediateEnd();
+            }},
+        {"stereo, random-write targets and null geometry",
+            [](GfxDevice& d) {
+                d.SetStereoMatrix(1, 2, TestMatrix(7.0f));
+                d.UpdateStereoMatrices(1);
+                d.SetSinglePassStereoEyeMask(2);
+                d.SaveStereoState();
+                const float vector[4] = {1, 2, 3, 4};
+                d.SetStereoVector(0, vector);
+                const float pair[2][4] = {{5, 6, 7, 8}, {9, 10, 11, 12}};
+                d.SetStereoVectorPair(pair);
+                d.RestoreStereoState();
+                d.SetStereoActiveEye(1);
+                d.FinishStereoEye(1);
+                d.SetSinglePassStereo(2);
+                d.SetRandomWriteTargetTexture(1, TextureID(40));
+                d.SetRandomWriteTargetBuffer(2, ComputeBufferID(5));
+                d.ClearRandomWriteTargets();
+                d.DrawNullGeometry(3, 6, 2);
+                d.SetComputeOption230(11);
             }},
         {"frame",
             [](GfxDevice& d) {

@@ -661,6 +661,72 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         list->Release();
         break;
     }
+    case kGfxCmd_SetStereoMatrix:
+    {
+        const int32_t eye = Read<int32_t>(stream);
+        const int32_t kind = Read<int32_t>(stream);
+        device.SetStereoMatrix(eye, kind, Read<Matrix4x4f>(stream));
+        break;
+    }
+    case kGfxCmd_UpdateStereoMatrices:
+        device.UpdateStereoMatrices(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_SetSinglePassStereoEyeMask:
+        device.SetSinglePassStereoEyeMask(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_SaveStereoState:
+        device.SaveStereoState();
+        break;
+    case kGfxCmd_RestoreStereoState:
+        device.RestoreStereoState();
+        break;
+    case kGfxCmd_SetStereoVector:
+    {
+        const int32_t eye = Read<int32_t>(stream);
+        struct { float v[4]; } vector = Read<decltype(vector)>(stream);
+        device.SetStereoVector(eye, vector.v);
+        break;
+    }
+    case kGfxCmd_SetStereoVectorPair:
+    {
+        struct { float v[2][4]; } pair = Read<decltype(pair)>(stream);
+        device.SetStereoVectorPair(pair.v);
+        break;
+    }
+    case kGfxCmd_SetStereoActiveEye:
+        device.SetStereoActiveEye(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_FinishStereoEye:
+        device.FinishStereoEye(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_SetSinglePassStereo:
+        device.SetSinglePassStereo(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_SetRandomWriteTargetTexture:
+    {
+        const int32_t index = Read<int32_t>(stream);
+        device.SetRandomWriteTargetTexture(index, TextureID(Read<uint32_t>(stream)));
+        break;
+    }
+    case kGfxCmd_SetRandomWriteTargetBuffer:
+    {
+        const int32_t index = Read<int32_t>(stream);
+        device.SetRandomWriteTargetBuffer(index, ComputeBufferID(Read<uint32_t>(stream)));
+        break;
+    }
+    case kGfxCmd_ClearRandomWriteTargets:
+        device.ClearRandomWriteTargets();
+        break;
+    case kGfxCmd_DrawNullGeometry:
+    {
+        const int32_t topology = Read<int32_t>(stream);
+        const int32_t vertexCount = Read<int32_t>(stream);
+        device.DrawNullGeometry(topology, vertexCount, Read<int32_t>(stream));
+        break;
+    }
+    case kGfxCmd_SetComputeOption230:
+        device.SetComputeOption230(Read<int32_t>(stream));
+        break;
     case kGfxCmd_NestedStream:
     {
         ThreadedStreamBuffer* nested = Read<ThreadedStreamBuffer*>(stream);
