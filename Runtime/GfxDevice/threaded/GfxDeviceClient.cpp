@@ -13,29 +13,6 @@
 
 namespace
 {
-uint32_t RoundUp4(uint32_t size)
-{
-    return (size + 3u) & ~3u;
-}
-
-struct ClearArgs
-{
-    uint32_t flags;
-    ColorRGBAf color;
-    float depth;
-    int32_t stencil;
-};
-static_assert(sizeof(ClearArgs) == 28, "the clear record is 28 bytes");
-
-struct PresentArgs
-{
-    uint8_t signalPresent;
-    uint8_t unused[3];
-    int32_t value;
-    int32_t frameId;
-};
-static_assert(sizeof(PresentArgs) == 12, "the present record is 12 bytes");
-
 // Synchronous and frame commands always go to the main ring, also while a list is recorded.
 struct MainRing
 {
@@ -186,7 +163,7 @@ void GfxDeviceClient::WriteBufferData(const void* data, uint32_t size, bool byRe
     }
     // The worker can start on the header while the block is copied.
     SubmitCommands();
-    void* destination = m_CurrentStream->GetWritePointer(RoundUp4(size));
+    void* destination = m_CurrentStream->GetWritePointer(RoundUpToWord(size));
     if (size != 0)
         memcpy(destination, data, size);
     SubmitCommands();
@@ -197,7 +174,7 @@ void GfxDeviceClient::WriteName(uint32_t firstArgument, const char* name)
     const uint32_t length = static_cast<uint32_t>(strlen(name)) + 1;
     struct { uint32_t argument; uint32_t length; } header {firstArgument, length};
     WriteValue(header);
-    memcpy(m_CurrentStream->GetWritePointer(RoundUp4(length)), name, length);
+    memcpy(m_CurrentStream->GetWritePointer(RoundUpToWord(length)), name, length);
 }
 
 void GfxDeviceClient::WriteName(const void* firstArgument, const char* name)
@@ -205,7 +182,7 @@ void GfxDeviceClient::WriteName(const void* firstArgument, const char* name)
     const uint32_t length = static_cast<uint32_t>(strlen(name)) + 1;
     struct { const void* argument; uint32_t length; } header {firstArgument, length};
     WriteValue(header);
-    memcpy(m_CurrentStream->GetWritePointer(RoundUp4(length)), name, length);
+    memcpy(m_CurrentStream->GetWritePointer(RoundUpToWord(length)), name, length);
 }
 
 void GfxDeviceClient::InvalidateState()
@@ -230,7 +207,7 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
     if (!m_Recording)
         return m_RealDevice->Clear(clearFlags, color, depth, stencil);
     WriteCommand(kGfxCmd_Clear);
-    WriteValue(ClearArgs {clearFlags, color, depth, stencil});
+    WriteValue(GfxCmdClear {clearFlags, color, depth, stencil});
     SubmitCommands();
 }
 
@@ -434,7 +411,7 @@ void GfxDeviceClient::PresentFrameWithValue(int value)
     WriteCommand(kGfxCmd_PresentFrameWithValue);
     // Unpresented frames pile up only while no render thread consumes them.
     const bool signal = m_Worker->HasThread();
-    WriteValue(PresentArgs {static_cast<uint8_t>(signal ? 1 : 0), {0, 0, 0}, value, ++m_FrameId});
+    WriteValue(GfxCmdPresent {static_cast<uint8_t>(signal ? 1 : 0), {0, 0, 0}, value, ++m_FrameId});
     if (signal)
         m_FramePresented = false;
     SubmitCommands();
@@ -881,7 +858,7 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[], const G
         const uint32_t size =
             values != nullptr && header.parameters[stage] != nullptr ? uint32_t(header.parameters[stage]->GetValuesSize()) : 0;
         WriteValue<uint32_t>(size);
-        void* destination = m_CurrentStream->GetWritePointer(RoundUp4(size));
+        void* destination = m_CurrentStream->GetWritePointer(RoundUpToWord(size));
         if (size != 0)
             memcpy(destination, values, size);
     }
@@ -897,7 +874,7 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& prope
     WriteCommand(kGfxCmd_SetShaderPropertiesCopied);
     const uint32_t size = uint32_t(properties.GetSerializedSize());
     WriteValue<uint32_t>(size);
-    properties.WriteToBuffer(static_cast<uint8_t*>(m_CurrentStream->GetWritePointer(RoundUp4(size))));
+    properties.WriteToBuffer(static_cast<uint8_t*>(m_CurrentStream->GetWritePointer(RoundUpToWord(size))));
 }
 
 void GfxDeviceClient::SetTextures(int shaderStage, int count, const GfxTextureParam* textures)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Math/ColorRGBA.h"
+
 #include <cstdint>
 
 // The command codes of the threaded device's stream: a 4-byte code followed by the operation's
@@ -217,3 +219,28 @@ constexpr bool IsUnhandledGfxCommand(int32_t code)
     return code < kGfxCommandFirst || code > kGfxCommandLast || code == 10047 || code == 10122 ||
            (code >= 10130 && code <= 10137) || (code >= 10143 && code <= 10151) || code == 10178;
 }
+
+// Variable blocks are padded to whole words.
+constexpr uint32_t RoundUpToWord(uint32_t size)
+{
+    return (size + 3u) & ~3u;
+}
+
+// The records both sides read as one reservation.
+struct GfxCmdClear
+{
+    uint32_t flags;
+    ColorRGBAf color;
+    float depth;
+    int32_t stencil;
+};
+static_assert(sizeof(GfxCmdClear) == 28, "the clear record is 28 bytes");
+
+struct GfxCmdPresent
+{
+    uint8_t signalPresent;
+    uint8_t unused[3];
+    int32_t value;
+    int32_t frameId;
+};
+static_assert(sizeof(GfxCmdPresent) == 12, "the present record is 12 bytes");

@@ -16,27 +16,6 @@
 
 namespace
 {
-uint32_t RoundUp4(uint32_t size)
-{
-    return (size + 3u) & ~3u;
-}
-
-struct ClearArgs
-{
-    uint32_t flags;
-    ColorRGBAf color;
-    float depth;
-    int32_t stencil;
-};
-
-struct PresentArgs
-{
-    uint8_t signalPresent;
-    uint8_t unused[3];
-    int32_t value;
-    int32_t frameId;
-};
-
 thread_local GfxDeviceWorker* t_CurrentGfxDeviceWorker = nullptr;
 }
 
@@ -144,7 +123,7 @@ const void* GfxDeviceWorker::BeginLargeData(ThreadedStreamBuffer* stream, uint32
         return m_Scratch.data();
     }
     stream->ReadReleaseData();
-    return stream->GetReadDataPointer(RoundUp4(size));
+    return stream->GetReadDataPointer(RoundUpToWord(size));
 }
 
 void GfxDeviceWorker::EndLargeData(ThreadedStreamBuffer* stream)
@@ -166,7 +145,7 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         break;
     case kGfxCmd_Clear:
     {
-        const ClearArgs args = Read<ClearArgs>(stream);
+        const GfxCmdClear args = Read<GfxCmdClear>(stream);
         device.Clear(args.flags, args.color, args.depth, args.stencil);
         break;
     }
@@ -248,7 +227,7 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         break;
     case kGfxCmd_PresentFrameWithValue:
     {
-        const PresentArgs args = Read<PresentArgs>(stream);
+        const GfxCmdPresent args = Read<GfxCmdPresent>(stream);
         if (args.value == -1)
             device.PresentFrame();
         else
@@ -335,7 +314,7 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     {
         struct { uint32_t argument; uint32_t length; } header;
         header = Read<decltype(header)>(stream);
-        const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUp4(header.length)));
+        const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUpToWord(header.length)));
         device.SetTextureName(TextureID(header.argument), name);
         break;
     }
@@ -458,7 +437,7 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     {
         struct { ThreadedBuffer* argument; uint32_t length; } header;
         header = Read<decltype(header)>(stream);
-        const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUp4(header.length)));
+        const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUpToWord(header.length)));
         device.SetBufferName(RealBuffer(header.argument), name);
         break;
     }
@@ -508,7 +487,7 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
             if (header.programs[stage] == nullptr)
                 continue;
             const uint32_t size = Read<uint32_t>(stream);
-            const void* block = stream.GetReadDataPointer(RoundUp4(size));
+            const void* block = stream.GetReadDataPointer(RoundUpToWord(size));
             values[stage] = size != 0 ? static_cast<const uint8_t*>(block) : nullptr;
         }
         if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(&device))
@@ -520,7 +499,7 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     case kGfxCmd_SetShaderPropertiesCopied:
     {
         const uint32_t size = Read<uint32_t>(stream);
-        const uint8_t* block = static_cast<const uint8_t*>(stream.GetReadDataPointer(RoundUp4(size)));
+        const uint8_t* block = static_cast<const uint8_t*>(stream.GetReadDataPointer(RoundUpToWord(size)));
         if (!m_PropertyView)
             m_PropertyView = std::make_unique<ShaderPropertySheet>();
         m_PropertyView->ReadFromBuffer(block, size);
