@@ -14,20 +14,20 @@
 namespace
 {
 // Synchronous and frame commands always go to the main ring, also while a list is recorded.
-struct MainRing
+struct ClientMainRingScope
 {
-    MainRing(ThreadedStreamBuffer*& current, ThreadedStreamBuffer* ring)
+    ClientMainRingScope(ThreadedStreamBuffer*& current, ThreadedStreamBuffer* ring)
         : m_Current(current), m_Previous(current)
     {
         m_Current = ring;
     }
-    ~MainRing() { m_Current = m_Previous; }
+    ~ClientMainRingScope() { m_Current = m_Previous; }
     ThreadedStreamBuffer*& m_Current;
     ThreadedStreamBuffer* m_Previous;
 };
 
 template<class Record, class Description>
-Record* FindOrAddState(std::map<std::string, Record*>& cache, const Description& description, bool& added)
+Record* FindOrAddClientState(std::map<std::string, Record*>& cache, const Description& description, bool& added)
 {
     const std::string key(reinterpret_cast<const char*>(&description), sizeof(description));
     auto found = cache.find(key);
@@ -41,7 +41,7 @@ Record* FindOrAddState(std::map<std::string, Record*>& cache, const Description&
 }
 
 template<class Record>
-void DeleteStates(std::map<std::string, Record*>& cache)
+void DeleteClientStates(std::map<std::string, Record*>& cache)
 {
     for (auto& entry : cache)
         delete entry.second;
@@ -121,10 +121,10 @@ GfxDeviceClient::~GfxDeviceClient()
     delete static_cast<ClientRenderSurface*>(m_BackBufferDepth);
     m_BackBufferColor = nullptr;
     m_BackBufferDepth = nullptr;
-    DeleteStates(m_BlendStateCache);
-    DeleteStates(m_DepthStateCache);
-    DeleteStates(m_StencilStateCache);
-    DeleteStates(m_RasterStateCache);
+    DeleteClientStates(m_BlendStateCache);
+    DeleteClientStates(m_DepthStateCache);
+    DeleteClientStates(m_StencilStateCache);
+    DeleteClientStates(m_RasterStateCache);
 }
 
 void GfxDeviceClient::StartWorkerThread()
@@ -379,7 +379,7 @@ void GfxDeviceClient::BeginFrame()
     GfxDevice::BeginFrame();
     if (!m_Threaded)
         return m_RealDevice->BeginFrame();
-    MainRing ring(m_CurrentStream, m_CommandQueue);
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     // The main thread runs at most one frame ahead of the render thread.
     if (!m_FramePresented && m_Worker->HasThread())
     {
@@ -394,7 +394,7 @@ void GfxDeviceClient::EndFrame()
     GfxDevice::EndFrame();
     if (!m_Threaded)
         return m_RealDevice->EndFrame();
-    MainRing ring(m_CurrentStream, m_CommandQueue);
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_EndFrame);
 }
 
@@ -407,7 +407,7 @@ void GfxDeviceClient::PresentFrameWithValue(int value)
 {
     if (!m_Threaded)
         return value == -1 ? m_RealDevice->PresentFrame() : m_RealDevice->PresentFrameWithValue(value);
-    MainRing ring(m_CurrentStream, m_CommandQueue);
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_PresentFrameWithValue);
     // Unpresented frames pile up only while no render thread consumes them.
     const bool signal = m_Worker->HasThread();
@@ -421,7 +421,7 @@ void GfxDeviceClient::FinishRendering()
 {
     if (!m_Threaded)
         return m_RealDevice->FinishRendering();
-    MainRing ring(m_CurrentStream, m_CommandQueue);
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_FinishRendering);
     SubmitCommands();
 }
@@ -430,7 +430,7 @@ void GfxDeviceClient::FinishRenderingAndWait()
 {
     if (!m_Threaded)
         return m_RealDevice->FinishRenderingAndWait();
-    MainRing ring(m_CurrentStream, m_CommandQueue);
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_FinishRenderingAndWait);
     SubmitAndWait();
 }
@@ -447,7 +447,7 @@ uint32_t GfxDeviceClient::InsertCPUFence()
 {
     if (!m_Threaded)
         return m_RealDevice->InsertCPUFence();
-    MainRing ring(m_CurrentStream, m_CommandQueue);
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     m_CurrentCPUFence = GetNextCPUFence();
     WriteCommand(kGfxCmd_InsertCPUFence);
     SubmitCommands();
@@ -469,7 +469,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 {
     if (!m_Threaded)
         return m_RealDevice->ReleaseThreadOwnership();
-    MainRing ring(m_CurrentStream, m_CommandQueue);
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     if (m_WorkerOwnsDevice || !m_Worker->HasThread())
         return;
     m_RealDevice->ReleaseThreadOwnership();
@@ -482,7 +482,7 @@ void GfxDeviceClient::AcquireThreadOwnership()
 {
     if (!m_Threaded)
         return m_RealDevice->AcquireThreadOwnership();
-    MainRing ring(m_CurrentStream, m_CommandQueue);
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     if (!m_WorkerOwnsDevice || !m_Worker->HasThread())
         return;
     WriteCommand(kGfxCmd_AcquireThreadOwnership);
@@ -496,7 +496,7 @@ bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uin
 {
     if (!m_Threaded)
         return m_RealDevice->CaptureScreenshot(x, y, width, height, destination);
-    MainRing ring(m_CurrentStream, m_CommandQueue);
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     int32_t result = 0;
     WriteCommand(kGfxCmd_CaptureScreenshot);
     struct { int32_t x, y, width, height; uint8_t* destination; int32_t* result; }
@@ -511,7 +511,7 @@ bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int wid
 {
     if (!m_Threaded)
         return m_RealDevice->ReadbackImage(image, x, y, width, height, destinationX, destinationY);
-    MainRing ring(m_CurrentStream, m_CommandQueue);
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     int32_t result = 0;
     WriteCommand(kGfxCmd_ReadbackImage);
     struct { ImageReference* image; int32_t x, y, width, height, destinationX, destinationY; int32_t* result; }
@@ -567,7 +567,7 @@ bool GfxDeviceClient::SupportsTextureReadback() const
 const DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
 {
     bool added = false;
-    ClientBlendState* record = FindOrAddState(m_BlendStateCache, state, added);
+    ClientBlendState* record = FindOrAddClientState(m_BlendStateCache, state, added);
     if (!added)
         return record;
     if (!m_Recording)
@@ -584,7 +584,7 @@ const DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& s
 const DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
 {
     bool added = false;
-    ClientDepthState* record = FindOrAddState(m_DepthStateCache, state, added);
+    ClientDepthState* record = FindOrAddClientState(m_DepthStateCache, state, added);
     if (!added)
         return record;
     if (!m_Recording)
@@ -601,7 +601,7 @@ const DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& s
 const DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
 {
     bool added = false;
-    ClientStencilState* record = FindOrAddState(m_StencilStateCache, state, added);
+    ClientStencilState* record = FindOrAddClientState(m_StencilStateCache, state, added);
     if (!added)
         return record;
     if (!m_Recording)
@@ -618,7 +618,7 @@ const DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilSt
 const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
 {
     bool added = false;
-    ClientRasterState* record = FindOrAddState(m_RasterStateCache, state, added);
+    ClientRasterState* record = FindOrAddClientState(m_RasterStateCache, state, added);
     if (!added)
         return record;
     if (!m_Recording)
@@ -757,7 +757,7 @@ void GfxDeviceClient::GetBufferData(GfxBuffer* buffer, void* destination, int of
 {
     if (!m_Threaded)
         return m_RealDevice->GetBufferData(RealBuffer(buffer), destination, offset, size);
-    MainRing ring(m_CurrentStream, m_CommandQueue);
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_GetBufferData);
     WriteValue(static_cast<ThreadedBuffer*>(buffer));
     WriteValue<int32_t>(size);
@@ -1142,7 +1142,7 @@ bool GfxDeviceClient::HandleInvalidState()
 {
     if (!m_Threaded || !m_Worker->HasThread())
         return m_RealDevice->HandleInvalidState();
-    MainRing ring(m_CurrentStream, m_CommandQueue);
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     bool valid = false;
     WriteCommand(kGfxCmd_HandleInvalidState);
     WriteValue(&valid);

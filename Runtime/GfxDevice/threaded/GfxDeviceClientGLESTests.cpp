@@ -9,6 +9,10 @@
 
 using namespace gles_testing;
 
+// Apart from the neighbouring tests built in the same unit.
+namespace gfx_client_gles_tests
+{
+
 namespace
 {
 // Clears into the bound target: the whole of it, then two scissored bands, and a fence.
@@ -178,4 +182,5 @@ TEST_F(GfxDeviceGLESTests, ClientRenderTexturesAreMadeAndBoundOnTheRenderThread)
     std::vector<uint8_t> untouched(direct.size(), 1);
     EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, untouched.data()));
     EXPECT_EQ(std::vector<uint8_t>(direct.size(), 0), untouched);
+}
 }

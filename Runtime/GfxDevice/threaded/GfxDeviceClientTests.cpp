@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+// Apart from the neighbouring tests built in the same unit.
+namespace gfx_client_tests
+{
 namespace
 {
 std::string Bytes(const uint8_t* data, int size)
@@ -1052,4 +1055,5 @@ TEST(GfxDeviceClientTests, AnUnusableDeviceOnTheRenderThreadIsReportedToTheCalle
             EXPECT_EQ(0, pthread_equal(threads[i], pthread_self()));
         }
     }
+}
 }
