@@ -1,0 +1,1290 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/VectorInt.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+// Synchronous and frame commands always go to the main ring, also while a list is recorded.
+struct ClientMainRingScope
+{
+    ClientMainRingScope(ThreadedStreamBuffer*& current, ThreadedStreamBuffer* ring)
+        : m_Current(current), m_Previous(current)
+    {
+        m_Current = ring;
+    }
+    ~ClientMainRingScope() { m_Current = m_Previous; }
+    ThreadedStreamBuffer*& m_Current;
+    ThreadedStreamBuffer* m_Previous;
+};
+
+template<class Record, class Description>
+Record* FindOrAddClientState(std::map<std::string, Record*>& cache, const Description& description, bool& added)
+{
+    const std::string key(reinterpret_cast<const char*>(&description), sizeof(description));
+    auto found = cache.find(key);
+    added = found == cache.end();
+    if (!added)
+        return found->second;
+    Record* record = new Record();
+    record->sourceState = description;
+    cache.emplace(key, record);
+    return record;
+}
+
+template<class Record>
+void DeleteClientStates(std::map<std::string, Record*>& cache)
+{
+    for (auto& entry : cache)
+        delete entry.second;
+    cache.clear();
+}
+}
+
+GfxDeviceClient::GfxDeviceClient(GfxDevice* realDevice, bool threaded, uint32_t ringSize)
+    : GfxDevice(realDevice != nullptr ? realDevice->GetRenderer() : 4), m_RealDevice(realDevice), m_Threaded(threaded),
+      m_Recording(threaded)
+{
+    // The client's back-buffer records stand for the real device's.
+    ClientRenderSurface* backColor = new ClientRenderSurface();
+    backColor->backBuffer = true;
+    backColor->color = true;
+    ClientRenderSurface* backDepth = new ClientRenderSurface();
+    backDepth->backBuffer = true;
+    backDepth->color = false;
+    if (realDevice != nullptr)
+    {
+        backColor->realSurface = realDevice->GetBackBufferColorSurface();
+        backDepth->realSurface = realDevice->GetBackBufferDepthSurface();
+        if (backColor->realSurface != nullptr)
+            CopyRenderSurfaceDescription(*backColor, *backColor->realSurface);
+        if (backDepth->realSurface != nullptr)
+            CopyRenderSurfaceDescription(*backDepth, *backDepth->realSurface);
+    }
+    m_BackBufferColor = backColor;
+    m_BackBufferDepth = backDepth;
+    if (m_Threaded)
+    {
+        m_CommandQueue = new ThreadedStreamBuffer(ThreadedStreamBuffer::kModeThreaded, ringSize, kMemGfxDevice);
+        m_CurrentStream = m_CommandQueue;
+    }
+    // Without a ring the worker only replays display lists, on the calling thread.
+    m_Worker = new GfxDeviceWorker(m_CommandQueue);
+    m_Worker->SetRealDevice(realDevice);
+}
+
+GfxDeviceClient::~GfxDeviceClient()
+{
+    if (m_Threaded)
+    {
+        m_CurrentStream = m_CommandQueue;
+        WriteCommand(kGfxCmd_Quit);
+        SubmitCommands();
+        if (m_Worker->HasThread())
+        {
+            m_Worker->WaitForSignal();
+            delete m_Worker;
+            // The worker let the device go before it left: the device comes back to this thread.
+            if (m_WorkerOwnsDevice && m_RealDevice != nullptr)
+            {
+                m_RealDevice->AcquireThreadOwnership();
+                SetRealGfxDeviceThreadOwnership(pthread_self());
+            }
+        }
+        else
+        {
+            delete m_Worker;
+        }
+        delete m_CommandQueue;
+    }
+    else
+    {
+        delete m_Worker;
+    }
+    // Wrappers of buffers never deleted; their real buffers are the real device's.
+    while (!m_Buffers.empty())
+    {
+        ThreadedBuffer* wrapper = static_cast<ThreadedBuffer*>(m_Buffers.first()->GetData());
+        wrapper->GetListNode().RemoveFromList();
+        free(wrapper->stagingBlock);
+        delete wrapper;
+    }
+    delete static_cast<ClientRenderSurface*>(m_BackBufferColor);
+    delete static_cast<ClientRenderSurface*>(m_BackBufferDepth);
+    m_BackBufferColor = nullptr;
+    m_BackBufferDepth = nullptr;
+    DeleteClientStates(m_BlendStateCache);
+    DeleteClientStates(m_DepthStateCache);
+    DeleteClientStates(m_StencilStateCache);
+    DeleteClientStates(m_RasterStateCache);
+}
+
+void GfxDeviceClient::StartWorkerThread()
+{
+    if (!m_Threaded || m_Worker->HasThread())
+        return;
+    if (m_RealDevice != nullptr)
+        m_RealDevice->ReleaseThreadOwnership();
+    m_WorkerOwnsDevice = true;
+    m_Worker->StartThread();
+}
+
+void GfxDeviceClient::SubmitCommands()
+{
+    m_CurrentStream->WriteSubmitData();
+}
+
+void GfxDeviceClient::SubmitAndWait()
+{
+    SubmitCommands();
+    m_Worker->WaitForSignal();
+}
+
+void GfxDeviceClient::WriteBufferData(const void* data, uint32_t size, bool byReference)
+{
+    if (byReference)
+    {
+        WriteValue<const void*>(data);
+        SubmitCommands();
+        return;
+    }
+    if (size > m_CurrentStream->GetMaxStreamingChunk())
+    {
+        m_CurrentStream->WriteStreamingData(data, size, 4, kStreamingChunkSize);
+        return;
+    }
+    // The worker can start on the header while the block is copied.
+    SubmitCommands();
+    void* destination = m_CurrentStream->GetWritePointer(RoundUpToWord(size));
+    if (size != 0)
+        memcpy(destination, data, size);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::WriteName(uint32_t firstArgument, const char* name)
+{
+    const uint32_t length = static_cast<uint32_t>(strlen(name)) + 1;
+    struct { uint32_t argument; uint32_t length; } header {firstArgument, length};
+    WriteValue(header);
+    memcpy(m_CurrentStream->GetWritePointer(RoundUpToWord(length)), name, length);
+}
+
+void GfxDeviceClient::WriteName(const void* firstArgument, const char* name)
+{
+    const uint32_t length = static_cast<uint32_t>(strlen(name)) + 1;
+    struct { const void* argument; uint32_t length; } header {firstArgument, length};
+    WriteValue(header);
+    memcpy(m_CurrentStream->GetWritePointer(RoundUpToWord(length)), name, length);
+}
+
+void GfxDeviceClient::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    if (!m_Recording)
+        return m_RealDevice->InvalidateState();
+    WriteCommand(kGfxCmd_InvalidateState);
+}
+
+void GfxDeviceClient::SetDeviceWord(int value)
+{
+    GfxDevice::SetDeviceWord(value);
+    if (!m_Recording)
+        return m_RealDevice->SetDeviceWord(value);
+    WriteCommand(kGfxCmd_SetDeviceWord);
+    WriteValue<int32_t>(value);
+}
+
+void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)
+{
+    if (!m_Recording)
+        return m_RealDevice->Clear(clearFlags, color, depth, stencil);
+    WriteCommand(kGfxCmd_Clear);
+    WriteValue(GfxCmdClear {clearFlags, color, depth, stencil});
+    SubmitCommands();
+}
+
+void GfxDeviceClient::SetUserBackfaceMode(bool enable)
+{
+    GfxDevice::SetUserBackfaceMode(enable);
+    if (!m_Recording)
+        return m_RealDevice->SetUserBackfaceMode(enable);
+    WriteCommand(kGfxCmd_SetUserBackfaceMode);
+    WriteValue<int32_t>(enable ? 1 : 0);
+}
+
+void GfxDeviceClient::SetForceCullMode(int mode)
+{
+    GfxDevice::SetForceCullMode(mode);
+    if (!m_Recording)
+        return m_RealDevice->SetForceCullMode(mode);
+    WriteCommand(kGfxCmd_SetForceCullMode);
+    WriteValue<int32_t>(mode);
+}
+
+void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
+{
+    GfxDevice::SetInvertProjectionMatrix(invert);
+    if (!m_Recording)
+        return m_RealDevice->SetInvertProjectionMatrix(invert);
+    WriteCommand(kGfxCmd_SetInvertProjectionMatrix);
+    WriteValue<int32_t>(invert ? 1 : 0);
+}
+
+void GfxDeviceClient::BlendBarrier()
+{
+    if (!m_Recording)
+        return m_RealDevice->BlendBarrier();
+    WriteCommand(kGfxCmd_BlendBarrier);
+}
+
+void GfxDeviceClient::SetSRGBWrite(bool enable)
+{
+    GfxDevice::SetSRGBWrite(enable);
+    if (!m_Recording)
+        return m_RealDevice->SetSRGBWrite(enable);
+    WriteCommand(kGfxCmd_SetSRGBWrite);
+    WriteValue<int32_t>(enable ? 1 : 0);
+}
+
+void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetWorldMatrix(matrix);
+    if (!m_Recording)
+        return m_RealDevice->SetWorldMatrix(matrix);
+    WriteCommand(kGfxCmd_SetWorldMatrix);
+    WriteValue(matrix);
+}
+
+void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetViewMatrix(matrix);
+    if (!m_Recording)
+        return m_RealDevice->SetViewMatrix(matrix);
+    WriteCommand(kGfxCmd_SetViewMatrix);
+    WriteValue(matrix);
+}
+
+void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetProjectionMatrix(matrix);
+    if (!m_Recording)
+        return m_RealDevice->SetProjectionMatrix(matrix);
+    WriteCommand(kGfxCmd_SetProjectionMatrix);
+    WriteValue(matrix);
+}
+
+void GfxDeviceClient::UpdateViewProjectionMatrix()
+{
+    GfxDevice::UpdateViewProjectionMatrix();
+    if (!m_Recording)
+        return m_RealDevice->UpdateViewProjectionMatrix();
+    WriteCommand(kGfxCmd_UpdateViewProjectionMatrix);
+}
+
+void GfxDeviceClient::SetBackfaceMode(bool backface)
+{
+    GfxDevice::SetBackfaceMode(backface);
+    if (!m_Recording)
+        return m_RealDevice->SetBackfaceMode(backface);
+    WriteCommand(kGfxCmd_SetBackfaceMode);
+    WriteValue<uint8_t>(backface ? 1 : 0);
+}
+
+void GfxDeviceClient::SetViewport(const RectInt& rect)
+{
+    GfxDevice::SetViewport(rect);
+    if (!m_Recording)
+        return m_RealDevice->SetViewport(rect);
+    WriteCommand(kGfxCmd_SetViewport);
+    WriteValue(rect);
+}
+
+void GfxDeviceClient::SetScissorRect(const RectInt& rect)
+{
+    GfxDevice::SetScissorRect(rect);
+    if (!m_Recording)
+        return m_RealDevice->SetScissorRect(rect);
+    WriteCommand(kGfxCmd_SetScissorRect);
+    WriteValue(rect);
+}
+
+void GfxDeviceClient::DisableScissor()
+{
+    GfxDevice::DisableScissor();
+    if (!m_Recording)
+        return m_RealDevice->DisableScissor();
+    WriteCommand(kGfxCmd_DisableScissor);
+}
+
+void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int size, int width,
+    int height, int format, int mipCount, uint32_t uploadFlags, int usage)
+{
+    if (!m_Recording)
+        return m_RealDevice->UploadTexture2D(texture, dimension, data, size, width, height, format, mipCount, uploadFlags,
+            usage);
+    MarkNotReplayable();
+    // No data travels as a null reference, so the device still sees none.
+    if (data == nullptr)
+        uploadFlags |= 1u;
+    WriteCommand(kGfxCmd_UploadTexture2D);
+    struct { uint32_t texture; int32_t dimension, size, width, height, format, mipCount; uint32_t flags; int32_t usage; }
+        header {texture.m_ID, dimension, size, width, height, format, mipCount, uploadFlags, usage};
+    static_assert(sizeof(header) == 36, "the upload record is 36 bytes");
+    WriteValue(header);
+    WriteBufferData(data, static_cast<uint32_t>(size), (uploadFlags & 1u) != 0);
+}
+
+void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mip, int x, int y,
+    int width, int height, int format)
+{
+    if (!m_Recording)
+        return m_RealDevice->UploadTextureSubData2D(texture, data, size, mip, x, y, width, height, format);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_UploadTextureSubData2D);
+    struct { uint32_t texture; int32_t size, mip, x, y, width, height, format; }
+        header {texture.m_ID, size, mip, x, y, width, height, format};
+    static_assert(sizeof(header) == 32, "the sub-upload record is 32 bytes");
+    WriteValue(header);
+    WriteBufferData(data, static_cast<uint32_t>(size), false);
+}
+
+void GfxDeviceClient::DeleteTexture(TextureID texture)
+{
+    if (!m_Recording)
+        return m_RealDevice->DeleteTexture(texture);
+    WriteCommand(kGfxCmd_DeleteTexture);
+    WriteValue<uint32_t>(texture.m_ID);
+}
+
+void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
+{
+    if (!m_Recording)
+        return m_RealDevice->CopyTexture(source, destination);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_CopyTexture);
+    struct { uint32_t source, destination; } args {source.m_ID, destination.m_ID};
+    WriteValue(args);
+}
+
+void GfxDeviceClient::BeginFrame()
+{
+    GfxDevice::BeginFrame();
+    if (!m_Threaded)
+        return m_RealDevice->BeginFrame();
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    // The main thread runs at most one frame ahead of the render thread.
+    if (!m_FramePresented && m_Worker->HasThread())
+    {
+        m_Worker->WaitForPresent();
+        m_FramePresented = true;
+    }
+    WriteCommand(kGfxCmd_BeginFrame);
+}
+
+void GfxDeviceClient::EndFrame()
+{
+    GfxDevice::EndFrame();
+    if (!m_Threaded)
+        return m_RealDevice->EndFrame();
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    WriteCommand(kGfxCmd_EndFrame);
+}
+
+void GfxDeviceClient::PresentFrame()
+{
+    PresentFrameWithValue(-1);
+}
+
+void GfxDeviceClient::PresentFrameWithValue(int value)
+{
+    if (!m_Threaded)
+        return value == -1 ? m_RealDevice->PresentFrame() : m_RealDevice->PresentFrameWithValue(value);
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    WriteCommand(kGfxCmd_PresentFrameWithValue);
+    // Unpresented frames pile up only while no render thread consumes them.
+    const bool signal = m_Worker->HasThread();
+    WriteValue(GfxCmdPresent {static_cast<uint8_t>(signal ? 1 : 0), {0, 0, 0}, value, ++m_FrameId});
+    if (signal)
+        m_FramePresented = false;
+    SubmitCommands();
+}
+
+void GfxDeviceClient::FinishRendering()
+{
+    if (!m_Threaded)
+        return m_RealDevice->FinishRendering();
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    WriteCommand(kGfxCmd_FinishRendering);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::FinishRenderingAndWait()
+{
+    if (!m_Threaded)
+        return m_RealDevice->FinishRenderingAndWait();
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    WriteCommand(kGfxCmd_FinishRenderingAndWait);
+    SubmitAndWait();
+}
+
+uint32_t GfxDeviceClient::GetNextCPUFence()
+{
+    if (!m_Threaded)
+        return m_RealDevice->GetNextCPUFence();
+    const uint32_t next = m_CurrentCPUFence + 1;
+    return next == 0 ? 1 : next;
+}
+
+uint32_t GfxDeviceClient::InsertCPUFence()
+{
+    if (!m_Threaded)
+        return m_RealDevice->InsertCPUFence();
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    m_CurrentCPUFence = GetNextCPUFence();
+    WriteCommand(kGfxCmd_InsertCPUFence);
+    SubmitCommands();
+    return m_CurrentCPUFence;
+}
+
+void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
+{
+    if (!m_Threaded)
+        return m_RealDevice->WaitOnCPUFence(fence);
+    if (!m_Worker->HasThread())
+        return;
+    // The fence counts wrap: a fence is pending while it is ahead of the completed one.
+    while (static_cast<int32_t>(fence - m_Worker->GetCompletedFence()) > 0)
+        m_Worker->WaitForFenceSignal();
+}
+
+void GfxDeviceClient::ReleaseThreadOwnership()
+{
+    if (!m_Threaded)
+        return m_RealDevice->ReleaseThreadOwnership();
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    if (m_WorkerOwnsDevice || !m_Worker->HasThread())
+        return;
+    m_RealDevice->ReleaseThreadOwnership();
+    WriteCommand(kGfxCmd_ReleaseThreadOwnership);
+    SubmitAndWait();
+    m_WorkerOwnsDevice = true;
+}
+
+void GfxDeviceClient::AcquireThreadOwnership()
+{
+    if (!m_Threaded)
+        return m_RealDevice->AcquireThreadOwnership();
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    if (!m_WorkerOwnsDevice || !m_Worker->HasThread())
+        return;
+    WriteCommand(kGfxCmd_AcquireThreadOwnership);
+    SubmitAndWait();
+    m_WorkerOwnsDevice = false;
+    m_RealDevice->AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwnership(pthread_self());
+}
+
+bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uint8_t* destination)
+{
+    if (!m_Threaded)
+        return m_RealDevice->CaptureScreenshot(x, y, width, height, destination);
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    int32_t result = 0;
+    WriteCommand(kGfxCmd_CaptureScreenshot);
+    struct { int32_t x, y, width, height; uint8_t* destination; int32_t* result; }
+        args {x, y, width, height, destination, &result};
+    WriteValue(args);
+    SubmitAndWait();
+    return result != 0;
+}
+
+bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destinationX,
+    int destinationY)
+{
+    if (!m_Threaded)
+        return m_RealDevice->ReadbackImage(image, x, y, width, height, destinationX, destinationY);
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    int32_t result = 0;
+    WriteCommand(kGfxCmd_ReadbackImage);
+    struct { ImageReference* image; int32_t x, y, width, height, destinationX, destinationY; int32_t* result; }
+        args {&image, x, y, width, height, destinationX, destinationY, &result};
+    WriteValue(args);
+    SubmitAndWait();
+    return result != 0;
+}
+
+void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+    if (!m_Recording)
+        return m_RealDevice->SetGlobalDepthBias(bias, slopeBias);
+    WriteCommand(kGfxCmd_SetGlobalDepthBias);
+    WriteValue(bias);
+    WriteValue(slopeBias);
+}
+
+void GfxDeviceClient::SetWireframe(bool wire)
+{
+    GfxDevice::SetWireframe(wire);
+    if (!m_Recording)
+        return m_RealDevice->SetWireframe(wire);
+    WriteCommand(kGfxCmd_SetWireframe);
+    WriteValue<int32_t>(wire ? 1 : 0);
+}
+
+void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
+{
+    if (!m_Recording)
+        return m_RealDevice->SetTextureName(texture, name);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_SetTextureName);
+    WriteName(texture.m_ID, name != nullptr ? name : "");
+}
+
+void GfxDeviceClient::IssuePluginEventCallback(void (*callback)(int), int eventId)
+{
+    if (!m_Recording)
+        return m_RealDevice->IssuePluginEventCallback(callback, eventId);
+    WriteCommand(kGfxCmd_IssuePluginEventCallback);
+    WriteValue(callback);
+    WriteValue<int32_t>(eventId);
+    SubmitCommands();
+}
+
+bool GfxDeviceClient::SupportsTextureReadback() const
+{
+    return m_RealDevice != nullptr && m_RealDevice->SupportsTextureReadback();
+}
+
+const DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
+{
+    bool added = false;
+    ClientBlendState* record = FindOrAddClientState(m_BlendStateCache, state, added);
+    if (!added)
+        return record;
+    if (!m_Recording)
+    {
+        record->deviceState = m_RealDevice->CreateBlendState(state);
+        return record;
+    }
+    WriteCommand(kGfxCmd_CreateBlendState);
+    WriteValue(record);
+    SubmitCommands();
+    return record;
+}
+
+const DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
+{
+    bool added = false;
+    ClientDepthState* record = FindOrAddClientState(m_DepthStateCache, state, added);
+    if (!added)
+        return record;
+    if (!m_Recording)
+    {
+        record->deviceState = m_RealDevice->CreateDepthState(state);
+        return record;
+    }
+    WriteCommand(kGfxCmd_CreateDepthState);
+    WriteValue(record);
+    SubmitCommands();
+    return record;
+}
+
+const DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
+{
+    bool added = false;
+    ClientStencilState* record = FindOrAddClientState(m_StencilStateCache, state, added);
+    if (!added)
+        return record;
+    if (!m_Recording)
+    {
+        record->deviceState = m_RealDevice->CreateStencilState(state);
+        return record;
+    }
+    WriteCommand(kGfxCmd_CreateStencilState);
+    WriteValue(record);
+    SubmitCommands();
+    return record;
+}
+
+const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
+{
+    bool added = false;
+    ClientRasterState* record = FindOrAddClientState(m_RasterStateCache, state, added);
+    if (!added)
+        return record;
+    if (!m_Recording)
+    {
+        record->deviceState = m_RealDevice->CreateRasterState(state);
+        return record;
+    }
+    WriteCommand(kGfxCmd_CreateRasterState);
+    WriteValue(record);
+    SubmitCommands();
+    return record;
+}
+
+void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
+{
+    const ClientBlendState* record = static_cast<const ClientBlendState*>(state);
+    if (!m_Recording)
+        return m_RealDevice->SetBlendState(record != nullptr ? record->deviceState : nullptr);
+    WriteCommand(kGfxCmd_SetBlendState);
+    WriteValue(record);
+}
+
+void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
+{
+    const ClientDepthState* record = static_cast<const ClientDepthState*>(state);
+    if (!m_Recording)
+        return m_RealDevice->SetDepthState(record != nullptr ? record->deviceState : nullptr);
+    WriteCommand(kGfxCmd_SetDepthState);
+    WriteValue(record);
+}
+
+void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    const ClientStencilState* record = static_cast<const ClientStencilState*>(state);
+    if (!m_Recording)
+        return m_RealDevice->SetStencilState(record != nullptr ? record->deviceState : nullptr, stencilRef);
+    WriteCommand(kGfxCmd_SetStencilState);
+    WriteValue(record);
+    WriteValue<int32_t>(stencilRef);
+}
+
+void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
+{
+    const ClientRasterState* record = static_cast<const ClientRasterState*>(state);
+    if (!m_Recording)
+        return m_RealDevice->SetRasterState(record != nullptr ? record->deviceState : nullptr);
+    WriteCommand(kGfxCmd_SetRasterState);
+    WriteValue(record);
+}
+
+GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* initialData)
+{
+    ThreadedBuffer* buffer = new ThreadedBuffer(desc);
+    RegisterBuffer(buffer);
+    if (!m_Recording)
+    {
+        buffer->realBuffer = m_RealDevice->CreateBuffer(desc, initialData);
+        return buffer;
+    }
+    WriteCommand(kGfxCmd_CreateBuffer);
+    WriteValue(buffer);
+    WriteValue<uint8_t>(initialData != nullptr ? 1 : 0);
+    WriteValue<uint32_t>(0);
+    if (initialData != nullptr)
+        WriteBufferData(initialData, desc.size, false);
+    SubmitCommands();
+    return buffer;
+}
+
+void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags)
+{
+    ThreadedBuffer* wrapper = static_cast<ThreadedBuffer*>(buffer);
+    if (!m_Recording)
+        return m_RealDevice->UpdateBuffer(RealBuffer(buffer), data, flags);
+    WriteCommand(kGfxCmd_UpdateBuffer);
+    struct { ThreadedBuffer* buffer; uint32_t flags; uint32_t hasData; } header {wrapper, flags, data != nullptr ? 1u : 0u};
+    WriteValue(header);
+    if (data != nullptr)
+        WriteBufferData(data, wrapper->GetSize(), (flags & 1u) != 0);
+}
+
+void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    ThreadedBuffer* wrapper = static_cast<ThreadedBuffer*>(buffer);
+    if (!m_Recording)
+        return m_RealDevice->BeginBufferWrite(RealBuffer(buffer), offset, size);
+    if (offset == 0 && size == 0)
+        size = wrapper->GetSize();
+    free(wrapper->stagingBlock);
+    wrapper->stagingBlock = static_cast<uint8_t*>(aligned_alloc(32, (size + 31) & ~size_t(31)));
+    wrapper->stagingOffset = static_cast<int32_t>(offset);
+    wrapper->stagingSize = static_cast<int32_t>(size);
+    return wrapper->stagingBlock;
+}
+
+void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    ThreadedBuffer* wrapper = static_cast<ThreadedBuffer*>(buffer);
+    if (!m_Recording)
+        return m_RealDevice->EndBufferWrite(RealBuffer(buffer), bytesWritten);
+    if (bytesWritten != 0 && wrapper->stagingBlock != nullptr)
+    {
+        WriteCommand(kGfxCmd_EndBufferWrite);
+        struct { ThreadedBuffer* buffer; int32_t offset; int32_t size; } header {wrapper, wrapper->stagingOffset,
+            static_cast<int32_t>(bytesWritten)};
+        WriteValue(header);
+        WriteBufferData(wrapper->stagingBlock, static_cast<uint32_t>(bytesWritten), false);
+    }
+    free(wrapper->stagingBlock);
+    wrapper->stagingBlock = nullptr;
+    wrapper->stagingOffset = 0;
+    wrapper->stagingSize = 0;
+}
+
+void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    ThreadedBuffer* wrapper = static_cast<ThreadedBuffer*>(buffer);
+    wrapper->GetListNode().RemoveFromList();
+    free(wrapper->stagingBlock);
+    wrapper->stagingBlock = nullptr;
+    if (!m_Recording)
+    {
+        m_RealDevice->DeleteBuffer(wrapper->realBuffer);
+        delete wrapper;
+        return;
+    }
+    // The worker deletes the real buffer and the wrapper.
+    WriteCommand(kGfxCmd_DeleteBuffer);
+    WriteValue(wrapper);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::GetBufferData(GfxBuffer* buffer, void* destination, int offset, int size)
+{
+    if (!m_Threaded)
+        return m_RealDevice->GetBufferData(RealBuffer(buffer), destination, offset, size);
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    WriteCommand(kGfxCmd_GetBufferData);
+    WriteValue(static_cast<ThreadedBuffer*>(buffer));
+    WriteValue<int32_t>(size);
+    WriteValue<int32_t>(offset);
+    WriteValue(destination);
+    SubmitAndWait();
+}
+
+void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    if (!m_Recording)
+        return m_RealDevice->SetBufferName(RealBuffer(buffer), name);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_SetBufferName);
+    WriteName(static_cast<const void*>(buffer), name != nullptr ? name : "");
+}
+
+VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)
+{
+    return m_VertexDeclarations.GetVertexDecl(layout);
+}
+
+void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const VertexStreamSource* streams,
+    int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration, uint32_t channels,
+    int stereo)
+{
+    ThreadedVertexDeclaration* wrapper = static_cast<ThreadedVertexDeclaration*>(declaration);
+    if (!m_Recording)
+    {
+        if (wrapper != nullptr && wrapper->realDeclaration == nullptr)
+            wrapper->realDeclaration = m_RealDevice->GetVertexDeclaration(wrapper->channels);
+        std::vector<VertexStreamSource> real(static_cast<size_t>(streamCount));
+        for (int i = 0; i < streamCount; ++i)
+            real[size_t(i)] = VertexStreamSource {RealBuffer(streams[i].buffer), streams[i].stride};
+        return m_RealDevice->DrawBuffers(RealBuffer(indexBuffer), indexSize, real.data(), streamCount, ranges, rangeCount,
+            wrapper != nullptr ? wrapper->realDeclaration : nullptr, channels, stereo);
+    }
+    WriteCommand(kGfxCmd_DrawBuffers);
+    struct { GfxBuffer* indexBuffer; int32_t indexSize, streamCount, rangeCount; ThreadedVertexDeclaration* declaration;
+        uint32_t channels; int32_t stereo; } header {indexBuffer, indexSize, streamCount, rangeCount, wrapper, channels, stereo};
+    WriteValue(header);
+    // Counted arrays: an empty one reserves nothing.
+    void* streamBytes = m_CurrentStream->GetWritePointer(uint32_t(streamCount) * sizeof(VertexStreamSource));
+    if (streamCount > 0)
+        memcpy(streamBytes, streams, size_t(streamCount) * sizeof(VertexStreamSource));
+    void* rangeBytes = m_CurrentStream->GetWritePointer(uint32_t(rangeCount) * sizeof(DrawBuffersRange));
+    if (rangeCount > 0)
+        memcpy(rangeBytes, ranges, size_t(rangeCount) * sizeof(DrawBuffersRange));
+    SubmitCommands();
+}
+
+GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const GpuProgramSource& source,
+    CreateGpuProgramOutput& output)
+{
+    // Until the render thread runs, this thread owns the device.
+    if (!m_Threaded || !m_Worker->HasThread())
+        return m_RealDevice->CreateGpuProgram(programType, source, output);
+    GpuProgram* program = nullptr;
+    GpuProgramRequest* request = QueueGpuProgramRequest(m_Worker->GetRequestQueue(), programType, source, output, &program);
+    // Always on the main ring, also while a list is recorded.
+    m_CommandQueue->WriteValueType<int32_t>(kGfxCmd_CreateGpuProgram);
+    m_CommandQueue->WriteSubmitData();
+    WaitForGpuProgramRequest(request);
+    return program;
+}
+
+void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
+{
+    if (!m_Recording)
+        return m_RealDevice->DestroyGpuProgram(program);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_DestroyGpuProgram);
+    WriteValue(program);
+}
+
+void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
+    const uint8_t* const parameterBuffers[])
+{
+    if (!m_Recording)
+    {
+        if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
+            return threadable->SetShadersThreadable(programs, parameters, parameterBuffers);
+        return m_RealDevice->SetShadersMainThread(programs, parameters, parameterBuffers);
+    }
+    WriteCommand(kGfxCmd_SetShadersMainThread);
+    struct { GpuProgram* programs[6]; const GpuProgramParameters* parameters[6]; } header;
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        header.programs[stage] = programs[stage];
+        header.parameters[stage] = parameters != nullptr ? parameters[stage] : nullptr;
+    }
+    WriteValue(header);
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        const uint8_t* values = parameterBuffers != nullptr ? parameterBuffers[stage] : nullptr;
+        const uint32_t size =
+            values != nullptr && header.parameters[stage] != nullptr ? uint32_t(header.parameters[stage]->GetValuesSize()) : 0;
+        WriteValue<uint32_t>(size);
+        void* destination = m_CurrentStream->GetWritePointer(RoundUpToWord(size));
+        if (size != 0)
+            memcpy(destination, values, size);
+    }
+    SubmitCommands();
+}
+
+void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    if (properties.IsEmpty())
+        return;
+    if (!m_Recording)
+        return m_RealDevice->SetShaderPropertiesCopied(properties);
+    WriteCommand(kGfxCmd_SetShaderPropertiesCopied);
+    const uint32_t size = uint32_t(properties.GetSerializedSize());
+    WriteValue<uint32_t>(size);
+    properties.WriteToBuffer(static_cast<uint8_t*>(m_CurrentStream->GetWritePointer(RoundUpToWord(size))));
+}
+
+void GfxDeviceClient::SetTextures(int shaderStage, int count, const GfxTextureParam* textures)
+{
+    if (!m_Recording)
+        return m_RealDevice->SetTextures(shaderStage, count, textures);
+    WriteCommand(kGfxCmd_SetTextures);
+    struct { int32_t stage, count; } header {shaderStage, count};
+    WriteValue(header);
+    void* destination = m_CurrentStream->GetWritePointer(uint32_t(count) * sizeof(GfxTextureParam));
+    if (count > 0)
+        memcpy(destination, textures, size_t(count) * sizeof(GfxTextureParam));
+}
+
+void GfxDeviceClient::SetSamplers(int shaderStage, int count, const GfxSamplerParam* samplers)
+{
+    if (!m_Recording)
+        return m_RealDevice->SetSamplers(shaderStage, count, samplers);
+    WriteCommand(kGfxCmd_SetSamplers);
+    struct { int32_t stage, count; } header {shaderStage, count};
+    WriteValue(header);
+    void* destination = m_CurrentStream->GetWritePointer(uint32_t(count) * sizeof(GfxSamplerParam));
+    if (count > 0)
+        memcpy(destination, samplers, size_t(count) * sizeof(GfxSamplerParam));
+}
+
+void GfxDeviceClient::SetTextureParams(TextureID texture, const GfxSamplerSettings& settings)
+{
+    if (!m_Recording)
+        return m_RealDevice->SetTextureParams(texture, settings);
+    WriteCommand(kGfxCmd_SetTextureParams);
+    WriteValue<uint32_t>(texture.m_ID);
+    WriteValue(settings);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::UpdateConstantBuffer(int id, int second, const void* data, uint32_t size)
+{
+    if (!m_Recording)
+        return m_RealDevice->UpdateConstantBuffer(id, second, data, size);
+    const bool hasData = data != nullptr && size != 0;
+    WriteCommand(kGfxCmd_UpdateConstantBuffer);
+    struct { int32_t id, second; uint32_t size; } header {id, second, hasData ? size : 0u};
+    WriteValue(header);
+    if (hasData)
+        WriteBufferData(data, size, false);
+    else
+        SubmitCommands();
+}
+
+void GfxDeviceClient::UpdateConstantBufferBindings(const ConstantBufferBinding* oldBindings,
+    const ConstantBufferBinding* newBindings, int count, int value)
+{
+    if (!m_Recording)
+        return m_RealDevice->UpdateConstantBufferBindings(oldBindings, newBindings, count, value);
+    WriteCommand(kGfxCmd_UpdateConstantBufferBindings);
+    WriteValue<int32_t>(count);
+    const size_t bytes = size_t(count > 0 ? count : 0) * sizeof(ConstantBufferBinding);
+    void* oldDestination = m_CurrentStream->GetWritePointer(uint32_t(bytes));
+    if (bytes != 0)
+        memcpy(oldDestination, oldBindings, bytes);
+    void* newDestination = m_CurrentStream->GetWritePointer(uint32_t(bytes));
+    if (bytes != 0)
+        memcpy(newDestination, newBindings, bytes);
+    WriteValue<int32_t>(value);
+}
+
+void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
+{
+    if (!m_Recording)
+        return m_RealDevice->ImmediateVertex(x, y, z);
+    WriteCommand(kGfxCmd_ImmediateVertex);
+    const float values[3] = {x, y, z};
+    WriteValue(values);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
+{
+    if (!m_Recording)
+        return m_RealDevice->ImmediateNormal(x, y, z);
+    WriteCommand(kGfxCmd_ImmediateNormal);
+    const float values[3] = {x, y, z};
+    WriteValue(values);
+}
+
+void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
+{
+    if (!m_Recording)
+        return m_RealDevice->ImmediateColor(r, g, b, a);
+    WriteCommand(kGfxCmd_ImmediateColor);
+    const float values[4] = {r, g, b, a};
+    WriteValue(values);
+}
+
+void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
+{
+    if (!m_Recording)
+        return m_RealDevice->ImmediateTexCoordAll(x, y, z);
+    WriteCommand(kGfxCmd_ImmediateTexCoordAll);
+    const float values[3] = {x, y, z};
+    WriteValue(values);
+}
+
+void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (!m_Recording)
+        return m_RealDevice->ImmediateTexCoord(unit, x, y, z);
+    WriteCommand(kGfxCmd_ImmediateTexCoord);
+    struct { int32_t unit; float x, y, z; } args {unit, x, y, z};
+    WriteValue(args);
+}
+
+void GfxDeviceClient::ImmediateBegin(int primitive, int channelMask, uint32_t flags)
+{
+    if (!m_Recording)
+        return m_RealDevice->ImmediateBegin(primitive, channelMask, flags);
+    // The flags travel as a third word.
+    WriteCommand(kGfxCmd_ImmediateBegin);
+    struct { int32_t primitive, channelMask; uint32_t flags; } args {primitive, channelMask, flags};
+    WriteValue(args);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::ImmediateEnd()
+{
+    if (!m_Recording)
+        return m_RealDevice->ImmediateEnd();
+    WriteCommand(kGfxCmd_ImmediateEnd);
+    SubmitCommands();
+}
+
+size_t GfxDeviceClient::RenderSurfaceRecordSize(bool) const
+{
+    return sizeof(ClientRenderSurface);
+}
+
+RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool isColor)
+{
+    ClientRenderSurface* record = new ClientRenderSurface();
+    record->samples = 1;
+    record->color = isColor;
+    if (!m_Recording)
+    {
+        record->realSurface = m_RealDevice->AllocRenderSurface(isColor);
+        return record;
+    }
+    WriteCommand(kGfxCmd_AllocRenderSurface);
+    WriteValue(record);
+    WriteValue<uint8_t>(isColor ? 1 : 0);
+    return record;
+}
+
+void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr || surface == m_BackBufferColor || surface == m_BackBufferDepth)
+        return;
+    ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
+    if (!m_Recording)
+    {
+        m_RealDevice->DeallocRenderSurface(record->realSurface);
+        delete record;
+        return;
+    }
+    // The worker frees the real record and this one.
+    WriteCommand(kGfxCmd_DeallocRenderSurface);
+    WriteValue(record);
+}
+
+bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
+{
+    ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
+    if (!m_Recording)
+    {
+        CopyRenderSurfaceDescription(*record->realSurface, *record);
+        return m_RealDevice->CreateColorRenderSurfacePlatform(record->realSurface, format);
+    }
+    WriteCommand(kGfxCmd_CreateColorRenderSurfacePlatform);
+    WriteValue(record);
+    WriteValue<int32_t>(format);
+    return true;
+}
+
+bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
+{
+    ClientRenderSurface* record = static_cast<ClientRenderSurface*>(surface);
+    if (!m_Recording)
+    {
+        CopyRenderSurfaceDescription(*record->realSurface, *record);
+        return m_RealDevice->CreateDepthRenderSurfacePlatform(record->realSurface, format);
+    }
+    WriteCommand(kGfxCmd_CreateDepthRenderSurfacePlatform);
+    WriteValue(record);
+    WriteValue<int32_t>(format);
+    return true;
+}
+
+void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    if (!m_Recording)
+        return m_RealDevice->DestroyRenderSurface(RealSurface(surface));
+    WriteCommand(kGfxCmd_DestroyRenderSurface);
+    WriteValue(static_cast<ClientRenderSurface*>(surface));
+}
+
+RenderSurfaceBase* GfxDeviceClient::GetNativeRenderSurfacePointer(RenderSurfaceBase* surface)
+{
+    return RealSurface(surface);
+}
+
+void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    // The bound targets are mirrored here, so the engine's questions need no render thread.
+    GfxDevice::SetRenderTargets(setup);
+    RenderSurfaceBase* color = setup.colorCount > 0 ? setup.color[0] : nullptr;
+    if (color != nullptr && !color->backBuffer && setup.depth != nullptr &&
+        (setup.depth->width != color->width || setup.depth->height != color->height))
+        LogString("Dimensions of color surface does not match dimensions of depth surface", 0, "", __LINE__, kLogModeError);
+    if (!m_Recording)
+        return m_RealDevice->SetRenderTargets(TranslateRenderTargets(setup, m_RealDevice->GetBackBufferColorSurface(),
+            m_RealDevice->GetBackBufferDepthSurface()));
+    WriteCommand(kGfxCmd_SetRenderTargets);
+    WriteValue(setup);
+    SubmitCommands();
+}
+
+bool GfxDeviceClient::BeginRecording()
+{
+    ++m_RecordingDepth;
+    m_NotReplayable = false;
+    m_DisplayListStream.ResetWritePosition();
+    m_CurrentStream = &m_DisplayListStream;
+    m_Recording = true;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
+{
+    WriteCommand(kGfxCmd_DisplayListEnd);
+    const uint32_t size = m_DisplayListStream.GetCurrentSize();
+    ThreadedDisplayList* list = new ThreadedDisplayList(*this, m_DisplayListStream.GetReadDataBuffer(), size);
+    const bool replayable = !m_NotReplayable;
+    m_DisplayListStream.ResetWritePosition();
+    m_NotReplayable = false;
+    --m_RecordingDepth;
+    m_Recording = m_RecordingDepth != 0 || m_Threaded;
+    m_CurrentStream = m_Threaded ? m_CommandQueue : nullptr;
+    // What was recorded takes effect now.
+    list->Call();
+    if (!replayable)
+    {
+        list->Release();
+        list = nullptr;
+    }
+    if (outList != nullptr)
+        *outList = list;
+    else if (list != nullptr)
+        list->Release();
+    return replayable;
+}
+
+bool GfxDeviceClient::HandleInvalidState()
+{
+    if (!m_Threaded || !m_Worker->HasThread())
+        return m_RealDevice->HandleInvalidState();
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    bool valid = false;
+    WriteCommand(kGfxCmd_HandleInvalidState);
+    WriteValue(&valid);
+    SubmitAndWait();
+    return valid;
+}
+
+void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
+{
+    GfxDevice::SetStereoMatrix(eye, kind, matrix);
+    if (!m_Recording)
+        return m_RealDevice->SetStereoMatrix(eye, kind, matrix);
+    WriteCommand(kGfxCmd_SetStereoMatrix);
+    WriteValue<int32_t>(eye);
+    WriteValue<int32_t>(kind);
+    WriteValue(matrix);
+}
+
+void GfxDeviceClient::UpdateStereoMatrices(int eye)
+{
+    GfxDevice::UpdateStereoMatrices(eye);
+    if (!m_Recording)
+        return m_RealDevice->UpdateStereoMatrices(eye);
+    WriteCommand(kGfxCmd_UpdateStereoMatrices);
+    WriteValue<int32_t>(eye);
+}
+
+void GfxDeviceClient::SetSinglePassStereoEyeMask(int mask)
+{
+    GfxDevice::SetSinglePassStereoEyeMask(mask);
+    if (!m_Recording)
+        return m_RealDevice->SetSinglePassStereoEyeMask(mask);
+    WriteCommand(kGfxCmd_SetSinglePassStereoEyeMask);
+    WriteValue<int32_t>(mask);
+}
+
+void GfxDeviceClient::SaveStereoState()
+{
+    GfxDevice::SaveStereoState();
+    if (!m_Recording)
+        return m_RealDevice->SaveStereoState();
+    WriteCommand(kGfxCmd_SaveStereoState);
+}
+
+void GfxDeviceClient::RestoreStereoState()
+{
+    GfxDevice::RestoreStereoState();
+    if (!m_Recording)
+        return m_RealDevice->RestoreStereoState();
+    WriteCommand(kGfxCmd_RestoreStereoState);
+}
+
+void GfxDeviceClient::SetStereoVector(int eye, const float value[4])
+{
+    GfxDevice::SetStereoVector(eye, value);
+    if (!m_Recording)
+        return m_RealDevice->SetStereoVector(eye, value);
+    WriteCommand(kGfxCmd_SetStereoVector);
+    WriteValue<int32_t>(eye);
+    struct { float v[4]; } vector;
+    memcpy(vector.v, value, sizeof(vector.v));
+    WriteValue(vector);
+}
+
+void GfxDeviceClient::SetStereoVectorPair(const float values[2][4])
+{
+    // The base form would send each vector as a command of its own.
+    GfxDevice::SetStereoVector(0, values[0]);
+    GfxDevice::SetStereoVector(1, values[1]);
+    if (!m_Recording)
+        return m_RealDevice->SetStereoVectorPair(values);
+    WriteCommand(kGfxCmd_SetStereoVectorPair);
+    struct { float v[2][4]; } pair;
+    memcpy(pair.v, values, sizeof(pair.v));
+    WriteValue(pair);
+}
+
+void GfxDeviceClient::SetStereoActiveEye(int eye)
+{
+    GfxDevice::SetStereoActiveEye(eye);
+    if (!m_Recording)
+        return m_RealDevice->SetStereoActiveEye(eye);
+    WriteCommand(kGfxCmd_SetStereoActiveEye);
+    WriteValue<int32_t>(eye);
+}
+
+void GfxDeviceClient::FinishStereoEye(int value)
+{
+    if (!m_Recording)
+        return m_RealDevice->FinishStereoEye(value);
+    WriteCommand(kGfxCmd_FinishStereoEye);
+    WriteValue<int32_t>(value);
+}
+
+void GfxDeviceClient::SetSinglePassStereo(int mode)
+{
+    GfxDevice::SetSinglePassStereo(mode);
+    if (!m_Recording)
+        return m_RealDevice->SetSinglePassStereo(mode);
+    WriteCommand(kGfxCmd_SetSinglePassStereo);
+    WriteValue<int32_t>(mode);
+}
+
+void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
+{
+    if (!m_Recording)
+        return m_RealDevice->SetRandomWriteTargetTexture(index, texture);
+    WriteCommand(kGfxCmd_SetRandomWriteTargetTexture);
+    WriteValue<int32_t>(index);
+    WriteValue<uint32_t>(texture.m_ID);
+}
+
+void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer)
+{
+    if (!m_Recording)
+        return m_RealDevice->SetRandomWriteTargetBuffer(index, buffer);
+    WriteCommand(kGfxCmd_SetRandomWriteTargetBuffer);
+    WriteValue<int32_t>(index);
+    WriteValue<uint32_t>(buffer.m_ID);
+}
+
+void GfxDeviceClient::ClearRandomWriteTargets()
+{
+    if (!m_Recording)
+        return m_RealDevice->ClearRandomWriteTargets();
+    WriteCommand(kGfxCmd_ClearRandomWriteTargets);
+}
+
+void GfxDeviceClient::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
+{
+    if (!m_Recording)
+        return m_RealDevice->DrawNullGeometry(topology, vertexCount, instanceCount);
+    WriteCommand(kGfxCmd_DrawNullGeometry);
+    WriteValue<int32_t>(topology);
+    WriteValue<int32_t>(vertexCount);
+    WriteValue<int32_t>(instanceCount);
+}
+
+void GfxDeviceClient::SetComputeOption230(int value)
+{
+    if (!m_Recording)
+        return m_RealDevice->SetComputeOption230(value);
+    WriteCommand(kGfxCmd_SetComputeOption230);
+    WriteValue<int32_t>(value);
+}

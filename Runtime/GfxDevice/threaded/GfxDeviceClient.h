@@ -1,0 +1,201 @@
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceTypesThreaded.h"
+#include "Runtime/GfxDevice/threaded/ThreadedResources.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+#include <map>
+#include <string>
+
+class GfxDeviceWorker;
+class ThreadedDisplayList;
+
+// The device the engine talks to in the client modes. Threaded, every call becomes a command on
+// the ring that the render thread's worker replays on the real device; otherwise each call goes
+// to the real device at once on the calling thread. State the engine reads back is mirrored in
+// the client's own base state, so reads never wait for the render thread.
+class GfxDeviceClient : public GfxDevice
+{
+public:
+    static constexpr uint32_t kCommandRingSize = 8 * 1024 * 1024;
+    static constexpr uint32_t kStreamingChunkSize = 4096;
+
+    // Threaded with a ring of ringSize bytes (the worker is created but not started), or direct.
+    GfxDeviceClient(GfxDevice* realDevice, bool threaded, uint32_t ringSize = kCommandRingSize);
+    // Threaded: sends the quit command and waits for the worker before freeing the ring.
+    ~GfxDeviceClient() override;
+
+    // Starts the render thread, which takes the real device over from the calling thread.
+    void StartWorkerThread();
+
+    bool IsThreaded() const { return m_Threaded; }
+    // Commands are written (to the ring or a display list) rather than called on the real device.
+    bool IsRecording() const { return m_Recording; }
+
+    // Commands from here to EndRecording go into a display list instead.
+    bool BeginRecording();
+    // Ends the recording and calls the list once; false with null when it cannot be replayed later.
+    bool EndRecording(ThreadedDisplayList** outList);
+    GfxDevice* GetRealDevice() const { return m_RealDevice; }
+    GfxDeviceWorker* GetWorker() const { return m_Worker; }
+    ThreadedStreamBuffer* GetCommandQueue() const { return m_CommandQueue; }
+
+    // Makes everything written visible to the worker and wakes it when it waits.
+    void SubmitCommands();
+    // One block of bulk data: by reference, inline or streamed in chunks, then published.
+    void WriteBufferData(const void* data, uint32_t size, bool byReference);
+    // A name after its first argument: {argument, length with the zero} then the characters.
+    void WriteName(uint32_t firstArgument, const char* name);
+    void WriteName(const void* firstArgument, const char* name);
+    // Publishes, then blocks until the worker has finished the synchronous command just written.
+    void SubmitAndWait();
+
+    template<class T>
+    void WriteValue(const T& value)
+    {
+        m_CurrentStream->WriteValueType<T>(value);
+    }
+    void WriteCommand(GfxCommand code) { WriteValue<int32_t>(code); }
+
+    // Replayed operations.
+    void InvalidateState() override;
+    void SetDeviceWord(int value) override;
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(int mode) override;
+    void SetInvertProjectionMatrix(bool invert) override;
+    void BlendBarrier() override;
+    void SetSRGBWrite(bool enable) override;
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
+    void SetBackfaceMode(bool backface) override;
+    void SetViewport(const RectInt& rect) override;
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int size, int width, int height,
+        int format, int mipCount, uint32_t uploadFlags, int usage) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mip, int x, int y, int width,
+        int height, int format) override;
+    void DeleteTexture(TextureID texture) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    void PresentFrameWithValue(int value) override;
+    void FinishRendering() override;
+    void FinishRenderingAndWait() override;
+    uint32_t InsertCPUFence() override;
+    uint32_t GetNextCPUFence() override;
+    void WaitOnCPUFence(uint32_t fence) override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* destination) override;
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destinationX,
+        int destinationY) override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+    void SetWireframe(bool wire) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void IssuePluginEventCallback(void (*callback)(int), int eventId) override;
+    bool SupportsTextureReadback() const override;
+    // The render thread asks the real device; the answer comes back before this returns.
+    bool HandleInvalidState() override;
+
+    void SetTextures(int shaderStage, int count, const GfxTextureParam* textures) override;
+    void SetSamplers(int shaderStage, int count, const GfxSamplerParam* samplers) override;
+    void SetTextureParams(TextureID texture, const GfxSamplerSettings& settings) override;
+    void UpdateConstantBuffer(int id, int second, const void* data, uint32_t size) override;
+    void UpdateConstantBufferBindings(const ConstantBufferBinding* oldBindings, const ConstantBufferBinding* newBindings,
+        int count, int value) override;
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(int primitive, int channelMask, uint32_t flags = 0) override;
+    void ImmediateEnd() override;
+
+    void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix) override;
+    void UpdateStereoMatrices(int eye) override;
+    void SetSinglePassStereoEyeMask(int mask) override;
+    void SaveStereoState() override;
+    void RestoreStereoState() override;
+    void SetStereoVector(int eye, const float value[4]) override;
+    void SetStereoVectorPair(const float values[2][4]) override;
+    void SetStereoActiveEye(int eye) override;
+    void FinishStereoEye(int value) override;
+    void SetSinglePassStereo(int mode) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    void SetComputeOption230(int value) override;
+
+    // Render surfaces are client records holding the real device's records.
+    size_t RenderSurfaceRecordSize(bool isColor) const override;
+    RenderSurfaceBase* AllocRenderSurface(bool isColor) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
+    void DestroyRenderSurface(RenderSurfaceBase* surface) override;
+    RenderSurfaceBase* GetNativeRenderSurfacePointer(RenderSurfaceBase* surface) override;
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+
+    // Programs are made on the render thread while the caller waits.
+    GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource& source, CreateGpuProgramOutput& output) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
+        const uint8_t* const parameterBuffers[]) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+
+    // State objects: one client record per distinct description.
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+
+    // Buffers are handed out as wrappers whose real buffer the worker attaches.
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void GetBufferData(GfxBuffer* buffer, void* destination, int offset, int size) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const VertexStreamSource* streams, int streamCount,
+        const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration, uint32_t channels,
+        int stereo) override;
+
+private:
+    GfxDevice* m_RealDevice = nullptr;
+    bool m_Threaded = false;
+    ThreadedStreamBuffer* m_CommandQueue = nullptr;
+    ThreadedStreamBuffer* m_CurrentStream = nullptr;
+    ThreadedStreamBuffer m_DisplayListStream {ThreadedStreamBuffer::kModeGrowable, 0, kMemGfxDevice};
+    bool m_Recording = false;
+    int m_RecordingDepth = 0;
+    bool m_NotReplayable = false;
+    void MarkNotReplayable()
+    {
+        if (m_RecordingDepth > 0)
+            m_NotReplayable = true;
+    }
+    GfxDeviceWorker* m_Worker = nullptr;
+    uint32_t m_CurrentCPUFence = 0;
+    int32_t m_FrameId = 0;
+    bool m_FramePresented = true;
+    // The render thread holds the real device between ReleaseThreadOwnership and AcquireThreadOwnership.
+    bool m_WorkerOwnsDevice = false;
+    std::map<std::string, ClientBlendState*> m_BlendStateCache;
+    std::map<std::string, ClientDepthState*> m_DepthStateCache;
+    std::map<std::string, ClientStencilState*> m_StencilStateCache;
+    std::map<std::string, ClientRasterState*> m_RasterStateCache;
+    ThreadedVertexDeclarationCache m_VertexDeclarations;
+};

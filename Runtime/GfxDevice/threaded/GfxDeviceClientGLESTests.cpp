@@ -1,0 +1,186 @@
+// The threaded client in front of the OpenGL ES device: the render thread takes the context,
+// replays the frame and hands pixels back, equal to the same calls on the device directly.
+#include "Runtime/GfxDevice/GfxDeviceGLESTesting.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Math/VectorInt.h"
+
+#include <set>
+
+using namespace gles_testing;
+
+// Apart from the neighbouring tests built in the same unit.
+namespace gfx_client_gles_tests
+{
+
+namespace
+{
+// Clears into the bound target: the whole of it, then two scissored bands, and a fence.
+std::vector<uint8_t> RenderClears(GfxDevice& device, int size)
+{
+    device.SetViewport(RectInt {0, 0, size, size});
+    device.Clear(kClearAll, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 1.0f, 0);
+    device.SetScissorRect(RectInt {2, 3, 5, 7});
+    device.Clear(kClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    device.SetScissorRect(RectInt {9, 0, 4, 16});
+    device.Clear(kClearColor, ColorRGBAf(0.0f, 1.0f, 0.2f, 0.5f), 1.0f, 0);
+    device.DisableScissor();
+    device.WaitOnCPUFence(device.InsertCPUFence());
+    std::vector<uint8_t> pixels(size_t(size) * size_t(size) * 4, 0);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, size, size, pixels.data()));
+    return pixels;
+}
+}
+
+namespace
+{
+// Two flat-colour triangles from a program made by the device, in a buffer of its own.
+std::vector<uint8_t> RenderTriangles(GfxDevice& device, bool throughClient, bool es2, int size)
+{
+    GpuProgramSource source;
+    source.text = es2 ? kFlatColorES2 : kFlatColorES3;
+    source.shaderName = "FlatColor";
+    CreateGpuProgramOutput output;
+    GpuProgram* program = device.CreateGpuProgram(GetGraphicsCaps().gles.programKinds[0], source, output);
+    EXPECT_NE(nullptr, program);
+    GpuProgram* programs[6] = {nullptr, program};
+    const GpuProgramParameters* parameters[6] = {nullptr, &output.parameters};
+    if (throughClient)
+        device.SetShadersMainThread(programs, parameters, nullptr);
+    else
+        static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(programs, parameters, nullptr);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetProjectionMatrix(identity);
+    device.SetViewMatrix(identity);
+    device.SetWorldMatrix(identity);
+    device.SetViewport(RectInt {0, 0, size, size});
+    device.Clear(kClearAll, ColorRGBAf(0.0f, 0.0f, 0.25f, 1.0f), 1.0f, 0);
+
+    const float vertices[18] = {-1.0f, -1.0f, 0.5f, -1.0f, 1.0f, 0.5f, 0.5f, -1.0f, 0.5f,
+        0.0f, -1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 0.0f};
+    GfxBufferDesc desc;
+    desc.size = sizeof(vertices);
+    desc.stride = 12;
+    GfxBuffer* buffer = device.CreateBuffer(desc, vertices);
+    VertexChannelsLayout layout;
+    layout.channels[0] = VertexChannelInfo {0, 0, 0, 3};
+    VertexStreamSource stream;
+    stream.buffer = buffer;
+    stream.stride = 12;
+    ShaderPropertySheet sheet;
+    const float scale = 1.0f;
+    const float colors[2][4] = {{1.0f, 0.5f, 0.0f, 1.0f}, {0.0f, 0.75f, 1.0f, 1.0f}};
+    for (int i = 0; i < 2; ++i)
+    {
+        sheet.SetFloats(ShaderLab::FastPropertyName("_Color").index, colors[i], 4);
+        sheet.SetFloats(ShaderLab::FastPropertyName("_Scale").index, &scale, 1);
+        device.SetShaderPropertiesCopied(sheet);
+        DrawBuffersRange range;
+        range.firstVertex = uint32_t(3 * i);
+        range.vertexCount = 3;
+        device.DrawBuffers(nullptr, &stream, 1, &range, 1, device.GetVertexDeclaration(layout), 1);
+    }
+    std::vector<uint8_t> pixels(size_t(size) * size_t(size) * 4, 0);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, size, size, pixels.data()));
+    device.DeleteBuffer(buffer);
+    device.DestroyGpuProgram(program);
+    return pixels;
+}
+}
+
+TEST_F(GfxDeviceGLESTests, ClientDrawsOnTheRenderThreadGiveTheDirectDevicesPixels)
+{
+    const std::vector<uint8_t> direct = RenderTriangles(*m_Device, false, m_ES2, kSize);
+    // Both triangles and the clear show.
+    std::set<uint32_t> colors;
+    for (size_t i = 0; i < direct.size(); i += 4)
+        colors.insert(uint32_t(direct[i]) << 16 | uint32_t(direct[i + 1]) << 8 | direct[i + 2]);
+    EXPECT_EQ(3u, colors.size());
+    ClearTarget(0.0f, 0.0f, 0.0f, 0.0f);
+
+    SetEngineMainContextGLES(m_Context);
+    std::vector<uint8_t> threaded;
+    {
+        GfxDeviceClient client(m_Device.get(), true);
+        client.StartWorkerThread();
+        threaded = RenderTriangles(client, true, m_ES2, kSize);
+        client.FinishRenderingAndWait();
+    }
+    SetEngineMainContextGLES(nullptr);
+    EXPECT_EQ(direct, threaded);
+
+    ClearTarget(0.0f, 0.0f, 0.0f, 0.0f);
+    GfxDeviceClient direct1(m_Device.get(), false);
+    EXPECT_EQ(direct, RenderTriangles(direct1, true, m_ES2, kSize));
+}
+
+TEST_F(GfxDeviceGLESTests, ClientFramesOnTheRenderThreadGiveTheDirectDevicesPixels)
+{
+    const std::vector<uint8_t> direct = RenderClears(*m_Device, kSize);
+    // Each band shows: the frame is no blank.
+    EXPECT_EQ(0xFF, direct[(4 * kSize + 3) * 4 + 0]);
+    EXPECT_EQ(0xFF, direct[(4 * kSize + 10) * 4 + 1]);
+    ClearTarget(0.0f, 0.0f, 0.0f, 0.0f);
+
+    SetEngineMainContextGLES(m_Context);
+    std::vector<uint8_t> threaded;
+    {
+        GfxDeviceClient client(m_Device.get(), true);
+        client.StartWorkerThread();
+        threaded = RenderClears(client, kSize);
+        client.PresentFrame();
+        // The main thread takes the context for a moment and gives it back.
+        client.AcquireThreadOwnership();
+        EXPECT_EQ(m_Context, plat::CurrentGLESContext());
+        client.ReleaseThreadOwnership();
+        EXPECT_EQ(nullptr, plat::CurrentGLESContext());
+        client.FinishRenderingAndWait();
+    }
+    // The context is back on this thread for the device's tear-down.
+    EXPECT_EQ(m_Context, plat::CurrentGLESContext());
+    SetEngineMainContextGLES(nullptr);
+    EXPECT_EQ(direct, threaded);
+    EXPECT_EQ(direct, RenderClears(*m_Device, kSize));
+}
+
+TEST_F(GfxDeviceGLESTests, ClientRenderTexturesAreMadeAndBoundOnTheRenderThread)
+{
+    const std::vector<uint8_t> direct = RenderTriangles(*m_Device, false, m_ES2, kSize);
+    ClearTarget(0.0f, 0.0f, 0.0f, 0.0f);
+
+    SetEngineMainContextGLES(m_Context);
+    std::vector<uint8_t> threaded;
+    {
+        GfxDeviceClient client(m_Device.get(), true);
+        SetGfxDevice(&client);
+        client.StartWorkerThread();
+        RenderSurfaceBase* surface =
+            client.CreateRenderColorSurface(client.CreateTextureID(), kSize, kSize, 1, 1, kTexDim2D, 8, 0);
+        ASSERT_NE(nullptr, surface);
+        RenderTargetSetup setup;
+        setup.color[0] = surface;
+        setup.colorCount = 1;
+        client.SetRenderTargets(setup);
+        // The bound targets answer on this thread.
+        EXPECT_EQ(surface, client.GetActiveRenderColorSurface(0));
+        EXPECT_EQ(kSize, client.GetCurrentTargetWidth());
+        EXPECT_FALSE(client.IsRenderingToBackBuffer());
+        threaded = RenderTriangles(client, true, m_ES2, kSize);
+        client.FinishRenderingAndWait();
+        EXPECT_NE(nullptr, client.GetNativeRenderSurfacePointer(surface));
+        EXPECT_NE(surface, client.GetNativeRenderSurfacePointer(surface));
+        RenderSurfaceHandle handle(surface);
+        client.ReleaseRenderSurface(handle);
+        client.FinishRenderingAndWait();
+    }
+    SetGfxDevice(m_Device.get());
+    SetEngineMainContextGLES(nullptr);
+    EXPECT_EQ(direct, threaded);
+    // The triangles went into the client's texture, not into the target bound before.
+    BindTarget(m_Target);
+    std::vector<uint8_t> untouched(direct.size(), 1);
+    EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, untouched.data()));
+    EXPECT_EQ(std::vector<uint8_t>(direct.size(), 0), untouched);
+}
+}

@@ -1,0 +1,1059 @@
+// The threaded device's command stream and its replay: every call the client records reaches the
+// real device with the same arguments and data, across the ring's wrap, inline and streamed
+// blocks, in the threaded and the direct client modes.
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/VectorInt.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Apart from the neighbouring tests built in the same unit.
+namespace gfx_client_tests
+{
+namespace
+{
+std::string Bytes(const uint8_t* data, int size)
+{
+    if (data == nullptr)
+        return size == 0 ? "empty" : "null";
+    if (size == 0)
+        return "empty";
+    uint32_t hash = 2166136261u;
+    for (int i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return std::to_string(size) + ":" + std::to_string(hash);
+}
+
+std::string Floats(const float* values, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += std::to_string(values[i]) + ",";
+    return out;
+}
+
+// A device that writes down each call it gets, with its arguments, and the thread it ran on.
+class RecordingDevice : public GfxThreadableDevice
+{
+public:
+    RecordingDevice()
+        : GfxThreadableDevice(4) {}
+
+    void Record(const std::string& entry)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Log.push_back(entry);
+        m_Threads.push_back(pthread_self());
+    }
+    std::vector<std::string> Log()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Log;
+    }
+    std::vector<pthread_t> Threads()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Threads;
+    }
+
+    void InvalidateState() override { Record("InvalidateState"); }
+    void SetDeviceWord(int value) override { Record("SetDeviceWord " + std::to_string(value)); }
+    void Clear(uint32_t flags, const ColorRGBAf& c, float depth, int stencil) override
+    {
+        Record("Clear " + std::to_string(flags) + " " + Floats(&c.r, 4) + std::to_string(depth) + " " +
+               std::to_string(stencil));
+        clears.fetch_add(1);
+    }
+    void SetUserBackfaceMode(bool enable) override { Record("SetUserBackfaceMode " + std::to_string(enable)); }
+    void SetForceCullMode(int mode) override { Record("SetForceCullMode " + std::to_string(mode)); }
+    void SetInvertProjectionMatrix(bool invert) override { Record("SetInvertProjectionMatrix " + std::to_string(invert)); }
+    void BlendBarrier() override { Record("BlendBarrier"); }
+    void SetSRGBWrite(bool enable) override { Record("SetSRGBWrite " + std::to_string(enable)); }
+    void SetWorldMatrix(const Matrix4x4f& m) override { Record("SetWorldMatrix " + Floats(m.GetPtr(), 16)); }
+    void SetViewMatrix(const Matrix4x4f& m) override { Record("SetViewMatrix " + Floats(m.GetPtr(), 16)); }
+    void SetProjectionMatrix(const Matrix4x4f& m) override { Record("SetProjectionMatrix " + Floats(m.GetPtr(), 16)); }
+    void UpdateViewProjectionMatrix() override { Record("UpdateViewProjectionMatrix"); }
+    void SetBackfaceMode(bool backface) override { Record("SetBackfaceMode " + std::to_string(backface)); }
+    void SetViewport(const RectInt& r) override { Record("SetViewport " + Rect(r)); }
+    void SetScissorRect(const RectInt& r) override { Record("SetScissorRect " + Rect(r)); }
+    void DisableScissor() override { Record("DisableScissor"); }
+    void UploadTexture2D(TextureID t, int dimension, const uint8_t* data, int size, int width, int height, int format,
+        int mips, uint32_t flags, int usage) override
+    {
+        Record("UploadTexture2D " + std::to_string(t.m_ID) + " " + std::to_string(dimension) + " " + Bytes(data, size) +
+               " " + std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(format) + " " +
+               std::to_string(mips) + " " + std::to_string(flags & ~1u) + " " + std::to_string(usage));
+    }
+    void UploadTextureSubData2D(TextureID t, const uint8_t* data, int size, int mip, int x, int y, int width, int height,
+        int format) override
+    {
+        Record("UploadTextureSubData2D " + std::to_string(t.m_ID) + " " + Bytes(data, size) + " " + std::to_string(mip) +
+               " " + Rect(RectInt {x, y, width, height}) + " " + std::to_string(format));
+    }
+    void DeleteTexture(TextureID t) override { Record("DeleteTexture " + std::to_string(t.m_ID)); }
+    void CopyTexture(TextureID a, TextureID b) override
+    {
+        Record("CopyTexture " + std::to_string(a.m_ID) + " " + std::to_string(b.m_ID));
+    }
+    void BeginFrame() override { Record("BeginFrame"); }
+    void EndFrame() override { Record("EndFrame"); }
+    void PresentFrame() override
+    {
+        Record("PresentFrame");
+        presents.fetch_add(1);
+    }
+    void PresentFrameWithValue(int value) override
+    {
+        Record("PresentFrameWithValue " + std::to_string(value));
+        presents.fetch_add(1);
+    }
+    void FinishRendering() override { Record("FinishRendering"); }
+    void FinishRenderingAndWait() override
+    {
+        Record("FinishRenderingAndWait");
+        finished.store(true);
+    }
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int dx, int dy) override
+    {
+        Record("ReadbackImage " + Rect(RectInt {x, y, width, height}) + " " + std::to_string(dx) + "," + std::to_string(dy));
+        for (int row = 0; row < image.m_Height; ++row)
+            memset(image.GetRow(row), 0x40 + row, size_t(image.m_RowBytes));
+        return width > 0;
+    }
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* destination) override
+    {
+        Record("CaptureScreenshot " + Rect(RectInt {x, y, width, height}));
+        memset(destination, 0x7A, size_t(width) * size_t(height) * 4);
+        return true;
+    }
+    void SetGlobalDepthBias(float bias, float slope) override
+    {
+        Record("SetGlobalDepthBias " + std::to_string(bias) + " " + std::to_string(slope));
+    }
+    void SetWireframe(bool wire) override { Record("SetWireframe " + std::to_string(wire)); }
+    void SetTextureName(TextureID t, const char* name) override
+    {
+        Record("SetTextureName " + std::to_string(t.m_ID) + " '" + name + "'");
+    }
+    void IssuePluginEventCallback(void (*callback)(int), int eventId) override
+    {
+        Record("IssuePluginEventCallback " + std::to_string(callback != nullptr) + " " + std::to_string(eventId));
+    }
+    void AcquireThreadOwnership() override { Record("AcquireThreadOwnership"); }
+    void SetStereoMatrix(int eye, int kind, const Matrix4x4f& m) override
+    {
+        Record("SetStereoMatrix " + std::to_string(eye) + " " + std::to_string(kind) + " " + Floats(m.GetPtr(), 16));
+    }
+    void UpdateStereoMatrices(int eye) override { Record("UpdateStereoMatrices " + std::to_string(eye)); }
+    void SetSinglePassStereoEyeMask(int mask) override { Record("SetSinglePassStereoEyeMask " + std::to_string(mask)); }
+    void SaveStereoState() override { Record("SaveStereoState"); }
+    void RestoreStereoState() override { Record("RestoreStereoState"); }
+    void SetStereoVector(int eye, const float v[4]) override { Record("SetStereoVector " + std::to_string(eye) + " " + Floats(v, 4)); }
+    void SetStereoVectorPair(const float v[2][4]) override { Record("SetStereoVectorPair " + Floats(v[0], 4) + Floats(v[1], 4)); }
+    void SetStereoActiveEye(int eye) override { Record("SetStereoActiveEye " + std::to_string(eye)); }
+    void FinishStereoEye(int value) override { Record("FinishStereoEye " + std::to_string(value)); }
+    void SetSinglePassStereo(int mode) override { Record("SetSinglePassStereo " + std::to_string(mode)); }
+    void SetRandomWriteTargetTexture(int index, TextureID t) override
+    {
+        Record("SetRandomWriteTargetTexture " + std::to_string(index) + " " + std::to_string(t.m_ID));
+    }
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID b) override
+    {
+        Record("SetRandomWriteTargetBuffer " + std::to_string(index) + " " + std::to_string(b.m_ID));
+    }
+    void ClearRandomWriteTargets() override { Record("ClearRandomWriteTargets"); }
+    void DrawNullGeometry(int topology, int vertices, int instances) override
+    {
+        Record("DrawNullGeometry " + std::to_string(topology) + " " + std::to_string(vertices) + " " + std::to_string(instances));
+    }
+    void SetComputeOption230(int value) override { Record("SetComputeOption230 " + std::to_string(value)); }
+    bool HandleInvalidState() override
+    {
+        Record("HandleInvalidState");
+        return usable.load();
+    }
+    std::atomic<bool> usable {true};
+
+    void SetTextures(int stage, int count, const GfxTextureParam* textures) override
+    {
+        Record("SetTextures " + std::to_string(stage) + " " +
+               Bytes(reinterpret_cast<const uint8_t*>(textures), count * int(sizeof(GfxTextureParam))));
+    }
+    void SetSamplers(int stage, int count, const GfxSamplerParam* samplers) override
+    {
+        Record("SetSamplers " + std::to_string(stage) + " " +
+               Bytes(reinterpret_cast<const uint8_t*>(samplers), count * int(sizeof(GfxSamplerParam))));
+    }
+    void SetTextureParams(TextureID t, const GfxSamplerSettings& settings) override
+    {
+        const GfxSamplerSettings& g = settings;
+        Record("SetTextureParams " + std::to_string(t.m_ID) + " " + std::to_string(g.dimension) + " " +
+               std::to_string(g.filter) + " " + std::to_string(g.wrapU) + std::to_string(g.wrapV) + std::to_string(g.wrapW) +
+               " " + std::to_string(g.anisotropy) + " " + std::to_string(g.mipBias) + " " + std::to_string(g.hasMipmaps) +
+               " " + std::to_string(g.compareMode) + " " + std::to_string(g.colorSpace));
+    }
+    void UpdateConstantBuffer(int id, int second, const void* data, uint32_t size) override
+    {
+        Record("UpdateConstantBuffer " + std::to_string(id) + " " + std::to_string(second) + " " +
+               Bytes(static_cast<const uint8_t*>(data), int(size)));
+    }
+    void UpdateConstantBufferBindings(const ConstantBufferBinding* a, const ConstantBufferBinding* b, int count,
+        int value) override
+    {
+        Record("UpdateConstantBufferBindings " + Bytes(reinterpret_cast<const uint8_t*>(a), count * 8) + " " +
+               Bytes(reinterpret_cast<const uint8_t*>(b), count * 8) + " " + std::to_string(value));
+    }
+    void ImmediateVertex(float x, float y, float z) override { Record("ImmediateVertex " + Three(x, y, z)); }
+    void ImmediateNormal(float x, float y, float z) override { Record("ImmediateNormal " + Three(x, y, z)); }
+    void ImmediateColor(float r, float g, float b, float a) override
+    {
+        Record("ImmediateColor " + Three(r, g, b) + std::to_string(a));
+    }
+    void ImmediateTexCoordAll(float x, float y, float z) override { Record("ImmediateTexCoordAll " + Three(x, y, z)); }
+    void ImmediateTexCoord(int unit, float x, float y, float z) override
+    {
+        Record("ImmediateTexCoord " + std::to_string(unit) + " " + Three(x, y, z));
+    }
+    void ImmediateBegin(int primitive, int mask, uint32_t flags) override
+    {
+        Record("ImmediateBegin " + std::to_string(primitive) + " " + std::to_string(mask) + " " + std::to_string(flags));
+    }
+    void ImmediateEnd() override { Record("ImmediateEnd"); }
+
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override
+    {
+        Record("CreateBlendState " + Bytes(reinterpret_cast<const uint8_t*>(&state), sizeof(state)));
+        return GfxDevice::CreateBlendState(state);
+    }
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override
+    {
+        Record("CreateDepthState " + Bytes(reinterpret_cast<const uint8_t*>(&state), sizeof(state)));
+        return GfxDevice::CreateDepthState(state);
+    }
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override
+    {
+        Record("CreateStencilState " + Bytes(reinterpret_cast<const uint8_t*>(&state), sizeof(state)));
+        return GfxDevice::CreateStencilState(state);
+    }
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override
+    {
+        Record("CreateRasterState " + Bytes(reinterpret_cast<const uint8_t*>(&state), sizeof(state)));
+        return GfxDevice::CreateRasterState(state);
+    }
+    // The states set are the device's own, made by the calls above.
+    void SetBlendState(const DeviceBlendState* s) override
+    {
+        Record("SetBlendState " + State(s, GfxDevice::CreateBlendState(s->sourceState)));
+    }
+    void SetDepthState(const DeviceDepthState* s) override
+    {
+        Record("SetDepthState " + State(s, GfxDevice::CreateDepthState(s->sourceState)));
+    }
+    void SetStencilState(const DeviceStencilState* s, int ref) override
+    {
+        Record("SetStencilState " + State(s, GfxDevice::CreateStencilState(s->sourceState)) + " " + std::to_string(ref));
+    }
+    void SetRasterState(const DeviceRasterState* s) override
+    {
+        Record("SetRasterState " + State(s, GfxDevice::CreateRasterState(s->sourceState)));
+    }
+
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* data) override
+    {
+        Record("CreateBuffer " + std::to_string(desc.size) + " " + std::to_string(desc.target) + " " +
+               Bytes(static_cast<const uint8_t*>(data), int(desc.size)));
+        GfxBuffer* buffer = GfxDevice::CreateBuffer(desc, data);
+        m_Contents[buffer].assign(desc.size, 0);
+        if (data != nullptr)
+            memcpy(m_Contents[buffer].data(), data, desc.size);
+        return buffer;
+    }
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override
+    {
+        Record("UpdateBuffer " + Buffer(buffer) + " " + Bytes(static_cast<const uint8_t*>(data), int(buffer->GetSize())) +
+               " " + std::to_string(flags));
+        if (data != nullptr)
+            memcpy(m_Contents[buffer].data(), data, buffer->GetSize());
+    }
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override
+    {
+        Record("BeginBufferWrite " + Buffer(buffer) + " " + std::to_string(offset) + " " + std::to_string(size));
+        m_WriteOffset = offset;
+        return m_Contents[buffer].data() + offset;
+    }
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytes) override
+    {
+        Record("EndBufferWrite " + Buffer(buffer) + " " + Bytes(m_Contents[buffer].data() + m_WriteOffset, int(bytes)));
+    }
+    void DeleteBuffer(GfxBuffer* buffer) override
+    {
+        Record("DeleteBuffer " + Buffer(buffer));
+        m_Contents.erase(buffer);
+        GfxDevice::DeleteBuffer(buffer);
+    }
+    void GetBufferData(GfxBuffer* buffer, void* destination, int offset, int size) override
+    {
+        Record("GetBufferData " + Buffer(buffer) + " " + std::to_string(offset) + " " + std::to_string(size));
+        memcpy(destination, m_Contents[buffer].data() + offset, size_t(size));
+    }
+    void SetBufferName(GfxBuffer* buffer, const char* name) override { Record("SetBufferName " + Buffer(buffer) + " " + name); }
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override
+    {
+        Record("GetVertexDeclaration " + Bytes(reinterpret_cast<const uint8_t*>(&layout), sizeof(layout)));
+        std::unique_ptr<VertexDeclaration>& declaration = m_Declarations[layout];
+        if (!declaration)
+            declaration = std::make_unique<VertexDeclaration>();
+        return declaration.get();
+    }
+    void DrawBuffers(GfxBuffer* index, int indexSize, const VertexStreamSource* streams, int streamCount,
+        const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration, uint32_t channels, int stereo) override
+    {
+        std::string entry = "DrawBuffers " + Buffer(index) + " " + std::to_string(indexSize);
+        for (int i = 0; i < streamCount; ++i)
+            entry += " [" + Buffer(streams[i].buffer) + " " + std::to_string(streams[i].stride) + "]";
+        entry += " " + Bytes(reinterpret_cast<const uint8_t*>(ranges), rangeCount * int(sizeof(DrawBuffersRange)));
+        bool known = false;
+        for (auto& entryDeclaration : m_Declarations)
+            known = known || entryDeclaration.second.get() == declaration;
+        entry += std::string(known ? " declared " : " undeclared ") + std::to_string(channels) + " " + std::to_string(stereo);
+        Record(entry);
+    }
+    void ReleaseThreadOwnership() override { Record("ReleaseThreadOwnership"); }
+
+    std::atomic<int> clears {0};
+    std::atomic<int> presents {0};
+    std::atomic<bool> finished {false};
+
+private:
+    static std::string Three(float x, float y, float z)
+    {
+        return std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z) + ",";
+    }
+    template<class T>
+    static std::string State(const T* given, const T* own)
+    {
+        return (given == own ? "own " : "foreign ") + Bytes(reinterpret_cast<const uint8_t*>(&given->sourceState),
+                                                         sizeof(given->sourceState));
+    }
+    // A buffer by its contents: its own buffers only.
+    std::string Buffer(GfxBuffer* buffer)
+    {
+        if (buffer == nullptr)
+            return "none";
+        auto found = m_Contents.find(buffer);
+        if (found == m_Contents.end())
+            return "foreign";
+        return "buffer " + Bytes(found->second.data(), int(found->second.size()));
+    }
+    std::map<GfxBuffer*, std::vector<uint8_t>> m_Contents;
+    std::map<VertexChannelsLayout, std::unique_ptr<VertexDeclaration>> m_Declarations;
+    size_t m_WriteOffset = 0;
+    static std::string Rect(const RectInt& r)
+    {
+        return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
+               std::to_string(r.height);
+    }
+    std::mutex m_Mutex;
+    std::vector<std::string> m_Log;
+    std::vector<pthread_t> m_Threads;
+};
+
+// The small ring used by the tests: half of it (the largest inline block) is 8 KiB.
+constexpr uint32_t kTestRing = 16 * 1024;
+
+std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
+{
+    std::vector<uint8_t> data(size);
+    for (size_t i = 0; i < size; ++i)
+        data[i] = uint8_t(seed + i * 7 + (i >> 8));
+    return data;
+}
+
+Matrix4x4f TestMatrix(float base)
+{
+    Matrix4x4f m;
+    for (int i = 0; i < 16; ++i)
+        m.GetPtr()[i] = base + float(i) * 0.5f;
+    return m;
+}
+
+void Nop(int) {}
+
+// States set through the four kinds of state object, made on the first call only.
+void UseStateObjects(GfxDevice& d)
+{
+    GfxBlendState blend;
+    blend.alphaToMask = 1;
+    const DeviceBlendState* first = d.CreateBlendState(blend);
+    EXPECT_EQ(first, d.CreateBlendState(blend));
+    GfxDepthState depth;
+    depth.depthFunc = 2;
+    GfxStencilState stencil;
+    stencil.stencilEnable = 1;
+    GfxRasterState raster;
+    raster.cullMode = 1;
+    d.SetBlendState(first);
+    d.SetDepthState(d.CreateDepthState(depth));
+    d.SetStencilState(d.CreateStencilState(stencil), 9);
+    d.SetRasterState(d.CreateRasterState(raster));
+    // The description reads through the handle.
+    EXPECT_EQ(1, first->sourceState.alphaToMask);
+}
+
+struct CommandCase
+{
+    const char* name;
+    std::function<void(GfxDevice&)> call;
+};
+
+const std::vector<uint8_t>& KeptBlock()
+{
+    static const std::vector<uint8_t> block = Pattern(3000, 9);
+    return block;
+}
+
+// One row per kind of command: fixed payloads, bytes, matrices, rectangles, names, and data
+// blocks inline, at the inline limit, streamed past it and by reference.
+const std::vector<CommandCase>& CommandCases()
+{
+    static const std::vector<CommandCase> cases = {
+        {"no payload", [](GfxDevice& d) { d.InvalidateState(); }},
+        {"word", [](GfxDevice& d) { d.SetDeviceWord(-77); }},
+        {"clear record", [](GfxDevice& d) { d.Clear(7, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 0.125f, 3); }},
+        {"flag words",
+            [](GfxDevice& d) {
+                d.SetUserBackfaceMode(true);
+                d.SetForceCullMode(2);
+                d.SetInvertProjectionMatrix(true);
+                d.SetSRGBWrite(true);
+                d.SetWireframe(true);
+            }},
+        {"byte field", [](GfxDevice& d) { d.SetBackfaceMode(true); }},
+        {"matrices",
+            [](GfxDevice& d) {
+                d.SetWorldMatrix(TestMatrix(1.0f));
+                d.SetViewMatrix(TestMatrix(-3.0f));
+                d.SetProjectionMatrix(TestMatrix(0.25f));
+                d.UpdateViewProjectionMatrix();
+            }},
+        {"rectangles",
+            [](GfxDevice& d) {
+                d.SetViewport(RectInt {1, 2, 300, 400});
+                d.SetScissorRect(RectInt {5, 6, 7, 8});
+                d.DisableScissor();
+            }},
+        {"two float words", [](GfxDevice& d) { d.SetGlobalDepthBias(1.5f, -2.25f); }},
+        {"pointer and word", [](GfxDevice& d) { d.IssuePluginEventCallback(&Nop, 42); }},
+        {"texture words",
+            [](GfxDevice& d) {
+                d.CopyTexture(TextureID(11), TextureID(12));
+                d.DeleteTexture(TextureID(12));
+                d.BlendBarrier();
+            }},
+        {"names",
+            [](GfxDevice& d) {
+                d.SetTextureName(TextureID(11), "");
+                d.SetTextureName(TextureID(11), "abc");
+                d.SetTextureName(TextureID(13), "a name that takes several words");
+            }},
+        {"6-byte block",
+            [](GfxDevice& d) {
+                const std::vector<uint8_t> data = Pattern(6, 1);
+                d.UploadTextureSubData2D(TextureID(11), data.data(), 6, 0, 1, 1, 1, 1, 4);
+            }},
+        {"block at the inline limit",
+            [](GfxDevice& d) {
+                const std::vector<uint8_t> data = Pattern(kTestRing / 2, 2);
+                d.UploadTexture2D(TextureID(14), 2, data.data(), int(data.size()), 32, 64, 4, 1, 0, 0);
+            }},
+        {"streamed block",
+            [](GfxDevice& d) {
+                const std::vector<uint8_t> data = Pattern(kTestRing / 2 + 1, 3);
+                d.UploadTexture2D(TextureID(15), 2, data.data(), int(data.size()), 33, 64, 4, 1, 2, 1);
+            }},
+        {"large streamed block",
+            [](GfxDevice& d) {
+                const std::vector<uint8_t> data = Pattern(5 * kTestRing + 123, 4);
+                d.UploadTextureSubData2D(TextureID(16), data.data(), int(data.size()), 1, 0, 0, 256, 81, 4);
+            }},
+        {"block by reference",
+            [](GfxDevice& d) {
+                d.UploadTexture2D(TextureID(17), 2, KeptBlock().data(), int(KeptBlock().size()), 25, 30, 4, 1, 1, 0);
+            }},
+        {"no data", [](GfxDevice& d) { d.UploadTexture2D(TextureID(18), 2, nullptr, 4096, 32, 32, 4, 1, 0, 0); }},
+        {"buffers and draws",
+            [](GfxDevice& d) {
+                const std::vector<uint8_t> vertices = Pattern(96, 5);
+                GfxBufferDesc desc;
+                desc.size = 96;
+                GfxBuffer* vertexBuffer = d.CreateBuffer(desc, vertices.data());
+                desc.size = 12;
+                desc.target = kGfxBufferTargetIndex;
+                GfxBuffer* indexBuffer = d.CreateBuffer(desc, nullptr);
+                const std::vector<uint8_t> indices = Pattern(12, 6);
+                d.UpdateBuffer(indexBuffer, indices.data(), 0);
+                d.SetBufferName(vertexBuffer, "quad");
+                uint8_t* block = static_cast<uint8_t*>(d.BeginBufferWrite(vertexBuffer, 16, 32));
+                ASSERT_NE(nullptr, block);
+                for (int i = 0; i < 32; ++i)
+                    block[i] = uint8_t(200 + i);
+                d.EndBufferWrite(vertexBuffer, 32);
+                VertexChannelsLayout layout;
+                layout.channels[0].dimension = 3;
+                VertexDeclaration* declaration = d.GetVertexDeclaration(layout);
+                VertexStreamSource streams[2] = {{vertexBuffer, 12}, {vertexBuffer, 0}};
+                DrawBuffersRange ranges[2];
+                ranges[0].indexCount = 6;
+                ranges[1].firstIndexByte = 4;
+                ranges[1].vertexCount = 3;
+                d.DrawBuffers(indexBuffer, 2, streams, 2, ranges, 2, declaration, 5, 0);
+                // The declaration is made once, on the first draw.
+                d.DrawBuffers(nullptr, 0, streams, 1, ranges, 1, declaration, 1, 0);
+                std::vector<uint8_t> back(8, 0);
+                d.GetBufferData(vertexBuffer, back.data(), 16, 8);
+                EXPECT_EQ(200, back[0]);
+                EXPECT_EQ(207, back[7]);
+                d.DeleteBuffer(indexBuffer);
+                d.DeleteBuffer(vertexBuffer);
+            }},
+        {"textures and samplers",
+            [](GfxDevice& d) {
+                GfxTextureParam textures[3];
+                for (int i = 0; i < 3; ++i)
+                {
+                    textures[i].texture = TextureID(uint32_t(20 + i));
+                    textures[i].textureUnit = i;
+                }
+                d.SetTextures(1, 3, textures);
+                d.SetTextures(0, 0, nullptr);
+                GfxSamplerParam samplers[2] = {{4, 0}, {5, 1}};
+                d.SetSamplers(1, 2, samplers);
+                GfxSamplerSettings settings;
+                settings.filter = 2;
+                settings.mipBias = -0.5f;
+                settings.hasMipmaps = true;
+                settings.colorSpace = 1;
+                d.SetTextureParams(TextureID(20), settings);
+            }},
+        {"constant buffers",
+            [](GfxDevice& d) {
+                const std::vector<uint8_t> values = Pattern(64, 7);
+                d.UpdateConstantBuffer(3, 1, values.data(), 64);
+                d.UpdateConstantBuffer(4, 2, nullptr, 0);
+                ConstantBufferBinding before[2] = {{1, 16}, {2, 32}};
+                ConstantBufferBinding after[2] = {{3, 48}, {4, 64}};
+                d.UpdateConstantBufferBindings(before, after, 2, 7);
+                d.UpdateConstantBufferBindings(nullptr, nullptr, 0, 1);
+            }},
+        {"immediate geometry",
+            [](GfxDevice& d) {
+                d.ImmediateBegin(2, -1, 1);
+                d.ImmediateColor(1, 0.5f, 0.25f, 1);
+                d.ImmediateNormal(0, 0, 1);
+                d.ImmediateTexCoordAll(0.5f, 0.5f, 0);
+                d.ImmediateTexCoord(1, 1, 0, 0);
+                d.ImmediateVertex(-1, -1, 0);
+                d.ImmediateVertex(1, -1, 0);
+                d.ImmediateVertex(1, 1, 0);
+                d.ImmediateEnd();
+            }},
+        {"stereo, random-write targets and null geometry",
+            [](GfxDevice& d) {
+                d.SetStereoMatrix(1, 2, TestMatrix(7.0f));
+                d.UpdateStereoMatrices(1);
+                d.SetSinglePassStereoEyeMask(2);
+                d.SaveStereoState();
+                const float vector[4] = {1, 2, 3, 4};
+                d.SetStereoVector(0, vector);
+                const float pair[2][4] = {{5, 6, 7, 8}, {9, 10, 11, 12}};
+                d.SetStereoVectorPair(pair);
+                d.RestoreStereoState();
+                d.SetStereoActiveEye(1);
+                d.FinishStereoEye(1);
+                d.SetSinglePassStereo(2);
+                d.SetRandomWriteTargetTexture(1, TextureID(40));
+                d.SetRandomWriteTargetBuffer(2, ComputeBufferID(5));
+                d.ClearRandomWriteTargets();
+                d.DrawNullGeometry(3, 6, 2);
+                d.SetComputeOption230(11);
+            }},
+        {"frame",
+            [](GfxDevice& d) {
+                d.BeginFrame();
+                d.EndFrame();
+                d.PresentFrame();
+                d.BeginFrame();
+                d.EndFrame();
+                d.PresentFrameWithValue(0);
+                d.FinishRendering();
+            }},
+    };
+    return cases;
+}
+
+// The client makes a layout's real declaration once for all its draws; whether each draw got a
+// real declaration shows in the draw's own entry.
+std::vector<std::string> WithoutDeclarationLookups(const std::vector<std::string>& log)
+{
+    std::vector<std::string> out;
+    for (const std::string& entry : log)
+        if (entry.rfind("GetVertexDeclaration", 0) != 0)
+            out.push_back(entry);
+    return out;
+}
+
+// The calls of a case, made on the recording device directly.
+std::vector<std::string> DirectLog(const std::function<void(GfxDevice&)>& call)
+{
+    RecordingDevice device;
+    call(device);
+    return WithoutDeclarationLookups(device.Log());
+}
+
+// The calls of a case through a client; threaded clients are drained before the log is read.
+std::vector<std::string> ClientLog(bool threaded, int repeat, const std::function<void(GfxDevice&)>& call)
+{
+    RecordingDevice device;
+    {
+        GfxDeviceClient client(&device, threaded, kTestRing);
+        client.StartWorkerThread();
+        for (int i = 0; i < repeat; ++i)
+            call(client);
+        client.FinishRenderingAndWait();
+    }
+    std::vector<std::string> log = device.Log();
+    // Only the calls of the case: the thread hand-over and the drain are the client's own.
+    std::vector<std::string> calls;
+    for (const std::string& entry : log)
+        if (entry != "ReleaseThreadOwnership" && entry != "AcquireThreadOwnership" && entry != "FinishRenderingAndWait")
+            calls.push_back(entry);
+    return WithoutDeclarationLookups(calls);
+}
+
+std::vector<std::string> Repeated(const std::vector<std::string>& log, int repeat)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < repeat; ++i)
+        out.insert(out.end(), log.begin(), log.end());
+    return out;
+}
+}
+
+TEST(GfxDeviceClientTests, EveryCommandKindReachesTheRealDeviceUnchanged)
+{
+    for (const CommandCase& row : CommandCases())
+    {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::string> expected = DirectLog(row.call);
+        ASSERT_FALSE(expected.empty());
+        // Enough repeats that the ring wraps with the case's records at many offsets.
+        const int repeat = 37;
+        EXPECT_EQ(Repeated(expected, repeat), ClientLog(true, repeat, row.call));
+        EXPECT_EQ(expected, ClientLog(false, 1, row.call));
+    }
+}
+
+TEST(GfxDeviceClientTests, EqualStateDescriptionsShareOneRecordAndOneCreation)
+{
+    std::vector<std::string> creations, sets;
+    for (const std::string& entry : DirectLog(&UseStateObjects))
+        (entry.rfind("Create", 0) == 0 ? creations : sets).push_back(entry);
+    // The direct device sees each creation the caller makes; the client makes each state once.
+    creations.erase(creations.begin());
+    std::vector<std::string> expected = creations;
+    for (int i = 0; i < 3; ++i)
+    {
+        std::vector<std::string> replayed = sets;
+        if (i == 0)
+        {
+            expected.clear();
+            for (size_t k = 0; k < sets.size(); ++k)
+            {
+                expected.push_back(creations[k]);
+                expected.push_back(sets[k]);
+            }
+        }
+        else
+        {
+            expected.insert(expected.end(), sets.begin(), sets.end());
+        }
+    }
+    EXPECT_EQ(expected, ClientLog(true, 3, &UseStateObjects));
+    EXPECT_EQ(expected, ClientLog(false, 3, &UseStateObjects));
+}
+
+TEST(GfxDeviceClientTests, ADeclarationIsMadeOnceOnTheFirstDrawThatUsesIt)
+{
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingDevice device;
+        {
+            GfxDeviceClient client(&device, threaded, kTestRing);
+            client.StartWorkerThread();
+            VertexChannelsLayout layout;
+            layout.channels[0].dimension = 2;
+            VertexDeclaration* declaration = client.GetVertexDeclaration(layout);
+            EXPECT_EQ(declaration, client.GetVertexDeclaration(layout));
+            client.FinishRenderingAndWait();
+            // Nothing is asked of the real device before a draw.
+            int lookups = 0;
+            for (const std::string& entry : device.Log())
+                lookups += entry.rfind("GetVertexDeclaration", 0) == 0 ? 1 : 0;
+            EXPECT_EQ(0, lookups);
+            DrawBuffersRange range;
+            range.vertexCount = 3;
+            for (int i = 0; i < 3; ++i)
+                client.DrawBuffers(nullptr, 0, nullptr, 0, &range, 1, declaration, 1, 0);
+            client.FinishRenderingAndWait();
+        }
+        int lookups = 0, declaredDraws = 0;
+        for (const std::string& entry : device.Log())
+        {
+            lookups += entry.rfind("GetVertexDeclaration", 0) == 0 ? 1 : 0;
+            declaredDraws += entry.find(" declared ") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(1, lookups);
+        EXPECT_EQ(3, declaredDraws);
+    }
+}
+
+TEST(GfxDeviceClientTests, AllCommandKindsInterleavedSurviveTheRingWrap)
+{
+    auto all = [](GfxDevice& d) {
+        for (const CommandCase& row : CommandCases())
+            row.call(d);
+    };
+    EXPECT_EQ(Repeated(DirectLog(all), 9), ClientLog(true, 9, all));
+}
+
+TEST(GfxDeviceClientTests, EveryWordOffsetOfTheRingEndReadsBack)
+{
+    // A one-word command shifts where each following record meets the end of the ring, so a code
+    // sits at the last word with its payload at offset 0, and records are moved whole to 0.
+    for (int shift = 0; shift < 20; ++shift)
+    {
+        SCOPED_TRACE(shift);
+        auto call = [shift](GfxDevice& d) {
+            for (int i = 0; i < shift; ++i)
+                d.BlendBarrier();
+            d.Clear(1, ColorRGBAf(float(shift), 0, 0, 1), 1.0f, 0);
+            d.SetWorldMatrix(TestMatrix(float(shift)));
+            d.SetTextureName(TextureID(11), "wrap");
+        };
+        EXPECT_EQ(Repeated(DirectLog(call), 40), ClientLog(true, 40, call));
+    }
+}
+
+TEST(GfxDeviceClientTests, CommandsReplayOnTheRenderThreadWhichTakesTheDevice)
+{
+    RecordingDevice device;
+    SetRealGfxDeviceThreadOwnership(pthread_self());
+    {
+        GfxDeviceClient client(&device, true, kTestRing);
+        client.StartWorkerThread();
+        client.InvalidateState();
+        client.FinishRenderingAndWait();
+        EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+        // Taken back: the render thread lets go before the main thread takes it.
+        client.AcquireThreadOwnership();
+        EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+        EXPECT_FALSE(client.GetWorker()->OwnsDevice());
+        client.ReleaseThreadOwnership();
+        EXPECT_TRUE(client.GetWorker()->OwnsDevice());
+        client.SetDeviceWord(5);
+        client.FinishRenderingAndWait();
+    }
+    EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+    const std::vector<std::string> log = device.Log();
+    const std::vector<pthread_t> threads = device.Threads();
+    const std::vector<std::string> expected = {"ReleaseThreadOwnership", "AcquireThreadOwnership", "InvalidateState",
+        "FinishRenderingAndWait", "ReleaseThreadOwnership", "AcquireThreadOwnership", "ReleaseThreadOwnership",
+        "AcquireThreadOwnership", "SetDeviceWord 5", "FinishRenderingAndWait", "ReleaseThreadOwnership",
+        "AcquireThreadOwnership"};
+    ASSERT_EQ(expected, log);
+    const pthread_t self = pthread_self();
+    // Main lets go, the worker takes it and replays, the worker lets go, main takes it, ...
+    const std::vector<bool> onMain = {true, false, false, false, false, true, true, false, false, false, false, true};
+    for (size_t i = 0; i < log.size(); ++i)
+        EXPECT_EQ(onMain[i], pthread_equal(threads[i], self) != 0) << i << " " << log[i];
+}
+
+TEST(GfxDeviceClientTests, SynchronousCallsHandTheirResultsBack)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    client.StartWorkerThread();
+
+    for (int i = 0; i < 50; ++i)
+        client.Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    client.FinishRenderingAndWait();
+    EXPECT_TRUE(device.finished.load());
+    EXPECT_EQ(50, device.clears.load());
+
+    std::vector<uint8_t> pixels(4 * 3 * 2, 0);
+    ImageReference image(4, 3, 8, 4, pixels.data());
+    EXPECT_TRUE(client.ReadbackImage(image, 1, 2, 4, 3, 0, 0));
+    EXPECT_EQ(0x40, pixels[0]);
+    EXPECT_EQ(0x42, pixels[23]);
+    EXPECT_FALSE(client.ReadbackImage(image, 1, 2, 0, 3, 0, 0));
+
+    std::vector<uint8_t> shot(2 * 2 * 4, 0);
+    EXPECT_TRUE(client.CaptureScreenshot(0, 0, 2, 2, shot.data()));
+    EXPECT_EQ(std::vector<uint8_t>(16, 0x7A), shot);
+}
+
+TEST(GfxDeviceClientTests, CpuFencesWaitForTheCommandsBeforeThem)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    client.StartWorkerThread();
+    uint32_t fence = 0;
+    for (int round = 1; round <= 20; ++round)
+    {
+        for (int i = 0; i < 30; ++i)
+            client.Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        EXPECT_EQ(fence + 1, client.GetNextCPUFence());
+        fence = client.InsertCPUFence();
+        EXPECT_EQ(uint32_t(round), fence);
+        client.WaitOnCPUFence(fence);
+        EXPECT_EQ(30 * round, device.clears.load());
+        EXPECT_LE(fence, client.GetWorker()->GetCompletedFence());
+    }
+}
+
+TEST(GfxDeviceClientTests, BeginFrameWaitsForThePreviousPresent)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    client.StartWorkerThread();
+    for (int frame = 1; frame <= 10; ++frame)
+    {
+        client.BeginFrame();
+        // At most one frame ahead: the previous frame's present has run.
+        EXPECT_EQ(frame - 1, device.presents.load());
+        client.Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        client.EndFrame();
+        client.PresentFrame();
+    }
+    client.FinishRenderingAndWait();
+    EXPECT_EQ(10, client.GetWorker()->GetPresentedFrame());
+}
+
+namespace
+{
+struct LoggedErrors
+{
+    LoggedErrors() { RegisterLogCallback(&Handler, this); }
+    ~LoggedErrors() { UnregisterLogCallback(&Handler, this); }
+    static void Handler(void* data, const LogEntryData& entry, LogType type, bool)
+    {
+        if (type == kLogTypeError)
+        {
+            LoggedErrors* self = static_cast<LoggedErrors*>(data);
+            std::lock_guard<std::mutex> lock(self->mutex);
+            self->messages.push_back(entry.message);
+        }
+    }
+    std::mutex mutex;
+    std::vector<std::string> messages;
+};
+}
+
+TEST(GfxDeviceClientTests, CodesWithoutAnOperationAreReportedAndReplayGoesOn)
+{
+    LoggedErrors errors;
+    RecordingDevice device;
+    {
+        GfxDeviceClient client(&device, true, kTestRing);
+        client.StartWorkerThread();
+        client.SetDeviceWord(1);
+        client.WriteCommand(GfxCommand(10047));
+        client.WriteCommand(GfxCommand(10250));
+        client.SetDeviceWord(2);
+        client.FinishRenderingAndWait();
+    }
+    std::vector<std::string> calls;
+    for (const std::string& entry : device.Log())
+        if (entry.rfind("SetDeviceWord", 0) == 0)
+            calls.push_back(entry);
+    EXPECT_EQ((std::vector<std::string> {"SetDeviceWord 1", "SetDeviceWord 2"}), calls);
+    std::lock_guard<std::mutex> lock(errors.mutex);
+    EXPECT_EQ((std::vector<std::string> {"Gfx command not handled: 10047 (Last command: 10002)",
+                  "Gfx command not handled: 10250 (Last command: 10002)"}),
+        errors.messages);
+}
+
+TEST(GfxDeviceClientTests, AnUnstartedWorkerReplaysTheRingOnTheCallingThread)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    client.Clear(2, ColorRGBAf(1, 0, 0, 1), 0.5f, 1);
+    client.SetTextureName(TextureID(20), "x");
+    client.WriteCommand(kGfxCmd_StopStream);
+    client.SubmitCommands();
+    client.GetWorker()->Run(client.GetCommandQueue());
+    EXPECT_EQ(DirectLog([](GfxDevice& d) {
+        d.Clear(2, ColorRGBAf(1, 0, 0, 1), 0.5f, 1);
+        d.SetTextureName(TextureID(20), "x");
+    }),
+        device.Log());
+}
+
+TEST(GfxDeviceClientTests, AWholeBufferStagesAndAnEmptyWriteSendsNothing)
+{
+    RecordingDevice device;
+    {
+        GfxDeviceClient client(&device, true, kTestRing);
+        client.StartWorkerThread();
+        GfxBufferDesc desc;
+        desc.size = 40;
+        GfxBuffer* buffer = client.CreateBuffer(desc, nullptr);
+        uint8_t* whole = static_cast<uint8_t*>(client.BeginBufferWrite(buffer, 0, 0));
+        ASSERT_NE(nullptr, whole);
+        memset(whole, 0x33, 40);
+        client.EndBufferWrite(buffer, 40);
+        ASSERT_NE(nullptr, client.BeginBufferWrite(buffer, 8, 8));
+        client.EndBufferWrite(buffer, 0);
+        // Without data the update is sent but not published on its own.
+        client.UpdateBuffer(buffer, nullptr, 0);
+        client.DeleteBuffer(buffer);
+        client.FinishRenderingAndWait();
+    }
+    std::vector<std::string> writes;
+    for (const std::string& entry : device.Log())
+        if (entry.find("BufferWrite") != std::string::npos || entry.rfind("UpdateBuffer", 0) == 0)
+            writes.push_back(entry.substr(0, entry.find(' ')));
+    EXPECT_EQ((std::vector<std::string> {"BeginBufferWrite", "EndBufferWrite", "UpdateBuffer"}), writes);
+    bool sawWhole = false;
+    for (const std::string& entry : device.Log())
+        sawWhole = sawWhole || entry == "BeginBufferWrite buffer " + Bytes(std::vector<uint8_t>(40, 0).data(), 40) + " 0 40";
+    EXPECT_TRUE(sawWhole);
+}
+
+TEST(GfxDeviceClientTests, BufferWrappersLeftAtShutdownAreFreedWithTheClient)
+{
+    // The leak checker of the sanitizer build fails the run if a wrapper outlives its client.
+    RecordingDevice device;
+    GfxBuffer* real = nullptr;
+    {
+        GfxDeviceClient client(&device, true, kTestRing);
+        client.StartWorkerThread();
+        GfxBufferDesc desc;
+        desc.size = 16;
+        GfxBuffer* buffer = client.CreateBuffer(desc, nullptr);
+        client.BeginBufferWrite(buffer, 0, 0);
+        client.FinishRenderingAndWait();
+        real = RealBuffer(buffer);
+        EXPECT_FALSE(client.GetBufferList().empty());
+    }
+    ASSERT_NE(nullptr, real);
+    device.DeleteBuffer(real);
+}
+
+TEST(GfxDeviceClientTests, DisplayListsReplayWhatTheyRecordedEachTimeTheyAreCalled)
+{
+    // Enough matrices that the list's stream grows several times.
+    auto recorded = [](GfxDevice& d) {
+        d.Clear(1, ColorRGBAf(0.5f, 0, 0, 1), 1.0f, 0);
+        d.SetViewport(RectInt {0, 0, 8, 8});
+        for (int i = 0; i < 100; ++i)
+            d.SetWorldMatrix(TestMatrix(float(i)));
+        const GfxTextureParam texture;
+        d.SetTextures(0, 1, &texture);
+    };
+    const std::vector<std::string> once = DirectLog(recorded);
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingDevice device;
+        {
+            GfxDeviceClient client(&device, threaded, kTestRing);
+            client.StartWorkerThread();
+            ASSERT_TRUE(client.BeginRecording());
+            recorded(client);
+            ThreadedDisplayList* list = nullptr;
+            ASSERT_TRUE(client.EndRecording(&list));
+            ASSERT_NE(nullptr, list);
+            list->Call();
+            client.SetDeviceWord(3);
+            list->Call();
+            list->Release();
+            client.FinishRenderingAndWait();
+        }
+        std::vector<std::string> expected = Repeated(once, 2);
+        expected.push_back("SetDeviceWord 3");
+        expected.insert(expected.end(), once.begin(), once.end());
+        std::vector<std::string> calls;
+        for (const std::string& entry : device.Log())
+            if (entry != "ReleaseThreadOwnership" && entry != "AcquireThreadOwnership" && entry != "FinishRenderingAndWait")
+                calls.push_back(entry);
+        EXPECT_EQ(expected, calls);
+    }
+}
+
+TEST(GfxDeviceClientTests, ARecordingThatUploadsTakesEffectOnceAndGivesNoList)
+{
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingDevice device;
+        {
+            GfxDeviceClient client(&device, threaded, kTestRing);
+            client.StartWorkerThread();
+            client.BeginRecording();
+            const std::vector<uint8_t> data = Pattern(64, 1);
+            client.UploadTexture2D(TextureID(30), 2, data.data(), 64, 4, 4, 4, 1, 0, 0);
+            client.SetDeviceWord(8);
+            ThreadedDisplayList* list = reinterpret_cast<ThreadedDisplayList*>(&device);
+            EXPECT_FALSE(client.EndRecording(&list));
+            EXPECT_EQ(nullptr, list);
+            // Recording ends: calls go where they went before.
+            client.SetDeviceWord(9);
+            client.FinishRenderingAndWait();
+            EXPECT_EQ(threaded, client.IsRecording());
+        }
+        std::vector<std::string> calls;
+        for (const std::string& entry : device.Log())
+            if (entry.rfind("UploadTexture2D", 0) == 0 || entry.rfind("SetDeviceWord", 0) == 0)
+                calls.push_back(entry.substr(0, entry.find(' ')) + (entry.back() == '8' ? " 8" : entry.back() == '9' ? " 9" : ""));
+        EXPECT_EQ((std::vector<std::string> {"UploadTexture2D", "SetDeviceWord 8", "SetDeviceWord 9"}), calls);
+    }
+}
+
+TEST(GfxDeviceClientTests, AnUnusableDeviceOnTheRenderThreadIsReportedToTheCaller)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    client.StartWorkerThread();
+    EXPECT_TRUE(client.HandleInvalidState());
+    device.usable.store(false);
+    EXPECT_FALSE(client.HandleInvalidState());
+    // The render thread goes on replaying.
+    client.SetDeviceWord(4);
+    client.FinishRenderingAndWait();
+    const std::vector<std::string> log = device.Log();
+    const std::vector<pthread_t> threads = device.Threads();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ("SetDeviceWord 4", log[log.size() - 2]);
+    for (size_t i = 0; i < log.size(); ++i)
+    {
+        if (log[i] == "HandleInvalidState")
+        {
+            EXPECT_EQ(0, pthread_equal(threads[i], pthread_self()));
+        }
+    }
+}
+}

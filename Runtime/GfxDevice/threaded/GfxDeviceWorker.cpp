@@ -1,0 +1,732 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Jobs/LockFreeQueue.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/threaded/ThreadedResources.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/VectorInt.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+thread_local GfxDeviceWorker* t_CurrentGfxDeviceWorker = nullptr;
+}
+
+GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* mainStream)
+    : m_MainStream(mainStream), m_Requests(std::make_unique<LockFreeQueue>(new AtomicNode()))
+{
+    m_CompletionSemaphore.Create();
+    m_PresentSemaphore.Create();
+    m_FenceSemaphore.Create();
+    t_CurrentGfxDeviceWorker = this;
+}
+
+GfxDeviceWorker::~GfxDeviceWorker()
+{
+    if (m_Thread != nullptr)
+    {
+        m_Thread->WaitForExit(true);
+        delete m_Thread;
+        m_Thread = nullptr;
+    }
+    if (t_CurrentGfxDeviceWorker == this)
+        t_CurrentGfxDeviceWorker = nullptr;
+    delete m_Requests->ReleaseDummy();
+}
+
+void GfxDeviceWorker::StartThread()
+{
+    if (m_Thread != nullptr)
+        return;
+    m_Thread = new Thread();
+    m_Thread->SetName("ZizavGfxDeviceWorker");
+    m_Thread->Run(&GfxDeviceWorker::ThreadMain, this, kThreadStackSize, GetThreadAffinity());
+    m_Thread->SetPriority(GetThreadPriority());
+}
+
+void* GfxDeviceWorker::ThreadMain(void* data)
+{
+    GfxDeviceWorker* worker = static_cast<GfxDeviceWorker*>(data);
+    if (worker->m_RealDevice != nullptr)
+        worker->m_RealDevice->AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwnership(pthread_self());
+    t_CurrentGfxDeviceWorker = worker;
+    if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(worker->m_RealDevice))
+        threadable->NotifyCallingThread(true);
+    worker->Run(worker->m_MainStream);
+    return nullptr;
+}
+
+void GfxDeviceWorker::SetCurrentReader(ThreadedStreamBuffer* stream)
+{
+    m_CurrentReader = stream;
+}
+
+void GfxDeviceWorker::Run(ThreadedStreamBuffer* stream)
+{
+    ThreadedStreamBuffer* previous = m_CurrentReader;
+    SetCurrentReader(stream);
+    int count = 0;
+    bool stop = false;
+    while (!stop)
+    {
+        stop = RunCommand(stream);
+        if (++count == kCommandsPerRelease)
+        {
+            stream->ReadReleaseData();
+            count = 0;
+        }
+    }
+    SetCurrentReader(previous);
+}
+
+void GfxDeviceWorker::ReportUnhandledCommand(int32_t code, ThreadedStreamBuffer*)
+{
+    char message[96];
+    snprintf(message, sizeof(message), "Gfx command not handled: %d (Last command: %d)", code, m_LastCommand);
+    LogString(message, 0, "", 2282, 1);
+}
+
+bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer* stream)
+{
+    const int32_t code = stream->ReadValueType<int32_t>();
+    if (IsUnhandledGfxCommand(code))
+    {
+        // The next word is read as a command: no payload is skipped.
+        ReportUnhandledCommand(code, stream);
+        return false;
+    }
+    ReplayCommand(code, *stream);
+    m_LastCommand = code;
+    return code == kGfxCmd_Quit || code == kGfxCmd_DisplayListEnd || code == kGfxCmd_StopStream;
+}
+
+const void* GfxDeviceWorker::BeginLargeData(ThreadedStreamBuffer* stream, uint32_t size, bool byPointer)
+{
+    if (byPointer)
+    {
+        const void* data = stream->ReadValueType<const void*>();
+        stream->ReadReleaseData();
+        return data;
+    }
+    if (size > stream->GetMaxStreamingChunk())
+    {
+        m_Scratch.resize(size);
+        stream->ReadStreamingData(m_Scratch.data(), size, 4, 4096);
+        return m_Scratch.data();
+    }
+    stream->ReadReleaseData();
+    return stream->GetReadDataPointer(RoundUpToWord(size));
+}
+
+void GfxDeviceWorker::EndLargeData(ThreadedStreamBuffer* stream)
+{
+    stream->ReadReleaseData();
+    std::vector<uint8_t>().swap(m_Scratch);
+}
+
+void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (code)
+    {
+    case kGfxCmd_InvalidateState:
+        device.InvalidateState();
+        break;
+    case kGfxCmd_SetDeviceWord:
+        device.SetDeviceWord(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_Clear:
+    {
+        const GfxCmdClear args = Read<GfxCmdClear>(stream);
+        device.Clear(args.flags, args.color, args.depth, args.stencil);
+        break;
+    }
+    case kGfxCmd_SetUserBackfaceMode:
+        device.SetUserBackfaceMode(Read<int32_t>(stream) != 0);
+        break;
+    case kGfxCmd_SetForceCullMode:
+        device.SetForceCullMode(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_SetInvertProjectionMatrix:
+        device.SetInvertProjectionMatrix(Read<int32_t>(stream) != 0);
+        break;
+    case kGfxCmd_BlendBarrier:
+        device.BlendBarrier();
+        break;
+    case kGfxCmd_SetSRGBWrite:
+        device.SetSRGBWrite(Read<int32_t>(stream) != 0);
+        break;
+    case kGfxCmd_SetWorldMatrix:
+        device.SetWorldMatrix(Read<Matrix4x4f>(stream));
+        break;
+    case kGfxCmd_SetViewMatrix:
+        device.SetViewMatrix(Read<Matrix4x4f>(stream));
+        break;
+    case kGfxCmd_SetProjectionMatrix:
+        device.SetProjectionMatrix(Read<Matrix4x4f>(stream));
+        break;
+    case kGfxCmd_UpdateViewProjectionMatrix:
+        device.UpdateViewProjectionMatrix();
+        break;
+    case kGfxCmd_SetBackfaceMode:
+        device.SetBackfaceMode(Read<uint8_t>(stream) != 0);
+        break;
+    case kGfxCmd_SetViewport:
+        device.SetViewport(Read<RectInt>(stream));
+        break;
+    case kGfxCmd_SetScissorRect:
+        device.SetScissorRect(Read<RectInt>(stream));
+        break;
+    case kGfxCmd_DisableScissor:
+        device.DisableScissor();
+        break;
+    case kGfxCmd_UploadTexture2D:
+    {
+        struct { uint32_t texture; int32_t dimension, size, width, height, format, mipCount; uint32_t flags; int32_t usage; }
+            header;
+        header = Read<decltype(header)>(stream);
+        const void* data = BeginLargeData(&stream, static_cast<uint32_t>(header.size), (header.flags & 1u) != 0);
+        device.UploadTexture2D(TextureID(header.texture), header.dimension, static_cast<const uint8_t*>(data), header.size,
+            header.width, header.height, header.format, header.mipCount, header.flags, header.usage);
+        EndLargeData(&stream);
+        break;
+    }
+    case kGfxCmd_UploadTextureSubData2D:
+    {
+        struct { uint32_t texture; int32_t size, mip, x, y, width, height, format; } header;
+        header = Read<decltype(header)>(stream);
+        const void* data = BeginLargeData(&stream, static_cast<uint32_t>(header.size), false);
+        device.UploadTextureSubData2D(TextureID(header.texture), static_cast<const uint8_t*>(data), header.size,
+            header.mip, header.x, header.y, header.width, header.height, header.format);
+        EndLargeData(&stream);
+        break;
+    }
+    case kGfxCmd_DeleteTexture:
+        device.DeleteTexture(TextureID(Read<uint32_t>(stream)));
+        break;
+    case kGfxCmd_CopyTexture:
+    {
+        struct { uint32_t source, destination; } args;
+        args = Read<decltype(args)>(stream);
+        device.CopyTexture(TextureID(args.source), TextureID(args.destination));
+        break;
+    }
+    case kGfxCmd_BeginFrame:
+        device.BeginFrame();
+        break;
+    case kGfxCmd_EndFrame:
+        device.EndFrame();
+        break;
+    case kGfxCmd_PresentFrameWithValue:
+    {
+        const GfxCmdPresent args = Read<GfxCmdPresent>(stream);
+        if (args.value == -1)
+            device.PresentFrame();
+        else
+            device.PresentFrameWithValue(args.value);
+        if ((args.signalPresent & 1u) != 0)
+            m_PresentSemaphore.Signal();
+        m_PresentedFrame.store(args.frameId, std::memory_order_seq_cst);
+        stream.ReadReleaseData();
+        break;
+    }
+    case kGfxCmd_HandleInvalidState:
+    {
+        bool* result = Read<bool*>(stream);
+        const bool valid = device.HandleInvalidState();
+        if (result != nullptr)
+            *result = valid;
+        m_CompletionSemaphore.Signal();
+        break;
+    }
+    case kGfxCmd_FinishRendering:
+        device.FinishRendering();
+        break;
+    case kGfxCmd_FinishRenderingAndWait:
+        device.FinishRenderingAndWait();
+        m_CompletionSemaphore.Signal();
+        break;
+    case kGfxCmd_InsertCPUFence:
+    {
+        uint32_t next = m_CompletedFence.load(std::memory_order_relaxed) + 1;
+        if (next == 0)
+            ++next;
+        m_CompletedFence.store(next, std::memory_order_seq_cst);
+        m_FenceSemaphore.Signal();
+        break;
+    }
+    case kGfxCmd_CaptureScreenshot:
+    {
+        struct { int32_t x, y, width, height; uint8_t* destination; int32_t* result; } args;
+        args = Read<decltype(args)>(stream);
+        *args.result = device.CaptureScreenshot(args.x, args.y, args.width, args.height, args.destination) ? 1 : 0;
+        m_CompletionSemaphore.Signal();
+        break;
+    }
+    case kGfxCmd_ReadbackImage:
+    {
+        struct { ImageReference* image; int32_t x, y, width, height, destinationX, destinationY; int32_t* result; } args;
+        args = Read<decltype(args)>(stream);
+        *args.result = device.ReadbackImage(*args.image, args.x, args.y, args.width, args.height, args.destinationX,
+                           args.destinationY)
+                           ? 1
+                           : 0;
+        m_CompletionSemaphore.Signal();
+        break;
+    }
+    case kGfxCmd_SetGlobalDepthBias:
+    {
+        const float bias = Read<float>(stream);
+        const float slopeBias = Read<float>(stream);
+        device.SetGlobalDepthBias(bias, slopeBias);
+        break;
+    }
+    case kGfxCmd_SetWireframe:
+        device.SetWireframe(Read<int32_t>(stream) != 0);
+        break;
+    case kGfxCmd_Quit:
+        // The device is handed back to the thread that waits for this one to end.
+        if (m_OwnsDevice.load(std::memory_order_seq_cst) && m_Thread != nullptr)
+            device.ReleaseThreadOwnership();
+        stream.ReadReleaseData();
+        m_CompletionSemaphore.Signal();
+        break;
+    case kGfxCmd_ReleaseThreadOwnership:
+        device.AcquireThreadOwnership();
+        SetRealGfxDeviceThreadOwnership(pthread_self());
+        m_OwnsDevice.store(true, std::memory_order_seq_cst);
+        m_CompletionSemaphore.Signal();
+        break;
+    case kGfxCmd_AcquireThreadOwnership:
+        device.ReleaseThreadOwnership();
+        m_OwnsDevice.store(false, std::memory_order_seq_cst);
+        m_CompletionSemaphore.Signal();
+        break;
+    case kGfxCmd_SetTextureName:
+    {
+        struct { uint32_t argument; uint32_t length; } header;
+        header = Read<decltype(header)>(stream);
+        const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUpToWord(header.length)));
+        device.SetTextureName(TextureID(header.argument), name);
+        break;
+    }
+    case kGfxCmd_IssuePluginEventCallback:
+    {
+        auto callback = Read<void (*)(int)>(stream);
+        const int32_t eventId = Read<int32_t>(stream);
+        device.IssuePluginEventCallback(callback, eventId);
+        break;
+    }
+    case kGfxCmd_CreateBlendState:
+    {
+        ClientBlendState* record = Read<ClientBlendState*>(stream);
+        record->deviceState = device.CreateBlendState(record->sourceState);
+        break;
+    }
+    case kGfxCmd_CreateDepthState:
+    {
+        ClientDepthState* record = Read<ClientDepthState*>(stream);
+        record->deviceState = device.CreateDepthState(record->sourceState);
+        break;
+    }
+    case kGfxCmd_CreateStencilState:
+    {
+        ClientStencilState* record = Read<ClientStencilState*>(stream);
+        record->deviceState = device.CreateStencilState(record->sourceState);
+        break;
+    }
+    case kGfxCmd_CreateRasterState:
+    {
+        ClientRasterState* record = Read<ClientRasterState*>(stream);
+        record->deviceState = device.CreateRasterState(record->sourceState);
+        break;
+    }
+    case kGfxCmd_SetBlendState:
+    {
+        const ClientBlendState* record = Read<const ClientBlendState*>(stream);
+        device.SetBlendState(record != nullptr ? record->deviceState : nullptr);
+        break;
+    }
+    case kGfxCmd_SetDepthState:
+    {
+        const ClientDepthState* record = Read<const ClientDepthState*>(stream);
+        device.SetDepthState(record != nullptr ? record->deviceState : nullptr);
+        break;
+    }
+    case kGfxCmd_SetStencilState:
+    {
+        const ClientStencilState* record = Read<const ClientStencilState*>(stream);
+        const int32_t stencilRef = Read<int32_t>(stream);
+        device.SetStencilState(record != nullptr ? record->deviceState : nullptr, stencilRef);
+        break;
+    }
+    case kGfxCmd_SetRasterState:
+    {
+        const ClientRasterState* record = Read<const ClientRasterState*>(stream);
+        device.SetRasterState(record != nullptr ? record->deviceState : nullptr);
+        break;
+    }
+    case kGfxCmd_CreateBuffer:
+    {
+        ThreadedBuffer* buffer = Read<ThreadedBuffer*>(stream);
+        const bool hasData = Read<uint8_t>(stream) != 0;
+        const uint32_t flags = Read<uint32_t>(stream);
+        const void* data = nullptr;
+        if (hasData)
+            data = BeginLargeData(&stream, buffer->GetSize(), (flags & 1u) != 0);
+        buffer->realBuffer = device.CreateBuffer(buffer->GetDesc(), data);
+        if (hasData)
+            EndLargeData(&stream);
+        break;
+    }
+    case kGfxCmd_UpdateBuffer:
+    {
+        struct { ThreadedBuffer* buffer; uint32_t flags; uint32_t hasData; } header;
+        header = Read<decltype(header)>(stream);
+        if (header.hasData != 0)
+        {
+            const void* data = BeginLargeData(&stream, header.buffer->GetSize(), (header.flags & 1u) != 0);
+            device.UpdateBuffer(header.buffer->realBuffer, data, header.flags);
+            EndLargeData(&stream);
+        }
+        else
+        {
+            device.UpdateBuffer(header.buffer->realBuffer, nullptr, header.flags);
+        }
+        break;
+    }
+    case kGfxCmd_EndBufferWrite:
+    {
+        struct { ThreadedBuffer* buffer; int32_t offset; int32_t size; } header;
+        header = Read<decltype(header)>(stream);
+        const void* data = BeginLargeData(&stream, static_cast<uint32_t>(header.size), false);
+        if (void* destination = device.BeginBufferWrite(header.buffer->realBuffer, size_t(header.offset), size_t(header.size)))
+        {
+            memcpy(destination, data, size_t(header.size));
+            device.EndBufferWrite(header.buffer->realBuffer, size_t(header.size));
+        }
+        EndLargeData(&stream);
+        break;
+    }
+    case kGfxCmd_DeleteBuffer:
+    {
+        ThreadedBuffer* buffer = Read<ThreadedBuffer*>(stream);
+        device.DeleteBuffer(buffer->realBuffer);
+        delete buffer;
+        break;
+    }
+    case kGfxCmd_GetBufferData:
+    {
+        ThreadedBuffer* buffer = Read<ThreadedBuffer*>(stream);
+        const int32_t size = Read<int32_t>(stream);
+        const int32_t offset = Read<int32_t>(stream);
+        void* destination = Read<void*>(stream);
+        device.GetBufferData(buffer->realBuffer, destination, offset, size);
+        m_CompletionSemaphore.Signal();
+        break;
+    }
+    case kGfxCmd_SetBufferName:
+    {
+        struct { ThreadedBuffer* argument; uint32_t length; } header;
+        header = Read<decltype(header)>(stream);
+        const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUpToWord(header.length)));
+        device.SetBufferName(RealBuffer(header.argument), name);
+        break;
+    }
+    case kGfxCmd_DrawBuffers:
+    {
+        struct { GfxBuffer* indexBuffer; int32_t indexSize, streamCount, rangeCount; ThreadedVertexDeclaration* declaration;
+            uint32_t channels; int32_t stereo; } header;
+        header = Read<decltype(header)>(stream);
+        // The stream holds them 4-byte aligned only: copied out, not used in place.
+        const uint8_t* streams = static_cast<const uint8_t*>(
+            stream.GetReadDataPointer(uint32_t(header.streamCount) * sizeof(VertexStreamSource)));
+        const DrawBuffersRange* ranges = static_cast<const DrawBuffersRange*>(
+            stream.GetReadDataPointer(uint32_t(header.rangeCount) * sizeof(DrawBuffersRange)));
+        if (header.declaration != nullptr && header.declaration->realDeclaration == nullptr)
+            header.declaration->realDeclaration = device.GetVertexDeclaration(header.declaration->channels);
+        // The usual few streams need no allocation.
+        VertexStreamSource local[8];
+        std::vector<VertexStreamSource> many;
+        VertexStreamSource* real = local;
+        if (header.streamCount > 8)
+        {
+            many.resize(size_t(header.streamCount));
+            real = many.data();
+        }
+        for (int i = 0; i < header.streamCount; ++i)
+        {
+            memcpy(&real[i], streams + size_t(i) * sizeof(VertexStreamSource), sizeof(VertexStreamSource));
+            real[i].buffer = RealBuffer(real[i].buffer);
+        }
+        device.DrawBuffers(RealBuffer(header.indexBuffer), header.indexSize, real, header.streamCount, ranges, header.rangeCount,
+            header.declaration != nullptr ? header.declaration->realDeclaration : nullptr, header.channels, header.stereo);
+        break;
+    }
+    case kGfxCmd_CreateGpuProgram:
+        DrainGpuProgramRequests(*m_Requests, device);
+        break;
+    case kGfxCmd_DestroyGpuProgram:
+        device.DestroyGpuProgram(Read<GpuProgram*>(stream));
+        break;
+    case kGfxCmd_SetShadersMainThread:
+    {
+        struct { GpuProgram* programs[6]; const GpuProgramParameters* parameters[6]; } header;
+        header = Read<decltype(header)>(stream);
+        const uint8_t* values[6] = {};
+        for (int stage = 0; stage < 6; ++stage)
+        {
+            if (header.programs[stage] == nullptr)
+                continue;
+            const uint32_t size = Read<uint32_t>(stream);
+            const void* block = stream.GetReadDataPointer(RoundUpToWord(size));
+            values[stage] = size != 0 ? static_cast<const uint8_t*>(block) : nullptr;
+        }
+        if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(&device))
+            threadable->SetShadersThreadable(header.programs, header.parameters, values);
+        else
+            device.SetShadersMainThread(header.programs, header.parameters, values);
+        break;
+    }
+    case kGfxCmd_SetShaderPropertiesCopied:
+    {
+        const uint32_t size = Read<uint32_t>(stream);
+        const uint8_t* block = static_cast<const uint8_t*>(stream.GetReadDataPointer(RoundUpToWord(size)));
+        if (!m_PropertyView)
+            m_PropertyView = std::make_unique<ShaderPropertySheet>();
+        m_PropertyView->ReadFromBuffer(block, size);
+        device.SetShaderPropertiesCopied(*m_PropertyView);
+        break;
+    }
+    case kGfxCmd_SetTextures:
+    {
+        struct { int32_t stage, count; } header;
+        header = Read<decltype(header)>(stream);
+        const void* textures = stream.GetReadDataPointer(uint32_t(header.count) * sizeof(GfxTextureParam));
+        device.SetTextures(header.stage, header.count, static_cast<const GfxTextureParam*>(textures));
+        break;
+    }
+    case kGfxCmd_SetSamplers:
+    {
+        struct { int32_t stage, count; } header;
+        header = Read<decltype(header)>(stream);
+        const void* samplers = stream.GetReadDataPointer(uint32_t(header.count) * sizeof(GfxSamplerParam));
+        device.SetSamplers(header.stage, header.count, static_cast<const GfxSamplerParam*>(samplers));
+        break;
+    }
+    case kGfxCmd_SetTextureParams:
+    {
+        const uint32_t texture = Read<uint32_t>(stream);
+        device.SetTextureParams(TextureID(texture), Read<GfxSamplerSettings>(stream));
+        break;
+    }
+    case kGfxCmd_UpdateConstantBuffer:
+    {
+        struct { int32_t id, second; uint32_t size; } header;
+        header = Read<decltype(header)>(stream);
+        if (header.size != 0)
+        {
+            const void* data = BeginLargeData(&stream, header.size, false);
+            device.UpdateConstantBuffer(header.id, header.second, data, header.size);
+            EndLargeData(&stream);
+        }
+        else
+        {
+            device.UpdateConstantBuffer(header.id, header.second, nullptr, 0);
+        }
+        break;
+    }
+    case kGfxCmd_UpdateConstantBufferBindings:
+    {
+        const int32_t count = Read<int32_t>(stream);
+        const uint32_t bytes = uint32_t(count > 0 ? count : 0) * sizeof(ConstantBufferBinding);
+        const void* oldBindings = stream.GetReadDataPointer(bytes);
+        const void* newBindings = stream.GetReadDataPointer(bytes);
+        const int32_t value = Read<int32_t>(stream);
+        device.UpdateConstantBufferBindings(static_cast<const ConstantBufferBinding*>(oldBindings),
+            static_cast<const ConstantBufferBinding*>(newBindings), count, value);
+        break;
+    }
+    case kGfxCmd_ImmediateVertex:
+    {
+        struct { float x, y, z; } v = Read<decltype(v)>(stream);
+        device.ImmediateVertex(v.x, v.y, v.z);
+        break;
+    }
+    case kGfxCmd_ImmediateNormal:
+    {
+        struct { float x, y, z; } v = Read<decltype(v)>(stream);
+        device.ImmediateNormal(v.x, v.y, v.z);
+        break;
+    }
+    case kGfxCmd_ImmediateColor:
+    {
+        struct { float r, g, b, a; } v = Read<decltype(v)>(stream);
+        device.ImmediateColor(v.r, v.g, v.b, v.a);
+        break;
+    }
+    case kGfxCmd_ImmediateTexCoordAll:
+    {
+        struct { float x, y, z; } v = Read<decltype(v)>(stream);
+        device.ImmediateTexCoordAll(v.x, v.y, v.z);
+        break;
+    }
+    case kGfxCmd_ImmediateTexCoord:
+    {
+        struct { int32_t unit; float x, y, z; } v = Read<decltype(v)>(stream);
+        device.ImmediateTexCoord(v.unit, v.x, v.y, v.z);
+        break;
+    }
+    case kGfxCmd_ImmediateBegin:
+    {
+        struct { int32_t primitive, channelMask; uint32_t flags; } v = Read<decltype(v)>(stream);
+        device.ImmediateBegin(v.primitive, v.channelMask, v.flags);
+        break;
+    }
+    case kGfxCmd_ImmediateEnd:
+        device.ImmediateEnd();
+        break;
+    case kGfxCmd_AllocRenderSurface:
+    {
+        ClientRenderSurface* record = Read<ClientRenderSurface*>(stream);
+        const bool isColor = Read<uint8_t>(stream) != 0;
+        record->realSurface = device.AllocRenderSurface(isColor);
+        break;
+    }
+    case kGfxCmd_DeallocRenderSurface:
+    {
+        ClientRenderSurface* record = Read<ClientRenderSurface*>(stream);
+        device.DeallocRenderSurface(record->realSurface);
+        delete record;
+        break;
+    }
+    case kGfxCmd_CreateColorRenderSurfacePlatform:
+    case kGfxCmd_CreateDepthRenderSurfacePlatform:
+    {
+        ClientRenderSurface* record = Read<ClientRenderSurface*>(stream);
+        const int32_t format = Read<int32_t>(stream);
+        if (record->realSurface == nullptr)
+            break;
+        CopyRenderSurfaceDescription(*record->realSurface, *record);
+        if (code == kGfxCmd_CreateColorRenderSurfacePlatform)
+            device.CreateColorRenderSurfacePlatform(record->realSurface, format);
+        else
+            device.CreateDepthRenderSurfacePlatform(record->realSurface, format);
+        break;
+    }
+    case kGfxCmd_DestroyRenderSurface:
+        device.DestroyRenderSurface(RealSurface(Read<ClientRenderSurface*>(stream)));
+        break;
+    case kGfxCmd_SetRenderTargets:
+    {
+        const RenderTargetSetup setup = Read<RenderTargetSetup>(stream);
+        device.SetRenderTargets(
+            TranslateRenderTargets(setup, device.GetBackBufferColorSurface(), device.GetBackBufferDepthSurface()));
+        break;
+    }
+    case kGfxCmd_DisplayList:
+    {
+        ThreadedDisplayList* list = Read<ThreadedDisplayList*>(stream);
+        ThreadedStreamBuffer commands(list->GetCommands().data(), uint32_t(list->GetCommands().size()));
+        Run(&commands);
+        list->Release();
+        break;
+    }
+    case kGfxCmd_SetStereoMatrix:
+    {
+        const int32_t eye = Read<int32_t>(stream);
+        const int32_t kind = Read<int32_t>(stream);
+        device.SetStereoMatrix(eye, kind, Read<Matrix4x4f>(stream));
+        break;
+    }
+    case kGfxCmd_UpdateStereoMatrices:
+        device.UpdateStereoMatrices(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_SetSinglePassStereoEyeMask:
+        device.SetSinglePassStereoEyeMask(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_SaveStereoState:
+        device.SaveStereoState();
+        break;
+    case kGfxCmd_RestoreStereoState:
+        device.RestoreStereoState();
+        break;
+    case kGfxCmd_SetStereoVector:
+    {
+        const int32_t eye = Read<int32_t>(stream);
+        struct { float v[4]; } vector = Read<decltype(vector)>(stream);
+        device.SetStereoVector(eye, vector.v);
+        break;
+    }
+    case kGfxCmd_SetStereoVectorPair:
+    {
+        struct { float v[2][4]; } pair = Read<decltype(pair)>(stream);
+        device.SetStereoVectorPair(pair.v);
+        break;
+    }
+    case kGfxCmd_SetStereoActiveEye:
+        device.SetStereoActiveEye(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_FinishStereoEye:
+        device.FinishStereoEye(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_SetSinglePassStereo:
+        device.SetSinglePassStereo(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_SetRandomWriteTargetTexture:
+    {
+        const int32_t index = Read<int32_t>(stream);
+        device.SetRandomWriteTargetTexture(index, TextureID(Read<uint32_t>(stream)));
+        break;
+    }
+    case kGfxCmd_SetRandomWriteTargetBuffer:
+    {
+        const int32_t index = Read<int32_t>(stream);
+        device.SetRandomWriteTargetBuffer(index, ComputeBufferID(Read<uint32_t>(stream)));
+        break;
+    }
+    case kGfxCmd_ClearRandomWriteTargets:
+        device.ClearRandomWriteTargets();
+        break;
+    case kGfxCmd_DrawNullGeometry:
+    {
+        const int32_t topology = Read<int32_t>(stream);
+        const int32_t vertexCount = Read<int32_t>(stream);
+        device.DrawNullGeometry(topology, vertexCount, Read<int32_t>(stream));
+        break;
+    }
+    case kGfxCmd_SetComputeOption230:
+        device.SetComputeOption230(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_NestedStream:
+    {
+        ThreadedStreamBuffer* nested = Read<ThreadedStreamBuffer*>(stream);
+        if (nested != nullptr)
+        {
+            ThreadedStreamBuffer* previous = m_CurrentReader;
+            SetCurrentReader(nested);
+            while (!RunCommand(nested))
+            {
+            }
+            SetCurrentReader(previous);
+        }
+        break;
+    }
+    case kGfxCmd_DisplayListEnd:
+        stream.ReadReleaseData();
+        break;
+    case kGfxCmd_StopStream:
+        break;
+    default:
+        ReportUnhandledCommand(code, &stream);
+        break;
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "PlatformDependent/iPhonePlayer/PlatformSemaphore.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceTypesThreaded.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+#include <atomic>
+#include <memory>
+#include <cstdint>
+#include <vector>
+
+class GfxDevice;
+class Thread;
+class ShaderPropertySheet;
+class LockFreeQueue;
+
+
+// Owns the render thread "ZizavGfxDeviceWorker": reads the client's command stream and replays
+// each command on the real device, handing results of synchronous commands back through memory
+// the command names and one of its semaphores.
+class GfxDeviceWorker
+{
+public:
+    static constexpr uint32_t kThreadStackSize = 0x40000;
+    static constexpr int kCommandsPerRelease = 64;
+
+    explicit GfxDeviceWorker(ThreadedStreamBuffer* mainStream);
+    virtual ~GfxDeviceWorker();
+    GfxDeviceWorker(const GfxDeviceWorker&) = delete;
+    GfxDeviceWorker& operator=(const GfxDeviceWorker&) = delete;
+
+    // Replays commands from the stream until one stops it (quit, end of a list).
+    virtual void Run(ThreadedStreamBuffer* stream);
+    virtual void ReportUnhandledCommand(int32_t code, ThreadedStreamBuffer* stream);
+    virtual int GetThreadAffinity() const { return -1; }
+    virtual int GetThreadPriority() const { return 5; }
+
+    void SetRealDevice(GfxDevice* device) { m_RealDevice = device; }
+    GfxDevice* GetRealDevice() const { return m_RealDevice; }
+    // Starts the render thread, which takes the real device and replays the main stream.
+    void StartThread();
+    bool HasThread() const { return m_Thread != nullptr; }
+
+    // Reads and replays one command; true when it ends the stream.
+    bool RunCommand(ThreadedStreamBuffer* stream);
+
+    // Program requests, served when the render thread reads the program-request command.
+    LockFreeQueue& GetRequestQueue() { return *m_Requests; }
+
+    void WaitForSignal() { m_CompletionSemaphore.WaitForSignal(); }
+    void WaitForPresent() { m_PresentSemaphore.WaitForSignal(); }
+    void WaitForFenceSignal() { m_FenceSemaphore.WaitForSignal(); }
+    uint32_t GetCompletedFence() const { return m_CompletedFence.load(std::memory_order_seq_cst); }
+    int32_t GetPresentedFrame() const { return m_PresentedFrame.load(std::memory_order_seq_cst); }
+    int32_t GetLastCommand() const { return m_LastCommand; }
+    bool OwnsDevice() const { return m_OwnsDevice.load(std::memory_order_seq_cst); }
+
+private:
+    static void* ThreadMain(void* worker);
+    void SetCurrentReader(ThreadedStreamBuffer* stream);
+    // Bulk data in whichever form the writer chose; valid until EndLargeData.
+    const void* BeginLargeData(ThreadedStreamBuffer* stream, uint32_t size, bool byPointer);
+    void EndLargeData(ThreadedStreamBuffer* stream);
+    void ReplayCommand(int32_t code, ThreadedStreamBuffer& stream);
+
+    template<class T>
+    static T Read(ThreadedStreamBuffer& stream)
+    {
+        return stream.ReadValueType<T>();
+    }
+
+    GfxDevice* m_RealDevice = nullptr;
+    Thread* m_Thread = nullptr;
+    ThreadedStreamBuffer* m_MainStream = nullptr;
+    ThreadedStreamBuffer* m_CurrentReader = nullptr;
+    PlatformSemaphore m_CompletionSemaphore;
+    PlatformSemaphore m_PresentSemaphore;
+    PlatformSemaphore m_FenceSemaphore;
+    std::atomic<uint32_t> m_CompletedFence {0};
+    std::atomic<int32_t> m_PresentedFrame {0};
+    std::atomic<bool> m_OwnsDevice {true};
+    int32_t m_LastCommand = 0;
+    std::vector<uint8_t> m_Scratch;
+    std::unique_ptr<LockFreeQueue> m_Requests;
+    std::unique_ptr<ShaderPropertySheet> m_PropertyView;
+};

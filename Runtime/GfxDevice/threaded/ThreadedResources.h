@@ -1,0 +1,142 @@
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
+
+#include <map>
+
+// The objects the client hands out at once, before the render thread has made the real ones; the
+// worker (or a direct call) fills in the real object, and commands carry only the wrapper.
+class ThreadedBuffer : public GfxBuffer
+{
+public:
+    explicit ThreadedBuffer(const GfxBufferDesc& desc)
+        : GfxBuffer(desc) {}
+    ~ThreadedBuffer() override = default;
+
+    // Main-thread memory handed out between BeginBufferWrite and EndBufferWrite.
+    uint8_t* stagingBlock = nullptr;
+    int32_t stagingOffset = 0;
+    int32_t stagingSize = 0;
+    GfxBuffer* realBuffer = nullptr;
+};
+
+class ThreadedVertexDeclaration : public VertexDeclaration
+{
+public:
+    explicit ThreadedVertexDeclaration(const VertexChannelsLayout& layout)
+        : channels(layout) {}
+    ~ThreadedVertexDeclaration() override = default;
+
+    // Made on first use by a draw, on the thread that draws.
+    VertexDeclaration* realDeclaration = nullptr;
+    VertexChannelsLayout channels;
+};
+
+// One wrapper per channel layout, looked up on the main thread; the real declarations belong to
+// the real device.
+class ThreadedVertexDeclarationCache
+{
+public:
+    ThreadedVertexDeclarationCache() = default;
+    virtual ~ThreadedVertexDeclarationCache();
+    ThreadedVertexDeclarationCache(const ThreadedVertexDeclarationCache&) = delete;
+    ThreadedVertexDeclarationCache& operator=(const ThreadedVertexDeclarationCache&) = delete;
+
+    ThreadedVertexDeclaration* GetVertexDecl(const VertexChannelsLayout& layout);
+    virtual ThreadedVertexDeclaration* CreateVertexDeclaration(const VertexChannelsLayout& layout);
+    virtual void DestroyVertexDeclaration(ThreadedVertexDeclaration* declaration);
+    size_t GetCount() const { return m_Declarations.size(); }
+
+private:
+    std::map<VertexChannelsLayout, ThreadedVertexDeclaration*> m_Declarations;
+};
+
+// Client state records: the description first, so callers read it through the handle as they do
+// with a real device's state, then the real device's state, null until it exists.
+struct ClientBlendState : DeviceBlendState
+{
+    const DeviceBlendState* deviceState = nullptr;
+};
+struct ClientDepthState : DeviceDepthState
+{
+    const DeviceDepthState* deviceState = nullptr;
+};
+struct ClientStencilState : DeviceStencilState
+{
+    const DeviceStencilState* deviceState = nullptr;
+};
+struct ClientRasterState : DeviceRasterState
+{
+    const DeviceRasterState* deviceState = nullptr;
+};
+
+// The real buffer behind a buffer the client handed out (null stays null).
+inline GfxBuffer* RealBuffer(GfxBuffer* buffer)
+{
+    return buffer != nullptr ? static_cast<ThreadedBuffer*>(buffer)->realBuffer : nullptr;
+}
+
+// The client's render-surface record: the description the engine reads, then the real device's
+// record, which the worker (or a direct call) makes and keeps up to date.
+struct ClientRenderSurface : RenderSurfaceBase
+{
+    RenderSurfaceBase* realSurface = nullptr;
+    int32_t value = 0;
+    // 0 none, 1 cleared, 2 drawn to, 3 left while marked.
+    int32_t statisticsMark = 0;
+};
+
+// Copies the description fields (not the real device's own) of a record.
+inline void CopyRenderSurfaceDescription(RenderSurfaceBase& destination, const RenderSurfaceBase& source)
+{
+    destination.textureID = source.textureID;
+    destination.width = source.width;
+    destination.height = source.height;
+    destination.depth = source.depth;
+    destination.samples = source.samples;
+    destination.flags = source.flags;
+    destination.dim = source.dim;
+    destination.loadAction = source.loadAction;
+    destination.storeAction = source.storeAction;
+    destination.backBuffer = source.backBuffer;
+    destination.color = source.color;
+}
+
+// The real surface behind a client record (null stays null).
+inline RenderSurfaceBase* RealSurface(RenderSurfaceBase* surface)
+{
+    return surface != nullptr ? static_cast<ClientRenderSurface*>(surface)->realSurface : nullptr;
+}
+
+// The setup with real surfaces: a record without one stands for the back buffer.
+inline RenderTargetSetup TranslateRenderTargets(const RenderTargetSetup& setup, RenderSurfaceBase* backColor,
+    RenderSurfaceBase* backDepth)
+{
+    RenderTargetSetup real = setup;
+    for (int i = 0; i < setup.colorCount && i < 8; ++i)
+    {
+        ClientRenderSurface* record = static_cast<ClientRenderSurface*>(setup.color[i]);
+        if (record != nullptr && record->realSurface != nullptr)
+        {
+            record->realSurface->resolveSurface = RealSurface(record->resolveSurface);
+            real.color[i] = record->realSurface;
+        }
+        else
+        {
+            real.color[i] = backColor;
+        }
+    }
+    ClientRenderSurface* depth = static_cast<ClientRenderSurface*>(setup.depth);
+    if (depth != nullptr && depth->realSurface != nullptr)
+    {
+        depth->realSurface->resolveSurface = RealSurface(depth->resolveSurface);
+        real.depth = depth->realSurface;
+    }
+    else
+    {
+        real.depth = backDepth;
+    }
+    return real;
+}
