@@ -1,0 +1,296 @@
+#include "Modules/IMGUI/IMGUIModule.h"
+
+#include "Runtime/Nubo/NuboBehaviour.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using IMGUI::DisplayGUIState;
+using IMGUI::GUIObjectRecord;
+using IMGUI::IMGUIModule;
+
+// A GUI object whose OnGUI notes the event type it saw, asks ids for its controls and uses the
+// event of one type.
+struct FakeGUI
+{
+    std::string name;
+    std::vector<std::string>* log = nullptr;
+    IMGUIModule* module = nullptr;
+    // Focus types of its controls, in order.
+    std::vector<int32_t> controls;
+    int32_t usesType = -1;
+    ControlIDList ids;
+    // The ids of the latest pass.
+    std::vector<int32_t> lastIDs;
+
+    static int DoGUI(void* self, int layoutType, int, int displayIndex)
+    {
+        auto& gui = *static_cast<FakeGUI*>(self);
+        EXPECT_EQ(1, layoutType);
+        DisplayGUIState& state = gui.module->GetDisplayState(displayIndex);
+        EXPECT_EQ(displayIndex, IMGUI::GetCurrentDisplayIndex());
+        IMGUI::BeginGUIPass(state, gui.ids);
+        gui.log->push_back(gui.name + ":" + std::to_string(state.currentEvent.type));
+        gui.lastIDs.clear();
+        for (int32_t focus : gui.controls)
+            gui.lastIDs.push_back(IMGUI::GetControlID(state, 77, focus));
+        if (state.currentEvent.type == gui.usesType)
+            state.currentEvent.type = InputEventRecord::kUsed;
+        IMGUI::EndGUIPass(state);
+        return state.currentEvent.type == InputEventRecord::kUsed ? 1 : 0;
+    }
+    static ControlIDList* IDs(void* self) { return &static_cast<FakeGUI*>(self)->ids; }
+};
+
+class GUIManager : public ::testing::Test
+{
+protected:
+    void TearDown() override { IMGUI::SetHotControl(0); }
+
+    FakeGUI& Add(const std::string& name, std::vector<int32_t> controls = {})
+    {
+        auto* fake = new FakeGUI();
+        fake->name = name;
+        fake->log = &m_Log;
+        fake->module = &m_Module;
+        fake->controls = std::move(controls);
+        m_Fakes.push_back(fake);
+        return *m_Fakes.back();
+    }
+    std::vector<GUIObjectRecord> Records()
+    {
+        std::vector<GUIObjectRecord> records;
+        for (FakeGUI* fake : m_Fakes)
+            records.push_back({fake, 0, &FakeGUI::DoGUI, &FakeGUI::IDs, nullptr});
+        return records;
+    }
+    // The event through the objects; the log of this event alone.
+    std::vector<std::string> Send(InputEventRecord& event, bool frontToBack = true)
+    {
+        m_Log.clear();
+        m_Used = m_Module.DoGUIEventForObjects(event, frontToBack, Records());
+        return m_Log;
+    }
+    static InputEventRecord Event(int type, int display = 0)
+    {
+        InputEventRecord event(display);
+        event.type = type;
+        return event;
+    }
+    InputEventRecord Key(uint16_t character, bool shift)
+    {
+        InputEventRecord event = Event(InputEventRecord::kKeyDown);
+        event.character = character;
+        event.modifiers = shift ? 1 : 0;
+        return event;
+    }
+    ~GUIManager() override
+    {
+        for (FakeGUI* fake : m_Fakes)
+            delete fake;
+    }
+
+    IMGUIModule m_Module;
+    std::vector<FakeGUI*> m_Fakes;
+    std::vector<std::string> m_Log;
+    bool m_Used = false;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(GUIManager, InputRunsALayoutPassThenTheEventFrontToBackUntilOneUsesIt)
+{
+    Add("a");
+    FakeGUI& b = Add("b");
+    Add("c");
+    InputEventRecord down = Event(InputEventRecord::kMouseDown);
+    EXPECT_EQ((Log {"a:8", "b:8", "c:8", "a:0", "b:0", "c:0"}), Send(down));
+    EXPECT_FALSE(m_Used);
+    EXPECT_EQ(InputEventRecord::kMouseDown, down.type);
+
+    b.usesType = InputEventRecord::kMouseUp;
+    InputEventRecord up = Event(InputEventRecord::kMouseUp);
+    EXPECT_EQ((Log {"a:8", "b:8", "c:8", "a:1", "b:1"}), Send(up)) << "c does not see the used event";
+    EXPECT_TRUE(m_Used);
+    EXPECT_EQ(InputEventRecord::kUsed, up.type);
+    EXPECT_TRUE(m_Module.IsMouseUsed());
+}
+
+TEST_F(GUIManager, ARepaintDrawsBackToFrontSoTheFirstObjectEndsOnTop)
+{
+    Add("a");
+    Add("b");
+    InputEventRecord repaint = Event(InputEventRecord::kRepaint);
+    EXPECT_EQ((Log {"a:8", "b:8", "b:7", "a:7"}), Send(repaint, false));
+    EXPECT_FALSE(m_Module.IsMouseUsed());
+}
+
+TEST_F(GUIManager, EveryEventKindGetsItsLayoutPassAndKeepsItsType)
+{
+    Add("a");
+    for (int type : {InputEventRecord::kMouseDrag, InputEventRecord::kKeyDown, InputEventRecord::kKeyUp, InputEventRecord::kScrollWheel})
+    {
+        InputEventRecord event = Event(type);
+        EXPECT_EQ((Log {"a:8", "a:" + std::to_string(type)}), Send(event));
+        EXPECT_EQ(type, event.type);
+    }
+}
+
+TEST_F(GUIManager, ControlsKeepTheirIdsAcrossTheLayoutAndEventPassesAndFrames)
+{
+    FakeGUI& a = Add("a", {IMGUI::kFocusPassive, IMGUI::kFocusKeyboard});
+    FakeGUI& b = Add("b", {IMGUI::kFocusPassive});
+    InputEventRecord first = Event(InputEventRecord::kMouseDown);
+    Send(first);
+    const std::vector<int32_t> aIDs = a.lastIDs, bIDs = b.lastIDs;
+    ASSERT_EQ(2u, aIDs.size());
+    EXPECT_NE(aIDs[0], aIDs[1]);
+    EXPECT_NE(aIDs[0], bIDs[0]);
+    for (int type : {InputEventRecord::kMouseUp, InputEventRecord::kRepaint})
+    {
+        InputEventRecord event = Event(type);
+        Send(event, type != InputEventRecord::kRepaint);
+        EXPECT_EQ(aIDs, a.lastIDs);
+        EXPECT_EQ(bIDs, b.lastIDs);
+    }
+    EXPECT_EQ(2u, a.ids.entries.size()) << "the event pass matched what the layout pass added";
+}
+
+TEST_F(GUIManager, NoGUIObjectsLeaveTheEventAlone)
+{
+    InputEventRecord down = Event(InputEventRecord::kMouseDown);
+    EXPECT_TRUE(Send(down).empty());
+    EXPECT_FALSE(m_Used);
+    EXPECT_EQ(InputEventRecord::kMouseDown, down.type);
+    EXPECT_FALSE(m_Module.IsMouseUsed());
+}
+
+TEST_F(GUIManager, AnUnusedPressClearsKeyboardFocusOfItsDisplayOnly)
+{
+    FakeGUI& a = Add("a", {IMGUI::kFocusKeyboard});
+    InputEventRecord tab = Key(9, false);
+    Send(tab);
+    const int32_t focused = m_Module.GetSavedState(0).keyboardControl;
+    EXPECT_EQ(a.lastIDs[0], focused);
+
+    a.usesType = InputEventRecord::kMouseDown;
+    InputEventRecord usedDown = Event(InputEventRecord::kMouseDown);
+    Send(usedDown);
+    EXPECT_EQ(focused, m_Module.GetSavedState(0).keyboardControl) << "a used press keeps focus";
+
+    a.usesType = -1;
+    InputEventRecord down = Event(InputEventRecord::kMouseDown, 3);
+    Send(down);
+    EXPECT_EQ(focused, m_Module.GetSavedState(0).keyboardControl);
+    InputEventRecord down0 = Event(InputEventRecord::kMouseDown);
+    Send(down0);
+    EXPECT_EQ(0, m_Module.GetSavedState(0).keyboardControl);
+}
+
+TEST_F(GUIManager, TabAndShiftTabMoveFocusOverTheObjectsInTheirOrderAndWrap)
+{
+    FakeGUI& a = Add("a", {IMGUI::kFocusKeyboard, IMGUI::kFocusPassive, IMGUI::kFocusKeyboard});
+    Add("none", {IMGUI::kFocusPassive});
+    FakeGUI& b = Add("b", {IMGUI::kFocusKeyboard});
+    InputEventRecord warm = Event(InputEventRecord::kRepaint);
+    Send(warm, false);
+    const int32_t a0 = a.lastIDs[0], a2 = a.lastIDs[2], b0 = b.lastIDs[0];
+    struct Step
+    {
+        uint16_t character;
+        bool shift;
+        int32_t focus;
+    };
+    // Tab from nothing, on, into the next object with a focusable control, and round; Shift+Tab
+    // back; the back-tab character counts as Tab too.
+    for (const Step& s : {Step {9, false, a0}, Step {9, false, a2}, Step {25, false, b0}, Step {9, false, a0}, Step {9, true, b0},
+             Step {9, true, a2}, Step {9, true, a0}, Step {9, true, b0}})
+    {
+        InputEventRecord key = Key(s.character, s.shift);
+        Send(key);
+        EXPECT_EQ(s.focus, m_Module.GetSavedState(0).keyboardControl) << "after " << s.character << (s.shift ? " with shift" : "");
+    }
+}
+
+TEST(GUIControlIDs, OutsideOnGUITheyAreConsecutiveAndAnInsertedControlShiftsTheLaterOnes)
+{
+    DisplayGUIState state;
+    const int32_t first = IMGUI::GetControlID(state, 5);
+    EXPECT_EQ(first + 1, IMGUI::GetControlID(state, 5));
+    EXPECT_EQ(first + 2, IMGUI::GetControlID(state, 6));
+
+    ControlIDList ids;
+    state.currentEvent.type = InputEventRecord::kRepaint;
+    IMGUI::BeginGUIPass(state, ids);
+    const int32_t x = IMGUI::GetControlID(state, 1), y = IMGUI::GetControlID(state, 2);
+    IMGUI::EndGUIPass(state);
+    // A control with a new hint in front: it and every later one of the pass get new ids...
+    IMGUI::BeginGUIPass(state, ids);
+    const int32_t inserted = IMGUI::GetControlID(state, 3);
+    const int32_t x2 = IMGUI::GetControlID(state, 1), y2 = IMGUI::GetControlID(state, 2);
+    IMGUI::EndGUIPass(state);
+    EXPECT_NE(x, x2);
+    EXPECT_NE(y, y2);
+    EXPECT_NE(inserted, x2);
+    // ...which the next pass matches again.
+    IMGUI::BeginGUIPass(state, ids);
+    EXPECT_EQ(inserted, IMGUI::GetControlID(state, 3));
+    EXPECT_EQ(x2, IMGUI::GetControlID(state, 1));
+    EXPECT_EQ(y2, IMGUI::GetControlID(state, 2));
+    IMGUI::EndGUIPass(state);
+}
+
+struct FilterCase
+{
+    const char* name;
+    int type;
+    bool insideClip;
+    int32_t hot;      // 0 none
+    int32_t control;  // the asking control
+    int32_t keyboard; // the focused control
+    int expected;
+};
+
+class GUIEventFilter : public ::testing::TestWithParam<FilterCase>
+{
+protected:
+    void TearDown() override { IMGUI::SetHotControl(0); }
+};
+
+TEST_P(GUIEventFilter, AControlSeesTheTypeTheClipAndCaptureAllow)
+{
+    const FilterCase& c = GetParam();
+    DisplayGUIState state;
+    state.currentEvent.type = c.type;
+    state.keyboardControl = c.keyboard;
+    IMGUI::SetHotControl(c.hot);
+    EXPECT_EQ(c.expected, IMGUI::EventTypeForControl(state, c.control, c.insideClip));
+}
+
+constexpr int kIgnore = InputEventRecord::kIgnore;
+INSTANTIATE_TEST_SUITE_P(Cases, GUIEventFilter,
+    ::testing::Values(FilterCase {"DownInside", InputEventRecord::kMouseDown, true, 0, 4, 0, InputEventRecord::kMouseDown},
+        FilterCase {"DownOutside", InputEventRecord::kMouseDown, false, 0, 4, 0, kIgnore},
+        FilterCase {"UpOutside", InputEventRecord::kMouseUp, false, 0, 4, 0, kIgnore},
+        FilterCase {"DragOutsidePasses", InputEventRecord::kMouseDrag, false, 0, 4, 0, InputEventRecord::kMouseDrag},
+        FilterCase {"ContextClickOutside", InputEventRecord::kContextClick, false, 0, 4, 0, kIgnore},
+        FilterCase {"DragOutsideReachesTheHotControl", InputEventRecord::kMouseDrag, false, 4, 4, 0, InputEventRecord::kMouseDrag},
+        FilterCase {"DragOutsideSkipsOthers", InputEventRecord::kMouseDrag, false, 9, 4, 0, kIgnore},
+        FilterCase {"UpOutsideReachesTheHotControl", InputEventRecord::kMouseUp, false, 4, 4, 0, InputEventRecord::kMouseUp},
+        FilterCase {"KeyOutsideReachesTheFocused", InputEventRecord::kKeyDown, false, 9, 4, 4, InputEventRecord::kKeyDown},
+        FilterCase {"ScrollOutsideSkipsOthers", InputEventRecord::kScrollWheel, false, 9, 4, 5, kIgnore},
+        FilterCase {"RepaintPasses", InputEventRecord::kRepaint, false, 9, 4, 0, InputEventRecord::kRepaint}),
+    [](const ::testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
+
+TEST(GUIKeyboardCycle, WithNoFocusableControlFocusGoesToNone)
+{
+    ControlIDList a, b;
+    EXPECT_EQ(0, IMGUI::CycleKeyboardFocus({&a, &b}, true));
+    EXPECT_EQ(0, IMGUI::CycleKeyboardFocus({&a, &b}, false));
+    EXPECT_EQ(0, IMGUI::CycleKeyboardFocus({}, true));
+}
+}
