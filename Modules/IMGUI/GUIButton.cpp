@@ -64,7 +64,7 @@ bool ButtonEvent(DisplayGUIState& state, const Rectf& rect, const GUIContent& co
 {
     const int32_t id = GetControlID(state, kButtonHint, kFocusNative);
     InputEventRecord& event = state.currentEvent;
-    const bool insideClip = clip == nullptr || clip->Contains(event.mousePosition);
+    const bool insideClip = state.clip.mouseInsideClip && (clip == nullptr || clip->Contains(event.mousePosition));
     const bool inside = rect.Contains(event.mousePosition) && insideClip;
     switch (EventTypeForControl(state, id, insideClip))
     {
@@ -94,7 +94,7 @@ bool ButtonEvent(DisplayGUIState& state, const Rectf& rect, const GUIContent& co
         if (style != nullptr)
             DrawWithControlID(state, *style, rect, content, id, false);
         else if (clip == nullptr || (rect.x >= clip->x && rect.y >= clip->y && rect.GetXMax() <= clip->GetXMax() && rect.GetYMax() <= clip->GetYMax()))
-            DrawButton(rect, content.text, GetHotControl() == id && inside);
+            DrawButton(rect, content.text, GetHotControl() == id && inside, ClipDrawingMatrix(state.clip));
         return false;
     default:
         return false;
@@ -120,7 +120,7 @@ bool DoClippedButton(DisplayGUIState& state, const Rectf& rect, const std::vecto
 void DoLabel(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text)
 {
     if (state.currentEvent.type == InputEventRecord::kRepaint)
-        WithGUIProjection([&] { DrawLabel(rect, text); });
+        WithGUIProjection([&] { DrawLabel(rect, text); }, ClipDrawingMatrix(state.clip));
 }
 
 bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, float maxScroll)
@@ -136,7 +136,7 @@ bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, flo
     return true;
 }
 
-void DrawButton(const Rectf& rect, const std::vector<uint16_t>& text, bool held)
+void DrawButton(const Rectf& rect, const std::vector<uint16_t>& text, bool held, const Matrix4x4f& world)
 {
     Texture2D* white = builtintex::GetWhiteTexture();
     if (white == nullptr)
@@ -153,6 +153,6 @@ void DrawButton(const Rectf& rect, const std::vector<uint16_t>& text, bool held)
             DrawTexture(lower, white, held ? kUpperFace : kLowerFace, nullptr, -1);
         }
         DrawLabel(rect, text);
-    });
+    }, world);
 }
 }

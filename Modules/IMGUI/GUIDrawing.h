@@ -6,10 +6,11 @@
 
 namespace IMGUI
 {
-// Runs `draw` with the GUI's pixel projection (top-left origin, y down) and the saved matrices
-// back after it; nothing without a graphics device.
+// Runs `draw` with the GUI's pixel projection (top-left origin, y down) under the world matrix
+// (the GUI matrix and the clip's offset) and the saved matrices back after it; nothing without
+// a graphics device.
 template<class Fn>
-void WithGUIProjection(Fn draw)
+void WithGUIProjection(Fn draw, const Matrix4x4f& world = Matrix4x4f::identity)
 {
     ScreenManager* screen = GetScreenManagerPtr();
     if (!IsGfxDevice() || screen == nullptr)
@@ -21,7 +22,7 @@ void WithGUIProjection(Fn draw)
     Matrix4x4f projection;
     projection.SetOrtho(0, float(screen->GetWidth()), float(screen->GetHeight()), 0, -1, 100);
     device.SetProjectionMatrix(projection);
-    device.SetViewMatrix(Matrix4x4f::identity);
+    device.SetViewMatrix(world);
     device.SetWorldMatrix(Matrix4x4f::identity);
     draw();
     device.SetProjectionMatrix(savedProjection);

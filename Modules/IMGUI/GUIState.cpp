@@ -154,6 +154,16 @@ int32_t FilteredEventType(const DisplayGUIState& state, bool mouseInsideClip)
     }
 }
 
+int32_t FilteredEventType(const DisplayGUIState& state)
+{
+    return FilteredEventType(state, state.clip.mouseInsideClip);
+}
+
+int32_t EventTypeForControl(const DisplayGUIState& state, int32_t controlID)
+{
+    return EventTypeForControl(state, controlID, state.clip.mouseInsideClip);
+}
+
 int32_t EventTypeForControl(const DisplayGUIState& state, int32_t controlID, bool mouseInsideClip)
 {
     const int32_t hot = GetSharedGUIState().hotControl;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/IMGUI/GUIClip.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Modules/InputEventRecord.h"
 
@@ -30,6 +31,8 @@ struct DisplayGUIState
     GUIPassState passState;
     // Null between OnGUI calls.
     ControlIDList* currentIDList = nullptr;
+    // The GUI matrix and clip stack of the running pass.
+    GUIClipContext clip;
     // Set when the GUI consumed the mouse.
     int32_t mouseUsed = 0;
     SharedGUIState* shared = nullptr;
@@ -76,11 +79,14 @@ void BeginGUIPass(DisplayGUIState& state, ControlIDList& idList);
 void EndGUIPass(DisplayGUIState& state);
 
 // The event's type as a control sees it: outside the current clip a press, a release, a drag
-// update or perform and a context click read Ignore.
+// update or perform and a context click read Ignore. The clip is the state's innermost one and,
+// when given, a control's own.
 int32_t FilteredEventType(const DisplayGUIState& state, bool mouseInsideClip);
+int32_t FilteredEventType(const DisplayGUIState& state);
 // The same for one control while a control holds the pointer: outside the clip pointer events
 // reach only the hot control, keys and scrolls only the hot and the focused ones.
 int32_t EventTypeForControl(const DisplayGUIState& state, int32_t controlID, bool mouseInsideClip);
+int32_t EventTypeForControl(const DisplayGUIState& state, int32_t controlID);
 
 // The control Tab (forward) or Shift+Tab moves keyboard focus to over the GUI objects' lists of
 // the last key-down pass, in order; 0 when none can take it.

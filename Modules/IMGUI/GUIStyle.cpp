@@ -280,10 +280,12 @@ void Draw(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, cons
     const Rectf sized = RoundToPixels(
         Rectf(rect.x, rect.y, style.fixedWidth != 0 ? style.fixedWidth : rect.width, style.fixedHeight != 0 ? style.fixedHeight : rect.height));
     const GUIStyleState& look = GetStyleState(style, isHover && GetSharedGUIState().hoverAllowed, isActive, on, hasKeyboardFocus);
-    WithGUIProjection([&] {
-        DrawBackground(state, style, sized, look);
-        DrawContent(state, style, sized, content, look);
-    });
+    WithGUIProjection(
+        [&] {
+            DrawBackground(state, style, sized, look);
+            DrawContent(state, style, sized, content, look);
+        },
+        ClipDrawingMatrix(state.clip));
 }
 
 void DrawWithControlID(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t controlID, bool on)

@@ -89,12 +89,19 @@ int IMGUIModule::DoOnGUI(int displayIndex, ControlIDList& idList, int, int, plat
     if (instance == nullptr || displayIndex < 0 || displayIndex >= kDisplayCount)
         return 0;
     DisplayGUIState& state = m_Displays[displayIndex];
+    BeginOnGUI(state.clip, state.currentEvent);
     BeginGUIPass(state, idList);
     ScriptCall call(instance, onGUI);
     call.SetContextInstanceID(instanceID);
-    // An exception is logged with the behaviour as its context; the pass still ends.
-    call.Invoke(nullptr);
+    // An exception is logged with the behaviour as its context; its clips are dropped silently
+    // and the pass still ends.
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
     EndGUIPass(state);
+    if (exception != nullptr)
+        EndThroughException(state.clip);
+    else
+        EndOnGUI(state.clip, state.currentEvent);
     return state.currentEvent.type == InputEventRecord::kUsed ? 1 : 0;
 }
 

@@ -1,6 +1,7 @@
 // The player on the default data set with a GUI object of the test drawing a style in each
 // display repaint: the presented frame shows the style's nine-sliced background, its states and
-// its padded, aligned text. Runs in a process of its own (the engine starts once).
+// its padded, aligned text, scaled by the GUI matrix. Runs in a process of its own (the engine
+// starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/GUIStyle.h"
@@ -54,6 +55,8 @@ struct Scene
     IMGUI::GUIContent content;
     Rectf rect {40, 40, 120, 60};
     bool hover = false, active = false, on = false, focus = false;
+    // The GUI matrix's scale, 1 none.
+    float scale = 1.0f;
     ControlIDList ids;
 } s_Scene;
 
@@ -62,10 +65,15 @@ PlayerLoopDisplayCallback s_Repaint = nullptr;
 int DrawScene(void*, int, int, int displayIndex)
 {
     IMGUI::DisplayGUIState& state = IMGUI::GetIMGUIModule()->GetDisplayState(displayIndex);
+    IMGUI::BeginOnGUI(state.clip, state.currentEvent);
+    Matrix4x4f matrix = Matrix4x4f::identity;
+    matrix.Get(0, 0) = matrix.Get(1, 1) = s_Scene.scale;
+    IMGUI::SetGUIMatrix(state.clip, state.currentEvent, matrix);
     IMGUI::BeginGUIPass(state, s_Scene.ids);
     if (state.currentEvent.type == InputEventRecord::kRepaint)
         IMGUI::Draw(state, s_Scene.style, s_Scene.rect, s_Scene.content, s_Scene.hover, s_Scene.active, s_Scene.on, s_Scene.focus);
     IMGUI::EndGUIPass(state);
+    IMGUI::EndOnGUI(state.clip, state.currentEvent);
     return 0;
 }
 
@@ -195,6 +203,14 @@ TEST(IMGUIStartup, AStyleDrawsItsNineSlicedBackgroundItsStatesAndItsPaddedAligne
             EXPECT_TRUE(AnyDark(upperLeft)) << "clipping " << clipping;
             EXPECT_EQ(clipping == 0, AnyDark(past)) << "clipping " << clipping << ": " << DarkBox(Rectf(r.x, r.y, 300, 60));
         }
+
+        // The GUI matrix scales the drawing: twice as large, frame and all.
+        s_Scene.content.text.clear();
+        s_Scene.scale = 2.0f;
+        ASSERT_TRUE(harness.Frames(2));
+        EXPECT_TRUE(NearPixel(kWhite, GUIPixel(2 * r.x + 150, 2 * r.y + 60), 8, false)) << PixelHex(GUIPixel(2 * r.x + 150, 2 * r.y + 60));
+        EXPECT_TRUE(NearPixel(kRed, GUIPixel(2 * r.x + 6, 2 * r.y + 60), 8, false)) << PixelHex(GUIPixel(2 * r.x + 6, 2 * r.y + 60));
+        EXPECT_FALSE(NearPixel(kRed, GUIPixel(r.x + 2, r.y + 30), 8, false)) << "nothing where it stood unscaled";
 
         gPlayerLoopCallbacks.guiRenderDisplay = s_Repaint;
         harness.Terminate();
