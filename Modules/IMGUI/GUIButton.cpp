@@ -93,8 +93,11 @@ bool ButtonEvent(DisplayGUIState& state, const Rectf& rect, const GUIContent& co
     case InputEventRecord::kRepaint:
         if (style != nullptr)
             DrawWithControlID(state, *style, rect, content, id, false);
-        else if (clip == nullptr || (rect.x >= clip->x && rect.y >= clip->y && rect.GetXMax() <= clip->GetXMax() && rect.GetYMax() <= clip->GetYMax()))
-            DrawButton(rect, content.text, GetHotControl() == id && inside, ClipDrawingMatrix(state.clip));
+        else
+            WithClipOf(state.clip, [&] {
+                if (clip == nullptr || (rect.x >= clip->x && rect.y >= clip->y && rect.GetXMax() <= clip->GetXMax() && rect.GetYMax() <= clip->GetYMax()))
+                    DrawButton(rect, content.text, GetHotControl() == id && inside, ClipDrawingMatrix(state.clip));
+            });
         return false;
     default:
         return false;

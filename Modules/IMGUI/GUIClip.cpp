@@ -1,5 +1,6 @@
 #include "Modules/IMGUI/GUIClip.h"
 
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Modules/InputEventRecord.h"
 
@@ -207,5 +208,30 @@ Matrix4x4f ClipDrawingMatrix(const GUIClipContext& clip)
     Matrix4x4f offset;
     offset.SetTranslate(Vector3f(c.physicalRect.x + c.scrollOffset.x, c.physicalRect.y + c.scrollOffset.y, 0.0f));
     return clip.matrix * offset;
+}
+
+Rectf IntersectRects(const Rectf& a, const Rectf& b)
+{
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return Rectf(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+Rectf ClipToScreen(const GUIClipContext& clip, const Rectf& local)
+{
+    const Matrix4x4f m = ClipDrawingMatrix(clip);
+    const Vector2f corners[4] = {Project(m, Vector2f(local.x, local.y)), Project(m, Vector2f(local.x + local.width, local.y)),
+        Project(m, Vector2f(local.x, local.y + local.height)), Project(m, Vector2f(local.x + local.width, local.y + local.height))};
+    float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+    for (const Vector2f& c : corners)
+    {
+        x0 = std::min(x0, c.x);
+        y0 = std::min(y0, c.y);
+        x1 = std::max(x1, c.x);
+        y1 = std::max(y1, c.y);
+    }
+    ScreenManager* screen = GetScreenManagerPtr();
+    const Rectf bounds(x0, y0, x1 - x0, y1 - y0);
+    return screen != nullptr ? IntersectRects(bounds, Rectf(0, 0, float(screen->GetWidth()), float(screen->GetHeight()))) : bounds;
 }
 }

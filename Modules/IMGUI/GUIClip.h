@@ -56,4 +56,8 @@ void ApplyClip(GUIClipContext& clip, InputEventRecord& event);
 
 // The transform from the innermost clip's coordinates to absolute GUI coordinates, for drawing.
 Matrix4x4f ClipDrawingMatrix(const GUIClipContext& clip);
+// The screen's bounding box of a rectangle of the innermost clip's coordinates, within the
+// screen; and the overlap of two rectangles (empty ones at zero size).
+Rectf ClipToScreen(const GUIClipContext& clip, const Rectf& local);
+Rectf IntersectRects(const Rectf& a, const Rectf& b);
 }

@@ -63,42 +63,6 @@ TextRendering::Font* FontOf(const GUIStyle& style)
     return TextRendering::GetBuiltinFont();
 }
 
-// The visible part of the screen in GUI pixels.
-Rectf VisibleRect()
-{
-    ScreenManager* screen = GetScreenManagerPtr();
-    return screen != nullptr ? Rectf(0, 0, float(screen->GetWidth()), float(screen->GetHeight())) : Rectf(0, 0, 0, 0);
-}
-
-Rectf Intersect(const Rectf& a, const Rectf& b)
-{
-    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const float x1 = std::min(a.GetXMax(), b.GetXMax()), y1 = std::min(a.GetYMax(), b.GetYMax());
-    return Rectf(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
-}
-
-// Draws inside a GUI-pixel rectangle only, by the device's scissor (its rows count from the
-// bottom); the earlier scissor comes back after it.
-template<class Fn>
-void WithScissor(const Rectf& clip, Fn draw)
-{
-    GfxDevice& device = GetGfxDevice();
-    ScreenManager* screen = GetScreenManagerPtr();
-    const bool wasOn = device.IsScissorEnabled();
-    const RectInt was = device.GetScissorRect();
-    RectInt scissor;
-    scissor.x = int(Round(clip.x));
-    scissor.width = int(Round(clip.GetXMax())) - scissor.x;
-    scissor.y = screen->GetHeight() - int(Round(clip.GetYMax()));
-    scissor.height = int(Round(clip.GetYMax())) - int(Round(clip.y));
-    device.SetScissorRect(scissor);
-    draw();
-    if (wasOn)
-        device.SetScissorRect(was);
-    else
-        device.DisableScissor();
-}
-
 void DrawTextMesh(TextRendering::CachedTextMesh& entry, const Rectf& textRect)
 {
     TextRendering::Font* font = TextRendering::GetBuiltinFont();
@@ -160,12 +124,12 @@ void DrawContent(const DisplayGUIState& state, const GUIStyle& style, const Rect
     };
     if (style.clipping == 1 && (rects.total.x > inner.width || rects.total.y > inner.height))
     {
-        const Rectf clip = Intersect(Rectf(inner.x + style.contentOffset.x + style.clipOffset.x, inner.y + style.contentOffset.y + style.clipOffset.y,
-                                         inner.width, inner.height),
-            VisibleRect());
+        const Rectf clip = IntersectRects(Rectf(inner.x + style.contentOffset.x + style.clipOffset.x, inner.y + style.contentOffset.y + style.clipOffset.y,
+                                              inner.width, inner.height),
+            state.clip.visibleRect);
         if (clip.width <= 0 || clip.height <= 0)
             return;
-        WithScissor(clip, draw);
+        WithScissor(ClipToScreen(state.clip, clip), draw);
         return;
     }
     draw();
@@ -282,8 +246,10 @@ void Draw(DisplayGUIState& state, const GUIStyle& style, const Rectf& rect, cons
     const GUIStyleState& look = GetStyleState(style, isHover && GetSharedGUIState().hoverAllowed, isActive, on, hasKeyboardFocus);
     WithGUIProjection(
         [&] {
-            DrawBackground(state, style, sized, look);
-            DrawContent(state, style, sized, content, look);
+            WithClipOf(state.clip, [&] {
+                DrawBackground(state, style, sized, look);
+                DrawContent(state, style, sized, content, look);
+            });
         },
         ClipDrawingMatrix(state.clip));
 }

@@ -57,6 +57,8 @@ struct Scene
     bool hover = false, active = false, on = false, focus = false;
     // The GUI matrix's scale, 1 none.
     float scale = 1.0f;
+    // A clip pushed round the drawing; zero width none.
+    Rectf clip {0, 0, 0, 0};
     ControlIDList ids;
 } s_Scene;
 
@@ -69,10 +71,15 @@ int DrawScene(void*, int, int, int displayIndex)
     Matrix4x4f matrix = Matrix4x4f::identity;
     matrix.Get(0, 0) = matrix.Get(1, 1) = s_Scene.scale;
     IMGUI::SetGUIMatrix(state.clip, state.currentEvent, matrix);
+    Vector2f scroll(0, 0);
+    if (s_Scene.clip.width > 0)
+        IMGUI::PushClip(state.clip, state.currentEvent, s_Scene.clip, scroll, Vector2f(0, 0), false);
     IMGUI::BeginGUIPass(state, s_Scene.ids);
     if (state.currentEvent.type == InputEventRecord::kRepaint)
         IMGUI::Draw(state, s_Scene.style, s_Scene.rect, s_Scene.content, s_Scene.hover, s_Scene.active, s_Scene.on, s_Scene.focus);
     IMGUI::EndGUIPass(state);
+    if (s_Scene.clip.width > 0)
+        IMGUI::PopClip(state.clip, state.currentEvent);
     IMGUI::EndOnGUI(state.clip, state.currentEvent);
     return 0;
 }
@@ -211,6 +218,20 @@ TEST(IMGUIStartup, AStyleDrawsItsNineSlicedBackgroundItsStatesAndItsPaddedAligne
         EXPECT_TRUE(NearPixel(kWhite, GUIPixel(2 * r.x + 150, 2 * r.y + 60), 8, false)) << PixelHex(GUIPixel(2 * r.x + 150, 2 * r.y + 60));
         EXPECT_TRUE(NearPixel(kRed, GUIPixel(2 * r.x + 6, 2 * r.y + 60), 8, false)) << PixelHex(GUIPixel(2 * r.x + 6, 2 * r.y + 60));
         EXPECT_FALSE(NearPixel(kRed, GUIPixel(r.x + 2, r.y + 30), 8, false)) << "nothing where it stood unscaled";
+
+        // A clip ending halfway across: drawn inside it only; the next clip moves the drawing by
+        // its corner.
+        s_Scene.scale = 1.0f;
+        s_Scene.clip = Rectf(0, 0, r.x + 60, 1000);
+        ASSERT_TRUE(harness.Frames(2));
+        EXPECT_TRUE(NearPixel(kWhite, GUIPixel(r.x + 30, r.y + 30), 8, false)) << PixelHex(GUIPixel(r.x + 30, r.y + 30));
+        EXPECT_FALSE(NearPixel(kWhite, GUIPixel(r.x + 90, r.y + 30), 8, false)) << PixelHex(GUIPixel(r.x + 90, r.y + 30));
+        EXPECT_FALSE(NearPixel(kRed, GUIPixel(r.GetXMax() - 2, r.y + 30), 8, false)) << "the right frame is cut";
+        s_Scene.clip = Rectf(100, 10, 400, 400);
+        ASSERT_TRUE(harness.Frames(2));
+        EXPECT_TRUE(NearPixel(kRed, GUIPixel(100 + r.x + 1, 10 + r.y + 30), 8, false)) << PixelHex(GUIPixel(100 + r.x + 1, 10 + r.y + 30));
+        EXPECT_TRUE(NearPixel(kWhite, GUIPixel(100 + r.x + 60, 10 + r.y + 30), 8, false)) << PixelHex(GUIPixel(100 + r.x + 60, 10 + r.y + 30));
+        s_Scene.clip = Rectf(0, 0, 0, 0);
 
         gPlayerLoopCallbacks.guiRenderDisplay = s_Repaint;
         harness.Terminate();
