@@ -12,6 +12,7 @@ struct ControlIDList;
 namespace IMGUI
 {
 struct SharedGUIState;
+struct GUIWindowList;
 
 // What one pass of GUI code draws with.
 struct GUIPassState
@@ -28,6 +29,8 @@ struct DisplayGUIState
 {
     // Control with keyboard focus; 0 none.
     int32_t keyboardControl = 0;
+    // Made by the first window declared on the display; the manager keeps it between events.
+    GUIWindowList* windows = nullptr;
     GUIPassState passState;
     // Null between OnGUI calls.
     ControlIDList* currentIDList = nullptr;

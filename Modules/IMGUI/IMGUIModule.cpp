@@ -125,10 +125,16 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
     PushDisplayIndex(d);
     state.keyboardControl = m_Saved[d].keyboardControl;
     state.passState.hasFocus = m_Saved[d].hasFocus;
+    state.windows = m_Saved[d].windows.get();
     state.pixelsPerPoint = 1.0f;
     auto finish = [&] {
         m_Saved[d].keyboardControl = state.keyboardControl;
         m_Saved[d].hasFocus = state.passState.hasFocus;
+        // A window declared in this event made the display's list.
+        if (state.windows != m_Saved[d].windows.get())
+            m_Saved[d].windows.reset(state.windows);
+        ReleaseWindowScriptReferences(state.windows);
+        state.windows = nullptr;
         event.type = state.currentEvent.type;
         PopDisplayIndex();
     };
@@ -174,11 +180,20 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
         }
     }
 
+    const bool modal = state.windows != nullptr && state.windows->modalWindow != nullptr;
+    // The window code runs outside any OnGUI: its clip starts and ends around it.
+    auto endWindows = [&] {
+        BeginOnGUI(state.clip, state.currentEvent);
+        EndWindows(state);
+        EndOnGUI(state.clip, state.currentEvent);
+    };
+
     // The layout pass: every object lays out for this event, in order, before it handles it.
     if (!layout.empty())
     {
         m_PassList.clear();
         state.currentEvent.type = InputEventRecord::kLayout;
+        BeginWindows(state, true);
         for (const GUIObjectRecord& record : layout)
         {
             if (record.alive != nullptr && !record.alive(record.instanceID))
@@ -186,6 +201,7 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
             record.doGUI(record.behaviour, 1, 0, d);
             m_PassList.push_back(record);
         }
+        endWindows();
         state.currentEvent.type = type;
     }
 
@@ -194,9 +210,15 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
         state.mouseUsed = m_MouseUsed ? 1 : 0;
         if (!used)
         {
-            for (const GUIObjectRecord& record : m_PassList)
+            // The windows get the event first, before the first object.
+            for (size_t i = 0; i < m_PassList.size(); ++i)
             {
-                if (record.doGUI(record.behaviour, 1, 0, d) != 0)
+                if (i == 0)
+                    BeginWindows(state, true);
+                const bool usedNow = m_PassList[i].doGUI(m_PassList[i].behaviour, 1, 0, d) != 0;
+                if (i == 0)
+                    EndWindows(state);
+                if (usedNow)
                 {
                     used = true;
                     break;
@@ -212,20 +234,35 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
     {
         state.mouseUsed = 0;
         m_MouseUsed = false;
-        // The first object of the layout pass is drawn last, over the others.
+        BeginWindows(state, true);
+        // The first object of the layout pass is drawn last, over the others; the modal window
+        // over all of them.
         for (auto it = m_PassList.rbegin(); it != m_PassList.rend(); ++it)
+        {
             used = it->doGUI(it->behaviour, 1, 0, d) != 0 || used;
+            if (it + 1 == m_PassList.rend())
+                endWindows();
+        }
+        if (modal)
+        {
+            BeginOnGUI(state.clip, state.currentEvent);
+            RepaintModalWindow(state);
+            EndOnGUI(state.clip, state.currentEvent);
+        }
     }
 
     if (tab != 0 && !used && !m_PassList.empty())
     {
         std::vector<ControlIDList*> lists;
-        for (const GUIObjectRecord& record : m_PassList)
-        {
-            ControlIDList* list = record.idList != nullptr ? record.idList(record.behaviour) : nullptr;
-            if (list != nullptr)
-                lists.push_back(list);
-        }
+        if (GUIWindowRecord* focused = GetFocusedWindow(state))
+            lists.push_back(&focused->idList);
+        else
+            for (const GUIObjectRecord& record : m_PassList)
+            {
+                ControlIDList* list = record.idList != nullptr ? record.idList(record.behaviour) : nullptr;
+                if (list != nullptr)
+                    lists.push_back(list);
+            }
         ApplyKeyboardCycle(state, lists, tab > 0);
     }
     m_MouseUsed = state.mouseUsed != 0;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Modules/IMGUI/GUIState.h"
+#include "Modules/IMGUI/GUIWindow.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 
+#include <memory>
 #include <vector>
 
 namespace IMGUI
@@ -26,6 +28,7 @@ struct SavedDisplayGUIState
 {
     int32_t keyboardControl = 0;
     int32_t hasFocus = 1;
+    std::unique_ptr<GUIWindowList> windows;
 };
 
 // The engine module that runs the OnGUI code of script behaviours: once a frame it hands every

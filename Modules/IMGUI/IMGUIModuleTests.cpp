@@ -1,5 +1,8 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 
+#include "Modules/IMGUI/GUIButton.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+
 #include "Runtime/Nubo/NuboBehaviour.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +29,30 @@ struct FakeGUI
     ControlIDList ids;
     // The ids of the latest pass.
     std::vector<int32_t> lastIDs;
+    // A modal window it declares (0 none), where, and what its function does besides noting the
+    // event and running a button at (10, 10, 50, 20) inside it.
+    int32_t windowID = 0;
+    Rectf windowRect {100, 100, 200, 100};
+    Rectf declaredRect {0, 0, 0, 0};
+    Rectf innerRect {-1, -1, -1, -1};
+    bool windowDeclaresAnother = false;
+    bool windowMovesTo = false;
+    Rectf moveTo {0, 0, 0, 0};
+
+    static void Window(void* self, int32_t id)
+    {
+        auto& gui = *static_cast<FakeGUI*>(self);
+        DisplayGUIState& state = gui.module->GetCurrentDisplayState();
+        gui.log->push_back("w" + std::to_string(id) + ":" + std::to_string(state.currentEvent.type));
+        IMGUI::DoButton(state, Rectf(10, 10, 50, 20), {'x'});
+        if (gui.windowDeclaresAnother)
+            gui.innerRect = IMGUI::DeclareModalWindow(state, id + 1, 0, gui.windowRect, {&FakeGUI::Window, self}, {}, nullptr, nullptr);
+        if (gui.windowMovesTo)
+        {
+            IMGUI::MoveWindow(state, id, gui.moveTo);
+            gui.windowMovesTo = false;
+        }
+    }
 
     static int DoGUI(void* self, int layoutType, int, int displayIndex)
     {
@@ -38,6 +65,8 @@ struct FakeGUI
         gui.lastIDs.clear();
         for (int32_t focus : gui.controls)
             gui.lastIDs.push_back(IMGUI::GetControlID(state, 77, focus));
+        if (gui.windowID != 0)
+            gui.declaredRect = IMGUI::DeclareModalWindow(state, gui.windowID, 0, gui.windowRect, {&FakeGUI::Window, &gui}, {}, nullptr, nullptr);
         if (state.currentEvent.type == gui.usesType)
             state.currentEvent.type = InputEventRecord::kUsed;
         IMGUI::EndGUIPass(state);
@@ -214,6 +243,81 @@ TEST_F(GUIManager, TabAndShiftTabMoveFocusOverTheObjectsInTheirOrderAndWrap)
         Send(key);
         EXPECT_EQ(s.focus, m_Module.GetSavedState(0).keyboardControl) << "after " << s.character << (s.shift ? " with shift" : "");
     }
+}
+
+TEST_F(GUIManager, AModalWindowGetsEveryEventFirstIsDrawnLastAndKeepsThePointerFromWhatIsBehind)
+{
+    FakeGUI& a = Add("a");
+    a.windowID = 5;
+    Add("b");
+    InputEventRecord onButton = Event(InputEventRecord::kMouseDown);
+    onButton.mousePosition = Vector2f(120, 115);
+    EXPECT_EQ((Log {"a:8", "b:8", "w5:8", "w5:0", "a:12"}), Send(onButton)) << "its button takes the press; b is not called";
+    EXPECT_TRUE(m_Used);
+    EXPECT_NE(0, IMGUI::GetHotControl());
+    InputEventRecord release = Event(InputEventRecord::kMouseUp);
+    release.mousePosition = Vector2f(120, 115);
+    Send(release);
+    EXPECT_TRUE(m_Used);
+    EXPECT_EQ(0, IMGUI::GetHotControl());
+
+    InputEventRecord outside = Event(InputEventRecord::kMouseDown);
+    outside.mousePosition = Vector2f(10, 10);
+    EXPECT_EQ((Log {"a:8", "b:8", "w5:8", "w5:0", "a:11", "b:11"}), Send(outside)) << "behind the window a press reads Ignore";
+    EXPECT_FALSE(m_Used);
+
+    InputEventRecord repaint = Event(InputEventRecord::kRepaint);
+    EXPECT_EQ((Log {"a:8", "b:8", "w5:8", "b:7", "a:7", "w5:7"}), Send(repaint, false));
+    EXPECT_EQ(1, IMGUI::GetSharedGUIState().hoverAllowed) << "hover shows inside the window";
+
+    a.windowID = 0;
+    InputEventRecord next = Event(InputEventRecord::kMouseDown);
+    EXPECT_EQ((Log {"a:8", "b:8", "a:0", "b:0"}), Send(next)) << "an undeclared window goes at the layout pass";
+    EXPECT_EQ(nullptr, m_Module.GetSavedState(0).windows->modalWindow);
+    EXPECT_EQ(-1, m_Module.GetSavedState(0).windows->focusedWindowID);
+}
+
+TEST_F(GUIManager, AMovedWindowKeepsItsRectOnceAndAnUnknownOneHasNone)
+{
+    FakeGUI& a = Add("a");
+    a.windowID = 5;
+    InputEventRecord first = Event(InputEventRecord::kMouseUp);
+    Send(first);
+    EXPECT_FLOAT_EQ(100.0f, a.declaredRect.x);
+    a.windowMovesTo = true;
+    a.moveTo = Rectf(30, 40, 200, 100);
+    InputEventRecord second = Event(InputEventRecord::kMouseUp);
+    Send(second);
+    // Moved in the layout pass's window call: the event pass's declaration keeps it once.
+    EXPECT_FLOAT_EQ(30.0f, a.declaredRect.x);
+    InputEventRecord third = Event(InputEventRecord::kMouseUp);
+    Send(third);
+    EXPECT_FLOAT_EQ(100.0f, a.declaredRect.x) << "then the script's own rect again";
+    EXPECT_FLOAT_EQ(0.0f, IMGUI::GetWindowRect(m_Module.GetDisplayState(0), 9).width);
+}
+
+TEST_F(GUIManager, ASecondModalWindowAndAWindowInsideAWindowAreRefused)
+{
+    ScopedLogCapture logs;
+    FakeGUI& a = Add("a");
+    a.windowID = 5;
+    FakeGUI& b = Add("b");
+    b.windowID = 6;
+    b.windowRect = Rectf(1, 2, 3, 4);
+    InputEventRecord event = Event(InputEventRecord::kMouseUp);
+    Send(event);
+    EXPECT_FLOAT_EQ(1.0f, b.declaredRect.x) << "the refused caller gets its own rect";
+    ASSERT_FALSE(logs.Errors().empty());
+    EXPECT_EQ("You cannot show two modal windows at once", logs.Errors()[0]);
+
+    b.windowID = 0;
+    a.windowDeclaresAnother = true;
+    const size_t before = logs.Errors().size();
+    InputEventRecord again = Event(InputEventRecord::kMouseUp);
+    Send(again);
+    ASSERT_GT(logs.Errors().size(), before);
+    EXPECT_EQ("GUI Error: You called GUI.Window inside a another window's function. Ensure to call it in a OnGUI code path.", logs.Errors()[before]);
+    EXPECT_FLOAT_EQ(0.0f, a.innerRect.width);
 }
 
 TEST(GUIControlIDs, OutsideOnGUITheyAreConsecutiveAndAnInsertedControlShiftsTheLaterOnes)
