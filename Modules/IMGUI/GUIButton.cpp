@@ -96,7 +96,7 @@ bool ButtonEvent(DisplayGUIState& state, const Rectf& rect, const GUIContent& co
         else
             WithClipOf(state.clip, [&] {
                 if (clip == nullptr || (rect.x >= clip->x && rect.y >= clip->y && rect.GetXMax() <= clip->GetXMax() && rect.GetYMax() <= clip->GetYMax()))
-                    DrawButton(rect, content.text, GetHotControl() == id && inside, ClipDrawingMatrix(state.clip));
+                    DrawButton(rect, content.text, GetHotControl() == id && inside, ClipDrawingMatrix(state.clip), state.passState.color);
             });
         return false;
     default:
@@ -139,21 +139,25 @@ bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, flo
     return true;
 }
 
-void DrawButton(const Rectf& rect, const std::vector<uint16_t>& text, bool held, const Matrix4x4f& world)
+void DrawButton(const Rectf& rect, const std::vector<uint16_t>& text, bool held, const Matrix4x4f& world, const ColorRGBAf& tint)
 {
     Texture2D* white = builtintex::GetWhiteTexture();
     if (white == nullptr)
         return;
+    const auto tinted = [&](ColorRGBA32 c) {
+        return ColorRGBA32(uint8_t(c.r * std::clamp(tint.r, 0.0f, 1.0f)), uint8_t(c.g * std::clamp(tint.g, 0.0f, 1.0f)),
+            uint8_t(c.b * std::clamp(tint.b, 0.0f, 1.0f)), uint8_t(c.a * std::clamp(tint.a, 0.0f, 1.0f)));
+    };
     WithGUIProjection([&] {
-        DrawTexture(rect, white, kOutline, nullptr, -1);
+        DrawTexture(rect, white, tinted(kOutline), nullptr, -1);
         const float w = rect.width - 2 * kOutlineWidth, h = rect.height - 2 * kOutlineWidth;
         if (w > 0 && h > 0)
         {
             // A held button shows its light half below, as if pressed in.
             const Rectf upper(rect.x + kOutlineWidth, rect.y + kOutlineWidth, w, h / 2);
             const Rectf lower(upper.x, upper.y + h / 2, w, h - h / 2);
-            DrawTexture(upper, white, held ? kLowerFace : kUpperFace, nullptr, -1);
-            DrawTexture(lower, white, held ? kUpperFace : kLowerFace, nullptr, -1);
+            DrawTexture(upper, white, tinted(held ? kLowerFace : kUpperFace), nullptr, -1);
+            DrawTexture(lower, white, tinted(held ? kUpperFace : kLowerFace), nullptr, -1);
         }
         DrawLabel(rect, text);
     }, world);

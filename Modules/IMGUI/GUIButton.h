@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
 
@@ -28,6 +29,7 @@ void DoLabel(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16
 bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, float maxScroll);
 
 // A plain shaded, outlined box with the text centred in the built-in font, under the world
-// matrix; nothing without a graphics device.
-void DrawButton(const Rectf& rect, const std::vector<uint16_t>& text, bool held, const Matrix4x4f& world = Matrix4x4f::identity);
+// matrix and tinted by the GUI colour; nothing without a graphics device.
+void DrawButton(const Rectf& rect, const std::vector<uint16_t>& text, bool held, const Matrix4x4f& world = Matrix4x4f::identity,
+    const ColorRGBAf& tint = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
 }

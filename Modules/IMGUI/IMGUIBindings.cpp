@@ -55,6 +55,15 @@ void GUI_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingStringPtr text)
         IMGUI::DoLabel(*state, *position, TextOf(text));
 }
 
+// The script's Color is four floats, r, g, b and a, as ColorRGBAf; outside OnGUI it has no pass
+// to tint.
+void GUI_INTERNAL_set_color(const ColorRGBAf* value)
+{
+    IMGUI::DisplayGUIState* state = CurrentState();
+    if (state != nullptr && value != nullptr)
+        state->passState.color = *value;
+}
+
 // The script's Vector2 is two floats: the scroll position's y follows the x.
 int32_t GUI_INTERNAL_CALL_DoScrollDrag(const Rectf* view, float* scroll, float maxScroll)
 {
@@ -70,5 +79,6 @@ void RegisterIMGUIInternalCalls()
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoButton", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoButton));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoClippedButton", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoClippedButton));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoLabel", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoLabel));
+    scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_set_color", reinterpret_cast<const void*>(&GUI_INTERNAL_set_color));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoScrollDrag", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoScrollDrag));
 }

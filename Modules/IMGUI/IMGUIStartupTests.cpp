@@ -57,6 +57,7 @@ struct Scene
     bool hover = false, active = false, on = false, focus = false;
     // The GUI matrix's scale, 1 none.
     float scale = 1.0f;
+    ColorRGBAf tint {1.0f, 1.0f, 1.0f, 1.0f};
     // A clip pushed round the drawing; zero width none.
     Rectf clip {0, 0, 0, 0};
     ControlIDList ids;
@@ -75,6 +76,7 @@ int DrawScene(void*, int, int, int displayIndex)
     if (s_Scene.clip.width > 0)
         IMGUI::PushClip(state.clip, state.currentEvent, s_Scene.clip, scroll, Vector2f(0, 0), false);
     IMGUI::BeginGUIPass(state, s_Scene.ids);
+    state.passState.color = s_Scene.tint;
     if (state.currentEvent.type == InputEventRecord::kRepaint)
         IMGUI::Draw(state, s_Scene.style, s_Scene.rect, s_Scene.content, s_Scene.hover, s_Scene.active, s_Scene.on, s_Scene.focus);
     IMGUI::EndGUIPass(state);
@@ -210,6 +212,19 @@ TEST(IMGUIStartup, AStyleDrawsItsNineSlicedBackgroundItsStatesAndItsPaddedAligne
             EXPECT_TRUE(AnyDark(upperLeft)) << "clipping " << clipping;
             EXPECT_EQ(clipping == 0, AnyDark(past)) << "clipping " << clipping << ": " << DarkBox(Rectf(r.x, r.y, 300, 60));
         }
+
+        // The GUI colour tints the background: white through (1, 0, 0, 0.5) is half-transparent
+        // red.
+        s_Scene.content.text.clear();
+        const uint32_t behind = GUIPixel(r.x + 60, r.y + 30);
+        s_Scene.tint = ColorRGBAf(1.0f, 0.0f, 0.0f, 0.5f);
+        ASSERT_TRUE(harness.Frames(2));
+        const uint32_t tinted = GUIPixel(r.x + 60, r.y + 30);
+        EXPECT_GE(int(tinted >> 24), 124) << PixelHex(tinted);
+        EXPECT_LE(int((tinted >> 16) & 0xFF), 131) << PixelHex(tinted);
+        EXPECT_LE(int((tinted >> 8) & 0xFF), 131) << PixelHex(tinted);
+        EXPECT_NE(behind, tinted);
+        s_Scene.tint = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
 
         // The GUI matrix scales the drawing: twice as large, frame and all.
         s_Scene.content.text.clear();
