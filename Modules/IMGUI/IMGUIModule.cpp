@@ -45,6 +45,11 @@ bool BehaviourAlive(int32_t instanceID)
     return Scripting::ScriptingWrapperForInstanceID(instanceID) != nullptr;
 }
 
+bool IsAlive(const GUIObjectRecord& record)
+{
+    return record.alive == nullptr || record.alive(record.instanceID);
+}
+
 // Tab moves focus forward, Shift+Tab (or the back-tab character) back; 0 for other events.
 int TabDirection(const InputEventRecord& event)
 {
@@ -189,14 +194,16 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
     };
 
     // The layout pass: every object lays out for this event, in order, before it handles it.
+    // Without one, the pass list of an earlier event (maybe of another display, its objects maybe
+    // gone) is not walked either.
+    m_PassList.clear();
     if (!layout.empty())
     {
-        m_PassList.clear();
         state.currentEvent.type = InputEventRecord::kLayout;
         BeginWindows(state, true);
         for (const GUIObjectRecord& record : layout)
         {
-            if (record.alive != nullptr && !record.alive(record.instanceID))
+            if (!IsAlive(record))
                 continue;
             record.doGUI(record.behaviour, 1, 0, d);
             m_PassList.push_back(record);
@@ -215,7 +222,9 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
             {
                 if (i == 0)
                     BeginWindows(state, true);
-                const bool usedNow = m_PassList[i].doGUI(m_PassList[i].behaviour, 1, 0, d) != 0;
+                // An object destroyed by another one's OnGUI since the layout pass is skipped.
+                const GUIObjectRecord& record = m_PassList[i];
+                const bool usedNow = IsAlive(record) && record.doGUI(record.behaviour, 1, 0, d) != 0;
                 if (i == 0)
                     EndWindows(state);
                 if (usedNow)
@@ -239,7 +248,7 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
         // over all of them.
         for (auto it = m_PassList.rbegin(); it != m_PassList.rend(); ++it)
         {
-            used = it->doGUI(it->behaviour, 1, 0, d) != 0 || used;
+            used = (IsAlive(*it) && it->doGUI(it->behaviour, 1, 0, d) != 0) || used;
             if (it + 1 == m_PassList.rend())
                 endWindows();
         }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,46 @@ TEST_F(GUIManager, ASecondModalWindowAndAWindowInsideAWindowAreRefused)
     ASSERT_GT(logs.Errors().size(), before);
     EXPECT_EQ("GUI Error: You called GUI.Window inside a another window's function. Ensure to call it in a OnGUI code path.", logs.Errors()[before]);
     EXPECT_FLOAT_EQ(0.0f, a.innerRect.width);
+}
+
+// Objects whose OnGUI may destroy others: a gone object is skipped in every later pass.
+std::vector<int32_t>* s_Gone = nullptr;
+bool StillThere(int32_t instanceID)
+{
+    return std::find(s_Gone->begin(), s_Gone->end(), instanceID) == s_Gone->end();
+}
+
+TEST_F(GUIManager, AnObjectDestroyedAfterTheLayoutPassIsNotCalledAgain)
+{
+    std::vector<int32_t> gone;
+    s_Gone = &gone;
+    Add("a");
+    Add("b");
+    std::vector<GUIObjectRecord> records = Records();
+    records[0].instanceID = 1;
+    records[1].instanceID = 2;
+    records[0].alive = records[1].alive = &StillThere;
+    // a's layout call destroys b: b has no event call.
+    records[0].doGUI = [](void* self, int layoutType, int skin, int display) {
+        s_Gone->push_back(2);
+        return FakeGUI::DoGUI(self, layoutType, skin, display);
+    };
+    m_Log.clear();
+    InputEventRecord down = Event(InputEventRecord::kMouseDown);
+    m_Module.DoGUIEventForObjects(down, true, records);
+    EXPECT_EQ((Log {"a:8", "a:0"}), m_Log);
+    gone.clear();
+    records[0].doGUI = &FakeGUI::DoGUI;
+    records[1].doGUI = [](void* self, int layoutType, int skin, int display) {
+        if (layoutType == 1 && static_cast<FakeGUI*>(self)->module->GetDisplayState(display).currentEvent.type == InputEventRecord::kRepaint)
+            s_Gone->push_back(1);
+        return FakeGUI::DoGUI(self, layoutType, skin, display);
+    };
+    m_Log.clear();
+    InputEventRecord repaint = Event(InputEventRecord::kRepaint);
+    m_Module.DoGUIEventForObjects(repaint, false, records);
+    EXPECT_EQ((Log {"a:8", "b:8", "b:7"}), m_Log) << "b's repaint destroyed a, drawn after it";
+    s_Gone = nullptr;
 }
 
 TEST(GUIControlIDs, OutsideOnGUITheyAreConsecutiveAndAnInsertedControlShiftsTheLaterOnes)
