@@ -1,6 +1,8 @@
 #include "Modules/IMGUI/GUIButton.h"
 
+#include "Modules/IMGUI/GUIDrawing.h"
 #include "Modules/IMGUI/GUIState.h"
+#include "Modules/IMGUI/GUIStyle.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/TextMeshCache.h"
 #include "Runtime/Camera/ScreenTextureDrawing.h"
@@ -57,57 +59,45 @@ void DrawLabel(const Rectf& rect, const std::vector<uint16_t>& text)
     }
 }
 
-// Runs `draw` with the GUI's pixel projection (top-left origin, y down) and the saved matrices
-// back after it; nothing without a graphics device.
-template<class Draw>
-void WithGUIProjection(Draw draw)
+// A style draws the button in the repaint; without one it is the built-in box with its text.
+bool ButtonEvent(DisplayGUIState& state, const Rectf& rect, const GUIContent& content, const GUIStyle* style, const Rectf* clip)
 {
-    ScreenManager* screen = GetScreenManagerPtr();
-    if (!IsGfxDevice() || screen == nullptr)
-        return;
-    GfxDevice& device = GetGfxDevice();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    Matrix4x4f projection;
-    projection.SetOrtho(0, float(screen->GetWidth()), float(screen->GetHeight()), 0, -1, 100);
-    device.SetProjectionMatrix(projection);
-    device.SetViewMatrix(Matrix4x4f::identity);
-    device.SetWorldMatrix(Matrix4x4f::identity);
-    draw();
-    device.SetProjectionMatrix(savedProjection);
-    device.SetViewMatrix(savedView);
-    device.SetWorldMatrix(savedWorld);
-}
-
-bool ButtonEvent(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text, const Rectf* clip)
-{
-    const int32_t id = GetControlID(state, kButtonHint);
+    const int32_t id = GetControlID(state, kButtonHint, kFocusNative);
     InputEventRecord& event = state.currentEvent;
-    SharedGUIState& shared = GetSharedGUIState();
-    const bool inside = rect.Contains(event.mousePosition) && (clip == nullptr || clip->Contains(event.mousePosition));
-    switch (event.type)
+    const bool insideClip = state.clip.mouseInsideClip && (clip == nullptr || clip->Contains(event.mousePosition));
+    const bool inside = rect.Contains(event.mousePosition) && insideClip;
+    switch (EventTypeForControl(state, id, insideClip))
     {
     case InputEventRecord::kMouseDown:
         if (inside)
         {
-            shared.hotControl = id;
+            SetHotControl(id);
             event.type = InputEventRecord::kUsed;
         }
         return false;
     case InputEventRecord::kMouseUp:
-        if (shared.hotControl != id)
+        if (GetHotControl() != id)
             return false;
-        shared.hotControl = 0;
+        SetHotControl(0);
         event.type = InputEventRecord::kUsed;
         return inside;
     case InputEventRecord::kMouseDrag:
-        if (shared.hotControl == id)
+        if (GetHotControl() == id)
             event.type = InputEventRecord::kUsed;
         return false;
+    case InputEventRecord::kKeyDown:
+        if (event.character != ' ' || state.keyboardControl != id)
+            return false;
+        event.type = InputEventRecord::kUsed;
+        return true;
     case InputEventRecord::kRepaint:
-        if (clip == nullptr || (rect.x >= clip->x && rect.y >= clip->y && rect.GetXMax() <= clip->GetXMax() && rect.GetYMax() <= clip->GetYMax()))
-            DrawButton(rect, text, shared.hotControl == id && inside);
+        if (style != nullptr)
+            DrawWithControlID(state, *style, rect, content, id, false);
+        else
+            WithClipOf(state.clip, [&] {
+                if (clip == nullptr || (rect.x >= clip->x && rect.y >= clip->y && rect.GetXMax() <= clip->GetXMax() && rect.GetYMax() <= clip->GetYMax()))
+                    DrawButton(rect, content.text, GetHotControl() == id && inside, ClipDrawingMatrix(state.clip), state.passState.color);
+            });
         return false;
     default:
         return false;
@@ -117,18 +107,23 @@ bool ButtonEvent(DisplayGUIState& state, const Rectf& rect, const std::vector<ui
 
 bool DoButton(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text)
 {
-    return ButtonEvent(state, rect, text, nullptr);
+    return ButtonEvent(state, rect, GUIContent {text, 0}, nullptr, nullptr);
+}
+
+bool DoButton(DisplayGUIState& state, const Rectf& rect, const GUIContent& content, const GUIStyle& style)
+{
+    return ButtonEvent(state, rect, content, &style, nullptr);
 }
 
 bool DoClippedButton(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text, const Rectf& clip)
 {
-    return ButtonEvent(state, rect, text, &clip);
+    return ButtonEvent(state, rect, GUIContent {text, 0}, nullptr, &clip);
 }
 
 void DoLabel(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text)
 {
     if (state.currentEvent.type == InputEventRecord::kRepaint)
-        WithGUIProjection([&] { DrawLabel(rect, text); });
+        WithGUIProjection([&] { DrawLabel(rect, text); }, ClipDrawingMatrix(state.clip));
 }
 
 bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, float maxScroll)
@@ -139,28 +134,32 @@ bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, flo
     // The finger carries the content: a drag up shows what lies further down. The event's delta
     // is the input's, y up, unlike its position.
     scrollY = std::clamp(scrollY + event.delta.y, 0.0f, std::max(0.0f, maxScroll));
-    GetSharedGUIState().hotControl = 0;
+    SetHotControl(0);
     event.type = InputEventRecord::kUsed;
     return true;
 }
 
-void DrawButton(const Rectf& rect, const std::vector<uint16_t>& text, bool held)
+void DrawButton(const Rectf& rect, const std::vector<uint16_t>& text, bool held, const Matrix4x4f& world, const ColorRGBAf& tint)
 {
     Texture2D* white = builtintex::GetWhiteTexture();
     if (white == nullptr)
         return;
+    const auto tinted = [&](ColorRGBA32 c) {
+        return ColorRGBA32(uint8_t(c.r * std::clamp(tint.r, 0.0f, 1.0f)), uint8_t(c.g * std::clamp(tint.g, 0.0f, 1.0f)),
+            uint8_t(c.b * std::clamp(tint.b, 0.0f, 1.0f)), uint8_t(c.a * std::clamp(tint.a, 0.0f, 1.0f)));
+    };
     WithGUIProjection([&] {
-        DrawTexture(rect, white, kOutline, nullptr, -1);
+        DrawTexture(rect, white, tinted(kOutline), nullptr, -1);
         const float w = rect.width - 2 * kOutlineWidth, h = rect.height - 2 * kOutlineWidth;
         if (w > 0 && h > 0)
         {
             // A held button shows its light half below, as if pressed in.
             const Rectf upper(rect.x + kOutlineWidth, rect.y + kOutlineWidth, w, h / 2);
             const Rectf lower(upper.x, upper.y + h / 2, w, h - h / 2);
-            DrawTexture(upper, white, held ? kLowerFace : kUpperFace, nullptr, -1);
-            DrawTexture(lower, white, held ? kUpperFace : kLowerFace, nullptr, -1);
+            DrawTexture(upper, white, tinted(held ? kLowerFace : kUpperFace), nullptr, -1);
+            DrawTexture(lower, white, tinted(held ? kUpperFace : kLowerFace), nullptr, -1);
         }
         DrawLabel(rect, text);
-    });
+    }, world);
 }
 }

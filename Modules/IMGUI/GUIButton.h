@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
 
 #include <cstdint>
@@ -26,7 +28,8 @@ void DoLabel(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16
 // takes the pointer from the control that pressed and uses the event; true when it moved.
 bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, float maxScroll);
 
-// A plain shaded, outlined box with the text centred in the built-in font; nothing without a
-// graphics device.
-void DrawButton(const Rectf& rect, const std::vector<uint16_t>& text, bool held);
+// A plain shaded, outlined box with the text centred in the built-in font, under the world
+// matrix and tinted by the GUI colour; nothing without a graphics device.
+void DrawButton(const Rectf& rect, const std::vector<uint16_t>& text, bool held, const Matrix4x4f& world = Matrix4x4f::identity,
+    const ColorRGBAf& tint = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
 }

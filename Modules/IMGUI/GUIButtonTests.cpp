@@ -37,7 +37,7 @@ protected:
     }
 
     DisplayGUIState m_State;
-    NuboGUIState m_IDs;
+    ControlIDList m_IDs;
 };
 
 TEST_P(GUIButtonPress, ClicksOnlyWhenPressAndReleaseFallInside)
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Taps, GUIButtonPress,
 TEST(GUIControlID, AControlKeepsItsIdFromPassToPassAndAUsedEventGetsNone)
 {
     DisplayGUIState state;
-    NuboGUIState ids;
+    ControlIDList ids;
     state.currentEvent.type = InputEventRecord::kMouseDown;
     IMGUI::BeginGUIPass(state, ids);
     const int32_t first = IMGUI::GetControlID(state, 7);
@@ -102,7 +102,7 @@ protected:
     }
 
     DisplayGUIState m_State;
-    NuboGUIState m_IDs;
+    ControlIDList m_IDs;
     float m_Scroll = 0.0f;
     bool m_Dragged = false;
 };

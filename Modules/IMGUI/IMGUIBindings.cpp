@@ -55,6 +55,74 @@ void GUI_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingStringPtr text)
         IMGUI::DoLabel(*state, *position, TextOf(text));
 }
 
+// The script's Color is four floats, r, g, b and a, as ColorRGBAf; outside OnGUI it has no pass
+// to tint.
+void GUI_INTERNAL_set_color(const ColorRGBAf* value)
+{
+    IMGUI::DisplayGUIState* state = CurrentState();
+    if (state != nullptr && value != nullptr)
+        state->passState.color = *value;
+}
+
+// The script's scroll offset is copied: a clip cut at its parent's edge does not write back.
+void GUIClip_INTERNAL_CALL_Internal_Push(const Rectf* screenRect, const Vector2f* scrollOffset, const Vector2f* renderOffset, int32_t resetOffset)
+{
+    IMGUI::DisplayGUIState* state = CurrentState();
+    if (state == nullptr || screenRect == nullptr || scrollOffset == nullptr || renderOffset == nullptr)
+        return;
+    Vector2f scroll = *scrollOffset;
+    IMGUI::PushClip(state->clip, state->currentEvent, *screenRect, scroll, *renderOffset, resetOffset != 0);
+}
+
+void GUIClip_Internal_Pop()
+{
+    if (IMGUI::DisplayGUIState* state = CurrentState())
+        IMGUI::PopClip(state->clip, state->currentEvent);
+}
+
+// Outside OnGUI the ids come from the shared counter alone.
+int32_t GUIUtility_GetControlID(int32_t hint, int32_t focusType)
+{
+    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
+    if (module == nullptr)
+        return IMGUI::GetSharedGUIState().nextControlID++;
+    return IMGUI::GetControlID(module->GetCurrentDisplayState(), hint, focusType);
+}
+
+int32_t GUIUtility_Internal_GetHotControl()
+{
+    return IMGUI::GetHotControl();
+}
+
+void GUIUtility_Internal_SetHotControl(int32_t id)
+{
+    IMGUI::SetHotControl(id);
+}
+
+int32_t GUIUtility_Internal_GetKeyboardControl()
+{
+    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
+    return module != nullptr ? module->GetCurrentDisplayState().keyboardControl : 0;
+}
+
+void GUIUtility_Internal_SetKeyboardControl(int32_t id)
+{
+    if (IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule())
+        module->GetCurrentDisplayState().keyboardControl = id;
+}
+
+int32_t GUIUtility_Internal_GetGUIDepth()
+{
+    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
+    return module != nullptr ? module->GetCurrentDisplayState().onGUIDepth : 0;
+}
+
+float GUIUtility_Internal_GetPixelsPerPoint()
+{
+    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
+    return module != nullptr ? module->GetCurrentDisplayState().pixelsPerPoint : 1.0f;
+}
+
 // The script's Vector2 is two floats: the scroll position's y follows the x.
 int32_t GUI_INTERNAL_CALL_DoScrollDrag(const Rectf* view, float* scroll, float maxScroll)
 {
@@ -70,5 +138,15 @@ void RegisterIMGUIInternalCalls()
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoButton", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoButton));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoClippedButton", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoClippedButton));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoLabel", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoLabel));
+    scripting_add_internal_call("ZizavEngine.GUIClip::INTERNAL_CALL_Internal_Push", reinterpret_cast<const void*>(&GUIClip_INTERNAL_CALL_Internal_Push));
+    scripting_add_internal_call("ZizavEngine.GUIClip::Internal_Pop", reinterpret_cast<const void*>(&GUIClip_Internal_Pop));
+    scripting_add_internal_call("ZizavEngine.GUIUtility::GetControlID", reinterpret_cast<const void*>(&GUIUtility_GetControlID));
+    scripting_add_internal_call("ZizavEngine.GUIUtility::Internal_GetHotControl", reinterpret_cast<const void*>(&GUIUtility_Internal_GetHotControl));
+    scripting_add_internal_call("ZizavEngine.GUIUtility::Internal_SetHotControl", reinterpret_cast<const void*>(&GUIUtility_Internal_SetHotControl));
+    scripting_add_internal_call("ZizavEngine.GUIUtility::Internal_GetKeyboardControl", reinterpret_cast<const void*>(&GUIUtility_Internal_GetKeyboardControl));
+    scripting_add_internal_call("ZizavEngine.GUIUtility::Internal_SetKeyboardControl", reinterpret_cast<const void*>(&GUIUtility_Internal_SetKeyboardControl));
+    scripting_add_internal_call("ZizavEngine.GUIUtility::Internal_GetGUIDepth", reinterpret_cast<const void*>(&GUIUtility_Internal_GetGUIDepth));
+    scripting_add_internal_call("ZizavEngine.GUIUtility::Internal_GetPixelsPerPoint", reinterpret_cast<const void*>(&GUIUtility_Internal_GetPixelsPerPoint));
+    scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_set_color", reinterpret_cast<const void*>(&GUI_INTERNAL_set_color));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoScrollDrag", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoScrollDrag));
 }

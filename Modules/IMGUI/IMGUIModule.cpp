@@ -29,14 +29,46 @@ void RepaintDisplaySlot(int displayIndex)
     if (s_Module != nullptr)
         s_Module->RepaintDisplay(displayIndex);
 }
+
+int CallBehaviourGUI(void* behaviour, int layoutType, int skinMode, int displayIndex)
+{
+    return static_cast<NuboBehaviour*>(behaviour)->CallOnGUI(layoutType, skinMode, displayIndex);
+}
+
+ControlIDList* BehaviourIDList(void* behaviour)
+{
+    return static_cast<NuboBehaviour*>(behaviour)->GetGUIState();
+}
+
+bool BehaviourAlive(int32_t instanceID)
+{
+    return Scripting::ScriptingWrapperForInstanceID(instanceID) != nullptr;
+}
+
+bool IsAlive(const GUIObjectRecord& record)
+{
+    return record.alive == nullptr || record.alive(record.instanceID);
+}
+
+// Tab moves focus forward, Shift+Tab (or the back-tab character) back; 0 for other events.
+int TabDirection(const InputEventRecord& event)
+{
+    if (event.type != InputEventRecord::kKeyDown || (event.character != 9 && event.character != 25))
+        return 0;
+    return (event.modifiers & 1) != 0 ? -1 : 1;
+}
 }
 
 IMGUIModule::IMGUIModule()
 {
     m_GUIBehaviours.MakeHead();
+    SharedGUIState& shared = GetSharedGUIState();
     for (int d = 0; d < kDisplayCount; ++d)
     {
         m_Displays[d].currentEvent = InputEventRecord(d);
+        m_Displays[d].currentEvent.type = InputEventRecord::kIgnore;
+        m_Displays[d].displayIndex = d;
+        m_Displays[d].shared = &shared;
         m_LastEvent[d] = InputEventRecord(d);
     }
 }
@@ -48,7 +80,7 @@ IMGUIModule::~IMGUIModule()
         m_GUIBehaviours.next->Unlink();
 }
 
-void IMGUIModule::AddGUIBehaviour(BehaviourListNode& node)
+void IMGUIModule::AddGUIObject(BehaviourListNode& node)
 {
     if (&node == &m_GUIBehaviours)
         return;
@@ -56,69 +88,216 @@ void IMGUIModule::AddGUIBehaviour(BehaviourListNode& node)
     node.InsertBefore(m_GUIBehaviours);
 }
 
-int IMGUIModule::DispatchGUI(int displayIndex, NuboGUIState& idList, int, int, plat::do2rur::Method* onGUI, int32_t instanceID)
+int IMGUIModule::DoOnGUI(int displayIndex, ControlIDList& idList, int, int, plat::do2rur::Method* onGUI, int32_t instanceID)
 {
     ScriptingObjectPtr instance = Scripting::ScriptingWrapperForInstanceID(instanceID);
     if (instance == nullptr || displayIndex < 0 || displayIndex >= kDisplayCount)
         return 0;
     DisplayGUIState& state = m_Displays[displayIndex];
+    BeginOnGUI(state.clip, state.currentEvent);
     BeginGUIPass(state, idList);
     ScriptCall call(instance, onGUI);
     call.SetContextInstanceID(instanceID);
-    // An exception is logged with the behaviour as its context; the pass still ends.
-    call.Invoke(nullptr);
+    // An exception is logged with the behaviour as its context; its clips are dropped silently
+    // and the pass still ends.
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
     EndGUIPass(state);
+    if (exception != nullptr)
+        EndThroughException(state.clip);
+    else
+        EndOnGUI(state.clip, state.currentEvent);
     return state.currentEvent.type == InputEventRecord::kUsed ? 1 : 0;
 }
 
-bool IMGUIModule::DoGUIEvent(InputEventRecord& event)
+bool IMGUIModule::DoGUIEvent(InputEventRecord& event, bool frontToBack)
+{
+    return RunGUIEvent(event, frontToBack, nullptr);
+}
+
+bool IMGUIModule::DoGUIEventForObjects(InputEventRecord& event, bool frontToBack, const std::vector<GUIObjectRecord>& objects)
+{
+    return RunGUIEvent(event, frontToBack, &objects);
+}
+
+bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const std::vector<GUIObjectRecord>* objects)
 {
     const int d = event.displayIndex;
     if (d < 0 || d >= kDisplayCount)
         return false;
     DisplayGUIState& state = m_Displays[d];
     state.currentEvent = event;
-    m_CurrentDisplay = d;
-    // Behaviours may enable or disable others while they run: the list moves to a head of its
-    // own, and each node goes back before its behaviour runs.
-    BehaviourListNode pending;
-    pending.MakeHead();
-    if (!m_GUIBehaviours.IsEmptyHead())
+    PushDisplayIndex(d);
+    state.keyboardControl = m_Saved[d].keyboardControl;
+    state.passState.hasFocus = m_Saved[d].hasFocus;
+    state.windows = m_Saved[d].windows.get();
+    state.pixelsPerPoint = 1.0f;
+    auto finish = [&] {
+        m_Saved[d].keyboardControl = state.keyboardControl;
+        m_Saved[d].hasFocus = state.passState.hasFocus;
+        // A window declared in this event made the display's list.
+        if (state.windows != m_Saved[d].windows.get())
+            m_Saved[d].windows.reset(state.windows);
+        ReleaseWindowScriptReferences(state.windows);
+        state.windows = nullptr;
+        event.type = state.currentEvent.type;
+        PopDisplayIndex();
+    };
+    if (objects == nullptr ? m_GUIBehaviours.IsEmptyHead() : objects->empty())
     {
-        pending.next = m_GUIBehaviours.next;
-        pending.prev = m_GUIBehaviours.prev;
-        pending.next->prev = &pending;
-        pending.prev->next = &pending;
-        m_GUIBehaviours.MakeHead();
+        m_MouseUsed = false;
+        finish();
+        return false;
     }
+
+    const int32_t type = state.currentEvent.type;
+    const int tab = TabDirection(state.currentEvent);
     bool used = false;
-    while (!pending.IsEmptyHead())
+    std::vector<GUIObjectRecord> layout;
+    if (objects != nullptr)
+        layout = *objects;
+    else
     {
-        BehaviourListNode* node = pending.next;
-        node->Unlink();
-        node->InsertBefore(m_GUIBehaviours);
-        auto* behaviour = static_cast<NuboBehaviour*>(node->owner);
-        if (used || behaviour == nullptr)
-            continue;
-        used = behaviour->CallOnGUI(0, 0, d) != 0;
+        // Behaviours may enable or disable others while they run: the list moves to a head of
+        // its own, and each node goes back before its behaviour runs.
+        BehaviourListNode pending;
+        pending.MakeHead();
+        if (!m_GUIBehaviours.IsEmptyHead())
+        {
+            pending.next = m_GUIBehaviours.next;
+            pending.prev = m_GUIBehaviours.prev;
+            pending.next->prev = &pending;
+            pending.prev->next = &pending;
+            m_GUIBehaviours.MakeHead();
+        }
+        while (!pending.IsEmptyHead())
+        {
+            BehaviourListNode* node = pending.next;
+            node->Unlink();
+            node->InsertBefore(m_GUIBehaviours);
+            auto* behaviour = static_cast<NuboBehaviour*>(node->owner);
+            if (behaviour == nullptr || (behaviour->GetGUITargetDisplayMask() & (1 << d)) == 0)
+                continue;
+            if (behaviour->GetGUILayoutFlag())
+                layout.push_back({behaviour, behaviour->GetInstanceID(), &CallBehaviourGUI, &BehaviourIDList, &BehaviourAlive});
+            else if (!used)
+                used = behaviour->CallOnGUI(0, 0, d) != 0;
+        }
     }
-    event.type = state.currentEvent.type;
-    m_CurrentDisplay = 0;
+
+    const bool modal = state.windows != nullptr && state.windows->modalWindow != nullptr;
+    // The window code runs outside any OnGUI: its clip starts and ends around it.
+    auto endWindows = [&] {
+        BeginOnGUI(state.clip, state.currentEvent);
+        EndWindows(state);
+        EndOnGUI(state.clip, state.currentEvent);
+    };
+
+    // The layout pass: every object lays out for this event, in order, before it handles it.
+    // Without one, the pass list of an earlier event (maybe of another display, its objects maybe
+    // gone) is not walked either.
+    m_PassList.clear();
+    if (!layout.empty())
+    {
+        state.currentEvent.type = InputEventRecord::kLayout;
+        BeginWindows(state, true);
+        for (const GUIObjectRecord& record : layout)
+        {
+            if (!IsAlive(record))
+                continue;
+            record.doGUI(record.behaviour, 1, 0, d);
+            m_PassList.push_back(record);
+        }
+        endWindows();
+        state.currentEvent.type = type;
+    }
+
+    if (frontToBack)
+    {
+        state.mouseUsed = m_MouseUsed ? 1 : 0;
+        if (!used)
+        {
+            // The windows get the event first, before the first object.
+            for (size_t i = 0; i < m_PassList.size(); ++i)
+            {
+                if (i == 0)
+                    BeginWindows(state, true);
+                // An object destroyed by another one's OnGUI since the layout pass is skipped.
+                const GUIObjectRecord& record = m_PassList[i];
+                const bool usedNow = IsAlive(record) && record.doGUI(record.behaviour, 1, 0, d) != 0;
+                if (i == 0)
+                    EndWindows(state);
+                if (usedNow)
+                {
+                    used = true;
+                    break;
+                }
+            }
+        }
+        if (type == InputEventRecord::kMouseDown && !used)
+            state.keyboardControl = 0;
+        if (type == InputEventRecord::kMouseDown || type == InputEventRecord::kMouseUp)
+            state.mouseUsed |= used ? 1 : 0;
+    }
+    else
+    {
+        state.mouseUsed = 0;
+        m_MouseUsed = false;
+        BeginWindows(state, true);
+        // The first object of the layout pass is drawn last, over the others; the modal window
+        // over all of them.
+        for (auto it = m_PassList.rbegin(); it != m_PassList.rend(); ++it)
+        {
+            used = (IsAlive(*it) && it->doGUI(it->behaviour, 1, 0, d) != 0) || used;
+            if (it + 1 == m_PassList.rend())
+                endWindows();
+        }
+        if (modal)
+        {
+            BeginOnGUI(state.clip, state.currentEvent);
+            RepaintModalWindow(state);
+            EndOnGUI(state.clip, state.currentEvent);
+        }
+    }
+
+    if (tab != 0 && !used && !m_PassList.empty())
+    {
+        std::vector<ControlIDList*> lists;
+        if (GUIWindowRecord* focused = GetFocusedWindow(state))
+            lists.push_back(&focused->idList);
+        else
+            for (const GUIObjectRecord& record : m_PassList)
+            {
+                ControlIDList* list = record.idList != nullptr ? record.idList(record.behaviour) : nullptr;
+                if (list != nullptr)
+                    lists.push_back(list);
+            }
+        ApplyKeyboardCycle(state, lists, tab > 0);
+    }
+    m_MouseUsed = state.mouseUsed != 0;
+    used = used || state.currentEvent.type == InputEventRecord::kUsed;
+    finish();
     return used;
 }
 
 void IMGUIModule::ProcessInputEvents()
 {
     GUIEventManager& queue = GetGUIEventManager();
+    for (int i = 0; i < queue.Count(); ++i)
+    {
+        const InputEventRecord& event = queue.At(i);
+        if (event.displayIndex >= 0 && event.displayIndex < kDisplayCount)
+            m_LastEvent[event.displayIndex] = event;
+    }
     std::vector<int> usedEvents;
+    // The count is read again every time: GUI code may queue events.
     for (int i = 0; i < queue.Count(); ++i)
     {
         InputEventRecord event = queue.At(i);
-        if (event.displayIndex >= 0 && event.displayIndex < kDisplayCount)
-            m_LastEvent[event.displayIndex] = event;
         if (event.type == InputEventRecord::kMouseMove)
             continue;
-        if (DoGUIEvent(event))
+        DoGUIEvent(event, true);
+        if (event.type == InputEventRecord::kUsed)
             usedEvents.push_back(i);
     }
     for (auto it = usedEvents.rbegin(); it != usedEvents.rend(); ++it)
@@ -132,7 +311,7 @@ void IMGUIModule::RepaintDisplay(int displayIndex)
     InputEventRecord event = m_LastEvent[displayIndex];
     event.type = InputEventRecord::kRepaint;
     event.displayIndex = displayIndex;
-    DoGUIEvent(event);
+    DoGUIEvent(event, false);
 }
 
 IMGUIModule* GetIMGUIModule()

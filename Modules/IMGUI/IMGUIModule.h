@@ -1,14 +1,40 @@
 #pragma once
 
 #include "Modules/IMGUI/GUIState.h"
+#include "Modules/IMGUI/GUIWindow.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 
+#include <memory>
+#include <vector>
+
 namespace IMGUI
 {
+// One GUI object as the passes see it: what runs its GUI code and what holds its control ids.
+struct GUIObjectRecord
+{
+    void* behaviour = nullptr;
+    int32_t instanceID = 0;
+    // Runs the object's OnGUI (layout type, skin mode, display); nonzero when the event got used.
+    int (*doGUI)(void* behaviour, int layoutType, int skinMode, int displayIndex) = nullptr;
+    // Its control ids; null before its first OnGUI.
+    ControlIDList* (*idList)(void* behaviour) = nullptr;
+    // Whether the object still exists; null: always.
+    bool (*alive)(int32_t instanceID) = nullptr;
+};
+
+// What a display keeps between its events.
+struct SavedDisplayGUIState
+{
+    int32_t keyboardControl = 0;
+    int32_t hasFocus = 1;
+    std::unique_ptr<GUIWindowList> windows;
+};
+
 // The engine module that runs the OnGUI code of script behaviours: once a frame it hands every
-// queued pointer event to them, and once a frame per display it asks them to repaint. Main
-// thread only.
+// queued input event to them, and once a frame per display it asks them to repaint. Each event
+// runs a layout pass over the behaviours, then the event itself: input front to back until one
+// uses it, a repaint back to front so the first one is drawn over the others. Main thread only.
 class IMGUIModule : public IIMGUI
 {
 public:
@@ -18,28 +44,38 @@ public:
     ~IMGUIModule() override;
 
     // Every behaviour's display mask is display 0 until script classes can name their displays.
-    int32_t GetGUIClassValue(plat::do2rur::Class*) override { return 1; }
-    void AddGUIBehaviour(BehaviourListNode& node) override;
+    int32_t GetGUITargetDisplayMask(plat::do2rur::Class*) override { return 1; }
+    void AddGUIObject(BehaviourListNode& node) override;
     // Runs OnGUI of one behaviour with the display's current event; 1 when the event got used.
-    int DispatchGUI(int displayIndex, NuboGUIState& idList, int layoutType, int skinMode, plat::do2rur::Method* onGUI, int32_t instanceID) override;
+    int DoOnGUI(int displayIndex, ControlIDList& idList, int layoutType, int skinMode, plat::do2rur::Method* onGUI, int32_t instanceID) override;
 
     // Every queued event but pointer moves goes through the GUI; the ones it uses leave the queue.
     void ProcessInputEvents();
     // A repaint event, placed where the display's latest event was.
     void RepaintDisplay(int displayIndex);
-    // Runs the event through the GUI behaviours of its display, front to back until one uses it;
-    // returns whether one did.
-    bool DoGUIEvent(InputEventRecord& event);
+    // Runs the event through the GUI behaviours of its display; returns whether one used it,
+    // and the event then reads Used.
+    bool DoGUIEvent(InputEventRecord& event, bool frontToBack);
+    // The same over these GUI objects (all of them using layout) instead of the behaviours.
+    bool DoGUIEventForObjects(InputEventRecord& event, bool frontToBack, const std::vector<GUIObjectRecord>& objects);
 
     DisplayGUIState& GetDisplayState(int displayIndex) { return m_Displays[displayIndex]; }
     // The display whose event runs; 0 between events.
-    DisplayGUIState& GetCurrentDisplayState() { return m_Displays[m_CurrentDisplay]; }
+    DisplayGUIState& GetCurrentDisplayState() { return m_Displays[GetCurrentDisplayIndex()]; }
+    const SavedDisplayGUIState& GetSavedState(int displayIndex) const { return m_Saved[displayIndex]; }
+    // Whether the GUI consumed the mouse in the latest event.
+    bool IsMouseUsed() const { return m_MouseUsed; }
 
 private:
+    bool RunGUIEvent(InputEventRecord& event, bool frontToBack, const std::vector<GUIObjectRecord>* objects);
+
     BehaviourListNode m_GUIBehaviours;
-    DisplayGUIState m_Displays[kDisplayCount];
+    bool m_MouseUsed = false;
+    // The GUI objects of the latest layout pass, in the order they ran.
+    std::vector<GUIObjectRecord> m_PassList;
     InputEventRecord m_LastEvent[kDisplayCount];
-    int m_CurrentDisplay = 0;
+    SavedDisplayGUIState m_Saved[kDisplayCount];
+    DisplayGUIState m_Displays[kDisplayCount];
 };
 
 // The published module, or null when it is not running.

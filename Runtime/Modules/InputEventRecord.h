@@ -14,9 +14,21 @@ struct InputEventRecord
         kMouseUp = 1,
         kMouseMove = 2,
         kMouseDrag = 3,
+        kKeyDown = 4,
+        kKeyUp = 5,
+        kScrollWheel = 6,
         kRepaint = 7,
+        kLayout = 8,
+        kDragUpdated = 9,
+        kDragPerform = 10,
         kIgnore = 11,
         kUsed = 12,
+        kValidateCommand = 13,
+        kExecuteCommand = 14,
+        kDragExited = 15,
+        kContextClick = 16,
+        kMouseEnterWindow = 20,
+        kMouseLeaveWindow = 21,
     };
 
     InputEventRecord();

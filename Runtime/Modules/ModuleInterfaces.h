@@ -87,7 +87,7 @@ public:
 };
 
 struct BehaviourListNode;
-struct NuboGUIState;
+struct ControlIDList;
 namespace plat::do2rur
 {
 class Class;
@@ -100,11 +100,11 @@ class IIMGUI
 public:
     virtual ~IIMGUI() {}
     // The module's value for a script class, kept by the behaviour when it joins the list.
-    virtual int32_t GetGUIClassValue(plat::do2rur::Class* scriptClass) = 0;
+    virtual int32_t GetGUITargetDisplayMask(plat::do2rur::Class* scriptClass) = 0;
     // Links a behaviour's GUI node into the module's list of GUI behaviours.
-    virtual void AddGUIBehaviour(BehaviourListNode& node) = 0;
+    virtual void AddGUIObject(BehaviourListNode& node) = 0;
     // Runs "OnGUI" for one behaviour; the module's result.
-    virtual int DispatchGUI(int c, NuboGUIState& state, int a, int b, plat::do2rur::Method* onGUI, int32_t instanceID) = 0;
+    virtual int DoOnGUI(int c, ControlIDList& state, int a, int b, plat::do2rur::Method* onGUI, int32_t instanceID) = 0;
 };
 
 class IParticleSystem

@@ -695,8 +695,8 @@ void NuboBehaviour::LinkToManagers(int32_t executionOrder)
     {
         if (IIMGUI* imgui = GetIIMGUI())
         {
-            m_GUIClassValue = imgui->GetGUIClassValue(GetScriptClass());
-            imgui->AddGUIBehaviour(m_GUINode);
+            m_GUIClassValue = imgui->GetGUITargetDisplayMask(GetScriptClass());
+            imgui->AddGUIObject(m_GUINode);
         }
         else
             ConsolePrintf("OnGUI function detected on NuboBehaviour, but not called, because IMGUI module is stripped.\n");
@@ -742,8 +742,8 @@ int NuboBehaviour::CallOnGUI(int a, int b, int c)
     if (imgui == nullptr || GetInstance() == nullptr)
         return 0;
     if (m_GUIState == nullptr)
-        m_GUIState = new NuboGUIState();
-    return imgui->DispatchGUI(c, *m_GUIState, a, b, onGUI, GetInstanceID());
+        m_GUIState = new ControlIDList();
+    return imgui->DoOnGUI(c, *m_GUIState, a, b, onGUI, GetInstanceID());
 }
 
 namespace

@@ -16,14 +16,23 @@ struct MessageData;
 struct NuboScriptCache;
 
 // The behaviour's control ids, which the GUI module keeps between passes: the ids taken so far
-// with their hints, in order, and the entry the next request matches from.
-struct NuboGUIState
+// with their hints, in order, the entry the next request matches from, and what the pass met of
+// keyboard-focusable controls (for Tab).
+struct ControlIDList
 {
     struct Entry
     {
         int32_t hint;
         int32_t id;
     };
+    // 1 searching for the focused control, 2 focused control seen, 3 the control after it seen.
+    int32_t tabState = 1;
+    // Each -1 when unknown.
+    int32_t firstKeyboardID = -1;
+    int32_t lastKeyboardID = -1;
+    int32_t previousKeyboardID = -1;
+    int32_t nextKeyboardID = -1;
+    uint8_t hasKeyboardControl = 0;
     std::vector<Entry> entries;
     int32_t position = 0;
 };
@@ -87,9 +96,9 @@ public:
     // GUI module or the method.
     int CallOnGUI(int a, int b, int c);
     // The script's GUI state record, made on first dispatch.
-    NuboGUIState* GetGUIState() const { return m_GUIState; }
+    ControlIDList* GetGUIState() const { return m_GUIState; }
     bool GetGUILayoutFlag() const { return m_GUILayoutFlag != 0; }
-    int32_t GetGUIClassValue() const { return m_GUIClassValue; }
+    int32_t GetGUITargetDisplayMask() const { return m_GUIClassValue; }
 
     // The image-effect routine: "OnRenderImage" with the two render textures (null is the
     // screen).
@@ -191,7 +200,7 @@ private:
     BehaviourListNode m_LateUpdateNode;
     BehaviourListNode m_GUINode;
     BehaviourListNode m_RenderObjectNode;
-    NuboGUIState* m_GUIState;
+    ControlIDList* m_GUIState;
     int32_t m_GUIClassValue;
     // The script reference the instance was last built for (reads defer the build to the
     // awake, when the referenced script is loaded).

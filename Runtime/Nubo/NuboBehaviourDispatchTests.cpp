@@ -32,13 +32,13 @@ Lines TakeDispatchCalls()
 class RecordingGUI : public IIMGUI
 {
 public:
-    int32_t GetGUIClassValue(plat::do2rur::Class* scriptClass) override
+    int32_t GetGUITargetDisplayMask(plat::do2rur::Class* scriptClass) override
     {
         askedClass = scriptClass;
         return 41;
     }
-    void AddGUIBehaviour(BehaviourListNode& node) override { node.InsertBefore(list); }
-    int DispatchGUI(int c, NuboGUIState& state, int a, int b, plat::do2rur::Method* onGUI, int32_t instanceID) override
+    void AddGUIObject(BehaviourListNode& node) override { node.InsertBefore(list); }
+    int DoOnGUI(int c, ControlIDList& state, int a, int b, plat::do2rur::Method* onGUI, int32_t instanceID) override
     {
         dispatched.push_back({a, b, c, &state, onGUI, instanceID});
         // The module runs the method itself.
@@ -51,7 +51,7 @@ public:
     struct Dispatch
     {
         int a, b, c;
-        NuboGUIState* state;
+        ControlIDList* state;
         plat::do2rur::Method* method;
         int32_t instanceID;
     };
@@ -180,7 +180,7 @@ TEST_F(NuboBehaviourDispatchTests, OnGUIIsHandedToTheGUIModuleWithOneStateRecord
     NuboBehaviour& painter = AddScript(gameObject, MakeScript("Painter"));
     NuboBehaviour& recorder = AddScript(gameObject, MakeScript("Recorder"));
     EXPECT_EQ(gui.askedClass, nubotest::Painter::StaticClass());
-    EXPECT_EQ(painter.GetGUIClassValue(), 41);
+    EXPECT_EQ(painter.GetGUITargetDisplayMask(), 41);
     EXPECT_EQ(Listed(gui.list), 1);
     EXPECT_TRUE(painter.GetGUILayoutFlag());
     EXPECT_EQ(painter.GetGUIState(), nullptr);

@@ -31,6 +31,18 @@ bool GUI::INTERNAL_CALL_DoButton(Rect* position, System::String* text)
     return icall(position, text) != 0;
 }
 
+void GUI::set_color(Color value)
+{
+    s_Color = value;
+    INTERNAL_set_color(&value);
+}
+
+void GUI::INTERNAL_set_color(Color* value)
+{
+    DO2RUR_ICALL(void (*)(Color*), "ZizavEngine.GUI::INTERNAL_set_color(ZizavEngine.Color&)");
+    icall(value);
+}
+
 bool GUI::INTERNAL_CALL_DoClippedButton(Rect* position, System::String* text, Rect* clip)
 {
     DO2RUR_ICALL(std::int32_t(*)(Rect*, System::String*, Rect*), "ZizavEngine.GUI::INTERNAL_CALL_DoClippedButton(ZizavEngine.Rect&,System.String,ZizavEngine.Rect&)");

@@ -87,8 +87,10 @@ public:
     DO2RUR_METHOD(set_skin)
     static Color get_color() { return s_Color; }
     DO2RUR_METHOD(get_color)
-    static void set_color(Color value) { s_Color = value; }
+    // The tint of what the GUI draws from here on in this OnGUI call.
+    static void set_color(Color value);
     DO2RUR_METHOD(set_color)
+    static void INTERNAL_set_color(Color* value);
     DO2RUR_END
 
 private:

@@ -1,0 +1,133 @@
+#include "Modules/IMGUI/GUIStyle.h"
+
+#include "Modules/IMGUI/GUIButton.h"
+#include "Modules/IMGUI/GUIState.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using IMGUI::GUIStyle;
+using IMGUI::GUIStyleState;
+
+struct StateCase
+{
+    const char* name;
+    // Which of normal, hover, active, focused, onNormal, onHover, onActive, onFocused have a
+    // background.
+    const char* backgrounds;
+    bool hover, active, on, focus;
+    int expected;
+};
+
+class GUIStyleStateChoice : public ::testing::TestWithParam<StateCase>
+{
+};
+
+TEST_P(GUIStyleStateChoice, TakesAStateOnlyWhenItHasABackground)
+{
+    const StateCase& c = GetParam();
+    GUIStyle style;
+    for (int i = 0; i < 8; ++i)
+        style.GetStyleStatePtr(i)->background = c.backgrounds[i] == '1' ? 100 + i : 0;
+    const GUIStyleState& chosen = IMGUI::GetStyleState(style, c.hover, c.active, c.on, c.focus);
+    EXPECT_EQ(style.GetStyleStatePtr(c.expected), &chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GUIStyleStateChoice,
+    ::testing::Values(StateCase {"Plain", "11111111", false, false, false, false, 0}, StateCase {"Hover", "11111111", true, false, false, false, 1},
+        StateCase {"HoverWithoutBackground", "10111111", true, false, false, false, 0},
+        StateCase {"PressedNeedsHover", "11111111", false, true, false, false, 0}, StateCase {"Pressed", "11111111", true, true, false, false, 2},
+        StateCase {"Focused", "11111111", false, false, false, true, 3}, StateCase {"FocusFallsBackToHover", "11101111", false, false, false, true, 1},
+        StateCase {"PressOverFocus", "11111111", true, true, false, true, 2}, StateCase {"On", "11111111", false, false, true, false, 4},
+        StateCase {"OnHover", "11111111", true, false, true, false, 5}, StateCase {"OnActive", "11111111", true, true, true, false, 6},
+        StateCase {"OnFocused", "11111111", false, false, true, true, 7}, StateCase {"OnWithoutAnyOnBackground", "11110000", true, true, true, true, 0}),
+    [](const ::testing::TestParamInfo<StateCase>& info) { return info.param.name; });
+
+TEST(GUIStyleDefaults, ANewStyleHasThePlainDefaults)
+{
+    GUIStyle style;
+    EXPECT_EQ(0, style.normal.background);
+    EXPECT_EQ(1.0f, style.normal.textColor.a);
+    EXPECT_EQ(0.0f, style.normal.textColor.r);
+    EXPECT_EQ(1, style.richText);
+    EXPECT_EQ(1, style.stretchWidth);
+    EXPECT_EQ(0, style.stretchHeight);
+    EXPECT_EQ(nullptr, style.GetStyleStatePtr(8));
+    EXPECT_EQ(&style.overflow, style.GetRectOffsetPtr(3));
+    EXPECT_EQ(nullptr, style.GetRectOffsetPtr(-1));
+}
+
+struct LayoutCase
+{
+    const char* name;
+    Vector2f image, text;
+    int imagePosition, alignment;
+    Rectf imageRect, textRect;
+};
+
+class GUIContentLayout : public ::testing::TestWithParam<LayoutCase>
+{
+};
+
+void ExpectRect(const Rectf& expected, const Rectf& actual, const char* what)
+{
+    EXPECT_FLOAT_EQ(expected.x, actual.x) << what;
+    EXPECT_FLOAT_EQ(expected.y, actual.y) << what;
+    EXPECT_FLOAT_EQ(expected.width, actual.width) << what;
+    EXPECT_FLOAT_EQ(expected.height, actual.height) << what;
+}
+
+// Content rectangle (10, 20, 100, 40), offset (0, 0).
+TEST_P(GUIContentLayout, PlacesImageAndTextByPositionAndAlignment)
+{
+    const LayoutCase& c = GetParam();
+    const IMGUI::ContentRects r = IMGUI::CalcContentRects(Rectf(10, 20, 100, 40), c.image, c.text, c.imagePosition, c.alignment, Vector2f(0, 0));
+    ExpectRect(c.imageRect, r.image, "image");
+    ExpectRect(c.textRect, r.text, "text");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GUIContentLayout,
+    ::testing::Values(LayoutCase {"TextUpperLeft", {0, 0}, {30, 10}, 0, 0, {0, 0, 0, 0}, {10, 20, 30, 10}},
+        LayoutCase {"TextMiddleCentre", {0, 0}, {30, 10}, 0, 4, {0, 0, 0, 0}, {45, 35, 30, 10}},
+        LayoutCase {"TextLowerRight", {0, 0}, {30, 10}, 3, 8, {0, 0, 0, 0}, {80, 50, 30, 10}},
+        LayoutCase {"UnknownAlignmentIsUpperLeft", {0, 0}, {30, 10}, 3, 12, {0, 0, 0, 0}, {10, 20, 30, 10}},
+        LayoutCase {"ImageLeftOfText", {20, 20}, {30, 10}, 0, 0, {10, 20, 20, 20}, {31, 25, 30, 10}},
+        // 80 wide text leaves 20 of the image's 40: it shrinks to half.
+        LayoutCase {"ImageLeftShrinks", {40, 40}, {80, 10}, 0, 0, {10, 20, 20, 20}, {31, 25, 80, 10}},
+        // No room at all: the factor stops at 0.
+        LayoutCase {"ImageLeftWithoutRoom", {40, 40}, {120, 10}, 0, 0, {0, 0, 0, 0}, {10, 20, 120, 10}},
+        LayoutCase {"ImageNeverGrows", {10, 10}, {0, 0}, 2, 4, {55, 35, 10, 10}, {0, 0, 0, 0}},
+        LayoutCase {"ImageAboveText", {20, 20}, {30, 10}, 1, 1, {50, 20, 20, 20}, {45, 40, 30, 10}},
+        LayoutCase {"TextOnlyIgnoresTheImage", {20, 20}, {30, 10}, 3, 0, {0, 0, 0, 0}, {10, 20, 30, 10}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+TEST(GUIContentLayout, TheContentOffsetShiftsBoth)
+{
+    const IMGUI::ContentRects r = IMGUI::CalcContentRects(Rectf(0, 0, 100, 40), Vector2f(0, 0), Vector2f(30, 10), 3, 0, Vector2f(5, -3));
+    ExpectRect(Rectf(5, -3, 30, 10), r.text, "text");
+}
+
+TEST(GUIStyledButton, SpaceClicksItOnlyWhileItHasKeyboardFocus)
+{
+    IMGUI::DisplayGUIState state;
+    ControlIDList ids;
+    GUIStyle style;
+    const Rectf rect(0, 0, 50, 20);
+    auto send = [&](int type, uint16_t character) {
+        state.currentEvent.type = type;
+        state.currentEvent.character = character;
+        IMGUI::BeginGUIPass(state, ids);
+        const bool clicked = IMGUI::DoButton(state, rect, IMGUI::GUIContent {}, style);
+        IMGUI::EndGUIPass(state);
+        return clicked;
+    };
+    EXPECT_FALSE(send(InputEventRecord::kKeyDown, ' '));
+    EXPECT_EQ(InputEventRecord::kKeyDown, state.currentEvent.type);
+    state.keyboardControl = ids.entries.at(0).id;
+    EXPECT_FALSE(send(InputEventRecord::kKeyDown, 'a'));
+    EXPECT_TRUE(send(InputEventRecord::kKeyDown, ' '));
+    EXPECT_EQ(InputEventRecord::kUsed, state.currentEvent.type);
+}
+}
