@@ -388,7 +388,9 @@ Class* GenericClassOf(Class* definition, Class* argument, Constructor construct)
     if (definition == nullptr || argument == nullptr)
         return nullptr;
     std::lock_guard lock(State().mutex);
-    static std::map<std::pair<Class*, Class*>, Class*> closedClasses;
+    // Never destroyed, like every class: a map torn down at exit would drop the only pointer to
+    // each closed class before the leak check runs.
+    static auto& closedClasses = *new std::map<std::pair<Class*, Class*>, Class*>;
     Class*& slot = closedClasses[{definition, argument}];
     if (slot != nullptr)
         return slot;

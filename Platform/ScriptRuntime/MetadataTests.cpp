@@ -370,3 +370,18 @@ TEST(ScriptLayout, HeaderStringAndArrayOffsetsMatchTheConstants)
 }
 
 } // namespace
+
+// Closes a class over another and asks for it again; only the runtime keeps the pointer.
+[[gnu::noinline]] bool CloseAClass()
+{
+    Class* closed = plat::do2rur::GenericClassOf(MetadataGameClass("Part"), System::Object::StaticClass(), nullptr);
+    return closed != nullptr && closed == plat::do2rur::GenericClassOf(MetadataGameClass("Part"), System::Object::StaticClass(), nullptr);
+}
+
+// The closed classes stay until the process is gone: the leak checker runs after the static
+// destructors, and must still find each closed class held.
+TEST(ScriptGenericClasses, AClosedClassIsStillHeldAfterTheStaticDestructors)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(CloseAClass() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}

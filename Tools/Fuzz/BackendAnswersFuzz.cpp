@@ -10,11 +10,6 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:/Platform/ScriptRuntime/\nleak:do2rur\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     do2rur_init("DO2RUR Root Domain");

@@ -22,11 +22,6 @@
 #include <string>
 #include <system_error>
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:/Platform/ScriptRuntime/\nleak:do2rur\n";
-}
-
 namespace
 {
 constexpr const char* kKey = "fuzz-home-key";

@@ -13,11 +13,6 @@
 #include <string>
 #include <vector>
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:/Platform/ScriptRuntime/\nleak:do2rur\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     do2rur_init("DO2RUR Root Domain");

@@ -13,11 +13,6 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:/Platform/ScriptRuntime/\nleak:do2rur\n";
-}
-
 namespace
 {
 void NoEngineCall()
