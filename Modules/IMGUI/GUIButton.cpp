@@ -160,6 +160,7 @@ void DrawButton(const Rectf& rect, const std::vector<uint16_t>& text, bool held,
             DrawTexture(lower, white, tinted(held ? kUpperFace : kLowerFace), nullptr, -1);
         }
         DrawLabel(rect, text);
-    }, world);
+    },
+        world);
 }
 }

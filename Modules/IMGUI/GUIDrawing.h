@@ -35,7 +35,6 @@ void WithGUIProjection(Fn draw, const Matrix4x4f& world = Matrix4x4f::identity)
     device.SetWorldMatrix(savedWorld);
 }
 
-
 // Draws inside a GUI-pixel rectangle only, by the device's scissor (its rows count from the
 // bottom); the earlier scissor comes back after it.
 template<class Fn>

@@ -15,7 +15,9 @@ namespace UI
 namespace
 {
 // The canvases rebuild after the late scripts and before the frame renders.
-constexpr int kWillRenderCanvasesSlot = 84;
+// The canvases' will-render step runs late in the frame, before the cameras render; the player
+// loop's slot 84 is the particle systems' frame finish, so it takes the late canvas hook.
+constexpr int kWillRenderCanvasesSlot = PlayerLoopCallbacks::kCanvasLateA;
 
 CanvasManager* s_Manager = nullptr;
 

@@ -50,8 +50,7 @@ void DeleteClientStates(std::map<std::string, Record*>& cache)
 }
 
 GfxDeviceClient::GfxDeviceClient(GfxDevice* realDevice, bool threaded, uint32_t ringSize)
-    : GfxDevice(realDevice != nullptr ? realDevice->GetRenderer() : 4), m_RealDevice(realDevice), m_Threaded(threaded),
-      m_Recording(threaded)
+    : GfxDevice(realDevice != nullptr ? realDevice->GetRenderer() : 4), m_RealDevice(realDevice), m_Threaded(threaded), m_Recording(threaded)
 {
     // The client's back-buffer records stand for the real device's.
     ClientRenderSurface* backColor = new ClientRenderSurface();
@@ -172,7 +171,11 @@ void GfxDeviceClient::WriteBufferData(const void* data, uint32_t size, bool byRe
 void GfxDeviceClient::WriteName(uint32_t firstArgument, const char* name)
 {
     const uint32_t length = static_cast<uint32_t>(strlen(name)) + 1;
-    struct { uint32_t argument; uint32_t length; } header {firstArgument, length};
+    struct
+    {
+        uint32_t argument;
+        uint32_t length;
+    } header {firstArgument, length};
     WriteValue(header);
     memcpy(m_CurrentStream->GetWritePointer(RoundUpToWord(length)), name, length);
 }
@@ -180,7 +183,11 @@ void GfxDeviceClient::WriteName(uint32_t firstArgument, const char* name)
 void GfxDeviceClient::WriteName(const void* firstArgument, const char* name)
 {
     const uint32_t length = static_cast<uint32_t>(strlen(name)) + 1;
-    struct { const void* argument; uint32_t length; } header {firstArgument, length};
+    struct
+    {
+        const void* argument;
+        uint32_t length;
+    } header {firstArgument, length};
     WriteValue(header);
     memcpy(m_CurrentStream->GetWritePointer(RoundUpToWord(length)), name, length);
 }
@@ -335,8 +342,13 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const ui
     if (data == nullptr)
         uploadFlags |= 1u;
     WriteCommand(kGfxCmd_UploadTexture2D);
-    struct { uint32_t texture; int32_t dimension, size, width, height, format, mipCount; uint32_t flags; int32_t usage; }
-        header {texture.m_ID, dimension, size, width, height, format, mipCount, uploadFlags, usage};
+    struct
+    {
+        uint32_t texture;
+        int32_t dimension, size, width, height, format, mipCount;
+        uint32_t flags;
+        int32_t usage;
+    } header {texture.m_ID, dimension, size, width, height, format, mipCount, uploadFlags, usage};
     static_assert(sizeof(header) == 36, "the upload record is 36 bytes");
     WriteValue(header);
     WriteBufferData(data, static_cast<uint32_t>(size), (uploadFlags & 1u) != 0);
@@ -349,8 +361,11 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* d
         return m_RealDevice->UploadTextureSubData2D(texture, data, size, mip, x, y, width, height, format);
     MarkNotReplayable();
     WriteCommand(kGfxCmd_UploadTextureSubData2D);
-    struct { uint32_t texture; int32_t size, mip, x, y, width, height, format; }
-        header {texture.m_ID, size, mip, x, y, width, height, format};
+    struct
+    {
+        uint32_t texture;
+        int32_t size, mip, x, y, width, height, format;
+    } header {texture.m_ID, size, mip, x, y, width, height, format};
     static_assert(sizeof(header) == 32, "the sub-upload record is 32 bytes");
     WriteValue(header);
     WriteBufferData(data, static_cast<uint32_t>(size), false);
@@ -370,7 +385,10 @@ void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
         return m_RealDevice->CopyTexture(source, destination);
     MarkNotReplayable();
     WriteCommand(kGfxCmd_CopyTexture);
-    struct { uint32_t source, destination; } args {source.m_ID, destination.m_ID};
+    struct
+    {
+        uint32_t source, destination;
+    } args {source.m_ID, destination.m_ID};
     WriteValue(args);
 }
 
@@ -499,8 +517,12 @@ bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uin
     ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     int32_t result = 0;
     WriteCommand(kGfxCmd_CaptureScreenshot);
-    struct { int32_t x, y, width, height; uint8_t* destination; int32_t* result; }
-        args {x, y, width, height, destination, &result};
+    struct
+    {
+        int32_t x, y, width, height;
+        uint8_t* destination;
+        int32_t* result;
+    } args {x, y, width, height, destination, &result};
     WriteValue(args);
     SubmitAndWait();
     return result != 0;
@@ -514,8 +536,12 @@ bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int wid
     ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     int32_t result = 0;
     WriteCommand(kGfxCmd_ReadbackImage);
-    struct { ImageReference* image; int32_t x, y, width, height, destinationX, destinationY; int32_t* result; }
-        args {&image, x, y, width, height, destinationX, destinationY, &result};
+    struct
+    {
+        ImageReference* image;
+        int32_t x, y, width, height, destinationX, destinationY;
+        int32_t* result;
+    } args {&image, x, y, width, height, destinationX, destinationY, &result};
     WriteValue(args);
     SubmitAndWait();
     return result != 0;
@@ -694,7 +720,12 @@ void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t
     if (!m_Recording)
         return m_RealDevice->UpdateBuffer(RealBuffer(buffer), data, flags);
     WriteCommand(kGfxCmd_UpdateBuffer);
-    struct { ThreadedBuffer* buffer; uint32_t flags; uint32_t hasData; } header {wrapper, flags, data != nullptr ? 1u : 0u};
+    struct
+    {
+        ThreadedBuffer* buffer;
+        uint32_t flags;
+        uint32_t hasData;
+    } header {wrapper, flags, data != nullptr ? 1u : 0u};
     WriteValue(header);
     if (data != nullptr)
         WriteBufferData(data, wrapper->GetSize(), (flags & 1u) != 0);
@@ -722,7 +753,12 @@ void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
     if (bytesWritten != 0 && wrapper->stagingBlock != nullptr)
     {
         WriteCommand(kGfxCmd_EndBufferWrite);
-        struct { ThreadedBuffer* buffer; int32_t offset; int32_t size; } header {wrapper, wrapper->stagingOffset,
+        struct
+        {
+            ThreadedBuffer* buffer;
+            int32_t offset;
+            int32_t size;
+        } header {wrapper, wrapper->stagingOffset,
             static_cast<int32_t>(bytesWritten)};
         WriteValue(header);
         WriteBufferData(wrapper->stagingBlock, static_cast<uint32_t>(bytesWritten), false);
@@ -796,8 +832,14 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const V
             wrapper != nullptr ? wrapper->realDeclaration : nullptr, channels, stereo);
     }
     WriteCommand(kGfxCmd_DrawBuffers);
-    struct { GfxBuffer* indexBuffer; int32_t indexSize, streamCount, rangeCount; ThreadedVertexDeclaration* declaration;
-        uint32_t channels; int32_t stereo; } header {indexBuffer, indexSize, streamCount, rangeCount, wrapper, channels, stereo};
+    struct
+    {
+        GfxBuffer* indexBuffer;
+        int32_t indexSize, streamCount, rangeCount;
+        ThreadedVertexDeclaration* declaration;
+        uint32_t channels;
+        int32_t stereo;
+    } header {indexBuffer, indexSize, streamCount, rangeCount, wrapper, channels, stereo};
     WriteValue(header);
     // Counted arrays: an empty one reserves nothing.
     void* streamBytes = m_CurrentStream->GetWritePointer(uint32_t(streamCount) * sizeof(VertexStreamSource));
@@ -843,7 +885,11 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[], const G
         return m_RealDevice->SetShadersMainThread(programs, parameters, parameterBuffers);
     }
     WriteCommand(kGfxCmd_SetShadersMainThread);
-    struct { GpuProgram* programs[6]; const GpuProgramParameters* parameters[6]; } header;
+    struct
+    {
+        GpuProgram* programs[6];
+        const GpuProgramParameters* parameters[6];
+    } header;
     for (int stage = 0; stage < 6; ++stage)
     {
         header.programs[stage] = programs[stage];
@@ -882,7 +928,10 @@ void GfxDeviceClient::SetTextures(int shaderStage, int count, const GfxTexturePa
     if (!m_Recording)
         return m_RealDevice->SetTextures(shaderStage, count, textures);
     WriteCommand(kGfxCmd_SetTextures);
-    struct { int32_t stage, count; } header {shaderStage, count};
+    struct
+    {
+        int32_t stage, count;
+    } header {shaderStage, count};
     WriteValue(header);
     void* destination = m_CurrentStream->GetWritePointer(uint32_t(count) * sizeof(GfxTextureParam));
     if (count > 0)
@@ -894,7 +943,10 @@ void GfxDeviceClient::SetSamplers(int shaderStage, int count, const GfxSamplerPa
     if (!m_Recording)
         return m_RealDevice->SetSamplers(shaderStage, count, samplers);
     WriteCommand(kGfxCmd_SetSamplers);
-    struct { int32_t stage, count; } header {shaderStage, count};
+    struct
+    {
+        int32_t stage, count;
+    } header {shaderStage, count};
     WriteValue(header);
     void* destination = m_CurrentStream->GetWritePointer(uint32_t(count) * sizeof(GfxSamplerParam));
     if (count > 0)
@@ -917,7 +969,11 @@ void GfxDeviceClient::UpdateConstantBuffer(int id, int second, const void* data,
         return m_RealDevice->UpdateConstantBuffer(id, second, data, size);
     const bool hasData = data != nullptr && size != 0;
     WriteCommand(kGfxCmd_UpdateConstantBuffer);
-    struct { int32_t id, second; uint32_t size; } header {id, second, hasData ? size : 0u};
+    struct
+    {
+        int32_t id, second;
+        uint32_t size;
+    } header {id, second, hasData ? size : 0u};
     WriteValue(header);
     if (hasData)
         WriteBufferData(data, size, false);
@@ -984,7 +1040,11 @@ void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
     if (!m_Recording)
         return m_RealDevice->ImmediateTexCoord(unit, x, y, z);
     WriteCommand(kGfxCmd_ImmediateTexCoord);
-    struct { int32_t unit; float x, y, z; } args {unit, x, y, z};
+    struct
+    {
+        int32_t unit;
+        float x, y, z;
+    } args {unit, x, y, z};
     WriteValue(args);
 }
 
@@ -994,7 +1054,11 @@ void GfxDeviceClient::ImmediateBegin(int primitive, int channelMask, uint32_t fl
         return m_RealDevice->ImmediateBegin(primitive, channelMask, flags);
     // The flags travel as a third word.
     WriteCommand(kGfxCmd_ImmediateBegin);
-    struct { int32_t primitive, channelMask; uint32_t flags; } args {primitive, channelMask, flags};
+    struct
+    {
+        int32_t primitive, channelMask;
+        uint32_t flags;
+    } args {primitive, channelMask, flags};
     WriteValue(args);
     SubmitCommands();
 }
@@ -1202,7 +1266,10 @@ void GfxDeviceClient::SetStereoVector(int eye, const float value[4])
         return m_RealDevice->SetStereoVector(eye, value);
     WriteCommand(kGfxCmd_SetStereoVector);
     WriteValue<int32_t>(eye);
-    struct { float v[4]; } vector;
+    struct
+    {
+        float v[4];
+    } vector;
     memcpy(vector.v, value, sizeof(vector.v));
     WriteValue(vector);
 }
@@ -1215,7 +1282,10 @@ void GfxDeviceClient::SetStereoVectorPair(const float values[2][4])
     if (!m_Recording)
         return m_RealDevice->SetStereoVectorPair(values);
     WriteCommand(kGfxCmd_SetStereoVectorPair);
-    struct { float v[2][4]; } pair;
+    struct
+    {
+        float v[2][4];
+    } pair;
     memcpy(pair.v, values, sizeof(pair.v));
     WriteValue(pair);
 }

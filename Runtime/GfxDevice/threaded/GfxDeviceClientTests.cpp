@@ -345,7 +345,7 @@ private:
     static std::string State(const T* given, const T* own)
     {
         return (given == own ? "own " : "foreign ") + Bytes(reinterpret_cast<const uint8_t*>(&given->sourceState),
-                                                         sizeof(given->sourceState));
+                                                          sizeof(given->sourceState));
     }
     // A buffer by its contents: its own buffers only.
     std::string Buffer(GfxBuffer* buffer)
@@ -1028,7 +1028,8 @@ TEST(GfxDeviceClientTests, ARecordingThatUploadsTakesEffectOnceAndGivesNoList)
         std::vector<std::string> calls;
         for (const std::string& entry : device.Log())
             if (entry.rfind("UploadTexture2D", 0) == 0 || entry.rfind("SetDeviceWord", 0) == 0)
-                calls.push_back(entry.substr(0, entry.find(' ')) + (entry.back() == '8' ? " 8" : entry.back() == '9' ? " 9" : ""));
+                calls.push_back(entry.substr(0, entry.find(' ')) + (entry.back() == '8' ? " 8" : entry.back() == '9' ? " 9"
+                                                                                                                     : ""));
         EXPECT_EQ((std::vector<std::string> {"UploadTexture2D", "SetDeviceWord 8", "SetDeviceWord 9"}), calls);
     }
 }

@@ -190,8 +190,13 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         break;
     case kGfxCmd_UploadTexture2D:
     {
-        struct { uint32_t texture; int32_t dimension, size, width, height, format, mipCount; uint32_t flags; int32_t usage; }
-            header;
+        struct
+        {
+            uint32_t texture;
+            int32_t dimension, size, width, height, format, mipCount;
+            uint32_t flags;
+            int32_t usage;
+        } header;
         header = Read<decltype(header)>(stream);
         const void* data = BeginLargeData(&stream, static_cast<uint32_t>(header.size), (header.flags & 1u) != 0);
         device.UploadTexture2D(TextureID(header.texture), header.dimension, static_cast<const uint8_t*>(data), header.size,
@@ -201,7 +206,11 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_UploadTextureSubData2D:
     {
-        struct { uint32_t texture; int32_t size, mip, x, y, width, height, format; } header;
+        struct
+        {
+            uint32_t texture;
+            int32_t size, mip, x, y, width, height, format;
+        } header;
         header = Read<decltype(header)>(stream);
         const void* data = BeginLargeData(&stream, static_cast<uint32_t>(header.size), false);
         device.UploadTextureSubData2D(TextureID(header.texture), static_cast<const uint8_t*>(data), header.size,
@@ -214,7 +223,10 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         break;
     case kGfxCmd_CopyTexture:
     {
-        struct { uint32_t source, destination; } args;
+        struct
+        {
+            uint32_t source, destination;
+        } args;
         args = Read<decltype(args)>(stream);
         device.CopyTexture(TextureID(args.source), TextureID(args.destination));
         break;
@@ -265,7 +277,12 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_CaptureScreenshot:
     {
-        struct { int32_t x, y, width, height; uint8_t* destination; int32_t* result; } args;
+        struct
+        {
+            int32_t x, y, width, height;
+            uint8_t* destination;
+            int32_t* result;
+        } args;
         args = Read<decltype(args)>(stream);
         *args.result = device.CaptureScreenshot(args.x, args.y, args.width, args.height, args.destination) ? 1 : 0;
         m_CompletionSemaphore.Signal();
@@ -273,7 +290,12 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_ReadbackImage:
     {
-        struct { ImageReference* image; int32_t x, y, width, height, destinationX, destinationY; int32_t* result; } args;
+        struct
+        {
+            ImageReference* image;
+            int32_t x, y, width, height, destinationX, destinationY;
+            int32_t* result;
+        } args;
         args = Read<decltype(args)>(stream);
         *args.result = device.ReadbackImage(*args.image, args.x, args.y, args.width, args.height, args.destinationX,
                            args.destinationY)
@@ -312,7 +334,11 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         break;
     case kGfxCmd_SetTextureName:
     {
-        struct { uint32_t argument; uint32_t length; } header;
+        struct
+        {
+            uint32_t argument;
+            uint32_t length;
+        } header;
         header = Read<decltype(header)>(stream);
         const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUpToWord(header.length)));
         device.SetTextureName(TextureID(header.argument), name);
@@ -389,7 +415,12 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_UpdateBuffer:
     {
-        struct { ThreadedBuffer* buffer; uint32_t flags; uint32_t hasData; } header;
+        struct
+        {
+            ThreadedBuffer* buffer;
+            uint32_t flags;
+            uint32_t hasData;
+        } header;
         header = Read<decltype(header)>(stream);
         if (header.hasData != 0)
         {
@@ -405,7 +436,12 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_EndBufferWrite:
     {
-        struct { ThreadedBuffer* buffer; int32_t offset; int32_t size; } header;
+        struct
+        {
+            ThreadedBuffer* buffer;
+            int32_t offset;
+            int32_t size;
+        } header;
         header = Read<decltype(header)>(stream);
         const void* data = BeginLargeData(&stream, static_cast<uint32_t>(header.size), false);
         if (void* destination = device.BeginBufferWrite(header.buffer->realBuffer, size_t(header.offset), size_t(header.size)))
@@ -435,7 +471,11 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_SetBufferName:
     {
-        struct { ThreadedBuffer* argument; uint32_t length; } header;
+        struct
+        {
+            ThreadedBuffer* argument;
+            uint32_t length;
+        } header;
         header = Read<decltype(header)>(stream);
         const char* name = static_cast<const char*>(stream.GetReadDataPointer(RoundUpToWord(header.length)));
         device.SetBufferName(RealBuffer(header.argument), name);
@@ -443,8 +483,14 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_DrawBuffers:
     {
-        struct { GfxBuffer* indexBuffer; int32_t indexSize, streamCount, rangeCount; ThreadedVertexDeclaration* declaration;
-            uint32_t channels; int32_t stereo; } header;
+        struct
+        {
+            GfxBuffer* indexBuffer;
+            int32_t indexSize, streamCount, rangeCount;
+            ThreadedVertexDeclaration* declaration;
+            uint32_t channels;
+            int32_t stereo;
+        } header;
         header = Read<decltype(header)>(stream);
         // The stream holds them 4-byte aligned only: copied out, not used in place.
         const uint8_t* streams = static_cast<const uint8_t*>(
@@ -479,7 +525,11 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         break;
     case kGfxCmd_SetShadersMainThread:
     {
-        struct { GpuProgram* programs[6]; const GpuProgramParameters* parameters[6]; } header;
+        struct
+        {
+            GpuProgram* programs[6];
+            const GpuProgramParameters* parameters[6];
+        } header;
         header = Read<decltype(header)>(stream);
         const uint8_t* values[6] = {};
         for (int stage = 0; stage < 6; ++stage)
@@ -508,7 +558,10 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_SetTextures:
     {
-        struct { int32_t stage, count; } header;
+        struct
+        {
+            int32_t stage, count;
+        } header;
         header = Read<decltype(header)>(stream);
         const void* textures = stream.GetReadDataPointer(uint32_t(header.count) * sizeof(GfxTextureParam));
         device.SetTextures(header.stage, header.count, static_cast<const GfxTextureParam*>(textures));
@@ -516,7 +569,10 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_SetSamplers:
     {
-        struct { int32_t stage, count; } header;
+        struct
+        {
+            int32_t stage, count;
+        } header;
         header = Read<decltype(header)>(stream);
         const void* samplers = stream.GetReadDataPointer(uint32_t(header.count) * sizeof(GfxSamplerParam));
         device.SetSamplers(header.stage, header.count, static_cast<const GfxSamplerParam*>(samplers));
@@ -530,7 +586,11 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_UpdateConstantBuffer:
     {
-        struct { int32_t id, second; uint32_t size; } header;
+        struct
+        {
+            int32_t id, second;
+            uint32_t size;
+        } header;
         header = Read<decltype(header)>(stream);
         if (header.size != 0)
         {
@@ -557,37 +617,57 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_ImmediateVertex:
     {
-        struct { float x, y, z; } v = Read<decltype(v)>(stream);
+        struct
+        {
+            float x, y, z;
+        } v = Read<decltype(v)>(stream);
         device.ImmediateVertex(v.x, v.y, v.z);
         break;
     }
     case kGfxCmd_ImmediateNormal:
     {
-        struct { float x, y, z; } v = Read<decltype(v)>(stream);
+        struct
+        {
+            float x, y, z;
+        } v = Read<decltype(v)>(stream);
         device.ImmediateNormal(v.x, v.y, v.z);
         break;
     }
     case kGfxCmd_ImmediateColor:
     {
-        struct { float r, g, b, a; } v = Read<decltype(v)>(stream);
+        struct
+        {
+            float r, g, b, a;
+        } v = Read<decltype(v)>(stream);
         device.ImmediateColor(v.r, v.g, v.b, v.a);
         break;
     }
     case kGfxCmd_ImmediateTexCoordAll:
     {
-        struct { float x, y, z; } v = Read<decltype(v)>(stream);
+        struct
+        {
+            float x, y, z;
+        } v = Read<decltype(v)>(stream);
         device.ImmediateTexCoordAll(v.x, v.y, v.z);
         break;
     }
     case kGfxCmd_ImmediateTexCoord:
     {
-        struct { int32_t unit; float x, y, z; } v = Read<decltype(v)>(stream);
+        struct
+        {
+            int32_t unit;
+            float x, y, z;
+        } v = Read<decltype(v)>(stream);
         device.ImmediateTexCoord(v.unit, v.x, v.y, v.z);
         break;
     }
     case kGfxCmd_ImmediateBegin:
     {
-        struct { int32_t primitive, channelMask; uint32_t flags; } v = Read<decltype(v)>(stream);
+        struct
+        {
+            int32_t primitive, channelMask;
+            uint32_t flags;
+        } v = Read<decltype(v)>(stream);
         device.ImmediateBegin(v.primitive, v.channelMask, v.flags);
         break;
     }
@@ -662,13 +742,19 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     case kGfxCmd_SetStereoVector:
     {
         const int32_t eye = Read<int32_t>(stream);
-        struct { float v[4]; } vector = Read<decltype(vector)>(stream);
+        struct
+        {
+            float v[4];
+        } vector = Read<decltype(vector)>(stream);
         device.SetStereoVector(eye, vector.v);
         break;
     }
     case kGfxCmd_SetStereoVectorPair:
     {
-        struct { float v[2][4]; } pair = Read<decltype(pair)>(stream);
+        struct
+        {
+            float v[2][4];
+        } pair = Read<decltype(pair)>(stream);
         device.SetStereoVectorPair(pair.v);
         break;
     }

@@ -14,7 +14,6 @@ class Thread;
 class ShaderPropertySheet;
 class LockFreeQueue;
 
-
 // Owns the render thread "ZizavGfxDeviceWorker": reads the client's command stream and replays
 // each command on the real device, handing results of synchronous commands back through memory
 // the command names and one of its semaphores.
