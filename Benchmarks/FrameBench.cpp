@@ -1155,6 +1155,36 @@ GLuint LinkLitProgram(const char* fragment)
 // The lit renderers of a frame drawn the way the player draws them: each by its base pass, then
 // by the lamp's additive pass on equal depths; the frame's other draws stay with the textured
 // baseline, so the lit case's raw program draws those too.
+// The raw programs' two vertex arrays of the lit test scene, the textured quads and the lit
+// triangles, each in a buffer of its own; depth testing on and the scene's clear colour.
+void UploadLitScene(const std::vector<float>& flat, const std::vector<float>& litVertices, GLuint (&buffers)[2], GLuint (&arrays)[2])
+{
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(flat.size() * sizeof(float)), flat.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(litVertices.size() * sizeof(float)), litVertices.data(), GL_STATIC_DRAW);
+    glGenVertexArrays(2, arrays);
+    glBindVertexArray(arrays[0]);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, GLsizei(kCornerFloats * sizeof(float)), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, GLsizei(kCornerFloats * sizeof(float)), reinterpret_cast<const void*>(4 * sizeof(float)));
+    glBindVertexArray(arrays[1]);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    const GLsizei stride = GLsizei(kLitCornerFloats * sizeof(float));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(7 * sizeof(float)));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glClearColor(0.19f, 0.3f, 0.47f, 1.0f);
+}
+
 void DrawLitFrames(benchmark::State& state, const FrameRecipe& recipe, int frames)
 {
     Player& player = ThePlayer();
@@ -1197,31 +1227,8 @@ void DrawLitFrames(benchmark::State& state, const FrameRecipe& recipe, int frame
     glUniform1f(glGetUniformLocation(add, "lampRange"), lights.lampRange);
     const GLint baseColor = glGetUniformLocation(base, "color"), addColor = glGetUniformLocation(add, "color");
     GLuint buffers[2] = {};
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(flat.size() * sizeof(float)), flat.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(litVertices.size() * sizeof(float)), litVertices.data(), GL_STATIC_DRAW);
     GLuint arrays[2] = {};
-    glGenVertexArrays(2, arrays);
-    glBindVertexArray(arrays[0]);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, GLsizei(kCornerFloats * sizeof(float)), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, GLsizei(kCornerFloats * sizeof(float)), reinterpret_cast<const void*>(4 * sizeof(float)));
-    glBindVertexArray(arrays[1]);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
-    const GLsizei stride = GLsizei(kLitCornerFloats * sizeof(float));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(7 * sizeof(float)));
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glClearColor(0.19f, 0.3f, 0.47f, 1.0f);
+    UploadLitScene(flat, litVertices, buffers, arrays);
 
     for (auto _ : state)
     {
@@ -1446,31 +1453,8 @@ void DrawShadowedFrames(benchmark::State& state, const FrameRecipe& recipe, int 
     glUniform1i(glGetUniformLocation(base, "shadowMap"), 1);
     const GLint baseColor = glGetUniformLocation(base, "color");
     GLuint buffers[2] = {};
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(flat.size() * sizeof(float)), flat.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(litVertices.size() * sizeof(float)), litVertices.data(), GL_STATIC_DRAW);
     GLuint arrays[2] = {};
-    glGenVertexArrays(2, arrays);
-    glBindVertexArray(arrays[0]);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, GLsizei(kCornerFloats * sizeof(float)), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, GLsizei(kCornerFloats * sizeof(float)), reinterpret_cast<const void*>(4 * sizeof(float)));
-    glBindVertexArray(arrays[1]);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
-    const GLsizei stride = GLsizei(kLitCornerFloats * sizeof(float));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(7 * sizeof(float)));
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glClearColor(0.19f, 0.3f, 0.47f, 1.0f);
+    UploadLitScene(flat, litVertices, buffers, arrays);
 
     for (auto _ : state)
     {

@@ -37,6 +37,28 @@ public:
     virtual void dismiss() = 0;
 };
 
+// What an adapter tells its delegate, while it has one: the network adapters' one way to report.
+class AdsSdkReporter
+{
+protected:
+    template<class Fn>
+    void report(Fn fn)
+    {
+        if (_delegate)
+            fn(*_delegate);
+    }
+    // A load that failed or could not start: the error, then not ready.
+    void fail(int code)
+    {
+        report([code](AdsSdkInterfaceDelegate& d) {
+            d.onAdError(code);
+            d.onAdReady(false);
+        });
+    }
+
+    AdsSdkInterfaceDelegate* _delegate = nullptr;
+};
+
 // An adapter class: a new adapter for the ad type, or none when the network serves no such ads.
 using AdsSdkFactory = std::function<std::unique_ptr<AdsSdkInterface>(int adType)>;
 

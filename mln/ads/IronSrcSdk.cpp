@@ -74,7 +74,7 @@ std::string appIdOf(const std::map<std::string, std::string>& config)
     return found == config.end() ? std::string() : found->second;
 }
 
-class IronSrcSdkInterstitial : public AdsSdkInterface
+class IronSrcSdkInterstitial : public AdsSdkInterface, protected AdsSdkReporter
 {
 public:
     ~IronSrcSdkInterstitial() override { setDelegate(nullptr); }
@@ -89,10 +89,7 @@ public:
         const std::string appId = appIdOf(config);
         if (appId.empty())
         {
-            report([](AdsSdkInterfaceDelegate& d) {
-                d.onAdError(INVALID_CONFIG);
-                d.onAdReady(false);
-            });
+            fail(INVALID_CONFIG);
             return;
         }
         if (!s_interstitialDelegate)
@@ -184,19 +181,11 @@ public:
     }
 
 private:
-    template<class Fn>
-    void report(Fn fn)
-    {
-        if (_delegate)
-            fn(*_delegate);
-    }
-
-    AdsSdkInterfaceDelegate* _delegate = nullptr;
     bool _presented = false;
     bool _completed = false;
 };
 
-class IronSrcSdkRewardVideo : public AdsSdkInterface
+class IronSrcSdkRewardVideo : public AdsSdkInterface, protected AdsSdkReporter
 {
 public:
     ~IronSrcSdkRewardVideo() override { setDelegate(nullptr); }
@@ -211,10 +200,7 @@ public:
         const std::string appId = appIdOf(config);
         if (appId.empty())
         {
-            report([](AdsSdkInterfaceDelegate& d) {
-                d.onAdError(INVALID_CONFIG);
-                d.onAdReady(false);
-            });
+            fail(INVALID_CONFIG);
             return;
         }
         if (!s_rewardVideoDelegate)
@@ -306,14 +292,6 @@ public:
     }
 
 private:
-    template<class Fn>
-    void report(Fn fn)
-    {
-        if (_delegate)
-            fn(*_delegate);
-    }
-
-    AdsSdkInterfaceDelegate* _delegate = nullptr;
     bool _presented = false;
     bool _completed = false;
     bool _rewarded = false;

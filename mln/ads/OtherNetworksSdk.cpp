@@ -86,7 +86,7 @@ private:
 
 GlobalVungleDelegate* s_vungleDelegate = nullptr;
 
-class VungleSdk : public AdsSdkInterface
+class VungleSdk : public AdsSdkInterface, protected AdsSdkReporter
 {
 public:
     ~VungleSdk() override { setDelegate(nullptr); }
@@ -206,22 +206,8 @@ private:
             fail(LOADING_FAILED);
         }
     }
-    void fail(int code)
-    {
-        report([code](AdsSdkInterfaceDelegate& d) {
-            d.onAdError(code);
-            d.onAdReady(false);
-        });
-    }
-    template<class Fn>
-    void report(Fn fn)
-    {
-        if (_delegate)
-            fn(*_delegate);
-    }
 
     plat::ads::VungleSDK* _vungleSdk = nullptr;
-    AdsSdkInterfaceDelegate* _delegate = nullptr;
     bool _isAdVisible = false;
     std::string _zoneId;
     int _sessionDepth = 0;
@@ -258,7 +244,7 @@ void GlobalVungleDelegate::vungleWillCloseAdWithViewInfo(const plat::ads::Vungle
 // Facebook Audience Network: one ad object per adapter.
 constexpr const char* kFacebookTestAppId = "620137452061938";
 
-class FBAudienceNetworkAdapter : public AdsSdkInterface, public plat::ads::FBAdDelegate
+class FBAudienceNetworkAdapter : public AdsSdkInterface, public plat::ads::FBAdDelegate, protected AdsSdkReporter
 {
 public:
     explicit FBAudienceNetworkAdapter(bool rewarded)
@@ -285,10 +271,7 @@ public:
         if (placement.empty())
         {
             logInternalTag(1, _rewardedVideoKind ? "Ads/FBAudienceNetworkSdkRewardVideo" : "Ads/FBAudienceNetworkSdkInterstitial", "Invalid zoneId");
-            report([](AdsSdkInterfaceDelegate& d) {
-                d.onAdError(INVALID_CONFIG);
-                d.onAdReady(false);
-            });
+            fail(INVALID_CONFIG);
             return;
         }
         if (tested == kFacebookTestAppId || tested == "testing")
@@ -361,15 +344,7 @@ public:
     }
 
 private:
-    template<class Fn>
-    void report(Fn fn)
-    {
-        if (_delegate)
-            fn(*_delegate);
-    }
-
     bool _rewardedVideoKind;
-    AdsSdkInterfaceDelegate* _delegate = nullptr;
     std::unique_ptr<plat::ads::FBAd> _ad;
     bool _videoFinished = false;
 };
@@ -377,7 +352,7 @@ private:
 // AdColony: configured once per process with its zones.
 std::unique_ptr<std::vector<plat::ads::AdColonyZone>> s_adColonyZones;
 
-class AdColonySdk : public AdsSdkInterface
+class AdColonySdk : public AdsSdkInterface, protected AdsSdkReporter
 {
 public:
     AdColonySdk()
@@ -508,22 +483,8 @@ private:
         _ad = ad;
         report([](AdsSdkInterfaceDelegate& d) { d.onAdReady(true); });
     }
-    void fail(int code)
-    {
-        report([code](AdsSdkInterfaceDelegate& d) {
-            d.onAdError(code);
-            d.onAdReady(false);
-        });
-    }
-    template<class Fn>
-    void report(Fn fn)
-    {
-        if (_delegate)
-            fn(*_delegate);
-    }
 
     std::shared_ptr<AdColonySdk*> _alive;
-    AdsSdkInterfaceDelegate* _delegate = nullptr;
     std::string _zoneId;
     std::shared_ptr<plat::ads::AdColonyInterstitial> _ad;
     bool _presented = false;
