@@ -130,6 +130,10 @@ std::int32_t TransportiPhone::Send(TransportRequest& record)
 {
     if (m_Aborted)
         return kWebErrorAborted;
+    // The last connection goes before this send's state is set: its cancel waits for a report it
+    // may be making, which then still finds no completion pending and none of this send's
+    // handlers (a pending completion would wait for the step running this send: a deadlock).
+    ReleaseConnection();
     m_Request = record.request;
     m_Upload = record.upload;
     m_Download = record.download;
@@ -138,7 +142,6 @@ std::int32_t TransportiPhone::Send(TransportRequest& record)
     m_StartTime = GetTimeSinceStartup();
     m_Timeout = record.timeout / 1000.0;
 
-    ReleaseConnection();
     std::map<std::string, std::string> headers;
     for (const HeaderHelper::Entry& entry : record.headers->Entries())
         headers[entry.name.c_str()] = entry.value.c_str();
