@@ -2,12 +2,15 @@
 
 #include "Classes/PlayerEvents.h"
 #include "Classes/ShellMain.h"
+#include "Content/Manifest.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/Process.h"
 #include "Platform/Core/UserFolders.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/StoreKit/LocalStore.h"
+#include "Platform/StoreKit/StoreKit.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/ApplicationMain.h"
 #include "Platform/UI/DesktopWindow.h"
@@ -18,21 +21,32 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Utilities/EngineString.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
+#include "mln/session/IdentitySessionParameters.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [--events FILE] [--audio-wav PATH] [--scene NAME] [-engine-switch ...]\n"
+// Who the app is to the backend; the secret is the backend's default unless a file gives one.
+constexpr const char* kClientId = "cobble-cart";
+constexpr const char* kDefaultClientSecret = "fake-client-secret";
+constexpr const char* kClientVersion = "1.0.0";
+
+const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [--events FILE] [--audio-wav PATH] [--scene NAME] [--backend URL [--backend-secret-file FILE]] [-engine-switch ...]\n"
                       "  --fast runs the frames back to back instead of at the display link's rate\n"
                       "  --window shows the frames in a desktop window (headless without it)\n"
                       "  --events replays the file's mouse events at the window, by frame\n"
-                      "  --scene opens the named scene of the data after the first one";
+                      "  --scene opens the named scene of the data after the first one\n"
+                      "  --backend signs the game in to the cloud services at URL (./cobble backend prints it)";
 
 std::chrono::steady_clock::time_point s_Start;
 std::string s_Screenshot;
@@ -225,6 +239,30 @@ bool ParseCount(const char* text, int64_t& value)
     return true;
 }
 
+// A scheme the session's requests speak, then a host before any path.
+bool IsBackendUrl(const std::string& text)
+{
+    for (const char* scheme : {"http://", "https://"})
+        if (text.rfind(scheme, 0) == 0)
+        {
+            const std::string rest = text.substr(strlen(scheme));
+            const size_t end = rest.find_first_of("/?#");
+            const std::string host = rest.substr(0, end);
+            return !host.empty() && host[0] != ':' && host.find_first_of(" @\t\r\n") == std::string::npos;
+        }
+    return false;
+}
+
+// The host of a checked backend address, without brackets or port.
+std::string BackendHost(const std::string& url)
+{
+    std::string rest = url.substr(url.find("://") + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (!rest.empty() && rest[0] == '[')
+        return rest.substr(1, rest.find(']') - 1);
+    return rest.substr(0, rest.find(':'));
+}
+
 bool ParseSize(const char* text, int& width, int& height)
 {
     char* end = nullptr;
@@ -259,7 +297,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
             continue;
         }
         bool takesValue = argument == "--frames" || argument == "--home" || argument == "--size" || argument == "--screenshot" || argument == "--audio-wav" ||
-                          argument == "--scene" || argument == "--events";
+                          argument == "--scene" || argument == "--events" || argument == "--backend" ||
+                          argument == "--backend-secret-file";
         if (takesValue && i + 1 >= argc)
             return fail(argument + " needs a value");
         const char* value = takesValue ? argv[++i] : nullptr;
@@ -303,6 +342,18 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
                 return fail("--events needs a file path");
             options.events = value;
         }
+        else if (argument == "--backend")
+        {
+            if (!IsBackendUrl(value))
+                return fail(std::string("--backend wants an http:// or https:// address with a host, not '") + value + "'");
+            options.backend = value;
+        }
+        else if (argument == "--backend-secret-file")
+        {
+            if (value[0] == '\0')
+                return fail("--backend-secret-file needs a file path");
+            options.backendSecretFile = value;
+        }
         else if (argument == "--fast")
             options.fast = true;
         else if (argument == "--window")
@@ -314,6 +365,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
     }
     if (!options.events.empty() && !options.window)
         return fail("--events replays mouse events at the window: it needs --window");
+    if (!options.backendSecretFile.empty() && options.backend.empty())
+        return fail("--backend-secret-file goes with --backend");
     return options;
 }
 
@@ -360,6 +413,56 @@ bool SetUpHome(const std::string& homeOption)
             fprintf(stderr, "cobblecart: cannot set up the home folder '%s' (use --home DIR)\n", home.c_str());
             return false;
         }
+    }
+    return true;
+}
+
+// The game signs in to the backend at start; the local store sells the game's products, as the
+// store's own side is set up for the app.
+bool SetUpCloud(const PlayerOptions& options)
+{
+    mln::IdentitySessionParameters parameters;
+    parameters.ServerUrl = options.backend;
+    parameters.ClientId = kClientId;
+    parameters.ClientSecret = kDefaultClientSecret;
+    if (!options.backendSecretFile.empty())
+    {
+        std::ifstream in(options.backendSecretFile, std::ios::binary);
+        std::string secret((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r'))
+            secret.pop_back();
+        if (!in.good() && !in.eof())
+            secret.clear();
+        if (secret.empty())
+        {
+            fprintf(stderr, "cobblecart: --backend-secret-file %s cannot be read or is empty\n", options.backendSecretFile.c_str());
+            return false;
+        }
+        parameters.ClientSecret = secret;
+    }
+    parameters.ClientVersion = kClientVersion;
+    parameters.BuildId = "player";
+    parameters.DistributionChannel = "AppStore";
+    Cobblecart::GameServices::SetSessionParameters(&parameters);
+    // The game's reachability check looks up and pings the backend's host.
+    Cobblecart::CloudApplication::set_ServerProduction(std::string(Cobblecart::InternetCheck::ServerAddressStripA) + BackendHost(options.backend) +
+                                                       Cobblecart::InternetCheck::ServerAddressStripB);
+    if (plat::storekit::Products().empty())
+    {
+        std::vector<plat::storekit::Product> products;
+        for (const Manifest::Shop::StoreProduct& entry : Manifest::Shop::kStoreProducts)
+        {
+            plat::storekit::Product product;
+            product.productIdentifier = entry.storeName;
+            char price[32];
+            snprintf(price, sizeof(price), "%lld.%02lld", entry.priceMicros / 1000000, entry.priceMicros / 10000 % 100);
+            product.price = price;
+            product.localizedTitle = entry.title;
+            product.localizedDescription = entry.title;
+            product.kind = entry.permanent ? plat::storekit::ProductKind::kNonConsumable : plat::storekit::ProductKind::kConsumable;
+            products.push_back(product);
+        }
+        plat::storekit::SetProducts(products);
     }
     return true;
 }
@@ -478,6 +581,8 @@ int CobblecartMain(int argc, char** argv)
     if (!SetUpHome(options->home))
         return 2;
     const std::string home = plat::GetHomeFolder();
+    if (!options->backend.empty() && !SetUpCloud(*options))
+        return 2;
 
     plat::DeviceProfile profile = options->deterministic ? plat::FixedProfile() : plat::DetectHostProfile();
     double scale = profile.mainScreen ? profile.mainScreen->scale : 1.0;

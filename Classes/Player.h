@@ -29,6 +29,10 @@ struct PlayerOptions
     std::string scene;
     // The events file replayed at the window (see PlayerEvents.h); empty: none.
     std::string events;
+    // The cloud services' backend the game signs in to (http or https); empty: offline.
+    std::string backend;
+    // The file holding the client secret the backend knows; empty: the backend's default secret.
+    std::string backendSecretFile;
     std::vector<std::string> engineArguments;
 };
 

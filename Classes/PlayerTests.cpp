@@ -42,6 +42,12 @@ TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
     ASSERT_TRUE(replayed);
     EXPECT_EQ("play.txt", replayed->events);
 
+    EXPECT_EQ("", defaults->backend);
+    std::optional<PlayerOptions> online = Parse({"--backend", "https://127.0.0.1:4443/", "--backend-secret-file", "secret"});
+    ASSERT_TRUE(online);
+    EXPECT_EQ("https://127.0.0.1:4443/", online->backend);
+    EXPECT_EQ("secret", online->backendSecretFile);
+
     std::optional<PlayerOptions> windowed = Parse({"--window", "--size", "320x240"});
     ASSERT_TRUE(windowed);
     EXPECT_TRUE(windowed->window);
@@ -98,6 +104,14 @@ TEST(PlayerOptions, BadOptionsSayWhatIsWrong)
         {{"--events"}, "--events needs a value"},
         {{"--window", "--events", ""}, "--events needs a file path"},
         {{"--events", "play.txt"}, "--events replays mouse events at the window: it needs --window"},
+        {{"--backend"}, "--backend needs a value"},
+        {{"--backend", "127.0.0.1:8080"}, "--backend wants an http:// or https:// address with a host, not '127.0.0.1:8080'"},
+        {{"--backend", "ftp://host"}, "--backend wants an http:// or https:// address with a host, not 'ftp://host'"},
+        {{"--backend", "http://"}, "--backend wants an http:// or https:// address with a host, not 'http://'"},
+        {{"--backend", "http://:80/x"}, "--backend wants an http:// or https:// address with a host, not 'http://:80/x'"},
+        {{"--backend", "http://user@evil/"}, "--backend wants an http:// or https:// address with a host, not 'http://user@evil/'"},
+        {{"--backend", "http://127.0.0.1:1", "--backend-secret-file", ""}, "--backend-secret-file needs a file path"},
+        {{"--backend-secret-file", "secret"}, "--backend-secret-file goes with --backend"},
     };
     for (const Case& c : cases)
     {

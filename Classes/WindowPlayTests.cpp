@@ -6,7 +6,12 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Shop.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/StoreKit/LocalStore.h"
+#include "Platform/Testing/BackendProcess.h"
+#include "Platform/UI/AlertOverlay.h"
+#include "Platform/UI/AlertView.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 
 #include <gtest/gtest.h>
@@ -208,15 +213,18 @@ protected:
     }
 
     // Runs the player on the events; its exit status.
-    int Play(const std::string& name, const std::string& events, int frames, const char* scene = Level::kSceneName)
+    int Play(const std::string& name, const std::string& events, int frames, const char* scene = Level::kSceneName, const std::vector<std::string>& more = {},
+        const std::string& homeName = "")
     {
         const std::filesystem::path file = m_Work / (name + ".events");
         std::ofstream(file) << events;
         const std::string framesText = std::to_string(frames), size = std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight);
-        const std::string home = (m_Work / (name + "-home")).string(), eventsPath = file.string(), out = (m_Work / (name + ".out")).string();
+        const std::string home = (m_Work / ((homeName.empty() ? name : homeName) + "-home")).string(), eventsPath = file.string(),
+                          out = (m_Work / (name + ".out")).string();
         std::vector<std::string> args = {m_Player, "--window", "--deterministic", "--fast", "--size", size, "--frames", framesText, "--home", home, "--events", eventsPath};
         if (scene != nullptr)
             args.insert(args.end(), {"--scene", scene});
+        args.insert(args.end(), more.begin(), more.end());
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
@@ -527,5 +535,103 @@ TEST_F(WindowPlay, TheMouseGoesFromTheMainMenuThroughTheEpisodeAndLevelSelectsTo
     }
     ExpectBuilt(missing);
     TapWheelsToTheGoal("menu", road.str(), tapFrame, kLoadFrames, nullptr);
+}
+
+namespace
+{
+int StoredReceipts(const plat::testing::BackendProcess& server)
+{
+    auto database = server.OpenDatabase();
+    backend::Database::Transaction read(*database, false);
+    return static_cast<int>(database->All("receipts").size());
+}
+
+int StoredUsed(const plat::testing::BackendProcess& server)
+{
+    int used = 0;
+    auto database = server.OpenDatabase();
+    backend::Database::Transaction read(*database, false);
+    for (const auto& entry : database->All("wallet"))
+        for (const auto& item : entry.value["record"].value("items", backend::json::array()))
+            used += item.value("used", 0);
+    return used;
+}
+
+// The yellow digit pixels of the coins tab's counter (the tab raised, as on the shop's first page).
+int CounterPixels(const plat::CapturedFrame& frame)
+{
+    const Point from = MenuWindowOf(-2.6f + 0.5f, 3.7f + 0.3f), to = MenuWindowOf(-2.6f + 2.1f, 3.7f - 0.3f);
+    int count = 0;
+    for (int y = from.y; y < to.y; ++y)
+        for (int x = from.x; x < to.x; ++x)
+        {
+            const Rgb c = At(frame, Point {x, y});
+            count += c.r > 200 && c.g > 170 && c.b < 100 ? 1 : 0;
+        }
+    return count;
+}
+}
+
+// Signed in to a local backend seeded with the data set's catalog, a person opens the shop from
+// the main menu, buys the pouch of coins on the store's sheet and is granted it once; the next
+// start grants nothing again.
+TEST_F(WindowPlay, TheMouseBuysCoinsInTheShopOfAGameSignedInToTheBackend)
+{
+    namespace Menus = Manifest::Menus;
+    namespace Shop = Manifest::Shop;
+    const std::filesystem::path documents = std::filesystem::path(m_Player).parent_path() / "Data" / Shop::kCatalogDocumentsFile;
+    plat::testing::BackendProcess server(std::vector<std::string> {"--documents", documents.string()});
+    const std::vector<std::string> online = {"--backend", server.Url()};
+
+    const Shop::StoreProduct& pouch = Shop::kStoreProducts[0];
+    const Point shopButton = MenuWindowOf(Menus::kShopButtonAt[0], Menus::kShopButtonAt[1]);
+    // The pouch's card is the first of the first page, under the shop's tabs.
+    const Point card = MenuWindowOf(-4.6f, -0.4f);
+    // The store's sheet as the window lays it out over the frame.
+    char price[32];
+    std::snprintf(price, sizeof price, "$%lld.%02lld", pouch.priceMicros / 1000000, pouch.priceMicros / 10000 % 100);
+    const plat::ui::AlertView sheet(plat::storekit::kPurchaseSheetTitle, std::string("Do you want to buy one ") + pouch.title + " for " + price + "?",
+        std::vector<std::string> {"Cancel", "Buy"}, nullptr);
+    const plat::ui::AlertOverlay::Layout layout = plat::ui::AlertOverlay::LayOut(sheet, kFrameWidth, kFrameHeight);
+    ASSERT_EQ(2u, layout.buttons.size());
+    const plat::ui::AlertOverlay::Rect& buy = layout.buttons[1];
+    const Point buyButton = WindowOfFrame(buy.x + buy.width * 0.5f, buy.y + buy.height * 0.5f);
+
+    std::ostringstream road;
+    road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+         << "0 scene " << Menus::kMainMenuScene << "\n"
+         << "120 shot " << Shot("menu") << "\n"
+         << "121 down " << shopButton.x << " " << shopButton.y << "\n"
+         << "122 up " << shopButton.x << " " << shopButton.y << "\n"
+         << "300 shot " << Shot("shop") << "\n"
+         << "301 down " << card.x << " " << card.y << "\n"
+         << "302 up " << card.x << " " << card.y << "\n"
+         << "420 shot " << Shot("sheet") << "\n"
+         << "421 down " << buyButton.x << " " << buyButton.y << "\n"
+         << "422 up " << buyButton.x << " " << buyButton.y << "\n"
+         << "700 shot " << Shot("bought") << "\n";
+    constexpr int kLoadFrames = 900;
+    ASSERT_EQ(0, Play("shop", road.str(), kLoadFrames + 710, nullptr, online)) << (m_Work / "shop.out");
+    EXPECT_EQ(1, StoredReceipts(server));
+    EXPECT_EQ(1, StoredUsed(server));
+    // The sheet stood over the shop with its Buy button under the pointer; the counter went from
+    // one digit ("0") to three ("500").
+    const Rgb buyColour = At(Read("sheet"), buyButton);
+    EXPECT_EQ((Rgb {222, 228, 240}), buyColour) << buyColour.r << " " << buyColour.g << " " << buyColour.b;
+    const int before = CounterPixels(Read("shop")), after = CounterPixels(Read("bought"));
+    EXPECT_GT(before, 0);
+    EXPECT_GT(after, 2 * before) << before;
+
+    std::ostringstream again;
+    again << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+          << "0 scene " << Menus::kMainMenuScene << "\n"
+          << "120 down " << shopButton.x << " " << shopButton.y << "\n"
+          << "121 up " << shopButton.x << " " << shopButton.y << "\n"
+          << "300 shot " << Shot("again") << "\n";
+    ASSERT_EQ(0, Play("again", again.str(), kLoadFrames + 310, nullptr, online, "shop")) << (m_Work / "again.out");
+    EXPECT_EQ(1, StoredReceipts(server));
+    EXPECT_EQ(1, StoredUsed(server));
+    // The coins stayed with the player.
+    EXPECT_EQ(after, CounterPixels(Read("again")));
 }
 }

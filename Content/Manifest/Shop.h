@@ -70,6 +70,9 @@ inline constexpr StoreProduct kStoreProducts[4] = {
     {"no_ads", "cobblecart.noads", "$2.99", 2990000, true, 23, 0, "No adverts"},
     {"starter_pack", "cobblecart.starter", "$1.99", 1990000, true, 42, 1000, "Starter pack"},
 };
+// The backend's seed file in the data set: the catalog's documents for these products (the
+// local backend takes it with --documents).
+inline constexpr const char* kCatalogDocumentsFile = "Backend/documents.json";
 // The special product: bought once through a dialog of its own, which names what it brings.
 inline constexpr int kSpecialItemCode = 42;
 inline constexpr const char* kSpecialObject = "SpecialOffer";

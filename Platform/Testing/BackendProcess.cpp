@@ -66,6 +66,12 @@ std::unique_ptr<BackendProcess>& sharedProcess()
 }
 
 BackendProcess::BackendProcess()
+    : BackendProcess(std::vector<std::string>())
+{
+}
+
+BackendProcess::BackendProcess(std::vector<std::string> options)
+    : m_Options(std::move(options))
 {
     char pattern[] = "/tmp/cobble-backend-XXXXXX";
     if (!mkdtemp(pattern))
@@ -115,6 +121,7 @@ void BackendProcess::Start()
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
     std::vector<std::string> arguments = {program, "--data", m_Folder, "--record-requests", "--parent", std::to_string(getpid())};
+    arguments.insert(arguments.end(), m_Options.begin(), m_Options.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

@@ -25,6 +25,8 @@ public:
     // Starts it on the database of `folder` (made when missing, kept after the object), so that
     // the phases of a restart in processes of their own share one backend state.
     explicit BackendProcess(const std::string& folder);
+    // Starts it in a new temporary folder with more of its options (such as "--documents FILE").
+    explicit BackendProcess(std::vector<std::string> options);
     ~BackendProcess();
     BackendProcess(const BackendProcess&) = delete;
     BackendProcess& operator=(const BackendProcess&) = delete;
@@ -57,6 +59,7 @@ private:
     std::string m_Folder;
     std::string m_Url;
     std::string m_ControlToken;
+    std::vector<std::string> m_Options;
     pid_t m_Pid = -1;
     bool m_OwnsFolder = true;
 };

@@ -251,6 +251,7 @@ struct DailyStartupPhases : DailyStartup
 
 TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompletionOnceAndRenewsAtMidnight)
 {
+    const HeldReachability held;
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
     DailyChallengeManager* manager = DailyChallengeManager::get_Instance();
@@ -273,6 +274,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_TRUE(board->character->get_CurrentLoop());
     // The services answer: the loading text goes, and the board waits for the challenges.
     EXPECT_TRUE(board->get_Checking());
+    EXPECT_TRUE(std::any_of(s_HeldChecks.begin(), s_HeldChecks.end(), [&](const HeldCheck& check) { return check.target == board; }));
     ASSERT_TRUE(WaitForCheck(board));
     EXPECT_FALSE(board->get_Unavailable());
     EXPECT_FALSE(loading->get_activeSelf());

@@ -226,9 +226,35 @@ protected:
         EXPECT_TRUE(menu->dailyPanel->get_activeSelf());
         return Cobblecart::GetComponentOf<Cobblecart::DailyChallengeBoard>(ChildOf(menu->dailyPanel, Daily::kBoard));
     }
-    // The board's reachability check ends within its ping's limit and the fallback lookup.
+    // Reachability answers held until the test gives them (the real check's time depends on
+    // whether the machine allows echo sockets and on its lookup threads).
+    struct HeldCheck
+    {
+        System::Object* target;
+        Cobblecart::InternetCheck::Answer answer;
+    };
+    static inline std::vector<HeldCheck> s_HeldChecks;
+    static void HoldCheck(System::Object* target, Cobblecart::InternetCheck::Answer answer) { s_HeldChecks.push_back({target, answer}); }
+    struct HeldReachability
+    {
+        HeldReachability() { Cobblecart::InternetCheck::set_Provider(&HoldCheck); }
+        ~HeldReachability()
+        {
+            Cobblecart::InternetCheck::set_Provider(nullptr);
+            s_HeldChecks.clear();
+        }
+    };
+    // The board's reachability check ends: held answers are given as online, a real check ends
+    // within its ping's limit and the fallback lookup.
     static ::testing::AssertionResult WaitForCheck(Cobblecart::DailyChallengeBoard* board)
     {
+        if (!s_HeldChecks.empty() && !s_Harness->Step([] {
+                std::vector<HeldCheck> held;
+                held.swap(s_HeldChecks);
+                for (const HeldCheck& check : held)
+                    check.answer(check.target, true);
+            }))
+            return ::testing::AssertionFailure() << "frames stopped";
         for (int frame = 0; frame < 120 && board->get_Checking(); ++frame)
             if (!s_Harness->Frames(1, 0.25))
                 return ::testing::AssertionFailure() << "frames stopped";

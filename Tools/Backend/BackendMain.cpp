@@ -1,5 +1,6 @@
 // cobble-backend: the local backend of the cloud services, its state in DIR/backend.sqlite.
 //   cobble-backend --data DIR [--port N] [--client-id ID] [--secret-file FILE] [--receipt-key-file FILE]
+//                  [--documents FILE]
 //                  [--certificate PEM --key PEM] [--token-lifetime SECONDS]
 //                  [--leaderboard-iv HEX] [--threads N] [--record-requests] [--log]
 //                  [--parent PID]
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -30,7 +32,7 @@ int usage(const char* problem)
 {
     std::fprintf(stderr, "cobble-backend: %s\n", problem);
     std::fprintf(stderr, "usage: cobble-backend --data DIR [--port N] [--client-id ID] [--secret-file FILE] "
-                         "[--receipt-key-file FILE] [--certificate PEM --key PEM] [--token-lifetime SECONDS] [--leaderboard-iv HEX] [--threads N] "
+                         "[--receipt-key-file FILE] [--documents FILE] [--certificate PEM --key PEM] [--token-lifetime SECONDS] [--leaderboard-iv HEX] [--threads N] "
                          "[--record-requests] [--log] [--parent PID]\n");
     return 2;
 }
@@ -94,6 +96,18 @@ int main(int argc, char** argv)
         {
             if (!readSecret(argv[++i], options.settings.receiptKey))
                 return usage("the receipt key file cannot be read or is empty");
+        }
+        else if (option == "--documents" && valued)
+        {
+            std::ifstream in(argv[++i], std::ios::binary);
+            if (!in)
+                return usage("the documents file cannot be read");
+            std::string error;
+            std::optional<backend::json> documents =
+                backend::BackendServer::ReadDocuments(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), &error);
+            if (!documents)
+                return usage(("the documents file: " + error).c_str());
+            options.documents = std::move(*documents);
         }
         else if (option == "--certificate" && valued)
             options.http.certificateFile = argv[++i];

@@ -13,11 +13,50 @@ BackendServer::BackendServer(const Options& options)
     , m_Log(options.log)
 {
     RegisterServices(m_Router);
+    if (!options.documents.empty())
+    {
+        Database::Transaction transaction(m_Database);
+        for (const json& document : options.documents)
+            m_Database.Put(document["collection"].get<std::string>(), document["key"].get<std::string>(), document.value("key2", ""), document["value"]);
+        transaction.Commit();
+    }
     m_Server = std::make_unique<plat::testing::LocalHttpServer>(options.http);
     m_Server->HandleOthers([this](const Request& request) { return Serve(request); });
 }
 
 BackendServer::~BackendServer() = default;
+
+std::optional<json> BackendServer::ReadDocuments(const std::string& text, std::string* error)
+{
+    auto fail = [error](const std::string& reason) {
+        if (error != nullptr)
+            *error = reason;
+        return std::optional<json>();
+    };
+    json documents = json::parse(text, nullptr, false);
+    if (documents.is_discarded())
+        return fail("the documents are not JSON");
+    if (!documents.is_array())
+        return fail("the documents are not a list");
+    for (size_t i = 0; i < documents.size(); ++i)
+    {
+        const json& document = documents[i];
+        const std::string which = "document " + std::to_string(i + 1);
+        if (!document.is_object())
+            return fail(which + " is not an object");
+        const auto collection = document.find("collection");
+        if (collection == document.end() || !collection->is_string() || collection->get<std::string>().empty())
+            return fail(which + " has no collection");
+        const auto key = document.find("key");
+        if (key == document.end() || !key->is_string())
+            return fail(which + " has no key");
+        if (const auto key2 = document.find("key2"); key2 != document.end() && !key2->is_string())
+            return fail(which + " has a key2 that is not a text");
+        if (!document.contains("value"))
+            return fail(which + " has no value");
+    }
+    return documents;
+}
 
 Response BackendServer::Serve(const Request& request)
 {

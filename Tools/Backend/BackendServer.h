@@ -6,6 +6,7 @@
 #include "Tools/Backend/Settings.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace backend
@@ -26,7 +27,14 @@ public:
         std::string controlToken;
         // One line per answered request on stderr: method, path (no query) and status.
         bool log = false;
+        // Documents put into the database at start (a checked `ReadDocuments` list), replacing
+        // those of the same keys: the app's own data, such as its catalog.
+        json documents = json::array();
     };
+
+    // The documents of a seed file: a JSON array of objects with a non-empty "collection", a
+    // "key", an optional "key2" (texts) and a "value". Null with the reason for anything else.
+    static std::optional<json> ReadDocuments(const std::string& text, std::string* error);
 
     explicit BackendServer(const Options& options);
     ~BackendServer();

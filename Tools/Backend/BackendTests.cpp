@@ -1,6 +1,7 @@
 // The backend program over real HTTP: its endpoints, its refusals without a session, its state
 // across a restart, fifty sessions at once and each fault it injects.
 #include "Platform/Testing/BackendProcess.h"
+#include "Tools/Backend/BackendServer.h"
 #include "Tools/Backend/Codec.h"
 #include "Tools/Backend/Settings.h"
 
@@ -11,6 +12,7 @@
 #include <openssl/sha.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -390,6 +392,57 @@ TEST(CobbleBackend, StateSurvivesARestart)
     // The earlier access token is still the player's until it expires.
     EXPECT_EQ(200, call(process.Url(), "GET", "/storage/1.0/state?key=progress", "", me.accessToken).status);
 }
+}
+
+// A seed file's documents are checked whole: one bad entry refuses the file with its reason.
+TEST(CobbleBackend, SeedDocumentsAreCheckedWhole)
+{
+    const struct
+    {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"{", "the documents are not JSON"},
+        {R"({"collection": "catalog"})", "the documents are not a list"},
+        {R"([1])", "document 1 is not an object"},
+        {R"([{"key": "a", "value": 1}])", "document 1 has no collection"},
+        {R"([{"collection": "", "key": "a", "value": 1}])", "document 1 has no collection"},
+        {R"([{"collection": "catalog", "key": "a", "value": 1}, {"collection": "catalog", "value": 1}])", "document 2 has no key"},
+        {R"([{"collection": "catalog", "key": 7, "value": 1}])", "document 1 has no key"},
+        {R"([{"collection": "catalog", "key": "a", "key2": 3, "value": 1}])", "document 1 has a key2 that is not a text"},
+        {R"([{"collection": "catalog", "key": "a"}])", "document 1 has no value"},
+    };
+    for (const auto& entry : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(backend::BackendServer::ReadDocuments(entry.text, &error)) << entry.text;
+        EXPECT_EQ(entry.reason, error) << entry.text;
+    }
+    std::string error;
+    const auto documents = backend::BackendServer::ReadDocuments(R"([{"collection": "catalog", "key": "a", "value": {"id": "a"}}])", &error);
+    ASSERT_TRUE(documents) << error;
+    EXPECT_EQ(1u, documents->size());
+}
+
+// The program puts a seed file's documents into its database and refuses a bad file at start.
+TEST(CobbleBackend, StartsWithTheDocumentsOfItsSeedFile)
+{
+    char pattern[] = "/tmp/cobble-seed-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    const std::string folder = pattern, good = folder + "/good.json", bad = folder + "/bad.json";
+    std::ofstream(good) << R"([{"collection": "catalog", "key": "coins_small", "value": {"id": "coins_small", "type": "CONSUMABLE"}},
+                               {"collection": "catalog", "key": "no_ads", "key2": "", "value": {"id": "no_ads"}}])";
+    std::ofstream(bad) << R"([{"collection": "catalog", "value": 1}])";
+    {
+        BackendProcess process(std::vector<std::string> {"--documents", good});
+        auto database = process.OpenDatabase();
+        backend::Database::Transaction read(*database, false);
+        EXPECT_EQ("CONSUMABLE", database->Get("catalog", "coins_small")->value("type", ""));
+        EXPECT_EQ(2u, database->All("catalog").size());
+    }
+    EXPECT_THROW(BackendProcess(std::vector<std::string> {"--documents", bad}), std::runtime_error);
+    EXPECT_THROW(BackendProcess(std::vector<std::string> {"--documents", folder + "/missing.json"}), std::runtime_error);
+    std::filesystem::remove_all(folder);
 }
 
 namespace

@@ -2,6 +2,7 @@
 
 #include "Tools/DataGen/AnimationContent.h"
 #include "Tools/DataGen/AnimatorContent.h"
+#include "Tools/DataGen/ShopContent.h"
 #include "Tools/DataGen/WorkerContent.h"
 
 #include "Content/Manifest/Backend.h"
@@ -1358,6 +1359,8 @@ bool WriteDataSetFiles(DataSetWriting& d, PersistentManager& writer, const char*
         if (error != nullptr)
             *error = dailyError.c_str();
     }
+    if (succeeded)
+        MakeCatalogDocumentsFile(gameLevel.dataFiles);
     // The levels' solutions, for the tests that drive every level to its goal.
     for (const auto& [path, text] : gameLevel.dataFiles)
         if (succeeded)

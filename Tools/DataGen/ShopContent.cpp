@@ -310,3 +310,20 @@ GameObject& MakeShopPanelContent(ShopAuthoring& a, Cobblecart::MainMenu& menu)
     (void)menu;
     return root;
 }
+
+void MakeCatalogDocumentsFile(std::vector<std::pair<std::string, std::string>>& files)
+{
+    // Each virtual product holds one item of its own name and is sold as its store product.
+    std::string text = "[\n";
+    bool first = true;
+    for (const Shop::StoreProduct& product : Shop::kStoreProducts)
+    {
+        const std::string name = product.virtualName, store = product.storeName;
+        text += std::string(first ? "" : ",\n") + "  {\"collection\": \"catalog\", \"key\": \"" + name + "\", \"value\": {\"name\": \"" + name +
+                "\", \"id\": \"" + name + "\", \"type\": \"" + (product.permanent ? "NON_CONSUMABLE" : "CONSUMABLE") +
+                "\", \"properties\": [{\"type\": \"ITEM\", \"name\": \"" + name + "\", \"value\": \"1\"}], \"itunesStoreProduct\": {\"name\": \"" + store +
+                "\", \"id\": \"" + store + "\"}}}";
+        first = false;
+    }
+    files.emplace_back(Shop::kCatalogDocumentsFile, text + "\n]\n");
+}

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 class GameObject;
 class Material;
 class Object;
@@ -37,6 +41,8 @@ public:
 };
 
 void MakeShopBootContent(ShopAuthoring& authoring);
+// The backend's catalog documents of the store's products (the data set's seed file).
+void MakeCatalogDocumentsFile(std::vector<std::pair<std::string, std::string>>& files);
 // The shop panel, inactive; its close button returns to the menu.
 GameObject& MakeShopPanelContent(ShopAuthoring& authoring, Cobblecart::MainMenu& menu);
 // The shop's content stage, a template the panel makes its content from, and the panel's
