@@ -8,6 +8,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
@@ -34,10 +36,14 @@ RenderManager::RenderManager()
 {
     m_OnRenderObject.MakeHead();
     SetNuboRenderObjectList(&m_OnRenderObject);
+    CreateFlareManager();
+    CreateHaloManager();
 }
 
 RenderManager::~RenderManager()
 {
+    DestroyHaloManager();
+    DestroyFlareManager();
     SetNuboRenderObjectList(nullptr);
     // A behaviour that leaves later must not write into this head.
     while (!m_OnRenderObject.IsEmptyHead())
