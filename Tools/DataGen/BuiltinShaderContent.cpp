@@ -14,6 +14,7 @@
 #include "Tools/DataGen/ShaderPacker.h"
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -407,6 +408,15 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
         const ShaderDef flare {F::kFlareShader, "Internal-Flare", extraID++, {}, kBlendOne, kBlendOne, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0,
             "Transparent", plain};
         shaders.push_back(AuthoredShader {MakeShader(flare), flare.localID});
+    }
+    // The reflection cubes' filters, last for the same reason: full-target quads, no depth.
+    {
+        namespace C = Manifest::CubeFilters;
+        for (const auto& [name, source] : {std::pair {C::kBlendShader, "CubeBlend"}, std::pair {C::kBlurShader, "CubeBlur"}, std::pair {C::kCopyShader, "CubeCopy"}})
+        {
+            const ShaderDef def {name, source, extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, nullptr, plain};
+            shaders.push_back(AuthoredShader {MakeShader(def), def.localID});
+        }
     }
     return shaders;
 }
