@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -30,14 +31,6 @@ int FlareManager::s_HierarchySystems[2] = {-1, -1};
 namespace
 {
 FlareManager* s_FlareManager = nullptr;
-
-void SetInterest(Transform* transform, int system, bool interested)
-{
-    if (transform == nullptr || system < 0 || transform->GetHierarchyInternal() == nullptr)
-        return;
-    GetTransformHierarchyChangeDispatch().SetSystemInterested(*transform->GetHierarchyInternal(), transform->GetHierarchyIndexInternal(), system,
-        interested);
-}
 
 uint8_t Quantize(float value)
 {
@@ -74,12 +67,6 @@ UVRect LayoutRect(int layout, int image, float tx, float ty)
     const int m = layout - 1;
     const int row = image / m, column = image % m;
     return {float(column) / float(m) + tx, float(column + 1) / float(m) - tx, float(row) / float(m) + ty, float(row + 1) / float(m) - ty};
-}
-
-bool LinearSpace()
-{
-    const PlayerSettings* settings = GetPlayerSettingsIfExists();
-    return settings != nullptr && settings->GetActiveColorSpace() == 1;
 }
 
 const Texture* FlareTexture(const FlareEntry& entry)
@@ -143,8 +130,8 @@ void FlareManager::SetFlareTransform(FlareEntry& entry, Transform* transform)
     if (entry.transform == transform)
         return;
     const int system = s_HierarchySystems[entry.system & 1];
-    SetInterest(entry.transform, system, false);
-    SetInterest(transform, system, true);
+    SetHierarchyInterest(entry.transform, system, false);
+    SetHierarchyInterest(transform, system, true);
     entry.transform = transform;
 }
 
@@ -358,7 +345,7 @@ void FlareManager::RenderFlares(const Matrix4x4f& worldToCamera)
     const RenderSettings* renderSettings = GetRenderSettingsPtr();
     const float fogDensity = renderSettings != nullptr && renderSettings->m_Fog ? renderSettings->m_FogDensity : 0.0f;
     const bool stereo = camera->IsStereoEnabled();
-    const bool linear = LinearSpace();
+    const bool linear = IsLinearColorSpace();
     Matrix4x4f cameraToWorld;
     Matrix4x4f::InvertAffine(worldToCamera, cameraToWorld);
 

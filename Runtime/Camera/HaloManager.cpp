@@ -27,14 +27,6 @@ namespace
 {
 HaloManager* s_HaloManager = nullptr;
 
-void SetInterest(Transform* transform, int system, bool interested)
-{
-    if (transform == nullptr || system < 0 || transform->GetHierarchyInternal() == nullptr)
-        return;
-    GetTransformHierarchyChangeDispatch().SetSystemInterested(*transform->GetHierarchyInternal(), transform->GetHierarchyIndexInternal(), system,
-        interested);
-}
-
 ColorRGBA32 ToLinear(ColorRGBA32 c)
 {
     auto channel = [](uint8_t value) {
@@ -44,11 +36,6 @@ ColorRGBA32 ToLinear(ColorRGBA32 c)
     return ColorRGBA32(channel(c.r), channel(c.g), channel(c.b), c.a);
 }
 
-bool LinearSpace()
-{
-    const PlayerSettings* settings = GetPlayerSettingsIfExists();
-    return settings != nullptr && settings->GetActiveColorSpace() == 1;
-}
 }
 
 HaloManager::HaloManager()
@@ -99,8 +86,8 @@ void HaloManager::SetHaloTransform(HaloEntry& entry, Transform* transform)
     if (entry.transform == transform)
         return;
     const int system = s_HierarchySystems[entry.system & 1];
-    SetInterest(entry.transform, system, false);
-    SetInterest(transform, system, true);
+    SetHierarchyInterest(entry.transform, system, false);
+    SetHierarchyInterest(transform, system, true);
     entry.transform = transform;
 }
 
@@ -201,7 +188,7 @@ void HaloManager::RenderHalos(const CullResults* visible, const ShaderKeywordSet
     if (vbo == nullptr || !vbo->GetChunk(sizeof(GUITextureVertex), vertexCount, 0, 0, kPrimitiveTriangleStrip, &chunk))
         return;
     GUITextureVertex* vertices = static_cast<GUITextureVertex*>(chunk.vertexAddress);
-    const bool linear = LinearSpace();
+    const bool linear = IsLinearColorSpace();
     Matrix4x4f cameraToWorld;
     Matrix4x4f::InvertAffine(worldToCamera, cameraToWorld);
     for (size_t i = 0; i < drawn.size(); ++i)
@@ -232,6 +219,14 @@ void HaloManager::RenderHalos(const CullResults* visible, const ShaderKeywordSet
     if (!stereo)
         device.SetViewMatrix(view);
     device.SetWorldMatrix(world);
+}
+
+void SetHierarchyInterest(Transform* transform, int system, bool interested)
+{
+    if (transform == nullptr || system < 0 || transform->GetHierarchyInternal() == nullptr)
+        return;
+    GetTransformHierarchyChangeDispatch().SetSystemInterested(*transform->GetHierarchyInternal(), transform->GetHierarchyIndexInternal(), system,
+        interested);
 }
 
 void CreateHaloManager()

@@ -76,6 +76,10 @@ private:
     static int s_HierarchySystems[2];
 };
 
+// Tells the hierarchy dispatch whether a halo or flare registration follows the transform's
+// replacement; nothing for a null transform or registration.
+void SetHierarchyInterest(Transform* transform, int system, bool interested);
+
 // Made and dropped with the render manager.
 void CreateHaloManager();
 void DestroyHaloManager();

@@ -131,16 +131,11 @@ void Light::DropHaloAndFlare()
 
 namespace
 {
-bool LinearColorSpaceActive()
-{
-    const PlayerSettings* settings = GetPlayerSettingsIfExists();
-    return settings != nullptr && settings->GetActiveColorSpace() == 1;
-}
 
 ColorRGBAf FinalColorForSpace(const SharedLightData& state)
 {
     ColorRGBAf c = state.finalColor;
-    if (LinearColorSpaceActive())
+    if (IsLinearColorSpace())
         c = ColorRGBAf(ShaderSheetLinearToGamma(c.r), ShaderSheetLinearToGamma(c.g), ShaderSheetLinearToGamma(c.b), c.a);
     return c;
 }

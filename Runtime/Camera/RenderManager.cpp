@@ -13,6 +13,7 @@
 #include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 
 #include <algorithm>
@@ -165,6 +166,14 @@ void RenderManager::RenderList(std::vector<int32_t>& list)
                     continue;
                 m_CurrentCamera = id;
                 camera->UpdateVelocity();
+                // An active stereo device takes the display's cameras eye by eye.
+                IVRModule* vr = GetVRModule();
+                if (vr != nullptr && vr->IsActive() && !camera->HasTargetTexture() && camera->GetTargetEye() != 0)
+                {
+                    Camera::DefaultPerformEyeRenderFunction eye;
+                    camera->RenderStereo(Camera::kRenderNormalFrame, &eye);
+                    continue;
+                }
                 m_LastDrawCount += camera->Render(device);
             }
             state.FinishStereo();

@@ -329,10 +329,23 @@ public:
     virtual ~ITerrainModule() {}
 };
 
+class Camera;
+
+// The stereo module: an active device makes the display's cameras render once per eye, with the
+// eye's matrices, between the module's begin and end of that eye.
 class IVRModule
 {
 public:
     virtual ~IVRModule() {}
+    virtual bool IsActive() const = 0;
+    virtual float GetAspect(const Camera& camera) const = 0;
+    virtual void BeginCamera(Camera& camera) = 0;
+    // Eye 0 left, 1 right.
+    virtual void GetEyeMatrices(const Camera& camera, int eye, Matrix4x4f& view, Matrix4x4f& projection) const = 0;
+    // One view and projection whose frustum holds both eyes'.
+    virtual void GetCullingMatrices(const Camera& camera, Matrix4x4f& view, Matrix4x4f& projection) const = 0;
+    virtual void BeginEye(Camera& camera, int eye, int stereoMode) = 0;
+    virtual void EndEye(Camera& camera, int eye) = 0;
 };
 
 IAnimation* GetIAnimation();
@@ -358,3 +371,4 @@ void SetITextRendering(TextRendering::ITextRendering* textRendering);
 void SetIUISystem(IUISystem* uiSystem);
 ITerrainModule* GetTerrainModule();
 IVRModule* GetVRModule();
+void SetVRModule(IVRModule* module);
