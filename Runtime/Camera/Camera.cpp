@@ -13,6 +13,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/DeviceMatrixScopes.h"
+#include "Runtime/Camera/CubeFilters.h"
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GUILayer.h"
@@ -147,6 +148,8 @@ void Camera::RegisterClass()
     ObjectClassOptions options;
     // The projection flag's name in older files.
     options.initializeClass = [] { RegisterRenamedField("Camera", "is ortho graphic", "orthographic"); };
+    // The reflection cubes' cached materials are engine objects, destroyed with the others.
+    options.cleanupClass = &CleanupCubeFilterMaterials;
     RegisterObjectClass<Camera>(20, "Camera", options);
     SetRenderTextureCameraHooks({&RenderingCameraRects, &CurrentCameraPixelRect, &ForgetTargetTexture, &Camera::OnRenderSurfaceDestroyed});
     ShaderLab::SetGrabCameraQuery(&CurrentGrabCamera);
