@@ -127,12 +127,13 @@ void FlareManager::UpdateFlare(int handle, const Flare* flare, Transform* transf
 
 void FlareManager::SetFlareTransform(FlareEntry& entry, Transform* transform)
 {
-    if (entry.transform == transform)
+    if (entry.transform == transform && entry.transformID == (transform != nullptr ? transform->GetInstanceID() : 0))
         return;
     const int system = s_HierarchySystems[entry.system & 1];
-    SetHierarchyInterest(entry.transform, system, false);
+    SetHierarchyInterest(LiveTransform(entry.transform, entry.transformID), system, false);
     SetHierarchyInterest(transform, system, true);
     entry.transform = transform;
+    entry.transformID = transform != nullptr ? transform->GetInstanceID() : 0;
 }
 
 void FlareManager::ReleaseFlare(int handle)
@@ -177,6 +178,7 @@ void FlareManager::OnTransformReplaced(const TransformRef* transforms, int count
             if (handle == -1 || current == nullptr || current->GetGameObjectPtr() != owner || size_t(handle) >= s_FlareManager->m_Entries.size())
                 continue;
             s_FlareManager->m_Entries[size_t(handle)].transform = replaced;
+            s_FlareManager->m_Entries[size_t(handle)].transformID = replaced->GetInstanceID();
             light->SetTransform(replaced);
         }
     }
@@ -200,9 +202,10 @@ void FlareManager::UpdateFlareOcclusion(Camera& camera)
     for (size_t i = 0; i < m_Entries.size(); ++i)
     {
         FlareEntry& entry = m_Entries[i];
-        if (!entry.inUse || entry.transform == nullptr)
+        const Transform* transform = LiveTransform(entry.transform, entry.transformID);
+        if (!entry.inUse || transform == nullptr)
             continue;
-        entry.position = entry.directional ? entry.transform->TransformDirection(Vector3f(0, 0, 1)) : entry.transform->GetPosition();
+        entry.position = entry.directional ? transform->TransformDirection(Vector3f(0, 0, 1)) : transform->GetPosition();
         const Vector3f at = entry.directional ? eye + entry.position : entry.position;
         pending.push_back(Pending {&entry, &values[i], camera.WorldToViewportPoint(at)});
     }

@@ -49,6 +49,8 @@ struct FlareEntry
     Vector3f position {0, 0, 0};
     const Flare* flare = nullptr;
     Transform* transform = nullptr;
+    // The transform's instance ID: a destroyed transform is not read.
+    int32_t transformID = 0;
     int32_t layer = -1;
     // Layers that never occlude the flare.
     uint32_t ignoreLayers = 0xFFFFFFFFu;

@@ -83,12 +83,13 @@ void HaloManager::RemoveHalo(int32_t handle)
 
 void HaloManager::SetHaloTransform(HaloEntry& entry, Transform* transform)
 {
-    if (entry.transform == transform)
+    if (entry.transform == transform && entry.transformID == (transform != nullptr ? transform->GetInstanceID() : 0))
         return;
     const int system = s_HierarchySystems[entry.system & 1];
-    SetHierarchyInterest(entry.transform, system, false);
+    SetHierarchyInterest(LiveTransform(entry.transform, entry.transformID), system, false);
     SetHierarchyInterest(transform, system, true);
     entry.transform = transform;
+    entry.transformID = transform != nullptr ? transform->GetInstanceID() : 0;
 }
 
 bool HaloManager::HasHalos(const CullResults* visible) const
@@ -112,7 +113,10 @@ void HaloManager::OnTransformReplaced(const TransformRef* transforms, int count)
             if (light->GetHaloHandle() == 0 || current == nullptr || owner == nullptr || current->GetGameObjectPtr() != owner)
                 continue;
             if (HaloEntry* entry = s_HaloManager->FindHalo(light->GetHaloHandle()))
+            {
                 entry->transform = replaced;
+                entry->transformID = replaced->GetInstanceID();
+            }
             light->SetTransform(replaced);
         }
     }
@@ -171,9 +175,10 @@ void HaloManager::RenderHalos(const CullResults* visible, const ShaderKeywordSet
     std::vector<const HaloEntry*> drawn;
     for (HaloEntry& entry : m_Entries)
     {
-        if (entry.transform == nullptr)
+        const Transform* transform = LiveTransform(entry.transform, entry.transformID);
+        if (transform == nullptr)
             continue;
-        entry.worldPosition = entry.transform->GetPosition();
+        entry.worldPosition = transform->GetPosition();
         entry.viewPosition = worldToCamera.MultiplyPoint3(entry.worldPosition);
         if (entry.viewPosition.z <= -entry.size && (entry.layer & cullingMask) != 0)
             drawn.push_back(&entry);
@@ -227,6 +232,11 @@ void SetHierarchyInterest(Transform* transform, int system, bool interested)
         return;
     GetTransformHierarchyChangeDispatch().SetSystemInterested(*transform->GetHierarchyInternal(), transform->GetHierarchyIndexInternal(), system,
         interested);
+}
+
+Transform* LiveTransform(Transform* transform, int32_t instanceID)
+{
+    return transform != nullptr && Object::IDToPointer(instanceID) == transform ? transform : nullptr;
 }
 
 void CreateHaloManager()

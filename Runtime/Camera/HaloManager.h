@@ -19,6 +19,8 @@ struct TransformRef;
 struct HaloEntry
 {
     Transform* transform = nullptr;
+    // The transform's instance ID: a destroyed transform is not read.
+    int32_t transformID = 0;
     // Refreshed at every draw.
     Vector3f worldPosition {0, 0, 0};
     Vector3f viewPosition {0, 0, 0};
@@ -79,6 +81,8 @@ private:
 // Tells the hierarchy dispatch whether a halo or flare registration follows the transform's
 // replacement; nothing for a null transform or registration.
 void SetHierarchyInterest(Transform* transform, int system, bool interested);
+// The entry's transform while it still exists, else null.
+Transform* LiveTransform(Transform* transform, int32_t instanceID);
 
 // Made and dropped with the render manager.
 void CreateHaloManager();

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/HaloManager.h"
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -114,6 +115,22 @@ TEST_F(HaloManagerTests, ALightsHaloFollowsItsFlagItsActivityAndTheConvertedStre
     UpdateLightHalosAndFlares(0);
     EXPECT_EQ(1, light.GetHaloHandle());
     light.SetEnabled(false);
+    EXPECT_EQ(0, light.GetHaloHandle());
+    EXPECT_TRUE(halos->GetEntries().empty());
+}
+
+TEST_F(HaloManagerTests, ALightWhoseCarrierIsDestroyedGivesItsHaloUp)
+{
+    GameObject& carrier = CreateGameObjectWithComponents("Lamp", "Transform", nullptr);
+    Light light;
+    light.SetTransform(&carrier.GetTransform());
+    light.SetDrawHalo(true);
+    light.SetEnabled(true);
+    UpdateLightHalosAndFlares(0);
+    ASSERT_EQ(1, light.GetHaloHandle());
+    DestroyGameObjectHierarchy(carrier);
+    EXPECT_EQ(nullptr, light.GetTransform());
+    UpdateLightHalosAndFlares(0);
     EXPECT_EQ(0, light.GetHaloHandle());
     EXPECT_TRUE(halos->GetEntries().empty());
 }

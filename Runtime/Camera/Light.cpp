@@ -107,9 +107,21 @@ void Light::SetAreaSize(float width, float height)
     m_State->areaHeight = height;
 }
 
+void Light::SetTransform(Transform* transform)
+{
+    m_TransformID = transform != nullptr ? transform->GetInstanceID() : 0;
+}
+
+Transform* Light::GetTransform() const
+{
+    Object* object = m_TransformID != 0 ? Object::IDToPointer(m_TransformID) : nullptr;
+    return object != nullptr && object->Is<Transform>() ? static_cast<Transform*>(object) : nullptr;
+}
+
 bool Light::IsShownInScene() const
 {
-    const GameObject* owner = m_Transform != nullptr ? m_Transform->GetGameObjectPtr() : nullptr;
+    const Transform* transform = GetTransform();
+    const GameObject* owner = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
     return owner != nullptr && owner->IsActiveInHierarchy() && m_Enabled;
 }
 
@@ -168,10 +180,11 @@ void Light::UpdateHalo()
     const float size = (m_State->type == kLightArea ? std::max(m_State->areaWidth, m_State->areaHeight) : m_State->range) * strength;
     if (HaloEntry* entry = halos->FindHalo(m_HaloHandle))
     {
-        halos->SetHaloTransform(*entry, m_Transform);
+        Transform* transform = GetTransform();
+        halos->SetHaloTransform(*entry, transform);
         entry->colour = PackColorBytes(c);
         entry->size = size;
-        entry->layer = 1u << (m_Transform->GetGameObject().GetLayer() & 31);
+        entry->layer = 1u << (transform->GetGameObject().GetLayer() & 31);
     }
 }
 
@@ -197,15 +210,15 @@ void Light::UpdateFlare()
     const float strength = settings != nullptr ? settings->GetFlareStrength() : 1.0f;
     const float fadeSpeed = settings != nullptr ? settings->GetFlareFadeSpeed() : 3.0f;
     // Objects on layers 1 and 2 never hide a light's flare.
-    flares->UpdateFlare(m_FlareHandle, m_Flare, m_Transform, directional, strength, FinalColorForSpace(*m_State), fadeSpeed,
-        int32_t(1u << (m_Transform->GetGameObject().GetLayer() & 31)), 6u);
+    Transform* transform = GetTransform();
+    flares->UpdateFlare(m_FlareHandle, m_Flare, transform, directional, strength, FinalColorForSpace(*m_State), fadeSpeed,
+        int32_t(1u << (transform->GetGameObject().GetLayer() & 31)), 6u);
 }
 
 void Light::SyncWithTransform()
 {
-    if (m_Transform == nullptr)
-        return;
-    SetMatricesFromTransform(m_Transform->GetLocalToWorldMatrix());
+    if (const Transform* transform = GetTransform())
+        SetMatricesFromTransform(transform->GetLocalToWorldMatrix());
 }
 
 void UpdateLightHalosAndFlares(int selector)

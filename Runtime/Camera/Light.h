@@ -114,8 +114,9 @@ public:
     // Gives the light a private copy of its state when others hold references to it.
     void MakeStateUnique();
 
-    void SetTransform(Transform* transform) { m_Transform = transform; }
-    Transform* GetTransform() const { return m_Transform; }
+    // Held by instance ID: a destroyed transform reads back as none.
+    void SetTransform(Transform* transform);
+    Transform* GetTransform() const;
     void SetDrawHalo(bool drawHalo);
     void SetAreaSize(float width, float height);
     // The flare the light draws (it must outlive its use here); null for none.
@@ -137,7 +138,7 @@ private:
     void UpdateDerived();
 
     SharedLightData* m_State;
-    Transform* m_Transform = nullptr;
+    int32_t m_TransformID = 0;
     const Flare* m_Flare = nullptr;
     int m_HaloHandle = 0;
     int m_FlareHandle = -1;
