@@ -23,7 +23,7 @@ public:
     // The largest query distance; clamps sphere radii.
     static constexpr float kMaxQueryDistance = 9.2233715e18f;
 
-    bool RaycastTest(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction) const;
+    bool RaycastTest(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction) const override;
     // The closest hit; the output is untouched without one.
     bool Raycast(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction, RaycastHit& hit) const;
     // Every hit, unsorted; the array is the manager's and valid until the next such query.

@@ -9,6 +9,7 @@
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Rotation.h"
@@ -26,6 +27,7 @@
 #include <box2d/b2_world_callbacks.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace
@@ -479,6 +481,14 @@ void PhysicsManager2D::SetAutoSyncTransforms(bool value)
 {
     if (Physics2DSettings* settings = GetPhysics2DSettings())
         settings->SetAutoSyncTransforms(value);
+}
+
+bool PhysicsManager2D::RaycastTest(const Ray& ray, float distance, int layerMask) const
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    RaycastHit2D hit;
+    return m_Query.Raycast(Vector2f(ray.m_Origin.x, ray.m_Origin.y), Vector2f(ray.m_Direction.x, ray.m_Direction.y), distance,
+               ContactFilter2D::CreateLegacyFilter(layerMask, -infinity, infinity), nullptr, false, &hit, 1) > 0;
 }
 
 bool PhysicsManager2D::GetAutoSyncTransforms() const

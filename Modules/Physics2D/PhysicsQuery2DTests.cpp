@@ -1,4 +1,5 @@
 #include "Modules/Physics2D/Physics2DTesting.h"
+#include "Runtime/Geometry/Ray.h"
 
 #include <gtest/gtest.h>
 
@@ -193,4 +194,25 @@ TEST(ContactFilter2D, NormalizingOrdersDepthsAndClampsAngles)
     EXPECT_EQ(0.0f, filter.m_MinNormalAngle);
     EXPECT_EQ(359.9999f, filter.m_MaxNormalAngle);
 }
+}
+
+// What the cameras' flares ask of 2D physics: a ray in the xy plane (z ignored) within a length,
+// against the layers of a mask.
+TEST_F(PhysicsQuery2DTests, TheModulesRayTestHitsWithinItsLengthOnTheMasksLayers)
+{
+    const struct
+    {
+        Vector3f origin, direction;
+        float length;
+        int mask;
+        bool hit;
+    } cases[] = {
+        {{-5, 0, -10}, {1, 0, 0}, 10.0f, -1, true},
+        {{-5, 0, -10}, {1, 0, 0}, 5.0f, -1, false},
+        {{-5, 0, -10}, {1, 0, 0}, 10.0f, ~1, false},
+        {{5, 0, 0}, {1, 0, 0}, 100.0f, 1 << 8, true},
+        {{-5, 0, 0}, {0, 0, 1}, 100.0f, -1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.hit, Manager().RaycastTest(Ray(c.origin, c.direction), c.length, c.mask)) << c.origin.x << " " << c.length << " " << c.mask;
 }

@@ -13,7 +13,11 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/DeviceMatrixScopes.h"
+#include "Runtime/Camera/CubeFilters.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
@@ -144,6 +148,8 @@ void Camera::RegisterClass()
     ObjectClassOptions options;
     // The projection flag's name in older files.
     options.initializeClass = [] { RegisterRenamedField("Camera", "is ortho graphic", "orthographic"); };
+    // The reflection cubes' cached materials are engine objects, destroyed with the others.
+    options.cleanupClass = &CleanupCubeFilterMaterials;
     RegisterObjectClass<Camera>(20, "Camera", options);
     SetRenderTextureCameraHooks({&RenderingCameraRects, &CurrentCameraPixelRect, &ForgetTargetTexture, &Camera::OnRenderSurfaceDestroyed});
     ShaderLab::SetGrabCameraQuery(&CurrentGrabCamera);
@@ -1175,6 +1181,8 @@ int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& 
     int draws = replacement != nullptr ? RenderReplacementPass(device, context, *replacement, visible.replacement.tagID)
                                        : RenderForwardObjects(device, context, context.opaqueList, true);
     camera.RenderSkybox(device);
+    if (HaloManager* halos = GetHaloManager(); halos != nullptr && halos->HasHalos(&visible))
+        halos->RenderHalos(&visible, ShaderLab::GetGlobalShaderKeywords(), camera.m_RenderMatrices.worldToCamera);
     ExecuteCameraEvent(camera, 12);
     if (!camera.m_RenderLoop.imageEffects.lists[0].empty())
     {
@@ -1269,11 +1277,13 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     const bool postSteps = (renderFlags & kRenderEvenIfDisabled) != 0 || GetEnabled();
     if (postSteps)
     {
-        // No lens flares on this platform: their two events stay around nothing. A replacement
-        // render draws neither flares nor the render-object callbacks.
+        // A replacement render draws neither flares nor the render-object callbacks.
         if (visible.replacement.shader == nullptr)
         {
             ExecuteCameraEvent(*this, 23);
+            const FlareLayer* flareLayer = GetGameObject().QueryComponent<FlareLayer>();
+            if (FlareManager* flares = GetFlareManager(); flares != nullptr && flareLayer != nullptr && flareLayer->GetEnabled())
+                flares->RenderFlares(m_RenderMatrices.worldToCamera);
             ExecuteCameraEvent(*this, 24);
             GetRenderManager().InvokeOnRenderObject();
         }

@@ -21,6 +21,7 @@ struct CameraCullingParameters;
 struct CameraLODKey;
 class Material;
 class RenderTexture;
+class Texture;
 class Shader;
 class RenderingCommandBuffer;
 class RenderingEvents;
@@ -427,6 +428,18 @@ public:
     // "OnRenderObject". Does nothing while the same camera renders on request already.
     void RenderOnRequest(uint32_t renderFlags, Shader* replacementShader, const char* replacementTag);
     bool IsRenderingOnRequest() const { return m_RenderOnRequestGuard; }
+    // Renders the scene around the camera's position into the faces the mask selects (bit i,
+    // face i) of a readable Cubemap (read back) or a cube render texture (drawn into), at
+    // `supersampling` times the face size; the camera is as before afterwards. False, with an
+    // error logged, for a target it cannot render into.
+    bool RenderToCubemap(Texture* target, int faceMask, int supersampling = 1);
+    // The render of the display's camera through the active stereo module: culled and rendered
+    // once per eye of "m_TargetEye" with the eye's matrices, between the module's begin and end
+    // of the eye. The matrices and viewport come back; the camera is left on the back buffer.
+    void RenderStereo(uint32_t renderFlags, PerformEyeRenderFunction* performEye);
+    // The module's eye matrices equal the stored ones.
+    bool StereoViewMatricesCurrent() const;
+    bool IsStereoRenderInProgress() const { return m_StereoRenderInProgress; }
     // The render of this one camera through the active script pipeline. Answers whether the
     // pipeline was handed the camera.
     bool RenderWithScriptablePipeline(uint32_t renderFlags);
@@ -534,6 +547,7 @@ private:
     int m_DepthTextureMode;
     RenderTexture* m_DepthTexture;
     RenderTexture* m_DepthNormalsTexture;
+    bool m_StereoRenderInProgress = false;
     Matrix4x4f m_StereoView[2];
     Matrix4x4f m_StereoProjection[2];
     Matrix4x4f m_NonJitteredViewProjection;

@@ -3,15 +3,22 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/DeviceMatrixScopes.h"
+#include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/ScriptableRenderContext.h"
+#include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <optional>
@@ -170,5 +177,173 @@ bool Camera::RenderWithScriptablePipeline(uint32_t)
     m_IsRendering = false;
     // The GUI layer and the last event come whatever the flags and the enabled state say.
     DrawGUILayerAndFinish(true);
+    return true;
+}
+
+namespace
+{
+// The Cubemap formats a face can be read back into: RGB24, RGBA32, ARGB32, RGBAHalf, RGBAFloat.
+bool IsCubemapRenderFormat(int32_t format)
+{
+    return format == 3 || format == 4 || format == 5 || format == 17 || format == 20;
+}
+}
+
+bool Camera::RenderToCubemap(Texture* target, int faceMask, int supersampling)
+{
+    Cubemap* cubemap = target != nullptr && target->Is<Cubemap>() ? static_cast<Cubemap*>(target) : nullptr;
+    RenderTexture* cubeTexture = target != nullptr && target->Is<RenderTexture>() ? static_cast<RenderTexture*>(target) : nullptr;
+    const int32_t id = GetInstanceID();
+    if (cubemap != nullptr)
+    {
+        if (!cubemap->GetIsReadable())
+        {
+            LogString("Unable to render to cubemap, make sure it's marked as'Readable'", 0, "", 0, kLogModeError, id);
+            return false;
+        }
+        if (!IsCubemapRenderFormat(cubemap->GetTextureFormat()))
+        {
+            LogString("Unsupported texture format to render to cubemap - needs to be RGBA32, ARGB32, RGB24, RGBAFloat or RGBAHalf", 0, "", 0,
+                kLogModeError, id);
+            return false;
+        }
+    }
+    else if (cubeTexture != nullptr)
+    {
+        if (cubeTexture->GetDimension() != kTexDimCube)
+        {
+            LogString("Render texture must be a cubemap", 0, "", 0, kLogModeError, id);
+            return false;
+        }
+    }
+    else
+    {
+        LogString("A valid Cubemap texture or render texture must be provided", 0, "", 0, kLogModeError);
+        return false;
+    }
+    if (!GetGraphicsCaps().renderTextures.hasCubemap || !IsGfxDevice())
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+        device.BeginFrame();
+    if (!device.IsValidState())
+    {
+        if (beganFrame)
+            device.EndFrame();
+        return false;
+    }
+
+    const int faceSize = cubemap != nullptr ? cubemap->GetDataWidth() : cubeTexture->GetRenderTextureDesc().width;
+    const int factor = std::max(supersampling, 1);
+    RenderTextureDesc desc;
+    desc.width = desc.height = faceSize * factor;
+    desc.antiAliasing = cubeTexture != nullptr ? std::max(cubeTexture->GetRenderTextureDesc().antiAliasing, 1) : 1;
+    desc.colorFormat = cubeTexture != nullptr ? cubeTexture->GetRenderTextureDesc().colorFormat : 0;
+    desc.depthFormat = 2;
+    RenderBufferManager& buffers = GetRenderBufferManager();
+    RenderTexture* temporary = buffers.GetTempBuffer(desc);
+    if (temporary == nullptr)
+    {
+        LogString("Error while rendering to cubemap - failed to get temporary render texture", 0, "", 0, kLogModeError, id);
+        if (beganFrame)
+            device.EndFrame();
+        return false;
+    }
+    RenderTexture* downsampled = nullptr;
+    if (cubemap != nullptr && factor >= 2)
+    {
+        RenderTextureDesc small = desc;
+        small.width = small.height = faceSize;
+        small.depthFormat = 0;
+        downsampled = buffers.GetTempBuffer(small);
+    }
+
+    {
+        DeviceRenderState saved(device);
+        RenderTexture* savedTarget = GetTargetTexture();
+        const float savedFov = m_FieldOfView;
+        const float savedAspect = m_Aspect;
+        const bool savedImplicitAspect = m_ImplicitAspect;
+        const int savedPath = m_RenderingPath;
+        const bool savedImplicitView = m_ImplicitWorldToCamera;
+        SetTargetTexture(temporary);
+        CameraStackScope stack(*this);
+        SetFov(90.0f);
+        SetAspect(1.0f);
+        if (m_RenderingPath != 1 && m_RenderingPath != 3)
+            m_RenderingPath = 1;
+        Matrix4x4f translation;
+        translation.SetTranslate(-GetCameraToWorldMatrix().GetPosition());
+        // The face orientations are proper rotations whose images land in the faces as the
+        // device samples them: no mirroring, so the winding stays.
+        if (cubeTexture != nullptr)
+            cubeTexture->DiscardContents();
+        for (int face = 0; face < 6; ++face)
+        {
+            if ((faceMask & (1 << face)) == 0)
+                continue;
+            m_CurrentTarget = temporary;
+            SetViewMatrix(CubeFaceViewRotation(face) * translation);
+            if (IsScriptableRenderPipelineActive())
+            {
+                UpdateVelocity();
+                RenderWithScriptablePipeline(kRenderEvenIfDisabled | kRenderNormalFrame);
+            }
+            else
+            {
+                UpdateRenderersAndLights();
+                RendererScene& scene = GetGlobalIntermediateRenderers();
+                RendererSceneLock lock(scene);
+                CullResults visible;
+                bool destroyed = false;
+                const bool culled = CullWithReplacement(visible, nullptr, nullptr, &destroyed);
+                if (destroyed)
+                    break;
+                UpdateVelocity();
+                if (culled)
+                    RenderWithDefaultFunction(device, visible, kRenderEvenIfDisabled | kRenderNormalFrame);
+                ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), id);
+            }
+            if (Object::IDToPointer(id) != this)
+                break;
+            if (cubeTexture != nullptr)
+            {
+                if (Material* copy = GetBuiltinBlitMaterial(0))
+                    BlitWithMaterial(ShaderLab::GetGlobalShaderKeywords(), temporary, cubeTexture, 0, *copy, 0, kBlitSetRenderTarget | kBlitSetMainTexture,
+                        face, Vector2f(1, 1), Vector2f(0, 0));
+            }
+            else
+            {
+                RenderTexture* source = temporary;
+                if (downsampled != nullptr)
+                {
+                    BlitTexture(ShaderLab::GetGlobalShaderKeywords(), temporary, downsampled, 0, Vector2f(1, 1), Vector2f(0, 0), false);
+                    source = downsampled;
+                }
+                RenderTexture::SetActive(source);
+                cubemap->ReadPixels(face, 0, 0, faceSize, faceSize, 0, 0, false, false);
+            }
+        }
+        if (Object::IDToPointer(id) == this)
+        {
+            if (savedImplicitView)
+                ResetWorldToCameraMatrix();
+            m_RenderingPath = savedPath;
+            SetFov(savedFov);
+            if (savedImplicitAspect)
+                ResetAspect();
+            else
+                SetAspect(savedAspect);
+            SetTargetTexture(savedTarget);
+        }
+    }
+    if (cubemap != nullptr)
+        cubemap->Apply(false, false);
+    buffers.ReleaseTempBuffer(temporary);
+    if (downsampled != nullptr)
+        buffers.ReleaseTempBuffer(downsampled);
+    if (beganFrame)
+        device.EndFrame();
     return true;
 }

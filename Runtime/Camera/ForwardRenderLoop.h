@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -14,9 +15,7 @@ class IntermediateRenderer;
 class Material;
 class Renderer;
 struct CullResults;
-struct RenderLoopContext;
 struct RenderNodeQueue;
-struct RenderObjectEntry;
 
 // Queues up to this one are opaque and drawn front to back; later ones back to front.
 inline constexpr int kForwardOpaqueQueueLast = 2500;

@@ -1,11 +1,19 @@
 #include "Runtime/Camera/Light.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 SharedLightData::SharedLightData(const SharedLightData& other)
-    : refCount(1), type(other.type), cullingMask(other.cullingMask), intensity(other.intensity), range(other.range), areaRange(other.areaRange), spotAngle(other.spotAngle), spotBoundingSphereFactor(other.spotBoundingSphereFactor), hasCookie(other.hasCookie), shadowType(other.shadowType), shadowStrength(other.shadowStrength), bakeType(other.bakeType), mixedLightingMode(other.mixedLightingMode), baked(other.baked), renderMode(other.renderMode), excludeFromMainLight(other.excludeFromMainLight), instanceID(other.instanceID), color(other.color), finalColor(other.finalColor), position(other.position), forward(other.forward), worldToLight(other.worldToLight), lightToWorld(other.lightToWorld)
+    : refCount(1), type(other.type), cullingMask(other.cullingMask), intensity(other.intensity), range(other.range), areaRange(other.areaRange), spotAngle(other.spotAngle), spotBoundingSphereFactor(other.spotBoundingSphereFactor), hasCookie(other.hasCookie), shadowType(other.shadowType), shadowStrength(other.shadowStrength), bakeType(other.bakeType), mixedLightingMode(other.mixedLightingMode), baked(other.baked), renderMode(other.renderMode), excludeFromMainLight(other.excludeFromMainLight), drawHalo(other.drawHalo), areaWidth(other.areaWidth), areaHeight(other.areaHeight), instanceID(other.instanceID), color(other.color), finalColor(other.finalColor), position(other.position), forward(other.forward), worldToLight(other.worldToLight), lightToWorld(other.lightToWorld)
 {
 }
 
@@ -67,6 +75,7 @@ Light::Light()
 Light::~Light()
 {
     SetEnabled(false);
+    DropHaloAndFlare();
     m_State->Release();
 }
 
@@ -78,7 +87,165 @@ void Light::SetEnabled(bool enabled)
     if (enabled)
         GetLightManager().AddLight(*this);
     else
+    {
         GetLightManager().RemoveLight(*this);
+        // Out of the list, the light would keep its entries until it comes back.
+        DropHaloAndFlare();
+    }
+}
+
+void Light::SetDrawHalo(bool drawHalo)
+{
+    MakeStateUnique();
+    m_State->drawHalo = drawHalo;
+}
+
+void Light::SetAreaSize(float width, float height)
+{
+    MakeStateUnique();
+    m_State->areaWidth = width;
+    m_State->areaHeight = height;
+}
+
+void Light::SetTransform(Transform* transform)
+{
+    m_TransformID = transform != nullptr ? transform->GetInstanceID() : 0;
+}
+
+Transform* Light::GetTransform() const
+{
+    Object* object = m_TransformID != 0 ? Object::IDToPointer(m_TransformID) : nullptr;
+    return object != nullptr && object->Is<Transform>() ? static_cast<Transform*>(object) : nullptr;
+}
+
+bool Light::IsShownInScene() const
+{
+    const Transform* transform = GetTransform();
+    const GameObject* owner = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    return owner != nullptr && owner->IsActiveInHierarchy() && m_Enabled;
+}
+
+void Light::DropHaloAndFlare()
+{
+    if (m_HaloHandle != 0)
+    {
+        if (HaloManager* halos = GetHaloManager())
+            halos->RemoveHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+    }
+    if (m_FlareHandle != -1)
+    {
+        if (FlareManager* flares = GetFlareManager())
+            flares->ReleaseFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+    }
+}
+
+namespace
+{
+
+ColorRGBAf FinalColorForSpace(const SharedLightData& state)
+{
+    ColorRGBAf c = state.finalColor;
+    if (IsLinearColorSpace())
+        c = ColorRGBAf(ShaderSheetLinearToGamma(c.r), ShaderSheetLinearToGamma(c.g), ShaderSheetLinearToGamma(c.b), c.a);
+    return c;
+}
+}
+
+void Light::UpdateHalo()
+{
+    HaloManager* halos = GetHaloManager();
+    if (halos == nullptr)
+        return;
+    if (!m_State->drawHalo || !IsShownInScene())
+    {
+        if (m_HaloHandle != 0)
+        {
+            halos->RemoveHalo(m_HaloHandle);
+            m_HaloHandle = 0;
+        }
+        return;
+    }
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const float strength = settings != nullptr ? settings->GetHaloStrength() : 0.5f;
+    if (m_HaloHandle == 0)
+        m_HaloHandle = halos->AddHalo(1);
+    if (m_HaloHandle == 0)
+        return;
+    ColorRGBAf c = FinalColorForSpace(*m_State);
+    // Scaled by the converted strength in either colour space.
+    const float scale = ShaderSheetLinearToGamma(strength);
+    c = ColorRGBAf(c.r * scale, c.g * scale, c.b * scale, c.a * scale);
+    const float size = (m_State->type == kLightArea ? std::max(m_State->areaWidth, m_State->areaHeight) : m_State->range) * strength;
+    if (HaloEntry* entry = halos->FindHalo(m_HaloHandle))
+    {
+        Transform* transform = GetTransform();
+        halos->SetHaloTransform(*entry, transform);
+        entry->colour = PackColorBytes(c);
+        entry->size = size;
+        entry->layer = 1u << (transform->GetGameObject().GetLayer() & 31);
+    }
+}
+
+void Light::UpdateFlare()
+{
+    FlareManager* flares = GetFlareManager();
+    if (flares == nullptr)
+        return;
+    if (m_Flare == nullptr || !IsShownInScene())
+    {
+        if (m_FlareHandle != -1)
+        {
+            flares->ReleaseFlare(m_FlareHandle);
+            m_FlareHandle = -1;
+        }
+        return;
+    }
+    const bool directional = m_State->type == kLightDirectional;
+    SyncChangedLightTransforms(*this);
+    if (m_FlareHandle == -1)
+        m_FlareHandle = flares->AddFlare(1);
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const float strength = settings != nullptr ? settings->GetFlareStrength() : 1.0f;
+    const float fadeSpeed = settings != nullptr ? settings->GetFlareFadeSpeed() : 3.0f;
+    // Objects on layers 1 and 2 never hide a light's flare.
+    Transform* transform = GetTransform();
+    flares->UpdateFlare(m_FlareHandle, m_Flare, transform, directional, strength, FinalColorForSpace(*m_State), fadeSpeed,
+        int32_t(1u << (transform->GetGameObject().GetLayer() & 31)), 6u);
+}
+
+void Light::SyncWithTransform()
+{
+    if (const Transform* transform = GetTransform())
+        SetMatricesFromTransform(transform->GetLocalToWorldMatrix());
+}
+
+void UpdateLightHalosAndFlares(int selector)
+{
+    if (selector < 0 || selector > 2)
+        return;
+    // A copy: an update never changes the list, but the list is the manager's.
+    const std::vector<Light*> lights = GetLightManager().GetLights();
+    for (Light* light : lights)
+    {
+        if (selector != 2)
+            light->UpdateHalo();
+        if (selector != 1)
+            light->UpdateFlare();
+    }
+}
+
+void SyncChangedLightTransforms(Light& light)
+{
+    // Lights made by code have no change tracking: they always take their transform again.
+    light.SyncWithTransform();
+}
+
+ColorRGBA32 PackColorBytes(const ColorRGBAf& color)
+{
+    auto pack = [](float value) { return uint8_t(std::fmin(std::fmax(value, 0.0f), 1.0f) * 255.0f + 0.5f); };
+    return ColorRGBA32(pack(color.r), pack(color.g), pack(color.b), pack(color.a));
 }
 
 void Light::MakeStateUnique()

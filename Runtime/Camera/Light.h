@@ -7,6 +7,9 @@
 #include <atomic>
 #include <cstdint>
 
+class Transform;
+struct Flare;
+
 enum LightType
 {
     kLightSpot = 0,
@@ -45,6 +48,11 @@ struct SharedLightData
     bool baked = false;
     int renderMode = kLightRenderAuto;
     bool excludeFromMainLight = false;
+    // Draws a halo around the light.
+    bool drawHalo = false;
+    // An area light's rectangle.
+    float areaWidth = 1.0f;
+    float areaHeight = 1.0f;
     int instanceID = 0;
     ColorRGBAf color {1.0f, 1.0f, 1.0f, 1.0f};
     // Colour times intensity, as the shaders get it.
@@ -78,7 +86,8 @@ bool IsLightShapeValid(const SharedLightData& light);
 float GetLightBrightness(const SharedLightData& light);
 
 // A scene light. This system registers no light component class, so lights are made by code and
-// enter the light manager's list while they are enabled.
+// enter the light manager's list while they are enabled. A light carried by a transform keeps
+// its halo and flare there; its game object's activity and layer count as the light's.
 class Light
 {
 public:
@@ -105,9 +114,41 @@ public:
     // Gives the light a private copy of its state when others hold references to it.
     void MakeStateUnique();
 
+    // Held by instance ID: a destroyed transform reads back as none.
+    void SetTransform(Transform* transform);
+    Transform* GetTransform() const;
+    void SetDrawHalo(bool drawHalo);
+    void SetAreaSize(float width, float height);
+    // The flare the light draws (it must outlive its use here); null for none.
+    void SetFlare(const Flare* flare) { m_Flare = flare; }
+    const Flare* GetFlare() const { return m_Flare; }
+    // 0 without a halo; -1 without a flare.
+    int GetHaloHandle() const { return m_HaloHandle; }
+    int GetFlareHandle() const { return m_FlareHandle; }
+    // Adds, updates or removes the light's entry in the halo and the flare manager.
+    void UpdateHalo();
+    void UpdateFlare();
+    // The state's matrices and position from the transform (a private state first).
+    void SyncWithTransform();
+
 private:
+    bool IsShownInScene() const;
+    void DropHaloAndFlare();
+
     void UpdateDerived();
 
     SharedLightData* m_State;
+    int32_t m_TransformID = 0;
+    const Flare* m_Flare = nullptr;
+    int m_HaloHandle = 0;
+    int m_FlareHandle = -1;
     bool m_Enabled = false;
 };
+
+// For every listed light: selector 0 updates the halo then the flare, 1 only the halo, 2 only
+// the flare; any other selector does nothing.
+void UpdateLightHalosAndFlares(int selector);
+// Brings the light's state up to date with its transform.
+void SyncChangedLightTransforms(Light& light);
+// Each channel clamped to 0..1, times 255, plus 0.5, truncated.
+ColorRGBA32 PackColorBytes(const ColorRGBAf& color);

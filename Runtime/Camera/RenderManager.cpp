@@ -8,9 +8,12 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 
 #include <algorithm>
@@ -34,10 +37,14 @@ RenderManager::RenderManager()
 {
     m_OnRenderObject.MakeHead();
     SetNuboRenderObjectList(&m_OnRenderObject);
+    CreateFlareManager();
+    CreateHaloManager();
 }
 
 RenderManager::~RenderManager()
 {
+    DestroyHaloManager();
+    DestroyFlareManager();
     SetNuboRenderObjectList(nullptr);
     // A behaviour that leaves later must not write into this head.
     while (!m_OnRenderObject.IsEmptyHead())
@@ -159,6 +166,14 @@ void RenderManager::RenderList(std::vector<int32_t>& list)
                     continue;
                 m_CurrentCamera = id;
                 camera->UpdateVelocity();
+                // An active stereo device takes the display's cameras eye by eye.
+                IVRModule* vr = GetVRModule();
+                if (vr != nullptr && vr->IsActive() && !camera->HasTargetTexture() && camera->GetTargetEye() != 0)
+                {
+                    Camera::DefaultPerformEyeRenderFunction eye;
+                    camera->RenderStereo(Camera::kRenderNormalFrame, &eye);
+                    continue;
+                }
                 m_LastDrawCount += camera->Render(device);
             }
             state.FinishStereo();

@@ -139,6 +139,7 @@ void RenderSettings::ApplyAll()
     UpdateAmbientProbe();
     ApplyHaloTexture();
     UpdateIndirectSpecularColor();
+    UpdateLightHalosAndFlares(0);
 }
 
 void RenderSettings::UpdateAmbientProbe()

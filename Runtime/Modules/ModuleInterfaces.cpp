@@ -11,6 +11,7 @@ IParticleSystem* s_ParticleSystem = 0;
 IPhysics* s_Physics = 0;
 IPhysics2D* s_Physics2D = 0;
 IRaycast* s_Raycast = 0;
+IVRModule* s_VRModule = 0;
 TextRendering::ITextRendering* s_TextRendering = 0;
 IUISystem* s_UISystem = 0;
 }
@@ -37,4 +38,5 @@ TextRendering::ITextRendering* GetITextRendering() { return s_TextRendering; }
 void SetITextRendering(TextRendering::ITextRendering* textRendering) { s_TextRendering = textRendering; }
 void SetIUISystem(IUISystem* uiSystem) { s_UISystem = uiSystem; }
 ITerrainModule* GetTerrainModule() { return 0; }
-IVRModule* GetVRModule() { return 0; }
+IVRModule* GetVRModule() { return s_VRModule; }
+void SetVRModule(IVRModule* module) { s_VRModule = module; }

@@ -253,6 +253,8 @@ struct ParticleColliderForce
     float point[3];
 };
 
+struct Ray;
+
 // What other modules ask of 2D physics. A rigid body is the object a caller found by its class.
 class IPhysics2D
 {
@@ -267,6 +269,9 @@ public:
     virtual void AutoSyncTransforms() {}
     virtual void SetAutoSyncTransforms(bool) {}
     virtual bool GetAutoSyncTransforms() const { return false; }
+    // Whether the ray, in the xy plane (z ignored), hits a 2D collider of the layer mask within
+    // the distance.
+    virtual bool RaycastTest(const Ray&, float, int) const { return false; }
     virtual bool IsRigidbodyKinematic(Object&) { return false; }
     virtual void GetRigidbodyVelocity(Object&, float velocity[2]) { velocity[0] = velocity[1] = 0.0f; }
     // As IRaycast's query, against the 2D colliders (z is carried through); nothing while the
@@ -294,6 +299,9 @@ public:
         bool& forcesDirty) const = 0;
     // Main thread.
     virtual void ApplyColliderForces(std::vector<ParticleColliderForce>& forces) = 0;
+    // Whether a ray of unit direction hits a collider of the layer mask within the distance;
+    // trigger mode as the script queries take it. False without a world.
+    virtual bool RaycastTest(const Ray&, float, int, int) const { return false; }
     // Sets bit 0 of a lane's result when its sphere, swept from the previous to the current
     // position, touches one of the colliders.
     virtual void OverlapParticleBlocks(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const = 0;
@@ -321,10 +329,23 @@ public:
     virtual ~ITerrainModule() {}
 };
 
+class Camera;
+
+// The stereo module: an active device makes the display's cameras render once per eye, with the
+// eye's matrices, between the module's begin and end of that eye.
 class IVRModule
 {
 public:
     virtual ~IVRModule() {}
+    virtual bool IsActive() const = 0;
+    virtual float GetAspect(const Camera& camera) const = 0;
+    virtual void BeginCamera(Camera& camera) = 0;
+    // Eye 0 left, 1 right.
+    virtual void GetEyeMatrices(const Camera& camera, int eye, Matrix4x4f& view, Matrix4x4f& projection) const = 0;
+    // One view and projection whose frustum holds both eyes'.
+    virtual void GetCullingMatrices(const Camera& camera, Matrix4x4f& view, Matrix4x4f& projection) const = 0;
+    virtual void BeginEye(Camera& camera, int eye, int stereoMode) = 0;
+    virtual void EndEye(Camera& camera, int eye) = 0;
 };
 
 IAnimation* GetIAnimation();
@@ -350,3 +371,4 @@ void SetITextRendering(TextRendering::ITextRendering* textRendering);
 void SetIUISystem(IUISystem* uiSystem);
 ITerrainModule* GetTerrainModule();
 IVRModule* GetVRModule();
+void SetVRModule(IVRModule* module);

@@ -48,6 +48,7 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -196,6 +197,7 @@ const ClassEntry kClasses[] = {
     {"LightmapSettings", &LightmapSettings::RegisterClass},
     {"LightProbes", &LightProbes::RegisterClass},
     {"Camera", &Camera::RegisterClass},
+    {"FlareLayer", &FlareLayer::RegisterClass},
     {"GUIElement", &GUIElement::RegisterClass},
     {"GUILayer", &GUILayer::RegisterClass},
     {"GUITexture", &GUITexture::RegisterClass},

@@ -401,7 +401,9 @@ TEST_F(PlayerClassRegistrationTests, PlayerClassesAreTheListedClassesThatExist)
         EXPECT_STREQ(listed[i].name, type->className);
         EXPECT_EQ(type, GetRuntimeTypeFromIndex(type->typeIndex)) << listed[i].name;
     }
-    EXPECT_EQ(12 + 109, found);
+    // The 109 classes, the camera's flare layer and the twelve plain types.
+    EXPECT_EQ(12 + 110, found);
+    EXPECT_TRUE(FindRuntimeTypeByName("FlareLayer")->IsDerivedFrom(FindRuntimeTypeByName("Behaviour")));
     EXPECT_STREQ("PhysicsManager", GetGlobalManagerTable().expectedTypes[kPhysicsManagerSlot]->className);
     EXPECT_TRUE(FindRuntimeTypeByName("Camera")->IsDerivedFrom(FindRuntimeTypeByName("Behaviour")));
     EXPECT_TRUE(TypeOf<QualitySettings>()->IsDerivedFrom(TypeOf<GlobalGameManager>()));

@@ -1,6 +1,7 @@
 #include "Tools/DataGen/BuiltinShaderContent.h"
 
 #include "Content/Manifest/Effects.h"
+#include "Content/Manifest/Flares.h"
 #include "Content/Manifest/ParticleRendering.h"
 #include "Content/Manifest/Shaders.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -13,6 +14,7 @@
 #include "Tools/DataGen/ShaderPacker.h"
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -395,6 +397,26 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
                 floatProperty("_UseClipRect", 0.0f), vector("_ClipRect", -32767, -32767, 32767, 32767)},
             kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain};
         shaders.push_back(AuthoredShader {MakeShader(canvas), canvas.localID});
+    }
+    // The light halos and lens flares, last for the same reason: added on top, both faces, no
+    // depth writes; halos stay behind what is in front of them, flares over everything.
+    {
+        namespace F = Manifest::Flares;
+        const ShaderDef halo {F::kHaloShader, "Internal-Halo", extraID++, {}, kBlendOne, kBlendOne, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 0,
+            "Transparent", plain};
+        shaders.push_back(AuthoredShader {MakeShader(halo), halo.localID});
+        const ShaderDef flare {F::kFlareShader, "Internal-Flare", extraID++, {}, kBlendOne, kBlendOne, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0,
+            "Transparent", plain};
+        shaders.push_back(AuthoredShader {MakeShader(flare), flare.localID});
+    }
+    // The reflection cubes' filters, last for the same reason: full-target quads, no depth.
+    {
+        namespace C = Manifest::CubeFilters;
+        for (const auto& [name, source] : {std::pair {C::kBlendShader, "CubeBlend"}, std::pair {C::kBlurShader, "CubeBlur"}, std::pair {C::kCopyShader, "CubeCopy"}})
+        {
+            const ShaderDef def {name, source, extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, nullptr, plain};
+            shaders.push_back(AuthoredShader {MakeShader(def), def.localID});
+        }
     }
     return shaders;
 }

@@ -7,6 +7,7 @@
 
 #include "Content/Manifest/Backend.h"
 #include "Content/Manifest/Config.h"
+#include "Content/Manifest/Flares.h"
 #include "Content/Manifest/Cookies.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Level.h"
@@ -80,6 +81,7 @@
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/DefaultMeshes.h"
 #include "Tools/DataGen/DefaultSprites.h"
+#include "Tools/DataGen/FlareContent.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/LocalizationContent.h"
 #include "Tools/DataGen/PartsBundle.h"
@@ -589,6 +591,9 @@ bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
             graphics->m_SpritesDefaultMaterial.SetInstanceID(spriteMaterial.GetInstanceID());
             // Cameras draw their depth-normals textures with it.
             graphics->m_DepthNormals.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kDepthNormals)->GetInstanceID());
+            // Lights' halos and flares draw with these.
+            graphics->m_LightHalo.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Flares::kHaloShader)->GetInstanceID());
+            graphics->m_LensFlare.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Flares::kFlareShader)->GetInstanceID());
         }
 
     d.managerAssets = CreateObjectOfType<PreloadData>();
@@ -1045,6 +1050,7 @@ void AddGameLevel(DataSetWriting& d)
     MakePrizeWheelDialogContent(gameLevel, fonts, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& { return MakeMaterial(shaders, name, shader, color); });
     MakeLocalizationContent(gameLevel, fonts);
     MakeLevelLighting(gameLevel, shaders);
+    MakeFlareContent(gameLevel);
     d.gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(d.gameLevelAssets);
     for (Object* object : gameLevel.objects)

@@ -1,0 +1,27 @@
+#version 300 es
+// Light halos: the falloff texture's alpha times the vertex colour, added.
+#ifdef VERTEX
+uniform highp mat4 zizav_ObjectToWorld;
+uniform highp mat4 zizav_MatrixVP;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
+in mediump vec4 in_COLOR0;
+out mediump vec4 vs_COLOR0;
+out highp vec2 vs_TEXCOORD0;
+void main()
+{
+    vs_COLOR0 = in_COLOR0;
+    vs_TEXCOORD0 = in_TEXCOORD0;
+    gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp sampler2D _HaloFalloff;
+in mediump vec4 vs_COLOR0;
+in highp vec2 vs_TEXCOORD0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    SV_Target0 = texture(_HaloFalloff, vs_TEXCOORD0).a * vs_COLOR0;
+}
+#endif

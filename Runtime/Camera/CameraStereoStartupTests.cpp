@@ -1,0 +1,117 @@
+// The player on the default data set with a stereo device: the garage camera renders once per
+// eye, each eye with its own view into its half of the screen, between the device's begin and
+// end of that eye, and is as before afterwards. Runs in a process of its own (the engine starts
+// once), on OpenGL ES 3 and on ES 2.
+#include "Classes/PlayerBootTesting.h"
+#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/Materials.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+using frameprobe::FindSceneRoot;
+using frameprobe::NearPixel;
+using frameprobe::PixelHex;
+
+constexpr float kHalfSeparation = 0.3f;
+
+// Two eyes side by side, each drawn into its half of the screen.
+class SideBySideStereo : public IVRModule
+{
+public:
+    bool IsActive() const override { return true; }
+    float GetAspect(const Camera& camera) const override { return camera.GetAspect() * 0.5f; }
+    void BeginCamera(Camera& camera) override { events.push_back("camera " + std::to_string(camera.GetInstanceID())); }
+    void GetEyeMatrices(const Camera& camera, int eye, Matrix4x4f& view, Matrix4x4f& projection) const override
+    {
+        Matrix4x4f shift;
+        shift.SetTranslate(Vector3f(eye == 0 ? kHalfSeparation : -kHalfSeparation, 0, 0));
+        view = shift * camera.GetWorldToCameraMatrix();
+        projection.SetPerspective(camera.GetFov(), aspect, camera.GetNear(), camera.GetFar());
+    }
+    void GetCullingMatrices(const Camera& camera, Matrix4x4f& view, Matrix4x4f& projection) const override { GetEyeMatrices(camera, 0, view, projection); }
+    void BeginEye(Camera& camera, int eye, int) override
+    {
+        events.push_back("begin " + std::to_string(eye));
+        camera.SetNormalizedViewportRect(eye == 0 ? Rectf(0, 0, 0.5f, 1) : Rectf(0.5f, 0, 0.5f, 1));
+    }
+    void EndEye(Camera&, int eye) override { events.push_back("end " + std::to_string(eye)); }
+
+    float aspect = 1.0f;
+    std::vector<std::string> events;
+};
+
+TEST(CameraStereoStartup, ACameraRendersEachEyeWithItsViewIntoItsHalfOfTheScreen)
+{
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    SetPresentReadbackGLES(true);
+    {
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootTestScene(harness));
+        ASSERT_TRUE(harness.Frames(2));
+        GameObject* eye = FindSceneRoot(Manifest::Garage::kCamera);
+        ASSERT_NE(nullptr, eye);
+        Camera* camera = eye->QueryComponent<Camera>();
+        ASSERT_NE(nullptr, camera);
+        GameObject* topCrate = FindSceneRoot(Manifest::Garage::kCrates[2]);
+        ASSERT_NE(nullptr, topCrate);
+        const Rectf viewport = camera->GetNormalizedViewportRect();
+        const float monoAspect = camera->GetAspect();
+
+        SideBySideStereo stereo;
+        stereo.aspect = monoAspect * 0.5f;
+        SetVRModule(&stereo);
+        ASSERT_TRUE(harness.Frames(1));
+        SetVRModule(nullptr);
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+
+        const std::string begun = "camera " + std::to_string(camera->GetInstanceID());
+        auto at = std::find(stereo.events.begin(), stereo.events.end(), begun);
+        ASSERT_NE(stereo.events.end(), at);
+        ASSERT_GE(stereo.events.end() - at, 5);
+        EXPECT_EQ((std::vector<std::string> {begun, "begin 0", "end 0", "begin 1", "end 1"}), std::vector<std::string>(at, at + 5));
+
+        // The crate's face is where each eye's matrices put it, in that eye's half.
+        const Vector3f crateFront = topCrate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f);
+        const uint32_t crate = frameprobe::LevelMaterialPixel(Manifest::Materials::kCrate);
+        int columns[2] = {0, 0};
+        for (int e = 0; e < 2; ++e)
+        {
+            Matrix4x4f view, projection;
+            stereo.GetEyeMatrices(*camera, e, view, projection);
+            const Vector3f clip = (projection * view).PerspectiveMultiplyPoint3(crateFront);
+            const float half = float(frame.width) * 0.5f;
+            const int x = int((clip.x * 0.5f + 0.5f) * half + (e == 0 ? 0.0f : half));
+            const int y = int(frame.height) - 1 - int((clip.y * 0.5f + 0.5f) * float(frame.height));
+            columns[e] = x;
+            const uint32_t pixel = frame.Pixel(uint32_t(x), uint32_t(y));
+            EXPECT_TRUE(NearPixel(crate, pixel, 2, false)) << "eye " << e << ": " << PixelHex(pixel);
+        }
+        // The left eye sits left of the right one by more than half the screen minus the shift.
+        EXPECT_LT(columns[0], int(frame.width) / 2);
+        EXPECT_GE(columns[1], int(frame.width) / 2);
+
+        // Mono again, with the viewport, view and aspect as before.
+        EXPECT_EQ(viewport.x, camera->GetNormalizedViewportRect().x);
+        EXPECT_EQ(viewport.width, camera->GetNormalizedViewportRect().width);
+        EXPECT_TRUE(camera->IsViewImplicit());
+        EXPECT_FLOAT_EQ(monoAspect, camera->GetAspect());
+        EXPECT_FALSE(camera->IsStereoRenderInProgress());
+        ASSERT_TRUE(harness.Frames(1));
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+}
+}
