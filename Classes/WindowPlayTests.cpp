@@ -610,7 +610,9 @@ TEST_F(WindowPlay, TheMouseBuysCoinsInTheShopOfAGameSignedInToTheBackend)
          << "421 down " << buyButton.x << " " << buyButton.y << "\n"
          << "422 up " << buyButton.x << " " << buyButton.y << "\n"
          << "700 shot " << Shot("bought") << "\n";
-    constexpr int kLoadFrames = 900;
+    // The boot waits for the sign-in, whose reachability check may wait out its ping's 15 s
+    // limit (a machine that refuses echo sockets) before its fallback lookup answers.
+    constexpr int kLoadFrames = 2400;
     ASSERT_EQ(0, Play("shop", road.str(), kLoadFrames + 710, nullptr, online)) << (m_Work / "shop.out");
     EXPECT_EQ(1, StoredReceipts(server));
     EXPECT_EQ(1, StoredUsed(server));
