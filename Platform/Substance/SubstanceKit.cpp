@@ -582,13 +582,13 @@ int LinkerHandleSelect(LinkerHandle* handle, uint32_t mode, uint32_t uid)
 {
     if (handle == nullptr || mode != 1)
         return kKitInvalidArgument;
+    bool known = handle->IsGraphOutput(uid);
     for (const Shuffle& shuffle : handle->shuffles)
-        if (shuffle.uid == uid)
-        {
-            handle->selected.insert(uid);
-            return kKitOk;
-        }
-    return kKitUnknownUid;
+        known = known || shuffle.uid == uid;
+    if (!known)
+        return kKitUnknownUid;
+    handle->selected.insert(uid);
+    return kKitOk;
 }
 
 int LinkerHandleLink(LinkerHandle* handle, const uint8_t** data, size_t* size)
@@ -598,7 +598,7 @@ int LinkerHandleLink(LinkerHandle* handle, const uint8_t** data, size_t* size)
     LinkedBinary binary;
     std::set<int> keptGraphs;
     for (const Shuffle& shuffle : handle->shuffles)
-        if (!handle->selectByList || handle->selected.count(shuffle.uid) != 0)
+        if (!handle->selectByList || handle->selected.count(shuffle.uid) != 0 || handle->selected.count(shuffle.description.channels[0].sourceUid) != 0)
         {
             binary.outputs.push_back(shuffle);
             keptGraphs.insert(handle->GraphOfOutput(shuffle.uid));

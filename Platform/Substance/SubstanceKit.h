@@ -68,7 +68,8 @@ int LinkerHandleCreateShuffledOutput(LinkerHandle* handle, uint32_t* newUid, uin
 int LinkerHandleSetConstant(LinkerHandle* handle, uint32_t inputUid, const int32_t values[4]);
 // Mode 2: only the outputs selected afterwards are kept (without it every output is).
 int LinkerHandleSelectOutputs(LinkerHandle* handle, uint32_t mode, uint32_t reserved);
-// Mode 1: keep this output.
+// Mode 1: keep this shuffled output, or every shuffled output whose first channel reads this
+// graph output.
 int LinkerHandleSelect(LinkerHandle* handle, uint32_t mode, uint32_t uid);
 // The linked binary; valid until the handle is released.
 int LinkerHandleLink(LinkerHandle* handle, const uint8_t** data, size_t* size);

@@ -19,6 +19,9 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Modules/Substance/ProceduralMaterial.h"
+#include "Modules/Substance/ProceduralTexture.h"
+#include "Modules/Substance/SubstanceArchive.h"
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/HingeJoint2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
@@ -183,6 +186,9 @@ const ClassEntry kClasses[] = {
     {"Shader", &Shader::RegisterClass},
     {"ScriptMapper", &ScriptMapper::RegisterClass},
     {"Material", &Material::RegisterClass},
+    {"SubstanceArchive", &SubstanceArchive::RegisterClass},
+    {"ProceduralMaterial", &ProceduralMaterial::RegisterClass},
+    {"ProceduralTexture", &ProceduralTexture::RegisterClass},
     {"Texture3D", &Texture3D::RegisterClass},
     {"Renderer", &Renderer::RegisterClass},
     {"Mesh", &Mesh::RegisterClass},
