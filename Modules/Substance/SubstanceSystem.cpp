@@ -75,6 +75,7 @@ SubstanceSystem::~SubstanceSystem()
     m_Thread.join();
     // From here linked data dropped with the queues release their kit handles at once.
     gSubstanceSystem = nullptr;
+    m_CurrentLinked.reset();
     for (std::vector<SubstanceMessage>* list : {&m_RequestQueue, &m_GenerationQueue, &m_ResultList})
     {
         for (SubstanceMessage& message : *list)
@@ -549,11 +550,11 @@ void SubstanceSystem::ReleaseIntegrationLock()
 
 void SubstanceSystem::MakeCurrentHandle(const SubstanceLinkedRef& linked)
 {
-    SubstanceLinkedData* previous = m_CurrentHandle.exchange(nullptr);
-    if (previous != nullptr && previous != linked.get() && previous->handle != linked->handle)
+    SubstanceLinkedRef previous = std::move(m_CurrentLinked);
+    if (previous != nullptr && previous != linked && previous->handle != linked->handle)
         SetMemoryBudget(*previous, false);
     SetMemoryBudget(*linked, true);
-    m_CurrentHandle.store(linked.get());
+    m_CurrentLinked = linked;
 }
 
 void SubstanceSystem::FillProcessorTable(int processorCount, int usage, uint8_t table[32])
@@ -606,8 +607,6 @@ void SubstanceSystem::OnLinkedDataReleased(SubstanceLinkedData& linked)
         std::lock_guard<std::mutex> lock(m_HandleUsersMutex);
         m_HandleUsers.erase(linked.handle);
     }
-    SubstanceLinkedData* current = &linked;
-    m_CurrentHandle.compare_exchange_strong(current, nullptr);
     ReleaseHandle(linked.handle);
     linked.handle = nullptr;
 }

@@ -148,7 +148,9 @@ private:
     std::atomic<int32_t> m_GenerationEnabled {1};
     int32_t m_FlagWord = 0;
     std::vector<int32_t> m_Animated;
-    std::atomic<SubstanceLinkedData*> m_CurrentHandle {nullptr};
+    // The linked data whose handle has the active budget; held (and touched) by the generation
+    // thread only, so it cannot be freed while the budget moves away from it.
+    SubstanceLinkedRef m_CurrentLinked;
     int m_ProcessorUsage = 0;
     bool m_WaitingForIdle = false;
     std::mutex m_HandleUsersMutex;

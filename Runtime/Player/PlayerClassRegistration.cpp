@@ -186,9 +186,6 @@ const ClassEntry kClasses[] = {
     {"Shader", &Shader::RegisterClass},
     {"ScriptMapper", &ScriptMapper::RegisterClass},
     {"Material", &Material::RegisterClass},
-    {"SubstanceArchive", &SubstanceArchive::RegisterClass},
-    {"ProceduralMaterial", &ProceduralMaterial::RegisterClass},
-    {"ProceduralTexture", &ProceduralTexture::RegisterClass},
     {"Texture3D", &Texture3D::RegisterClass},
     {"Renderer", &Renderer::RegisterClass},
     {"Mesh", &Mesh::RegisterClass},
@@ -289,6 +286,13 @@ void RegisterPlayerClasses()
         // Nor the avatars the animators of the data set pose their rigs through.
         if (FindRuntimeTypeByClassID(90) == nullptr)
             Avatar::RegisterClass();
+        // Nor the procedural materials, their textures and package, which the data set holds.
+        if (FindRuntimeTypeByClassID(SubstanceArchive::kClassID) == nullptr)
+            SubstanceArchive::RegisterClass();
+        if (FindRuntimeTypeByClassID(ProceduralMaterial::kClassID) == nullptr)
+            ProceduralMaterial::RegisterClass();
+        if (FindRuntimeTypeByClassID(ProceduralTexture::kClassID) == nullptr)
+            ProceduralTexture::RegisterClass();
         // The named modules' classes take their module's name before the types are numbered.
         RegisterEngineModules();
         InitializeRuntimeTypes();
