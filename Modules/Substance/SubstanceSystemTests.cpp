@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -125,6 +126,53 @@ TEST_F(SubstanceSystemTests, ChangingAnInputRegeneratesOnlyTheOutputsThatDependO
     readable.RequestGeneration();
     system.WaitUntilIdle();
     EXPECT_NE(grainBefore, Pixels(TextureOf(readable, 1)));
+}
+
+TEST_F(SubstanceSystemTests, TwoMaterialsOnOneGraphShareOneLinkAndKeepTheirOwnInputs)
+{
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& first = MakeMaterial(kLoadingGenerateAtLoad, "First");
+    ProceduralMaterial& second = MakeMaterial(kLoadingGenerateAtLoad, "Second");
+    system.WaitUntilIdle();
+    ASSERT_NE(nullptr, first.GetData().linkedData);
+    EXPECT_EQ(first.GetData().linkedData, second.GetData().linkedData);
+    // The second push of the graph renamed its UIDs; the second material follows the new ones.
+    EXPECT_NE(first.GetData().records[0].WorkingUid(), second.GetData().records[0].WorkingUid());
+    EXPECT_NE(first.GetData().inputs[1].internalIndex, second.GetData().inputs[1].internalIndex);
+
+    const float blue[4] = {0, 0, 1, 1};
+    second.SetInputByName("tint", blue);
+    second.RequestGeneration();
+    system.WaitUntilIdle();
+    const std::vector<uint8_t> firstColour = Pixels(TextureOf(first, 0)), secondColour = Pixels(TextureOf(second, 0));
+    ASSERT_FALSE(firstColour.empty());
+    ASSERT_FALSE(secondColour.empty());
+    EXPECT_EQ((std::vector<uint8_t> {255, 0, 0, 255}), std::vector<uint8_t>(firstColour.begin(), firstColour.begin() + 4));
+    EXPECT_EQ((std::vector<uint8_t> {0, 0, 255, 255}), std::vector<uint8_t>(secondColour.begin(), secondColour.begin() + 4));
+}
+
+TEST_F(SubstanceSystemTests, AnInputMissingFromTheLinkedGraphBreaksItsMaterialOnly)
+{
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ScopedLogCapture logs;
+    ProceduralMaterial& good = MakeMaterial(kLoadingGenerateAtLoad, "Good");
+    ProceduralTexture& colour = MakeTexture(kColourOutput, "Lost_colour");
+    ProceduralMaterial* lost = CreateObjectOfType<ProceduralMaterial>(kMemSubstance);
+    lost->Reset();
+    lost->SetName("Lost");
+    lost->SubstancePackage().SetInstanceID(Package().GetInstanceID());
+    lost->GetTextures().push_back(PPtr<ProceduralTexture>(&colour));
+    lost->GetData().prototypeName = "wall";
+    const float none[4] = {0, 0, 0, 0};
+    lost->GetData().inputs.push_back(MakeInput("ghost", 0, 999, 0, {kColourOutput}, none));
+    lost->OnLoaded(0);
+    system.WaitUntilIdle();
+    EXPECT_TRUE(lost->GetData().IsBroken());
+    EXPECT_EQ(nullptr, lost->GetData().linkedData);
+    EXPECT_FALSE(good.GetData().IsBroken());
+    EXPECT_EQ(kTextureStateGenerated, TextureOf(good, 0).GetRecord().state);
+    const std::vector<std::string> messages = logs.Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Failed to pack substances (SubstanceInputDesc)"), messages.end());
 }
 
 TEST_F(SubstanceSystemTests, QueueingALinkedMaterialTwiceKeepsOneRequestWithTheNewestCopy)
