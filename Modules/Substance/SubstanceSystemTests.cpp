@@ -175,6 +175,31 @@ TEST_F(SubstanceSystemTests, AnInputMissingFromTheLinkedGraphBreaksItsMaterialOn
     EXPECT_NE(std::find(messages.begin(), messages.end(), "Failed to pack substances (SubstanceInputDesc)"), messages.end());
 }
 
+TEST_F(SubstanceSystemTests, ACloneSharesItsSourcesTexturesUntilItsFirstRequest)
+{
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& source = MakeMaterial(kLoadingGenerateAtLoad);
+    system.WaitUntilIdle();
+    ProceduralMaterial* clone = ProceduralMaterial::Clone(source, kMemSubstance);
+    ASSERT_NE(nullptr, clone);
+    EXPECT_NE(0u, clone->GetData().flags & kMaterialPendingClone);
+    EXPECT_EQ(source.GetTextures()[0].GetInstanceID(), clone->GetTextures()[0].GetInstanceID());
+
+    const float green[4] = {0, 1, 0, 1};
+    clone->SetInputByName("tint", green);
+    clone->RequestGeneration();
+    EXPECT_EQ(0u, clone->GetData().flags & kMaterialPendingClone);
+    ASSERT_NE(source.GetTextures()[0].GetInstanceID(), clone->GetTextures()[0].GetInstanceID());
+    EXPECT_EQ(std::string("Wall_colour (Clone)"), TextureOf(*clone, 0).GetName());
+    system.WaitUntilIdle();
+    EXPECT_EQ(kTextureStateGenerated, TextureOf(*clone, 0).GetRecord().state);
+    const std::vector<uint8_t> cloned = Pixels(TextureOf(*clone, 0)), original = Pixels(TextureOf(source, 0));
+    ASSERT_FALSE(cloned.empty());
+    ASSERT_FALSE(original.empty());
+    EXPECT_EQ((std::vector<uint8_t> {0, 255, 0, 255}), std::vector<uint8_t>(cloned.begin(), cloned.begin() + 4));
+    EXPECT_EQ((std::vector<uint8_t> {255, 0, 0, 255}), std::vector<uint8_t>(original.begin(), original.begin() + 4));
+}
+
 TEST_F(SubstanceSystemTests, QueueingALinkedMaterialTwiceKeepsOneRequestWithTheNewestCopy)
 {
     SubstanceSystem& system = *SubstanceSystem::Create();
