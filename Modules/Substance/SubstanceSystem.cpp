@@ -8,6 +8,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Nubo/ResourcesBindings.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
 #include <algorithm>
@@ -648,14 +649,23 @@ void SubstanceSystemFrameStep()
         system->Update(false);
 }
 
+void WaitForProceduralWork()
+{
+    if (SubstanceSystem* system = SubstanceSystem::Get())
+        system->WaitUntilIdle();
+}
+
 void InitializeSubstanceModule()
 {
     gPlayerLoopCallbacks.entries[kSubstancePlayerLoopSlot] = &SubstanceSystemFrameStep;
+    SetResourcesLoadWaitHook(&WaitForProceduralWork);
 }
 
 void CleanupSubstanceModule()
 {
     if (gPlayerLoopCallbacks.entries[kSubstancePlayerLoopSlot] == &SubstanceSystemFrameStep)
         gPlayerLoopCallbacks.entries[kSubstancePlayerLoopSlot] = nullptr;
+    if (GetResourcesLoadWaitHook() == &WaitForProceduralWork)
+        SetResourcesLoadWaitHook(nullptr);
     SubstanceSystem::Destroy();
 }

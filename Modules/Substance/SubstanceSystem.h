@@ -166,5 +166,7 @@ ProceduralMaterialData* TakeMaterialState(const ProceduralMaterial& material);
 
 // Player-loop slot 85: the per-frame step when a system exists.
 void SubstanceSystemFrameStep();
+// The resource loads' wait: until the system is idle, when one exists.
+void WaitForProceduralWork();
 void InitializeSubstanceModule();
 void CleanupSubstanceModule();

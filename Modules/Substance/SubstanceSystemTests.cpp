@@ -1,6 +1,7 @@
 #include "Modules/Substance/SubstanceTesting.h"
 
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Nubo/ResourcesBindings.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,25 @@ TEST_F(SubstanceSystemTests, ACloneSharesItsSourcesTexturesUntilItsFirstRequest)
     ASSERT_FALSE(original.empty());
     EXPECT_EQ((std::vector<uint8_t> {0, 255, 0, 255}), std::vector<uint8_t>(cloned.begin(), cloned.begin() + 4));
     EXPECT_EQ((std::vector<uint8_t> {255, 0, 0, 255}), std::vector<uint8_t>(original.begin(), original.begin() + 4));
+}
+
+TEST_F(SubstanceSystemTests, ResourceLoadsWaitUntilTheSystemIsIdle)
+{
+    InitializeSubstanceModule();
+    EXPECT_EQ(&SubstanceSystemFrameStep, gPlayerLoopCallbacks.entries[85]);
+    ASSERT_EQ(&WaitForProceduralWork, GetResourcesLoadWaitHook());
+    // Without a system the wait returns at once.
+    GetResourcesLoadWaitHook()();
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& material = MakeMaterial(kLoadingGenerateAtLoad);
+    EXPECT_TRUE(system.IsBusy());
+    GetResourcesLoadWaitHook()();
+    EXPECT_FALSE(system.IsBusy());
+    EXPECT_EQ(kTextureStateGenerated, TextureOf(material, 0).GetRecord().state);
+    CleanupSubstanceModule();
+    EXPECT_EQ(nullptr, GetResourcesLoadWaitHook());
+    EXPECT_EQ(nullptr, gPlayerLoopCallbacks.entries[85]);
+    EXPECT_EQ(nullptr, SubstanceSystem::Get());
 }
 
 TEST_F(SubstanceSystemTests, QueueingALinkedMaterialTwiceKeepsOneRequestWithTheNewestCopy)
