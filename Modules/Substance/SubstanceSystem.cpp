@@ -9,6 +9,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Nubo/ResourcesBindings.h"
+#include "Runtime/SceneManager/LoadOperation.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
 #include <algorithm>
@@ -655,10 +656,20 @@ void WaitForProceduralWork()
         system->WaitUntilIdle();
 }
 
+bool StepProceduralWorkWhileLoading()
+{
+    SubstanceSystem* system = SubstanceSystem::Get();
+    if (system == nullptr || !system->IsBusy())
+        return false;
+    system->Update(true);
+    return true;
+}
+
 void InitializeSubstanceModule()
 {
     gPlayerLoopCallbacks.entries[kSubstancePlayerLoopSlot] = &SubstanceSystemFrameStep;
     SetResourcesLoadWaitHook(&WaitForProceduralWork);
+    SetLoadOperationBusyHook(&StepProceduralWorkWhileLoading);
 }
 
 void CleanupSubstanceModule()
@@ -667,5 +678,7 @@ void CleanupSubstanceModule()
         gPlayerLoopCallbacks.entries[kSubstancePlayerLoopSlot] = nullptr;
     if (GetResourcesLoadWaitHook() == &WaitForProceduralWork)
         SetResourcesLoadWaitHook(nullptr);
+    if (GetLoadOperationBusyHook() == &StepProceduralWorkWhileLoading)
+        SetLoadOperationBusyHook(nullptr);
     SubstanceSystem::Destroy();
 }

@@ -168,5 +168,7 @@ ProceduralMaterialData* TakeMaterialState(const ProceduralMaterial& material);
 void SubstanceSystemFrameStep();
 // The resource loads' wait: until the system is idle, when one exists.
 void WaitForProceduralWork();
+// The loading operations' question: true (after one step of the system) while it is busy.
+bool StepProceduralWorkWhileLoading();
 void InitializeSubstanceModule();
 void CleanupSubstanceModule();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/ResourcesBindings.h"
+#include "Runtime/SceneManager/LoadOperation.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
 #include <gtest/gtest.h>
@@ -208,14 +209,20 @@ TEST_F(SubstanceSystemTests, ResourceLoadsWaitUntilTheSystemIsIdle)
     ASSERT_EQ(&WaitForProceduralWork, GetResourcesLoadWaitHook());
     // Without a system the wait returns at once.
     GetResourcesLoadWaitHook()();
+    ASSERT_EQ(&StepProceduralWorkWhileLoading, GetLoadOperationBusyHook());
+    EXPECT_FALSE(GetLoadOperationBusyHook()());
     SubstanceSystem& system = *SubstanceSystem::Create();
     ProceduralMaterial& material = MakeMaterial(kLoadingGenerateAtLoad);
     EXPECT_TRUE(system.IsBusy());
+    // A loading operation steps the system while it is busy.
+    EXPECT_TRUE(GetLoadOperationBusyHook()());
+    EXPECT_EQ(0, system.CountQueued(8));
     GetResourcesLoadWaitHook()();
     EXPECT_FALSE(system.IsBusy());
     EXPECT_EQ(kTextureStateGenerated, TextureOf(material, 0).GetRecord().state);
     CleanupSubstanceModule();
     EXPECT_EQ(nullptr, GetResourcesLoadWaitHook());
+    EXPECT_EQ(nullptr, GetLoadOperationBusyHook());
     EXPECT_EQ(nullptr, gPlayerLoopCallbacks.entries[85]);
     EXPECT_EQ(nullptr, SubstanceSystem::Get());
 }
