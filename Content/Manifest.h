@@ -110,6 +110,7 @@
 #include "Content/Manifest/PlankBridge.h"
 #include "Content/Manifest/PointerHints.h"
 #include "Content/Manifest/Popups.h"
+#include "Content/Manifest/Procedural.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/ProtectedFiles.h"
 #include "Content/Manifest/ProgressUpgrade.h"

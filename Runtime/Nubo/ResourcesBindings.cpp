@@ -56,10 +56,36 @@ const RuntimeTypeInfo* EngineTypeOfScriptClass(ScriptingClassPtr klass)
 }
 }
 
+namespace
+{
+ResourcesLoadWaitHook gLoadWaitHook = nullptr;
+
+// Runs the wait hook however the load returns.
+struct WaitBeforeReturn
+{
+    ~WaitBeforeReturn()
+    {
+        if (gLoadWaitHook != nullptr)
+            gLoadWaitHook();
+    }
+};
+}
+
+void SetResourcesLoadWaitHook(ResourcesLoadWaitHook hook)
+{
+    gLoadWaitHook = hook;
+}
+
+ResourcesLoadWaitHook GetResourcesLoadWaitHook()
+{
+    return gLoadWaitHook;
+}
+
 ScriptingObjectPtr Resources_Load(ScriptingStringPtr path, ScriptingObjectPtr systemType)
 {
     if (systemType == nullptr)
         Scripting::RaiseNullException("(null)");
+    const WaitBeforeReturn wait;
     ResourceManager* manager = GetResourceManager();
     if (manager == nullptr)
         return nullptr;
@@ -100,6 +126,7 @@ ScriptingArrayPtr Resources_LoadAll(ScriptingStringPtr path, ScriptingObjectPtr 
         Scripting::RaiseArgumentException("Input path is null.");
     if (systemType == nullptr)
         Scripting::RaiseNullException("(null)");
+    const WaitBeforeReturn wait;
     ScriptingClassPtr wanted = scripting_class_from_system_type(systemType);
     EngineString requested = ToLower(ScriptingStringToCoreString(path));
     for (char& c : requested)

@@ -37,6 +37,7 @@
 #include "Runtime/Logging/Console.h"
 #include "Modules/GameCenter/GameCenterModule.h"
 #include "Modules/IMGUI/IMGUIModule.h"
+#include "Modules/Substance/SubstanceSystem.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequestModule.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
@@ -114,6 +115,7 @@ bool DefaultInitializeEngineNoGraphics()
     InitializeWebRequestModule();
     InitializeGameCenterModule(&SetPlayerFocus);
     InitializeIMGUIModule();
+    InitializeSubstanceModule();
     UI::InitializeCanvasModule();
     SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     SetSceneChangeSteps(&UnloadPreviousSceneObjects, &ResetEngineAfterSceneLoad);
@@ -212,6 +214,7 @@ void DefaultCleanupEngine()
     CleanupWebRequestModule();
     CleanupGameCenterModule();
     CleanupIMGUIModule();
+    CleanupSubstanceModule();
     UI::CleanupCanvasModule();
     UnregisterCorePlayerLoopCallbacks();
     SetSceneIntegrationCallbacks(nullptr, nullptr);

@@ -19,6 +19,9 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Modules/Substance/ProceduralMaterial.h"
+#include "Modules/Substance/ProceduralTexture.h"
+#include "Modules/Substance/SubstanceArchive.h"
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/HingeJoint2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
@@ -285,6 +288,13 @@ void RegisterPlayerClasses()
         // Nor the avatars the animators of the data set pose their rigs through.
         if (FindRuntimeTypeByClassID(90) == nullptr)
             Avatar::RegisterClass();
+        // Nor the procedural materials, their textures and package, which the data set holds.
+        if (FindRuntimeTypeByClassID(SubstanceArchive::kClassID) == nullptr)
+            SubstanceArchive::RegisterClass();
+        if (FindRuntimeTypeByClassID(ProceduralMaterial::kClassID) == nullptr)
+            ProceduralMaterial::RegisterClass();
+        if (FindRuntimeTypeByClassID(ProceduralTexture::kClassID) == nullptr)
+            ProceduralTexture::RegisterClass();
         // The named modules' classes take their module's name before the types are numbered.
         RegisterEngineModules();
         InitializeRuntimeTypes();

@@ -11,6 +11,21 @@ LoadOperation::LoadOperation(MemLabelId label)
 {
 }
 
+namespace
+{
+LoadOperationBusyHook gBusyHook = nullptr;
+}
+
+void SetLoadOperationBusyHook(LoadOperationBusyHook hook)
+{
+    gBusyHook = hook;
+}
+
+LoadOperationBusyHook GetLoadOperationBusyHook()
+{
+    return gBusyHook;
+}
+
 void LoadOperation::Perform()
 {
     PersistentManager* manager = GetPersistentManagerPtr();
@@ -54,7 +69,9 @@ bool LoadOperation::IntegrateTimeSliced(int budgetMs)
         integration.Unlock();
         manager->IntegratePendingObject(m_ObjectQueue[m_ObjectQueueRead++]);
     }
-    return m_ObjectQueueRead == m_ObjectQueue.size();
+    if (m_ObjectQueueRead != m_ObjectQueue.size())
+        return false;
+    return gBusyHook == nullptr || !gBusyHook();
 }
 
 void LoadOperation::IntegrateMainThread()

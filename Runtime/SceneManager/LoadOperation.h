@@ -7,6 +7,13 @@
 
 class PersistentManager;
 
+// Asked when a loading operation has integrated its objects: true while work the load started
+// is still going on (the procedural materials' generation), which it then steps; the operation
+// reports done only once it answers false. Null for none.
+using LoadOperationBusyHook = bool (*)();
+void SetLoadOperationBusyHook(LoadOperationBusyHook hook);
+LoadOperationBusyHook GetLoadOperationBusyHook();
+
 // Loads a list of objects on the preload thread; the main thread then integrates the objects
 // read (registers and wakes them) a few at a time within its budget. The objects to integrate
 // are handed over once Perform is finished, so the two threads never share the queue.

@@ -16,6 +16,7 @@
 #include "Content/Manifest/Lightmaps.h"
 #include "Content/Manifest/Materials.h"
 #include "Content/Manifest/Project.h"
+#include "Content/Manifest/Procedural.h"
 #include "Content/Manifest/Resources.h"
 #include "Content/Manifest/Shaders.h"
 #include "Content/Manifest/Sounds.h"
@@ -89,6 +90,7 @@
 #include "Tools/DataGen/AdRewardContent.h"
 #include "Tools/DataGen/AudioContent.h"
 #include "Tools/DataGen/PrizeWheelContent.h"
+#include "Tools/DataGen/ProceduralMaterialContent.h"
 #include "Tools/DataGen/GrowthMeterContent.h"
 #include "Runtime/Player/EngineCleanup.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
@@ -1080,6 +1082,22 @@ void AddGameLevel(DataSetWriting& d)
         for (Object* object : made)
             if (ResourceManager* resourceTable = dynamic_cast<ResourceManager*>(object))
                 resourceTable->AddResource(ToLower(EngineString(Manifest::Config::kResourcePath)).c_str(), *config);
+    }
+    // The procedural crate material, a resource with its package and textures after it.
+    {
+        const ProceduralMaterialContent procedural = MakeProceduralMaterialContent();
+        for (Object* object : procedural.objects)
+            managers.objects.push_back(SerializedFileObject {object, managers.objects.back().pathID + 1});
+        dynamic_array<PPtr<Object>> dependencies(kMemTempAlloc);
+        for (Object* object : procedural.objects)
+            if (object != procedural.material)
+                dependencies.push_back(PPtr<Object>(object));
+        for (Object* object : made)
+            if (ResourceManager* resourceTable = dynamic_cast<ResourceManager*>(object))
+            {
+                resourceTable->AddResource(ToLower(EngineString(Manifest::Procedural::kResourcePath)).c_str(), *procedural.material);
+                resourceTable->AddDependencies(*procedural.material, dependencies);
+            }
     }
     // The game backend client's settings, a script data object among the resources; its script is
     // listed with the scripting manager, which resolves it.

@@ -885,3 +885,10 @@ void Material::Transfer(TransferFunction& transfer)
     }
     transfer.Transfer(m_SavedProperties, "m_SavedProperties");
 }
+
+// Materials of other libraries (procedural ones) transfer their base through these.
+template void Material::Transfer(BinaryWriteTransfer&);
+template void Material::Transfer(BinaryReadTransfer&);
+template void Material::Transfer(CheckedReadTransfer&);
+template void Material::Transfer(TypeTreeBuildTransfer&);
+template void Material::Transfer(RemapPPtrTransfer&);

@@ -1,0 +1,201 @@
+#include "Modules/Substance/SubstanceTesting.h"
+
+#include "Runtime/Serialize/TransferFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+using namespace SubstanceTesting;
+
+namespace
+{
+class ProceduralSerializationTests : public SubstanceTest
+{
+};
+
+// Little-endian bytes as the format's tables give them.
+struct Bytes
+{
+    std::string data;
+    Bytes& I32(int32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            data.push_back(char((uint32_t(value) >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    Bytes& U64(uint64_t value)
+    {
+        for (int i = 0; i < 8; ++i)
+            data.push_back(char((value >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    Bytes& U8(uint8_t value)
+    {
+        data.push_back(char(value));
+        return *this;
+    }
+    Bytes& F32(float value)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        return I32(int32_t(bits));
+    }
+};
+
+template<class T>
+std::string Written(T& object)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    object.TransferWrite(write);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+template<class T>
+void Read(T& object, const std::string& bytes)
+{
+    BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+    object.TransferRead(read);
+}
+
+TEST_F(ProceduralSerializationTests, ATextureWritesTheFieldsOfTheTableAndReadsThemBack)
+{
+    ProceduralTexture& texture = MakeTexture(kGrainOutput, "");
+    texture.SubstanceMaterial().SetInstanceID(42);
+    ProceduralTextureRecord& record = texture.GetRecord();
+    record.substanceTextureUID = 0x1122334455667788ull;
+    record.type = 3;
+    record.alphaSource = 2;
+    record.alphaSourceUID = 0x0102030405060708ull;
+    record.alphaSourceIsGrayscale = true;
+    record.alphaSourceIsInverted = false;
+    record.mipmaps = 1;
+    record.format = 5;
+    texture.GetBakedData().push_back(9);
+    texture.GetBakedData().push_back(8);
+    texture.GetBakedData().push_back(7);
+    texture.GetBakedParameters() = {1, 1, 1, 4};
+
+    const std::string bytes = Written(texture);
+    Bytes after;
+    after.I32(42).U64(0).U64(0x1122334455667788ull).I32(3).I32(2).U64(0x0102030405060708ull).U8(1).U8(0).U8(0).U8(0).I32(1).I32(5);
+    Bytes tail;
+    tail.I32(3).U8(9).U8(8).U8(7).U8(0).I32(1).I32(1).I32(1).I32(4);
+    // The texture base: an empty name, the fallback format and flag, padding.
+    const size_t base = 12, settings = 24;
+    ASSERT_EQ(base + after.data.size() + settings + tail.data.size() + 16 + 8, bytes.size());
+    EXPECT_EQ(after.data, bytes.substr(base, after.data.size()));
+    EXPECT_EQ(tail.data, bytes.substr(base + after.data.size() + settings, tail.data.size()));
+    // The Format rule runs after the write: 5 is written, the texture holds 0.
+    EXPECT_EQ(0, record.format);
+
+    ProceduralTexture& back = MakeTexture(0, "back");
+    Read(back, bytes);
+    EXPECT_EQ(42, back.SubstanceMaterial().GetInstanceID());
+    EXPECT_EQ(0x1122334455667788ull, back.GetRecord().substanceTextureUID);
+    EXPECT_EQ(2, back.GetRecord().alphaSource);
+    EXPECT_EQ(0, back.GetRecord().format);
+    EXPECT_EQ(3u, back.GetBakedData().size());
+    EXPECT_EQ(4, back.GetBakedParameters().textureFormat);
+}
+
+TEST_F(ProceduralSerializationTests, AMaterialReadsBackWithItsFlagAndNameRules)
+{
+    ProceduralMaterial& material = MakeMaterial(kLoadingGenerateAndCache, "Stone");
+    ProceduralMaterialData& data = material.GetData();
+    data.prototypeName = "";
+    data.inputs[1].flags = 0x5;
+    data.inputs[1].enumValues.push_back(SubstanceEnumItem {3, EngineString("three")});
+    data.inputs[2].alteredTexturesUID = {kGrainOutput, 7};
+    const std::string bytes = Written(material);
+    // The written flags keep 0x20000; the material does not.
+    data.flags |= kMaterialCacheBlocked | kMaterialOldData;
+    const std::string blocked = Written(material);
+    EXPECT_EQ(0u, data.flags & kMaterialCacheBlocked);
+
+    ProceduralMaterial* back = CreateObjectOfType<ProceduralMaterial>(kMemSubstance);
+    back->Reset();
+    back->SetName("Stone");
+    Read(*back, blocked);
+    const ProceduralMaterialData& read = back->GetData();
+    EXPECT_EQ(kLoadingGenerateAndCache, read.loadingBehavior);
+    EXPECT_EQ(0u, read.flags & (kMaterialCacheBlocked | kMaterialOldData));
+    EXPECT_EQ(EngineString("Stone"), read.prototypeName);
+    ASSERT_EQ(3u, read.inputs.size());
+    EXPECT_EQ(0x9u, read.inputs[1].flags);
+    ASSERT_EQ(1u, read.inputs[1].enumValues.size());
+    EXPECT_EQ(EngineString("three"), read.inputs[1].enumValues[0].text);
+    EXPECT_EQ((std::set<uint32_t> {7, kGrainOutput}), read.inputs[2].alteredTexturesUID);
+    EXPECT_EQ(EngineString("tint"), read.inputs[1].name);
+    EXPECT_EQ(2u, back->GetTextures().size());
+    EXPECT_EQ(Package().GetInstanceID(), back->SubstancePackage().GetInstanceID());
+    // The write named the empty prototype after the material.
+    EXPECT_EQ(EngineString("Stone"), data.prototypeName);
+    EXPECT_LT(bytes.size(), blocked.size());
+}
+
+TEST_F(ProceduralSerializationTests, InputValuesAreClampedByTheirTypes)
+{
+    ProceduralMaterial& material = MakeMaterial(kLoadingBaked);
+    SubstanceInput integer = MakeInput("count", 4, 1, 0, {}, std::array<float, 4> {}.data());
+    SubstanceInput enumeration = integer;
+    enumeration.type = 7;
+    enumeration.enumValues.push_back(SubstanceEnumItem {4, EngineString("four")});
+    enumeration.enumValues.push_back(SubstanceEnumItem {6, EngineString("six")});
+    SubstanceInput crossed = integer;
+    crossed.flags |= kInputClamp;
+    crossed.minimum = 5;
+    crossed.maximum = 3;
+    SubstanceInput real = MakeInput("level", 0, 2, 0, {}, std::array<float, 4> {}.data());
+    real.flags |= kInputClamp;
+    real.minimum = 0;
+    real.maximum = 1;
+    const struct
+    {
+        const SubstanceInput* input;
+        float given;
+        float expected;
+    } cases[] = {
+        {&integer, 2.5f, 3.0f},
+        {&integer, -2.5f, -2.0f},
+        {&crossed, 1.0f, 5.0f},
+        {&enumeration, 6.0f, 6.0f},
+        {&enumeration, 5.0f, 4.0f},
+        {&real, 1.5f, 1.0f},
+        {&real, -0.5f, 0.0f},
+        {&real, 0.25f, 0.25f},
+    };
+    for (const auto& c : cases)
+    {
+        SubstanceValue value;
+        value.scalar[0] = c.given;
+        material.ClampInputValue(*c.input, value);
+        EXPECT_EQ(c.expected, value.scalar[0]) << c.input->name.c_str() << " " << c.given;
+    }
+}
+
+TEST_F(ProceduralSerializationTests, TheTimeInputIsSetAtTheAnimationRate)
+{
+    ProceduralMaterial& material = MakeMaterial(kLoadingBaked);
+    const float zero[4] = {0, 0, 0, 0};
+    material.GetData().inputs.push_back(MakeInput("$time", 0, 9, 3, {}, zero));
+    std::vector<int> setAt;
+    for (int frame = 1; frame <= 9; ++frame)
+    {
+        const float before = material.GetAnimationTime();
+        material.UpdateAnimation(0.016f * float(frame));
+        if (material.GetAnimationTime() != before)
+            setAt.push_back(frame);
+    }
+    EXPECT_EQ((std::vector<int> {3, 6, 9}), setAt);
+    EXPECT_FLOAT_EQ(0.144f, material.GetData().inputs.back().value.scalar[0]);
+    material.UpdateAnimation(0.01f);
+    EXPECT_FLOAT_EQ(0.01f, material.GetAnimationTime());
+    material.SetAnimationUpdateRate(0);
+    material.UpdateAnimation(5.0f);
+    EXPECT_FLOAT_EQ(0.01f, material.GetAnimationTime());
+}
+}

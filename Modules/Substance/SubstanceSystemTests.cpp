@@ -1,0 +1,388 @@
+#include "Modules/Substance/SubstanceTesting.h"
+
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Nubo/ResourcesBindings.h"
+#include "Runtime/SceneManager/LoadOperation.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdlib.h>
+#include <thread>
+
+using namespace SubstanceTesting;
+
+namespace
+{
+class SubstanceSystemTests : public SubstanceTest
+{
+};
+
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+    {
+        char pattern[] = "/tmp/cobble-substance-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(SubstanceSystemTests, WithoutASystemTheEntryPointsDoNothingAndReportIdle)
+{
+    ASSERT_EQ(nullptr, SubstanceSystem::Get());
+    ProceduralMaterial& material = MakeMaterial(kLoadingGenerateAtLoad);
+    EXPECT_EQ(1, material.GetPendingGenerations());
+    material.RequestGeneration();
+    SubstanceSystemFrameStep();
+    ProceduralMaterial::RebuildAfterTextureLimitChange(true, true);
+    EXPECT_EQ(kTextureStatePlaceholder, TextureOf(material, 0).GetRecord().state);
+    EXPECT_EQ(nullptr, material.GetData().linkedData);
+}
+
+TEST_F(SubstanceSystemTests, AMaterialGeneratesOnTheGenerationThreadAndItsOutputsAreUploadedByTheFrameStep)
+{
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& material = MakeMaterial(kLoadingGenerateAtLoad);
+    EXPECT_EQ(1, material.GetPendingGenerations());
+    EXPECT_EQ(1, system.CountQueued(8));
+    // A second request before the frame step leaves the one link request.
+    EXPECT_TRUE(system.RequestLink(material));
+    EXPECT_EQ(1, system.CountQueued(8));
+    EXPECT_EQ(kTextureStatePlaceholder, TextureOf(material, 0).GetRecord().state);
+
+    system.WaitUntilIdle();
+    EXPECT_EQ(0, material.GetPendingGenerations());
+    EXPECT_FALSE(material.GetData().IsBroken());
+    ASSERT_NE(nullptr, material.GetData().linkedData);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        ProceduralTexture& texture = TextureOf(material, i);
+        EXPECT_EQ(kTextureStateGenerated, texture.GetRecord().state);
+        EXPECT_EQ(4, texture.GetDataWidth());
+        EXPECT_EQ(4, texture.GetDataHeight());
+        EXPECT_TRUE(texture.HasContent());
+    }
+    const std::vector<uint8_t> colour = Pixels(TextureOf(material, 0));
+    ASSERT_EQ(64u, colour.size());
+    EXPECT_EQ((std::vector<uint8_t> {255, 0, 0, 255}), std::vector<uint8_t>(colour.begin(), colour.begin() + 4));
+    EXPECT_EQ(2u, ComputedOutputs(material));
+    EXPECT_EQ(0, system.GetOutputEntryCount());
+}
+
+TEST_F(SubstanceSystemTests, ChangingAnInputRegeneratesOnlyTheOutputsThatDependOnIt)
+{
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& material = MakeMaterial(kLoadingGenerateAtLoad, "Wall", 7, false);
+    system.WaitUntilIdle();
+    ASSERT_EQ(2u, ComputedOutputs(material));
+
+    const float green[4] = {0, 1, 0, 1};
+    material.SetInputByName("tint", green);
+    material.RequestGeneration();
+    system.WaitUntilIdle();
+    EXPECT_EQ(3u, ComputedOutputs(material));
+
+    const float half[4] = {0.5f, 0, 0, 0};
+    material.SetInputByName("grain", half);
+    material.RequestGeneration();
+    system.WaitUntilIdle();
+    EXPECT_EQ(4u, ComputedOutputs(material));
+
+    // Nothing changed: the computation is not started, the pending count still drops.
+    material.RequestGeneration();
+    system.WaitUntilIdle();
+    EXPECT_EQ(4u, ComputedOutputs(material));
+    EXPECT_EQ(0, material.GetPendingGenerations());
+
+    // A readable material computes every output on every generation.
+    ProceduralMaterial& readable = MakeMaterial(kLoadingGenerateAtLoad);
+    system.WaitUntilIdle();
+    const std::vector<uint8_t> grainBefore = Pixels(TextureOf(readable, 1));
+    readable.SetInputByName("tint", green);
+    readable.RequestGeneration();
+    system.WaitUntilIdle();
+    EXPECT_EQ(4u, ComputedOutputs(readable));
+    const std::vector<uint8_t> colour = Pixels(TextureOf(readable, 0));
+    ASSERT_FALSE(colour.empty());
+    EXPECT_EQ((std::vector<uint8_t> {0, 255, 0, 255}), std::vector<uint8_t>(colour.begin(), colour.begin() + 4));
+    EXPECT_EQ(grainBefore, Pixels(TextureOf(readable, 1)));
+    readable.SetInputByName("grain", half);
+    readable.RequestGeneration();
+    system.WaitUntilIdle();
+    EXPECT_NE(grainBefore, Pixels(TextureOf(readable, 1)));
+}
+
+TEST_F(SubstanceSystemTests, TwoMaterialsOnOneGraphShareOneLinkAndKeepTheirOwnInputs)
+{
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& first = MakeMaterial(kLoadingGenerateAtLoad, "First");
+    ProceduralMaterial& second = MakeMaterial(kLoadingGenerateAtLoad, "Second");
+    system.WaitUntilIdle();
+    ASSERT_NE(nullptr, first.GetData().linkedData);
+    EXPECT_EQ(first.GetData().linkedData, second.GetData().linkedData);
+    // The second push of the graph renamed its UIDs; the second material follows the new ones.
+    EXPECT_NE(first.GetData().records[0].WorkingUid(), second.GetData().records[0].WorkingUid());
+    EXPECT_NE(first.GetData().inputs[1].internalIndex, second.GetData().inputs[1].internalIndex);
+
+    const float blue[4] = {0, 0, 1, 1};
+    second.SetInputByName("tint", blue);
+    second.RequestGeneration();
+    system.WaitUntilIdle();
+    const std::vector<uint8_t> firstColour = Pixels(TextureOf(first, 0)), secondColour = Pixels(TextureOf(second, 0));
+    ASSERT_FALSE(firstColour.empty());
+    ASSERT_FALSE(secondColour.empty());
+    EXPECT_EQ((std::vector<uint8_t> {255, 0, 0, 255}), std::vector<uint8_t>(firstColour.begin(), firstColour.begin() + 4));
+    EXPECT_EQ((std::vector<uint8_t> {0, 0, 255, 255}), std::vector<uint8_t>(secondColour.begin(), secondColour.begin() + 4));
+}
+
+TEST_F(SubstanceSystemTests, AnInputMissingFromTheLinkedGraphBreaksItsMaterialOnly)
+{
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ScopedLogCapture logs;
+    ProceduralMaterial& good = MakeMaterial(kLoadingGenerateAtLoad, "Good");
+    ProceduralTexture& colour = MakeTexture(kColourOutput, "Lost_colour");
+    ProceduralMaterial* lost = CreateObjectOfType<ProceduralMaterial>(kMemSubstance);
+    lost->Reset();
+    lost->SetName("Lost");
+    lost->SubstancePackage().SetInstanceID(Package().GetInstanceID());
+    lost->GetTextures().push_back(PPtr<ProceduralTexture>(&colour));
+    lost->GetData().prototypeName = "wall";
+    const float none[4] = {0, 0, 0, 0};
+    lost->GetData().inputs.push_back(MakeInput("ghost", 0, 999, 0, {kColourOutput}, none));
+    lost->OnLoaded(0);
+    system.WaitUntilIdle();
+    EXPECT_TRUE(lost->GetData().IsBroken());
+    EXPECT_EQ(nullptr, lost->GetData().linkedData);
+    EXPECT_FALSE(good.GetData().IsBroken());
+    EXPECT_EQ(kTextureStateGenerated, TextureOf(good, 0).GetRecord().state);
+    const std::vector<std::string> messages = logs.Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Failed to pack substances (SubstanceInputDesc)"), messages.end());
+}
+
+TEST_F(SubstanceSystemTests, ACloneSharesItsSourcesTexturesUntilItsFirstRequest)
+{
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& source = MakeMaterial(kLoadingGenerateAtLoad);
+    system.WaitUntilIdle();
+    ProceduralMaterial* clone = ProceduralMaterial::Clone(source, kMemSubstance);
+    ASSERT_NE(nullptr, clone);
+    EXPECT_NE(0u, clone->GetData().flags & kMaterialPendingClone);
+    EXPECT_EQ(source.GetTextures()[0].GetInstanceID(), clone->GetTextures()[0].GetInstanceID());
+
+    const float green[4] = {0, 1, 0, 1};
+    clone->SetInputByName("tint", green);
+    clone->RequestGeneration();
+    EXPECT_EQ(0u, clone->GetData().flags & kMaterialPendingClone);
+    ASSERT_NE(source.GetTextures()[0].GetInstanceID(), clone->GetTextures()[0].GetInstanceID());
+    EXPECT_EQ(std::string("Wall_colour (Clone)"), TextureOf(*clone, 0).GetName());
+    system.WaitUntilIdle();
+    EXPECT_EQ(kTextureStateGenerated, TextureOf(*clone, 0).GetRecord().state);
+    const std::vector<uint8_t> cloned = Pixels(TextureOf(*clone, 0)), original = Pixels(TextureOf(source, 0));
+    ASSERT_FALSE(cloned.empty());
+    ASSERT_FALSE(original.empty());
+    EXPECT_EQ((std::vector<uint8_t> {0, 255, 0, 255}), std::vector<uint8_t>(cloned.begin(), cloned.begin() + 4));
+    EXPECT_EQ((std::vector<uint8_t> {255, 0, 0, 255}), std::vector<uint8_t>(original.begin(), original.begin() + 4));
+}
+
+TEST_F(SubstanceSystemTests, ResourceLoadsWaitUntilTheSystemIsIdle)
+{
+    InitializeSubstanceModule();
+    EXPECT_EQ(&SubstanceSystemFrameStep, gPlayerLoopCallbacks.entries[85]);
+    ASSERT_EQ(&WaitForProceduralWork, GetResourcesLoadWaitHook());
+    // Without a system the wait returns at once.
+    GetResourcesLoadWaitHook()();
+    ASSERT_EQ(&StepProceduralWorkWhileLoading, GetLoadOperationBusyHook());
+    EXPECT_FALSE(GetLoadOperationBusyHook()());
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& material = MakeMaterial(kLoadingGenerateAtLoad);
+    EXPECT_TRUE(system.IsBusy());
+    // A loading operation steps the system while it is busy.
+    EXPECT_TRUE(GetLoadOperationBusyHook()());
+    EXPECT_EQ(0, system.CountQueued(8));
+    GetResourcesLoadWaitHook()();
+    EXPECT_FALSE(system.IsBusy());
+    EXPECT_EQ(kTextureStateGenerated, TextureOf(material, 0).GetRecord().state);
+    CleanupSubstanceModule();
+    EXPECT_EQ(nullptr, GetResourcesLoadWaitHook());
+    EXPECT_EQ(nullptr, GetLoadOperationBusyHook());
+    EXPECT_EQ(nullptr, gPlayerLoopCallbacks.entries[85]);
+    EXPECT_EQ(nullptr, SubstanceSystem::Get());
+}
+
+TEST_F(SubstanceSystemTests, QueueingALinkedMaterialTwiceKeepsOneRequestWithTheNewestCopy)
+{
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& material = MakeMaterial(kLoadingGenerateAtLoad);
+    system.WaitUntilIdle();
+    const float blue[4] = {0, 0, 1, 1};
+    material.RequestGeneration();
+    material.SetInputByName("tint", blue);
+    material.RequestGeneration();
+    EXPECT_EQ(1, system.CountQueued(6));
+    EXPECT_EQ(1, material.GetPendingGenerations());
+    system.WaitUntilIdle();
+    const std::vector<uint8_t> colour = Pixels(TextureOf(material, 0));
+    ASSERT_FALSE(colour.empty());
+    EXPECT_EQ((std::vector<uint8_t> {0, 0, 255, 255}), std::vector<uint8_t>(colour.begin(), colour.begin() + 4));
+}
+
+TEST_F(SubstanceSystemTests, MaterialsWithoutTexturesOrPackageAreBrokenAndNeverQueued)
+{
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial* bare = CreateObjectOfType<ProceduralMaterial>(kMemSubstance);
+    bare->Reset();
+    bare->OnLoaded(0);
+    EXPECT_TRUE(bare->GetData().IsBroken());
+    EXPECT_EQ(0, system.CountQueued(8));
+
+    ProceduralMaterial& manual = MakeMaterial(kLoadingBaked);
+    EXPECT_EQ(0, manual.GetPendingGenerations());
+    EXPECT_EQ(0, system.CountQueued(8));
+}
+
+TEST_F(SubstanceSystemTests, FortyOneMaterialsFinishingTogetherAreUploadedOverTwoFrames)
+{
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    std::vector<ProceduralMaterial*> materials;
+    for (int i = 0; i < 41; ++i)
+        materials.push_back(&MakeMaterial(kLoadingGenerateAtLoad));
+    // Each frame step finds the generation thread's whole batch done: the 41 generations
+    // come back in one step, which uploads 40 of them.
+    auto uploaded = [&] {
+        int count = 0;
+        for (ProceduralMaterial* material : materials)
+            count += TextureOf(*material, 0).GetRecord().state == kTextureStateGenerated;
+        return count;
+    };
+    while (system.GetResultGroupCount() == 0 && uploaded() == 0)
+    {
+        system.Update(false);
+        while (system.IsGenerationThreadBusy())
+            std::this_thread::yield();
+    }
+    EXPECT_EQ(40, uploaded());
+    EXPECT_EQ(1u, system.GetResultGroupCount());
+    system.Update(false);
+    EXPECT_EQ(41, uploaded());
+    EXPECT_EQ(0u, system.GetResultGroupCount());
+    system.WaitUntilIdle();
+    for (ProceduralMaterial* material : materials)
+        EXPECT_EQ(kTextureStateGenerated, TextureOf(*material, 0).GetRecord().state);
+}
+
+TEST_F(SubstanceSystemTests, StoppingWithWorkQueuedAndRunningLeavesNoThreadAndNoHandle)
+{
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    for (int i = 0; i < 6; ++i)
+        MakeMaterial(kLoadingGenerateAtLoad);
+    // The link goes to the generation thread; the destruction meets it wherever it is.
+    system.Update(false);
+    SubstanceSystem::Destroy();
+    EXPECT_EQ(nullptr, SubstanceSystem::Get());
+    DestroyAllProcedural();
+    EXPECT_EQ(0, plat::substance::GetLiveHandleCount());
+
+    SubstanceSystem& again = *SubstanceSystem::Create();
+    ProceduralMaterial& material = MakeMaterial(kLoadingGenerateAtLoad);
+    // Destroyed with the link done and its results not yet taken.
+    again.Update(false);
+    while (again.IsGenerationThreadBusy())
+        std::this_thread::yield();
+    SubstanceSystem::Destroy();
+    DestroySingleObject(&material);
+    EXPECT_EQ(0, plat::substance::GetLiveHandleCount());
+}
+
+TEST_F(SubstanceSystemTests, BudgetTablesFollowTheProcessorUsage)
+{
+    uint8_t table[32];
+    SubstanceSystem::FillProcessorTable(4, 2, table);
+    EXPECT_EQ(9, table[0]);
+    EXPECT_EQ(9, table[1]);
+    EXPECT_EQ(1, table[2]);
+    EXPECT_EQ(1, table[31]);
+    SubstanceSystem::FillProcessorTable(4, 1, table);
+    EXPECT_EQ(9, table[0]);
+    EXPECT_EQ(1, table[1]);
+    SubstanceSystem::FillProcessorTable(4, 0, table);
+    EXPECT_EQ(9, table[17]);
+    EXPECT_EQ(67108864u, SubstanceSystem::BudgetBytes(0, true));
+    EXPECT_EQ(1u, SubstanceSystem::BudgetBytes(4, false));
+    EXPECT_EQ(67108864u, SubstanceSystem::BudgetBytes(4, true));
+}
+
+TEST_F(SubstanceSystemTests, TheCacheKeepsGeneratedOutputsCompressedAndReloadsThem)
+{
+    ScratchFolder root;
+    SubstanceCache::SetRoot(root.path);
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& first = MakeMaterial(kLoadingGenerateAndCache, "Wall", 1);
+    system.WaitUntilIdle();
+    ASSERT_EQ(2u, ComputedOutputs(first));
+    EXPECT_NE(0u, first.GetData().flags & kMaterialCacheWritten);
+    const std::string folder = root.path + "/1" + std::string(15, '0');
+    const std::string colourFile = folder + "/200.cache";
+    const std::string bytes = ReadFile(colourFile);
+    ASSERT_GT(bytes.size(), 20u);
+    EXPECT_EQ(std::string("\x01\x0d\x00\xf0", 4), bytes.substr(0, 4));
+    uint32_t compressed = 0, uncompressed = 0;
+    std::memcpy(&compressed, bytes.data() + 12, 4);
+    std::memcpy(&uncompressed, bytes.data() + 16, 4);
+    EXPECT_EQ(bytes.size(), compressed + 20u);
+    EXPECT_EQ(64u, uncompressed);
+    EXPECT_NE(std::string::npos, ReadFile(folder + "/__info").find(colourFile));
+    const std::vector<uint8_t> generated = Pixels(TextureOf(first, 0));
+
+    // A second material of that hash shows the cached outputs without computing them.
+    ProceduralMaterial& second = MakeMaterial(kLoadingGenerateAndCache, "Wall2", 1);
+    system.WaitUntilIdle();
+    EXPECT_EQ(kTextureStateGenerated, TextureOf(second, 0).GetRecord().state);
+    EXPECT_EQ(0u, ComputedOutputs(second));
+    EXPECT_EQ(generated, Pixels(TextureOf(second, 0)));
+
+    // A damaged file is refused, deleted and its output computed again.
+    std::ofstream(colourFile, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() - 1);
+    ProceduralMaterial& third = MakeMaterial(kLoadingGenerateAndCache, "Wall3", 1);
+    system.WaitUntilIdle();
+    EXPECT_EQ(kTextureStateGenerated, TextureOf(third, 0).GetRecord().state);
+    EXPECT_EQ(generated, Pixels(TextureOf(third, 0)));
+    EXPECT_EQ(1u, ComputedOutputs(third));
+}
+
+TEST_F(SubstanceSystemTests, AnInputChangedInACacheModeNeitherReadsNorWritesTheCache)
+{
+    ScratchFolder root;
+    SubstanceCache::SetRoot(root.path);
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& material = MakeMaterial(kLoadingManualAndCache);
+    const float green[4] = {0, 1, 0, 1};
+    material.SetInputByName("tint", green);
+    EXPECT_NE(0u, material.GetData().flags & kMaterialCacheBlocked);
+    for (const SubstanceInput& input : material.GetData().inputs)
+        EXPECT_NE(0u, input.flags & kInputReapply);
+    material.RequestGeneration();
+    system.WaitUntilIdle();
+    material.RequestGeneration();
+    system.WaitUntilIdle();
+    EXPECT_EQ(kTextureStateGenerated, TextureOf(material, 0).GetRecord().state);
+    EXPECT_TRUE(std::filesystem::is_empty(root.path) || !std::filesystem::exists(root.path + "/7" + std::string(15, '0') + "/200.cache"));
+}
+}
