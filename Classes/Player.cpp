@@ -28,7 +28,7 @@
 
 namespace
 {
-const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [--events FILE] [--audio-wav PATH] [--scene NAME] [-engine-switch ...]\n"
+const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--metal] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [--events FILE] [--audio-wav PATH] [--scene NAME] [-engine-switch ...]\n"
                       "  --fast runs the frames back to back instead of at the display link's rate\n"
                       "  --window shows the frames in a desktop window (headless without it)\n"
                       "  --events replays the file's mouse events at the window, by frame\n"
@@ -309,6 +309,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
             options.window = true;
         else if (argument == "--deterministic")
             options.deterministic = true;
+        else if (argument == "--metal")
+            options.metal = true;
         else
             return fail("unknown option " + argument);
     }
@@ -486,6 +488,8 @@ int CobblecartMain(int argc, char** argv)
         profile.mainScreen->width = options->width / scale;
         profile.mainScreen->height = options->height / scale;
     }
+    if (options->metal)
+        profile.frameworks.insert(plat::kMetalFramework);
     plat::SetDeviceProfile(profile);
 
     static plat::ManualClock steppedClock(0.0);
