@@ -422,6 +422,11 @@ std::shared_ptr<MTLCommandBuffer> MTLCommandQueue::CommandBuffer()
 
 bool MTLCommandBuffer::PresentDrawable(const std::shared_ptr<MetalDrawable>& drawable)
 {
+    if (drawable && drawable->WasPresented())
+    {
+        m_Device->ReportUsageError("a drawable was presented again after it was shown");
+        return false;
+    }
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (!drawable || m_Status >= MTLCommandBufferStatus::Committed)
         return false;

@@ -446,3 +446,21 @@ void GfxDeviceMetal::DeallocRenderSurface(RenderSurfaceBase* surface)
     ReleaseMetalSurfaceTextures(*surface);
     GfxDevice::DeallocRenderSurface(surface);
 }
+
+void GfxDeviceMetal::ReleaseRenderSurface(RenderSurfaceHandle& handle)
+{
+    RenderSurfaceBase* surface = handle.object;
+    bool current = surface != nullptr && m_Targets.depth == surface;
+    for (int i = 0; i < 8; ++i)
+        current = current || (surface != nullptr && m_Targets.color[i] == surface);
+    if (current)
+    {
+        EndRenderPass(false);
+        RenderTargetSetup setup;
+        setup.color[0] = m_BackBufferColor;
+        setup.depth = m_BackBufferDepth;
+        setup.colorCount = 1;
+        SetRenderTargetsImpl(setup, nullptr, nullptr);
+    }
+    GfxDevice::ReleaseRenderSurface(handle);
+}

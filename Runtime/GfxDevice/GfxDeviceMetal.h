@@ -126,6 +126,8 @@ public:
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
     void DestroyRenderSurface(RenderSurfaceBase* surface) override;
     void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    // A released surface leaves the targets first (they fall back to the back buffer).
+    void ReleaseRenderSurface(RenderSurfaceHandle& handle) override;
     void SetRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags) override;
 
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) override;
