@@ -66,7 +66,9 @@ public:
     void WaitForCommandBuffer(BufferMetal& buffer, plat::MTLCommandBuffer& commandBuffer);
     const CappedSemaphore& FrameThrottle() const { return m_FrameThrottle; }
 
-    // Render passes.
+    // Render passes (the engine's native-pass entries keep their names beside these).
+    using GfxDevice::BeginRenderPass;
+    using GfxDevice::EndRenderPass;
     void BeginRenderPass(uint32_t clearFlags, const ColorRGBAf& color, int stencil, float depth);
     void EnsureRenderPass();
     void EndRenderPass(bool keepTargets);
