@@ -316,6 +316,9 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
     }
     if (!options.events.empty() && !options.window)
         return fail("--events replays mouse events at the window: it needs --window");
+    // The Metal stand-in records draws without drawing them: there is no picture to show or write.
+    if (options.metal && (options.window || !options.screenshot.empty()))
+        return fail("--metal records the frames without drawing them: it takes neither --window nor --screenshot");
     return options;
 }
 

@@ -38,6 +38,8 @@ TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
     EXPECT_FALSE(defaults->window);
     EXPECT_EQ("", defaults->scene);
     EXPECT_EQ("", defaults->events);
+    EXPECT_FALSE(defaults->metal);
+    EXPECT_TRUE(Parse({"--metal"})->metal);
     std::optional<PlayerOptions> replayed = Parse({"--window", "--events", "play.txt"});
     ASSERT_TRUE(replayed);
     EXPECT_EQ("play.txt", replayed->events);
@@ -98,6 +100,8 @@ TEST(PlayerOptions, BadOptionsSayWhatIsWrong)
         {{"--events"}, "--events needs a value"},
         {{"--window", "--events", ""}, "--events needs a file path"},
         {{"--events", "play.txt"}, "--events replays mouse events at the window: it needs --window"},
+        {{"--metal", "--screenshot", "a.png"}, "--metal records the frames without drawing them: it takes neither --window nor --screenshot"},
+        {{"--metal", "--window"}, "--metal records the frames without drawing them: it takes neither --window nor --screenshot"},
     };
     for (const Case& c : cases)
     {
