@@ -1,4 +1,5 @@
 #include "Platform/Metal/MetalDevice.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/GfxDevice/BufferMetal.h"
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/MetalCaps.h"
@@ -419,6 +420,124 @@ TEST_F(MetalTest, TargetsAttachmentLevelsAndTheRemapWords)
     EXPECT_EQ(0x76543216u, device.GetInputRemap());
     device.EndRenderPass();
     EXPECT_EQ(0x1234567u, device.GetOutputRemap());
+    device.ReleaseRenderSurface(color);
+    device.ReleaseRenderSurface(depth);
+}
+
+// The shell's side for the device: a command queue the test can swap, and drawables counted.
+std::shared_ptr<plat::MTLCommandQueue> s_Queue;
+int s_DrawableRequests = 0;
+std::shared_ptr<plat::MTLTexture> s_Drawable;
+
+std::shared_ptr<plat::MTLCommandQueue> TestQueue()
+{
+    return s_Queue;
+}
+
+std::shared_ptr<plat::MTLTexture> TestDrawable(void*)
+{
+    ++s_DrawableRequests;
+    return s_Drawable;
+}
+
+class MetalShellTest : public MetalTest
+{
+protected:
+    void SetUp() override
+    {
+        MetalTest::SetUp();
+        m_Saved = GetShellServices();
+        ShellServices services;
+        services.mainDisplayCommandQueue = &TestQueue;
+        services.acquireMetalDrawable = &TestDrawable;
+        SetShellServices(services);
+        s_Queue = m_Metal->NewCommandQueue();
+        s_DrawableRequests = 0;
+        plat::MTLTextureDescriptor descriptor = plat::MTLTextureDescriptor::Texture2D(plat::kMTLPixelFormatBGRA8Unorm, 4, 4, false);
+        descriptor.usage = plat::kMTLTextureUsageRenderTarget;
+        s_Drawable = m_Metal->NewTexture(descriptor);
+    }
+    void TearDown() override
+    {
+        SetShellServices(m_Saved);
+        s_Queue.reset();
+        s_Drawable.reset();
+        MetalTest::TearDown();
+    }
+    ShellServices m_Saved;
+};
+
+TEST_F(MetalShellTest, AQueueChangeCommitsTheOpenCommandBuffer)
+{
+    GfxDeviceMetal device(m_Metal);
+    device.EnsureCommandBuffer();
+    std::shared_ptr<plat::MTLCommandBuffer> first = device.CurrentCommandBuffer();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(plat::MTLCommandBufferStatus::Enqueued, first->Status());
+    device.EnsureCommandBuffer();
+    EXPECT_EQ(first, device.CurrentCommandBuffer()) << "the same queue keeps the buffer";
+    s_Queue = m_Metal->NewCommandQueue();
+    device.EnsureCommandBuffer();
+    EXPECT_EQ(plat::MTLCommandBufferStatus::Completed, first->Status());
+    EXPECT_NE(first, device.CurrentCommandBuffer());
+}
+
+TEST_F(MetalShellTest, TheDrawableIsTakenOnlyByAPassIntoTheBackBuffer)
+{
+    GfxDeviceMetal device(m_Metal);
+    RenderSurfaceBase color, depth;
+    color.width = color.height = 4;
+    color.metalTexture = m_Metal->NewTexture(plat::MTLTextureDescriptor::Texture2D(plat::kMTLPixelFormatBGRA8Unorm, 4, 4, false));
+    color.displaySurface = &color;
+    depth.color = false;
+    device.BeginFrameWithBackBuffer(&color, &depth);
+    RenderSurfaceHandle texture(device.CreateRenderColorSurface(device.CreateTextureID(), 4, 4, 1, 1, kTexDim2D, 0, 0));
+    RenderTargetSetup setup;
+    setup.color[0] = texture.object;
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+    device.Clear(kClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    device.EndRenderPass(false);
+    EXPECT_EQ(0, s_DrawableRequests) << "a frame that renders only into a render texture takes no drawable";
+    device.BeforeDrawCall();
+    EXPECT_EQ(1, s_DrawableRequests);
+    EXPECT_EQ(s_Drawable, device.GetBackBufferColorSurface()->metalTexture);
+    EXPECT_EQ(nullptr, device.GetBackBufferColorSurface()->displaySurface) << "taken once a frame";
+    device.EndRenderPass(false);
+    device.BeforeDrawCall();
+    EXPECT_EQ(1, s_DrawableRequests);
+    device.FinishRendering();
+    device.ReleaseRenderSurface(texture);
+}
+
+TEST_F(MetalShellTest, MemorylessAndMultisampledSurfacesWithoutFamily3v2)
+{
+    GetGraphicsCaps().metal.hasMetalFamily3v2 = false;
+    GfxDeviceMetal device(m_Metal);
+    RenderSurfaceHandle color(device.CreateRenderColorSurface(device.CreateTextureID(), 4, 4, 2, 1, kTexDim2D, 0, kMetalSurfaceMemoryless));
+    RenderSurfaceHandle depth(device.CreateRenderDepthSurface(TextureID(), 4, 4, 2, 1, kTexDim2D, 2, 0));
+    ASSERT_NE(nullptr, color.object->metalResolve);
+    RenderTargetSetup setup;
+    setup.color[0] = color.object;
+    setup.depth = depth.object;
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+    device.BeforeDrawCall();
+    std::shared_ptr<plat::MTLRenderPassDescriptor> pass = device.CurrentRenderPassDescriptor();
+    ASSERT_NE(nullptr, pass);
+    // Rendering goes straight into the single-sampled resolve texture.
+    EXPECT_EQ(color.object->metalResolve, pass->colorAttachments[0].texture);
+    EXPECT_EQ(nullptr, pass->colorAttachments[0].resolveTexture);
+    EXPECT_EQ(uint32_t(plat::kMTLStoreActionStore), pass->colorAttachments[0].storeAction);
+    // The multisampled depth is not kept: with GPU family 3 it is resolved into its
+    // single-sample texture, its stencil dropped.
+    ASSERT_NE(nullptr, pass->depthAttachment.texture);
+    ASSERT_NE(nullptr, depth.object->metalDepthResolve);
+    EXPECT_EQ(uint32_t(plat::kMTLStoreActionMultisampleResolve), pass->depthAttachment.storeAction);
+    EXPECT_EQ(depth.object->metalDepthResolve, pass->depthAttachment.resolveTexture);
+    EXPECT_EQ(kStoreActionDontCare, device.GetRenderTargetState().depthStoreAction);
+    EXPECT_EQ(uint32_t(plat::kMTLStoreActionDontCare), pass->stencilAttachment.storeAction);
+    device.FinishRendering();
     device.ReleaseRenderSurface(color);
     device.ReleaseRenderSurface(depth);
 }
