@@ -123,8 +123,7 @@ size_t TextureBytes(const MTLTextureDescriptor& descriptor, const MTLPixelFormat
 
 MTLTexture::MTLTexture(const MTLTextureDescriptor& descriptor, std::shared_ptr<std::vector<uint8_t>> storage,
     std::shared_ptr<MTLDevice> device, size_t offset)
-    : m_Descriptor(descriptor), m_Storage(std::move(storage)), m_Device(device), m_Offset(offset),
-      m_ParentLevels(descriptor.mipmapLevelCount)
+    : m_Descriptor(descriptor), m_Storage(std::move(storage)), m_Device(device), m_Offset(offset), m_ParentLevels(descriptor.mipmapLevelCount)
 {
 }
 

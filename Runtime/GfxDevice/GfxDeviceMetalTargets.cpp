@@ -52,7 +52,7 @@ void GfxDeviceMetal::ResetViewportToTarget()
     const RenderSurfaceBase* color = m_Targets.color[0];
     const int width = color != nullptr ? ShiftedSize(color->width, m_Targets.mipLevel) : 0;
     const int height = color != nullptr ? ShiftedSize(color->height, m_Targets.mipLevel) : 0;
-    m_AppliedViewport = m_AppliedScissor = RectInt{0, 0, width, height};
+    m_AppliedViewport = m_AppliedScissor = RectInt {0, 0, width, height};
 }
 
 void GfxDeviceMetal::SetRenderTargets(const RenderTargetSetup& setup)
@@ -335,7 +335,7 @@ void GfxDeviceMetal::ApplyScissor()
 void GfxDeviceMetal::ResetScissorToTarget()
 {
     const RenderSurfaceBase* color = m_Targets.color[0];
-    m_AppliedScissor = RectInt{0, 0, color != nullptr ? color->width : 0, color != nullptr ? color->height : 0};
+    m_AppliedScissor = RectInt {0, 0, color != nullptr ? color->width : 0, color != nullptr ? color->height : 0};
     if (m_PassOpen)
         ApplyScissor();
 }

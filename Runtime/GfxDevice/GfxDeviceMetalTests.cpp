@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -296,6 +297,17 @@ TEST_F(MetalTest, TextureLevelsBelowABlockAreNotMadeAndEmptyArraysUploadNothing)
     CreateMetalTexture(*m_Metal, array, kTexDim2DArray, 4, data.data(), 256, 8, 8, 0, 1, 0);
     ASSERT_NE(nullptr, GetMetalTexture(array));
     EXPECT_EQ(uint32_t(plat::kMTLTextureType2DArray), GetMetalTexture(array)->TextureType());
+
+    // Sub-rectangle updates write inside the first level only.
+    const TextureID plain(9003);
+    CreateMetalTexture(*m_Metal, plain, kTexDim2D, 4, nullptr, 0, 4, 4, 1, 1, 0);
+    const uint8_t texel[4] = {1, 2, 3, 4};
+    UpdateMetalTextureRegion(plain, texel, 3, 3, 1, 1, 4);
+    UpdateMetalTextureRegion(plain, texel, 4, 0, 1, 1, 4);
+    UpdateMetalTextureRegion(plain, texel, -1, 0, 1, 1, 4);
+    EXPECT_EQ(0, std::memcmp(GetMetalTexture(plain)->Bytes() + 60, texel, 4));
+    EXPECT_EQ(60, std::count(GetMetalTexture(plain)->Bytes(), GetMetalTexture(plain)->Bytes() + 64, 0)) << "the others stay untouched";
+    UnregisterMetalTexture(plain);
 
     // A texture registered again for an ID drops its resolved texture.
     SetMetalResolvedTexture(cube, made);

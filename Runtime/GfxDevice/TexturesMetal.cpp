@@ -109,17 +109,30 @@ uint32_t GetMetalPixelFormat(int format, bool sRGB, int* outFormat)
     switch (format)
     {
     case 1: linear = srgb = 1; break;
-    case 2: linear = srgb = 42; out = 13; break;
+    case 2:
+        linear = srgb = 42;
+        out = 13;
+        break;
     case 3:
     case 5:
-    case 8: linear = 70; srgb = 71; out = 4; break;
-    case 4: linear = 70; srgb = 71; break;
+    case 8:
+        linear = 70;
+        srgb = 71;
+        out = 4;
+        break;
+    case 4:
+        linear = 70;
+        srgb = 71;
+        break;
     case 6:
     case 20: linear = srgb = 125; break;
     case 7: linear = srgb = 40; break;
     case 9: linear = srgb = 20; break;
     case 13: linear = srgb = 42; break;
-    case 14: linear = 80; srgb = 81; break;
+    case 14:
+        linear = 80;
+        srgb = 81;
+        break;
     case 15: linear = srgb = 25; break;
     case 16: linear = srgb = 65; break;
     case 17: linear = srgb = 115; break;
@@ -127,20 +140,47 @@ uint32_t GetMetalPixelFormat(int format, bool sRGB, int* outFormat)
     case 19: linear = srgb = 105; break;
     case 21: linear = srgb = 240; break;
     case 22: linear = srgb = 93; break;
-    case 30: linear = 160; srgb = 161; break;
-    case 31: linear = 164; srgb = 165; break;
-    case 32: linear = 162; srgb = 163; break;
-    case 33: linear = 166; srgb = 167; break;
+    case 30:
+        linear = 160;
+        srgb = 161;
+        break;
+    case 31:
+        linear = 164;
+        srgb = 165;
+        break;
+    case 32:
+        linear = 162;
+        srgb = 163;
+        break;
+    case 33:
+        linear = 166;
+        srgb = 167;
+        break;
     case 34:
-    case 45: linear = 180; srgb = 181; break;
+    case 45:
+        linear = 180;
+        srgb = 181;
+        break;
     case 41: linear = srgb = 170; break;
     case 42: linear = srgb = 172; break;
     case 43: linear = srgb = 174; break;
     case 44: linear = srgb = 176; break;
-    case 46: linear = 182; srgb = 183; break;
-    case 47: linear = 178; srgb = 179; break;
-    case 62: linear = 30; srgb = 31; break;
-    case 63: linear = 10; srgb = 11; break;
+    case 46:
+        linear = 182;
+        srgb = 183;
+        break;
+    case 47:
+        linear = 178;
+        srgb = 179;
+        break;
+    case 62:
+        linear = 30;
+        srgb = 31;
+        break;
+    case 63:
+        linear = 10;
+        srgb = 11;
+        break;
     default:
         if (format >= 48 && format <= 59)
         {
@@ -247,7 +287,9 @@ void CreateMetalTexture(plat::MTLDevice& device, TextureID id, int dimension, in
     RegisterMetalTexture(id, texture);
     if (data == nullptr)
         return;
-    const int faces = dimension == kTexDimCube ? 6 : dimension == kTexDim2DArray ? depth : dimension == kTexDimCubeArray ? 6 * depth : 1;
+    const int faces = dimension == kTexDimCube ? 6 : dimension == kTexDim2DArray ? depth
+                                                 : dimension == kTexDimCubeArray ? 6 * depth
+                                                                                 : 1;
     const int depthOfLevels = arrays ? 1 : std::max(depth, 1);
     std::vector<uint8_t> converted;
     for (int face = 0; face < faces; ++face)
@@ -285,7 +327,9 @@ void CreateMetalTexture(plat::MTLDevice& device, TextureID id, int dimension, in
 void UpdateMetalTextureRegion(TextureID id, const uint8_t* data, int x, int y, int width, int height, int format)
 {
     std::shared_ptr<plat::MTLTexture> texture = GetMetalTexture(id);
-    if (!texture || data == nullptr || width <= 0 || height <= 0)
+    // A rectangle outside the texture's first level is not written (no part of it).
+    if (!texture || data == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0 ||
+        uint32_t(x) + uint32_t(width) > texture->Width() || uint32_t(y) + uint32_t(height) > texture->Height())
         return;
     plat::MTLRegion region;
     region.x = uint32_t(x);
