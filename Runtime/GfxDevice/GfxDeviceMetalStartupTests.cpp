@@ -8,6 +8,7 @@
 #include "Platform/Metal/MetalDevice.h"
 #include "Platform/Metal/MetalLayer.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/MetalPluginInterface.h"
 #include "Runtime/GfxDevice/MetalScratchBuffer.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/TextureFormatTraits.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/Thread.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -116,6 +119,22 @@ TEST_F(GfxDeviceMetalStartup, ThePlayerRunsItsFramesThroughTheMainMenuAndALevel)
     const uint64_t before = Layer().PresentCount();
     ASSERT_TRUE(s_Harness->Frames(30));
     EXPECT_EQ(30u, Layer().PresentCount() - before);
+    // No draw is executed: the shown frame holds what the level camera's clear wrote into the
+    // drawable when its pass began.
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    GameObject* eye = scene != nullptr ? scene->FindRoot(Manifest::Level::kCamera) : nullptr;
+    Camera* camera = eye != nullptr ? eye->QueryComponent<Camera>() : nullptr;
+    ASSERT_NE(nullptr, camera);
+    const ColorRGBAf background = camera->GetBackgroundColor();
+    ASSERT_EQ(2u, camera->GetClearFlags()) << "the level camera clears to its colour";
+    ASSERT_GT(background.r + background.g + background.b, 0.0f) << "a colour fresh memory does not hold";
+    shown = Layer().LastPresentedTexture();
+    ASSERT_NE(nullptr, shown);
+    const std::vector<uint8_t> frameBytes = Read(*shown);
+    const uint8_t expected[4] = {uint8_t(std::lround(background.b * 255.0f)), uint8_t(std::lround(background.g * 255.0f)),
+        uint8_t(std::lround(background.r * 255.0f)), uint8_t(std::lround(background.a * 255.0f))};
+    for (size_t i = 0; i < frameBytes.size(); i += 4 * 997)
+        ASSERT_EQ(0, std::memcmp(&frameBytes[i], expected, 4)) << "texel " << i / 4;
     EXPECT_GT(MetalTextureRecordCount(), 0u) << "the level's textures live in the device";
 }
 
@@ -326,6 +345,7 @@ struct PluginSeen
     plat::MTLTexture* backBufferTexture = nullptr;
     plat::MTLTexture* backBufferAA = nullptr;
     plat::MTLTexture* colorStencil = nullptr;
+    plat::MTLTexture* depthStencil = nullptr;
     bool passOpenAfterEnd = true;
 };
 PluginSeen s_Seen;
@@ -347,6 +367,7 @@ void TestPluginRenderEvent(int)
     s_Seen.backBufferTexture = metal->TextureFromRenderBuffer(backBuffer);
     s_Seen.backBufferAA = metal->AATextureFromRenderBuffer(backBuffer);
     s_Seen.colorStencil = metal->StencilTextureFromRenderBuffer(backBuffer);
+    s_Seen.depthStencil = metal->StencilTextureFromRenderBuffer(metal->RenderBufferToSurface(GetRealGfxDevice().GetBackBufferDepthSurface()));
     metal->EndCurrentCommandEncoder();
 }
 
@@ -369,6 +390,8 @@ TEST_F(GfxDeviceMetalStartup, ThePluginInterfaceAnswersAPluginsQueries)
     EXPECT_EQ(s_Seen.passTexture, s_Seen.backBufferTexture);
     EXPECT_EQ(nullptr, s_Seen.backBufferAA) << "the back buffer is not multisampled";
     EXPECT_EQ(nullptr, s_Seen.colorStencil) << "a colour surface has no stencil";
+    EXPECT_NE(nullptr, s_Seen.depthStencil);
+    EXPECT_EQ(Device().GetBackBufferDepthSurface()->metalStencil.get(), s_Seen.depthStencil);
     EXPECT_FALSE(s_Seen.passOpenAfterEnd) << "the plug-in ended the pass";
     EXPECT_NE(nullptr, GetMetalClass("MTLRenderPassDescriptor")) << "classes are looked up in the loaded framework";
     ASSERT_TRUE(s_Harness->Frames(1));
