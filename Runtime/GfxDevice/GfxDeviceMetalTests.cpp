@@ -113,6 +113,7 @@ TEST_F(MetalTest, CapabilitiesFollowTheFeatureSetsNameAndSystem)
         EXPECT_EQ(uint64_t(0x16), caps.renderTextures.colorSampleMasks[0]) << "sample counts 1, 2 and 4: " << c.name;
         EXPECT_FALSE(caps.metal.textureFormatSupported[10]) << c.name;
         EXPECT_EQ("Metal", caps.versionString) << c.name;
+        EXPECT_EQ(0x86, caps.rendererCode) << c.name;
     }
     EXPECT_NE(std::string::npos, s_Console.find("Initializing Metal device caps: (null)\n"));
 }

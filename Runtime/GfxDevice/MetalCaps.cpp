@@ -69,11 +69,12 @@ void InitializeMetalCaps(GraphicsCaps& caps, const plat::MTLDevice& device, cons
     caps.deviceID = 0;
     caps.shaderCaps = 0xCFF7u | (family2 ? uint32_t(kShaderCapsMRT8) : 0u);
     caps.isRecentIOSDevice = true;
-    caps.renderPathLevel = 134;
+    caps.rendererCode = 0x86;
     uint32_t memory = 1;
     while (int(memory) < inputs.physicalMemoryMB)
         memory <<= 1;
     caps.videoMemoryMB = float(memory) / 4.0f;
+    caps.imageEffects = 1;
     caps.hasZeroStrideVertexStreams = true;
     caps.alwaysTrueFlagC = 1;
     caps.maxAnisotropy = 16;
