@@ -59,6 +59,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_VertexDeclarations.clear();
     m_ScratchRing.reset();
     MetalScratchBuffer::ProcessDeferredPageReleases(true);
+    MetalScratchBuffer::SetDevice(nullptr);
     ReleaseMetalTextures();
     SetCurrentCommandBufferMTL(nullptr);
     m_BackBufferColor = m_BackBufferDepth = nullptr;

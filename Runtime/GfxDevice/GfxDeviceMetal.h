@@ -165,8 +165,6 @@ private:
     ColorRGBAf m_ClearColors[8];
     float m_ClearDepth = 0.0f;
     int m_ClearStencil = 0;
-    RectInt m_GivenViewport;
-    RectInt m_GivenScissor;
     RectInt m_AppliedViewport;
     RectInt m_AppliedScissor;
     bool m_PassOpen = false;

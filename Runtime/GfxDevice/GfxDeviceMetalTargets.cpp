@@ -286,7 +286,6 @@ void GfxDeviceMetal::EndRenderPassImpl()
 
 void GfxDeviceMetal::SetViewport(const RectInt& rect)
 {
-    m_GivenViewport = rect;
     m_Viewport = rect;
     RectInt converted = rect;
     FlipRectForSurface(m_Targets.color[0], converted);
@@ -310,7 +309,6 @@ void GfxDeviceMetal::ApplyViewport()
 
 void GfxDeviceMetal::SetScissorRect(const RectInt& rect)
 {
-    m_GivenScissor = rect;
     m_Scissor = rect;
     m_ScissorEnabled = true;
     RectInt converted = rect;
