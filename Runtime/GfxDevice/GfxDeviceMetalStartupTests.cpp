@@ -8,6 +8,7 @@
 #include "Platform/Metal/MetalDevice.h"
 #include "Platform/Metal/MetalLayer.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/MetalPluginInterface.h"
@@ -22,9 +23,9 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/Thread.h"
-#include "Scripts/Game/GameBootTesting.h"
-#include "Scripts/Game/SceneTesting.h"
-#include "Scripts/Game/level/LevelManager.h"
+#include "Classes/PlayerBootTesting.h"
+#include "Classes/ShellMain.h"
+#include "Content/Manifest/Menus.h"
 
 #include <gtest/gtest.h>
 
@@ -41,17 +42,21 @@ class GfxDeviceMetalStartup : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_Bundle = CopyDataSetBundle("/tmp/cobble-metal-XXXXXX");
-        plat::testing::HarnessOptions options = GameHarnessOptions(*s_Bundle);
-        options.captureStdout = true;
+        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        plat::testing::HarnessOptions options = s_Bundle->Options();
         options.profile.frameworks.insert(plat::kMetalFramework);
         s_Harness = new plat::testing::LifecycleHarness(options);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootPlayer(*s_Harness, [] { RegisterScriptModules(); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
     }
     static void TearDownTestSuite()
     {
-        EndPlayer(s_Harness);
-        RemoveBundle(s_Bundle);
+        s_Harness->Terminate();
+        EXPECT_FALSE(s_Harness->AbortReason().has_value());
+        delete s_Harness;
+        s_Harness = nullptr;
+        delete s_Bundle;
+        s_Bundle = nullptr;
     }
     void TearDown() override { EXPECT_EQ(std::vector<std::string>(), MetalDevice().TakeUsageErrors()); }
 
@@ -59,6 +64,22 @@ protected:
     static plat::MTLDevice& MetalDevice() { return *Device().GetMetalDevice(); }
     static plat::MetalLayer& Layer() { return *DisplayManager::Instance().MainDisplay()->SurfaceMTL()->layer; }
     static bool Step(const std::function<void()>& work) { return s_Harness->Step(work); }
+    static bool SceneIsActive(const char* name)
+    {
+        RuntimeScene* scene = GetSceneManager().GetActiveScene();
+        return scene != nullptr && scene->GetName() == EngineString(name) && scene->IsLoaded();
+    }
+    // Frames until the named scene is the active one; false when it does not come.
+    static bool FramesUntilActive(const char* name)
+    {
+        for (int frame = 0; frame < 3000 && !SceneIsActive(name); ++frame)
+        {
+            if (!s_Harness->Frames(1, 0.1))
+                return false;
+            Thread::Sleep(0.0005);
+        }
+        return SceneIsActive(name);
+    }
 
     // Every byte of a texture level as the stand-in holds it.
     static std::vector<uint8_t> Read(const plat::MTLTexture& texture, uint32_t level = 0)
@@ -71,12 +92,13 @@ protected:
         return bytes;
     }
 
-    static inline std::filesystem::path* s_Bundle = nullptr;
+    static inline PlayerBundle* s_Bundle = nullptr;
     static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
 };
 
 TEST_F(GfxDeviceMetalStartup, ThePlayerRunsItsFramesThroughTheMainMenuAndALevel)
 {
+    ASSERT_TRUE(IsGfxDevice());
     ASSERT_NE(nullptr, dynamic_cast<GfxDeviceMetal*>(&GetRealGfxDevice())) << "the profile with Metal renders with Metal";
     EXPECT_EQ(16, GetRealGfxDevice().GetRenderer());
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -84,7 +106,7 @@ TEST_F(GfxDeviceMetalStartup, ThePlayerRunsItsFramesThroughTheMainMenuAndALevel)
     EXPECT_TRUE(caps.metal.hasMetalFamily3v2);
     EXPECT_NE(std::string::npos, s_Harness->StdoutText().find("Initializing Metal device caps: Apple A10 GPU\n"));
 
-    ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
+    ASSERT_TRUE(FramesUntilActive(Manifest::Menus::kMainMenuScene)) << "the boot reaches the main menu";
     // Each frame commits its command buffer, which presents the frame's drawable through the
     // shell; with the timeline running nothing stays in flight.
     const uint64_t committed = MetalDevice().CommittedCommandBuffers();
@@ -109,13 +131,7 @@ TEST_F(GfxDeviceMetalStartup, ThePlayerRunsItsFramesThroughTheMainMenuAndALevel)
         Thread::Sleep(0.0005);
     }
     ASSERT_TRUE(Step([&] { load->Release(); }));
-    Cobblecart::LevelManager* level = nullptr;
-    for (int i = 0; i < 3000 && level == nullptr; ++i)
-    {
-        ASSERT_TRUE(s_Harness->Frames(1));
-        level = Cobblecart::LevelManager::Current();
-    }
-    ASSERT_NE(nullptr, level) << "the level comes up on the Metal device";
+    ASSERT_TRUE(FramesUntilActive(Manifest::Level::kSceneName)) << "the level comes up on the Metal device";
     const uint64_t before = Layer().PresentCount();
     ASSERT_TRUE(s_Harness->Frames(30));
     EXPECT_EQ(30u, Layer().PresentCount() - before);
