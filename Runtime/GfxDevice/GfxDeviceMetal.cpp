@@ -46,6 +46,7 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<plat::MTLDevice> device)
     ResetFrameStats();
     const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     m_DefaultVertexStream = m_Device->NewBuffer(ones, sizeof(ones));
+    m_StereoState.Initialize(&m_StereoImpl, this);
     SendGfxDeviceEvent(kGfxDeviceEventInitialize);
 }
 

@@ -159,7 +159,30 @@ private:
     void ResetViewportToTarget();
     void SetAttachmentLevelAndSlice(const RenderSurfaceBase& surface, int mip, int face, int slice, void* attachment);
 
+    // The single-pass stereo back end: per-eye viewports go to the encoder as given, per-eye
+    // scissors flipped for the target first. A member, as its operations share names with the
+    // device's.
+    class StereoImpl : public ISinglePassStereoImpl
+    {
+    public:
+        explicit StereoImpl(GfxDeviceMetal& device)
+            : m_Device(device) {}
+        void SetViewport(const RectInt& rect) override { m_Device.SetViewportRaw(rect); }
+        void EnableScissor() override { m_Device.m_ScissorEnabled = true; }
+        void SetScissor(const RectInt& rect) override;
+        void SetActiveEye(int, bool) override {}
+        void CreateConstantBuffer(int, int, int, const void*) override {}
+        void UploadConstantBuffer(int, const void*) override {}
+        void UploadMatrix(int, int, const float[16]) override {}
+        void UploadVector(int, int, const float[4]) override {}
+        void DrawBuffers(const void*, bool) override {}
+
+    private:
+        GfxDeviceMetal& m_Device;
+    };
+
     std::shared_ptr<plat::MTLDevice> m_Device;
+    StereoImpl m_StereoImpl {*this};
     MetalCommandState m_Command;
     RenderTargetSetup m_Targets;
     ColorRGBAf m_ClearColors[8];

@@ -316,6 +316,13 @@ void GfxDeviceMetal::SetScissorRect(const RectInt& rect)
     SetScissorRaw(converted);
 }
 
+void GfxDeviceMetal::StereoImpl::SetScissor(const RectInt& rect)
+{
+    RectInt converted = rect;
+    FlipRectForSurface(m_Device.m_Targets.color[0], converted);
+    m_Device.SetScissorRaw(converted);
+}
+
 void GfxDeviceMetal::SetScissorRaw(const RectInt& rect)
 {
     m_AppliedScissor = rect;

@@ -412,6 +412,12 @@ TEST_F(MetalTest, TargetsAttachmentLevelsAndTheRemapWords)
     EXPECT_EQ((RectInt {0, 0, 8, 8}), device.GetAppliedScissor());
     // Applied when set, and again at the reset while the scissor was still on.
     EXPECT_EQ(2u, device.CurrentRenderEncoder()->ScissorCalls());
+    // The stereo back end's eye viewport goes to the encoder as given.
+    device.GetSinglePassStereoState().GetImpl().SetViewport(RectInt {1, 2, 3, 4});
+    EXPECT_EQ(1.0, device.CurrentRenderEncoder()->Viewport().originX);
+    EXPECT_EQ(4.0, device.CurrentRenderEncoder()->Viewport().height);
+    device.GetSinglePassStereoState().GetImpl().EnableScissor();
+    EXPECT_TRUE(device.IsScissorEnabled());
     device.FinishRendering();
     device.ReleaseRenderSurface(cube);
 
