@@ -41,7 +41,7 @@ constexpr const char* kClientId = "cobble-cart";
 constexpr const char* kDefaultClientSecret = "fake-client-secret";
 constexpr const char* kClientVersion = "1.0.0";
 
-const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [--events FILE] [--audio-wav PATH] [--scene NAME] [--backend URL [--backend-secret-file FILE]] [-engine-switch ...]\n"
+const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--metal] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [--events FILE] [--audio-wav PATH] [--scene NAME] [--backend URL [--backend-secret-file FILE]] [-engine-switch ...]\n"
                       "  --fast runs the frames back to back instead of at the display link's rate\n"
                       "  --window shows the frames in a desktop window (headless without it)\n"
                       "  --events replays the file's mouse events at the window, by frame\n"
@@ -360,6 +360,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
             options.window = true;
         else if (argument == "--deterministic")
             options.deterministic = true;
+        else if (argument == "--metal")
+            options.metal = true;
         else
             return fail("unknown option " + argument);
     }
@@ -367,6 +369,9 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
         return fail("--events replays mouse events at the window: it needs --window");
     if (!options.backendSecretFile.empty() && options.backend.empty())
         return fail("--backend-secret-file goes with --backend");
+    // The Metal stand-in records draws without drawing them: there is no picture to show or write.
+    if (options.metal && (options.window || !options.screenshot.empty()))
+        return fail("--metal records the frames without drawing them: it takes neither --window nor --screenshot");
     return options;
 }
 
@@ -591,6 +596,8 @@ int CobblecartMain(int argc, char** argv)
         profile.mainScreen->width = options->width / scale;
         profile.mainScreen->height = options->height / scale;
     }
+    if (options->metal)
+        profile.frameworks.insert(plat::kMetalFramework);
     plat::SetDeviceProfile(profile);
 
     static plat::ManualClock steppedClock(0.0);

@@ -16,6 +16,8 @@ struct PlayerOptions
     int64_t frames = 600;
     bool fast = false;
     bool deterministic = false;
+    // The device profile lists the Metal framework, so the shell picks the Metal device.
+    bool metal = false;
     std::string home;
     // Where the last presented frame is written as PNG at the end; empty: nowhere.
     std::string screenshot;

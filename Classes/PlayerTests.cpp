@@ -38,6 +38,8 @@ TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
     EXPECT_FALSE(defaults->window);
     EXPECT_EQ("", defaults->scene);
     EXPECT_EQ("", defaults->events);
+    EXPECT_FALSE(defaults->metal);
+    EXPECT_TRUE(Parse({"--metal"})->metal);
     std::optional<PlayerOptions> replayed = Parse({"--window", "--events", "play.txt"});
     ASSERT_TRUE(replayed);
     EXPECT_EQ("play.txt", replayed->events);
@@ -112,6 +114,8 @@ TEST(PlayerOptions, BadOptionsSayWhatIsWrong)
         {{"--backend", "http://user@evil/"}, "--backend wants an http:// or https:// address with a host, not 'http://user@evil/'"},
         {{"--backend", "http://127.0.0.1:1", "--backend-secret-file", ""}, "--backend-secret-file needs a file path"},
         {{"--backend-secret-file", "secret"}, "--backend-secret-file goes with --backend"},
+        {{"--metal", "--screenshot", "a.png"}, "--metal records the frames without drawing them: it takes neither --window nor --screenshot"},
+        {{"--metal", "--window"}, "--metal records the frames without drawing them: it takes neither --window nor --screenshot"},
     };
     for (const Case& c : cases)
     {

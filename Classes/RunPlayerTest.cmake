@@ -119,3 +119,12 @@ file(READ ${build}/Data/globalgamemanagers managers HEX)
 string(FIND "${managers}" "4d6561646f772e7a697a6176" at) # "Meadow.zizav"
 math(EXPR at "${at} / 2")
 run_on_bad_data(globalgamemanagers "at ${at}" "cobblecart: the data's list of scenes is missing or damaged, so the scene 'Meadow' cannot be found" --scene Meadow)
+
+# With --metal the device profile has the Metal framework and the player renders with the Metal
+# device over the recording stand-in, into the first level and out, with no broken usage rule.
+execute_process(COMMAND ${PLAYER} --metal --frames 20 --deterministic --fast --home ${WORK}/home --scene Meadow
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+if(NOT status EQUAL 0 OR NOT out MATCHES "Initializing Metal device caps: Apple A10 GPU\n" OR err MATCHES "Metal usage error"
+   OR NOT err MATCHES "cobblecart: exit 0 after 20 screen refreshes")
+  message(FATAL_ERROR "cobblecart --metal exited with '${status}'\nstdout:\n${out}\nstderr:\n${err}")
+endif()

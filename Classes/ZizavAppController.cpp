@@ -7,6 +7,7 @@
 #include "Classes/UI/ZizavView.h"
 #include "Classes/Zizav/DeviceSettings.h"
 #include "Classes/Zizav/DisplayManager.h"
+#include "Classes/Zizav/MetalHelper.h"
 #include "Classes/FullScreenVideoPlayer.h"
 #include "Classes/iPhone_Sensors.h"
 #include "Libraries/ValmoNotifications/LaunchNotificationRecords.h"
@@ -85,6 +86,8 @@ ShellServices ShellOwnServices()
     s.mainDisplayEngineColorBuffer = GetMainDisplayEngineColorBuffer;
     s.mainDisplayEngineDepthBuffer = GetMainDisplayEngineDepthBuffer;
     s.endDisplaysFrame = EndDisplaysFrame;
+    s.startDisplaysFrame = StartDisplaysFrame;
+    s.acquireMetalDrawable = AcquireDisplayDrawableMTL;
     s.bindMainDisplayEngineBuffers = BindMainDisplayEngineBuffers;
     s.releaseDisplayBuffers = ReleaseDisplayBuffers;
     s.keyboardConfigure = KeyboardConfigure;

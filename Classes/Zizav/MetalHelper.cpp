@@ -253,6 +253,11 @@ std::shared_ptr<plat::MTLTexture> AcquireDrawableMTL(ZizavDisplaySurfaceMTL* sur
     return surface->screenColorTexture;
 }
 
+std::shared_ptr<plat::MTLTexture> AcquireDisplayDrawableMTL(void* displaySurface)
+{
+    return AcquireDrawableMTL(static_cast<ZizavDisplaySurfaceMTL*>(displaySurface));
+}
+
 void PreparePresentMTL(ZizavDisplaySurfaceMTL* surface)
 {
     if (surface->targetColorRT)

@@ -17,6 +17,8 @@ void BeginDisplayFrameMTL(ZizavDisplaySurfaceMTL* surface);
 void EndDisplayFrameMTL(ZizavDisplaySurfaceMTL* surface);
 // The frame's drawable texture, acquired on first use; null without a surface or a drawable.
 std::shared_ptr<plat::MTLTexture> AcquireDrawableMTL(ZizavDisplaySurfaceMTL* surface);
+// The same for a surface record's drawable provider (the shell service of the Metal device).
+std::shared_ptr<plat::MTLTexture> AcquireDisplayDrawableMTL(void* displaySurface);
 void PreparePresentMTL(ZizavDisplaySurfaceMTL* surface);
 // Presents a held drawable on the device's current command buffer (without one, on a buffer
 // of the surface's queue, committed at once).

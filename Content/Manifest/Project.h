@@ -21,9 +21,9 @@ inline constexpr const char* kTestSceneFile = "level7";
 
 inline constexpr const char* kTestSceneAssets = "sharedassets7.assets";
 
-// The graphics APIs of the build, by renderer code, in the order the player tries them: OpenGL
-// ES 3, then ES 2.
-inline constexpr int kGraphicsAPIs[] = {11, 8};
+// The graphics APIs of the build, by renderer code, in the order the player tries them: Metal
+// (where the device has the framework), OpenGL ES 3, then ES 2.
+inline constexpr int kGraphicsAPIs[] = {16, 11, 8};
 
 // The project's tags, numbered from the first user tag in this order.
 inline constexpr const char* kTags[] = {"Cart", "Hazard", "MachinePart", "Ground", "FrameTarget", "CombineRoot", "CombineChild", "CombineBand", "ParallaxFar1", "ParallaxFar2", "ParallaxFar3", "ParallaxFar4", "ParallaxFixed", "ParallaxNear", "WrenLauncher", "WrenAnchor", "ShowcaseCamera", "RunLeftover"};

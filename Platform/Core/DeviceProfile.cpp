@@ -178,6 +178,8 @@ std::set<std::string> DefaultCapabilities()
         "GKLocalPlayer loadFriendPlayersWithCompletionHandler:",
         "GKScore player",
         "GKGameCenterViewController leaderboardIdentifier",
+        "MTLRenderCommandEncoder setVertexBufferOffset:atIndex:",
+        "MTLTexture newTextureViewWithPixelFormat:textureType:levels:slices:",
     };
 }
 

@@ -1,25 +1,60 @@
 #pragma once
 
+#include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace plat
 {
 class MetalDrawable;
+class MTLDevice;
+class MTLRenderCommandEncoder;
+class MTLBlitCommandEncoder;
+class MTLComputeCommandEncoder;
 
 // Pixel formats (the values of the phone's Metal pixel formats).
 enum MTLPixelFormat : uint32_t
 {
     kMTLPixelFormatInvalid = 0,
+    kMTLPixelFormatA8Unorm = 1,
+    kMTLPixelFormatR8Unorm = 10,
+    kMTLPixelFormatR8Unorm_sRGB = 11,
+    kMTLPixelFormatR16Unorm = 20,
+    kMTLPixelFormatR16Float = 25,
+    kMTLPixelFormatRG8Unorm = 30,
+    kMTLPixelFormatRG8Unorm_sRGB = 31,
+    kMTLPixelFormatB5G6R5Unorm = 40,
+    kMTLPixelFormatA1BGR5Unorm = 41,
+    kMTLPixelFormatABGR4Unorm = 42,
+    kMTLPixelFormatR32Uint = 53,
+    kMTLPixelFormatR32Float = 55,
+    kMTLPixelFormatRG16Unorm = 60,
+    kMTLPixelFormatRG16Float = 65,
     kMTLPixelFormatRGBA8Unorm = 70,
+    kMTLPixelFormatRGBA8Unorm_sRGB = 71,
     kMTLPixelFormatBGRA8Unorm = 80,
     kMTLPixelFormatBGRA8Unorm_sRGB = 81,
+    kMTLPixelFormatRGB10A2Unorm = 90,
+    kMTLPixelFormatRG11B10Float = 92,
+    kMTLPixelFormatRGB9E5Float = 93,
+    kMTLPixelFormatRG32Uint = 103,
+    kMTLPixelFormatRG32Float = 105,
+    kMTLPixelFormatRGBA16Unorm = 110,
+    kMTLPixelFormatRGBA16Sint = 113,
+    kMTLPixelFormatRGBA16Float = 115,
+    kMTLPixelFormatRGBA32Uint = 123,
+    kMTLPixelFormatRGBA32Float = 125,
+    kMTLPixelFormatGBGR422 = 240,
     kMTLPixelFormatDepth32Float = 252,
     kMTLPixelFormatStencil8 = 253,
+    kMTLPixelFormatBGRA10_XR = 552,
+    kMTLPixelFormatBGRA10_XR_sRGB = 553,
     kMTLPixelFormatBGR10_XR = 554,
     kMTLPixelFormatBGR10_XR_sRGB = 555,
 };
@@ -27,7 +62,11 @@ enum MTLPixelFormat : uint32_t
 enum MTLTextureType : uint32_t
 {
     kMTLTextureType2D = 2,
+    kMTLTextureType2DArray = 3,
     kMTLTextureType2DMultisample = 4,
+    kMTLTextureTypeCube = 5,
+    kMTLTextureTypeCubeArray = 6,
+    kMTLTextureType3D = 7,
 };
 
 enum MTLTextureUsage : uint32_t
@@ -35,9 +74,46 @@ enum MTLTextureUsage : uint32_t
     kMTLTextureUsageShaderRead = 1,
     kMTLTextureUsageShaderWrite = 2,
     kMTLTextureUsageRenderTarget = 4,
+    kMTLTextureUsagePixelFormatView = 16,
 };
 
-// Bytes per pixel of a format; 0 for formats this layer does not know.
+enum MTLStorageMode : uint32_t
+{
+    kMTLStorageModeShared = 0,
+    kMTLStorageModeManaged = 1,
+    kMTLStorageModePrivate = 2,
+    kMTLStorageModeMemoryless = 3,
+};
+
+enum MTLLoadAction : uint32_t
+{
+    kMTLLoadActionDontCare = 0,
+    kMTLLoadActionLoad = 1,
+    kMTLLoadActionClear = 2,
+};
+
+enum MTLStoreAction : uint32_t
+{
+    kMTLStoreActionDontCare = 0,
+    kMTLStoreActionStore = 1,
+    kMTLStoreActionMultisampleResolve = 2,
+    kMTLStoreActionStoreAndMultisampleResolve = 3,
+};
+
+// What a discarded attachment (a don't-care load or store) holds afterwards: every byte this
+// value, so that content a pass did not keep shows.
+inline constexpr uint8_t kMTLDiscardedByte = 0xCD;
+
+// How a format lays out memory: blocks of blockWidth x blockHeight pixels of `bytes` each.
+struct MTLPixelFormatLayout
+{
+    uint32_t blockWidth = 0;
+    uint32_t blockHeight = 0;
+    uint32_t bytes = 0;
+};
+// Zero for formats this layer does not know.
+MTLPixelFormatLayout GetMTLPixelFormatLayout(uint32_t format);
+// Bytes per pixel of an uncompressed format; 0 for compressed and unknown formats.
 uint32_t MTLPixelFormatBytesPerPixel(uint32_t format);
 
 struct MTLTextureDescriptor
@@ -51,47 +127,148 @@ struct MTLTextureDescriptor
     uint32_t arrayLength = 1;
     uint32_t sampleCount = 1;
     uint32_t usage = kMTLTextureUsageShaderRead;
+    uint32_t storageMode = kMTLStorageModeShared;
 
     static MTLTextureDescriptor Texture2D(uint32_t pixelFormat, uint32_t width, uint32_t height, bool mipmapped);
 };
 
-// A texture with real memory: width × height × samples × bytes per pixel (level 0 only).
+struct MTLRegion
+{
+    uint32_t x = 0, y = 0, z = 0;
+    uint32_t width = 0, height = 0, depth = 1;
+};
+
+// A texture with real memory: for each slice (array element, or cube face) every mip level,
+// level after level; a multisampled texel holds its samples one after another.
 class MTLTexture
 {
 public:
-    MTLTexture(const MTLTextureDescriptor& descriptor, std::shared_ptr<std::vector<uint8_t>> storage);
+    MTLTexture(const MTLTextureDescriptor& descriptor, std::shared_ptr<std::vector<uint8_t>> storage,
+        std::shared_ptr<MTLDevice> device = nullptr, size_t offset = 0);
 
     const MTLTextureDescriptor& Descriptor() const { return m_Descriptor; }
     uint32_t Width() const { return m_Descriptor.width; }
     uint32_t Height() const { return m_Descriptor.height; }
+    uint32_t Depth() const { return m_Descriptor.depth; }
     uint32_t PixelFormat() const { return m_Descriptor.pixelFormat; }
     uint32_t SampleCount() const { return m_Descriptor.sampleCount; }
     uint32_t TextureType() const { return m_Descriptor.textureType; }
     uint32_t Usage() const { return m_Descriptor.usage; }
-    size_t BytesPerRow() const;
-    uint8_t* Bytes() { return m_Storage->data(); }
-    const uint8_t* Bytes() const { return m_Storage->data(); }
-    size_t Size() const { return m_Storage->size(); }
-    // The memory, which a texture made from a pixel buffer shares with it.
+    uint32_t StorageMode() const { return m_Descriptor.storageMode; }
+    uint32_t MipmapLevelCount() const { return m_Descriptor.mipmapLevelCount; }
+    uint32_t ArrayLength() const { return m_Descriptor.arrayLength; }
+    // Array elements times faces.
+    uint32_t SliceCount() const;
+    // Level 0 row size (the whole texture for a single-level 2D texture).
+    size_t BytesPerRow() const { return LevelBytesPerRow(0); }
+    size_t LevelBytesPerRow(uint32_t level) const;
+    size_t LevelBytesPerImage(uint32_t level) const;
+    uint32_t LevelWidth(uint32_t level) const;
+    uint32_t LevelHeight(uint32_t level) const;
+    uint32_t LevelDepth(uint32_t level) const;
+    // Where a level of a slice starts in Bytes().
+    size_t ImageOffset(uint32_t level, uint32_t slice) const;
+    uint8_t* Bytes() { return m_Storage->data() + m_Offset; }
+    const uint8_t* Bytes() const { return m_Storage->data() + m_Offset; }
+    size_t Size() const { return m_Storage->size() - m_Offset; }
+    // The memory, which a texture made from a pixel buffer (or a view) shares with it.
     const std::shared_ptr<std::vector<uint8_t>>& Storage() const { return m_Storage; }
 
+    // The CPU paths (replaceRegion:..., getBytes:...). Bytes per row (and image) of 0 stand for
+    // the tight size. A region outside the level, or a memoryless texture, is a usage error.
+    void ReplaceRegion(const MTLRegion& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow,
+        size_t bytesPerImage);
+    void GetBytes(void* out, size_t bytesPerRow, size_t bytesPerImage, const MTLRegion& region, uint32_t level,
+        uint32_t slice) const;
+    // A view over the same memory in another format of the same texel size (and with the
+    // pixel-format-view usage); null with a usage error otherwise.
+    std::shared_ptr<MTLTexture> NewTextureView(uint32_t pixelFormat) const;
+    std::shared_ptr<MTLTexture> NewTextureView(uint32_t pixelFormat, uint32_t textureType, uint32_t firstLevel,
+        uint32_t levelCount, uint32_t firstSlice, uint32_t sliceCount) const;
+
+    std::string label;
+    // Set on views: the texture they were made from.
+    std::shared_ptr<const MTLTexture> parentTexture;
+
+private:
+    friend class MTLDevice;
+    bool CheckRegion(const MTLRegion& region, uint32_t level, uint32_t slice, const char* what) const;
+
+    MTLTextureDescriptor m_Descriptor;
+    std::shared_ptr<std::vector<uint8_t>> m_Storage;
+    std::weak_ptr<MTLDevice> m_Device;
+    size_t m_Offset = 0;
+    uint32_t m_FirstLevel = 0;
+    uint32_t m_ParentLevels = 0;
+};
+
+// A buffer with real memory.
+class MTLBuffer
+{
+public:
+    explicit MTLBuffer(size_t length)
+        : m_Bytes(length) {}
+    size_t Length() const { return m_Bytes.size(); }
+    uint8_t* Contents() { return m_Bytes.data(); }
+    const uint8_t* Contents() const { return m_Bytes.data(); }
     std::string label;
 
 private:
-    MTLTextureDescriptor m_Descriptor;
-    std::shared_ptr<std::vector<uint8_t>> m_Storage;
+    std::vector<uint8_t> m_Bytes;
 };
 
-class MTLDevice;
+struct MTLClearColor
+{
+    double red = 0.0, green = 0.0, blue = 0.0, alpha = 1.0;
+};
+
+struct MTLRenderPassAttachmentDescriptor
+{
+    std::shared_ptr<MTLTexture> texture;
+    uint32_t level = 0;
+    uint32_t slice = 0;
+    uint32_t depthPlane = 0;
+    std::shared_ptr<MTLTexture> resolveTexture;
+    uint32_t resolveLevel = 0;
+    uint32_t resolveSlice = 0;
+    uint32_t loadAction = kMTLLoadActionDontCare;
+    uint32_t storeAction = kMTLStoreActionDontCare;
+};
+struct MTLRenderPassColorAttachmentDescriptor : MTLRenderPassAttachmentDescriptor
+{
+    MTLClearColor clearColor;
+};
+struct MTLRenderPassDepthAttachmentDescriptor : MTLRenderPassAttachmentDescriptor
+{
+    double clearDepth = 1.0;
+};
+struct MTLRenderPassStencilAttachmentDescriptor : MTLRenderPassAttachmentDescriptor
+{
+    uint32_t clearStencil = 0;
+};
+
+class MTLRenderPassDescriptor
+{
+public:
+    static constexpr size_t kColorAttachmentCount = 8;
+    std::array<MTLRenderPassColorAttachmentDescriptor, kColorAttachmentCount> colorAttachments;
+    MTLRenderPassDepthAttachmentDescriptor depthAttachment;
+    MTLRenderPassStencilAttachmentDescriptor stencilAttachment;
+
+    std::shared_ptr<MTLRenderPassDescriptor> Copy() const { return std::make_shared<MTLRenderPassDescriptor>(*this); }
+};
 
 enum class MTLCommandBufferStatus
 {
-    NotEnqueued,
-    Committed,
-    Completed,
+    NotEnqueued = 0,
+    Enqueued = 1,
+    Committed = 2,
+    Scheduled = 3,
+    Completed = 4,
 };
 
-// Recorded work for the device's timeline; this part carries presents only.
+// Recorded work for the device's timeline: what the encoders wrote runs, in order, when the
+// buffer completes; then its drawables are shown and its completed handlers run.
 class MTLCommandBuffer : public std::enable_shared_from_this<MTLCommandBuffer>
 {
 public:
@@ -102,19 +279,121 @@ public:
     // refused (false).
     bool PresentDrawable(const std::shared_ptr<MetalDrawable>& drawable);
     void AddCompletedHandler(std::function<void(MTLCommandBuffer&)> handler);
-    // Hands the buffer to the device's timeline; once only.
+    // Reserves the buffer's place in its queue.
+    void Enqueue();
+    // Hands the buffer to the device's timeline; once only. A commit with an encoder still
+    // open is a usage error.
     bool Commit();
     MTLCommandBufferStatus Status() const;
+    // Block until the buffer completed; waiting on a buffer not committed is a usage error.
+    void WaitUntilCompleted();
+    void WaitUntilScheduled();
+
+    // One encoder at a time, before commit (else a usage error and null).
+    std::shared_ptr<MTLRenderCommandEncoder> RenderCommandEncoder(const MTLRenderPassDescriptor& descriptor);
+    std::shared_ptr<MTLBlitCommandEncoder> BlitCommandEncoder();
+    std::shared_ptr<MTLComputeCommandEncoder> ComputeCommandEncoder();
+
+    const std::shared_ptr<MTLDevice>& Device() const { return m_Device; }
+    size_t PresentCount() const;
+    std::string label;
 
 private:
     friend class MTLDevice;
+    friend class MTLCommandEncoder;
     void Complete();
+    // Work that runs when the buffer completes.
+    void Record(std::function<void()> work);
+    bool BeginEncoder(const char* kind);
+    void EncoderEnded();
 
     std::shared_ptr<MTLDevice> m_Device;
     mutable std::mutex m_Mutex;
+    std::condition_variable m_Completed;
     MTLCommandBufferStatus m_Status = MTLCommandBufferStatus::NotEnqueued;
+    bool m_EncoderOpen = false;
+    std::vector<std::function<void()>> m_Work;
     std::vector<std::shared_ptr<MetalDrawable>> m_Presents;
-    std::vector<std::function<void(MTLCommandBuffer&)>> m_Completed;
+    size_t m_PresentCount = 0;
+    std::vector<std::function<void(MTLCommandBuffer&)>> m_Handlers;
+};
+
+// The encoders' shared part: what they record goes to their command buffer until EndEncoding;
+// a use after that is a usage error.
+class MTLCommandEncoder
+{
+public:
+    explicit MTLCommandEncoder(std::shared_ptr<MTLCommandBuffer> buffer)
+        : m_Buffer(std::move(buffer)) {}
+    virtual ~MTLCommandEncoder() = default;
+    void EndEncoding();
+    bool IsEnded() const { return m_Ended; }
+    std::string label;
+
+protected:
+    // False (and a usage error) once ended.
+    bool Usable(const char* what) const;
+    void Record(std::function<void()> work) { m_Buffer->Record(std::move(work)); }
+    virtual void OnEnd() {}
+    MTLDevice& Device() const { return *m_Buffer->Device(); }
+
+    std::shared_ptr<MTLCommandBuffer> m_Buffer;
+    bool m_Ended = false;
+};
+
+struct MTLViewport
+{
+    double originX = 0, originY = 0, width = 0, height = 0, znear = 0, zfar = 1;
+};
+struct MTLScissorRect
+{
+    uint32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// A render pass: its load actions run where the encoder was made, its store actions and
+// resolves where it ends. Draws are recorded with the state they were given, not rasterized.
+class MTLRenderCommandEncoder : public MTLCommandEncoder
+{
+public:
+    MTLRenderCommandEncoder(std::shared_ptr<MTLCommandBuffer> buffer, const MTLRenderPassDescriptor& descriptor);
+    void SetViewport(const MTLViewport& viewport);
+    void SetScissorRect(const MTLScissorRect& rect);
+    const MTLRenderPassDescriptor& Descriptor() const { return m_Descriptor; }
+    const MTLViewport& Viewport() const { return m_Viewport; }
+    const MTLScissorRect& ScissorRect() const { return m_Scissor; }
+    size_t ViewportCalls() const { return m_ViewportCalls; }
+    size_t ScissorCalls() const { return m_ScissorCalls; }
+
+private:
+    void OnEnd() override;
+    MTLRenderPassDescriptor m_Descriptor;
+    MTLViewport m_Viewport;
+    MTLScissorRect m_Scissor;
+    size_t m_ViewportCalls = 0;
+    size_t m_ScissorCalls = 0;
+};
+
+// Copies and mipmaps, executed on the CPU when the buffer completes.
+class MTLBlitCommandEncoder : public MTLCommandEncoder
+{
+public:
+    using MTLCommandEncoder::MTLCommandEncoder;
+    // Blocks of the same byte size; the region must lie inside both levels.
+    void CopyFromTexture(const std::shared_ptr<MTLTexture>& source, uint32_t sourceSlice, uint32_t sourceLevel,
+        const MTLRegion& sourceRegion, const std::shared_ptr<MTLTexture>& destination, uint32_t destinationSlice,
+        uint32_t destinationLevel, uint32_t destinationX, uint32_t destinationY, uint32_t destinationZ);
+    void CopyFromBuffer(const std::shared_ptr<MTLBuffer>& source, size_t sourceOffset,
+        const std::shared_ptr<MTLBuffer>& destination, size_t destinationOffset, size_t size);
+    // Box-filters every level from the one above (8-bit and 32-bit float channels; other formats
+    // keep their levels).
+    void GenerateMipmaps(const std::shared_ptr<MTLTexture>& texture);
+    void FillBuffer(const std::shared_ptr<MTLBuffer>& buffer, size_t offset, size_t length, uint8_t value);
+};
+
+class MTLComputeCommandEncoder : public MTLCommandEncoder
+{
+public:
+    using MTLCommandEncoder::MTLCommandEncoder;
 };
 
 class MTLCommandQueue
@@ -138,10 +417,20 @@ class MTLDevice : public std::enable_shared_from_this<MTLDevice>
 public:
     MTLDevice() = default;
 
-    std::string Name() const { return "Cobblecart recording device"; }
+    // Kept as set; a device name may be none (`hasName` false).
+    std::string name = "Apple A10 GPU";
+    bool hasName = true;
+    // Feature sets the device supports (the phone's numbering: 1 GPU family 2 v1, 4 family 3 v1,
+    // 7 family 3 v2); the default is an A10-class phone.
+    std::set<uint32_t> featureSets = {0, 1, 2, 3, 4, 5, 6, 7};
+    bool SupportsFeatureSet(uint32_t set) const { return featureSets.count(set) != 0; }
+
+    std::string Name() const { return name; }
     // Null for a descriptor with zero size, unknown format or a sample count the device
     // does not support.
     std::shared_ptr<MTLTexture> NewTexture(const MTLTextureDescriptor& descriptor);
+    std::shared_ptr<MTLBuffer> NewBuffer(size_t length);
+    std::shared_ptr<MTLBuffer> NewBuffer(const void* bytes, size_t length);
     std::shared_ptr<MTLCommandQueue> NewCommandQueue();
     // Sample counts 1, 2 and 4 (what the devices of the time had).
     bool SupportsTextureSampleCount(uint32_t count) const;
@@ -150,6 +439,12 @@ public:
     // Completes up to `count` committed buffers, oldest first; answers how many completed.
     size_t AdvanceTimeline(size_t count);
     size_t PendingCommandBuffers() const;
+    uint64_t CommittedCommandBuffers() const;
+    uint64_t CompletedCommandBuffers() const;
+
+    // Checked usage rules: each broken rule is kept (and printed to standard error).
+    void ReportUsageError(const std::string& text);
+    std::vector<std::string> TakeUsageErrors();
 
 private:
     friend class MTLCommandBuffer;
@@ -158,6 +453,9 @@ private:
     mutable std::mutex m_Mutex;
     bool m_Held = false;
     std::vector<std::shared_ptr<MTLCommandBuffer>> m_Pending;
+    uint64_t m_Committed = 0;
+    uint64_t m_CompletedCount = 0;
+    std::vector<std::string> m_UsageErrors;
 };
 
 // The system default device: null unless the device profile has the Metal framework.

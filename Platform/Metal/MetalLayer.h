@@ -3,6 +3,7 @@
 #include "Platform/Metal/MetalDevice.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -17,7 +18,7 @@ class MetalDrawable
 public:
     ~MetalDrawable();
     const std::shared_ptr<MTLTexture>& Texture() const { return m_Texture; }
-    bool WasPresented() const { return m_Presented; }
+    bool WasPresented() const { return m_Presented.load(); }
 
 private:
     friend class MetalLayer;
@@ -31,7 +32,7 @@ private:
     std::shared_ptr<MetalLayer> m_Layer;
     size_t m_Slot;
     std::shared_ptr<MTLTexture> m_Texture;
-    bool m_Presented = false;
+    std::atomic<bool> m_Presented {false};
 };
 
 // The layer of a Metal view, with three drawables of `drawableSize`.

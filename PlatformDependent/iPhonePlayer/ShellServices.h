@@ -15,6 +15,7 @@ class Bundle;
 class GLESContext;
 class MTLCommandQueue;
 class MTLDevice;
+class MTLTexture;
 namespace ui
 {
 class View;
@@ -62,6 +63,11 @@ struct ShellServices
     RenderSurfaceBase* (*mainDisplayEngineColorBuffer)() = nullptr;
     RenderSurfaceBase* (*mainDisplayEngineDepthBuffer)() = nullptr;
     void (*endDisplaysFrame)() = nullptr;
+    // Begins every display's next frame (the Metal device, after it committed one).
+    void (*startDisplaysFrame)() = nullptr;
+    // The texture of the next drawable of a Metal display surface (a surface record's drawable
+    // provider); null when none is free.
+    std::shared_ptr<plat::MTLTexture> (*acquireMetalDrawable)(void* displaySurface) = nullptr;
     void (*bindMainDisplayEngineBuffers)() = nullptr;
     // Destroys the engine surfaces of every display (engine shut-down).
     void (*releaseDisplayBuffers)() = nullptr;
@@ -136,6 +142,11 @@ inline int32_t SelectedRenderingAPI() { return detail::Call(GetShellServices().s
 inline RenderSurfaceBase* MainDisplayEngineColorBuffer() { return detail::Call(GetShellServices().mainDisplayEngineColorBuffer); }
 inline RenderSurfaceBase* MainDisplayEngineDepthBuffer() { return detail::Call(GetShellServices().mainDisplayEngineDepthBuffer); }
 inline void EndDisplaysFrame() { detail::Call(GetShellServices().endDisplaysFrame); }
+inline void StartDisplaysFrame() { detail::Call(GetShellServices().startDisplaysFrame); }
+inline std::shared_ptr<plat::MTLTexture> AcquireMetalDrawable(void* displaySurface)
+{
+    return detail::Call(GetShellServices().acquireMetalDrawable, displaySurface);
+}
 inline void BindMainDisplayEngineBuffers() { detail::Call(GetShellServices().bindMainDisplayEngineBuffers); }
 inline void ReleaseDisplayBuffers() { detail::Call(GetShellServices().releaseDisplayBuffers); }
 inline void KeyboardConfigure(int keyboardType, int autocorrection, int multiline, int secure, int appearance, const char* text,

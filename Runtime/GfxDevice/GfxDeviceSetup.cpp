@@ -65,12 +65,7 @@ GfxDevice* CreateRealGfxDevice(int renderer)
     if (renderer == 8 || renderer == 11 || renderer == 17)
         return CreateGfxDeviceGLES(renderer);
     if (renderer == 16)
-    {
-        GfxDeviceMetal* device = new GfxDeviceMetal();
-        if (device->Init())
-            return device;
-        delete device;
-    }
+        return CreateGfxDeviceMetal();
     return nullptr;
 }
 }

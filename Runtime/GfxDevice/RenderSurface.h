@@ -58,8 +58,15 @@ struct RenderSurfaceBase
     std::shared_ptr<plat::MTLTexture> metalTexture;
     std::shared_ptr<plat::MTLTexture> metalResolve;
     std::shared_ptr<plat::MTLTexture> metalStencil;
-    // The display surface record the Metal device fetches the frame's drawable through.
+    // The display surface record the Metal device fetches the frame's drawable through (the
+    // pending drawable provider; cleared once the frame's drawable is taken).
     void* displaySurface = nullptr;
+    // Metal: the second flags word (flag 4: render single-sampled), the depth format (0 none,
+    // 1 depth, 2 depth with stencil) and the single-sample depth and stencil textures.
+    uint32_t metalFlags = 0;
+    int depthFormat = 0;
+    std::shared_ptr<plat::MTLTexture> metalDepthResolve;
+    std::shared_ptr<plat::MTLTexture> metalStencilResolve;
 };
 
 // A new handle, or `existing` re-initialised: over the texture when `textureName` is nonzero,

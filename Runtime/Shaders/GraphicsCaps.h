@@ -120,6 +120,28 @@ struct RenderTextureCaps
     RenderTextureCaps();
 };
 
+// What only the Metal back end reads.
+struct GraphicsCapsMetal
+{
+    bool hasMetalFamily2 = false;
+    bool hasMetalFamily3 = false;
+    bool hasMetalFamily3v2 = false;
+    bool usesDeferredStoreActions = false;
+    bool needsTargetSwitchFlagReset = false;
+    bool hasIndirectDraws = false;
+    bool hasComputePipelineDescriptors = false;
+    bool swapsStencilFaces = false;
+    bool hasBufferOffsetSetters = false;
+    bool hasTextureViews = false;
+    bool metalVendorAMD = false, metalVendorApple = false, metalVendorIntel = false, metalVendorNVIDIA = false;
+    // The two flags the OpenGL ES path does not set: system 10 or later, and that with family 3 v2.
+    bool systemVersion10 = false;
+    bool systemVersion10Family3v2 = false;
+    bool hasDisplayP3 = false;
+    // One byte per engine texture format code: whether the device samples it.
+    bool textureFormatSupported[64] = {};
+};
+
 // The process-wide capability record the device fills when it starts; everything else reads it.
 struct GraphicsCaps
 {
@@ -220,6 +242,7 @@ struct GraphicsCaps
     uint8_t renderTextureFormatFlagsB[kRenderTextureFormatCount];
 
     GraphicsCapsGLES gles;
+    GraphicsCapsMetal metal;
 };
 
 GraphicsCaps& GetGraphicsCaps();
