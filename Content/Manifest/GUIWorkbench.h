@@ -3,10 +3,12 @@
 namespace Manifest
 {
 // The GUI workbench of the engine's test scene: a script-drawn window of automatic-layout
-// controls over the camera's frame, switched off until a test switches it on.
+// controls over the camera's frame, switched off until a test or its preference switches it on.
 namespace GUIWorkbench
 {
 inline constexpr const char* kObject = "GUIWorkbench";
+// The preference that switches it on as the scene wakes, when set to 1.
+inline constexpr const char* kSwitchKey = "guiWorkbench";
 inline constexpr const char* kTitle = "Workbench";
 inline constexpr const char* kAddLabel = "Add";
 inline constexpr const char* kHoldLabel = "Hold";

@@ -122,8 +122,9 @@ bool DoClippedButton(DisplayGUIState& state, const Rectf& rect, const std::vecto
 
 void DoLabel(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text)
 {
+    // Inside a clip (a scroll view's) only the clip's part shows.
     if (state.currentEvent.type == InputEventRecord::kRepaint)
-        WithGUIProjection([&] { DrawLabel(rect, text); }, ClipDrawingMatrix(state.clip));
+        WithClipOf(state.clip, [&] { WithGUIProjection([&] { DrawLabel(rect, text); }, ClipDrawingMatrix(state.clip)); });
 }
 
 void DrawStyleLook(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text, int32_t controlID, bool on, int drawKind)

@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GUILayoutUtility.h"
+#include "Scripts/Engine/Time.h"
 
 namespace Garage
 {
@@ -30,6 +31,12 @@ WorkbenchJournal& GetWorkbenchJournal()
 {
     static WorkbenchJournal journal;
     return journal;
+}
+
+void GUIWorkbench::Awake()
+{
+    if (ZizavEngine::PlayerPrefs::GetInt(System::String::New(W::kSwitchKey), 0) == 1)
+        set_enabled(true);
 }
 
 void GUIWorkbench::OnGUI()

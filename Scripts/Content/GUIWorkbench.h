@@ -27,6 +27,9 @@ class GUIWorkbench : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(GUIWorkbench, ZizavEngine::NuboBehaviour)
 public:
+    // Switches itself on when its preference asks.
+    void Awake();
+    DO2RUR_METHOD(Awake)
     void OnGUI();
     DO2RUR_METHOD(OnGUI)
 
