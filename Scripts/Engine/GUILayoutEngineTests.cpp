@@ -31,6 +31,7 @@ struct FakeGUIState
     std::int32_t depth = 1;
     std::int32_t screenWidth = 400, screenHeight = 300;
     std::vector<Rect> clips;
+    std::vector<Vector2> scrollOffsets;
     std::int32_t clipDepth = 0;
     std::int64_t now = 0;
 };
@@ -151,9 +152,10 @@ void TextSize(System::String* text, std::int32_t, float, Vector2* size)
     *size = Vector2 {8.0f * static_cast<float>(text->get_Length()), 16.0f};
 }
 void Draw2(Rect*, System::String*, std::int32_t, std::int32_t, std::int32_t) {}
-void ClipPush(Rect* r, Vector2*, Vector2*, std::int32_t)
+void ClipPush(Rect* r, Vector2* scrollOffset, Vector2*, std::int32_t)
 {
     g.clips.push_back(*r);
+    g.scrollOffsets.push_back(*scrollOffset);
     ++g.clipDepth;
 }
 void ClipPop()
@@ -631,5 +633,88 @@ TEST_F(GUILayoutTest, ScrollViewsClipScrollAndReportTheirPosition)
     EXPECT_EQ(Event::kUsed, g.type);
     const Vector2 after = view(Event::kLayout, Rect {0, 0, 80, 300}, Vector2 {0, 0});
     EXPECT_EQ(20.0f, after.y);
+}
+
+TEST_F(GUILayoutTest, ARepeatButtonIsTrueWhileHeldInsideAndOnAReleaseInside)
+{
+    GUIStyle* style = Style();
+    const Rect r {10.0f, 10.0f, 40.0f, 20.0f};
+    auto button = [&](std::int32_t type, float x) {
+        Begin(type, Vector2 {x, 15.0f});
+        return GUI::RepeatButtonControl(r, GUIContent::get_none(), style, FocusType::Passive);
+    };
+    EXPECT_FALSE(button(Event::kMouseDown, 5.0f));
+    EXPECT_EQ(0, g.hot) << "a press outside takes nothing";
+    EXPECT_FALSE(button(Event::kMouseDown, 20.0f));
+    EXPECT_EQ(1, g.hot);
+    EXPECT_EQ(Event::kUsed, g.type);
+    EXPECT_TRUE(button(Event::kRepaint, 20.0f));
+    EXPECT_FALSE(button(Event::kRepaint, 80.0f)) << "the pointer left it";
+    EXPECT_FALSE(button(Event::kMouseUp, 80.0f)) << "released outside";
+    EXPECT_EQ(0, g.hot);
+    button(Event::kMouseDown, 20.0f);
+    EXPECT_TRUE(button(Event::kMouseUp, 20.0f)) << "released inside";
+    EXPECT_FALSE(button(Event::kRepaint, 20.0f)) << "no longer held";
+}
+
+TEST_F(GUILayoutTest, AScrollbarsButtonsStepItsValueWithinItsRange)
+{
+    GUISkin* skin = plat::do2rur::New<GUISkin>();
+    GUIStyle* bar = skin->get_verticalScrollbar();
+    // 15 wide, 100 high: buttons of 15 at each end; the value runs from 0 to 100 - 20.
+    const Rect r {0.0f, 0.0f, 15.0f, 100.0f};
+    auto scrollbar = [&](std::int32_t type, float y, float value) {
+        Begin(type, Vector2 {7.0f, y});
+        return GUI::VerticalScrollbar(r, value, 20.0f, 0.0f, 100.0f, bar);
+    };
+    g.now = 0;
+    EXPECT_FLOAT_EQ(60.0f, scrollbar(Event::kMouseDown, 95.0f, 60.0f));
+    EXPECT_FLOAT_EQ(70.0f, scrollbar(Event::kRepaint, 95.0f, 60.0f)) << "the lower button steps by 10 at once";
+    g.now = 100 * 10000;
+    EXPECT_FLOAT_EQ(70.0f, scrollbar(Event::kRepaint, 95.0f, 70.0f)) << "no repeat before 250 ms";
+    g.now = 300 * 10000;
+    EXPECT_FLOAT_EQ(80.0f, scrollbar(Event::kRepaint, 95.0f, 70.0f)) << "the repeat";
+    g.now = 340 * 10000;
+    EXPECT_FLOAT_EQ(80.0f, scrollbar(Event::kRepaint, 95.0f, 80.0f)) << "clamped to the range less the size";
+    scrollbar(Event::kMouseUp, 95.0f, 80.0f);
+    EXPECT_EQ(0, GUI::activeScrollbarId);
+    scrollbar(Event::kMouseDown, 5.0f, 80.0f);
+    EXPECT_FLOAT_EQ(70.0f, scrollbar(Event::kRepaint, 5.0f, 80.0f)) << "the upper button steps back";
+    scrollbar(Event::kMouseUp, 5.0f, 70.0f);
+}
+
+TEST_F(GUILayoutTest, TheExitSignalEndsAPassSilentlyAndNothingElseDoes)
+{
+    EXPECT_TRUE(GUIUtility::EndGUIFromException(plat::do2rur::New<GUIExitSignal>()));
+    EXPECT_FALSE(GUIUtility::EndGUIFromException(plat::do2rur::New<System::ArgumentException>(System::String::New("no"))));
+    EXPECT_FALSE(GUIUtility::IsGUIExitSignal(nullptr));
+}
+
+TEST_F(GUILayoutTest, EndingALayoutPassWithoutLayoutTypeLaysNothingOut)
+{
+    Begin(Event::kLayout);
+    GUIUtility::BeginGUI(0, 31, 1);
+    GUILayoutUtility::ReserveRect(50.0f, 10.0f, Style(), nullptr);
+    GUIUtility::EndGUI(0);
+    Begin(Event::kRepaint);
+    GUIUtility::BeginGUI(0, 31, 1);
+    EXPECT_EQ("0,0 0x0", Text(GUILayoutUtility::ReserveRect(50.0f, 10.0f, Style(), nullptr)));
+    // Outside a pass every control fails.
+    g.depth = 0;
+    EXPECT_THROW(GUI::Box(Rect {0, 0, 1, 1}, GUIContent::get_none(), Style()), plat::do2rur::ManagedException);
+}
+
+TEST_F(GUILayoutTest, AScrollViewsOffsetRoundsHalvesToTheEvenNeighbour)
+{
+    for (const auto& [scroll, offset] : {std::pair {2.5f, -2.0f}, std::pair {3.5f, -4.0f}})
+    {
+        Begin(Event::kRepaint, Vector2 {500.0f, 500.0f});
+        g.scrollOffsets.clear();
+        GUI::BeginScrollView(Rect {0, 0, 100, 100}, Vector2 {0.0f, scroll}, Rect {0, 0, 100, 300}, false, false, GUIStyle::get_none(), GUIStyle::get_none(),
+            GUIStyle::get_none());
+        GUI::EndScrollView(false);
+        ASSERT_EQ(1u, g.scrollOffsets.size());
+        EXPECT_EQ(offset, g.scrollOffsets[0].y) << scroll;
+    }
 }
 }
