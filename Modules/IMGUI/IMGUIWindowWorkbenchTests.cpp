@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +46,10 @@ bool IsOutline(Rgb c)
 bool IsLightFace(Rgb c)
 {
     return std::abs(c.r - 96) < 24 && std::abs(c.g - 120) < 24 && std::abs(c.b - 168) < 24;
+}
+bool IsDarkFace(Rgb c)
+{
+    return std::abs(c.r - 64) < 20 && std::abs(c.g - 84) < 20 && std::abs(c.b - 128) < 20;
 }
 
 class IMGUIWindowWorkbench : public ::testing::Test
@@ -94,6 +99,12 @@ protected:
         int status = 0;
         waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static std::string Event(int frame, const char* what, float x, float y)
+    {
+        return std::to_string(frame) + " " + what + " " + std::to_string(static_cast<int>(x * g_Scale)) + " " + std::to_string(static_cast<int>(y * g_Scale)) +
+               "\n";
     }
 
     std::string Shot(const std::string& name) const { return (m_Work / (name + ".png")).string(); }
@@ -167,5 +178,33 @@ TEST_F(IMGUIWindowWorkbench, TheWindowShowsTheLaidOutControlsAndClipsTheScrollAr
             light += c.r > 200 && c.g > 200 && c.b > 200;
         }
     EXPECT_EQ(0, light);
+
+    // The mouse from the events file: the button held shows its pressed look and lets go of it
+    // on release, the repeat button the same, and a drag along the slider carries its thumb.
+    const float buttonY = (*buttonTop + *buttonBottom) * 0.5f;
+    std::ostringstream play;
+    play << kResize << Event(kFirst, "down", left, buttonY) << kFirst + 3 << " shot " << Shot("pressed") << "\n"
+         << Event(kFirst + 4, "up", left, buttonY) << kFirst + 7 << " shot " << Shot("released") << "\n"
+         << Event(kFirst + 8, "down", right, buttonY) << kFirst + 11 << " shot " << Shot("held") << "\n"
+         << Event(kFirst + 12, "up", right, buttonY) << Event(kFirst + 14, "down", left + 40.0f, trackY)
+         << Event(kFirst + 16, "move", left + 120.0f, trackY) << Event(kFirst + 18, "move", left + 180.0f, trackY)
+         << Event(kFirst + 20, "up", left + 180.0f, trackY) << kFirst + 24 << " shot " << Shot("dragged") << "\n";
+    ASSERT_EQ(0, Play("play", play.str(), 700)) << (m_Work / "play.out");
+    const plat::CapturedFrame pressed = Read("pressed"), released = Read("released"), held = Read("held"), dragged = Read("dragged");
+    EXPECT_TRUE(IsDarkFace(At(pressed, left, *buttonTop + 3.0f))) << "a held button shows its dark face above";
+    EXPECT_TRUE(IsLightFace(At(released, left, *buttonTop + 3.0f)));
+    EXPECT_TRUE(IsDarkFace(At(held, right, *buttonTop + 3.0f))) << "the held repeat button";
+    EXPECT_TRUE(IsLightFace(At(held, left, *buttonTop + 3.0f)));
+    // The thumb's right edge left the track's start, and the thumb stands near where the
+    // pointer let go.
+    auto outlineAt = [&](const plat::CapturedFrame& shot, float from, float to) {
+        bool found = false;
+        for (float x = from; x <= to; x += 0.5f)
+            found = found || IsOutline(At(shot, x, trackY));
+        return found;
+    };
+    EXPECT_TRUE(outlineAt(look, W::kLeft + 12.0f, W::kLeft + 14.0f));
+    EXPECT_FALSE(outlineAt(dragged, W::kLeft + 12.0f, W::kLeft + 14.0f));
+    EXPECT_TRUE(outlineAt(dragged, left + 150.0f, left + 200.0f));
 }
 }
