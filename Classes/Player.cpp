@@ -16,6 +16,8 @@
 #include "Platform/UI/DesktopWindow.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TouchMouse.h"
+#include "Runtime/Modules/InputEventRecord.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -123,9 +125,10 @@ void SummaryOnAbort(const char* reason)
 }
 
 // One refresh of the desktop window: its events become the mouse (its position in pixels of the
-// engine's screen from the bottom left, and its left button) and key states, and the frame
-// presented last is shown. The mouse stays a mouse, not a finger: what is made for fingers (a
-// dragged part held above the finger) does not apply to it. False once the window was closed.
+// engine's screen from the bottom left, and its left button, also as the GUI's mouse events) and
+// key states, and the frame presented last is shown. The mouse stays a mouse, not a finger: what
+// is made for fingers (a dragged part held above the finger) does not apply to it. False once the
+// window was closed.
 bool ShowInWindow(plat::ui::DesktopWindow& window)
 {
     plat::ui::DesktopWindow::Callbacks callbacks;
@@ -141,10 +144,19 @@ bool ShowInWindow(plat::ui::DesktopWindow& window)
         const Vector2f before = input->GetMousePosition();
         input->SetMouseDelta(Vector2f(position.x - before.x, position.y - before.y));
         input->SetMousePosition(position);
+        // The immediate-mode GUI hears the mouse as a desktop player's does.
         if (phase == plat::ui::kTouchPhaseBegan)
+        {
             input->SetKeyState(kKeyMouse0, true);
+            QueueDesktopMouseEvent(0, InputEventRecord::kMouseDown);
+        }
         else if (phase == plat::ui::kTouchPhaseEnded)
+        {
             input->SetKeyState(kKeyMouse0, false);
+            QueueDesktopMouseEvent(0, InputEventRecord::kMouseUp);
+        }
+        else if (phase == plat::ui::kTouchPhaseMoved)
+            QueueDesktopMouseEvent(0, InputEventRecord::kMouseDrag);
     };
     callbacks.key = [](int key, bool down) {
         if (InputManager* input = GetInputManagerPtr())

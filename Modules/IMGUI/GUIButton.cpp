@@ -122,8 +122,30 @@ bool DoClippedButton(DisplayGUIState& state, const Rectf& rect, const std::vecto
 
 void DoLabel(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text)
 {
+    // Inside a clip (a scroll view's) only the clip's part shows.
     if (state.currentEvent.type == InputEventRecord::kRepaint)
-        WithGUIProjection([&] { DrawLabel(rect, text); }, ClipDrawingMatrix(state.clip));
+        WithClipOf(state.clip, [&] { WithGUIProjection([&] { DrawLabel(rect, text); }, ClipDrawingMatrix(state.clip)); });
+}
+
+void DrawStyleLook(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text, int32_t controlID, bool on, int drawKind)
+{
+    if (state.currentEvent.type != InputEventRecord::kRepaint)
+        return;
+    const bool held = on || (controlID != 0 && GetHotControl() == controlID && state.clip.mouseInsideClip && rect.Contains(state.currentEvent.mousePosition));
+    if (drawKind == 1)
+        WithClipOf(state.clip, [&] { DrawButton(rect, text, held, ClipDrawingMatrix(state.clip), state.passState.color); });
+    else
+        WithClipOf(state.clip, [&] { WithGUIProjection([&] { DrawLabel(rect, text); }, ClipDrawingMatrix(state.clip)); });
+}
+
+Vector2f CalcTextSize(const std::vector<uint16_t>& text, float wrapWidth)
+{
+    TextRendering::Font* font = TextRendering::GetBuiltinFont();
+    if (text.empty() || font == nullptr)
+        return Vector2f(0, 0);
+    TextRendering::CachedTextMesh& entry = TextRendering::GetTextRenderingModule().GetGeneratedTextMesh(text.data(), int(text.size()), font, kLabelAnchor,
+        kLabelAlignment, wrapWidth > 0 ? wrapWidth : 0.0f, 4.0f, 1.0f, false, true, kLabel, 1.0f, 0, 0);
+    return Vector2f(entry.rect.width, entry.rect.height);
 }
 
 bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, float maxScroll)

@@ -3,6 +3,7 @@
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector2f.h"
 
 #include <cstdint>
 #include <vector>
@@ -27,6 +28,14 @@ void DoLabel(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16
 // input's, y up), within [0, maxScroll],
 // takes the pointer from the control that pressed and uses the event; true when it moved.
 bool DoScrollDrag(DisplayGUIState& state, const Rectf& view, float& scrollY, float maxScroll);
+
+// A script style's look for the control id in the repaint, inside the current clip: draw kind 0
+// the text alone, centred; 1 the shaded box with its text, held while the control holds the
+// pointer over it or when on.
+void DrawStyleLook(DisplayGUIState& state, const Rectf& rect, const std::vector<uint16_t>& text, int32_t controlID, bool on, int drawKind);
+// The size of the text in the built-in font at its own size, wrapped at the width when it is
+// above 0.
+Vector2f CalcTextSize(const std::vector<uint16_t>& text, float wrapWidth);
 
 // A plain shaded, outlined box with the text centred in the built-in font, under the world
 // matrix and tinted by the GUI colour; nothing without a graphics device.

@@ -131,10 +131,101 @@ int32_t GUI_INTERNAL_CALL_DoScrollDrag(const Rectf* view, float* scroll, float m
         return 0;
     return IMGUI::DoScrollDrag(*state, *view, scroll[1], maxScroll) ? 1 : 0;
 }
+// The event of the running pass; outside one, a display's idle event (Ignore).
+InputEventRecord* CurrentEvent()
+{
+    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
+    return module != nullptr ? &module->GetCurrentDisplayState().currentEvent : nullptr;
+}
+
+int32_t Event_get_rawType()
+{
+    InputEventRecord* event = CurrentEvent();
+    return event != nullptr ? event->type : InputEventRecord::kIgnore;
+}
+
+int32_t Event_get_type()
+{
+    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
+    return module != nullptr ? IMGUI::FilteredEventType(module->GetCurrentDisplayState()) : InputEventRecord::kIgnore;
+}
+
+void Event_set_type(int32_t type)
+{
+    if (InputEventRecord* event = CurrentEvent())
+        event->type = type;
+}
+
+int32_t Event_GetTypeForControl(int32_t controlID)
+{
+    IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
+    return module != nullptr ? IMGUI::EventTypeForControl(module->GetCurrentDisplayState(), controlID) : InputEventRecord::kIgnore;
+}
+
+void Event_Internal_GetMousePosition(Vector2f* position)
+{
+    InputEventRecord* event = CurrentEvent();
+    if (position != nullptr)
+        *position = event != nullptr ? event->mousePosition : Vector2f(0, 0);
+}
+
+// The script sees the GUI's y-down delta; the input's is y up.
+void Event_Internal_GetMouseDelta(Vector2f* delta)
+{
+    InputEventRecord* event = CurrentEvent();
+    if (delta == nullptr)
+        return;
+    *delta = Vector2f(0, 0);
+    if (event != nullptr)
+        *delta = event->type == InputEventRecord::kScrollWheel ? event->delta : Vector2f(event->delta.x, -event->delta.y);
+}
+
+int32_t Event_get_clickCount()
+{
+    InputEventRecord* event = CurrentEvent();
+    return event != nullptr ? event->clickCount : 0;
+}
+
+void Event_Internal_Use()
+{
+    if (InputEventRecord* event = CurrentEvent())
+        event->type = InputEventRecord::kUsed;
+}
+
+// The rectangle is what keyboard focus cycling would order by; ids are the same either way.
+int32_t GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2(int32_t hint, int32_t focusType, const Rectf*)
+{
+    return GUIUtility_GetControlID(hint, focusType);
+}
+
+void GUIStyle_Internal_CalcTextSize(ScriptingStringPtr text, int32_t, float wrapWidth, Vector2f* size)
+{
+    if (size != nullptr)
+        *size = IMGUI::CalcTextSize(TextOf(text), wrapWidth);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_Draw2(const Rectf* position, ScriptingStringPtr text, int32_t controlID, int32_t on, int32_t drawKind)
+{
+    IMGUI::DisplayGUIState* state = CurrentState();
+    if (state != nullptr && position != nullptr)
+        IMGUI::DrawStyleLook(*state, *position, TextOf(text), controlID, on != 0, drawKind);
+}
 }
 
 void RegisterIMGUIInternalCalls()
 {
+    scripting_add_internal_call("ZizavEngine.Event::get_rawType", reinterpret_cast<const void*>(&Event_get_rawType));
+    scripting_add_internal_call("ZizavEngine.Event::get_type", reinterpret_cast<const void*>(&Event_get_type));
+    scripting_add_internal_call("ZizavEngine.Event::set_type", reinterpret_cast<const void*>(&Event_set_type));
+    scripting_add_internal_call("ZizavEngine.Event::GetTypeForControl", reinterpret_cast<const void*>(&Event_GetTypeForControl));
+    scripting_add_internal_call("ZizavEngine.Event::Internal_GetMousePosition", reinterpret_cast<const void*>(&Event_Internal_GetMousePosition));
+    scripting_add_internal_call("ZizavEngine.Event::Internal_GetMouseDelta", reinterpret_cast<const void*>(&Event_Internal_GetMouseDelta));
+    scripting_add_internal_call("ZizavEngine.Event::get_clickCount", reinterpret_cast<const void*>(&Event_get_clickCount));
+    scripting_add_internal_call("ZizavEngine.Event::Internal_Use", reinterpret_cast<const void*>(&Event_Internal_Use));
+    scripting_add_internal_call("ZizavEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2",
+        reinterpret_cast<const void*>(&GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_CalcTextSize", reinterpret_cast<const void*>(&GUIStyle_Internal_CalcTextSize));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_Internal_Draw2));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoButton", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoButton));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoClippedButton", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoClippedButton));
     scripting_add_internal_call("ZizavEngine.GUI::INTERNAL_CALL_DoLabel", reinterpret_cast<const void*>(&GUI_INTERNAL_CALL_DoLabel));

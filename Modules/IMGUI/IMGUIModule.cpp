@@ -6,6 +6,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/ScriptCall.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <vector>
 
@@ -51,6 +52,24 @@ bool IsAlive(const GUIObjectRecord& record)
 }
 
 // Tab moves focus forward, Shift+Tab (or the back-tab character) back; 0 for other events.
+// GUIUtility's pass methods, found by name once; null where the script API is not loaded.
+struct GUIPassMethods
+{
+    ScriptingMethodPtr beginGUI = nullptr, endGUI = nullptr, endGUIFromException = nullptr;
+};
+
+const GUIPassMethods& PassMethods()
+{
+    static const GUIPassMethods methods = [] {
+        GUIPassMethods found;
+        found.beginGUI = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "BeginGUI").Method();
+        found.endGUI = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "EndGUI").Method();
+        found.endGUIFromException = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "EndGUIFromException").Method();
+        return found;
+    }();
+    return methods;
+}
+
 int TabDirection(const InputEventRecord& event)
 {
     if (event.type != InputEventRecord::kKeyDown || (event.character != 9 && event.character != 25))
@@ -88,7 +107,7 @@ void IMGUIModule::AddGUIObject(BehaviourListNode& node)
     node.InsertBefore(m_GUIBehaviours);
 }
 
-int IMGUIModule::DoOnGUI(int displayIndex, ControlIDList& idList, int, int, plat::do2rur::Method* onGUI, int32_t instanceID)
+int IMGUIModule::DoOnGUI(int displayIndex, ControlIDList& idList, int layoutType, int skinMode, plat::do2rur::Method* onGUI, int32_t instanceID)
 {
     ScriptingObjectPtr instance = Scripting::ScriptingWrapperForInstanceID(instanceID);
     if (instance == nullptr || displayIndex < 0 || displayIndex >= kDisplayCount)
@@ -96,17 +115,51 @@ int IMGUIModule::DoOnGUI(int displayIndex, ControlIDList& idList, int, int, plat
     DisplayGUIState& state = m_Displays[displayIndex];
     BeginOnGUI(state.clip, state.currentEvent);
     BeginGUIPass(state, idList);
-    ScriptCall call(instance, onGUI);
-    call.SetContextInstanceID(instanceID);
-    // An exception is logged with the behaviour as its context; its clips are dropped silently
-    // and the pass still ends.
+    const GUIPassMethods& pass = PassMethods();
     ScriptingExceptionPtr exception = nullptr;
-    call.Invoke(&exception);
-    EndGUIPass(state);
+    if (pass.beginGUI != nullptr)
+    {
+        ScriptCall begin(pass.beginGUI);
+        begin.AddInt(skinMode);
+        begin.AddInt(instanceID);
+        begin.AddInt(layoutType);
+        begin.SetLogExceptions(false);
+        begin.Invoke(&exception);
+    }
+    if (exception == nullptr)
+    {
+        ScriptCall call(instance, onGUI);
+        call.SetContextInstanceID(instanceID);
+        call.SetLogExceptions(false);
+        call.Invoke(&exception);
+    }
     if (exception != nullptr)
+    {
+        // The pass's own exit signal is silent; anything else is logged with the behaviour as its
+        // context. Its clips are dropped silently and the pass still ends.
+        bool ends = false;
+        if (pass.endGUIFromException != nullptr)
+        {
+            ScriptCall end(pass.endGUIFromException);
+            end.AddObject(exception);
+            ScriptingExceptionPtr failure = nullptr;
+            ends = end.InvokeBool(&failure);
+        }
+        if (!ends)
+            Scripting::LogException(exception, instanceID, nullptr);
+        EndGUIPass(state);
         EndThroughException(state.clip);
-    else
-        EndOnGUI(state.clip, state.currentEvent);
+        return 0;
+    }
+    if (pass.endGUI != nullptr)
+    {
+        ScriptCall end(pass.endGUI);
+        end.AddInt(layoutType);
+        end.SetContextInstanceID(instanceID);
+        end.Invoke(&exception);
+    }
+    EndGUIPass(state);
+    EndOnGUI(state.clip, state.currentEvent);
     return state.currentEvent.type == InputEventRecord::kUsed ? 1 : 0;
 }
 

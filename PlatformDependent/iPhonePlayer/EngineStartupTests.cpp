@@ -5,6 +5,7 @@
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest/GUIWorkbench.h"
 #include "Content/Manifest/Animation.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/ParticleRendering.h"
@@ -102,6 +103,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Worker::kObject);
         expected.insert(Manifest::Garage::kSign);
         expected.insert(Manifest::ParticleRendering::kEmbers);
+        expected.insert(Manifest::GUIWorkbench::kObject);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

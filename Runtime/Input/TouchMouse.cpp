@@ -146,3 +146,14 @@ void ResetMouseFromTouches()
     s_PreviousButtons[0] = false;
     s_PreviousButtons[1] = false;
 }
+
+void QueueDesktopMouseEvent(int displayIndex, int type)
+{
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr)
+        return;
+    InputEventRecord record = MakeMouseEvent(*input, displayIndex);
+    record.type = type;
+    record.button = 0;
+    GetGUIEventManager().Push(record);
+}

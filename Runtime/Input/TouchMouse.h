@@ -8,3 +8,6 @@ void UpdateMouseFromTouches(int displayIndex);
 
 // Forgets the touch state kept between frames (count, position, button states).
 void ResetMouseFromTouches();
+// The desktop window's mouse for the immediate-mode GUI: queues a GUI event of the type (press,
+// release or drag of the left button) at the input manager's mouse position. Main thread.
+void QueueDesktopMouseEvent(int displayIndex, int type);

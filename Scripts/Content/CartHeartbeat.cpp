@@ -24,6 +24,7 @@
 #include "Scripts/Content/SignalmanDriver.h"
 #include "Scripts/Content/CrateImpact.h"
 #include "Scripts/Content/ApiProbe.h"
+#include "Scripts/Content/GUIWorkbench.h"
 #include "Scripts/Engine/Coroutine.h"
 
 namespace Garage
@@ -135,6 +136,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
     a.Reg<Garage::AnimationEventProbe>().Reg<Garage::SignalmanDriver>().Reg<Garage::SignalmanWaveWatch>().Reg<Garage::SignalmanWalkWatch>();
     a.Reg<Garage::RenderProbe>();
     a.Reg<Garage::ApiProbe>().Reg<Garage::ProbeBulb>().Reg<Garage::ProbeLamp>();
+    a.Reg<Garage::GUIWorkbench>();
 }
 }
 

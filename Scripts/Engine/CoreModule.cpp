@@ -17,6 +17,7 @@
 #include "Scripts/Engine/DrivenRectTransformTracker.h"
 #include "Scripts/Engine/ExperimentalPlayables.h"
 #include "Scripts/Engine/GUI.h"
+#include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Engine/GUIControlStateCache.h"
 #include "Scripts/Engine/Plane.h"
 #include "Scripts/Engine/PlayerConnection.h"
@@ -321,7 +322,9 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     RegisterMeshScriptClasses(a);
     Experimental::Rendering::RegisterRenderPipelineScriptClasses(a);
     RegisterCullingGroupScriptClasses(a);
-    a.Reg<Plane>().Reg<GUIStyle>().Reg<GUISkin>().Reg<GUI>().Reg<GUILayoutOption>().Reg<GUILayout>().Reg<GUIControlStateCache>().Reg<DrivenRectTransformTracker>();
+    a.Reg<Plane>().Reg<GUIContent>().Reg<GUIStyle>().Reg<GUISkin>().Reg<Event>().Reg<GUIExitSignal>().Reg<GUIUtility>().Reg<ScrollViewRecord>().Reg<SliderDragRecord>().Reg<GUI>().Reg<GUIClip>().Reg<GUILayoutOption>().Reg<GUILayout>();
+    a.Reg<GUILayoutHint>().Reg<GUILayoutItem>().Reg<GUILayoutContainer>().Reg<GUIWrappedTextItem>().Reg<GUIScrollContainer>().Reg<GUILayoutState>().Reg<GUILayoutUtility>().Reg<GUIAutoLayout>();
+    a.Reg<GUIControlStateCache>().Reg<DrivenRectTransformTracker>();
     Playables::RegisterPlayableScriptClasses(a);
     Experimental::Playables::RegisterExperimentalPlayableClasses(a);
     Networking::PlayerConnection::RegisterPlayerConnectionClasses(a);

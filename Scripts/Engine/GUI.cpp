@@ -1,23 +1,493 @@
 #include "Scripts/Engine/GUI.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Scripts/Engine/GUILayoutUtility.h"
+#include "Scripts/Engine/RectTransform.h"
 
 namespace ZizavEngine
 {
+namespace
+{
+template<class T>
+T* GUINotNull(T* pointer)
+{
+    if (pointer == nullptr)
+        plat::do2rur::RaiseNullReference();
+    return pointer;
+}
+
+// Left and top edges inside, right and bottom outside.
+bool GUIContains(const Rect& r, Vector2 p)
+{
+    return p.x >= r.m_XMin && p.x < r.m_XMin + r.m_Width && p.y >= r.m_YMin && p.y < r.m_YMin + r.m_Height;
+}
+
+// Limits v to [low, high], testing the lower bound first.
+float GUIClampLowFirst(float v, float low, float high)
+{
+    if (v < low)
+        return low;
+    return v > high ? high : v;
+}
+
+constexpr std::int64_t kGUITicksPerMillisecond = 10000;
+}
+
+// A view of four offsets inside a script object, which the view keeps alive.
+System::IntPtr OffsetView(std::int32_t* first)
+{
+    System::IntPtr pointer;
+    pointer.m_value = first;
+    return pointer;
+}
+
+namespace
+{
+
+GUIStyle* NewSkinStyle(const char* name, std::int32_t drawKind)
+{
+    GUIStyle* style = plat::do2rur::New<GUIStyle>();
+    style->set_name(System::String::New(name));
+    style->set_drawKind(drawKind);
+    return style;
+}
+
+void SetSkinOffsets(RectOffset* offset, std::int32_t left, std::int32_t right, std::int32_t top, std::int32_t bottom)
+{
+    offset->set_left(left);
+    offset->set_right(right);
+    offset->set_top(top);
+    offset->set_bottom(bottom);
+}
+}
+
+GUIContent* GUIContent::get_none()
+{
+    if (s_None == nullptr)
+        s_None = plat::do2rur::New<GUIContent>(System::String::New(""));
+    return s_None;
+}
+
+GUIContent* GUIContent::ForText(System::String* text)
+{
+    if (s_Scratch == nullptr)
+        s_Scratch = plat::do2rur::New<GUIContent>();
+    s_Scratch->m_Text = text;
+    s_Scratch->m_Image = nullptr;
+    s_Scratch->m_Tooltip = nullptr;
+    return s_Scratch;
+}
+
+void GUIContent::ResetScratch()
+{
+    if (s_Scratch != nullptr)
+    {
+        s_Scratch->m_Text = nullptr;
+        s_Scratch->m_Image = nullptr;
+        s_Scratch->m_Tooltip = nullptr;
+    }
+}
+
+GUIContent* GUIContent::Copy(GUIContent* source)
+{
+    GUINotNull(source);
+    GUIContent* copy = plat::do2rur::New<GUIContent>(source->m_Text);
+    copy->m_Image = source->m_Image;
+    copy->m_Tooltip = source->m_Tooltip;
+    return copy;
+}
+
+void GUIStyle::Ctor()
+{
+    m_StretchWidth = true;
+}
+
+GUIStyle* GUIStyle::get_none()
+{
+    if (s_None == nullptr)
+        s_None = plat::do2rur::New<GUIStyle>();
+    return s_None;
+}
+
+RectOffset* GUIStyle::get_margin()
+{
+    if (m_Margin == nullptr)
+        m_Margin = plat::do2rur::New<RectOffset>(static_cast<System::Object*>(this), OffsetView(&m_MarginLeft));
+    return m_Margin;
+}
+
+RectOffset* GUIStyle::get_padding()
+{
+    if (m_Padding == nullptr)
+        m_Padding = plat::do2rur::New<RectOffset>(static_cast<System::Object*>(this), OffsetView(&m_PaddingLeft));
+    return m_Padding;
+}
+
+void GUIStyle::Internal_CalcTextSize(System::String* text, std::int32_t fontSize, float wrapWidth, Vector2* size)
+{
+    DO2RUR_ICALL(void (*)(System::String*, std::int32_t, float, Vector2*),
+        "ZizavEngine.GUIStyle::Internal_CalcTextSize(System.String,System.Int32,System.Single,ZizavEngine.Vector2&)");
+    icall(text, fontSize, wrapWidth, size);
+}
+
+Vector2 GUIStyle::CalcSizeWithConstraints(GUIContent* content, Vector2 constraints)
+{
+    GUINotNull(content);
+    RectOffset* padding = get_padding();
+    Vector2 text {0.0f, 0.0f};
+    const float wrap = m_WordWrap && constraints.x > 0.0f ? std::max(0.0f, constraints.x - static_cast<float>(padding->get_horizontal())) : 0.0f;
+    if (m_ImagePosition != 2 && content->get_text() != nullptr && content->get_text()->get_Length() > 0)
+        Internal_CalcTextSize(content->get_text(), m_FontSize, wrap, &text);
+    Vector2 size {text.x + static_cast<float>(padding->get_horizontal()), text.y + static_cast<float>(padding->get_vertical())};
+    if (m_FixedWidth != 0.0f)
+        size.x = m_FixedWidth;
+    if (m_FixedHeight != 0.0f)
+        size.y = m_FixedHeight;
+    if (constraints.x > 0.0f && size.x > constraints.x)
+        size.x = constraints.x;
+    if (constraints.y > 0.0f && size.y > constraints.y)
+        size.y = constraints.y;
+    return size;
+}
+
+Vector2 GUIStyle::CalcSize(GUIContent* content)
+{
+    return CalcSizeWithConstraints(content, Vector2 {0.0f, 0.0f});
+}
+
+float GUIStyle::CalcHeight(GUIContent* content, float width)
+{
+    if (m_FixedHeight != 0.0f)
+        return m_FixedHeight;
+    return CalcSizeWithConstraints(content, Vector2 {m_WordWrap ? std::max(width, 1.0f) : 0.0f, 0.0f}).y;
+}
+
+void GUIStyle::CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth)
+{
+    const float natural = CalcSize(content).x;
+    *maxWidth = natural;
+    // Wrapped text can shrink to its padding and one glyph; unwrapped text cannot shrink.
+    *minWidth = m_WordWrap && m_FixedWidth == 0.0f ? std::min(natural, static_cast<float>(get_padding()->get_horizontal()) + 16.0f) : natural;
+}
+
+void GUIStyle::Draw(Rect position, GUIContent* content, std::int32_t controlID, bool on)
+{
+    if (content == nullptr)
+        return;
+    INTERNAL_CALL_Internal_Draw2(&position, content->get_text(), controlID, on ? 1 : 0, m_DrawKind);
+}
+
+void GUIStyle::INTERNAL_CALL_Internal_Draw2(Rect* position, System::String* text, std::int32_t controlID, std::int32_t on, std::int32_t drawKind)
+{
+    DO2RUR_ICALL(void (*)(Rect*, System::String*, std::int32_t, std::int32_t, std::int32_t),
+        "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(ZizavEngine.Rect&,System.String,System.Int32,System.Int32,System.Int32)");
+    icall(position, text, controlID, on, drawKind);
+}
+
 void GUISkin::Ctor()
 {
-    m_label = plat::do2rur::New<GUIStyle>();
-    m_button = plat::do2rur::New<GUIStyle>();
-    m_verticalScrollbar = plat::do2rur::New<GUIStyle>();
-    m_verticalScrollbarThumb = plat::do2rur::New<GUIStyle>();
+    m_label = NewSkinStyle("label", 0);
+    SetSkinOffsets(m_label->get_padding(), 2, 2, 3, 3);
+    SetSkinOffsets(m_label->get_margin(), 4, 4, 2, 2);
+    m_label->set_wordWrap(true);
+    m_button = NewSkinStyle("button", 1);
+    SetSkinOffsets(m_button->get_padding(), 6, 6, 6, 6);
+    SetSkinOffsets(m_button->get_margin(), 4, 4, 4, 4);
+    m_box = NewSkinStyle("box", 1);
+    SetSkinOffsets(m_box->get_padding(), 4, 4, 4, 4);
+    SetSkinOffsets(m_box->get_margin(), 4, 4, 4, 4);
+    m_textField = NewSkinStyle("textfield", 1);
+    SetSkinOffsets(m_textField->get_padding(), 3, 3, 3, 3);
+    m_window = NewSkinStyle("window", 1);
+    SetSkinOffsets(m_window->get_padding(), 8, 8, 20, 8);
+    m_scrollView = NewSkinStyle("scrollview", 0);
+    m_horizontalSlider = NewSkinStyle("horizontalslider", 1);
+    m_horizontalSlider->set_fixedHeight(12.0f);
+    SetSkinOffsets(m_horizontalSlider->get_margin(), 4, 4, 4, 4);
+    m_horizontalSliderThumb = NewSkinStyle("horizontalsliderthumb", 1);
+    m_horizontalSliderThumb->set_fixedWidth(10.0f);
+    m_horizontalSliderThumb->set_fixedHeight(12.0f);
+    m_horizontalScrollbar = NewSkinStyle("horizontalscrollbar", 1);
+    m_horizontalScrollbar->set_fixedHeight(15.0f);
+    SetSkinOffsets(m_horizontalScrollbar->get_margin(), 0, 0, 1, 0);
+    m_horizontalScrollbarThumb = NewSkinStyle("horizontalscrollbarthumb", 1);
+    m_horizontalScrollbarThumb->set_fixedHeight(15.0f);
+    SetSkinOffsets(m_horizontalScrollbarThumb->get_padding(), 8, 8, 0, 0);
+    m_horizontalScrollbarLeftButton = NewSkinStyle("horizontalscrollbarleftbutton", 1);
+    m_horizontalScrollbarLeftButton->set_fixedWidth(15.0f);
+    m_horizontalScrollbarRightButton = NewSkinStyle("horizontalscrollbarrightbutton", 1);
+    m_horizontalScrollbarRightButton->set_fixedWidth(15.0f);
+    m_verticalScrollbar = NewSkinStyle("verticalscrollbar", 1);
+    m_verticalScrollbar->set_fixedWidth(15.0f);
+    SetSkinOffsets(m_verticalScrollbar->get_margin(), 1, 0, 0, 0);
+    m_verticalScrollbarThumb = NewSkinStyle("verticalscrollbarthumb", 1);
+    m_verticalScrollbarThumb->set_fixedWidth(15.0f);
+    SetSkinOffsets(m_verticalScrollbarThumb->get_padding(), 0, 0, 8, 8);
+    m_verticalScrollbarUpButton = NewSkinStyle("verticalscrollbarupbutton", 1);
+    m_verticalScrollbarUpButton->set_fixedHeight(15.0f);
+    m_verticalScrollbarDownButton = NewSkinStyle("verticalscrollbardownbutton", 1);
+    m_verticalScrollbarDownButton->set_fixedHeight(15.0f);
+}
+
+GUIStyle* GUISkin::GetStyle(System::String* name)
+{
+    GUIStyle* styles[] = {m_label, m_button, m_box, m_textField, m_window, m_scrollView, m_horizontalSlider, m_horizontalSliderThumb,
+        m_horizontalScrollbar, m_horizontalScrollbarThumb, m_horizontalScrollbarLeftButton, m_horizontalScrollbarRightButton, m_verticalScrollbar,
+        m_verticalScrollbarThumb, m_verticalScrollbarUpButton, m_verticalScrollbarDownButton};
+    const std::string wanted = name != nullptr ? name->ToUtf8() : std::string();
+    for (GUIStyle* style : styles)
+    {
+        if (style == nullptr || style->get_name() == nullptr)
+            continue;
+        std::string have = style->get_name()->ToUtf8();
+        if (have.size() == wanted.size() && std::equal(have.begin(), have.end(), wanted.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return style;
+    }
+    return m_label;
+}
+
+Event* Event::get_current()
+{
+    if (s_Current == nullptr)
+        s_Current = plat::do2rur::New<Event>();
+    return s_Current;
+}
+
+std::int32_t Event::get_type()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Event::get_type()");
+    return icall();
+}
+
+void Event::set_type(std::int32_t value)
+{
+    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.Event::set_type(ZizavEngine.EventType)");
+    icall(value);
+}
+
+std::int32_t Event::get_rawType()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Event::get_rawType()");
+    return icall();
+}
+
+std::int32_t Event::GetTypeForControl(std::int32_t controlID)
+{
+    DO2RUR_ICALL(std::int32_t(*)(std::int32_t), "ZizavEngine.Event::GetTypeForControl(System.Int32)");
+    return icall(controlID);
+}
+
+Vector2 Event::get_mousePosition()
+{
+    DO2RUR_ICALL(void (*)(Vector2*), "ZizavEngine.Event::Internal_GetMousePosition(ZizavEngine.Vector2&)");
+    Vector2 position {0.0f, 0.0f};
+    icall(&position);
+    return position;
+}
+
+Vector2 Event::get_delta()
+{
+    DO2RUR_ICALL(void (*)(Vector2*), "ZizavEngine.Event::Internal_GetMouseDelta(ZizavEngine.Vector2&)");
+    Vector2 delta {0.0f, 0.0f};
+    icall(&delta);
+    return delta;
+}
+
+std::int32_t Event::get_clickCount()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Event::get_clickCount()");
+    return icall();
+}
+
+void Event::Use()
+{
+    DO2RUR_ICALL(void (*)(), "ZizavEngine.Event::Internal_Use()");
+    icall();
+}
+
+std::int32_t Event::CurrentRawType()
+{
+    return get_current()->get_rawType();
+}
+
+const char* Event::TypeName(std::int32_t type)
+{
+    static const char* const kNames[] = {"mouseDown", "mouseUp", "mouseMove", "mouseDrag", "keyDown", "keyUp", "scrollWheel", "repaint", "layout",
+        "dragUpdated", "dragPerform", "ignore", "used", "ValidateCommand", "ExecuteCommand", "dragExited", "ContextClick"};
+    if (type >= 0 && type < static_cast<std::int32_t>(sizeof(kNames) / sizeof(kNames[0])))
+        return kNames[type];
+    if (type == 20)
+        return "mouseEnterWindow";
+    return type == 21 ? "mouseLeaveWindow" : "unknown";
+}
+
+float GUIUtility::Internal_GetPixelsPerPoint()
+{
+    DO2RUR_ICALL(float (*)(), "ZizavEngine.GUIUtility::Internal_GetPixelsPerPoint()");
+    return icall();
+}
+
+float GUIUtility::get_pixelsPerPoint()
+{
+    return Internal_GetPixelsPerPoint();
+}
+
+std::int32_t GUIUtility::GetControlID(std::int32_t hint, FocusType focus)
+{
+    DO2RUR_ICALL(std::int32_t(*)(std::int32_t, FocusType), "ZizavEngine.GUIUtility::GetControlID(System.Int32,ZizavEngine.FocusType)");
+    return icall(hint, focus);
+}
+
+std::int32_t GUIUtility::GetControlID(std::int32_t hint, FocusType focus, Rect position)
+{
+    return INTERNAL_CALL_Internal_GetNextControlID2(hint, focus, &position);
+}
+
+std::int32_t GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2(std::int32_t hint, FocusType focus, Rect* position)
+{
+    DO2RUR_ICALL(std::int32_t(*)(std::int32_t, FocusType, Rect*),
+        "ZizavEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2(System.Int32,ZizavEngine.FocusType,ZizavEngine.Rect&)");
+    return icall(hint, focus, position);
+}
+
+std::int32_t GUIUtility::get_hotControl()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.GUIUtility::Internal_GetHotControl()");
+    return icall();
+}
+
+void GUIUtility::set_hotControl(std::int32_t value)
+{
+    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.GUIUtility::Internal_SetHotControl(System.Int32)");
+    icall(value);
+}
+
+std::int32_t GUIUtility::get_keyboardControl()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.GUIUtility::Internal_GetKeyboardControl()");
+    return icall();
+}
+
+void GUIUtility::set_keyboardControl(std::int32_t value)
+{
+    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.GUIUtility::Internal_SetKeyboardControl(System.Int32)");
+    icall(value);
+}
+
+std::int32_t GUIUtility::Internal_GetGUIDepth()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.GUIUtility::Internal_GetGUIDepth()");
+    return icall();
+}
+
+GUISkin* GUIUtility::GetDefaultSkin()
+{
+    // The built-in skin; the skin mode does not choose between skins here.
+    if (GUI::s_DefaultSkin == nullptr)
+        GUI::s_DefaultSkin = plat::do2rur::New<GUISkin>();
+    return GUI::s_DefaultSkin;
+}
+
+System::Object* GUIUtility::GetControlState(System::Type* type, std::int32_t controlID)
+{
+    return GUIControlStateCache::GetStateObject(type, controlID);
+}
+
+void GUIUtility::RequireGUIPass()
+{
+    if (Internal_GetGUIDepth() <= 0)
+        plat::do2rur::Throw(plat::do2rur::New<System::ArgumentException>(System::String::New("You can only call GUI functions from inside OnGUI.")));
+}
+
+void GUIUtility::TakeCapture()
+{
+    if (takeCaptureHook != nullptr)
+        takeCaptureHook();
+}
+
+void GUIUtility::RemoveCapture()
+{
+    if (removeCaptureHook != nullptr)
+        removeCaptureHook();
+}
+
+bool GUIUtility::ProcessEvent(std::int32_t instanceID, System::IntPtr nativeEvent)
+{
+    return processEventHandler != nullptr && processEventHandler(instanceID, nativeEvent);
+}
+
+void GUIUtility::BeginGUI(std::int32_t skinMode, std::int32_t instanceID, std::int32_t useGUILayout)
+{
+    skinKind = skinMode;
+    ownerInstanceID = instanceID;
+    ClearGlobalGUIState();
+    if (useGUILayout != 0)
+        GUILayoutUtility::BeginPass(instanceID);
+}
+
+void GUIUtility::EndGUI(std::int32_t layoutType)
+{
+    struct ExitLast
+    {
+        ~ExitLast() { Internal_ExitGUI(); }
+    } exitLast;
+    if (layoutType != 0 && Event::CurrentRawType() == Event::kLayout)
+    {
+        if (layoutType == 1)
+            GUILayoutUtility::LayoutPass();
+        else if (layoutType == 2)
+            GUILayoutUtility::LayoutFullScreenPass();
+    }
+    GUILayoutUtility::SelectState(ownerInstanceID, false);
+    GUIContent::ResetScratch();
+}
+
+bool GUIUtility::EndGUIFromException(System::Exception* exception)
+{
+    Internal_ExitGUI();
+    return ExceptionEndsGUI(exception);
+}
+
+bool GUIUtility::EndContainerGUIFromException(System::Exception* exception)
+{
+    return endContainerHandler != nullptr && endContainerHandler(exception);
+}
+
+void GUIUtility::ClearGlobalGUIState()
+{
+    GUI::ApplySkin(nullptr);
+    GUI::set_changed(false);
+}
+
+bool GUIUtility::IsGUIExitSignal(System::Exception* exception)
+{
+    while (exception != nullptr && exception->get_InnerException() != nullptr &&
+           std::strcmp(do2rur_class_get_name(exception->do2rurClass), "TargetInvocationException") == 0)
+        exception = exception->get_InnerException();
+    return exception != nullptr && exception->do2rurClass == plat::do2rur::ClassOf<GUIExitSignal>();
 }
 
 bool GUI::Button(Rect position, System::String* text)
 {
-    return DoButton(position, text);
+    return Button(position, GUIContent::ForText(text), get_skin()->get_button());
+}
+
+bool GUI::Button(Rect position, GUIContent* content, GUIStyle* style)
+{
+    GUIUtility::RequireGUIPass();
+    GUINotNull(style);
+    return DoButton(position, GUINotNull(content)->get_text());
 }
 
 bool GUI::DoButton(Rect position, System::String* text)
@@ -43,15 +513,16 @@ void GUI::INTERNAL_set_color(Color* value)
     icall(value);
 }
 
-bool GUI::INTERNAL_CALL_DoClippedButton(Rect* position, System::String* text, Rect* clip)
-{
-    DO2RUR_ICALL(std::int32_t(*)(Rect*, System::String*, Rect*), "ZizavEngine.GUI::INTERNAL_CALL_DoClippedButton(ZizavEngine.Rect&,System.String,ZizavEngine.Rect&)");
-    return icall(position, text, clip) != 0;
-}
-
 void GUI::Label(Rect position, System::String* text)
 {
-    INTERNAL_CALL_DoLabel(&position, text);
+    Label(position, GUIContent::ForText(text), get_skin()->get_label());
+}
+
+void GUI::Label(Rect position, GUIContent* content, GUIStyle* style)
+{
+    GUIUtility::RequireGUIPass();
+    GUINotNull(style);
+    INTERNAL_CALL_DoLabel(&position, GUINotNull(content)->get_text());
 }
 
 void GUI::INTERNAL_CALL_DoLabel(Rect* position, System::String* text)
@@ -60,22 +531,527 @@ void GUI::INTERNAL_CALL_DoLabel(Rect* position, System::String* text)
     icall(position, text);
 }
 
-bool GUI::INTERNAL_CALL_DoScrollDrag(Rect* view, Vector2* scroll, float maxScroll)
+void GUI::Box(Rect position, GUIContent* content, GUIStyle* style)
 {
-    DO2RUR_ICALL(std::int32_t(*)(Rect*, Vector2*, float), "ZizavEngine.GUI::INTERNAL_CALL_DoScrollDrag(ZizavEngine.Rect&,ZizavEngine.Vector2&,System.Single)");
-    return icall(view, scroll, maxScroll) != 0;
+    GUIUtility::RequireGUIPass();
+    const std::int32_t id = GUIUtility::GetControlID(boxHint, FocusType::Passive);
+    if (Event::get_current()->get_type() == Event::kRepaint)
+        GUINotNull(style)->Draw(position, content, id, false);
+}
+
+bool GUI::RepeatButtonControl(Rect position, GUIContent* content, GUIStyle* style, FocusType focus)
+{
+    GUIUtility::RequireGUIPass();
+    const std::int32_t id = GUIUtility::GetControlID(repeatButtonHint, focus, position);
+    Event* current = Event::get_current();
+    switch (current->GetTypeForControl(id))
+    {
+    case Event::kMouseDown:
+        if (GUIContains(position, current->get_mousePosition()))
+        {
+            GUIUtility::set_hotControl(id);
+            current->Use();
+        }
+        return false;
+    case Event::kMouseUp:
+        if (GUIUtility::get_hotControl() == id)
+        {
+            GUIUtility::set_hotControl(0);
+            current->Use();
+            return GUIContains(position, current->get_mousePosition());
+        }
+        return false;
+    case Event::kRepaint:
+        GUINotNull(style)->Draw(position, content, id, false);
+        return id == GUIUtility::get_hotControl() && GUIContains(position, current->get_mousePosition());
+    default:
+        return false;
+    }
 }
 
 GUISkin* GUI::get_skin()
 {
-    if (s_DefaultSkin == nullptr)
-        s_DefaultSkin = plat::do2rur::New<GUISkin>();
-    return s_Skin != nullptr ? s_Skin : s_DefaultSkin;
+    GUIUtility::RequireGUIPass();
+    if (currentSkin == nullptr)
+        ApplySkin(nullptr);
+    return currentSkin;
 }
 
 void GUI::set_skin(GUISkin* value)
 {
-    s_Skin = value;
+    GUIUtility::RequireGUIPass();
+    ApplySkin(value);
+}
+
+void GUI::ApplySkin(GUISkin* skin)
+{
+    currentSkin = skin != nullptr ? skin : GUIUtility::GetDefaultSkin();
+}
+
+std::int64_t GUI::NowTicks()
+{
+    if (clockOverride != nullptr)
+        return clockOverride();
+    return System::DateTime::get_Now().get_Ticks();
+}
+
+Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal, bool alwaysShowVertical,
+    GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar, GUIStyle* background)
+{
+    GUIUtility::RequireGUIPass();
+    const std::int32_t id = GUIUtility::GetControlID(scrollViewHint, FocusType::Passive);
+    ScrollViewRecord* state = GUIUtility::GetControlState<ScrollViewRecord>(id);
+    if (state->pendingApply)
+    {
+        scrollPosition = state->scrollPosition;
+        state->pendingApply = false;
+    }
+    state->position = position;
+    state->scrollPosition = scrollPosition;
+    state->contentArea = viewRect;
+    state->clipArea = viewRect;
+    state->clipArea.m_Width = position.m_Width;
+    state->clipArea.m_Height = position.m_Height;
+    if (scrollViewRecords == nullptr)
+        scrollViewRecords = plat::do2rur::New<System::Collections::Generic::List<ScrollViewRecord*>>();
+    scrollViewRecords->Add(state);
+    Rect clip = position;
+    Event* current = Event::get_current();
+    const std::int32_t type = current->get_type();
+    if (type == Event::kLayout)
+    {
+        const std::int32_t hints[] = {sliderHint, repeatButtonHint, repeatButtonHint, sliderHint, repeatButtonHint, repeatButtonHint};
+        for (std::int32_t hint : hints)
+            GUIUtility::GetControlID(hint, FocusType::Passive);
+    }
+    else if (type != Event::kUsed)
+    {
+        bool needsHorizontal = false, needsVertical = false;
+        auto applyHorizontal = [&] {
+            GUIStyle* bar = GUINotNull(horizontalScrollbar);
+            const float taken = bar->get_fixedHeight() + static_cast<float>(bar->get_margin()->get_top());
+            state->clipArea.m_Height = position.m_Height - taken;
+            clip.m_Height -= taken;
+        };
+        if (alwaysShowHorizontal || viewRect.m_Width > clip.m_Width)
+        {
+            needsHorizontal = true;
+            applyHorizontal();
+        }
+        if (alwaysShowVertical || viewRect.m_Height > clip.m_Height)
+        {
+            needsVertical = true;
+            GUIStyle* bar = GUINotNull(verticalScrollbar);
+            const float taken = bar->get_fixedWidth() + static_cast<float>(bar->get_margin()->get_left());
+            state->clipArea.m_Width = position.m_Width - taken;
+            clip.m_Width -= taken;
+            if (!needsHorizontal && viewRect.m_Width > clip.m_Width)
+            {
+                needsHorizontal = true;
+                applyHorizontal();
+            }
+        }
+        if (type == Event::kRepaint && background != GUIStyle::get_none())
+            GUINotNull(background)->Draw(position, GUIContent::get_none(), 0, needsHorizontal && needsVertical);
+        auto reserveOneScrollbar = [] {
+            GUIUtility::GetControlID(sliderHint, FocusType::Passive);
+            GUIUtility::GetControlID(repeatButtonHint, FocusType::Passive);
+            GUIUtility::GetControlID(repeatButtonHint, FocusType::Passive);
+        };
+        if (needsHorizontal && horizontalScrollbar != GUIStyle::get_none())
+        {
+            const float h = horizontalScrollbar->get_fixedHeight();
+            scrollPosition.x = HorizontalScrollbar(Rect {position.m_XMin, position.m_YMin + position.m_Height - h, clip.m_Width, h}, scrollPosition.x,
+                std::min(clip.m_Width, viewRect.m_Width), 0.0f, viewRect.m_Width, horizontalScrollbar);
+        }
+        else
+        {
+            reserveOneScrollbar();
+            if (horizontalScrollbar != GUIStyle::get_none())
+                scrollPosition.x = 0.0f;
+            else
+                scrollPosition.x = GUIClampLowFirst(scrollPosition.x, 0.0f, std::max(0.0f, viewRect.m_Width - position.m_Width));
+        }
+        if (needsVertical && verticalScrollbar != GUIStyle::get_none())
+        {
+            const float w = verticalScrollbar->get_fixedWidth();
+            scrollPosition.y = VerticalScrollbar(
+                Rect {clip.m_XMin + clip.m_Width + static_cast<float>(verticalScrollbar->get_margin()->get_left()), clip.m_YMin, w, clip.m_Height},
+                scrollPosition.y, std::min(clip.m_Height, viewRect.m_Height), 0.0f, viewRect.m_Height, verticalScrollbar);
+        }
+        else
+        {
+            reserveOneScrollbar();
+            if (verticalScrollbar != GUIStyle::get_none())
+                scrollPosition.y = 0.0f;
+            else
+                scrollPosition.y = GUIClampLowFirst(scrollPosition.y, 0.0f, std::max(0.0f, viewRect.m_Height - position.m_Height));
+        }
+    }
+    const Vector2 offset {RoundHalfEven(-scrollPosition.x - viewRect.m_XMin), RoundHalfEven(-scrollPosition.y - viewRect.m_YMin)};
+    GUIClip::Push(clip, offset, Vector2 {0.0f, 0.0f}, false);
+    return scrollPosition;
+}
+
+void GUI::EndScrollView(bool handleScrollWheel)
+{
+    GUIUtility::RequireGUIPass();
+    const std::int32_t count = scrollViewRecords != nullptr ? scrollViewRecords->Count() : 0;
+    if (count == 0)
+        plat::do2rur::Throw(plat::do2rur::New<System::InvalidOperationException>(System::String::New("Stack empty.")));
+    ScrollViewRecord* state = plat::do2rur::Cast<ScrollViewRecord>((*scrollViewRecords)[count - 1]);
+    GUIClip::Pop();
+    auto* kept = plat::do2rur::New<System::Collections::Generic::List<ScrollViewRecord*>>();
+    for (std::int32_t i = 0; i + 1 < count; ++i)
+        kept->Add((*scrollViewRecords)[i]);
+    scrollViewRecords = kept;
+    Event* current = Event::get_current();
+    if (!handleScrollWheel || current->get_type() != Event::kScrollWheel)
+        return;
+    GUINotNull(state);
+    if (!GUIContains(state->position, current->get_mousePosition()))
+        return;
+    const Vector2 delta = current->get_delta();
+    Vector2 scroll = state->scrollPosition;
+    scroll.x = GUIClampLowFirst(scroll.x + delta.x * 20.0f, 0.0f, state->contentArea.m_Width - state->clipArea.m_Width);
+    scroll.y = GUIClampLowFirst(scroll.y + delta.y * 20.0f, 0.0f, state->contentArea.m_Height - state->clipArea.m_Height);
+    if (scroll.x < 0.0f)
+        scroll.x = 0.0f;
+    if (scroll.y < 0.0f)
+        scroll.y = 0.0f;
+    state->scrollPosition = scroll;
+    state->pendingApply = true;
+    current->Use();
+}
+
+float GUI::Slider(Rect position, float value, float size, float start, float end, GUIStyle* slider, GUIStyle* thumb, bool horizontal, std::int32_t id)
+{
+    GUIUtility::RequireGUIPass();
+    if (id == 0)
+        id = GUIUtility::GetControlID(sliderHint, FocusType::Passive, position);
+    SliderHandler handler {position, value, size, start, end, slider, thumb, horizontal, id};
+    return handler.Handle();
+}
+
+float GUI::HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue, GUIStyle* style)
+{
+    GUISkin* skin = get_skin();
+    const std::string name = GUINotNull(style)->get_name() != nullptr ? style->get_name()->ToUtf8() : std::string();
+    return ScrollbarControl(position, value, size, leftValue, rightValue, style, skin->GetStyle(System::String::New((name + "thumb").c_str())),
+        skin->GetStyle(System::String::New((name + "leftbutton").c_str())), skin->GetStyle(System::String::New((name + "rightbutton").c_str())), true);
+}
+
+float GUI::VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue, GUIStyle* style)
+{
+    GUISkin* skin = get_skin();
+    const std::string name = GUINotNull(style)->get_name() != nullptr ? style->get_name()->ToUtf8() : std::string();
+    return ScrollbarControl(position, value, size, topValue, bottomValue, style, skin->GetStyle(System::String::New((name + "thumb").c_str())),
+        skin->GetStyle(System::String::New((name + "upbutton").c_str())), skin->GetStyle(System::String::New((name + "downbutton").c_str())), false);
+}
+
+float GUI::ScrollbarControl(Rect position, float value, float size, float firstValue, float secondValue, GUIStyle* slider, GUIStyle* thumb,
+    GUIStyle* firstButton, GUIStyle* secondButton, bool horizontal)
+{
+    GUIUtility::RequireGUIPass();
+    const std::int32_t id = GUIUtility::GetControlID(sliderHint, FocusType::Passive, position);
+    Rect track, first, second;
+    if (horizontal)
+    {
+        const float a = GUINotNull(firstButton)->get_fixedWidth(), b = GUINotNull(secondButton)->get_fixedWidth();
+        track = Rect {position.m_XMin + a, position.m_YMin, position.m_Width - a - b, position.m_Height};
+        first = Rect {position.m_XMin, position.m_YMin, a, position.m_Height};
+        second = Rect {position.m_XMin + position.m_Width - b, position.m_YMin, b, position.m_Height};
+    }
+    else
+    {
+        const float a = GUINotNull(firstButton)->get_fixedHeight(), b = GUINotNull(secondButton)->get_fixedHeight();
+        track = Rect {position.m_XMin, position.m_YMin + a, position.m_Width, position.m_Height - a - b};
+        first = Rect {position.m_XMin, position.m_YMin, position.m_Width, a};
+        second = Rect {position.m_XMin, position.m_YMin + position.m_Height - b, position.m_Width, b};
+    }
+    value = Slider(track, value, size, firstValue, secondValue, slider, thumb, horizontal, id);
+    Event* current = Event::get_current();
+    const bool wasMouseUp = current->get_type() == Event::kMouseUp;
+    const float sign = firstValue < secondValue ? 1.0f : -1.0f;
+    if (ScrollbarArrowButton(id, first, firstButton))
+        value -= scrollbarStep * sign;
+    if (ScrollbarArrowButton(id, second, secondButton))
+        value += scrollbarStep * sign;
+    if (wasMouseUp && current->get_type() == Event::kUsed)
+        activeScrollbarId = 0;
+    if (firstValue < secondValue)
+        return GUIClampLowFirst(value, firstValue, secondValue - size);
+    return GUIClampLowFirst(value, secondValue, firstValue - size);
+}
+
+bool GUI::ScrollbarArrowButton(std::int32_t scrollbarId, Rect position, GUIStyle* style)
+{
+    if (!RepeatButtonControl(position, GUIContent::get_none(), style, FocusType::Passive))
+        return false;
+    bool step = false;
+    const std::int64_t now = NowTicks();
+    if (activeScrollbarId != scrollbarId)
+    {
+        activeScrollbarId = scrollbarId;
+        step = true;
+        nextRepeatTime = now + 250 * kGUITicksPerMillisecond;
+    }
+    else if (now >= nextRepeatTime)
+    {
+        step = true;
+        nextRepeatTime = now + 30 * kGUITicksPerMillisecond;
+    }
+    if (Event::get_current()->get_type() == Event::kRepaint)
+        InternalRepaintEditorWindow();
+    return step;
+}
+
+float SliderHandler::Handle()
+{
+    if (slider == nullptr || thumbStyle == nullptr)
+        return sliderValue;
+    switch (Event::get_current()->GetTypeForControl(controlId))
+    {
+    case Event::kMouseDown:
+        return HandleMouseDown();
+    case Event::kMouseDrag:
+        return HandleMouseDrag();
+    case Event::kMouseUp:
+        return HandleMouseUp();
+    case Event::kRepaint:
+        return HandleRepaint();
+    default:
+        return sliderValue;
+    }
+}
+
+float SliderHandler::PointerAlongTrack()
+{
+    const Vector2 p = Event::get_current()->get_mousePosition();
+    return isHorizontal ? p.x - position.m_XMin : p.y - position.m_YMin;
+}
+
+float SliderHandler::ThumbLength()
+{
+    if (isHorizontal)
+        return thumbStyle->get_fixedWidth() != 0.0f ? thumbStyle->get_fixedWidth() : static_cast<float>(thumbStyle->get_padding()->get_horizontal());
+    return thumbStyle->get_fixedHeight() != 0.0f ? thumbStyle->get_fixedHeight() : static_cast<float>(thumbStyle->get_padding()->get_vertical());
+}
+
+float SliderHandler::PixelsPerValue()
+{
+    if (isHorizontal)
+        return (position.m_Width - static_cast<float>(slider->get_padding()->get_horizontal()) - ThumbLength()) / (highValue - lowValue);
+    return (position.m_Height - static_cast<float>(slider->get_padding()->get_vertical()) - ThumbLength()) / (highValue - lowValue);
+}
+
+float SliderHandler::Clamp(float value)
+{
+    return GUIClampLowFirst(value, LowerValue(), UpperValue());
+}
+
+bool SliderHandler::AllowsPaging()
+{
+    return visibleSize != 0.0f && GUI::get_usePageScrollbars();
+}
+
+Rect SliderHandler::ThumbArea()
+{
+    const float p = PixelsPerValue();
+    const float c = BoundedValue();
+    RectOffset* pad = slider->get_padding();
+    Rect r {};
+    if (isHorizontal)
+    {
+        r.m_YMin = position.m_YMin + static_cast<float>(pad->get_top());
+        r.m_Height = position.m_Height - static_cast<float>(pad->get_vertical());
+        if (lowValue < highValue)
+        {
+            r.m_XMin = position.m_XMin + (c - lowValue) * p + static_cast<float>(pad->get_left());
+            r.m_Width = visibleSize * p + ThumbLength();
+        }
+        else
+        {
+            r.m_XMin = position.m_XMin + (c + visibleSize - lowValue) * p + static_cast<float>(pad->get_left());
+            r.m_Width = ThumbLength() - visibleSize * p;
+        }
+    }
+    else
+    {
+        r.m_XMin = position.m_XMin + static_cast<float>(pad->get_left());
+        r.m_Width = position.m_Width - static_cast<float>(pad->get_horizontal());
+        if (lowValue < highValue)
+        {
+            r.m_YMin = position.m_YMin + (c - lowValue) * p + static_cast<float>(pad->get_top());
+            r.m_Height = visibleSize * p + ThumbLength();
+        }
+        else
+        {
+            r.m_YMin = position.m_YMin + (c + visibleSize - lowValue) * p + static_cast<float>(pad->get_top());
+            r.m_Height = ThumbLength() - visibleSize * p;
+        }
+    }
+    return r;
+}
+
+Rect SliderHandler::ThumbHitRect()
+{
+    Rect r = ThumbArea();
+    if (r.m_Width < 12.0f)
+    {
+        r.m_XMin -= (12.0f - r.m_Width) / 2.0f;
+        r.m_Width = 12.0f;
+    }
+    if (r.m_Height < 12.0f)
+    {
+        r.m_YMin -= (12.0f - r.m_Height) / 2.0f;
+        r.m_Height = 12.0f;
+    }
+    return r;
+}
+
+std::int32_t SliderHandler::PressedTroughSide()
+{
+    const Rect thumb = ThumbArea();
+    const Vector2 p = Event::get_current()->get_mousePosition();
+    return (isHorizontal ? p.x > thumb.m_XMin : p.y > thumb.m_YMin) ? 1 : -1;
+}
+
+float SliderHandler::ThumbFarEdge()
+{
+    const Rect thumb = ThumbArea();
+    return isHorizontal ? thumb.m_XMin + thumb.m_Width - position.m_XMin : thumb.m_YMin + thumb.m_Height - position.m_YMin;
+}
+
+float SliderHandler::PageStepValue()
+{
+    const float sign = lowValue > highValue ? -1.0f : 1.0f;
+    const float step = sign * visibleSize * 0.9f;
+    return Clamp(PointerAlongTrack() > ThumbFarEdge() ? sliderValue + step : sliderValue - step);
+}
+
+float SliderHandler::ValueAtPointer()
+{
+    const Rect thumb = ThumbArea();
+    const float half = isHorizontal ? thumb.m_Width * 0.5f : thumb.m_Height * 0.5f;
+    return (PointerAlongTrack() - half) / PixelsPerValue() + lowValue - visibleSize * 0.5f;
+}
+
+SliderDragRecord* SliderHandler::FetchDragRecord()
+{
+    return GUIUtility::GetControlState<SliderDragRecord>(controlId);
+}
+
+void SliderHandler::BeginDrag(float value)
+{
+    SliderDragRecord* record = FetchDragRecord();
+    record->grabPosition = PointerAlongTrack();
+    record->grabValue = value;
+    record->dragging = true;
+}
+
+float SliderHandler::HandleMouseDown()
+{
+    Event* current = Event::get_current();
+    if (!GUIContains(position, current->get_mousePosition()) || HasNoRange())
+        return sliderValue;
+    GUI::pressedTroughSide = 0;
+    GUIUtility::set_hotControl(controlId);
+    current->Use();
+    if (GUIContains(ThumbHitRect(), current->get_mousePosition()))
+    {
+        BeginDrag(BoundedValue());
+        return sliderValue;
+    }
+    GUI::set_changed(true);
+    if (AllowsPaging())
+    {
+        FetchDragRecord()->dragging = false;
+        GUI::nextRepeatTime = GUI::NowTicks() + 250 * kGUITicksPerMillisecond;
+        GUI::pressedTroughSide = PressedTroughSide();
+        return PageStepValue();
+    }
+    const float value = ValueAtPointer();
+    BeginDrag(value);
+    return Clamp(value);
+}
+
+float SliderHandler::HandleMouseDrag()
+{
+    if (GUIUtility::get_hotControl() != controlId)
+        return sliderValue;
+    SliderDragRecord* record = FetchDragRecord();
+    if (!record->dragging)
+        return sliderValue;
+    GUI::set_changed(true);
+    Event::get_current()->Use();
+    return Clamp(record->grabValue + (PointerAlongTrack() - record->grabPosition) / PixelsPerValue());
+}
+
+float SliderHandler::HandleMouseUp()
+{
+    if (GUIUtility::get_hotControl() == controlId)
+    {
+        Event::get_current()->Use();
+        GUIUtility::set_hotControl(0);
+    }
+    return sliderValue;
+}
+
+float SliderHandler::HandleRepaint()
+{
+    slider->Draw(position, GUIContent::get_none(), controlId, false);
+    if (!HasNoRange())
+        thumbStyle->Draw(ThumbArea(), GUIContent::get_none(), controlId, false);
+    const Vector2 pointer = Event::get_current()->get_mousePosition();
+    if (GUIUtility::get_hotControl() != controlId || !GUIContains(position, pointer) || HasNoRange())
+        return sliderValue;
+    if (GUIContains(ThumbArea(), pointer))
+    {
+        if (GUI::pressedTroughSide != 0)
+            GUIUtility::set_hotControl(0);
+        return sliderValue;
+    }
+    GUI::InternalRepaintEditorWindow();
+    const std::int64_t now = GUI::NowTicks();
+    if (now < GUI::nextRepeatTime || PressedTroughSide() != GUI::pressedTroughSide)
+        return sliderValue;
+    GUI::nextRepeatTime = now + 30 * kGUITicksPerMillisecond;
+    if (AllowsPaging())
+    {
+        FetchDragRecord()->dragging = false;
+        GUI::set_changed(true);
+        return PageStepValue();
+    }
+    return BoundedValue();
+}
+
+void GUIClip::Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)
+{
+    INTERNAL_CALL_Internal_Push(&screenRect, &scrollOffset, &renderOffset, resetOffset ? 1 : 0);
+}
+
+void GUIClip::INTERNAL_CALL_Internal_Push(Rect* screenRect, Vector2* scrollOffset, Vector2* renderOffset, std::int32_t resetOffset)
+{
+    DO2RUR_ICALL(void (*)(Rect*, Vector2*, Vector2*, std::int32_t),
+        "ZizavEngine.GUIClip::INTERNAL_CALL_Internal_Push(ZizavEngine.Rect&,ZizavEngine.Vector2&,ZizavEngine.Vector2&,System.Boolean)");
+    icall(screenRect, scrollOffset, renderOffset, resetOffset);
+}
+
+void GUIClip::Pop()
+{
+    DO2RUR_ICALL(void (*)(), "ZizavEngine.GUIClip::Internal_Pop()");
+    icall();
+}
+bool GUI::INTERNAL_CALL_DoClippedButton(Rect* position, System::String* text, Rect* clip)
+{
+    DO2RUR_ICALL(std::int32_t(*)(Rect*, System::String*, Rect*), "ZizavEngine.GUI::INTERNAL_CALL_DoClippedButton(ZizavEngine.Rect&,System.String,ZizavEngine.Rect&)");
+    return icall(position, text, clip) != 0;
+}
+bool GUI::INTERNAL_CALL_DoScrollDrag(Rect* view, Vector2* scroll, float maxScroll)
+{
+    DO2RUR_ICALL(std::int32_t(*)(Rect*, Vector2*, float), "ZizavEngine.GUI::INTERNAL_CALL_DoScrollDrag(ZizavEngine.Rect&,ZizavEngine.Vector2&,System.Single)");
+    return icall(view, scroll, maxScroll) != 0;
 }
 
 GUILayoutOption* GUILayout::Width(float width)
@@ -165,10 +1141,18 @@ bool GUILayout::Button(System::String* text, plat::do2rur::Array<GUILayoutOption
         return GUI::INTERNAL_CALL_DoButton(&s_Last, text);
     return GUI::INTERNAL_CALL_DoClippedButton(&s_Last, text, &s_View);
 }
+
 }
 
+DO2RUR_DEFINE(ZizavEngine::GUIContent, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIContent")
 DO2RUR_DEFINE(ZizavEngine::GUIStyle, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIStyle")
 DO2RUR_DEFINE(ZizavEngine::GUISkin, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUISkin")
+DO2RUR_DEFINE(ZizavEngine::Event, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Event")
+DO2RUR_DEFINE(ZizavEngine::GUIExitSignal, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIExitSignal")
+DO2RUR_DEFINE(ZizavEngine::GUIUtility, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility")
+DO2RUR_DEFINE(ZizavEngine::ScrollViewRecord, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ScrollViewRecord")
+DO2RUR_DEFINE(ZizavEngine::SliderDragRecord, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SliderDragRecord")
 DO2RUR_DEFINE(ZizavEngine::GUI, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUI")
+DO2RUR_DEFINE(ZizavEngine::GUIClip, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIClip")
 DO2RUR_DEFINE(ZizavEngine::GUILayoutOption, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUILayoutOption")
 DO2RUR_DEFINE(ZizavEngine::GUILayout, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUILayout")

@@ -4,12 +4,54 @@
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Engine/GUIControlStateCache.h"
+#include "Scripts/Engine/GUILayoutEngine.h"
 #include "Scripts/Engine/MathTypes.h"
 
 namespace ZizavEngine
 {
-// What a control's look asks: its font size (0 the font's own), whether its text wraps at
-// words, and a fixed width (0 none).
+class RectOffset;
+class GUISkin;
+
+// What a control shows: its text, image and hover text.
+class GUIContent : public System::Object
+{
+    DO2RUR_CLASS(GUIContent, System::Object)
+public:
+    void Ctor() {}
+    DO2RUR_METHOD_AS(Ctor, void (GUIContent::*)())
+    void Ctor(System::String* text) { m_Text = text; }
+    DO2RUR_METHOD_AS(Ctor, void (GUIContent::*)(System::String*))
+    System::String* get_text() { return m_Text; }
+    DO2RUR_METHOD(get_text)
+    void set_text(System::String* value) { m_Text = value; }
+    DO2RUR_METHOD(set_text)
+    System::String* get_tooltip() { return m_Tooltip; }
+    DO2RUR_METHOD(get_tooltip)
+    void set_tooltip(System::String* value) { m_Tooltip = value; }
+    DO2RUR_METHOD(set_tooltip)
+
+    // The shared empty content.
+    static GUIContent* get_none();
+    DO2RUR_METHOD(get_none)
+    // The shared scratch content holding the text; cleared at the end of every GUI pass.
+    static GUIContent* ForText(System::String* text);
+    static void ResetScratch();
+    // A new content with the same text, image and hover text.
+    static GUIContent* Copy(GUIContent* source);
+
+    DO2RUR_FIELD(Private, System::String*, m_Text)
+    DO2RUR_FIELD(Private, System::Object*, m_Image)
+    DO2RUR_FIELD(Private, System::String*, m_Tooltip)
+    DO2RUR_END
+
+private:
+    static inline GUIContent* s_None = nullptr;
+    static inline GUIContent* s_Scratch = nullptr;
+};
+
+// How a control looks and measures: its font size (0 the font's own), word wrap, fixed sizes
+// (0 none), stretching, margin and padding, and how it is drawn (0 text only, 1 a shaded box).
 class GUIStyle : public System::Object
 {
     DO2RUR_CLASS(GUIStyle, System::Object)
@@ -17,6 +59,30 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, m_FontSize)
     DO2RUR_FIELD(Private, bool, m_WordWrap)
     DO2RUR_FIELD(Private, float, m_FixedWidth)
+    DO2RUR_FIELD(Private, float, m_FixedHeight)
+    DO2RUR_FIELD(Private, bool, m_StretchWidth)
+    DO2RUR_FIELD(Private, bool, m_StretchHeight)
+    DO2RUR_FIELD(Private, std::int32_t, m_ImagePosition)
+    DO2RUR_FIELD(Private, std::int32_t, m_DrawKind)
+    DO2RUR_FIELD(Private, System::String*, m_Name)
+    DO2RUR_FIELD(Private, RectOffset*, m_Margin)
+    DO2RUR_FIELD(Private, RectOffset*, m_Padding)
+    // The offsets' values, left, right, top, bottom: the views above point into the style.
+    DO2RUR_FIELD(Private, std::int32_t, m_MarginLeft)
+    DO2RUR_FIELD(Private, std::int32_t, m_MarginRight)
+    DO2RUR_FIELD(Private, std::int32_t, m_MarginTop)
+    DO2RUR_FIELD(Private, std::int32_t, m_MarginBottom)
+    DO2RUR_FIELD(Private, std::int32_t, m_PaddingLeft)
+    DO2RUR_FIELD(Private, std::int32_t, m_PaddingRight)
+    DO2RUR_FIELD(Private, std::int32_t, m_PaddingTop)
+    DO2RUR_FIELD(Private, std::int32_t, m_PaddingBottom)
+
+    // A new style: stretches in width, not in height; offsets 0.
+    void Ctor();
+    DO2RUR_METHOD_AS(Ctor, void (GUIStyle::*)())
+    // The shared empty style, which stands for no style.
+    static GUIStyle* get_none();
+    DO2RUR_METHOD(get_none)
 
     std::int32_t get_fontSize() { return m_FontSize; }
     DO2RUR_METHOD(get_fontSize)
@@ -30,7 +96,55 @@ public:
     DO2RUR_METHOD(get_fixedWidth)
     void set_fixedWidth(float value) { m_FixedWidth = value; }
     DO2RUR_METHOD(set_fixedWidth)
+    float get_fixedHeight() { return m_FixedHeight; }
+    DO2RUR_METHOD(get_fixedHeight)
+    void set_fixedHeight(float value) { m_FixedHeight = value; }
+    DO2RUR_METHOD(set_fixedHeight)
+    bool get_stretchWidth() { return m_StretchWidth; }
+    DO2RUR_METHOD(get_stretchWidth)
+    void set_stretchWidth(bool value) { m_StretchWidth = value; }
+    DO2RUR_METHOD(set_stretchWidth)
+    bool get_stretchHeight() { return m_StretchHeight; }
+    DO2RUR_METHOD(get_stretchHeight)
+    void set_stretchHeight(bool value) { m_StretchHeight = value; }
+    DO2RUR_METHOD(set_stretchHeight)
+    std::int32_t get_imagePosition() { return m_ImagePosition; }
+    void set_imagePosition(std::int32_t value) { m_ImagePosition = value; }
+    std::int32_t get_drawKind() { return m_DrawKind; }
+    void set_drawKind(std::int32_t value) { m_DrawKind = value; }
+    System::String* get_name() { return m_Name; }
+    DO2RUR_METHOD(get_name)
+    void set_name(System::String* value) { m_Name = value; }
+    DO2RUR_METHOD(set_name)
+    // Views that change the style when written.
+    RectOffset* get_margin();
+    DO2RUR_METHOD(get_margin)
+    RectOffset* get_padding();
+    DO2RUR_METHOD(get_padding)
+    // Word-wrapped text without a fixed height: its height depends on its width.
+    bool get_heightFollowsWidth() { return m_FixedHeight == 0.0f && m_WordWrap && m_ImagePosition != 2; }
+    DO2RUR_METHOD(get_heightFollowsWidth)
+
+    // The content's natural size with the padding; fixed sizes win.
+    Vector2 CalcSize(GUIContent* content);
+    DO2RUR_METHOD(CalcSize)
+    // The same with a width and a height it may not pass (0 none); wrapped text wraps at the width.
+    Vector2 CalcSizeWithConstraints(GUIContent* content, Vector2 constraints);
+    // The height at the width.
+    float CalcHeight(GUIContent* content, float width);
+    DO2RUR_METHOD(CalcHeight)
+    void CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth);
+
+    // Draws the content over the rectangle with the look the control id gives (hover, held,
+    // focused), during the repaint only.
+    void Draw(Rect position, GUIContent* content, std::int32_t controlID, bool on);
+    static void INTERNAL_CALL_Internal_Draw2(Rect* position, System::String* text, std::int32_t controlID, std::int32_t on, std::int32_t drawKind);
+    // Text size in GUI points at a wrap width (0 unwrapped).
+    static void Internal_CalcTextSize(System::String* text, std::int32_t fontSize, float wrapWidth, Vector2* size);
     DO2RUR_END
+
+private:
+    static inline GUIStyle* s_None = nullptr;
 };
 
 // The styles of the controls the GUI draws.
@@ -42,62 +156,339 @@ public:
     DO2RUR_FIELD(Private, GUIStyle*, m_button)
     DO2RUR_FIELD(Private, GUIStyle*, m_verticalScrollbar)
     DO2RUR_FIELD(Private, GUIStyle*, m_verticalScrollbarThumb)
+    DO2RUR_FIELD(Private, GUIStyle*, m_box)
+    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalSlider)
+    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalSliderThumb)
+    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalScrollbar)
+    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalScrollbarThumb)
+    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalScrollbarLeftButton)
+    DO2RUR_FIELD(Private, GUIStyle*, m_horizontalScrollbarRightButton)
+    DO2RUR_FIELD(Private, GUIStyle*, m_verticalScrollbarUpButton)
+    DO2RUR_FIELD(Private, GUIStyle*, m_verticalScrollbarDownButton)
+    DO2RUR_FIELD(Private, GUIStyle*, m_scrollView)
+    DO2RUR_FIELD(Private, GUIStyle*, m_textField)
+    DO2RUR_FIELD(Private, GUIStyle*, m_window)
 
+    // The built-in look: labels of text, boxed buttons, boxes and thumbs, 15-point scrollbars
+    // with 15-point buttons, a 10-point slider thumb.
     void Ctor();
     DO2RUR_METHOD(Ctor)
     GUIStyle* get_label() { return m_label; }
     DO2RUR_METHOD(get_label)
     GUIStyle* get_button() { return m_button; }
     DO2RUR_METHOD(get_button)
+    GUIStyle* get_box() { return m_box; }
+    DO2RUR_METHOD(get_box)
     GUIStyle* get_verticalScrollbar() { return m_verticalScrollbar; }
     DO2RUR_METHOD(get_verticalScrollbar)
     GUIStyle* get_verticalScrollbarThumb() { return m_verticalScrollbarThumb; }
     DO2RUR_METHOD(get_verticalScrollbarThumb)
+    GUIStyle* get_horizontalScrollbar() { return m_horizontalScrollbar; }
+    DO2RUR_METHOD(get_horizontalScrollbar)
+    GUIStyle* get_horizontalSlider() { return m_horizontalSlider; }
+    DO2RUR_METHOD(get_horizontalSlider)
+    GUIStyle* get_horizontalSliderThumb() { return m_horizontalSliderThumb; }
+    DO2RUR_METHOD(get_horizontalSliderThumb)
+    GUIStyle* get_scrollView() { return m_scrollView; }
+    DO2RUR_METHOD(get_scrollView)
+    GUIStyle* get_textField() { return m_textField; }
+    DO2RUR_METHOD(get_textField)
+    GUIStyle* get_window() { return m_window; }
+    DO2RUR_METHOD(get_window)
+    // The style of that name; the skin's placeholder (the label) when it has none.
+    GUIStyle* GetStyle(System::String* name);
+    DO2RUR_METHOD(GetStyle)
     DO2RUR_END
+};
+
+// The GUI event being handled, as the running display's GUI state holds it.
+class Event : public System::Object
+{
+    DO2RUR_CLASS(Event, System::Object)
+public:
+    static Event* get_current();
+    DO2RUR_METHOD(get_current)
+    // The type as the display's clip and capture filter it.
+    std::int32_t get_type();
+    DO2RUR_METHOD(get_type)
+    void set_type(std::int32_t value);
+    DO2RUR_METHOD(set_type)
+    std::int32_t get_rawType();
+    DO2RUR_METHOD(get_rawType)
+    std::int32_t GetTypeForControl(std::int32_t controlID);
+    DO2RUR_METHOD(GetTypeForControl)
+    // In GUI points of the current clip.
+    Vector2 get_mousePosition();
+    DO2RUR_METHOD(get_mousePosition)
+    Vector2 get_delta();
+    DO2RUR_METHOD(get_delta)
+    std::int32_t get_clickCount();
+    DO2RUR_METHOD(get_clickCount)
+    // Marks the event used.
+    void Use();
+    DO2RUR_METHOD(Use)
+
+    static std::int32_t CurrentRawType();
+    static const char* TypeName(std::int32_t type);
+    DO2RUR_END
+
+    static constexpr std::int32_t kMouseDown = 0, kMouseUp = 1, kMouseDrag = 3, kKeyDown = 4, kScrollWheel = 6, kRepaint = 7, kLayout = 8, kUsed = 12;
+
+private:
+    static inline Event* s_Current = nullptr;
+};
+
+// Thrown by GUI code to leave a GUI pass at once; never reported as an error.
+class GUIExitSignal : public System::Exception
+{
+    DO2RUR_CLASS(GUIExitSignal, System::Exception)
+public:
+    void Ctor() { System::Exception::Ctor(System::String::New("GUI pass left early")); }
+    DO2RUR_METHOD_AS(Ctor, void (GUIExitSignal::*)())
+    DO2RUR_END
+};
+
+// How a control takes keyboard focus.
+enum class FocusType : std::int32_t
+{
+    Native = 0,
+    Keyboard = 1,
+    Passive = 2,
+};
+
+// Where GUI code meets the engine's GUI pass: control ids, the control holding the pointer, the
+// one with keyboard focus, per-control state objects, and the begin and end of each pass, which
+// the engine calls by name around every OnGUI.
+class GUIUtility : public System::Object
+{
+    DO2RUR_CLASS(GUIUtility, System::Object)
+public:
+    static float get_pixelsPerPoint();
+    DO2RUR_METHOD(get_pixelsPerPoint)
+    static float Internal_GetPixelsPerPoint();
+    static std::int32_t GetControlID(FocusType focus) { return GetControlID(0, focus); }
+    static std::int32_t GetControlID(std::int32_t hint, FocusType focus);
+    static std::int32_t GetControlID(std::int32_t hint, FocusType focus, Rect position);
+    static std::int32_t INTERNAL_CALL_Internal_GetNextControlID2(std::int32_t hint, FocusType focus, Rect* position);
+    static std::int32_t get_hotControl();
+    DO2RUR_METHOD(get_hotControl)
+    // A non-zero id makes the engine call TakeCapture, zero RemoveCapture, before it is stored.
+    static void set_hotControl(std::int32_t value);
+    DO2RUR_METHOD(set_hotControl)
+    static std::int32_t get_keyboardControl();
+    DO2RUR_METHOD(get_keyboardControl)
+    static void set_keyboardControl(std::int32_t value);
+    DO2RUR_METHOD(set_keyboardControl)
+    static std::int32_t Internal_GetGUIDepth();
+    static GUISkin* GetDefaultSkin();
+    DO2RUR_METHOD(GetDefaultSkin)
+    // The state object kept for the control id, of exactly that class.
+    static System::Object* GetControlState(System::Type* type, std::int32_t controlID);
+    DO2RUR_METHOD_AS(GetControlState, System::Object* (*)(System::Type*, std::int32_t))
+    template<class T>
+    static T* GetControlState(std::int32_t controlID);
+    // Fails outside a GUI pass.
+    static void RequireGUIPass();
+    DO2RUR_METHOD(RequireGUIPass)
+
+    static void TakeCapture();
+    DO2RUR_METHOD(TakeCapture)
+    static void RemoveCapture();
+    DO2RUR_METHOD(RemoveCapture)
+    static bool ProcessEvent(std::int32_t instanceID, System::IntPtr nativeEvent);
+    DO2RUR_METHOD(ProcessEvent)
+    static void BeginGUI(std::int32_t skinMode, std::int32_t instanceID, std::int32_t useGUILayout);
+    DO2RUR_METHOD(BeginGUI)
+    static void EndGUI(std::int32_t layoutType);
+    DO2RUR_METHOD(EndGUI)
+    static bool EndGUIFromException(System::Exception* exception);
+    DO2RUR_METHOD(EndGUIFromException)
+    static bool EndContainerGUIFromException(System::Exception* exception);
+    DO2RUR_METHOD(EndContainerGUIFromException)
+    static void ClearGlobalGUIState();
+    static bool ExceptionEndsGUI(System::Exception* exception) { return IsGUIExitSignal(exception); }
+    // Through target-invocation wrappers: whether the exception is exactly a GUIExitSignal.
+    static bool IsGUIExitSignal(System::Exception* exception);
+    static void Internal_ExitGUI() {}
+    DO2RUR_END
+
+    static inline std::int32_t skinKind = 0;
+    static inline std::int32_t ownerInstanceID = 0;
+    // Extension points nothing sets.
+    static inline void (*takeCaptureHook)() = nullptr;
+    static inline void (*removeCaptureHook)() = nullptr;
+    static inline bool (*processEventHandler)(std::int32_t, System::IntPtr) = nullptr;
+    static inline bool (*endContainerHandler)(System::Exception*) = nullptr;
+};
+
+// What a scroll view keeps between events.
+class ScrollViewRecord : public System::Object
+{
+    DO2RUR_CLASS(ScrollViewRecord, System::Object)
+public:
+    DO2RUR_FIELD(Public, Rect, position)
+    DO2RUR_FIELD(Public, Rect, clipArea)
+    DO2RUR_FIELD(Public, Rect, contentArea)
+    DO2RUR_FIELD(Public, Vector2, scrollPosition)
+    DO2RUR_FIELD(Public, bool, pendingApply)
+    DO2RUR_END
+};
+
+// Where a slider's thumb drag began.
+class SliderDragRecord : public System::Object
+{
+    DO2RUR_CLASS(SliderDragRecord, System::Object)
+public:
+    DO2RUR_FIELD(Public, float, grabPosition)
+    DO2RUR_FIELD(Public, float, grabValue)
+    DO2RUR_FIELD(Public, bool, dragging)
+    DO2RUR_END
+};
+
+// One event of one slider or scrollbar track: the value range mapped onto the track, a thumb
+// of visibleSize value units (0 a plain slider). Lives on the stack for one call.
+struct SliderHandler
+{
+    Rect position;
+    float sliderValue;
+    float visibleSize;
+    float lowValue;
+    float highValue;
+    GUIStyle* slider;
+    GUIStyle* thumbStyle;
+    bool isHorizontal;
+    std::int32_t controlId;
+
+    float Handle();
+    float HandleMouseDown();
+    float HandleMouseDrag();
+    float HandleMouseUp();
+    float HandleRepaint();
+
+    float PointerAlongTrack();
+    float ThumbLength();
+    float PixelsPerValue();
+    float LowerValue() { return lowValue < highValue ? lowValue : highValue; }
+    float UpperValue() { return (lowValue < highValue ? highValue : lowValue) - visibleSize; }
+    float Clamp(float value);
+    float BoundedValue() { return Clamp(sliderValue); }
+    bool HasNoRange() { return lowValue == highValue; }
+    bool AllowsPaging();
+    Rect ThumbArea();
+    Rect ThumbHitRect();
+    std::int32_t PressedTroughSide();
+    float ThumbFarEdge();
+    float PageStepValue();
+    float ValueAtPointer();
+    void BeginDrag(float value);
+    SliderDragRecord* FetchDragRecord();
 };
 
 // The fixed-position controls of the immediate-mode GUI, called from OnGUI once per event: each
 // call handles the event for its control and draws it in the repaint. Rectangles are in GUI
-// pixels: top-left origin, y down.
+// points of the current clip: top-left origin, y down.
 class GUI : public System::Object
 {
     DO2RUR_CLASS(GUI, System::Object)
 public:
     // True in the event whose release completes a press inside the rectangle.
     static bool Button(Rect position, System::String* text);
-    DO2RUR_METHOD(Button)
+    DO2RUR_METHOD_AS(Button, bool (*)(Rect, System::String*))
+    static bool Button(Rect position, GUIContent* content, GUIStyle* style);
+    DO2RUR_METHOD_AS(Button, bool (*)(Rect, GUIContent*, GUIStyle*))
     static bool DoButton(Rect position, System::String* text);
     DO2RUR_METHOD(DoButton)
     static bool INTERNAL_CALL_DoButton(Rect* position, System::String* text);
-    // The same, but only a press inside the clip rectangle counts and only a button inside it
-    // is drawn.
-    static bool INTERNAL_CALL_DoClippedButton(Rect* position, System::String* text, Rect* clip);
     // The text in the rectangle, drawn in the repaint.
     static void Label(Rect position, System::String* text);
-    DO2RUR_METHOD(Label)
+    DO2RUR_METHOD_AS(Label, void (*)(Rect, System::String*))
+    static void Label(Rect position, GUIContent* content, GUIStyle* style);
+    DO2RUR_METHOD_AS(Label, void (*)(Rect, GUIContent*, GUIStyle*))
     static void INTERNAL_CALL_DoLabel(Rect* position, System::String* text);
+    // The button inside a clip rectangle: only a press inside the clip counts, and only a button
+    // wholly inside it is drawn.
+    static bool INTERNAL_CALL_DoClippedButton(Rect* position, System::String* text, Rect* clip);
     // A drag inside the view moves `scroll` down the content by the finger's travel, within
     // [0, maxScroll], and takes the pointer from the control it pressed; true when it did.
     static bool INTERNAL_CALL_DoScrollDrag(Rect* view, Vector2* scroll, float maxScroll);
+    // Draws the style with the content in the repaint; takes a passive id in every event.
+    static void Box(Rect position, GUIContent* content, GUIStyle* style);
+    DO2RUR_METHOD(Box)
+    // True in each repaint while held with the pointer inside, and on a release inside.
+    static bool RepeatButtonControl(Rect position, GUIContent* content, GUIStyle* style, FocusType focus);
+
+    // A scrolled view of viewRect shown through position, with scrollbars as needed; the content
+    // between it and EndScrollView is clipped to it. Returns the new scroll position.
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal, bool alwaysShowVertical,
+        GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar, GUIStyle* background);
+    DO2RUR_METHOD(BeginScrollView)
+    static void EndScrollView(bool handleScrollWheel);
+    DO2RUR_METHOD(EndScrollView)
+
+    // A value between start and end on a track (id 0: take one).
+    static float Slider(Rect position, float value, float size, float start, float end, GUIStyle* slider, GUIStyle* thumb, bool horizontal,
+        std::int32_t id);
+    DO2RUR_METHOD(Slider)
+    static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue, GUIStyle* style);
+    DO2RUR_METHOD(HorizontalScrollbar)
+    static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue, GUIStyle* style);
+    DO2RUR_METHOD(VerticalScrollbar)
+    static float ScrollbarControl(Rect position, float value, float size, float firstValue, float secondValue, GUIStyle* slider, GUIStyle* thumb,
+        GUIStyle* firstButton, GUIStyle* secondButton, bool horizontal);
+    static bool ScrollbarArrowButton(std::int32_t scrollbarId, Rect position, GUIStyle* style);
 
     // The current skin: the default one until a script sets another; null sets the default.
     static GUISkin* get_skin();
     DO2RUR_METHOD(get_skin)
     static void set_skin(GUISkin* value);
     DO2RUR_METHOD(set_skin)
+    static void ApplySkin(GUISkin* skin);
     static Color get_color() { return s_Color; }
     DO2RUR_METHOD(get_color)
     // The tint of what the GUI draws from here on in this OnGUI call.
     static void set_color(Color value);
     DO2RUR_METHOD(set_color)
     static void INTERNAL_set_color(Color* value);
+    static bool get_changed() { return s_Changed; }
+    DO2RUR_METHOD(get_changed)
+    static void set_changed(bool value) { s_Changed = value; }
+    DO2RUR_METHOD(set_changed)
+    static bool get_usePageScrollbars() { return true; }
+    static void InternalRepaintEditorWindow() {}
+    // Local time in ticks (100 ns); a test may replace the clock.
+    static std::int64_t NowTicks();
     DO2RUR_END
 
-private:
+    static inline std::int64_t (*clockOverride)() = nullptr;
+    static inline float scrollbarStep = 10.0f;
+    static inline std::int32_t activeScrollbarId = 0;
+    static inline std::int32_t activeTextFieldId = -1;
+    static constexpr std::int32_t boxHint = 1254218937, repeatButtonHint = 1262830421, sliderHint = 1295810147, scrollViewHint = 1329290461;
+    static inline std::int32_t pressedTroughSide = 0;
+    static inline std::int64_t nextRepeatTime = 0;
     // Static data is a root of the collector.
+    static inline GUISkin* currentSkin = nullptr;
+    static inline System::Collections::Generic::List<ScrollViewRecord*>* scrollViewRecords = nullptr;
+
+private:
     static inline GUISkin* s_DefaultSkin = nullptr;
-    static inline GUISkin* s_Skin = nullptr;
     static inline Color s_Color {1.0f, 1.0f, 1.0f, 1.0f};
+    static inline bool s_Changed = false;
+    friend class GUIUtility;
+};
+
+// The script's side of the clip stack: an entry clips drawing and input to its rectangle and
+// moves the origin by the scroll offset.
+class GUIClip : public System::Object
+{
+    DO2RUR_CLASS(GUIClip, System::Object)
+public:
+    static void Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset);
+    DO2RUR_METHOD(Push)
+    static void INTERNAL_CALL_Internal_Push(Rect* screenRect, Vector2* scrollOffset, Vector2* renderOffset, std::int32_t resetOffset);
+    static void Pop();
+    DO2RUR_METHOD(Pop)
+    DO2RUR_END
 };
 
 // A size a layout call asks for its control: 0 a fixed width, 1 a fixed height.
@@ -116,7 +507,7 @@ public:
     DO2RUR_END
 };
 
-// The laid-out controls: each takes the next place in its group, rows of a horizontal group one
+// The debug menu's own laid-out controls (a finger-dragged scroll view over a margin-free grid): each takes the next place in its group, rows of a horizontal group one
 // after the other down the page, a scroll view's content under its scroll position. Every
 // control here asks its size by fixed width and height options (a control without them takes
 // none); the layout is the same in every event of a frame, so a control keeps its place.
@@ -153,4 +544,10 @@ private:
     static inline float s_ContentTop = 0.0f, s_ContentHeight = 0.0f, s_SavedY = 0.0f;
     static inline Rect s_Last {};
 };
+
+template<class T>
+T* GUIUtility::GetControlState(std::int32_t controlID)
+{
+    return static_cast<T*>(GUIControlStateCache::GetStateObjectOfClass(plat::do2rur::ClassOf<T>(), controlID));
+}
 }

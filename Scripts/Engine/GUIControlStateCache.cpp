@@ -15,12 +15,16 @@ System::Collections::Generic::List<System::Object*>* s_States = nullptr;
 
 System::Object* GUIControlStateCache::GetStateObject(System::Type* type, std::int32_t controlID)
 {
+    return GetStateObjectOfClass(do2rur_class_from_system_type(type), controlID);
+}
+
+System::Object* GUIControlStateCache::GetStateObjectOfClass(plat::do2rur::Class* klass, std::int32_t controlID)
+{
     if (s_ControlIDs == nullptr)
     {
         s_ControlIDs = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
         s_States = plat::do2rur::New<System::Collections::Generic::List<System::Object*>>();
     }
-    plat::do2rur::Class* klass = do2rur_class_from_system_type(type);
     std::int32_t slot = -1;
     for (std::int32_t i = 0; i < s_ControlIDs->Count() && slot < 0; ++i)
         if ((*s_ControlIDs)[i] == controlID)

@@ -16,6 +16,7 @@ public:
     // type's parameterless constructor, which replaces whatever the id held.
     static System::Object* GetStateObject(System::Type* type, std::int32_t controlID);
     DO2RUR_METHOD(GetStateObject)
+    static System::Object* GetStateObjectOfClass(plat::do2rur::Class* klass, std::int32_t controlID);
     DO2RUR_END
 };
 }

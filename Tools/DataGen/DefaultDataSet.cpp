@@ -4,6 +4,7 @@
 #include "Tools/DataGen/AnimatorContent.h"
 #include "Tools/DataGen/ShopContent.h"
 #include "Tools/DataGen/WorkerContent.h"
+#include "Tools/DataGen/GUIWorkbenchContent.h"
 
 #include "Content/Manifest/Backend.h"
 #include "Content/Manifest/Config.h"
@@ -1022,6 +1023,13 @@ void AddGarageProbes(DataSetWriting& d)
     for (Object* object : monitorParts)
         Append(level, object);
     d.roots.insert(d.roots.end(), {&probe, &hopper, &webProbe, &eye, &monitorEye, &monitor});
+
+    // The GUI workbench, switched off until a test switches it on.
+    const AnimatorContent workbench = MakeGUIWorkbenchContent();
+    for (Object* object : workbench.objects)
+        Append(level, object);
+    made.insert(made.end(), workbench.assets.begin(), workbench.assets.end());
+    d.roots.insert(d.roots.end(), workbench.roots.begin(), workbench.roots.end());
 }
 
 void AddGameLevel(DataSetWriting& d)

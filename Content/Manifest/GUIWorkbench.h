@@ -1,0 +1,26 @@
+#pragma once
+
+namespace Manifest
+{
+// The GUI workbench of the engine's test scene: a script-drawn window of automatic-layout
+// controls over the camera's frame, switched off until a test or its preference switches it on.
+namespace GUIWorkbench
+{
+inline constexpr const char* kObject = "GUIWorkbench";
+// The preference that switches it on as the scene wakes, when set to 1.
+inline constexpr const char* kSwitchKey = "guiWorkbench";
+inline constexpr const char* kTitle = "Workbench";
+inline constexpr const char* kAddLabel = "Add";
+inline constexpr const char* kHoldLabel = "Hold";
+// The entries the scroll area lists, more than its height shows.
+inline constexpr const char* kEntries[] = {"Crates", "Rover", "Goal", "Monitor", "Badge", "Probes", "Lamp", "Speaker"};
+// The window's column: its left and top edges (spaces before it), its fixed width, the scroll
+// area's height and the slider's least width (its style stretches it), in GUI points.
+inline constexpr float kLeft = 40.0f;
+inline constexpr float kTop = 30.0f;
+inline constexpr float kWidth = 240.0f;
+inline constexpr float kScrollHeight = 90.0f;
+inline constexpr float kSliderWidth = 200.0f;
+inline constexpr float kSliderMax = 100.0f;
+}
+}

@@ -1,0 +1,219 @@
+// The player on the default data set with the test scene's GUI workbench switched on: a script
+// component draws a window with the automatic layout each frame (its title and entries from the
+// data set), and a finger on the game view clicks its button, holds its repeat button, drags
+// its slider and steps its scroll area. The presented frames show the window, the held button
+// and the slider's thumb where the layout put them. Runs in a process of its own.
+#include "Classes/PlayerBootTesting.h"
+#include "Classes/ShellMain.h"
+#include "Content/Manifest/GUIWorkbench.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Platform/UI/View.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Scripts/Content/GUIWorkbench.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+namespace W = Manifest::GUIWorkbench;
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+NuboBehaviour* FindWorkbench()
+{
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<NuboBehaviour>(), behaviours);
+    for (Object* object : behaviours)
+    {
+        auto* behaviour = static_cast<NuboBehaviour*>(object);
+        GameObject* gameObject = behaviour->GetGameObjectPtr();
+        if (gameObject != nullptr && std::strcmp(gameObject->GetName(), W::kObject) == 0 && behaviour->GetScriptClass() == Garage::GUIWorkbench::StaticClass())
+            return behaviour;
+    }
+    return nullptr;
+}
+
+// The presented frame's colour at a GUI point (top-left origin).
+Rgb At(float x, float y)
+{
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (frame.Empty() || screen == nullptr)
+        return Rgb {-1, -1, -1};
+    const auto px = uint32_t(x * float(frame.width) / float(screen->GetWidth()));
+    const auto py = uint32_t(y * float(frame.height) / float(screen->GetHeight()));
+    const uint32_t v = frame.Pixel(px, py);
+    return Rgb {int(v >> 24), int((v >> 16) & 0xff), int((v >> 8) & 0xff)};
+}
+
+// The built-in look's faces: the light blue over the dark blue, swapped while held.
+bool IsLightFace(Rgb c)
+{
+    return std::abs(c.r - 96) < 24 && std::abs(c.g - 120) < 24 && std::abs(c.b - 168) < 24;
+}
+bool IsDarkFace(Rgb c)
+{
+    return std::abs(c.r - 64) < 20 && std::abs(c.g - 84) < 20 && std::abs(c.b - 128) < 20;
+}
+
+// The built-in look's outline.
+bool IsOutline(Rgb c)
+{
+    return c.r < 40 && c.g < 50 && c.b < 70;
+}
+
+std::string Describe(Rgb c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+std::string Describe(const ZizavEngine::Rect& r)
+{
+    return std::to_string(r.m_XMin) + "," + std::to_string(r.m_YMin) + " " + std::to_string(r.m_Width) + "x" + std::to_string(r.m_Height);
+}
+
+class IMGUIWorkbenchStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        plat::SetPresentCapture(true);
+        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
+        ASSERT_TRUE(BootTestScene(*s_Harness, RegisterScriptModules));
+        // The first scene loads in the first frames.
+        ASSERT_TRUE(s_Harness->Frames(2));
+        NuboBehaviour* workbench = FindWorkbench();
+        ASSERT_NE(workbench, nullptr);
+        EXPECT_FALSE(workbench->GetEnabled());
+        workbench->SetEnabled(true);
+        ASSERT_TRUE(s_Harness->Frames(4));
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_Harness != nullptr)
+            s_Harness->Terminate();
+        delete s_Harness;
+        delete s_Bundle;
+        s_Harness = nullptr;
+        s_Bundle = nullptr;
+    }
+
+    static plat::ui::Point ViewPoint(float x, float y)
+    {
+        const plat::ui::View* view = shell::GameView();
+        ScreenManager& screen = GetScreenManager();
+        return plat::ui::Point {x / float(screen.GetWidth()) * view->Bounds().size.width, y / float(screen.GetHeight()) * view->Bounds().size.height};
+    }
+    static bool Finger(plat::ui::TouchPhase phase, float x, float y, int frames = 1)
+    {
+        return s_Harness->Touches({{7, phase, ViewPoint(x, y)}}) && s_Harness->Frames(frames);
+    }
+    static bool Tap(float x, float y)
+    {
+        return Finger(plat::ui::kTouchPhaseBegan, x, y) && Finger(plat::ui::kTouchPhaseEnded, x, y, 2);
+    }
+    static Garage::WorkbenchJournal& Journal() { return Garage::GetWorkbenchJournal(); }
+
+    static inline PlayerBundle* s_Bundle = nullptr;
+    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
+};
+
+TEST_F(IMGUIWorkbenchStartup, TheWindowIsLaidOutAndDrawnWhereItsLayoutPutIt)
+{
+    const Garage::WorkbenchJournal& j = Journal();
+    ASSERT_GT(j.repaints, 0);
+    // The window's column starts after the spaces and is as wide as its hint.
+    EXPECT_EQ(W::kLeft, j.window.m_XMin) << Describe(j.window);
+    EXPECT_EQ(W::kTop, j.window.m_YMin) << Describe(j.window);
+    EXPECT_EQ(W::kWidth, j.window.m_Width) << Describe(j.window);
+    // Title, row, slider and scroll area follow each other down the window, inside its padding.
+    EXPECT_GE(j.title.m_XMin, j.window.m_XMin + 4.0f) << Describe(j.title);
+    EXPECT_GT(j.add.m_YMin, j.title.m_YMin) << Describe(j.add);
+    EXPECT_EQ(j.add.m_YMin, j.hold.m_YMin) << Describe(j.hold);
+    // The spring pushes the repeat button to the window's right edge, inset by its margin.
+    EXPECT_NEAR(j.window.m_XMin + j.window.m_Width - 4.0f, j.hold.m_XMin + j.hold.m_Width, 1.0f) << Describe(j.hold);
+    EXPECT_GT(j.hold.m_XMin, j.add.m_XMin + j.add.m_Width + 20.0f);
+    EXPECT_GT(j.sliderTrack.m_YMin, j.add.m_YMin + j.add.m_Height) << Describe(j.sliderTrack);
+    // The track's style stretches: it takes the window's width inside the margins.
+    EXPECT_EQ(j.window.m_Width - 8.0f, j.sliderTrack.m_Width) << Describe(j.sliderTrack);
+    EXPECT_EQ(W::kScrollHeight, j.scrollArea.m_Height) << Describe(j.scrollArea);
+    EXPECT_GT(j.scrollArea.m_YMin, j.sliderTrack.m_YMin) << Describe(j.scrollArea);
+
+    // The box behind it all shows the built-in look's light face in its upper half, left of the
+    // children's margin.
+    const Rgb box = At(j.window.m_XMin + 3.0f, j.window.m_YMin + 6.0f);
+    EXPECT_TRUE(IsLightFace(box)) << Describe(box);
+    // The button is drawn over the box, light above its middle and dark below.
+    const Rgb upper = At(j.add.m_XMin + 4.0f, j.add.m_YMin + 4.0f);
+    const Rgb lower = At(j.add.m_XMin + 4.0f, j.add.m_YMin + j.add.m_Height - 4.0f);
+    EXPECT_TRUE(IsLightFace(upper)) << Describe(upper);
+    EXPECT_TRUE(IsDarkFace(lower)) << Describe(lower);
+    // The entries overflow the scroll area, which shows a vertical scrollbar at its right.
+    const Rgb bar = At(j.scrollArea.m_XMin + j.scrollArea.m_Width - 6.0f, j.scrollArea.m_YMin + j.scrollArea.m_Height * 0.5f);
+    EXPECT_TRUE(IsLightFace(bar) || IsDarkFace(bar)) << Describe(bar);
+}
+
+TEST_F(IMGUIWorkbenchStartup, AFingerClicksHoldsDragsAndScrolls)
+{
+    Garage::WorkbenchJournal& j = Journal();
+    const ZizavEngine::Rect add = j.add, hold = j.hold, track = j.sliderTrack, area = j.scrollArea;
+
+    // A tap on the button clicks it once; a tap beside it does not.
+    const int clicks = j.clicks;
+    ASSERT_TRUE(Tap(add.m_XMin + add.m_Width * 0.5f, add.m_YMin + add.m_Height * 0.5f));
+    EXPECT_EQ(clicks + 1, j.clicks);
+    ASSERT_TRUE(Tap(add.m_XMin - 20.0f, add.m_YMin + add.m_Height * 0.5f));
+    EXPECT_EQ(clicks + 1, j.clicks);
+
+    // Held, the repeat button reports itself in every repaint and shows its held look; released,
+    // it stops.
+    const int repeats = j.repeats;
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, hold.m_XMin + hold.m_Width * 0.5f, hold.m_YMin + hold.m_Height * 0.5f, 4));
+    EXPECT_GE(j.repeats, repeats + 3);
+    const Rgb held = At(hold.m_XMin + 4.0f, hold.m_YMin + 4.0f);
+    EXPECT_TRUE(IsDarkFace(held)) << Describe(held);
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, hold.m_XMin + hold.m_Width * 0.5f, hold.m_YMin + hold.m_Height * 0.5f, 2));
+    const int afterRelease = j.repeats;
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_EQ(afterRelease, j.repeats);
+    const Rgb released = At(hold.m_XMin + 4.0f, hold.m_YMin + 4.0f);
+    EXPECT_TRUE(IsLightFace(released)) << Describe(released);
+
+    // A press on the slider's track jumps the thumb to the finger; a drag carries it along.
+    const float y = track.m_YMin + track.m_Height * 0.5f;
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, track.m_XMin + track.m_Width * 0.25f, y, 2));
+    const float pressed = j.slider;
+    EXPECT_NEAR(W::kSliderMax * 0.25f, pressed, 6.0f);
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseMoved, track.m_XMin + track.m_Width * 0.75f, y, 2));
+    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, track.m_XMin + track.m_Width * 0.75f, y, 2));
+    EXPECT_NEAR(W::kSliderMax * 0.75f, j.slider, 6.0f);
+    // The thumb is drawn at the value's place along the track (10 points wide over 190 of
+    // travel): its dark outline crosses the track's face there and nowhere near the start.
+    const float thumbLeft = track.m_XMin + j.slider / W::kSliderMax * (track.m_Width - 10.0f);
+    bool outlineAtThumb = false;
+    for (float x = thumbLeft - 1.0f; x <= thumbLeft + 3.0f; x += 0.5f)
+        outlineAtThumb = outlineAtThumb || IsOutline(At(x, track.m_YMin + 6.0f));
+    EXPECT_TRUE(outlineAtThumb) << Describe(At(thumbLeft + 1.0f, track.m_YMin + 6.0f));
+    const Rgb start = At(track.m_XMin + 20.0f, track.m_YMin + 6.0f);
+    EXPECT_TRUE(IsLightFace(start) || IsDarkFace(start)) << Describe(start);
+
+    // A tap on the scrollbar's lower button steps the view down by whole steps of 10.
+    EXPECT_EQ(0.0f, j.scroll.y);
+    ASSERT_TRUE(Tap(area.m_XMin + area.m_Width - 7.0f, area.m_YMin + area.m_Height - 7.0f));
+    EXPECT_GE(j.scroll.y, 10.0f);
+    EXPECT_EQ(0.0f, std::fmod(j.scroll.y, 10.0f));
+}
+}

@@ -1,0 +1,97 @@
+#include "Scripts/Content/GUIWorkbench.h"
+
+#include "Content/Manifest/GUIWorkbench.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/GUI.h"
+#include "Scripts/Engine/GUILayoutUtility.h"
+#include "Scripts/Engine/Time.h"
+
+namespace Garage
+{
+namespace
+{
+namespace W = Manifest::GUIWorkbench;
+using ZizavEngine::GUI;
+using ZizavEngine::GUIAutoLayout;
+using ZizavEngine::GUIContent;
+using ZizavEngine::GUILayoutHint;
+using ZizavEngine::GUILayoutUtility;
+
+plat::do2rur::Array<GUILayoutHint*>* Hints(std::initializer_list<GUILayoutHint*> hints)
+{
+    auto* list = plat::do2rur::NewArray<GUILayoutHint*>(static_cast<std::int32_t>(hints.size()));
+    std::int32_t i = 0;
+    for (GUILayoutHint* hint : hints)
+        (*list)[i++] = hint;
+    return list;
+}
+}
+
+WorkbenchJournal& GetWorkbenchJournal()
+{
+    static WorkbenchJournal journal;
+    return journal;
+}
+
+void GUIWorkbench::Awake()
+{
+    if (ZizavEngine::PlayerPrefs::GetInt(System::String::New(W::kSwitchKey), 0) == 1)
+        set_enabled(true);
+}
+
+void GUIWorkbench::OnGUI()
+{
+    WorkbenchJournal& journal = GetWorkbenchJournal();
+    ZizavEngine::GUISkin* skin = GUI::get_skin();
+    const bool repaint = ZizavEngine::Event::get_current()->get_type() == ZizavEngine::Event::kRepaint;
+    auto open = [] { return GUILayoutUtility::CurrentState()->openContainer; };
+
+    GUIAutoLayout::BeginColumn(nullptr);
+    GUIAutoLayout::Space(W::kTop);
+    GUIAutoLayout::BeginRow(nullptr);
+    GUIAutoLayout::Space(W::kLeft);
+    GUIAutoLayout::BeginColumn(GUIContent::get_none(), skin->get_box(), Hints({GUIAutoLayout::HintFixedWidth(W::kWidth)}));
+    ZizavEngine::GUILayoutContainer* window = open();
+    GUIContent* title = GUIContent::ForText(this->title);
+    const ZizavEngine::Rect titleRect = GUILayoutUtility::ReserveRect(title, skin->get_label());
+    GUI::Label(titleRect, title, skin->get_label());
+
+    GUIAutoLayout::BeginRow(nullptr);
+    ZizavEngine::GUILayoutContainer* row = open();
+    if (GUIAutoLayout::Button(System::String::New(W::kAddLabel), nullptr))
+        ++journal.clicks;
+    GUIAutoLayout::Spring();
+    GUIContent* hold = plat::do2rur::New<GUIContent>(System::String::New(W::kHoldLabel));
+    const ZizavEngine::Rect holdRect = GUILayoutUtility::ReserveRect(hold, skin->get_button());
+    if (GUI::RepeatButtonControl(holdRect, hold, skin->get_button(), ZizavEngine::FocusType::Passive) && repaint)
+        ++journal.repeats;
+    GUIAutoLayout::EndRow();
+
+    const ZizavEngine::Rect track = GUILayoutUtility::ReserveRect(W::kSliderWidth, 12.0f, skin->get_horizontalSlider(), nullptr);
+    m_Slider = GUI::Slider(track, m_Slider, 0.0f, 0.0f, W::kSliderMax, skin->get_horizontalSlider(), skin->get_horizontalSliderThumb(), true, 0);
+
+    m_Scroll = GUIAutoLayout::BeginScrollArea(m_Scroll, Hints({GUIAutoLayout::HintFixedHeight(W::kScrollHeight)}));
+    ZizavEngine::GUILayoutContainer* scroll = open();
+    for (std::int32_t i = 0; entries != nullptr && i < entries->Length(); ++i)
+        GUIAutoLayout::Label((*entries)[i], nullptr);
+    GUIAutoLayout::EndScrollArea();
+    GUIAutoLayout::EndColumn();
+    GUIAutoLayout::EndRow();
+    GUIAutoLayout::EndColumn();
+
+    journal.slider = m_Slider;
+    journal.scroll = m_Scroll;
+    if (repaint)
+    {
+        ++journal.repaints;
+        journal.window = window->placedRect;
+        journal.title = titleRect;
+        journal.add = row->ItemAt(0)->placedRect;
+        journal.hold = holdRect;
+        journal.sliderTrack = track;
+        journal.scrollArea = scroll->placedRect;
+    }
+}
+}
+
+DO2RUR_DEFINE(Garage::GUIWorkbench, "Garage.dll", "Garage", "GUIWorkbench")

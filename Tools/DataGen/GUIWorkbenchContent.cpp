@@ -1,0 +1,37 @@
+#include "Tools/DataGen/GUIWorkbenchContent.h"
+
+#include "Content/Manifest/GUIWorkbench.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Content/GUIWorkbench.h"
+
+#include <iterator>
+
+AnimatorContent MakeGUIWorkbenchContent()
+{
+    namespace W = Manifest::GUIWorkbench;
+    AnimatorContent content;
+    GameObject& root = CreateGameObjectWithComponents(W::kObject, "Transform", nullptr);
+    const plat::do2rur::Class& klass = *Garage::GUIWorkbench::StaticClass();
+    NuboScript* script = CreateObjectOfType<NuboScript>();
+    script->SetName(klass.name);
+    script->SetNames(klass.image->fileName.c_str(), klass.nameSpace, klass.name);
+    script->Rebuild();
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    root.AttachComponentQuietly(behaviour);
+    behaviour->SetScript(PPtr<NuboScript>(script), nullptr);
+    auto* fields = static_cast<Garage::GUIWorkbench*>(behaviour->GetInstance());
+    fields->title = System::String::New(W::kTitle);
+    fields->entries = plat::do2rur::NewArray<System::String*>(static_cast<std::int32_t>(std::size(W::kEntries)));
+    for (std::size_t i = 0; i < std::size(W::kEntries); ++i)
+        (*fields->entries)[static_cast<std::int32_t>(i)] = System::String::New(W::kEntries[i]);
+    // Its window would cover the scene's frame in every other test.
+    behaviour->SetEnabled(false);
+    content.objects = {&root, &root.GetTransform(), script, behaviour};
+    content.roots = {&root};
+    content.assets = {script};
+    return content;
+}
