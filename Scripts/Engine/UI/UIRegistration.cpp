@@ -1,0 +1,65 @@
+#include "Scripts/Engine/UI/UIRegistration.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/UI/CanvasGraphicTable.h"
+#include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
+#include "Scripts/Engine/UI/ClipRegionRegistry.h"
+#include "Scripts/Engine/UI/Graphic.h"
+#include "Scripts/Engine/UI/IMeshModifier.h"
+#include "Scripts/Engine/UI/Image.h"
+#include "Scripts/Engine/UI/MeshEffects.h"
+#include "Scripts/Engine/UI/UIComponentBase.h"
+#include "Scripts/Engine/UI/VertexHelper.h"
+#include "Scripts/Engine/UIModule.h"
+
+namespace ZizavEngine::UI::Collections
+{
+#define ZIZAV_DEFINE_INDEXED_SET(T, Name)                                                                                                     \
+    template<>                                                                                                                                \
+    void IndexedSet<T>::DefineClass(::plat::do2rur::ClassBuilder& builder)                                                                    \
+    {                                                                                                                                         \
+        ::plat::do2rur::ClassBuilderT<IndexedSet<T>> b(builder, "ZizavEngine.UI.dll", "ZizavEngine.UI.Collections", "IndexedSet`1[" Name "]"); \
+        b.Finish();                                                                                                                           \
+    }
+ZIZAV_DEFINE_INDEXED_SET(Graphic*, "ZizavEngine.UI.Graphic")
+ZIZAV_DEFINE_INDEXED_SET(Canvas*, "ZizavEngine.Canvas")
+#undef ZIZAV_DEFINE_INDEXED_SET
+}
+
+DO2RUR_DEFINE(ZizavEngine::EventSystems::UIComponentBase, "ZizavEngine.UI.dll", "ZizavEngine.EventSystems", "UIComponentBase")
+DO2RUR_DEFINE(ZizavEngine::UI::ICanvasRebuildTarget, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ICanvasRebuildTarget")
+DO2RUR_DEFINE(ZizavEngine::UI::CanvasRebuildRegistry, "ZizavEngine.UI.dll", "ZizavEngine.UI", "CanvasRebuildRegistry")
+DO2RUR_DEFINE(ZizavEngine::UI::IClipRegion, "ZizavEngine.UI.dll", "ZizavEngine.UI", "IClipRegion")
+DO2RUR_DEFINE(ZizavEngine::UI::ClipRegionRegistry, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ClipRegionRegistry")
+DO2RUR_DEFINE(ZizavEngine::UI::CanvasGraphicTable, "ZizavEngine.UI.dll", "ZizavEngine.UI", "CanvasGraphicTable")
+DO2RUR_DEFINE(ZizavEngine::UI::VertexHelper, "ZizavEngine.UI.dll", "ZizavEngine.UI", "VertexHelper")
+DO2RUR_DEFINE(ZizavEngine::UI::IMeshModifier, "ZizavEngine.UI.dll", "ZizavEngine.UI", "IMeshModifier")
+DO2RUR_DEFINE(ZizavEngine::UI::IRenderMaterialModifier, "ZizavEngine.UI.dll", "ZizavEngine.UI", "IRenderMaterialModifier")
+DO2RUR_DEFINE(ZizavEngine::UI::Graphic, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Graphic")
+DO2RUR_DEFINE(ZizavEngine::UI::Image, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Image")
+DO2RUR_DEFINE(ZizavEngine::UI::MeshEffectBase, "ZizavEngine.UI.dll", "ZizavEngine.UI", "MeshEffectBase")
+DO2RUR_DEFINE(ZizavEngine::UI::Shadow, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Shadow")
+DO2RUR_DEFINE(ZizavEngine::UI::Outline, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Outline")
+DO2RUR_DEFINE(ZizavEngine::UI::PositionAsUV1, "ZizavEngine.UI.dll", "ZizavEngine.UI", "PositionAsUV1")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterUIClasses, "ZizavEngine.UI.dll")
+{
+    using namespace ZizavEngine::UI;
+    a.Enum<CanvasUpdateStage>("ZizavEngine.UI", "CanvasUpdateStage", {{"Prelayout", 0}, {"Layout", 1}, {"PostLayout", 2}, {"PreRender", 3}, {"LatePreRender", 4}});
+    a.Enum<ImageDrawMode>("ZizavEngine.UI", "ImageDrawMode", {{"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}, {"Filled", 3}});
+    a.Enum<ImageFillMethod>("ZizavEngine.UI", "ImageFillMethod", {{"Horizontal", 0}, {"Vertical", 1}, {"Radial90", 2}, {"Radial180", 3}, {"Radial360", 4}});
+    a.Reg<ZizavEngine::EventSystems::UIComponentBase>();
+    a.Reg<ICanvasRebuildTarget>().Reg<CanvasRebuildRegistry>().Reg<IClipRegion>().Reg<ClipRegionRegistry>();
+    a.Reg<IMeshModifier>().Reg<IRenderMaterialModifier>().Reg<VertexHelper>();
+    a.Reg<Graphic>().Reg<Collections::IndexedSet<Graphic*>>().Reg<Collections::IndexedSet<ZizavEngine::Canvas*>>().Reg<CanvasGraphicTable>();
+    a.Reg<Image>().Reg<MeshEffectBase>().Reg<Shadow>().Reg<Outline>().Reg<PositionAsUV1>();
+}
+}
+
+void RegisterZizavEngineUI()
+{
+    RegisterZizavEngineUIModule();
+    RegisterUIClasses();
+}
