@@ -346,7 +346,8 @@ void Graphic::FadeColor(Color targetColor, float duration, bool ignoreTimeScale,
         m_ColorTweenRunner->StopTween();
         return;
     }
-    const auto mode = useRGB && useAlpha ? CoroutineTween::ColorTweenMode::All : useRGB ? CoroutineTween::ColorTweenMode::RGB : CoroutineTween::ColorTweenMode::Alpha;
+    const auto mode = useRGB && useAlpha ? CoroutineTween::ColorTweenMode::All : useRGB ? CoroutineTween::ColorTweenMode::RGB
+                                                                                        : CoroutineTween::ColorTweenMode::Alpha;
     CoroutineTween::ColorTween tween {};
     tween.set_duration(duration);
     tween.set_startColor(renderer->GetColor());

@@ -36,6 +36,7 @@ public:
     using DirtyListener = Events::ZizavAction<>;
 
     void Ctor();
+    DO2RUR_METHOD(Ctor)
 
     virtual Color get_color() { return m_Color; }
     DO2RUR_METHOD(get_color)

@@ -51,7 +51,9 @@ Vector2 Add(Vector2 a, Vector2 b)
 
 float& Part(Vector4& v, std::int32_t i)
 {
-    return i == 0 ? v.x : i == 1 ? v.y : i == 2 ? v.z : v.w;
+    return i == 0 ? v.x : i == 1 ? v.y
+                      : i == 2   ? v.z
+                                 : v.w;
 }
 float Size(const Rect& r, std::int32_t axis)
 {
@@ -400,7 +402,7 @@ void Image::GenerateTiled(VertexHelper* vh)
             if (nVertices > 65000.0)
             {
                 Debug::LogError(System::String::New(("Too many sprite tiles on Image \"" + plat::do2rur::Ref<GameObject>(get_gameObject())->get_name()->ToUtf8() +
-                                                        "\". The tile size will be increased. To remove the limit on the number of tiles, convert the Sprite to an Advanced texture, remove the borders, clear the Packing tag and set the Wrap mode to Repeat.")
+                                                     "\". The tile size will be increased. To remove the limit on the number of tiles, convert the Sprite to an Advanced texture, remove the borders, clear the Packing tag and set the Wrap mode to Repeat.")
                                                         .c_str()),
                     this);
                 const double maxTiles = 65000.0 / 4.0;
@@ -427,7 +429,7 @@ void Image::GenerateTiled(VertexHelper* vh)
             if (nVertices > 65000.0)
             {
                 Debug::LogError(System::String::New(("Too many sprite tiles on Image \"" + plat::do2rur::Ref<GameObject>(get_gameObject())->get_name()->ToUtf8() +
-                                                        "\". The tile size will be increased. To remove the limit on the number of tiles, convert the Sprite to an Advanced texture, remove the borders, clear the Packing tag and set the Wrap mode to Repeat.")
+                                                     "\". The tile size will be increased. To remove the limit on the number of tiles, convert the Sprite to an Advanced texture, remove the borders, clear the Packing tag and set the Wrap mode to Repeat.")
                                                         .c_str()),
                     this);
                 const double maxTiles = 65000.0 / 4.0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/UI/Graphic.h"
 
 namespace ZizavEngine
@@ -31,11 +32,12 @@ enum class ImageFillMethod : std::int32_t
     Radial360 = 4,
 };
 
-class Image : public Graphic
+class Image : public Graphic, public ISerializationCallbackReceiver
 {
     DO2RUR_CLASS(Image, Graphic)
 public:
     void Ctor();
+    DO2RUR_METHOD(Ctor)
 
     Sprite* get_sprite() { return m_Sprite; }
     DO2RUR_METHOD(get_sprite)
@@ -89,10 +91,10 @@ public:
 
     void SetNativeSize() override;
     void ApplyMaterial() override;
-    void OnBeforeSerialize() {}
+    void OnBeforeSerialize() override {}
     DO2RUR_METHOD(OnBeforeSerialize)
     // Origins out of their method's range load as 0, the amount clamped.
-    void OnAfterDeserialize();
+    void OnAfterDeserialize() override;
     DO2RUR_METHOD(OnAfterDeserialize)
 
     // Layout sizes: the sprite's, or its borders' sum for sliced and tiled.

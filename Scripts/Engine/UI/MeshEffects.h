@@ -40,6 +40,7 @@ public:
     static constexpr float kMaxEffectDistance = 600.0f;
 
     void Ctor();
+    DO2RUR_METHOD(Ctor)
     Color get_effectColor() { return m_EffectColor; }
     DO2RUR_METHOD(get_effectColor)
     void set_effectColor(Color value);

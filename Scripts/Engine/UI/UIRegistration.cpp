@@ -10,16 +10,17 @@
 #include "Scripts/Engine/UI/MeshEffects.h"
 #include "Scripts/Engine/UI/UIComponentBase.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
+#include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/UIModule.h"
 
 namespace ZizavEngine::UI::Collections
 {
-#define ZIZAV_DEFINE_INDEXED_SET(T, Name)                                                                                                     \
-    template<>                                                                                                                                \
-    void IndexedSet<T>::DefineClass(::plat::do2rur::ClassBuilder& builder)                                                                    \
-    {                                                                                                                                         \
+#define ZIZAV_DEFINE_INDEXED_SET(T, Name)                                                                                                      \
+    template<>                                                                                                                                 \
+    void IndexedSet<T>::DefineClass(::plat::do2rur::ClassBuilder& builder)                                                                     \
+    {                                                                                                                                          \
         ::plat::do2rur::ClassBuilderT<IndexedSet<T>> b(builder, "ZizavEngine.UI.dll", "ZizavEngine.UI.Collections", "IndexedSet`1[" Name "]"); \
-        b.Finish();                                                                                                                           \
+        b.Finish();                                                                                                                            \
     }
 ZIZAV_DEFINE_INDEXED_SET(Graphic*, "ZizavEngine.UI.Graphic")
 ZIZAV_DEFINE_INDEXED_SET(Canvas*, "ZizavEngine.Canvas")
@@ -35,10 +36,14 @@ DO2RUR_DEFINE(ZizavEngine::UI::CanvasGraphicTable, "ZizavEngine.UI.dll", "ZizavE
 DO2RUR_DEFINE(ZizavEngine::UI::VertexHelper, "ZizavEngine.UI.dll", "ZizavEngine.UI", "VertexHelper")
 DO2RUR_DEFINE(ZizavEngine::UI::IMeshModifier, "ZizavEngine.UI.dll", "ZizavEngine.UI", "IMeshModifier")
 DO2RUR_DEFINE(ZizavEngine::UI::IRenderMaterialModifier, "ZizavEngine.UI.dll", "ZizavEngine.UI", "IRenderMaterialModifier")
-DO2RUR_DEFINE(ZizavEngine::UI::Graphic, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Graphic")
-DO2RUR_DEFINE(ZizavEngine::UI::Image, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Image")
+using ZizavEngine::SerializeField;
+DO2RUR_DEFINE(ZizavEngine::UI::Graphic, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Graphic",
+    .field_attribute<SerializeField>("m_Material").field_attribute<SerializeField>("m_Color").field_attribute<SerializeField>("m_RaycastTarget"))
+DO2RUR_DEFINE(ZizavEngine::UI::Image, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Image",
+    .field_attribute<SerializeField>("m_Sprite").field_attribute<SerializeField>("m_DrawMode").field_attribute<SerializeField>("m_PreserveAspect").field_attribute<SerializeField>("m_FillCenter").field_attribute<SerializeField>("m_FillMethod").field_attribute<SerializeField>("m_FillAmount").field_attribute<SerializeField>("m_FillClockwise").field_attribute<SerializeField>("m_FillOrigin"))
 DO2RUR_DEFINE(ZizavEngine::UI::MeshEffectBase, "ZizavEngine.UI.dll", "ZizavEngine.UI", "MeshEffectBase")
-DO2RUR_DEFINE(ZizavEngine::UI::Shadow, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Shadow")
+DO2RUR_DEFINE(ZizavEngine::UI::Shadow, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Shadow",
+    .field_attribute<SerializeField>("m_EffectColor").field_attribute<SerializeField>("m_EffectDistance").field_attribute<SerializeField>("m_UseGraphicAlpha"))
 DO2RUR_DEFINE(ZizavEngine::UI::Outline, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Outline")
 DO2RUR_DEFINE(ZizavEngine::UI::PositionAsUV1, "ZizavEngine.UI.dll", "ZizavEngine.UI", "PositionAsUV1")
 

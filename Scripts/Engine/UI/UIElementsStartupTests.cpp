@@ -1,0 +1,466 @@
+// The player on the default data set draws the canvas toolkit's images: the test scene's canvas
+// board shows an image in each draw mode covering the pixels its mesh gives, a shadowed badge,
+// rebuilds only what changed, and fades colours over the frames. Runs in a process of its own
+// (the engine starts once).
+#include "Classes/PlayerBootTesting.h"
+#include "Classes/ShellMain.h"
+#include "Content/Manifest/UIElements.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Modules/UI/Canvas.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/UI/CanvasGraphicTable.h"
+#include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
+#include "Scripts/Engine/UI/Image.h"
+#include "Scripts/Engine/UI/MeshEffects.h"
+#include "Scripts/Engine/UI/VertexHelper.h"
+#include "Scripts/Engine/UIModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace U = Manifest::UIElements;
+using ZizavEngine::Color;
+using ZizavEngine::UIVertex;
+using ZizavEngine::UI::CanvasRebuildRegistry;
+using ZizavEngine::UI::Image;
+using ZizavEngine::UI::ImageDrawMode;
+using ZizavEngine::UI::ImageFillMethod;
+using ZizavEngine::UI::VertexHelper;
+
+// The pixel of the frame at an overlay position measured from the screen's centre, y up.
+uint32_t OverlayPixel(const plat::CapturedFrame& frame, float x, float y)
+{
+    const int px = int(float(frame.width) * 0.5f + x);
+    const int py = int(float(frame.height) * 0.5f + y);
+    return frame.Pixel(uint32_t(px), uint32_t(int(frame.height) - 1 - py));
+}
+
+int Channel(uint32_t pixel, int index)
+{
+    return int((pixel >> (24 - 8 * index)) & 0xFF);
+}
+
+GameObject* Child(GameObject& root, const char* name)
+{
+    Transform& t = root.GetTransform();
+    for (int i = 0; i < t.GetChildCount(); ++i)
+        if (std::strcmp(t.GetChild(i).GetGameObject().GetName(), name) == 0)
+            return &t.GetChild(i).GetGameObject();
+    return nullptr;
+}
+
+template<class T>
+T* ScriptComponent(GameObject& object)
+{
+    auto* wrapper = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&object));
+    return wrapper != nullptr ? wrapper->GetComponent<T>() : nullptr;
+}
+
+struct Corner
+{
+    float x, y;
+};
+
+// The graphic's mesh as its graphic pass builds it, before the mesh modifiers.
+std::vector<Corner> Positions(Image& image, std::vector<UIVertex>* vertices = nullptr)
+{
+    VertexHelper* vh = plat::do2rur::New<VertexHelper>();
+    image.OnPopulateMesh(vh);
+    std::vector<Corner> out;
+    for (std::int32_t i = 0; i < vh->get_vertexCount(); ++i)
+    {
+        UIVertex v {};
+        vh->ReadVertex(v, i);
+        out.push_back({v.position.x, v.position.y});
+        if (vertices != nullptr)
+            vertices->push_back(v);
+    }
+    vh->ReleaseLists();
+    return out;
+}
+
+std::string Describe(const std::vector<Corner>& corners)
+{
+    std::string text;
+    for (const Corner& c : corners)
+        text += "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ") ";
+    return text;
+}
+
+bool SameCorners(const std::vector<Corner>& want, const std::vector<Corner>& got)
+{
+    if (want.size() != got.size())
+        return false;
+    for (size_t i = 0; i < want.size(); ++i)
+        if (std::abs(want[i].x - got[i].x) > 1e-3f || std::abs(want[i].y - got[i].y) > 1e-3f)
+            return false;
+    return true;
+}
+
+// The board's sprites are reddish (bar), greenish (frame) and bluish (tile) over every pixel.
+bool Reddish(uint32_t p)
+{
+    return Channel(p, 0) > 150 && Channel(p, 1) < 140 && Channel(p, 2) < 90;
+}
+bool Greenish(uint32_t p)
+{
+    return Channel(p, 1) > 120 && Channel(p, 0) < 110 && Channel(p, 2) < 130;
+}
+bool Bluish(uint32_t p)
+{
+    return Channel(p, 2) > 190 && Channel(p, 0) < 110 && Channel(p, 1) < 170;
+}
+bool White(uint32_t p)
+{
+    return Channel(p, 0) > 245 && Channel(p, 1) > 245 && Channel(p, 2) > 245;
+}
+bool Black(uint32_t p)
+{
+    return Channel(p, 0) < 10 && Channel(p, 1) < 10 && Channel(p, 2) < 10;
+}
+}
+
+class UIElementsStartup : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        SetPresentReadbackGLES(true);
+        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
+        s_Booted = BootTestScene(*s_Harness, RegisterScriptModules) && s_Harness->Frames(3);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Harness;
+        delete s_Bundle;
+        s_Harness = nullptr;
+        s_Bundle = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Booted);
+        ASSERT_TRUE(Harness().Step([&] {
+            m_Board = frameprobe::FindSceneRoot(U::kBoard);
+            ASSERT_NE(nullptr, m_Board);
+            m_Board->Activate();
+        }));
+        ASSERT_TRUE(Harness().Frames(1));
+    }
+    void TearDown() override
+    {
+        Harness().Step([&] {
+            if (m_Board != nullptr)
+                m_Board->SetActive(false);
+        });
+        Harness().Frames(1);
+    }
+    static plat::testing::LifecycleHarness& Harness() { return *s_Harness; }
+    plat::CapturedFrame Frame()
+    {
+        EXPECT_TRUE(Harness().Frames(2));
+        return plat::LastPresentedFrame();
+    }
+    Image* ImageOf(const char* name)
+    {
+        GameObject* child = Child(*m_Board, name);
+        return child != nullptr ? ScriptComponent<Image>(*child) : nullptr;
+    }
+
+    GameObject* m_Board = nullptr;
+    static PlayerBundle* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+    static bool s_Booted;
+};
+PlayerBundle* UIElementsStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* UIElementsStartup::s_Harness = nullptr;
+bool UIElementsStartup::s_Booted = false;
+
+TEST_F(UIElementsStartup, EachDrawModeCoversExactlyThePixelsOfItsMesh)
+{
+    const plat::CapturedFrame frame = Frame();
+    ASSERT_FALSE(frame.Empty());
+    ASSERT_TRUE(Harness().Step([&] {
+        // Simple, keeping the 2:1 bar's aspect in a 100 x 100 rect: 100 x 50, centred.
+        EXPECT_PRED2(SameCorners, (std::vector<Corner> {{-50, -25}, {-50, 25}, {50, 25}, {50, -25}}), Positions(*ImageOf(U::kSimple)));
+        // Sliced without its centre: eight quads around an 8-pixel border.
+        const std::vector<Corner> frameCorners = Positions(*ImageOf(U::kSliced));
+        ASSERT_EQ(32u, frameCorners.size());
+        EXPECT_PRED2(SameCorners, (std::vector<Corner> {{-60, -40}, {-60, -32}, {-52, -32}, {-52, -40}}), std::vector<Corner>(frameCorners.begin(), frameCorners.begin() + 4));
+        // Tiled: 4 x 2 tiles of 32, the last column and row cut to 4 and 8 with their UVs.
+        std::vector<UIVertex> tiles;
+        const std::vector<Corner> tileCorners = Positions(*ImageOf(U::kTiled), &tiles);
+        ASSERT_EQ(32u, tileCorners.size());
+        EXPECT_PRED2(SameCorners, (std::vector<Corner> {{46, 12}, {46, 20}, {50, 20}, {50, 12}}), std::vector<Corner>(tileCorners.begin() + 28, tileCorners.end()));
+        EXPECT_NEAR(0.125f, tiles[30].uv0.x, 1e-5f);
+        EXPECT_NEAR(0.25f, tiles[30].uv0.y, 1e-5f);
+        // Filled radially a quarter round, clockwise from the bottom: the lower left quarter.
+        EXPECT_PRED2(SameCorners, (std::vector<Corner> {{-50, -50}, {-50, 0}, {0, 0}, {0, -50}}), Positions(*ImageOf(U::kFilled)));
+    }));
+
+    const auto at = [&](const float(&place)[2], float dx, float dy) { return OverlayPixel(frame, place[0] + dx, place[1] + dy); };
+    const struct
+    {
+        const char* what;
+        uint32_t pixel;
+        bool (*test)(uint32_t);
+        bool expected;
+    } probes[] = {
+        {"simple centre", at(U::kSimplePlace, 0, 0), Reddish, true},
+        {"simple inside its top", at(U::kSimplePlace, 45, 22), Reddish, true},
+        {"simple above its aspect", at(U::kSimplePlace, 0, 30), Reddish, false},
+        {"simple below its aspect", at(U::kSimplePlace, 0, -30), Reddish, false},
+        {"frame's left border", at(U::kSlicedPlace, -56, 0), Greenish, true},
+        {"frame's bottom border", at(U::kSlicedPlace, 0, -36), Greenish, true},
+        {"frame's corner", at(U::kSlicedPlace, 56, 36), Greenish, true},
+        {"frame's open centre", at(U::kSlicedPlace, 0, 0), Greenish, false},
+        {"frame's centre near its border", at(U::kSlicedPlace, -48, 0), Greenish, false},
+        {"strip's first tile", at(U::kTiledPlace, -45, -15), Bluish, true},
+        {"strip's cut corner tile", at(U::kTiledPlace, 48, 18), Bluish, true},
+        {"right of the strip", at(U::kTiledPlace, 54, 0), Bluish, false},
+        {"dial's filled quarter", at(U::kFilledPlace, -25, -25), Bluish, true},
+        {"dial's lower right", at(U::kFilledPlace, 25, -25), Bluish, false},
+        {"dial's upper left", at(U::kFilledPlace, -25, 25), Bluish, false},
+    };
+    for (const auto& probe : probes)
+        EXPECT_EQ(probe.expected, probe.test(probe.pixel)) << probe.what << " " << frameprobe::PixelHex(probe.pixel);
+}
+
+TEST_F(UIElementsStartup, FilledAndSlicedImagesFollowTheirSettings)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        Image& dial = *ImageOf(U::kFilled);
+        const struct
+        {
+            ImageFillMethod method;
+            std::int32_t origin;
+            bool clockwise;
+            float amount;
+            std::vector<Corner> corners;
+        } cases[] = {
+            {ImageFillMethod::Horizontal, 1, true, 0.25f, {{25, -50}, {25, 50}, {50, 50}, {50, -50}}},
+            {ImageFillMethod::Horizontal, 0, true, 0.5f, {{-50, -50}, {-50, 50}, {0, 50}, {0, -50}}},
+            {ImageFillMethod::Vertical, 0, true, 0.5f, {{-50, -50}, {-50, 0}, {50, 0}, {50, -50}}},
+            {ImageFillMethod::Vertical, 1, true, 0.25f, {{-50, 25}, {-50, 50}, {50, 50}, {50, 25}}},
+            // Around the lower left corner, half way: the upper left triangle.
+            {ImageFillMethod::Radial90, 0, true, 0.5f, {{-50, -50}, {-50, 50}, {50, 50}, {50, 50}}},
+            // From the bottom clockwise, half way: the left half.
+            {ImageFillMethod::Radial180, 0, true, 0.5f, {{-50, -50}, {-50, 50}, {0, 50}, {0, -50}}},
+            // An eighth round: the lower left quarter cut on its diagonal.
+            {ImageFillMethod::Radial360, 0, true, 0.125f, {{-50, -50}, {-50, -50}, {0, 0}, {0, -50}}},
+            {ImageFillMethod::Radial360, 0, true, 0.0005f, {}},
+            {ImageFillMethod::Radial360, 0, true, 1.0f, {{-50, -50}, {-50, 50}, {50, 50}, {50, -50}}},
+        };
+        for (const auto& c : cases)
+        {
+            dial.set_fillMethod(c.method);
+            dial.set_fillOrigin(c.origin);
+            dial.set_fillClockwise(c.clockwise);
+            dial.set_fillAmount(c.amount);
+            EXPECT_PRED2(SameCorners, c.corners, Positions(dial)) << int(c.method) << " origin " << c.origin << " amount " << c.amount << ": " << Describe(Positions(dial));
+        }
+        // The amount is kept in 0..1, and a new method starts from origin 0.
+        dial.set_fillAmount(1.5f);
+        EXPECT_EQ(1.0f, dial.get_fillAmount());
+        dial.set_fillOrigin(3);
+        dial.set_fillMethod(ImageFillMethod::Radial90);
+        EXPECT_EQ(0, dial.get_fillOrigin());
+
+        Image& frame = *ImageOf(U::kSliced);
+        frame.set_fillCenter(true);
+        EXPECT_EQ(36u, Positions(frame).size());
+        // Borderless, a sliced image draws as a simple one and ignores the aspect.
+        Image& bar = *ImageOf(U::kSimple);
+        bar.set_drawMode(ImageDrawMode::Sliced);
+        EXPECT_PRED2(SameCorners, (std::vector<Corner> {{-50, -50}, {-50, 50}, {50, 50}, {50, -50}}), Positions(bar));
+        bar.set_drawMode(ImageDrawMode::Simple);
+        frame.set_fillCenter(false);
+        dial.set_fillMethod(ImageFillMethod::Radial360);
+        dial.set_fillAmount(U::kFilledAmount);
+    }));
+}
+
+TEST_F(UIElementsStartup, OnlyARealChangeQueuesARebuildAndEachIsBuiltOnceInTheFrame)
+{
+    Image* bar = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        bar = ImageOf(U::kSimple);
+        ASSERT_NE(nullptr, bar);
+        CanvasRebuildRegistry* registry = CanvasRebuildRegistry::get_instance();
+        EXPECT_EQ(0, registry->GraphicQueue()->get_Count());
+        bar->set_color(bar->get_color());
+        bar->set_fillAmount(bar->get_fillAmount());
+        bar->set_sprite(bar->get_sprite());
+        bar->set_preserveAspect(true);
+        EXPECT_EQ(0, registry->GraphicQueue()->get_Count());
+        EXPECT_FALSE(bar->GeometryDirty());
+        bar->set_color(Color {1, 1, 1, 0.5f});
+        bar->set_color(Color {1, 1, 1, 0.25f});
+        bar->set_preserveAspect(false);
+        EXPECT_EQ(1, registry->GraphicQueue()->get_Count());
+        EXPECT_TRUE(bar->GeometryDirty());
+        EXPECT_FALSE(bar->MaterialDirty());
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(0, CanvasRebuildRegistry::get_instance()->GraphicQueue()->get_Count());
+        EXPECT_FALSE(bar->GeometryDirty());
+        // The rebuilt mesh is the whole rect now, at a quarter alpha.
+        std::vector<UIVertex> vertices;
+        EXPECT_PRED2(SameCorners, (std::vector<Corner> {{-50, -50}, {-50, 50}, {50, 50}, {50, -50}}), Positions(*bar, &vertices));
+        EXPECT_EQ(63, vertices[0].color.a);
+        // A culled renderer keeps its graphic's dirt until it is shown again.
+        plat::do2rur::Ref<ZizavEngine::CanvasRenderer>(bar->get_canvasRenderer())->set_cull(true);
+        bar->set_color(Color {1, 1, 1, 1});
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_TRUE(bar->GeometryDirty());
+        plat::do2rur::Ref<ZizavEngine::CanvasRenderer>(bar->get_canvasRenderer())->set_cull(false);
+        bar->OnCullStateChanged();
+        EXPECT_EQ(1, CanvasRebuildRegistry::get_instance()->GraphicQueue()->get_Count());
+        bar->set_preserveAspect(true);
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_FALSE(bar->GeometryDirty()); }));
+}
+
+TEST_F(UIElementsStartup, TheCanvasListsItsGraphicsWhileTheyAreEnabled)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* canvas = static_cast<ZizavEngine::Canvas*>(Scripting::ScriptingWrapperFor(m_Board->QueryComponent<::UI::Canvas>()));
+        auto* graphics = ZizavEngine::UI::CanvasGraphicTable::GetGraphicsOfCanvas(canvas);
+        EXPECT_EQ(5, graphics->get_Count());
+        Image* bar = ImageOf(U::kSimple);
+        EXPECT_TRUE(graphics->Contains(bar));
+        EXPECT_EQ(canvas, bar->get_canvas());
+        bar->set_enabled(false);
+        EXPECT_EQ(4, ZizavEngine::UI::CanvasGraphicTable::GetGraphicsOfCanvas(canvas)->get_Count());
+        EXPECT_FALSE(graphics->Contains(bar));
+        bar->set_enabled(true);
+        EXPECT_EQ(5, ZizavEngine::UI::CanvasGraphicTable::GetGraphicsOfCanvas(canvas)->get_Count());
+        EXPECT_EQ(0, ZizavEngine::UI::CanvasGraphicTable::GetGraphicsOfCanvas(nullptr)->get_Count());
+    }));
+}
+
+TEST_F(UIElementsStartup, MeshEffectsAddTheirCopiesToTheVertexStream)
+{
+    const plat::CapturedFrame frame = Frame();
+    const auto at = [&](float dx, float dy) { return OverlayPixel(frame, U::kShadowedPlace[0] + dx, U::kShadowedPlace[1] + dy); };
+    // The badge spans 60 around its place; its shadow is 8 right and 8 down.
+    EXPECT_PRED1(White, at(0, 0)) << frameprobe::PixelHex(at(0, 0));
+    EXPECT_PRED1(White, at(-26, 26)) << frameprobe::PixelHex(at(-26, 26));
+    EXPECT_PRED1(Black, at(34, -34)) << frameprobe::PixelHex(at(34, -34));
+    EXPECT_PRED1(Black, at(34, 0)) << frameprobe::PixelHex(at(34, 0));
+    EXPECT_FALSE(Black(at(-34, -34)) || White(at(-34, -34))) << frameprobe::PixelHex(at(-34, -34));
+    EXPECT_FALSE(Black(at(34, 26))) << frameprobe::PixelHex(at(34, 26));
+
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& badge = *Child(*m_Board, U::kShadowed);
+        Image& image = *ScriptComponent<Image>(badge);
+        auto* shadow = ScriptComponent<ZizavEngine::UI::Shadow>(badge);
+        ASSERT_NE(nullptr, shadow);
+        auto* wrapper = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&badge));
+        auto* outline = static_cast<ZizavEngine::UI::Outline*>(wrapper->AddComponent(ZizavEngine::SystemTypeOfClass(ZizavEngine::UI::Outline::StaticClass())));
+        auto* uv1 = static_cast<ZizavEngine::UI::PositionAsUV1*>(wrapper->AddComponent(ZizavEngine::SystemTypeOfClass(ZizavEngine::UI::PositionAsUV1::StaticClass())));
+        ASSERT_NE(nullptr, outline);
+        ASSERT_NE(nullptr, uv1);
+
+        VertexHelper* vh = plat::do2rur::New<VertexHelper>();
+        const auto count = [&](auto* effect) {
+            image.OnPopulateMesh(vh);
+            effect->ModifyMesh(vh);
+            return vh->get_vertexCount();
+        };
+        // One quad is six stream vertices: a shadow doubles them, an outline makes five sets.
+        EXPECT_EQ(12, count(shadow));
+        UIVertex first {}, source {};
+        vh->ReadVertex(first, 0);
+        vh->ReadVertex(source, 6);
+        EXPECT_EQ(source.position.x + U::kShadowDistance[0], first.position.x);
+        EXPECT_EQ(source.position.y + U::kShadowDistance[1], first.position.y);
+        EXPECT_EQ(0, first.color.r);
+        EXPECT_EQ(255, first.color.a);
+        EXPECT_EQ(255, source.color.r);
+        EXPECT_EQ(30, count(outline));
+        vh->ReadVertex(first, 6);
+        vh->ReadVertex(source, 24);
+        EXPECT_EQ(source.position.x + 1, first.position.x);
+        EXPECT_EQ(source.position.y + 1, first.position.y);
+        EXPECT_EQ(4, count(uv1));
+        vh->ReadVertex(first, 2);
+        EXPECT_EQ(first.position.x, first.uv1.x);
+        EXPECT_EQ(first.position.y, first.uv1.y);
+        // The distance is clamped, and an unchanged one dirties nothing.
+        shadow->set_effectDistance(ZizavEngine::Vector2 {1000, -2000});
+        EXPECT_EQ(600, shadow->get_effectDistance().x);
+        EXPECT_EQ(-600, shadow->get_effectDistance().y);
+        // A disabled shadow leaves the stream alone.
+        shadow->set_enabled(false);
+        EXPECT_EQ(4, count(shadow));
+        vh->ReleaseLists();
+        ZizavEngine::Object::DestroyImmediate(outline);
+        ZizavEngine::Object::DestroyImmediate(uv1);
+        shadow->set_enabled(true);
+        shadow->set_effectDistance(ZizavEngine::Vector2 {U::kShadowDistance[0], U::kShadowDistance[1]});
+    }));
+}
+
+TEST_F(UIElementsStartup, AColourFadeRunsOverTheFramesOfItsDuration)
+{
+    Image* dial = nullptr;
+    ZizavEngine::CanvasRenderer* renderer = nullptr;
+    float elapsed = 0;
+    ASSERT_TRUE(Harness().Step([&] {
+        dial = ImageOf(U::kFilled);
+        renderer = dial->get_canvasRenderer();
+        renderer->SetColor(Color {1, 1, 1, 1});
+        dial->FadeColor(Color {1, 0, 0, 0.5f}, 0.5f, false, false);
+        // The tween's first step runs at its start, with the frame's time.
+        elapsed = ZizavEngine::Time::get_deltaTime();
+    }));
+    // Without alpha the fade moves the colour only, frame by frame by the frame's time.
+    for (int frame = 1; frame <= 40; ++frame)
+    {
+        ASSERT_TRUE(Harness().Frames(1));
+        ASSERT_TRUE(Harness().Step([&] {
+            elapsed += ZizavEngine::Time::get_deltaTime();
+            const float t = std::min(1.0f, elapsed / 0.5f);
+            const Color c = renderer->GetColor();
+            EXPECT_NEAR(1.0f - t, c.g, 0.02f) << "frame " << frame;
+            EXPECT_EQ(1.0f, c.r);
+            EXPECT_EQ(1.0f, c.a);
+        }));
+    }
+    const plat::CapturedFrame faded = Frame();
+    const uint32_t dialPixel = OverlayPixel(faded, U::kFilledPlace[0] - 25, U::kFilledPlace[1] - 25);
+    EXPECT_TRUE(Channel(dialPixel, 1) < 8 && Channel(dialPixel, 2) < 8 && Channel(dialPixel, 0) > 20) << frameprobe::PixelHex(dialPixel);
+    ASSERT_TRUE(Harness().Step([&] {
+        // Alpha alone keeps the colour's channels; the current colour as target starts nothing.
+        dial->FadeAlpha(0.0f, 0.1f, true);
+    }));
+    ASSERT_TRUE(Harness().Frames(10));
+    ASSERT_TRUE(Harness().Step([&] {
+        const Color c = renderer->GetColor();
+        EXPECT_EQ(0.0f, c.g);
+        EXPECT_EQ(1.0f, c.r);
+        EXPECT_EQ(0.0f, c.a);
+        dial->FadeColor(c, 1.0f, true, true);
+        renderer->SetColor(Color {1, 1, 1, 1});
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(1.0f, renderer->GetColor().g); }));
+}
