@@ -36,6 +36,15 @@ inline constexpr float kFilledAmount = 0.25f;
 inline constexpr float kShadowedPlace[2] = {150, -100};
 inline constexpr float kShadowedSize[2] = {60, 60};
 inline constexpr float kShadowDistance[2] = {8, -8};
+// A label in the built-in font, centred in its rect.
+inline constexpr const char* kLabel = "BoardLabel";
+inline constexpr const char* kLabelText = "Cobblecart canvas";
+inline constexpr float kLabelPlace[2] = {0, 20};
+inline constexpr float kLabelSize[2] = {320, 40};
+inline constexpr int kLabelFontSize = 24;
+// Middle centre.
+inline constexpr int kLabelAlignment = 4;
+inline constexpr float kLabelColour[4] = {1.0f, 0.9f, 0.2f, 1.0f};
 // Sprite pixels per unit: one sprite pixel to one canvas pixel at the canvas's reference 100.
 inline constexpr float kPixelsPerUnit = 100;
 }

@@ -1327,7 +1327,7 @@ void AddSharedAssets(DataSetWriting& d)
 // The test scene's canvas board, after everything else of the scene keeps its identifiers.
 void AddUIElements(DataSetWriting& d)
 {
-    UIElementsContent canvases = MakeUIElementsBoard();
+    UIElementsContent canvases = MakeUIElementsBoard(*d.fonts.font);
     // The scripts are read before the behaviours that run them, so their fields are read too.
     for (Object* object : canvases.assets)
         Append(d.level, object);

@@ -13,7 +13,9 @@
 #include "Runtime/Transform/RectTransform.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/UI/Image.h"
+#include "Modules/TextRendering/Font.h"
 #include "Scripts/Engine/UI/MeshEffects.h"
+#include "Scripts/Engine/UI/Text.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 namespace
@@ -83,7 +85,7 @@ SpriteArt::Canvas OpaqueGradient(int width, int height, const SpriteArt::Colour&
 }
 }
 
-UIElementsContent MakeUIElementsBoard()
+UIElementsContent MakeUIElementsBoard(TextRendering::Font& font)
 {
     using ZizavEngine::UI::Image;
     using ZizavEngine::UI::ImageDrawMode;
@@ -126,6 +128,14 @@ UIElementsContent MakeUIElementsBoard()
     auto& shadow = AttachBoardScript<ZizavEngine::UI::Shadow>(badge, shadowScript, board);
     shadow.m_EffectColor = ZizavEngine::Color {0, 0, 0, 1};
     shadow.m_EffectDistance = ZizavEngine::Vector2 {UIB::kShadowDistance[0], UIB::kShadowDistance[1]};
+
+    NuboScript& textScript = BoardScript(*ZizavEngine::UI::Text::StaticClass(), board);
+    auto& label = AttachBoardScript<ZizavEngine::UI::Text>(BoardElement(UIB::kLabel, parent, UIB::kLabelPlace, UIB::kLabelSize, board), textScript, board);
+    label.m_Text = System::String::New(UIB::kLabelText);
+    label.m_FontSettings->m_Font = static_cast<ZizavEngine::Font*>(Scripting::ScriptingWrapperFor(&font));
+    label.m_FontSettings->m_FontSize = UIB::kLabelFontSize;
+    label.m_FontSettings->m_Alignment = UIB::kLabelAlignment;
+    label.m_Color = ZizavEngine::Color {UIB::kLabelColour[0], UIB::kLabelColour[1], UIB::kLabelColour[2], UIB::kLabelColour[3]};
 
     // Shown by the tests that probe it; the scene's other tests never see it.
     root.SetActive(false);

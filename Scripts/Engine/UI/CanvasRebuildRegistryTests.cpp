@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/UI/ClipRegionRegistry.h"
+#include "Scripts/Engine/UI/ClippableGraphic.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,30 @@ TEST(ClipMath, RectanglesMeetInclusivelyAndApartOnesGiveTheEmptyRectangle)
         EXPECT_EQ(c.expected.m_YMin, r.m_YMin);
         EXPECT_EQ(c.expected.m_Width, r.m_Width);
         EXPECT_EQ(c.expected.m_Height, r.m_Height);
+    }
+}
+
+TEST(ClipMath, OverlapIsStrictAndNegativeSizesAreTurnedRound)
+{
+    using ZizavEngine::Rect;
+    const Rect clip {-40, -40, 80, 80};
+    const struct
+    {
+        Rect r;
+        bool overlaps;
+    } cases[] = {
+        {{0, 0, 10, 10}, true},
+        {{40, 0, 10, 10}, false},
+        {{39.5f, 0, 10, 10}, true},
+        {{-60, -10, 20, 20}, false},
+        {{10, 10, -60, -60}, true},
+        {{70, 0, -50, 10}, true},
+        {{100, 0, -59, 10}, false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.overlaps, ZizavEngine::UI::RectsOverlap(clip, c.r)) << c.r.m_XMin << " " << c.r.m_Width;
+        EXPECT_EQ(c.overlaps, ZizavEngine::UI::RectsOverlap(c.r, clip)) << c.r.m_XMin << " " << c.r.m_Width;
     }
 }
 }

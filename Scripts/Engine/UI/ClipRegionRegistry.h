@@ -43,5 +43,8 @@ struct ClipMath
 {
     // Touching rectangles meet in a rectangle of zero width or height; apart ones in (0, 0, 0, 0).
     static Rect IntersectRects(Rect a, Rect b);
+    // The intersection of the rectangular masks' canvas rectangles; invalid, and (0, 0, 0, 0),
+    // for no masks or no area.
+    static Rect IntersectClipRects(System::Collections::Generic::List<System::Object*>* rectMaskParents, bool& validRect);
 };
 }

@@ -63,7 +63,7 @@ float Size(const Rect& r, std::int32_t axis)
 
 void Image::Ctor()
 {
-    Graphic::Ctor();
+    ClippableGraphic::Ctor();
     m_DrawMode = ImageDrawMode::Simple;
     m_FillCenter = true;
     m_FillMethod = ImageFillMethod::Radial360;

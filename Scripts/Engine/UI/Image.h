@@ -4,7 +4,7 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Serialization.h"
-#include "Scripts/Engine/UI/Graphic.h"
+#include "Scripts/Engine/UI/ClippableGraphic.h"
 
 namespace ZizavEngine
 {
@@ -32,9 +32,9 @@ enum class ImageFillMethod : std::int32_t
     Radial360 = 4,
 };
 
-class Image : public Graphic, public ISerializationCallbackReceiver
+class Image : public ClippableGraphic, public ISerializationCallbackReceiver
 {
-    DO2RUR_CLASS(Image, Graphic)
+    DO2RUR_CLASS(Image, ClippableGraphic)
 public:
     void Ctor();
     DO2RUR_METHOD(Ctor)

@@ -8,7 +8,11 @@
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -20,6 +24,8 @@
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/MeshEffects.h"
+#include "Scripts/Engine/UI/RectMask2D.h"
+#include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 #include "Scripts/Engine/UIModule.h"
 
@@ -343,15 +349,15 @@ TEST_F(UIElementsStartup, TheCanvasListsItsGraphicsWhileTheyAreEnabled)
     ASSERT_TRUE(Harness().Step([&] {
         auto* canvas = static_cast<ZizavEngine::Canvas*>(Scripting::ScriptingWrapperFor(m_Board->QueryComponent<::UI::Canvas>()));
         auto* graphics = ZizavEngine::UI::CanvasGraphicTable::GetGraphicsOfCanvas(canvas);
-        EXPECT_EQ(5, graphics->get_Count());
+        EXPECT_EQ(6, graphics->get_Count());
         Image* bar = ImageOf(U::kSimple);
         EXPECT_TRUE(graphics->Contains(bar));
         EXPECT_EQ(canvas, bar->get_canvas());
         bar->set_enabled(false);
-        EXPECT_EQ(4, ZizavEngine::UI::CanvasGraphicTable::GetGraphicsOfCanvas(canvas)->get_Count());
+        EXPECT_EQ(5, ZizavEngine::UI::CanvasGraphicTable::GetGraphicsOfCanvas(canvas)->get_Count());
         EXPECT_FALSE(graphics->Contains(bar));
         bar->set_enabled(true);
-        EXPECT_EQ(5, ZizavEngine::UI::CanvasGraphicTable::GetGraphicsOfCanvas(canvas)->get_Count());
+        EXPECT_EQ(6, ZizavEngine::UI::CanvasGraphicTable::GetGraphicsOfCanvas(canvas)->get_Count());
         EXPECT_EQ(0, ZizavEngine::UI::CanvasGraphicTable::GetGraphicsOfCanvas(nullptr)->get_Count());
     }));
 }
@@ -463,4 +469,171 @@ TEST_F(UIElementsStartup, AColourFadeRunsOverTheFramesOfItsDuration)
     }));
     ASSERT_TRUE(Harness().Frames(2));
     ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(1.0f, renderer->GetColor().g); }));
+}
+
+namespace
+{
+// A child of the parent at the place, of the size, with its canvas renderer.
+GameObject& MakeElement(const char* name, Transform& parent, float x, float y, float width, float height)
+{
+    GameObject& object = CreateGameObjectWithComponents(name, "RectTransform", "CanvasRenderer", nullptr);
+    auto& rect = static_cast<UI::RectTransform&>(object.GetTransform());
+    rect.SetParent(&parent, Transform::kKeepLocalValues);
+    rect.SetAnchoredPosition(Vector2f(x, y));
+    rect.SetSizeDelta(Vector2f(width, height));
+    return object;
+}
+
+template<class T>
+T* AddScriptComponent(GameObject& object)
+{
+    auto* wrapper = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&object));
+    return static_cast<T*>(wrapper->AddComponent(ZizavEngine::SystemTypeOfClass(T::StaticClass())));
+}
+
+bool Culled(Image* image)
+{
+    return plat::do2rur::Ref<ZizavEngine::CanvasRenderer>(image->get_canvasRenderer())->get_cull();
+}
+}
+
+TEST_F(UIElementsStartup, ARectangularMaskClipsItsGraphicsAndCullsThoseWhollyOutside)
+{
+    // The panel spans 80 around (0, -100); a nested panel in its upper right quarter reaches
+    // 40 past it on both axes.
+    constexpr float kPanel[2] = {0, -100};
+    GameObject* panel = nullptr;
+    ZizavEngine::UI::RectMask2D* mask = nullptr;
+    Image *inside = nullptr, *outside = nullptr, *touching = nullptr, *nested = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        panel = &MakeElement("ClipPanel", m_Board->GetTransform(), kPanel[0], kPanel[1], 80, 80);
+        mask = AddScriptComponent<ZizavEngine::UI::RectMask2D>(*panel);
+        ASSERT_NE(nullptr, mask);
+        inside = AddScriptComponent<Image>(MakeElement("Inside", panel->GetTransform(), -30, -20, 60, 30));
+        outside = AddScriptComponent<Image>(MakeElement("Outside", panel->GetTransform(), 100, 0, 20, 20));
+        touching = AddScriptComponent<Image>(MakeElement("Touching", panel->GetTransform(), -50, 0, 20, 20));
+        GameObject& inner = MakeElement("InnerPanel", panel->GetTransform(), 40, 40, 80, 80);
+        AddScriptComponent<ZizavEngine::UI::RectMask2D>(inner);
+        nested = AddScriptComponent<Image>(MakeElement("Nested", inner.GetTransform(), 0, 0, 80, 80));
+        ASSERT_NE(nullptr, nested);
+        EXPECT_EQ(mask, inside->ParentRectMask());
+        EXPECT_NE(mask, nested->ParentRectMask());
+    }));
+    const plat::CapturedFrame frame = Frame();
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(3, mask->ClipTargetCount());
+        EXPECT_FALSE(Culled(inside));
+        EXPECT_TRUE(Culled(outside));
+        // Sharing only the panel's left edge is no overlap.
+        EXPECT_TRUE(Culled(touching));
+        EXPECT_FALSE(Culled(nested));
+        const UI::CanvasRenderer& native = *static_cast<UI::CanvasRenderer*>(inside->get_canvasRenderer()->GetCachedPtr());
+        ASSERT_TRUE(native.GetHasRectClipping());
+        EXPECT_EQ(Rectf(-40, -140, 80, 80), native.GetClipRect());
+        const UI::CanvasRenderer& inner = *static_cast<UI::CanvasRenderer*>(nested->get_canvasRenderer()->GetCachedPtr());
+        // Nested masks clip to the intersection of their rectangles.
+        EXPECT_EQ(Rectf(0, -100, 40, 40), inner.GetClipRect());
+    }));
+    const auto at = [&](float dx, float dy) { return OverlayPixel(frame, kPanel[0] + dx, kPanel[1] + dy); };
+    // The inside image spans -60..0 across, -35..-5 up: its part left of the panel is cut.
+    EXPECT_PRED1(White, at(-20, -20)) << frameprobe::PixelHex(at(-20, -20));
+    EXPECT_FALSE(White(at(-50, -20))) << frameprobe::PixelHex(at(-50, -20));
+    EXPECT_FALSE(White(at(-50, 0))) << frameprobe::PixelHex(at(-50, 0));
+    EXPECT_FALSE(White(at(100, 0))) << frameprobe::PixelHex(at(100, 0));
+    EXPECT_PRED1(White, at(20, 20)) << frameprobe::PixelHex(at(20, 20));
+    EXPECT_FALSE(White(at(60, 60))) << frameprobe::PixelHex(at(60, 60));
+    EXPECT_FALSE(White(at(20, 60))) << frameprobe::PixelHex(at(20, 60));
+
+    // Off, the mask gives every graphic back: no clipping, nothing culled.
+    ASSERT_TRUE(Harness().Step([&] { mask->set_enabled(false); }));
+    const plat::CapturedFrame freed = Frame();
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_FALSE(Culled(outside));
+        EXPECT_FALSE(static_cast<UI::CanvasRenderer*>(inside->get_canvasRenderer()->GetCachedPtr())->GetHasRectClipping());
+    }));
+    EXPECT_PRED1(White, OverlayPixel(freed, kPanel[0] - 50, kPanel[1] - 20)) << frameprobe::PixelHex(OverlayPixel(freed, kPanel[0] - 50, kPanel[1] - 20));
+    EXPECT_PRED1(White, OverlayPixel(freed, kPanel[0] + 100, kPanel[1])) << frameprobe::PixelHex(OverlayPixel(freed, kPanel[0] + 100, kPanel[1]));
+    ASSERT_TRUE(Harness().Step([&] { DestroyObjectImmediate(panel); }));
+}
+
+namespace
+{
+bool Yellowish(uint32_t p)
+{
+    return Channel(p, 0) > 170 && Channel(p, 1) > 150 && Channel(p, 2) < 120;
+}
+}
+
+TEST_F(UIElementsStartup, TheLabelLaysOutWithTheTextGeneratorAndRebuildsOnlyOnAChange)
+{
+    const plat::CapturedFrame frame = Frame();
+    ZizavEngine::UI::Text* label = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject* object = Child(*m_Board, U::kLabel);
+        ASSERT_NE(nullptr, object);
+        label = ScriptComponent<ZizavEngine::UI::Text>(*object);
+        ASSERT_NE(nullptr, label);
+        ASSERT_NE(nullptr, label->get_font());
+        EXPECT_EQ(std::string(U::kLabelText), label->get_text()->ToUtf8());
+        EXPECT_EQ(1, ZizavEngine::UI::FontRebuildTracker::TrackedFontCount());
+    }));
+    // The glyphs sit inside the label's rect, centred: lit pixels near the middle, none beyond
+    // its ends.
+    int lit = 0, outside = 0;
+    for (float dx = -160; dx < 160; dx += 1)
+        for (float dy = -20; dy < 20; dy += 2)
+            if (Yellowish(OverlayPixel(frame, U::kLabelPlace[0] + dx, U::kLabelPlace[1] + dy)))
+                ++lit;
+    for (float dy = -20; dy < 20; dy += 2)
+        for (float dx : {-175.0f, 175.0f})
+            if (Yellowish(OverlayPixel(frame, U::kLabelPlace[0] + dx, U::kLabelPlace[1] + dy)))
+                ++outside;
+    EXPECT_GT(lit, 100);
+    EXPECT_EQ(0, outside);
+
+    ASSERT_TRUE(Harness().Step([&] {
+        VertexHelper* vh = plat::do2rur::New<VertexHelper>();
+        label->OnPopulateMesh(vh);
+        ZizavEngine::TextGenerator* generator = label->get_textGenerator();
+        // Four vertices a character, the generator's last four left out.
+        EXPECT_EQ(generator->get_verts()->Count() - 4, vh->get_vertexCount());
+        EXPECT_EQ(0, vh->get_vertexCount() % 4);
+        EXPECT_GT(vh->get_vertexCount(), 0);
+        EXPECT_EQ(1, generator->get_lineCount());
+
+        CanvasRebuildRegistry* registry = CanvasRebuildRegistry::get_instance();
+        label->set_text(System::String::New(U::kLabelText));
+        label->set_fontSize(label->get_fontSize());
+        EXPECT_EQ(0, registry->GraphicQueue()->get_Count());
+        // Narrow and wrapped, the label breaks into lines.
+        label->set_text(System::String::New("Wheels and crates"));
+        EXPECT_EQ(1, registry->GraphicQueue()->get_Count());
+        plat::do2rur::Ref<ZizavEngine::RectTransform>(label->get_rectTransform())->set_sizeDelta(ZizavEngine::Vector2 {60, 200});
+        label->OnPopulateMesh(vh);
+        EXPECT_GT(generator->get_lineCount(), 1);
+        // Rich text colours its tagged glyphs; the tags draw nothing.
+        label->set_text(System::String::New("<color=#ff0000>W</color>x"));
+        label->OnPopulateMesh(vh);
+        UIVertex first {}, last {};
+        vh->ReadVertex(first, 0);
+        vh->ReadVertex(last, vh->get_vertexCount() - 1);
+        EXPECT_EQ(255, first.color.r);
+        EXPECT_EQ(0, first.color.g);
+        EXPECT_NEAR(229.5, last.color.g, 0.5);
+        label->set_richText(false);
+        label->OnPopulateMesh(vh);
+        vh->ReadVertex(first, 0);
+        EXPECT_NEAR(229.5, first.color.g, 0.5);
+        vh->ReleaseLists();
+        label->set_richText(true);
+        plat::do2rur::Ref<ZizavEngine::RectTransform>(label->get_rectTransform())->set_sizeDelta(ZizavEngine::Vector2 {U::kLabelSize[0], U::kLabelSize[1]});
+        label->set_text(System::String::New(U::kLabelText));
+        // A disabled label leaves the font tracker, an enabled one joins it again.
+        label->set_enabled(false);
+        EXPECT_EQ(0, ZizavEngine::UI::FontRebuildTracker::TrackedFontCount());
+        label->set_enabled(true);
+        EXPECT_EQ(1, ZizavEngine::UI::FontRebuildTracker::TrackedFontCount());
+        EXPECT_EQ(0.5f, ZizavEngine::UI::Text::PivotForAnchor(7).x);
+        EXPECT_EQ(0.0f, ZizavEngine::UI::Text::PivotForAnchor(7).y);
+    }));
 }

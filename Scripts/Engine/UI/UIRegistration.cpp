@@ -4,6 +4,10 @@
 #include "Scripts/Engine/UI/CanvasGraphicTable.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/ClipRegionRegistry.h"
+#include "Scripts/Engine/UI/ClippableGraphic.h"
+#include "Scripts/Engine/UI/RectMask2D.h"
+#include "Scripts/Engine/UI/Text.h"
+#include "Scripts/Engine/UI/TextFontSettings.h"
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/IMeshModifier.h"
 #include "Scripts/Engine/UI/Image.h"
@@ -39,8 +43,16 @@ DO2RUR_DEFINE(ZizavEngine::UI::IRenderMaterialModifier, "ZizavEngine.UI.dll", "Z
 using ZizavEngine::SerializeField;
 DO2RUR_DEFINE(ZizavEngine::UI::Graphic, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Graphic",
     .field_attribute<SerializeField>("m_Material").field_attribute<SerializeField>("m_Color").field_attribute<SerializeField>("m_RaycastTarget"))
+DO2RUR_DEFINE(ZizavEngine::UI::IMaskTarget, "ZizavEngine.UI.dll", "ZizavEngine.UI", "IMaskTarget")
+DO2RUR_DEFINE(ZizavEngine::UI::IClipTarget, "ZizavEngine.UI.dll", "ZizavEngine.UI", "IClipTarget")
+DO2RUR_DEFINE(ZizavEngine::UI::ClippableGraphic, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ClippableGraphic", .field_attribute<SerializeField>("m_MaskingEnabled").field_attribute<SerializeField>("m_OnCullChanged"))
+DO2RUR_DEFINE(ZizavEngine::UI::RectCornerClipper, "ZizavEngine.UI.dll", "ZizavEngine.UI", "RectCornerClipper")
+DO2RUR_DEFINE(ZizavEngine::UI::RectMask2D, "ZizavEngine.UI.dll", "ZizavEngine.UI", "RectMask2D")
 DO2RUR_DEFINE(ZizavEngine::UI::Image, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Image",
     .field_attribute<SerializeField>("m_Sprite").field_attribute<SerializeField>("m_DrawMode").field_attribute<SerializeField>("m_PreserveAspect").field_attribute<SerializeField>("m_FillCenter").field_attribute<SerializeField>("m_FillMethod").field_attribute<SerializeField>("m_FillAmount").field_attribute<SerializeField>("m_FillClockwise").field_attribute<SerializeField>("m_FillOrigin"))
+DO2RUR_DEFINE(ZizavEngine::UI::TextFontSettings, "ZizavEngine.UI.dll", "ZizavEngine.UI", "TextFontSettings", .serializable().field_attribute<SerializeField>("m_Font").field_attribute<SerializeField>("m_FontSize").field_attribute<SerializeField>("m_FontStyle").field_attribute<SerializeField>("m_BestFit").field_attribute<SerializeField>("m_MinSize").field_attribute<SerializeField>("m_MaxSize").field_attribute<SerializeField>("m_Alignment").field_attribute<SerializeField>("m_AlignByGeometry").field_attribute<SerializeField>("m_RichText").field_attribute<SerializeField>("m_HorizontalOverflow").field_attribute<SerializeField>("m_VerticalOverflow").field_attribute<SerializeField>("m_LineSpacing"))
+DO2RUR_DEFINE(ZizavEngine::UI::Text, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Text",
+    .field_attribute<SerializeField>("m_FontSettings").field_attribute<SerializeField>("m_Text"))
 DO2RUR_DEFINE(ZizavEngine::UI::MeshEffectBase, "ZizavEngine.UI.dll", "ZizavEngine.UI", "MeshEffectBase")
 DO2RUR_DEFINE(ZizavEngine::UI::Shadow, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Shadow",
     .field_attribute<SerializeField>("m_EffectColor").field_attribute<SerializeField>("m_EffectDistance").field_attribute<SerializeField>("m_UseGraphicAlpha"))
@@ -59,6 +71,8 @@ DO2RUR_ASSEMBLY(RegisterUIClasses, "ZizavEngine.UI.dll")
     a.Reg<ICanvasRebuildTarget>().Reg<CanvasRebuildRegistry>().Reg<IClipRegion>().Reg<ClipRegionRegistry>();
     a.Reg<IMeshModifier>().Reg<IRenderMaterialModifier>().Reg<VertexHelper>();
     a.Reg<Graphic>().Reg<Collections::IndexedSet<Graphic*>>().Reg<Collections::IndexedSet<ZizavEngine::Canvas*>>().Reg<CanvasGraphicTable>();
+    a.Reg<IMaskTarget>().Reg<IClipTarget>().Reg<ClippableGraphic>().Reg<RectCornerClipper>().Reg<RectMask2D>();
+    a.Reg<TextFontSettings>().Reg<Text>();
     a.Reg<Image>().Reg<MeshEffectBase>().Reg<Shadow>().Reg<Outline>().Reg<PositionAsUV1>();
 }
 }
