@@ -24,6 +24,7 @@
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/MeshEffects.h"
+#include "Scripts/Engine/UI/RawImage.h"
 #include "Scripts/Engine/UI/RectMask2D.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
@@ -635,5 +636,48 @@ TEST_F(UIElementsStartup, TheLabelLaysOutWithTheTextGeneratorAndRebuildsOnlyOnAC
         EXPECT_EQ(1, ZizavEngine::UI::FontRebuildTracker::TrackedFontCount());
         EXPECT_EQ(0.5f, ZizavEngine::UI::Text::PivotForAnchor(7).x);
         EXPECT_EQ(0.0f, ZizavEngine::UI::Text::PivotForAnchor(7).y);
+    }));
+}
+
+TEST_F(UIElementsStartup, ARawImageShowsItsTexturesUVRectangle)
+{
+    constexpr float kPlace[2] = {-90, -30};
+    GameObject* holder = nullptr;
+    ZizavEngine::UI::RawImage* raw = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        Image* tile = ImageOf(U::kTiled);
+        holder = &MakeElement("RawTile", m_Board->GetTransform(), kPlace[0], kPlace[1], 50, 50);
+        raw = AddScriptComponent<ZizavEngine::UI::RawImage>(*holder);
+        ASSERT_NE(nullptr, raw);
+        // No texture of its own: the white texture, tinted.
+        EXPECT_EQ(ZizavEngine::UI::Graphic::s_WhiteTexture, raw->get_mainTexture());
+        raw->set_texture(tile->get_mainTexture());
+        raw->set_uvRect(ZizavEngine::Rect {0, 0, 0.5f, 0.5f});
+        std::vector<UIVertex> vertices;
+        VertexHelper* vh = plat::do2rur::New<VertexHelper>();
+        raw->OnPopulateMesh(vh);
+        ASSERT_EQ(4, vh->get_vertexCount());
+        UIVertex corner {};
+        vh->ReadVertex(corner, 2);
+        EXPECT_EQ(25.0f, corner.position.x);
+        EXPECT_EQ(0.5f, corner.uv0.x);
+        EXPECT_EQ(0.5f, corner.uv0.y);
+        vh->ReleaseLists();
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    const plat::CapturedFrame frame = Frame();
+    EXPECT_PRED1(Bluish, OverlayPixel(frame, kPlace[0], kPlace[1])) << frameprobe::PixelHex(OverlayPixel(frame, kPlace[0], kPlace[1]));
+    ASSERT_TRUE(Harness().Step([&] {
+        // The same rectangle and texture again dirty nothing.
+        raw->set_uvRect(ZizavEngine::Rect {0, 0, 0.5f, 0.5f});
+        raw->set_texture(raw->get_texture());
+        EXPECT_EQ(0, CanvasRebuildRegistry::get_instance()->GraphicQueue()->get_Count());
+        // A 32-pixel tile's half is 16 pixels, anchors collapsed onto the lower one.
+        raw->SetNativeSize();
+        auto* rect = raw->get_rectTransform();
+        EXPECT_EQ(16.0f, rect->get_sizeDelta().x);
+        EXPECT_EQ(16.0f, rect->get_sizeDelta().y);
+        EXPECT_EQ(rect->get_anchorMin().x, rect->get_anchorMax().x);
+        DestroyObjectImmediate(holder);
     }));
 }
