@@ -8,7 +8,9 @@
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -22,6 +24,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/UI/CanvasGraphicTable.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
+#include "Scripts/Engine/UI/GraphicRaycaster.h"
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/MeshEffects.h"
 #include "Scripts/Engine/UI/RawImage.h"
@@ -679,5 +682,54 @@ TEST_F(UIElementsStartup, ARawImageShowsItsTexturesUVRectangle)
         EXPECT_EQ(16.0f, rect->get_sizeDelta().y);
         EXPECT_EQ(rect->get_anchorMin().x, rect->get_anchorMax().x);
         DestroyObjectImmediate(holder);
+    }));
+}
+
+TEST_F(UIElementsStartup, TheGraphicRaycasterFindsTheDrawnTargetsUnderThePointFrontFirst)
+{
+    constexpr float kPlace[2] = {-90, -30};
+    GameObject* back = nullptr;
+    Image *backImage = nullptr, *frontImage = nullptr;
+    using ZizavEngine::UI::GraphicRaycaster;
+    GraphicRaycaster* raycaster = nullptr;
+    ZizavEngine::Canvas* canvas = nullptr;
+    const auto hits = [&]() {
+        auto* results = plat::do2rur::New<GraphicRaycaster::GraphicList>();
+        const ZizavEngine::Vector2 point {float(GetScreenManager().GetWidth()) * 0.5f + kPlace[0] + 5, float(GetScreenManager().GetHeight()) * 0.5f + kPlace[1]};
+        GraphicRaycaster::HitTestGraphics(canvas, raycaster->get_eventCamera(), point, ZizavEngine::UI::CanvasGraphicTable::GetGraphicsOfCanvas(canvas), results);
+        std::vector<System::Object*> found;
+        for (std::int32_t i = 0; i < results->Count(); ++i)
+            found.push_back((*results)[i]);
+        return found;
+    };
+    ASSERT_TRUE(Harness().Step([&] {
+        canvas = static_cast<ZizavEngine::Canvas*>(Scripting::ScriptingWrapperFor(m_Board->QueryComponent<::UI::Canvas>()));
+        raycaster = AddScriptComponent<GraphicRaycaster>(*m_Board);
+        ASSERT_NE(nullptr, raycaster);
+        EXPECT_EQ(nullptr, raycaster->get_eventCamera());
+        EXPECT_EQ(canvas->get_sortingOrder(), raycaster->get_sortOrderPriority());
+        back = &MakeElement("Back", m_Board->GetTransform(), kPlace[0], kPlace[1], 40, 40);
+        backImage = AddScriptComponent<Image>(*back);
+        frontImage = AddScriptComponent<Image>(MakeElement("Front", back->GetTransform(), 5, 0, 20, 20));
+        // Not drawn yet: no depth, no hit.
+        EXPECT_TRUE(hits().empty());
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ((std::vector<System::Object*> {frontImage, backImage}), hits());
+        frontImage->set_raycastTarget(false);
+        EXPECT_EQ((std::vector<System::Object*> {backImage}), hits());
+        frontImage->set_raycastTarget(true);
+        plat::do2rur::Ref<ZizavEngine::CanvasRenderer>(backImage->get_canvasRenderer())->set_cull(true);
+        EXPECT_EQ((std::vector<System::Object*> {frontImage}), hits());
+        plat::do2rur::Ref<ZizavEngine::CanvasRenderer>(backImage->get_canvasRenderer())->set_cull(false);
+        // A canvas group that blocks no raycasts refuses its graphics' own test.
+        auto* group = static_cast<ZizavEngine::CanvasGroup*>(static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(back))
+                                                                 ->AddComponent(ZizavEngine::SystemTypeOfClass(ZizavEngine::CanvasGroup::StaticClass())));
+        ASSERT_NE(nullptr, group);
+        static_cast<UI::CanvasGroup*>(group->GetCachedPtr())->SetBlocksRaycasts(false);
+        EXPECT_TRUE(hits().empty());
+        DestroyObjectImmediate(back);
+        ZizavEngine::Object::DestroyImmediate(raycaster);
     }));
 }

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/TextFontSettings.h"
 #include "Scripts/Engine/UI/Graphic.h"
+#include "Scripts/Engine/UI/GraphicRaycaster.h"
 #include "Scripts/Engine/UI/IMeshModifier.h"
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/MeshEffects.h"
@@ -56,6 +57,8 @@ DO2RUR_DEFINE(ZizavEngine::UI::Text, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Te
     .field_attribute<SerializeField>("m_FontSettings").field_attribute<SerializeField>("m_Text"))
 DO2RUR_DEFINE(ZizavEngine::UI::RawImage, "ZizavEngine.UI.dll", "ZizavEngine.UI", "RawImage",
     .field_attribute<SerializeField>("m_SourceTexture").field_attribute<SerializeField>("m_UvRect"))
+DO2RUR_DEFINE(ZizavEngine::UI::GraphicRaycaster, "ZizavEngine.UI.dll", "ZizavEngine.UI", "GraphicRaycaster",
+    .field_attribute<SerializeField>("m_IgnoreReversedGraphics").field_attribute<SerializeField>("m_BlockingObjects").field_attribute<SerializeField>("m_BlockingMask"))
 DO2RUR_DEFINE(ZizavEngine::UI::MeshEffectBase, "ZizavEngine.UI.dll", "ZizavEngine.UI", "MeshEffectBase")
 DO2RUR_DEFINE(ZizavEngine::UI::Shadow, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Shadow",
     .field_attribute<SerializeField>("m_EffectColor").field_attribute<SerializeField>("m_EffectDistance").field_attribute<SerializeField>("m_UseGraphicAlpha"))
@@ -76,6 +79,8 @@ DO2RUR_ASSEMBLY(RegisterUIClasses, "ZizavEngine.UI.dll")
     a.Reg<Graphic>().Reg<Collections::IndexedSet<Graphic*>>().Reg<Collections::IndexedSet<ZizavEngine::Canvas*>>().Reg<CanvasGraphicTable>();
     a.Reg<IMaskTarget>().Reg<IClipTarget>().Reg<ClippableGraphic>().Reg<RectCornerClipper>().Reg<RectMask2D>();
     a.Reg<TextFontSettings>().Reg<Text>().Reg<RawImage>();
+    a.Enum<BlockerKind>("ZizavEngine.UI", "BlockerKind", {{"None", 0}, {"TwoD", 1}, {"ThreeD", 2}, {"All", 3}});
+    a.Reg<GraphicRaycaster>();
     a.Reg<Image>().Reg<MeshEffectBase>().Reg<Shadow>().Reg<Outline>().Reg<PositionAsUV1>();
 }
 }
