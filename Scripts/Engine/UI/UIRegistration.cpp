@@ -9,6 +9,7 @@
 #include "Scripts/Engine/UI/RectMask2D.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/TextFontSettings.h"
+#include "Scripts/Engine/UI/TransitionSettings.h"
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/GraphicRaycaster.h"
 #include "Scripts/Engine/UI/IMeshModifier.h"
@@ -59,6 +60,8 @@ DO2RUR_DEFINE(ZizavEngine::UI::RawImage, "ZizavEngine.UI.dll", "ZizavEngine.UI",
     .field_attribute<SerializeField>("m_SourceTexture").field_attribute<SerializeField>("m_UvRect"))
 DO2RUR_DEFINE(ZizavEngine::UI::GraphicRaycaster, "ZizavEngine.UI.dll", "ZizavEngine.UI", "GraphicRaycaster",
     .field_attribute<SerializeField>("m_IgnoreReversedGraphics").field_attribute<SerializeField>("m_BlockingObjects").field_attribute<SerializeField>("m_BlockingMask"))
+DO2RUR_DEFINE(ZizavEngine::UI::TransitionColors, "ZizavEngine.UI.dll", "ZizavEngine.UI", "TransitionColors", .serializable().field_attribute<SerializeField>("m_NormalColor").field_attribute<SerializeField>("m_HighlightedColor").field_attribute<SerializeField>("m_PressedColor").field_attribute<SerializeField>("m_DisabledColor").field_attribute<SerializeField>("m_ColorMultiplier").field_attribute<SerializeField>("m_FadeDuration"))
+DO2RUR_DEFINE(ZizavEngine::UI::TransitionTriggers, "ZizavEngine.UI.dll", "ZizavEngine.UI", "TransitionTriggers", .serializable().field_attribute<SerializeField>("m_NormalTrigger").field_attribute<SerializeField>("m_HighlightedTrigger").field_attribute<SerializeField>("m_PressedTrigger").field_attribute<SerializeField>("m_DisabledTrigger"))
 DO2RUR_DEFINE(ZizavEngine::UI::MeshEffectBase, "ZizavEngine.UI.dll", "ZizavEngine.UI", "MeshEffectBase")
 DO2RUR_DEFINE(ZizavEngine::UI::Shadow, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Shadow",
     .field_attribute<SerializeField>("m_EffectColor").field_attribute<SerializeField>("m_EffectDistance").field_attribute<SerializeField>("m_UseGraphicAlpha"))
@@ -80,7 +83,7 @@ DO2RUR_ASSEMBLY(RegisterUIClasses, "ZizavEngine.UI.dll")
     a.Reg<IMaskTarget>().Reg<IClipTarget>().Reg<ClippableGraphic>().Reg<RectCornerClipper>().Reg<RectMask2D>();
     a.Reg<TextFontSettings>().Reg<Text>().Reg<RawImage>();
     a.Enum<BlockerKind>("ZizavEngine.UI", "BlockerKind", {{"None", 0}, {"TwoD", 1}, {"ThreeD", 2}, {"All", 3}});
-    a.Reg<GraphicRaycaster>();
+    a.Reg<GraphicRaycaster>().Reg<TransitionColors>().Reg<TransitionTriggers>();
     a.Reg<Image>().Reg<MeshEffectBase>().Reg<Shadow>().Reg<Outline>().Reg<PositionAsUV1>();
 }
 }
