@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/UI/CanvasGraphicTable.h"
 #include "Scripts/Engine/UI/IMeshModifier.h"
+#include "Scripts/Engine/UI/LayoutSystem.h"
 #include "Scripts/Engine/UI/PropertySetter.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 #include "Scripts/Engine/UIModule.h"
@@ -116,6 +117,7 @@ void Graphic::SetLayoutDirty()
 {
     if (!IsActive())
         return;
+    LayoutRebuildPass::MarkLayoutForRebuild(get_rectTransform());
     if (m_OnLayoutDirty != nullptr)
         m_OnLayoutDirty->Invoke();
 }
@@ -384,6 +386,7 @@ void Graphic::OnDisable()
     CanvasRebuildRegistry::CancelRebuild(this);
     if (CanvasRenderer* renderer = get_canvasRenderer(); ZizavEngine::Object::op_Implicit(renderer))
         renderer->Clear();
+    LayoutRebuildPass::MarkLayoutForRebuild(get_rectTransform());
 }
 
 void Graphic::OnRectTransformDimensionsChange()
@@ -402,6 +405,7 @@ void Graphic::OnRectTransformDimensionsChange()
 void Graphic::OnBeforeTransformParentChanged()
 {
     CanvasGraphicTable::RemoveGraphicFromCanvas(get_canvas(), this);
+    LayoutRebuildPass::MarkLayoutForRebuild(get_rectTransform());
 }
 
 void Graphic::OnTransformParentChanged()

@@ -5,6 +5,7 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/UI/ClippableGraphic.h"
+#include "Scripts/Engine/UI/LayoutSystem.h"
 
 namespace ZizavEngine
 {
@@ -32,7 +33,7 @@ enum class ImageFillMethod : std::int32_t
     Radial360 = 4,
 };
 
-class Image : public ClippableGraphic, public ISerializationCallbackReceiver
+class Image : public ClippableGraphic, public ISerializationCallbackReceiver, public ILayoutProperties
 {
     DO2RUR_CLASS(Image, ClippableGraphic)
 public:
@@ -98,23 +99,23 @@ public:
     DO2RUR_METHOD(OnAfterDeserialize)
 
     // Layout sizes: the sprite's, or its borders' sum for sliced and tiled.
-    void CalculateHorizontalInput() {}
+    void CalculateHorizontalInput() override {}
     DO2RUR_METHOD(CalculateHorizontalInput)
-    void CalculateVerticalInput() {}
+    void CalculateVerticalInput() override {}
     DO2RUR_METHOD(CalculateVerticalInput)
-    float get_minWidth() { return 0; }
+    float get_minWidth() override { return 0; }
     DO2RUR_METHOD(get_minWidth)
-    float get_preferredWidth();
+    float get_preferredWidth() override;
     DO2RUR_METHOD(get_preferredWidth)
-    float get_flexibleWidth() { return -1; }
+    float get_flexibleWidth() override { return -1; }
     DO2RUR_METHOD(get_flexibleWidth)
-    float get_minHeight() { return 0; }
+    float get_minHeight() override { return 0; }
     DO2RUR_METHOD(get_minHeight)
-    float get_preferredHeight();
+    float get_preferredHeight() override;
     DO2RUR_METHOD(get_preferredHeight)
-    float get_flexibleHeight() { return -1; }
+    float get_flexibleHeight() override { return -1; }
     DO2RUR_METHOD(get_flexibleHeight)
-    std::int32_t get_layoutPriority() { return 0; }
+    std::int32_t get_layoutPriority() override { return 0; }
     DO2RUR_METHOD(get_layoutPriority)
 
     void OnPopulateMesh(VertexHelper* vh) override;

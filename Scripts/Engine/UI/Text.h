@@ -4,13 +4,14 @@
 
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/UI/ClippableGraphic.h"
+#include "Scripts/Engine/UI/LayoutSystem.h"
 #include "Scripts/Engine/UI/TextFontSettings.h"
 
 // The canvas graphic that shows a string in a font: the engine's text generator lays the glyphs
 // out and their quads go into the graphic's mesh, from pixels to canvas units.
 namespace ZizavEngine::UI
 {
-class Text : public ClippableGraphic
+class Text : public ClippableGraphic, public ILayoutProperties
 {
     DO2RUR_CLASS(Text, ClippableGraphic)
 public:
@@ -65,23 +66,23 @@ public:
     void UseDefaultFont();
     DO2RUR_METHOD(UseDefaultFont)
 
-    void CalculateHorizontalInput() {}
+    void CalculateHorizontalInput() override {}
     DO2RUR_METHOD(CalculateHorizontalInput)
-    void CalculateVerticalInput() {}
+    void CalculateVerticalInput() override {}
     DO2RUR_METHOD(CalculateVerticalInput)
-    float get_minWidth() { return 0; }
+    float get_minWidth() override { return 0; }
     DO2RUR_METHOD(get_minWidth)
-    float get_preferredWidth();
+    float get_preferredWidth() override;
     DO2RUR_METHOD(get_preferredWidth)
-    float get_flexibleWidth() { return -1; }
+    float get_flexibleWidth() override { return -1; }
     DO2RUR_METHOD(get_flexibleWidth)
-    float get_minHeight() { return 0; }
+    float get_minHeight() override { return 0; }
     DO2RUR_METHOD(get_minHeight)
-    float get_preferredHeight();
+    float get_preferredHeight() override;
     DO2RUR_METHOD(get_preferredHeight)
-    float get_flexibleHeight() { return -1; }
+    float get_flexibleHeight() override { return -1; }
     DO2RUR_METHOD(get_flexibleHeight)
-    std::int32_t get_layoutPriority() { return 0; }
+    std::int32_t get_layoutPriority() override { return 0; }
     DO2RUR_METHOD(get_layoutPriority)
 
     void OnPopulateMesh(VertexHelper* vh) override;

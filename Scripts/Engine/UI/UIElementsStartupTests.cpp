@@ -26,6 +26,7 @@
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/GraphicRaycaster.h"
 #include "Scripts/Engine/UI/Image.h"
+#include "Scripts/Engine/UI/LayoutSystem.h"
 #include "Scripts/Engine/UI/MeshEffects.h"
 #include "Scripts/Engine/UI/RawImage.h"
 #include "Scripts/Engine/UI/RectMask2D.h"
@@ -731,5 +732,97 @@ TEST_F(UIElementsStartup, TheGraphicRaycasterFindsTheDrawnTargetsUnderThePointFr
         EXPECT_TRUE(hits().empty());
         DestroyObjectImmediate(back);
         ZizavEngine::Object::DestroyImmediate(raycaster);
+    }));
+}
+
+namespace layouttest
+{
+std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// A layout group that only notes the walks that reach it.
+class RecordingGroup : public ZizavEngine::EventSystems::UIComponentBase, public ZizavEngine::UI::ILayoutGroupDriver
+{
+    DO2RUR_CLASS(RecordingGroup, ZizavEngine::EventSystems::UIComponentBase)
+public:
+    void ApplyHorizontalLayout() override { Calls().push_back(Name() + ":H"); }
+    void ApplyVerticalLayout() override { Calls().push_back(Name() + ":V"); }
+    DO2RUR_END
+
+private:
+    std::string Name() { return plat::do2rur::Ref<ZizavEngine::GameObject>(get_gameObject())->get_name()->ToUtf8(); }
+};
+
+DO2RUR_ASSEMBLY(RegisterLayoutTestClasses, "UILayoutTests.dll")
+{
+    a.Reg<RecordingGroup>();
+}
+}
+
+DO2RUR_DEFINE(layouttest::RecordingGroup, "UILayoutTests.dll", "UILayoutTests", "RecordingGroup")
+
+TEST_F(UIElementsStartup, LayoutSizesGoByPriorityAndARootOfLayoutGroupsIsRebuiltOnceInItsPassOrder)
+{
+    using ZizavEngine::UI::LayoutElement;
+    using ZizavEngine::UI::LayoutQuery;
+    using ZizavEngine::UI::LayoutRebuildPass;
+    layouttest::RegisterLayoutTestClasses();
+    ASSERT_TRUE(Harness().Step([&] {
+        Image* bar = ImageOf(U::kSimple);
+        auto* rect = bar->get_rectTransform();
+        // The bar's sprite is 64 x 32 at one pixel a unit.
+        EXPECT_EQ(64.0f, LayoutQuery::GetPreferredWidth(rect));
+        EXPECT_EQ(32.0f, LayoutQuery::GetPreferredSize(rect, 1));
+        EXPECT_EQ(0.0f, LayoutQuery::GetMinWidth(rect));
+        EXPECT_EQ(0.0f, LayoutQuery::GetFlexibleWidth(rect));
+        EXPECT_EQ(0.0f, LayoutQuery::GetMinWidth(nullptr));
+        LayoutElement* element = AddScriptComponent<LayoutElement>(*Child(*m_Board, U::kSimple));
+        ASSERT_NE(nullptr, element);
+        // Unset values of the higher priority claim nothing.
+        EXPECT_EQ(64.0f, LayoutQuery::GetPreferredWidth(rect));
+        element->set_minWidth(50);
+        EXPECT_EQ(50.0f, LayoutQuery::GetMinWidth(rect));
+        element->set_preferredWidth(20);
+        element->set_minWidth(40);
+        // Preferred is never below minimum.
+        EXPECT_EQ(40.0f, LayoutQuery::GetPreferredWidth(rect));
+        element->set_layoutPriority(0);
+        // Equal priorities: the larger value.
+        EXPECT_EQ(64.0f, LayoutQuery::GetPreferredWidth(rect));
+        element->set_enabled(false);
+        EXPECT_EQ(0.0f, LayoutQuery::GetMinWidth(rect));
+        // Nothing drives the bar's layout: no pass is queued.
+        LayoutRebuildPass::MarkLayoutForRebuild(rect);
+        EXPECT_EQ(0, CanvasRebuildRegistry::get_instance()->LayoutQueue()->get_Count());
+        ZizavEngine::Object::DestroyImmediate(element);
+    }));
+
+    GameObject* outer = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        outer = &MakeElement("Outer", m_Board->GetTransform(), 300, 300, 10, 10);
+        GameObject& middle = MakeElement("Middle", outer->GetTransform(), 0, 0, 10, 10);
+        GameObject& leaf = MakeElement("Leaf", middle.GetTransform(), 0, 0, 10, 10);
+        ASSERT_NE(nullptr, AddScriptComponent<layouttest::RecordingGroup>(*outer));
+        ASSERT_NE(nullptr, AddScriptComponent<layouttest::RecordingGroup>(middle));
+        auto* leafRect = static_cast<ZizavEngine::RectTransform*>(Scripting::ScriptingWrapperFor(&leaf.GetTransform()));
+        auto* queue = CanvasRebuildRegistry::get_instance()->LayoutQueue();
+        const std::int32_t before = queue->get_Count();
+        LayoutRebuildPass::MarkLayoutForRebuild(leafRect);
+        LayoutRebuildPass::MarkLayoutForRebuild(leafRect);
+        ASSERT_EQ(before + 1, queue->get_Count());
+        auto* pass = plat::do2rur::As<LayoutRebuildPass>(queue->get_Item(queue->get_Count() - 1));
+        ASSERT_NE(nullptr, pass);
+        EXPECT_EQ(Scripting::ScriptingWrapperFor(&outer->GetTransform()), pass->get_transform());
+        layouttest::Calls().clear();
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        // The whole tree horizontally, top down, before any of it vertically.
+        EXPECT_EQ((std::vector<std::string> {"Outer:H", "Middle:H", "Outer:V", "Middle:V"}), layouttest::Calls());
+        EXPECT_EQ(0, CanvasRebuildRegistry::get_instance()->LayoutQueue()->get_Count());
+        DestroyObjectImmediate(outer);
     }));
 }

@@ -14,6 +14,7 @@
 #include "Scripts/Engine/UI/GraphicRaycaster.h"
 #include "Scripts/Engine/UI/IMeshModifier.h"
 #include "Scripts/Engine/UI/Image.h"
+#include "Scripts/Engine/UI/LayoutSystem.h"
 #include "Scripts/Engine/UI/MeshEffects.h"
 #include "Scripts/Engine/UI/UIComponentBase.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
@@ -62,6 +63,14 @@ DO2RUR_DEFINE(ZizavEngine::UI::GraphicRaycaster, "ZizavEngine.UI.dll", "ZizavEng
     .field_attribute<SerializeField>("m_IgnoreReversedGraphics").field_attribute<SerializeField>("m_BlockingObjects").field_attribute<SerializeField>("m_BlockingMask"))
 DO2RUR_DEFINE(ZizavEngine::UI::TransitionColors, "ZizavEngine.UI.dll", "ZizavEngine.UI", "TransitionColors", .serializable().field_attribute<SerializeField>("m_NormalColor").field_attribute<SerializeField>("m_HighlightedColor").field_attribute<SerializeField>("m_PressedColor").field_attribute<SerializeField>("m_DisabledColor").field_attribute<SerializeField>("m_ColorMultiplier").field_attribute<SerializeField>("m_FadeDuration"))
 DO2RUR_DEFINE(ZizavEngine::UI::TransitionTriggers, "ZizavEngine.UI.dll", "ZizavEngine.UI", "TransitionTriggers", .serializable().field_attribute<SerializeField>("m_NormalTrigger").field_attribute<SerializeField>("m_HighlightedTrigger").field_attribute<SerializeField>("m_PressedTrigger").field_attribute<SerializeField>("m_DisabledTrigger"))
+DO2RUR_DEFINE(ZizavEngine::UI::ILayoutProperties, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ILayoutProperties")
+DO2RUR_DEFINE(ZizavEngine::UI::ILayoutDriver, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ILayoutDriver")
+DO2RUR_DEFINE(ZizavEngine::UI::ILayoutSelfDriver, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ILayoutSelfDriver")
+DO2RUR_DEFINE(ZizavEngine::UI::ILayoutGroupDriver, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ILayoutGroupDriver")
+DO2RUR_DEFINE(ZizavEngine::UI::ILayoutExclusion, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ILayoutExclusion")
+DO2RUR_DEFINE(ZizavEngine::UI::LayoutRebuildPass, "ZizavEngine.UI.dll", "ZizavEngine.UI", "LayoutRebuildPass")
+DO2RUR_DEFINE(ZizavEngine::UI::LayoutElement, "ZizavEngine.UI.dll", "ZizavEngine.UI", "LayoutElement",
+    .field_attribute<SerializeField>("m_ExcludeFromLayout").field_attribute<SerializeField>("m_MinWidth").field_attribute<SerializeField>("m_MinHeight").field_attribute<SerializeField>("m_PreferredWidth").field_attribute<SerializeField>("m_PreferredHeight").field_attribute<SerializeField>("m_FlexibleWidth").field_attribute<SerializeField>("m_FlexibleHeight").field_attribute<SerializeField>("m_LayoutPriority"))
 DO2RUR_DEFINE(ZizavEngine::UI::MeshEffectBase, "ZizavEngine.UI.dll", "ZizavEngine.UI", "MeshEffectBase")
 DO2RUR_DEFINE(ZizavEngine::UI::Shadow, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Shadow",
     .field_attribute<SerializeField>("m_EffectColor").field_attribute<SerializeField>("m_EffectDistance").field_attribute<SerializeField>("m_UseGraphicAlpha"))
@@ -79,6 +88,7 @@ DO2RUR_ASSEMBLY(RegisterUIClasses, "ZizavEngine.UI.dll")
     a.Reg<ZizavEngine::EventSystems::UIComponentBase>();
     a.Reg<ICanvasRebuildTarget>().Reg<CanvasRebuildRegistry>().Reg<IClipRegion>().Reg<ClipRegionRegistry>();
     a.Reg<IMeshModifier>().Reg<IRenderMaterialModifier>().Reg<VertexHelper>();
+    a.Reg<ILayoutProperties>().Reg<ILayoutDriver>().Reg<ILayoutSelfDriver>().Reg<ILayoutGroupDriver>().Reg<ILayoutExclusion>().Reg<LayoutRebuildPass>().Reg<LayoutElement>();
     a.Reg<Graphic>().Reg<Collections::IndexedSet<Graphic*>>().Reg<Collections::IndexedSet<ZizavEngine::Canvas*>>().Reg<CanvasGraphicTable>();
     a.Reg<IMaskTarget>().Reg<IClipTarget>().Reg<ClippableGraphic>().Reg<RectCornerClipper>().Reg<RectMask2D>();
     a.Reg<TextFontSettings>().Reg<Text>().Reg<RawImage>();
