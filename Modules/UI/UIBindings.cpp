@@ -3,6 +3,9 @@
 // arguments pass as their engine objects, or null.
 #include "Modules/UI/UIBindings.h"
 
+#include "Content/Manifest/Shaders.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
+
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasRenderer.h"
@@ -91,6 +94,31 @@ int Canvas_get_sortingOrder(ScriptingObjectPtr self)
 void Canvas_set_sortingOrder(ScriptingObjectPtr self, int value)
 {
     SelfOf<UI::Canvas>(self).SetSortingOrder(value);
+}
+float Canvas_get_referencePixelsPerUnit(ScriptingObjectPtr self)
+{
+    return SelfOf<UI::Canvas>(self).GetReferencePixelsPerUnit();
+}
+// One material of the UI shader for every graphic without its own, kept through scene loads
+// (hidden, never saved).
+ScriptingObjectPtr Canvas_GetDefaultCanvasMaterial()
+{
+    static PPtr<Material> s_Default;
+    Material* material = s_Default;
+    if (material == nullptr)
+    {
+        ScriptMapper* mapper = GetScriptMapperPtr();
+        Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(Manifest::Shaders::kUIDefault)) : nullptr;
+        if (shader == nullptr)
+            return nullptr;
+        material = Material::CreateMaterial(shader, 61);
+        s_Default = material;
+    }
+    return Scripting::ScriptingWrapperFor(material);
+}
+void CanvasRenderer_SetAlphaTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
+{
+    SelfOf<UI::CanvasRenderer>(self).SetAlphaTexture(OptionalOf<Texture>(texture));
 }
 int Canvas_get_renderOrder(ScriptingObjectPtr self)
 {
@@ -214,6 +242,9 @@ void RegisterUIInternalCalls()
     UI_ICALL("ZizavEngine.Canvas::get_sortingOrder", Canvas_get_sortingOrder);
     UI_ICALL("ZizavEngine.Canvas::set_sortingOrder", Canvas_set_sortingOrder);
     UI_ICALL("ZizavEngine.Canvas::get_renderOrder", Canvas_get_renderOrder);
+    UI_ICALL("ZizavEngine.Canvas::get_referencePixelsPerUnit", Canvas_get_referencePixelsPerUnit);
+    UI_ICALL("ZizavEngine.Canvas::GetDefaultCanvasMaterial", Canvas_GetDefaultCanvasMaterial);
+    UI_ICALL("ZizavEngine.CanvasRenderer::SetAlphaTexture", CanvasRenderer_SetAlphaTexture);
     UI_ICALL("ZizavEngine.CanvasGroup::get_alpha", CanvasGroup_get_alpha);
     UI_ICALL("ZizavEngine.CanvasGroup::set_alpha", CanvasGroup_set_alpha);
     UI_ICALL("ZizavEngine.CanvasGroup::get_interactable", CanvasGroup_get_interactable);

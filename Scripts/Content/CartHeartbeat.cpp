@@ -11,6 +11,7 @@
 #include "Scripts/Content/RenderProbe.h"
 #include "Scripts/Content/RenderTally.h"
 #include "Scripts/Content/ScreenTint.h"
+#include "Scripts/Engine/UI/UIRegistration.h"
 #include "Scripts/Content/TouchProbe.h"
 #include "Scripts/Content/MeshSculptor.h"
 #include "Scripts/Content/SpeakerTuner.h"
@@ -143,6 +144,8 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
 void RegisterGarageScripts()
 {
     RegisterZizavEngineCoreModule();
+    // The test scene's canvas board is drawn by the canvas toolkit.
+    RegisterZizavEngineUI();
     // The game's scripts use the physics classes.
     RegisterZizavEnginePhysicsModule();
     // Web requests, and the download class that builds on them.

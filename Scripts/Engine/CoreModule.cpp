@@ -9,7 +9,6 @@
 #include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/CoroutineTween.h"
 #include "Scripts/Engine/UIGenerics.h"
-#include "Scripts/Engine/UiGraphic.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/CSSLayout.h"
@@ -313,7 +312,6 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     iOS::RegisterNotificationScriptClasses(a);
     UI::RegisterUIGenericClasses(a);
     UI::CoroutineTween::RegisterCoroutineTweenClasses(a);
-    a.Reg<UI::UiGraphic>();
     RegisterSpriteScriptClasses(a);
     a.Reg<TrackedReference>();
     RegisterGraphicsScriptClasses(a);

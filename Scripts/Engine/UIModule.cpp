@@ -25,6 +25,13 @@ ZIZAV_PROPERTY_SETTER(Canvas, bool, overrideSorting)
 ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, sortingOrder)
 ZIZAV_PROPERTY_SETTER(Canvas, std::int32_t, sortingOrder)
 ZIZAV_PROPERTY_GETTER(Canvas, std::int32_t, renderOrder)
+ZIZAV_PROPERTY_GETTER(Canvas, float, referencePixelsPerUnit)
+
+Material* Canvas::GetDefaultCanvasMaterial()
+{
+    DO2RUR_ICALL(Material * (*)(), "ZizavEngine.Canvas::GetDefaultCanvasMaterial");
+    return icall();
+}
 
 Canvas::WillRenderCanvases* Canvas::willRenderCanvases = nullptr;
 
@@ -74,6 +81,11 @@ void CanvasRenderer::SetTexture(Texture* texture)
     DO2RUR_ICALL(void (*)(CanvasRenderer*, Texture*), "ZizavEngine.CanvasRenderer::SetTexture");
     icall(this, texture);
 }
+void CanvasRenderer::SetAlphaTexture(Texture* texture)
+{
+    DO2RUR_ICALL(void (*)(CanvasRenderer*, Texture*), "ZizavEngine.CanvasRenderer::SetAlphaTexture");
+    icall(this, texture);
+}
 void CanvasRenderer::SetMesh(Mesh* mesh)
 {
     DO2RUR_ICALL(void (*)(CanvasRenderer*, Mesh*), "ZizavEngine.CanvasRenderer::SetMesh");
@@ -109,6 +121,7 @@ Rect RectTransformUtility::PixelAdjustRect(RectTransform* rectTransform, Canvas*
 }
 }
 
+DO2RUR_DEFINE(ZizavEngine::IRaycastFilter, "ZizavEngine.UIModule.dll", "ZizavEngine", "IRaycastFilter")
 DO2RUR_DEFINE(ZizavEngine::Canvas, "ZizavEngine.UIModule.dll", "ZizavEngine", "Canvas")
 DO2RUR_DEFINE(ZizavEngine::CanvasGroup, "ZizavEngine.UIModule.dll", "ZizavEngine", "CanvasGroup")
 DO2RUR_DEFINE(ZizavEngine::CanvasRenderer, "ZizavEngine.UIModule.dll", "ZizavEngine", "CanvasRenderer")
@@ -120,7 +133,7 @@ DO2RUR_ASSEMBLY(RegisterUIModuleClasses, "ZizavEngine.UIModule.dll")
 {
     using namespace ZizavEngine;
     a.Enum<RenderMode>("ZizavEngine", "RenderMode", {{"ScreenSpaceOverlay", 0}, {"ScreenSpaceCamera", 1}, {"WorldSpace", 2}});
-    a.Reg<Canvas>().Reg<CanvasGroup>().Reg<CanvasRenderer>().Reg<RectTransformUtility>();
+    a.Reg<IRaycastFilter>().Reg<Canvas>().Reg<CanvasGroup>().Reg<CanvasRenderer>().Reg<RectTransformUtility>();
 }
 }
 

@@ -24,6 +24,17 @@ enum class RenderMode : std::int32_t
     WorldSpace = 2,
 };
 
+// A component that may refuse raycasts at a screen point (the canvas group, the image's alpha
+// test).
+class IRaycastFilter
+{
+    DO2RUR_INTERFACE(IRaycastFilter)
+public:
+    virtual bool IsRaycastAllowed(Vector2 sp, Camera* eventCamera) = 0;
+    DO2RUR_METHOD(IsRaycastAllowed)
+    DO2RUR_END
+};
+
 class Canvas : public Behaviour
 {
     DO2RUR_CLASS(Canvas, Behaviour)
@@ -62,6 +73,11 @@ public:
     DO2RUR_METHOD(set_sortingOrder)
     std::int32_t get_renderOrder();
     DO2RUR_METHOD(get_renderOrder)
+    float get_referencePixelsPerUnit();
+    DO2RUR_METHOD(get_referencePixelsPerUnit)
+    // The material canvas graphics draw with when they name none.
+    static Material* GetDefaultCanvasMaterial();
+    DO2RUR_METHOD(GetDefaultCanvasMaterial)
 
     using WillRenderCanvases = Events::ZizavAction<>;
     static void add_willRenderCanvases(WillRenderCanvases* value) { Events::CombineInto(willRenderCanvases, value); }
@@ -76,10 +92,12 @@ public:
     DO2RUR_END
 };
 
-class CanvasGroup : public Behaviour
+class CanvasGroup : public Behaviour, public IRaycastFilter
 {
     DO2RUR_CLASS(CanvasGroup, Behaviour)
 public:
+    // A group that blocks raycasts lets them through to its children.
+    bool IsRaycastAllowed(Vector2, Camera*) override { return get_blocksRaycasts(); }
     float get_alpha();
     DO2RUR_METHOD(get_alpha)
     void set_alpha(float value);
@@ -117,6 +135,8 @@ public:
     DO2RUR_METHOD(SetMesh)
     void Clear();
     DO2RUR_METHOD(Clear)
+    void SetAlphaTexture(Texture* texture);
+    DO2RUR_METHOD(SetAlphaTexture)
     bool get_cull();
     DO2RUR_METHOD(get_cull)
     void set_cull(bool value);

@@ -58,6 +58,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Engine/UI/Graphic.h"
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Menus.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -97,6 +98,7 @@
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
 #include "Tools/DataGen/TextureContent.h"
+#include "Tools/DataGen/UIElementsContent.h"
 #include "Scripts/Content/CartHeartbeat.h"
 #include "Scripts/Content/ApiProbe.h"
 #include "Scripts/Content/PitCrew.h"
@@ -197,6 +199,8 @@ void AuthorManager(GameManager& manager, const std::vector<AuthoredShader>& shad
     {
         // The engine's script assembly first, then the game's.
         scripting->m_AssemblyNames.push_back(EngineString("ZizavEngine.CoreModule.dll"));
+        scripting->m_AssemblyTypes.push_back(1);
+        scripting->m_AssemblyNames.push_back(EngineString(::ZizavEngine::UI::Graphic::StaticClass()->image->fileName.c_str()));
         scripting->m_AssemblyTypes.push_back(1);
         scripting->m_AssemblyNames.push_back(EngineString(::Garage::CartHeartbeat::StaticClass()->image->fileName.c_str()));
         scripting->m_AssemblyTypes.push_back(2);
@@ -1353,6 +1357,19 @@ void AddSharedAssets(DataSetWriting& d)
     Append(level, renderSettings);
 }
 
+// The test scene's canvas board, after everything else of the scene keeps its identifiers.
+void AddUIElements(DataSetWriting& d)
+{
+    UIElementsContent canvases = MakeUIElementsBoard(*d.fonts.font);
+    // The scripts are read before the behaviours that run them, so their fields are read too.
+    for (Object* object : canvases.assets)
+        Append(d.level, object);
+    for (Object* object : canvases.objects)
+        Append(d.level, object);
+    d.made.insert(d.made.end(), canvases.assets.begin(), canvases.assets.end());
+    d.roots.push_back(canvases.root);
+}
+
 bool WriteDataSetFiles(DataSetWriting& d, PersistentManager& writer, const char* folder, EngineString* error)
 {
     GameLevelContent& gameLevel = d.gameLevel;
@@ -1491,6 +1508,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     PathNamePersistentManager writer;
     PersistentManager* previous = SetPersistentManager(&writer);
     AddSharedAssets(d);
+    AddUIElements(d);
     const bool succeeded = WriteDataSetFiles(d, writer, folder, error);
     DestroyDataSet(d);
     SetPersistentManager(previous);

@@ -1,0 +1,155 @@
+#include "Scripts/Engine/UI/ClippableGraphic.h"
+
+#include "Scripts/Engine/MatrixMath.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/UI/RectMask2D.h"
+#include "Scripts/Engine/UIModule.h"
+
+#include <algorithm>
+
+namespace ZizavEngine::UI
+{
+Rect RectFromCorners(const Vector3& corner0, const Vector3& corner2)
+{
+    return Rect {corner0.x, corner0.y, corner2.x - corner0.x, corner2.y - corner0.y};
+}
+
+bool RectsOverlap(Rect a, Rect b)
+{
+    const auto normalised = [](Rect r) {
+        if (r.m_Width < 0)
+        {
+            r.m_XMin += r.m_Width;
+            r.m_Width = -r.m_Width;
+        }
+        if (r.m_Height < 0)
+        {
+            r.m_YMin += r.m_Height;
+            r.m_Height = -r.m_Height;
+        }
+        return r;
+    };
+    a = normalised(a);
+    b = normalised(b);
+    return b.m_XMin + b.m_Width > a.m_XMin && b.m_XMin < a.m_XMin + a.m_Width && b.m_YMin + b.m_Height > a.m_YMin && b.m_YMin < a.m_YMin + a.m_Height;
+}
+
+void ClippableGraphic::Ctor()
+{
+    m_RecomputeStencil = true;
+    m_MaskingEnabled = true;
+    m_OnCullChanged = plat::do2rur::New<CullChangedEvent>();
+    m_RootCorners = plat::do2rur::NewArray<Vector3>(4);
+    Graphic::Ctor();
+}
+
+void ClippableGraphic::set_maskingEnabled(bool value)
+{
+    if (m_MaskingEnabled == value)
+        return;
+    m_RecomputeStencil = true;
+    m_MaskingEnabled = value;
+    SetMaterialDirty();
+}
+
+// Stencil masks are not built yet: no graphic lies inside one, so the base material stands.
+Material* ClippableGraphic::ModifyRenderMaterial(Material* baseMaterial)
+{
+    m_RecomputeStencil = false;
+    m_StencilDepth = 0;
+    return baseMaterial;
+}
+
+void ClippableGraphic::RefreshMasking()
+{
+    m_RecomputeStencil = true;
+    SetMaterialDirty();
+}
+
+void ClippableGraphic::CullByClipRect(Rect clipRect, bool validRect)
+{
+    SetCullState(!validRect || !RectsOverlap(clipRect, RectInRootCanvas()));
+}
+
+void ClippableGraphic::ApplyClipRect(Rect clipRect, bool validRect)
+{
+    plat::do2rur::Ref<CanvasRenderer> renderer = get_canvasRenderer();
+    if (validRect)
+        renderer->EnableRectClipping(clipRect);
+    else
+        renderer->DisableRectClipping();
+}
+
+void ClippableGraphic::SetCullState(bool cull)
+{
+    plat::do2rur::Ref<CanvasRenderer> renderer = get_canvasRenderer();
+    if (renderer->get_cull() == cull)
+        return;
+    renderer->set_cull(cull);
+    if (m_OnCullChanged != nullptr)
+        m_OnCullChanged->Invoke(cull);
+    OnCullStateChanged();
+}
+
+Rect ClippableGraphic::RectInRootCanvas()
+{
+    plat::do2rur::Ref<RectTransform>(get_rectTransform())->GetWorldCorners(m_RootCorners);
+    if (Canvas* c = get_canvas(); ZizavEngine::Object::op_Implicit(c))
+    {
+        const Matrix4x4 toRoot = plat::do2rur::Ref<Canvas>(c->get_rootCanvas())->get_transform()->get_worldToLocalMatrix();
+        for (std::int32_t i = 0; i < 4; ++i)
+            (*m_RootCorners)[i] = Matrix4x4Math::MultiplyPoint(toRoot, (*m_RootCorners)[i]);
+    }
+    return RectFromCorners((*m_RootCorners)[0], (*m_RootCorners)[2]);
+}
+
+void ClippableGraphic::RefreshParentRectMask()
+{
+    RectMask2D* next = m_MaskingEnabled && IsActive() ? MaskQuery::FindRectMaskFor(this) : nullptr;
+    if (ZizavEngine::Object::op_Implicit(m_ParentRectMask) && (next != m_ParentRectMask || !next->IsActive()))
+    {
+        m_ParentRectMask->RemoveClipTarget(this);
+        SetCullState(false);
+    }
+    if (ZizavEngine::Object::op_Implicit(next) && next->IsActive())
+        next->AddClipTarget(this);
+    m_ParentRectMask = next;
+}
+
+void ClippableGraphic::OnEnable()
+{
+    Graphic::OnEnable();
+    m_RecomputeStencil = true;
+    RefreshParentRectMask();
+    SetMaterialDirty();
+}
+
+void ClippableGraphic::OnDisable()
+{
+    Graphic::OnDisable();
+    m_RecomputeStencil = true;
+    SetMaterialDirty();
+    RefreshParentRectMask();
+    m_StencilMaterial = nullptr;
+}
+
+void ClippableGraphic::OnTransformParentChanged()
+{
+    Graphic::OnTransformParentChanged();
+    if (!get_isActiveAndEnabled())
+        return;
+    m_RecomputeStencil = true;
+    RefreshParentRectMask();
+    SetMaterialDirty();
+}
+
+void ClippableGraphic::OnCanvasHierarchyChanged()
+{
+    Graphic::OnCanvasHierarchyChanged();
+    if (!get_isActiveAndEnabled())
+        return;
+    m_RecomputeStencil = true;
+    RefreshParentRectMask();
+    SetMaterialDirty();
+}
+}

@@ -1,0 +1,767 @@
+#include "Scripts/Engine/UI/Image.h"
+
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/UI/PropertySetter.h"
+#include "Scripts/Engine/UI/VertexHelper.h"
+#include "Scripts/Engine/UIModule.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace ZizavEngine::UI
+{
+namespace
+{
+using Sprites::DataUtility;
+
+float Lerp(float a, float b, float t)
+{
+    return Mathf::Lerp(a, b, t);
+}
+
+void AddImageQuad(VertexHelper* vh, Vector2 posMin, Vector2 posMax, Color32 color, Vector2 uvMin, Vector2 uvMax)
+{
+    const std::int32_t s = vh->get_vertexCount();
+    vh->AddVertex(Vector3 {posMin.x, posMin.y, 0}, color, Vector2 {uvMin.x, uvMin.y});
+    vh->AddVertex(Vector3 {posMin.x, posMax.y, 0}, color, Vector2 {uvMin.x, uvMax.y});
+    vh->AddVertex(Vector3 {posMax.x, posMax.y, 0}, color, Vector2 {uvMax.x, uvMax.y});
+    vh->AddVertex(Vector3 {posMax.x, posMin.y, 0}, color, Vector2 {uvMax.x, uvMin.y});
+    vh->AddTriangle(s, s + 1, s + 2);
+    vh->AddTriangle(s + 2, s + 3, s);
+}
+
+void AddImageQuad(VertexHelper* vh, const Vector3 (&positions)[4], Color32 color, const Vector3 (&uvs)[4])
+{
+    const std::int32_t s = vh->get_vertexCount();
+    for (std::int32_t i = 0; i < 4; ++i)
+        vh->AddVertex(positions[i], color, Vector2 {uvs[i].x, uvs[i].y});
+    vh->AddTriangle(s, s + 1, s + 2);
+    vh->AddTriangle(s + 2, s + 3, s);
+}
+
+Vector2 Add(Vector2 a, Vector2 b)
+{
+    return Vector2 {a.x + b.x, a.y + b.y};
+}
+
+float& Part(Vector4& v, std::int32_t i)
+{
+    return i == 0 ? v.x : i == 1 ? v.y
+                      : i == 2   ? v.z
+                                 : v.w;
+}
+float Size(const Rect& r, std::int32_t axis)
+{
+    return axis == 0 ? r.m_Width : r.m_Height;
+}
+}
+
+void Image::Ctor()
+{
+    ClippableGraphic::Ctor();
+    m_DrawMode = ImageDrawMode::Simple;
+    m_FillCenter = true;
+    m_FillMethod = ImageFillMethod::Radial360;
+    m_FillAmount = 1.0f;
+    m_FillClockwise = true;
+    m_FillOrigin = 0;
+    set_legacyMeshGeneration(false);
+}
+
+void Image::set_sprite(Sprite* value)
+{
+    if (PropertySetter::SetClass(m_Sprite, value))
+        SetAllDirty();
+}
+
+void Image::set_overrideSprite(Sprite* value)
+{
+    if (PropertySetter::SetClass(m_OverrideSprite, value))
+        SetAllDirty();
+}
+
+Sprite* Image::get_activeSprite()
+{
+    return ZizavEngine::Object::op_Implicit(m_OverrideSprite) ? m_OverrideSprite : m_Sprite;
+}
+
+void Image::set_drawMode(ImageDrawMode value)
+{
+    if (PropertySetter::SetStruct(m_DrawMode, value))
+        SetGeometryDirty();
+}
+void Image::set_preserveAspect(bool value)
+{
+    if (PropertySetter::SetStruct(m_PreserveAspect, value))
+        SetGeometryDirty();
+}
+void Image::set_fillCenter(bool value)
+{
+    if (PropertySetter::SetStruct(m_FillCenter, value))
+        SetGeometryDirty();
+}
+void Image::set_fillMethod(ImageFillMethod value)
+{
+    if (PropertySetter::SetStruct(m_FillMethod, value))
+    {
+        SetGeometryDirty();
+        m_FillOrigin = 0;
+    }
+}
+void Image::set_fillAmount(float value)
+{
+    if (PropertySetter::SetStruct(m_FillAmount, Mathf::Clamp01(value)))
+        SetGeometryDirty();
+}
+void Image::set_fillClockwise(bool value)
+{
+    if (PropertySetter::SetStruct(m_FillClockwise, value))
+        SetGeometryDirty();
+}
+void Image::set_fillOrigin(std::int32_t value)
+{
+    if (PropertySetter::SetStruct(m_FillOrigin, value))
+        SetGeometryDirty();
+}
+
+bool Image::get_hasBorder()
+{
+    Sprite* sprite = get_activeSprite();
+    if (sprite == nullptr)
+        return false;
+    const Vector4 b = sprite->get_border();
+    return b.x * b.x + b.y * b.y + b.z * b.z + b.w * b.w > 0.0f;
+}
+
+float Image::get_pixelsPerUnit()
+{
+    Sprite* sprite = get_activeSprite();
+    const float spritePixelsPerUnit = ZizavEngine::Object::op_Implicit(sprite) ? sprite->get_pixelsPerUnit() : 100.0f;
+    Canvas* c = get_canvas();
+    const float referencePixelsPerUnit = ZizavEngine::Object::op_Implicit(c) ? c->get_referencePixelsPerUnit() : 100.0f;
+    return spritePixelsPerUnit / referencePixelsPerUnit;
+}
+
+Texture* Image::get_mainTexture()
+{
+    Sprite* sprite = get_activeSprite();
+    if (sprite == nullptr)
+    {
+        Material* m = get_material();
+        if (m != nullptr && m->get_mainTexture() != nullptr)
+            return m->get_mainTexture();
+        return s_WhiteTexture;
+    }
+    return sprite->get_texture();
+}
+
+void Image::SetNativeSize()
+{
+    Sprite* sprite = get_activeSprite();
+    if (sprite == nullptr)
+        return;
+    const Rect r = sprite->get_rect();
+    const float w = r.m_Width / get_pixelsPerUnit();
+    const float h = r.m_Height / get_pixelsPerUnit();
+    plat::do2rur::Ref<RectTransform> rt = get_rectTransform();
+    rt->set_anchorMax(rt->get_anchorMin());
+    rt->set_sizeDelta(Vector2 {w, h});
+    SetAllDirty();
+}
+
+void Image::ApplyMaterial()
+{
+    Graphic::ApplyMaterial();
+    Sprite* sprite = get_activeSprite();
+    plat::do2rur::Ref<CanvasRenderer> renderer = get_canvasRenderer();
+    if (sprite == nullptr)
+    {
+        renderer->SetAlphaTexture(nullptr);
+        return;
+    }
+    if (Texture2D* alpha = sprite->get_associatedAlphaSplitTexture(); alpha != nullptr)
+        renderer->SetAlphaTexture(alpha);
+}
+
+void Image::OnAfterDeserialize()
+{
+    if (m_FillOrigin < 0)
+        m_FillOrigin = 0;
+    else if ((m_FillMethod == ImageFillMethod::Horizontal || m_FillMethod == ImageFillMethod::Vertical) && m_FillOrigin > 1)
+        m_FillOrigin = 0;
+    else if (m_FillOrigin > 3)
+        m_FillOrigin = 0;
+    m_FillAmount = Mathf::Clamp01(m_FillAmount);
+}
+
+float Image::get_preferredWidth()
+{
+    Sprite* sprite = get_activeSprite();
+    if (sprite == nullptr)
+        return 0;
+    if (m_DrawMode == ImageDrawMode::Sliced || m_DrawMode == ImageDrawMode::Tiled)
+        return DataUtility::GetMinSize(sprite).x / get_pixelsPerUnit();
+    return sprite->get_rect().m_Width / get_pixelsPerUnit();
+}
+
+float Image::get_preferredHeight()
+{
+    Sprite* sprite = get_activeSprite();
+    if (sprite == nullptr)
+        return 0;
+    if (m_DrawMode == ImageDrawMode::Sliced || m_DrawMode == ImageDrawMode::Tiled)
+        return DataUtility::GetMinSize(sprite).y / get_pixelsPerUnit();
+    return sprite->get_rect().m_Height / get_pixelsPerUnit();
+}
+
+void Image::OnPopulateMesh(VertexHelper* vh)
+{
+    if (get_activeSprite() == nullptr)
+    {
+        Graphic::OnPopulateMesh(vh);
+        return;
+    }
+    switch (m_DrawMode)
+    {
+    case ImageDrawMode::Simple:
+        GenerateSimple(vh, m_PreserveAspect);
+        break;
+    case ImageDrawMode::Sliced:
+        GenerateSliced(vh);
+        break;
+    case ImageDrawMode::Tiled:
+        GenerateTiled(vh);
+        break;
+    case ImageDrawMode::Filled:
+        GenerateFilled(vh, m_PreserveAspect);
+        break;
+    }
+}
+
+Vector4 Image::GetDrawingDimensions(bool shouldPreserveAspect)
+{
+    Sprite* sprite = get_activeSprite();
+    const Vector4 padding = sprite == nullptr ? Vector4 {0, 0, 0, 0} : DataUtility::GetPadding(sprite);
+    Vector2 size {0, 0};
+    if (sprite != nullptr)
+    {
+        const Rect sr = sprite->get_rect();
+        size = Vector2 {sr.m_Width, sr.m_Height};
+    }
+    Rect r = PixelAdjustedRect();
+    const std::int32_t spriteW = Mathf::RoundToInt(size.x);
+    const std::int32_t spriteH = Mathf::RoundToInt(size.y);
+    const Vector4 v {padding.x / static_cast<float>(spriteW), padding.y / static_cast<float>(spriteH), (static_cast<float>(spriteW) - padding.z) / static_cast<float>(spriteW),
+        (static_cast<float>(spriteH) - padding.w) / static_cast<float>(spriteH)};
+    if (shouldPreserveAspect && size.x * size.x + size.y * size.y > 0.0f)
+    {
+        const float spriteRatio = size.x / size.y;
+        const float rectRatio = r.m_Width / r.m_Height;
+        const Vector2 pivot = plat::do2rur::Ref<RectTransform>(get_rectTransform())->get_pivot();
+        if (spriteRatio > rectRatio)
+        {
+            const float oldHeight = r.m_Height;
+            r.m_Height = r.m_Width * (1.0f / spriteRatio);
+            r.m_YMin += (oldHeight - r.m_Height) * pivot.y;
+        }
+        else
+        {
+            const float oldWidth = r.m_Width;
+            r.m_Width = r.m_Height * spriteRatio;
+            r.m_XMin += (oldWidth - r.m_Width) * pivot.x;
+        }
+    }
+    return Vector4 {r.m_XMin + r.m_Width * v.x, r.m_YMin + r.m_Height * v.y, r.m_XMin + r.m_Width * v.z, r.m_YMin + r.m_Height * v.w};
+}
+
+void Image::GenerateSimple(VertexHelper* vh, bool lPreserveAspect)
+{
+    const Vector4 v = GetDrawingDimensions(lPreserveAspect);
+    Sprite* sprite = get_activeSprite();
+    const Vector4 uv = sprite != nullptr ? DataUtility::GetOuterUV(sprite) : Vector4 {0, 0, 0, 0};
+    const Color32 color32 = ToColor32(get_color());
+    vh->Clear();
+    vh->AddVertex(Vector3 {v.x, v.y, 0}, color32, Vector2 {uv.x, uv.y});
+    vh->AddVertex(Vector3 {v.x, v.w, 0}, color32, Vector2 {uv.x, uv.w});
+    vh->AddVertex(Vector3 {v.z, v.w, 0}, color32, Vector2 {uv.z, uv.w});
+    vh->AddVertex(Vector3 {v.z, v.y, 0}, color32, Vector2 {uv.z, uv.y});
+    vh->AddTriangle(0, 1, 2);
+    vh->AddTriangle(2, 3, 0);
+}
+
+Vector4 Image::GetAdjustedBorders(Vector4 border, Rect adjustedRect)
+{
+    const Rect original = plat::do2rur::Ref<RectTransform>(get_rectTransform())->get_rect();
+    for (std::int32_t axis = 0; axis <= 1; ++axis)
+    {
+        if (Size(original, axis) != 0.0f)
+        {
+            const float borderScaleRatio = Size(adjustedRect, axis) / Size(original, axis);
+            Part(border, axis) *= borderScaleRatio;
+            Part(border, axis + 2) *= borderScaleRatio;
+        }
+        const float combined = Part(border, axis) + Part(border, axis + 2);
+        if (Size(adjustedRect, axis) < combined && combined != 0.0f)
+        {
+            const float borderScaleRatio = Size(adjustedRect, axis) / combined;
+            Part(border, axis) *= borderScaleRatio;
+            Part(border, axis + 2) *= borderScaleRatio;
+        }
+    }
+    return border;
+}
+
+void Image::GenerateSliced(VertexHelper* vh)
+{
+    if (!get_hasBorder())
+    {
+        GenerateSimple(vh, false);
+        return;
+    }
+    Sprite* sprite = get_activeSprite();
+    const Vector4 outer = DataUtility::GetOuterUV(sprite);
+    const Vector4 inner = DataUtility::GetInnerUV(sprite);
+    Vector4 padding = DataUtility::GetPadding(sprite);
+    const Vector4 rawBorder = sprite->get_border();
+    const float ppu = get_pixelsPerUnit();
+    const Rect rect = PixelAdjustedRect();
+    const Vector4 border = GetAdjustedBorders(Vector4 {rawBorder.x / ppu, rawBorder.y / ppu, rawBorder.z / ppu, rawBorder.w / ppu}, rect);
+    padding = Vector4 {padding.x / ppu, padding.y / ppu, padding.z / ppu, padding.w / ppu};
+
+    Vector2 vertices[4] = {{padding.x, padding.y}, {border.x, border.y}, {rect.m_Width - border.z, rect.m_Height - border.w},
+        {rect.m_Width - padding.z, rect.m_Height - padding.w}};
+    for (Vector2& p : vertices)
+        p = Add(p, Vector2 {rect.m_XMin, rect.m_YMin});
+    const Vector2 uvs[4] = {{outer.x, outer.y}, {inner.x, inner.y}, {inner.z, inner.w}, {outer.z, outer.w}};
+    const Color32 color32 = ToColor32(get_color());
+    vh->Clear();
+    for (std::int32_t x = 0; x < 3; ++x)
+    {
+        const std::int32_t x2 = x + 1;
+        for (std::int32_t y = 0; y < 3; ++y)
+        {
+            if (!m_FillCenter && x == 1 && y == 1)
+                continue;
+            const std::int32_t y2 = y + 1;
+            AddImageQuad(vh, Vector2 {vertices[x].x, vertices[y].y}, Vector2 {vertices[x2].x, vertices[y2].y}, color32, Vector2 {uvs[x].x, uvs[y].y},
+                Vector2 {uvs[x2].x, uvs[y2].y});
+        }
+    }
+}
+
+void Image::GenerateTiled(VertexHelper* vh)
+{
+    Sprite* sprite = get_activeSprite();
+    Vector4 outer {0, 0, 0, 0}, inner {0, 0, 0, 0}, border {0, 0, 0, 0};
+    Vector2 spriteSize {100, 100};
+    if (sprite != nullptr)
+    {
+        outer = DataUtility::GetOuterUV(sprite);
+        inner = DataUtility::GetInnerUV(sprite);
+        border = sprite->get_border();
+        const Rect sr = sprite->get_rect();
+        spriteSize = Vector2 {sr.m_Width, sr.m_Height};
+    }
+    const Rect rect = PixelAdjustedRect();
+    const float ppu = get_pixelsPerUnit();
+    float tileWidth = (spriteSize.x - border.x - border.z) / ppu;
+    float tileHeight = (spriteSize.y - border.y - border.w) / ppu;
+    border = GetAdjustedBorders(Vector4 {border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu}, rect);
+
+    const Vector2 uvMin {inner.x, inner.y};
+    const Vector2 uvMax {inner.z, inner.w};
+    const float xMin = border.x;
+    const float xMax = rect.m_Width - border.z;
+    const float yMin = border.y;
+    const float yMax = rect.m_Height - border.w;
+    vh->Clear();
+    Vector2 clipped = uvMax;
+    if (tileWidth <= 0)
+        tileWidth = xMax - xMin;
+    if (tileHeight <= 0)
+        tileHeight = yMax - yMin;
+    const Color32 color32 = ToColor32(get_color());
+    const Vector2 p {rect.m_XMin, rect.m_YMin};
+    const bool bordered = get_hasBorder();
+
+    if (sprite != nullptr && (bordered || sprite->get_packed() || plat::do2rur::Ref<Texture2D>(sprite->get_texture())->get_wrapMode() != 0))
+    {
+        std::int64_t nTilesW = 0;
+        std::int64_t nTilesH = 0;
+        if (m_FillCenter)
+        {
+            nTilesW = static_cast<std::int64_t>(std::ceil((xMax - xMin) / tileWidth));
+            nTilesH = static_cast<std::int64_t>(std::ceil((yMax - yMin) / tileHeight));
+            const double nVertices = bordered ? (static_cast<double>(nTilesW) + 2.0) * (static_cast<double>(nTilesH) + 2.0) * 4.0
+                                              : static_cast<double>(nTilesW) * static_cast<double>(nTilesH) * 4.0;
+            if (nVertices > 65000.0)
+            {
+                Debug::LogError(System::String::New(("Too many sprite tiles on Image \"" + plat::do2rur::Ref<GameObject>(get_gameObject())->get_name()->ToUtf8() +
+                                                     "\". The tile size will be increased. To remove the limit on the number of tiles, convert the Sprite to an Advanced texture, remove the borders, clear the Packing tag and set the Wrap mode to Repeat.")
+                                                        .c_str()),
+                    this);
+                const double maxTiles = 65000.0 / 4.0;
+                const double imageRatio = bordered ? (static_cast<double>(nTilesW) + 2.0) / (static_cast<double>(nTilesH) + 2.0)
+                                                   : static_cast<double>(nTilesW) / static_cast<double>(nTilesH);
+                double targetTilesW = std::sqrt(maxTiles / imageRatio);
+                double targetTilesH = targetTilesW * imageRatio;
+                if (bordered)
+                {
+                    targetTilesW -= 2;
+                    targetTilesH -= 2;
+                }
+                nTilesW = static_cast<std::int64_t>(std::floor(targetTilesW));
+                nTilesH = static_cast<std::int64_t>(std::floor(targetTilesH));
+                tileWidth = (xMax - xMin) / static_cast<float>(nTilesW);
+                tileHeight = (yMax - yMin) / static_cast<float>(nTilesH);
+            }
+        }
+        else if (bordered)
+        {
+            nTilesW = static_cast<std::int64_t>(std::ceil((xMax - xMin) / tileWidth));
+            nTilesH = static_cast<std::int64_t>(std::ceil((yMax - yMin) / tileHeight));
+            const double nVertices = (static_cast<double>(nTilesH) + static_cast<double>(nTilesW) + 2.0) * 2.0 * 4.0;
+            if (nVertices > 65000.0)
+            {
+                Debug::LogError(System::String::New(("Too many sprite tiles on Image \"" + plat::do2rur::Ref<GameObject>(get_gameObject())->get_name()->ToUtf8() +
+                                                     "\". The tile size will be increased. To remove the limit on the number of tiles, convert the Sprite to an Advanced texture, remove the borders, clear the Packing tag and set the Wrap mode to Repeat.")
+                                                        .c_str()),
+                    this);
+                const double maxTiles = 65000.0 / 4.0;
+                const double imageRatio = static_cast<double>(nTilesW) / static_cast<double>(nTilesH);
+                const double targetTilesW = (maxTiles - 4.0) / (2.0 * (1.0 + imageRatio));
+                const double targetTilesH = targetTilesW * imageRatio;
+                nTilesW = static_cast<std::int64_t>(std::floor(targetTilesW));
+                nTilesH = static_cast<std::int64_t>(std::floor(targetTilesH));
+                tileWidth = (xMax - xMin) / static_cast<float>(nTilesW);
+                tileHeight = (yMax - yMin) / static_cast<float>(nTilesH);
+            }
+        }
+        else
+            nTilesH = nTilesW = 0;
+
+        if (m_FillCenter)
+            for (std::int64_t j = 0; j < nTilesH; ++j)
+            {
+                const float y1 = yMin + static_cast<float>(j) * tileHeight;
+                float y2 = yMin + static_cast<float>(j + 1) * tileHeight;
+                if (y2 > yMax)
+                {
+                    clipped.y = uvMin.y + (uvMax.y - uvMin.y) * (yMax - y1) / (y2 - y1);
+                    y2 = yMax;
+                }
+                clipped.x = uvMax.x;
+                for (std::int64_t i = 0; i < nTilesW; ++i)
+                {
+                    const float x1 = xMin + static_cast<float>(i) * tileWidth;
+                    float x2 = xMin + static_cast<float>(i + 1) * tileWidth;
+                    if (x2 > xMax)
+                    {
+                        clipped.x = uvMin.x + (uvMax.x - uvMin.x) * (xMax - x1) / (x2 - x1);
+                        x2 = xMax;
+                    }
+                    AddImageQuad(vh, Add(Vector2 {x1, y1}, p), Add(Vector2 {x2, y2}, p), color32, uvMin, clipped);
+                }
+            }
+        if (bordered)
+        {
+            clipped = uvMax;
+            for (std::int64_t j = 0; j < nTilesH; ++j)
+            {
+                const float y1 = yMin + static_cast<float>(j) * tileHeight;
+                float y2 = yMin + static_cast<float>(j + 1) * tileHeight;
+                if (y2 > yMax)
+                {
+                    clipped.y = uvMin.y + (uvMax.y - uvMin.y) * (yMax - y1) / (y2 - y1);
+                    y2 = yMax;
+                }
+                AddImageQuad(vh, Add(Vector2 {0, y1}, p), Add(Vector2 {xMin, y2}, p), color32, Vector2 {outer.x, uvMin.y}, Vector2 {uvMin.x, clipped.y});
+                AddImageQuad(vh, Add(Vector2 {xMax, y1}, p), Add(Vector2 {rect.m_Width, y2}, p), color32, Vector2 {uvMax.x, uvMin.y}, Vector2 {outer.z, clipped.y});
+            }
+            clipped = uvMax;
+            for (std::int64_t i = 0; i < nTilesW; ++i)
+            {
+                const float x1 = xMin + static_cast<float>(i) * tileWidth;
+                float x2 = xMin + static_cast<float>(i + 1) * tileWidth;
+                if (x2 > xMax)
+                {
+                    clipped.x = uvMin.x + (uvMax.x - uvMin.x) * (xMax - x1) / (x2 - x1);
+                    x2 = xMax;
+                }
+                AddImageQuad(vh, Add(Vector2 {x1, 0}, p), Add(Vector2 {x2, yMin}, p), color32, Vector2 {uvMin.x, outer.y}, Vector2 {clipped.x, uvMin.y});
+                AddImageQuad(vh, Add(Vector2 {x1, yMax}, p), Add(Vector2 {x2, rect.m_Height}, p), color32, Vector2 {uvMin.x, uvMax.y}, Vector2 {clipped.x, outer.w});
+            }
+            AddImageQuad(vh, Add(Vector2 {0, 0}, p), Add(Vector2 {xMin, yMin}, p), color32, Vector2 {outer.x, outer.y}, Vector2 {uvMin.x, uvMin.y});
+            AddImageQuad(vh, Add(Vector2 {xMax, 0}, p), Add(Vector2 {rect.m_Width, yMin}, p), color32, Vector2 {uvMax.x, outer.y}, Vector2 {outer.z, uvMin.y});
+            AddImageQuad(vh, Add(Vector2 {0, yMax}, p), Add(Vector2 {xMin, rect.m_Height}, p), color32, Vector2 {outer.x, uvMax.y}, Vector2 {uvMin.x, outer.w});
+            AddImageQuad(vh, Add(Vector2 {xMax, yMax}, p), Add(Vector2 {rect.m_Width, rect.m_Height}, p), color32, Vector2 {uvMax.x, uvMax.y}, Vector2 {outer.z, outer.w});
+        }
+    }
+    else
+    {
+        // The texture's own wrapping repeats it over one quad.
+        const Vector2 uvScale {(xMax - xMin) / tileWidth, (yMax - yMin) / tileHeight};
+        if (m_FillCenter)
+            AddImageQuad(vh, Add(Vector2 {xMin, yMin}, p), Add(Vector2 {xMax, yMax}, p), color32, Vector2 {uvMin.x * uvScale.x, uvMin.y * uvScale.y},
+                Vector2 {uvMax.x * uvScale.x, uvMax.y * uvScale.y});
+    }
+}
+
+void Image::GenerateFilled(VertexHelper* vh, bool preserveAspect)
+{
+    vh->Clear();
+    if (m_FillAmount < 0.001f)
+        return;
+    Vector4 v = GetDrawingDimensions(preserveAspect);
+    Sprite* sprite = get_activeSprite();
+    const Vector4 outer = sprite != nullptr ? DataUtility::GetOuterUV(sprite) : Vector4 {0, 0, 0, 0};
+    float tx0 = outer.x, ty0 = outer.y, tx1 = outer.z, ty1 = outer.w;
+
+    if (m_FillMethod == ImageFillMethod::Horizontal || m_FillMethod == ImageFillMethod::Vertical)
+    {
+        if (m_FillMethod == ImageFillMethod::Horizontal)
+        {
+            const float fill = (tx1 - tx0) * m_FillAmount;
+            if (m_FillOrigin == 1)
+            {
+                v.x = v.z - (v.z - v.x) * m_FillAmount;
+                tx0 = tx1 - fill;
+            }
+            else
+            {
+                v.z = v.x + (v.z - v.x) * m_FillAmount;
+                tx1 = tx0 + fill;
+            }
+        }
+        else
+        {
+            const float fill = (ty1 - ty0) * m_FillAmount;
+            if (m_FillOrigin == 1)
+            {
+                v.y = v.w - (v.w - v.y) * m_FillAmount;
+                ty0 = ty1 - fill;
+            }
+            else
+            {
+                v.w = v.y + (v.w - v.y) * m_FillAmount;
+                ty1 = ty0 + fill;
+            }
+        }
+    }
+
+    Vector3 xy[4] = {{v.x, v.y, 0}, {v.x, v.w, 0}, {v.z, v.w, 0}, {v.z, v.y, 0}};
+    Vector3 uv[4] = {{tx0, ty0, 0}, {tx0, ty1, 0}, {tx1, ty1, 0}, {tx1, ty0, 0}};
+    const Color32 color32 = ToColor32(get_color());
+
+    if (m_FillAmount < 1.0f && m_FillMethod != ImageFillMethod::Horizontal && m_FillMethod != ImageFillMethod::Vertical)
+    {
+        if (m_FillMethod == ImageFillMethod::Radial90)
+        {
+            if (RadialCut(xy, uv, m_FillAmount, m_FillClockwise, m_FillOrigin))
+                AddImageQuad(vh, xy, color32, uv);
+        }
+        else if (m_FillMethod == ImageFillMethod::Radial180)
+        {
+            for (std::int32_t side = 0; side < 2; ++side)
+            {
+                float fx0, fx1, fy0, fy1;
+                const std::int32_t even = m_FillOrigin > 1 ? 1 : 0;
+                if (m_FillOrigin == 0 || m_FillOrigin == 2)
+                {
+                    fy0 = 0.0f;
+                    fy1 = 1.0f;
+                    if (side == even)
+                    {
+                        fx0 = 0.0f;
+                        fx1 = 0.5f;
+                    }
+                    else
+                    {
+                        fx0 = 0.5f;
+                        fx1 = 1.0f;
+                    }
+                }
+                else
+                {
+                    fx0 = 0.0f;
+                    fx1 = 1.0f;
+                    if (side == even)
+                    {
+                        fy0 = 0.5f;
+                        fy1 = 1.0f;
+                    }
+                    else
+                    {
+                        fy0 = 0.0f;
+                        fy1 = 0.5f;
+                    }
+                }
+                xy[0].x = Lerp(v.x, v.z, fx0);
+                xy[1].x = xy[0].x;
+                xy[2].x = Lerp(v.x, v.z, fx1);
+                xy[3].x = xy[2].x;
+                xy[0].y = Lerp(v.y, v.w, fy0);
+                xy[1].y = Lerp(v.y, v.w, fy1);
+                xy[2].y = xy[1].y;
+                xy[3].y = xy[0].y;
+                uv[0].x = Lerp(tx0, tx1, fx0);
+                uv[1].x = uv[0].x;
+                uv[2].x = Lerp(tx0, tx1, fx1);
+                uv[3].x = uv[2].x;
+                uv[0].y = Lerp(ty0, ty1, fy0);
+                uv[1].y = Lerp(ty0, ty1, fy1);
+                uv[2].y = uv[1].y;
+                uv[3].y = uv[0].y;
+                const float value = m_FillClockwise ? m_FillAmount * 2.0f - static_cast<float>(side) : m_FillAmount * 2.0f - static_cast<float>(1 - side);
+                if (RadialCut(xy, uv, Mathf::Clamp01(value), m_FillClockwise, (side + m_FillOrigin + 3) % 4))
+                    AddImageQuad(vh, xy, color32, uv);
+            }
+        }
+        else
+        {
+            for (std::int32_t corner = 0; corner < 4; ++corner)
+            {
+                float fx0, fx1, fy0, fy1;
+                if (corner < 2)
+                {
+                    fx0 = 0.0f;
+                    fx1 = 0.5f;
+                }
+                else
+                {
+                    fx0 = 0.5f;
+                    fx1 = 1.0f;
+                }
+                if (corner == 0 || corner == 3)
+                {
+                    fy0 = 0.0f;
+                    fy1 = 0.5f;
+                }
+                else
+                {
+                    fy0 = 0.5f;
+                    fy1 = 1.0f;
+                }
+                xy[0].x = Lerp(v.x, v.z, fx0);
+                xy[1].x = xy[0].x;
+                xy[2].x = Lerp(v.x, v.z, fx1);
+                xy[3].x = xy[2].x;
+                xy[0].y = Lerp(v.y, v.w, fy0);
+                xy[1].y = Lerp(v.y, v.w, fy1);
+                xy[2].y = xy[1].y;
+                xy[3].y = xy[0].y;
+                uv[0].x = Lerp(tx0, tx1, fx0);
+                uv[1].x = uv[0].x;
+                uv[2].x = Lerp(tx0, tx1, fx1);
+                uv[3].x = uv[2].x;
+                uv[0].y = Lerp(ty0, ty1, fy0);
+                uv[1].y = Lerp(ty0, ty1, fy1);
+                uv[2].y = uv[1].y;
+                uv[3].y = uv[0].y;
+                const std::int32_t turned = (corner + m_FillOrigin) % 4;
+                const float value = m_FillClockwise ? m_FillAmount * 4.0f - static_cast<float>(turned) : m_FillAmount * 4.0f - static_cast<float>(3 - turned);
+                if (RadialCut(xy, uv, Mathf::Clamp01(value), m_FillClockwise, (corner + 2) % 4))
+                    AddImageQuad(vh, xy, color32, uv);
+            }
+        }
+    }
+    else
+        AddImageQuad(vh, xy, color32, uv);
+}
+
+bool Image::RadialCut(Vector3 (&xy)[4], Vector3 (&uv)[4], float fill, bool invert, std::int32_t corner)
+{
+    if (fill < 0.001f)
+        return false;
+    if ((corner & 1) == 1)
+        invert = !invert;
+    if (!invert && fill > 0.999f)
+        return true;
+    float angle = Mathf::Clamp01(fill);
+    if (invert)
+        angle = 1.0f - angle;
+    angle *= 1.5707964f;
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    RadialCutCorner(xy, c, s, invert, corner);
+    RadialCutCorner(uv, c, s, invert, corner);
+    return true;
+}
+
+void Image::RadialCutCorner(Vector3 (&xy)[4], float cos, float sin, bool invert, std::int32_t corner)
+{
+    const std::int32_t i0 = corner;
+    const std::int32_t i1 = (corner + 1) % 4;
+    const std::int32_t i2 = (corner + 2) % 4;
+    const std::int32_t i3 = (corner + 3) % 4;
+    if ((corner & 1) == 1)
+    {
+        if (sin > cos)
+        {
+            cos /= sin;
+            sin = 1.0f;
+            if (invert)
+            {
+                xy[i1].x = Lerp(xy[i0].x, xy[i2].x, cos);
+                xy[i2].x = xy[i1].x;
+            }
+        }
+        else if (cos > sin)
+        {
+            sin /= cos;
+            cos = 1.0f;
+            if (!invert)
+            {
+                xy[i2].y = Lerp(xy[i0].y, xy[i2].y, sin);
+                xy[i3].y = xy[i2].y;
+            }
+        }
+        else
+        {
+            cos = 1.0f;
+            sin = 1.0f;
+        }
+        if (!invert)
+            xy[i3].x = Lerp(xy[i0].x, xy[i2].x, cos);
+        else
+            xy[i1].y = Lerp(xy[i0].y, xy[i2].y, sin);
+    }
+    else
+    {
+        if (cos > sin)
+        {
+            sin /= cos;
+            cos = 1.0f;
+            if (!invert)
+            {
+                xy[i1].y = Lerp(xy[i0].y, xy[i2].y, sin);
+                xy[i2].y = xy[i1].y;
+            }
+        }
+        else if (sin > cos)
+        {
+            cos /= sin;
+            sin = 1.0f;
+            if (invert)
+            {
+                xy[i2].x = Lerp(xy[i0].x, xy[i2].x, cos);
+                xy[i3].x = xy[i2].x;
+            }
+        }
+        else
+        {
+            cos = 1.0f;
+            sin = 1.0f;
+        }
+        if (invert)
+            xy[i3].y = Lerp(xy[i0].y, xy[i2].y, sin);
+        else
+            xy[i1].x = Lerp(xy[i0].x, xy[i2].x, cos);
+    }
+}
+}
