@@ -44,5 +44,10 @@ inline constexpr long long kFirstExtraShaderID = 20001;
 inline constexpr const char* kGUIRoundedRect = "Hidden/Internal-GUIRoundedRect";
 // The canvas elements' default shader.
 inline constexpr const char* kUIDefault = "UI/Default";
+// The deferred shading path: the lights over the G-buffer (pass 0) and the low-dynamic-range
+// composition (pass 1), the graphics settings' deferred shader; and the stencil marking of
+// light volumes.
+inline constexpr const char* kDeferredShading = "Hidden/Internal-DeferredShading";
+inline constexpr const char* kStencilWrite = "Hidden/Internal-StencilWrite";
 }
 } // namespace Manifest

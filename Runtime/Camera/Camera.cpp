@@ -16,6 +16,7 @@
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Camera/DeferredRenderLoop.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -1172,8 +1173,19 @@ int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& 
     device.SetSRGBWrite(playerSettings != nullptr && playerSettings->GetActiveColorSpace() == 1);
     // A replacement shader draws every matching object in one loop instead of the materials'.
     Shader* replacement = visible.replacement.shader;
-    int draws = replacement != nullptr ? RenderReplacementPass(device, context, *replacement, visible.replacement.tagID)
-                                       : RenderForwardObjects(device, context, context.opaqueList, true);
+    int draws = 0;
+    if (replacement != nullptr)
+        draws = RenderReplacementPass(device, context, *replacement, visible.replacement.tagID);
+    else if (camera.CalculateRenderingPath() == 3)
+    {
+        // What cannot be drawn deferred is drawn forward after the lights.
+        dynamic_array<RenderObjectEntry> fallback(kMemTempJobAlloc);
+        draws = RenderDeferredShading(device, context, visible, fallback);
+        if (!fallback.empty())
+            draws += RenderForwardObjects(device, context, fallback, true);
+    }
+    else
+        draws = RenderForwardObjects(device, context, context.opaqueList, true);
     camera.RenderSkybox(device);
     ExecuteCameraEvent(camera, 12);
     if (!camera.m_RenderLoop.imageEffects.lists[0].empty())

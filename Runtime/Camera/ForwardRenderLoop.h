@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"

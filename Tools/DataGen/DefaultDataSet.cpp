@@ -78,6 +78,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/DefaultMeshes.h"
+#include "Tools/DataGen/LightVolumeContent.h"
 #include "Tools/DataGen/DefaultSprites.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/LocalizationContent.h"
@@ -562,6 +563,7 @@ bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
     made.insert(made.end(), splashLogo.begin(), splashLogo.end());
     resources.objects.push_back(SerializedFileObject {splashLogo[0], Manifest::Splash::kEngineLogoTextureID});
     resources.objects.push_back(SerializedFileObject {splashLogo[1], Manifest::Splash::kEngineLogoSpriteID});
+    AddLightVolumeMeshes(made, resources.objects);
     Texture2D& softCookie = MakeSoftCookie();
     made.push_back(&softCookie);
     resources.objects.push_back(SerializedFileObject {&softCookie, Manifest::Cookies::kSoftCookieID});
@@ -588,6 +590,8 @@ bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
             graphics->m_SpritesDefaultMaterial.SetInstanceID(spriteMaterial.GetInstanceID());
             // Cameras draw their depth-normals textures with it.
             graphics->m_DepthNormals.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kDepthNormals)->GetInstanceID());
+            // Deferred shading cameras light their G-buffer with it.
+            graphics->m_Deferred.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kDeferredShading)->GetInstanceID());
         }
 
     d.managerAssets = CreateObjectOfType<PreloadData>();
