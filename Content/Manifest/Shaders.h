@@ -49,5 +49,8 @@ inline constexpr const char* kUIDefault = "UI/Default";
 // light volumes.
 inline constexpr const char* kDeferredShading = "Hidden/Internal-DeferredShading";
 inline constexpr const char* kStencilWrite = "Hidden/Internal-StencilWrite";
+// Motion vectors of moving objects (pass 0) and of the camera (passes 1 and 2): the graphics
+// settings' motion-vector shader.
+inline constexpr const char* kMotionVectors = "Hidden/Internal-MotionVectors";
 }
 } // namespace Manifest

@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Camera/DeferredRenderLoop.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -1187,6 +1188,8 @@ int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& 
     else
         draws = RenderForwardObjects(device, context, context.opaqueList, true);
     camera.RenderSkybox(device);
+    if (replacement == nullptr)
+        draws += RenderMotionVectors(device, context);
     ExecuteCameraEvent(camera, 12);
     if (!camera.m_RenderLoop.imageEffects.lists[0].empty())
     {

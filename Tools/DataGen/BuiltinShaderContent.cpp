@@ -438,6 +438,13 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
         const ShaderDef stencil {S::kStencilWrite, "Internal-StencilWrite", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr,
             nullptr, 0, lequal, 0, nullptr, plain};
         shaders.push_back(AuthoredShader {MakeShader(stencil), stencil.localID});
+        // Motion vectors: the objects' pass (0, "MotionVectors"), the camera's over the depth
+        // texture (1) and the same with a depth buffer of its own (2); no depth writes.
+        ShaderDef motion {S::kMotionVectors, "Internal-MotionVectorsObject", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr,
+            nullptr, 0, lequal, 2, nullptr, plain, "MOTIONVECTORS"};
+        motion.extraPasses = {{"Internal-MotionVectors", nullptr, plain, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false},
+            {"Internal-MotionVectors", nullptr, plain, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false}};
+        shaders.push_back(AuthoredShader {MakeShader(motion), motion.localID});
     }
     return shaders;
 }

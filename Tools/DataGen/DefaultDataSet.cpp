@@ -592,6 +592,7 @@ bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
             graphics->m_DepthNormals.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kDepthNormals)->GetInstanceID());
             // Deferred shading cameras light their G-buffer with it.
             graphics->m_Deferred.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kDeferredShading)->GetInstanceID());
+            graphics->m_MotionVectors.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kMotionVectors)->GetInstanceID());
         }
 
     d.managerAssets = CreateObjectOfType<PreloadData>();
