@@ -52,5 +52,7 @@ inline constexpr const char* kStencilWrite = "Hidden/Internal-StencilWrite";
 // Motion vectors of moving objects (pass 0) and of the camera (passes 1 and 2): the graphics
 // settings' motion-vector shader.
 inline constexpr const char* kMotionVectors = "Hidden/Internal-MotionVectors";
+// The light pre-pass's lights into its light buffer: the graphics settings' legacy deferred shader.
+inline constexpr const char* kPrePassLighting = "Hidden/Internal-PrePassLighting";
 }
 } // namespace Manifest

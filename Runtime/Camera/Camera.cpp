@@ -817,8 +817,8 @@ int Camera::CalculateRenderingPath() const
     }
     if (path != 2 && path != 3)
         return path;
-    // No legacy deferred lighting on this device class.
-    if (path == 2 || !GetGraphicsCaps().hasDeferredShading || m_Orthographic)
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if ((path == 2 && !caps.hasLegacyDeferred) || (path == 3 && !caps.hasDeferredShading) || m_Orthographic)
         return 1;
     const Matrix4x4f projection = GetProjectionMatrix();
     if (projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f)
@@ -1177,11 +1177,11 @@ int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& 
     int draws = 0;
     if (replacement != nullptr)
         draws = RenderReplacementPass(device, context, *replacement, visible.replacement.tagID);
-    else if (camera.CalculateRenderingPath() == 3)
+    else if (const int path = camera.CalculateRenderingPath(); path == 3 || path == 2)
     {
         // What cannot be drawn deferred is drawn forward after the lights.
         dynamic_array<RenderObjectEntry> fallback(kMemTempJobAlloc);
-        draws = RenderDeferredShading(device, context, visible, fallback);
+        draws = path == 3 ? RenderDeferredShading(device, context, visible, fallback) : RenderLightPrePass(device, context, visible, fallback);
         if (!fallback.empty())
             draws += RenderForwardObjects(device, context, fallback, true);
     }

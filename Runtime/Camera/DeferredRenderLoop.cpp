@@ -121,6 +121,25 @@ Mesh* FindLightVolumeMesh(LightVolumeMesh kind)
     return mesh;
 }
 
+// The active sub-shader's first pass of a light mode, or null.
+ShaderLab::Pass* PassOfLightMode(Shader* shader, int lightMode)
+{
+    const ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+        return nullptr;
+    ShaderLab::SubShader& subShader = runtime->GetSubShader(shader->GetActiveSubShaderIndex());
+    for (int i = 0; i < subShader.GetPassCount(); ++i)
+        if (subShader.GetPass(i)->GetLightMode() == lightMode)
+            return subShader.GetPass(i);
+    return nullptr;
+}
+
+Material* PrePassLightMaterial()
+{
+    static PPtr<Material> cache;
+    return CachedMaterial(cache, BuiltinSettingShader(GraphicsSettings::kLegacyDeferredLighting, 2));
+}
+
 // The active sub-shader's DEFERRED pass of a shader, or null.
 ShaderLab::Pass* DeferredPass(Shader* shader)
 {
@@ -206,6 +225,88 @@ void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightR
         matrix.SetPosition(light.position);
     }
     DrawMeshWithMatrix(channels, *mesh, 0, matrix, 0);
+}
+
+// Every visible light of the results into the bound lighting target, the main light last, each
+// limited by the stencil marks of the geometry pass; answers the draws made.
+int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, const LayerChannelMap& layers, Material& lightMaterial, int pass, bool hdr)
+{
+    int draws = 0;
+    ShaderPropertySheet& globals = GetGlobalShaderProperties();
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    ShaderKeywordSet savedKeywords = keywords;
+    {
+        DeviceMVPMatricesState savedMatrices(device);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        ExecuteCameraEvent(camera, 6);
+        lightMaterial.SetFloat(ShaderLab::GetPropertyID("_SrcBlend"), hdr ? 1.0f : 2.0f);
+        lightMaterial.SetFloat(ShaderLab::GetPropertyID("_DstBlend"), hdr ? 1.0f : 0.0f);
+        Material* marker = Material::GetStencilWriteMaterial();
+        GfxBlendState noColour;
+        for (GfxBlendTargetState& each : noColour.renderTargets)
+            each.writeMask = 0;
+        noColour.renderTargets[1].writeMask = noColour.renderTargets[2].writeMask = 15;
+        const DeviceBlendState* noColourState = device.CreateBlendState(noColour);
+        GfxRasterState noCull;
+        noCull.cullMode = 0;
+        GfxDepthState testOnly;
+        testOnly.depthWrite = 0;
+        testOnly.depthFunc = kCompareLessEqual;
+        // The main light last.
+        std::vector<const ActiveLightRecord*> order;
+        for (size_t i = 0; i < visible.activeLights.records.size(); ++i)
+            if (!(i == 0 && visible.activeLights.hasMainLight))
+                order.push_back(&visible.activeLights.records[i]);
+        if (visible.activeLights.hasMainLight && !visible.activeLights.records.empty())
+            order.push_back(&visible.activeLights.records[0]);
+        for (const ActiveLightRecord* record : order)
+        {
+            if (record->state == nullptr || !record->visible)
+                continue;
+            const DeferredLightDraw draw = ComputeDeferredLightDraw(*record, LightExcludedStencilBits(record->cullingMask, layers));
+            SetLightValues(*record->state, lightMaterial);
+            const float asQuad[1] = {draw.mesh == kLightVolumeQuad ? 1.0f : 0.0f};
+            globals.SetFloat(ShaderLab::GetPropertyID("_LightAsQuad"), asQuad[0]);
+            if (draw.markVolume && marker != nullptr)
+            {
+                const int channels = marker->SetPass(0);
+                if (channels >= 0)
+                {
+                    device.SetBlendState(noColourState);
+                    device.SetRasterState(device.CreateRasterState(noCull));
+                    device.SetDepthState(device.CreateDepthState(testOnly));
+                    device.SetStencilState(device.CreateStencilState(draw.markStencil), draw.markReference);
+                    DrawLightVolume(device, camera, *record, draw.mesh, uint32_t(channels));
+                    ++s_Stats.stencilMarks;
+                }
+            }
+            const int channels = lightMaterial.SetPass(pass);
+            if (channels < 0)
+                continue;
+            GfxRasterState raster;
+            raster.cullMode = draw.mesh == kLightVolumeQuad ? 0 : draw.cullMode;
+            GfxDepthState depthState;
+            depthState.depthWrite = 0;
+            depthState.depthFunc = uint8_t(draw.mesh == kLightVolumeQuad ? kCompareAlways : draw.depthFunc);
+            device.SetRasterState(device.CreateRasterState(raster));
+            device.SetDepthState(device.CreateDepthState(depthState));
+            device.SetStencilState(device.CreateStencilState(draw.stencil), draw.reference);
+            DrawLightVolume(device, camera, *record, draw.mesh, uint32_t(channels));
+            ++s_Stats.lights;
+            ++draws;
+            if (draw.mesh == kLightVolumeQuad)
+                ++s_Stats.quads;
+            else
+                ++s_Stats.volumes;
+        }
+        device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
+        ExecuteCameraEvent(camera, 7);
+    }
+    keywords = savedKeywords;
+    device.SetWireframe(wireframe);
+    return draws;
 }
 }
 
@@ -454,79 +555,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     // The lights, each into the lighting target where the stencil lets it.
     RenderSurfaceBase* lighting = colors[3];
     RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
-    const bool wireframe = device.GetWireframe();
-    device.SetWireframe(false);
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-    ShaderKeywordSet savedKeywords = keywords;
-    {
-        DeviceMVPMatricesState savedMatrices(device);
-        device.SetWorldMatrix(Matrix4x4f::identity);
-        ExecuteCameraEvent(camera, 6);
-        deferred->SetFloat(ShaderLab::GetPropertyID("_SrcBlend"), hdr ? 1.0f : 2.0f);
-        deferred->SetFloat(ShaderLab::GetPropertyID("_DstBlend"), hdr ? 1.0f : 0.0f);
-        Material* marker = Material::GetStencilWriteMaterial();
-        GfxBlendState noColour;
-        for (GfxBlendTargetState& each : noColour.renderTargets)
-            each.writeMask = 0;
-        noColour.renderTargets[1].writeMask = noColour.renderTargets[2].writeMask = 15;
-        const DeviceBlendState* noColourState = device.CreateBlendState(noColour);
-        GfxRasterState noCull;
-        noCull.cullMode = 0;
-        GfxDepthState testOnly;
-        testOnly.depthWrite = 0;
-        testOnly.depthFunc = kCompareLessEqual;
-        // The main light last.
-        std::vector<const ActiveLightRecord*> order;
-        for (size_t i = 0; i < visible.activeLights.records.size(); ++i)
-            if (!(i == 0 && visible.activeLights.hasMainLight))
-                order.push_back(&visible.activeLights.records[i]);
-        if (visible.activeLights.hasMainLight && !visible.activeLights.records.empty())
-            order.push_back(&visible.activeLights.records[0]);
-        for (const ActiveLightRecord* record : order)
-        {
-            if (record->state == nullptr || !record->visible)
-                continue;
-            const DeferredLightDraw draw = ComputeDeferredLightDraw(*record, LightExcludedStencilBits(record->cullingMask, layers));
-            SetLightValues(*record->state, *deferred);
-            const float asQuad[1] = {draw.mesh == kLightVolumeQuad ? 1.0f : 0.0f};
-            globals.SetFloat(ShaderLab::GetPropertyID("_LightAsQuad"), asQuad[0]);
-            if (draw.markVolume && marker != nullptr)
-            {
-                const int channels = marker->SetPass(0);
-                if (channels >= 0)
-                {
-                    device.SetBlendState(noColourState);
-                    device.SetRasterState(device.CreateRasterState(noCull));
-                    device.SetDepthState(device.CreateDepthState(testOnly));
-                    device.SetStencilState(device.CreateStencilState(draw.markStencil), draw.markReference);
-                    DrawLightVolume(device, camera, *record, draw.mesh, uint32_t(channels));
-                    ++s_Stats.stencilMarks;
-                }
-            }
-            const int channels = deferred->SetPass(0);
-            if (channels < 0)
-                continue;
-            GfxRasterState raster;
-            raster.cullMode = draw.mesh == kLightVolumeQuad ? 0 : draw.cullMode;
-            GfxDepthState depthState;
-            depthState.depthWrite = 0;
-            depthState.depthFunc = uint8_t(draw.mesh == kLightVolumeQuad ? kCompareAlways : draw.depthFunc);
-            device.SetRasterState(device.CreateRasterState(raster));
-            device.SetDepthState(device.CreateDepthState(depthState));
-            device.SetStencilState(device.CreateStencilState(draw.stencil), draw.reference);
-            DrawLightVolume(device, camera, *record, draw.mesh, uint32_t(channels));
-            ++s_Stats.lights;
-            ++draws;
-            if (draw.mesh == kLightVolumeQuad)
-                ++s_Stats.quads;
-            else
-                ++s_Stats.volumes;
-        }
-        device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
-        ExecuteCameraEvent(camera, 7);
-    }
-    keywords = savedKeywords;
-    device.SetWireframe(wireframe);
+    draws += DrawLights(device, camera, visible, layers, *deferred, 0, hdr);
 
     // The composition: an HDR target holds the light already; otherwise the encoded lighting
     // target is decoded into the camera's target.
@@ -559,6 +588,133 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     }
     RenderTexture::SetActive(target);
     device.SetViewMatrix(context.worldToCamera);
+    device.SetUserBackfaceMode(false);
+    return draws;
+}
+
+int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback)
+{
+    s_Stats = DeferredShadingStats();
+    s_GBufferCount = 0;
+    Camera& camera = *context.camera;
+    CameraStackState* stack = GetRenderManager().GetCurrentStackState();
+    RenderTexture* target = camera.GetCurrentTarget();
+    Material* lightMaterial = PrePassLightMaterial();
+    if (lightMaterial == nullptr || stack == nullptr || target == nullptr || !target->Create())
+    {
+        fallback.insert(fallback.end(), context.opaqueList.begin(), context.opaqueList.end());
+        s_Stats.fallbackObjects = int(fallback.size());
+        return 0;
+    }
+    const RenderNodeQueue& nodes = *context.renderNodes;
+    dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
+    uint32_t drawnLayers = 0;
+    for (const RenderObjectEntry& entry : context.opaqueList)
+    {
+        const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        if (node.draw.single == nullptr || PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassBase) == nullptr ||
+            PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal) == nullptr)
+        {
+            fallback.push_back(entry);
+            continue;
+        }
+        objects.push_back(entry);
+        drawnLayers |= 1u << (node.layer & 31);
+    }
+    s_Stats.fallbackObjects = int(fallback.size());
+    s_Stats.gbufferObjects = int(objects.size());
+    LayerChannelMap layers;
+    BuildLayerChannelMap(layers, drawnLayers & ExcludedLightLayers(visible.activeLights));
+    const bool hdr = stack->IsHDR();
+    const int width = target->GetDataWidth(), height = target->GetDataHeight();
+    RenderSurfaceBase* depth = target->GetDepthSurface();
+    device.SetUserBackfaceMode(false);
+
+    // Normals, marking the stencil where objects are drawn.
+    RenderTexture* normals = stack->GetTemporaryBuiltin(7, width, height, 0, 0, 0, 1, 0, 1);
+    RenderTexture* lightBuffer = stack->GetTemporaryBuiltin(8, width, height, 0, hdr ? GetGraphicsCaps().renderTextures.defaultHDRFormat : 0, 0, 1, 0, 1);
+    if (normals == nullptr || lightBuffer == nullptr)
+    {
+        fallback.insert(fallback.end(), objects.begin(), objects.end());
+        s_Stats.fallbackObjects = int(fallback.size());
+        s_Stats.gbufferObjects = 0;
+        return 0;
+    }
+    normals->SetName("Deferred NormalsSpec");
+    normals->SetFilterMode(0);
+    normals->Create();
+    lightBuffer->SetName("Light Buffer");
+    lightBuffer->SetFilterMode(0);
+    lightBuffer->Create();
+    s_GBuffer[0] = normals;
+    s_GBuffer[1] = lightBuffer;
+    s_GBufferCount = 2;
+    s_Stats.gbufferTargets = 1;
+    RenderSurfaceBase* normalsSurface = normals->GetColorSurface();
+    RenderTexture::SetRenderTargets(1, &normalsSurface, depth, normals, 0, -1, 0, 0);
+    device.Clear(camera.GetClearFlags() == Camera::kClearNothing ? kClearColor : kClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    device.SetViewMatrix(context.worldToCamera);
+    ExecuteCameraEvent(camera, 4);
+    int draws = 0;
+    const DeviceStencilState* markStencil =
+        device.CreateStencilState(StencilOnBothFaces(255, kDeferredStencilGBufferWriteMask, kCompareAlways, kStencilReplace, kStencilKeep, kStencilKeep));
+    for (const RenderObjectEntry& entry : objects)
+    {
+        const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        Material* material = node.materials[entry.materialSlot].material;
+        const int channels = material != nullptr ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassBase), entry.shader) : -1;
+        if (channels < 0)
+            continue;
+        device.SetStencilState(markStencil, int(DeferredObjectStencil(node.lightmapIndex, 0, int(node.layer), layers)));
+        device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
+        draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
+    }
+    device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
+    ExecuteCameraEvent(camera, 5);
+
+    // The depth the lights read, and their values.
+    Matrix4x4f viewProjection = device.GetDeviceProjectionMatrix();
+    viewProjection *= context.worldToCamera;
+    Matrix4x4f clipToWorld;
+    Matrix4x4f::InvertFull(viewProjection, clipToWorld);
+    if (RenderTexture* depthTexture = stack->GetTemporaryBuiltin(5, width, height, 2, 1, 0, 1, 0, 1))
+    {
+        depthTexture->SetName("Deferred Depth");
+        depthTexture->SetFilterMode(0);
+        depthTexture->Create();
+        device.ResolveDepthSurface(depth, depthTexture->GetDepthSurface());
+        SetGlobalTexture("_CameraDepthTexture", depthTexture);
+        SetGlobalTexture("_LastCameraDepthTexture", depthTexture);
+    }
+    SetGlobalTexture("_CameraNormalsTexture", normals);
+    SetGlobalTexture("_LastCameraNormalsTexture", normals);
+    ShaderPropertySheet& globals = GetGlobalShaderProperties();
+    globals.SetMatrix(ShaderLab::GetPropertyID("_DeferredClipToWorld"), clipToWorld.GetPtr());
+    const float screen[4] = {float(width), float(height), 1.0f / float(width), 1.0f / float(height)};
+    globals.SetVector(ShaderLab::GetPropertyID("_DeferredScreenSize"), screen);
+
+    // The light buffer: no light, encoded for low dynamic range, then each light added.
+    RenderSurfaceBase* lightSurface = lightBuffer->GetColorSurface();
+    RenderTexture::SetRenderTargets(1, &lightSurface, depth, lightBuffer, 0, -1, 0, 0);
+    device.Clear(kClearColor, hdr ? ColorRGBAf(0, 0, 0, 0) : ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    draws += DrawLights(device, camera, visible, layers, *lightMaterial, hdr ? 1 : 0, hdr);
+
+    // The objects' colour from the light buffer, into the camera's target.
+    RenderTexture::SetActive(target);
+    SetGlobalTexture("_LightBuffer", lightBuffer);
+    device.SetViewMatrix(context.worldToCamera);
+    ExecuteCameraEvent(camera, 8);
+    for (const RenderObjectEntry& entry : objects)
+    {
+        const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        Material* material = node.materials[entry.materialSlot].material;
+        const int channels = material != nullptr ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal), entry.shader) : -1;
+        if (channels < 0)
+            continue;
+        device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
+        draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
+    }
+    ExecuteCameraEvent(camera, 9);
     device.SetUserBackfaceMode(false);
     return draws;
 }

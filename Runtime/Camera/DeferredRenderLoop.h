@@ -95,3 +95,10 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
 // The G-buffer textures of the last deferred render (null past the count); valid while its camera
 // stack keeps its temporaries.
 RenderTexture* GetDeferredGBufferTexture(int index);
+
+// The light pre-pass path of one camera render over the context's opaque list: objects with a
+// PREPASSBASE pass draw their normals ("Deferred NormalsSpec") and mark the stencil, every visible
+// light adds into the "Light Buffer" (volumes limited by the stencil, as for deferred shading),
+// and the objects' PREPASSFINAL passes draw their colour from it into the camera's target.
+// Objects without the passes go to the fallback list. Answers the draws made.
+int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback);

@@ -1,5 +1,5 @@
 // The player on the default data set with point lights before a crate in the lit material,
-// drawn by a forward and by a deferred shading camera: where the forward loop lights per pixel
+// drawn by a forward, a deferred shading and a light pre-pass camera: where the forward loop lights per pixel
 // the pictures agree; past its pixel-light limit the deferred path still lights per pixel. The
 // G-buffer holds the crate's albedo and normal, the lights are stencil-limited volumes, and a
 // device without deferred shading draws the camera forward. Runs on OpenGL ES 3.
@@ -154,6 +154,18 @@ TEST(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithinI
         EXPECT_NEAR(128, normal.g, 2);
         EXPECT_NEAR(0, normal.b, 2);
 
+        // The light pre-pass camera lights the same: normals first, the lamp into its light buffer
+        // as a marked volume, then the crate's colour from it.
+        const uint32_t prePassOne = frameWith(2);
+        EXPECT_EQ(2, camera->CalculateRenderingPath());
+        EXPECT_TRUE(Near(forwardOne, prePassOne)) << frameprobe::PixelHex(forwardOne) << " forward, " << frameprobe::PixelHex(prePassOne) << " pre-pass";
+        EXPECT_EQ(1, GetLastDeferredShadingStats().lights);
+        EXPECT_EQ(1, GetLastDeferredShadingStats().stencilMarks);
+        EXPECT_GE(GetLastDeferredShadingStats().gbufferObjects, 1);
+        const ColorRGBA32 prePassNormal = TexelOf(*GetDeferredGBufferTexture(0), x, y);
+        EXPECT_NEAR(128, prePassNormal.r, 2);
+        EXPECT_NEAR(0, prePassNormal.b, 2);
+
         // A dimmer spot light ahead of the crate, its cone on the face's centre: the forward
         // loop's one pixel light goes to the lamp and the spot becomes a vertex light, which has no
         // cone and so lights a point near the face's edge; deferred shading lights both per pixel,
@@ -177,6 +189,8 @@ TEST(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithinI
         EXPECT_EQ(2, GetLastDeferredShadingStats().lights);
         EXPECT_EQ(2, GetLastDeferredShadingStats().volumes);
         EXPECT_FALSE(Near(forwardLimited, deferredTwo, 6)) << frameprobe::PixelHex(forwardLimited) << " " << frameprobe::PixelHex(deferredTwo);
+        const uint32_t prePassTwo = edgeWith(2);
+        EXPECT_TRUE(Near(deferredTwo, prePassTwo)) << frameprobe::PixelHex(deferredTwo) << " deferred, " << frameprobe::PixelHex(prePassTwo) << " pre-pass";
         const int twoPixelLights = QualityWithPixelLights(*quality, 2) >= 0 ? QualityWithPixelLights(*quality, 2) : QualityWithPixelLights(*quality, 4);
         ASSERT_GE(twoPixelLights, 0);
         quality->SetCurrentIndex(twoPixelLights);
@@ -187,12 +201,18 @@ TEST(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithinI
         EXPECT_TRUE(Near(frontTwoForward, frontTwoDeferred)) << frameprobe::PixelHex(frontTwoForward) << " " << frameprobe::PixelHex(frontTwoDeferred);
         quality->SetCurrentIndex(onePixelLight);
 
-        // A device without deferred shading draws the camera forward.
+        // A device without deferred shading, or without the light pre-pass, draws the camera forward.
         GetGraphicsCaps().hasDeferredShading = false;
         EXPECT_EQ(1, camera->CalculateRenderingPath());
         const uint32_t fellBack = edgeWith(3);
         EXPECT_TRUE(Near(forwardLimited, fellBack, 1)) << frameprobe::PixelHex(forwardLimited) << " " << frameprobe::PixelHex(fellBack);
         GetGraphicsCaps().hasDeferredShading = true;
+        GetGraphicsCaps().hasLegacyDeferred = false;
+        camera->SetRenderingPath(2);
+        EXPECT_EQ(1, camera->CalculateRenderingPath());
+        const uint32_t prePassFellBack = edgeWith(2);
+        EXPECT_TRUE(Near(forwardLimited, prePassFellBack, 1)) << frameprobe::PixelHex(forwardLimited) << " " << frameprobe::PixelHex(prePassFellBack);
+        GetGraphicsCaps().hasLegacyDeferred = true;
 
         camera->SetRenderingPath(scenePath);
         lamp.SetEnabled(false);

@@ -345,7 +345,9 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain},
         {S::kDiffuse, "Legacy-Diffuse", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, litVariants,
             "FORWARDBASE", true, nullptr, false, false, "Internal-DepthOnly", nullptr, {}, "Legacy-DiffuseAdd",
-            {{"Legacy-DiffuseDeferred", "DEFERRED", {{}, {"ZIZAV_HDR_ON"}}, kBlendOne, kBlendZero, nullptr, nullptr, 1, lequal, 2, true}}},
+            {{"Legacy-DiffuseDeferred", "DEFERRED", {{}, {"ZIZAV_HDR_ON"}}, kBlendOne, kBlendZero, nullptr, nullptr, 1, lequal, 2, true},
+                {"Legacy-DiffusePrePassBase", "PREPASSBASE", plain, kBlendOne, kBlendZero, nullptr, nullptr, 1, lequal, 2, true},
+                {"Legacy-DiffusePrePassFinal", "PREPASSFINAL", {{}, {"ZIZAV_HDR_ON"}}, kBlendOne, kBlendZero, nullptr, nullptr, 0, lequal, 2, false}}},
         {S::kGrabTint, "Grab-Tint", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 2, "Transparent", plain,
             nullptr, false, ""},
         {S::kProbeLit, "Probe-Lit", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,
@@ -445,6 +447,13 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
         motion.extraPasses = {{"Internal-MotionVectors", nullptr, plain, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false},
             {"Internal-MotionVectors", nullptr, plain, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false}};
         shaders.push_back(AuthoredShader {MakeShader(motion), motion.localID});
+        // The light pre-pass's lights into its light buffer: pass 0 for low dynamic range, pass 1
+        // for HDR cameras.
+        ShaderDef prePass {S::kPrePassLighting, "Internal-PrePassLighting", extraID++,
+            {floatProperty("_SrcBlend", 1.0f), floatProperty("_DstBlend", 1.0f)}, kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", nullptr, nullptr, nullptr, 0,
+            lequal, 2, nullptr, lightVariants};
+        prePass.extraPasses = {{"Internal-PrePassLighting", nullptr, lightVariants, kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", 0, lequal, 2, false}};
+        shaders.push_back(AuthoredShader {MakeShader(prePass), prePass.localID});
     }
     return shaders;
 }

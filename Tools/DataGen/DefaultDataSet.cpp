@@ -593,6 +593,7 @@ bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
             // Deferred shading cameras light their G-buffer with it.
             graphics->m_Deferred.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kDeferredShading)->GetInstanceID());
             graphics->m_MotionVectors.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kMotionVectors)->GetInstanceID());
+            graphics->m_LegacyDeferred.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kPrePassLighting)->GetInstanceID());
         }
 
     d.managerAssets = CreateObjectOfType<PreloadData>();
