@@ -78,6 +78,7 @@
 #include "Content/Manifest/LockedEntries.h"
 #include "Content/Manifest/LevelTimer.h"
 #include "Content/Manifest/LevelLighting.h"
+#include "Content/Manifest/LightVolumes.h"
 #include "Content/Manifest/LightProbeSet.h"
 #include "Content/Manifest/Lightmaps.h"
 #include "Content/Manifest/Links.h"

@@ -44,5 +44,15 @@ inline constexpr long long kFirstExtraShaderID = 20001;
 inline constexpr const char* kGUIRoundedRect = "Hidden/Internal-GUIRoundedRect";
 // The canvas elements' default shader.
 inline constexpr const char* kUIDefault = "UI/Default";
+// The deferred shading path: the lights over the G-buffer (pass 0) and the low-dynamic-range
+// composition (pass 1), the graphics settings' deferred shader; and the stencil marking of
+// light volumes.
+inline constexpr const char* kDeferredShading = "Hidden/Internal-DeferredShading";
+inline constexpr const char* kStencilWrite = "Hidden/Internal-StencilWrite";
+// Motion vectors of moving objects (pass 0) and of the camera (passes 1 and 2): the graphics
+// settings' motion-vector shader.
+inline constexpr const char* kMotionVectors = "Hidden/Internal-MotionVectors";
+// The light pre-pass's lights into its light buffer: the graphics settings' legacy deferred shader.
+inline constexpr const char* kPrePassLighting = "Hidden/Internal-PrePassLighting";
 }
 } // namespace Manifest

@@ -20,7 +20,9 @@
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Camera/DeferredRenderLoop.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -821,8 +823,8 @@ int Camera::CalculateRenderingPath() const
     }
     if (path != 2 && path != 3)
         return path;
-    // No legacy deferred lighting on this device class.
-    if (path == 2 || !GetGraphicsCaps().hasDeferredShading || m_Orthographic)
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if ((path == 2 && !caps.hasLegacyDeferred) || (path == 3 && !caps.hasDeferredShading) || m_Orthographic)
         return 1;
     const Matrix4x4f projection = GetProjectionMatrix();
     if (projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f)
@@ -1178,11 +1180,24 @@ int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& 
     device.SetSRGBWrite(playerSettings != nullptr && playerSettings->GetActiveColorSpace() == 1);
     // A replacement shader draws every matching object in one loop instead of the materials'.
     Shader* replacement = visible.replacement.shader;
-    int draws = replacement != nullptr ? RenderReplacementPass(device, context, *replacement, visible.replacement.tagID)
-                                       : RenderForwardObjects(device, context, context.opaqueList, true);
+    int draws = 0;
+    if (replacement != nullptr)
+        draws = RenderReplacementPass(device, context, *replacement, visible.replacement.tagID);
+    else if (const int path = camera.CalculateRenderingPath(); path == 3 || path == 2)
+    {
+        // What cannot be drawn deferred is drawn forward after the lights.
+        dynamic_array<RenderObjectEntry> fallback(kMemTempJobAlloc);
+        draws = path == 3 ? RenderDeferredShading(device, context, visible, fallback) : RenderLightPrePass(device, context, visible, fallback);
+        if (!fallback.empty())
+            draws += RenderForwardObjects(device, context, fallback, true);
+    }
+    else
+        draws = RenderForwardObjects(device, context, context.opaqueList, true);
     camera.RenderSkybox(device);
     if (HaloManager* halos = GetHaloManager(); halos != nullptr && halos->HasHalos(&visible))
         halos->RenderHalos(&visible, ShaderLab::GetGlobalShaderKeywords(), camera.m_RenderMatrices.worldToCamera);
+    if (replacement == nullptr)
+        draws += RenderMotionVectors(device, context);
     ExecuteCameraEvent(camera, 12);
     if (!camera.m_RenderLoop.imageEffects.lists[0].empty())
     {

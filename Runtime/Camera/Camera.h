@@ -141,6 +141,7 @@ public:
     bool GetUseJitteredProjectionForTransparent() const { return m_UseJitteredProjectionForTransparent; }
     void SetUseJitteredProjectionForTransparent(bool use) { m_UseJitteredProjectionForTransparent = use; }
     int GetRenderingPath() const { return m_RenderingPath; }
+    void SetRenderingPath(int path) { m_RenderingPath = path; }
     int GetTargetDisplay() const { return 0; }
     bool HasTargetTexture() const { return !m_TargetTexture.IsNull(); }
     // Neither a target texture nor a first target colour texture.

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/Graphics/Mesh/LODGroupManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
@@ -67,6 +68,11 @@ QualitySettings::QualitySettings(MemLabelId label, ObjectCreationMode mode)
     , m_StrippedMaximumLODLevel(0)
     , m_CurrentQuality(0)
 {
+    // The dynamic scale's frame records carry the current level's vertical-sync count.
+    SetDynamicScaleVSyncCountSource([]() -> int {
+        const QualitySettings* quality = FindQualitySettings();
+        return quality != nullptr ? quality->GetCurrent().vSyncCount : 0;
+    });
 }
 
 void QualitySettings::BuildBuiltinLevels(dynamic_array<QualitySetting>& levels)

@@ -247,13 +247,14 @@ TEST(ScriptablePipelineStartup, ThePipelineAssetRendersEveryCameraAndSuppliesDef
             EXPECT_EQ(nullptr, GetDefaultMaterialFromRenderPipeline(kind)) << kind;
         Material* standard = Material::GetStandardMaterial();
         EXPECT_EQ(standard, Material::GetDefaultMaterial());
-        // The engine's other module materials: the data set has no stencil-write shader, so that
-        // material draws with the error shader; the blank one was made when the graphics came up.
+        // The engine's other module materials: the stencil-write one draws with the data set's
+        // stencil-write shader; the blank one was made when the graphics came up.
         Material* stencilWrite = Material::GetStencilWriteMaterial();
         ASSERT_NE(nullptr, stencilWrite);
         EXPECT_EQ(stencilWrite, Material::GetStencilWriteMaterial());
         EXPECT_NE(standard, stencilWrite);
-        EXPECT_EQ(Shader::GetErrorShader(), stencilWrite->GetShader());
+        EXPECT_EQ(GetScriptMapperPtr()->FindShader(EngineString(Manifest::Shaders::kStencilWrite)), stencilWrite->GetShader());
+        EXPECT_NE(Shader::GetErrorShader(), stencilWrite->GetShader());
         EXPECT_EQ(61u, stencilWrite->GetHideFlags());
         Material* blank = Material::GetBlankMaterial();
         ASSERT_NE(nullptr, blank);

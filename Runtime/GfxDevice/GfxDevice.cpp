@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GPUFenceTracker.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -479,6 +480,8 @@ RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(TextureID texture, int wi
         DeallocRenderSurface(surface);
         return nullptr;
     }
+    if ((flags & kRenderSurfaceDynamicScale) != 0)
+        GetDynamicScaleManager().RegisterScalableSurface(surface);
     return surface;
 }
 
@@ -492,6 +495,8 @@ RenderSurfaceBase* GfxDevice::CreateRenderDepthSurface(TextureID texture, int wi
         DeallocRenderSurface(surface);
         return nullptr;
     }
+    if ((flags & kRenderSurfaceDynamicScale) != 0)
+        GetDynamicScaleManager().RegisterScalableSurface(surface);
     return surface;
 }
 
@@ -507,6 +512,8 @@ void GfxDevice::ReleaseRenderSurface(RenderSurfaceHandle& handle)
             m_ActiveColors[i] = nullptr;
     if (m_ActiveDepth == surface)
         m_ActiveDepth = nullptr;
+    if ((surface->flags & kRenderSurfaceDynamicScale) != 0)
+        GetDynamicScaleManager().UnregisterScalableSurface(surface, false);
     DestroyRenderSurface(surface);
     DeallocRenderSurface(surface);
     handle.object = nullptr;

@@ -20,6 +20,7 @@ class GpuProgram;
 class GpuProgramParameters;
 class ShaderPropertySheet;
 class VertexDeclaration;
+struct DynamicScaleFrameRecord;
 struct CreateGpuProgramOutput;
 struct GpuProgramSource;
 struct ImageReference;
@@ -281,6 +282,8 @@ public:
     virtual void SetColorSurfaceRegion(RenderSurfaceBase*, int, int, int, int) {}
     virtual void SetDepthSurfaceRegion(RenderSurfaceBase*, int, int, int, int, int) {}
     virtual void SetRenderSurfaceScale(RenderSurfaceBase*, float, float) {}
+    // The dynamic scale of a frame; empty on both devices here.
+    virtual void SetDynamicResolutionScale(const DynamicScaleFrameRecord*) {}
     virtual void DestroyRenderSurface(RenderSurfaceBase*) {}
     virtual void CopyRenderSurfaceDesc(RenderSurfaceBase* dst, const RenderSurfaceBase* src);
     virtual void AliasRenderSurfaceTexture(RenderSurfaceBase*, TextureID) {}

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/VertexDeclaration.h"
-
-#include <map>
-#include <memory>
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
 // The OpenGL ES device's declaration: the eight channel entries as given.
 class VertexDeclarationGLES : public VertexDeclaration
@@ -17,14 +15,19 @@ private:
     VertexChannelsLayout m_Layout;
 };
 
-// One declaration per distinct layout, alive as long as the cache.
-class VertexDeclarationCacheGLES
+// One declaration per distinct layout, alive until the device clears the cache.
+class VertexDeclarationCacheGLES : public VertexDeclarationCache
 {
 public:
-    VertexDeclarationGLES* GetVertexDecl(const VertexChannelsLayout& layout);
-    size_t Size() const { return m_Declarations.size(); }
-    void Clear() { m_Declarations.clear(); }
+    ~VertexDeclarationCacheGLES() override { ClearVertexDeclarations(); }
+    VertexDeclarationGLES* GetVertexDecl(const VertexChannelsLayout& layout)
+    {
+        return static_cast<VertexDeclarationGLES*>(GetVertexDeclaration(layout));
+    }
+    size_t Size() { return GetPublishedCount() + GetPendingCount(); }
+    void Clear() { ClearVertexDeclarations(); }
 
-private:
-    std::map<VertexChannelsLayout, std::unique_ptr<VertexDeclarationGLES>> m_Declarations;
+protected:
+    VertexDeclaration* CreateVertexDeclaration(const VertexChannelsLayout& key) override { return new VertexDeclarationGLES(key); }
+    void DestroyVertexDeclaration(VertexDeclaration* declaration) override { delete declaration; }
 };

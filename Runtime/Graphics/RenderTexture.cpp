@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/RenderTexture.h"
 
+#include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/RenderTextureFormatTable.h"
@@ -669,12 +670,16 @@ void RenderTexture::GrabPixels(int x, int y, int width, int height)
 
 int RenderTexture::GetScaledWidth() const
 {
-    return m_Desc.width;
+    if ((m_Desc.flags & kRTDynamicScale) == 0 || !GetGraphicsCaps().renderTextures.hasDynamicResolution)
+        return m_Desc.width;
+    return ScaleDynamicDimension(m_Desc.width, GetDynamicScaleManager().GetWidthScaleFactor());
 }
 
 int RenderTexture::GetScaledHeight() const
 {
-    return m_Desc.height;
+    if ((m_Desc.flags & kRTDynamicScale) == 0 || !GetGraphicsCaps().renderTextures.hasDynamicResolution)
+        return m_Desc.height;
+    return ScaleDynamicDimension(m_Desc.height, GetDynamicScaleManager().GetHeightScaleFactor());
 }
 
 void RenderTexture::SetTexelHeightPositive(bool positive)

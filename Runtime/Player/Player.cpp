@@ -23,6 +23,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/CustomRenderTextureManager.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -57,6 +58,7 @@
 #include "Runtime/Scripting/BuiltinResourceManager.h"
 #include "Modules/TextRendering/Font.h"
 #include "Content/Manifest/Cookies.h"
+#include "Content/Manifest/LightVolumes.h"
 #include "Content/Manifest/Text.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -71,6 +73,7 @@
 #include "Runtime/Threads/Thread.h"
 
 #include <sys/stat.h>
+#include <utility>
 
 MessageIdentifier kOnApplicationPause("OnApplicationPause", MessageIdentifier::kSendToScripts, &PlainTypes::Bool);
 MessageIdentifier kOnApplicationFocus("OnApplicationFocus", MessageIdentifier::kSendToScripts, &PlainTypes::Bool);
@@ -187,6 +190,9 @@ void RegisterBuiltinResources()
     manager.RegisterResource(Manifest::Text::kBuiltinFontID, Manifest::Text::kBuiltinFont, TypeOf<TextRendering::Font>(), true);
     manager.RegisterResource(Manifest::Text::kBoldFontID, Manifest::Text::kBoldFont, TypeOf<TextRendering::Font>(), true);
     manager.RegisterResource(Manifest::Cookies::kSoftCookieID, Manifest::Cookies::kSoftCookie, TypeOf<Texture2D>(), false);
+    namespace L = Manifest::LightVolumes;
+    for (const auto& [id, name] : {std::pair(L::kIcosahedronID, L::kIcosahedron), std::pair(L::kIcosphereID, L::kIcosphere), std::pair(L::kPyramidID, L::kPyramid)})
+        manager.RegisterResource(id, name, TypeOf<Mesh>(), false);
     manager.FinishRegistration();
 }
 

@@ -227,6 +227,8 @@ struct GraphicsCaps
     // The Metal device's own verdict, ANDed into the second derived flag there.
     bool metalFullFeature = false;
     bool hasDeferredShading = false;
+    // The light pre-pass: depth and stencil read back for its light buffer.
+    bool hasLegacyDeferred = false;
     // Above 0 when grab passes can copy the render target.
     int grabLevel = 1;
     bool hasLogicalBlend = false;

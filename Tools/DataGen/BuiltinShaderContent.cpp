@@ -51,6 +51,18 @@ struct PropertyDef
     const char* defaultTexture;
 };
 
+// A pass after the shader's own ones with a light mode and state of its own.
+struct ExtraPassDef
+{
+    const char* source;
+    const char* lightMode;
+    std::vector<std::vector<const char*>> keywordVariants;
+    float srcBlend, dstBlend;
+    const char *srcBlendProperty, *dstBlendProperty;
+    float zWrite, zTest, cull;
+    bool readsNormals;
+};
+
 struct ShaderDef
 {
     const char* name;
@@ -81,6 +93,7 @@ struct ShaderDef
     // A "ForwardAdd" pass after the others that adds one pixel light each, with a program for
     // each light-type keyword; null for none.
     const char* forwardAdd = nullptr;
+    std::vector<ExtraPassDef> extraPasses = {};
 };
 
 SerializedShaderFloatValue Value(float value, const char* property)
@@ -224,6 +237,20 @@ Shader* MakeShader(const ShaderDef& def)
         add.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ForwardAdd");
         addPrograms(laterPasses.back(), def.forwardAdd, {{"POINT"}, {"SPOT"}, {"DIRECTIONAL"}}, def.readsNormals);
     }
+    for (const ExtraPassDef& extra : def.extraPasses)
+    {
+        laterPasses.push_back(blankPass);
+        SerializedShaderState& state = laterPasses.back().m_State;
+        state.rtBlend[0].srcBlend = state.rtBlend[0].srcBlendAlpha = Value(extra.srcBlend, extra.srcBlendProperty);
+        state.rtBlend[0].destBlend = state.rtBlend[0].destBlendAlpha = Value(extra.dstBlend, extra.dstBlendProperty);
+        state.zWrite = SerializedShaderFloatValue(extra.zWrite);
+        state.zTest = SerializedShaderFloatValue(extra.zTest);
+        state.culling = SerializedShaderFloatValue(extra.cull);
+        state.m_Tags.tags.erase(GetShaderTagID("LightMode"));
+        if (extra.lightMode != nullptr)
+            state.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(extra.lightMode);
+        addPrograms(laterPasses.back(), extra.source, extra.keywordVariants, extra.readsNormals);
+    }
     parsed.m_SubShaders.emplace_back();
     SerializedSubShader& subShader = parsed.m_SubShaders.back();
     if (def.queue != nullptr)
@@ -319,7 +346,10 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
         {S::kGUITextureClip, "Internal-GUITextureClip", extraID++, {mainTex, {"_GUIClipTexture", "Clip Texture", kPropertyTexture, {0, 0, 0, 0}, "white"}},
             kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain},
         {S::kDiffuse, "Legacy-Diffuse", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, litVariants,
-            "FORWARDBASE", true, nullptr, false, false, "Internal-DepthOnly", nullptr, {}, "Legacy-DiffuseAdd"},
+            "FORWARDBASE", true, nullptr, false, false, "Internal-DepthOnly", nullptr, {}, "Legacy-DiffuseAdd",
+            {{"Legacy-DiffuseDeferred", "DEFERRED", {{}, {"ZIZAV_HDR_ON"}}, kBlendOne, kBlendZero, nullptr, nullptr, 1, lequal, 2, true},
+                {"Legacy-DiffusePrePassBase", "PREPASSBASE", plain, kBlendOne, kBlendZero, nullptr, nullptr, 1, lequal, 2, true},
+                {"Legacy-DiffusePrePassFinal", "PREPASSFINAL", {{}, {"ZIZAV_HDR_ON"}}, kBlendOne, kBlendZero, nullptr, nullptr, 0, lequal, 2, false}}},
         {S::kGrabTint, "Grab-Tint", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 2, "Transparent", plain,
             nullptr, false, ""},
         {S::kProbeLit, "Probe-Lit", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,
@@ -417,6 +447,35 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             const ShaderDef def {name, source, extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, nullptr, plain};
             shaders.push_back(AuthoredShader {MakeShader(def), def.localID});
         }
+    }
+    // The deferred shading path's shaders, last for the same reason: the light pass over the
+    // G-buffer (blended by "_SrcBlend" and "_DstBlend") with its low-dynamic-range composition,
+    // and the stencil marking of light volumes.
+    {
+        const std::vector<std::vector<const char*>> lightVariants = {
+            {"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"POINT", "ZIZAV_HDR_ON"}, {"SPOT", "ZIZAV_HDR_ON"}, {"DIRECTIONAL", "ZIZAV_HDR_ON"}};
+        ShaderDef deferred {S::kDeferredShading, "Internal-DeferredShading", extraID++,
+            {floatProperty("_SrcBlend", 1.0f), floatProperty("_DstBlend", 1.0f), {"_LightBuffer", "_LightBuffer", kPropertyTexture, {0, 0, 0, 0}, "white"}},
+            kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", nullptr, nullptr, nullptr, 0, lequal, 2, nullptr, lightVariants};
+        deferred.extraPasses = {{"Internal-DeferredFinal", nullptr, plain, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false}};
+        shaders.push_back(AuthoredShader {MakeShader(deferred), deferred.localID});
+        const ShaderDef stencil {S::kStencilWrite, "Internal-StencilWrite", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr,
+            nullptr, 0, lequal, 0, nullptr, plain};
+        shaders.push_back(AuthoredShader {MakeShader(stencil), stencil.localID});
+        // Motion vectors: the objects' pass (0, "MotionVectors"), the camera's over the depth
+        // texture (1) and the same with a depth buffer of its own (2); no depth writes.
+        ShaderDef motion {S::kMotionVectors, "Internal-MotionVectorsObject", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr,
+            nullptr, 0, lequal, 2, nullptr, plain, "MOTIONVECTORS"};
+        motion.extraPasses = {{"Internal-MotionVectors", nullptr, plain, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false},
+            {"Internal-MotionVectors", nullptr, plain, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false}};
+        shaders.push_back(AuthoredShader {MakeShader(motion), motion.localID});
+        // The light pre-pass's lights into its light buffer: pass 0 for low dynamic range, pass 1
+        // for HDR cameras.
+        ShaderDef prePass {S::kPrePassLighting, "Internal-PrePassLighting", extraID++,
+            {floatProperty("_SrcBlend", 1.0f), floatProperty("_DstBlend", 1.0f)}, kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", nullptr, nullptr, nullptr, 0,
+            lequal, 2, nullptr, lightVariants};
+        prePass.extraPasses = {{"Internal-PrePassLighting", nullptr, lightVariants, kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", 0, lequal, 2, false}};
+        shaders.push_back(AuthoredShader {MakeShader(prePass), prePass.localID});
     }
     return shaders;
 }

@@ -83,6 +83,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/DefaultMeshes.h"
+#include "Tools/DataGen/LightVolumeContent.h"
 #include "Tools/DataGen/DefaultSprites.h"
 #include "Tools/DataGen/FlareContent.h"
 #include "Tools/DataGen/FontContent.h"
@@ -572,6 +573,7 @@ bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
     made.insert(made.end(), splashLogo.begin(), splashLogo.end());
     resources.objects.push_back(SerializedFileObject {splashLogo[0], Manifest::Splash::kEngineLogoTextureID});
     resources.objects.push_back(SerializedFileObject {splashLogo[1], Manifest::Splash::kEngineLogoSpriteID});
+    AddLightVolumeMeshes(made, resources.objects);
     Texture2D& softCookie = MakeSoftCookie();
     made.push_back(&softCookie);
     resources.objects.push_back(SerializedFileObject {&softCookie, Manifest::Cookies::kSoftCookieID});
@@ -601,6 +603,10 @@ bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
             // Lights' halos and flares draw with these.
             graphics->m_LightHalo.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Flares::kHaloShader)->GetInstanceID());
             graphics->m_LensFlare.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Flares::kFlareShader)->GetInstanceID());
+            // Deferred shading cameras light their G-buffer with it.
+            graphics->m_Deferred.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kDeferredShading)->GetInstanceID());
+            graphics->m_MotionVectors.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kMotionVectors)->GetInstanceID());
+            graphics->m_LegacyDeferred.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kPrePassLighting)->GetInstanceID());
         }
 
     d.managerAssets = CreateObjectOfType<PreloadData>();

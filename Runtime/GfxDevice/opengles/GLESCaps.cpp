@@ -767,6 +767,9 @@ void Detection::DeriveDependentLimits()
         caps.shaderCaps |= kShaderCapsMRT4;
     if (caps.maxMRTs >= 8)
         caps.shaderCaps |= kShaderCapsMRT8;
+    // The G-buffer takes four colour targets, and the lights read the depth back.
+    caps.hasDeferredShading = caps.maxMRTs >= 4 && caps.hasDepthStencilTextures;
+    caps.hasLegacyDeferred = caps.hasDepthStencilTextures;
 
     // Written false whatever the driver says.
     caps.hasGPUSkinning = caps.hasComputeSkinning = false;

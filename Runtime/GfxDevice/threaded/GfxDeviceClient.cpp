@@ -2,7 +2,9 @@
 
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -410,6 +412,8 @@ void GfxDeviceClient::BeginFrame()
 void GfxDeviceClient::EndFrame()
 {
     GfxDevice::EndFrame();
+    // No lookup runs between frames: what this frame made is read without the lock from now on.
+    m_VertexDeclarations.MergePendingDeclarations();
     if (!m_Threaded)
         return m_RealDevice->EndFrame();
     ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
@@ -809,6 +813,26 @@ void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
     MarkNotReplayable();
     WriteCommand(kGfxCmd_SetBufferName);
     WriteName(static_cast<const void*>(buffer), name != nullptr ? name : "");
+}
+
+int GfxDeviceClient::GetCurrentTargetWidth() const
+{
+    const RenderSurfaceBase* surface = GetActiveRenderColorSurface(0);
+    if (surface == nullptr)
+        return 0;
+    if ((surface->flags & kRenderSurfaceDynamicScale) == 0)
+        return surface->width;
+    return ScaleDynamicDimension(surface->width, GetDynamicScaleManager().GetWidthScaleFactor());
+}
+
+int GfxDeviceClient::GetCurrentTargetHeight() const
+{
+    const RenderSurfaceBase* surface = GetActiveRenderColorSurface(0);
+    if (surface == nullptr)
+        return 0;
+    if ((surface->flags & kRenderSurfaceDynamicScale) == 0)
+        return surface->height;
+    return ScaleDynamicDimension(surface->height, GetDynamicScaleManager().GetHeightScaleFactor());
 }
 
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)

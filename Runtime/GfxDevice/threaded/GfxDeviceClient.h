@@ -169,6 +169,9 @@ public:
     void GetBufferData(GfxBuffer* buffer, void* destination, int offset, int size) override;
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    // The current colour target's size; a surface with the dynamic-scale flag at its scaled size.
+    int GetCurrentTargetWidth() const override;
+    int GetCurrentTargetHeight() const override;
     void DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const VertexStreamSource* streams, int streamCount,
         const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration, uint32_t channels,
         int stereo) override;

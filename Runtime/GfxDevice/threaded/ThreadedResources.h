@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
 #include <map>
 
@@ -35,22 +36,22 @@ public:
 };
 
 // One wrapper per channel layout, looked up on the main thread; the real declarations belong to
-// the real device.
-class ThreadedVertexDeclarationCache
+// the real device. The client publishes what its frame made at the end of each frame.
+class ThreadedVertexDeclarationCache : public VertexDeclarationCache
 {
 public:
     ThreadedVertexDeclarationCache() = default;
-    virtual ~ThreadedVertexDeclarationCache();
-    ThreadedVertexDeclarationCache(const ThreadedVertexDeclarationCache&) = delete;
-    ThreadedVertexDeclarationCache& operator=(const ThreadedVertexDeclarationCache&) = delete;
+    ~ThreadedVertexDeclarationCache() override;
 
-    ThreadedVertexDeclaration* GetVertexDecl(const VertexChannelsLayout& layout);
-    virtual ThreadedVertexDeclaration* CreateVertexDeclaration(const VertexChannelsLayout& layout);
-    virtual void DestroyVertexDeclaration(ThreadedVertexDeclaration* declaration);
-    size_t GetCount() const { return m_Declarations.size(); }
+    ThreadedVertexDeclaration* GetVertexDecl(const VertexChannelsLayout& layout)
+    {
+        return static_cast<ThreadedVertexDeclaration*>(GetVertexDeclaration(layout));
+    }
+    size_t GetCount() { return GetPublishedCount() + GetPendingCount(); }
 
-private:
-    std::map<VertexChannelsLayout, ThreadedVertexDeclaration*> m_Declarations;
+protected:
+    VertexDeclaration* CreateVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void DestroyVertexDeclaration(VertexDeclaration* declaration) override;
 };
 
 // Client state records: the description first, so callers read it through the handle as they do

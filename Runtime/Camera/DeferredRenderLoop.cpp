@@ -1,0 +1,720 @@
+#include "Runtime/Camera/DeferredRenderLoop.h"
+
+#include "Content/Manifest/LightVolumes.h"
+#include "Content/Manifest/Shaders.h"
+#include "Runtime/Camera/ActiveLights.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/DeviceMatrixScopes.h"
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLoopContext.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshDrawing.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Scripting/BuiltinResourceManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+DeferredShadingStats s_Stats;
+RenderTexture* s_GBuffer[5] = {};
+int s_GBufferCount = 0;
+
+enum StencilOp
+{
+    kStencilKeep = 0,
+    kStencilZero = 1,
+    kStencilReplace = 2,
+    kStencilInvert = 5,
+};
+enum CompareFunc
+{
+    kCompareEqual = 3,
+    kCompareLessEqual = 4,
+    kCompareGreater = 5,
+    kCompareNotEqual = 6,
+    kCompareAlways = 8,
+};
+
+GfxStencilState StencilOnBothFaces(uint8_t readMask, uint8_t writeMask, uint8_t compare, uint8_t pass, uint8_t fail, uint8_t depthFail)
+{
+    GfxStencilState state;
+    state.stencilEnable = 1;
+    state.readMask = readMask;
+    state.writeMask = writeMask;
+    state.stencilFuncFront = state.stencilFuncBack = compare;
+    state.stencilPassOpFront = state.stencilPassOpBack = pass;
+    state.stencilFailOpFront = state.stencilFailOpBack = fail;
+    state.stencilZFailOpFront = state.stencilZFailOpBack = depthFail;
+    return state;
+}
+
+// The graphics settings' shader of a built-in type when its mode is on and it has the passes.
+Shader* BuiltinSettingShader(int type, int minimumPasses)
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr)
+        return nullptr;
+    const BuiltinShaderSettings& setting = settings->GetBuiltinShaderSetting(type);
+    if (setting.m_Mode == 0)
+        return nullptr;
+    PPtr<Shader> reference;
+    reference.SetInstanceID(setting.m_Shader.GetInstanceID());
+    Shader* shader = reference;
+    const ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0 || runtime->GetSubShader(shader->GetActiveSubShaderIndex()).GetPassCount() < minimumPasses)
+        return nullptr;
+    return shader;
+}
+
+// A cached material of a shader, made again when the shader changes.
+Material* CachedMaterial(PPtr<Material>& cache, Shader* shader)
+{
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = cache;
+    if (material != nullptr && material->GetShader() == shader)
+        return material;
+    material = Material::CreateMaterial(shader, 0x3D);
+    cache.SetInstanceID(material != nullptr ? material->GetInstanceID() : 0);
+    return material;
+}
+
+Material* DeferredMaterial()
+{
+    static PPtr<Material> cache;
+    return CachedMaterial(cache, BuiltinSettingShader(GraphicsSettings::kDeferredShading, 2));
+}
+
+Mesh* FindLightVolumeMesh(LightVolumeMesh kind)
+{
+    static PPtr<Mesh> meshes[3];
+    const char* names[3] = {Manifest::LightVolumes::kIcosahedron, Manifest::LightVolumes::kIcosphere, Manifest::LightVolumes::kPyramid};
+    const int index = int(kind) - 1;
+    if (index < 0 || index > 2)
+        return nullptr;
+    Mesh* mesh = meshes[index];
+    if (mesh == nullptr)
+    {
+        mesh = static_cast<Mesh*>(GetBuiltinResourceManager().GetResource(TypeOf<Mesh>(), names[index]));
+        meshes[index].SetInstanceID(mesh != nullptr ? mesh->GetInstanceID() : 0);
+    }
+    return mesh;
+}
+
+// The active sub-shader's first pass of a light mode, or null.
+ShaderLab::Pass* PassOfLightMode(Shader* shader, int lightMode)
+{
+    const ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+        return nullptr;
+    ShaderLab::SubShader& subShader = runtime->GetSubShader(shader->GetActiveSubShaderIndex());
+    for (int i = 0; i < subShader.GetPassCount(); ++i)
+        if (subShader.GetPass(i)->GetLightMode() == lightMode)
+            return subShader.GetPass(i);
+    return nullptr;
+}
+
+Material* PrePassLightMaterial()
+{
+    static PPtr<Material> cache;
+    return CachedMaterial(cache, BuiltinSettingShader(GraphicsSettings::kLegacyDeferredLighting, 2));
+}
+
+// The active sub-shader's DEFERRED pass of a shader, or null.
+ShaderLab::Pass* DeferredPass(Shader* shader)
+{
+    const ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+        return nullptr;
+    ShaderLab::SubShader& subShader = runtime->GetSubShader(shader->GetActiveSubShaderIndex());
+    for (int i = 0; i < subShader.GetPassCount(); ++i)
+        if (subShader.GetPass(i)->GetLightMode() == ShaderLab::kLightModeDeferred)
+            return subShader.GetPass(i);
+    return nullptr;
+}
+
+void SetGlobalTexture(const char* name, RenderTexture* texture)
+{
+    GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID(name), texture->GetTextureID(), kTexDim2D);
+}
+
+// The light's values as the deferred shading shader reads them.
+void SetLightValues(const SharedLightData& light, Material& material)
+{
+    ShaderPropertySheet& globals = GetGlobalShaderProperties();
+    const float range = std::max(light.GetRange(), 0.00001f);
+    const float position[4] = {light.position.x, light.position.y, light.position.z, 1.0f / (range * range)};
+    const float direction[4] = {light.forward.x, light.forward.y, light.forward.z, 0.0f};
+    const float color[4] = {light.finalColor.r, light.finalColor.g, light.finalColor.b, light.finalColor.a};
+    globals.SetVector(ShaderLab::GetPropertyID("_LightPos"), position);
+    globals.SetVector(ShaderLab::GetPropertyID("_LightDir"), direction);
+    globals.SetVector(ShaderLab::GetPropertyID("_LightColor"), color);
+    // The spot light's cone projection, as the forward passes read it.
+    Matrix4x4f worldToLight = light.worldToLight;
+    if (light.type == kLightSpot)
+        GetLightMatrix(light, worldToLight);
+    globals.SetMatrix(ShaderLab::GetPropertyID("zizav_WorldToLight"), worldToLight.GetPtr());
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    SetupLightKeywords(light, keywords);
+    static_cast<void>(material);
+}
+
+// The full-viewport quad of a directional light, or of a light whose volume holds the whole
+// depth range; drawn with the pass already set up, in unit orthographic matrices.
+void DrawLightQuad(GfxDevice& device, uint32_t channels, const Rectf& rect)
+{
+    device.ImmediateBegin(kPrimitiveQuads, int(channels));
+    const float corners[4][2] = {{rect.x, rect.y}, {rect.x, rect.y + rect.height}, {rect.x + rect.width, rect.y + rect.height}, {rect.x + rect.width, rect.y}};
+    for (const auto& corner : corners)
+    {
+        device.ImmediateNormal(corner[0], corner[1], 1.0f);
+        device.ImmediateVertex(corner[0], corner[1], 0.0f);
+    }
+    device.ImmediateEnd();
+}
+
+// Draws a light's volume (or its quad) with the pass already set up.
+void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightRecord& record, LightVolumeMesh kind, uint32_t channels)
+{
+    const SharedLightData& light = *record.state;
+    const float range = light.GetRange();
+    if (kind == kLightVolumeQuad)
+    {
+        DeviceViewProjMatricesState saved(device);
+        LoadUnitOrthoMatrix(0.0f, camera.GetEffectiveFar(), device);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        DrawLightQuad(device, channels, light.type == kLightDirectional ? Rectf(0, 0, 1, 1) : record.screenRects[0]);
+        return;
+    }
+    Mesh* mesh = FindLightVolumeMesh(kind);
+    if (mesh == nullptr)
+        return;
+    Matrix4x4f matrix;
+    if (kind == kLightVolumePyramid)
+    {
+        // The cone's half-width at the range is range times the tangent of half the angle.
+        const float spread = range * std::tan(light.spotAngle * 0.5f * 0.01745329252f);
+        Matrix4x4f scale;
+        scale.SetScale(Vector3f(spread, spread, range));
+        matrix = light.lightToWorld;
+        matrix *= scale;
+    }
+    else
+    {
+        matrix.SetScale(Vector3f(range, range, range));
+        matrix.SetPosition(light.position);
+    }
+    DrawMeshWithMatrix(channels, *mesh, 0, matrix, 0);
+}
+
+// Every visible light of the results into the bound lighting target, the main light last, each
+// limited by the stencil marks of the geometry pass; answers the draws made.
+int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, const LayerChannelMap& layers, Material& lightMaterial, int pass, bool hdr)
+{
+    int draws = 0;
+    ShaderPropertySheet& globals = GetGlobalShaderProperties();
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    ShaderKeywordSet savedKeywords = keywords;
+    {
+        DeviceMVPMatricesState savedMatrices(device);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        ExecuteCameraEvent(camera, 6);
+        lightMaterial.SetFloat(ShaderLab::GetPropertyID("_SrcBlend"), hdr ? 1.0f : 2.0f);
+        lightMaterial.SetFloat(ShaderLab::GetPropertyID("_DstBlend"), hdr ? 1.0f : 0.0f);
+        Material* marker = Material::GetStencilWriteMaterial();
+        GfxBlendState noColour;
+        for (GfxBlendTargetState& each : noColour.renderTargets)
+            each.writeMask = 0;
+        noColour.renderTargets[1].writeMask = noColour.renderTargets[2].writeMask = 15;
+        const DeviceBlendState* noColourState = device.CreateBlendState(noColour);
+        GfxRasterState noCull;
+        noCull.cullMode = 0;
+        GfxDepthState testOnly;
+        testOnly.depthWrite = 0;
+        testOnly.depthFunc = kCompareLessEqual;
+        // The main light last.
+        std::vector<const ActiveLightRecord*> order;
+        for (size_t i = 0; i < visible.activeLights.records.size(); ++i)
+            if (!(i == 0 && visible.activeLights.hasMainLight))
+                order.push_back(&visible.activeLights.records[i]);
+        if (visible.activeLights.hasMainLight && !visible.activeLights.records.empty())
+            order.push_back(&visible.activeLights.records[0]);
+        for (const ActiveLightRecord* record : order)
+        {
+            if (record->state == nullptr || !record->visible)
+                continue;
+            const DeferredLightDraw draw = ComputeDeferredLightDraw(*record, LightExcludedStencilBits(record->cullingMask, layers));
+            SetLightValues(*record->state, lightMaterial);
+            const float asQuad[1] = {draw.mesh == kLightVolumeQuad ? 1.0f : 0.0f};
+            globals.SetFloat(ShaderLab::GetPropertyID("_LightAsQuad"), asQuad[0]);
+            if (draw.markVolume && marker != nullptr)
+            {
+                const int channels = marker->SetPass(0);
+                if (channels >= 0)
+                {
+                    device.SetBlendState(noColourState);
+                    device.SetRasterState(device.CreateRasterState(noCull));
+                    device.SetDepthState(device.CreateDepthState(testOnly));
+                    device.SetStencilState(device.CreateStencilState(draw.markStencil), draw.markReference);
+                    DrawLightVolume(device, camera, *record, draw.mesh, uint32_t(channels));
+                    ++s_Stats.stencilMarks;
+                }
+            }
+            const int channels = lightMaterial.SetPass(pass);
+            if (channels < 0)
+                continue;
+            GfxRasterState raster;
+            raster.cullMode = draw.mesh == kLightVolumeQuad ? 0 : draw.cullMode;
+            GfxDepthState depthState;
+            depthState.depthWrite = 0;
+            depthState.depthFunc = uint8_t(draw.mesh == kLightVolumeQuad ? kCompareAlways : draw.depthFunc);
+            device.SetRasterState(device.CreateRasterState(raster));
+            device.SetDepthState(device.CreateDepthState(depthState));
+            device.SetStencilState(device.CreateStencilState(draw.stencil), draw.reference);
+            DrawLightVolume(device, camera, *record, draw.mesh, uint32_t(channels));
+            ++s_Stats.lights;
+            ++draws;
+            if (draw.mesh == kLightVolumeQuad)
+                ++s_Stats.quads;
+            else
+                ++s_Stats.volumes;
+        }
+        device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
+        ExecuteCameraEvent(camera, 7);
+    }
+    keywords = savedKeywords;
+    device.SetWireframe(wireframe);
+    return draws;
+}
+}
+
+int BuildLayerChannelMap(LayerChannelMap& map, uint32_t mask)
+{
+    map.mask = mask;
+    map.count = 0;
+    int next = 3;
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        map.channels[layer] = -1;
+        if ((mask & (1u << layer)) == 0)
+            continue;
+        ++map.count;
+        if (next >= 0)
+            map.channels[layer] = next--;
+    }
+    return 3 - map.count;
+}
+
+uint32_t ExcludedLightLayers(const ActiveLightList& lights)
+{
+    uint32_t lit = 0xFFFFFFFFu;
+    bool any = false;
+    for (const ActiveLightRecord& record : lights.records)
+        if (record.cullingMask != 0)
+        {
+            lit &= record.cullingMask;
+            any = true;
+        }
+    return any ? ~lit : 0u;
+}
+
+uint32_t LightExcludedStencilBits(uint32_t cullingMask, const LayerChannelMap& map)
+{
+    if (cullingMask == 0xFFFFFFFFu)
+        return 0;
+    uint32_t bits = 0;
+    for (int layer = 0; layer < 32; ++layer)
+        if ((cullingMask & (1u << layer)) == 0 && map.channels[layer] >= 0)
+            bits |= 1u << map.channels[layer];
+    return bits;
+}
+
+uint32_t DeferredObjectStencil(uint16_t lightmapIndex, int lightProbeMode, int layer, const LayerChannelMap& map)
+{
+    uint32_t value = lightmapIndex >= 0xFFFE && lightProbeMode < 2 ? 0xC0u : 0x80u;
+    if (layer >= 0 && layer < 32 && map.channels[layer] >= 0)
+        value |= 1u << map.channels[layer];
+    return value;
+}
+
+LightVolumeMesh ChooseLightVolume(const ActiveLightRecord& light, bool forceQuad)
+{
+    if (!forceQuad && light.type == kLightPoint)
+        return light.screenRects[0].height <= 0.25f ? kLightVolumeIcosahedron : kLightVolumeIcosphere;
+    if (!forceQuad && light.type == kLightSpot)
+        return kLightVolumePyramid;
+    return kLightVolumeQuad;
+}
+
+DeferredLightDraw ComputeDeferredLightDraw(const ActiveLightRecord& light, uint32_t excludedBits)
+{
+    DeferredLightDraw draw;
+    const bool local = light.type == kLightPoint || light.type == kLightSpot;
+    const bool quad = (light.crossesNearPlane && light.reachesFarPlane) || light.type == kLightDirectional;
+    draw.mesh = ChooseLightVolume(light, quad);
+    // A light of bake class 1 lights only what has no baked lighting.
+    const bool bakedOnly = light.bakeClass == 1;
+    const uint32_t base = bakedOnly ? 0xC0u : 0x80u;
+    draw.markVolume = !light.crossesNearPlane && !light.reachesFarPlane && !bakedOnly && local;
+    if (draw.markVolume)
+    {
+        // Surfaces inside the volume fail the depth test of its back faces once: the inverted
+        // scratch bit marks them.
+        draw.markStencil = StencilOnBothFaces(255, kDeferredStencilVolumeMark, excludedBits != 0 ? kCompareNotEqual : kCompareAlways, kStencilKeep,
+            kStencilKeep, kStencilInvert);
+        draw.markReference = int(excludedBits | 0xC0u);
+        draw.stencil = StencilOnBothFaces(uint8_t(excludedBits | base | kDeferredStencilVolumeMark), kDeferredStencilVolumeMark, kCompareEqual,
+            kStencilZero, kStencilZero, kStencilZero);
+        draw.reference = int(base | kDeferredStencilVolumeMark);
+    }
+    else
+    {
+        draw.stencil = StencilOnBothFaces(uint8_t(excludedBits | base), 255, kCompareEqual, kStencilKeep, kStencilKeep, kStencilKeep);
+        draw.reference = int(base);
+    }
+    draw.insideVolume = local && light.crossesNearPlane && !light.reachesFarPlane;
+    draw.cullMode = draw.insideVolume ? 1 : 2;
+    draw.depthFunc = draw.insideVolume ? kCompareGreater : kCompareLessEqual;
+    return draw;
+}
+
+const DeferredShadingStats& GetLastDeferredShadingStats()
+{
+    return s_Stats;
+}
+
+RenderTexture* GetDeferredGBufferTexture(int index)
+{
+    return index >= 0 && index < s_GBufferCount ? s_GBuffer[index] : nullptr;
+}
+
+int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback)
+{
+    s_Stats = DeferredShadingStats();
+    s_GBufferCount = 0;
+    Camera& camera = *context.camera;
+    CameraStackState* stack = GetRenderManager().GetCurrentStackState();
+    RenderTexture* target = camera.GetCurrentTarget();
+    Material* deferred = DeferredMaterial();
+    // Without the deferred shader (or a target of its own) nothing can be drawn deferred: the
+    // objects are drawn forward rather than not at all.
+    if (deferred == nullptr || stack == nullptr || target == nullptr || !target->Create())
+    {
+        fallback.insert(fallback.end(), context.opaqueList.begin(), context.opaqueList.end());
+        s_Stats.fallbackObjects = int(fallback.size());
+        return 0;
+    }
+    const RenderNodeQueue& nodes = *context.renderNodes;
+
+    // Classification: objects without a DEFERRED pass fall back to the forward loop.
+    dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
+    dynamic_array<ShaderLab::Pass*> passes(kMemTempJobAlloc);
+    uint32_t deferredLayers = 0;
+    for (const RenderObjectEntry& entry : context.opaqueList)
+    {
+        const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        ShaderLab::Pass* pass = node.draw.single != nullptr ? DeferredPass(entry.shader) : nullptr;
+        if (pass == nullptr)
+        {
+            fallback.push_back(entry);
+            continue;
+        }
+        objects.push_back(entry);
+        passes.push_back(pass);
+        deferredLayers |= 1u << (node.layer & 31);
+    }
+    s_Stats.fallbackObjects = int(fallback.size());
+    s_Stats.gbufferObjects = int(objects.size());
+    LayerChannelMap layers;
+    BuildLayerChannelMap(layers, deferredLayers & ExcludedLightLayers(visible.activeLights));
+
+    // The G-buffer: albedo, specular, normals (10-bit where the device has it) and, unless the
+    // camera renders in HDR (whose target then takes the light), the lighting target.
+    const bool hdr = stack->IsHDR();
+    const int width = target->GetDataWidth(), height = target->GetDataHeight();
+    const bool tenBit = GetGraphicsCaps().renderTextures.supportsFormat[8];
+    const int formats[4] = {0, 0, tenBit ? 8 : 0, tenBit ? 8 : 0};
+    RenderSurfaceBase* colors[4] = {};
+    int count = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        RenderTexture* texture = nullptr;
+        if (i == 3 && hdr)
+            texture = target;
+        else
+        {
+            texture = stack->GetTemporaryBuiltin(10 + i, width, height, 0, formats[i], 0, i >= 2 ? 1 : 0, 0, 1);
+            if (texture == nullptr)
+                break;
+            texture->SetName("Deferred GBuffer");
+            texture->SetFilterMode(0);
+            texture->Create();
+        }
+        s_GBuffer[i] = texture;
+        colors[i] = texture->GetColorSurface();
+        ++count;
+    }
+    // Every target is needed by the lights: without one the objects are drawn forward.
+    if (count < 4)
+    {
+        fallback.insert(fallback.end(), objects.begin(), objects.end());
+        s_Stats.fallbackObjects = int(fallback.size());
+        s_Stats.gbufferObjects = 0;
+        return 0;
+    }
+    s_GBufferCount = count;
+    s_Stats.gbufferTargets = hdr ? 3 : 4;
+    RenderSurfaceBase* depth = target->GetDepthSurface();
+    device.SetUserBackfaceMode(false);
+    if (hdr)
+    {
+        RenderTexture::SetActive(target);
+        camera.ClearTarget(device);
+    }
+    RenderTexture::SetRenderTargets(4, colors, depth, s_GBuffer[0], 0, -1, 0, 0);
+    const bool keepDepth = camera.GetClearFlags() == Camera::kClearNothing;
+    device.Clear(keepDepth ? kClearColor : kClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    if (!hdr)
+    {
+        // The lighting target starts at no light, encoded.
+        RenderSurfaceBase* lighting = colors[3];
+        RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
+        device.Clear(kClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+        RenderTexture::SetRenderTargets(4, colors, depth, s_GBuffer[0], 0, -1, 0, 0);
+    }
+    device.SetViewMatrix(context.worldToCamera);
+    ExecuteCameraEvent(camera, 4);
+
+    int draws = 0;
+    const DeviceStencilState* gbufferStencil =
+        device.CreateStencilState(StencilOnBothFaces(255, kDeferredStencilGBufferWriteMask, kCompareAlways, kStencilReplace, kStencilKeep, kStencilKeep));
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        const RenderObjectEntry& entry = objects[i];
+        const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        Material* material = node.materials[entry.materialSlot].material;
+        if (material == nullptr)
+            continue;
+        const int channels = material->SetPassOf(*passes[i], entry.shader);
+        if (channels < 0)
+            continue;
+        device.SetStencilState(gbufferStencil, int(DeferredObjectStencil(node.lightmapIndex, 0, int(node.layer), layers)));
+        device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
+        draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
+    }
+    ExecuteCameraEvent(camera, 5);
+
+    // The depth the lights read: the target's depth resolved into a texture of its own.
+    const Matrix4x4f clipToWorld = [&] {
+        Matrix4x4f viewProjection = device.GetDeviceProjectionMatrix();
+        viewProjection *= context.worldToCamera;
+        Matrix4x4f inverse;
+        Matrix4x4f::InvertFull(viewProjection, inverse);
+        return inverse;
+    }();
+    RenderTexture* depthTexture = stack->GetTemporaryBuiltin(5, width, height, 2, 1, 0, 1, 0, 1);
+    if (depthTexture != nullptr)
+    {
+        depthTexture->SetName("Deferred Depth");
+        depthTexture->SetFilterMode(0);
+        depthTexture->Create();
+        device.ResolveDepthSurface(depth, depthTexture->GetDepthSurface());
+        SetGlobalTexture("_CameraDepthTexture", depthTexture);
+        SetGlobalTexture("_LastCameraDepthTexture", depthTexture);
+    }
+    static const char* const kGBufferNames[4] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2", "_CameraGBufferTexture3"};
+    for (int i = 0; i < count; ++i)
+        SetGlobalTexture(kGBufferNames[i], s_GBuffer[i]);
+    ShaderPropertySheet& globals = GetGlobalShaderProperties();
+    globals.SetMatrix(ShaderLab::GetPropertyID("_DeferredClipToWorld"), clipToWorld.GetPtr());
+    const float screen[4] = {float(width), float(height), 1.0f / float(width), 1.0f / float(height)};
+    globals.SetVector(ShaderLab::GetPropertyID("_DeferredScreenSize"), screen);
+
+    // The lights, each into the lighting target where the stencil lets it.
+    RenderSurfaceBase* lighting = colors[3];
+    RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
+    draws += DrawLights(device, camera, visible, layers, *deferred, 0, hdr);
+
+    // The composition: an HDR target holds the light already; otherwise the encoded lighting
+    // target is decoded into the camera's target.
+    if (hdr)
+    {
+        ExecuteCameraEvent(camera, 8);
+        ExecuteCameraEvent(camera, 9);
+    }
+    else
+    {
+        RenderTexture::SetActive(target);
+        globals.SetFloat(ShaderLab::GetPropertyID("_StencilNonBackground"), 128.0f);
+        SetGlobalTexture("_LightBuffer", s_GBuffer[3]);
+        ExecuteCameraEvent(camera, 8);
+        // Where the G-buffer pass drew nothing the camera's own clear stays.
+        const DeviceStencilState* drawn = device.CreateStencilState(StencilOnBothFaces(kDeferredStencilDrawn, 0, kCompareEqual, 0, 0, 0));
+        deferred->SetTexture(ShaderLab::GetPropertyID("_LightBuffer"), s_GBuffer[3]->GetInstanceID());
+        const int channels = deferred->SetPass(1);
+        if (channels >= 0)
+        {
+            DeviceMVPMatricesState savedMatrices(device);
+            LoadUnitOrthoMatrix(0.0f, camera.GetEffectiveFar(), device);
+            device.SetWorldMatrix(Matrix4x4f::identity);
+            device.SetStencilState(drawn, int(kDeferredStencilDrawn));
+            DrawLightQuad(device, uint32_t(channels), Rectf(0, 0, 1, 1));
+            device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
+            ++draws;
+        }
+        ExecuteCameraEvent(camera, 9);
+    }
+    RenderTexture::SetActive(target);
+    device.SetViewMatrix(context.worldToCamera);
+    device.SetUserBackfaceMode(false);
+    return draws;
+}
+
+int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback)
+{
+    s_Stats = DeferredShadingStats();
+    s_GBufferCount = 0;
+    Camera& camera = *context.camera;
+    CameraStackState* stack = GetRenderManager().GetCurrentStackState();
+    RenderTexture* target = camera.GetCurrentTarget();
+    Material* lightMaterial = PrePassLightMaterial();
+    if (lightMaterial == nullptr || stack == nullptr || target == nullptr || !target->Create())
+    {
+        fallback.insert(fallback.end(), context.opaqueList.begin(), context.opaqueList.end());
+        s_Stats.fallbackObjects = int(fallback.size());
+        return 0;
+    }
+    const RenderNodeQueue& nodes = *context.renderNodes;
+    dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
+    uint32_t drawnLayers = 0;
+    for (const RenderObjectEntry& entry : context.opaqueList)
+    {
+        const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        if (node.draw.single == nullptr || PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassBase) == nullptr ||
+            PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal) == nullptr)
+        {
+            fallback.push_back(entry);
+            continue;
+        }
+        objects.push_back(entry);
+        drawnLayers |= 1u << (node.layer & 31);
+    }
+    s_Stats.fallbackObjects = int(fallback.size());
+    s_Stats.gbufferObjects = int(objects.size());
+    LayerChannelMap layers;
+    BuildLayerChannelMap(layers, drawnLayers & ExcludedLightLayers(visible.activeLights));
+    const bool hdr = stack->IsHDR();
+    const int width = target->GetDataWidth(), height = target->GetDataHeight();
+    RenderSurfaceBase* depth = target->GetDepthSurface();
+    device.SetUserBackfaceMode(false);
+
+    // Normals, marking the stencil where objects are drawn.
+    RenderTexture* normals = stack->GetTemporaryBuiltin(7, width, height, 0, 0, 0, 1, 0, 1);
+    RenderTexture* lightBuffer = stack->GetTemporaryBuiltin(8, width, height, 0, hdr ? GetGraphicsCaps().renderTextures.defaultHDRFormat : 0, 0, 1, 0, 1);
+    if (normals == nullptr || lightBuffer == nullptr)
+    {
+        fallback.insert(fallback.end(), objects.begin(), objects.end());
+        s_Stats.fallbackObjects = int(fallback.size());
+        s_Stats.gbufferObjects = 0;
+        return 0;
+    }
+    normals->SetName("Deferred NormalsSpec");
+    normals->SetFilterMode(0);
+    normals->Create();
+    lightBuffer->SetName("Light Buffer");
+    lightBuffer->SetFilterMode(0);
+    lightBuffer->Create();
+    s_GBuffer[0] = normals;
+    s_GBuffer[1] = lightBuffer;
+    s_GBufferCount = 2;
+    s_Stats.gbufferTargets = 1;
+    RenderSurfaceBase* normalsSurface = normals->GetColorSurface();
+    RenderTexture::SetRenderTargets(1, &normalsSurface, depth, normals, 0, -1, 0, 0);
+    device.Clear(camera.GetClearFlags() == Camera::kClearNothing ? kClearColor : kClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    device.SetViewMatrix(context.worldToCamera);
+    ExecuteCameraEvent(camera, 4);
+    int draws = 0;
+    const DeviceStencilState* markStencil =
+        device.CreateStencilState(StencilOnBothFaces(255, kDeferredStencilGBufferWriteMask, kCompareAlways, kStencilReplace, kStencilKeep, kStencilKeep));
+    for (const RenderObjectEntry& entry : objects)
+    {
+        const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        Material* material = node.materials[entry.materialSlot].material;
+        const int channels = material != nullptr ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassBase), entry.shader) : -1;
+        if (channels < 0)
+            continue;
+        device.SetStencilState(markStencil, int(DeferredObjectStencil(node.lightmapIndex, 0, int(node.layer), layers)));
+        device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
+        draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
+    }
+    device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
+    ExecuteCameraEvent(camera, 5);
+
+    // The depth the lights read, and their values.
+    Matrix4x4f viewProjection = device.GetDeviceProjectionMatrix();
+    viewProjection *= context.worldToCamera;
+    Matrix4x4f clipToWorld;
+    Matrix4x4f::InvertFull(viewProjection, clipToWorld);
+    if (RenderTexture* depthTexture = stack->GetTemporaryBuiltin(5, width, height, 2, 1, 0, 1, 0, 1))
+    {
+        depthTexture->SetName("Deferred Depth");
+        depthTexture->SetFilterMode(0);
+        depthTexture->Create();
+        device.ResolveDepthSurface(depth, depthTexture->GetDepthSurface());
+        SetGlobalTexture("_CameraDepthTexture", depthTexture);
+        SetGlobalTexture("_LastCameraDepthTexture", depthTexture);
+    }
+    SetGlobalTexture("_CameraNormalsTexture", normals);
+    SetGlobalTexture("_LastCameraNormalsTexture", normals);
+    ShaderPropertySheet& globals = GetGlobalShaderProperties();
+    globals.SetMatrix(ShaderLab::GetPropertyID("_DeferredClipToWorld"), clipToWorld.GetPtr());
+    const float screen[4] = {float(width), float(height), 1.0f / float(width), 1.0f / float(height)};
+    globals.SetVector(ShaderLab::GetPropertyID("_DeferredScreenSize"), screen);
+
+    // The light buffer: no light, encoded for low dynamic range, then each light added.
+    RenderSurfaceBase* lightSurface = lightBuffer->GetColorSurface();
+    RenderTexture::SetRenderTargets(1, &lightSurface, depth, lightBuffer, 0, -1, 0, 0);
+    device.Clear(kClearColor, hdr ? ColorRGBAf(0, 0, 0, 0) : ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    draws += DrawLights(device, camera, visible, layers, *lightMaterial, hdr ? 1 : 0, hdr);
+
+    // The objects' colour from the light buffer, into the camera's target.
+    RenderTexture::SetActive(target);
+    SetGlobalTexture("_LightBuffer", lightBuffer);
+    device.SetViewMatrix(context.worldToCamera);
+    ExecuteCameraEvent(camera, 8);
+    for (const RenderObjectEntry& entry : objects)
+    {
+        const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        Material* material = node.materials[entry.materialSlot].material;
+        const int channels = material != nullptr ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal), entry.shader) : -1;
+        if (channels < 0)
+            continue;
+        device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
+        draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
+    }
+    ExecuteCameraEvent(camera, 9);
+    device.SetUserBackfaceMode(false);
+    return draws;
+}

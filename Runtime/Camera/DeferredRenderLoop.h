@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Runtime/Camera/RenderLoopContext.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class ActiveLightList;
+class GfxDevice;
+class RenderTexture;
+struct ActiveLightRecord;
+struct CullResults;
+
+// The layers drawn deferred that some light leaves out, with the stencil bit each got: at most
+// four, in ascending layer order, bits 3, 2, 1 and 0.
+struct LayerChannelMap
+{
+    uint32_t mask = 0;
+    int channels[32];
+    int count = 0;
+};
+
+// Fills the map from a layer mask; answers 3 minus the number of set bits.
+int BuildLayerChannelMap(LayerChannelMap& map, uint32_t mask);
+// The layers some light with a non-zero culling mask leaves out; 0 without lights.
+uint32_t ExcludedLightLayers(const ActiveLightList& lights);
+// The stencil bits of the layers a light's culling mask leaves out (0 for a mask of all ones).
+uint32_t LightExcludedStencilBits(uint32_t cullingMask, const LayerChannelMap& map);
+
+// Stencil bits of the deferred paths: 0x80 drawn by the geometry pass, 0x40 an object without
+// baked lighting, 0x10 the scratch bit of volume marking; the geometry pass writes with 0xCF.
+enum DeferredStencilBits : uint32_t
+{
+    kDeferredStencilDrawn = 0x80,
+    kDeferredStencilNoBakedLighting = 0x40,
+    kDeferredStencilVolumeMark = 0x10,
+    kDeferredStencilGBufferWriteMask = 0xCF,
+};
+
+// The stencil value an object writes in the G-buffer pass: 0xC0 when it is neither lightmapped
+// (static lightmap index 0xFFFE or above) nor lit by probes in mode 2 or above, else 0x80, plus
+// its layer's bit.
+uint32_t DeferredObjectStencil(uint16_t lightmapIndex, int lightProbeMode, int layer, const LayerChannelMap& map);
+
+// How one light is drawn over the G-buffer.
+enum LightVolumeMesh
+{
+    kLightVolumeQuad = 0,
+    kLightVolumeIcosahedron,
+    kLightVolumeIcosphere,
+    kLightVolumePyramid,
+};
+struct DeferredLightDraw
+{
+    LightVolumeMesh mesh = kLightVolumeQuad;
+    // The volume is first marked in the stencil (no colour), then drawn where it marked.
+    bool markVolume = false;
+    // The camera may be inside: front faces culled, depth test greater.
+    bool insideVolume = false;
+    GfxStencilState markStencil;
+    int markReference = 0;
+    GfxStencilState stencil;
+    int reference = 0;
+    // Device cull mode (1 front, 2 back) and depth compare (4 less-or-equal, 5 greater).
+    int cullMode = 2;
+    int depthFunc = 4;
+};
+// The volume a light is drawn with: a point light's sphere (the coarse one when its screen
+// rectangle is at most a quarter of the viewport high), a spot light's pyramid, else a quad.
+LightVolumeMesh ChooseLightVolume(const ActiveLightRecord& light, bool forceQuad);
+// The mesh, stencil and raster choice for a light whose culling mask leaves out these stencil bits.
+DeferredLightDraw ComputeDeferredLightDraw(const ActiveLightRecord& light, uint32_t excludedBits);
+
+// What the last deferred render did, for the frame's statistics.
+struct DeferredShadingStats
+{
+    int gbufferObjects = 0;
+    int fallbackObjects = 0;
+    int gbufferTargets = 0;
+    int lights = 0;
+    int stencilMarks = 0;
+    int quads = 0;
+    int volumes = 0;
+};
+const DeferredShadingStats& GetLastDeferredShadingStats();
+
+// The deferred shading path of one camera render over the context's opaque list: objects with
+// a DEFERRED pass fill the G-buffer (albedo, specular, normals, emission or the lighting target),
+// every visible light shades it (volumes limited by the stencil), the result is composed into the
+// camera's target, and "_CameraDepthTexture" and the "_CameraGBufferTexture" properties are set.
+// Objects that cannot be drawn deferred go to the fallback list, which the caller draws forward.
+// Answers the draws made.
+int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback);
+// The G-buffer textures of the last deferred render (null past the count); valid while its camera
+// stack keeps its temporaries.
+RenderTexture* GetDeferredGBufferTexture(int index);
+
+// The light pre-pass path of one camera render over the context's opaque list: objects with a
+// PREPASSBASE pass draw their normals ("Deferred NormalsSpec") and mark the stencil, every visible
+// light adds into the "Light Buffer" (volumes limited by the stencil, as for deferred shading),
+// and the objects' PREPASSFINAL passes draw their colour from it into the camera's target.
+// Objects without the passes go to the fallback list. Answers the draws made.
+int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback);

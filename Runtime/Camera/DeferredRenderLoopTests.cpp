@@ -1,0 +1,118 @@
+#include "Runtime/Camera/DeferredRenderLoop.h"
+
+#include "Runtime/Camera/ActiveLights.h"
+#include "Runtime/Camera/Light.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(DeferredRenderLoop, OnlyTheFourLowestExcludedLayersGetStencilBits)
+{
+    LayerChannelMap map;
+    // Layers 1, 4, 5, 9 and 20.
+    EXPECT_EQ(-2, BuildLayerChannelMap(map, (1u << 1) | (1u << 4) | (1u << 5) | (1u << 9) | (1u << 20)));
+    EXPECT_EQ(5, map.count);
+    EXPECT_EQ(3, map.channels[1]);
+    EXPECT_EQ(2, map.channels[4]);
+    EXPECT_EQ(1, map.channels[5]);
+    EXPECT_EQ(0, map.channels[9]);
+    EXPECT_EQ(-1, map.channels[20]);
+    EXPECT_EQ(-1, map.channels[0]);
+    // A light that leaves out layers 4 and 20 skips only layer 4's pixels: 20 has no bit.
+    EXPECT_EQ(1u << 2, LightExcludedStencilBits(~((1u << 4) | (1u << 20)), map));
+    EXPECT_EQ(0u, LightExcludedStencilBits(0xFFFFFFFFu, map));
+    EXPECT_EQ(3, BuildLayerChannelMap(map, 0));
+}
+
+TEST(DeferredRenderLoop, ExcludedLayersAreThoseSomeLightLeavesOut)
+{
+    ActiveLightList lights;
+    EXPECT_EQ(0u, ExcludedLightLayers(lights));
+    lights.Append().cullingMask = ~(1u << 3);
+    lights.Append().cullingMask = ~(1u << 7);
+    // A mask of zero lights nothing and is not counted.
+    lights.Append().cullingMask = 0;
+    EXPECT_EQ((1u << 3) | (1u << 7), ExcludedLightLayers(lights));
+}
+
+TEST(DeferredRenderLoop, ObjectStencilMarksDrawnPixelsUnbakedObjectsAndLayerBits)
+{
+    LayerChannelMap map;
+    BuildLayerChannelMap(map, 1u << 8);
+    struct Case
+    {
+        uint16_t lightmap;
+        int probeMode, layer;
+        uint32_t stencil;
+    };
+    const Case cases[] = {
+        {0xFFFF, 0, 0, 0xC0}, {0xFFFE, 1, 0, 0xC0}, {0x0003, 0, 0, 0x80}, {0xFFFF, 2, 0, 0x80}, {0xFFFF, 0, 8, 0xC8}, {0x0001, 0, 8, 0x88}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.stencil, DeferredObjectStencil(c.lightmap, c.probeMode, c.layer, map)) << c.lightmap << " " << c.layer;
+}
+
+ActiveLightRecord Record(int type, bool nearPlane, bool farPlane, float rectHeight = 0.5f)
+{
+    ActiveLightRecord record;
+    record.type = type;
+    record.crossesNearPlane = nearPlane;
+    record.reachesFarPlane = farPlane;
+    record.screenRects[0] = Rectf(0, 0, 0.5f, rectHeight);
+    return record;
+}
+
+TEST(DeferredRenderLoop, LightVolumesByTypeAndScreenSize)
+{
+    EXPECT_EQ(kLightVolumeIcosahedron, ChooseLightVolume(Record(kLightPoint, false, false, 0.25f), false));
+    EXPECT_EQ(kLightVolumeIcosphere, ChooseLightVolume(Record(kLightPoint, false, false, 0.26f), false));
+    EXPECT_EQ(kLightVolumePyramid, ChooseLightVolume(Record(kLightSpot, false, false), false));
+    EXPECT_EQ(kLightVolumeQuad, ChooseLightVolume(Record(kLightDirectional, false, false), false));
+    EXPECT_EQ(kLightVolumeQuad, ChooseLightVolume(Record(kLightPoint, false, false), true));
+}
+
+TEST(DeferredRenderLoop, LightStencilAndRasterStatesFollowWhereTheVolumeLies)
+{
+    // Entirely within the depth range: marked, then drawn where bits 0x80 and 0x10 are set,
+    // clearing 0x10 again.
+    const DeferredLightDraw inside = ComputeDeferredLightDraw(Record(kLightPoint, false, false), 0);
+    EXPECT_TRUE(inside.markVolume);
+    EXPECT_EQ(0x10, inside.markStencil.writeMask);
+    EXPECT_EQ(8, inside.markStencil.stencilFuncFront);
+    EXPECT_EQ(5, inside.markStencil.stencilZFailOpFront);
+    EXPECT_EQ(0xC0, inside.markReference);
+    EXPECT_EQ(0x90, inside.stencil.readMask);
+    EXPECT_EQ(0x10, inside.stencil.writeMask);
+    EXPECT_EQ(1, inside.stencil.stencilPassOpBack);
+    EXPECT_EQ(0x90, inside.reference);
+    EXPECT_EQ(2, inside.cullMode);
+    EXPECT_EQ(4, inside.depthFunc);
+
+    // The camera may be inside: no mark, front faces, depth greater.
+    const DeferredLightDraw nearOnly = ComputeDeferredLightDraw(Record(kLightPoint, true, false), 0);
+    EXPECT_FALSE(nearOnly.markVolume);
+    EXPECT_NE(kLightVolumeQuad, nearOnly.mesh);
+    EXPECT_EQ(1, nearOnly.cullMode);
+    EXPECT_EQ(5, nearOnly.depthFunc);
+    EXPECT_EQ(0x80, nearOnly.reference);
+
+    // Through the whole depth range: a quad, no mark.
+    const DeferredLightDraw through = ComputeDeferredLightDraw(Record(kLightPoint, true, true), 0);
+    EXPECT_EQ(kLightVolumeQuad, through.mesh);
+    EXPECT_FALSE(through.markVolume);
+
+    // A light that excludes a layer with a stencil bit tests that bit, marks with not-equal.
+    const DeferredLightDraw excluding = ComputeDeferredLightDraw(Record(kLightSpot, false, false), 1u << 3);
+    EXPECT_EQ(6, excluding.markStencil.stencilFuncBack);
+    EXPECT_EQ(0xC8, excluding.markReference);
+    EXPECT_EQ(0x98, excluding.stencil.readMask);
+
+    // Bake class 1 lights only unbaked pixels and never marks.
+    ActiveLightRecord mixed = Record(kLightPoint, false, false);
+    mixed.bakeClass = 1;
+    const DeferredLightDraw unbaked = ComputeDeferredLightDraw(mixed, 0);
+    EXPECT_FALSE(unbaked.markVolume);
+    EXPECT_EQ(0xC0, unbaked.reference);
+    EXPECT_EQ(0xC0, unbaked.stencil.readMask);
+}
+}

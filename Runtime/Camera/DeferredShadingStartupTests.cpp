@@ -1,0 +1,227 @@
+// The player on the default data set with point lights before a crate in the lit material,
+// drawn by a forward, a deferred shading and a light pre-pass camera: where the forward loop lights per pixel
+// the pictures agree; past its pixel-light limit the deferred path still lights per pixel. The
+// G-buffer holds the crate's albedo and normal, the lights are stencil-limited volumes, and a
+// device without deferred shading draws the camera forward. Runs on OpenGL ES 3.
+#include "Classes/PlayerBootTesting.h"
+#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/Materials.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DeferredRenderLoop.h"
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/Camera/GraphicsBlit.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RendererMaterialBindings.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using frameprobe::FindMaterial;
+using frameprobe::FindSceneRoot;
+using frameprobe::PixelAt;
+
+int QualityWithPixelLights(const QualitySettings& quality, int count)
+{
+    for (size_t i = 0; i < quality.GetLevels().size(); ++i)
+        if (quality.GetLevels()[i].pixelLightCount == count)
+            return int(i);
+    return -1;
+}
+
+// A texture's pixel through a copy into a plain 8-bit target (the G-buffer's normals are 10-bit).
+ColorRGBA32 TexelOf(RenderTexture& texture, int x, int y)
+{
+    RenderTextureDesc desc;
+    desc.width = texture.GetDataWidth();
+    desc.height = texture.GetDataHeight();
+    desc.depthFormat = 0;
+    RenderTexture* copy = GetRenderBufferManager().GetTempBuffer(desc);
+    EXPECT_NE(nullptr, copy);
+    ColorRGBA32 texel {};
+    if (copy == nullptr)
+        return texel;
+    ShaderKeywordSet keywords = ShaderLab::GetGlobalShaderKeywords();
+    BlitTexture(keywords, &texture, copy, 0, Vector2f(1, 1), Vector2f(0, 0), true);
+    RenderTexture::SetActive(copy);
+    ImageReference image = ImageReference::MakeView(1, 1, 4, 4, &texel);
+    EXPECT_TRUE(GetGfxDevice().ReadbackImage(image, x, y, 1, 1, 0, 0));
+    RenderTexture::SetActive(nullptr);
+    GetRenderBufferManager().ReleaseTempBuffer(copy);
+    return texel;
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance = 4)
+{
+    return frameprobe::NearPixel(a, b, tolerance, false);
+}
+
+TEST(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithinItsPixelLightsAndPerPixelPastThem)
+{
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    SetPresentReadbackGLES(true);
+    {
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootTestScene(harness));
+        ASSERT_TRUE(harness.Frames(2));
+        ASSERT_TRUE(GetGraphicsCaps().hasDeferredShading);
+
+        namespace Garage = Manifest::Garage;
+        Camera* camera = FindSceneRoot(Garage::kCamera)->QueryComponent<Camera>();
+        ASSERT_NE(nullptr, camera);
+        Material* lit = FindMaterial(Manifest::Materials::kLitCrate);
+        ASSERT_NE(nullptr, lit);
+        GameObject* crate = FindSceneRoot(Garage::kCrates[0]);
+        ASSERT_NE(nullptr, crate);
+        RendererSetMaterial(*crate->QueryComponent<MeshRenderer>(), lit);
+        RenderSettings* settings = GetRenderSettingsPtr();
+        ASSERT_NE(nullptr, settings);
+        const ColorRGBAf sceneAmbient = settings->m_AmbientSkyColor;
+        settings->m_AmbientSkyColor = ColorRGBAf(0, 0, 0, 1);
+        QualitySettings* quality = FindQualitySettings();
+        ASSERT_NE(nullptr, quality);
+        const int sceneQuality = quality->GetCurrentIndex();
+        const int onePixelLight = QualityWithPixelLights(*quality, 1);
+        ASSERT_GE(onePixelLight, 0);
+        quality->SetCurrentIndex(onePixelLight);
+        const int scenePath = camera->GetRenderingPath();
+
+        // The crates settle first.
+        ASSERT_TRUE(harness.Frames(60));
+        const Vector3f centre = crate->GetTransform().GetPosition();
+        const Vector3f front = centre - Vector3f(0, 0, 0.5f);
+        auto probe = [&](const Vector3f& point) { return PixelAt(plat::LastPresentedFrame(), *camera, point); };
+        auto frameWith = [&](int path) {
+            camera->SetRenderingPath(path);
+            EXPECT_TRUE(harness.Frames(1));
+            return probe(front);
+        };
+
+        // One point light ahead of the crate, inside the camera's depth range.
+        Light lamp;
+        lamp.SetType(kLightPoint);
+        lamp.SetRange(3.0f);
+        Matrix4x4f at(Matrix4x4f::identity);
+        at.SetPosition(centre + Vector3f(0.3f, 0.2f, -1.2f));
+        lamp.SetMatricesFromTransform(at);
+        lamp.SetEnabled(true);
+        const uint32_t forwardOne = frameWith(1);
+        const uint32_t deferredOne = frameWith(3);
+        EXPECT_NE(0u, forwardOne & 0xFFFFFF00u) << frameprobe::PixelHex(forwardOne);
+        EXPECT_TRUE(Near(forwardOne, deferredOne)) << frameprobe::PixelHex(forwardOne) << " forward, " << frameprobe::PixelHex(deferredOne) << " deferred";
+        const DeferredShadingStats stats = GetLastDeferredShadingStats();
+        EXPECT_EQ(4, stats.gbufferTargets);
+        EXPECT_GE(stats.gbufferObjects, 1);
+        EXPECT_EQ(1, stats.lights);
+        // Its sphere lies between the planes: marked in the stencil first, then drawn as a volume.
+        EXPECT_EQ(1, stats.volumes);
+        EXPECT_EQ(1, stats.stencilMarks);
+        EXPECT_EQ(0, stats.quads);
+
+        // The G-buffer as laid out: the crate's albedo in target 0, no specular in target 1, its
+        // front face's normal (0, 0, -1) in target 2.
+        const Vector3f screen = camera->WorldToScreenPoint(front);
+        const int x = int(screen.x), y = int(screen.y);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NE(nullptr, GetDeferredGBufferTexture(i));
+        const uint32_t crateColour = frameprobe::LevelMaterialPixel(Manifest::Materials::kCrate);
+        const ColorRGBA32 albedo = TexelOf(*GetDeferredGBufferTexture(0), x, y);
+        EXPECT_TRUE(Near(crateColour, (uint32_t(albedo.r) << 24) | (uint32_t(albedo.g) << 16) | (uint32_t(albedo.b) << 8) | 255u, 2))
+            << int(albedo.r) << " " << int(albedo.g) << " " << int(albedo.b);
+        const ColorRGBA32 specular = TexelOf(*GetDeferredGBufferTexture(1), x, y);
+        EXPECT_EQ(0, specular.r + specular.g + specular.b);
+        const ColorRGBA32 normal = TexelOf(*GetDeferredGBufferTexture(2), x, y);
+        EXPECT_NEAR(128, normal.r, 2);
+        EXPECT_NEAR(128, normal.g, 2);
+        EXPECT_NEAR(0, normal.b, 2);
+
+        // The light pre-pass camera lights the same: normals first, the lamp into its light buffer
+        // as a marked volume, then the crate's colour from it.
+        const uint32_t prePassOne = frameWith(2);
+        EXPECT_EQ(2, camera->CalculateRenderingPath());
+        EXPECT_TRUE(Near(forwardOne, prePassOne)) << frameprobe::PixelHex(forwardOne) << " forward, " << frameprobe::PixelHex(prePassOne) << " pre-pass";
+        EXPECT_EQ(1, GetLastDeferredShadingStats().lights);
+        EXPECT_EQ(1, GetLastDeferredShadingStats().stencilMarks);
+        EXPECT_GE(GetLastDeferredShadingStats().gbufferObjects, 1);
+        const ColorRGBA32 prePassNormal = TexelOf(*GetDeferredGBufferTexture(0), x, y);
+        EXPECT_NEAR(128, prePassNormal.r, 2);
+        EXPECT_NEAR(0, prePassNormal.b, 2);
+
+        // A dimmer spot light ahead of the crate, its cone on the face's centre: the forward
+        // loop's one pixel light goes to the lamp and the spot becomes a vertex light, which has no
+        // cone and so lights a point near the face's edge; deferred shading lights both per pixel,
+        // as the forward loop does once it may light two per pixel.
+        Light spot;
+        spot.SetType(kLightSpot);
+        spot.SetRange(3.0f);
+        spot.SetSpotAngle(30.0f);
+        spot.SetIntensity(0.6f);
+        at.SetPosition(centre + Vector3f(0, 0, -2.0f));
+        spot.SetMatricesFromTransform(at);
+        spot.SetEnabled(true);
+        const Vector3f edge = front + Vector3f(0.45f, 0, 0);
+        auto edgeWith = [&](int path) {
+            camera->SetRenderingPath(path);
+            EXPECT_TRUE(harness.Frames(1));
+            return probe(edge);
+        };
+        const uint32_t forwardLimited = edgeWith(1);
+        const uint32_t deferredTwo = edgeWith(3);
+        EXPECT_EQ(2, GetLastDeferredShadingStats().lights);
+        EXPECT_EQ(2, GetLastDeferredShadingStats().volumes);
+        EXPECT_FALSE(Near(forwardLimited, deferredTwo, 6)) << frameprobe::PixelHex(forwardLimited) << " " << frameprobe::PixelHex(deferredTwo);
+        const uint32_t prePassTwo = edgeWith(2);
+        EXPECT_TRUE(Near(deferredTwo, prePassTwo)) << frameprobe::PixelHex(deferredTwo) << " deferred, " << frameprobe::PixelHex(prePassTwo) << " pre-pass";
+        const int twoPixelLights = QualityWithPixelLights(*quality, 2) >= 0 ? QualityWithPixelLights(*quality, 2) : QualityWithPixelLights(*quality, 4);
+        ASSERT_GE(twoPixelLights, 0);
+        quality->SetCurrentIndex(twoPixelLights);
+        const uint32_t forwardTwo = edgeWith(1);
+        EXPECT_TRUE(Near(forwardTwo, deferredTwo)) << frameprobe::PixelHex(forwardTwo) << " " << frameprobe::PixelHex(deferredTwo);
+        const uint32_t frontTwoForward = frameWith(1);
+        const uint32_t frontTwoDeferred = frameWith(3);
+        EXPECT_TRUE(Near(frontTwoForward, frontTwoDeferred)) << frameprobe::PixelHex(frontTwoForward) << " " << frameprobe::PixelHex(frontTwoDeferred);
+        quality->SetCurrentIndex(onePixelLight);
+
+        // A device without deferred shading, or without the light pre-pass, draws the camera forward.
+        GetGraphicsCaps().hasDeferredShading = false;
+        EXPECT_EQ(1, camera->CalculateRenderingPath());
+        const uint32_t fellBack = edgeWith(3);
+        EXPECT_TRUE(Near(forwardLimited, fellBack, 1)) << frameprobe::PixelHex(forwardLimited) << " " << frameprobe::PixelHex(fellBack);
+        GetGraphicsCaps().hasDeferredShading = true;
+        GetGraphicsCaps().hasLegacyDeferred = false;
+        camera->SetRenderingPath(2);
+        EXPECT_EQ(1, camera->CalculateRenderingPath());
+        const uint32_t prePassFellBack = edgeWith(2);
+        EXPECT_TRUE(Near(forwardLimited, prePassFellBack, 1)) << frameprobe::PixelHex(forwardLimited) << " " << frameprobe::PixelHex(prePassFellBack);
+        GetGraphicsCaps().hasLegacyDeferred = true;
+
+        camera->SetRenderingPath(scenePath);
+        lamp.SetEnabled(false);
+        spot.SetEnabled(false);
+        quality->SetCurrentIndex(sceneQuality);
+        settings->m_AmbientSkyColor = sceneAmbient;
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+    SetPresentReadbackGLES(false);
+}
+}
