@@ -392,7 +392,7 @@ TEST_F(ForwardRenderLoopTests, VertexLitPassesFollowTheLightmapAndTheMaterialsDi
         if (c.disabled != nullptr)
         {
             SharedMaterialData* data = material.AcquireSharedMaterialData();
-            data->disabledPasses.push_back(GetShaderTagID(c.disabled));
+            data->disabledPasses.push_back(ShaderLab::GetShaderTagID(c.disabled));
             data->Release();
         }
         MeshRenderer& renderer = MakeQuad(&material);
