@@ -23,6 +23,7 @@ class GLESContext;
 
 class GLESCallLayer;
 class GlslGpuProgramGLES;
+class TransformFeedbackSkinPoseBuffer;
 struct GLESContextObject;
 
 // The default camera background (0.192, 0.302, 0.475, 0.020): the player's frame is cleared to
@@ -273,6 +274,16 @@ public:
     void BindComputeBuffer(ComputeBufferID handle, int binding, int counterBinding, int counterOffset, bool markUsed,
         bool written);
     BufferGLES* FindComputeBuffer(ComputeBufferID handle) const;
+
+    // Skinning with transform feedback, where the caps offer GPU skinning.
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* pose) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* pose, const SkinInfo& info) override;
+    void SkinWithPoseBuffer(const SkinJobDescription& job) override;
+    void UploadSkinBones(TransformFeedbackSkinPoseBuffer& pose, const Matrix4x4f* bones, int boneCount);
+    void SkinWithTransformFeedback(const SkinJobDescription& job);
+    // Without GL the names are only forgotten (their context is gone).
+    void DestroySkinningPrograms(bool withGL);
     uint64_t GetWriteSerial() const { return m_WriteSerial; }
     uint32_t GetPendingBarriers() const { return m_PendingBarriers; }
 
