@@ -263,6 +263,11 @@ public:
     void SetComputeUniforms(ComputeProgram* program, const ComputeUniformDescription& uniform, int byteSize,
         const void* data) override;
     void UpdateComputeResources(const ComputeResourceLists& lists) override;
+    // Handles are compute-buffer ids (0: none made) of uniform buffers from the pool.
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, void** handles) override;
+    void DestroyComputeConstantBuffers(int count, void** handles) override;
+    void UpdateComputeConstantBuffers(int count, void** handles, uint32_t dirtyMask, const uint8_t* dataBase,
+        const uint32_t* sizes, const uint32_t* offsets, const int* bindings) override;
     void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override;
     void DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID arguments, uint32_t offset) override;
 
@@ -480,6 +485,7 @@ private:
     uint32_t m_EnabledBarriers = 0x3C2F;
     bool IsNewer(uint64_t writeSerial, int kind) const { return writeSerial > m_BarrierSerials[kind]; }
     std::unordered_map<uint32_t, BufferGLES*> m_ComputeBuffers;
+    std::unordered_map<uint32_t, DataBufferGLES*> m_ComputeConstantBuffers;
     struct RandomWriteTarget
     {
         TextureID texture;

@@ -455,6 +455,65 @@ void GfxDeviceGLES::UpdateComputeResources(const ComputeResourceLists& lists)
     }
 }
 
+void GfxDeviceGLES::CreateComputeConstantBuffers(int count, const uint32_t* sizes, void** handles)
+{
+    if (handles == nullptr || count <= 0)
+        return;
+    const bool compute = HasCompute() && sizes != nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        handles[i] = nullptr;
+        if (!compute)
+            continue;
+        const ComputeBufferID id = CreateComputeBufferID();
+        m_ComputeConstantBuffers[id.m_ID] =
+            DataBufferPoolGLES::Get().Acquire(std::max<uint32_t>(sizes[i], 16), kDataBufferUsageUniform, false);
+        handles[i] = reinterpret_cast<void*>(uintptr_t(id.m_ID));
+    }
+}
+
+void GfxDeviceGLES::DestroyComputeConstantBuffers(int count, void** handles)
+{
+    if (handles == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        auto found = m_ComputeConstantBuffers.find(uint32_t(reinterpret_cast<uintptr_t>(handles[i])));
+        if (handles[i] == nullptr || found == m_ComputeConstantBuffers.end())
+            continue;
+        found->second->Release();
+        m_ComputeConstantBuffers.erase(found);
+        handles[i] = nullptr;
+    }
+}
+
+void GfxDeviceGLES::UpdateComputeConstantBuffers(int count, void** handles, uint32_t dirtyMask,
+    const uint8_t* dataBase, const uint32_t* sizes, const uint32_t* offsets, const int* bindings)
+{
+    if (handles == nullptr || dataBase == nullptr || sizes == nullptr || offsets == nullptr || bindings == nullptr ||
+        !m_CallLayer)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        auto found = m_ComputeConstantBuffers.find(uint32_t(reinterpret_cast<uintptr_t>(handles[i])));
+        if (bindings[i] < 0 || handles[i] == nullptr || found == m_ComputeConstantBuffers.end())
+            continue;
+        DataBufferGLES*& buffer = found->second;
+        if (i < 32 && (dirtyMask & (1u << i)) != 0)
+        {
+            // A buffer a dispatch may still read is not written over: a fresh one takes the values.
+            if (buffer->IsInFlight() || buffer->GetSize() < sizes[i])
+            {
+                buffer->Release();
+                buffer = DataBufferPoolGLES::Get().Acquire(std::max<uint32_t>(sizes[i], 16), kDataBufferUsageUniform, false);
+            }
+            buffer->Upload(0, sizes[i], dataBase + offsets[i]);
+        }
+        buffer->MarkUsedByGPU();
+        m_CallLayer->BindUniformBufferBase(bindings[i], buffer->GetGLName());
+    }
+}
+
 void GfxDeviceGLES::DispatchComputeProgram(ComputeProgram* program, int x, int y, int z)
 {
     if (program == nullptr || !m_CallLayer)
@@ -478,6 +537,9 @@ void GfxDeviceGLES::DispatchComputeProgramIndirect(ComputeProgram* program, Comp
 
 void GfxDeviceGLES::ReleaseComputeState()
 {
+    for (auto& [id, buffer] : m_ComputeConstantBuffers)
+        buffer->Release();
+    m_ComputeConstantBuffers.clear();
     if (m_SharedCounters != nullptr)
         m_SharedCounters->Release();
     m_SharedCounters = nullptr;

@@ -253,6 +253,47 @@ TEST_F(GfxDeviceGLESComputeTests, UniformSizesAreCheckedAgainstTheDescription)
     EXPECT_EQ(4.0f, out[3]);
 }
 
+// Constant buffers go up only when their dirty bit is set, and a dispatch reads them at their
+// binding.
+TEST_F(GfxDeviceGLESComputeTests, ConstantBuffersFeedTheDispatch)
+{
+    ComputeProgram* program = Program("#version 310 es\nlayout(local_size_x = 64) in;\n"
+                                      "layout(std140, binding = 2) uniform Params { uint scale; uint bias; };\n"
+                                      "layout(std430, binding = 0) buffer Out { uint values[]; };\n"
+                                      "void main() { values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * scale + bias; }\n");
+    ASSERT_NE(nullptr, program);
+    GfxBuffer* buffer = ComputeBufferOf(64 * 4);
+    const uint32_t sizes[2] = {16, 32};
+    void* handles[2] = {};
+    m_Device->CreateComputeConstantBuffers(2, sizes, handles);
+    ASSERT_NE(nullptr, handles[0]);
+    ASSERT_NE(nullptr, handles[1]);
+    EXPECT_NE(handles[0], handles[1]);
+    // The second buffer lies after the first in the values; the kernel reads only the first.
+    uint32_t data[12] = {3, 7, 0, 0, 9, 9, 9, 9, 9, 9, 9, 9};
+    const uint32_t offsets[2] = {0, 16};
+    const int bindings[2] = {2, -1};
+    auto run = [&](uint32_t mask) {
+        m_Device->UpdateComputeConstantBuffers(2, handles, mask, reinterpret_cast<const uint8_t*>(data), sizes, offsets,
+            bindings);
+        m_Device->BindComputeBuffer(buffer->GetDesc().computeBufferID, 0, -1, -1, false, true);
+        m_Device->DispatchComputeProgram(program, 1, 1, 1);
+        return Read(buffer, 64);
+    };
+    std::vector<uint32_t> values = run(3);
+    EXPECT_EQ(7u, values[0]);
+    EXPECT_EQ(63u * 3 + 7, values[63]);
+    // Changed values without the dirty bit stay on the CPU.
+    data[0] = 5;
+    values = run(0);
+    EXPECT_EQ(63u * 3 + 7, values[63]);
+    values = run(1);
+    EXPECT_EQ(63u * 5 + 7, values[63]);
+    m_Device->DestroyComputeConstantBuffers(2, handles);
+    EXPECT_EQ(nullptr, handles[0]);
+    EXPECT_EQ(nullptr, handles[1]);
+}
+
 TEST_F(GfxDeviceGLESComputeTests, ABrokenProgramIsRefused)
 {
     ScopedLogCapture logs;

@@ -236,7 +236,7 @@ bool ComputeShader::SetupKernel(int kernel)
     std::vector<void*> data(m_BufferData.size());
     for (size_t b = 0; b < m_BufferData.size(); ++b)
         data[b] = m_BufferData[b].data();
-    device.UpdateComputeConstantBuffers(int(data.size()), data.data(), m_DirtyMask, nullptr);
+    device.UpdateComputeConstantBuffers(int(data.size()), data.data(), m_DirtyMask, nullptr, nullptr, nullptr, nullptr);
     device.UpdateComputeResources(ComputeResourceLists {&GetActiveVariant()->kernels[size_t(kernel)], &state});
     return true;
 }
