@@ -1,7 +1,8 @@
 // CPU skinning of 100 meshes of 2,000 vertices, four bones per vertex (position and normal),
 // through the engine's skinning jobs spread over the job workers as the renderers run them, and
 // the same jobs one after the other on one thread, beside a plain scalar loop over the same
-// data on one thread. Then 100 copies of the data set's skinned flag, their upper bones turned
+// data on one thread, and the same meshes skinned by the OpenGL ES device with transform
+// feedback. Then 100 copies of the data set's skinned flag, their upper bones turned
 // every iteration: brought up to date and skinned through the skinned-mesh renderer manager
 // (bone caches, transform info from them, the frame's skinning), beside the same renderers with
 // their transform info from the transform components and skinned by the direct skinning call.
@@ -15,7 +16,9 @@
 #include "Platform/GLES/GLESContext.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/GfxDevice/GPUSkinning.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
@@ -295,6 +298,78 @@ void Skinning_Direct(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRenderers);
 }
 
+// The synthetic meshes skinned by the OpenGL ES device with transform feedback (the player's
+// device, its GPU skinning switched on for the case): bones uploaded and every mesh skinned in
+// one flush, waited for. On Mesa's software rasterizer the GPU is emulated: figures only.
+void SkinMeshes_GPUTransformFeedback(benchmark::State& state)
+{
+    if (ThePlayerScene() == nullptr)
+        return state.SkipWithError("no player");
+    ContextScopeGLES scope(GetMainDisplayContextGLES());
+    GfxDevice& device = GetGfxDevice();
+    Scene& scene = GetScene();
+    const bool had = GetGraphicsCaps().hasGPUSkinning;
+    GetGraphicsCaps().hasGPUSkinning = true;
+    struct GpuMesh
+    {
+        GPUSkinPoseBuffer* pose;
+        GfxBuffer* source;
+        GfxBuffer* influences;
+        GfxBuffer* output;
+    };
+    std::vector<GpuMesh> meshes;
+    auto makeBuffer = [&](const void* data, uint32_t size) {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.stride = kStride;
+        return device.CreateBuffer(desc, data);
+    };
+    for (SkinnedMeshData& mesh : scene.meshes)
+    {
+        GPUSkinPoseBuffer* pose = device.CreateGPUSkinPoseBuffer();
+        if (pose == nullptr)
+            break;
+        meshes.push_back({pose, makeBuffer(mesh.source.data(), kVertices * kStride),
+            makeBuffer(mesh.weights.data(), uint32_t(kVertices * sizeof(BoneWeights4))), makeBuffer(nullptr, kVertices * kStride)});
+    }
+    GetGraphicsCaps().hasGPUSkinning = had;
+    if (meshes.size() == scene.meshes.size())
+    {
+        for (auto _ : state)
+        {
+            for (size_t m = 0; m < meshes.size(); ++m)
+            {
+                SkinInfo* info = new SkinInfo;
+                info->bones = scene.meshes[m].block->palette;
+                info->boneCount = kBones;
+                info->destroy = [](SkinInfo* self) { delete self; };
+                device.UpdateSkinPoseBuffer(meshes[m].pose, *info);
+                SkinJobDescription job;
+                job.source = VertexStreamSource {meshes[m].source, kStride};
+                job.influences = meshes[m].influences;
+                job.pose = meshes[m].pose;
+                job.output = meshes[m].output;
+                job.vertexCount = kVertices;
+                job.bonesPerVertex = 4;
+                job.channels = kSkinPosition | kSkinNormal;
+                job.flush = m + 1 == meshes.size();
+                device.SkinWithPoseBuffer(job);
+            }
+            device.FinishRenderingAndWait();
+        }
+        state.SetItemsProcessed(state.iterations() * kMeshes * kVertices);
+    }
+    else
+        state.SkipWithError("the device offers no transform-feedback skinning");
+    for (GpuMesh& mesh : meshes)
+    {
+        device.DeleteGPUSkinPoseBuffer(mesh.pose);
+        device.DeleteBuffer(mesh.source);
+        device.DeleteBuffer(mesh.influences);
+        device.DeleteBuffer(mesh.output);
+    }
+}
+
 BENCHMARK(Skinning_Manager)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(3));
 BENCHMARK(Skinning_ManagerCache)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(3));
 BENCHMARK(Skinning_Direct)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(3));
@@ -302,6 +377,7 @@ BENCHMARK(Skinning_Direct)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(
 BENCHMARK(SkinMeshes_Scalar)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions(3));
 BENCHMARK(SkinMeshes_Engine)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions(3));
 BENCHMARK(SkinMeshes_EngineOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(SkinMeshes_GPUTransformFeedback)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions(3));
 }
 
 int main(int argc, char** argv)
@@ -321,6 +397,9 @@ int main(int argc, char** argv)
         std::printf("scalar / engine skinning: %.2fx (goal: at least 2x)\n", scalar / engine);
         std::printf("scalar / engine skinning on one thread: %.2fx\n", scalar / oneThread);
     }
+    const double gpu = reporter.Seconds("SkinMeshes_GPUTransformFeedback");
+    if (engine > 0.0 && gpu > 0.0)
+        std::printf("engine CPU skinning / transform-feedback skinning: %.2fx (the GPU is emulated here: no goal)\n", engine / gpu);
     const double managed = reporter.Seconds("Skinning_Manager");
     const double direct = reporter.Seconds("Skinning_Direct");
     if (managed > 0.0 && direct > 0.0)

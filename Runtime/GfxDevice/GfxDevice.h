@@ -411,7 +411,10 @@ public:
     virtual void CreateComputeConstantBuffers(int, const uint32_t*, void**) {}
     virtual void DestroyComputeConstantBuffers(int, void**) {}
     virtual void SetComputeUniforms(ComputeProgram*, const ComputeUniformDescription&, int, const void*) {}
-    virtual void UpdateComputeConstantBuffers(int, void**, uint32_t, const uint8_t*) {}
+    // Per buffer i with a binding of 0 or more: when bit i of the mask is set, sizes[i] bytes from
+    // dataBase + offsets[i] go up; the buffer is bound at its binding.
+    virtual void UpdateComputeConstantBuffers(int, void**, uint32_t, const uint8_t*, const uint32_t*, const uint32_t*,
+        const int*) {}
     virtual void UpdateComputeResources(const ComputeResourceLists&) {}
     virtual void PrepareComputeDispatch(ComputeProgram*) {}
     virtual void DispatchComputeProgram(ComputeProgram*, int, int, int) {}

@@ -23,6 +23,7 @@ class GLESContext;
 
 class GLESCallLayer;
 class GlslGpuProgramGLES;
+class TransformFeedbackSkinPoseBuffer;
 struct GLESContextObject;
 
 // The default camera background (0.192, 0.302, 0.475, 0.020): the player's frame is cleared to
@@ -44,6 +45,16 @@ struct TextureGLES
     int height = 0;
     int depth = 1;
     int mipCount = 1;
+    // The device's write serial of the last GPU write (image stores); barriers compare it.
+    uint64_t writeSerial = 0;
+    // The linear view an sRGB texture is bound through as an image; 0 until made.
+    uint32_t linearView = 0;
+};
+
+// A compute program of the OpenGL ES device.
+struct ComputeProgram
+{
+    uint32_t glProgram = 0;
 };
 
 // A GPU buffer of the OpenGL ES device (vertex, index or compute): its contents live in a data
@@ -74,10 +85,18 @@ public:
     void ReleaseDataBuffers();
     uint32_t GetGLName() const { return dataBuffer != nullptr ? dataBuffer->GetGLName() : 0; }
 
+    // The compute state: the serial of the last GPU write, the counter's place in the device's
+    // shared counter buffer, the texture-buffer view.
     struct ComputeRecord
     {
-        // Slot index and buffer-view texture among them, read by the device's compute paths.
-        int32_t words[8] = {0, 0, -1, 0, -1, 0, 0, 0};
+        static constexpr uint32_t kIndirectArguments = 1u << 6;
+        uint64_t writeSerial = 0;
+        int32_t counterBinding = -1;
+        int32_t counterOffset = -1;
+        uint64_t counterWriteSerial = 0;
+        int32_t sharedSlot = -1;
+        TextureID bufferView;
+        uint32_t flags = 0;
     };
 
     DataBufferGLES* dataBuffer = nullptr;
@@ -229,6 +248,49 @@ public:
     void DestroyRenderSurface(RenderSurfaceBase* surface) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     RectInt GetViewportForCurrentTarget() const override { return m_Viewport; }
+
+    // Compute: programs, buffers by their compute ids, random-write targets and the lazily
+    // issued memory barriers.
+    void UpdateBufferRange(GfxBuffer* buffer, const void* data, int size, int offset) override;
+    void SetBufferCounterValue(GfxBuffer* buffer, uint32_t value) override;
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t offset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() const override { return m_RandomWriteHighest != -1; }
+    ComputeProgram* CreateComputeProgram(const uint8_t* source, int size) override;
+    void DestroyComputeProgram(ComputeProgram*& program) override;
+    void SetComputeUniforms(ComputeProgram* program, const ComputeUniformDescription& uniform, int byteSize,
+        const void* data) override;
+    void UpdateComputeResources(const ComputeResourceLists& lists) override;
+    // Handles are compute-buffer ids (0: none made) of uniform buffers from the pool.
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, void** handles) override;
+    void DestroyComputeConstantBuffers(int count, void** handles) override;
+    void UpdateComputeConstantBuffers(int count, void** handles, uint32_t dirtyMask, const uint8_t* dataBase,
+        const uint32_t* sizes, const uint32_t* offsets, const int* bindings) override;
+    void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override;
+    void DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID arguments, uint32_t offset) override;
+
+    // Issues, in one glMemoryBarrier, the pending kinds the current work may need.
+    void IssuePendingBarriers();
+    // An immediate barrier of one kind (its index) when the serial was written since its last.
+    void BarrierIfWritten(uint64_t writeSerial, int kind);
+    void BindImageTexture(TextureID texture, int unit);
+    void BindComputeBuffer(ComputeBufferID handle, int binding, int counterBinding, int counterOffset, bool markUsed,
+        bool written);
+    BufferGLES* FindComputeBuffer(ComputeBufferID handle) const;
+
+    // Skinning with transform feedback, where the caps offer GPU skinning.
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* pose) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* pose, const SkinInfo& info) override;
+    void SkinWithPoseBuffer(const SkinJobDescription& job) override;
+    void UploadSkinBones(TransformFeedbackSkinPoseBuffer& pose, const Matrix4x4f* bones, int boneCount);
+    void SkinWithTransformFeedback(const SkinJobDescription& job);
+    // Without GL the names are only forgotten (their context is gone).
+    void DestroySkinningPrograms(bool withGL);
+    uint64_t GetWriteSerial() const { return m_WriteSerial; }
+    uint32_t GetPendingBarriers() const { return m_PendingBarriers; }
 
     // Textures.
     void RegisterNativeTexture(TextureID texture, void* nativeTexture, int dimension) override;
@@ -413,6 +475,29 @@ private:
     bool m_FinishBeforeUpload = false;
 
     VertexDeclarationCacheGLES m_VertexDeclarations;
+
+    // Barrier bookkeeping: the write serial, the serial each kind was last issued at, the
+    // pending GL bits and those the next issue may cover.
+    static constexpr int kBarrierKindCount = 13;
+    uint64_t m_WriteSerial = 0;
+    uint64_t m_BarrierSerials[kBarrierKindCount] = {};
+    uint32_t m_PendingBarriers = 0;
+    uint32_t m_EnabledBarriers = 0x3C2F;
+    bool IsNewer(uint64_t writeSerial, int kind) const { return writeSerial > m_BarrierSerials[kind]; }
+    std::unordered_map<uint32_t, BufferGLES*> m_ComputeBuffers;
+    std::unordered_map<uint32_t, DataBufferGLES*> m_ComputeConstantBuffers;
+    struct RandomWriteTarget
+    {
+        TextureID texture;
+        ComputeBufferID buffer;
+    };
+    RandomWriteTarget m_RandomWrite[8] = {};
+    int m_RandomWriteHighest = -1;
+    // 256 counters of four bytes, made on first use, and the buffers owning their slots.
+    DataBufferGLES* m_SharedCounters = nullptr;
+    BufferGLES* m_CounterOwners[256] = {};
+    void BindRandomWriteTargets();
+    void ReleaseComputeState();
 
     // The current program and the built-in matrices it declares.
     GlslGpuProgramGLES* m_Program = nullptr;

@@ -55,8 +55,8 @@ TEST_F(GfxDeviceGLESTests, ComputeBuffersGetNoStorageWhereTheContextHasNoCompute
     ASSERT_NE(nullptr, with->dataBuffer);
     EXPECT_EQ(kDataBufferUsageCompute, with->dataBuffer->GetUsage());
     ASSERT_TRUE(with->computeRecord);
-    EXPECT_EQ(-1, with->computeRecord->words[2]);
-    EXPECT_EQ(-1, with->computeRecord->words[4]);
+    EXPECT_EQ(-1, with->computeRecord->counterBinding);
+    EXPECT_EQ(-1, with->computeRecord->sharedSlot);
 }
 
 // A buffer drawn in the frame is the GPU's until the frame is done: an update goes into a fresh

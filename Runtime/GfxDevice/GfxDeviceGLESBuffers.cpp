@@ -75,6 +75,8 @@ GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* in
     const bool upload = m_CallLayer && HasCurrentContext();
     BufferGLES* buffer = new BufferGLES(desc, initialData, upload);
     RegisterBuffer(buffer);
+    if (buffer->computeRecord && desc.computeBufferID.m_ID != 0)
+        m_ComputeBuffers[desc.computeBufferID.m_ID] = buffer;
     if (upload && m_Level == kGLLevelES20 && desc.size > 0)
     {
         buffer->shadow.assign(desc.size, 0);
@@ -182,7 +184,18 @@ void GfxDeviceGLES::EndBufferWrite(GfxBuffer* base, size_t bytesWritten)
 
 void GfxDeviceGLES::DeleteBuffer(GfxBuffer* base)
 {
-    // The buffer's storage goes back to the pool with it.
+    // The buffer's storage goes back to the pool with it; its counter slot and id go too.
+    if (BufferGLES* buffer = static_cast<BufferGLES*>(base); buffer != nullptr && buffer->computeRecord)
+    {
+        auto found = m_ComputeBuffers.find(buffer->GetDesc().computeBufferID.m_ID);
+        if (found != m_ComputeBuffers.end() && found->second == buffer)
+            m_ComputeBuffers.erase(found);
+        for (BufferGLES*& owner : m_CounterOwners)
+            if (owner == buffer)
+                owner = nullptr;
+        if (buffer->computeRecord->bufferView.IsValid())
+            DeleteTexture(buffer->computeRecord->bufferView);
+    }
     GfxThreadableDevice::DeleteBuffer(base);
 }
 
@@ -201,6 +214,8 @@ void GfxDeviceGLES::GetBufferData(GfxBuffer* base, void* destination, int offset
     }
     if (buffer.dataBuffer == nullptr)
         return;
+    if (buffer.computeRecord)
+        BarrierIfWritten(buffer.computeRecord->writeSerial, 8);
     void* mapped = buffer.dataBuffer->Map(uint32_t(offset), uint32_t(size), GL_MAP_READ_BIT);
     if (mapped == nullptr)
         return;
@@ -229,6 +244,7 @@ void GfxDeviceGLES::MarkBuffersUsed(GfxBuffer* indexBuffer, const VertexStreamSo
 void GfxDeviceGLES::DestroyBufferPool(bool withGL)
 {
     m_DeviceState.constantBuffers.DestroyAll();
+    ReleaseComputeState();
     // Buffers that outlive the device keep no storage of a pool that is gone.
     for (ListNode<GfxBuffer>* node = GetBufferList().begin(); node != GetBufferList().end(); node = node->GetNext())
         static_cast<BufferGLES*>(node->GetData())->ReleaseDataBuffers();

@@ -95,8 +95,10 @@ GfxDeviceGLES::~GfxDeviceGLES()
         // GL names are left to the context's end.
         if (m_CallLayer)
             DestroyBufferPool(false);
+        DestroySkinningPrograms(false);
         return;
     }
+    DestroySkinningPrograms(true);
     ReleaseDefaultDeviceResources();
     DestroyBufferPool(true);
     DestroyScreenBlitterGLES(m_ScreenBlitter, *this);

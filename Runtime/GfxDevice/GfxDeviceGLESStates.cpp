@@ -417,6 +417,7 @@ void GfxDeviceGLES::UploadBuiltinMatrices()
 void GfxDeviceGLES::BeforeDrawCall()
 {
     ApplyRenderTarget();
+    BindRandomWriteTargets();
     if (m_Program == nullptr)
         return;
     // Another variant of the program has none of the built-in matrices yet.

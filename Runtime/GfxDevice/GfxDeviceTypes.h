@@ -202,6 +202,8 @@ struct GfxBufferDesc
     uint32_t target = kGfxBufferTargetVertex;
     uint32_t usage = 0;
     uint32_t stride = 0;
+    // Compute buffers: the id the device knows the buffer by (0: none).
+    ComputeBufferID computeBufferID;
 };
 
 // A GPU buffer of a back end; the base device keeps every live one in a list.

@@ -161,7 +161,7 @@ bool ComputeShader::SetValue(int nameID, const void* bytes, int byteCount)
     for (size_t k = 0; k < variant->kernels.size(); ++k)
         for (const ComputeShaderLooseParam& loose : variant->kernels[k].looseParams)
             if (loose.nameID == nameID && m_States[k].program != nullptr && IsGfxDevice())
-                GetGfxDevice().SetComputeUniforms(m_States[k].program, ComputeUniformDescription {loose.nameID, loose.location}, byteCount, bytes);
+                GetGfxDevice().SetComputeUniforms(m_States[k].program, ComputeUniformDescription {loose.nameID, loose.location, loose.baseType, loose.arraySize, loose.columns, loose.rows}, byteCount, bytes);
     return true;
 }
 
@@ -236,7 +236,7 @@ bool ComputeShader::SetupKernel(int kernel)
     std::vector<void*> data(m_BufferData.size());
     for (size_t b = 0; b < m_BufferData.size(); ++b)
         data[b] = m_BufferData[b].data();
-    device.UpdateComputeConstantBuffers(int(data.size()), data.data(), m_DirtyMask, nullptr);
+    device.UpdateComputeConstantBuffers(int(data.size()), data.data(), m_DirtyMask, nullptr, nullptr, nullptr, nullptr);
     device.UpdateComputeResources(ComputeResourceLists {&GetActiveVariant()->kernels[size_t(kernel)], &state});
     return true;
 }

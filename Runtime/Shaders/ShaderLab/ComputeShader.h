@@ -57,12 +57,20 @@ struct ComputeShaderResource
 {
     int nameID = -1;
     int bindPoint = 0;
+    // A buffer's counter: its binding and byte offset in the counter buffer (-1: none).
+    int counterBinding = -1;
+    int counterOffset = -1;
 };
 // A value of a kernel on platforms without constant buffers.
 struct ComputeShaderLooseParam
 {
     int nameID = -1;
     int location = 0;
+    // 0 float, 1 int, 2 unsigned; a matrix has more than one row.
+    int baseType = 0;
+    int arraySize = 1;
+    int columns = 1;
+    int rows = 1;
 };
 struct ComputeShaderKernel
 {
@@ -119,6 +127,10 @@ struct ComputeUniformDescription
 {
     int nameID = -1;
     int location = 0;
+    int baseType = 0;
+    int arraySize = 1;
+    int columns = 1;
+    int rows = 1;
 };
 
 // A compute shader's kernels per platform and the values, textures and buffers bound to them

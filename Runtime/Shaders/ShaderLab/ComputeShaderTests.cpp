@@ -18,7 +18,10 @@ public:
     ComputeRecordingDevice()
         : GfxDevice(11) {}
     void PrepareComputeDispatch(ComputeProgram* program) override { prepared.push_back(program); }
-    void UpdateComputeConstantBuffers(int, void**, uint32_t dirtyMask, const uint8_t*) override { uploadedMasks.push_back(dirtyMask); }
+    void UpdateComputeConstantBuffers(int, void**, uint32_t dirtyMask, const uint8_t*, const uint32_t*, const uint32_t*, const int*) override
+    {
+        uploadedMasks.push_back(dirtyMask);
+    }
     void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override { dispatches.push_back({program, x, y, z}); }
     void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t offset) override
     {

@@ -1,0 +1,205 @@
+// Transform-feedback skinning on Mesa's software rasterizer: every feeding method, bone count per
+// vertex and channel set gives the vertices of a plain CPU skin, read back from the output.
+#include "Runtime/GfxDevice/GfxDeviceGLESSkinning.h"
+#include "Runtime/GfxDevice/GfxDeviceGLESTesting.h"
+
+namespace
+{
+using namespace gles_testing;
+
+constexpr int kVertices = 100;
+constexpr int kBones = 20;
+
+struct SkinCase
+{
+    const char* name;
+    int method;
+    int bonesPerVertex;
+    uint32_t channels;
+};
+
+class GfxDeviceGLESSkinningTests : public GfxDeviceGLESTests
+{
+protected:
+    void SetUp() override
+    {
+        GfxDeviceGLESTests::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (m_ES2)
+            GTEST_SKIP() << "no transform feedback on OpenGL ES 2.0";
+        // The detection leaves GPU skinning off on this back end; the path is there for callers
+        // that turn it on.
+        EXPECT_FALSE(GetGraphicsCaps().hasGPUSkinning);
+        EXPECT_EQ(nullptr, m_Device->CreateGPUSkinPoseBuffer());
+        GetGraphicsCaps().hasGPUSkinning = true;
+    }
+
+    // The method the upload chooses follows the caps: shrink them to reach the other two.
+    void ForceMethod(int method)
+    {
+        GraphicsCapsGLES& gl = GetGraphicsCaps().gles;
+        if (method >= TFMethod::kUniformBuffer)
+            gl.maxVertexUniformComponents = 40;
+        if (method == TFMethod::kTexture)
+            gl.hasUniformBuffers = false;
+    }
+
+    GfxBuffer* Buffer(const void* data, uint32_t bytes)
+    {
+        GfxBufferDesc desc;
+        desc.size = bytes;
+        GfxBuffer* buffer = m_Device->CreateBuffer(desc, data);
+        m_Buffers.push_back(buffer);
+        return buffer;
+    }
+
+    // Rows of a skinned vertex as the CPU computes them.
+    static void CpuSkin(const float* source, bool normal, bool tangent, const int* indices, const float* weights,
+        int count, const std::vector<Matrix4x4f>& bones, std::vector<float>& out)
+    {
+        float pos[3] = {}, nrm[3] = {}, tan[3] = {};
+        for (int k = 0; k < count; ++k)
+        {
+            const Matrix4x4f& m = bones[size_t(indices[k])];
+            const float w = weights[k];
+            const Vector3f p = m.MultiplyPoint3(Vector3f(source[0], source[1], source[2]));
+            pos[0] += w * p.x, pos[1] += w * p.y, pos[2] += w * p.z;
+            if (normal)
+            {
+                const Vector3f n = m.MultiplyVector3(Vector3f(source[3], source[4], source[5]));
+                nrm[0] += w * n.x, nrm[1] += w * n.y, nrm[2] += w * n.z;
+            }
+            if (tangent)
+            {
+                const float* t = source + (normal ? 6 : 3);
+                const Vector3f v = m.MultiplyVector3(Vector3f(t[0], t[1], t[2]));
+                tan[0] += w * v.x, tan[1] += w * v.y, tan[2] += w * v.z;
+            }
+        }
+        out.insert(out.end(), pos, pos + 3);
+        if (normal)
+            out.insert(out.end(), nrm, nrm + 3);
+        if (tangent)
+        {
+            out.insert(out.end(), tan, tan + 3);
+            out.push_back(source[normal ? 9 : 6]);
+        }
+    }
+
+    void Run(const SkinCase& c)
+    {
+        SCOPED_TRACE(c.name);
+        ForceMethod(c.method);
+        const bool normal = (c.channels & kSkinNormal) != 0, tangent = (c.channels & kSkinTangent) != 0;
+        const int inFloats = 3 + (normal ? 3 : 0) + (tangent ? 4 : 0);
+        std::mt19937 random(1234);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        std::vector<float> source(size_t(kVertices * inFloats));
+        for (float& f : source)
+            f = unit(random);
+        std::vector<Matrix4x4f> bones(kBones);
+        for (Matrix4x4f& m : bones)
+        {
+            m.SetIdentity();
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 4; ++column)
+                    m.Get(row, column) = (row == column ? 1.0f : 0.0f) + 0.5f * unit(random);
+        }
+        // Influences in the device's layout: weights then indices.
+        const int b = c.bonesPerVertex;
+        const int stride = b == 1 ? 4 : b * 8;
+        std::vector<uint8_t> influences(size_t(kVertices * stride));
+        std::vector<float> expected;
+        for (int v = 0; v < kVertices; ++v)
+        {
+            int indices[4] = {};
+            float weights[4] = {1, 0, 0, 0};
+            float sum = 0;
+            for (int k = 0; k < b; ++k)
+            {
+                indices[k] = int(random() % kBones);
+                weights[k] = b == 1 ? 1.0f : 0.1f + std::fabs(unit(random));
+                sum += weights[k];
+            }
+            for (int k = 0; k < b; ++k)
+                weights[k] /= sum;
+            uint8_t* record = influences.data() + size_t(v * stride);
+            if (b == 1)
+                memcpy(record, &indices[0], 4);
+            else
+            {
+                memcpy(record, weights, size_t(b) * 4);
+                for (int k = 0; k < b; ++k)
+                {
+                    const uint32_t index = uint32_t(indices[k]);
+                    memcpy(record + b * 4 + k * 4, &index, 4);
+                }
+            }
+            CpuSkin(source.data() + v * inFloats, normal, tangent, indices, weights, b, bones, expected);
+        }
+        const int outFloats = 3 + (normal ? 3 : 0) + (tangent ? 4 : 0);
+
+        GPUSkinPoseBuffer* pose = m_Device->CreateGPUSkinPoseBuffer();
+        ASSERT_NE(nullptr, pose);
+        SkinInfo* info = new SkinInfo;
+        info->bones = bones.data();
+        info->boneCount = kBones;
+        info->destroy = [](SkinInfo* self) { delete self; };
+        m_Device->UpdateSkinPoseBuffer(pose, *info);
+        EXPECT_EQ(24, pose->GetBoneCount());
+        ASSERT_TRUE(static_cast<TransformFeedbackSkinPoseBuffer*>(pose)->method);
+        EXPECT_EQ(c.method, static_cast<TransformFeedbackSkinPoseBuffer*>(pose)->method->GetKind());
+
+        SkinJobDescription job;
+        job.source = VertexStreamSource {Buffer(source.data(), uint32_t(source.size() * 4)), uint32_t(inFloats * 4)};
+        job.influences = Buffer(influences.data(), uint32_t(influences.size()));
+        job.output = Buffer(nullptr, uint32_t(kVertices * outFloats * 4));
+        job.pose = pose;
+        job.vertexCount = kVertices;
+        job.bonesPerVertex = b;
+        job.channels = c.channels;
+        m_Device->SkinWithPoseBuffer(job);
+        EXPECT_TRUE(m_Layer->CheckErrors("skinning", __FILE__, __LINE__));
+
+        std::vector<float> skinned(size_t(kVertices * outFloats), -99.0f);
+        m_Device->GetBufferData(job.output, skinned.data(), 0, int(skinned.size() * 4));
+        for (size_t i = 0; i < skinned.size(); ++i)
+            ASSERT_NEAR(expected[i], skinned[i], 1e-4f) << "value " << i;
+        m_Device->DeleteGPUSkinPoseBuffer(pose);
+    }
+};
+
+TEST_F(GfxDeviceGLESSkinningTests, SkinsLikeTheCpuWithUniformBones)
+{
+    const SkinCase cases[] = {{"1 bone, position", 0, 1, kSkinPosition},
+        {"2 bones, position and normal", 0, 2, kSkinPosition | kSkinNormal},
+        {"4 bones, all channels", 0, 4, kSkinPosition | kSkinNormal | kSkinTangent},
+        {"4 bones, position and tangent", 0, 4, kSkinPosition | kSkinTangent}};
+    for (const SkinCase& c : cases)
+        Run(c);
+}
+
+TEST_F(GfxDeviceGLESSkinningTests, SkinsLikeTheCpuWithBonesInAUniformBuffer)
+{
+    Run({"uniform buffer, 4 bones, all channels", 1, 4, kSkinPosition | kSkinNormal | kSkinTangent});
+    Run({"uniform buffer, 2 bones, position", 1, 2, kSkinPosition});
+}
+
+TEST_F(GfxDeviceGLESSkinningTests, SkinsLikeTheCpuWithBonesInATexture)
+{
+    Run({"texture, 4 bones, position and normal", 2, 4, kSkinPosition | kSkinNormal});
+    Run({"texture, 1 bone, all channels", 2, 1, kSkinPosition | kSkinNormal | kSkinTangent});
+}
+
+// Requests of one layout and bone count share one program.
+TEST_F(GfxDeviceGLESSkinningTests, ProgramsAreCachedByLayoutAndBoneCount)
+{
+    const uint64_t before = m_Layer->CallCount(kGL_glTransformFeedbackVaryings);
+    Run({"first", 0, 4, kSkinPosition | kSkinNormal});
+    Run({"second", 0, 4, kSkinPosition | kSkinNormal});
+    EXPECT_EQ(before + 1, m_Layer->CallCount(kGL_glTransformFeedbackVaryings));
+    Run({"other layout", 0, 2, kSkinPosition | kSkinNormal});
+    EXPECT_EQ(before + 2, m_Layer->CallCount(kGL_glTransformFeedbackVaryings));
+}
+}

@@ -1,0 +1,112 @@
+// The player on the default data set: the scene's skinned flag, skinned on the CPU while the
+// device offers no GPU skinning, gives the same vertices when the OpenGL ES device skins its
+// mesh, bones and influences with transform feedback, read back from the GPU. Runs in a process
+// of its own (the engine starts once).
+#include "Classes/PlayerBootTesting.h"
+#include "Classes/Zizav/GlesHelper.h"
+#include "Content/Manifest/Garage.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GfxDevice/GPUSkinning.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshSkinning.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
+{
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    plat::testing::LifecycleHarness harness(bundle.Options());
+    ASSERT_TRUE(BootTestScene(harness));
+    ASSERT_TRUE(harness.Frames(2));
+
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    ASSERT_NE(nullptr, scene);
+    GameObject* flag = scene->FindRoot(Manifest::Garage::kSkinnedFlag);
+    ASSERT_NE(nullptr, flag);
+    SkinnedMeshRenderer* renderer = flag->QueryComponent<SkinnedMeshRenderer>();
+    ASSERT_NE(nullptr, renderer);
+
+    ASSERT_TRUE(harness.Step([&] {
+        ContextScopeGLES scope(GetMainDisplayContextGLES());
+        GfxDevice& device = GetGfxDevice();
+        // Without the capability the frames skinned it on the CPU, with no device pose buffer.
+        ASSERT_FALSE(renderer->CanUseGPUSkinning());
+        EXPECT_EQ(nullptr, device.CreateGPUSkinPoseBuffer());
+        ASSERT_TRUE(renderer->SkinNow());
+        const dynamic_array<uint8_t> cpu = renderer->GetSkinnedVertices();
+        ASSERT_FALSE(cpu.empty());
+
+        SkinJobBlock* block = renderer->PrepareSkin(0);
+        ASSERT_NE(nullptr, block);
+        ASSERT_GT(block->boneCount, 0);
+        const int vertices = block->vertexCount;
+        const bool normals = block->hasNormals != 0 && block->normalOffset == 12;
+        const int bones = block->bonesPerVertex;
+        const uint32_t influenceSize = uint32_t(bones == 1 ? 4 : bones * 8) * uint32_t(vertices);
+
+        if (device.GetGLLevel() < 2)
+        {
+            block->Release();
+            GTEST_SKIP() << "no transform feedback on OpenGL ES 2.0";
+        }
+        GetGraphicsCaps().hasGPUSkinning = true;
+        GPUSkinPoseBuffer* pose = device.CreateGPUSkinPoseBuffer();
+        GetGraphicsCaps().hasGPUSkinning = false;
+        ASSERT_NE(nullptr, pose);
+
+        auto makeBuffer = [&](const void* data, uint32_t size, uint32_t stride) {
+            GfxBufferDesc desc;
+            desc.size = size;
+            desc.stride = stride;
+            return device.CreateBuffer(desc, data);
+        };
+        const int outFloats = normals ? 6 : 3;
+        GfxBuffer* source = makeBuffer(block->source, uint32_t(block->inStride * vertices), uint32_t(block->inStride));
+        GfxBuffer* influences = makeBuffer(block->influences, influenceSize, 0);
+        GfxBuffer* output = makeBuffer(nullptr, uint32_t(outFloats * 4 * vertices), uint32_t(outFloats * 4));
+
+        SkinInfo* info = new SkinInfo;
+        info->bones = block->palette;
+        info->boneCount = block->boneCount;
+        info->destroy = [](SkinInfo* self) { delete self; };
+        device.UpdateSkinPoseBuffer(pose, *info);
+        SkinJobDescription job;
+        job.source = VertexStreamSource {source, uint32_t(block->inStride)};
+        job.influences = influences;
+        job.pose = pose;
+        job.output = output;
+        job.vertexCount = vertices;
+        job.bonesPerVertex = bones;
+        job.channels = kSkinPosition | (normals ? kSkinNormal : 0u);
+        device.SkinWithPoseBuffer(job);
+
+        std::vector<float> gpu(size_t(outFloats * vertices), -99.0f);
+        device.GetBufferData(output, gpu.data(), 0, int(gpu.size() * 4));
+        const uint32_t cpuStride = uint32_t(cpu.size()) / uint32_t(vertices);
+        for (int v = 0; v < vertices; ++v)
+            for (int f = 0; f < outFloats; ++f)
+            {
+                float expected;
+                memcpy(&expected, cpu.data() + size_t(v) * cpuStride + size_t(f) * 4, 4);
+                EXPECT_NEAR(expected, gpu[size_t(v * outFloats + f)], 1e-4f) << "vertex " << v << " float " << f;
+            }
+        device.DeleteGPUSkinPoseBuffer(pose);
+        device.DeleteBuffer(source);
+        device.DeleteBuffer(influences);
+        device.DeleteBuffer(output);
+        block->Release();
+    }));
+    harness.Terminate();
+    EXPECT_FALSE(harness.AbortReason().has_value());
+}
+}
