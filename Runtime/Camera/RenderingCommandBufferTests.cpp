@@ -794,8 +794,8 @@ void RecordPluginCallback(int eventID, void* data)
 TEST_F(RenderingCommandBufferTests, PointerCommandsReachTheDeviceAndTheStreamStaysInStep)
 {
     g_PluginCalls.clear();
-    GfxBuffer sourceGfx(GfxBufferDesc {16, kGfxBufferTargetVertex, 0, 4});
-    GfxBuffer destinationGfx(GfxBufferDesc {32, kGfxBufferTargetVertex, 0, 4});
+    GfxBuffer sourceGfx(GfxBufferDesc {16, kGfxBufferTargetVertex, 0, 4, ComputeBufferID()});
+    GfxBuffer destinationGfx(GfxBufferDesc {32, kGfxBufferTargetVertex, 0, 4, ComputeBufferID()});
     ComputeBuffer counted(ComputeBuffer::kTypeCounter, &sourceGfx, ComputeBufferID(7));
     ComputeBuffer plain(0, &destinationGfx, ComputeBufferID(8));
     GfxSyncObject* sync = GfxSyncObject::Create();
@@ -895,7 +895,7 @@ TEST_F(RenderingCommandBufferTests, IndirectDrawsDrawEachPassFromTheArgumentsBuf
     GetGraphicsCaps().shaderCaps |= 0x800 | 0x4000;
     Mesh& mesh = Quad();
     Material& material = TwoPassMaterial();
-    GfxBuffer argumentsGfx(GfxBufferDesc {20, kGfxBufferTargetVertex, 0, 4});
+    GfxBuffer argumentsGfx(GfxBufferDesc {20, kGfxBufferTargetVertex, 0, 4, ComputeBufferID()});
     ComputeBuffer arguments(0, &argumentsGfx, ComputeBufferID(9));
     programDevice.watchedKeywords = &keywords;
     const struct
@@ -1026,7 +1026,7 @@ TEST_F(RenderingCommandBufferTests, MaterialDrawsHoldTheMaterialsKeywordsInThePa
     const int first = GetShaderKeywordIndex("MATERIAL_KEYWORD_A"), second = GetShaderKeywordIndex("MATERIAL_KEYWORD_B");
     const int before = GetShaderKeywordIndex("CONTEXT_KEYWORD");
     ASSERT_TRUE(material.IsKeywordEnabled("MATERIAL_KEYWORD_A"));
-    GfxBuffer argumentsGfx(GfxBufferDesc {20, kGfxBufferTargetVertex, 0, 4});
+    GfxBuffer argumentsGfx(GfxBufferDesc {20, kGfxBufferTargetVertex, 0, 4, ComputeBufferID()});
     ComputeBuffer arguments(0, &argumentsGfx, ComputeBufferID(9));
     programDevice.watchedKeywords = &keywords;
 
