@@ -720,6 +720,8 @@ void MultithreadCpuUpdateManager::RemoveSystem(const Hash128& guid)
         auto it = m_Systems.find(guid);
         if (it == m_Systems.end())
             return;
+        // A solution space not released before goes with its system.
+        delete it->second->m_SolutionSpace;
         delete it->second;
         m_Systems.erase(it);
     });
