@@ -310,6 +310,20 @@ bool CpuSystem::Initialise(const RadSystemCore& core, const InputWorkspace& work
             covered += links[ranges[i].first + l].weight;
         m_SkyVisibility[i] = std::max(0.0f, 1.0f - covered);
     }
+    const auto* clusters = static_cast<const ClusterRecord*>(workspace.m_Clusters.m_Data);
+    const auto* texels = static_cast<const TexelRecord*>(core.m_Texels.m_Data);
+    const auto* texelLinks = reinterpret_cast<const Link*>(ranges + n);
+    m_TexelLinkDirections.assign(size_t(core.m_TexelLinkCount) * 3, 0.0f);
+    for (size_t t = 0; t < size_t(core.m_OutputWidth) * core.m_OutputHeight; ++t)
+        for (uint32_t l = 0; l < texels[t].linkCount; ++l)
+        {
+            const uint32_t index = texels[t].firstLink + l;
+            const float* p = clusters[texelLinks[index].cluster].position;
+            float d[3] = {p[0] - texels[t].position[0], p[1] - texels[t].position[1], p[2] - texels[t].position[2]};
+            const float length = std::sqrt(Dot3(d, d));
+            for (int k = 0; k < 3; ++k)
+                m_TexelLinkDirections[size_t(index) * 3 + k] = length > 0.0f ? d[k] / length : 0.0f;
+        }
     m_Settle = kSettleFrames;
     return true;
 }
@@ -370,14 +384,12 @@ bool CpuSystem::Solve(const MultithreadCpuUpdateManager& manager)
             {
                 const Link& link = texelLinks[texel.firstLink + l];
                 const float* b = &m_Radiosity[size_t(link.cluster) * 4];
-                const float* p = clusters[link.cluster].position;
-                float d[3] = {p[0] - texel.position[0], p[1] - texel.position[1], p[2] - texel.position[2]};
-                const float length = std::sqrt(Dot3(d, d));
+                const float* d = &m_TexelLinkDirections[size_t(texel.firstLink + l) * 3];
                 const float luminance = link.weight * (0.3f * b[0] + 0.59f * b[1] + 0.11f * b[2]);
                 for (int k = 0; k < 3; ++k)
                 {
                     irradiance[k] += link.weight * b[k];
-                    direction[k] += length > 0.0f ? luminance * d[k] / length : 0.0f;
+                    direction[k] += luminance * d[k];
                 }
                 total += luminance;
             }

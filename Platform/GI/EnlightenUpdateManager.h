@@ -228,6 +228,8 @@ private:
     std::vector<float> m_Radiosity;
     std::vector<float> m_Scratch;
     std::vector<float> m_SkyVisibility;
+    // Unit direction from each output texel to the cluster of each of its links.
+    std::vector<float> m_TexelLinkDirections;
     int m_Settle = 0;
 };
 
