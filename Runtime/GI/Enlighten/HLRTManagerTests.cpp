@@ -3,12 +3,12 @@
 #include "Platform/GI/EnlightenTesting.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
 
+#include "Runtime/GI/Enlighten/GIThreadTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <cstring>
-#include <dirent.h>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,21 +28,6 @@ TEST(HLRTThreadGroup, TheThreadCountFollowsTheTiersCPUUsage)
         EXPECT_EQ(c.expected, ComputeEnlightenThreadCount(c.processors, c.usage)) << c.processors << " " << c.usage;
 }
 
-int CountThreadsNamed(const char* name)
-{
-    int count = 0;
-    DIR* dir = opendir("/proc/self/task");
-    while (dirent* entry = dir ? readdir(dir) : nullptr)
-    {
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-        std::string line;
-        if (std::getline(comm, line) && line == name)
-            ++count;
-    }
-    if (dir)
-        closedir(dir);
-    return count;
-}
 
 TEST(HLRTThreadGroup, RunsOneTaskRecordPerThreadAndANullRecordOnlySignalsDone)
 {

@@ -67,7 +67,7 @@ Enlighten::RadProbeSetCore* ReadRpc(ZizavGeoStream& s)
     return ReadRadProbeSetCore(s, ~0u);
 }
 
-void InsertSorted(std::vector<Hash128>& list, const Hash128& hash)
+void InsertSortedHash(std::vector<Hash128>& list, const Hash128& hash)
 {
     auto it = std::lower_bound(list.begin(), list.end(), hash);
     if (it == list.end() || !(*it == hash))
@@ -189,7 +189,7 @@ void LoadedHashList::Remove(const Hash128& hash)
 void LoadedHashList::Merge()
 {
     for (const Hash128& hash : newlyLoaded)
-        InsertSorted(sorted, hash);
+        InsertSortedHash(sorted, hash);
     newlyLoaded.clear();
 }
 
