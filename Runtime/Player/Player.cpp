@@ -37,6 +37,7 @@
 #include "Runtime/Logging/Console.h"
 #include "Modules/GameCenter/GameCenterModule.h"
 #include "Modules/IMGUI/IMGUIModule.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequestModule.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
@@ -114,6 +115,7 @@ bool DefaultInitializeEngineNoGraphics()
     InitializeWebRequestModule();
     InitializeGameCenterModule(&SetPlayerFocus);
     InitializeIMGUIModule();
+    InitializeEnlightenRuntimeManager();
     UI::InitializeCanvasModule();
     SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     SetSceneChangeSteps(&UnloadPreviousSceneObjects, &ResetEngineAfterSceneLoad);
@@ -211,6 +213,7 @@ void DefaultCleanupEngine()
     DeletePreloadManager();
     CleanupWebRequestModule();
     CleanupGameCenterModule();
+    CleanupEnlightenRuntimeManager();
     CleanupIMGUIModule();
     UI::CleanupCanvasModule();
     UnregisterCorePlayerLoopCallbacks();

@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/UUID.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
@@ -109,6 +110,11 @@ void SortUnique(std::vector<Hash128>& keys)
 {
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+}
+
+void ChooseOutputFormat()
+{
+    s_IrradianceFormat = GISupportsRGB9e5() ? 22 : 4;
 }
 
 void UpdateSlot()
@@ -1088,10 +1094,15 @@ void InitializeEnlightenRuntimeManager()
 {
     if (s_Manager)
         return;
-    s_IrradianceFormat = GetGraphicsCaps().IsTextureFormatSupported(22, 1, 1) ? 22 : 4;
+    ChooseOutputFormat();
     s_Manager = new EnlightenRuntimeManager();
     SetIEnlighten(s_Manager);
     gPlayerLoopCallbacks.entries[kPlayerLoopSlot] = &UpdateSlot;
+    // The device's formats are known once graphics start; the next update recreates the solver
+    // when the choice changed.
+    CallbackArray& graphics = GlobalCallbacks::Get().graphicsInitialized;
+    if (!graphics.Contains(reinterpret_cast<void*>(&ChooseOutputFormat), nullptr))
+        graphics.Register(&ChooseOutputFormat, nullptr, nullptr);
 }
 
 void CleanupEnlightenRuntimeManager()
@@ -1099,6 +1110,7 @@ void CleanupEnlightenRuntimeManager()
     if (!s_Manager)
         return;
     gPlayerLoopCallbacks.entries[kPlayerLoopSlot] = nullptr;
+    GlobalCallbacks::Get().graphicsInitialized.Unregister(reinterpret_cast<void*>(&ChooseOutputFormat), nullptr);
     SetIEnlighten(nullptr);
     delete s_Manager;
     s_Manager = nullptr;

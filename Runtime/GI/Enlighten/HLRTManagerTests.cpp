@@ -196,7 +196,8 @@ TEST(HLRTManager, ReleasingDuringASolveLeavesNoWorkerThreadRunning)
     solver->manager->Update();
     limiter.WaitEntered();
     EXPECT_TRUE(solver->manager->IsWorkerBusy());
-    EXPECT_EQ(2, CountThreadsNamed("EnlightenWorker"));
+    // The worker held in its task has named itself; the other may not have started yet.
+    EXPECT_GE(CountThreadsNamed("EnlightenWorker"), 1);
     solver.reset();
     EXPECT_EQ(0, CountThreadsNamed("EnlightenWorker"));
 }
