@@ -1,8 +1,13 @@
 #include "Runtime/GI/GIMetaPass.h"
 
 #include "Platform/GI/GeoCore.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -10,7 +15,47 @@
 
 namespace
 {
-std::atomic<MetaPassDrawer> s_Drawer {nullptr};
+// Each object's chart covers the unit square of its realtime UVs placed by its scale-offset;
+// it takes its first material's colour ("_Color") as albedo and "_EmissionColor" as emission.
+bool DrawMetaPassCharts(int mode, const MetaPassObject* objects, size_t count, uint32_t flags, int width, int height, void* pixels)
+{
+    static const int s_Color = ShaderLab::GetPropertyID("_Color");
+    static const int s_EmissionColor = ShaderLab::GetPropertyID("_EmissionColor");
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto* renderer = dynamic_cast<Renderer*>(Object::IDToPointer(int32_t(objects[i].object)));
+        auto* material = renderer && renderer->GetMaterialCount() > 0 ? dynamic_cast<Material*>(Object::IDToPointer(renderer->GetMaterial(0))) : nullptr;
+        float colour[4] = {0, 0, 0, 1};
+        if (material && mode == 0 && material->HasProperty(s_Color))
+            material->GetColor(s_Color, colour);
+        if (material && mode == 1 && (flags & (kMetaPassRealtimeEmission | kMetaPassBakedEmission)) && material->HasProperty(s_EmissionColor))
+        {
+            material->GetColor(s_EmissionColor, colour);
+            for (int k = 0; k < 3; ++k)
+                colour[k] = GIGammaToLinear(colour[k]);
+            colour[3] = 1.0f;
+        }
+        else if (mode == 1)
+            colour[0] = colour[1] = colour[2] = 0.0f, colour[3] = 1.0f;
+        const float* st = objects[i].lightmapScaleOffset;
+        const int x0 = std::max(0, int(st[2] * width)), y0 = std::max(0, int(st[3] * height));
+        const int x1 = std::min(width, int((st[0] + st[2]) * width)), y1 = std::min(height, int((st[1] + st[3]) * height));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                const size_t t = size_t(y) * width + x;
+                if (mode == 0)
+                    for (int k = 0; k < 4; ++k)
+                        static_cast<uint8_t*>(pixels)[t * 4 + k] = uint8_t(std::fmin(std::fmax(k == 3 ? 1.0f : colour[k], 0.0f), 1.0f) * 255.0f + 0.5f);
+                else
+                    for (int k = 0; k < 4; ++k)
+                        static_cast<uint16_t*>(pixels)[t * 4 + k] = Geo::FloatToHalf(colour[k]);
+            }
+    }
+    return true;
+}
+
+std::atomic<MetaPassDrawer> s_Drawer {&DrawMetaPassCharts};
 
 template<class Channel>
 float ChannelValue(Channel c);
@@ -141,7 +186,7 @@ bool RenderImage(int mode, int width, int height, const MetaPassObject* objects,
 
 void SetMetaPassDrawer(MetaPassDrawer drawer)
 {
-    s_Drawer.store(drawer);
+    s_Drawer.store(drawer ? drawer : &DrawMetaPassCharts);
 }
 
 MetaPassDrawer GetMetaPassDrawer()
@@ -152,11 +197,6 @@ MetaPassDrawer GetMetaPassDrawer()
 bool RenderAlbedoImage(int width, int height, const MetaPassObject* objects, size_t count, uint8_t* output, int downsample, int dilation, uint32_t flags,
     bool postProcess, const uint8_t* texelMask)
 {
-    if (!s_Drawer.load())
-    {
-        LogString("Error: Global Illumination requires a graphics device to render albedo.", 0, __FILE__, __LINE__, 1);
-        return false;
-    }
     return RenderImage<uint8_t>(0, width, height, objects, count, output, downsample, dilation, flags, postProcess, texelMask);
 }
 

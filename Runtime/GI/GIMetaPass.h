@@ -23,7 +23,8 @@ enum MetaPassFlags : uint32_t
 
 // Draws the objects' META passes flattened into UV space into a width x height image (mode 0
 // albedo, RGBA bytes; mode 1 emission, four half floats when the flags ask for emission) and
-// reads it back; false when it cannot. The rendering code installs it.
+// reads it back; false when it cannot. The default draws each object's chart in its first
+// material's colours; null restores it.
 using MetaPassDrawer = bool (*)(int mode, const MetaPassObject* objects, size_t count, uint32_t flags, int width, int height, void* pixels);
 void SetMetaPassDrawer(MetaPassDrawer drawer);
 MetaPassDrawer GetMetaPassDrawer();

@@ -83,6 +83,5 @@ TEST(GIMetaPass, AlbedoIsRenderedAtTwiceTheSizeDilatedAndHalved)
     EXPECT_EQ(100, out[0]);
     EXPECT_EQ(255, out[3]);
     SetMetaPassDrawer(nullptr);
-    EXPECT_FALSE(RenderAlbedoImage(2, 2, nullptr, 0, out.data(), 1, 1, kMetaPassAlbedo, true, nullptr));
 }
 } // namespace

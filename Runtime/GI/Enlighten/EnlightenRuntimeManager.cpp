@@ -20,6 +20,7 @@
 #include "Runtime/Misc/UUID.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
@@ -365,7 +366,11 @@ void EnlightenRuntimeManager::OnSceneLoaded(const RuntimeScene* scene, int loadM
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos)
         name = name.substr(0, dot);
-    const std::string giFolder = (folder.empty() ? std::string() : folder + "/") + "GI/" + name;
+    std::string giFolder = (folder.empty() ? std::string() : folder + "/") + "GI/" + name;
+    // Scene paths are asset paths: their GI folders lie under the player's data folder.
+    const std::string data = GetSceneManager().GetDataFolder().c_str();
+    if (!data.empty() && !giFolder.empty() && giFolder[0] != '/' && giFolder.find(":/") == std::string::npos)
+        giFolder = data + "/" + giFolder;
     LoadScene(scene, loadMode == 1 || loadMode == 5, EngineString(giFolder.c_str()));
 }
 
