@@ -347,9 +347,10 @@ TEST_F(DefaultDataSetTests, ASceneTransformChildThatDoesNotResolveIsDropped)
     ASSERT_EQ(80u, cart.second);
     // After the game object reference (12), rotation, position and scale (40) and the child
     // count (4): the child's file identifier (4), then its local identifier.
-    // The identifier put in must name no stored object (the level has grown past 99).
-    ASSERT_EQ(0u, StoredObjectRange(level, 250).second);
-    PatchByte(level, cart.first + 60, 6, static_cast<char>(250));
+    // The identifier put in must name no stored object (the level has grown past 250): its
+    // second byte turns 6 into 6 + 16 * 256.
+    ASSERT_EQ(0u, StoredObjectRange(level, 6 + 16 * 256).second);
+    PatchByte(level, cart.first + 61, 0, static_cast<char>(16));
     StartPlayerOn(first);
     ScopedLogCapture log;
     // The test scene, by name, as the first scene.

@@ -5,9 +5,11 @@
 #include "Platform/GI/GeoCore.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Files/FilesTesting.h"
+#include "Runtime/GI/Enlighten/GIDebugView.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/GIDataFiles.h"
 #include "Runtime/GI/GIMetaPass.h"
+#include "Runtime/GI/GISystemTextures.h"
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -307,6 +310,64 @@ TEST_F(EnlightenRuntimeManagerTests, ShuttingDownDuringAnUpdateLeavesNoWorkerThr
     EXPECT_EQ(nullptr, GetIEnlighten());
     EXPECT_EQ(nullptr, gPlayerLoopCallbacks.entries[88]);
     EXPECT_EQ(0, CountThreadsNamed("EnlightenWorker"));
+}
+
+TEST_F(EnlightenRuntimeManagerTests, TheDebugViewCyclesThroughTheMappedRenderersAndSizesTheSystemsTextures)
+{
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    Frame();
+    int w = 0, h = 0;
+    ASSERT_TRUE(GetRuntimeTextureSize(system.guid, 3, w, h));
+    EXPECT_EQ(kSize, w);
+    EXPECT_EQ(kSize * 2, h);
+    ASSERT_TRUE(GetRuntimeTextureSize(system.guid, 1, w, h));
+    EXPECT_EQ(kSize * 2, h);
+    ASSERT_TRUE(GetRuntimeTextureSize(system.guid, 7, w, h));
+    const int points = int(system.clusters.size());
+    EXPECT_EQ(std::max(1, int(std::sqrt(double(points)))), w);
+    EXPECT_EQ(points / w + 1, h);
+    EXPECT_FALSE(GetRuntimeTextureSize(system.guid, 5, w, h));
+
+    GIDebugViewSettings view;
+    EXPECT_FALSE(DrawGIDebugView(view, false, 10.0));
+    view.cycling = 1;
+    // The mapped renderers are only instance IDs here: one is selected, none is drawn over.
+    EXPECT_FALSE(DrawGIDebugView(view, true, 10.0));
+    EXPECT_EQ(1, view.selectedRenderer);
+    EXPECT_EQ(kWallID, view.renderer);
+    EXPECT_TRUE(view.systemHash == system.guid);
+    EXPECT_DOUBLE_EQ(12.0, view.nextCycleTime);
+    DrawGIDebugView(view, true, 11.0);
+    EXPECT_EQ(1, view.selectedRenderer);
+    DrawGIDebugView(view, true, 12.5);
+    EXPECT_EQ(0, view.selectedRenderer);
+    EXPECT_EQ(kFloorID, view.renderer);
+}
+
+TEST_F(EnlightenRuntimeManagerTests, SystemTexturesAreNamedByTheirKindAndAnUnknownKindIsReported)
+{
+    FilesTesting::CapturedErrors errors;
+    struct Case
+    {
+        int type;
+        const char* name;
+        int format;
+    };
+    const bool rgb9e5 = GISupportsRGB9e5();
+    const Case cases[] = {{1, "Zizav GI (4x2) Albedo", 4}, {2, "Zizav GI (4x2) Emissive fp16", 17},
+        {3, rgb9e5 ? "Zizav GI (4x2) Irradiance RGB9e5" : "Zizav GI (4x2) Irradiance RGBM", rgb9e5 ? 22 : 4}, {4, "Zizav GI (4x2) Realtime Directionality", 4},
+        {8, "Zizav GI (4x2)", 4}};
+    for (const Case& c : cases)
+    {
+        Texture2D* texture = BuildSystemTexture(4, 2, c.type);
+        if (c.format == 17 && texture == nullptr)
+            continue;
+        ASSERT_NE(nullptr, texture) << c.type;
+        EXPECT_STREQ(c.name, texture->GetName());
+        EXPECT_EQ(c.format, texture->GetTextureFormat());
+        DestroySingleObject(texture);
+    }
+    EXPECT_NE(errors.messages.end(), std::find(errors.messages.begin(), errors.messages.end(), "Explicitly handle all the GI texture types in BuildSystemTexture."));
 }
 
 TEST(EnlightenLightHash, MovesAndRotationsChangeTheHashAsTheSolverNeeds)
