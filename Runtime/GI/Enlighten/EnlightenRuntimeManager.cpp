@@ -563,27 +563,31 @@ uint8_t* EnlightenRuntimeManager::GetAtlasTextureRegion(AtlasedSystem& system, c
     system.atlas = record;
     const int size = atlasInfo->atlasSize;
     const int kind = output == 0 ? 3 : 4;
-    if (!record->textures[output])
+    auto makeTexture = [&](int index, int textureKind) {
+        Texture2D* texture = BuildSystemTexture(size, size, textureKind);
+        record->textures[index] = texture ? texture->GetInstanceID() : 0;
+        record->pixels[index].assign(size_t(size) * size * 4, 0);
+    };
+    if (record->pixels[output].empty())
     {
-        record->textures[output] = BuildSystemTexture(size, size, kind);
+        makeTexture(output, kind);
         record->needsUpload[output] = true;
         record->hasContent[output] = false;
     }
-    if (output == 1 && !record->textures[2])
+    if (output == 1 && record->pixels[2].empty())
     {
-        record->textures[2] = BuildSystemTexture(size, size, 4);
+        makeTexture(2, 4);
         RadiosityData* data = m_DataCache.FindSystemData(RadiosityHashOf(inputHash));
-        uint8_t* pixels = record->textures[2] ? record->textures[2]->GetWritablePixels() : nullptr;
-        if (pixels && data && data->rgbImage)
+        uint8_t* pixels = record->pixels[2].data();
+        if (data && data->rgbImage && info->atlasOffsetX < size)
             for (int y = 0; y < data->rgbImage->m_Height && info->atlasOffsetY + y < size; ++y)
                 std::memcpy(pixels + (size_t(info->atlasOffsetY + y) * size + info->atlasOffsetX) * 4, data->rgbImage->m_Pixels + size_t(y) * data->rgbImage->m_Width * 4,
                     size_t(std::min(data->rgbImage->m_Width, size - info->atlasOffsetX)) * 4);
         record->needsUpload[2] = record->hasContent[2] = true;
     }
-    Texture2D* texture = record->textures[output];
-    uint8_t* pixels = texture ? texture->GetWritablePixels() : nullptr;
-    if (!pixels)
+    if (!record->textures[output] || info->atlasOffsetX < 0 || info->atlasOffsetY < 0 || info->atlasOffsetX >= size || info->atlasOffsetY >= size)
         return nullptr;
+    uint8_t* pixels = record->pixels[output].data();
     rowPitch = size * 4;
     return pixels + size_t(info->atlasOffsetY) * rowPitch + size_t(info->atlasOffsetX) * 4;
 }
@@ -758,7 +762,7 @@ Texture2D* EnlightenRuntimeManager::GetSystemOutputTexture(const Hash128& radios
             auto it = m_SystemsByInputHash.find(entry.inputHash);
             if (it == m_SystemsByInputHash.end() || !it->second->atlas || index < 0 || index > 2)
                 return nullptr;
-            return it->second->atlas->textures[index];
+            return ResolveAtlasTexture(it->second->atlas->textures[index]);
         }
     return nullptr;
 }
@@ -805,12 +809,12 @@ void EnlightenRuntimeManager::ReleaseAtlasOutputs(bool onlyUnused)
             ++it;
             continue;
         }
-        for (Texture2D*& texture : record->textures)
-            if (texture)
-            {
-                DestroySingleObject(texture);
-                texture = nullptr;
-            }
+        for (int32_t& texture : record->textures)
+        {
+            if (Texture2D* alive = ResolveAtlasTexture(texture))
+                DestroySingleObject(alive);
+            texture = 0;
+        }
         delete record;
         it = m_AtlasOutputs.erase(it);
     }
@@ -1077,8 +1081,14 @@ void EnlightenRuntimeManager::Update()
             {
                 entry.second->needsUpload[i] = false;
                 texturesChanged = true;
-                if (Texture2D* texture = entry.second->textures[i])
+                Texture2D* texture = ResolveAtlasTexture(entry.second->textures[i]);
+                uint8_t* pixels = texture ? texture->GetWritablePixels() : nullptr;
+                const std::vector<uint8_t>& own = entry.second->pixels[i];
+                if (pixels && texture->GetDataWidth() * texture->GetDataHeight() * 4 == int(own.size()))
+                {
+                    std::memcpy(pixels, own.data(), own.size());
                     texture->UploadTexture();
+                }
             }
     bool probesChanged = false;
     for (auto& entry : m_ProbeSets)

@@ -1,5 +1,7 @@
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 
+#include "Runtime/Graphics/Texture2D.h"
+
 AtlasedSystem::~AtlasedSystem()
 {
     if (atlas)
@@ -46,4 +48,9 @@ ZizavGPUTextureUpdater* CreateZizavGPUTextureUpdater(int format, int rowPitch, i
 ZizavGPUTexture* CreateZizavGPUTexture(ZizavGPUTextureUpdater* updater)
 {
     return updater ? new ZizavGPUTexture(updater) : nullptr;
+}
+
+Texture2D* ResolveAtlasTexture(int32_t instanceID)
+{
+    return instanceID != 0 ? dynamic_cast<Texture2D*>(Object::IDToPointer(instanceID)) : nullptr;
 }

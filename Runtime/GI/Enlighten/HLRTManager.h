@@ -3,15 +3,22 @@
 #include "Platform/GI/EnlightenUpdateManager.h"
 
 #include <atomic>
+#include <vector>
 #include <cstdint>
 
 class Texture2D;
 
+// The texture of an instance ID while it exists.
+Texture2D* ResolveAtlasTexture(int32_t instanceID);
+
 // The realtime lightmap textures shared by the systems of one atlas: 0 irradiance,
-// 1 directionality, 2 the systems' charting images.
+// 1 directionality, 2 the systems' charting images. The textures are engine objects that can
+// go without the record (by instance ID; 0 none), so the solver writes into the record's own
+// pixels, which are copied into each texture still alive when it is uploaded.
 struct AtlasOutputRecord
 {
-    Texture2D* textures[3] = {nullptr, nullptr, nullptr};
+    int32_t textures[3] = {0, 0, 0};
+    std::vector<uint8_t> pixels[3];
     bool needsUpload[3] = {false, false, false};
     bool hasContent[3] = {false, false, false};
     // Output regions handed out: 1 at creation, one more per further region; each system holds
