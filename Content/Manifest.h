@@ -120,6 +120,7 @@
 #include "Content/Manifest/Promo.h"
 #include "Content/Manifest/PulseThruster.h"
 #include "Content/Manifest/RatePrompt.h"
+#include "Content/Manifest/RealtimeGI.h"
 #include "Content/Manifest/RegionBar.h"
 #include "Content/Manifest/Shelf.h"
 #include "Content/Manifest/Resources.h"

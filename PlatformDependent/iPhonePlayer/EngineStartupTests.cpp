@@ -10,6 +10,7 @@
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/ParticleRendering.h"
 #include "Content/Manifest/Project.h"
+#include "Content/Manifest/RealtimeGI.h"
 #include "Content/Manifest/Signalman.h"
 #include "Content/Manifest/Worker.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -104,6 +105,8 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Garage::kSign);
         expected.insert(Manifest::ParticleRendering::kEmbers);
         expected.insert(Manifest::GUIWorkbench::kObject);
+        expected.insert(Manifest::RealtimeGI::kWall);
+        expected.insert(Manifest::RealtimeGI::kFloor);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

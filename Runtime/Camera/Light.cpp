@@ -283,6 +283,12 @@ void Light::SetRange(float range)
     m_State->range = range;
 }
 
+void Light::SetBounceIntensity(float intensity)
+{
+    MakeStateUnique();
+    m_State->bounceIntensity = intensity;
+}
+
 void Light::SetSpotAngle(float degrees)
 {
     MakeStateUnique();

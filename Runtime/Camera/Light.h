@@ -36,6 +36,8 @@ struct SharedLightData
     float range = 10.0f;
     float areaRange = 0.0f;
     float spotAngle = 30.0f;
+    // How much of the light realtime GI bounces; 0 leaves the light out of the bounce.
+    float bounceIntensity = 1.0f;
     // Range times this is a spot light's bounding radius: the cone's far corners lie that far.
     float spotBoundingSphereFactor = 1.0f;
     bool hasCookie = false;
@@ -103,6 +105,7 @@ public:
     void SetIntensity(float intensity);
     void SetRange(float range);
     void SetSpotAngle(float degrees);
+    void SetBounceIntensity(float intensity);
     void SetRenderMode(int mode);
     void SetCullingMask(uint32_t mask);
     void SetShadowType(int type);

@@ -238,6 +238,19 @@ std::string FindLightProbeDataFault(const LightProbeData& data, size_t coefficie
     return std::string();
 }
 
+bool LightProbes::SetRealtimeCoefficients(const float* coefficients, size_t probeCount)
+{
+    if (coefficients == nullptr)
+    {
+        m_RealtimeCoefficients = nullptr;
+        return true;
+    }
+    if (probeCount != size_t(m_Data.GetNumProbes()))
+        return false;
+    m_RealtimeCoefficients = coefficients;
+    return true;
+}
+
 void LightProbes::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);

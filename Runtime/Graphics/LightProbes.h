@@ -135,12 +135,17 @@ public:
     dynamic_array<SphericalHarmonicsL2>& GetBakedCoefficients() { return m_BakedCoefficients; }
     const dynamic_array<SphericalHarmonicsL2>& GetBakedCoefficients() const { return m_BakedCoefficients; }
     dynamic_array<LightProbeOcclusion>& GetBakedLightOcclusion() { return m_BakedLightOcclusion; }
+    // The realtime GI values of the probes (27 floats each), taken only when there is one set
+    // per probe; null detaches them. The caller keeps the array alive while attached.
+    bool SetRealtimeCoefficients(const float* coefficients, size_t probeCount);
+    const float* GetRealtimeCoefficients() const { return m_RealtimeCoefficients; }
     const dynamic_array<LightProbeOcclusion>& GetBakedLightOcclusion() const { return m_BakedLightOcclusion; }
 
 private:
     LightProbeData m_Data;
     dynamic_array<SphericalHarmonicsL2> m_BakedCoefficients;
     dynamic_array<LightProbeOcclusion> m_BakedLightOcclusion;
+    const float* m_RealtimeCoefficients = nullptr;
 };
 
 // Empty when the cells index only probes and cells there are and every per-probe array has one

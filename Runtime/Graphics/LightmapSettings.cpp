@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -275,6 +276,17 @@ uint32_t ShiftLightmapIndices(uint32_t packed, int bakedThreshold, int bakedShif
 
 void LightmapSettings::OnSceneLoaded(const RuntimeScene* scene, const std::vector<int32_t>& loadedObjects, int loadMode)
 {
+    // Realtime GI loads the scene's systems once the mapping holds them, whichever way this ends.
+    struct NotifyRealtimeGI
+    {
+        const RuntimeScene* scene;
+        int loadMode;
+        ~NotifyRealtimeGI()
+        {
+            if (IEnlighten* enlighten = GetIEnlighten())
+                enlighten->OnSceneLoaded(scene, loadMode);
+        }
+    } notify {scene, loadMode};
     if (loadMode == 0 || loadMode == 2)
     {
         m_EnlightenSceneMapping.AssignScene(scene);

@@ -80,10 +80,25 @@ public:
     virtual void DestroyCustomFilter(AudioCustomFilter*) {}
 };
 
+class EngineString;
+class LightmapSettings;
+class RuntimeScene;
+
+// The realtime GI runtime as the scene loader, the lightmap settings and the renderer material
+// animation reach it; main thread only.
 class IEnlighten
 {
 public:
     virtual ~IEnlighten() {}
+    virtual bool SetRendererEmissiveColor(int32_t rendererInstanceID, const float colour[4]) = 0;
+    virtual bool QueueMaterialUpdate(int32_t instanceID) = 0;
+    virtual void OnSceneLoaded(const RuntimeScene* scene, int loadMode) = 0;
+    virtual void LoadScene(const RuntimeScene* scene, bool additive, const EngineString& giFolder) = 0;
+    virtual bool IntegrateScene(float budgetMs, const RuntimeScene* scene, LightmapSettings* settings, void* unused) = 0;
+    virtual void QueueAllMaterialUpdates() = 0;
+    virtual void InvalidateEnvironment() = 0;
+    virtual void SetSceneLoadPending() = 0;
+    virtual void Reserved() {}
 };
 
 struct BehaviourListNode;

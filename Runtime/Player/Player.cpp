@@ -39,6 +39,7 @@
 #include "Modules/GameCenter/GameCenterModule.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/Substance/SubstanceSystem.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequestModule.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
@@ -119,6 +120,7 @@ bool DefaultInitializeEngineNoGraphics()
     InitializeGameCenterModule(&SetPlayerFocus);
     InitializeIMGUIModule();
     InitializeSubstanceModule();
+    InitializeEnlightenRuntimeManager();
     UI::InitializeCanvasModule();
     SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     SetSceneChangeSteps(&UnloadPreviousSceneObjects, &ResetEngineAfterSceneLoad);
@@ -219,6 +221,7 @@ void DefaultCleanupEngine()
     DeletePreloadManager();
     CleanupWebRequestModule();
     CleanupGameCenterModule();
+    CleanupEnlightenRuntimeManager();
     CleanupIMGUIModule();
     CleanupSubstanceModule();
     UI::CleanupCanvasModule();

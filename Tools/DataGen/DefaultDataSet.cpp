@@ -18,6 +18,7 @@
 #include "Content/Manifest/Materials.h"
 #include "Content/Manifest/Project.h"
 #include "Content/Manifest/Procedural.h"
+#include "Content/Manifest/RealtimeGI.h"
 #include "Content/Manifest/Resources.h"
 #include "Content/Manifest/Shaders.h"
 #include "Content/Manifest/Sounds.h"
@@ -124,6 +125,7 @@
 #include "Tools/DataGen/TimeLimitContent.h"
 #include "Tools/DataGen/RaisableGroupContent.h"
 #include "Tools/DataGen/MenuContent.h"
+#include "Tools/DataGen/RealtimeGIContent.h"
 #include "Tools/DataGen/ObjectivesContent.h"
 #include "Tools/DataGen/PromoFontContent.h"
 #include "Tools/DataGen/PromoSheetContent.h"
@@ -547,6 +549,8 @@ struct DataSetWriting
     AnimatorContent worker;
     FileContent shared {Manifest::kTestSceneAssets, {}};
     std::vector<uint8_t> streamedPixels;
+    Object* giWallRenderer = nullptr;
+    Object* giFloorRenderer = nullptr;
 };
 
 bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
@@ -758,6 +762,48 @@ void AddWorkshop(DataSetWriting& d)
             Append(workshop, object);
 }
 
+// The realtime GI room's wall and floor: the quad turned to face +x and +y, in their materials.
+void AddRealtimeGIRoom(DataSetWriting& d, Mesh& quad)
+{
+    namespace GI = Manifest::RealtimeGI;
+    const float* c = GI::kCorner;
+    const float half = GI::kExtent * 0.5f;
+    const float s = std::sqrt(0.5f);
+    struct Side
+    {
+        const char* name;
+        const char* material;
+        const float* color;
+        Vector3f position;
+        Quaternionf rotation;
+    };
+    const Side sides[] = {{GI::kWall, GI::kWallMaterial, GI::kWallColor, Vector3f(c[0], c[1] + half, c[2] + half), Quaternionf(0.0f, -s, 0.0f, s)},
+        {GI::kFloor, GI::kFloorMaterial, GI::kFloorColor, Vector3f(c[0] + half, c[1], c[2] + half), Quaternionf(s, 0.0f, 0.0f, s)}};
+    Object* renderers[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; ++i)
+    {
+        Material& material = MakeMaterial(d.shaders, sides[i].material, Manifest::Shaders::kDiffuse, sides[i].color);
+        d.made.push_back(&material);
+        Append(d.level, &material);
+        GameObject& side = MakeSceneObject(sides[i].name, sides[i].position, nullptr);
+        side.GetTransform().SetLocalRotation(sides[i].rotation);
+        side.GetTransform().SetLocalScale(Vector3f(GI::kExtent, GI::kExtent, 1.0f));
+        Append(d.level, &side);
+        Append(d.level, &side.GetTransform());
+        for (Object* component : AttachMesh(side, quad))
+        {
+            if (Renderer* renderer = dynamic_cast<Renderer*>(component))
+            {
+                renderer->SetMaterial(material.GetInstanceID(), 0);
+                renderers[i] = renderer;
+            }
+            Append(d.level, component);
+        }
+    }
+    d.giWallRenderer = renderers[0];
+    d.giFloorRenderer = renderers[1];
+}
+
 void AddGarageMeshes(DataSetWriting& d)
 {
     namespace Garage = Manifest::Garage;
@@ -828,6 +874,7 @@ void AddGarageMeshes(DataSetWriting& d)
         drawn.push_back(object);
     for (Object* object : drawn)
         Append(level, object);
+    AddRealtimeGIRoom(d, quad);
 
     // The skinned flag: a strip on two bones, skinned every frame though no camera sees it.
     Mesh& skinnedStrip = MakeSkinnedStripMesh();
@@ -1314,6 +1361,7 @@ void AddSharedAssets(DataSetWriting& d)
         content->objects.push_back(SerializedFileObject {lightmaps, static_cast<int64_t>(content->objects.size() + 1)});
         if (content == &level)
         {
+            AddRealtimeGIMapping(lightmaps->GetEnlightenSceneMapping(), *d.giWallRenderer, *d.giFloorRenderer);
             LightProbes& probes = MakeGarageLightProbes();
             lightmaps->SetLightProbes(&probes);
             made.push_back(&probes);
@@ -1391,6 +1439,13 @@ bool WriteDataSetFiles(DataSetWriting& d, PersistentManager& writer, const char*
             succeeded = WriteFile(EngineString(folder), content, error);
     if (succeeded)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Sounds::kResourceFile, d.soundResource, error);
+    for (const auto& [path, bytes] : MakeRealtimeGIFiles())
+        if (succeeded)
+        {
+            std::error_code ignored;
+            std::filesystem::create_directories(std::filesystem::path(std::string(folder) + "/" + path).parent_path(), ignored);
+            succeeded = WriteBytes(EngineString(folder) + "/" + path.c_str(), bytes, error);
+        }
     if (succeeded)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Textures::kStreamedResourceFile, d.streamedPixels, error);
     if (succeeded)

@@ -1,0 +1,401 @@
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+
+#include "Platform/GI/EnlightenData.h"
+#include "Platform/GI/EnlightenTesting.h"
+#include "Platform/GI/GeoCore.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Files/FilesTesting.h"
+#include "Runtime/GI/Enlighten/GIDebugView.h"
+#include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GI/GIDataFiles.h"
+#include "Runtime/GI/GIMetaPass.h"
+#include "Runtime/GI/GISystemTextures.h"
+#include "Runtime/Graphics/LightProbes.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/UUID.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+
+#include "Runtime/GI/Enlighten/GIThreadTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kSize = 8;
+constexpr int32_t kWallID = 1001;
+constexpr int32_t kFloorID = 1002;
+
+Hash128 Bytes(uint8_t first, uint8_t fill)
+{
+    Hash128 h {};
+    std::memset(h.bytes, fill, 16);
+    h.bytes[0] = first;
+    return h;
+}
+
+// Each object's chart is the rectangle its scale-offset gives the unit square: the wall red,
+// the floor white; emission black.
+uint8_t s_WallGreen = 20;
+bool ChartDrawer(int mode, const MetaPassObject* objects, size_t count, uint32_t, int width, int height, void* pixels)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float* st = objects[i].lightmapScaleOffset;
+        const int x0 = int(st[2] * width), y0 = int(st[3] * height);
+        const int x1 = int((st[0] + st[2]) * width), y1 = int((st[1] + st[3]) * height);
+        const bool wall = objects[i].object == uint32_t(kWallID);
+        for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(width, x1); ++x)
+            {
+                const size_t t = size_t(y) * width + x;
+                if (mode == 0)
+                {
+                    uint8_t* p = static_cast<uint8_t*>(pixels) + t * 4;
+                    p[0] = 230;
+                    p[1] = wall ? s_WallGreen : 230;
+                    p[2] = wall ? 20 : 230;
+                    p[3] = 255;
+                }
+                else
+                {
+                    uint16_t* p = static_cast<uint16_t*>(pixels) + t * 4;
+                    p[0] = p[1] = p[2] = 0;
+                    p[3] = Geo::FloatToHalf(1.0f);
+                }
+            }
+    }
+    return true;
+}
+
+
+class EnlightenRuntimeManagerTests : public MeshTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        MeshTests::RegisterTestClasses();
+        Texture::RegisterClass();
+        Texture2D::RegisterClass();
+        LightmapSettings::RegisterClass();
+        LightProbes::RegisterClass();
+    }
+
+    void SetUp() override
+    {
+        MeshTests::SetUp();
+        settings = CreateObjectOfType<LightmapSettings>(kMemRenderer);
+        SetGlobalManager(kLightmapSettingsSlot, settings);
+        system = Enlighten::testing::MakeWallAndFloor(Bytes(0x11, 0x22), 4, kSize);
+        system.materials = {Bytes(0xA1, 1), Bytes(0xF1, 2)};
+        WriteSystemFiles();
+        BuildMapping();
+        SetMetaPassDrawer(&ChartDrawer);
+        InitializeEnlightenRuntimeManager();
+        manager = GetEnlightenRuntimeManager();
+        light.SetType(kLightDirectional);
+        Matrix4x4f m = Matrix4x4f::identity;
+        // +z of the light along -x: it shines onto the wall, which faces +x.
+        m.m_Data[0] = 0;
+        m.m_Data[2] = -1;
+        m.m_Data[8] = -1;
+        m.m_Data[10] = 0;
+        light.SetMatricesFromTransform(m);
+        light.SetColor(ColorRGBAf(1, 1, 1, 1));
+        light.SetIntensity(1.0f);
+        light.SetEnabled(true);
+    }
+
+    void TearDown() override
+    {
+        light.SetEnabled(false);
+        CleanupEnlightenRuntimeManager();
+        SetMetaPassDrawer(nullptr);
+        s_WallGreen = 20;
+        MeshTests::TearDown();
+    }
+
+    void WriteSystemFiles()
+    {
+        auto put = [&](const char* extension, const std::vector<uint8_t>& bytes) {
+            const std::string relative = MakeGIFileRelativePath(radiosityHash, extension).c_str();
+            std::filesystem::create_directories(std::filesystem::path(folder.path + "/" + relative).parent_path());
+            folder.Write(relative, std::string(bytes.begin(), bytes.end()));
+        };
+        put("iws.neo", Enlighten::WriteInputWorkspace(system));
+        put("vis", Enlighten::WriteVisibilityData(system));
+        put("rsc.neo", Enlighten::WriteRadSystemCore(system));
+        put("rgb", Enlighten::WriteRgbxTexture(kSize, kSize * 2, std::vector<uint8_t>(size_t(kSize) * kSize * 2 * 4, 0x80)));
+        put("ecm", Enlighten::WriteRgbxTexture(1, 1, std::vector<uint8_t>(4, 0)));
+        put("caw", Enlighten::WriteClusterAlbedoWorkspaceMaterialData(system));
+    }
+
+    void BuildMapping()
+    {
+        EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+        EnlightenRendererInformation floor;
+        floor.renderer.SetInstanceID(kFloorID);
+        floor.dynamicLightmapSTInSystem = Vector4f(1, 0.5f, 0, 0);
+        floor.instanceHash = system.materials[1];
+        EnlightenRendererInformation wall;
+        wall.renderer.SetInstanceID(kWallID);
+        wall.dynamicLightmapSTInSystem = Vector4f(1, 0.5f, 0, 0.5f);
+        wall.instanceHash = system.materials[0];
+        mapping.m_Renderers.push_back(floor);
+        mapping.m_Renderers.push_back(wall);
+        EnlightenSystemInformation info;
+        info.rendererIndex = 0;
+        info.rendererSize = 2;
+        info.inputSystemHash = system.guid;
+        info.radiositySystemHash = radiosityHash;
+        mapping.m_Systems.push_back(info);
+        EnlightenSystemAtlasInformation atlas;
+        atlas.atlasSize = 16;
+        atlas.atlasHash = Bytes(0xCC, 3);
+        mapping.m_SystemAtlases.push_back(atlas);
+        mapping.RebuildRendererLookup();
+    }
+
+    // One frame of the slot, then the solve it started is waited for.
+    void Frame()
+    {
+        CallPlayerLoopEntry(88);
+        if (manager->GetUpdateManager())
+            manager->GetUpdateManager()->FinishPendingWork();
+    }
+
+    // Linear irradiance of an atlas texel, decoded from the texture's own format.
+    void AtlasTexel(int x, int y, float rgb[3])
+    {
+        Texture2D* texture = manager->GetSystemOutputTexture(radiosityHash, 0);
+        ASSERT_NE(nullptr, texture);
+        const uint8_t* p = texture->GetWritablePixels() + (size_t(y) * 16 + x) * 4;
+        if (texture->GetTextureFormat() == 22)
+        {
+            uint32_t packed;
+            std::memcpy(&packed, p, 4);
+            Enlighten::UnpackRGB9E5(packed, rgb);
+        }
+        else
+            for (int k = 0; k < 3; ++k)
+                rgb[k] = p[k] / 255.0f * p[3] / 255.0f * Enlighten::kRGBMRange;
+    }
+
+    FilesTesting::TempFolder folder;
+    Hash128 radiosityHash = Bytes(0x77, 0x44);
+    Enlighten::SystemDescription system;
+    LightmapSettings* settings = nullptr;
+    EnlightenRuntimeManager* manager = nullptr;
+    Light light;
+};
+
+TEST_F(EnlightenRuntimeManagerTests, ARedWallLitByADirectionalLightTintsTheFloorBesideItRed)
+{
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    ASSERT_EQ(1u, manager->GetSystemCount());
+    EXPECT_EQ(1u, manager->GetMaterialQueue().size());
+    Frame();
+    EXPECT_TRUE(manager->GetMaterialQueue().empty());
+    EXPECT_TRUE(manager->GetAlbedoApplyQueue().empty());
+    Frame();
+    float nearWall[3], far[3];
+    AtlasTexel(0, kSize / 2, nearWall);
+    AtlasTexel(kSize - 1, kSize / 2, far);
+    EXPECT_GT(nearWall[0], 0.02f);
+    EXPECT_GT(nearWall[0], 3.0f * nearWall[1]);
+    EXPECT_GT(nearWall[0], far[0]);
+    EXPECT_GT(manager->GetOutputCounter(), 0);
+    EXPECT_TRUE(manager->AreRealtimeOutputsReady());
+    // The lightmap settings hold the atlas as the realtime lightmap of index 0.
+    ASSERT_EQ(1u, settings->GetRenderData().realtimeLightmapTextures.size());
+    EXPECT_EQ(manager->GetSystemOutputTexture(radiosityHash, 0)->GetTextureID(), settings->GetRenderData().realtimeLightmapTextures[0].lightmap);
+}
+
+TEST_F(EnlightenRuntimeManagerTests, ChangingTheLightsColourUpdatesTheBounceWithinTwoFrames)
+{
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    Frame();
+    Frame();
+    float before[3];
+    AtlasTexel(0, kSize / 2, before);
+    light.SetColor(ColorRGBAf(0, 0, 1, 1));
+    Frame();
+    Frame();
+    float after[3];
+    AtlasTexel(0, kSize / 2, after);
+    EXPECT_LT(after[0], 0.3f * before[0]);
+}
+
+TEST_F(EnlightenRuntimeManagerTests, AnEmissiveColourOnTheWallLightsTheFloorWithoutTheLight)
+{
+    light.SetEnabled(false);
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    Frame();
+    Frame();
+    float dark[3];
+    AtlasTexel(0, kSize / 2, dark);
+    const float green[4] = {0, 1, 0, 1};
+    EXPECT_TRUE(manager->SetRendererEmissiveColor(kWallID, green));
+    EXPECT_FALSE(manager->SetRendererEmissiveColor(4242, green));
+    Frame();
+    Frame();
+    float lit[3];
+    AtlasTexel(0, kSize / 2, lit);
+    EXPECT_GT(lit[1], dark[1] + 0.02f);
+    EXPECT_GT(lit[1], 3.0f * lit[0]);
+}
+
+TEST_F(EnlightenRuntimeManagerTests, AMaterialUpdateRendersTheSystemsAlbedoAgain)
+{
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    Frame();
+    Frame();
+    float red[3];
+    AtlasTexel(0, kSize / 2, red);
+    s_WallGreen = 230;
+    EXPECT_TRUE(manager->QueueMaterialUpdate(kWallID));
+    EXPECT_FALSE(manager->QueueMaterialUpdate(4242));
+    Frame();
+    Frame();
+    float white[3];
+    AtlasTexel(0, kSize / 2, white);
+    EXPECT_GT(white[1], 3.0f * red[1]);
+}
+
+TEST_F(EnlightenRuntimeManagerTests, ADamagedDataFileIsRefusedAndTheSceneHasNoGI)
+{
+    const std::string core = folder.path + "/" + MakeGIFileRelativePath(radiosityHash, "rsc.neo").c_str();
+    std::filesystem::resize_file(core, 40);
+    FilesTesting::CapturedErrors errors;
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    EXPECT_EQ(0u, manager->GetSystemCount());
+    const std::string reading = std::string("Failed reading from: '") + MakeGIFileRelativePath(radiosityHash, "rsc.neo").c_str() + "'.\n";
+    EXPECT_NE(errors.messages.end(), std::find(errors.messages.begin(), errors.messages.end(), reading));
+    const std::string loading = "Failed loading Enlighten system data for hash: 0x" + std::string(Hash128ToString(radiosityHash.bytes).c_str());
+    EXPECT_NE(errors.messages.end(), std::find(errors.messages.begin(), errors.messages.end(), loading));
+    Frame();
+    EXPECT_EQ(nullptr, manager->GetSystemOutputTexture(radiosityHash, 0));
+    // The atlas is published with the black texture in place of the missing output.
+    ASSERT_EQ(1u, settings->GetRenderData().realtimeLightmapTextures.size());
+    EXPECT_EQ(GetTextureIDOrBlack(nullptr), settings->GetRenderData().realtimeLightmapTextures[0].lightmap);
+}
+
+TEST_F(EnlightenRuntimeManagerTests, RealtimeLightmapsOffLeaveEverythingQueued)
+{
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    settings->GetGISettings().m_EnableRealtimeLightmaps = false;
+    Frame();
+    EXPECT_EQ(1u, manager->GetMaterialQueue().size());
+    settings->GetGISettings().m_EnableRealtimeLightmaps = true;
+    manager->SetSceneLoadPending();
+    Frame();
+    EXPECT_EQ(1u, manager->GetMaterialQueue().size());
+}
+
+TEST_F(EnlightenRuntimeManagerTests, ShuttingDownDuringAnUpdateLeavesNoWorkerThread)
+{
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    // The frame starts a solve and returns while it may still run.
+    CallPlayerLoopEntry(88);
+    CleanupEnlightenRuntimeManager();
+    EXPECT_EQ(nullptr, GetEnlightenRuntimeManager());
+    EXPECT_EQ(nullptr, GetIEnlighten());
+    EXPECT_EQ(nullptr, gPlayerLoopCallbacks.entries[88]);
+    EXPECT_EQ(0, CountThreadsNamed("EnlightenWorker"));
+}
+
+TEST_F(EnlightenRuntimeManagerTests, TheDebugViewCyclesThroughTheMappedRenderersAndSizesTheSystemsTextures)
+{
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    Frame();
+    int w = 0, h = 0;
+    ASSERT_TRUE(GetRuntimeTextureSize(system.guid, 3, w, h));
+    EXPECT_EQ(kSize, w);
+    EXPECT_EQ(kSize * 2, h);
+    ASSERT_TRUE(GetRuntimeTextureSize(system.guid, 1, w, h));
+    EXPECT_EQ(kSize * 2, h);
+    ASSERT_TRUE(GetRuntimeTextureSize(system.guid, 7, w, h));
+    const int points = int(system.clusters.size());
+    EXPECT_EQ(std::max(1, int(std::sqrt(double(points)))), w);
+    EXPECT_EQ(points / w + 1, h);
+    EXPECT_FALSE(GetRuntimeTextureSize(system.guid, 5, w, h));
+
+    GIDebugViewSettings view;
+    EXPECT_FALSE(DrawGIDebugView(view, false, 10.0));
+    view.cycling = 1;
+    // The mapped renderers are only instance IDs here: one is selected, none is drawn over.
+    EXPECT_FALSE(DrawGIDebugView(view, true, 10.0));
+    EXPECT_EQ(1, view.selectedRenderer);
+    EXPECT_EQ(kWallID, view.renderer);
+    EXPECT_TRUE(view.systemHash == system.guid);
+    EXPECT_DOUBLE_EQ(12.0, view.nextCycleTime);
+    DrawGIDebugView(view, true, 11.0);
+    EXPECT_EQ(1, view.selectedRenderer);
+    DrawGIDebugView(view, true, 12.5);
+    EXPECT_EQ(0, view.selectedRenderer);
+    EXPECT_EQ(kFloorID, view.renderer);
+}
+
+TEST_F(EnlightenRuntimeManagerTests, SystemTexturesAreNamedByTheirKindAndAnUnknownKindIsReported)
+{
+    FilesTesting::CapturedErrors errors;
+    struct Case
+    {
+        int type;
+        const char* name;
+        int format;
+    };
+    const bool rgb9e5 = GISupportsRGB9e5();
+    const Case cases[] = {{1, "Zizav GI (4x2) Albedo", 4}, {2, "Zizav GI (4x2) Emissive fp16", 17},
+        {3, rgb9e5 ? "Zizav GI (4x2) Irradiance RGB9e5" : "Zizav GI (4x2) Irradiance RGBM", rgb9e5 ? 22 : 4}, {4, "Zizav GI (4x2) Realtime Directionality", 4},
+        {8, "Zizav GI (4x2)", 4}};
+    for (const Case& c : cases)
+    {
+        Texture2D* texture = BuildSystemTexture(4, 2, c.type);
+        if (c.format == 17 && texture == nullptr)
+            continue;
+        ASSERT_NE(nullptr, texture) << c.type;
+        EXPECT_STREQ(c.name, texture->GetName());
+        EXPECT_EQ(c.format, texture->GetTextureFormat());
+        DestroySingleObject(texture);
+    }
+    EXPECT_NE(errors.messages.end(), std::find(errors.messages.begin(), errors.messages.end(), "Explicitly handle all the GI texture types in BuildSystemTexture."));
+}
+
+TEST(EnlightenLightHash, MovesAndRotationsChangeTheHashAsTheSolverNeeds)
+{
+    SharedLightData point;
+    point.type = kLightPoint;
+    const Hash128 base = ComputeEnlightenLightHash(point, false, false);
+    SharedLightData nudged = point;
+    nudged.lightToWorld.m_Data[12] += 0.0001f;
+    EXPECT_TRUE(base == ComputeEnlightenLightHash(nudged, false, false));
+    SharedLightData moved = point;
+    moved.lightToWorld.m_Data[12] += 1.0f;
+    EXPECT_FALSE(base == ComputeEnlightenLightHash(moved, false, false));
+    SharedLightData sun;
+    sun.type = kLightDirectional;
+    const Hash128 sunHash = ComputeEnlightenLightHash(sun, false, false);
+    SharedLightData movedSun = sun;
+    movedSun.lightToWorld.m_Data[12] += 5.0f;
+    EXPECT_TRUE(sunHash == ComputeEnlightenLightHash(movedSun, false, false));
+    SharedLightData turnedSun = sun;
+    turnedSun.lightToWorld.m_Data[0] = 0.0f;
+    EXPECT_FALSE(sunHash == ComputeEnlightenLightHash(turnedSun, false, false));
+}
+
+TEST(EnlightenColour, GammaToLinearFollowsTheSRGBCurve)
+{
+    EXPECT_FLOAT_EQ(1.0f, GIGammaToLinear(1.0f));
+    EXPECT_FLOAT_EQ(std::pow(2.0f, 2.2f), GIGammaToLinear(2.0f));
+    EXPECT_FLOAT_EQ(0.04f / 12.92f, GIGammaToLinear(0.04f));
+}
+} // namespace

@@ -1,0 +1,121 @@
+// The player on the default data set: the test scene's realtime GI room (a red wall beside a
+// white floor, one GI system) loads with the scene; a directional light on the wall bounces red
+// onto the floor beside it in the irradiance atlas, a new light colour or an emissive wall
+// colour reaches the atlas within two frames, and stopping the engine during a solve leaves no
+// solver thread. Runs in a process of its own (the engine starts once).
+#include "Classes/PlayerBootTesting.h"
+#include "Content/Manifest/RealtimeGI.h"
+#include "Platform/GI/EnlightenUpdateManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/GIThreadTesting.h"
+#include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+namespace GI = Manifest::RealtimeGI;
+
+Hash128 RadiosityHash()
+{
+    Hash128 hash;
+    std::memcpy(hash.bytes, GI::kRadiositySystemHash, 16);
+    return hash;
+}
+
+// Linear irradiance of a texel of the system's floor chart (row `y`, column `x` from the wall).
+bool FloorIrradiance(EnlightenRuntimeManager& gi, int x, float rgb[3])
+{
+    Texture2D* texture = gi.GetSystemOutputTexture(RadiosityHash(), 0);
+    if (texture == nullptr || texture->GetWritablePixels() == nullptr)
+        return false;
+    const uint8_t* p = texture->GetWritablePixels() + (size_t(GI::kChartTexels / 2) * GI::kAtlasSize + x) * 4;
+    if (texture->GetTextureFormat() == 22)
+    {
+        uint32_t packed;
+        std::memcpy(&packed, p, 4);
+        Enlighten::UnpackRGB9E5(packed, rgb);
+    }
+    else
+        for (int k = 0; k < 3; ++k)
+            rgb[k] = p[k] / 255.0f * p[3] / 255.0f * Enlighten::kRGBMRange;
+    return true;
+}
+
+TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmission)
+{
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    plat::testing::LifecycleHarness harness(bundle.Options());
+    ASSERT_TRUE(BootTestScene(harness));
+    // The scene's objects are integrated over the first frames.
+    ASSERT_TRUE(harness.Frames(3));
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    ASSERT_NE(nullptr, gi);
+    EXPECT_EQ(gi, GetIEnlighten());
+    LightmapSettings* lightmaps = FindLightmapSettings();
+    ASSERT_NE(nullptr, lightmaps);
+    EXPECT_EQ(1u, lightmaps->GetEnlightenSceneMapping().m_Systems.size());
+    ASSERT_EQ(1u, gi->GetSystemCount());
+    ASSERT_NE(nullptr, gi->GetUpdateManager());
+
+    // One frame of the player, then the solve it handed to the workers is waited for.
+    auto frame = [&] {
+        const bool ran = harness.Frames(1);
+        gi->GetUpdateManager()->FinishPendingWork();
+        return ran;
+    };
+    Light sun;
+    Matrix4x4f towardsWall(Matrix4x4f::identity);
+    towardsWall.SetBasis(Vector3f(0, 0, 1), Vector3f(0, 1, 0), Vector3f(-1, 0, 0));
+    sun.SetMatricesFromTransform(towardsWall);
+    sun.SetEnabled(true);
+    ASSERT_TRUE(frame());
+    ASSERT_TRUE(frame());
+    float nearWall[3], far[3];
+    ASSERT_TRUE(FloorIrradiance(*gi, 0, nearWall));
+    ASSERT_TRUE(FloorIrradiance(*gi, GI::kChartTexels - 1, far));
+    EXPECT_GT(nearWall[0], 0.02f);
+    EXPECT_GT(nearWall[0], 3.0f * nearWall[1]) << nearWall[0] << " " << nearWall[1];
+    EXPECT_GT(nearWall[0], far[0]);
+    EXPECT_TRUE(gi->AreRealtimeOutputsReady());
+
+    // A blue light on a red wall bounces far less red, two frames later.
+    sun.SetColor(ColorRGBAf(0, 0, 1, 1));
+    ASSERT_TRUE(frame());
+    ASSERT_TRUE(frame());
+    float blue[3];
+    ASSERT_TRUE(FloorIrradiance(*gi, 0, blue));
+    EXPECT_LT(blue[0], 0.3f * nearWall[0]);
+
+    // Without the light, a green emissive wall lights the floor green.
+    sun.SetEnabled(false);
+    GameObject* wall = frameprobe::FindSceneRoot(GI::kWall);
+    ASSERT_NE(nullptr, wall);
+    MeshRenderer* wallRenderer = wall->QueryComponent<MeshRenderer>();
+    ASSERT_NE(nullptr, wallRenderer);
+    const float green[4] = {0, 1, 0, 1};
+    ASSERT_TRUE(gi->SetRendererEmissiveColor(wallRenderer->GetInstanceID(), green));
+    ASSERT_TRUE(frame());
+    ASSERT_TRUE(frame());
+    float glow[3];
+    ASSERT_TRUE(FloorIrradiance(*gi, 0, glow));
+    EXPECT_GT(glow[1], 0.05f);
+    EXPECT_GT(glow[1], 3.0f * glow[0]);
+
+    // A frame starts a solve; the engine stops before anyone waits for it.
+    sun.SetEnabled(true);
+    ASSERT_TRUE(harness.Frames(1));
+    harness.Terminate();
+    EXPECT_FALSE(harness.AbortReason().has_value());
+    EXPECT_EQ(nullptr, GetEnlightenRuntimeManager());
+    EXPECT_EQ(0, CountThreadsNamed("EnlightenWorker"));
+}
+} // namespace

@@ -1,0 +1,88 @@
+#include "Tools/DataGen/RealtimeGIContent.h"
+
+#include "Content/Manifest/RealtimeGI.h"
+#include "Platform/GI/EnlightenData.h"
+#include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Misc/UUID.h"
+
+#include <cstring>
+
+namespace
+{
+namespace GI = Manifest::RealtimeGI;
+
+Hash128 HashOf(const unsigned char (&bytes)[16])
+{
+    Hash128 hash;
+    std::memcpy(hash.bytes, bytes, 16);
+    return hash;
+}
+
+// The floor's chart is the lower half of the system's output, the wall's the upper half.
+Enlighten::SystemDescription MakeSystem()
+{
+    Enlighten::SystemDescription system;
+    system.guid = HashOf(GI::kInputSystemHash);
+    system.outputWidth = system.albedoWidth = GI::kChartTexels;
+    system.outputHeight = system.albedoHeight = GI::kChartTexels * 2;
+    const float* c = GI::kCorner;
+    const float e = GI::kExtent;
+    const float floorU[3] = {e, 0, 0}, floorV[3] = {0, 0, e}, up[3] = {0, 1, 0};
+    const float wallU[3] = {0, 0, e}, wallV[3] = {0, e, 0}, right[3] = {1, 0, 0};
+    Enlighten::AddQuad(system, c, floorU, floorV, up, GI::kCells, 1, 0, 0, GI::kChartTexels, GI::kChartTexels);
+    Enlighten::AddQuad(system, c, wallU, wallV, right, GI::kCells, 0, 0, GI::kChartTexels, GI::kChartTexels, GI::kChartTexels);
+    system.materials = {HashOf(GI::kWallMaterialHash), HashOf(GI::kFloorMaterialHash)};
+    Enlighten::ComputeLinks(system);
+    return system;
+}
+} // namespace
+
+void AddRealtimeGIMapping(EnlightenSceneMapping& mapping, Object& wallRenderer, Object& floorRenderer)
+{
+    EnlightenRendererInformation floor;
+    floor.renderer = PPtr<Object>(&floorRenderer);
+    floor.dynamicLightmapSTInSystem = Vector4f(1, 0.5f, 0, 0);
+    floor.instanceHash = HashOf(GI::kFloorMaterialHash);
+    EnlightenRendererInformation wall;
+    wall.renderer = PPtr<Object>(&wallRenderer);
+    wall.dynamicLightmapSTInSystem = Vector4f(1, 0.5f, 0, 0.5f);
+    wall.instanceHash = HashOf(GI::kWallMaterialHash);
+    const uint32_t first = uint32_t(mapping.m_Renderers.size());
+    mapping.m_Renderers.push_back(floor);
+    mapping.m_Renderers.push_back(wall);
+    EnlightenSystemInformation system;
+    system.rendererIndex = first;
+    system.rendererSize = 2;
+    system.atlasIndex = int32_t(mapping.m_SystemAtlases.size());
+    system.inputSystemHash = HashOf(GI::kInputSystemHash);
+    system.radiositySystemHash = HashOf(GI::kRadiositySystemHash);
+    for (EnlightenRendererInformation* entry : {&mapping.m_Renderers[first], &mapping.m_Renderers[first + 1]})
+        entry->systemId = int32_t(mapping.m_Systems.size());
+    EnlightenSystemAtlasInformation atlas;
+    atlas.atlasSize = GI::kAtlasSize;
+    atlas.atlasHash = HashOf(GI::kAtlasHash);
+    atlas.firstSystemId = int32_t(mapping.m_Systems.size());
+    mapping.m_Systems.push_back(system);
+    mapping.m_SystemAtlases.push_back(atlas);
+    mapping.RebuildRendererLookup();
+}
+
+std::vector<std::pair<std::string, std::vector<unsigned char>>> MakeRealtimeGIFiles()
+{
+    const Enlighten::SystemDescription system = MakeSystem();
+    const Hash128 hash = HashOf(GI::kRadiositySystemHash);
+    const std::string text = Hash128ToString(hash.bytes).c_str();
+    const std::string stem = std::string(GI::kGIFolder) + "/" + text.substr(0, 2) + "/" + text + ".";
+    // The charting image: each chart in its own grey.
+    std::vector<uint8_t> charting(size_t(system.outputWidth) * system.outputHeight * 4, 0);
+    for (size_t t = 0; t < charting.size() / 4; ++t)
+        charting[t * 4] = charting[t * 4 + 1] = charting[t * 4 + 2] = t < charting.size() / 8 ? 0x60 : 0xA0, charting[t * 4 + 3] = 0xFF;
+    return {
+        {stem + "iws.neo", Enlighten::WriteInputWorkspace(system)},
+        {stem + "vis", Enlighten::WriteVisibilityData(system)},
+        {stem + "rsc.neo", Enlighten::WriteRadSystemCore(system)},
+        {stem + "rgb", Enlighten::WriteRgbxTexture(system.outputWidth, system.outputHeight, charting)},
+        {stem + "ecm", Enlighten::WriteRgbxTexture(1, 1, {0, 0, 0, 0})},
+        {stem + "caw", Enlighten::WriteClusterAlbedoWorkspaceMaterialData(system)},
+    };
+}
