@@ -48,8 +48,7 @@ void ProceduralMaterial::OnLoaded(int mode)
     m_Data.flags |= kMaterialInputsChanged;
     ResolveAlphaSources();
     const int32_t behavior = m_Data.loadingBehavior;
-    if (behavior != kLoadingManual && behavior != kLoadingBaked && behavior != kLoadingBakeAndDiscard && behavior != kLoadingManualAndCache
-        && !m_Data.IsBroken())
+    if (behavior != kLoadingManual && behavior != kLoadingBaked && behavior != kLoadingBakeAndDiscard && behavior != kLoadingManualAndCache && !m_Data.IsBroken())
     {
         m_PendingGenerations = 1;
         if (SubstanceSystem* system = SubstanceSystem::Get())

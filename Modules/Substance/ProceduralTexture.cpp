@@ -130,8 +130,7 @@ void ProceduralTexture::UploadGenerated(OutputImage& image)
     if (image.mipCount == 0)
         image.mipCount = uint8_t(CalculateMipMapCount3D(width, height, 1));
     const int mipCount = image.mipCount;
-    if (m_Record.state != kTextureStateGenerated || width != m_TextureParameters.width || height != m_TextureParameters.height
-        || mipCount != m_TextureParameters.mipLevels || format != m_TextureParameters.textureFormat)
+    if (m_Record.state != kTextureStateGenerated || width != m_TextureParameters.width || height != m_TextureParameters.height || mipCount != m_TextureParameters.mipLevels || format != m_TextureParameters.textureFormat)
         ReleaseGpuTexture();
 
     m_TexelSizeX = width != 0 ? 1.0f / float(width) : 1.0f;

@@ -136,9 +136,7 @@ bool DiscoverIdentifiers(ProceduralMaterialData& copy, kit::EngineContext* engin
     kit::LinkerHandle* handle = nullptr;
     const uint8_t* data = nullptr;
     size_t size = 0;
-    bool linked = kit::LinkerContextInit(&context, kLinkerVersion, kLinkerPlatform) == 0 && kit::LinkerHandleInit(&handle, context) == 0
-        && kit::LinkerHandlePushAssemblyMemory(handle, copy.packageData->assembly.data(), copy.packageData->assembly.size()) == 0
-        && kit::LinkerHandleLink(handle, &data, &size) == 0;
+    bool linked = kit::LinkerContextInit(&context, kLinkerVersion, kLinkerPlatform) == 0 && kit::LinkerHandleInit(&handle, context) == 0 && kit::LinkerHandlePushAssemblyMemory(handle, copy.packageData->assembly.data(), copy.packageData->assembly.size()) == 0 && kit::LinkerHandleLink(handle, &data, &size) == 0;
     if (linked)
     {
         kit::EngineHandle* engineHandle = nullptr;
@@ -194,8 +192,7 @@ void SubstanceSystem::PackSubstances(std::vector<ProceduralMaterialData*>& list)
         return;
     kit::LinkerContext* context = nullptr;
     kit::LinkerHandle* handle = nullptr;
-    if (kit::LinkerContextInit(&context, kLinkerVersion, kLinkerPlatform) != 0 || kit::LinkerContextSetCallback(context, 4, &OnUidCollision) != 0
-        || kit::LinkerHandleInit(&handle, context) != 0)
+    if (kit::LinkerContextInit(&context, kLinkerVersion, kLinkerPlatform) != 0 || kit::LinkerContextSetCallback(context, 4, &OnUidCollision) != 0 || kit::LinkerHandleInit(&handle, context) != 0)
     {
         LogLink("Failed to initialize substance linker", kLogModeError, 0);
         BreakAll(list);

@@ -26,13 +26,13 @@ enum InputType : uint32_t
 // Node operations; each node yields an RGBA float image of the graph's output size.
 enum NodeOp : uint8_t
 {
-    kNodeConstant = 0, // params = RGBA
+    kNodeConstant = 0,   // params = RGBA
     kNodeInputColor = 1, // args[0] = input UID: its value as RGBA (one component: grey, alpha 1)
-    kNodeGradient = 2, // args[0] = axis (0 x, 1 y); grey from params[0] to params[1]
-    kNodeNoise = 3, // args[0] = cells per side, args[1] = seed; value noise, offset by "$randomseed"
-    kNodeBlend = 4, // args[0], args[1] = nodes a, b; args[2] = node t (red channel): a + (b - a) t
-    kNodeLevels = 5, // args[0] = node; (v - params[0]) / (params[1] - params[0]), clamped to 0..1
-    kNodeMultiply = 6, // args[0], args[1] = nodes
+    kNodeGradient = 2,   // args[0] = axis (0 x, 1 y); grey from params[0] to params[1]
+    kNodeNoise = 3,      // args[0] = cells per side, args[1] = seed; value noise, offset by "$randomseed"
+    kNodeBlend = 4,      // args[0], args[1] = nodes a, b; args[2] = node t (red channel): a + (b - a) t
+    kNodeLevels = 5,     // args[0] = node; (v - params[0]) / (params[1] - params[0]), clamped to 0..1
+    kNodeMultiply = 6,   // args[0], args[1] = nodes
     kNodeInputScale = 7, // args[0] = node, args[1] = input UID: node times the input's first value
     kNodeOpCount = 8,
 };
@@ -91,7 +91,8 @@ private:
 class ByteReader
 {
 public:
-    ByteReader(const void* bytes, size_t size) : m_Data(static_cast<const uint8_t*>(bytes)), m_Size(bytes == nullptr ? 0 : size) {}
+    ByteReader(const void* bytes, size_t size)
+        : m_Data(static_cast<const uint8_t*>(bytes)), m_Size(bytes == nullptr ? 0 : size) {}
     bool U8(uint8_t& value);
     bool U32(uint32_t& value);
     bool I32(int32_t& value);

@@ -74,8 +74,7 @@ bool ReadShuffle(ByteReader& reader, Shuffle& shuffle)
     if (!reader.U32(shuffle.uid) || !reader.U32(shuffle.format) || !reader.I32(shuffle.mipmaps))
         return false;
     for (ShuffleChannel& channel : shuffle.description.channels)
-        if (!reader.U32(channel.sourceUid) || !reader.U32(channel.sourceChannel) || !reader.F32(channel.levelLow) || !reader.F32(channel.levelHigh)
-            || channel.sourceChannel > 3)
+        if (!reader.U32(channel.sourceUid) || !reader.U32(channel.sourceChannel) || !reader.F32(channel.levelLow) || !reader.F32(channel.levelHigh) || channel.sourceChannel > 3)
             return false;
     return reader.U32(shuffle.description.levels) && IsGeneratedFormat(shuffle.format);
 }
@@ -314,7 +313,8 @@ std::vector<Image> EngineHandle::Evaluate(size_t graphIndex, int width, int heig
                     const EngineInput* input = FindInput(graphIndex, uint32_t(node.args[0]));
                     const bool grey = input == nullptr || input->type == kInputFloat1 || input->type == kInputInt1;
                     for (int c = 0; c < 4; ++c)
-                        texel[c] = input == nullptr ? 0.0f : grey ? (c == 3 ? 1.0f : input->values[0]) : input->values[c];
+                        texel[c] = input == nullptr ? 0.0f : grey ? (c == 3 ? 1.0f : input->values[0])
+                                                                  : input->values[c];
                     break;
                 }
                 case kNodeGradient:

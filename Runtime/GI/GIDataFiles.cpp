@@ -71,7 +71,7 @@ T* NewObject(size_t alignment, const char* tag)
 template<class T>
 struct BlockList
 {
-    Enlighten::DataBlock T::* const* members;
+    Enlighten::DataBlock T::*const* members;
     const uint32_t* bits;
     size_t count;
 };

@@ -415,7 +415,8 @@ void GfxDeviceGLES::SetComputeUniforms(ComputeProgram* program, const ComputeUni
         return;
     UniformSetter setter = nullptr;
     if (uniform.baseType == 0)
-        setter = rows == 1 ? kFloatVectors[columns - 1] : columns >= 2 ? kFloatMatrices[columns - 2][rows - 2] : nullptr;
+        setter = rows == 1 ? kFloatVectors[columns - 1] : columns >= 2 ? kFloatMatrices[columns - 2][rows - 2]
+                                                                       : nullptr;
     else if (rows == 1)
         setter = uniform.baseType == 1 ? kIntVectors[columns - 1] : kUIntVectors[columns - 1];
     if (setter != nullptr)

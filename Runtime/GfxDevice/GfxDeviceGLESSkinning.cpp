@@ -60,8 +60,8 @@ std::string BuildVertexSource(bool es, int boneCount, int bonesPerVertex, int ki
     if (!es)
         s += "#extension GL_ARB_explicit_attrib_location : enable\n";
     s += "const int max_bone_count = " + std::to_string(boneCount) + ";\nconst" + precision +
-        "float max_bone_count_inv = 1.0 / float(max_bone_count); \nconst" + precision +
-        "float half_texel = 0.5 * max_bone_count_inv; \nlayout(location=0) in vec3 in_vertex;\n";
+         "float max_bone_count_inv = 1.0 / float(max_bone_count); \nconst" + precision +
+         "float half_texel = 0.5 * max_bone_count_inv; \nlayout(location=0) in vec3 in_vertex;\n";
     int location = 1;
     if (normal)
         s += "layout(location=" + std::to_string(location++) + ") in vec3 in_normal;\n";
@@ -75,7 +75,7 @@ std::string BuildVertexSource(bool es, int boneCount, int bonesPerVertex, int ki
     }
     else
         s += "layout(location=" + std::to_string(location++) + ") in " + (es ? "highp uint" : "uint") +
-            " in_boneIndices;\n";
+             " in_boneIndices;\n";
     if (tangent)
         s += "layout(location=" + std::to_string(location) + ") in vec4 in_tangent;\n";
     s += "out vec3 out_pos;\n";
@@ -388,12 +388,12 @@ void GfxDeviceGLES::SkinWithTransformFeedback(const SkinJobDescription& job)
     const int bones = job.bonesPerVertex == 1 || job.bonesPerVertex == 2 ? job.bonesPerVertex : 4;
     const int kind = pose->method->GetKind();
     const uint64_t key = uint64_t(job.channels) + (uint64_t(bones) << 16) + (uint64_t(kind) << 19) +
-        (uint64_t(pose->boneCount) << 25);
+                         (uint64_t(pose->boneCount) << 25);
     SkinningState& state = State();
     auto found = state.programs.find(key);
     const SkinningProgram* program = found != state.programs.end()
-        ? &found->second
-        : BuildProgram(key, pose->boneCount, bones, kind, job.channels);
+                                         ? &found->second
+                                         : BuildProgram(key, pose->boneCount, bones, kind, job.channels);
     // A program that failed to build has nothing to draw with: the request is dropped.
     if (program != nullptr)
     {
@@ -435,10 +435,13 @@ void GfxDeviceGLES::SkinWithTransformFeedback(const SkinJobDescription& job)
         if (tangent)
             layout.channels[7] = VertexChannelInfo {0, uint8_t(normal ? 24 : 12), 0, 4};
         const int b = request.bonesPerVertex;
-        layout.channels[4] = VertexChannelInfo {1, uint8_t(b == 4 ? 16 : b == 2 ? 8 : 0), 11, uint8_t(b)};
+        layout.channels[4] = VertexChannelInfo {1, uint8_t(b == 4 ? 16 : b == 2 ? 8
+                                                                                : 0),
+            11, uint8_t(b)};
         if (b > 1)
             layout.channels[5] = VertexChannelInfo {1, 0, 0, uint8_t(b)};
-        VertexStreamSource streams[2] = {request.source, {request.influences, uint32_t(b == 1 ? 4 : b == 2 ? 16 : 32)}};
+        VertexStreamSource streams[2] = {request.source, {request.influences, uint32_t(b == 1 ? 4 : b == 2 ? 16
+                                                                                                           : 32)}};
         const uint32_t channels = (b == 1 ? 0x11u : 0x31u) | (request.channels & 0x82u);
         const VertexDeclarationGLES& declaration =
             static_cast<const VertexDeclarationGLES&>(*m_VertexDeclarations.GetVertexDecl(layout));

@@ -31,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LinkerContext* context = nullptr;
     LinkerHandle* linker = nullptr;
     EngineContext* engine = nullptr;
-    if (LinkerContextInit(&context, 0x10001, 27) != 0 || LinkerHandleInit(&linker, context) != 0
-        || EngineContextInit(&engine, &Allocate, &std::free, &Drop, nullptr) != 0)
+    if (LinkerContextInit(&context, 0x10001, 27) != 0 || LinkerHandleInit(&linker, context) != 0 || EngineContextInit(&engine, &Allocate, &std::free, &Drop, nullptr) != 0)
         return 0;
     const uint8_t* binary = nullptr;
     size_t binarySize = 0;

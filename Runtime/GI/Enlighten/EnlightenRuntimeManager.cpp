@@ -223,7 +223,8 @@ int EnlightenRuntimeManager::ComputeThreadCount() const
     if (!graphics)
         return ComputeEnlightenThreadCount(m_ProcessorCount, 0);
     const int tier = GetGraphicsCaps().activeTier;
-    const TierGraphicsSettings& tiers = tier == 0 ? graphics->m_TierSettings_Tier1 : tier == 1 ? graphics->m_TierSettings_Tier2 : graphics->m_TierSettings_Tier3;
+    const TierGraphicsSettings& tiers = tier == 0 ? graphics->m_TierSettings_Tier1 : tier == 1 ? graphics->m_TierSettings_Tier2
+                                                                                               : graphics->m_TierSettings_Tier3;
     return ComputeEnlightenThreadCount(m_ProcessorCount, tiers.realtimeGICPUUsage);
 }
 
@@ -621,7 +622,7 @@ void EnlightenRuntimeManager::AddSystem(const Hash128& radiosityHash, EnlightenS
         int pitch = 0;
         uint8_t* destination = GetAtlasTextureRegion(*system, inputHash, output, mapping, pitch);
         const int format = output == 0 ? (m_OutputTextureFormat == 22 ? Enlighten::kGpuTextureFormatRGB9E5 : Enlighten::kGpuTextureFormatRGBA8)
-                                        : Enlighten::kGpuTextureFormatRGBA8;
+                                       : Enlighten::kGpuTextureFormatRGBA8;
         ZizavGPUTextureUpdater* updater = destination ? CreateZizavGPUTextureUpdater(format, pitch, data->systemCore->m_OutputWidth,
                                                             data->systemCore->m_OutputHeight, destination, 1, output)
                                                       : nullptr;
@@ -927,7 +928,7 @@ void EnlightenRuntimeManager::UpdateLights()
         float colour[3];
         for (int k = 0; k < 3; ++k)
             colour[k] = linearIntensity ? state.finalColor.GetPtr()[k] * state.bounceIntensity
-                                                           : GIGammaToLinear(state.color.GetPtr()[k] * state.intensity * state.bounceIntensity);
+                                        : GIGammaToLinear(state.color.GetPtr()[k] * state.intensity * state.bounceIntensity);
         if (state.type == kLightDirectional)
         {
             Enlighten::DirectionalLight out;

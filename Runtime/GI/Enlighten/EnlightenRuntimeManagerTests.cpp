@@ -76,7 +76,6 @@ bool ChartDrawer(int mode, const MetaPassObject* objects, size_t count, uint32_t
     return true;
 }
 
-
 class EnlightenRuntimeManagerTests : public MeshTests
 {
 protected:

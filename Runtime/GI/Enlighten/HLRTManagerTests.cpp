@@ -28,7 +28,6 @@ TEST(HLRTThreadGroup, TheThreadCountFollowsTheTiersCPUUsage)
         EXPECT_EQ(c.expected, ComputeEnlightenThreadCount(c.processors, c.usage)) << c.processors << " " << c.usage;
 }
 
-
 TEST(HLRTThreadGroup, RunsOneTaskRecordPerThreadAndANullRecordOnlySignalsDone)
 {
     HLRTThreadGroup* group = new HLRTThreadGroup(3);
