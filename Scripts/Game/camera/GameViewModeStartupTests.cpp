@@ -4,6 +4,7 @@
 // view on returns to building with it off, and one switched on during the run keeps it on.
 #include "Scripts/Game/testing/MachineTesting.h"
 
+#include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Content/Manifest/ViewMode.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
@@ -119,7 +120,7 @@ TEST_F(GameViewModeStartup, ALevelWithTheExtensionStartsWithItsViewSetUpAroundTh
     ViewFrame* frame = view->get_GridFrame();
     ASSERT_NE(nullptr, frame);
     EXPECT_EQ(View::kGridFrameName, Text(frame->get_gameObject()->get_name()));
-    const Cobblecart::BuildArea area = m_Level->GetBuildArea();
+    const Cobblecart::BuildArea area = Cobblecart::LevelBuildGrid(*m_Level).GetBuildArea();
     const int width = area.lastColumn - area.firstColumn + 1;
     EXPECT_FLOAT_EQ(1.0f + float(std::max(width, area.height)) * 0.5f, frame->size);
     EXPECT_FALSE(frame->pulsing);

@@ -1,5 +1,6 @@
 #include "Scripts/Game/camera/ViewModeController.h"
 
+#include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/ViewMode.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -173,7 +174,7 @@ void ViewModeController::Setup(LevelManager* levelManager)
     gridFrame = GetComponentOf<ViewFrame>(frameObject);
     if (!IsAlive(gridFrame))
         return;
-    const BuildArea area = level->GetBuildArea();
+    const BuildArea area = LevelBuildGrid(*level).GetBuildArea();
     const std::int32_t width = area.lastColumn - area.firstColumn + 1;
     const std::int32_t height = area.height;
     gridFrame->size = 1.0f + static_cast<float>(std::max(width, height)) * 0.5f;

@@ -2,6 +2,7 @@
 // shift it, the part tray's counters, and parts picked up and dragged by the pointer. Runs in a
 // process of its own (the engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
+#include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -327,7 +328,7 @@ TEST_F(GameBuildStartup, TheLevelsRowMasksMakeAGridCentredOnColumnZeroWhoseBuild
             EXPECT_EQ(written, m_Level->IsCellBuildable(x, y)) << x << "," << y;
             EXPECT_EQ(written, tray->GetCellMarker(x, y) != nullptr) << x << "," << y;
         }
-    const Cobblecart::BuildArea area = m_Level->GetBuildArea();
+    const Cobblecart::BuildArea area = Cobblecart::LevelBuildGrid(*m_Level).GetBuildArea();
     EXPECT_EQ(Level::kBuildFirstColumn, area.firstColumn);
     EXPECT_EQ(Level::kBuildLastColumn, area.lastColumn);
     EXPECT_EQ(Level::kBuildHeight, area.height);
@@ -417,7 +418,7 @@ TEST_F(GameBuildStartup, AShiftOfTheMachineStopsAtACellItsRowsMaskLeavesOutAndTh
     ASSERT_TRUE(s_Harness->Step([&] { m_Level->get_GameMode()->referenceA = MasksOf({Level::kGridRowMask & ~(1 << 8), Level::kGridRowMask, Level::kGridRowMask}); }));
     EXPECT_FALSE(m_Level->IsCellBuildable(4, 2));
     EXPECT_TRUE(m_Level->IsCellBuildable(3, 2));
-    const Cobblecart::BuildArea area = m_Level->GetBuildArea();
+    const Cobblecart::BuildArea area = Cobblecart::LevelBuildGrid(*m_Level).GetBuildArea();
     EXPECT_EQ(Level::kBuildFirstColumn, area.firstColumn);
     EXPECT_EQ(Level::kBuildLastColumn, area.lastColumn);
     EXPECT_EQ(Level::kBuildHeight, area.height);

@@ -3,6 +3,7 @@
 // side views, the interstitial between levels, the episode's own music and achievements, and the
 // menu command's one-time prompt.
 #include "Scripts/Game/testing/GameFlowTesting.h"
+#include "Scripts/Game/ads/LevelInterstitial.h"
 #include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/Audio.h"
@@ -860,7 +861,7 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
     EXPECT_TRUE(ads.shown.empty());
     EXPECT_FALSE(level->get_AdPausePending());
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
-    EXPECT_GE(Cobblecart::LevelManager::get_NextInterstitialTime(), 0.0);
+    EXPECT_GE(Cobblecart::LevelInterstitial::NextAllowedTime(), 0.0);
     ASSERT_TRUE(s_Harness->Frames(5));
 
     // The next level shows it and waits in its intro, the game clock stopped, until it closes.
@@ -878,7 +879,7 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
     EXPECT_FALSE(level->get_AdPausePending());
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
     // Shown, it scheduled the next one after its cool-down: the level after it shows none.
-    EXPECT_GT(Cobblecart::LevelManager::get_NextInterstitialTime(), ZizavEngine::Time::get_realtimeSinceStartup() + 200.0);
+    EXPECT_GT(Cobblecart::LevelInterstitial::NextAllowedTime(), ZizavEngine::Time::get_realtimeSinceStartup() + 200.0);
     ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 3); }));
     level = startLevel(2);
     ASSERT_NE(nullptr, level);

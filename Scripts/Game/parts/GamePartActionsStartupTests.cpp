@@ -39,6 +39,7 @@
 #include "Scripts/Game/parts/RocketPart.h"
 #include "Scripts/Game/parts/RopePart.h"
 #include "Scripts/Game/contraption/GridDirections.h"
+#include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/common/ContraptionFiles.h"
 #include "Scripts/Engine/Application.h"
@@ -454,9 +455,9 @@ TEST_F(GamePartActionsStartup, TwoFingersDownInOneFrameOnTwoPartsActivateOneEach
         Cobblecart::PointerRecord probe;
         probe.screenWidth = w;
         probe.screenHeight = h;
-        const ZizavEngine::Vector3 origin = m_Level->ScreenToWorld(probe);
+        const ZizavEngine::Vector3 origin = Cobblecart::LevelBuildGrid(*m_Level).ScreenToWorld(probe);
         probe.position = ZizavEngine::Vector3 {100.0f, 100.0f, 0.0f};
-        const ZizavEngine::Vector3 step = m_Level->ScreenToWorld(probe);
+        const ZizavEngine::Vector3 step = Cobblecart::LevelBuildGrid(*m_Level).ScreenToWorld(probe);
         const plat::ui::View* view = shell::GameView();
         for (Cobblecart::BasePart* part : {static_cast<Cobblecart::BasePart*>(left), static_cast<Cobblecart::BasePart*>(right)})
         {

@@ -1,4 +1,5 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
+#include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 
 #include "Content/Manifest/Achievements.h"
@@ -976,7 +977,7 @@ void LevelCompleteScreen::Update()
     // A dialog over the screen takes the presses.
     if (!pointer.pressed || !IsAlive(level) || GuiManager::get_OpenDialogCount() > 0)
         return;
-    const Vector3 at = level->ScreenToWorld(pointer);
+    const Vector3 at = LevelBuildGrid(*level).ScreenToWorld(pointer);
     if (Hit(nextButton, at))
         OnAdvanceCode(1);
     else if (Hit(retryButton, at))

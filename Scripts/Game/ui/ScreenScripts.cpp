@@ -7,6 +7,7 @@
 #include "Scripts/Game/collectibles/LevelCollectible.h"
 #include "Scripts/Game/collectibles/PartCollectible.h"
 #include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/content/TextureSetManager.h"
 #include "Scripts/Game/ui/AnimatedToggle.h"
