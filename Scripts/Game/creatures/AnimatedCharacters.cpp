@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Scripts/Engine/Transform.h"
 #include "Content/Manifest/SceneComponents.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"

@@ -5,15 +5,19 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+}
 
 namespace ZizavEngine
 {
+class AudioSource;
+class Collider;
 class ParticleSystem;
 class Texture;
 }

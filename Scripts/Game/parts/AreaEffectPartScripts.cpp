@@ -1,5 +1,7 @@
 #include "Scripts/Game/parts/AreaEffectPartScripts.h"
 
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Material.h"

@@ -1,5 +1,8 @@
 #include "Scripts/Game/ui/MenuScripts.h"
 
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
