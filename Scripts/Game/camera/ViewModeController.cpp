@@ -1,5 +1,6 @@
 #include "Scripts/Game/camera/ViewModeController.h"
 
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/ViewMode.h"

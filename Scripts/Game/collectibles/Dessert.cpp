@@ -1,5 +1,6 @@
 #include "Scripts/Game/collectibles/Dessert.h"
 
+#include "Scripts/Engine/AnimationModule.h"
 #include "Content/Manifest/Desserts.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Input.h"

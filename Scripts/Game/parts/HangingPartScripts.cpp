@@ -1,5 +1,6 @@
 #include "Scripts/Game/parts/HangingPartScripts.h"
 
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Transform.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/ParticleSystemModule.h"

@@ -1,5 +1,8 @@
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
 
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Content/Manifest/Rewards.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Mathf.h"

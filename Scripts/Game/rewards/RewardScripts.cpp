@@ -1,5 +1,7 @@
 #include "Scripts/Game/rewards/RewardScripts.h"
 
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/rewards/LevelRewardReveal.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/screens/PresentationScripts.h"
 
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/debug/DebugMenu.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"

@@ -1,5 +1,7 @@
 #include "Scripts/Game/ui/MenuScripts.h"
 
+#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/ui/CallbackHolder.h"

@@ -1,4 +1,5 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/scene/AnchoredMotion.h"
